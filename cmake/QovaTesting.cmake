@@ -1,0 +1,24 @@
+# qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [LABELS l...])
+# Builds one GoogleTest binary and registers its cases with ctest. DATABASE
+# tests need the throwaway PostgreSQL cluster fixture.
+include(GoogleTest)
+
+function(qova_add_test name)
+  cmake_parse_arguments(T "DATABASE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qova_test_main GTest::gtest GTest::gmock)
+  qova_use_pch(${name})
+  set(labels unit)
+  set(props "")
+  if(T_DATABASE)
+    set(labels database)
+    list(APPEND props FIXTURES_REQUIRED pgcluster ENVIRONMENT "QOVA_PG_ENV=${QOVA_PG_ENV_FILE}")
+  endif()
+  list(APPEND labels ${T_LABELS})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" ${props}
+    DISCOVERY_EXTRA_ARGS "")
+endfunction()

@@ -1,0 +1,3 @@
+-- Extensions the schema and the server functions use.
+CREATE EXTENSION IF NOT EXISTS pgcrypto;
+CREATE EXTENSION IF NOT EXISTS intarray;

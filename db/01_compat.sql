@@ -1,0 +1,92 @@
+-- MySQL-style helpers that the client's SQL texts call. Arguments are
+-- anycompatible so that domain-typed and mixed arguments resolve.
+
+-- if(condition, a, b): a when the condition holds, else b (NULL counts as false).
+CREATE OR REPLACE FUNCTION "if"(cond boolean, a anycompatible, b anycompatible)
+RETURNS anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN cond THEN a ELSE b END $$;
+
+-- A numeric condition counts as true when it is not zero.
+CREATE OR REPLACE FUNCTION "if"(cond bigint, a anycompatible, b anycompatible)
+RETURNS anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN cond <> 0 THEN a ELSE b END $$;
+
+-- ifnull(a, b): a unless it is NULL, else b.
+CREATE OR REPLACE FUNCTION ifnull(a anycompatible, b anycompatible)
+RETURNS anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(a, b) $$;
+
+-- find_in_set(needle, 'a,b,c'): 1-based position of needle in the
+-- comma-separated list, 0 when absent, NULL when either argument is NULL.
+-- A needle that holds a comma is never found.
+CREATE OR REPLACE FUNCTION find_in_set(needle anycompatible, list text)
+RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+  SELECT CASE
+    WHEN needle IS NULL OR list IS NULL THEN NULL
+    WHEN position(',' IN needle::text) > 0 THEN 0
+    ELSE COALESCE((SELECT min(t.n)::integer
+                     FROM unnest(string_to_array(list, ',')) WITH ORDINALITY AS t(item, n)
+                    WHERE t.item = needle::text), 0)
+  END
+$$;
+
+-- Translates a MySQL date format ('%d.%m.%Y %H:%i:%s') into a to_timestamp()
+-- pattern. Other characters are kept literally.
+CREATE OR REPLACE FUNCTION xp_compat_date_format(fmt text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS
+$$
+DECLARE
+  result text := '';
+  i integer := 1;
+  c text;
+  n integer := length(fmt);
+BEGIN
+  WHILE i <= n LOOP
+    c := substr(fmt, i, 1);
+    IF c = '%' AND i < n THEN
+      i := i + 1;
+      c := substr(fmt, i, 1);
+      result := result || CASE c
+        WHEN 'd' THEN 'DD'   WHEN 'e' THEN 'FMDD'
+        WHEN 'm' THEN 'MM'   WHEN 'c' THEN 'FMMM'
+        WHEN 'Y' THEN 'YYYY' WHEN 'y' THEN 'YY'
+        WHEN 'H' THEN 'HH24' WHEN 'k' THEN 'HH24'
+        WHEN 'h' THEN 'HH12' WHEN 'I' THEN 'HH12' WHEN 'l' THEN 'HH12'
+        WHEN 'i' THEN 'MI'
+        WHEN 's' THEN 'SS'   WHEN 'S' THEN 'SS'
+        WHEN 'f' THEN 'US'
+        WHEN 'p' THEN 'AM'
+        WHEN 'M' THEN 'FMMonth' WHEN 'b' THEN 'Mon'
+        WHEN 'T' THEN 'HH24:MI:SS'
+        WHEN 'j' THEN 'DDD'
+        ELSE '"' || c || '"'
+      END;
+    ELSIF c = '"' THEN
+      result := result || '\"';
+    ELSIF c ~ '[A-Za-z]' THEN
+      result := result || '"' || c || '"';
+    ELSE
+      result := result || c;
+    END IF;
+    i := i + 1;
+  END LOOP;
+  RETURN result;
+END
+$$;
+
+-- str_to_date(text, format): the date-time the text spells in the MySQL
+-- format, or NULL when the text does not fit the format or names no valid
+-- date (as MySQL answers).
+CREATE OR REPLACE FUNCTION str_to_date(value text, fmt text)
+RETURNS timestamp without time zone LANGUAGE plpgsql STABLE PARALLEL SAFE AS
+$$
+BEGIN
+  IF value IS NULL OR fmt IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN to_timestamp(value, xp_compat_date_format(fmt))::timestamp without time zone;
+EXCEPTION WHEN others THEN
+  RETURN NULL;
+END
+$$;

@@ -1,0 +1,96 @@
+#include "PgTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using xp::testing::PgTestDatabase;
+
+namespace {
+
+class Compat : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { db = new PgTestDatabase; }
+    static void TearDownTestSuite() { delete db; db = nullptr; }
+    static PgTestDatabase *db;
+};
+PgTestDatabase *Compat::db = nullptr;
+
+struct Case
+{
+    const char *sql;
+    const char *expected;
+};
+
+void expectAll(PgTestDatabase &db, std::initializer_list<Case> cases)
+{
+    for (const Case &c : cases)
+        EXPECT_EQ(db.scalar(QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
+}
+
+} // namespace
+
+TEST_F(Compat, DatabaseSettings)
+{
+    expectAll(*db, {
+        {"show datestyle", "ISO, DMY"},
+        {"select pg_encoding_to_char(encoding) from pg_database where datname = current_database()", "UTF8"},
+        {"select upper('ёжик в тумане')", "ЁЖИК В ТУМАНЕ"},
+        {"select string_agg(x, ',' order by x) from unnest(array['Яков','Борис','анна','Ёлка']) x", "анна,Борис,Ёлка,Яков"},
+        {"select '05.03.2026'::date", "2026-03-05"},
+        {"select extname from pg_extension where extname = 'intarray'", "intarray"},
+        {"select encode(digest('abc', 'sha1'), 'hex')", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+    });
+}
+
+TEST_F(Compat, IfChoosesByConditionWithMixedTypes)
+{
+    expectAll(*db, {
+        {"select if(1 > 0, 'да', 'нет')", "да"},
+        {"select if(1 < 0, 'да', 'нет')", "нет"},
+        {"select if(null::boolean, 1, 2)", "2"},
+        {"select if(3, 'a', 'b')", "a"},
+        {"select if(0, 'a', 'b')", "b"},
+        {"select if(true, 1, 2.5)", "1"},
+        {"select pg_typeof(if(true, 1, 2.5))::text", "numeric"},
+        {"select if(false, 'x'::varchar(5), 'yy'::text)", "yy"},
+    });
+}
+
+TEST_F(Compat, IfnullWithDomainAndMixedArguments)
+{
+    db->scalar("create domain pg_temp.d_name as varchar(20)");
+    expectAll(*db, {
+        {"select ifnull(null, 'z')", "z"},
+        {"select ifnull(5, 7)", "5"},
+        {"select ifnull(null::integer, 7.5)", "7.5"},
+        {"select ifnull(null::pg_temp.d_name, 'по умолчанию')", "по умолчанию"},
+        {"select ifnull(column_name, '') from information_schema.columns where table_name = 'pg_class' and column_name = 'relname'", "relname"},
+    });
+}
+
+TEST_F(Compat, FindInSet)
+{
+    expectAll(*db, {
+        {"select find_in_set('b', 'a,b,c')", "2"},
+        {"select find_in_set('d', 'a,b,c')", "0"},
+        {"select find_in_set(3, '1,2,3')", "3"},
+        {"select find_in_set('a,b', 'a,b,c')", "0"},
+        {"select find_in_set('', 'a,,c')", "2"},
+        {"select find_in_set('a', '')", "0"},
+        {"select find_in_set(null, 'a') is null", "t"},
+        {"select find_in_set('a', null) is null", "t"},
+    });
+}
+
+TEST_F(Compat, StrToDate)
+{
+    expectAll(*db, {
+        {"select str_to_date('05.03.2026', '%d.%m.%Y')", "2026-03-05 00:00:00"},
+        {"select str_to_date('2026-03-05 14:07:09', '%Y-%m-%d %H:%i:%s')", "2026-03-05 14:07:09"},
+        {"select str_to_date('5/3/26', '%e/%c/%y')", "2026-03-05 00:00:00"},
+        {"select str_to_date('31.02.2026', '%d.%m.%Y') is null", "t"},
+        {"select str_to_date('не дата', '%d.%m.%Y') is null", "t"},
+        {"select str_to_date(null, '%d.%m.%Y') is null", "t"},
+        {"select str_to_date('05.03.2026', '%d.%m.%Y')::date = date '2026-03-05'", "t"},
+    });
+}

@@ -1,0 +1,49 @@
+#include "DateUtils.h"
+#include "Exception.h"
+#include "Variants.h"
+
+#include <gtest/gtest.h>
+
+TEST(Variants, NullIsNotEmptyAndNotANullString)
+{
+    EXPECT_TRUE(xp::varIsNull(xp::varNull()));
+    EXPECT_FALSE(xp::varIsNull(QVariant()));
+    EXPECT_FALSE(xp::varIsNull(QVariant(QString())));
+    EXPECT_TRUE(xp::varIsEmpty(QVariant()));
+    EXPECT_FALSE(xp::varIsEmpty(xp::varNull()));
+}
+
+TEST(DateUtils, DayNumbersRoundTrip)
+{
+    struct Case { QDateTime dt; double days; };
+    const Case cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
+        {QDateTime(QDate(2026, 12, 16), QTime(6, 0)), 46372.25},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(xp::dateTimeToDays(c.dt), c.days) << c.dt.toString().toStdString();
+        EXPECT_EQ(xp::daysToDateTime(c.days), c.dt) << c.days;
+    }
+}
+
+TEST(DateUtils, NaiveMillisecondsIgnoreTimeZone)
+{
+    const QDateTime dt(QDate(1970, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(xp::naiveMSecsSinceEpoch(dt), (86400 + 3 * 3600 + 4 * 60 + 5) * 1000LL);
+    EXPECT_EQ(xp::naiveFromMSecsSinceEpoch(xp::naiveMSecsSinceEpoch(dt)), dt);
+}
+
+TEST(Exception, CloneKeepsDynamicTypeAndMessage)
+{
+    try {
+        throw ERangeError(QStringLiteral("только 32"));
+    } catch (...) {
+        auto copy = xp::currentException();
+        EXPECT_EQ(copy->className(), QStringLiteral("ERangeError"));
+        EXPECT_EQ(copy->message(), QStringLiteral("только 32"));
+        EXPECT_FALSE(copy->stackFrames().empty());
+        EXPECT_THROW(copy->raise(), ERangeError);
+    }
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# PostgreSQL 15 clusters for the tests and for the local run.
+#
+#   pg-cluster.sh test-start STATE_DIR DB_DIR   throwaway cluster + template database
+#   pg-cluster.sh test-stop  STATE_DIR          stop it and remove its files
+#   pg-cluster.sh local-start DB_DIR            persistent cluster with the demo database
+#   pg-cluster.sh local-stop
+#
+# Servers run as user postgres when started by root (the server refuses root),
+# listen on 127.0.0.1 only and use trust authentication: they are private to
+# this machine's loopback and hold test or demo data only.
+set -euo pipefail
+
+PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+LOCALE=ru_RU.UTF-8
+
+as_server_user() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+own_for_server() {
+  if [ "$(id -u)" -eq 0 ]; then chown -R postgres:postgres "$1"; fi
+}
+
+ensure_locale() {
+  if ! locale -a 2>/dev/null | grep -qiE '^ru_RU\.utf-?8$'; then
+    echo "pg-cluster: generating locale $LOCALE"
+    localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  fi
+}
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+# init_cluster DATA_DIR PORT LC_MESSAGES
+init_cluster() {
+  local data=$1 port=$2 messages=$3
+  mkdir -p "$data"
+  own_for_server "$data"
+  chmod 700 "$data"
+  as_server_user "$PGBIN/initdb" -D "$data" -U postgres -A trust -E UTF8 --locale="$LOCALE" \
+    --lc-messages="$messages" >"$data.initdb.log" 2>&1 || { cat "$data.initdb.log"; exit 1; }
+  cat >>"$data/postgresql.conf" <<CONF
+listen_addresses = '127.0.0.1'
+port = $port
+unix_socket_directories = '$data'
+datestyle = 'ISO, DMY'
+max_connections = 200
+CONF
+}
+
+start_cluster() {
+  local data=$1 extra=${2:-}
+  as_server_user "$PGBIN/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 ${extra:+-o "$extra"} start >/dev/null \
+    || { cat "$data/server.log"; exit 1; }
+}
+
+case "${1:-}" in
+  test-start)
+    state=$2; dbdir=$3
+    ensure_locale
+    mkdir -p "$state"
+    [ -f "$state/cluster.env" ] && "$0" test-stop "$state" || true
+    data=$(mktemp -d /tmp/qova-pgtest.XXXXXX)
+    port=$(free_port)
+    # Messages in C keep the server's error texts stable for the tests.
+    init_cluster "$data" "$port" C
+    start_cluster "$data" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    bash "$dbdir/build-db.sh" 127.0.0.1 "$port" qova_template
+    cat >"$state/cluster.env" <<ENV
+PGHOST=127.0.0.1
+PGPORT=$port
+QOVA_TEMPLATE_DB=qova_template
+QOVA_PG_DATA=$data
+ENV
+    echo "pg-cluster: test cluster on 127.0.0.1:$port ($data)"
+    ;;
+  test-stop)
+    state=$2
+    [ -f "$state/cluster.env" ] || exit 0
+    data=$(sed -n 's/^QOVA_PG_DATA=//p' "$state/cluster.env")
+    if [ -n "$data" ] && [ -d "$data" ]; then
+      as_server_user "$PGBIN/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
+      rm -rf "$data" "$data.initdb.log"
+    fi
+    rm -f "$state/cluster.env"
+    ;;
+  local-start)
+    dbdir=$2
+    source "$HERE/local-env.sh"
+    ensure_locale
+    if [ ! -f "$QOVA_PG_DATA/PG_VERSION" ]; then
+      echo "pg-cluster: creating the local cluster in $QOVA_PG_DATA"
+      init_cluster "$QOVA_PG_DATA" "$QOVA_PG_PORT" "$LOCALE"
+    fi
+    if ! as_server_user "$PGBIN/pg_ctl" -D "$QOVA_PG_DATA" status >/dev/null 2>&1; then
+      start_cluster "$QOVA_PG_DATA"
+    fi
+    if ! psql -h 127.0.0.1 -p "$QOVA_PG_PORT" -U postgres -d postgres -tAc \
+         "select 1 from pg_database where datname = '$QOVA_DB_NAME'" | grep -q 1; then
+      echo "pg-cluster: building database $QOVA_DB_NAME with demo data"
+      bash "$dbdir/build-db.sh" 127.0.0.1 "$QOVA_PG_PORT" "$QOVA_DB_NAME" --demo
+    fi
+    echo "pg-cluster: local database $QOVA_DB_NAME on 127.0.0.1:$QOVA_PG_PORT"
+    ;;
+  local-stop)
+    source "$HERE/local-env.sh"
+    as_server_user "$PGBIN/pg_ctl" -D "$QOVA_PG_DATA" -w stop >/dev/null 2>&1 || true
+    ;;
+  *)
+    echo "usage: $0 test-start STATE DB_DIR | test-stop STATE | local-start DB_DIR | local-stop" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+struct pg_conn;
+
+namespace xp::testing {
+
+// A fresh database cloned from the template that the cluster fixture built
+// from db/. Made on construction, dropped on destruction. The cluster's
+// address comes from the file named by QOVA_PG_ENV.
+class PgTestDatabase
+{
+public:
+    PgTestDatabase();
+    ~PgTestDatabase();
+    PgTestDatabase(const PgTestDatabase &) = delete;
+    PgTestDatabase &operator=(const PgTestDatabase &) = delete;
+
+    QString host() const { return m_host; }
+    int port() const { return m_port; }
+    QString name() const { return m_name; }
+    QString connInfo() const;
+
+    // Runs SQL and returns the first column of the first row as text
+    // (empty for a NULL or no rows); throws std::runtime_error with the
+    // server's message on failure.
+    QString scalar(const QString &sql);
+    // Runs SQL and returns the error message, or an empty text on success.
+    QString errorOf(const QString &sql);
+
+    // True when the fixture's cluster is available.
+    static bool available();
+
+private:
+    pg_conn *conn();
+    QString m_host;
+    int m_port = 0;
+    QString m_name;
+    pg_conn *m_conn = nullptr;
+};
+
+} // namespace xp::testing
