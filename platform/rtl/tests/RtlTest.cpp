@@ -47,3 +47,28 @@ TEST(Exception, CloneKeepsDynamicTypeAndMessage)
         EXPECT_THROW(copy->raise(), ERangeError);
     }
 }
+
+#include "Streams.h"
+
+TEST(Streams, MemoryStreamGrowsReadsAndFailsShortReads)
+{
+    TMemoryStream s;
+    s.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(s.Size(), 6);
+    s.SetSize(8); // growing fills with zeros
+    EXPECT_EQ(s.Bytes(), QByteArray("abcdef\0\0", 8));
+    s.SetPosition(4);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 8), 4);
+    EXPECT_THROW(s.ReadBuffer(buf, 1), EReadError);
+    s.SetSize(2);
+    EXPECT_EQ(s.Position(), 2);
+    EXPECT_EQ(s.Bytes(), QByteArray("ab"));
+
+    const QByteArray src("xyz");
+    TBytesStream in(src);
+    TMemoryStream out;
+    EXPECT_EQ(out.CopyFrom(in, 0), 3);
+    EXPECT_EQ(out.Bytes(), src);
+    EXPECT_THROW(in.WriteBuffer("q", 1), EWriteError);
+}
