@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# fuzz.sh [SECONDS]: runs every fuzz target for SECONDS (default 60) each and
+# fails when one of them finds a crash, a leak or a sanitizer error.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+seconds=${1:-60}
+bash "$QOVA_ROOT/scripts/build.sh" fuzz >/dev/null
+out=$QOVA_ROOT/build/fuzz/runs
+mkdir -p "$out"
+status=0
+for target in fuzz_bson fuzz_packet; do
+  corpus=$out/$target.corpus
+  mkdir -p "$corpus"
+  seeds=$QOVA_ROOT/fuzz/corpus/$target
+  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$target-" "$corpus")
+  [ -d "$seeds" ] && args+=("$seeds")
+  if "$QOVA_ROOT/build/fuzz/fuzz/$target" "${args[@]}" >"$out/$target.log" 2>&1; then
+    echo "fuzz: $target ok ($(grep -Eo '#[0-9]+' "$out/$target.log" | tail -1 | tr -d '#') runs in ${seconds}s)"
+  else
+    echo "fuzz: $target FAILED; see $out/$target.log"
+    tail -40 "$out/$target.log"
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test:
+# the sanitizer tree's unit tests, a short fuzz run, then the full ctest
+# suite (unit, database and GUI tests against a throwaway PostgreSQL cluster).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$QOVA_ROOT/scripts/install-deps.sh"
+
+echo "== build"
+bash "$QOVA_ROOT/scripts/build.sh" default
+bash "$QOVA_ROOT/scripts/build.sh" asan
+command -v ccache >/dev/null && ccache -s | grep -E 'Hits|Misses' | head -3 || true
+
+echo "== tests under AddressSanitizer"
+asan_log=$QOVA_ROOT/build/asan/ctest.log
+if ! ctest --test-dir "$QOVA_ROOT/build/asan" -L unit -j "$QOVA_JOBS" --output-on-failure --timeout 300 >"$asan_log" 2>&1; then
+  cat "$asan_log"
+  exit 1
+fi
+grep -E 'tests passed|tests failed' "$asan_log"
+
+echo "== fuzzing"
+bash "$QOVA_ROOT/scripts/fuzz.sh" "${QOVA_FUZZ_SECONDS:-15}"
+
+echo "== tests"
+ctest --test-dir "$QOVA_ROOT/build/default" -j "$QOVA_JOBS" --output-on-failure --timeout 600
