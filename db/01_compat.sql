@@ -75,18 +75,32 @@ BEGIN
 END
 $$;
 
--- str_to_date(text, format): the date-time the text spells in the MySQL
--- format, or NULL when the text does not fit the format or names no valid
--- date (as MySQL answers).
+-- str_to_date(text, format): the date the text spells in the MySQL format
+-- ('%d.%m.%Y'), or in a PostgreSQL pattern ('dd.mm.yyyy') when the format has
+-- no '%'; NULL when the text does not fit or names no valid date, as MySQL
+-- answers. Callers compare the result with dates, so it is a date.
 CREATE OR REPLACE FUNCTION str_to_date(value text, fmt text)
-RETURNS timestamp without time zone LANGUAGE plpgsql STABLE PARALLEL SAFE AS
+RETURNS date LANGUAGE plpgsql STABLE PARALLEL SAFE AS
 $$
 BEGIN
   IF value IS NULL OR fmt IS NULL THEN
     RETURN NULL;
   END IF;
-  RETURN to_timestamp(value, xp_compat_date_format(fmt))::timestamp without time zone;
+  IF position('%' IN fmt) = 0 THEN
+    RETURN to_timestamp(value, fmt)::date;
+  END IF;
+  RETURN to_timestamp(value, xp_compat_date_format(fmt))::date;
 EXCEPTION WHEN others THEN
   RETURN NULL;
 END
 $$;
+
+-- weekday(d): 0 for Monday ... 6 for Sunday.
+CREATE OR REPLACE FUNCTION weekday(d timestamp without time zone)
+RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT extract(isodow FROM d)::integer - 1 $$;
+
+-- date_add(t, interval): t moved by the interval.
+CREATE OR REPLACE FUNCTION date_add(t timestamp without time zone, step interval)
+RETURNS timestamp without time zone LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT t + step $$;

@@ -85,12 +85,25 @@ TEST_F(Compat, FindInSet)
 TEST_F(Compat, StrToDate)
 {
     expectAll(*db, {
-        {"select str_to_date('05.03.2026', '%d.%m.%Y')", "2026-03-05 00:00:00"},
-        {"select str_to_date('2026-03-05 14:07:09', '%Y-%m-%d %H:%i:%s')", "2026-03-05 14:07:09"},
-        {"select str_to_date('5/3/26', '%e/%c/%y')", "2026-03-05 00:00:00"},
+        {"select str_to_date('05.03.2026', '%d.%m.%Y')", "2026-03-05"},
+        {"select str_to_date('2026-03-05 14:07:09', '%Y-%m-%d %H:%i:%s')", "2026-03-05"},
+        {"select str_to_date('5/3/26', '%e/%c/%y')", "2026-03-05"},
+        {"select str_to_date('05.03.2026', 'dd.mm.yyyy')", "2026-03-05"},
+        {"select str_to_date('05.03.2026', '%d.%m.%Y') between date '2026-01-01' and date '2026-12-31'", "t"},
         {"select str_to_date('31.02.2026', '%d.%m.%Y') is null", "t"},
         {"select str_to_date('не дата', '%d.%m.%Y') is null", "t"},
         {"select str_to_date(null, '%d.%m.%Y') is null", "t"},
-        {"select str_to_date('05.03.2026', '%d.%m.%Y')::date = date '2026-03-05'", "t"},
+        {"select pg_typeof(str_to_date('05.03.2026', '%d.%m.%Y'))::text", "date"},
+    });
+}
+
+TEST_F(Compat, WeekdayAndDateAdd)
+{
+    expectAll(*db, {
+        {"select weekday(date '2026-12-14')", "0"}, // Monday
+        {"select weekday(date '2026-12-20')", "6"}, // Sunday
+        {"select weekday(timestamp '2026-12-16 23:59:59')", "2"},
+        {"select date_add(date '2026-12-14', interval '3 day')", "2026-12-17 00:00:00"},
+        {"select date_add(date '2026-12-14', cast((3 - 1) || ' day' as interval))", "2026-12-16 00:00:00"},
     });
 }
