@@ -1,1 +1,32 @@
 #pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class TMemoryStream;
+class TStream;
+
+// CRC-32 of ISO-HDLC (zlib, PNG, Ethernet): reflected polynomial EDB88320,
+// register started at FFFFFFFF, result complemented.
+extern const quint32 Crc32Table[256];
+
+// Feeds count bytes into a running register (not complemented here); a
+// register starts at 0xFFFFFFFF.
+void Crc32Update(const void *data, qint64 count, quint32 &crc);
+
+// Each form returns false when the data could not be read; the CRC is then
+// not meaningful.
+bool Crc32OfRange(const QByteArray &bytes, quint32 &crc, qint64 start, qint64 count);
+// The bytes of a text as it is held.
+bool Crc32OfString(const QByteArray &text, quint32 &crc);
+// The UTF-8 form of a text.
+bool Crc32OfUnicode(const QString &text, quint32 &crc);
+bool Crc32OfMemory(const TMemoryStream &stream, quint32 &crc);
+// Reads from position 0 in blocks of 65536 until a block comes back short.
+bool Crc32OfStream(TStream &stream, quint32 &crc);
+// CRC 0 and false when the file cannot be opened.
+bool Crc32OfFile(const QString &fileName, quint32 &crc);
+
+// Checks the table against the known CRC of its own little-endian bytes.
+bool Crc32SelfTest();

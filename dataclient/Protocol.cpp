@@ -1,1 +1,182 @@
 #include "Protocol.h"
+
+#include "CRC32.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Field offsets of the wire image.
+enum : qint32 {
+    OffMagic = 0,
+    OffVersion = 8,
+    OffSequence = 12,
+    OffMessageType = 16,
+    OffCommandCode = 20,
+    OffVariant = 24,
+    OffResultCode = 28,
+    OffPayloadFormat = 32,
+    OffPayloadLength = 36,
+    OffPayloadCRC = 40,
+    OffHeaderCRC = 44,
+};
+
+} // namespace
+
+namespace xp {
+
+quint64 packetMagicValue()
+{
+    return qFromLittleEndian<quint64>(PacketMagic);
+}
+
+void packetStructToBytes(const TPacketStruct &header, char *dest, qint32 size)
+{
+    char image[PacketHeaderSize];
+    qToLittleEndian<quint64>(header.Magic, image + OffMagic);
+    qToLittleEndian<qint32>(header.Version, image + OffVersion);
+    qToLittleEndian<qint32>(header.Sequence, image + OffSequence);
+    qToLittleEndian<qint32>(header.MessageType, image + OffMessageType);
+    qToLittleEndian<qint32>(header.CommandCode, image + OffCommandCode);
+    qToLittleEndian<qint32>(header.Variant, image + OffVariant);
+    qToLittleEndian<qint32>(header.ResultCode, image + OffResultCode);
+    qToLittleEndian<qint32>(header.PayloadFormat, image + OffPayloadFormat);
+    qToLittleEndian<qint32>(header.PayloadLength, image + OffPayloadLength);
+    qToLittleEndian<quint32>(header.PayloadCRC, image + OffPayloadCRC);
+    qToLittleEndian<quint32>(header.HeaderCRC, image + OffHeaderCRC);
+    std::memcpy(dest, image, size_t(std::clamp(size, 0, PacketHeaderSize)));
+}
+
+TPacketStruct packetStructFromBytes(const char *src)
+{
+    TPacketStruct h;
+    h.Magic = qFromLittleEndian<quint64>(src + OffMagic);
+    h.Version = qFromLittleEndian<qint32>(src + OffVersion);
+    h.Sequence = qFromLittleEndian<qint32>(src + OffSequence);
+    h.MessageType = qFromLittleEndian<qint32>(src + OffMessageType);
+    h.CommandCode = qFromLittleEndian<qint32>(src + OffCommandCode);
+    h.Variant = qFromLittleEndian<qint32>(src + OffVariant);
+    h.ResultCode = qFromLittleEndian<qint32>(src + OffResultCode);
+    h.PayloadFormat = qFromLittleEndian<qint32>(src + OffPayloadFormat);
+    h.PayloadLength = qFromLittleEndian<qint32>(src + OffPayloadLength);
+    h.PayloadCRC = qFromLittleEndian<quint32>(src + OffPayloadCRC);
+    h.HeaderCRC = qFromLittleEndian<quint32>(src + OffHeaderCRC);
+    return h;
+}
+
+} // namespace xp
+
+qint32 FindPacketMagic(const QByteArray &buf, qint32 start, qint32 count, const char *pattern, qint32 patternLen)
+{
+    if (start < 0 || patternLen <= 0 || start >= buf.size())
+        return -1;
+    const qint64 end = std::min<qint64>(qint64(start) + std::max(count, 0), buf.size());
+    const char *data = buf.constData();
+    const qint64 last = end - patternLen; // last position where the pattern still fits
+    for (qint64 p = start; p <= last;) {
+        const void *hit = std::memchr(data + p, pattern[0], size_t(last - p + 1));
+        if (!hit)
+            break;
+        p = static_cast<const char *>(hit) - data;
+        if (std::memcmp(data + p, pattern, size_t(patternLen)) == 0)
+            return qint32(p);
+        ++p;
+    }
+    return -1;
+}
+
+bool CheckPacketHeader(TPacketStruct &header, const QByteArray &buf, qint32 pos)
+{
+    if (pos < 0 || buf.size() - pos < PacketHeaderSize)
+        return false;
+    header = xp::packetStructFromBytes(buf.constData() + pos);
+    return header.HeaderCRC == HeaderCRCOf(buf, pos);
+}
+
+void BuildPacketHeader(QByteArray &bytes, TPacketStruct &header, bool withCRC)
+{
+    header.Magic = xp::packetMagicValue();
+    const qint32 size = withCRC ? PacketHeaderSize : PacketHeaderCRCSize;
+    bytes.resize(size);
+    xp::packetStructToBytes(header, bytes.data(), size);
+    if (withCRC) {
+        header.HeaderCRC = HeaderCRCOf(bytes, 0);
+        xp::packetStructToBytes(header, bytes.data(), size);
+    }
+}
+
+quint32 HeaderCRCOf(const QByteArray &buf, qint32 pos)
+{
+    quint32 crc = 0;
+    Crc32OfRange(buf, crc, pos, PacketHeaderCRCSize);
+    return crc;
+}
+
+// TPacket
+
+TPacketFindStruct TPacket::ParsePacketHeader(const QByteArray &buf, qint32 start, qint32 count)
+{
+    TPacketFindStruct r;
+    if (count < PacketHeaderSize)
+        return r;
+    const qint32 p = FindPacketMagic(buf, start, count, PacketMagic, PacketMagicLength);
+    r.MagicPos = p;
+    if (p == -1)
+        return r;
+    if (qint64(p - start) + PacketHeaderSize > count)
+        return r; // the rest of the header has not arrived yet
+    if (!CheckPacketHeader(Header, buf, p))
+        return r;
+    // The header would accept any positive length; a header announcing more than
+    // MaxPayloadLength, or whose payload space cannot be allocated, is treated as
+    // not found, so a damaged or hostile length cannot exhaust memory.
+    if (Header.PayloadLength > 0) {
+        if (Header.PayloadLength > MaxPayloadLength)
+            return r;
+        try {
+            Payload = QByteArray(Header.PayloadLength, Qt::Uninitialized);
+        } catch (const std::bad_alloc &) {
+            Payload = QByteArray();
+            return r;
+        }
+    } else {
+        Complete = true;
+        CRCValid = true;
+    }
+    HeaderFound = true;
+    r.Found = true;
+    r.HeaderSize = PacketHeaderSize;
+    r.NextPos = p + PacketHeaderSize;
+    return r;
+}
+
+qint32 TPacket::AppendPacketData(const QByteArray &buf, qint32 pos, qint32 count)
+{
+    // Bounded by the allocated payload too, so a packet whose header was never
+    // accepted cannot be written past its (empty) payload.
+    qint64 n = std::min<qint64>(count, qint64(Header.PayloadLength) - Received);
+    n = std::min<qint64>(n, qint64(Payload.size()) - Received);
+    if (pos >= 0)
+        n = std::min<qint64>(n, qint64(buf.size()) - pos);
+    else
+        n = 0;
+    if (n > 0) {
+        std::memcpy(Payload.data() + Received, buf.constData() + pos, size_t(n));
+        Received += qint32(n);
+    }
+    // An empty or negative length counts as complete, as when the header was accepted.
+    Complete = Received >= std::max(Header.PayloadLength, 0);
+    if (Complete)
+        CRCValid = Received <= 0 || PayloadCRCOf(Payload) == Header.PayloadCRC;
+    return qint32(std::max<qint64>(n, 0));
+}
+
+quint32 TPacket::PayloadCRCOf(const QByteArray &bytes)
+{
+    quint32 crc = 0;
+    Crc32OfRange(bytes, crc, 0, bytes.size());
+    return crc;
+}
