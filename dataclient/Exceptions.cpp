@@ -203,6 +203,11 @@ DeserializationException::DeserializationException(std::shared_ptr<Exception> or
 {
 }
 
+DeserializationException::DeserializationException(PlainMessage, const QString &message)
+    : CommandException(nullptr, 0, message)
+{
+}
+
 SerializationException::SerializationException(std::shared_ptr<Exception> origin)
     : CommandException(std::move(origin), 202, QStringLiteral("Failed to serialize output data."))
 {

@@ -151,6 +151,9 @@ class DeserializationException : public CommandException
     XP_EXCEPTION_BODY(DeserializationException)
 public:
     explicit DeserializationException(std::shared_ptr<Exception> origin);
+    // A plain message, code 0 and no origin: a value a payload column refused.
+    struct PlainMessage {};
+    DeserializationException(PlainMessage, const QString &message);
 };
 
 class SerializationException : public CommandException
