@@ -107,3 +107,24 @@ TEST_F(Compat, WeekdayAndDateAdd)
         {"select date_add(date '2026-12-14', cast((3 - 1) || ' day' as interval))", "2026-12-16 00:00:00"},
     });
 }
+
+TEST_F(Compat, CallShapesOfTheClientSql)
+{
+    db->scalar("create temp table lens(v varchar(50), t text)");
+    expectAll(*db, {
+        // IF(x,'Нет','Да') over integer, smallint and boolean flags.
+        {"select string_agg(if(blocked, 'Нет', 'Да'), ',' order by n) from (values (1, 1), (2, 0), (3, null::int)) t(n, blocked)",
+         "Нет,Да,Да"},
+        {"select if(1::smallint, 'Нет', 'Да')", "Нет"},
+        {"select if(b, 'Нет', 'Да') from (values (false)) t(b)", "Да"},
+        // Nested IFNULL over information_schema's domain-typed lengths.
+        {"select IFNULL(IFNULL(character_maximum_length,character_octet_length),0) from information_schema.columns "
+         "where lower(table_name) = lower('lens') and lower(column_name) = lower('v')", "50"},
+        {"select IFNULL(IFNULL(character_maximum_length,character_octet_length),0) from information_schema.columns "
+         "where lower(table_name) = lower('pg_class') and lower(column_name) = lower('relname')", "0"},
+        // The lesson-date expression: a day count glued to 'DAY' and a weekday fallback.
+        {"select date_add(w.wstart_date, cast((s.day_of_week - 1 - coalesce(w.day_start,weekday(w.wstart_date))) || 'DAY' as interval)) "
+         "from (values (date '2026-12-14', null::int)) w(wstart_date, day_start), (values (3)) s(day_of_week)",
+         "2026-12-16 00:00:00"},
+    });
+}

@@ -2,6 +2,10 @@
 
 #include <QDateTime>
 
+// The system's date-time value: days since 1899-12-30, the time of day as the
+// fraction (see dateTimeToDays).
+using TDateTime = double;
+
 namespace xp {
 
 // Day numbers as the system stores them: days since 1899-12-30 as a double,

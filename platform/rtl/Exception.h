@@ -58,6 +58,11 @@ XP_DECLARE_EXCEPTION(EWriteError, Exception)
 XP_DECLARE_EXCEPTION(EInOutError, Exception)
 XP_DECLARE_EXCEPTION(EAbstractError, Exception)
 XP_DECLARE_EXCEPTION(EDatabaseError, Exception)
+XP_DECLARE_EXCEPTION(EVariantError, Exception)
+XP_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)
+XP_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+XP_DECLARE_EXCEPTION(EListError, Exception)
+XP_DECLARE_EXCEPTION(EStringListError, Exception)
 
 namespace xp {
 
