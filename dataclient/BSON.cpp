@@ -396,6 +396,7 @@ public:
             throw Exception(QStringLiteral("_ReadDocument: nested deeper than %1 levels").arg(MaxDepth));
     }
     void leave() { --m_depth; }
+    int depth() const { return m_depth; }
 
 private:
     void need(qint64 n)
@@ -964,8 +965,11 @@ void TBSONDocument::readFrom(BsonReader &reader)
         throw Exception(QStringLiteral("_ReadDocument: cannot read length"));
     // The length is not trusted (the document ends at its zero kind byte),
     // but it is a fair guess of the element count: about 24 bytes each.
+    // Inner documents guess small, so that thousands of them each claiming
+    // the whole input cannot make a small input take much memory.
     const qint64 length = reader.fixed<qint32>();
-    m_items.reserve(size_t(std::clamp<qint64>(std::min(length, reader.left()) / 24, 4, 4096)));
+    const qint64 most = reader.depth() == 1 ? 4096 : 16;
+    m_items.reserve(size_t(std::clamp<qint64>(std::min(length, reader.left()) / 24, 4, most)));
     for (;;) {
         if (reader.left() < 1)
             throw Exception(QStringLiteral("_ReadDocument: missing terminating zero"));

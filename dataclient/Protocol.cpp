@@ -1,11 +1,15 @@
 #include "Protocol.h"
 
 #include "CRC32.h"
+#include "Exception.h"
+#include "TcpSocket.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -23,6 +27,38 @@ enum : qint32 {
     OffPayloadCRC = 40,
     OffHeaderCRC = 44,
 };
+
+// The sender waits for room on the socket in steps of this length, so that a
+// connection that went down is noticed within one step.
+constexpr int SendWaitStep = 100;
+
+[[noreturn]] void raiseSendError()
+{
+    throw Exception(QStringLiteral("socket send error"));
+}
+
+// Sends data[sent, sent + remaining) until it is all out (true) or the
+// socket is full (false).
+bool sendBurst(xp::TcpSocket &socket, const char *data, qint64 &sent, qint64 &remaining)
+{
+    while (remaining > 0) {
+        const qint64 n = socket.Send(data + sent, remaining);
+        if (n < 0)
+            raiseSendError();
+        if (n == 0)
+            return false;
+        sent += n;
+        remaining -= n;
+    }
+    return true;
+}
+
+void waitForRoom(xp::TcpSocket &socket)
+{
+    if (!socket.Connected())
+        raiseSendError();
+    socket.WaitCanSend(SendWaitStep);
+}
 
 } // namespace
 
@@ -179,4 +215,50 @@ quint32 TPacket::PayloadCRCOf(const QByteArray &bytes)
     quint32 crc = 0;
     Crc32OfRange(bytes, crc, 0, bytes.size());
     return crc;
+}
+
+void TPacket::SendPacket(xp::TcpSocket &Connection)
+{
+    Payload.clear();
+    if (SendPayload.size() > std::numeric_limits<qint32>::max())
+        throw Exception(QStringLiteral("payload too large: %1 bytes").arg(SendPayload.size()));
+    if (!SendPayload.isEmpty()) {
+        Header.PayloadLength = qint32(SendPayload.size());
+        Header.PayloadCRC = PayloadCRCOf(SendPayload);
+    } else {
+        Header.PayloadLength = 0;
+        Header.PayloadCRC = 0;
+    }
+    QByteArray head;
+    BuildPacketHeader(head, Header, true);
+    std::this_thread::yield();
+
+    // Everything is written from this thread; the socket is non-blocking, so
+    // a full socket means waiting for room, never a failure.
+    qint64 sent = 0;
+    qint64 remaining = head.size();
+    while (!sendBurst(Connection, head.constData(), sent, remaining))
+        waitForRoom(Connection);
+
+    SendRemaining = SendPayload.size();
+    SendSent = 0;
+    try {
+        bool done = SendRemaining == 0 || DoCanSend(Connection);
+        while (!done) {
+            std::this_thread::yield();
+            waitForRoom(Connection);
+            done = DoCanSend(Connection);
+        }
+    } catch (...) {
+        SendPayload.clear();
+        SendRemaining = 0;
+        throw;
+    }
+    SendPayload.clear();
+    SendRemaining = 0;
+}
+
+bool TPacket::DoCanSend(xp::TcpSocket &Socket)
+{
+    return sendBurst(Socket, SendPayload.constData(), SendSent, SendRemaining);
 }

@@ -13,6 +13,10 @@ inline constexpr char PacketMagic[PacketMagicLength + 1] = "KRDBSVCM";
 // Largest payload a received header may announce; see TPacket::ParsePacketHeader.
 constexpr qint32 MaxPayloadLength = 1 << 30;
 
+namespace xp {
+class TcpSocket;
+}
+
 enum class TMessageType : qint32 { Test = 0, Ack = 1, Query = 2, Answer = 3, Message = 4 };
 
 // The packet header. On the wire every field is little-endian at a fixed
@@ -83,6 +87,14 @@ public:
     qint32 AppendPacketData(const QByteArray &buf, qint32 pos, qint32 count);
     static quint32 PayloadCRCOf(const QByteArray &bytes);
 
+    // Sends the header and SendPayload (emptied afterwards) from the calling
+    // thread, waiting for room on the socket in 100-ms steps. Raises Exception
+    // "socket send error" when a send fails or the connection goes down first.
+    void SendPacket(xp::TcpSocket &Connection);
+    // One burst of the payload: sends until it is all out (true) or the socket
+    // is full (false); raises like SendPacket on a failed send.
+    bool DoCanSend(xp::TcpSocket &Socket);
+
     TPacketStruct Header;
     QByteArray Payload;
     QByteArray SendPayload;
@@ -90,4 +102,8 @@ public:
     bool Complete = false;
     bool CRCValid = false;
     qint32 Received = 0;
+
+    // Send state, used only while SendPacket runs.
+    qint64 SendRemaining = 0;
+    qint64 SendSent = 0;
 };

@@ -1,1 +1,153 @@
 #pragma once
+
+#include "BufDataset.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <memory>
+#include <vector>
+
+class TBSONDocument;
+class TStream;
+
+enum TDataFormat { dfBSON = 0, dfJSON = 1, dfXML = 2 };
+
+// Column kinds of a payload's "DataStruct".
+enum TElementTypes {
+    etUnknown = 0,
+    etFloat = 1,
+    etString = 2,
+    etBinary = 3,
+    etBoolean = 4,
+    etDateTime = 5,
+    etInt32 = 6,
+    etInt64 = 7,
+};
+
+// The named values of a payload: at most 32, in insertion order; names are
+// compared exactly and the first match wins.
+class TDictionarySV
+{
+public:
+    static constexpr int Capacity = 32;
+
+    void Add(const QString &name, const QVariant &value);
+    void SetValue(const QString &name, const QVariant &value);
+    // Value is Null and the result false when the name is absent.
+    bool TryGetValue(const QString &name, QVariant &value) const;
+    QString GetName(int index) const;
+    QVariant GetValue(int index) const;
+    int Count() const { return m_count; }
+
+private:
+    int indexOf(const QString &name) const;
+    std::array<QString, Capacity> m_names;
+    std::array<QVariant, Capacity> m_values;
+    int m_count = 0;
+};
+
+struct TElementType
+{
+    QString Name;
+    qint32 DataType = etUnknown;
+    qint32 Size = 0;
+};
+
+class TElementTypeList
+{
+public:
+    void Add(const TElementType &element) { m_items.push_back(element); }
+    int Count() const { return int(m_items.size()); }
+    const TElementType &operator[](int index) const { return m_items[size_t(index)]; }
+
+private:
+    std::vector<TElementType> m_items;
+};
+
+// One payload: the variables and the row set of a request or an answer.
+class TDataNode
+{
+public:
+    TDataNode();
+    ~TDataNode();
+    TDataNode(const TDataNode &) = delete;
+    TDataNode &operator=(const TDataNode &) = delete;
+
+    TDictionarySV Vars;
+    TElementTypeList ElementTypes;
+
+    TBufDataset *DataSet() const { return m_dataSet; }
+    bool OwnsDataSet() const { return m_ownsDataSet; }
+    // Takes a table the node does not own; the node's own table is freed.
+    void SetDataSet(TBufDataset *dataSet);
+
+    // A missing variable raises an Exception whose message is the name.
+    QVariant GetVar(const QString &name) const;
+    QVariant GetVarDef(const QString &name, const QVariant &defaultValue) const;
+
+private:
+    TBufDataset *m_dataSet;
+    bool m_ownsDataSet = true;
+};
+
+class IDataFormat
+{
+public:
+    virtual ~IDataFormat() = default;
+    // nullptr for empty bytes; the caller owns the node.
+    virtual std::unique_ptr<TDataNode> Deserialize(const QByteArray &bytes, bool fitStrings) = 0;
+    virtual void Serialize(QByteArray &bytes, TDataNode &node) = 0;
+};
+
+class TBSONFormat : public IDataFormat
+{
+public:
+    std::unique_ptr<TDataNode> Deserialize(const QByteArray &bytes, bool fitStrings) override;
+    void Serialize(QByteArray &bytes, TDataNode &node) override;
+};
+
+// Declared formats without an encoding: they read nothing and write nothing.
+class TJSONFormat : public IDataFormat
+{
+public:
+    std::unique_ptr<TDataNode> Deserialize(const QByteArray &bytes, bool fitStrings) override;
+    void Serialize(QByteArray &bytes, TDataNode &node) override;
+};
+
+class TXMLFormat : public IDataFormat
+{
+public:
+    std::unique_ptr<TDataNode> Deserialize(const QByteArray &bytes, bool fitStrings) override;
+    void Serialize(QByteArray &bytes, TDataNode &node) override;
+};
+
+class TDataFormatFactory
+{
+public:
+    // A value outside 0..2 raises DataFormatException.
+    explicit TDataFormatFactory(qint32 format);
+    ~TDataFormatFactory();
+
+    qint32 Format() const { return m_format; }
+    // nullptr for empty bytes; failures become DeserializationException.
+    std::unique_ptr<TDataNode> Deserialize(const QByteArray &bytes, bool fitStrings);
+    // Empties bytes, then writes node (nothing for nullptr); failures become
+    // SerializationException.
+    void Serialize(QByteArray &bytes, TDataNode *node);
+
+private:
+    qint32 m_format;
+    std::unique_ptr<IDataFormat> m_impl;
+};
+
+// The BSON layout of a payload: "Vars", "DataStruct", "Data".
+void BsonFromDataNode(TDataNode &node, TStream &stream);
+void DataNodeFromBson(TStream &stream, TDataNode &node);
+
+namespace xp {
+// Column definition of a "DataStruct" entry after the size rule; false when
+// the type defines no column.
+bool payloadColumnType(qint32 elementType, qint32 size, TFieldType &fieldType, int &fieldSize);
+} // namespace xp

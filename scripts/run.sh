@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, starts the local PostgreSQL cluster with the
-# demo database and then the programs on top of it.
+# demo database, then the data service in front of it, then the client.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -8,5 +8,43 @@ bash "$QOVA_ROOT/scripts/install-deps.sh"
 bash "$QOVA_ROOT/scripts/build.sh" default
 bash "$QOVA_ROOT/scripts/pg-cluster.sh" local-start "$QOVA_ROOT/db"
 source "$QOVA_ROOT/scripts/local-env.sh"
-echo "run: database ready: psql -h 127.0.0.1 -p $QOVA_PG_PORT -U postgres $QOVA_DB_NAME"
-echo "run: the data service and the client program are not built yet"
+
+QOVA_SERVICE_PORT=${QOVA_SERVICE_PORT:-7079}
+config=$QOVA_DATA_HOME/dataservice.ini
+mkdir -p "$QOVA_DATA_HOME/store" "$QOVA_DATA_HOME/backup" "$QOVA_DATA_HOME/log"
+if [ ! -f "$config" ]; then
+  cat >"$config" <<INI
+[Server]
+ListenAddress=127.0.0.1
+Port=$QOVA_SERVICE_PORT
+LogFolder=$QOVA_DATA_HOME/log
+
+[PostgreSQL]
+Host=127.0.0.1
+Port=$QOVA_PG_PORT
+User=postgres
+
+[Databases]
+$QOVA_DB_NAME="QOVA, демонстрационная база"
+
+[FileStore]
+Root=$QOVA_DATA_HOME/store
+
+[Backup]
+Folder=$QOVA_DATA_HOME/backup
+INI
+fi
+
+pidfile=$QOVA_DATA_HOME/dataservice.pid
+if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+  echo "run: data service already running (pid $(cat "$pidfile"))"
+else
+  "$QOVA_ROOT/build/default/dataservice/dataservice" --config "$config" \
+    >>"$QOVA_DATA_HOME/log/dataservice.out" 2>&1 &
+  echo $! >"$pidfile"
+  sleep 1
+  kill -0 "$(cat "$pidfile")" 2>/dev/null || { tail -20 "$QOVA_DATA_HOME/log/dataservice.out"; exit 1; }
+  echo "run: data service on 127.0.0.1:$QOVA_SERVICE_PORT (pid $(cat "$pidfile"), config $config)"
+fi
+echo "run: database $QOVA_DB_NAME on 127.0.0.1:$QOVA_PG_PORT"
+echo "run: the client program is not built yet; stop with: bash scripts/stop.sh"

@@ -1,1 +1,656 @@
+#include "Serializers.h"
+
+#include "BSON.h"
+#include "BufDataset.h"
+#include "DateUtils.h"
+#include "Exceptions.h"
+#include "Variants.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::unique_ptr<TBSONDocument> parse(const QByteArray &bytes)
+{
+    auto doc = std::make_unique<TBSONDocument>();
+    TBytesStream in(bytes);
+    doc->ReadStream(in);
+    return doc;
+}
+
+QByteArray bytesOf(const TBSONDocument &doc)
+{
+    TMemoryStream out;
+    doc.WriteStream(out);
+    return out.Bytes();
+}
+
+QByteArray serialize(TDataNode &node)
+{
+    QByteArray bytes("stale");
+    TDataFormatFactory(dfBSON).Serialize(bytes, &node);
+    return bytes;
+}
+
+struct Column
+{
+    const char *name;
+    std::function<std::unique_ptr<TBSONItem>()> type;
+    std::function<std::unique_ptr<TBSONItem>()> size;
+};
+
+std::unique_ptr<TBSONItem> int32Of(qint32 v)
+{
+    return std::make_unique<TBSONIntItem>(v);
+}
+
+// A payload as the data service sends it: columns in "DataStruct", rows in "Data".
+class Payload
+{
+public:
+    Payload()
+    {
+        m_vars = m_doc.SetValue("Vars", std::make_unique<TBSONDocumentItem>());
+        m_struct = static_cast<TBSONArrayItem *>(m_doc.SetValue("DataStruct", std::make_unique<TBSONArrayItem>()));
+        m_data = static_cast<TBSONArrayItem *>(m_doc.SetValue("Data", std::make_unique<TBSONArrayItem>()));
+    }
+
+    Payload &var(const char *name, std::unique_ptr<TBSONItem> value)
+    {
+        m_vars->SetValue(QString::fromUtf8(name), std::move(value));
+        return *this;
+    }
+
+    // Missing pieces stay out of the entry.
+    Payload &column(const char *name, std::unique_ptr<TBSONItem> type, std::unique_ptr<TBSONItem> size)
+    {
+        auto entry = std::make_unique<TBSONDocumentItem>();
+        if (name)
+            entry->SetValue(QStringLiteral("Name"), std::make_unique<TBSONStringItem>(QString::fromUtf8(name)));
+        if (type)
+            entry->SetValue(QStringLiteral("Type"), std::move(type));
+        if (size)
+            entry->SetValue(QStringLiteral("Size"), std::move(size));
+        m_struct->SetItem(m_struct->Count(), std::move(entry));
+        return *this;
+    }
+
+    Payload &rawColumn(std::unique_ptr<TBSONItem> entry)
+    {
+        m_struct->SetItem(m_struct->Count(), std::move(entry));
+        return *this;
+    }
+
+    Payload &column(const char *name, qint32 type, qint32 size = 0)
+    {
+        return column(name, int32Of(type), int32Of(size));
+    }
+
+    TBSONDocument &row()
+    {
+        m_data->SetItem(m_data->Count(), std::make_unique<TBSONDocumentItem>());
+        return *m_data->GetItem(m_data->Count() - 1)->GetAsDocument();
+    }
+
+    TBSONArrayItem &data() { return *m_data; }
+    QByteArray bytes() const { return bytesOf(m_doc); }
+
+private:
+    TBSONDocument m_doc;
+    TBSONItem *m_vars;
+    TBSONArrayItem *m_struct;
+    TBSONArrayItem *m_data;
+};
+
+std::unique_ptr<TDataNode> deserialize(const QByteArray &bytes)
+{
+    return TDataFormatFactory(dfBSON).Deserialize(bytes, false);
+}
+
+// The message of the failure a deserialization ends with, and its chain.
+struct Failure
+{
+    QString className;
+    qint32 code = -100;
+    QString originClass;
+    qint32 originCode = -100;
+    QString originMessage;
+    QString innerClass;
+    qint32 innerCode = -100;
+};
+
+Failure deserializeFailure(const QByteArray &bytes)
+{
+    Failure f;
+    try {
+        deserialize(bytes);
+    } catch (const CommandException &e) {
+        f.className = e.className();
+        f.code = e.Code;
+        if (auto *origin = dynamic_cast<CommandException *>(e.Origin.get())) {
+            f.originClass = origin->className();
+            f.originCode = origin->Code;
+            f.originMessage = origin->message();
+            if (auto *inner = dynamic_cast<CommandException *>(origin->Origin.get())) {
+                f.innerClass = inner->className();
+                f.innerCode = inner->Code;
+            } else if (origin->Origin) {
+                f.innerClass = origin->Origin->className();
+            }
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+TEST(DataNode, NothingToSendIsAnEmptyPayload)
+{
+    TDataNode node;
+    EXPECT_TRUE(serialize(node).isEmpty());
+
+    // Columns but no rows, closed or open: still nothing.
+    node.DataSet()->FieldDefs().Add(QStringLiteral("a"), ftInteger);
+    EXPECT_TRUE(serialize(node).isEmpty());
+    node.DataSet()->CreateDataset();
+    EXPECT_TRUE(serialize(node).isEmpty());
+
+    QByteArray bytes("stale");
+    TDataFormatFactory(dfBSON).Serialize(bytes, nullptr);
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST(DataNode, VariablesTravelByTheirType)
+{
+    TDataNode node;
+    const QDateTime when(QDate(2026, 12, 16), QTime(10, 20, 30));
+    node.Vars.Add(QStringLiteral("int"), 5);
+    node.Vars.Add(QStringLiteral("short"), QVariant::fromValue<short>(-3));
+    node.Vars.Add(QStringLiteral("uchar"), QVariant::fromValue<uchar>(200));
+    node.Vars.Add(QStringLiteral("text"), QStringLiteral("Пётр"));
+    node.Vars.Add(QStringLiteral("double"), 2.5);
+    node.Vars.Add(QStringLiteral("float"), QVariant::fromValue<float>(0.5f));
+    node.Vars.Add(QStringLiteral("bool"), true);
+    node.Vars.Add(QStringLiteral("int64"), QVariant::fromValue<qlonglong>(1LL << 40));
+    node.Vars.Add(QStringLiteral("uint64"), QVariant::fromValue<qulonglong>(7));
+    node.Vars.Add(QStringLiteral("when"), when);
+    node.Vars.Add(QStringLiteral("date"), QDate(2026, 1, 2));
+    node.Vars.Add(QStringLiteral("null"), xp::varNull());
+    node.Vars.Add(QStringLiteral("empty"), QVariant());
+    node.Vars.Add(QStringLiteral("bytes"), QByteArray("xyz"));
+    node.Vars.Add(QStringLiteral("list"), QVariantList{1, 2});
+
+    auto doc = parse(serialize(node));
+    ASSERT_EQ(doc->Count(), 3);
+    EXPECT_EQ(doc->Items(0)->Name(), QStringLiteral("Vars"));
+    EXPECT_EQ(doc->Items(1)->Name(), QStringLiteral("DataStruct"));
+    EXPECT_EQ(doc->Items(2)->Name(), QStringLiteral("Data"));
+    EXPECT_EQ(doc->Items(1)->Kind(), 4);
+    EXPECT_EQ(static_cast<TBSONArrayItem *>(doc->Items(1))->Count(), 0);
+    EXPECT_EQ(static_cast<TBSONArrayItem *>(doc->Items(2))->Count(), 0);
+
+    const TBSONDocument &vars = *doc->Values("Vars")->GetAsDocument();
+    struct Expect
+    {
+        const char *name;
+        quint8 kind;
+    };
+    const Expect expected[] = {{"int", 16},   {"short", 16},  {"uchar", 16}, {"text", 2},  {"double", 1}, {"float", 1},
+                               {"bool", 8},   {"int64", 18},  {"uint64", 18}, {"when", 9}, {"date", 9}};
+    ASSERT_EQ(vars.Count(), int(std::size(expected))); // null, empty, bytes and list stay out
+    for (int i = 0; i < vars.Count(); ++i) {
+        EXPECT_EQ(vars.Items(i)->Name(), QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(vars.Items(i)->Kind(), expected[i].kind) << expected[i].name;
+    }
+    EXPECT_EQ(vars.Values("uchar")->GetAsInteger(), 200);
+    EXPECT_EQ(vars.Values("text")->GetAsString(), QStringLiteral("Пётр"));
+    EXPECT_EQ(vars.Values("int64")->GetAsInt64(), 1LL << 40);
+    EXPECT_EQ(vars.Values("when")->GetAsDateTime(), when);
+    EXPECT_EQ(vars.Values("date")->GetAsDateTime(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+}
+
+TEST(DataNode, VariablesReadByElementKind)
+{
+    const QDateTime when(QDate(2026, 12, 16), QTime(10, 20, 30));
+    Payload p;
+    p.var("d", std::make_unique<TBSONDoubleItem>(1.5))
+        .var("s", std::make_unique<TBSONStringItem>(QStringLiteral("текст")))
+        .var("b", std::make_unique<TBSONBinaryItem>(QByteArray("\0\1", 2)))
+        .var("t", std::make_unique<TBSONBooleanItem>(true))
+        .var("w", std::make_unique<TBSONDatetimeItem>(when))
+        .var("i", int32Of(-7))
+        .var("l", std::make_unique<TBSONInt64Item>(-(1LL << 50)))
+        .var("n", std::make_unique<TBSONItem>(10))
+        .var("o", std::make_unique<TBSONObjectIDItem>(QStringLiteral("000000000001")))
+        .var("c", std::make_unique<TBSONJSItem>(QStringLiteral("code")));
+    auto node = deserialize(p.bytes());
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->Vars.Count(), 7);
+    struct Expect
+    {
+        const char *name;
+        QMetaType::Type type;
+        QVariant value;
+    };
+    const Expect expected[] = {
+        {"d", QMetaType::Double, 1.5},
+        {"s", QMetaType::QString, QStringLiteral("текст")},
+        {"b", QMetaType::QByteArray, QByteArray("\0\1", 2)},
+        {"t", QMetaType::Bool, true},
+        {"w", QMetaType::QDateTime, when},
+        {"i", QMetaType::Int, -7},
+        {"l", QMetaType::LongLong, QVariant::fromValue<qlonglong>(-(1LL << 50))},
+    };
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(node->Vars.GetName(i), QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(node->Vars.GetValue(i).metaType().id(), int(expected[i].type)) << expected[i].name;
+        EXPECT_EQ(node->Vars.GetValue(i), expected[i].value) << expected[i].name;
+    }
+    QVariant v = 1;
+    EXPECT_FALSE(node->Vars.TryGetValue(QStringLiteral("n"), v));
+    EXPECT_TRUE(xp::varIsNull(v));
+    EXPECT_EQ(node->GetVar(QStringLiteral("i")), QVariant(-7));
+    EXPECT_EQ(node->GetVarDef(QStringLiteral("o"), QStringLiteral("none")), QVariant(QStringLiteral("none")));
+    try {
+        node->GetVar(QStringLiteral("missing"));
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.className(), QStringLiteral("Exception"));
+        EXPECT_EQ(e.message(), QStringLiteral("missing"));
+    }
+    EXPECT_FALSE(node->DataSet()->Active()); // no columns: the table stays closed
+}
+
+TEST(DataNode, ColumnsFollowTheSizeRule)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<TBSONItem>()> type, size;
+        bool hasName;
+        bool kept;          // in ElementTypes
+        TFieldType field;   // ftUnknown: no column
+        int fieldSize;
+        qint32 keptSize;
+    };
+    auto i32 = [](qint32 v) { return [v] { return int32Of(v); }; };
+    auto i64 = [](qint64 v) { return [v] { return std::unique_ptr<TBSONItem>(std::make_unique<TBSONInt64Item>(v)); }; };
+    auto dbl = [](double v) { return [v] { return std::unique_ptr<TBSONItem>(std::make_unique<TBSONDoubleItem>(v)); }; };
+    auto none = [] { return std::unique_ptr<TBSONItem>(); };
+    const std::vector<Case> cases = {
+        {"string size 0", i32(2), i32(0), true, true, ftString, 4, 1},
+        {"string size 10", i32(2), i32(10), true, true, ftString, 22, 10},
+        {"string size 4090", i32(2), i32(4090), true, true, ftString, 8182, 4090},
+        {"string size 4091", i32(2), i32(4091), true, true, ftMemo, 0, -1},
+        {"string size -1", i32(2), i32(-1), true, true, ftMemo, 0, -1},
+        {"string size as int64", i64(2), i64(30), true, true, ftString, 62, 30},
+        {"float", i32(1), i32(8), true, true, ftFloat, 0, 8},
+        {"binary", i32(3), i32(0), true, true, ftBlob, 0, 1},
+        {"boolean", i32(4), i32(1), true, true, ftBoolean, 0, 1},
+        {"date-time", i32(5), i32(8), true, true, ftDateTime, 0, 8},
+        {"int32", i32(6), i32(4), true, true, ftInteger, 0, 4},
+        {"int64", i32(7), i32(8), true, true, ftLargeint, 0, 8},
+        {"type 9", i32(9), i32(4), true, true, ftUnknown, 0, 4},
+        {"type beyond 32 bits", i64((1LL << 32) + 2), i32(4), true, true, ftUnknown, 0, 4},
+        {"size beyond 32 bits", i32(2), i64((1LL << 32) + 5), true, true, ftMemo, 0, -1},
+        {"type 0", i32(0), i32(4), true, true, ftUnknown, 0, 4},
+        {"size a double", i32(2), dbl(10), true, false, ftUnknown, 0, 0},
+        {"type a double", dbl(2), i32(10), true, false, ftUnknown, 0, 0},
+        {"size missing", i32(2), none, true, false, ftUnknown, 0, 0},
+        {"name missing", i32(2), i32(10), false, false, ftUnknown, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Payload p;
+        p.column("before", 6, 4);
+        p.column(c.hasName ? "x" : nullptr, c.type(), c.size());
+        auto node = deserialize(p.bytes());
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->ElementTypes.Count(), c.kept ? 2 : 1);
+        if (c.kept) {
+            EXPECT_EQ(node->ElementTypes[1].Name, QStringLiteral("x"));
+            EXPECT_EQ(node->ElementTypes[1].Size, c.keptSize);
+        }
+        TBufDataset &table = *node->DataSet();
+        ASSERT_TRUE(table.Active());
+        EXPECT_EQ(table.RecordCount(), 0);
+        TField *x = table.FindField(u"x");
+        if (c.field == ftUnknown) {
+            EXPECT_EQ(x, nullptr);
+            EXPECT_EQ(table.FieldCount(), 1);
+        } else {
+            ASSERT_NE(x, nullptr);
+            EXPECT_EQ(x->DataType(), c.field);
+            if (c.field == ftString) {
+                EXPECT_EQ(x->Size(), c.fieldSize);
+            }
+        }
+    }
+    // A name that is not a text, or an entry that is not a document, defines nothing either.
+    Payload p;
+    p.column("a", 6, 4);
+    auto entry = std::make_unique<TBSONDocumentItem>();
+    entry->SetValue(QStringLiteral("Name"), int32Of(1));
+    entry->SetValue(QStringLiteral("Type"), int32Of(6));
+    entry->SetValue(QStringLiteral("Size"), int32Of(4));
+    p.rawColumn(std::move(entry));
+    p.rawColumn(std::make_unique<TBSONStringItem>(QStringLiteral("b")));
+    auto node = deserialize(p.bytes());
+    EXPECT_EQ(node->ElementTypes.Count(), 1);
+    EXPECT_EQ(node->DataSet()->FieldCount(), 1);
+}
+
+TEST(DataNode, RowsFillTheirColumnsByName)
+{
+    Payload p;
+    p.column("id", 6, 4).column("Name", 2, 5).column("when", 5, 8).column("blob", 3, 0).column("flag", 4, 1)
+        .column("big", 7, 8).column("x", 1, 8);
+    TBSONDocument &r1 = p.row(); // in column order
+    r1.SetValue("id", int32Of(1));
+    r1.SetValue("Name", std::make_unique<TBSONStringItem>(QStringLiteral("Иванов Иван Иванович"))); // longer than 5
+    r1.SetValue("when", std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1))));
+    r1.SetValue("blob", std::make_unique<TBSONBinaryItem>(QByteArray(3000, 'q')));
+    r1.SetValue("flag", std::make_unique<TBSONBooleanItem>(true));
+    r1.SetValue("big", std::make_unique<TBSONInt64Item>(1LL << 40));
+    r1.SetValue("x", std::make_unique<TBSONDoubleItem>(0.25));
+    TBSONDocument &r2 = p.row(); // out of order, other case, extras
+    r2.SetValue("x", std::make_unique<TBSONIntItem>(3)); // an int32 into a float column
+    r2.SetValue("unknown", int32Of(99));
+    r2.SetValue("NAME", std::make_unique<TBSONStringItem>(QStringLiteral("b")));
+    r2.SetValue("id", int32Of(2));
+    r2.SetValue("when", std::make_unique<TBSONItem>(10));
+    r2.SetValue("flag", std::make_unique<TBSONRegExItem>(QStringLiteral("p"), QString())); // a kind that sets nothing
+    p.data().SetItem(p.data().Count(), int32Of(5)); // not a row document: skipped
+
+    auto node = deserialize(p.bytes());
+    ASSERT_NE(node, nullptr);
+    TBufDataset &t = *node->DataSet();
+    ASSERT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.ChangeCount(), 0); // loaded data, not pending inserts
+    t.First();
+    EXPECT_EQ(t.FieldByName(u"id")->AsInteger(), 1);
+    EXPECT_EQ(t.FieldByName(u"Name")->AsString(), QStringLiteral("Иванов Иван Иванович"));
+    EXPECT_EQ(t.FieldByName(u"when")->AsDateTime(), QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
+    EXPECT_EQ(t.FieldByName(u"blob")->AsBytes(), QByteArray(3000, 'q'));
+    EXPECT_TRUE(t.FieldByName(u"flag")->AsBoolean());
+    EXPECT_EQ(t.FieldByName(u"big")->AsLargeInt(), 1LL << 40);
+    EXPECT_EQ(t.FieldByName(u"x")->AsFloat(), 0.25);
+    t.Next();
+    EXPECT_EQ(t.FieldByName(u"id")->AsInteger(), 2);
+    EXPECT_EQ(t.FieldByName(u"Name")->AsString(), QStringLiteral("b"));
+    EXPECT_EQ(t.FieldByName(u"x")->AsFloat(), 3.0);
+    EXPECT_TRUE(t.FieldByName(u"when")->IsNull());
+    EXPECT_TRUE(t.FieldByName(u"flag")->IsNull());
+    EXPECT_TRUE(t.FieldByName(u"blob")->IsNull());
+}
+
+// What the client writes for each field type, Null values included.
+TEST(DataNode, RowsTravelByFieldType)
+{
+    TDataNode node;
+    TBufDataset &t = *node.DataSet();
+    struct Col
+    {
+        const char *name;
+        TFieldType type;
+        int size;
+        quint8 kind; // 0: left out
+    };
+    const Col cols[] = {
+        {"s", ftString, 4, 2},     {"memo", ftMemo, 0, 2},      {"wide", ftWideString, 4, 2},
+        {"small", ftSmallint, 0, 16}, {"int", ftInteger, 0, 16}, {"word", ftWord, 0, 16},
+        {"bool", ftBoolean, 0, 8}, {"float", ftFloat, 0, 1},    {"cur", ftCurrency, 0, 1},
+        {"date", ftDate, 0, 9},    {"dt", ftDateTime, 0, 9},    {"ts", ftTimeStamp, 0, 9},
+        {"bytes", ftBytes, 8, 5},  {"blob", ftBlob, 0, 5},      {"graphic", ftGraphic, 0, 5},
+        {"large", ftLargeint, 0, 18}, {"auto", ftAutoInc, 0, 0}, {"guid", ftGuid, 38, 0},
+        {"variant", ftVariant, 0, 0},
+    };
+    for (const Col &c : cols)
+        t.FieldDefs().Add(QString::fromLatin1(c.name), c.type, c.size);
+    t.CreateDataset();
+    const QDateTime when(QDate(2026, 12, 16), QTime(8, 9, 10));
+    t.Append();
+    t.FieldByName(u"s")->SetAsString(QStringLiteral("longer than four"));
+    t.FieldByName(u"memo")->SetAsString(QStringLiteral("memo"));
+    t.FieldByName(u"wide")->SetAsString(QStringLiteral("шире"));
+    t.FieldByName(u"small")->SetAsInteger(-2);
+    t.FieldByName(u"int")->SetAsInteger(70000);
+    t.FieldByName(u"word")->SetAsInteger(65535);
+    t.FieldByName(u"bool")->SetAsBoolean(true);
+    t.FieldByName(u"float")->SetAsFloat(1.25);
+    t.FieldByName(u"cur")->SetAsFloat(3.5);
+    t.FieldByName(u"date")->SetAsDateTime(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+    t.FieldByName(u"dt")->SetAsDateTime(when);
+    t.FieldByName(u"ts")->SetAsDateTime(when);
+    t.FieldByName(u"bytes")->SetAsBytes(QByteArray("\1\2\3", 3));
+    t.FieldByName(u"blob")->SetAsBytes(QByteArray(2000, 'b'));
+    t.FieldByName(u"graphic")->SetAsBytes(QByteArray()); // empty, not Null
+    t.FieldByName(u"large")->SetAsLargeInt(-(1LL << 33));
+    t.FieldByName(u"auto")->SetAsInteger(1);
+    t.FieldByName(u"variant")->SetAsVariant(5);
+    t.Post();
+    t.Append(); // every field Null
+    t.Post();
+
+    auto doc = parse(serialize(node));
+    EXPECT_TRUE(t.Eof()); // the cursor is left past the last row
+    EXPECT_EQ(doc->Values("Vars")->GetAsDocument()->Count(), 0);
+    auto *data = static_cast<TBSONArrayItem *>(doc->Values("Data"));
+    ASSERT_EQ(data->Count(), 2);
+    const TBSONDocument &full = *data->GetItem(0)->GetAsDocument();
+    const TBSONDocument &nulls = *data->GetItem(1)->GetAsDocument();
+    int travelling = 0;
+    for (const Col &c : cols) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == 0) {
+            EXPECT_FALSE(full.HasItem(c.name));
+            EXPECT_FALSE(nulls.HasItem(c.name));
+            continue;
+        }
+        EXPECT_EQ(full.Items(travelling)->Name(), QString::fromLatin1(c.name)); // field order
+        EXPECT_EQ(full.Values(c.name)->Kind(), c.kind);
+        EXPECT_EQ(nulls.Values(c.name)->Kind(), 10); // Null travels as null
+        ++travelling;
+    }
+    EXPECT_EQ(full.Values("s")->GetAsString(), QStringLiteral("longer than four")); // never cut to the size
+    EXPECT_EQ(full.Values("wide")->GetAsString(), QStringLiteral("шире"));
+    EXPECT_EQ(full.Values("word")->GetAsInteger(), 65535);
+    EXPECT_EQ(full.Values("cur")->GetAsDouble(), 3.5);
+    EXPECT_EQ(full.Values("dt")->GetAsDateTime(), when);
+    EXPECT_EQ(full.Values("bytes")->GetAsBinary(), QByteArray("\1\2\3", 3));
+    EXPECT_EQ(full.Values("blob")->GetAsBinary(), QByteArray(2000, 'b'));
+    EXPECT_EQ(full.Values("graphic")->Kind(), 5);
+    EXPECT_TRUE(full.Values("graphic")->GetAsBinary().isEmpty());
+    EXPECT_EQ(full.Values("large")->GetAsInt64(), -(1LL << 33));
+}
+
+// What the client writes comes back the same once the service adds columns.
+TEST(DataNode, NullsEmptyBlobsAndLongTextsSurviveTheRoundTrip)
+{
+    TDataNode node;
+    TBufDataset &t = *node.DataSet();
+    t.FieldDefs().Add(QStringLiteral("name"), ftString, 4);
+    t.FieldDefs().Add(QStringLiteral("born"), ftDateTime);
+    t.FieldDefs().Add(QStringLiteral("photo"), ftBlob);
+    t.FieldDefs().Add(QStringLiteral("n"), ftInteger);
+    t.CreateDataset();
+    const QString longName(5000, QChar(0x0416));
+    t.Append();
+    t.FieldByName(u"name")->SetAsString(longName);
+    t.FieldByName(u"photo")->SetAsBytes(QByteArray());
+    t.Post();
+    t.Append();
+    t.FieldByName(u"born")->SetAsDateTime(QDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
+    t.FieldByName(u"n")->SetAsInteger(0);
+    t.Post();
+
+    auto doc = parse(serialize(node));
+    auto *structure = static_cast<TBSONArrayItem *>(doc->Values("DataStruct"));
+    const struct
+    {
+        const char *name;
+        qint32 type, size;
+    } columns[] = {{"name", etString, 4}, {"born", etDateTime, 8}, {"photo", etBinary, 0}, {"n", etInt32, 4}};
+    for (const auto &c : columns) {
+        auto entry = std::make_unique<TBSONDocumentItem>();
+        entry->SetValue(QStringLiteral("Name"), std::make_unique<TBSONStringItem>(QString::fromLatin1(c.name)));
+        entry->SetValue(QStringLiteral("Type"), int32Of(c.type));
+        entry->SetValue(QStringLiteral("Size"), int32Of(c.size));
+        structure->SetItem(structure->Count(), std::move(entry));
+    }
+    auto back = deserialize(bytesOf(*doc));
+    ASSERT_NE(back, nullptr);
+    TBufDataset &b = *back->DataSet();
+    ASSERT_EQ(b.RecordCount(), 2);
+    b.First();
+    EXPECT_EQ(b.FieldByName(u"name")->AsString(), longName);
+    EXPECT_TRUE(b.FieldByName(u"born")->IsNull()); // not 1899-12-30
+    EXPECT_FALSE(b.FieldByName(u"photo")->IsNull());
+    EXPECT_TRUE(b.FieldByName(u"photo")->AsBytes().isEmpty());
+    EXPECT_TRUE(b.FieldByName(u"n")->IsNull());
+    b.Next();
+    EXPECT_TRUE(b.FieldByName(u"name")->IsNull());
+    EXPECT_EQ(b.FieldByName(u"born")->AsDateTime(), QDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
+    EXPECT_TRUE(b.FieldByName(u"photo")->IsNull());
+    EXPECT_FALSE(b.FieldByName(u"n")->IsNull());
+    EXPECT_EQ(b.FieldByName(u"n")->AsInteger(), 0);
+}
+
+TEST(DataNode, ARefusedValueNamesTheElement)
+{
+    Payload p;
+    p.column("n", 6, 4);
+    p.row().SetValue("n", std::make_unique<TBSONStringItem>(QStringLiteral("abc")));
+    const Failure f = deserializeFailure(p.bytes());
+    EXPECT_EQ(f.className, QStringLiteral("DeserializationException"));
+    EXPECT_EQ(f.code, 201);
+    EXPECT_EQ(f.originClass, QStringLiteral("CommandException"));
+    EXPECT_EQ(f.originCode, 201);
+    EXPECT_TRUE(f.originMessage.startsWith(QStringLiteral("SET FIELD[n]={"))) << f.originMessage.toStdString();
+    EXPECT_TRUE(f.originMessage.contains(QStringLiteral("abc"))) << f.originMessage.toStdString();
+    EXPECT_TRUE(f.originMessage.contains(QStringLiteral("}::2 ERROR(EConvertError)={"))) << f.originMessage.toStdString();
+    // The refusal itself is a plain message: code 0.
+    EXPECT_EQ(f.innerClass, QStringLiteral("DeserializationException"));
+    EXPECT_EQ(f.innerCode, 0);
+}
+
+TEST(DataNode, MalformedPayloadsFailAsDeserialization)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QString originMessage;
+    };
+    Payload rowsWithoutColumns;
+    rowsWithoutColumns.row().SetValue("a", int32Of(1));
+    Payload tooMany;
+    for (int i = 0; i < 33; ++i)
+        tooMany.var(QByteArray::number(i).constData(), int32Of(i));
+    const std::vector<Case> cases = {
+        {"not a document", QByteArray("\x07\x00\x00\x00\x06\x00\x00", 7), QStringLiteral("Unimplemented element handler 6")},
+        {"cut short", QByteArray("\x10\x00\x00\x00", 4), QStringLiteral("_ReadDocument: missing terminating zero")},
+        {"33 variables", tooMany.bytes(), QStringLiteral("only 32 entries supported")},
+        {"rows without columns", rowsWithoutColumns.bytes(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Failure f = deserializeFailure(c.bytes);
+        EXPECT_EQ(f.className, QStringLiteral("DeserializationException"));
+        EXPECT_EQ(f.code, 201);
+        EXPECT_EQ(f.originClass, QStringLiteral("CommandException"));
+        EXPECT_EQ(f.originCode, 201);
+        if (!c.originMessage.isEmpty()) {
+            EXPECT_EQ(f.originMessage, c.originMessage);
+        }
+    }
+    EXPECT_EQ(deserialize(QByteArray()), nullptr);
+}
+
+TEST(DictionarySV, HoldsThirtyTwoEntries)
+{
+    TDictionarySV d;
+    for (int i = 0; i < 32; ++i)
+        d.Add(QStringLiteral("v%1").arg(i), i);
+    try {
+        d.Add(QStringLiteral("v32"), 32);
+        FAIL() << "no error";
+    } catch (const ERangeError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("only 32 entries supported"));
+    }
+    EXPECT_EQ(d.Count(), 32);
+    d.SetValue(QStringLiteral("v3"), QStringLiteral("three")); // replaces, so it fits
+    EXPECT_EQ(d.GetValue(3), QVariant(QStringLiteral("three")));
+    EXPECT_THROW(d.SetValue(QStringLiteral("V3"), 0), ERangeError); // names are case-sensitive
+
+    struct Case
+    {
+        std::function<void()> call;
+        QString message;
+    };
+    const Case cases[] = {
+        {[&] { d.GetName(-1); }, QStringLiteral("Name index < 0")},
+        {[&] { d.GetName(32); }, QStringLiteral("Name index >= count")},
+        {[&] { d.GetValue(-1); }, QStringLiteral("Value index < 0")},
+        {[&] { d.GetValue(32); }, QStringLiteral("Value index >= count")},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << "no error for " << c.message.toStdString();
+        } catch (const ERangeError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+
+    TDictionarySV dup;
+    dup.Add(QStringLiteral("a"), 1);
+    dup.Add(QStringLiteral("a"), 2);
+    QVariant v;
+    EXPECT_TRUE(dup.TryGetValue(QStringLiteral("a"), v));
+    EXPECT_EQ(v, QVariant(1)); // the first wins
+}
+
+TEST(DataFormatFactory, FormatsByNumber)
+{
+    for (qint32 bad : {3, -1, 100}) {
+        try {
+            TDataFormatFactory factory(bad);
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const DataFormatException &e) {
+            EXPECT_EQ(e.Code, 200);
+            EXPECT_EQ(e.Origin, nullptr);
+        }
+    }
+    TDataNode node;
+    node.Vars.Add(QStringLiteral("a"), 1);
+    for (qint32 other : {dfJSON, dfXML}) {
+        TDataFormatFactory factory(other);
+        QByteArray bytes("stale");
+        factory.Serialize(bytes, &node);
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_EQ(factory.Deserialize(QByteArray("\x05\0\0\0\0", 5), false), nullptr);
+    }
+}
+
+TEST(DataNode, AGivenTableIsNotOwned)
+{
+    auto own = std::make_unique<TBufDataset>();
+    own->FieldDefs().Add(QStringLiteral("a"), ftInteger);
+    own->CreateDataset();
+    own->Append();
+    own->FieldByName(u"a")->SetAsInteger(9);
+    own->Post();
+    {
+        TDataNode node;
+        EXPECT_TRUE(node.OwnsDataSet());
+        node.SetDataSet(own.get());
+        EXPECT_FALSE(node.OwnsDataSet());
+        EXPECT_EQ(node.DataSet(), own.get());
+        auto doc = parse(serialize(node));
+        EXPECT_EQ(static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0)->GetValue(QStringLiteral("a"))->GetAsInteger(), 9);
+    }
+    EXPECT_EQ(own->RecordCount(), 1); // still ours after the node is gone
+}

@@ -1,0 +1,74 @@
+#include "ServerFixture.h"
+
+namespace xp::ds::testing {
+
+std::unique_ptr<xp::testing::PgTestDatabase> &ServerTest::suiteDatabase()
+{
+    static std::unique_ptr<xp::testing::PgTestDatabase> database;
+    return database;
+}
+
+void ServerTest::SetUpTestSuite()
+{
+    if (!suiteDatabase())
+        suiteDatabase() = std::make_unique<xp::testing::PgTestDatabase>();
+}
+
+void ServerTest::TearDownTestSuite()
+{
+    suiteDatabase().reset();
+}
+
+ServerConfig ServerTest::baseConfig() const
+{
+    ServerConfig c;
+    c.port = 0;
+    c.pg.host = db().host();
+    c.pg.port = db().port();
+    c.pg.user = QStringLiteral("postgres");
+    c.databases.push_back(DatabaseEntry{db().name(), QStringLiteral("Тестовая"), QString()});
+    c.databases.push_back(DatabaseEntry{QStringLiteral("old_db"), QString(), db().name()});
+    c.logFolder = m_logDir->path();
+    return c;
+}
+
+void ServerTest::SetUp()
+{
+    m_logDir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_logDir->isValid());
+    restartWith(baseConfig());
+}
+
+void ServerTest::TearDown()
+{
+    m_server.reset();
+}
+
+void ServerTest::restartWith(const ServerConfig &config)
+{
+    m_server.reset();
+    m_server = std::make_unique<DataServer>(config);
+    m_server->start();
+}
+
+RawClient ServerTest::client(bool openDb, const QString &name)
+{
+    RawClient c;
+    EXPECT_TRUE(c.connectTo(m_server->port()));
+    if (openDb)
+        c.identifyAndConnect(db().name(), name);
+    return c;
+}
+
+void ServerTest::sql(const QString &text)
+{
+    const QString err = db().errorOf(text);
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+}
+
+QString ServerTest::scalar(const QString &text)
+{
+    return db().scalar(text);
+}
+
+} // namespace xp::ds::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DataServer.h"
+#include "PgTestDatabase.h"
+#include "RawClient.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace xp::ds::testing {
+
+// One database per suite; a fresh in-process service on a free port per test.
+class ServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The config every test starts from: the suite's database offered under
+    // its own name with the title "Тестовая", the alias "old_db" to it.
+    ServerConfig baseConfig() const;
+    // Replaces the running service with one on this config.
+    void restartWith(const ServerConfig &config);
+
+    // A client connected (and, with openDb, identified and in the database).
+    RawClient client(bool openDb = true, const QString &name = QStringLiteral("test"));
+    // Runs SQL on the suite's database directly (not through the service).
+    void sql(const QString &text);
+    QString scalar(const QString &text);
+
+    static xp::testing::PgTestDatabase &db() { return *suiteDatabase(); }
+    // Later schema files may bring tables such as people or options; tests
+    // then use temporary ones, which the session sees first.
+    bool tableAbsent(const QString &table) { return scalar(QStringLiteral("select to_regclass('%1') is null").arg(table)) == QLatin1String("t"); }
+    DataServer &server() { return *m_server; }
+    QString logFolder() const { return m_logDir->path(); }
+
+    std::unique_ptr<DataServer> m_server;
+
+private:
+    static std::unique_ptr<xp::testing::PgTestDatabase> &suiteDatabase();
+    std::unique_ptr<QTemporaryDir> m_logDir;
+};
+
+} // namespace xp::ds::testing
