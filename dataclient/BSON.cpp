@@ -10,12 +10,6 @@
 #include <cstring>
 #include <limits>
 
-// Calls between this file's own functions must not go through the PLT of
-// the shared library: inlining them is worth a third of the decoding time.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-semantic-interposition")
-#endif
-
 #if defined(__SANITIZE_ADDRESS__)
 #define XP_BSON_POOL 0
 #elif defined(__has_feature)
@@ -191,6 +185,7 @@ void *heapBlock(std::size_t bytes)
 }
 
 // Makes the reads on this thread allocate from a fresh arena until it ends.
+// The arena owns itself: it goes with the last of its blocks.
 class ArenaScope
 {
 public:
@@ -556,7 +551,15 @@ public:
         }
         m_size = left;
     }
-    ~StreamSpan() { m_stream.SetPosition(m_start + m_consumed); }
+    ~StreamSpan()
+    {
+        try {
+            m_stream.SetPosition(m_start + m_consumed);
+        } catch (...) {
+            // A stream that cannot seek back keeps its position; the read's
+            // own outcome is what the caller needs to see.
+        }
+    }
 
     BsonReader reader() const { return BsonReader(m_data, m_size); }
     void setConsumed(qint64 n) { m_consumed = n; }

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +29,9 @@ namespace xp {
 class BsonReader;
 class BsonWriter;
 
-// Elements and documents are many and small; they come from per-thread free
-// lists instead of the general heap (plain new/delete under AddressSanitizer).
+// Elements, documents and their texts are many and small: a read takes them
+// from one arena, everything else from per-thread free lists, instead of the
+// general heap (plain new/delete under AddressSanitizer).
 void *bsonAllocate(std::size_t size);
 void bsonDeallocate(void *block, std::size_t size) noexcept;
 
