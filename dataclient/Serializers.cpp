@@ -70,22 +70,16 @@ QVariant TDictionarySV::GetValue(int index) const
 
 // --- TDataNode
 
-TDataNode::TDataNode() : m_dataSet(new TBufDataset) {}
+TDataNode::TDataNode() : m_ownDataSet(std::make_unique<TBufDataset>()), m_dataSet(m_ownDataSet.get()) {}
 
-TDataNode::~TDataNode()
-{
-    if (m_ownsDataSet)
-        delete m_dataSet;
-}
+TDataNode::~TDataNode() = default;
 
 void TDataNode::SetDataSet(TBufDataset *dataSet)
 {
     if (dataSet == m_dataSet)
         return;
-    if (m_ownsDataSet)
-        delete m_dataSet;
+    m_ownDataSet.reset();
     m_dataSet = dataSet;
-    m_ownsDataSet = false;
 }
 
 QVariant TDataNode::GetVar(const QString &name) const

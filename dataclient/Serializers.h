@@ -79,7 +79,7 @@ public:
     TElementTypeList ElementTypes;
 
     TBufDataset *DataSet() const { return m_dataSet; }
-    bool OwnsDataSet() const { return m_ownsDataSet; }
+    bool OwnsDataSet() const { return m_ownDataSet != nullptr; }
     // Takes a table the node does not own; the node's own table is freed.
     void SetDataSet(TBufDataset *dataSet);
 
@@ -88,8 +88,8 @@ public:
     QVariant GetVarDef(const QString &name, const QVariant &defaultValue) const;
 
 private:
+    std::unique_ptr<TBufDataset> m_ownDataSet;
     TBufDataset *m_dataSet;
-    bool m_ownsDataSet = true;
 };
 
 class IDataFormat
