@@ -8,8 +8,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 tree=${1:-default}; shift || true
 case "$tree" in
   default) configure_tree default ;;
-  asan)    configure_tree asan -DQOVA_SANITIZE=ON ;;
-  fuzz)    CC=clang CXX=clang++ configure_tree fuzz -DQOVA_FUZZ=ON ;;
+  # Light optimisation and line tables only: these trees are built for
+  # checking, and compile time dominates a fresh CI machine.
+  asan)    configure_tree asan -DQOVA_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" ;;
+  fuzz)    CC=clang CXX=clang++ configure_tree fuzz -DQOVA_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" ;;
   *) echo "unknown build tree: $tree" >&2; exit 2 ;;
 esac
 build_tree "$tree" "$@"
