@@ -7,8 +7,16 @@
 #include "Variants.h"
 
 #include <QDate>
+#include <QtEndian>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 // --- TDictionarySV
 
@@ -369,97 +377,363 @@ bool payloadColumnType(qint32 elementType, qint32 size, TFieldType &fieldType, i
 
 namespace {
 
-bool isIntegerElement(const TBSONItem *item)
+// The payload is read straight from its bytes, without building a document:
+// answers of many rows spend most of their decoding time there otherwise.
+// A first pass checks the whole payload exactly as the BSON unit reads it
+// (same errors, same order, same nesting limit), so that a malformed payload
+// fails the same way before anything is set; the second pass then converts.
+class PayloadReader
 {
-    return item->Kind() == KindInt32 || item->Kind() == KindInt64;
+public:
+    static constexpr int MaxDepth = 100;
+
+    PayloadReader(const char *data, qint64 size) : m_begin(data), m_p(data), m_end(data + size) {}
+
+    qint64 consumed() const { return m_p - m_begin; }
+    qint64 left() const { return m_end - m_p; }
+    const char *pos() const { return m_p; }
+    void seek(const char *p) { m_p = p; }
+
+    quint8 byte()
+    {
+        need(1);
+        return quint8(*m_p++);
+    }
+
+    template <typename T> T fixed()
+    {
+        need(sizeof(T));
+        T v;
+        std::memcpy(&v, m_p, sizeof v);
+        m_p += sizeof v;
+        return qFromLittleEndian(v);
+    }
+
+    void skip(qint64 n)
+    {
+        need(n);
+        m_p += n;
+    }
+
+    std::string_view cstring(const char *what)
+    {
+        const void *z = std::memchr(m_p, 0, size_t(m_end - m_p));
+        if (!z)
+            throw Exception(QString::fromLatin1(what));
+        std::string_view s(m_p, size_t(static_cast<const char *>(z) - m_p));
+        m_p = static_cast<const char *>(z) + 1;
+        return s;
+    }
+
+    std::string_view string()
+    {
+        if (left() < 4)
+            throw Exception(QStringLiteral("_ReadString: cannot read length"));
+        const qint32 len = fixed<qint32>();
+        if (len <= 0)
+            throw Exception(QStringLiteral("_ReadString: invalid length %1").arg(len));
+        if (left() < len)
+            throw Exception(QStringLiteral("_ReadString: short read"));
+        std::string_view s(m_p, size_t(len - 1));
+        m_p += len;
+        return s;
+    }
+
+    std::string_view binary()
+    {
+        if (left() < 4)
+            throw Exception(QStringLiteral("_ReadBinary: cannot read length"));
+        const qint32 len = fixed<qint32>();
+        if (len < 0)
+            throw Exception(QStringLiteral("_ReadBinary: invalid length %1").arg(len));
+        if (left() < qint64(len) + 1)
+            throw Exception(QStringLiteral("_ReadBinary: short read"));
+        ++m_p; // subtype
+        std::string_view s(m_p, size_t(len));
+        m_p += len;
+        return s;
+    }
+
+    // Checks one document (its length already ahead) and returns its element
+    // count; at the top level also where "Vars", "DataStruct" and "Data" first are.
+    int checkDocument(const char **top = nullptr, quint8 *topKinds = nullptr, int *dataCount = nullptr)
+    {
+        if (++m_depth > MaxDepth)
+            throw Exception(QStringLiteral("_ReadDocument: nested deeper than %1 levels").arg(MaxDepth));
+        if (left() < 4)
+            throw Exception(QStringLiteral("_ReadDocument: cannot read length"));
+        fixed<qint32>(); // not trusted: the document ends at its zero kind byte
+        int count = 0;
+        for (;;) {
+            if (left() < 1)
+                throw Exception(QStringLiteral("_ReadDocument: missing terminating zero"));
+            const quint8 kind = byte();
+            if (kind == 0)
+                break;
+            const std::string_view name = cstring("_ReadDocument: element name not terminated");
+            bool counted = false;
+            if (top) {
+                for (int i = 0; i < 3; ++i) {
+                    if (!top[i] && name == TopNames[i]) {
+                        top[i] = m_p;
+                        topKinds[i] = kind;
+                        if (i == 2 && kind == 4) {
+                            *dataCount = checkDocument();
+                            counted = true;
+                        }
+                    }
+                }
+            }
+            if (!counted)
+                checkValue(kind);
+            ++count;
+        }
+        --m_depth;
+        return count;
+    }
+
+    void checkValue(quint8 kind)
+    {
+        switch (kind) {
+        case 1: case 9: case 18: skip(8); break;
+        case 2: case 13: case 14: string(); break;
+        case 3: case 4: checkDocument(); break;
+        case 5: binary(); break;
+        case 7: skip(12); break;
+        case 8: skip(1); break;
+        case 10: case 127: case 255: break;
+        case 11:
+            cstring("_ReadRegEx: pattern not terminated");
+            cstring("_ReadRegEx: options not terminated");
+            break;
+        case 12: string(); skip(12); break;
+        case 15: fixed<qint32>(); string(); checkDocument(); break;
+        case 16: skip(4); break;
+        default: throw EBSONException(QStringLiteral("Unimplemented element handler %1").arg(kind));
+        }
+    }
+
+    static constexpr std::string_view TopNames[3] = {"Vars", "DataStruct", "Data"};
+
+private:
+    void need(qint64 n)
+    {
+        if (left() < n)
+            throw EReadError(QStringLiteral("Stream read error"));
+    }
+
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+    int m_depth = 0;
+};
+
+// One element of a checked document.
+struct Element
+{
+    const char *start; // the kind byte
+    quint8 kind;
+    std::string_view name;
+    const char *value;
+};
+
+// Walks the elements of a document that has passed the check.
+class ElementCursor
+{
+public:
+    ElementCursor(const char *document, const char *end) : m_reader(document, end - document), m_end(end)
+    {
+        m_reader.fixed<qint32>();
+    }
+
+    bool next(Element &e)
+    {
+        if (m_current.kind != 0) {
+            m_reader.seek(m_current.value);
+            m_reader.checkValue(m_current.kind);
+        }
+        e.start = m_reader.pos();
+        e.kind = m_reader.byte();
+        if (e.kind == 0)
+            return false;
+        e.name = m_reader.cstring("");
+        e.value = m_reader.pos();
+        m_current = e;
+        return true;
+    }
+    // A reader at the current element's value.
+    PayloadReader value() const { return PayloadReader(m_current.value, m_end - m_current.value); }
+    // Just past the current element's value.
+    const char *valueEnd() const
+    {
+        PayloadReader r = value();
+        r.checkValue(m_current.kind);
+        return r.pos();
+    }
+
+private:
+    PayloadReader m_reader;
+    const char *m_end;
+    Element m_current{nullptr, 0, {}, nullptr};
+};
+
+// Whole seconds of a millisecond count, an exact half to the even second,
+// and back to milliseconds: the value the BSON unit reads for a datetime.
+qint64 readDateTimeMSecs(qint64 msecs)
+{
+    qint64 q = msecs / 1000;
+    qint64 r = msecs % 1000;
+    if (r < 0) {
+        --q;
+        r += 1000;
+    }
+    const qint64 odd = q & 1;
+    const qint64 seconds = q - odd + qint64(std::nearbyint(double(odd) + double(r) / 1000.0));
+    constexpr qint64 Limit = std::numeric_limits<qint64>::max() / 1000;
+    return std::clamp(seconds, -Limit, Limit) * 1000;
 }
 
-qint64 integerOf(const TBSONItem *item)
+QString fromUtf8(std::string_view s)
 {
-    return item->Kind() == KindInt32 ? item->GetAsInteger() : item->GetAsInt64();
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// The value an element sets into a column; false for kinds that set nothing.
-bool elementValue(const TBSONItem *item, QVariant &value)
+// Local date-times are slow to make (the C library looks at the zone for
+// each one), and answers repeat dates a lot: one decode keeps what it made.
+class DateTimeCache
 {
-    switch (item->Kind()) {
+public:
+    QDateTime get(qint64 msecs)
+    {
+        const auto it = m_values.find(msecs);
+        if (it != m_values.end())
+            return it->second;
+        QDateTime dt = xp::naiveFromMSecsSinceEpoch(msecs);
+        if (m_values.size() < MaxEntries)
+            m_values.emplace(msecs, dt);
+        return dt;
+    }
+
+private:
+    static constexpr size_t MaxEntries = 1 << 16;
+    std::unordered_map<qint64, QDateTime> m_values;
+};
+
+// The value an element sets into a column, as the BSON unit's accessors give
+// it; false for kinds that set nothing. The element's value is consumed.
+bool elementValue(quint8 kind, PayloadReader &r, const QVariant &null, DateTimeCache &dates, QVariant &value)
+{
+    switch (kind) {
     case KindDouble:
-        value = item->GetAsDouble();
+        value = std::bit_cast<double>(r.fixed<quint64>());
         return true;
     case KindString:
-        value = item->GetAsString();
+        value = fromUtf8(r.string());
         return true;
-    case KindBinary:
-        value = item->GetAsBinary();
+    case KindBinary: {
+        const std::string_view b = r.binary();
+        value = QByteArray(b.data(), qsizetype(b.size()));
         return true;
+    }
     case KindBoolean:
-        value = item->GetAsBoolean();
+        value = r.byte() == 1;
         return true;
     case KindDateTime:
-        value = item->GetAsDateTime();
+        value = dates.get(readDateTimeMSecs(r.fixed<qint64>()));
         return true;
     case KindNull:
-        value = xp::varNull();
+        value = null;
         return true;
     case KindInt32:
-        value = item->GetAsInteger();
+        value = r.fixed<qint32>();
         return true;
     case KindInt64:
-        value = qlonglong(item->GetAsInt64());
+        value = qlonglong(r.fixed<qint64>());
         return true;
     default:
         return false;
     }
 }
 
-// The element's value in its diagnostic text form.
-QString elementValueText(const TBSONItem *item)
+// The element's value in its diagnostic text form, from the BSON unit's own
+// element so that the text is the same as it would show.
+QString elementValueText(const Element &e, const char *end)
 {
-    const QString text = item->ToString();
+    QByteArray bytes;
+    const qint32 length = qint32(4 + (end - e.start) + 1);
+    bytes.resize(4);
+    qToLittleEndian(length, bytes.data());
+    bytes.append(e.start, qsizetype(end - e.start));
+    bytes.append('\0');
+    TBSONDocument doc;
+    TBytesStream stream(bytes);
+    doc.ReadStream(stream);
+    const QString text = doc.Items(0)->ToString();
     const int colon = text.indexOf(QLatin1String(": "));
     return colon < 0 ? text : text.mid(colon + 2);
 }
 
-void readVariables(const TBSONItem *vars, TDataNode &node)
+void readVariables(const char *vars, const char *end, TDataNode &node, const QVariant &null, DateTimeCache &dates)
 {
-    const TBSONDocument *doc = vars->GetAsDocument();
-    for (int i = 0; i < doc->Count(); ++i) {
-        const TBSONItem *item = doc->Items(i);
-        QVariant value;
-        if (item->Kind() == KindNull || !elementValue(item, value))
+    ElementCursor cursor(vars, end);
+    Element e;
+    while (cursor.next(e)) {
+        if (e.kind == KindNull)
             continue;
-        node.Vars.Add(item->Name(), value);
+        QVariant value;
+        PayloadReader r = cursor.value();
+        if (!elementValue(e.kind, r, null, dates, value))
+            continue;
+        node.Vars.Add(fromUtf8(e.name), value);
     }
 }
 
-void readStructure(const TBSONArrayItem *structure, TDataNode &node)
+void readStructure(const char *structure, const char *end, TDataNode &node)
 {
-    for (int i = 0; i < structure->Count(); ++i) {
-        const TBSONItem *entry = structure->GetItem(i);
-        if (entry->Kind() != KindDocument)
+    ElementCursor cursor(structure, end);
+    Element e;
+    while (cursor.next(e)) {
+        if (e.kind != KindDocument)
             continue;
-        const TBSONDocument *d = entry->GetAsDocument();
-        const TBSONItem *name = d->Values("Name");
-        const TBSONItem *type = d->Values("Type");
-        const TBSONItem *size = d->Values("Size");
-        if (name->Kind() != KindString || !isIntegerElement(type) || !isIntegerElement(size))
+        // The first "Name", "Type" and "Size" of the entry count.
+        const Element *found[3] = {nullptr, nullptr, nullptr};
+        Element fields[3];
+        ElementCursor entry(e.value, end);
+        Element f;
+        while (entry.next(f)) {
+            static constexpr std::string_view Names[3] = {"Name", "Type", "Size"};
+            for (int i = 0; i < 3; ++i) {
+                if (!found[i] && f.name == Names[i]) {
+                    fields[i] = f;
+                    found[i] = &fields[i];
+                }
+            }
+        }
+        auto isInteger = [](const Element *x) { return x && (x->kind == KindInt32 || x->kind == KindInt64); };
+        if (!found[0] || found[0]->kind != KindString || !isInteger(found[1]) || !isInteger(found[2]))
             continue;
+        auto integerOf = [end](const Element *x) -> qint64 {
+            PayloadReader r(x->value, end - x->value);
+            return x->kind == KindInt32 ? r.fixed<qint32>() : r.fixed<qint64>();
+        };
+        PayloadReader nameReader(found[0]->value, end - found[0]->value);
+        const QString name = fromUtf8(nameReader.string());
         // The entry keeps the size after the size rule; numbers beyond 32 bits
         // are clamped rather than cut, so that they cannot turn into small ones.
-        const qint64 t = integerOf(type);
-        const qint64 raw = integerOf(size);
+        const qint64 t = integerOf(found[1]);
+        const qint64 raw = integerOf(found[2]);
         const qint64 s = raw > 4090 ? -1 : raw == 0 ? 1 : raw;
-        node.ElementTypes.Add({name->GetAsString(), qint32(std::clamp<qint64>(t, INT32_MIN, INT32_MAX)),
+        node.ElementTypes.Add({name, qint32(std::clamp<qint64>(t, INT32_MIN, INT32_MAX)),
                                qint32(std::clamp<qint64>(s, INT32_MIN, INT32_MAX))});
     }
     TBufDataset &table = *node.DataSet();
     int defined = 0;
     for (int i = 0; i < node.ElementTypes.Count(); ++i) {
-        const TElementType &e = node.ElementTypes[i];
+        const TElementType &t = node.ElementTypes[i];
         TFieldType type;
         int size;
-        if (xp::payloadColumnType(e.DataType, e.Size, type, size)) {
-            table.FieldDefs().Add(e.Name, type, size);
+        if (xp::payloadColumnType(t.DataType, t.Size, type, size)) {
+            table.FieldDefs().Add(t.Name, type, size);
             ++defined;
         }
     }
@@ -468,69 +742,199 @@ void readStructure(const TBSONArrayItem *structure, TDataNode &node)
         table.CreateDataset();
 }
 
-void readRows(const TBSONArrayItem *rows, TDataNode &node)
+// Converts one element into what its column stores. The usual pairs (the
+// column type the element kind defines) are made directly; everything else
+// goes through the field's own conversion, which also raises the refusals.
+QVariant columnValue(const TField &field, quint8 kind, PayloadReader &r, const QVariant &null, DateTimeCache &dates,
+                     bool &sets)
 {
-    if (rows->Count() == 0)
+    sets = true;
+    const TFieldType type = field.DataType();
+    switch (kind) {
+    case KindInt32:
+        if (type == ftInteger)
+            return QVariant(int(r.fixed<qint32>()));
+        if (type == ftLargeint)
+            return QVariant(qlonglong(r.fixed<qint32>()));
+        break;
+    case KindInt64:
+        if (type == ftLargeint)
+            return QVariant(qlonglong(r.fixed<qint64>()));
+        break;
+    case KindDouble:
+        if (type == ftFloat)
+            return QVariant(std::bit_cast<double>(r.fixed<quint64>()));
+        break;
+    case KindString:
+        if (type == ftString || type == ftMemo)
+            return QVariant(fromUtf8(r.string()));
+        break;
+    case KindBoolean:
+        if (type == ftBoolean)
+            return QVariant(r.byte() == 1);
+        break;
+    case KindDateTime:
+        if (type == ftDateTime) {
+            const QDateTime dt = dates.get(readDateTimeMSecs(r.fixed<qint64>()));
+            if (dt.isValid())
+                return QVariant(dt);
+            return field.ConvertValue(QVariant(dt));
+        }
+        break;
+    case KindNull:
+        return null;
+    default:
+        break;
+    }
+    QVariant value;
+    if (!elementValue(kind, r, null, dates, value)) {
+        sets = false;
+        return QVariant();
+    }
+    return field.ConvertValue(value);
+}
+
+void readRows(const char *rows, const char *end, int rowCount, TDataNode &node, const QVariant &null,
+              DateTimeCache &dates)
+{
+    if (rowCount == 0)
         return;
     TBufDataset &table = *node.DataSet();
     if (!table.Active())
         throw EDatabaseError(QStringLiteral("Dataset not active"));
     const int fieldCount = table.FieldCount();
+    std::vector<const TField *> fields(static_cast<size_t>(fieldCount));
     // Column names as they travel, to match row elements without converting.
     std::vector<QByteArray> utf8Names(static_cast<size_t>(fieldCount));
-    for (int f = 0; f < fieldCount; ++f)
-        utf8Names[size_t(f)] = table.Fields()[f]->FieldName().toUtf8();
+    for (int f = 0; f < fieldCount; ++f) {
+        fields[size_t(f)] = table.Fields()[f];
+        utf8Names[size_t(f)] = fields[size_t(f)]->FieldName().toUtf8();
+    }
+    // Names found by lookup, for rows whose order differs from the columns'.
+    std::unordered_map<std::string, int> lookedUp;
+    auto lookUp = [&](std::string_view name) {
+        auto it = lookedUp.find(std::string(name));
+        if (it == lookedUp.end()) {
+            const TField *f = table.FindField(fromUtf8(name));
+            it = lookedUp.emplace(std::string(name), f ? f->Index() : -1).first;
+        }
+        return it->second;
+    };
 
-    std::vector<QVariant> values(static_cast<size_t>(fieldCount));
-    for (int r = 0; r < rows->Count(); ++r) {
-        const TBSONItem *rowItem = rows->GetItem(r);
-        if (rowItem->Kind() != KindDocument)
+    std::vector<std::vector<QVariant>> loaded;
+    loaded.reserve(size_t(rowCount));
+    ElementCursor cursor(rows, end);
+    Element rowElement;
+    while (cursor.next(rowElement)) {
+        if (rowElement.kind != KindDocument)
             continue;
-        const TBSONDocument *row = rowItem->GetAsDocument();
-        std::fill(values.begin(), values.end(), QVariant());
-        for (int j = 0; j < row->Count(); ++j) {
-            const TBSONItem *item = row->Items(j);
-            const std::string_view name = item->NameUtf8();
-            TField *field = nullptr;
-            if (j < fieldCount && name == std::string_view(utf8Names[size_t(j)].constData(), size_t(utf8Names[size_t(j)].size())))
-                field = table.Fields()[j];
+        // Columns the row does not set are Null.
+        std::vector<QVariant> values(static_cast<size_t>(fieldCount), null);
+        ElementCursor row(rowElement.value, end);
+        Element e;
+        for (int j = 0; row.next(e); ++j) {
+            int index;
+            if (j < fieldCount && e.name == std::string_view(utf8Names[size_t(j)].constData(), size_t(utf8Names[size_t(j)].size())))
+                index = j;
             else
-                field = table.FindField(item->Name());
-            if (!field)
-                continue;
-            QVariant value;
-            if (!elementValue(item, value))
+                index = lookUp(e.name);
+            if (index < 0)
                 continue;
             try {
-                values[size_t(field->Index())] = field->ConvertValue(value);
-            } catch (const Exception &e) {
+                bool sets = false;
+                PayloadReader r = row.value();
+                QVariant value = columnValue(*fields[size_t(index)], e.kind, r, null, dates, sets);
+                if (sets)
+                    values[size_t(index)] = std::move(value);
+            } catch (const Exception &x) {
                 throw DeserializationException(DeserializationException::PlainMessage{}, QStringLiteral("SET FIELD[%1]={%2}::%3 ERROR(%4)={%5}")
-                                                   .arg(item->Name(), elementValueText(item))
-                                                   .arg(item->Kind())
-                                                   .arg(e.className(), e.message()));
+                                                   .arg(fromUtf8(e.name), elementValueText(e, row.valueEnd()))
+                                                   .arg(e.kind)
+                                                   .arg(x.className(), x.message()));
             }
         }
-        table.AppendRow(values);
+        loaded.push_back(std::move(values));
     }
+    table.AppendRows(std::move(loaded));
     table.MergeChangeLog();
 }
+
+// Contiguous bytes of what is left in the stream: memory streams in place,
+// any other stream copied once. The stream ends up past what the read took,
+// also when it fails.
+class StreamBytes
+{
+public:
+    explicit StreamBytes(TStream &stream) : m_stream(stream), m_start(stream.Position())
+    {
+        const qint64 left = std::max<qint64>(0, stream.Size() - m_start);
+        if (left == 0) {
+            m_data = "";
+        } else if (auto *ms = dynamic_cast<TMemoryStream *>(&stream)) {
+            m_data = ms->Memory() + m_start;
+        } else if (auto *bs = dynamic_cast<TBytesStream *>(&stream)) {
+            m_data = bs->Memory() + m_start;
+        } else {
+            m_copy.resize(left);
+            stream.ReadBuffer(m_copy.data(), left);
+            stream.SetPosition(m_start);
+            m_data = m_copy.constData();
+        }
+        m_size = left;
+    }
+    ~StreamBytes()
+    {
+        try {
+            m_stream.SetPosition(m_start + m_consumed);
+        } catch (...) {
+            // The read's own outcome is what the caller needs to see.
+        }
+    }
+    StreamBytes(const StreamBytes &) = delete;
+    StreamBytes &operator=(const StreamBytes &) = delete;
+
+    const char *data() const { return m_data; }
+    qint64 size() const { return m_size; }
+    void setConsumed(qint64 n) { m_consumed = n; }
+
+private:
+    TStream &m_stream;
+    qint64 m_start;
+    QByteArray m_copy;
+    const char *m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_consumed = 0;
+};
 
 } // namespace
 
 void DataNodeFromBson(TStream &stream, TDataNode &node)
 {
     try {
-        TBSONDocument doc;
-        doc.ReadStream(stream);
-        const TBSONItem *vars = doc.Values("Vars");
-        if (vars->Kind() == KindDocument)
-            readVariables(vars, node);
-        const TBSONItem *structure = doc.Values("DataStruct");
-        if (structure->Kind() == KindArray)
-            readStructure(static_cast<const TBSONArrayItem *>(structure), node);
-        const TBSONItem *data = doc.Values("Data");
-        if (data->Kind() == KindArray)
-            readRows(static_cast<const TBSONArrayItem *>(data), node);
+        StreamBytes bytes(stream);
+        const char *end = bytes.data() + bytes.size();
+        const char *top[3] = {nullptr, nullptr, nullptr};
+        quint8 kinds[3] = {0, 0, 0};
+        int rowCount = 0;
+        {
+            PayloadReader check(bytes.data(), bytes.size());
+            try {
+                check.checkDocument(top, kinds, &rowCount);
+            } catch (...) {
+                bytes.setConsumed(check.consumed());
+                throw;
+            }
+            bytes.setConsumed(check.consumed());
+            end = check.pos();
+        }
+        const QVariant null = xp::varNull();
+        DateTimeCache dates;
+        if (top[0] && kinds[0] == KindDocument)
+            readVariables(top[0], end, node, null, dates);
+        if (top[1] && kinds[1] == KindArray)
+            readStructure(top[1], end, node);
+        if (top[2] && kinds[2] == KindArray)
+            readRows(top[2], end, rowCount, node, null, dates);
     } catch (...) {
         const std::shared_ptr<Exception> origin(xp::currentException());
         throw CommandException(origin, 201, origin->message());

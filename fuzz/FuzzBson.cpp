@@ -1,7 +1,9 @@
 // Any bytes as a BSON document: the reader either fails with one of our
 // exceptions or gives a document that writes exactly GetSize bytes, reads
-// back, and writes the same bytes again.
+// back, and writes the same bytes again. The same bytes as a payload decode
+// to a node or fail with one of our exceptions.
 #include "BSON.h"
+#include "Serializers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,12 @@ QByteArray write(const TBSONDocument &doc)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    try {
+        const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+        (void)TDataFormatFactory(dfBSON).Deserialize(bytes, false);
+    } catch (const Exception &) {
+    }
+
     TBSONDocument doc;
     try {
         TBytesStream in(reinterpret_cast<const char *>(data), qint64(size));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include <functional>
 
 namespace {
@@ -653,4 +655,129 @@ TEST(DataNode, AGivenTableIsNotOwned)
         EXPECT_EQ(static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0)->GetValue(QStringLiteral("a"))->GetAsInteger(), 9);
     }
     EXPECT_EQ(own->RecordCount(), 1); // still ours after the node is gone
+}
+
+namespace {
+
+// What the BSON unit's document reader raises for the bytes, and where it
+// leaves the stream; empty class name when the bytes read.
+struct ReadFailure
+{
+    QString className;
+    QString message;
+    qint64 position = 0;
+};
+
+ReadFailure treeFailure(const QByteArray &bytes)
+{
+    ReadFailure f;
+    TBytesStream in(bytes);
+    try {
+        TBSONDocument doc;
+        doc.ReadStream(in);
+    } catch (const Exception &e) {
+        f.className = e.className();
+        f.message = e.message();
+    }
+    f.position = in.Position();
+    return f;
+}
+
+ReadFailure payloadFailure(const QByteArray &bytes)
+{
+    ReadFailure f;
+    TBytesStream in(bytes);
+    TDataNode node;
+    try {
+        DataNodeFromBson(in, node);
+    } catch (const CommandException &e) {
+        EXPECT_EQ(e.Code, 201);
+        EXPECT_EQ(e.message(), e.Origin->message());
+        f.className = e.Origin->className();
+        f.message = e.Origin->message();
+    }
+    f.position = in.Position();
+    return f;
+}
+
+void expectSameFailure(const QByteArray &bytes, const char *what)
+{
+    const ReadFailure tree = treeFailure(bytes);
+    ASSERT_FALSE(tree.className.isEmpty()) << what;
+    const ReadFailure payload = payloadFailure(bytes);
+    EXPECT_EQ(payload.className, tree.className) << what;
+    EXPECT_EQ(payload.message, tree.message) << what;
+    EXPECT_EQ(payload.position, tree.position) << what;
+}
+
+// A payload of every element kind the reader meets, with a row value the
+// column refuses, so that a malformed tail must win over the refusal.
+QByteArray richPayload()
+{
+    TBSONDocument doc;
+    TBSONItem *vars = doc.SetValue("Vars", std::make_unique<TBSONDocumentItem>());
+    vars->SetValue(QStringLiteral("n"), std::make_unique<TBSONIntItem>(7));
+    vars->SetValue(QStringLiteral("re"), std::make_unique<TBSONRegExItem>(QStringLiteral("a+"), QStringLiteral("i")));
+    vars->SetValue(QStringLiteral("ref"), std::make_unique<TBSONDBRefItem>(QStringLiteral("ns"), QStringLiteral("012345678901")));
+    auto scoped = std::make_unique<TBSONScopedJSItem>();
+    scoped->SetCode(QStringLiteral("x"));
+    scoped->Scope().SetValue("s", std::make_unique<TBSONIntItem>(1));
+    vars->SetValue(QStringLiteral("js"), std::move(scoped));
+    vars->SetValue(QStringLiteral("oid"), std::make_unique<TBSONObjectIDItem>(QStringLiteral("000000000001")));
+    TBSONItem *structure = doc.SetValue("DataStruct", std::make_unique<TBSONArrayItem>());
+    auto entry = std::make_unique<TBSONDocumentItem>();
+    entry->SetValue(QStringLiteral("Name"), std::make_unique<TBSONStringItem>(QStringLiteral("id")));
+    entry->SetValue(QStringLiteral("Type"), std::make_unique<TBSONIntItem>(etInt32));
+    entry->SetValue(QStringLiteral("Size"), std::make_unique<TBSONIntItem>(0));
+    structure->SetItem(0, std::move(entry));
+    TBSONItem *data = doc.SetValue("Data", std::make_unique<TBSONArrayItem>());
+    auto row = std::make_unique<TBSONDocumentItem>();
+    row->SetValue(QStringLiteral("id"), std::make_unique<TBSONStringItem>(QStringLiteral("not a number")));
+    row->SetValue(QStringLiteral("b"), std::make_unique<TBSONBinaryItem>(QByteArray("\x01\x02", 2)));
+    row->SetValue(QStringLiteral("t"), std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
+    data->SetItem(0, std::move(row));
+    return bytesOf(doc);
+}
+
+} // namespace
+
+TEST(DataNodeFromBson, EveryCutOfAPayloadFailsAsTheDocumentReaderDoes)
+{
+    const QByteArray bytes = richPayload();
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        expectSameFailure(bytes.left(n), qPrintable(QStringLiteral("cut at %1").arg(n)));
+}
+
+TEST(DataNodeFromBson, BrokenBytesFailAsTheDocumentReaderDoes)
+{
+    const QByteArray bytes = richPayload();
+    // Each byte in turn replaced by values that break lengths, kinds and names.
+    for (qsizetype i = 4; i < bytes.size(); ++i) {
+        for (const char b : {char(0x06), char(0x7f), char(0xff), char(0x00), char(0x80)}) {
+            QByteArray broken = bytes;
+            broken[i] = b;
+            if (treeFailure(broken).className.isEmpty())
+                continue; // still a document
+            expectSameFailure(broken, qPrintable(QStringLiteral("byte %1 = %2").arg(i).arg(quint8(b))));
+        }
+    }
+}
+
+TEST(DataNodeFromBson, NestingBeyondTheLimitFailsAsTheDocumentReaderDoes)
+{
+    for (const int depth : {99, 100, 101}) {
+        // Vars holding documents nested depth levels in all.
+        QByteArray inner = QByteArray::fromHex("0500000000");
+        for (int level = 1; level < depth; ++level) {
+            QByteArray doc = QByteArray::fromHex("00000000") + "\x03" + "d" + '\0' + inner + '\0';
+            qToLittleEndian(qint32(doc.size()), doc.data());
+            inner = doc;
+        }
+        if (depth <= 100) {
+            EXPECT_TRUE(treeFailure(inner).className.isEmpty());
+            EXPECT_TRUE(payloadFailure(inner).className.isEmpty());
+        } else {
+            expectSameFailure(inner, "too deep");
+        }
+    }
 }

@@ -632,6 +632,35 @@ void TBufDataset::AppendRow(const std::vector<QVariant> &values)
     DataEvent(deDataSetChange);
 }
 
+void TBufDataset::AppendRows(std::vector<std::vector<QVariant>> &&rows)
+{
+    CheckActive();
+    CheckBrowseMode();
+    CheckCanModify();
+    const size_t n = size_t(m_fields.Count());
+    for (const std::vector<QVariant> &values : rows) {
+        if (values.size() != n)
+            throw EDatabaseError(QStringLiteral("AppendRow: %1 values for %2 fields").arg(values.size()).arg(n));
+    }
+    if (rows.empty())
+        return;
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (std::vector<QVariant> &values : rows) {
+        TRecord rec = makeRecord(std::move(values), usInserted);
+        if (!m_journal.empty())
+            m_journal.push_back({true, rec.id, qsizetype(m_rows.size()), 0, nullptr});
+        m_rows.push_back(std::move(rec));
+        ++m_changedRows;
+        if (m_cur < 0 && accepts(qsizetype(m_rows.size()) - 1)) {
+            m_cur = qsizetype(m_rows.size()) - 1;
+            m_bof = true;
+            m_eof = false;
+        }
+    }
+    rows.clear();
+    DataEvent(deDataSetChange);
+}
+
 // --- search and bookmarks
 
 qsizetype TBufDataset::indexOfId(quint64 id, qsizetype hint) const

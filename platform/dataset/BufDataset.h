@@ -177,6 +177,10 @@ public:
     // converted to its field's type; logged as inserted like a posted append.
     // values.size() must equal FieldCount().
     void AppendRow(const std::vector<QVariant> &values);
+    // Bulk form of AppendRow for loading answers: each row's values must
+    // already be what ConvertValue gives for its field (they are moved in
+    // unconverted), and one deDataSetChange is sent for all of them.
+    void AppendRows(std::vector<std::vector<QVariant>> &&rows);
 
     // --- search and bookmarks
     // keyFields separated by ';'; keyValues one value, or a QVariantList with
