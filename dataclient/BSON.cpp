@@ -528,56 +528,11 @@ namespace {
 
 constexpr quint8 KindNull = 10;
 
-// Contiguous view of what is left in the stream. Memory streams are read in
-// place; any other stream is copied once. The stream is moved past what was
-// consumed, also when the read fails.
-class StreamSpan
-{
-public:
-    explicit StreamSpan(TStream &stream) : m_stream(stream), m_start(stream.Position())
-    {
-        const qint64 left = std::max<qint64>(0, stream.Size() - m_start);
-        if (left == 0) {
-            m_data = "";
-        } else if (auto *ms = dynamic_cast<TMemoryStream *>(&stream)) {
-            m_data = ms->Memory() + m_start;
-        } else if (auto *bs = dynamic_cast<TBytesStream *>(&stream)) {
-            m_data = bs->Memory() + m_start;
-        } else {
-            m_copy.resize(left);
-            stream.ReadBuffer(m_copy.data(), left);
-            stream.SetPosition(m_start);
-            m_data = m_copy.constData();
-        }
-        m_size = left;
-    }
-    ~StreamSpan()
-    {
-        try {
-            m_stream.SetPosition(m_start + m_consumed);
-        } catch (...) {
-            // A stream that cannot seek back keeps its position; the read's
-            // own outcome is what the caller needs to see.
-        }
-    }
-
-    BsonReader reader() const { return BsonReader(m_data, m_size); }
-    void setConsumed(qint64 n) { m_consumed = n; }
-
-private:
-    TStream &m_stream;
-    qint64 m_start;
-    QByteArray m_copy;
-    const char *m_data = nullptr;
-    qint64 m_size = 0;
-    qint64 m_consumed = 0;
-};
-
 // Runs a read over the stream's bytes and moves the stream past what it took.
 template <typename F> void readFromStream(TStream &stream, F &&read)
 {
-    StreamSpan span(stream);
-    BsonReader reader = span.reader();
+    xp::TStreamSpan span(stream);
+    BsonReader reader(span.data(), span.size());
     try {
         read(reader);
     } catch (...) {

@@ -859,59 +859,12 @@ void readRows(const char *rows, const char *end, int rowCount, TDataNode &node, 
     table.MergeChangeLog();
 }
 
-// Contiguous bytes of what is left in the stream: memory streams in place,
-// any other stream copied once. The stream ends up past what the read took,
-// also when it fails.
-class StreamBytes
-{
-public:
-    explicit StreamBytes(TStream &stream) : m_stream(stream), m_start(stream.Position())
-    {
-        const qint64 left = std::max<qint64>(0, stream.Size() - m_start);
-        if (left == 0) {
-            m_data = "";
-        } else if (auto *ms = dynamic_cast<TMemoryStream *>(&stream)) {
-            m_data = ms->Memory() + m_start;
-        } else if (auto *bs = dynamic_cast<TBytesStream *>(&stream)) {
-            m_data = bs->Memory() + m_start;
-        } else {
-            m_copy.resize(left);
-            stream.ReadBuffer(m_copy.data(), left);
-            stream.SetPosition(m_start);
-            m_data = m_copy.constData();
-        }
-        m_size = left;
-    }
-    ~StreamBytes()
-    {
-        try {
-            m_stream.SetPosition(m_start + m_consumed);
-        } catch (...) {
-            // The read's own outcome is what the caller needs to see.
-        }
-    }
-    StreamBytes(const StreamBytes &) = delete;
-    StreamBytes &operator=(const StreamBytes &) = delete;
-
-    const char *data() const { return m_data; }
-    qint64 size() const { return m_size; }
-    void setConsumed(qint64 n) { m_consumed = n; }
-
-private:
-    TStream &m_stream;
-    qint64 m_start;
-    QByteArray m_copy;
-    const char *m_data = nullptr;
-    qint64 m_size = 0;
-    qint64 m_consumed = 0;
-};
-
 } // namespace
 
 void DataNodeFromBson(TStream &stream, TDataNode &node)
 {
     try {
-        StreamBytes bytes(stream);
+        xp::TStreamSpan bytes(stream);
         const char *end = bytes.data() + bytes.size();
         const char *top[3] = {nullptr, nullptr, nullptr};
         quint8 kinds[3] = {0, 0, 0};

@@ -134,3 +134,35 @@ void TBytesStream::SetSize(qint64)
 {
     throw EWriteError(QStringLiteral("Stream is read-only"));
 }
+
+namespace xp {
+
+TStreamSpan::TStreamSpan(TStream &stream) : m_stream(stream), m_start(stream.Position())
+{
+    const qint64 left = std::max<qint64>(0, stream.Size() - m_start);
+    if (left == 0) {
+        m_data = "";
+    } else if (auto *ms = dynamic_cast<TMemoryStream *>(&stream)) {
+        m_data = ms->Memory() + m_start;
+    } else if (auto *bs = dynamic_cast<TBytesStream *>(&stream)) {
+        m_data = bs->Memory() + m_start;
+    } else {
+        m_copy.resize(left);
+        stream.ReadBuffer(m_copy.data(), left);
+        stream.SetPosition(m_start);
+        m_data = m_copy.constData();
+    }
+    m_size = left;
+}
+
+TStreamSpan::~TStreamSpan()
+{
+    try {
+        m_stream.SetPosition(m_start + m_consumed);
+    } catch (...) {
+        // A stream that cannot seek back keeps its position; the read's own
+        // outcome is what the caller needs to see.
+    }
+}
+
+} // namespace xp

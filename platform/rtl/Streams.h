@@ -77,3 +77,31 @@ private:
     qint64 m_size;
     qint64 m_pos = 0;
 };
+
+namespace xp {
+
+// Contiguous view of what is left in a stream: memory streams are read in
+// place, any other stream is copied once. On destruction the stream is moved
+// past what the reader took (setConsumed), also when the read failed.
+class TStreamSpan
+{
+public:
+    explicit TStreamSpan(TStream &stream);
+    ~TStreamSpan();
+    TStreamSpan(const TStreamSpan &) = delete;
+    TStreamSpan &operator=(const TStreamSpan &) = delete;
+
+    const char *data() const { return m_data; }
+    qint64 size() const { return m_size; }
+    void setConsumed(qint64 n) { m_consumed = n; }
+
+private:
+    TStream &m_stream;
+    qint64 m_start;
+    QByteArray m_copy;
+    const char *m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_consumed = 0;
+};
+
+} // namespace xp
