@@ -1,6 +1,7 @@
 #include "Serializers.h"
 
 #include "BSON.h"
+#include "BsonReader.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "Streams.h"
@@ -382,84 +383,16 @@ namespace {
 // A first pass checks the whole payload exactly as the BSON unit reads it
 // (same errors, same order, same nesting limit), so that a malformed payload
 // fails the same way before anything is set; the second pass then converts.
-class PayloadReader
+class PayloadReader : public xp::BsonReader
 {
 public:
-    static constexpr int MaxDepth = 100;
-
-    PayloadReader(const char *data, qint64 size) : m_begin(data), m_p(data), m_end(data + size) {}
-
-    qint64 consumed() const { return m_p - m_begin; }
-    qint64 left() const { return m_end - m_p; }
-    const char *pos() const { return m_p; }
-    void seek(const char *p) { m_p = p; }
-
-    quint8 byte()
-    {
-        need(1);
-        return quint8(*m_p++);
-    }
-
-    template <typename T> T fixed()
-    {
-        need(sizeof(T));
-        T v;
-        std::memcpy(&v, m_p, sizeof v);
-        m_p += sizeof v;
-        return qFromLittleEndian(v);
-    }
-
-    void skip(qint64 n)
-    {
-        need(n);
-        m_p += n;
-    }
-
-    std::string_view cstring(const char *what)
-    {
-        const void *z = std::memchr(m_p, 0, size_t(m_end - m_p));
-        if (!z)
-            throw Exception(QString::fromLatin1(what));
-        std::string_view s(m_p, size_t(static_cast<const char *>(z) - m_p));
-        m_p = static_cast<const char *>(z) + 1;
-        return s;
-    }
-
-    std::string_view string()
-    {
-        if (left() < 4)
-            throw Exception(QStringLiteral("_ReadString: cannot read length"));
-        const qint32 len = fixed<qint32>();
-        if (len <= 0)
-            throw Exception(QStringLiteral("_ReadString: invalid length %1").arg(len));
-        if (left() < len)
-            throw Exception(QStringLiteral("_ReadString: short read"));
-        std::string_view s(m_p, size_t(len - 1));
-        m_p += len;
-        return s;
-    }
-
-    std::string_view binary()
-    {
-        if (left() < 4)
-            throw Exception(QStringLiteral("_ReadBinary: cannot read length"));
-        const qint32 len = fixed<qint32>();
-        if (len < 0)
-            throw Exception(QStringLiteral("_ReadBinary: invalid length %1").arg(len));
-        if (left() < qint64(len) + 1)
-            throw Exception(QStringLiteral("_ReadBinary: short read"));
-        ++m_p; // subtype
-        std::string_view s(m_p, size_t(len));
-        m_p += len;
-        return s;
-    }
+    using BsonReader::BsonReader;
 
     // Checks one document (its length already ahead) and returns its element
     // count; at the top level also where "Vars", "DataStruct" and "Data" first are.
     int checkDocument(const char **top = nullptr, quint8 *topKinds = nullptr, int *dataCount = nullptr)
     {
-        if (++m_depth > MaxDepth)
-            throw Exception(QStringLiteral("_ReadDocument: nested deeper than %1 levels").arg(MaxDepth));
+        enter();
         if (left() < 4)
             throw Exception(QStringLiteral("_ReadDocument: cannot read length"));
         fixed<qint32>(); // not trusted: the document ends at its zero kind byte
@@ -475,7 +408,7 @@ public:
             if (top) {
                 for (int i = 0; i < 3; ++i) {
                     if (!top[i] && name == TopNames[i]) {
-                        top[i] = m_p;
+                        top[i] = pos();
                         topKinds[i] = kind;
                         if (i == 2 && kind == 4) {
                             *dataCount = checkDocument();
@@ -488,7 +421,7 @@ public:
                 checkValue(kind);
             ++count;
         }
-        --m_depth;
+        leave();
         return count;
     }
 
@@ -514,18 +447,6 @@ public:
     }
 
     static constexpr std::string_view TopNames[3] = {"Vars", "DataStruct", "Data"};
-
-private:
-    void need(qint64 n)
-    {
-        if (left() < n)
-            throw EReadError(QStringLiteral("Stream read error"));
-    }
-
-    const char *m_begin;
-    const char *m_p;
-    const char *m_end;
-    int m_depth = 0;
 };
 
 // One element of a checked document.
