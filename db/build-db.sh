@@ -5,6 +5,7 @@
 set -euo pipefail
 host=$1; port=$2; db=$3; demo=${4:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export PGOPTIONS="--client-min-messages=warning"
 psql_admin=(psql -X -q -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U postgres -d postgres)
 
 "${psql_admin[@]}" -c "DROP DATABASE IF EXISTS \"$db\"" >/dev/null
@@ -22,5 +23,5 @@ fi
 script=$(mktemp)
 trap 'rm -f "$script"' EXIT
 for f in "${files[@]}"; do printf '\\echo %s\n\\i %s\n' "${f#$here/}" "$f" >>"$script"; done
-PGOPTIONS='--client-min-messages=warning' psql -X -q -v ON_ERROR_STOP=1 --single-transaction \
+psql -X -q -v ON_ERROR_STOP=1 --single-transaction \
   -h "$host" -p "$port" -U postgres -d "$db" -f "$script" >/dev/null
