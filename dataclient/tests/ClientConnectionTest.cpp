@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Exceptions.h"
 #include "ScriptedPeer.h"
+#include "TestLog.h"
 #include "Serializers.h"
 #include "cxlogger.h"
 
@@ -23,42 +24,11 @@ using xp::test::AnswerHeader;
 using xp::test::PacketImage;
 using xp::test::PeerLink;
 using xp::test::ScriptedPeer;
+using xp::testing::logOccurrences;
+using xp::testing::useTestLogFolder;
+using xp::testing::waitForLog;
 
 namespace {
-
-// Loggers write to a folder of their own for this test binary.
-void useTestLogFolder()
-{
-    static QTemporaryDir folder;
-    static const bool ready = [] {
-        TLogSystem::SetLogFolder(folder.path());
-        TLogSystem::Enable();
-        return true;
-    }();
-    (void)ready;
-}
-
-int occurrences(const QString &logger, const QString &text)
-{
-    auto *file = dynamic_cast<TFileLogger *>(TLogSystem::GetLogger(logger));
-    if (!file)
-        return -1;
-    QFile f(file->FileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return int(QString::fromUtf8(f.readAll()).count(text));
-}
-
-// For lines that the receive thread writes after the step the test can see.
-bool waitForOccurrences(const QString &logger, const QString &text, int count)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (occurrences(logger, text) >= count)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
 
 // Counts a command's ends and lets the test wait for one.
 class EndWatch
@@ -334,13 +304,13 @@ TEST_F(ClientConnection, SecondCommandCancelsThePendingOneAndItsLateAnswerIsDrop
     auto secondRequest = NextRequest();
     ASSERT_TRUE(secondRequest);
 
-    const int wrongBefore = occurrences(QStringLiteral("krdb"), QStringLiteral("Wrong answer."));
+    const int wrongBefore = logOccurrences(QStringLiteral("krdb"), QStringLiteral("Wrong answer."));
     Answer(firstRequest->Header, varPayload(QStringLiteral("n"), 1));
     Answer(secondRequest->Header, varPayload(QStringLiteral("n"), 2));
     ASSERT_TRUE(secondEnd.Wait());
     // Packets are handled in order: the late answer was logged before the
     // second command ended.
-    EXPECT_EQ(occurrences(QStringLiteral("krdb"), QStringLiteral("Wrong answer.")), wrongBefore + 1);
+    EXPECT_EQ(logOccurrences(QStringLiteral("krdb"), QStringLiteral("Wrong answer.")), wrongBefore + 1);
     second.CheckAnswer();
     EXPECT_EQ(second.InputData->GetVar(QStringLiteral("n")).toInt(), 2);
     EXPECT_EQ(firstEnd.Ends.load(), 1);
@@ -380,7 +350,7 @@ TEST_F(ClientConnection, AnswersThatDoNotMatchThePendingCommandAreDroppedAndLogg
          }},
     };
     const QString wrong = QStringLiteral("Wrong answer.");
-    const int before = occurrences(QStringLiteral("krdb"), wrong);
+    const int before = logOccurrences(QStringLiteral("krdb"), wrong);
     for (const auto &cases : {logged, silent}) {
         for (const Case &c : cases) {
             TPacketStruct h = AnswerHeader(request->Header);
@@ -391,7 +361,7 @@ TEST_F(ClientConnection, AnswersThatDoNotMatchThePendingCommandAreDroppedAndLogg
     Answer(request->Header, varPayload(QStringLiteral("n"), 1));
     ASSERT_TRUE(watch.Wait());
 
-    EXPECT_EQ(occurrences(QStringLiteral("krdb"), wrong), before + int(logged.size()));
+    EXPECT_EQ(logOccurrences(QStringLiteral("krdb"), wrong), before + int(logged.size()));
     EXPECT_EQ(watch.Ends.load(), 1);
     EXPECT_FALSE(command.Failure);
     command.CheckAnswer();
@@ -410,9 +380,9 @@ TEST_F(ClientConnection, ReleasedOrFreedCommandIsNeverEndedAndItsAnswerIsDropped
     ASSERT_TRUE(request);
     client.ReleaseCommand(&released);
     EXPECT_FALSE(client.HasPendingCommand());
-    int expected = occurrences(QStringLiteral("krdb"), wrong) + 1;
+    int expected = logOccurrences(QStringLiteral("krdb"), wrong) + 1;
     Answer(request->Header);
-    EXPECT_TRUE(waitForOccurrences(QStringLiteral("krdb"), wrong, expected));
+    EXPECT_TRUE(waitForLog(QStringLiteral("krdb"), wrong, expected));
     EXPECT_EQ(watch.Ends.load(), 0);
 
     // Freed while pending: OnFree releases it first.
@@ -423,9 +393,9 @@ TEST_F(ClientConnection, ReleasedOrFreedCommandIsNeverEndedAndItsAnswerIsDropped
     ASSERT_TRUE(request);
     freed.reset();
     EXPECT_FALSE(client.HasPendingCommand());
-    expected = occurrences(QStringLiteral("krdb"), wrong) + 1;
+    expected = logOccurrences(QStringLiteral("krdb"), wrong) + 1;
     Answer(request->Header, varPayload(QStringLiteral("n"), 1));
-    EXPECT_TRUE(waitForOccurrences(QStringLiteral("krdb"), wrong, expected));
+    EXPECT_TRUE(waitForLog(QStringLiteral("krdb"), wrong, expected));
 }
 
 TEST_F(ClientConnection, AnswerWithDamagedPayloadEndsTheCommandWithDataCRCException)
@@ -437,7 +407,7 @@ TEST_F(ClientConnection, AnswerWithDamagedPayloadEndsTheCommandWithDataCRCExcept
     ASSERT_TRUE(client.SendCommand(&command));
     auto request = NextRequest();
     ASSERT_TRUE(request);
-    const int before = occurrences(QStringLiteral("krdb"), QStringLiteral("Wrong data CRC."));
+    const int before = logOccurrences(QStringLiteral("krdb"), QStringLiteral("Wrong data CRC."));
 
     QByteArray image = PacketImage(AnswerHeader(request->Header), varPayload(QStringLiteral("n"), 1));
     image[image.size() - 2] = char(image[image.size() - 2] ^ 0x20);
@@ -446,7 +416,7 @@ TEST_F(ClientConnection, AnswerWithDamagedPayloadEndsTheCommandWithDataCRCExcept
 
     EXPECT_TRUE(endedWith<DataCRCException>(command));
     EXPECT_THROW(command.CheckAnswer(), DataCRCException);
-    EXPECT_EQ(occurrences(QStringLiteral("krdb"), QStringLiteral("Wrong data CRC.")), before + 1);
+    EXPECT_EQ(logOccurrences(QStringLiteral("krdb"), QStringLiteral("Wrong data CRC.")), before + 1);
 }
 
 TEST_F(ClientConnection, PayloadsOf64MiBTravelBothWays)
@@ -526,10 +496,10 @@ TEST_F(ClientConnection, BrokenServerMessagesAreDroppedAndAFailingHandlerIsConta
     };
     ConnectAndAccept();
     const QString krdb = QStringLiteral("krdb");
-    const int crcBefore = occurrences(krdb, QStringLiteral("Wrong data CRC."));
-    const int decodeBefore = occurrences(krdb, QStringLiteral("(ProcessPacket)\tDeserializationException"));
-    const int handlerBefore = occurrences(krdb, QStringLiteral("(DoOnMessage 10.0.0.9)"));
-    const int threadBefore = occurrences(QStringLiteral("thread"), QStringLiteral("(krdb.thread.execute)"));
+    const int crcBefore = logOccurrences(krdb, QStringLiteral("Wrong data CRC."));
+    const int decodeBefore = logOccurrences(krdb, QStringLiteral("(ProcessPacket)\tDeserializationException"));
+    const int handlerBefore = logOccurrences(krdb, QStringLiteral("(DoOnMessage 10.0.0.9)"));
+    const int threadBefore = logOccurrences(QStringLiteral("thread"), QStringLiteral("(krdb.thread.execute)"));
 
     QByteArray damaged = messagePacket(1, QStringLiteral("h"), QStringLiteral("a"), QStringLiteral("damaged"));
     damaged[damaged.size() - 3] = char(damaged[damaged.size() - 3] ^ 0x01);
@@ -552,10 +522,10 @@ TEST_F(ClientConnection, BrokenServerMessagesAreDroppedAndAFailingHandlerIsConta
 
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(client.LastMessage().Message, QStringLiteral("ok"));
-    EXPECT_EQ(occurrences(krdb, QStringLiteral("Wrong data CRC.")), crcBefore + 1);
-    EXPECT_EQ(occurrences(krdb, QStringLiteral("(ProcessPacket)\tDeserializationException")), decodeBefore + 1);
-    EXPECT_EQ(occurrences(krdb, QStringLiteral("(DoOnMessage 10.0.0.9)")), handlerBefore + 1);
-    EXPECT_EQ(occurrences(QStringLiteral("thread"), QStringLiteral("(krdb.thread.execute)")), threadBefore + 1);
+    EXPECT_EQ(logOccurrences(krdb, QStringLiteral("Wrong data CRC.")), crcBefore + 1);
+    EXPECT_EQ(logOccurrences(krdb, QStringLiteral("(ProcessPacket)\tDeserializationException")), decodeBefore + 1);
+    EXPECT_EQ(logOccurrences(krdb, QStringLiteral("(DoOnMessage 10.0.0.9)")), handlerBefore + 1);
+    EXPECT_EQ(logOccurrences(QStringLiteral("thread"), QStringLiteral("(krdb.thread.execute)")), threadBefore + 1);
 }
 
 TEST(ClientConnectionConnect, BadAddressesFailAtOnceAndARefusedPortDoesNotUseUpThePolls)
@@ -567,7 +537,7 @@ TEST(ClientConnectionConnect, BadAddressesFailAtOnceAndARefusedPortDoesNotUseUpT
         QString Host;
         qint32 Port;
     };
-    const int before = occurrences(QStringLiteral("krdb"), connectLine);
+    const int before = logOccurrences(QStringLiteral("krdb"), connectLine);
     for (const Case &c : {Case{QString(), 7079}, Case{QStringLiteral("127.0.0.1"), 0},
                           Case{QStringLiteral("127.0.0.1"), 65536}, Case{QStringLiteral("127.0.0.1"), -1}}) {
         TClientConnection client;
@@ -576,7 +546,7 @@ TEST(ClientConnectionConnect, BadAddressesFailAtOnceAndARefusedPortDoesNotUseUpT
         EXPECT_FALSE(client.Connect(true)) << c.Host.toStdString() << ":" << c.Port;
     }
     // Rejected without an attempt, so nothing was logged.
-    EXPECT_EQ(occurrences(QStringLiteral("krdb"), connectLine), before);
+    EXPECT_EQ(logOccurrences(QStringLiteral("krdb"), connectLine), before);
 
     quint16 freePort = 0;
     {
@@ -591,5 +561,5 @@ TEST(ClientConnectionConnect, BadAddressesFailAtOnceAndARefusedPortDoesNotUseUpT
     EXPECT_FALSE(client.Connect(true));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_FALSE(client.IsConnected());
-    EXPECT_EQ(occurrences(QStringLiteral("krdb"), connectLine), before + 1);
+    EXPECT_EQ(logOccurrences(QStringLiteral("krdb"), connectLine), before + 1);
 }

@@ -11,6 +11,7 @@
 #include "SimpleEvent.h"
 #include "Streams.h"
 #include "Variants.h"
+#include "TestLog.h"
 #include "cxlogger.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,9 @@ namespace xp::ds::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using ::xp::testing::logOccurrences;
+using ::xp::testing::useTestLogFolder;
+using ::xp::testing::waitForLog;
 
 // Long enough for a 64 MiB answer on a slow, sanitised build.
 constexpr int AnswerWaitMs = 120000;
@@ -34,40 +38,6 @@ constexpr int AnswerWaitMs = 120000;
 constexpr int NoAnswerWaitMs = 1500;
 
 constexpr qint32 QueryCode = 5;
-
-// Loggers write into a folder of this binary's own.
-void useTestLogFolder()
-{
-    static QTemporaryDir folder;
-    static const bool ready = [] {
-        TLogSystem::SetLogFolder(folder.path());
-        TLogSystem::Enable();
-        return true;
-    }();
-    (void)ready;
-}
-
-int logOccurrences(const QString &logger, const QString &text)
-{
-    auto *file = dynamic_cast<TFileLogger *>(TLogSystem::GetLogger(logger));
-    if (!file)
-        return -1;
-    QFile f(file->FileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return int(QString::fromUtf8(f.readAll()).count(text));
-}
-
-// The receive thread logs after the step the test can see.
-bool waitForLog(const QString &logger, const QString &text, int count)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (logOccurrences(logger, text) >= count)
-            return true;
-        std::this_thread::sleep_for(25ms);
-    }
-    return false;
-}
 
 // A command and the event its end sets. The command is declared last so it
 // is freed (and released from the connection) before the event goes.

@@ -616,20 +616,11 @@ void TBufDataset::AppendRow(const std::vector<QVariant> &values)
         throw EDatabaseError(QStringLiteral("AppendRow: %1 values for %2 fields")
                                  .arg(values.size())
                                  .arg(m_fields.Count()));
-    std::vector<QVariant> row(values.size());
+    std::vector<std::vector<QVariant>> rows(1);
+    rows[0].resize(values.size());
     for (size_t i = 0; i < values.size(); ++i)
-        row[i] = m_fields[int(i)]->ConvertValue(values[i]);
-    TRecord rec = makeRecord(std::move(row), usInserted);
-    if (!m_journal.empty())
-        m_journal.push_back({true, rec.id, qsizetype(m_rows.size()), 0, nullptr});
-    m_rows.push_back(std::move(rec));
-    ++m_changedRows;
-    if (m_cur < 0 && accepts(qsizetype(m_rows.size()) - 1)) {
-        m_cur = qsizetype(m_rows.size()) - 1;
-        m_bof = true;
-        m_eof = false;
-    }
-    DataEvent(deDataSetChange);
+        rows[0][i] = m_fields[int(i)]->ConvertValue(values[i]);
+    AppendRows(std::move(rows));
 }
 
 void TBufDataset::AppendRows(std::vector<std::vector<QVariant>> &&rows)
