@@ -1,0 +1,76 @@
+-- Persons, their personal files and the register of teachers.
+
+-- A person with the account state of his login. password holds the stored
+-- password form: "*" and 40 upper-case hex digits of SHA-1 over SHA-1.
+CREATE TABLE people (
+  mid serial PRIMARY KEY,
+  lastname character varying(255),
+  firstname character varying(255),
+  patronymic character varying(255),
+  haspatronymic integer DEFAULT 1,
+  birthdate date,
+  login character varying(255),
+  login_parent character varying(255),
+  password character varying(41),
+  javapassword character varying(255),
+  blocked integer DEFAULT 0,
+  date_blocked timestamp without time zone,
+  block_mid integer,
+  need_change_password integer DEFAULT 0,
+  account_type character varying(50),
+  socialstatus character varying(255),
+  category integer,
+  information text,
+  address text,
+  fax character varying(50),
+  cellularnumber character varying(50),
+  old_mid integer
+);
+CREATE INDEX people_login_idx ON people (login);
+
+-- The personal file of a person, staff member or learner. Mixed-case names
+-- are quoted because the queries quote them.
+CREATE TABLE xp_personal_file (
+  xp_pf_id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  applicantid integer,
+  workstatus character varying(100),
+  "Position" integer,
+  "MilitaryRank" integer,
+  "AcademicDegree" integer,
+  "AcademicTitle" integer,
+  "OfficerTrainingLevelID" integer,
+  perstype character varying(50),
+  sex character varying(20),
+  birthday date,
+  birthplace character varying(200),
+  number character varying(50),
+  "MIdN" character varying(12),
+  rfidid character varying(255),
+  "PEKBlock" integer DEFAULT 0,
+  vus character varying(7),
+  svorank integer,
+  "EMail" character varying(40),
+  "Phone Work" character varying(20),
+  "Phone home" character varying(18),
+  "Phone cell" character varying(18),
+  photo bytea,
+  stagdate date,
+  certificatenumber character varying(50),
+  enteravggrade numeric,
+  contractnumber character varying(50),
+  dateincludingpansion date,
+  contractendosnovanie character varying(255),
+  contractenddate date,
+  contractendprikaz character varying(255)
+);
+CREATE INDEX xp_personal_file_mid_idx ON xp_personal_file (mid);
+
+-- Register of teachers: one row per discipline (cid) a person teaches;
+-- cid -1 marks a member of staff, NULL or 0 a teacher with no discipline yet.
+CREATE TABLE teachers (
+  pid serial PRIMARY KEY,
+  mid integer NOT NULL,
+  cid integer
+);
+CREATE INDEX teachers_mid_idx ON teachers (mid);
