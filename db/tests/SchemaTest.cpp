@@ -1,0 +1,102 @@
+#include "PgTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using xp::testing::PgTestDatabase;
+
+namespace {
+
+class Schema : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { db = new PgTestDatabase; }
+    static void TearDownTestSuite() { delete db; db = nullptr; }
+    static PgTestDatabase *db;
+
+    static std::string scalar(const char *sql) { return db->scalar(QString::fromUtf8(sql)).toStdString(); }
+};
+PgTestDatabase *Schema::db = nullptr;
+
+} // namespace
+
+TEST_F(Schema, ProtectedRolesAreSeeded)
+{
+    EXPECT_EQ(scalar("select string_agg(format('%s:%s%s%s:%s', name, enablelogon, is_sec_admin, is_admin, coalesce(type, '-')),"
+                     " '|' order by pmid) from permission_groups"),
+              "Администратор безопасности информации:110:adminb|"
+              "Администраторы безопасности информации:110:adminb|"
+              "Группа администрирования:101:-");
+}
+
+TEST_F(Schema, VersionRowIsSeeded)
+{
+    EXPECT_EQ(scalar("select count(*) || ' ' || (rdate is not null)::text from xp_version group by rdate"), "1 true");
+    // Read as the data service does, with the comparison and fallback to an empty literal.
+    EXPECT_EQ(scalar("SELECT convert_from(COALESCE((SELECT xml FROM xp_version WHERE xml<>'' LIMIT 1),''), 'WIN1251')"),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Version Number=\"1.1.97.2\"/>");
+}
+
+TEST_F(Schema, OptionsKeepUtf8TextAsBytes)
+{
+    struct Case
+    {
+        const char *name;
+        const char *literal; // as the client's literal helper writes it
+        const char *text;
+    };
+    const Case cases[] = {
+        {"GOU_Name", "E'Военный институт «Связь»'", "Военный институт «Связь»"},
+        {"HWSecurityPath", "E'HKEY_LOCAL_MACHINE`SOFTWARE`Kaspersky'", "HKEY_LOCAL_MACHINE`SOFTWARE`Kaspersky"},
+        {"PFFolder", "E'C:\\\\Личные дела\\\\'", "C:\\Личные дела\\"},
+        {"GOU_Short", "E'Д''Артаньян'", "Д'Артаньян"},
+        {"educ_periodend", "E'31.12.2026'", "31.12.2026"},
+    };
+    for (const Case &c : cases) {
+        // Written twice: the first text inserts the row, the second updates it.
+        for (int pass = 0; pass < 2; ++pass) {
+            const QString v = QStringLiteral("convert_to(%1,'UTF8')").arg(QString::fromUtf8(c.literal));
+            const QString n = QStringLiteral("E'%1'").arg(QString::fromUtf8(c.name));
+            db->scalar(QStringLiteral("UPDATE options SET value = %1 WHERE name = %2;\r\n"
+                                      "INSERT INTO options (name, value) SELECT name, value FROM (SELECT %2 as name, %1::bytea as value) EEE"
+                                      " WHERE NOT EXISTS(SELECT name FROM options WHERE name = %2);")
+                           .arg(v, n));
+        }
+        const std::string read = "select convert_from(value,'UTF8') from options where name = '" + std::string(c.name) + "'";
+        EXPECT_EQ(scalar(read.c_str()), c.text) << c.name;
+    }
+    EXPECT_EQ(scalar("select count(*) from options"), "5");
+    // Names are compared exactly: another case is another option.
+    EXPECT_EQ(scalar("select count(*) from options where name = 'gou_name'"), "0");
+    // The period end read back as text; a cast to char would give the hex form.
+    EXPECT_EQ(scalar("select coalesce((select convert_from(value,'UTF8') from options where name='educ_periodend'),'01.01.1913')"),
+              "31.12.2026");
+    EXPECT_EQ(scalar("select CAST(value AS CHAR(10)) from options where name='educ_periodend'"), "\\x33312e31");
+}
+
+TEST_F(Schema, StoredPasswordFormFitsPeople)
+{
+    const char *form = "'*'||upper(encode(digest(digest('secret','sha1'),'sha1'),'hex'))";
+    EXPECT_EQ(scalar((std::string("select ") + form).c_str()), "*14E65567ABDB5135D0CFD9A70B3032C179A49EE7");
+    db->scalar(QStringLiteral("insert into people (lastname, login, password) values ('Петров', 'Petrov', %1)")
+                   .arg(QString::fromUtf8(form)));
+    EXPECT_EQ(scalar("select password from people where upper(login) = upper('PETROV')"), "*14E65567ABDB5135D0CFD9A70B3032C179A49EE7");
+    EXPECT_EQ(scalar("select blocked || '/' || need_change_password from people where login = 'Petrov'"), "0/0");
+    // The column holds exactly the 41 characters of the form.
+    EXPECT_NE(db->errorOf(QStringLiteral("update people set password = password || '0' where login = 'Petrov'")), QString());
+}
+
+TEST_F(Schema, SerialKeysKeepTheDefaultSequenceNames)
+{
+    // The updater's structure export calls a column serial by this name only.
+    const char *keys[][2] = {
+        {"people", "mid"},          {"xp_personal_file", "xp_pf_id"},  {"teachers", "pid"},
+        {"permission_groups", "pmid"}, {"xp_access_rasdel", "xp_key"}, {"xp_login_register", "xp_key"},
+        {"security_log", "id"},     {"user_action_log", "id"},         {"ip_white_list", "id"},
+        {"security_check_register", "id"}, {"xp_report", "xp_rpt_id"}, {"xp_version", "id"},
+        {"xp_vocabulary", "vocabulary_id"},
+    };
+    for (const auto &k : keys) {
+        const std::string sql = std::string("select pg_get_serial_sequence('") + k[0] + "', '" + k[1] + "')";
+        EXPECT_EQ(scalar(sql.c_str()), std::string("public.") + k[0] + "_" + k[1] + "_seq");
+    }
+}
