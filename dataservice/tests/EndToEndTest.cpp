@@ -640,11 +640,8 @@ TEST_F(EndToEnd, ARecordLockHeldByOneClientIsRefusedToAnotherWithTheHoldersNumbe
 
 TEST_F(EndToEnd, LoginWithTheStoredPasswordFormGivesThePersonsMid)
 {
-    if (tableAbsent(QStringLiteral("people"))) {
-        sql(QStringLiteral("create table people (mid int primary key, login varchar(50), password varchar(41))"));
-        sql(QStringLiteral("insert into people values (501, 'Metodist', '%1'), (502, 'Кузнецова', '%2')")
-                .arg(storedPasswordForm(QStringLiteral("mé\\thod")), storedPasswordForm(QStringLiteral("пароль"))));
-    }
+    sql(QStringLiteral("insert into people (mid, login, password) values (501, 'Metodist', '%1'), (502, 'Кузнецова', '%2')")
+            .arg(storedPasswordForm(QStringLiteral("mé\\thod")), storedPasswordForm(QStringLiteral("пароль"))));
     auto a = started();
     auto login = [&](const QString &name, const QString &password) {
         Call<TLoginCommand> c(qint32(a->id()), 0, name, password);
