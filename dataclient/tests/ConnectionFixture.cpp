@@ -3,6 +3,7 @@
 #include "TestLog.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <chrono>
@@ -80,6 +81,23 @@ bool ConnectionTest::waitUntil(const std::function<bool()> &done)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+QString ConnectionTest::storedPasswordForm(const QString &password)
+{
+    QString p = password;
+    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
+    return QLatin1Char('*')
+        + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+void ConnectionTest::ensurePeople()
+{
+    if (!tableAbsent(QStringLiteral("people")))
+        return;
+    sql(QStringLiteral("create table people (mid int primary key, login varchar(50), password varchar(41))"));
+    sql(QStringLiteral("insert into people values (601, 'Kursant', '%1')").arg(storedPasswordForm(kursantPassword())));
 }
 
 std::unique_ptr<Exception> raisedBy(const std::function<void()> &f)

@@ -39,6 +39,12 @@ protected:
 
     QString storePath() const { return m_store.path(); }
 
+    // The password form the service compares logins with.
+    static QString storedPasswordForm(const QString &password);
+    // A people table with the login "kursant" (mid 601) and this password.
+    static QString kursantPassword() { return QStringLiteral("пароль-1"); }
+    void ensurePeople();
+
 private:
     QTemporaryDir m_store;
 };

@@ -8,7 +8,6 @@
 #include "Serializers.h"
 #include "TestLog.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <atomic>
@@ -22,15 +21,6 @@ using ::xp::testing::waitForLog;
 
 constexpr qint32 IdentifyCode = 1, ConnectCode = 3, DisconnectCode = 4, QueryCode = 5, OptionReadCode = 60,
                  LoginCode = 63;
-
-QString storedPasswordForm(const QString &password)
-{
-    QString p = password;
-    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
-    return QLatin1Char('*')
-        + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
-}
 
 // One scalar through the component.
 QVariant scalarOf(TqdmConnection &c, const QString &sql)
@@ -48,12 +38,9 @@ protected:
     void SetUp() override
     {
         ConnectionTest::SetUp();
-        if (tableAbsent(QStringLiteral("people"))) {
-            sql(QStringLiteral("create table people (mid int primary key, login varchar(50), password varchar(41))"));
-            sql(QStringLiteral("insert into people values (601, 'Kursant', '%1')").arg(storedPasswordForm(password())));
-        }
+        ensurePeople();
     }
-    static QString password() { return QStringLiteral("пароль-1"); }
+    static QString password() { return kursantPassword(); }
 
     // A service whose option read answers "code|message" with that result code.
     void restartAnsweringCodes()
