@@ -63,6 +63,8 @@ XP_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)
 XP_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 XP_DECLARE_EXCEPTION(EListError, Exception)
 XP_DECLARE_EXCEPTION(EStringListError, Exception)
+// The silent exception: ends an operation without an error message.
+XP_DECLARE_EXCEPTION(EAbort, Exception)
 
 namespace xp {
 
