@@ -1,7 +1,7 @@
 # qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [GUI] [LABELS l...])
 # Builds one GoogleTest binary and registers its cases with ctest. DATABASE
 # tests need the throwaway PostgreSQL cluster fixture; GUI tests get a
-# QApplication main and the label "gui".
+# QApplication main and "gui" in their label.
 include(GoogleTest)
 
 function(qova_add_test name)
@@ -23,10 +23,13 @@ function(qova_add_test name)
     list(APPEND labels gui)
   endif()
   list(APPEND labels ${T_LABELS})
+  # The discovery script splits every list in PROPERTIES, so that a second
+  # label would be read as a property name: the labels go as one word
+  # ("database-gui"), which "ctest -L database" and "-L gui" both match.
+  list(JOIN labels "-" labels)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ${props}
-    DISCOVERY_EXTRA_ARGS "")
+    PROPERTIES LABELS "${labels}" ${props})
 endfunction()
