@@ -240,11 +240,28 @@ private:
         return quint16(best + 8);
     }
 
+    // The sheet's cells plus blank cells with the origin's format over the
+    // rest of each merged range: readers take a merged block's right and
+    // bottom borders from its edge cells.
+    static std::map<CellKey, Cell> sheetCells(const Worksheet &ws)
+    {
+        std::map<CellKey, Cell> cells = ws.cells();
+        for (const CellRange &r : ws.mergedRanges()) {
+            const int formatId = ws.formatId(r.firstRow, r.firstColumn);
+            if (formatId == 0)
+                continue;
+            for (int row = r.firstRow; row <= r.lastRow; ++row)
+                for (int col = r.firstColumn; col <= r.lastColumn; ++col)
+                    cells.try_emplace(CellKey{row, col}, Cell{QVariant(), formatId});
+        }
+        return cells;
+    }
+
     // One cell XF per (format id, number format code) in use.
     void collectXfs()
     {
         for (int i = 0; i < m_wb.sheetCount(); ++i)
-            for (const auto &[key, cell] : m_wb.sheet(i).cells())
+            for (const auto &[key, cell] : sheetCells(m_wb.sheet(i)))
                 xfOf(cell);
     }
 
@@ -478,7 +495,7 @@ private:
             b.u32(0x000F0140); // custom height, XF 15
             s.record(0x0208, b); // ROW
         }
-        for (const auto &[key, cell] : ws.cells()) {
+        for (const auto &[key, cell] : sheetCells(ws)) {
             Bytes b;
             b.u16(quint16(key.row));
             b.u16(quint16(key.column));

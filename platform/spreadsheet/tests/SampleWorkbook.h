@@ -41,6 +41,8 @@ inline Workbook sampleWorkbook()
     fancy.left.style = BorderStyle::Thin;
     fancy.bottom.style = BorderStyle::Thin;
 
+    CellFormat wrapped = base; // spreadsheet programs wrap multi-line text themselves
+    wrapped.wrapText = true;
     CellFormat date = base;
     date.numberFormat = "dd.mm.yyyy";
     CellFormat dateTime = base;
@@ -49,6 +51,7 @@ inline Workbook sampleWorkbook()
     time.numberFormat = "hh:mm:ss";
 
     const int fBase = wb.addFormat(base), fHeader = wb.addFormat(header), fFancy = wb.addFormat(fancy);
+    const int fWrapped = wb.addFormat(wrapped);
     const int fDate = wb.addFormat(date), fDateTime = wb.addFormat(dateTime), fTime = wb.addFormat(time);
 
     Worksheet &a = wb.addSheet("Сводка");
@@ -63,7 +66,7 @@ inline Workbook sampleWorkbook()
     a.setCell(3, 1, QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)), fDateTime);
     a.setCell(3, 2, QDateTime(QDate(1899, 12, 30), QTime(8, 30, 0)), fTime);
     a.setCell(3, 3, false, fBase);
-    a.setCell(4, 0, QStringLiteral("строка 1\nстрока 2"), fBase);
+    a.setCell(4, 0, QStringLiteral("строка 1\nстрока 2"), fWrapped);
     a.setColumnWidth(0, 1.0);
     a.setColumnWidth(3, 2.0);
     a.setRowHeight(2, 0.5);
