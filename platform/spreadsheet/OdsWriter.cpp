@@ -6,6 +6,7 @@
 #include "Variants.h"
 #include "ZipArchive.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QXmlStreamWriter>
 

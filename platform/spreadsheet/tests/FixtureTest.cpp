@@ -2,6 +2,7 @@
 #include "Variants.h"
 #include "WorkbookIO.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
