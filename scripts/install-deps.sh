@@ -13,6 +13,8 @@ PACKAGES=(
   libbenchmark-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core locales python3
+  # spreadsheet test oracle and the fixture generator of platform/spreadsheet
+  libreoffice-calc-nogui python3-openpyxl python3-xlwt
 )
 
 missing=()
