@@ -3,6 +3,7 @@
 #include "DateUtils.h"
 #include "StringList.h"
 #include "Streams.h"
+#include "qdmDataSet.h"
 
 #include <QList>
 #include <QMetaType>
@@ -21,17 +22,15 @@ class TUniversalFilters;
 // ---------------------------------------------------------------------------
 // SQL literals. Their output is pasted into SQL unchanged.
 
-// The PostgreSQL literal of a text: 'text', or E'text' with backslash escapes
-// when it holds backspace, tab, line feed, carriage return, Ctrl-Z (written
-// \x1A), a double or single quote or a backslash. Quotes are never doubled.
-// NUL cannot travel in a PostgreSQL text and raises EConvertError.
-QString SqlStringLiteral(const QString &text);
-// "true" or "false".
-QString BoolToSqlStr(bool value);
-// Shortest general form, up to 15 significant digits, always a full stop.
-QString FloatToSqlStr(double value);
-// 'yyyy-mm-dd'; values below 2.0 give '1900-01-01'. The first call switches
-// the program-wide short month names to "JAN".."DEC".
+// The literal writers the datasets use (qdmDataSet.h): SqlStringLiteral,
+// BoolToSqlStr, FloatToSqlStr, StreamToSqlBytea, IntArrayToSqlArray.
+using qdmDataSet::BoolToSqlStr;
+using qdmDataSet::FloatToSqlStr;
+using qdmDataSet::IntArrayToSqlArray;
+using qdmDataSet::SqlStringLiteral;
+using qdmDataSet::StreamToSqlBytea;
+// qdmDataSet::SqlDateLiteral, but the first call switches the program-wide
+// short month names to "JAN".."DEC".
 QString SqlDateLiteral(TDateTime value);
 QString SqlDateLiteral(const QDate &date);
 // 'yyyy-mm-dd hh:nn:ss': the date clamped as SqlDateLiteral does, the time of
@@ -44,11 +43,7 @@ QString SqlDateRangeCondition(TDateTime from, TDateTime to);
 // "between <from date at from time> and <to date at to time>".
 QString SqlDateTimeRange(TDateTime fromDate, TDateTime toDate, TDateTime fromTime, TDateTime toTime);
 
-// By the variant's kind (see xp::varKind): Empty and Null "NULL"; integers as
-// digits; double FloatToSqlStr; float and xp::Currency the four-decimal text
-// quoted; dates SqlDateLiteral; QByteArray a bytea literal (StreamToSqlBytea);
-// bool BoolToSqlStr; texts SqlStringLiteral. Other kinds raise Exception
-// "VariantAsSQL: Неверный тип " and the variant's text.
+// qdmDataSet::VariantAsSQL, with dates written by the SqlDateLiteral above.
 QString VariantAsSQL(const QVariant &value);
 // "null" for Empty and Null, else VariantAsSQL.
 QString VariantAsSQLOrNull(const QVariant &value);
@@ -60,14 +55,10 @@ QString VariantDateAsSQL(const QVariant &value);
 QString StreamToHexText(TStream &stream);
 // E'\\x<hex>': the bytea hex input form inside an escape string.
 QString StreamToSqlHex(TStream &stream);
-// "null" for an empty stream, else StreamToSqlHex.
-QString StreamToSqlBytea(TStream &stream);
-QString StreamToSqlBytea(const QByteArray &bytes);
 // "null" for length 0, else the hex digits as a plain quoted text.
 QString BytesToSqlHexLiteral(const void *buffer, qint64 length);
 QString BytesToSqlHexLiteral(const QByteArray &bytes);
 
-QString IntArrayToSqlArray(const QList<int> &values);
 QString IntArrayToSqlArrayOrNull(const QList<int> &values);
 QString IntArrayToCsv(const QList<int> &values);
 QString IntArrayToCsvOrZero(const QList<int> &values);

@@ -13,13 +13,9 @@ namespace {
 
 InstitutionNameGetter g_institutionName = nullptr;
 
-// Dates below 1900-01-01 are written as 1900-01-01.
-TDateTime clampedDate(TDateTime value)
-{
-    return value < 2.0 ? 2.0 : value;
-}
-
-QString sqlDatePart(TDateTime value)
+// The first SQL date written sets the program's short month names, which
+// every later formatting then uses.
+void switchMonthNames()
 {
     xp::FormatSettings &fs = xp::formatSettings();
     if (fs.shortMonthNames[0] != QLatin1String("JAN")) {
@@ -28,7 +24,13 @@ QString sqlDatePart(TDateTime value)
         for (int i = 0; i < 12; ++i)
             fs.shortMonthNames[i] = QString::fromLatin1(names[i]);
     }
-    return xp::formatDateTime(QStringLiteral("yyyy-mm-dd"), clampedDate(value), fs);
+}
+
+// 'yyyy-mm-dd' of the date part, unquoted.
+QString sqlDatePart(TDateTime value)
+{
+    const QString quoted = SqlDateLiteral(value);
+    return quoted.mid(1, quoted.size() - 2);
 }
 
 QString joinInts(const QList<int> &values)
@@ -59,47 +61,10 @@ QString literalArray(const QStringList &values)
 
 } // namespace
 
-QString SqlStringLiteral(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 3);
-    out += u'\'';
-    bool escaped = false;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case 0:
-            throw EConvertError(QStringLiteral("SqlStringLiteral: символ NUL в тексте"));
-        case 8: out += QLatin1String("\\b"); escaped = true; break;
-        case 9: out += QLatin1String("\\t"); escaped = true; break;
-        case 10: out += QLatin1String("\\n"); escaped = true; break;
-        case 13: out += QLatin1String("\\r"); escaped = true; break;
-        // Not \Z: PostgreSQL reads that as a plain Z.
-        case 26: out += QLatin1String("\\x1A"); escaped = true; break;
-        case u'"': out += QLatin1String("\\\""); escaped = true; break;
-        case u'\'': out += QLatin1String("\\'"); escaped = true; break;
-        case u'\\': out += QLatin1String("\\\\"); escaped = true; break;
-        default: out += c; break;
-        }
-    }
-    out += u'\'';
-    if (escaped)
-        out.prepend(u'E');
-    return out;
-}
-
-QString BoolToSqlStr(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QString FloatToSqlStr(double value)
-{
-    return xp::floatToStrDot(value);
-}
-
 QString SqlDateLiteral(TDateTime value)
 {
-    return u'\'' + sqlDatePart(value) + u'\'';
+    switchMonthNames();
+    return qdmDataSet::SqlDateLiteral(value);
 }
 
 QString SqlDateLiteral(const QDate &date)
@@ -135,34 +100,9 @@ QString SqlDateTimeRange(TDateTime fromDate, TDateTime toDate, TDateTime fromTim
 
 QString VariantAsSQL(const QVariant &value)
 {
-    using xp::TVarKind;
-    const TVarKind kind = xp::varKind(value);
-    switch (kind) {
-    case TVarKind::Empty:
-    case TVarKind::Null:
-        return QStringLiteral("NULL");
-    case TVarKind::QWord:
-        return QString::number(value.toULongLong());
-    case TVarKind::Double:
-        return FloatToSqlStr(value.toDouble());
-    case TVarKind::Single:
-        return SqlStringLiteral(xp::Currency::fromDouble(value.toDouble()).toText(u'.'));
-    case TVarKind::Currency:
-        return SqlStringLiteral(value.value<xp::Currency>().toText(u'.'));
-    case TVarKind::Date:
+    if (xp::varKind(value) == xp::TVarKind::Date)
         return SqlDateLiteral(xp::varToDateTime(value));
-    case TVarKind::OleStr:
-        return StreamToSqlBytea(value.toByteArray());
-    case TVarKind::Boolean:
-        return BoolToSqlStr(value.toBool());
-    case TVarKind::String:
-    case TVarKind::UString:
-        return SqlStringLiteral(value.toString());
-    default:
-        if (xp::varKindIsInteger(kind))
-            return QString::number(value.toLongLong());
-        throw Exception(QStringLiteral("VariantAsSQL: Неверный тип ") + xp::varToStr(value));
-    }
+    return qdmDataSet::VariantAsSQL(value);
 }
 
 QString VariantAsSQLOrNull(const QVariant &value)
@@ -191,17 +131,6 @@ QString StreamToSqlHex(TStream &stream)
     return QStringLiteral("E'\\\\x") + StreamToHexText(stream) + u'\'';
 }
 
-QString StreamToSqlBytea(TStream &stream)
-{
-    return stream.Size() == 0 ? QStringLiteral("null") : StreamToSqlHex(stream);
-}
-
-QString StreamToSqlBytea(const QByteArray &bytes)
-{
-    TBytesStream stream(bytes);
-    return StreamToSqlBytea(stream);
-}
-
 QString BytesToSqlHexLiteral(const void *buffer, qint64 length)
 {
     if (length <= 0)
@@ -212,12 +141,6 @@ QString BytesToSqlHexLiteral(const void *buffer, qint64 length)
 QString BytesToSqlHexLiteral(const QByteArray &bytes)
 {
     return BytesToSqlHexLiteral(bytes.constData(), bytes.size());
-}
-
-QString IntArrayToSqlArray(const QList<int> &values)
-{
-    return values.isEmpty() ? QStringLiteral("ARRAY[]::integer[]")
-                            : QStringLiteral("ARRAY[%1]::integer[]").arg(joinInts(values));
 }
 
 QString IntArrayToSqlArrayOrNull(const QList<int> &values)

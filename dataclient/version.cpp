@@ -5,7 +5,7 @@
 
 namespace xp {
 
-std::optional<qint32> strToInt(const QString &text)
+std::optional<qint32> strToIntOpt(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -78,7 +78,7 @@ qint32 TVersion::Parse(const QString &text)
             piece = rest;
             rest.clear();
         }
-        const std::optional<qint32> value = xp::strToInt(piece);
+        const std::optional<qint32> value = xp::strToIntOpt(piece);
         if (!value)
             break;
         *part = *value;

@@ -32,9 +32,9 @@ public:
 
 namespace xp {
 
-// Text to 32-bit integer as the class library converts it: optional sign, then
+// Text to 32-bit integer (nullopt when it is none) as the class library converts it: optional sign, then
 // decimal digits or hex digits after "$" or "0x"; no blanks. Hex may use all
 // 32 bits ("$FFFFFFFF" is -1); decimal must lie within the qint32 range.
-std::optional<qint32> strToInt(const QString &text);
+std::optional<qint32> strToIntOpt(const QString &text);
 
 } // namespace xp

@@ -98,5 +98,5 @@ TEST(StrToInt, PascalConversionRules)
         {"99999999999999999999", std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(xp::strToInt(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(xp::strToIntOpt(QString::fromUtf8(c.text)), c.value) << c.text;
 }

@@ -516,6 +516,18 @@ void TBufDataset::Post()
 void TBufDataset::InternalPost()
 {
     CheckRequiredFields();
+    WriteRecordBuffer();
+}
+
+void TBufDataset::DropRecordBuffer()
+{
+    m_buffer.clear();
+    m_bufferShown = false;
+    m_bof = m_eof = m_cur < 0;
+}
+
+void TBufDataset::WriteRecordBuffer()
+{
     if (m_state == dsInsert) {
         const qsizetype at = std::clamp<qsizetype>(m_insertAt, 0, qsizetype(m_rows.size()));
         TRecord rec = makeRecord(std::move(m_buffer), usInserted);

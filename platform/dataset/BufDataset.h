@@ -268,6 +268,11 @@ protected:
     // A derived dataset that writes to a server instead may skip it: the
     // buffer then stays the shown record until the next move or Resync.
     virtual void InternalPost();
+    // InternalPost without the required-field check: the record buffer goes
+    // into the rows (a posted insert or edit, logged as such).
+    void WriteRecordBuffer();
+    // Drops the record buffer as Cancel does, leaving the state to the caller.
+    void DropRecordBuffer();
     virtual void InternalDelete();
     virtual void InternalCancel() {}
     virtual void InternalRefresh() {}

@@ -69,6 +69,8 @@ XP_DECLARE_EXCEPTION(EStreamError, Exception)
 XP_DECLARE_EXCEPTION(EFileStreamError, EStreamError)
 XP_DECLARE_EXCEPTION(EFCreateError, EFileStreamError)
 XP_DECLARE_EXCEPTION(EFOpenError, EFileStreamError)
+// The silent exception: ends an operation without an error message.
+XP_DECLARE_EXCEPTION(EAbort, Exception)
 
 namespace xp {
 

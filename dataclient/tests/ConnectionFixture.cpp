@@ -1,0 +1,118 @@
+#include "ConnectionFixture.h"
+
+#include "TestLog.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace xp::ds::testing {
+
+void ConnectionTest::SetUp()
+{
+    ::xp::testing::useTestLogFolder();
+    ASSERT_TRUE(m_store.isValid());
+    ServerTest::SetUp();
+    restartWith(storeConfig());
+}
+
+ServerConfig ConnectionTest::storeConfig() const
+{
+    ServerConfig c = baseConfig();
+    c.fileStoreRoot = m_store.path();
+    return c;
+}
+
+void ConnectionTest::restartWith(const ServerConfig &config, const std::function<void(CommandRegistry &)> &change)
+{
+    m_server.reset();
+    m_server = std::make_unique<DataServer>(config);
+    if (change)
+        change(m_server->registry());
+    m_server->start();
+}
+
+std::unique_ptr<TqdmConnection> ConnectionTest::connection(TClientRunMode mode, bool open)
+{
+    auto c = std::make_unique<TqdmConnection>();
+    c->SetRemoteHost(QStringLiteral("127.0.0.1"));
+    c->SetRemotePort(server().port());
+    c->Database = db().name();
+    c->ClientRunMode = mode;
+    c->ProgramName = QStringLiteral("qova-tests");
+    c->ProgramVersion = QStringLiteral("1.0.0.1");
+    // Short pauses; the answer wait keeps its 100-ms steps.
+    c->Timings.SocketPauseMs = 5;
+    c->Timings.ReconnectPauseMs = 20;
+    c->Timings.PartPauseMs = 0;
+    c->SetTimeOut(20);
+    c->ReconnectTimeOut = 20;
+    if (open)
+        c->Open();
+    return c;
+}
+
+std::vector<RecordedRequest> ConnectionTest::requests(qint32 code) const
+{
+    std::vector<RecordedRequest> out;
+    for (const RecordedRequest &r : m_server->recordedRequests())
+        if (r.header.CommandCode == code && r.header.MessageType == qint32(TMessageType::Query))
+            out.push_back(r);
+    return out;
+}
+
+void ConnectionTest::record()
+{
+    m_server->clearRecordedRequests();
+    m_server->hookRecordRequests(true);
+}
+
+bool ConnectionTest::waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+QString ConnectionTest::storedPasswordForm(const QString &password)
+{
+    QString p = password;
+    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
+    return QLatin1Char('*')
+        + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+void ConnectionTest::ensurePeople()
+{
+    if (!tableAbsent(QStringLiteral("people")))
+        return;
+    sql(QStringLiteral("create table people (mid int primary key, login varchar(50), password varchar(41))"));
+    sql(QStringLiteral("insert into people values (601, 'Kursant', '%1')").arg(storedPasswordForm(kursantPassword())));
+}
+
+std::unique_ptr<Exception> raisedBy(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Exception &e) {
+        return std::unique_ptr<Exception>(e.clone());
+    }
+    return nullptr;
+}
+
+std::string describe(const Exception *e)
+{
+    return e ? (e->className() + QStringLiteral(": ") + e->message()).toStdString() : std::string("nothing raised");
+}
+
+} // namespace xp::ds::testing

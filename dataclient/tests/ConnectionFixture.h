@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ServerFixture.h"
+
+#include "Exceptions.h"
+#include "qdmDBClient.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xp::ds::testing {
+
+// The connection component against the in-process service and the suite's
+// database; the service keeps a file store in a temporary folder.
+class ConnectionTest : public ServerTest
+{
+protected:
+    void SetUp() override;
+
+    // The config of SetUp: baseConfig with the file store.
+    ServerConfig storeConfig() const;
+    // Replaces the running service; change adjusts the handlers before it starts.
+    void restartWith(const ServerConfig &config, const std::function<void(CommandRegistry &)> &change = nullptr);
+
+    // A connection set up as the programs set theirs, with short pauses;
+    // opened on the suite's database unless open is false.
+    std::unique_ptr<TqdmConnection> connection(TClientRunMode mode = rmKiosk, bool open = true);
+
+    // The requests with this command code the service got since the last clear.
+    std::vector<RecordedRequest> requests(qint32 code) const;
+    void record();
+
+    // Polls the event loop until done() or about 10 s have passed.
+    static bool waitUntil(const std::function<bool()> &done);
+
+    QString storePath() const { return m_store.path(); }
+
+    // The password form the service compares logins with.
+    static QString storedPasswordForm(const QString &password);
+    // A people table with the login "kursant" (mid 601) and this password.
+    static QString kursantPassword() { return QStringLiteral("пароль-1"); }
+    void ensurePeople();
+
+private:
+    QTemporaryDir m_store;
+};
+
+// The exception f raised, or nothing.
+std::unique_ptr<Exception> raisedBy(const std::function<void()> &f);
+std::string describe(const Exception *e);
+
+template <class E> const E *as(const std::unique_ptr<Exception> &e)
+{
+    return dynamic_cast<const E *>(e.get());
+}
+
+} // namespace xp::ds::testing
