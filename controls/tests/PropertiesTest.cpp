@@ -1,5 +1,6 @@
 #include "cxComboBox.h"
 #include "cxCommonTypes.h"
+#include "cxeditors.h"
 #include "cxproperties.h"
 #include "xpControlErrors.h"
 
@@ -137,6 +138,21 @@ TEST(Properties, ActingValuesNeedTheirOwnerKind)
     EXPECT_THROW(notALabel.setTextStyle({TFontStyle::fsBold}), EInvalidCast);
     TcxEditStyle noOwner(nullptr);
     EXPECT_THROW(noOwner.Font(), EInvalidCast);
+}
+
+TEST(Properties, PasswordCharActsOnAPlainEditOnly)
+{
+    TcxTextEdit edit;
+    TcxEditProperties onEdit(&edit);
+    onEdit.setPasswordChar(u'*');
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+    onEdit.setPasswordChar(QChar());
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
+
+    QLabel label;
+    TcxEditProperties onLabel(&label);
+    onLabel.setPasswordChar(u'*');
+    EXPECT_EQ(onLabel.PasswordChar(), u'*');
 }
 
 TEST(Properties, ComboItemsAreTheComboBoxsOwnList)
