@@ -238,7 +238,9 @@ void TcxComboBox::ApplyEditSettings()
     QLineEdit *edit = lineEdit();
     if (!edit)
         return;
+    // Typed text never becomes an item of the list.
     setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
     edit->setReadOnly(m_platformReadOnly);
     edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
     edit->setPlaceholderText(m_textHint);

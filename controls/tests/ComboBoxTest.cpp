@@ -227,6 +227,15 @@ TEST_F(ComboBoxTest, WithoutFixedListTypingIsNoSearch)
     xp::testing::typeText(combo, QStringLiteral("бю"));
     EXPECT_EQ(combo->ItemIndex(), -1);
     EXPECT_TRUE(combo->SearchText().isEmpty());
+
+    // An editable list takes typed text without making it an item.
+    TcxComboBox editable(&window);
+    editable.Properties()->Items().Add(QStringLiteral("Штаб"));
+    editable.show();
+    xp::testing::typeText(&editable, QStringLiteral("Склад"));
+    EXPECT_EQ(editable.Text(), QStringLiteral("Склад"));
+    QTest::keyClick(&editable, Qt::Key_Return);
+    EXPECT_EQ(editable.count(), 1);
 }
 
 TEST_F(ComboBoxTest, ClearKeyEmptiesTheChoice)
