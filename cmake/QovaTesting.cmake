@@ -1,12 +1,18 @@
-# qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [LABELS l...])
+# qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [GUI] [LABELS l...])
 # Builds one GoogleTest binary and registers its cases with ctest. DATABASE
-# tests need the throwaway PostgreSQL cluster fixture.
+# tests need the throwaway PostgreSQL cluster fixture; GUI tests get a
+# QApplication (offscreen) instead of a QCoreApplication.
 include(GoogleTest)
 
 function(qova_add_test name)
-  cmake_parse_arguments(T "DATABASE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "DATABASE;GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} qova_test_main GTest::gtest GTest::gmock)
+  if(T_GUI)
+    set(test_main qova_test_main_gui)
+  else()
+    set(test_main qova_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${test_main} GTest::gtest GTest::gmock)
   qova_use_pch(${name})
   set(labels unit)
   set(props "")
