@@ -33,9 +33,13 @@ QByteArray FakeCard::Execute(const QByteArray &Apdu)
     }
     if (cla == 0x80 && ins == 0xFE && p1 == 0x06 && p2 == 0x00)
         return Uid ? *Uid + Ok : NotFound;
-    if (cla == 0x00 && ins == 0x20)
-        return !Pin || body == *Pin ? Ok : QByteArray("\x63\xC0", 2);
+    if (cla == 0x00 && ins == 0x20) {
+        m_verified = !Pin || body == *Pin;
+        return m_verified ? Ok : QByteArray("\x63\xC0", 2);
+    }
     if (cla == 0x00 && ins == 0xB0) {
+        if (Pin && !m_verified)
+            return QByteArray("\x69\x82", 2);
         if (!Files.contains(m_current))
             return QByteArray("\x69\x86", 2);
         int le = Apdu.size() == 5 ? byte(4) : 0;

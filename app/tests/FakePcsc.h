@@ -24,7 +24,7 @@ struct FakeCard
 {
     QByteArray Atr = QByteArray::fromHex("3B88800100FFFF017781A72079");
     std::optional<QByteArray> Uid = QByteArray::fromHex("0102030405060708");
-    std::optional<QByteArray> Pin; // unset: any VERIFY passes
+    std::optional<QByteArray> Pin; // unset: any VERIFY passes, else files need it
     QHash<quint16, QByteArray> Files;
     bool Chain = false;            // READ BINARY answers 61 xx, data by GET RESPONSE
 
@@ -42,6 +42,7 @@ struct FakeCard
 private:
     quint16 m_current = 0;
     QByteArray m_pending;
+    bool m_verified = false;
 };
 
 // A PC/SC library with one reader set-up, for the connector and the reader
