@@ -172,8 +172,6 @@ bool TPCSCConnector::Connect(const QString &ReaderName, int TimeoutMs)
         return FailConnect();
     m_activeProtocol = protocol;
     SetSendPci(protocol);
-    m_recvPci.dwProtocol = SCARD_PROTOCOL_T0;
-    m_recvPci.cbPciLength = sizeof(SCARD_IO_REQUEST);
     m_readerName = ReaderName;
     return true;
 }
@@ -271,8 +269,18 @@ bool TPCSCConnector::Transmit(quint8 CLA, quint8 INS, quint8 P1, quint8 P2, cons
     SW2 = 0;
     if (!Bound() || m_card == 0 || Data.size() > 255)
         return false;
-    if (m_api->SCardBeginTransaction && !Ok("SCardBeginTransaction", m_api->SCardBeginTransaction(m_card)))
-        return false;
+    if (m_api->SCardBeginTransaction) {
+        LONG rv = m_api->SCardBeginTransaction(m_card);
+        // pcsc-lite reports a reset by another application here already,
+        // before any command could see it.
+        if (rv == SCARD_W_RESET_CARD) {
+            if (!Reconnect())
+                return false;
+            rv = m_api->SCardBeginTransaction(m_card);
+        }
+        if (!Ok("SCardBeginTransaction", rv))
+            return false;
+    }
 
     const auto exchange = [&]() -> bool {
         if (m_api->SCardStatus) {
@@ -335,7 +343,8 @@ bool TPCSCConnector::Transmit(quint8 CLA, quint8 INS, quint8 P1, quint8 P2, cons
                 return false;
             const quint8 getResponse[5] = {0x00, 0xC0, 0x00, 0x00, SW2};
             answerLength = sizeof(answer);
-            rv = m_api->SCardTransmit(m_card, &m_recvPci, getResponse, sizeof(getResponse), nullptr, answer,
+            // With the protocol in use: a T=0 header on a T=1 card is refused.
+            rv = m_api->SCardTransmit(m_card, &m_sendPci, getResponse, sizeof(getResponse), nullptr, answer,
                                       &answerLength);
             if (!Ok("SCardTransmit", rv) || answerLength < 2 || answerLength > sizeof(answer))
                 return false;

@@ -88,7 +88,6 @@ private:
     QStringList m_readers;
     int m_rawReadersLength = 0;
     SCARD_IO_REQUEST m_sendPci{};
-    SCARD_IO_REQUEST m_recvPci{};
     QString m_readerName;
     QByteArray m_readerNameBytes; // keeps the reader-state record's name alive
     SCARD_READERSTATE m_state{};

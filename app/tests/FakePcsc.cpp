@@ -199,6 +199,11 @@ std::shared_ptr<const PcscApi> FakePcsc::Api()
     api->SCardBeginTransaction = [this](SCARDHANDLE) -> LONG {
         std::lock_guard guard(m_lock);
         Count(QStringLiteral("SCardBeginTransaction"));
+        if (!m_beginResults.empty()) {
+            const LONG result = m_beginResults.front();
+            m_beginResults.pop_front();
+            return result;
+        }
         return m_begin;
     };
     api->SCardEndTransaction = [this](SCARDHANDLE, DWORD) -> LONG {
@@ -309,6 +314,12 @@ void FakePcsc::SetBeginResult(LONG Result)
 {
     std::lock_guard guard(m_lock);
     m_begin = Result;
+}
+
+void FakePcsc::QueueBeginResult(LONG Result)
+{
+    std::lock_guard guard(m_lock);
+    m_beginResults.push_back(Result);
 }
 
 void FakePcsc::SetStatusState(DWORD State)

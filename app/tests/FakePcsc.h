@@ -63,8 +63,9 @@ public:
     void SetEstablishResult(LONG Result);
     void SetReleaseResult(LONG Result);
     void SetAttribResult(LONG Result);
-    // Returned by SCardBeginTransaction.
+    // Returned by SCardBeginTransaction; a queued result once, before it.
     void SetBeginResult(LONG Result);
+    void QueueBeginResult(LONG Result);
     // SCardStatus card state (a bit mask as pcsc-lite gives it).
     void SetStatusState(DWORD State);
     // Results of the next SCardTransmit calls, before the card answers.
@@ -107,6 +108,7 @@ private:
     DWORD m_statusState = SCARD_PRESENT | SCARD_POWERED | SCARD_SPECIFIC;
     bool m_establishThrows = false;
     std::deque<LONG> m_transmitResults;
+    std::deque<LONG> m_beginResults;
     std::vector<Sent> m_sent;
     QHash<QString, int> m_calls;
     QSet<SCARDCONTEXT> m_contexts;

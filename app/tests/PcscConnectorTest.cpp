@@ -308,8 +308,8 @@ TEST_F(PcscConnectorTest, GetResponseChaining)
     EXPECT_EQ(r.length, 16);
     EXPECT_EQ(r.data, sixteen);
     ASSERT_EQ(fake.Transmitted().size(), 2u);
-    // GET RESPONSE goes with the receive control information.
-    EXPECT_EQ(fake.Transmitted()[1].Protocol, DWORD(SCARD_PROTOCOL_T0));
+    // GET RESPONSE goes with the protocol in use (the card is T=1).
+    EXPECT_EQ(fake.Transmitted()[1].Protocol, DWORD(SCARD_PROTOCOL_T1));
 
     // Several links, data in each.
     int round = 0;
@@ -360,6 +360,19 @@ TEST_F(PcscConnectorTest, CardResetLeadsToOneReconnect)
     EXPECT_EQ(fake.Calls(QStringLiteral("SCardConnect")), 1);
     EXPECT_EQ(fake.Calls(QStringLiteral("SCardTransmit")), 2);
     EXPECT_EQ(fake.Calls(QStringLiteral("SCardBeginTransaction")), 1);
+    EXPECT_EQ(fake.Calls(QStringLiteral("SCardEndTransaction")), 1);
+}
+
+TEST_F(PcscConnectorTest, CardResetSeenByTheTransactionLeadsToOneReconnect)
+{
+    connected();
+    fake.QueueBeginResult(SCARD_W_RESET_CARD);
+    const Result r = transmit(0x00, 0xA4, 0x00, 0x0C, bytes("3F00"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(fake.ResetDisconnects(), 1);
+    EXPECT_EQ(fake.Calls(QStringLiteral("SCardConnect")), 1);
+    EXPECT_EQ(fake.Calls(QStringLiteral("SCardBeginTransaction")), 2);
+    EXPECT_EQ(fake.Calls(QStringLiteral("SCardTransmit")), 1);
     EXPECT_EQ(fake.Calls(QStringLiteral("SCardEndTransaction")), 1);
 }
 
