@@ -227,6 +227,8 @@ void TPECReader::Terminate()
         m_terminated = true;
     }
     m_wake.notify_all();
+    // A wait for a card lasts up to ten times the connect time-out otherwise.
+    m_connector->Cancel();
 }
 
 bool TPECReader::Terminated() const

@@ -139,7 +139,8 @@ public:
     QString CardId() const { return m_shownId; }
     const TCardData &CardData() const { return m_shownData; }
 
-    // Asks the thread to end; every pause ends at once. Wait for it with wait().
+    // Asks the thread to end; every pause and wait for a card ends at once.
+    // Wait for it with wait().
     void Terminate();
     bool Terminated() const;
 

@@ -119,6 +119,7 @@ void TPCSCConnector::ListReaders()
 
 bool TPCSCConnector::FailConnect()
 {
+    m_waitContext.store(0);
     if (m_context != 0)
         m_api->SCardReleaseContext(m_context);
     m_context = 0;
@@ -140,13 +141,17 @@ void TPCSCConnector::SetSendPci(DWORD Protocol)
 
 bool TPCSCConnector::Connect(const QString &ReaderName, int TimeoutMs)
 {
-    if (!Bound() || ReaderName.isEmpty())
+    if (!Bound() || ReaderName.isEmpty() || m_cancelled.load())
         return false;
     Disconnect();
     if (!Ok("SCardEstablishContext", m_api->SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &m_context))) {
         m_context = 0;
         return false;
     }
+    m_waitContext.store(m_context);
+    // Cancel may have come while the context was being made.
+    if (m_cancelled.load())
+        return FailConnect();
     m_readerNameBytes = ReaderName.toUtf8();
     m_state = SCARD_READERSTATE{};
     m_state.szReader = m_readerNameBytes.constData();
@@ -158,7 +163,7 @@ bool TPCSCConnector::Connect(const QString &ReaderName, int TimeoutMs)
         m_state.dwCurrentState = m_state.dwEventState;
         const LONG rv = m_api->SCardGetStatusChange(m_context, DWORD(qMax(TimeoutMs, 0)), &m_state, 1);
         m_lastResult.store(quint32(rv));
-        if (rv == SCARD_E_TIMEOUT)
+        if (rv == SCARD_E_TIMEOUT && !m_cancelled.load())
             continue;
         if (rv != SCARD_S_SUCCESS)
             return FailConnect();
@@ -178,7 +183,7 @@ bool TPCSCConnector::Connect(const QString &ReaderName, int TimeoutMs)
 
 bool TPCSCConnector::WaitRemoved(const QString &ReaderName, int TimeoutMs)
 {
-    if (!Bound())
+    if (!Bound() || m_cancelled.load())
         return false;
     // Without a context (a reconnect after the card tool failed) there is no
     // card to watch: waiting would never end.
@@ -206,10 +211,19 @@ void TPCSCConnector::Disconnect()
     if (m_card != 0)
         Ok("SCardDisconnect", m_api->SCardDisconnect(m_card, SCARD_LEAVE_CARD));
     m_card = 0;
+    m_waitContext.store(0);
     if (m_context != 0)
         Ok("SCardReleaseContext", m_api->SCardReleaseContext(m_context));
     m_context = 0;
     m_readerName.clear();
+}
+
+void TPCSCConnector::Cancel()
+{
+    m_cancelled.store(true);
+    const SCARDCONTEXT context = m_waitContext.load();
+    if (context != 0 && m_api->SCardCancel)
+        m_api->SCardCancel(context);
 }
 
 QString TPCSCConnector::GetATR()

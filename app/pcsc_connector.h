@@ -19,8 +19,8 @@ XP_DECLARE_EXCEPTION(EPcscError, Exception)
 // reconnect after a card reset) and watches for the card's removal.
 //
 // One connector belongs to one thread at a time and has no lock; only
-// ListReaders may be called from another thread, as it uses a context of its
-// own and touches nothing but the reader list.
+// ListReaders and Cancel may be called from another thread: ListReaders uses
+// a context of its own and touches nothing but the reader list.
 class TPCSCConnector
 {
 public:
@@ -43,6 +43,10 @@ public:
     // context to watch it with).
     bool WaitRemoved(const QString &ReaderName, int TimeoutMs);
     void Disconnect();
+    // From any thread, to stop the thread that uses the connector: ends a
+    // wait for a card in progress, and every later Connect or WaitRemoved
+    // gives False at once.
+    void Cancel();
     // Upper-case hexadecimal; empty when unbound or not connected.
     QString GetATR();
 
@@ -82,6 +86,9 @@ private:
 
     std::shared_ptr<const PcscApi> m_api;
     std::atomic<quint32> m_lastResult{0};
+    std::atomic<bool> m_cancelled{false};
+    // The context a wait may be blocked on, for Cancel.
+    std::atomic<SCARDCONTEXT> m_waitContext{0};
     SCARDCONTEXT m_context = 0;
     SCARDHANDLE m_card = 0;
     DWORD m_activeProtocol = 0;

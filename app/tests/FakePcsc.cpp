@@ -127,6 +127,15 @@ std::shared_ptr<const PcscApi> FakePcsc::Api()
         m_contexts.remove(Context);
         return m_release;
     };
+    api->SCardCancel = [this](SCARDCONTEXT) -> LONG {
+        {
+            std::lock_guard guard(m_lock);
+            Count(QStringLiteral("SCardCancel"));
+            m_cancel = true;
+        }
+        m_changed.notify_all();
+        return SCARD_S_SUCCESS;
+    };
     api->SCardIsValidContext = [this](SCARDCONTEXT Context) -> LONG {
         std::lock_guard guard(m_lock);
         return m_contexts.contains(Context) ? SCARD_S_SUCCESS : SCARD_E_INVALID_HANDLE;
@@ -235,7 +244,11 @@ LONG FakePcsc::GetStatusChange(SCARDCONTEXT Context, DWORD Timeout, SCARD_READER
     };
     bool changed = differs();
     if (!changed && Timeout > 0)
-        changed = m_changed.wait_for(lock, std::chrono::milliseconds(Timeout), differs);
+        changed = m_changed.wait_for(lock, std::chrono::milliseconds(Timeout), [&] { return m_cancel || differs(); });
+    if (m_cancel) {
+        m_cancel = false;
+        return SCARD_E_CANCELLED;
+    }
     state.dwEventState = ReaderState() | (changed ? SCARD_STATE_CHANGED : 0);
     if (m_present) {
         std::memcpy(state.rgbAtr, m_card.Atr.constData(), m_card.Atr.size());

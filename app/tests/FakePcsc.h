@@ -107,6 +107,7 @@ private:
     LONG m_begin = SCARD_S_SUCCESS;
     DWORD m_statusState = SCARD_PRESENT | SCARD_POWERED | SCARD_SPECIFIC;
     bool m_establishThrows = false;
+    bool m_cancel = false; // SCardCancel ends the wait in progress
     std::deque<LONG> m_transmitResults;
     std::deque<LONG> m_beginResults;
     std::vector<Sent> m_sent;

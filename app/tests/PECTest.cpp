@@ -416,6 +416,20 @@ TEST_F(PECTest, TerminateEndsEveryPauseAtOnce)
     EXPECT_TRUE(reader->wait(60000));
 }
 
+TEST_F(PECTest, TerminateEndsAWaitForACard)
+{
+    timings.ConnectTimeoutMs = 600000;
+    make(false);
+    subscribe(this);
+    reader->start();
+    // In Connect, waiting for a card that does not come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.Calls(QStringLiteral("SCardGetStatusChange")) >= 2; }, 20000));
+    reader->Terminate();
+    EXPECT_TRUE(reader->wait(60000));
+    EXPECT_EQ(fake.Calls(QStringLiteral("SCardCancel")), 1);
+    EXPECT_EQ(fake.OpenContexts(), 0);
+}
+
 TEST_F(PECTest, ReaderName)
 {
     fake.SetReaders({QStringLiteral("Reader A"), QStringLiteral("Reader B")});

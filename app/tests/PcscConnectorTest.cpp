@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 using xp::testing::FakeCard;
 using xp::testing::FakePcsc;
@@ -218,6 +220,21 @@ TEST_F(PcscConnectorTest, ConnectFailures)
     EXPECT_EQ(c.LastResult(), quint32(SCARD_E_NO_SERVICE));
     c.ListReaders();
     EXPECT_TRUE(c.Readers().isEmpty());
+}
+
+TEST_F(PcscConnectorTest, CancelEndsTheWaitForACardAndEveryLaterOne)
+{
+    TPCSCConnector c(fake.Api());
+    std::thread canceller([&] {
+        while (fake.Calls(QStringLiteral("SCardGetStatusChange")) < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c.Cancel();
+    });
+    EXPECT_FALSE(c.Connect(Reader, 600000));
+    canceller.join();
+    EXPECT_EQ(fake.OpenContexts(), 0);
+    fake.SetPresent(true);
+    EXPECT_FALSE(c.Connect(Reader, 10));
 }
 
 TEST_F(PcscConnectorTest, WaitRemoved)

@@ -519,6 +519,17 @@ TEST_F(PcscLiveTest, FictiveIdentifierFromTheVirtualCard)
     EXPECT_EQ(data[0].LastName, QStringLiteral("РАИ"));
 }
 
+TEST_F(PcscLiveTest, TerminateEndsTheWaitForACard)
+{
+    USE_READER("Virtual PCD");
+    timings.ConnectTimeoutMs = 600000;
+    auto reader = makeReader(false, emptySlot);
+    reader->start();
+    QTest::qWait(300);
+    reader->Terminate();
+    EXPECT_TRUE(reader->wait(60000));
+}
+
 TEST_F(PcscLiveTest, SingleReadOnAnEmptySlot)
 {
     USE_READER("Virtual PCD");
