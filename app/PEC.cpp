@@ -166,15 +166,13 @@ TPECReader::~TPECReader()
 
 void TPECReader::SetReaderName(const QString &Name)
 {
+    std::lock_guard guard(m_lock);
     m_connector->ListReaders();
     const QStringList &readers = m_connector->Readers();
-    QString name;
     if (readers.contains(Name))
-        name = Name;
-    else if (!readers.isEmpty())
-        name = readers.first();
-    std::lock_guard guard(m_lock);
-    m_readerName = name;
+        m_readerName = Name;
+    else
+        m_readerName = readers.isEmpty() ? QString() : readers.first();
 }
 
 QString TPECReader::ReaderName() const
