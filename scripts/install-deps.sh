@@ -10,9 +10,12 @@ PACKAGES=(
   libpq-dev postgresql-15 postgresql-client-15
   libasio-dev libssl-dev libzip-dev zipcmp zipmerge ziptool
   libxlsxwriter-dev libfreexl-dev libpcsclite-dev libbson-dev
+  pcscd vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome
   libbenchmark-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core locales python3
+  # spreadsheet test oracle and the fixture generator of platform/spreadsheet
+  libreoffice-calc-nogui python3-openpyxl python3-xlwt
 )
 
 missing=()

@@ -288,7 +288,8 @@ TEST_F(Services, ListingsSeparateFilesFromFoldersAndExistenceIgnoresCase)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("New.TXT"), QStringLiteral("old.txt")}));
     for (int i = 0; i < files.Count(); ++i)
-        EXPECT_EQ(files.Objects(i).toLongLong(), files[i] == QLatin1String("old.txt") ? 1 : 2) << files[i].toStdString();
+        EXPECT_EQ(files.Objects(i).toLongLong(), files[i] == QLatin1String("old.txt") ? 1 : 2)
+            << files[i].toStdString();
 
     TStringList entries;
     c->GetDirectoryEntries(QStringLiteral("docs"), entries);
@@ -355,9 +356,11 @@ TEST_F(Services, UploadFileSkipsOnlyAFileTheServiceReportsWithItsLength)
     const QString source = local.filePath(QStringLiteral("справка.txt"));
     writeFile(source, QByteArray("новая справка"));
 
-    auto missing = raisedBy([&] { c->UploadFile(local.filePath(QStringLiteral("нет.txt")), QStringLiteral("x"), true); });
+    auto missing =
+        raisedBy([&] { c->UploadFile(local.filePath(QStringLiteral("нет.txt")), QStringLiteral("x"), true); });
     ASSERT_TRUE(as<QdmDbClientCommandException>(missing)) << describe(missing.get());
-    EXPECT_EQ(missing->message(), QStringLiteral("Файл \"%1\" не найден.").arg(local.filePath(QStringLiteral("нет.txt"))));
+    EXPECT_EQ(missing->message(),
+              QStringLiteral("Файл \"%1\" не найден.").arg(local.filePath(QStringLiteral("нет.txt"))));
 
     writeFile(storePath() + QStringLiteral("/docs/present.txt"), QByteArray("старая"));
     record();
@@ -389,8 +392,9 @@ TEST_F(Services, AServiceWithoutTheInformationRequestOrAtProtocolZeroGetsOneRequ
     writeFile(storePath() + QStringLiteral("/docs/plain.bin"), patterned(5000, 5));
     // The information request unknown (code 3).
     restartWith(storeConfig(), [](CommandRegistry &r) {
-        r.registerHandler(TMessageType::Query, GetFileInfoCode,
-                          [](Request &, Answer &) { throw CommandError(rc::CommandNotFound, QStringLiteral("Command not found.")); });
+        r.registerHandler(TMessageType::Query, GetFileInfoCode, [](Request &, Answer &) {
+            throw CommandError(rc::CommandNotFound, QStringLiteral("Command not found."));
+        });
     });
     {
         auto c = connection();
@@ -432,10 +436,11 @@ TEST_F(Services, RowsAndBlobsAreWrittenAndReadWithoutADataset)
     sql(QStringLiteral("create table svc_cards (id serial primary key, name text, born timestamp, score float8,"
                        " active bool, photo bytea)"));
     auto c = connection();
-    c->InsertUpdateValues(QStringLiteral("svc_cards"),
-                          {QStringLiteral("name"), QStringLiteral("born"), QStringLiteral("score"), QStringLiteral("active")},
-                          {QStringLiteral("Иванов И.И."), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), 4.5, true},
-                          xp::varNull(), QStringLiteral("id"), false);
+    c->InsertUpdateValues(
+        QStringLiteral("svc_cards"),
+        {QStringLiteral("name"), QStringLiteral("born"), QStringLiteral("score"), QStringLiteral("active")},
+        {QStringLiteral("Иванов И.И."), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), 4.5, true}, xp::varNull(),
+        QStringLiteral("id"), false);
     EXPECT_EQ(scalar(QStringLiteral("select name || '|' || born || '|' || score || '|' || active from svc_cards")),
               QStringLiteral("Иванов И.И.|2001-02-03 04:05:06|4.5|true"));
     const QString id = scalar(QStringLiteral("select id from svc_cards"));
@@ -445,11 +450,25 @@ TEST_F(Services, RowsAndBlobsAreWrittenAndReadWithoutADataset)
     c->InsertUpdateBlob(QStringLiteral("svc_cards"), QStringLiteral("photo"), stream, id.toInt(), QStringLiteral("id"));
     c->InsertUpdateValues(QStringLiteral("svc_cards"), {QStringLiteral("name")}, {QStringLiteral("Петров")}, id.toInt(),
                           QStringLiteral("id"), true);
-    EXPECT_EQ(scalar(QStringLiteral("select name || '|' || length(photo) from svc_cards")), QStringLiteral("Петров|70000"));
+    EXPECT_EQ(scalar(QStringLiteral("select name || '|' || length(photo) from svc_cards")),
+              QStringLiteral("Петров|70000"));
 
     TMemoryStream back;
     c->ReadBlob(QStringLiteral("svc_cards"), QStringLiteral("photo"), QStringLiteral("id"), id.toInt(), back);
     EXPECT_TRUE(back.Bytes() == photo);
+
+    // The fields of a dataset, as they are.
+    TBufDataset source;
+    source.FieldDefs().Add(QStringLiteral("name"), ftString, 20);
+    source.FieldDefs().Add(QStringLiteral("score"), ftFloat);
+    source.CreateDataset();
+    source.AppendRow({QStringLiteral("Сидоров"), 3.25});
+    source.First();
+    c->InsertUpdateFields(QStringLiteral("svc_cards"), {source.Fields()[0], source.Fields()[1]}, xp::varNull(),
+                          QStringLiteral("id"), false);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(name || ':' || coalesce(score::text, '-'), ',' order by id)"
+                                    " from svc_cards")),
+              QStringLiteral("Петров:4.5,Сидоров:3.25"));
 }
 
 // ----- Clients, databases, server
@@ -506,8 +525,9 @@ TEST_F(Services, DatabaseInformationFallsBackOnlyWhenAllowedToForAServiceWithout
         c->NewService = true;
     }
     restartWith(storeConfig(), [](CommandRegistry &r) {
-        r.registerHandler(TMessageType::Query, 28,
-                          [](Request &, Answer &) { throw CommandError(rc::CommandNotFound, QStringLiteral("Command not found.")); });
+        r.registerHandler(TMessageType::Query, 28, [](Request &, Answer &) {
+            throw CommandError(rc::CommandNotFound, QStringLiteral("Command not found."));
+        });
     });
     auto c = connection();
     const int logged = logOccurrences(QStringLiteral("krdb"), QStringLiteral("GetDataBaseInfo"));
@@ -527,13 +547,8 @@ TEST_F(Services, DatabaseInformationFallsBackOnlyWhenAllowedToForAServiceWithout
 TEST_F(Services, OptionsVersionClientCountsAndTheServerLog)
 {
     ensurePeople();
-    if (tableAbsent(QStringLiteral("options"))) {
-        sql(QStringLiteral("create table options (name varchar(100), value text)"));
-        sql(QStringLiteral("insert into options values ('ConnLimit', '25'), ('Caption', 'Академия')"));
-    }
-    if (tableAbsent(QStringLiteral("security_log")))
-        sql(QStringLiteral("create table security_log (id serial, issue_time timestamp, issue_type int,"
-                           " messagetype varchar(50), message text, mid int)"));
+    sql(QStringLiteral("insert into options (name, value) values ('ConnLimit', convert_to('25', 'UTF8')),"
+                       " ('Caption', convert_to('Академия', 'UTF8'))"));
     auto a = connection();
     auto b = connection();
     EXPECT_EQ(a->ReadServerOption(QStringLiteral("ConnLimit")), QStringLiteral("25"));
@@ -552,11 +567,12 @@ TEST_F(Services, OptionsVersionClientCountsAndTheServerLog)
               QStringLiteral("2|LOGIN|Вход выполнен|601"));
 
     QString xml = QStringLiteral("x");
-    if (tableAbsent(QStringLiteral("xp_version"))) {
-        EXPECT_FALSE(a->GetVersionXml(xml));
-        sql(QStringLiteral("create table xp_version (xml text, rdate date)"));
-    }
-    sql(QStringLiteral("insert into xp_version values ('<Version Number=\"2.1.0.7\"/>', '2024-05-01')"));
+    // The version query always answers one row: empty when nothing is recorded.
+    sql(QStringLiteral("delete from xp_version"));
+    EXPECT_TRUE(a->GetVersionXml(xml));
+    EXPECT_EQ(xml, QString());
+    sql(QStringLiteral("insert into xp_version (xml, rdate)"
+                       " values (convert_to('<Version Number=\"2.1.0.7\"/>', 'UTF8'), '2024-05-01')"));
     record();
     ASSERT_TRUE(a->GetVersionXml(xml));
     EXPECT_EQ(xml, QStringLiteral("<Version Number=\"2.1.0.7\"/>"));
@@ -577,8 +593,9 @@ TEST_F(Services, ServerProgramsAndBackups)
 {
     QTemporaryDir tools, backups;
     const QString tool = tools.filePath(QStringLiteral("fake-dump"));
-    writeFile(tool, QByteArray("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --file=*) out=\"${a#--file=}\";; esac; done\n"
-                               "printf DUMP > \"$out\"\necho dumped\n"));
+    writeFile(tool,
+              QByteArray("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --file=*) out=\"${a#--file=}\";; esac; done\n"
+                         "printf DUMP > \"$out\"\necho dumped\n"));
     QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ServerConfig config = storeConfig();
     config.backupTool = tool;

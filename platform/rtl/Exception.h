@@ -63,6 +63,12 @@ XP_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)
 XP_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 XP_DECLARE_EXCEPTION(EListError, Exception)
 XP_DECLARE_EXCEPTION(EStringListError, Exception)
+// File streams: a file that cannot be created or opened (callers tell these
+// apart from other failures, e.g. a file held by another program).
+XP_DECLARE_EXCEPTION(EStreamError, Exception)
+XP_DECLARE_EXCEPTION(EFileStreamError, EStreamError)
+XP_DECLARE_EXCEPTION(EFCreateError, EFileStreamError)
+XP_DECLARE_EXCEPTION(EFOpenError, EFileStreamError)
 // The silent exception: ends an operation without an error message.
 XP_DECLARE_EXCEPTION(EAbort, Exception)
 

@@ -33,8 +33,12 @@ TFileStream::TFileStream(const QString &fileName, Mode mode) : m_fileName(fileNa
     }
     const bool opened = mode == Mode::ReplaceOnCommit ? static_cast<QTemporaryFile *>(m_file.get())->open()
                                                        : m_file->open(how);
-    if (!opened)
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, m_file->errorString()));
+    if (opened)
+        return;
+    const QString text = QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, m_file->errorString());
+    if (mode == Mode::Read)
+        throw EFOpenError(text);
+    throw EFCreateError(text);
 }
 
 // A temporary file that was not committed is removed with it.

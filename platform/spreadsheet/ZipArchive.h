@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+typedef struct zip zip_t;
+
+namespace xp {
+
+// Read access to the entries of a ZIP file (libzip).
+class ZipReader
+{
+public:
+    // EFOpenError when the file cannot be opened, ESpreadsheetError when it
+    // is not a ZIP archive.
+    explicit ZipReader(const QString &fileName);
+    ZipReader(const ZipReader &) = delete;
+    ZipReader &operator=(const ZipReader &) = delete;
+    ~ZipReader();
+
+    bool contains(const QString &entry) const;
+    // ESpreadsheetError when missing, damaged or larger than the entry limit.
+    QByteArray read(const QString &entry) const;
+
+    // Guards against archives that unpack to absurd sizes.
+    static constexpr qint64 MaxEntrySize = 512ll * 1024 * 1024;
+
+private:
+    QString m_fileName;
+    zip_t *m_zip = nullptr;
+};
+
+// Builds a ZIP file entry by entry; close() writes it (libzip writes a
+// temporary file and renames it over the target).
+class ZipWriter
+{
+public:
+    // EFCreateError when the file cannot be created.
+    explicit ZipWriter(const QString &fileName);
+    ZipWriter(const ZipWriter &) = delete;
+    ZipWriter &operator=(const ZipWriter &) = delete;
+    // Discards the archive when close() was not reached.
+    ~ZipWriter();
+
+    void add(const QString &entry, const QByteArray &data, bool store = false);
+    void close();
+
+private:
+    QString m_fileName;
+    zip_t *m_zip = nullptr;
+    std::vector<QByteArray> m_data; // libzip reads the buffers at close
+};
+
+} // namespace xp

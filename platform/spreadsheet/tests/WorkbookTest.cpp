@@ -1,0 +1,124 @@
+#include "Workbook.h"
+
+#include <gtest/gtest.h>
+
+using namespace xp;
+
+TEST(Workbook, FormatsAreKeptOnceAndDefaultIsZero)
+{
+    Workbook wb;
+    CellFormat bold;
+    bold.bold = true;
+    CellFormat boldAgain;
+    boldAgain.bold = true;
+    CellFormat filled;
+    filled.background = qRgb(0xC0, 0xC0, 0xC0);
+    EXPECT_EQ(wb.addFormat(CellFormat()), 0);
+    const int a = wb.addFormat(bold);
+    EXPECT_EQ(wb.addFormat(boldAgain), a);
+    EXPECT_NE(wb.addFormat(filled), a);
+    EXPECT_EQ(wb.formatCount(), 3);
+    EXPECT_THROW(wb.format(7), ESpreadsheetError);
+    Worksheet &ws = wb.addSheet("Лист");
+    EXPECT_THROW(ws.setCell(0, 0, 1, 9), ESpreadsheetError);
+}
+
+TEST(Workbook, SheetNamesAreUniqueIgnoringCaseAndNotEmpty)
+{
+    Workbook wb;
+    wb.addSheet("Данные");
+    EXPECT_THROW(wb.addSheet("данные"), ESpreadsheetError);
+    EXPECT_THROW(wb.addSheet(""), ESpreadsheetError);
+    wb.addSheet("Итоги");
+    EXPECT_THROW(wb.renameSheet(1, "ДАННЫЕ"), ESpreadsheetError);
+    wb.renameSheet(1, "итоги"); // its own name in another case
+    EXPECT_EQ(wb.sheetNames(), QStringList({"Данные", "итоги"}));
+    EXPECT_EQ(wb.indexOfSheet("ИТОГИ"), 1);
+    EXPECT_THROW(wb.sheet(2), ESpreadsheetError);
+}
+
+TEST(Workbook, MovedWorkbookKeepsItsSheetsWorking)
+{
+    Workbook a;
+    a.addSheet("A");
+    const int f = a.addFormat([] { CellFormat c; c.italic = true; return c; }());
+    Workbook b = std::move(a);
+    b.sheet(0).setCell(0, 0, "x", f); // checks the format id against the new owner
+    EXPECT_EQ(b.sheet(0).formatId(0, 0), f);
+}
+
+TEST(Workbook, MergesDropOverlappedRangesAndIgnoreSingleCells)
+{
+    Workbook wb;
+    Worksheet &ws = wb.addSheet("S");
+    ws.mergeCells({0, 0, 2, 2});
+    ws.mergeCells({5, 5, 5, 5});
+    EXPECT_EQ(ws.mergedRanges().size(), 1u);
+    ws.mergeCells({4, 0, 4, 3});
+    ws.mergeCells({1, 1, 3, 3}); // overlaps the first one, which goes
+    ASSERT_EQ(ws.mergedRanges().size(), 2u);
+    EXPECT_EQ(ws.mergedRanges()[0], (CellRange{4, 0, 4, 3}));
+    EXPECT_EQ(ws.mergedRangeAt(2, 2), (CellRange{1, 1, 3, 3}));
+    EXPECT_FALSE(ws.mergedRangeAt(0, 0));
+    EXPECT_THROW(ws.mergeCells({3, 3, 1, 1}), ESpreadsheetError);
+    EXPECT_EQ(ws.rowCount(), 5);
+    EXPECT_EQ(ws.columnCount(), 4);
+}
+
+TEST(Workbook, CellsOutsideTheSheetAreRefused)
+{
+    Workbook wb;
+    Worksheet &ws = wb.addSheet("S");
+    EXPECT_THROW(ws.setValue(-1, 0, 1), ESpreadsheetError);
+    EXPECT_THROW(ws.setValue(0, Worksheet::MaxColumns, 1), ESpreadsheetError);
+    ws.setValue(Worksheet::MaxRows - 1, 0, 1);
+    EXPECT_EQ(ws.rowCount(), Worksheet::MaxRows);
+}
+
+TEST(Workbook, PixelSizesAreKeptInInches)
+{
+    Workbook wb;
+    Worksheet &ws = wb.addSheet("S");
+    ws.setColumnWidthPixels(1, 96, 96);
+    ws.setRowHeightPixels(2, 48, 96);
+    ws.setColumnWidthPixels(3, 120, 120);
+    EXPECT_DOUBLE_EQ(*ws.columnWidth(1), 1.0);
+    EXPECT_DOUBLE_EQ(*ws.rowHeight(2), 0.5);
+    EXPECT_DOUBLE_EQ(*ws.columnWidth(3), 1.0);
+    EXPECT_FALSE(ws.columnWidth(0));
+}
+
+TEST(SheetNames, SanitizedNamesFollowTheExcelRules)
+{
+    struct Case
+    {
+        QString in, out;
+    } cases[] = {
+        {"Список", "Список"},
+        {"Отчёт [2024]: итоги/план?*\\", "Отчёт _2024__ итоги_план___"},
+        {QString(40, u'Ж'), QString(31, u'Ж')},
+        {"'в кавычках'", "_в кавычках_"},
+        {"", "Лист1"},
+        {QString(30, u'a') + "'b", QString(30, u'a') + "_"}, // cut, then the apostrophe at the end
+    };
+    for (const Case &c : cases) {
+        const QString s = sanitizeSheetName(c.in);
+        EXPECT_EQ(s, c.out) << c.in.toStdString();
+        EXPECT_TRUE(excelSheetNameError(s).isEmpty()) << s.toStdString();
+    }
+    EXPECT_FALSE(excelSheetNameError(QString(32, u'x')).isEmpty());
+    EXPECT_TRUE(excelSheetNameError(QString(31, u'x')).isEmpty());
+    EXPECT_FALSE(excelSheetNameError("a:b").isEmpty());
+}
+
+TEST(DateFormats, DateCodesAreRecognised)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"dd.mm.yyyy", true},   {"hh:mm:ss", true},     {"dd.mm.yyyy hh:mm:ss", true}, {"[h]:mm", true},
+        {"General", false},     {"0.00", false},        {"#,##0", false},              {"0.0\"d\"", false},
+        {"[Red]0.00", false},   {"@", false},           {"\\d0", false},               {"", false},
+        {"yyyy-mm-dd", true},   {"[$-419]d mmm", true}, {"0;[Red]-0", false},
+    };
+    for (const auto &[code, date] : cases)
+        EXPECT_EQ(isDateFormatCode(code), date) << code;
+}
