@@ -295,7 +295,6 @@ bool TxpDataModule::OpenConnection(bool RaiseOnError)
     c.ConnectionTag = tag;
     const TimeOutScope attempt(c, 5);
     try {
-        c.NewService = true;
         c.Open();
         FAutoTestTimer->start();
         return true;
