@@ -1905,9 +1905,11 @@ int TcxCustomTreeList::FontPixelHeight() const
 TGridRect TcxCustomTreeList::CalcCellSpan(int col, int row)
 {
     TGridRect r{col, row, col, row};
-    if (col == 0 || m_empty)
+    if (col == 0)
         return r;
     if (row >= FirstDataRow()) {
+        if (m_empty)
+            return r;
         TcxTreeListNode *node = GetNodeByRow(row);
         if (!node)
             return r;
@@ -2135,6 +2137,12 @@ void TcxCustomTreeList::drawCellText(QPainter &painter, const QString &text, QRe
                                      TcxAlignmentVert vert, bool current, bool selected)
 {
     Q_UNUSED(selected)
+    painter.save();
+    struct Restore
+    {
+        QPainter &p;
+        ~Restore() { p.restore(); }
+    } restore{painter};
     QRect textRect = rect.adjusted(2, 2, -2, -2);
     const bool italic = painter.font().italic();
     if (italic)

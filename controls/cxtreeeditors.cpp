@@ -733,8 +733,8 @@ void TStringCellEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        event->accept();
+    // The grid must not see the keys its editor handled (Enter included).
+    event->accept();
 }
 
 void TStringCellEditor::mouseDoubleClickEvent(QMouseEvent *event)
@@ -811,8 +811,8 @@ void TTextButtonCellEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        event->accept();
+    // The grid must not see the keys its editor handled (Enter included).
+    event->accept();
 }
 
 // --- combo boxes ---------------------------------------------------------------------------
@@ -822,7 +822,11 @@ TComboCellEditor::TComboCellEditor(bool editable, QWidget *parent) : QComboBox(p
     setEditable(editable);
     setInsertPolicy(QComboBox::NoInsert);
     if (editable)
-        connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { EditingDone(); });
+        connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
+            // Opening the list takes the focus from the edit: no end of editing.
+            if (!m_listOpen)
+                EditingDone();
+        });
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this] {
         if (!isEditable())
             EditingDone();
