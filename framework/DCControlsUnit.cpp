@@ -359,8 +359,13 @@ void TDCControl::SetItems(const QStringList &items)
         unknownProperty();
     auto *combo = static_cast<QComboBox *>(m_control.data());
     m_suppress = true;
+    // New items choose nothing; an editable box keeps its text.
+    const QString text = combo->currentText();
     combo->clear();
     combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(text);
     m_suppress = false;
 }
 

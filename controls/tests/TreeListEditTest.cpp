@@ -100,6 +100,7 @@ TEST_F(TreeListEditing, TheEditorClassFollowsEditorClassAndValueKind)
         EXPECT_EQ(editor->objectName().left(12), QStringLiteral("tlPlan_col%1_").arg(i).left(12));
         EXPECT_TRUE(editor->objectName().endsWith(QStringLiteral("_Editor")));
         EXPECT_EQ(cellEditorOf(editor)->GetColumn(), columns[i]);
+        EXPECT_EQ(xp::gridEditorOf(editor)->editorOptions(), 32u) << "the protocol flag only";
     }
     // Without tlEditing on the column, or on the grid, there is no editor.
     columns[0]->setOptions({});
@@ -175,6 +176,31 @@ TEST_F(TreeListEditing, ARefusedValueIsNotStoredAndShowsOnlyAGivenText)
     EXPECT_EQ(call.operation, QStringLiteral("ShowMessageBox"));
     EXPECT_EQ(call.texts, (QStringList{"Слишком длинно", "Некорректные данные"}));
     EXPECT_EQ(call.arguments, (QVariantList{int(TMsgDlgType::mtWarning), mbOK}));
+}
+
+TEST_F(TreeListEditing, OnInitEditorFiresOncePerCell)
+{
+    TcxTreeListColumn *c = editable(QStringLiteral("colName"));
+    tree->ApplyBands(36);
+    TcxTreeListNode *a = tree->Add();
+    TcxTreeListNode *b = tree->Add();
+    tree->UpdateView();
+    show();
+    QList<TcxTreeListNode *> inits;
+    c->Properties()->setOnInitEditor([&](TcxTreeListNode *n, TcxTreeListColumn *column, IcxTreeColumnInterface *e) {
+        EXPECT_EQ(column, c);
+        EXPECT_EQ(e, cellEditorOf(tree->Editor()));
+        inits << n;
+    });
+    bool allow = false;
+    tree->setOnEditing([&](TcxCustomTreeList *, TcxTreeListColumn *, bool &a) { a = allow; });
+    tree->FocusCell(c->GridCol(), a->Row());
+    EXPECT_FALSE(tree->EditorVisible()) << "OnEditing refused";
+    allow = true;
+    tree->FocusCell(c->GridCol(), a->Row());
+    tree->FocusCell(c->GridCol(), a->Row());
+    tree->FocusCell(c->GridCol(), b->Row());
+    EXPECT_EQ(inits, (QList<TcxTreeListNode *>{a, b}));
 }
 
 TEST_F(TreeListEditing, TypingIntoAnIntegerCellStartsItsEditorWithTheDigit)

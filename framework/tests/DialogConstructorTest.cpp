@@ -314,6 +314,7 @@ TEST_F(DialogConstructor, ReadOnlyControlsKeepTheirValues)
     EXPECT_FALSE(box.Modified);
     TDCControl combo(dcctComboBox, QStringLiteral("cbB"), QStringLiteral("Выбор"), &parent);
     combo.SetItems(QStringList{"10", "20", "30"});
+    EXPECT_EQ(combo.GetValue(), QVariant(-1)) << "new items choose nothing";
     combo.SetValue(20);
     EXPECT_EQ(combo.GetText(), QStringLiteral("20")) << "an editable combo looks the number up as text";
     combo.SetStyle(TComboBoxStyle::csDropDownList);
