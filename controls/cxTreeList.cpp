@@ -16,7 +16,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -1307,7 +1306,7 @@ void TcxCustomTreeList::enterEmpty()
     setRowHeights(FirstDataRow(), DefaultRowHeight());
 }
 
-void TcxCustomTreeList::shiftNodeRows(int fromRow, int delta)
+void TcxCustomTreeList::renumberNodeRows(int fromRow)
 {
     for (int row = fromRow; row < RowCount(); ++row) {
         if (auto *node = Objects(0, row).value<TcxTreeListNode *>()) {
@@ -1316,7 +1315,6 @@ void TcxCustomTreeList::shiftNodeRows(int fromRow, int delta)
                 node->setSubtreeRow(row);
         }
     }
-    Q_UNUSED(delta)
 }
 
 void TcxCustomTreeList::insertNodeRows(int row, int count)
@@ -1337,7 +1335,7 @@ void TcxCustomTreeList::insertNodeRows(int row, int count)
             return;
         }
         InsertRows(row, count);
-        shiftNodeRows(row + count, count);
+        renumberNodeRows(row + count);
     });
 }
 
@@ -1357,7 +1355,7 @@ void TcxCustomTreeList::removeNodeRows(int row, int count)
         enterEmpty();
     } else {
         DeleteRows(row, count);
-        shiftNodeRows(row, -count);
+        renumberNodeRows(row);
     }
     const int target = row > first ? row - 1 : first;
     setRow(std::min(target, RowCount() - 1));
@@ -1740,7 +1738,7 @@ void TcxCustomTreeList::FitColumns(int headerHeight)
         else
             DeleteRows(headerRows, oldFixed - headerRows);
         setFixedRows(headerRows);
-        shiftNodeRows(headerRows, headerRows - oldFixed);
+        renumberNodeRows(headerRows);
     }
     const int nodeRows = m_root->VisibleRowCount();
     setRowCount(headerRows + (m_root->HasChildren() ? nodeRows : 1));

@@ -789,7 +789,8 @@ private:
     // Row bookkeeping of the nodes.
     void insertNodeRows(int row, int count);
     void removeNodeRows(int row, int count);
-    void shiftNodeRows(int fromRow, int delta);
+    // The nodes shown from fromRow on take the rows they are in now.
+    void renumberNodeRows(int fromRow);
     void enterEmpty();
     void nodeFreed(TcxTreeListNode *node);
     void columnFreed(TcxTreeListColumn *column);

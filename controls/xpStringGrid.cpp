@@ -1342,11 +1342,6 @@ void StringGrid::contextMenuEvent(QContextMenuEvent *event)
     QAbstractScrollArea::contextMenuEvent(event);
 }
 
-bool StringGrid::event(QEvent *event)
-{
-    return QAbstractScrollArea::event(event);
-}
-
 bool StringGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
