@@ -270,6 +270,29 @@ TEST_F(TreeListNodes, IndexesOutsideTheSlotsLogOneLineAndChangeNothing)
               1);
 }
 
+TEST_F(TreeListNodes, AssignCopiesAColumnsSettings)
+{
+    name->Caption()->setText(QStringLiteral("ФИО"));
+    name->Properties()->Alignment()->setHorz(taRightJustify);
+    name->Properties()->Items().AddObject(QStringLiteral("A"), 1);
+    name->Properties()->setDCNotNull(true);
+    name->DataBinding()->setValueType(QStringLiteral("Integer"));
+    name->setWidth(120);
+    name->setTag(7);
+    TcxTreeListColumn *copy = tree->Columns().Add();
+    copy->Assign(*name);
+    EXPECT_EQ(copy->Caption()->Text(), QStringLiteral("ФИО"));
+    EXPECT_EQ(copy->Properties()->Alignment()->Horz(), taRightJustify);
+    EXPECT_EQ(copy->Properties()->Items().Count(), 1);
+    EXPECT_TRUE(copy->Properties()->DCNotNull());
+    EXPECT_EQ(copy->DataBinding()->Kind(), TcxValueKind::vkInteger);
+    EXPECT_EQ(copy->Width(), 120);
+    EXPECT_EQ(copy->Tag(), 7);
+    EXPECT_EQ(copy->Name(), name->Name());
+    TcxTreeListCaption caption;
+    EXPECT_THROW(caption.Assign(*name->Properties()), EConvertError);
+}
+
 TEST_F(TreeListNodes, ColumnByNameIgnoresAsciiCase)
 {
     EXPECT_EQ(tree->ColumnByName(QStringLiteral("COLname")), name);
