@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -38,6 +39,22 @@ QString valueText(const QVariant &v)
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// Backspace empties the cell, a digit starts the value with it; either key is
+// used up. The caret goes to the end of the text when an edit is given.
+template <class SetValue>
+void applyValueKey(QChar &key, SetValue &&setValue, QLineEdit *edit = nullptr)
+{
+    if (key == u'\b') {
+        setValue(xp::varNull());
+        key = QChar();
+    } else if (isDigit(key)) {
+        setValue(QVariant(int(key.unicode() - u'0')));
+        if (edit)
+            edit->setCursorPosition(int(edit->text().size()));
+        key = QChar();
+    }
 }
 
 } // namespace
@@ -355,13 +372,7 @@ void TDateCellEditor::SetValue(const QVariant &value)
 
 void TDateCellEditor::ApplyKey(const QVariant &, QChar &key)
 {
-    if (key == u'\b') {
-        SetValue(xp::varNull());
-        key = QChar();
-    } else if (isDigit(key)) {
-        SetValue(int(key.unicode() - u'0'));
-        key = QChar();
-    }
+    applyValueKey(key, [this](const QVariant &v) { SetValue(v); });
 }
 
 void TDateCellEditor::keyPressEvent(QKeyEvent *event)
@@ -472,14 +483,7 @@ void TIntCellEditor::SetValue(const QVariant &value)
 
 void TIntCellEditor::ApplyKey(const QVariant &, QChar &key)
 {
-    if (key == u'\b') {
-        SetValue(xp::varNull());
-        key = QChar();
-    } else if (isDigit(key)) {
-        SetValue(int(key.unicode() - u'0'));
-        lineEdit()->setCursorPosition(int(lineEdit()->text().size()));
-        key = QChar();
-    }
+    applyValueKey(key, [this](const QVariant &v) { SetValue(v); }, lineEdit());
 }
 
 void TIntCellEditor::PrepareEdit()
@@ -552,14 +556,7 @@ void TFloatCellEditor::SetValue(const QVariant &value)
 
 void TFloatCellEditor::ApplyKey(const QVariant &, QChar &key)
 {
-    if (key == u'\b') {
-        SetValue(xp::varNull());
-        key = QChar();
-    } else if (isDigit(key)) {
-        SetValue(int(key.unicode() - u'0'));
-        lineEdit()->setCursorPosition(int(lineEdit()->text().size()));
-        key = QChar();
-    }
+    applyValueKey(key, [this](const QVariant &v) { SetValue(v); }, lineEdit());
 }
 
 void TFloatCellEditor::PrepareEdit()
