@@ -1,0 +1,113 @@
+#pragma once
+
+#include "StringList.h"
+#include "genmessagesunit.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QComboBox;
+class QFileDialog;
+class QFontMetrics;
+class QListWidget;
+class QWidget;
+
+// The window-based dialog service: every operation forwards to the dialogs
+// of xpMessageUnit. Start-up makes the one instance the data module's and the
+// lower layers' dialog service. GUI thread only.
+class TGUIMessages : public TUserDialogs
+{
+public:
+    static TGUIMessages &Instance();
+
+    // Declared by the interface and called by nobody: no behaviour.
+    void ShowText(const QString &text) override;
+    void ShowInformation(const QString &text) override;
+    void ShowWarning(const QString &text) override;
+    void ShowErrorReport(const QString &text) override;
+    TModalResult ErrorYesNoCancel(const QString &text) override;
+    TModalResult WarningYesNoCancel(const QString &text) override;
+    bool ConfirmYesNo(const QString &text) override;
+    bool ShowError(const QString &text) override;
+    bool InputCheckList(const QString &caption, const QStringList &items, qint32 &checked) override;
+    qint32 InputComboIndex(const QString &caption, const QString &prompt, const QStringList &items,
+                           qint32 index) override;
+    QString InputText(const QString &caption, const QString &prompt, const QString &defaultText) override;
+    QString ConfirmMemoText(const QString &caption, const QString &label, const QString &text) override;
+    bool InputNumber(const QString &caption, const QString &prompt, double minimum, double maximum, double step,
+                     double &value) override;
+
+    TGUIMessages() = default;
+};
+
+// Keyed lists: the items of combo boxes, list boxes and check lists carry
+// the integer database key of their row in Qt::UserRole.
+
+qint64 ItemKey(const QComboBox *combo, int index);
+qint64 ItemKey(const QListWidget *list, int index);
+
+// The selected key; the default for an empty list or no selection.
+qint64 GetSelectedKey(const QComboBox *combo, qint64 defaultKey);
+QString GetSelectedKeyStr(const QComboBox *combo);
+qint64 GetListBoxSelectedKey(const QListWidget *listBox, qint64 defaultKey);
+// The key of item index; the default for an empty list or an index outside it.
+qint64 GetComboKeyAt(const QComboBox *combo, int index, qint64 defaultKey);
+QString GetComboKeyStrAt(const QComboBox *combo, int index);
+// The selected key; Null when nothing is selected or the key is noneValue.
+QVariant GetComboKeyVariant(const QComboBox *combo, qint64 noneValue);
+// True for a selected key above 0; otherwise focuses the combo, warns with
+// the message and answers False.
+bool CheckComboSelected(QComboBox *combo, const QString &message);
+
+// Selects the first item with the key; otherwise no item (index -1), False.
+bool SelectComboByKey(QComboBox *combo, qint64 key);
+void AddComboItem(QComboBox *combo, qint64 key, const QString &text);
+void FillNumberCombo(QComboBox *combo, int from, int to);
+
+// Keys joined by "," without blanks; a first item "Все" is left out.
+QString StringsKeysToText(const TStringList &items);
+QString ComboKeysToText(const QComboBox *combo);
+// The same for any control with keyed items (combo box, list box).
+QString ControlKeysToText(const QWidget *control);
+// "0", then the separator and the key of every item.
+QString ComboKeysWithZero(const QComboBox *combo, const QString &separator);
+// The checked items of a standard check list box.
+QString CheckListBoxCheckedKeys(const QListWidget *checkListBox);
+int CheckListBoxCheckedKeyArray(const QListWidget *checkListBox, QList<qint64> &keys);
+
+// The integer parts of a key list as CheckComboSetKeys reads it: split at the
+// delimiter and at blanks outside quotes, trimmed, empty parts dropped; a
+// part that is not an integer raises EConvertError.
+QStringList ParseKeyList(const QString &text, QChar delimiter);
+
+// The query of the login check: logins of learners for the kind "student"
+// (ignoring case), parents' logins otherwise; other than mid when it is not 0.
+QString CheckLoginUniqueSql(qint64 mid, const QString &login, const QString &kind);
+
+void SetControlsVisible(const QList<QWidget *> &controls, bool visible);
+// The nearest tab page among the control's parents, stopping at the window.
+QWidget *FindParentTabSheet(QWidget *control);
+// The folder chosen in a folder dialog; empty when cancelled.
+QString SelectFolder(const QString &title);
+// Sets up the save dialog for XLSX and ODS and runs it: the chosen name
+// trimmed, or empty when cancelled or (after a warning) for another extension.
+QString ChooseSpreadsheetFileName(QFileDialog *saveDialog, const QString &defaultName);
+// The widest output line and the total height of the text wrapped at blanks
+// into lines narrower than width.
+QSize WrappedTextSize(const QFontMetrics &canvas, const QString &text, int width);
+
+// The Russian word that goes with a count.
+QString YearsWord(qint64 n);
+QString MonthsWord(qint64 n);
+QString WeeksWord(qint64 n);
+
+namespace xp {
+
+// A filter of the class library's dialogs ("text|pattern|text|pattern") as
+// name filters of a Qt file dialog.
+QStringList dialogNameFilters(const QString &filter);
+
+} // namespace xp
