@@ -1,11 +1,12 @@
-# qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [GUI] [LABELS l...])
-# Builds one GoogleTest binary and registers its cases with ctest. DATABASE
-# tests need the throwaway PostgreSQL cluster fixture; GUI tests get a
-# QApplication main and the label "gui".
+# qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [GUI] [LABEL l])
+# Builds one GoogleTest binary and registers its cases with ctest under one
+# label: "database" for tests that need the throwaway PostgreSQL cluster
+# fixture, "gui" for widget tests (they get a QApplication main), else LABEL
+# or "unit". One label: gtest_discover_tests does not pass a list through.
 include(GoogleTest)
 
 function(qova_add_test name)
-  cmake_parse_arguments(T "DATABASE;GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "DATABASE;GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set(main qova_test_main)
   if(T_GUI)
@@ -13,20 +14,22 @@ function(qova_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
   qova_use_pch(${name})
-  set(labels unit)
+  set(label unit)
+  if(T_LABEL)
+    set(label ${T_LABEL})
+  endif()
   set(props "")
   if(T_DATABASE)
-    set(labels database)
+    set(label database)
     list(APPEND props FIXTURES_REQUIRED pgcluster ENVIRONMENT "QOVA_PG_ENV=${QOVA_PG_ENV_FILE}")
   endif()
   if(T_GUI)
-    list(APPEND labels gui)
+    set(label gui)
   endif()
-  list(APPEND labels ${T_LABELS})
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ${props}
+    PROPERTIES LABELS ${label} ${props}
     DISCOVERY_EXTRA_ARGS "")
 endfunction()

@@ -10,6 +10,7 @@ PACKAGES=(
   libpq-dev postgresql-15 postgresql-client-15
   libasio-dev libssl-dev libzip-dev zipcmp zipmerge ziptool
   libxlsxwriter-dev libfreexl-dev libpcsclite-dev libbson-dev
+  pcscd vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome
   libbenchmark-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core locales python3

@@ -94,10 +94,9 @@ QString ConnectionTest::storedPasswordForm(const QString &password)
 
 void ConnectionTest::ensurePeople()
 {
-    if (!tableAbsent(QStringLiteral("people")))
-        return;
-    sql(QStringLiteral("create table people (mid int primary key, login varchar(50), password varchar(41))"));
-    sql(QStringLiteral("insert into people values (601, 'Kursant', '%1')").arg(storedPasswordForm(kursantPassword())));
+    sql(QStringLiteral("insert into people (mid, login, password) values (601, 'Kursant', '%1')"
+                       " on conflict (mid) do nothing")
+            .arg(storedPasswordForm(kursantPassword())));
 }
 
 std::unique_ptr<Exception> raisedBy(const std::function<void()> &f)

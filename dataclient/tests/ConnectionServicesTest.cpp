@@ -547,13 +547,8 @@ TEST_F(Services, DatabaseInformationFallsBackOnlyWhenAllowedToForAServiceWithout
 TEST_F(Services, OptionsVersionClientCountsAndTheServerLog)
 {
     ensurePeople();
-    if (tableAbsent(QStringLiteral("options"))) {
-        sql(QStringLiteral("create table options (name varchar(100), value text)"));
-        sql(QStringLiteral("insert into options values ('ConnLimit', '25'), ('Caption', 'Академия')"));
-    }
-    if (tableAbsent(QStringLiteral("security_log")))
-        sql(QStringLiteral("create table security_log (id serial, issue_time timestamp, issue_type int,"
-                           " messagetype varchar(50), message text, mid int)"));
+    sql(QStringLiteral("insert into options (name, value) values ('ConnLimit', convert_to('25', 'UTF8')),"
+                       " ('Caption', convert_to('Академия', 'UTF8'))"));
     auto a = connection();
     auto b = connection();
     EXPECT_EQ(a->ReadServerOption(QStringLiteral("ConnLimit")), QStringLiteral("25"));
@@ -572,11 +567,12 @@ TEST_F(Services, OptionsVersionClientCountsAndTheServerLog)
               QStringLiteral("2|LOGIN|Вход выполнен|601"));
 
     QString xml = QStringLiteral("x");
-    if (tableAbsent(QStringLiteral("xp_version"))) {
-        EXPECT_FALSE(a->GetVersionXml(xml));
-        sql(QStringLiteral("create table xp_version (xml text, rdate date)"));
-    }
-    sql(QStringLiteral("insert into xp_version values ('<Version Number=\"2.1.0.7\"/>', '2024-05-01')"));
+    // The version query always answers one row: empty when nothing is recorded.
+    sql(QStringLiteral("delete from xp_version"));
+    EXPECT_TRUE(a->GetVersionXml(xml));
+    EXPECT_EQ(xml, QString());
+    sql(QStringLiteral("insert into xp_version (xml, rdate)"
+                       " values (convert_to('<Version Number=\"2.1.0.7\"/>', 'UTF8'), '2024-05-01')"));
     record();
     ASSERT_TRUE(a->GetVersionXml(xml));
     EXPECT_EQ(xml, QStringLiteral("<Version Number=\"2.1.0.7\"/>"));

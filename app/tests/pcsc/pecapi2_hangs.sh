@@ -1,0 +1,3 @@
+#!/bin/sh
+# A card tool that never ends.
+exec sleep 600

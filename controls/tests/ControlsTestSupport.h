@@ -1,0 +1,46 @@
+#pragma once
+
+#include "RecordingUserDialogs.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace xp::testing {
+
+// Installs a recording dialog service for the controls while it lives.
+class ControlDialogsScope
+{
+public:
+    ControlDialogsScope();
+    ~ControlDialogsScope();
+    RecordingUserDialogs dialogs;
+};
+
+// Bounding box of the pixels that differ from the background colour.
+QRect inkBounds(const QImage &image, const QColor &background, const QRect &area = QRect());
+// Number of pixels of exactly that colour.
+int countPixels(const QImage &image, const QColor &color, const QRect &area = QRect());
+
+// Runs action on the next modal dialog once it is shown (waits up to 5 s);
+// call before the code that opens it.
+void whenModalShown(std::function<void(QWidget *dialog)> action);
+
+// Types the text key by key. QTest::keyClicks drops every character outside
+// Latin-1, so Cyrillic input goes through here.
+void typeText(QWidget *widget, const QString &text);
+
+// Shows a top-level widget and waits until it is exposed.
+void showAndWait(QWidget *widget);
+
+} // namespace xp::testing
