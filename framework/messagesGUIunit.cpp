@@ -1,6 +1,10 @@
 #include "messagesGUIunit.h"
 
 #include "Format.h"
+#include "cxCheckComboBox.h"
+#include "cxcomboboxbtn.h"
+#include "cxeditors.h"
+#include "xpFileDialogs.h"
 #include "TextUtils.h"
 #include "Utf8.h"
 #include "Variants.h"
@@ -187,6 +191,16 @@ QVariant GetComboKeyVariant(const QComboBox *combo, qint64 noneValue)
     return QVariant(key);
 }
 
+qint64 GetButtonComboSelectedKey(const TcxComboBoxBtn *control, qint64 defaultKey)
+{
+    return GetSelectedKey(control->ComboBox(), defaultKey);
+}
+
+QString GetButtonComboSelectedKeyStr(const TcxComboBoxBtn *control)
+{
+    return QString::number(GetButtonComboSelectedKey(control, 0));
+}
+
 bool CheckComboSelected(QComboBox *combo, const QString &message)
 {
     if (GetSelectedKey(combo, -1) > 0)
@@ -284,6 +298,94 @@ QString CheckListBoxCheckedKeys(const QListWidget *checkListBox)
     return parts.join(QLatin1Char(','));
 }
 
+QString CheckListCheckedKeys(const TcxCustomCheckListBox *checkList)
+{
+    return CheckListBoxCheckedKeys(checkList);
+}
+
+QString CheckListCheckedKeysText(const TcxCustomCheckListBox *checkList)
+{
+    return CheckListBoxCheckedKeys(checkList);
+}
+
+namespace {
+
+QStringList checkedKeyTexts(const TcxCheckComboBox *checkCombo)
+{
+    QStringList keys;
+    for (int i = 0; i < checkCombo->Count(); ++i)
+        if (checkCombo->Checked(i))
+            keys.append(QString::number(checkCombo->GetItemKey(i)));
+    return keys;
+}
+
+} // namespace
+
+QString CheckComboCheckedKeys(const TcxCheckComboBox *checkCombo)
+{
+    return checkedKeyTexts(checkCombo).join(QLatin1Char(','));
+}
+
+QString CheckComboCheckedKeysText(const TcxCheckComboBox *checkCombo)
+{
+    return CheckComboCheckedKeys(checkCombo);
+}
+
+QString CheckComboCheckedKeysWithZero(const TcxCheckComboBox *checkCombo)
+{
+    QString text = QStringLiteral("0");
+    for (const QString &key : checkedKeyTexts(checkCombo))
+        text += QLatin1Char(',') + key;
+    return text;
+}
+
+QString CheckComboAllKeys(const TcxCheckComboBox *checkCombo, const QString &separator)
+{
+    QStringList keys;
+    for (int i = 0; i < checkCombo->Count(); ++i)
+        keys.append(QString::number(checkCombo->GetItemKey(i)));
+    return keys.join(separator);
+}
+
+QString CheckComboCheckedTexts(const TcxCheckComboBox *checkCombo, const QString &separator)
+{
+    QStringList texts;
+    for (int i = 0; i < checkCombo->Count(); ++i)
+        if (checkCombo->Checked(i))
+            texts.append(checkCombo->ItemText(i));
+    return texts.join(separator);
+}
+
+void CheckComboSetKeys(TcxCheckComboBox *checkCombo, const QString &text, QChar delimiter)
+{
+    if (xp::trim(text).isEmpty())
+        return;
+    // Parse first: a bad part leaves the check marks as they were.
+    const QStringList keys = ParseKeyList(text, delimiter);
+    for (int i = 0; i < checkCombo->Count(); ++i)
+        checkCombo->SetChecked(i, keys.contains(QString::number(checkCombo->GetItemKey(i))));
+}
+
+void CheckComboSetTexts(TcxCheckComboBox *checkCombo, const QString &text, QChar delimiter)
+{
+    if (xp::trim(text).isEmpty())
+        return;
+    QStringList texts;
+    for (const QString &part : xp::splitDelimited(text, delimiter, QLatin1Char('"'), true))
+        if (!part.isEmpty())
+            texts.append(part);
+    for (int i = 0; i < checkCombo->Count(); ++i)
+        checkCombo->SetChecked(i, texts.contains(checkCombo->ItemText(i), Qt::CaseInsensitive));
+}
+
+void CheckComboSetKeysByItemKey(TcxCheckComboBox *checkCombo, const QString &text, QChar delimiter)
+{
+    const QStringList keys = xp::splitDelimited(text, delimiter, QLatin1Char('"'), false);
+    for (int i = 0; i < checkCombo->Count(); ++i)
+        if (keys.contains(QString::number(checkCombo->GetItemKey(i))))
+            checkCombo->SetChecked(i, true);
+}
+
 QStringList ParseKeyList(const QString &text, QChar delimiter)
 {
     QStringList keys;
@@ -331,26 +433,29 @@ QWidget *FindParentTabSheet(QWidget *control)
 
 QString SelectFolder(const QString &title)
 {
-    return QFileDialog::getExistingDirectory(nullptr, title);
+    QFileDialog dialog(nullptr, title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return xp::runFileDialog(dialog);
 }
 
 QString ChooseSpreadsheetFileName(QFileDialog *saveDialog, const QString &defaultName)
 {
     saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    const QStringList filters = xp::dialogNameFilters(
+    const QStringList filters = xp::filterToNameFilters(
         QStringLiteral("Электронная таблица MS Excel (*.xlsx)|*.xlsx|Электронная таблица LibreOffice Calc (*.ods)|*.ods"));
     saveDialog->setNameFilters(filters);
     saveDialog->selectNameFilter(filters.first());
     saveDialog->setDefaultSuffix(QStringLiteral("xlsx"));
     saveDialog->selectFile(defaultName);
-    if (saveDialog->exec() != QDialog::Accepted || saveDialog->selectedFiles().isEmpty())
+    const QString name = xp::trim(xp::runFileDialog(*saveDialog));
+    if (name.isEmpty())
         return QString();
-    const QString name = saveDialog->selectedFiles().first();
     const QString suffix = QFileInfo(name).suffix();
     const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
     if (ext.compare(QStringLiteral(".xlsx"), Qt::CaseInsensitive) == 0 ||
         ext.compare(QStringLiteral(".ods"), Qt::CaseInsensitive) == 0)
-        return xp::trim(name);
+        return name;
     ShowWarning(xp::format(QStringLiteral("Возможен экспорт лишь в электронные таблицы формат%0:s %1:s*.ODS.\r\n"
                                           "Вы пытаетесь сохранить файл как *%2:s, но это неподдерживаемый формат."),
                            {QStringLiteral("ов"), QStringLiteral("*.XSLX и "), ext.toUpper()}));
@@ -403,22 +508,3 @@ QString WeeksWord(qint64 n)
 {
     return wordFor(n, QStringLiteral("неделя"), QStringLiteral("недели"), QStringLiteral("недель"));
 }
-
-namespace xp {
-
-QStringList dialogNameFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts.at(i);
-        const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
-            filters.append(description);
-        else
-            filters.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-    }
-    return filters;
-}
-
-} // namespace xp

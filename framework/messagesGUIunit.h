@@ -10,6 +10,9 @@
 #include <QVariant>
 
 class QComboBox;
+class TcxCheckComboBox;
+class TcxComboBoxBtn;
+class TcxCustomCheckListBox;
 class QFileDialog;
 class QFontMetrics;
 class QListWidget;
@@ -58,6 +61,9 @@ qint64 GetComboKeyAt(const QComboBox *combo, int index, qint64 defaultKey);
 QString GetComboKeyStrAt(const QComboBox *combo, int index);
 // The selected key; Null when nothing is selected or the key is noneValue.
 QVariant GetComboKeyVariant(const QComboBox *combo, qint64 noneValue);
+// The same for the combo box inside a combo box with button.
+qint64 GetButtonComboSelectedKey(const TcxComboBoxBtn *control, qint64 defaultKey);
+QString GetButtonComboSelectedKeyStr(const TcxComboBoxBtn *control);
 // True for a selected key above 0; otherwise focuses the combo, warns with
 // the message and answers False.
 bool CheckComboSelected(QComboBox *combo, const QString &message);
@@ -77,6 +83,26 @@ QString ComboKeysWithZero(const QComboBox *combo, const QString &separator);
 // The checked items of a standard check list box.
 QString CheckListBoxCheckedKeys(const QListWidget *checkListBox);
 int CheckListBoxCheckedKeyArray(const QListWidget *checkListBox, QList<qint64> &keys);
+// The same for the check-list box of the editor controls.
+QString CheckListCheckedKeys(const TcxCustomCheckListBox *checkList);
+QString CheckListCheckedKeysText(const TcxCustomCheckListBox *checkList);
+
+// Check combo boxes: keys of the checked items joined by ",".
+QString CheckComboCheckedKeys(const TcxCheckComboBox *checkCombo);
+QString CheckComboCheckedKeysText(const TcxCheckComboBox *checkCombo);
+// "0" followed by "," and the key of each checked item.
+QString CheckComboCheckedKeysWithZero(const TcxCheckComboBox *checkCombo);
+QString CheckComboAllKeys(const TcxCheckComboBox *checkCombo, const QString &separator);
+QString CheckComboCheckedTexts(const TcxCheckComboBox *checkCombo, const QString &separator);
+// Checks exactly the items whose key is in the list (ParseKeyList); nothing
+// happens for a blank text.
+void CheckComboSetKeys(TcxCheckComboBox *checkCombo, const QString &text, QChar delimiter);
+// Checks exactly the items whose text is in the list split at the delimiter
+// only (compared ignoring case); nothing happens for a blank text.
+void CheckComboSetTexts(TcxCheckComboBox *checkCombo, const QString &text, QChar delimiter);
+// Checks the items whose key is in the list (split at the delimiter and at
+// blanks); the other items keep their state.
+void CheckComboSetKeysByItemKey(TcxCheckComboBox *checkCombo, const QString &text, QChar delimiter);
 
 // The integer parts of a key list as CheckComboSetKeys reads it: split at the
 // delimiter and at blanks outside quotes, trimmed, empty parts dropped; a
@@ -90,7 +116,8 @@ QString CheckLoginUniqueSql(qint64 mid, const QString &login, const QString &kin
 void SetControlsVisible(const QList<QWidget *> &controls, bool visible);
 // The nearest tab page among the control's parents, stopping at the window.
 QWidget *FindParentTabSheet(QWidget *control);
-// The folder chosen in a folder dialog; empty when cancelled.
+// The folder chosen in a folder dialog; empty when cancelled. Both file
+// dialogs run through xp::runFileDialog.
 QString SelectFolder(const QString &title);
 // Sets up the save dialog for XLSX and ODS and runs it: the chosen name
 // trimmed, or empty when cancelled or (after a warning) for another extension.
@@ -103,11 +130,3 @@ QSize WrappedTextSize(const QFontMetrics &canvas, const QString &text, int width
 QString YearsWord(qint64 n);
 QString MonthsWord(qint64 n);
 QString WeeksWord(qint64 n);
-
-namespace xp {
-
-// A filter of the class library's dialogs ("text|pattern|text|pattern") as
-// name filters of a Qt file dialog.
-QStringList dialogNameFilters(const QString &filter);
-
-} // namespace xp

@@ -3,11 +3,12 @@
 #include "DateFormat.h"
 #include "xpMessageUnit.h"
 
-#include <QDateEdit>
+#include "cxRxDateEdit.h"
+#include "xpDateEdit.h"
 
 namespace {
 
-bool checkDateEdit(QDateEdit *edit)
+bool checkDateEdit(xp::DateEdit *edit)
 {
     if (xp::dateEditDays(edit) > 0)
         return true;
@@ -18,17 +19,17 @@ bool checkDateEdit(QDateEdit *edit)
 
 } // namespace
 
-TDateTime xp::dateEditDays(const QDateEdit *edit)
+TDateTime xp::dateEditDays(const DateEdit *edit)
 {
-    return xp::dateToDays(edit->date());
+    return xp::dateToDays(edit->Date());
 }
 
-bool CheckDateSet(QDateEdit *edit)
+bool CheckDateSet(xp::DateEdit *edit)
 {
     return checkDateEdit(edit);
 }
 
-bool CheckDateEditSet(QDateEdit *edit)
+bool CheckDateEditSet(TcxRxDateEdit *edit)
 {
     return checkDateEdit(edit);
 }
@@ -50,7 +51,7 @@ bool CheckPeriod(TDateTime startDate, TDateTime endDate)
     return true;
 }
 
-bool CheckPeriodEdits(QDateEdit *startEdit, QDateEdit *endEdit)
+bool CheckPeriodEdits(xp::DateEdit *startEdit, xp::DateEdit *endEdit)
 {
     return CheckPeriod(xp::dateEditDays(startEdit), xp::dateEditDays(endEdit));
 }

@@ -2,7 +2,11 @@
 
 #include "DateUtils.h"
 
-class QDateEdit;
+class TcxRxDateEdit;
+
+namespace xp {
+class DateEdit;
+}
 
 // Checks of dates and periods before a form accepts them: a missing or
 // inconsistent input shows the warning and answers False. A date of 0 (or
@@ -10,17 +14,17 @@ class QDateEdit;
 
 // True when the edit holds a date; otherwise it gets the focus and the
 // warning "Укажите дату." is shown.
-bool CheckDateSet(QDateEdit *edit);
-// The same for the date edit of the data-aware controls.
-bool CheckDateEditSet(QDateEdit *edit);
+bool CheckDateSet(xp::DateEdit *edit);
+// The same for the date edit whose calendar stays in the work area.
+bool CheckDateEditSet(TcxRxDateEdit *edit);
 // Missing start, missing end, then start after end, each with its warning.
 bool CheckPeriod(TDateTime startDate, TDateTime endDate);
 // CheckPeriod of the two edits' dates; the focus stays where it is.
-bool CheckPeriodEdits(QDateEdit *startEdit, QDateEdit *endEdit);
+bool CheckPeriodEdits(xp::DateEdit *startEdit, xp::DateEdit *endEdit);
 
 namespace xp {
 
-// The edit's date as a day number, 0 for none.
-TDateTime dateEditDays(const QDateEdit *edit);
+// The edit's date as a day number, 0 for an empty edit or a text that is no date.
+TDateTime dateEditDays(const DateEdit *edit);
 
 } // namespace xp

@@ -5,11 +5,11 @@
 #include "Exception.h"
 #include "Format.h"
 #include "Streams.h"
+#include "cxRxDateEdit.h"
 #include "xpModalForm.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
@@ -795,12 +795,9 @@ TDateTime InputDate(const QString &caption, const QString &label, TDateTime defa
     l->setObjectName(QStringLiteral("Label"));
     l->adjustSize();
     l->move(2 * m, m);
-    auto *edit = new QDateEdit(&form);
+    auto *edit = new TcxRxDateEdit(&form);
     edit->setObjectName(QStringLiteral("DateEdit"));
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(QDate(100, 1, 1));
-    edit->setDate(xp::daysToDate(defaultDate));
+    edit->setDate(defaultDate > 0 ? xp::daysToDate(defaultDate) : QDate());
     edit->setGeometry(2 * m, l->y() + l->height() + m, 125, 21);
     confirmButtons(form, edit->y() + edit->height(), 2 * m, l->height(), edit->height(), edit->width());
     form.setMinimumSize(form.size());
@@ -808,7 +805,7 @@ TDateTime InputDate(const QString &caption, const QString &label, TDateTime defa
     edit->setFocus();
     if (form.ShowModal() != mrOk)
         return 0;
-    return xp::dateToDays(edit->date());
+    return xp::dateToDays(edit->Date());
 }
 
 namespace {

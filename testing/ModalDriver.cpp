@@ -35,10 +35,19 @@ QList<QPushButton *> visibleButtons(QWidget *window)
     return buttons;
 }
 
+// Two drivers would race for the same windows.
+int &liveDrivers()
+{
+    static int count = 0;
+    return count;
+}
+
 } // namespace
 
 ModalDriver::ModalDriver()
 {
+    if (++liveDrivers() > 1)
+        ADD_FAILURE() << "a second modal driver while another one lives";
     m_timer = new QTimer;
     m_timer->setInterval(0);
     QObject::connect(m_timer, &QTimer::timeout, [this] { tick(); });
@@ -47,6 +56,7 @@ ModalDriver::ModalDriver()
 
 ModalDriver::~ModalDriver()
 {
+    --liveDrivers();
     m_timer->stop();
     delete m_timer;
     if (!m_actions.empty())

@@ -40,6 +40,7 @@ struct ModalSeen
 // runs the next scripted action on it. A modal window without a scripted
 // action fails the test and is closed, so a test never hangs. A window that
 // becomes active again after one on top of it closed takes the next action.
+// One driver at a time.
 class ModalDriver
 {
 public:

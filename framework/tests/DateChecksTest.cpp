@@ -2,7 +2,10 @@
 #include "ModalDriver.h"
 #include "xpDateChecks.h"
 
-#include <QDateEdit>
+#include "cxRxDateEdit.h"
+#include "xpDateEdit.h"
+
+#include <functional>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -52,44 +55,61 @@ TEST(DateChecks, DateEditWithoutADateGetsTheFocus)
 {
     QWidget form;
     auto *other = new QLineEdit(&form);
-    auto *edit = new QDateEdit(&form);
-    edit->move(0, 40);
-    edit->setMinimumDate(QDate(1800, 1, 1));
+    auto *plain = new xp::DateEdit(&form);
+    auto *rx = new TcxRxDateEdit(&form);
+    plain->move(0, 40);
+    rx->move(0, 80);
     form.show();
     form.activateWindow();
-    edit->setDate(QDate(2026, 1, 5));
-    other->setFocus();
-    EXPECT_TRUE(CheckDateSet(edit));
-    EXPECT_TRUE(CheckDateEditSet(edit));
-    // Day 0 (1899-12-30) and earlier count as not entered.
-    for (const QDate &empty : {QDate(1899, 12, 30), QDate(1850, 6, 1)}) {
-        edit->setDate(empty);
+    const std::function<bool(QWidget *)> checks[] = {
+        [](QWidget *e) { return CheckDateSet(static_cast<xp::DateEdit *>(e)); },
+        [](QWidget *e) { return CheckDateEditSet(static_cast<TcxRxDateEdit *>(e)); },
+    };
+    xp::DateEdit *edits[] = {plain, rx};
+    for (int i = 0; i < 2; ++i) {
+        xp::DateEdit *edit = edits[i];
+        edit->setDate(QDate(2026, 1, 5));
         other->setFocus();
-        ModalDriver driver;
-        driver.press(QStringLiteral("Ок"));
-        EXPECT_FALSE(CheckDateSet(edit));
-        ASSERT_EQ(driver.seen().size(), 1);
-        EXPECT_EQ(driver.seen().first().text, QStringLiteral("Укажите дату."));
-        EXPECT_TRUE(edit->hasFocus() || form.focusWidget() == edit);
+        EXPECT_TRUE(checks[i](edit));
+        EXPECT_EQ(form.focusWidget(), other);
+        // An empty edit and the day 0 (1899-12-30) are no date.
+        for (const QDate &empty : {QDate(), QDate(1899, 12, 30)}) {
+            edit->setDate(empty);
+            other->setFocus();
+            ModalDriver driver;
+            driver.press(QStringLiteral("Ок"));
+            EXPECT_FALSE(checks[i](edit));
+            ASSERT_EQ(driver.seen().size(), 1);
+            EXPECT_EQ(driver.seen().first().text, QStringLiteral("Укажите дату."));
+            EXPECT_EQ(form.focusWidget(), edit);
+        }
     }
 }
 
 TEST(DateChecks, PeriodEditsLeaveTheFocus)
 {
     QWidget form;
-    auto *start = new QDateEdit(&form);
-    auto *end = new QDateEdit(&form);
+    auto *start = new xp::DateEdit(&form);
+    auto *end = new xp::DateEdit(&form);
+    end->move(0, 40);
     form.show();
     start->setDate(QDate(2026, 5, 2));
     end->setDate(QDate(2026, 5, 1));
     end->setFocus();
-    ModalDriver driver;
-    driver.press(QStringLiteral("Ок"));
-    EXPECT_FALSE(CheckPeriodEdits(start, end));
-    EXPECT_EQ(driver.seen().first().text, QStringLiteral("Начальная дата не может быть больше конечной."));
-    EXPECT_EQ(form.focusWidget(), end);
+    {
+        ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        EXPECT_FALSE(CheckPeriodEdits(start, end));
+        EXPECT_EQ(driver.seen().first().text, QStringLiteral("Начальная дата не может быть больше конечной."));
+        EXPECT_EQ(form.focusWidget(), end);
+    }
     end->setDate(QDate(2026, 5, 2));
     EXPECT_TRUE(CheckPeriodEdits(start, end));
+    start->setDate(QDate());
+    ModalDriver second;
+    second.press(QStringLiteral("Ок"));
+    EXPECT_FALSE(CheckPeriodEdits(start, end));
+    EXPECT_EQ(second.seen().first().text, QStringLiteral("Укажите начало периода."));
 }
 
 } // namespace

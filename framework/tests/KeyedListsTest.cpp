@@ -1,4 +1,8 @@
 #include "Exception.h"
+#include "cxCheckComboBox.h"
+#include "cxcomboboxbtn.h"
+#include "cxeditors.h"
+#include "xpFileDialogs.h"
 #include "ModalDriver.h"
 #include "Variants.h"
 #include "messagesGUIunit.h"
@@ -222,61 +226,176 @@ TEST(KeyedLists, WrappedTextSize)
     EXPECT_EQ(withEmpty.height(), 2 * fm.height() + fm.boundingRect(QStringLiteral("Ap")).height());
 }
 
-TEST(KeyedLists, NameFiltersOfDialogFilters)
+// Answers the save dialog with a name, after checking how it was set up.
+struct SaveDialogAnswer
 {
-    EXPECT_EQ(xp::dialogNameFilters(QStringLiteral("Таблица (*.xlsx)|*.xlsx|Все|*.a;*.b")),
-              QStringList({QStringLiteral("Таблица (*.xlsx)"), QStringLiteral("Все (*.a *.b)")}));
-}
-
-// Runs the save dialog with that name typed in.
-void chooseFile(ModalDriver &driver, const QString &name)
-{
-    driver.then([name](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->nameFilters(),
-                  QStringList({QStringLiteral("Электронная таблица MS Excel (*.xlsx)"),
-                               QStringLiteral("Электронная таблица LibreOffice Calc (*.ods)")}));
-        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Электронная таблица MS Excel (*.xlsx)"));
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->text(), QStringLiteral("a.xlsx"));
-        edit->setText(name);
-        static_cast<QDialog *>(dialog)->accept();
-    });
-}
+    explicit SaveDialogAnswer(QString name)
+    {
+        xp::setFileDialogRunner([this, name](QFileDialog &dialog) {
+            filters = dialog.nameFilters();
+            selectedFilter = dialog.selectedNameFilter();
+            defaultSuffix = dialog.defaultSuffix();
+            acceptMode = dialog.acceptMode();
+            return name;
+        });
+    }
+    ~SaveDialogAnswer() { xp::setFileDialogRunner(nullptr); }
+    QStringList filters;
+    QString selectedFilter, defaultSuffix;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+};
 
 TEST(SpreadsheetFileName, AcceptsXlsxAndOdsRefusesOthers)
 {
-    QTemporaryDir dir;
-    const QString base = dir.path() + QStringLiteral("/отчёт");
+    struct Case
     {
+        const char *chosen;
+        const char *result;
+        const char *warnedExt; // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"/tmp/отчёт.ods", "/tmp/отчёт.ods", nullptr},
+        {"/tmp/отчёт.xlsx ", "/tmp/отчёт.xlsx", nullptr},
+        {"/tmp/отчёт.XLSX", "/tmp/отчёт.XLSX", nullptr},
+        {"/tmp/отчёт.xls", "", ".XLS"},
+        {"/tmp/отчёт.csv", "", ".CSV"},
+        {"", "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SaveDialogAnswer answer(QString::fromUtf8(c.chosen));
         QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
         ModalDriver driver;
-        chooseFile(driver, base + QStringLiteral(".ods"));
-        EXPECT_EQ(ChooseSpreadsheetFileName(&dialog, QStringLiteral("a.xlsx")), base + QStringLiteral(".ods"));
+        if (c.warnedExt)
+            driver.press(QStringLiteral("Ок"));
+        EXPECT_EQ(ChooseSpreadsheetFileName(&dialog, QStringLiteral("a.xlsx")), QString::fromUtf8(c.result))
+            << c.chosen;
+        ASSERT_EQ(answer.filters.size(), 2);
+        EXPECT_TRUE(answer.filters.at(0).startsWith(QStringLiteral("Электронная таблица MS Excel (*.xlsx)")));
+        EXPECT_TRUE(answer.filters.at(1).startsWith(QStringLiteral("Электронная таблица LibreOffice Calc (*.ods)")));
+        EXPECT_EQ(answer.selectedFilter, answer.filters.at(0));
+        EXPECT_EQ(answer.defaultSuffix, QStringLiteral("xlsx"));
+        EXPECT_EQ(answer.acceptMode, QFileDialog::AcceptSave);
+        if (c.warnedExt) {
+            ASSERT_EQ(driver.seen().size(), 1);
+            EXPECT_EQ(driver.seen().first().title, QStringLiteral("Внимание"));
+            EXPECT_EQ(driver.seen().first().text,
+                      QStringLiteral("Возможен экспорт лишь в электронные таблицы форматов *.XSLX и *.ODS.\r\n"
+                                     "Вы пытаетесь сохранить файл как *") +
+                          QString::fromUtf8(c.warnedExt) + QStringLiteral(", но это неподдерживаемый формат."));
+        } else {
+            EXPECT_TRUE(driver.seen().isEmpty());
+        }
     }
+}
+
+TEST(SpreadsheetFileName, TheRealDialogTakesTheTypedName)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ModalDriver driver;
+    QString shownName;
+    driver.then([&](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        shownName = edit->text();
+        edit->setText(QStringLiteral("/tmp/qova-test-sheet.ods"));
+        static_cast<QDialog *>(w)->accept();
+    });
+    EXPECT_EQ(ChooseSpreadsheetFileName(&dialog, QStringLiteral("a.xlsx")), QStringLiteral("/tmp/qova-test-sheet.ods"));
+    EXPECT_EQ(shownName, QStringLiteral("a.xlsx"));
+}
+
+TEST(KeyedLists, ButtonComboKey)
+{
+    TcxComboBoxBtn control;
+    EXPECT_EQ(GetButtonComboSelectedKey(&control, 9), 9);
+    AddComboItem(control.ComboBox(), 4, QStringLiteral("четыре"));
+    control.setItemIndex(0);
+    EXPECT_EQ(GetButtonComboSelectedKey(&control, 9), 4);
+    EXPECT_EQ(GetButtonComboSelectedKeyStr(&control), QStringLiteral("4"));
+}
+
+// Items with keys 3, 4, 5 and 6, the given ones checked.
+void fillCheckCombo(TcxCheckComboBox &combo, const QList<qint64> &checked)
+{
+    combo.Clear();
+    const char *texts[] = {"Альфа", "Бета", "Гамма", "Дельта"};
+    for (int i = 0; i < 4; ++i) {
+        const int index = combo.AddItem(QString::fromUtf8(texts[i]), 3 + i);
+        combo.SetChecked(index, checked.contains(3 + i));
+    }
+}
+
+QList<qint64> checkedKeys(const TcxCheckComboBox &combo)
+{
+    QList<qint64> keys;
+    for (int i = 0; i < combo.Count(); ++i)
+        if (combo.Checked(i))
+            keys.append(combo.GetItemKey(i));
+    return keys;
+}
+
+TEST(CheckCombo, KeyAndTextLists)
+{
+    TcxCheckComboBox combo;
+    fillCheckCombo(combo, {});
+    EXPECT_EQ(CheckComboCheckedKeys(&combo), QString());
+    EXPECT_EQ(CheckComboCheckedKeysWithZero(&combo), QStringLiteral("0"));
+    fillCheckCombo(combo, {4, 6});
+    EXPECT_EQ(CheckComboCheckedKeys(&combo), QStringLiteral("4,6"));
+    EXPECT_EQ(CheckComboCheckedKeysText(&combo), QStringLiteral("4,6"));
+    EXPECT_EQ(CheckComboCheckedKeysWithZero(&combo), QStringLiteral("0,4,6"));
+    EXPECT_EQ(CheckComboAllKeys(&combo, QStringLiteral(";")), QStringLiteral("3;4;5;6"));
+    EXPECT_EQ(CheckComboCheckedTexts(&combo, QStringLiteral(", ")), QStringLiteral("Бета, Дельта"));
+}
+
+TEST(CheckCombo, SetKeys)
+{
+    struct Case
     {
-        QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        ModalDriver driver;
-        chooseFile(driver, base + QStringLiteral(".xls"));
-        driver.press(QStringLiteral("Ок"));
-        EXPECT_EQ(ChooseSpreadsheetFileName(&dialog, QStringLiteral("a.xlsx")), QString());
-        ASSERT_EQ(driver.seen().size(), 2);
-        EXPECT_EQ(driver.seen().at(1).title, QStringLiteral("Внимание"));
-        EXPECT_EQ(driver.seen().at(1).text,
-                  QStringLiteral("Возможен экспорт лишь в электронные таблицы форматов *.XSLX и *.ODS.\r\n"
-                                 "Вы пытаетесь сохранить файл как *.XLS, но это неподдерживаемый формат."));
+        const char *text;
+        QList<qint64> checked;
+    };
+    // Start: 4 and 6 checked.
+    const Case cases[] = {
+        {" 3 , , 5 ", {3, 5}}, {"5", {5}}, {"3 6", {3, 6}}, {"", {4, 6}}, {"  ", {4, 6}}, {"9", {}}, {"03", {}},
+    };
+    for (const Case &c : cases) {
+        TcxCheckComboBox combo;
+        fillCheckCombo(combo, {4, 6});
+        CheckComboSetKeys(&combo, QString::fromUtf8(c.text), QLatin1Char(','));
+        EXPECT_EQ(checkedKeys(combo), c.checked) << c.text;
     }
-    {
-        QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        ModalDriver driver;
-        driver.then([](QWidget *w) { static_cast<QFileDialog *>(w)->reject(); });
-        EXPECT_EQ(ChooseSpreadsheetFileName(&dialog, QStringLiteral("a.xlsx")), QString());
+    TcxCheckComboBox combo;
+    fillCheckCombo(combo, {4});
+    EXPECT_THROW(CheckComboSetKeys(&combo, QStringLiteral("3,x"), QLatin1Char(',')), EConvertError);
+    EXPECT_EQ(checkedKeys(combo), QList<qint64>({4}));
+    // By item key: the others keep their state.
+    CheckComboSetKeysByItemKey(&combo, QStringLiteral("6 x,3"), QLatin1Char(','));
+    EXPECT_EQ(checkedKeys(combo), QList<qint64>({3, 4, 6}));
+}
+
+TEST(CheckCombo, SetTexts)
+{
+    TcxCheckComboBox combo;
+    fillCheckCombo(combo, {3});
+    CheckComboSetTexts(&combo, QStringLiteral("бета;;ДЕЛЬТА; Гамма"), QLatin1Char(';'));
+    // " Гамма" keeps its blank: only the delimiter separates.
+    EXPECT_EQ(checkedKeys(combo), QList<qint64>({4, 6}));
+    CheckComboSetTexts(&combo, QStringLiteral(" "), QLatin1Char(';'));
+    EXPECT_EQ(checkedKeys(combo), QList<qint64>({4, 6}));
+}
+
+TEST(KeyedLists, CheckListOfTheEditorControls)
+{
+    TcxCheckListBox list;
+    for (qint64 key : {8, 9}) {
+        auto *item = new QListWidgetItem(QString::number(key), &list);
+        item->setData(Qt::UserRole, key);
+        item->setCheckState(key == 9 ? Qt::Checked : Qt::Unchecked);
     }
+    EXPECT_EQ(CheckListCheckedKeys(&list), QStringLiteral("9"));
+    EXPECT_EQ(CheckListCheckedKeysText(&list), QStringLiteral("9"));
 }
 
 // Every slot of the dialog service reaches its dialog.

@@ -3,11 +3,11 @@
 #include "Exception.h"
 #include "ModalDriver.h"
 #include "Streams.h"
+#include "cxRxDateEdit.h"
 #include "xpMessageUnit.h"
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -516,8 +516,9 @@ TEST(InputDate, CancelGivesZeroNotTheDefault)
     }
     ModalDriver driver;
     driver.then([](QWidget *w) {
-        auto *edit = w->findChild<QDateEdit *>();
-        EXPECT_EQ(edit->date(), QDate(2025, 9, 1));
+        auto *edit = w->findChild<TcxRxDateEdit *>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->Date(), QDate(2025, 9, 1));
         edit->setDate(QDate(2025, 9, 3));
         xp::testing::clickButton(w, QStringLiteral("Подтвердить"));
     });
