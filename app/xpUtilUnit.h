@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "Exception.h"
 #include "StringList.h"
 #include "Streams.h"
 #include "qdmDataSet.h"
@@ -332,3 +333,55 @@ QString IfThenText(bool condition, const QString &a, const QString &b);
 QString AssignAndReturn(const QString &text, QString &target);
 
 Q_DECLARE_METATYPE(TStrObj *)
+
+// ---------------------------------------------------------------------------
+// Options table and shared look-ups (through the data module).
+
+// A picture an option holds is in no format the picture library reads.
+XP_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+
+// The text of a setting, the default when absent (or empty through the
+// service's option command).
+QString GetOption(const QString &name, const QString &defaultValue);
+// The default when empty or no integer.
+int GetOptionInt(const QString &name, int defaultValue);
+// The default when empty, else whether it is "1".
+bool GetOptionBool(const QString &name, bool defaultValue);
+// Empty when there is no row.
+QString ReadOptionText(const QString &name);
+// A JPEG the option holds; false (graphic cleared) without one. Raises
+// EInvalidGraphic for bytes that are no JPEG.
+bool LoadOptionJpeg(const QString &name, QImage &graphic);
+// A picture in any format the library reads; false (cleared) without one.
+// Raises EInvalidGraphic for an unknown format.
+bool LoadOptionBlob(const QString &name, QImage &picture);
+// Updates the row or inserts it, in one text; the value is stored as its
+// UTF-8 bytes.
+void SetOption(const QString &name, const QString &value);
+// The term of the study year and term type that holds the date, else the one
+// that ended last among those begun by then; 0 when none.
+int FindTermForDate(TDateTime date, int studyYear, int termType);
+// Whether the lesson (kind "I": of qdm_schedule_students, else qdm_schedule)
+// lies after the end of the closed teaching period (option educ_periodend,
+// "dd.mm.yyyy", default 01.01.1913); true when a date cannot be read.
+bool LessonDateAfterPeriodEnd(int weekId, int lessonId, const QString &kind);
+// The column's character length, 0 for a column without one.
+int GetFieldMaxLength(const QString &table, const QString &column);
+// The names are pasted as given: callers pass names of their own schema.
+void SetFieldToNull(const QString &table, const QString &keyColumn, const QString &column, int id);
+
+// Registry of the current user; each call opens its own TRegistry.
+// Writes do nothing when the key cannot be opened (created).
+void RegistryWriteInteger(int value, const QString &key, const QString &name);
+void RegistryWriteString(const QString &value, const QString &key, const QString &name);
+// 0 when the key or the value is missing.
+int RegistryReadInteger(const QString &key, const QString &name);
+// Full paths "HKEY_...\key" (a path without a root is a machine key).
+bool RegistryKeyExists(const QString &fullPath);
+// Whether the first key below the root exists; false for a path without "\".
+bool RegistryTopKeyExists(const QString &fullPath);
+
+// Whether a file may be uploaded: it exists and is not over the option
+// MaxFileSize (megabytes, 20 by default); warns through the data module's
+// dialogs otherwise.
+bool CheckUploadFileSize(const QString &fileName);

@@ -1,0 +1,90 @@
+#include "DataModuleFixture.h"
+
+#include "Registry.h"
+#include "qdm_data_components.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace xp::ds::testing {
+
+void DataModuleTest::SetUp()
+{
+    ConnectionTest::SetUp();
+    ASSERT_TRUE(m_home.isValid());
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("QOVA_SETTINGS_KEY", "settings-key-of-the-tests");
+    QDir().mkpath(QFileInfo(GetSettingsFileName()).absolutePath());
+
+    TxpApp &app = xpApp();
+    app.MenuMode = false;
+    app.ConsMode = false;
+    *app.UserInfo = TxpUserInfo(&app);
+    recreateModule();
+}
+
+void DataModuleTest::TearDown()
+{
+    m_dm.reset();
+    qputenv("HOME", m_oldHome);
+    ConnectionTest::TearDown();
+}
+
+void DataModuleTest::recreateModule()
+{
+    m_dm.reset();
+    m_dm = std::make_unique<TxpDataModule>();
+    m_dm->Dialogs = &m_dialogs;
+    TqdmConnection &c = *m_dm->qdmConnection();
+    c.Timings.SocketPauseMs = 5;
+    c.Timings.ReconnectPauseMs = 20;
+    c.Timings.PartPauseMs = 0;
+    c.ReconnectTimeOut = 20;
+}
+
+void DataModuleTest::aimAtService()
+{
+    TqdmConnection &c = *m_dm->qdmConnection();
+    c.SetRemoteHost(QStringLiteral("127.0.0.1"));
+    c.SetRemotePort(server().port());
+    c.Database = db().name();
+}
+
+void DataModuleTest::connectModule()
+{
+    aimAtService();
+    ASSERT_TRUE(m_dm->OpenConnection(true));
+}
+
+QStringList DataModuleTest::sqlOf(qint32 code) const
+{
+    QStringList out;
+    for (const RecordedRequest &r : requests(code))
+        out.append(r.data.var(QStringLiteral("Query")).toString());
+    return out;
+}
+
+QString DataModuleTest::value(const QString &sql)
+{
+    QString text;
+    m_dm->GetStringFromSQL(text, sql);
+    return text;
+}
+
+qint32 DataModuleTest::addPerson(const QString &login, const QString &lastName, const QString &firstName,
+                                 const QString &patronymic)
+{
+    return scalar(QStringLiteral("insert into people (login, password, lastname, firstname, patronymic) values "
+                                 "('%1', '%2', '%3', '%4', '%5') returning mid")
+                      .arg(login, secretForm(), lastName, firstName, patronymic))
+        .toInt();
+}
+
+QString DataModuleTest::settingsFile() const
+{
+    return GetSettingsFileName();
+}
+
+} // namespace xp::ds::testing

@@ -1,0 +1,257 @@
+#include "DataModuleFixture.h"
+
+#include "StringList.h"
+#include "xpUtilUnit.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QStandardItemModel>
+#include <QStringListModel>
+
+namespace xp::ds::testing {
+namespace {
+
+class Fills : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        connectModule();
+        sql(QStringLiteral("create table t_kinds (id int, name varchar(50))"));
+        sql(QStringLiteral("insert into t_kinds values (5, 'Лекция  '), (7, E'Семинар\\t')"));
+    }
+
+    static QStringList texts(const TStringList &items)
+    {
+        return items.toStringList();
+    }
+    static QList<qint64> ids(const TStringList &items)
+    {
+        QList<qint64> out;
+        for (int i = 0; i < items.Count(); ++i)
+            out.append(xp::objectToInt(items.Objects(i)));
+        return out;
+    }
+    static QStringList texts(const QComboBox &combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo.count(); ++i)
+            out.append(combo.itemText(i));
+        return out;
+    }
+
+    const QString kinds = QStringLiteral("select id, name from t_kinds order by id");
+};
+
+TEST_F(Fills, AllAndNoneFrameTheRowsAfterVocabulary)
+{
+    sql(QStringLiteral("insert into xp_vocabulary (term, interpretation) values ('Все', 'Любые')"));
+    dm().RefreshLocalInfo();
+    TStringList items;
+    items.Add(QStringLiteral("old"));
+    dm().SetItemsFromSQL(&items, kinds, true, true);
+    EXPECT_EQ(texts(items), (QStringList{QStringLiteral("Любые"), QStringLiteral("Лекция"), QStringLiteral("Семинар"),
+                                         QStringLiteral("Нет")}));
+    EXPECT_EQ(ids(items), (QList<qint64>{0, 5, 7, -1}));
+    dm().SetItemsFromSQL(&items, kinds, false, false);
+    EXPECT_EQ(ids(items), (QList<qint64>{5, 7}));
+    dm().SetItemsFromSQL(nullptr, kinds, true, true);
+    EXPECT_EQ(IndexOfItemId(items, 7, 0), 1);
+    EXPECT_EQ(IndexOfItemId(items, xp::varNull(), 5), 0);
+    EXPECT_EQ(IndexOfItemId(items, 9, 0), -1);
+}
+
+TEST_F(Fills, ComboBoxesCarryTheIdAsItemData)
+{
+    QComboBox combo;
+    dm().SetComboItemsFromSQL(&combo, kinds, true, false);
+    EXPECT_EQ(texts(combo), (QStringList{QStringLiteral("Все"), QStringLiteral("Лекция"), QStringLiteral("Семинар")}));
+    EXPECT_EQ(combo.itemData(0).toLongLong(), 0);
+    EXPECT_EQ(combo.itemData(2).toLongLong(), 7);
+    EXPECT_EQ(IndexOfItemId(combo, 5, 0), 1);
+    EXPECT_EQ(dm().ComboCacheCount(), 0);
+}
+
+TEST_F(Fills, TheSameFillTwiceQueriesOnceAndAnotherKeyRefills)
+{
+    record();
+    {
+        QComboBox first;
+        dm().FillComboFromSQL(&first, kinds, true, false);
+        dm().FillComboFromSQL(&first, kinds, true, false);
+        EXPECT_EQ(sqlOf(QueryCode).size(), 1);
+        EXPECT_EQ(first.count(), 3);
+        // Only WithNone changes: refilled.
+        dm().FillComboFromSQL(&first, kinds, true, true);
+        EXPECT_EQ(sqlOf(QueryCode).size(), 2);
+        EXPECT_EQ(first.count(), 4);
+        EXPECT_EQ(first.itemData(3).toLongLong(), -1);
+        // An emptied box is filled again whatever its key.
+        first.clear();
+        dm().FillComboFromSQL(&first, kinds, true, true);
+        EXPECT_EQ(sqlOf(QueryCode).size(), 3);
+        QComboBox second;
+        dm().FillComboFromSQL(&second, kinds, true, true);
+        EXPECT_EQ(sqlOf(QueryCode).size(), 4);
+        EXPECT_EQ(dm().ComboCacheCount(), 2);
+    }
+    // Destroyed boxes leave the cache.
+    EXPECT_EQ(dm().ComboCacheCount(), 0);
+    QComboBox third;
+    dm().FillComboFromSQL(&third, kinds, true, true);
+    EXPECT_EQ(sqlOf(QueryCode).size(), 5);
+}
+
+TEST_F(Fills, CheckComboItemsAreUncheckedEnabledWithIdsAndCached)
+{
+    QComboBox combo;
+    auto *model = new QStandardItemModel(&combo);
+    combo.setModel(model);
+    record();
+    dm().SetCheckComboItemsFromSQL(&combo, kinds, true, true);
+    ASSERT_EQ(model->rowCount(), 3); // WithNone only changes the key
+    const QStringList expected{QStringLiteral("Все"), QStringLiteral("Лекция"), QStringLiteral("Семинар")};
+    const QList<qint64> expectedIds{0, 5, 7};
+    for (int i = 0; i < 3; ++i) {
+        const QStandardItem *item = model->item(i);
+        EXPECT_EQ(item->text(), expected[i]);
+        EXPECT_EQ(item->data(Qt::UserRole).toLongLong(), expectedIds[i]);
+        EXPECT_EQ(item->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_TRUE(item->isEnabled());
+    }
+    dm().SetCheckComboItemsFromSQL(&combo, kinds, true, true);
+    EXPECT_EQ(sqlOf(QueryCode).size(), 1);
+    dm().SetCheckComboItemsFromSQL(&combo, kinds, true, false);
+    EXPECT_EQ(sqlOf(QueryCode).size(), 2);
+    EXPECT_EQ(model->rowCount(), 3);
+    // A combo box without an item model cannot take check items.
+    QComboBox plain;
+    plain.setModel(new QStringListModel(&plain));
+    EXPECT_THROW(dm().SetCheckComboItemsFromSQL(&plain, kinds, false, false), Exception);
+}
+
+class Trees : public Fills
+{
+protected:
+    void SetUp() override
+    {
+        Fills::SetUp();
+        // 1 root (shown)
+        //   2 hidden, selectable
+        //     3 shown
+        //     4 hidden
+        //   5 shown
+        // 6 hidden root
+        //   7 shown
+        // 8 parent 99 (never reached)
+        sql(QStringLiteral("create table t_tree (id int, parent int, name text, shown int, pick int)"));
+        sql(QStringLiteral("insert into t_tree values (1, null, 'Корень', 1, 0), (2, 1, 'Скрытый', 0, 1), (3, 2, 'Лист', 1, 0), "
+                           "(4, 2, 'Скрытый лист', 0, 0), (5, 1, 'Второй', 1, 1), (6, 0, 'Скрытый корень', 0, 0), "
+                           "(7, 6, 'Под скрытым', 1, 0), (8, 99, 'Сирота', 1, 0)"));
+    }
+    const QString tree = QStringLiteral("select * from t_tree order by id");
+};
+
+TEST_F(Trees, WithoutShowFieldEveryReachableRowIsIndented)
+{
+    TStringList items;
+    dm().FillTreeListFromSQL(&items, tree, QStringLiteral("id"), QStringLiteral("parent"), QStringLiteral("name"), QString(), true);
+    EXPECT_EQ(texts(items), (QStringList{QStringLiteral("Все"), QStringLiteral("Корень"), QStringLiteral("  Скрытый"),
+                                         QStringLiteral("    Лист"), QStringLiteral("    Скрытый лист"),
+                                         QStringLiteral("  Второй"), QStringLiteral("Скрытый корень"),
+                                         QStringLiteral("  Под скрытым")}));
+    EXPECT_EQ(ids(items).mid(1), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(Trees, HiddenParentsLeaveTheirChildrenAtTheirOwnIndent)
+{
+    TStringList items;
+    dm().FillTreeListFromSQL(&items, tree, QStringLiteral("id"), QStringLiteral("parent"), QStringLiteral("name"),
+                             QStringLiteral("shown"), false);
+    // Below a shown row everything is shown.
+    EXPECT_EQ(texts(items), (QStringList{QStringLiteral("Корень"), QStringLiteral("  Скрытый"), QStringLiteral("    Лист"),
+                                         QStringLiteral("    Скрытый лист"), QStringLiteral("  Второй"),
+                                         QStringLiteral("Под скрытым")}));
+}
+
+TEST_F(Trees, CheckListMarksSelectableRowsAndShowsWhatTheyHold)
+{
+    QListWidget list;
+    sql(QStringLiteral("update t_tree set shown = 0 where id = 1"));
+    dm().FillTreeCheckListFromSQL(&list, tree, QStringLiteral("id"), QStringLiteral("parent"), QStringLiteral("name"),
+                                  QStringLiteral("pick"), QStringLiteral("shown"));
+    QStringList shown;
+    QList<int> checked;
+    for (int i = 0; i < list.count(); ++i) {
+        shown.append(list.item(i)->text());
+        checked.append(list.item(i)->checkState() == Qt::Checked ? 1 : 0);
+    }
+    // 1 hidden: its children stay at level 0; 2 hidden but 3 shown; 5 shown and
+    // selectable; 7 under a hidden root.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Лист"), QStringLiteral("Второй"), QStringLiteral("Под скрытым")}));
+    EXPECT_EQ(checked, (QList<int>{0, 1, 0}));
+    EXPECT_EQ(list.item(1)->data(Qt::UserRole).toLongLong(), 5);
+
+    // A shown selectable row shows all it holds.
+    sql(QStringLiteral("update t_tree set shown = 1, pick = 1 where id = 2"));
+    dm().FillTreeCheckListFromSQL(&list, tree, QStringLiteral("id"), QStringLiteral("parent"), QStringLiteral("name"),
+                                  QStringLiteral("pick"), QStringLiteral("shown"));
+    shown.clear();
+    for (int i = 0; i < list.count(); ++i)
+        shown.append(list.item(i)->text());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Скрытый"), QStringLiteral("  Лист"), QStringLiteral("  Скрытый лист"),
+                                  QStringLiteral("Второй"), QStringLiteral("Под скрытым")}));
+}
+
+class UploadSize : public Fills
+{
+protected:
+    QString file(const QString &name, qint64 size)
+    {
+        const QString path = m_home.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.resize(size));
+        return path;
+    }
+    QStringList warnings() const
+    {
+        QStringList out;
+        for (const auto &c : m_dialogs.calls())
+            out.append(c.texts.value(0));
+        return out;
+    }
+};
+
+TEST_F(UploadSize, LimitInMegabytesIsInclusive)
+{
+    SetOption(QStringLiteral("MaxFileSize"), QStringLiteral("1"));
+    EXPECT_TRUE(CheckUploadFileSize(file(QStringLiteral("exact.bin"), 1048576)));
+    EXPECT_FALSE(CheckUploadFileSize(file(QStringLiteral("over.bin"), 1048577)));
+    EXPECT_EQ(warnings(), QStringList{QStringLiteral("Указанный файл слишком большой для загрузки. Предельный размер: 1 Мб.")});
+}
+
+TEST_F(UploadSize, DefaultLimitHoldsForFilesOverFourGigabytes)
+{
+    sql(QStringLiteral("delete from options where name = 'MaxFileSize'"));
+    // Sparse: no disk space is taken.
+    EXPECT_FALSE(CheckUploadFileSize(file(QStringLiteral("huge.bin"), (qint64(4) << 30) + 1)));
+    EXPECT_TRUE(CheckUploadFileSize(file(QStringLiteral("small.bin"), 20 * 1048576)));
+    SetOption(QStringLiteral("MaxFileSize"), QStringLiteral("много"));
+    EXPECT_FALSE(CheckUploadFileSize(file(QStringLiteral("over20.bin"), 20 * 1048576 + 1)));
+    EXPECT_EQ(warnings(), (QStringList{QStringLiteral("Указанный файл слишком большой для загрузки. Предельный размер: 20 Мб."),
+                                       QStringLiteral("Указанный файл слишком большой для загрузки. Предельный размер: 20 Мб.")}));
+}
+
+TEST_F(UploadSize, MissingFileOrFolderIsRefused)
+{
+    EXPECT_FALSE(CheckUploadFileSize(m_home.filePath(QStringLiteral("absent.bin"))));
+    EXPECT_FALSE(CheckUploadFileSize(m_home.path()));
+    EXPECT_EQ(warnings(), (QStringList{QStringLiteral("Указанный файл не найден."), QStringLiteral("Указанный файл не найден.")}));
+}
+
+} // namespace
+} // namespace xp::ds::testing

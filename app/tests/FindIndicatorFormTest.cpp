@@ -1,0 +1,127 @@
+#include "xpFindIndicatorFormUnit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FindIndicator, StartsAsTheFormSays)
+{
+    TxpFindIndicatorForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Поиск"));
+    EXPECT_EQ(form.Title(), QStringLiteral("Подготовка данных"));
+    EXPECT_EQ(form.Progress->maximum(), 100);
+    EXPECT_EQ(form.GetPosition(), 0);
+    EXPECT_EQ(form.SwingDirection, 1);
+    EXPECT_TRUE(form.doBreak->isHidden());
+    EXPECT_EQ(form.doBreak->text(), QStringLiteral("Прервать"));
+    EXPECT_FALSE(form.Timer->isActive());
+    EXPECT_EQ(form.ShowDelay->interval(), 3000);
+}
+
+TEST(FindIndicator, BarShowsPositionOverMax)
+{
+    TxpFindIndicatorForm form;
+    form.SetPosition(1);
+    EXPECT_EQ(form.Progress->value(), 0); // Max 0 does not move the bar
+    form.SetMax(0);
+    EXPECT_EQ(form.Progress->value(), 0);
+    form.SetMax(4);
+    EXPECT_EQ(form.Progress->value(), 25);
+    form.StepBy(2);
+    EXPECT_EQ(form.Progress->value(), 75);
+    form.SetMax(0);
+    EXPECT_EQ(form.Progress->value(), 75); // left as it was
+    form.IncMax(7);
+    EXPECT_EQ(form.GetMax(), 7);
+    EXPECT_EQ(form.Progress->value(), 42);
+}
+
+TEST(FindIndicator, SwingGoesBackAndForth)
+{
+    TxpFindIndicatorForm form;
+    form.SetMax(3);
+    QList<int> positions;
+    for (int i = 0; i < 8; ++i) {
+        form.Swing();
+        positions.append(form.GetPosition());
+    }
+    EXPECT_EQ(positions, (QList<int>{1, 2, 3, 3, 2, 1, 1, 2}));
+}
+
+TEST(FindIndicator, TitleClearsTheDetailLine)
+{
+    TxpFindIndicatorForm form;
+    form.show();
+    form.SetDetail(QStringLiteral("строка 5"));
+    EXPECT_EQ(form.Detail(), QStringLiteral("строка 5"));
+    form.SetTitle(QStringLiteral("Удаление записей"));
+    EXPECT_EQ(form.Title(), QStringLiteral("Удаление записей"));
+    EXPECT_EQ(form.Detail(), QString());
+    form.doBreak->show();
+    form.doBreak->click();
+    EXPECT_TRUE(form.BreakPressed);
+}
+
+TEST(FindIndicator, FileProgressShowsAndRemovesItsForm)
+{
+    QObject *indform = nullptr;
+    TxpFindIndicatorForm::IndicatorProgress(nullptr, QStringLiteral("docs\\plans\\report.docx"), 0.5f, indform);
+    auto *form = qobject_cast<TxpFindIndicatorForm *>(indform);
+    ASSERT_NE(form, nullptr);
+    QPointer<TxpFindIndicatorForm> watch = form;
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Title(), QStringLiteral("report.docx"));
+    EXPECT_EQ(form->Progress->value(), 50);
+    TxpFindIndicatorForm::IndicatorProgress(nullptr, QStringLiteral("docs\\plans\\report.docx"), 1.0f, indform);
+    EXPECT_EQ(indform, nullptr);
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST(FindIndicator, RunsWorkModallyAndCloses)
+{
+    TxpFindIndicatorForm form;
+    form.Timer->setInterval(0);
+    form.secTimer->setInterval(1);
+    int calls = 0;
+    form.Work = [&](TxpFindIndicatorForm *f) {
+        ++calls;
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->secTimer->isActive());
+        f->SetDetail(QStringLiteral("готово"));
+    };
+    form.exec();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.secTimer->isActive());
+    EXPECT_FALSE(form.Timer->isActive());
+}
+
+TEST(FindIndicator, RunWithIndicatorFreesItsFormAlsoOnError)
+{
+    QPointer<TxpFindIndicatorForm> seen;
+    TxpFindIndicatorForm::RunWithIndicator(
+        [&](TxpFindIndicatorForm *f) {
+            seen = f;
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_FALSE(f->doBreak->isHidden());
+        },
+        true);
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_THROW(TxpFindIndicatorForm::RunWithIndicator(
+                     [&](TxpFindIndicatorForm *f) {
+                         seen = f;
+                         throw std::runtime_error("work failed");
+                     },
+                     false),
+                 std::runtime_error);
+    EXPECT_TRUE(seen.isNull());
+}
+
+} // namespace

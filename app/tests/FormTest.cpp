@@ -1,0 +1,317 @@
+#include "DCPcrypt.h"
+#include "RecordingUserDialogs.h"
+#include "TestLog.h"
+#include "cxlogger.h"
+#include "xpDataModuleUnit.h"
+#include "xpFormUnit.h"
+#include "xpIncomingMessage.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using xp::testing::logOccurrences;
+using xp::testing::RecordingUserDialogs;
+
+// Answers from a table and counts the questions.
+class TableAccess : public TxpAccessService
+{
+public:
+    QString GetAccess(const QString &Group, const QString &Section) override
+    {
+        ++asked;
+        if (fail)
+            throw Exception(QStringLiteral("no connection"));
+        return levels.value(Group + u'/' + Section);
+    }
+    QHash<QString, QString> levels;
+    int asked = 0;
+    bool fail = false;
+};
+
+class SectionForm : public TxpForm
+{
+public:
+    using TxpForm::TxpForm;
+    QString GetAccessSection() const override { return section; }
+    QString section;
+};
+
+class RootForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        xp::testing::useTestLogFolder();
+        m_dm = std::make_unique<TxpDataModule>();
+        m_dm->Dialogs = &m_dialogs;
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        SetAccessService(nullptr);
+        SetIncomingMessageHandler(nullptr);
+        xp::setDocumentOpener(nullptr);
+    }
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const auto &c : m_dialogs.calls())
+            out.append(c.operation + u':' + c.texts.value(0));
+        return out;
+    }
+
+    RecordingUserDialogs m_dialogs;
+    TableAccess m_access;
+    std::unique_ptr<TxpDataModule> m_dm;
+};
+
+TEST_F(RootForm, ParametersFallBackThroughTheOwnerChain)
+{
+    TxpForm grandOwner;
+    TxpForm owner(&grandOwner);
+    TxpForm child(&owner);
+    grandOwner.setParam(QStringLiteral("Kind"), 7);
+    EXPECT_EQ(child.getParam(QStringLiteral("KIND")), 7);
+    EXPECT_EQ(child.getParam(QStringLiteral("nothing")), 0);
+    child.setParam(QStringLiteral("kind"), 3);
+    EXPECT_EQ(child.getParam(QStringLiteral("Kind")), 3);
+    EXPECT_EQ(owner.getParam(QStringLiteral("Kind")), 7);
+    child.setParam(QStringLiteral("KIND"), 4);
+    EXPECT_EQ(child.getParam(QStringLiteral("kind")), 4);
+    EXPECT_EQ(child.Owner(), &owner);
+    EXPECT_EQ(child.OwnerForm(), &owner);
+    // A non-form owner ends the chain.
+    QObject plain;
+    TxpForm loose(&plain);
+    EXPECT_EQ(loose.OwnerForm(), nullptr);
+    EXPECT_EQ(loose.getParam(QStringLiteral("Kind")), 0);
+}
+
+TEST_F(RootForm, ParameterCacheIsCopiedFromTheOwnerOnce)
+{
+    TxpForm owner;
+    owner.GetParamManager()->SetParam(QStringLiteral("Id"), 5);
+    TxpForm child(&owner);
+    EXPECT_EQ(child.GetParamManager()->GetParam(QStringLiteral("ID")).toInt(), 5);
+    owner.GetParamManager()->SetParam(QStringLiteral("Later"), 1);
+    EXPECT_EQ(child.GetParamManager()->IndexOf(QStringLiteral("Later")), -1);
+}
+
+TEST_F(RootForm, ReadOnlyUnlessTheLevelIsFull)
+{
+    SectionForm form;
+    form.AccessGroup = QStringLiteral("Справочники");
+    form.section = QStringLiteral("Аудитории");
+    const struct
+    {
+        QString level;
+        bool readOnly;
+    } cases[] = {
+        {QStringLiteral("чтение"), true},  {QStringLiteral("Чтение"), true},   {QStringLiteral("НЕТ"), true},
+        {QStringLiteral("Полный"), false}, {QString(), false}, {QStringLiteral("иное"), false},
+    };
+    for (const auto &c : cases) {
+        m_access.levels[QStringLiteral("Справочники/Аудитории")] = c.level;
+        form.ReadOnly = !c.readOnly;
+        form.UpdateAccess();
+        EXPECT_EQ(form.ReadOnly, c.readOnly) << c.level.toStdString();
+    }
+    // Showing recomputes it.
+    m_access.levels[QStringLiteral("Справочники/Аудитории")] = QStringLiteral("Чтение");
+    form.ReadOnly = false;
+    form.show();
+    EXPECT_TRUE(form.ReadOnly);
+    // A failing or missing rights service answers "Нет".
+    m_access.fail = true;
+    EXPECT_EQ(GetAccess(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("Нет"));
+    SetAccessService(nullptr);
+    EXPECT_EQ(GetAccess(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("Нет"));
+}
+
+TEST_F(RootForm, WithoutGroupAndSectionTheFormIsFullWithoutAsking)
+{
+    TxpForm form;
+    form.UpdateAccess();
+    EXPECT_FALSE(form.ReadOnly);
+    EXPECT_EQ(m_access.asked, 0);
+    EXPECT_EQ(form.GetRegistryKey(), QStringLiteral("\\Software\\xpLumera\\Forms\\"));
+    form.setObjectName(QStringLiteral("xpLoginForm"));
+    EXPECT_EQ(form.GetRegistryKey(), QStringLiteral("\\Software\\xpLumera\\Forms\\xpLoginForm"));
+}
+
+TEST_F(RootForm, StatusBarIsVisibleExactlyWhileItHasText)
+{
+    TxpForm form;
+    form.show();
+    EXPECT_FALSE(form.StatusBar1->isVisible());
+    form.SetStatusText(QStringLiteral("Загрузка"));
+    EXPECT_TRUE(form.StatusBar1->isVisible());
+    EXPECT_EQ(form.StatusBar1->currentMessage(), QStringLiteral("Загрузка"));
+    form.SetStatusText(QString());
+    EXPECT_FALSE(form.StatusBar1->isVisible());
+}
+
+TEST_F(RootForm, TooManyClientsShowsOnlyTheShortBox)
+{
+    TxpForm::HandleApplicationException(nullptr, Exception(QStringLiteral("FATAL: 53300: sorry, too many clients already")));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("ShowInformation:СБОЙ: извините, уже слишком много клиентов")});
+}
+
+TEST_F(RootForm, BusyExceptionIsSilentAndUnlogged)
+{
+    const int before = logOccurrences(QStringLiteral("error"), QStringLiteral("EBusyException"));
+    TxpForm::HandleApplicationException(nullptr, EBusyException(QStringLiteral("busy")));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(logOccurrences(QStringLiteral("error"), QStringLiteral("EBusyException")), before);
+}
+
+TEST_F(RootForm, OtherExceptionsAreLoggedAndShownWithTheErrorReport)
+{
+    const int before = logOccurrences(QStringLiteral("error"), QStringLiteral("EConvertError: bad number"));
+    TxpForm::HandleApplicationException(nullptr, EConvertError(QStringLiteral("bad number")));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().at(0).operation, QStringLiteral("ShowErrorReport"));
+    const QString text = m_dialogs.calls().at(0).texts.at(0);
+    EXPECT_EQ(text, QStringLiteral("При работе программы возникла ошибка (EConvertError) \r\nbad number\r\n"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(logOccurrences(QStringLiteral("error"), QStringLiteral("EConvertError: bad number")), before + 1);
+    // Foreign exceptions too; nothing leaves the handler.
+    TxpForm::HandleApplicationException(nullptr, std::runtime_error("plain"));
+    EXPECT_EQ(m_dialogs.calls().size(), 2);
+    m_dm->Dialogs = nullptr;
+    TxpForm::HandleApplicationException(nullptr, Exception(QStringLiteral("nobody to tell")));
+}
+
+TEST_F(RootForm, HandlersThatRaiseAreLoggedAndReported)
+{
+    TxpForm form;
+    form.setObjectName(QStringLiteral("xpSomeForm"));
+    auto *button = new QPushButton(QStringLiteral("Сохранить"), &form);
+    QObject::connect(button, &QPushButton::clicked, &form, [&form] {
+        form.Guard(QStringLiteral("SaveButtonClick"), [] { throw EDatabaseError(QStringLiteral("save failed")); });
+    });
+    form.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(SaveButtonClick)")), 1);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_TRUE(m_dialogs.calls().at(0).texts.at(0).contains(QStringLiteral("save failed")));
+    // The abstract reload raises.
+    EXPECT_THROW(form.Reconnect(), EAbstractError);
+}
+
+TEST_F(RootForm, EscapeClosesOnlyThroughACancelButton)
+{
+    TxpForm without;
+    without.show();
+    QTest::keyClick(&without, Qt::Key_Escape);
+    EXPECT_TRUE(without.isVisible());
+
+    TxpForm with;
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), &with);
+    cancel->setProperty("cancel", true);
+    int clicks = 0;
+    QObject::connect(cancel, &QPushButton::clicked, &with, [&] {
+        ++clicks;
+        with.SetModalResult(mrCancel);
+    });
+    with.show();
+    QTest::keyClick(&with, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(with.isVisible());
+    EXPECT_EQ(with.ModalResult(), mrCancel);
+}
+
+TEST_F(RootForm, ClosingHidesAndKeepsTheForm)
+{
+    QPointer<TxpForm> form = new TxpForm();
+    form->show();
+    form->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->testAttribute(Qt::WA_DeleteOnClose));
+    delete form.data();
+}
+
+TEST_F(RootForm, CancelButtonTextOfThePlatformDialogsIsRussian)
+{
+    TxpForm form;
+    form.show();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"), QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+}
+
+TEST_F(RootForm, HelpDocumentsOpenOrWarn)
+{
+    QStringList opened;
+    xp::setDocumentOpener([&](const QString &path) {
+        opened.append(path);
+        return true;
+    });
+    const QString folder = xp::helpFolder();
+    QFile::remove(folder + QStringLiteral("WhatsNew.pdf"));
+    ShowWhatsNew();
+    ShowOperatorManual();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("ShowWarning:Не найден справочный файл о нововведениях в версии:\r\n") + folder
+                                        + QStringLiteral("WhatsNew.pdf"),
+                                    QStringLiteral("ShowWarning:") + folder + QStringLiteral("Руководство оператора.pdf")}));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile f(folder + QStringLiteral("WhatsNew.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ShowWhatsNew();
+    EXPECT_EQ(opened, QStringList{folder + QStringLiteral("WhatsNew.pdf")});
+    QFile::remove(folder + QStringLiteral("WhatsNew.pdf"));
+    QDir().rmdir(folder);
+}
+
+TEST_F(RootForm, IncomingMessagesAppearInANonModalBox)
+{
+    ShowIncomingMessage(12, QStringLiteral("10.0.0.5"), QStringLiteral("WS-12  petrov"), QStringLiteral("Зайдите ко мне"));
+    const QList<QMessageBox *> boxes = IncomingMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    QMessageBox *box = boxes.front();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Информация"));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("  Входящее сообщение. IP: 10.0.0.5\n  WS-12  petrov\nЗайдите ко мне")));
+    box->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(IncomingMessageBoxes().isEmpty());
+
+    // The data module hands server messages on; an installed handler takes them.
+    QStringList got;
+    SetIncomingMessageHandler([&](qint32 id, const QString &host, const QString &tag, const QString &msg) {
+        got << QString::number(id) << host << tag << msg;
+    });
+    m_dm->qdmConnectionReceiveMessage(nullptr, 3, QStringLiteral("h"), QStringLiteral("t"), QStringLiteral("m"));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("3"), QStringLiteral("h"), QStringLiteral("t"), QStringLiteral("m")}));
+    EXPECT_TRUE(IncomingMessageBoxes().isEmpty());
+}
+
+TEST_F(RootForm, FitToScreenHeightPlacesTheForm)
+{
+    TxpForm form;
+    form.resize(200, 100);
+    form.move(10, 5000);
+    form.FitToScreenHeight();
+    const int free = (form.screen()->geometry().height() - 42) - (form.height() + 32);
+    EXPECT_EQ(form.y(), free / 2);
+    form.resize(200, 20000);
+    form.FitToScreenHeight();
+    EXPECT_EQ(form.y(), 0);
+}
+
+} // namespace

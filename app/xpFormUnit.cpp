@@ -1,0 +1,377 @@
+#include "xpFormUnit.h"
+
+#include "Format.h"
+#include "PoTranslator.h"
+#include "StringList.h"
+#include "cxlogger.h"
+#include "genmessagesunit.h"
+#include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTranslator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <typeinfo>
+
+namespace {
+
+QString classNameOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->className();
+    return QString::fromLatin1(typeid(e).name());
+}
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The texts the platform's own dialogs show in English: "Cancel" becomes
+// "Отмена" wherever Qt asks for it.
+class TResourceStringTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *sourceText, const char *, int) const override
+    {
+        const QLatin1String s(sourceText);
+        if (s == QLatin1String("Cancel") || s == QLatin1String("&Cancel"))
+            return QStringLiteral("Отмена");
+        return QString();
+    }
+};
+
+void installResourceStrings()
+{
+    static TResourceStringTranslator *installed = nullptr;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new TResourceStringTranslator(QCoreApplication::instance());
+    QCoreApplication::installTranslator(installed);
+}
+
+xp::DocumentOpener &documentOpener()
+{
+    static xp::DocumentOpener opener;
+    return opener;
+}
+
+TUserDialogs *dialogs()
+{
+    TxpDataModule *dm = xpDataModule();
+    return dm ? dm->Dialogs : nullptr;
+}
+
+void openHelpDocument(const QString &document, const QString &missingPrefix)
+{
+    const QString path = xp::helpFolder();
+    const QString file = path + document;
+    if (QFileInfo::exists(file)) {
+        if (documentOpener())
+            documentOpener()(file);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return;
+    }
+    if (TUserDialogs *d = dialogs())
+        d->ShowWarning(missingPrefix + path + document);
+}
+
+} // namespace
+
+TxpForm::TxpForm(QObject *Owner)
+    : TxpForm(Owner, TDeferredCreate{})
+{
+    FinishCreate();
+}
+
+TxpForm::TxpForm(QObject *Owner, TDeferredCreate)
+    : QDialog(qobject_cast<QWidget *>(Owner))
+    , m_owner(Owner)
+    , m_paramManager(std::make_unique<TxpMemParamManager>())
+    , m_params(std::make_unique<TStringList>())
+{
+    if (TxpForm *owner = OwnerForm())
+        m_paramManager->Assign(owner->GetParamManager());
+    buildUi();
+}
+
+TxpForm::~TxpForm() = default;
+
+void TxpForm::buildUi()
+{
+    // Tahoma of 11 pixels, the button face colour, keys seen by the form first.
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+    setBackgroundRole(QPalette::Button);
+    m_rootLayout = new QVBoxLayout(this);
+    m_rootLayout->setContentsMargins(0, 0, 0, 0);
+    m_rootLayout->setSpacing(0);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    m_rootLayout->addWidget(m_client, 1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->showMessage(QStringLiteral("Строка состояния"));
+    m_rootLayout->addWidget(StatusBar1);
+}
+
+void TxpForm::FinishCreate()
+{
+    // The vocabulary pass over the texts the form was built with.
+    setWindowTitle(ApplyVocabulary(windowTitle()));
+    for (QLabel *l : findChildren<QLabel *>())
+        l->setText(ApplyVocabulary(l->text()));
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        b->setText(ApplyVocabulary(b->text()));
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        g->setTitle(ApplyVocabulary(g->title()));
+    FormCreate();
+}
+
+TxpForm *TxpForm::OwnerForm() const
+{
+    return qobject_cast<TxpForm *>(m_owner.data());
+}
+
+void TxpForm::FormCreate()
+{
+    SetStatusText(QString());
+}
+
+void TxpForm::FormShow()
+{
+    SetStatusText(QString());
+    installResourceStrings();
+    UpdateAccess();
+}
+
+void TxpForm::BringOwnersToFront()
+{
+    QList<QWidget *> chain;
+    for (QObject *o = this; o; o = qobject_cast<TxpForm *>(o) ? static_cast<TxpForm *>(o)->Owner() : o->parent()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || !w->isWindow())
+            break;
+        chain.prepend(w);
+    }
+    for (QWidget *w : chain)
+        if (w->isVisible())
+            w->raise();
+}
+
+void TxpForm::Reconnect()
+{
+    throw EAbstractError(QStringLiteral("Abstract method called: %1.Reconnect").arg(QLatin1String(metaObject()->className())));
+}
+
+void TxpForm::UpdateAccess()
+{
+    SetAccess();
+}
+
+void TxpForm::SetAccess()
+{
+    const QString level = GetAccess(GetAccessGroup(), GetAccessSection());
+    ReadOnly = level.compare(QStringLiteral("Нет"), Qt::CaseInsensitive) == 0
+               || level.compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0;
+}
+
+QString TxpForm::GetRegistryKey() const
+{
+    return QStringLiteral("\\Software\\xpLumera\\Forms\\") + objectName();
+}
+
+qint32 TxpForm::getParam(const QString &Name) const
+{
+    try {
+        const int i = m_params->IndexOf(Name);
+        if (i >= 0)
+            return qint32(xp::objectToInt(m_params->Objects(i)));
+        if (TxpForm *owner = OwnerForm())
+            return owner->getParam(Name);
+        return 0;
+    } catch (const std::exception &e) {
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("getParam ") + Name);
+        throw;
+    }
+}
+
+void TxpForm::setParam(const QString &Name, qint32 Value)
+{
+    const int i = m_params->IndexOf(Name);
+    if (i >= 0)
+        m_params->SetObject(i, QVariant(qint64(Value)));
+    else
+        m_params->AddObject(Name, QVariant(qint64(Value)));
+}
+
+void TxpForm::SetStatusText(const QString &Text)
+{
+    StatusBar1->showMessage(Text);
+    StatusBar1->setVisible(!Text.isEmpty());
+    if (StatusBar1->isVisible())
+        StatusBar1->repaint();
+}
+
+void TxpForm::FitToScreenHeight()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const qint16 free = qint16((s->geometry().height() - 42) - (height() + 32));
+    if (free <= 0)
+        move(x(), 0);
+    else if (free < y())
+        move(x(), free / 2);
+}
+
+void TxpForm::HandleApplicationException(QObject *Sender, const std::exception &E)
+{
+    try {
+        if (dynamic_cast<const EBusyException *>(&E))
+            return;
+        TLogSystem::GetLogger(QStringLiteral("error"))->LogException(Sender, E, QString());
+        TUserDialogs *d = dialogs();
+        const QString message = messageOf(E);
+        if (message.contains(QLatin1String("53300: "))) {
+            if (d)
+                d->ShowInformation(QStringLiteral("СБОЙ: извините, уже слишком много клиентов"));
+            return;
+        }
+        if (d)
+            d->ShowErrorReport(xp::format(QStringLiteral("При работе программы возникла ошибка (%s) \r\n%s\r\n%s"),
+                                          {classNameOf(E), message, QString()}));
+    } catch (...) {
+        // The last net: nothing leaves the handler.
+    }
+}
+
+int TxpForm::ShowModal()
+{
+    m_modalResult = mrNone;
+    exec();
+    return m_modalResult;
+}
+
+void TxpForm::SetModalResult(int Result)
+{
+    m_modalResult = Result;
+    if (Result != mrNone)
+        QDialog::done(Result == mrOk ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TxpForm::done(int r)
+{
+    if (m_modalResult == mrNone)
+        m_modalResult = r == QDialog::Accepted ? mrOk : mrCancel;
+    QDialog::done(r);
+}
+
+void TxpForm::Guard(const QString &Label, const std::function<void()> &Handler)
+{
+    try {
+        Handler();
+    } catch (const std::exception &e) {
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, Label);
+        HandleApplicationException(this, e);
+    }
+}
+
+bool TxpForm::event(QEvent *e)
+{
+    try {
+        return QDialog::event(e);
+    } catch (const std::exception &ex) {
+        TLogSystem::GetLogger(QStringLiteral("forms"))
+            ->LogException(this, ex,
+                           xp::format(QStringLiteral("TxpForm.WndProc(%d) W(%d) L(%X) = %d"),
+                                      {qint64(e->type()), qint64(0), qint64(0), qint64(0)}));
+        HandleApplicationException(this, ex);
+        return true;
+    }
+}
+
+void TxpForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    try {
+        DoShow();
+    } catch (const std::exception &ex) {
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, ex, QStringLiteral("TxpForm.DoShow"));
+        HandleApplicationException(this, ex);
+    }
+    Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
+}
+
+void TxpForm::DoShow()
+{
+    raise();
+}
+
+void TxpForm::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Guard(QStringLiteral("Activate"), [this] { BringOwnersToFront(); });
+}
+
+void TxpForm::keyPressEvent(QKeyEvent *e)
+{
+    // Esc closes only a form that has a cancel button (one with that role).
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+            if (b->property("cancel").toBool() && b->isEnabled() && b->isVisible()) {
+                b->click();
+                e->accept();
+                return;
+            }
+        }
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void ShowOperatorManual()
+{
+    openHelpDocument(QStringLiteral("Руководство оператора.pdf"), QString());
+}
+
+void ShowWhatsNew()
+{
+    openHelpDocument(QStringLiteral("WhatsNew.pdf"),
+                     QStringLiteral("Не найден справочный файл о нововведениях в версии:\r\n"));
+}
+
+void EmptyHandler3(QObject *, QObject *, QObject *)
+{
+}
+
+void xp::setDocumentOpener(DocumentOpener opener)
+{
+    documentOpener() = std::move(opener);
+}
+
+QString xp::helpFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/HELP/");
+}

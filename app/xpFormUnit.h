@@ -1,0 +1,133 @@
+#pragma once
+
+#include "Exception.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QStatusBar;
+class QVBoxLayout;
+class TStringList;
+class TxpMemParamManager;
+
+// A busy failure that the application's exception handler ignores.
+XP_DECLARE_EXCEPTION(EBusyException, EAbort)
+
+// The root of every own form and dialog: a status bar, integer parameters
+// that fall back to the owner form, a parameter cache copied from the owner
+// form, rights of an access group and section with a read-only flag, a
+// per-form registry key, and the application's exception handler.
+//
+// Forms are built in code: the public constructor of each class builds its
+// components (the base's first) and then finishes loading (vocabulary pass,
+// FormCreate); a class meant to be derived from has a second constructor
+// taking TDeferredCreate that only builds. Closing a form hides it; whoever
+// opened it frees it.
+class TxpForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TxpForm(QObject *Owner = nullptr);
+    ~TxpForm() override;
+
+    // The form's owner: a widget owner is also its parent window.
+    QObject *Owner() const { return m_owner; }
+    // The owner when it is a TxpForm.
+    TxpForm *OwnerForm() const;
+
+    QStatusBar *StatusBar1 = nullptr;
+    bool ReadOnly = false;
+    QString AccessGroup;
+
+    // --- virtual operations
+    virtual QString GetAccessGroup() const { return AccessGroup; }
+    virtual QString GetAccessSection() const { return QString(); }
+    virtual void BringOwnersToFront();
+    virtual bool IsEditForm() const { return false; }
+    // Reload after a restored connection; every class that can be asked
+    // overrides it (the root raises EAbstractError).
+    virtual void Reconnect();
+    virtual void UpdateAccess();
+    virtual void SetAccess();
+    virtual QString GetRegistryKey() const;
+
+    // The parameter, else the owner form's (up the chain), else 0.
+    qint32 getParam(const QString &Name) const;
+    void setParam(const QString &Name, qint32 Value);
+    TxpMemParamManager *GetParamManager() const { return m_paramManager.get(); }
+    void SetStatusText(const QString &Text);
+    void FitToScreenHeight();
+
+    // The application's exception event: logs to "error" and shows the error
+    // box (the short information box for too many clients); EBusyException
+    // is silent. Never raises.
+    static void HandleApplicationException(QObject *Sender, const std::exception &E);
+
+    // Shows modally and returns the modal result (mrOk, mrCancel ...).
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    // A result other than mrNone closes a modal form.
+    void SetModalResult(int Result);
+
+    // Handlers that descendants extend (calling the base first).
+    virtual void FormCreate();
+    virtual void FormShow();
+
+    // Runs a handler; what it raises is logged to "forms" with the label and
+    // handed to HandleApplicationException, so that it never crosses the
+    // event loop.
+    void Guard(const QString &Label, const std::function<void()> &Handler);
+
+protected:
+    struct TDeferredCreate
+    {
+    };
+    // Builds the components only; the most derived constructor calls
+    // FinishCreate.
+    TxpForm(QObject *Owner, TDeferredCreate);
+    // The vocabulary pass over the captions, then FormCreate.
+    void FinishCreate();
+    // Where descendants put their components.
+    QWidget *ClientArea() const { return m_client; }
+
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void done(int r) override;
+    // LCL's DoShow: the form is brought to the front.
+    virtual void DoShow();
+
+private:
+    void buildUi();
+
+    QPointer<QObject> m_owner;
+    std::unique_ptr<TxpMemParamManager> m_paramManager;
+    std::unique_ptr<TStringList> m_params;
+    QWidget *m_client = nullptr;
+    QVBoxLayout *m_rootLayout = nullptr;
+    int m_modalResult = 0;
+};
+
+// Open the help documents "HELP/Руководство оператора.pdf" and
+// "HELP/WhatsNew.pdf" next to the program; a missing one gives a warning.
+void ShowOperatorManual();
+void ShowWhatsNew();
+// Does nothing.
+void EmptyHandler3(QObject *, QObject *, QObject *);
+
+namespace xp {
+
+// Opens a document with the system's application for it; tests replace it.
+using DocumentOpener = std::function<bool(const QString &path)>;
+void setDocumentOpener(DocumentOpener opener);
+
+// The folder of the help documents: the program folder and "HELP/".
+QString helpFolder();
+
+} // namespace xp

@@ -1,0 +1,20 @@
+-- A person's name in a given form: 0 the full name "Фамилия Имя Отчество",
+-- 1 the last name with initials "Фамилия И.О.". Empty parts are left out;
+-- the forms the queries do not use yet are refused rather than guessed.
+CREATE OR REPLACE FUNCTION xp_format_fio(lastname text, firstname text, patronymic text, form integer)
+RETURNS text LANGUAGE plpgsql IMMUTABLE AS
+$$
+DECLARE
+  l text := btrim(coalesce(lastname, ''));
+  f text := btrim(coalesce(firstname, ''));
+  p text := btrim(coalesce(patronymic, ''));
+BEGIN
+  IF form = 0 THEN
+    RETURN btrim(concat_ws(' ', nullif(l, ''), nullif(f, ''), nullif(p, '')));
+  ELSIF form = 1 THEN
+    RETURN btrim(l || ' ' || CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
+                          || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END);
+  END IF;
+  RAISE EXCEPTION 'xp_format_fio: form % is not supported', form;
+END
+$$;
