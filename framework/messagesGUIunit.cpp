@@ -7,9 +7,15 @@
 #include "xpFileDialogs.h"
 #include "TextUtils.h"
 #include "Utf8.h"
+#include "VarUtils.h"
 #include "Variants.h"
 #include "xpMessageUnit.h"
+#include "xpAppUnit.h"
+#include "xpConnectionFormUnit.h"
+#include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
+#include "qdm_data_components.h"
+#include "DateFormat.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -94,6 +100,11 @@ bool TGUIMessages::InputNumber(const QString &caption, const QString &prompt, do
                                double step, double &value)
 {
     return ::InputFloat(caption, prompt, minimum, maximum, step, value);
+}
+
+bool TGUIMessages::AskConnection(QString &database, QString &host, quint16 &port)
+{
+    return TxpConnectionForm::Execute(database, host, port);
 }
 
 // ---------------------------------------------------------------------------
@@ -231,6 +242,198 @@ void FillNumberCombo(QComboBox *combo, int from, int to)
     combo->clear();
     for (int n = from; n <= to; ++n)
         combo->addItem(QString::number(n));
+}
+
+namespace {
+
+TxpDataModule &dataModule()
+{
+    TxpDataModule *dm = xpDataModule();
+    if (!dm)
+        throw Exception(QStringLiteral("Модуль данных не создан"));
+    return *dm;
+}
+
+qint64 keyFromSQL(const QString &sql)
+{
+    QVariant v;
+    dataModule().GetValueFromSQL(v, sql);
+    return xp::varIsEmptyOrNull(v) ? 0 : xp::varToInt64(v);
+}
+
+// The item with the key when there is one; otherwise the first item.
+void selectKeyOrFirst(QComboBox *combo, qint64 key)
+{
+    if (key != 0 && SelectComboByKey(combo, key))
+        return;
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+} // namespace
+
+void FillComboFromSQL(QComboBox *combo, const QString &sql)
+{
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
+    combo->clear();
+    TField *name = q->FieldByName(u"name");
+    TField *key = q->FieldByName(u"xp_key");
+    for (q->First(); !q->Eof(); q->Next())
+        combo->addItem(name->AsString(), QVariant(qint64(key->AsInteger())));
+}
+
+void FillSchoolYearCombo(QComboBox *combo, bool withAll)
+{
+    dataModule().FillComboFromSQL(
+        combo, QStringLiteral("SELECT xp_key, Name::varchar(254) FROM school_year WHERE main IS NULL ORDER BY BegDate DESC"),
+        withAll, false);
+    SelectComboByKey(combo, keyFromSQL(QStringLiteral(
+                                "SELECT coalesce((SELECT xp_key FROM school_year WHERE main IS NULL AND BegDate =  "
+                                "(SELECT Max(BegDate) FROM school_year WHERE main IS NULL AND BegDate <= now())), 0) AS F;")));
+}
+
+void FillAllSchoolYearsCombo(QComboBox *combo, bool withAll, bool selectCurrent)
+{
+    dataModule().FillComboFromSQL(combo, QStringLiteral("SELECT xp_key, \"name\" FROM school_year ORDER BY begdate DESC"),
+                                  withAll, false);
+    if (!selectCurrent)
+        return;
+    // A year variant shares its main year's dates: the first part takes one
+    // row, the main year first, or the query would fail on such years.
+    const qint64 key = keyFromSQL(
+        QStringLiteral("SELECT COALESCE((SELECT xp_key FROM school_year WHERE NOW() BETWEEN begdate AND enddate "
+                       "ORDER BY main IS NOT NULL, begdate DESC LIMIT 1), "
+                       "(SELECT xp_key FROM school_year WHERE begdate < NOW() ORDER BY begdate DESC LIMIT 1))"));
+    if (!SelectComboByKey(combo, key))
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void SelectCurrentSchoolYear(QComboBox *combo)
+{
+    const qint64 key = keyFromSQL(QStringLiteral("SELECT xp_fget_cur_school_year(Now());"));
+    for (int i = 0; i < combo->count(); ++i)
+        if (ItemKey(combo, i) == key) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+}
+
+void FillTermCombo(QComboBox *combo, qint64 year, bool withAll)
+{
+    dataModule().FillComboFromSQL(
+        combo,
+        xp::format(QStringLiteral("SELECT trmid, title \r\nFROM terms \r\nWHERE YEAR = %0:d \r\n"
+                                  "ORDER BY str_to_date(term_begin, '%%d.%%m.%%Y') "),
+                   {year}),
+        withAll, false);
+    selectKeyOrFirst(combo, keyFromSQL(xp::format(
+                                QStringLiteral("SELECT COALESCE((SELECT trmid \r\nFROM terms \r\nWHERE YEAR =%d \r\n"
+                                               "AND NOW() BETWEEN to_date(term_begin, ' dd.mm.yyyy') AND "
+                                               "to_date(term_end, ' dd.mm.yyyy')), 0) "),
+                                {year})));
+}
+
+void FillWeekCombo(QComboBox *combo, qint64 year)
+{
+    const QString weeks = xp::format(QStringLiteral("SELECT tw.week_id FROM term_weeks tw JOIN terms t ON t.trmid = tw.trmid "
+                                                    "WHERE t.year = %d"),
+                                     {year});
+    dataModule().FillComboFromSQL(
+        combo,
+        xp::format(QStringLiteral("SELECT w.week_id, w.week_name || ' (' || to_char(w.wstart_date, 'dd.mm.yyyy') || "
+                                  "'-' || to_char(w.wend_date, 'dd.mm.yyyy') || ')' AS name "
+                                  "FROM qdm_weeks w WHERE w.week_id IN (%s) ORDER BY w.wstart_date, w.week_id"),
+                   {weeks}),
+        false, false);
+    selectKeyOrFirst(combo, keyFromSQL(xp::format(
+                                QStringLiteral("SELECT MAX(w.week_id) FROM qdm_weeks w WHERE w.week_id IN (%0:s) "
+                                               "AND w.wstart_date = (SELECT MAX(w2.wstart_date) FROM qdm_weeks w2 "
+                                               "WHERE w2.week_id IN (%0:s) AND w2.wstart_date < NOW())"),
+                                {weeks})));
+}
+
+void FillMonthCombo(QComboBox *combo, qint64 year, qint64 term)
+{
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("select  sy.xp_key,   coalesce(MIN(to_date(t.term_begin,'dd.mm.yyyy')),sy.begdate) as start,   "
+                       "coalesce(MAX(to_date(t.term_end,'dd.mm.yyyy')),sy.enddate) as finish from school_year sy   "
+                       "left join terms t on t.year=sy.xp_key and (t.trmid=%1:d or %1:d=0) where sy.xp_key=%0:d "
+                       "group by sy.xp_key "),
+        {year, term}));
+    combo->clear();
+    combo->addItem(QStringLiteral("Все месяцы"), QVariant(qint64(0)));
+    q->First();
+    if (!q->Eof()) {
+        TField *start = q->FieldByName(u"start");
+        TField *finish = q->FieldByName(u"finish");
+        if (!start->IsNull() && !finish->IsNull()) {
+            QDate d = start->AsDateTime().date();
+            const QDate last = finish->AsDateTime().date();
+            while (d.isValid() && d <= last) {
+                combo->addItem(MonthNameCase(d.month(), true, 0), QVariant(qint64(d.month())));
+                d = QDate(d.year(), d.month(), 1).addMonths(1);
+            }
+        }
+    }
+    combo->setCurrentIndex(0);
+}
+
+QString DivisionsComboSql(const QString &tableName, const QString &textField, const QString &condition,
+                          bool activeOnly)
+{
+    const QString table = tableName.toLower();
+    QString keyField, filter;
+    if (table == QLatin1String("faculty")) {
+        keyField = QStringLiteral("idfaculty");
+        filter = QStringLiteral("coalesce(state, '') = 'Действующий'");
+    } else if (table == QLatin1String("cathedras")) {
+        keyField = QStringLiteral("idcathedra");
+        filter = xp::format(QStringLiteral("(coalesce(state, '') = 'Действующая' or %s)"),
+                            {BoolToSqlStr(xpApp().ShowHidenDivisions)});
+    } else if (table == QLatin1String("struct_divisions")) {
+        keyField = QStringLiteral("sdid");
+        filter = QStringLiteral("coalesce(status, 0) = 1");
+    } else {
+        return QString();
+    }
+    if (!activeOnly)
+        filter.clear();
+    QString where;
+    if (!condition.isEmpty() && !filter.isEmpty())
+        where = QStringLiteral("where ") + condition + QStringLiteral(" and ") + filter + QLatin1Char(' ');
+    else if (!condition.isEmpty() || !filter.isEmpty())
+        where = QStringLiteral("where ") + (condition.isEmpty() ? filter : condition) + QLatin1Char(' ');
+    return xp::format(QStringLiteral("SELECT %0:s, %1:s from %2:s %3:sORDER BY for_sorted_with_numder4(%1:s)"),
+                      {keyField, textField, tableName, where});
+}
+
+void FillDivisionsComboBox(QComboBox *combo, const QString &tableName, const QString &textField,
+                           const QString &condition, qint64 selectKey, bool withAll, bool activeOnly)
+{
+    const QString sql = DivisionsComboSql(tableName, textField, condition, activeOnly);
+    if (sql.isEmpty()) {
+        ShowErrorReport(QStringLiteral("Процедура FillDivisionsComboBox() не работает с именем таблицы '") + tableName +
+                        QStringLiteral("'."));
+        return;
+    }
+    dataModule().FillComboFromSQL(combo, sql, withAll, false);
+    if (selectKey != 0)
+        SelectComboByKey(combo, selectKey);
+    else if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+bool CheckLoginUnique(qint64 mid, const QString &login, const QString &kind)
+{
+    if (xp::trim(login).isEmpty())
+        return true;
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(CheckLoginUniqueSql(mid, login, kind));
+    q->First();
+    if (q->Eof())
+        return true;
+    const bool student = kind.compare(QStringLiteral("student"), Qt::CaseInsensitive) == 0;
+    ShowWarning(student ? QStringLiteral("Нарушение уникальности логина.")
+                        : QStringLiteral("Нарушение уникальности родительского логина."));
+    return false;
 }
 
 QString StringsKeysToText(const TStringList &items)
@@ -406,7 +609,7 @@ QString CheckLoginUniqueSql(qint64 mid, const QString &login, const QString &kin
     const bool student = kind.compare(QStringLiteral("student"), Qt::CaseInsensitive) == 0;
     QString sql = student ? QStringLiteral("select MID from People where UPPER(Login) = ")
                           : QStringLiteral("select MID from People where UPPER(login_parent) = ");
-    sql += SqlStringLiteral(xp::utf8UpperCase(xp::trim(login)));
+    sql += SqlStringLiteral(xp::utf8UpperCase(login));
     if (mid != 0)
         sql += QStringLiteral(" and MID <> ") + QString::number(mid);
     return sql + QLatin1Char(';');

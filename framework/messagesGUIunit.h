@@ -42,6 +42,8 @@ public:
     QString ConfirmMemoText(const QString &caption, const QString &label, const QString &text) override;
     bool InputNumber(const QString &caption, const QString &prompt, double minimum, double maximum, double step,
                      double &value) override;
+    // The connection dialog.
+    bool AskConnection(QString &database, QString &host, quint16 &port) override;
 
     TGUIMessages() = default;
 };
@@ -72,6 +74,38 @@ bool CheckComboSelected(QComboBox *combo, const QString &message);
 bool SelectComboByKey(QComboBox *combo, qint64 key);
 void AddComboItem(QComboBox *combo, qint64 key, const QString &text);
 void FillNumberCombo(QComboBox *combo, int from, int to);
+// Clears the items and adds one per row: the text of column name, the key
+// of column xp_key.
+void FillComboFromSQL(QComboBox *combo, const QString &sql);
+
+// Fillers of school years, terms, weeks, months and organisational units,
+// through the data module (which keeps a combo box that already holds the
+// same query). Query failures raise.
+
+// The main school years, newest first; the latest one begun is selected.
+void FillSchoolYearCombo(QComboBox *combo, bool withAll);
+// Every school year, newest first; with selectCurrent the one holding today,
+// else the latest one begun (the first item when it is not listed).
+void FillAllSchoolYearsCombo(QComboBox *combo, bool withAll, bool selectCurrent);
+// The year the server names current; nothing changes when it is not listed.
+void SelectCurrentSchoolYear(QComboBox *combo);
+// The terms of the year; the current one is selected, else the first.
+void FillTermCombo(QComboBox *combo, qint64 year, bool withAll);
+// The study weeks of the year's terms "name (dd.mm.yyyy-dd.mm.yyyy)" by start;
+// the latest one begun is selected, else the first.
+void FillWeekCombo(QComboBox *combo, qint64 year);
+// "Все месяцы" (0) and the months of the year's term (all terms for 0) with
+// their numbers; the first item is selected.
+void FillMonthCombo(QComboBox *combo, qint64 year, qint64 term);
+// Faculties, cathedras or structural divisions ("faculty", "cathedras",
+// "struct_divisions", letter case ignored); any other table shows the error
+// report and leaves the combo. textField and condition go into the SQL as
+// they are: only code may pass them, never a text a user typed.
+void FillDivisionsComboBox(QComboBox *combo, const QString &tableName, const QString &textField,
+                           const QString &condition, qint64 selectKey, bool withAll, bool activeOnly);
+// The query FillDivisionsComboBox runs; empty for an unknown table.
+QString DivisionsComboSql(const QString &tableName, const QString &textField, const QString &condition,
+                          bool activeOnly);
 
 // Keys joined by "," without blanks; a first item "Все" is left out.
 QString StringsKeysToText(const TStringList &items);
@@ -109,6 +143,10 @@ void CheckComboSetKeysByItemKey(TcxCheckComboBox *checkCombo, const QString &tex
 // part that is not an integer raises EConvertError.
 QStringList ParseKeyList(const QString &text, QChar delimiter);
 
+// True for a blank login or one that no other person (mid) has; otherwise a
+// warning. Kind "student" checks the learners' logins, any other the
+// parents' logins.
+bool CheckLoginUnique(qint64 mid, const QString &login, const QString &kind);
 // The query of the login check: logins of learners for the kind "student"
 // (ignoring case), parents' logins otherwise; other than mid when it is not 0.
 QString CheckLoginUniqueSql(qint64 mid, const QString &login, const QString &kind);

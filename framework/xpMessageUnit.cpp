@@ -6,6 +6,10 @@
 #include "Format.h"
 #include "Streams.h"
 #include "cxRxDateEdit.h"
+#include "qova_build_revision.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "qdm_data_components.h"
 #include "xpModalForm.h"
 
 #include <QApplication>
@@ -14,6 +18,8 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -132,12 +138,6 @@ void placeButtonPanel(const ButtonPanel &p, int y, int clientWidth)
     const int half = clientWidth / 2;
     p.ok->move((half - p.ok->width()) / 2, top);
     p.cancel->move(half + (half - p.cancel->width()) / 2, top);
-}
-
-TErrorReportSource &errorReportSource()
-{
-    static TErrorReportSource source;
-    return source;
 }
 
 const TDialogImages *&defaultDialogImages()
@@ -269,15 +269,25 @@ QString ErrorReportText(const QString &text, const TErrorReportValues &v, TDateT
          xp::dateTimeToStr(now)});
 }
 
-void SetErrorReportSource(TErrorReportSource source)
-{
-    errorReportSource() = std::move(source);
-}
-
 TErrorReportValues CurrentErrorReportValues()
 {
-    const auto &source = errorReportSource();
-    return source ? source() : TErrorReportValues();
+    const TxpApp &app = xpApp();
+    TErrorReportValues v;
+    v.Version = app.AppVersion;
+    v.BuildId = BuildRevision();
+    v.VersionDate = app.VersionDate;
+    v.ShortName = app.GOUShort;
+    v.DbVersion = app.DatabaseVersion;
+    if (const TxpUserInfo *user = app.GetUserInfo()) {
+        v.Login = user->Login;
+        v.FullName = user->FullName;
+    }
+    return v;
+}
+
+QString BuildRevision()
+{
+    return QStringLiteral(QOVA_BUILD_REVISION);
 }
 
 TModalResult ShowMessageForm(const QString &text, const QString &caption, int kind, TMsgDlgButtons buttons)
@@ -337,6 +347,87 @@ void ShowInformationForm(const QString &text)
 bool ConfirmYesNoForm(const QString &text)
 {
     return ShowMessageForm(text, QStringLiteral("Подтверждение"), mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
+TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const QString &caption, int kind,
+                                 TMsgDlgButtons buttons)
+{
+    TxpDataModule *dm = xpDataModule();
+    if (!dm)
+        throw Exception(QStringLiteral("Модуль данных не создан"));
+    // Opened first: a failing query shows no form. The form frees it.
+    const std::unique_ptr<TqdmQuery> data = dm->CreateDataSetFromSQL(sql);
+
+    xp::ModalForm form;
+    form.setWindowTitle(caption);
+    const QRect screen = screenRect();
+    const int width = screen.width() / 2;
+    const int height = screen.height() / 2;
+    form.setClientSize(width, height);
+    form.setFixedSize(width, height);
+
+    if (buttons == 0)
+        buttons = mbOK;
+    QList<int> bits;
+    for (int bit = 0; bit <= 3; ++bit)
+        if (buttons & (1u << bit))
+            bits.append(bit);
+    constexpr int bw = 97, bh = 25, gap = 50;
+    const int top = height - 55;
+    int left = bits.size() == 1 ? (width - bw) / 2 : (width - int(bits.size()) * 147 + gap) / 2;
+    const int firstLeft = left;
+    for (int bit : bits) {
+        QPushButton *b = form.addButton(&form, MsgDlgButtonCaption(bit), MsgDlgButtonResult(bit));
+        b->setGeometry(left, top, bw, bh);
+        // Нет, Ок and Отмена are each made the default: the last one wins.
+        if (bit >= 1)
+            form.setDefaultButton(b);
+        if (bit == 3)
+            form.setCancelButton(b);
+        left += bw + gap;
+    }
+    Q_UNUSED(kind);
+    auto *image = new QLabel(&form);
+    image->setObjectName(QStringLiteral("Image"));
+    const QPixmap pm = kindIcon(mtConfirmation).pixmap(32, 32);
+    image->setPixmap(pm);
+    image->setGeometry(firstLeft - 90, top - 10, pm.width(), pm.height());
+
+    const int gridWidth = width - 40;
+    int gridTop = 12;
+    if (!text.isEmpty()) {
+        auto *label = new QLabel(text, &form);
+        label->setObjectName(QStringLiteral("MsgText"));
+        label->setWordWrap(true);
+        label->setGeometry(20, 12, gridWidth, label->heightForWidth(gridWidth));
+        gridTop = label->y() + label->height() + 12;
+    }
+    auto *grid = new QTableWidget(&form);
+    grid->setObjectName(QStringLiteral("Grid"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    const int fields = data->FieldCount();
+    grid->setColumnCount(fields);
+    QStringList titles;
+    for (int c = 0; c < fields; ++c)
+        titles.append(data->Fields()[c]->DisplayLabel());
+    grid->setHorizontalHeaderLabels(titles);
+    for (data->First(); !data->Eof(); data->Next()) {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        for (int c = 0; c < fields; ++c)
+            grid->setItem(row, c, new QTableWidgetItem(data->Fields()[c]->AsString()));
+    }
+    grid->setGeometry((width - gridWidth) / 2, gridTop, gridWidth, std::max(20, image->y() - 20 - gridTop));
+    centreOn(&form, screen);
+    return form.ShowModal();
+}
+
+TModalResult ConfirmWithGrid(const QString &sql, const QString &text)
+{
+    return ShowGridMessageForm(sql, text, QStringLiteral("Подтверждение"), mtConfirmation, mbYes | mbNo | mbCancel);
 }
 
 void InitDialogButton(TDialogButton &button, const QString &caption, int imageIndex, TModalResult modalResult)

@@ -83,17 +83,23 @@ struct TErrorReportValues
 };
 // The error report's text for these values at the time now.
 QString ErrorReportText(const QString &text, const TErrorReportValues &values, TDateTime now);
-// Where ShowErrorReport takes the values from; start-up sets the application
-// object's. Without one the values are empty.
-using TErrorReportSource = std::function<TErrorReportValues()>;
-void SetErrorReportSource(TErrorReportSource source);
+// The values of the application object and the current user.
 TErrorReportValues CurrentErrorReportValues();
+// The 40-hex-digit source revision the program was built from.
+QString BuildRevision();
 
 // Long texts in a scrollable memo. Button set 0 means OK alone; only the
 // bits of Yes, No, OK and Cancel are shown.
 TModalResult ShowMessageForm(const QString &text, const QString &caption, int kind, TMsgDlgButtons buttons);
 void ShowInformationForm(const QString &text);
 bool ConfirmYesNoForm(const QString &text);
+// The same form with the text in a label and the rows of the query in a grid
+// under it (always the confirmation icon); "Отмена" is the cancel button.
+// A failing query raises the data module's exception.
+TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const QString &caption, int kind,
+                                 TMsgDlgButtons buttons);
+// Да, Нет, Отмена over the rows of the query; the modal result.
+TModalResult ConfirmWithGrid(const QString &sql, const QString &text);
 
 // One caller-given button of ShowButtonsDialog; a negative image index
 // shows no image.

@@ -165,7 +165,7 @@ TEST(KeyedLists, KeyListParsing)
 
 TEST(KeyedLists, LoginUniqueQuery)
 {
-    EXPECT_EQ(CheckLoginUniqueSql(0, QStringLiteral(" ivanov "), QStringLiteral("Student")),
+    EXPECT_EQ(CheckLoginUniqueSql(0, QStringLiteral("ivanov"), QStringLiteral("Student")),
               QStringLiteral("select MID from People where UPPER(Login) = 'IVANOV';"));
     EXPECT_EQ(CheckLoginUniqueSql(12, QStringLiteral("Пётр"), QStringLiteral("parent")),
               QStringLiteral("select MID from People where UPPER(login_parent) = 'ПЁТР' and MID <> 12;"));

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "Streams.h"
 #include "cxRxDateEdit.h"
+#include "xpAppUnit.h"
 #include "xpMessageUnit.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -163,29 +165,39 @@ QDateTime fixedNow()
 TEST(MessageBoxes, ErrorReportFramesTheTextWithProgramDatabaseAndUser)
 {
     xp::setClock(&fixedNow);
-    SetErrorReportSource([] {
-        TErrorReportValues v;
-        v.Version = QStringLiteral("3.2.1");
-        v.BuildId = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
-        v.VersionDate = xp::encodeDate(2026, 11, 5);
-        v.ShortName = QStringLiteral("ВУЦ");
-        v.DbVersion = QStringLiteral("118");
-        v.Login = QStringLiteral("ivanov");
-        v.FullName = QStringLiteral("Иванов Иван Иванович");
-        return v;
-    });
+    TxpApp &app = xpApp();
+    app.AppVersion = QStringLiteral("3.2.1");
+    app.VersionDate = xp::encodeDate(2026, 11, 5);
+    app.GOUShort = QStringLiteral("ВУЦ");
+    app.DatabaseVersion = QStringLiteral("118");
+    app.GetUserInfo()->Login = QStringLiteral("ivanov");
+    app.GetUserInfo()->FullName = QStringLiteral("Иванов Иван Иванович");
     ModalDriver driver;
     driver.press(QStringLiteral("Ок"));
     ShowErrorReport(QStringLiteral("x"));
-    SetErrorReportSource(nullptr);
     xp::setClock(nullptr);
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().first().title, QStringLiteral("Ошибка"));
     EXPECT_EQ(driver.seen().first().icon, int(QMessageBox::Critical));
+    const QString revision = BuildRevision();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(revision).hasMatch()) << revision.toStdString();
     EXPECT_EQ(driver.seen().first().text,
-              QStringLiteral("17.12.2026 10:15:30 ВУЦ\r\nВерсия 3.2.1 от  05.11.2026\r\n"
-                             "сборка 0123456789abcdef0123456789abcdef01234567\r\nБД 118\r\n"
-                             "Пользователь ivanov (Иванов Иван Иванович)\r\nx"));
+              QStringLiteral("17.12.2026 10:15:30 ВУЦ\r\nВерсия 3.2.1 от  05.11.2026\r\nсборка ") + revision +
+                  QStringLiteral("\r\nБД 118\r\nПользователь ivanov (Иванов Иван Иванович)\r\nx"));
+}
+
+TEST(MessageBoxes, ErrorReportPatternTakesTheArgumentsByIndex)
+{
+    TErrorReportValues v;
+    v.Version = QStringLiteral("1");
+    v.BuildId = QStringLiteral("b");
+    v.VersionDate = xp::encodeDate(2020, 1, 2);
+    v.ShortName = QStringLiteral("s");
+    v.DbVersion = QStringLiteral("d");
+    v.Login = QStringLiteral("l");
+    v.FullName = QStringLiteral("f");
+    EXPECT_EQ(ErrorReportText(QStringLiteral("100%"), v, xp::encodeDate(2021, 3, 4)),
+              QStringLiteral("04.03.2021 s\r\nВерсия 1 от  02.01.2020\r\nсборка b\r\nБД d\r\nПользователь l (f)\r\n100%"));
 }
 
 TEST(MessageForm, EmptyButtonSetShowsOneCentredOk)
