@@ -26,10 +26,10 @@ void ModalForm::setDefaultButton(QPushButton *button)
 void ModalForm::setCancelButton(QPushButton *button)
 {
     if (m_cancel)
-        m_cancel->setProperty("cancelButton", false);
+        m_cancel->setProperty("cancel", false);
     m_cancel = button;
     if (button)
-        button->setProperty("cancelButton", true);
+        button->setProperty("cancel", true);
 }
 
 void ModalForm::setModalResult(TModalResult result)

@@ -102,7 +102,7 @@ ModalSeen ModalDriver::describe(QWidget *window)
         s.buttons.append(plain(b->text()));
         if (b->isDefault())
             s.defaultButton = plain(b->text());
-        if (b->property("cancelButton").toBool())
+        if (b->property("cancel").toBool())
             s.cancelButton = plain(b->text());
     }
     if (auto *box = qobject_cast<QMessageBox *>(window)) {

@@ -27,7 +27,7 @@ struct ModalSeen
     // Caption of the default button; empty when there is none.
     QString defaultButton;
     // Caption of the button that Escape and the close button press: a message
-    // box's escape button, or the push button marked with the "cancelButton"
+    // box's escape button, or the push button marked with the "cancel"
     // property.
     QString cancelButton;
     // Icon of a message box (QMessageBox::Icon as int), -1 for other windows.
