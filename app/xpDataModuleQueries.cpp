@@ -326,6 +326,8 @@ void TxpDataModule::fillCombo(QComboBox *Combo, const QString &SQL, bool WithAll
     Combo->clearEditText();
     for (int i = 0; i < items.Count(); ++i)
         Combo->addItem(items.Strings(i), items.Objects(i));
+    // Filling chooses nothing; Qt would choose the first item.
+    Combo->setCurrentIndex(-1);
     Combo->setUpdatesEnabled(true);
 }
 
@@ -383,6 +385,9 @@ void TxpDataModule::fillCheckCombo(const TCheckComboTarget &Combo, const QString
             add(ApplyVocabulary(QStringLiteral("Все")), 0);
         for (q->First(); !q->Eof(); q->Next())
             add(itemText(*q), itemId(*q));
+        // As the check combo box's own add leaves it: nothing chosen.
+        if (auto *box = qobject_cast<QComboBox *>(Combo.Combo))
+            box->setCurrentIndex(-1);
     });
 }
 

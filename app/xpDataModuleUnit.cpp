@@ -79,44 +79,6 @@ QString GetSettingsFileName()
            + program + QStringLiteral(".app.ini");
 }
 
-QString xp::maskSecretLiterals(const QString &sql)
-{
-    static const QRegularExpression passwordForm(QStringLiteral("\\*[0-9A-Fa-f]{40}"));
-    if (!sql.contains(passwordForm))
-        return sql;
-    // Every literal: '...' with '' inside, E'...' with backslash escapes.
-    QString out;
-    out.reserve(sql.size());
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c != u'\'') {
-            out += c;
-            ++i;
-            continue;
-        }
-        const bool escapes = i > 0 && (sql.at(i - 1) == u'E' || sql.at(i - 1) == u'e');
-        out += QLatin1String("'***'");
-        ++i;
-        while (i < n) {
-            if (escapes && sql.at(i) == u'\\') {
-                i += 2;
-                continue;
-            }
-            if (sql.at(i) == u'\'') {
-                if (i + 1 < n && sql.at(i + 1) == u'\'') {
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            ++i;
-        }
-    }
-    return out;
-}
 
 TxpDataModule::TxpDataModule(QObject *Owner)
     : QObject(Owner)
@@ -295,7 +257,6 @@ bool TxpDataModule::OpenConnection(bool RaiseOnError)
     c.ConnectionTag = tag;
     const TimeOutScope attempt(c, 5);
     try {
-        c.NewService = true;
         c.Open();
         FAutoTestTimer->start();
         return true;

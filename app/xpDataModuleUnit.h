@@ -4,6 +4,7 @@
 #include "DateUtils.h"
 #include "genmessagesunit.h"
 #include "qdmDBClient.h"
+#include "qdmDataSet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -195,10 +196,3 @@ template <class T> void ClearObjectList(QList<T *> &List)
     List.clear();
 }
 
-namespace xp {
-
-// The SQL as it may be logged: when it holds a stored password form ("*"
-// and 40 hex digits), every string literal's content is replaced by "***".
-QString maskSecretLiterals(const QString &sql);
-
-} // namespace xp

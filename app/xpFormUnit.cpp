@@ -116,11 +116,10 @@ TxpForm::~TxpForm() = default;
 
 void TxpForm::buildUi()
 {
-    // Tahoma of 11 pixels, the button face colour, keys seen by the form first.
+    // Tahoma of 11 pixels.
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
-    setBackgroundRole(QPalette::Button);
     m_rootLayout = new QVBoxLayout(this);
     m_rootLayout->setContentsMargins(0, 0, 0, 0);
     m_rootLayout->setSpacing(0);

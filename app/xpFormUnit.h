@@ -27,7 +27,8 @@ XP_DECLARE_EXCEPTION(EBusyException, EAbort)
 // components (the base's first) and then finishes loading (vocabulary pass,
 // FormCreate); a class meant to be derived from has a second constructor
 // taking TDeferredCreate that only builds. Closing a form hides it; whoever
-// opened it frees it.
+// opened it frees it. Esc presses the button whose property "cancel" is
+// true, and does nothing on a form without one.
 class TxpForm : public QDialog
 {
     Q_OBJECT

@@ -30,6 +30,5 @@ function(qova_add_test name)
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} ${props}
-    DISCOVERY_EXTRA_ARGS "")
+    PROPERTIES LABELS ${label} ${props})
 endfunction()

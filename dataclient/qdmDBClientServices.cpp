@@ -1,6 +1,7 @@
 // The connection component's services: record locks, files and folders of
 // the file store, rows and blobs without a dataset, messages, databases,
 // server options, log and programs, backups.
+#include <utility>
 #include "qdmDBClient.h"
 
 #include "ClientConnection.h"
@@ -362,13 +363,21 @@ void TqdmConnection::RemoveFile(const QString &ServerPath)
     if (OnFileOp) {
         TMemoryStream content;
         bool read = false;
+        // The content is read for the removal record only: that read is not a
+        // download of the user's, so it reports nothing of its own.
+        const TOnFileOp handler = std::exchange(OnFileOp, {});
+        struct Restore {
+            TOnFileOp &slot;
+            const TOnFileOp &value;
+            ~Restore() { slot = value; }
+        } restore{OnFileOp, handler};
         try {
             DownloadFileDB(ServerPath, content);
             read = true;
         } catch (const std::exception &) {
             // Logged by the download; the removal goes on.
         }
-        OnFileOp(this, 3, ServerPath, read ? &content : nullptr);
+        handler(this, 3, ServerPath, read ? &content : nullptr);
     }
     if (!NewService)
         return;

@@ -1,5 +1,7 @@
 #include "qdmDataSet.h"
 
+#include <QRegularExpression>
+
 #include "Commands.h"
 #include "DateFormat.h"
 #include "Exception.h"
@@ -341,9 +343,20 @@ void TCustomQDMQuery::SetActive(bool value)
     try {
         TqdmCustomClientDataSet::SetActive(value);
     } catch (const std::exception &e) {
-        if (value)
-            TLogSystem::GetLogger(QStringLiteral("data"))
-                ->LogException(nullptr, e, QStringLiteral("qdmQuery ") + m_sql.Text());
+        if (value) {
+            TLogger *log = TLogSystem::GetLogger(QStringLiteral("data"));
+            const QString sql = m_sql.Text();
+            const QString masked = xp::maskSecretLiterals(sql);
+            const auto *own = dynamic_cast<const Exception *>(&e);
+            if (masked == sql || !own) {
+                log->LogException(nullptr, e, QStringLiteral("qdmQuery ") + masked);
+            } else {
+                // The command's description in the message quotes the statement too.
+                const std::unique_ptr<Exception> copy(own->clone());
+                copy->setMessage(xp::maskSecretLiterals(own->message()));
+                log->LogException(nullptr, *copy, QStringLiteral("qdmQuery ") + masked);
+            }
+        }
         throw;
     }
 }
@@ -687,3 +700,42 @@ QString VariantAsSQL(const QVariant &Value)
 }
 
 } // namespace qdmDataSet
+
+QString xp::maskSecretLiterals(const QString &sql)
+{
+    static const QRegularExpression passwordForm(QStringLiteral("\\*[0-9A-Fa-f]{40}"));
+    if (!sql.contains(passwordForm))
+        return sql;
+    // Every literal: '...' with '' inside, E'...' with backslash escapes.
+    QString out;
+    out.reserve(sql.size());
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c != u'\'') {
+            out += c;
+            ++i;
+            continue;
+        }
+        const bool escapes = i > 0 && (sql.at(i - 1) == u'E' || sql.at(i - 1) == u'e');
+        out += QLatin1String("'***'");
+        ++i;
+        while (i < n) {
+            if (escapes && sql.at(i) == u'\\') {
+                i += 2;
+                continue;
+            }
+            if (sql.at(i) == u'\'') {
+                if (i + 1 < n && sql.at(i + 1) == u'\'') {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            ++i;
+        }
+    }
+    return out;
+}

@@ -191,3 +191,11 @@ QString IntArrayToSqlArray(const QList<int> &Values);
 QString VariantAsSQL(const QVariant &Value);
 
 } // namespace qdmDataSet
+
+namespace xp {
+
+// The SQL as it may be logged: when it holds a stored password form ("*"
+// and 40 hex digits), every string literal's content is replaced by "***".
+QString maskSecretLiterals(const QString &sql);
+
+} // namespace xp

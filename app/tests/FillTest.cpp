@@ -71,6 +71,7 @@ TEST_F(Fills, ComboBoxesCarryTheIdAsItemData)
     EXPECT_EQ(combo.itemData(0).toLongLong(), 0);
     EXPECT_EQ(combo.itemData(2).toLongLong(), 7);
     EXPECT_EQ(IndexOfItemId(combo, 5, 0), 1);
+    EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_EQ(dm().ComboCacheCount(), 0);
 }
 
@@ -112,6 +113,7 @@ TEST_F(Fills, CheckComboItemsAreUncheckedEnabledWithIdsAndCached)
     record();
     dm().SetCheckComboItemsFromSQL(&combo, kinds, true, true);
     ASSERT_EQ(model->rowCount(), 3); // WithNone only changes the key
+    EXPECT_EQ(combo.currentIndex(), -1);
     const QStringList expected{QStringLiteral("Все"), QStringLiteral("Лекция"), QStringLiteral("Семинар")};
     const QList<qint64> expectedIds{0, 5, 7};
     for (int i = 0; i < 3; ++i) {

@@ -65,7 +65,11 @@ TEST_F(Settings, MainWithoutPortConnectsToPort7079)
     config.listenAddress = QStringLiteral("127.0.0.3");
     config.port = 7079;
     DataServer onDefaultPort(config);
-    onDefaultPort.start();
+    try {
+        onDefaultPort.start();
+    } catch (const std::exception &e) {
+        GTEST_SKIP() << "127.0.0.3:7079 is taken: " << e.what();
+    }
     ASSERT_EQ(onDefaultPort.port(), 7079);
     write(QStringLiteral("[main]\nhost=127.0.0.3\ndatabase=%1\n").arg(db().name()).toUtf8());
     EXPECT_TRUE(dm().LoadSettings(settingsFile(), QStringLiteral("MAIN")));

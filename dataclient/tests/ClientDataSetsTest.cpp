@@ -492,6 +492,15 @@ TEST_F(DataSets, AQueryIsReadOnlyAndKeepsOpenForTheSameSql)
     EXPECT_EQ(ce->Code, 104);
     EXPECT_FALSE(broken.Active());
     EXPECT_EQ(logOccurrences(QStringLiteral("data"), QStringLiteral("qdmQuery ") + bad), logged + 1);
+
+    // A statement that carries a stored password form is logged with its literals masked.
+    const QString form = QLatin1Char('*') + QString(40, QLatin1Char('A'));
+    broken.SetSQL(QStringLiteral("select nothing_here from ds_people where note = '%1'").arg(form));
+    EXPECT_NE(raisedBy([&] { broken.Open(); }), nullptr);
+    EXPECT_EQ(logOccurrences(QStringLiteral("data"), form), 0);
+    EXPECT_EQ(logOccurrences(QStringLiteral("data"),
+                             QStringLiteral("qdmQuery select nothing_here from ds_people where note = '***'")),
+              1);
 }
 
 // ----- The field filter

@@ -254,9 +254,8 @@ TEST_F(Services, RemovingAFileReportsItsContentAndAMissingOneIsNoError)
     auto c = connection();
     writeFile(storePath() + QStringLiteral("/docs/gone.txt"), QByteArray("прощай"));
     std::vector<std::pair<qint32, QByteArray>> ops;
+    // Reading the content for the record is no download: only mode 3 is reported.
     c->OnFileOp = [&](QObject *, qint32 mode, const QString &, TStream *stream) {
-        if (mode != 3)
-            return;
         auto *m = dynamic_cast<TMemoryStream *>(stream);
         ops.emplace_back(mode, m ? m->Bytes() : QByteArray("<none>"));
     };
@@ -264,8 +263,10 @@ TEST_F(Services, RemovingAFileReportsItsContentAndAMissingOneIsNoError)
     EXPECT_FALSE(QFileInfo::exists(storePath() + QStringLiteral("/docs/gone.txt")));
     EXPECT_NO_THROW(c->RemoveFile(QStringLiteral("docs/gone.txt")));
     ASSERT_EQ(ops.size(), 2u);
-    EXPECT_EQ(ops[0].second, QByteArray("прощай"));
-    EXPECT_EQ(ops[1].second, QByteArray("<none>"));
+    EXPECT_EQ(ops[0], std::make_pair(qint32(3), QByteArray("прощай")));
+    EXPECT_EQ(ops[1], std::make_pair(qint32(3), QByteArray("<none>")));
+    // The handler is back for the next operation.
+    ASSERT_TRUE(bool(c->OnFileOp));
 }
 
 TEST_F(Services, ListingsSeparateFilesFromFoldersAndExistenceIgnoresCase)
