@@ -288,6 +288,23 @@ TEST(SpreadsheetFileName, AcceptsXlsxAndOdsRefusesOthers)
     }
 }
 
+TEST(SelectFolder, AFolderDialogWithTheTitle)
+{
+    QString title;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    xp::setFileDialogRunner([&](QFileDialog &dialog) {
+        title = dialog.windowTitle();
+        mode = dialog.fileMode();
+        return QStringLiteral("/tmp/выгрузка");
+    });
+    EXPECT_EQ(SelectFolder(QStringLiteral("Папка выгрузки")), QStringLiteral("/tmp/выгрузка"));
+    xp::setFileDialogRunner([](QFileDialog &) { return QString(); });
+    EXPECT_EQ(SelectFolder(QStringLiteral("Папка выгрузки")), QString());
+    xp::setFileDialogRunner(nullptr);
+    EXPECT_EQ(title, QStringLiteral("Папка выгрузки"));
+    EXPECT_EQ(mode, QFileDialog::Directory);
+}
+
 TEST(SpreadsheetFileName, TheRealDialogTakesTheTypedName)
 {
     QFileDialog dialog;
@@ -466,6 +483,17 @@ TEST(GUIMessages, ForwardsEverySlot)
         double value = 2;
         EXPECT_TRUE(d.InputNumber(QStringLiteral("c"), QStringLiteral("p"), 0, 10, 0, value));
         EXPECT_DOUBLE_EQ(value, 4);
+    }
+    {
+        // The connection dialog; cancelled, the values stay.
+        ModalDriver driver;
+        driver.press(QStringLiteral("Отмена"));
+        QString database = QStringLiteral("qova"), host = QStringLiteral("srv");
+        quint16 port = 7080;
+        EXPECT_FALSE(d.AskConnection(database, host, port));
+        EXPECT_EQ(driver.seen().first().title, QStringLiteral("Параметры подключения к серверу"));
+        EXPECT_EQ(host, QStringLiteral("srv"));
+        EXPECT_EQ(port, 7080);
     }
 }
 
