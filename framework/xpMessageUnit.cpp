@@ -801,7 +801,8 @@ ConfirmLayout confirmButtons(xp::ModalForm &form, int belowY, int buttonGap, int
     cancel->resize(cancel->sizeHint());
     form.setDefaultButton(ok);
     form.setCancelButton(cancel);
-    const int clientWidth = 3 * m + editorWidth;
+    // Wide enough that each button fits its half (the date editor is narrow).
+    const int clientWidth = std::max(3 * m + editorWidth, 2 * (std::max(ok->width(), cancel->width()) + m));
     const int clientHeight = 5 * m + topHeight + editorHeight + ok->height();
     form.setClientSize(clientWidth, clientHeight);
     const int y = belowY + buttonGap;
