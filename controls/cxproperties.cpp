@@ -35,6 +35,13 @@ void TPersistentObject::Assign(const TPersistentObject &source)
     xp::assignError(source.ClassName(), ClassName());
 }
 
+void TcxEditAlignment::Assign(const TPersistentObject &source)
+{
+    const auto &s = sameClass<TcxEditAlignment>(source, *this);
+    m_Horz = s.m_Horz;
+    m_Vert = s.m_Vert;
+}
+
 void TcxCustomEditStyle::Assign(const TPersistentObject &source)
 {
     const auto &s = sameClass<TcxCustomEditStyle>(source, *this);

@@ -84,6 +84,10 @@ private:
 class TcxEditAlignment : public TPersistentObject
 {
     XP_PERSISTENT_CLASS(TcxEditAlignment)
+public:
+    // Copies Horz and Vert.
+    void Assign(const TPersistentObject &source) override;
+
     XP_PROPERTY(TAlignment, Horz, taLeftJustify)
     XP_PROPERTY(TcxAlignmentVert, Vert, TcxAlignmentVert::vaTop)
 };

@@ -24,6 +24,16 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clGray = 0x808080;
 constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clDefault = 0x20000000;
+constexpr TColor clNone = 0x1FFFFFFF;
+// System colours: the top bit and the colour's index (see xp::tcolorToQColor).
+constexpr TColor clActiveCaption = TColor(0x80000002u);
+constexpr TColor clWindow = TColor(0x80000005u);
+constexpr TColor clWindowText = TColor(0x80000008u);
+constexpr TColor clCaptionText = TColor(0x80000009u);
+constexpr TColor clHighlight = TColor(0x8000000Du);
+constexpr TColor clHighlightText = TColor(0x8000000Eu);
+constexpr TColor clBtnFace = TColor(0x8000000Fu);
+constexpr TColor clBtnShadow = TColor(0x80000010u);
 
 using TNotifyEvent = std::function<void(QObject *sender)>;
 

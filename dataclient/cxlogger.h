@@ -35,6 +35,9 @@ public:
     void LogException(const QObject *sender, const std::exception &exception, const QString &text);
     // Raise address at level 2, one line per stack frame at level 3.
     void LogCallStack(const std::exception &exception);
+    // LogException for a sender that is no QObject, given by its description.
+    void LogExceptionAs(const QString &senderDescription, const std::exception &exception,
+                        const QString &text);
 
     // Description of a sender in error headlines: "Class(name)" for a named
     // object, the class name otherwise, empty without sender.
@@ -46,8 +49,6 @@ protected:
 
 private:
     friend class TLogSystem;
-    void LogExceptionAs(const QString &senderDescription, const std::exception &exception,
-                        const QString &text);
     bool Active() const;
 
     QString m_name;

@@ -84,3 +84,8 @@ bool TUserDialogs::AskConnection(QString &, QString &, quint16 &)
 {
     xp::abstractDialog("AskConnection");
 }
+
+TModalResult TUserDialogs::ShowMessageBox(const QString &, const QString &, TMsgDlgType, TMsgDlgButtons)
+{
+    xp::abstractDialog("ShowMessageBox");
+}

@@ -12,6 +12,15 @@ constexpr TModalResult mrRetry = 4;
 constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
 
+// The icon of a message box.
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+// The buttons of a message box: bit i for the button with ordinal i.
+using TMsgDlgButtons = quint32;
+constexpr TMsgDlgButtons mbYes = 1u << 0;
+constexpr TMsgDlgButtons mbNo = 1u << 1;
+constexpr TMsgDlgButtons mbOK = 1u << 2;
+constexpr TMsgDlgButtons mbCancel = 1u << 3;
+
 // The user dialogs that shared code calls without knowing which program it
 // runs in. Each program overrides what it supports; the rest raise
 // EAbstractError. Called from the GUI thread only.
@@ -46,6 +55,9 @@ public:
                              double step, double &value);
     // The connection dialog; the values change only when confirmed.
     virtual bool AskConnection(QString &database, QString &host, quint16 &port);
+    // A message box with its own caption, icon and buttons; the modal result.
+    virtual TModalResult ShowMessageBox(const QString &text, const QString &caption, TMsgDlgType kind,
+                                        TMsgDlgButtons buttons);
 
 protected:
     TUserDialogs() = default;

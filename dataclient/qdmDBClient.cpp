@@ -293,11 +293,15 @@ void TqdmConnection::DoDisconnect()
 {
     if (!NewService)
         return;
+    // The socket is closed also when the farewell fails on a dead link.
+    struct CloseClient {
+        TClientConnection &client;
+        ~CloseClient() { client.Close(); }
+    } closeClient{*m_client};
     if (m_client->IsConnected()) {
         TDisconnectCommand command;
         SendCommandAndWait(command);
     }
-    m_client->Close();
 }
 
 qint32 TqdmConnection::Login(qint32 Mode, const QString &Login, const QString &Password)

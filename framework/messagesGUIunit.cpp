@@ -107,6 +107,12 @@ bool TGUIMessages::AskConnection(QString &database, QString &host, quint16 &port
     return TxpConnectionForm::Execute(database, host, port);
 }
 
+TModalResult TGUIMessages::ShowMessageBox(const QString &text, const QString &caption, TMsgDlgType kind,
+                                          TMsgDlgButtons buttons)
+{
+    return ::ShowMessageBox(text, caption, kind, buttons);
+}
+
 // ---------------------------------------------------------------------------
 // Keyed lists.
 

@@ -44,6 +44,8 @@ public:
                      double &value) override;
     // The connection dialog.
     bool AskConnection(QString &database, QString &host, quint16 &port) override;
+    TModalResult ShowMessageBox(const QString &text, const QString &caption, TMsgDlgType kind,
+                                TMsgDlgButtons buttons) override;
 
     TGUIMessages() = default;
 };

@@ -51,33 +51,33 @@ constexpr ButtonInfo Buttons[MsgDlgButtonCount] = {
     {u"Всем нет", mrNoToAll}, {u"Всем да", mrYesToAll}, {u"Помощь", mrNone},   {u"Закрыть", mrClose},
 };
 
-QMessageBox::Icon boxIcon(int kind)
+QMessageBox::Icon boxIcon(TMsgDlgType kind)
 {
     switch (kind) {
-    case mtWarning:
+    case TMsgDlgType::mtWarning:
         return QMessageBox::Warning;
-    case mtError:
+    case TMsgDlgType::mtError:
         return QMessageBox::Critical;
-    case mtInformation:
+    case TMsgDlgType::mtInformation:
         return QMessageBox::Information;
-    case mtConfirmation:
+    case TMsgDlgType::mtConfirmation:
         return QMessageBox::Question;
     default:
         return QMessageBox::NoIcon;
     }
 }
 
-QIcon kindIcon(int kind)
+QIcon kindIcon(TMsgDlgType kind)
 {
     QStyle *style = QApplication::style();
     switch (kind) {
-    case mtWarning:
+    case TMsgDlgType::mtWarning:
         return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case mtError:
+    case TMsgDlgType::mtError:
         return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case mtInformation:
+    case TMsgDlgType::mtInformation:
         return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case mtConfirmation:
+    case TMsgDlgType::mtConfirmation:
         return style->standardIcon(QStyle::SP_MessageBoxQuestion);
     default:
         return QIcon();
@@ -171,7 +171,7 @@ QStringList GetButtonCaptions(TMsgDlgButtons buttons)
     return captions;
 }
 
-TModalResult ShowMessageBox(const QString &text, const QString &caption, int kind, TMsgDlgButtons buttons)
+TModalResult ShowMessageBox(const QString &text, const QString &caption, TMsgDlgType kind, TMsgDlgButtons buttons)
 {
     QMessageBox box(boxIcon(kind), caption, text, QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
@@ -222,43 +222,43 @@ TModalResult ShowMessageBox(const QString &text, const QString &caption, int kin
 
 void ShowInformation(const QString &text)
 {
-    ShowMessageBox(text, QStringLiteral("Информация"), mtInformation, mbOK);
+    ShowMessageBox(text, QStringLiteral("Информация"), TMsgDlgType::mtInformation, mbOK);
 }
 
 void ShowWarning(const QString &text)
 {
-    ShowMessageBox(text, QStringLiteral("Внимание"), mtWarning, mbOK);
+    ShowMessageBox(text, QStringLiteral("Внимание"), TMsgDlgType::mtWarning, mbOK);
 }
 
 bool ShowError(const QString &text)
 {
-    return ShowMessageBox(text, QStringLiteral("Ошибка"), mtError, mbOK) == mrRetry;
+    return ShowMessageBox(text, QStringLiteral("Ошибка"), TMsgDlgType::mtError, mbOK) == mrRetry;
 }
 
 void ShowErrorReport(const QString &text)
 {
     const QString framed = ErrorReportText(text, CurrentErrorReportValues(), xp::dateTimeToDays(xp::now()));
-    ShowMessageBox(framed, QStringLiteral("Ошибка"), mtError, mbOK);
+    ShowMessageBox(framed, QStringLiteral("Ошибка"), TMsgDlgType::mtError, mbOK);
 }
 
 bool ConfirmYesNo(const QString &text)
 {
-    return ShowMessageBox(text, QStringLiteral("Подтверждение"), mtConfirmation, mbYes | mbNo) == mrYes;
+    return ShowMessageBox(text, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 TModalResult ConfirmYesNoCancel(const QString &text)
 {
-    return ShowMessageBox(text, QStringLiteral("Подтверждение"), mtConfirmation, mbYes | mbNo | mbCancel);
+    return ShowMessageBox(text, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
 }
 
 TModalResult WarningYesNoCancel(const QString &text)
 {
-    return ShowMessageBox(text, QStringLiteral("Внимание"), mtConfirmation, mbYes | mbNo | mbCancel);
+    return ShowMessageBox(text, QStringLiteral("Внимание"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
 }
 
 TModalResult ErrorYesNoCancel(const QString &text)
 {
-    return ShowMessageBox(text, QStringLiteral("Ошибка"), mtConfirmation, mbYes | mbNo | mbCancel);
+    return ShowMessageBox(text, QStringLiteral("Ошибка"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
 }
 
 QString ErrorReportText(const QString &text, const TErrorReportValues &v, TDateTime now)
@@ -290,7 +290,7 @@ QString BuildRevision()
     return QStringLiteral(QOVA_BUILD_REVISION);
 }
 
-TModalResult ShowMessageForm(const QString &text, const QString &caption, int kind, TMsgDlgButtons buttons)
+TModalResult ShowMessageForm(const QString &text, const QString &caption, TMsgDlgType kind, TMsgDlgButtons buttons)
 {
     xp::ModalForm form;
     form.setWindowTitle(caption);
@@ -327,7 +327,7 @@ TModalResult ShowMessageForm(const QString &text, const QString &caption, int ki
             form.setCancelButton(b);
         left += bw + gap;
     }
-    if (kind >= 0 && kind <= 3) {
+    if (int(kind) >= 0 && int(kind) <= int(TMsgDlgType::mtConfirmation)) {
         auto *image = new QLabel(&form);
         image->setObjectName(QStringLiteral("Image"));
         const QIcon icon = kindIcon(kind);
@@ -341,15 +341,15 @@ TModalResult ShowMessageForm(const QString &text, const QString &caption, int ki
 
 void ShowInformationForm(const QString &text)
 {
-    ShowMessageForm(text, QStringLiteral("Информация"), mtInformation, mbOK);
+    ShowMessageForm(text, QStringLiteral("Информация"), TMsgDlgType::mtInformation, mbOK);
 }
 
 bool ConfirmYesNoForm(const QString &text)
 {
-    return ShowMessageForm(text, QStringLiteral("Подтверждение"), mtConfirmation, mbYes | mbNo) == mrYes;
+    return ShowMessageForm(text, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
-TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const QString &caption, int kind,
+TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const QString &caption, TMsgDlgType kind,
                                  TMsgDlgButtons buttons)
 {
     TxpDataModule *dm = xpDataModule();
@@ -389,7 +389,7 @@ TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const 
     Q_UNUSED(kind);
     auto *image = new QLabel(&form);
     image->setObjectName(QStringLiteral("Image"));
-    const QPixmap pm = kindIcon(mtConfirmation).pixmap(32, 32);
+    const QPixmap pm = kindIcon(TMsgDlgType::mtConfirmation).pixmap(32, 32);
     image->setPixmap(pm);
     image->setGeometry(firstLeft - 90, top - 10, pm.width(), pm.height());
 
@@ -427,7 +427,7 @@ TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const 
 
 TModalResult ConfirmWithGrid(const QString &sql, const QString &text)
 {
-    return ShowGridMessageForm(sql, text, QStringLiteral("Подтверждение"), mtConfirmation, mbYes | mbNo | mbCancel);
+    return ShowGridMessageForm(sql, text, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
 }
 
 void InitDialogButton(TDialogButton &button, const QString &caption, int imageIndex, TModalResult modalResult)

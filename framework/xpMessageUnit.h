@@ -30,15 +30,9 @@ constexpr TModalResult mrNoToAll = 9;
 constexpr TModalResult mrYesToAll = 10;
 constexpr TModalResult mrClose = 11;
 
-// Dialog kind: selects the icon; above 3 there is none.
-enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
-
-// Button set: bit i for the i-th button of the table below.
-using TMsgDlgButtons = quint32;
-constexpr TMsgDlgButtons mbYes = 1u << 0;
-constexpr TMsgDlgButtons mbNo = 1u << 1;
-constexpr TMsgDlgButtons mbOK = 1u << 2;
-constexpr TMsgDlgButtons mbCancel = 1u << 3;
+// The dialog kind (TMsgDlgType, genmessagesunit.h) selects the icon; above
+// mtConfirmation there is none. The button set (TMsgDlgButtons) has bit i for
+// the i-th button of the table below; the first four are declared there.
 constexpr TMsgDlgButtons mbAbort = 1u << 4;
 constexpr TMsgDlgButtons mbRetry = 1u << 5;
 constexpr TMsgDlgButtons mbIgnore = 1u << 6;
@@ -57,7 +51,7 @@ QStringList GetButtonCaptions(TMsgDlgButtons buttons);
 
 // The platform's message dialog with Russian captions; returns the result of
 // the pressed button (mrCancel when the window is closed without one).
-TModalResult ShowMessageBox(const QString &text, const QString &caption, int kind, TMsgDlgButtons buttons);
+TModalResult ShowMessageBox(const QString &text, const QString &caption, TMsgDlgType kind, TMsgDlgButtons buttons);
 
 void ShowInformation(const QString &text);
 void ShowWarning(const QString &text);
@@ -90,13 +84,14 @@ QString BuildRevision();
 
 // Long texts in a scrollable memo. Button set 0 means OK alone; only the
 // bits of Yes, No, OK and Cancel are shown.
-TModalResult ShowMessageForm(const QString &text, const QString &caption, int kind, TMsgDlgButtons buttons);
+TModalResult ShowMessageForm(const QString &text, const QString &caption, TMsgDlgType kind,
+                             TMsgDlgButtons buttons);
 void ShowInformationForm(const QString &text);
 bool ConfirmYesNoForm(const QString &text);
 // The same form with the text in a label and the rows of the query in a grid
 // under it (always the confirmation icon); "Отмена" is the cancel button.
 // A failing query raises the data module's exception.
-TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const QString &caption, int kind,
+TModalResult ShowGridMessageForm(const QString &sql, const QString &text, const QString &caption, TMsgDlgType kind,
                                  TMsgDlgButtons buttons);
 // Да, Нет, Отмена over the rows of the query; the modal result.
 TModalResult ConfirmWithGrid(const QString &sql, const QString &text);

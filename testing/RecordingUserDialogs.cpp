@@ -213,4 +213,17 @@ bool RecordingUserDialogs::AskConnection(QString &database, QString &host, quint
     return true;
 }
 
+TModalResult RecordingUserDialogs::ShowMessageBox(const QString &text, const QString &caption, TMsgDlgType kind,
+                                                  TMsgDlgButtons buttons)
+{
+    const QString op = QStringLiteral("ShowMessageBox");
+    record(op, {text, caption}, {int(kind), buttons});
+    if (buttons == mbOK || buttons == 0)
+        return mrOk;
+    const QVariant answer = takeAnswer(op);
+    if (!isInt(answer))
+        fail(op + QStringLiteral(": expected a modal result, got ") + describe(answer));
+    return answer.toInt();
+}
+
 } // namespace xp::testing

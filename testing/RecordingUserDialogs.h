@@ -40,6 +40,7 @@ public:
     //   InputText, ConfirmMemoText            the text
     //   InputNumber                           the value (number)
     //   AskConnection                         QVariantList{database, host, port}
+    //   ShowMessageBox                        the modal result (int); none for OK alone
     // and cancelled() for any of the input dialogs.
     void addAnswer(const QVariant &answer);
     static QVariant cancelled() { return QVariant(); }
@@ -66,6 +67,9 @@ public:
     bool InputNumber(const QString &caption, const QString &prompt, double minimum, double maximum,
                      double step, double &value) override;
     bool AskConnection(QString &database, QString &host, quint16 &port) override;
+    // Recorded with texts {text, caption} and arguments {kind, buttons}.
+    TModalResult ShowMessageBox(const QString &text, const QString &caption, TMsgDlgType kind,
+                                TMsgDlgButtons buttons) override;
 
 private:
     void record(const QString &operation, const QStringList &texts, const QVariantList &arguments = {});

@@ -47,6 +47,12 @@ void DataModuleTest::recreateModule()
 void DataModuleTest::aimAtService()
 {
     TqdmConnection &c = *m_dm->qdmConnection();
+    // Address changes are ignored while the socket is up, and a restarted
+    // service may not have been noticed yet.
+    try {
+        c.Close();
+    } catch (const std::exception &) {
+    }
     c.SetRemoteHost(QStringLiteral("127.0.0.1"));
     c.SetRemotePort(server().port());
     c.Database = db().name();

@@ -439,6 +439,9 @@ TEST(GUIMessages, ForwardsEverySlot)
         {[&] { return QVariant(d.WarningYesNoCancel(QStringLiteral("t"))); }, "Да", "Внимание", QVariant(6)},
         {[&] { return QVariant(d.ConfirmYesNo(QStringLiteral("t"))); }, "Да", "Подтверждение", QVariant(true)},
         {[&] { return QVariant(d.ShowError(QStringLiteral("t"))); }, "Ок", "Ошибка", QVariant(false)},
+        {[&] { return QVariant(d.ShowMessageBox(QStringLiteral("t"), QStringLiteral("Свой"), TMsgDlgType::mtWarning,
+                                                mbOK | mbCancel)); },
+         "Отмена", "Свой", QVariant(2)},
     };
     for (const Box &b : boxes) {
         ModalDriver driver;

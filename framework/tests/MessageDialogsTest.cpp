@@ -138,7 +138,7 @@ TEST(MessageBoxes, ButtonTableCaptionsAndResultsInBitOrder)
             continue;
         ModalDriver driver;
         driver.press(captions.at(bit));
-        EXPECT_EQ(ShowMessageBox(QStringLiteral("t"), QStringLiteral("c"), mtCustom, 0xFFF), results.at(bit));
+        EXPECT_EQ(ShowMessageBox(QStringLiteral("t"), QStringLiteral("c"), TMsgDlgType::mtCustom, 0xFFF), results.at(bit));
         EXPECT_EQ(driver.seen().first().buttons, captions);
         EXPECT_EQ(driver.seen().first().icon, int(QMessageBox::NoIcon));
     }
@@ -153,7 +153,7 @@ TEST(MessageBoxes, HelpHasNoResultAndLeavesTheBoxOpen)
         stillOpen = w->isVisible();
         xp::testing::clickButton(w, QStringLiteral("Ок"));
     });
-    EXPECT_EQ(ShowMessageBox(QStringLiteral("t"), QStringLiteral("c"), mtInformation, mbOK | mbHelp), mrOk);
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("t"), QStringLiteral("c"), TMsgDlgType::mtInformation, mbOK | mbHelp), mrOk);
     EXPECT_TRUE(stillOpen);
 }
 
@@ -213,7 +213,7 @@ TEST(MessageForm, EmptyButtonSetShowsOneCentredOk)
         memoText = w->findChild<QPlainTextEdit *>()->toPlainText();
         ok->click();
     });
-    EXPECT_EQ(ShowMessageForm(QStringLiteral("длинный текст"), QStringLiteral("Заголовок"), mtInformation, 0),
+    EXPECT_EQ(ShowMessageForm(QStringLiteral("длинный текст"), QStringLiteral("Заголовок"), TMsgDlgType::mtInformation, 0),
               mrOk);
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().first().buttons, list({"Ок"}));
