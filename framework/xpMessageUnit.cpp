@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "Streams.h"
+#include "TImageList.h"
 #include "cxRxDateEdit.h"
 #include "qova_build_revision.h"
 #include "xpAppUnit.h"
@@ -19,6 +20,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QTableWidget>
 #include <QImage>
 #include <QInputDialog>
@@ -140,9 +142,9 @@ void placeButtonPanel(const ButtonPanel &p, int y, int clientWidth)
     p.cancel->move(half + (half - p.cancel->width()) / 2, top);
 }
 
-const TDialogImages *&defaultDialogImages()
+const TImageList *&defaultDialogImages()
 {
-    static const TDialogImages *images = nullptr;
+    static const TImageList *images = nullptr;
     return images;
 }
 
@@ -437,13 +439,13 @@ void InitDialogButton(TDialogButton &button, const QString &caption, int imageIn
     button.ModalResult = modalResult;
 }
 
-void SetDefaultDialogImages(const TDialogImages *images)
+void SetDefaultDialogImages(const TImageList *images)
 {
     defaultDialogImages() = images;
 }
 
 TModalResult ShowButtonsDialog(const QString &caption, const QString &text, const QStringList &lines,
-                               const QList<TDialogButton> &buttons, int defaultIndex, const TDialogImages *images)
+                               const QList<TDialogButton> &buttons, int defaultIndex, const TImageList *images)
 {
     if (buttons.isEmpty())
         throw Exception(QStringLiteral("Не заданы кнопки диалога"));
@@ -508,8 +510,8 @@ TModalResult ShowButtonsDialog(const QString &caption, const QString &text, cons
         b->setGeometry(8 + i * (buttonWidth + 8), 8, buttonWidth, 28);
         if (db.ModalResult == mrCancel)
             form.setCancelButton(b);
-        if (images && db.ImageIndex >= 0 && db.ImageIndex < images->size())
-            b->setIcon(images->at(db.ImageIndex));
+        if (images && db.ImageIndex >= 0 && db.ImageIndex < images->Count())
+            b->setIcon(QIcon(images->Image(db.ImageIndex)));
         made.append(b);
     }
     const int clientHeight = textPart + memoPart + 44;

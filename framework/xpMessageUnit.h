@@ -3,7 +3,6 @@
 #include "DateUtils.h"
 #include "genmessagesunit.h"
 
-#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +12,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
+class TImageList;
 class TStream;
 
 namespace xp {
@@ -105,15 +105,14 @@ struct TDialogButton
     TModalResult ModalResult = mrNone;
 };
 void InitDialogButton(TDialogButton &button, const QString &caption, int imageIndex, TModalResult modalResult);
-using TDialogImages = QList<QIcon>;
 // The image list the buttons dialog uses when the caller gives none: the
 // program's image module sets its button images when it exists. Not owned.
-void SetDefaultDialogImages(const TDialogImages *images);
+void SetDefaultDialogImages(const TImageList *images);
 // Raises Exception "Не заданы кнопки диалога" without buttons; a default
 // index outside the buttons becomes 0.
 TModalResult ShowButtonsDialog(const QString &caption, const QString &text, const QStringList &lines,
                                const QList<TDialogButton> &buttons, int defaultIndex,
-                               const TDialogImages *images = nullptr);
+                               const TImageList *images = nullptr);
 
 // Bit i of checkedBits checks item i (the first 32 items only); rebuilt from
 // the check marks on OK.

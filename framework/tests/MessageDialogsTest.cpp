@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "ModalDriver.h"
 #include "Streams.h"
+#include "TImageList.h"
 #include "cxRxDateEdit.h"
 #include "xpAppUnit.h"
 #include "xpMessageUnit.h"
@@ -253,7 +254,12 @@ TEST(ButtonsDialog, DefaultIndexOutsideTheButtonsMakesTheFirstDefault)
     InitDialogButton(buttons[0], QStringLiteral("Сохранить"), 0, 100);
     InitDialogButton(buttons[1], QStringLiteral("Не сохранять"), -1, 101);
     InitDialogButton(buttons[2], QStringLiteral("Отмена"), 1, mrCancel);
-    const TDialogImages images = {QIcon(QPixmap(16, 16)), QIcon(QPixmap(16, 16))};
+    TImageList images;
+    for (int i = 0; i < 2; ++i) {
+        QPixmap p(16, 16);
+        p.fill(Qt::blue);
+        images.Add(p);
+    }
     for (int defaultIndex : {5, -1}) {
         ModalDriver driver;
         bool iconsRight = false;
