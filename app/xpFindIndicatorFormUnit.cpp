@@ -1,5 +1,8 @@
 #include "xpFindIndicatorFormUnit.h"
 
+#include "cxlogger.h"
+#include "xpFormUnit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -10,12 +13,21 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+int g_timerInterval = 1000;
+int g_secTimerInterval = 1000;
+
+} // namespace
+
 TxpFindIndicatorForm::TxpFindIndicatorForm(QObject *Owner)
     : QDialog(qobject_cast<QWidget *>(Owner))
     , m_owner(Owner)
 {
     setObjectName(QStringLiteral("xpFindIndicatorForm"));
     setWindowTitle(QStringLiteral("Поиск"));
+    // The work lets events through: the other windows must not re-enter it.
+    setWindowModality(Qt::ApplicationModal);
 
     auto *panel1 = new QVBoxLayout(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
@@ -47,11 +59,11 @@ TxpFindIndicatorForm::TxpFindIndicatorForm(QObject *Owner)
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(1000);
+    Timer->setInterval(g_timerInterval);
     Timer->setSingleShot(false);
     secTimer = new QTimer(this);
     secTimer->setObjectName(QStringLiteral("secTimer"));
-    secTimer->setInterval(1000);
+    secTimer->setInterval(g_secTimerInterval);
     ShowDelay = new QTimer(this);
     ShowDelay->setObjectName(QStringLiteral("ShowDelay"));
     ShowDelay->setInterval(3000);
@@ -118,8 +130,15 @@ void TxpFindIndicatorForm::TimerTimer()
     Timer->stop();
     secTimer->start();
     const TWork work = Work;
-    if (work)
-        work(this);
+    // A failing work must not leave the modal window open for good, nor
+    // reach the event loop: it is reported as the application reports errors.
+    try {
+        if (work)
+            work(this);
+    } catch (const std::exception &e) {
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("TxpFindIndicatorForm.TimerTimer"));
+        TxpForm::HandleApplicationException(this, e);
+    }
     secTimer->stop();
     close();
 }
@@ -180,6 +199,23 @@ void TxpFindIndicatorForm::StepBy(int D)
 {
     MoveBy(D);
     repaintNow();
+    QCoreApplication::processEvents();
+}
+
+void TxpFindIndicatorForm::SetTimerIntervals(int TimerMs, int SecTimerMs)
+{
+    g_timerInterval = std::max(0, TimerMs);
+    g_secTimerInterval = std::max(1, SecTimerMs);
+}
+
+int TxpFindIndicatorForm::TimerInterval()
+{
+    return g_timerInterval;
+}
+
+int TxpFindIndicatorForm::SecTimerInterval()
+{
+    return g_secTimerInterval;
 }
 
 void TxpFindIndicatorForm::Swing()

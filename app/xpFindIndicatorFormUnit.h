@@ -13,7 +13,9 @@ class QTimer;
 // The busy window: a title line, a detail line, a progress bar from 0 to 100
 // showing Position * 100 / Max, and a break button (hidden unless asked for).
 // Used as a progress window the caller shows and updates, or as a modal
-// runner of Work. GUI thread.
+// runner of Work. It is application-modal: SetTitle, SetDetail and StepBy
+// let events through, and no other window may take input meanwhile. GUI
+// thread.
 class TxpFindIndicatorForm : public QDialog
 {
     Q_OBJECT
@@ -44,7 +46,7 @@ public:
     int GetMax() const { return m_max; }
     int GetPosition() const { return m_position; }
     void MoveBy(int D) { SetPosition(m_position + D); }
-    // MoveBy and repaint.
+    // MoveBy, repaint, process pending events.
     void StepBy(int D);
     void IncMax(int D) { SetMax(m_max + D); }
     // Back and forth between 1 and Max.
@@ -57,6 +59,12 @@ public:
 
     // Shows a form without owner, runs Method with it and frees it.
     static void RunWithIndicator(const TWork &Method, bool ShowBreak);
+    // The intervals new forms start with: Timer (the wait before the modal
+    // work, 1000 ms) and secTimer (one step, 1000 ms). A setting, so that
+    // tests need not wait.
+    static void SetTimerIntervals(int TimerMs, int SecTimerMs);
+    static int TimerInterval();
+    static int SecTimerInterval();
     // The progress handler of file transfers (TOnProgress).
     static void IndicatorProgress(QObject *Sender, const QString &Text, float Fraction, QObject *&Form);
 

@@ -136,13 +136,7 @@ void TxpForm::buildUi()
 void TxpForm::FinishCreate()
 {
     // The vocabulary pass over the texts the form was built with.
-    setWindowTitle(ApplyVocabulary(windowTitle()));
-    for (QLabel *l : findChildren<QLabel *>())
-        l->setText(ApplyVocabulary(l->text()));
-    for (QAbstractButton *b : findChildren<QAbstractButton *>())
-        b->setText(ApplyVocabulary(b->text()));
-    for (QGroupBox *g : findChildren<QGroupBox *>())
-        g->setTitle(ApplyVocabulary(g->title()));
+    xp::applyVocabularyToTree(this);
     FormCreate();
 }
 

@@ -125,3 +125,60 @@ TEST(FindIndicator, RunWithIndicatorFreesItsFormAlsoOnError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FindIndicator, ShownItKeepsTheOtherWindowsFromInput)
+{
+    QWidget other;
+    other.show();
+    TxpFindIndicatorForm form;
+    form.show();
+    EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), &form);
+    form.close();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(FindIndicator, StepByLetsEventsThrough)
+{
+    TxpFindIndicatorForm form;
+    form.SetMax(10);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    form.StepBy(1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(form.Progress->value(), 10);
+}
+
+TEST(FindIndicator, TimerIntervalsAreASetting)
+{
+    EXPECT_EQ(TxpFindIndicatorForm::TimerInterval(), 1000);
+    EXPECT_EQ(TxpFindIndicatorForm::SecTimerInterval(), 1000);
+    TxpFindIndicatorForm::SetTimerIntervals(0, 5);
+    TxpFindIndicatorForm form;
+    EXPECT_EQ(form.Timer->interval(), 0);
+    EXPECT_EQ(form.secTimer->interval(), 5);
+    EXPECT_EQ(form.ShowDelay->interval(), 3000);
+    TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
+    TxpFindIndicatorForm later;
+    EXPECT_EQ(later.Timer->interval(), 1000);
+}
+
+TEST(FindIndicator, AFailingWorkStillClosesTheModalWindow)
+{
+    TxpFindIndicatorForm::SetTimerIntervals(0, 1);
+    TxpFindIndicatorForm form;
+    TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
+    int calls = 0;
+    form.Work = [&](TxpFindIndicatorForm *) {
+        ++calls;
+        throw std::runtime_error("work failed");
+    };
+    form.exec();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.secTimer->isActive());
+}
+
+} // namespace

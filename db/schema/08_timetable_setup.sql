@@ -1,0 +1,28 @@
+-- Study weeks and their terms.
+
+-- A named date range of one calendar week with the timetable variants that
+-- apply in it; day_start and day_end count weekdays from 0 (see weekday()).
+CREATE TABLE qdm_weeks (
+  week_id serial PRIMARY KEY,
+  week_name character varying(255),
+  calendar_name character varying(255),
+  week_comment text,
+  wstart_date date,
+  wend_date date,
+  day_start integer,
+  day_end integer,
+  sh_var_id integer,
+  pers_sh_var_id integer,
+  do_sh_var_id integer
+);
+
+-- The weeks of a term.
+CREATE TABLE term_weeks (
+  tw_id serial PRIMARY KEY,
+  week_id integer NOT NULL,
+  trmid integer NOT NULL,
+  sh_var_id integer,
+  weekname character varying(255),
+  num integer
+);
+CREATE INDEX term_weeks_trmid_idx ON term_weeks (trmid);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+
+class QPushButton;
+class QTimer;
+
+namespace xp::testing {
+
+// What a modal window showed when the driver met it.
+struct ModalSeen
+{
+    QString className;
+    QString title;
+    // A message box's text; otherwise the texts of its visible labels, one a line.
+    QString text;
+    // Captions of the visible push buttons, left to right.
+    QStringList buttons;
+    // Caption of the default button; empty when there is none.
+    QString defaultButton;
+    // Caption of the button that Escape and the close button press: a message
+    // box's escape button, or the push button marked with the "cancel"
+    // property.
+    QString cancelButton;
+    // Icon of a message box (QMessageBox::Icon as int), -1 for other windows.
+    int icon = -1;
+    QPointer<QWidget> widget;
+};
+
+// Drives the modal windows that the code under test opens: from a zero
+// timer it waits for each new active modal widget, notes what it shows and
+// runs the next scripted action on it. A modal window without a scripted
+// action fails the test and is closed, so a test never hangs. A window that
+// becomes active again after one on top of it closed takes the next action.
+// One driver at a time.
+class ModalDriver
+{
+public:
+    using Action = std::function<void(QWidget *modal)>;
+
+    ModalDriver();
+    ~ModalDriver();
+    ModalDriver(const ModalDriver &) = delete;
+    ModalDriver &operator=(const ModalDriver &) = delete;
+
+    void then(Action action);
+    // Clicks the visible push button with that caption ("&" marks ignored).
+    void press(const QString &caption);
+    // The window's close button.
+    void closeWindow();
+    // A key to the window's focus widget (the window when nothing has focus).
+    void key(Qt::Key key);
+    // Notes the window and leaves it open, for tests that act on it later.
+    void leaveOpen();
+
+    const QList<ModalSeen> &seen() const { return m_seen; }
+    qsizetype pending() const { return qsizetype(m_actions.size()); }
+
+    static ModalSeen describe(QWidget *window);
+
+private:
+    void tick();
+    static constexpr qint64 StuckMs = 10000;
+
+    QTimer *m_timer = nullptr;
+    QPointer<QWidget> m_current;
+    QElapsedTimer m_since;
+    std::deque<Action> m_actions;
+    QList<ModalSeen> m_seen;
+    QList<QPointer<QWidget>> m_met;
+};
+
+// The visible push button with that caption inside window, or nullptr.
+QPushButton *findButton(QWidget *window, const QString &caption);
+// Clicks it; fails the test when it is missing.
+void clickButton(QWidget *window, const QString &caption);
+
+} // namespace xp::testing
