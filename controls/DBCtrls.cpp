@@ -112,7 +112,11 @@ void TDBEdit::EditingChange()
 void TDBEdit::DataChange()
 {
     TField *field = Field();
-    SetText(field ? field->AsString() : QString());
+    const QString value = field ? field->AsString() : QString();
+    // An unchanged text is not set again, so that the caret and the
+    // selection survive the reload that entering edit state makes.
+    if (value != Text())
+        SetText(value);
 }
 
 void TDBEdit::UpdateData()
@@ -266,6 +270,8 @@ void TDBComboBox::SetReadOnly(bool value)
 
 void TDBComboBox::SetComboText(const QString &text)
 {
+    if (text == currentText() && (isEditable() || findText(text) == currentIndex()))
+        return;
     ++m_loading;
     if (isEditable()) {
         const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -755,12 +761,12 @@ void DBDateEdit::EditingChange()
 
 void DBDateEdit::DataChange()
 {
-    ++m_loading;
     TField *field = Field();
-    if (!field || field->IsNull())
-        setDate(QDate());
-    else
-        setDate(field->AsDateTime().date());
+    const QDate date = !field || field->IsNull() ? QDate() : field->AsDateTime().date();
+    if (date.isValid() ? date == Date() : IsEmpty())
+        return;
+    ++m_loading;
+    setDate(date);
     --m_loading;
 }
 

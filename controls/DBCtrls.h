@@ -136,6 +136,7 @@ public:
 
     XP_EVENT(TNotifyEvent, OnChange)
     XP_EVENT(TNotifyEvent, OnDropDown)
+public:
 
     void showPopup() override;
 
@@ -191,6 +192,7 @@ public:
     void SetReadOnly(bool value);
 
     XP_EVENT(TNotifyEvent, OnChange)
+public:
 
     void showPopup() override;
 

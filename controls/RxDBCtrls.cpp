@@ -54,12 +54,14 @@ void TRxDBLookupCombo::SetLookupSource(TDataSource *source)
 {
     m_model->setDataSource(source);
     m_listLink.SetDataSource(source);
+    LocateKey();
     RefreshDisplay();
 }
 
 void TRxDBLookupCombo::SetLookupField(const QString &name)
 {
     m_lookupField = name;
+    LocateKey();
     RefreshDisplay();
 }
 

@@ -69,6 +69,7 @@ public:
 
     XP_EVENT(TNotifyEvent, OnChange)
     XP_EVENT(TNotifyEvent, OnClosePopup)
+public:
 
     QSize sizeHint() const override;
 

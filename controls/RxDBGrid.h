@@ -106,6 +106,7 @@ public:
     void AutoSizeColumns();
 
     XP_EVENT(TNotifyEvent, OnClick)
+public:
 
     xp::DataSetModel *Model() const { return m_model; }
 

@@ -254,8 +254,8 @@ TcxCustomDBCheckBox::~TcxCustomDBCheckBox() = default;
 
 void TcxCustomDBCheckBox::setProperties(const TcxCheckBoxProperties &properties)
 {
-    m_properties->Assign(properties);
     SetAllowGrayed(false);
+    m_properties->Assign(properties);
 }
 
 void TcxCustomDBCheckBox::FirePropertyEvents()

@@ -209,7 +209,8 @@ public:
     ~TcxCustomDBCheckBox() override;
 
     TcxCheckBoxProperties *Properties() const { return m_properties.get(); }
-    // Copies the properties, then AllowGrayed becomes false.
+    // AllowGrayed becomes false; then the properties are copied (which the
+    // property class refuses with the assignment error).
     void setProperties(const TcxCheckBoxProperties &properties);
     TField *GetField() const override { return Field(); }
 
