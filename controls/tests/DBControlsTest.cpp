@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 #include "DBTestSupport.h"
+#include "TestLog.h"
 #include "Exception.h"
 #include "Variants.h"
 
@@ -24,6 +25,7 @@ class DBControlsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        xp::testing::useTestLogFolder();
         xp::testing::fillDataset(ds,
                                  {{QStringLiteral("id"), ftInteger},
                                   {QStringLiteral("name"), ftString},

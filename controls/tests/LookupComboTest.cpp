@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 #include "DBTestSupport.h"
+#include "TestLog.h"
 #include "Variants.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ class LookupComboTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        xp::testing::useTestLogFolder();
         xp::testing::fillDataset(people, {{QStringLiteral("id"), ftInteger}, {QStringLiteral("rank"), ftInteger}},
                                  {{1, 2}, {2, xp::varNull()}});
         peopleSource.SetDataSet(&people);
