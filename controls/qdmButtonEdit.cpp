@@ -41,9 +41,9 @@ std::vector<int> lookupColumnWidths(std::vector<int> widths, int ownerWidth, int
         return widths;
     if (total >= DefaultWidth - Margin)
         windowWidth = total < ownerWidth - Margin ? ownerWidth : screenWidth;
-    const double scale = double(windowWidth - Margin) / double(total);
+    // In whole numbers, so that exact results (2 x 100 into 624) stay exact.
     for (int &w : widths)
-        w = int(w * scale);
+        w = int((long long)w * (windowWidth - Margin) / total);
     return widths;
 }
 
