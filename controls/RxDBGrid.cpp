@@ -159,6 +159,8 @@ void TRxDBGrid::SetSelectedColor(TColor color)
 TField *TRxDBGrid::SelectedField() const
 {
     int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column >= 0 && isColumnHidden(column))
+        column = -1;
     if (column < 0)
         for (int c = 0; c < m_model->columnCount() && column < 0; ++c)
             if (!isColumnHidden(c))
