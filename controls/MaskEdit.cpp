@@ -4,6 +4,7 @@
 #include "TextUtils.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace xp {
 namespace {
@@ -254,9 +255,75 @@ void TCustomMaskEdit::Change()
         OnChange()(this);
 }
 
-void TCustomMaskEdit::focusInEvent(QFocusEvent *event)
+void TCustomMaskEdit::SetSpaceChar(QChar blank)
 {
-    QLineEdit::focusInEvent(event);
+    if (!IsMasked() || blank == m_mask.blank)
+        return;
+    // The third part of "mask;save;blank" replaced, the rest kept.
+    QString text = m_maskText;
+    const qsizetype first = text.indexOf(u';');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u';', first + 1);
+    if (first < 0)
+        text += QStringLiteral(";1;");
+    else if (second < 0)
+        text += u';';
+    else
+        text.truncate(second + 1);
+    const QString value = Text();
+    SetEditMask(text + blank);
+    SetText(value);
+}
+
+void TCustomMaskEdit::SetCharCase(TEditCharCase charCase)
+{
+    m_charCase = charCase;
+    if (charCase == TEditCharCase::ecUpperCase)
+        setText(text().toUpper());
+    else if (charCase == TEditCharCase::ecLowerCase)
+        setText(text().toLower());
+}
+
+void TCustomMaskEdit::keyPressEvent(QKeyEvent *event)
+{
+    QString typed = event->text();
+    if (typed.isEmpty() || typed[0] < u' ') {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    bool consumed = false;
+    xp::runGuarded(this, QStringLiteral("KeyPress"), QStringLiteral("forms"), [&] {
+        if (OnUTF8KeyPress()) {
+            OnUTF8KeyPress()(this, typed);
+            if (typed.isEmpty()) {
+                consumed = true;
+                return;
+            }
+        }
+        if (OnKeyPress()) {
+            QChar c = typed[0];
+            OnKeyPress()(this, c);
+            if (c.isNull()) {
+                consumed = true;
+                return;
+            }
+            typed[0] = c;
+        }
+    });
+    if (consumed) {
+        event->accept();
+        return;
+    }
+    if (m_charCase == TEditCharCase::ecUpperCase)
+        typed = typed.toUpper();
+    else if (m_charCase == TEditCharCase::ecLowerCase)
+        typed = typed.toLower();
+    if (typed == event->text()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(), ushort(event->count()));
+    QLineEdit::keyPressEvent(&changed);
+    event->setAccepted(changed.isAccepted());
 }
 
 void TCustomMaskEdit::focusOutEvent(QFocusEvent *event)

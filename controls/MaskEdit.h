@@ -92,7 +92,12 @@ public:
     void SetEditMask(const QString &mask);
     bool IsMasked() const { return !m_mask.isEmpty(); }
     const xp::EditMask &Mask() const { return m_mask; }
+    // The blank character; setting it rewrites the mask's third part.
     QChar SpaceChar() const { return m_mask.blank; }
+    void SetSpaceChar(QChar blank);
+    // Typed letters (and the text when it changes) in that case.
+    TEditCharCase CharCase() const { return m_charCase; }
+    void SetCharCase(TEditCharCase charCase);
 
     // The shown text: literals in place, blanks at the positions not filled.
     QString EditText() const { return displayText(); }
@@ -118,6 +123,10 @@ public:
     XP_EVENT(TNotifyEvent, OnChange)
     XP_EVENT(TNotifyEvent, OnEditingDone)
     XP_EVENT(TNotifyEvent, OnValidationError)
+    // A typed character: a handler that empties the UTF-8 text or nulls the
+    // character takes the key away.
+    XP_EVENT(std::function<void(QObject *, QString &)>, OnUTF8KeyPress)
+    XP_EVENT(std::function<void(QObject *, QChar &)>, OnKeyPress)
 
 protected:
     // The reaction to a failed check in exception mode.
@@ -126,8 +135,8 @@ protected:
     virtual void DoExit();
     // Every change of the text, from the user or from code.
     virtual void Change();
-    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void SetValidationFailed(bool value) { m_validationFailed = value; }
     bool TextChangedByUser() const { return m_userChanged; }
     void SetTextChangedByUser(bool value) { m_userChanged = value; }
@@ -137,6 +146,7 @@ private:
     xp::EditMask m_mask;
     bool m_validationFailed = false;
     bool m_userChanged = false;
+    TEditCharCase m_charCase = TEditCharCase::ecNormal;
 };
 
 class TMaskEdit : public TCustomMaskEdit

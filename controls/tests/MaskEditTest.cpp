@@ -94,6 +94,32 @@ TEST(EditMask, UnreadableMasksAndTextsRaise)
     EXPECT_NE(dynamic_cast<const EInvalidUtf8 *>(static_cast<const Exception *>(&invalidCodePoint)), nullptr);
 }
 
+TEST(EditMask, BlankCharacterCaseAndKeyEvents)
+{
+    TMaskEdit edit;
+    edit.SetEditMask(QStringLiteral("000-000;0;_"));
+    QTest::keyClicks(&edit, QStringLiteral("12"));
+    edit.SetSpaceChar(u'*');
+    EXPECT_EQ(edit.EditMask(), QStringLiteral("000-000;0;*"));
+    EXPECT_EQ(edit.EditText(), QStringLiteral("12*-***"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("12"));
+
+    TMaskEdit plain;
+    plain.SetCharCase(TEditCharCase::ecUpperCase);
+    QStringList seen;
+    plain.setOnKeyPress([&](QObject *, QChar &c) {
+        seen << QString(c);
+        if (c == u'x')
+            c = QChar();
+    });
+    QTest::keyClicks(&plain, QStringLiteral("abxc"));
+    EXPECT_EQ(plain.Text(), QStringLiteral("ABC"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("c")}));
+    plain.setOnUTF8KeyPress([](QObject *, QString &key) { key.clear(); });
+    QTest::keyClicks(&plain, QStringLiteral("d"));
+    EXPECT_EQ(plain.Text(), QStringLiteral("ABC"));
+}
+
 // A masked edit and a second edit to leave it for.
 class MaskEditTest : public ::testing::Test
 {
