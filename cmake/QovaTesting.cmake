@@ -1,8 +1,9 @@
 # qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [GUI] [LABEL l])
 # Builds one GoogleTest binary and registers its cases with ctest under one
 # label: "database" for tests that need the throwaway PostgreSQL cluster
-# fixture, "gui" for widget tests (they get a QApplication main), else LABEL
-# or "unit". One label: gtest_discover_tests does not pass a list through.
+# fixture (widget tests among them), "gui" for the other widget tests (they
+# get a QApplication main), else LABEL or "unit". One label:
+# gtest_discover_tests does not pass a list through.
 include(GoogleTest)
 
 function(qova_add_test name)
@@ -23,7 +24,8 @@ function(qova_add_test name)
     set(label database)
     list(APPEND props FIXTURES_REQUIRED pgcluster ENVIRONMENT "QOVA_PG_ENV=${QOVA_PG_ENV_FILE}")
   endif()
-  if(T_GUI)
+  # A widget test against the cluster is a database test: it needs the fixture.
+  if(T_GUI AND NOT T_DATABASE)
     set(label gui)
   endif()
   gtest_discover_tests(${name}

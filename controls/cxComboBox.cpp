@@ -71,6 +71,23 @@ bool isEditableStyle(TComboBoxStyle style)
 
 namespace xp {
 
+TcxComboBox *TComboStrings::cx() const
+{
+    return qobject_cast<TcxComboBox *>(m_combo);
+}
+
+void TComboStrings::beginChange() const
+{
+    if (TcxComboBox *c = cx())
+        ++c->m_codeChange;
+}
+
+void TComboStrings::endChange() const
+{
+    if (TcxComboBox *c = cx())
+        --c->m_codeChange;
+}
+
 int TComboStrings::Count() const
 {
     return m_combo->count();
@@ -114,7 +131,7 @@ int TComboStrings::Add(const QString &s)
 int TComboStrings::AddObject(const QString &s, const QVariant &object)
 {
     int index = Count();
-    if (m_combo->m_sorted) {
+    if (cx() && cx()->m_sorted) {
         index = 0;
         while (index < Count() && m_combo->itemText(index).compare(s, Qt::CaseInsensitive) <= 0)
             ++index;
@@ -132,28 +149,29 @@ void TComboStrings::InsertObject(int index, const QString &s, const QVariant &ob
 {
     checkIndex(index, Count() + 1);
     const int current = m_combo->currentIndex();
-    ++m_combo->m_codeChange;
+    beginChange();
     m_combo->insertItem(index, s, object);
     // The platform chooses the first item of an empty list by itself.
     if (current < 0 && m_combo->currentIndex() >= 0)
         m_combo->setCurrentIndex(-1);
-    --m_combo->m_codeChange;
+    endChange();
 }
 
 void TComboStrings::Delete(int index)
 {
     checkIndex(index, Count());
-    ++m_combo->m_codeChange;
+    beginChange();
     m_combo->removeItem(index);
-    --m_combo->m_codeChange;
+    endChange();
 }
 
 void TComboStrings::Clear()
 {
-    ++m_combo->m_codeChange;
+    beginChange();
     m_combo->clear();
-    --m_combo->m_codeChange;
-    m_combo->ClearSearch();
+    endChange();
+    if (cx())
+        cx()->ClearSearch();
 }
 
 int TComboStrings::IndexOf(const QString &s) const

@@ -22,11 +22,12 @@ namespace xp {
 
 // The item list of a combo box as the forms fill it: texts, each with an
 // object (an integer key as a rule). Changes go straight to the combo box;
-// filling a combo box without a chosen item leaves none chosen.
+// filling a combo box without a chosen item leaves none chosen. On a
+// TcxComboBox it also keeps the list sorted and the search in step.
 class TComboStrings
 {
 public:
-    explicit TComboStrings(TcxComboBox *combo) : m_combo(combo) {}
+    explicit TComboStrings(QComboBox *combo) : m_combo(combo) {}
 
     int Count() const;
     // Index errors raise EStringListError "List index (<i>) out of bounds".
@@ -51,7 +52,11 @@ public:
 
 private:
     void checkIndex(int index, int count) const;
-    TcxComboBox *m_combo;
+    // The own combo box's bookkeeping around a change of the items.
+    void beginChange() const;
+    void endChange() const;
+    TcxComboBox *cx() const;
+    QComboBox *m_combo;
 };
 
 } // namespace xp

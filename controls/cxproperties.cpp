@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "StringList.h"
+#include "DBCtrls.h"
 #include "cxComboBox.h"
 #include "xpControlErrors.h"
 
@@ -128,10 +129,11 @@ void TcxCustomTextEditProperties::setPasswordChar(QChar c)
 
 xp::TComboStrings &TcxComboBoxProperties::Items() const
 {
-    auto *combo = qobject_cast<TcxComboBox *>(Owner());
+    // Every combo box of the vocabulary offers its item list.
+    auto *combo = dynamic_cast<IcxComboItems *>(Owner());
     if (!combo)
         xp::invalidCast();
-    return combo->ItemList();
+    return combo->ComboItems();
 }
 
 void TcxComboBoxProperties::setItems(const TStringList &items)
@@ -223,6 +225,39 @@ void TcxCustomDBLookupEditProperties::Assign(const TPersistentObject &source)
     const auto &s = sameClass<TcxCustomDBLookupEditProperties>(source, *this);
     m_listOptions->Assign(*s.ListOptions());
     assignDropDown(s);
+}
+
+namespace {
+
+const TDBLookupComboBox *ownerLookup(QObject *owner)
+{
+    return qobject_cast<const TDBLookupComboBox *>(owner);
+}
+
+} // namespace
+
+QString TcxCustomDBLookupEditProperties::GetKeyFieldNames() const
+{
+    const TDBLookupComboBox *combo = ownerLookup(Owner());
+    return combo ? combo->KeyField() : QString();
+}
+
+QString TcxCustomDBLookupEditProperties::GetListFieldNames() const
+{
+    const TDBLookupComboBox *combo = ownerLookup(Owner());
+    return combo ? combo->ListField() : QString();
+}
+
+TDataSource *TcxCustomDBLookupEditProperties::GetListSource() const
+{
+    const TDBLookupComboBox *combo = ownerLookup(Owner());
+    return combo ? combo->ListSource() : nullptr;
+}
+
+int TcxCustomDBLookupEditProperties::GetListFieldIndex() const
+{
+    const TDBLookupComboBox *combo = ownerLookup(Owner());
+    return combo ? combo->ListFieldIndex() : 0;
 }
 
 void TTestProp::Assign(const TPersistentObject &source)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QPainter;
+class TDataSource;
 class TStringList;
 namespace xp {
 class TComboStrings;
@@ -375,6 +376,14 @@ public:
 
     TcxLookupDBGridOptions *ListOptions() const { return m_listOptions.get(); }
     void setListOptions(const TcxLookupDBGridOptions &options) { m_listOptions->Assign(options); }
+
+    // The owner's key field, list fields, list source and list field index
+    // when the owner is the class library's lookup combo box (TDBLookupComboBox);
+    // empty, nullptr and 0 for any other owner.
+    QString GetKeyFieldNames() const;
+    QString GetListFieldNames() const;
+    TDataSource *GetListSource() const;
+    int GetListFieldIndex() const;
 
 private:
     std::unique_ptr<TcxLookupDBGridOptions> m_listOptions;

@@ -12,11 +12,15 @@
 #include <utility>
 #include <vector>
 
-// Readable texts in test failures.
+// Readable texts in test failures. (one definition for test binaries that use both
+// support headers).
+#ifndef QOVA_QSTRING_PRINTTO
+#define QOVA_QSTRING_PRINTTO
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+#endif
 
 namespace xp::ds::testing {
 

@@ -664,6 +664,69 @@ void TBufDataset::AppendRows(std::vector<std::vector<QVariant>> &&rows)
     DataEvent(deDataSetChange);
 }
 
+// --- row access for grids
+
+std::vector<qsizetype> TBufDataset::AcceptedRows() const
+{
+    std::vector<qsizetype> rows;
+    if (!Active())
+        return rows;
+    rows.reserve(m_rows.size());
+    for (qsizetype i = 0; i < qsizetype(m_rows.size()); ++i)
+        if (accepts(i))
+            rows.push_back(i);
+    return rows;
+}
+
+qsizetype TBufDataset::CurrentRow() const
+{
+    if (!Active() || m_state == dsInsert)
+        return -1;
+    return m_cur;
+}
+
+namespace {
+
+// Points the dataset's field reads at one stored row while it lives.
+class RowReadScope
+{
+public:
+    RowReadScope(const std::vector<QVariant> *&slot, const std::vector<QVariant> *row) : m_slot(slot), m_saved(slot)
+    {
+        if (row)
+            m_slot = row;
+    }
+    ~RowReadScope() { m_slot = m_saved; }
+    RowReadScope(const RowReadScope &) = delete;
+    RowReadScope &operator=(const RowReadScope &) = delete;
+
+private:
+    const std::vector<QVariant> *&m_slot;
+    const std::vector<QVariant> *m_saved;
+};
+
+} // namespace
+
+QVariant TBufDataset::RowValue(qsizetype row, int field) const
+{
+    if (row < 0 || row >= qsizetype(m_rows.size()) || field < 0 || field >= m_fields.Count())
+        return m_null;
+    const bool edited = row == m_cur && m_bufferShown && m_state != dsInsert && !m_filterRow;
+    auto *self = const_cast<TBufDataset *>(this);
+    RowReadScope scope(self->m_filterRow, edited ? nullptr : &m_rows[size_t(row)].values);
+    return m_fields[field]->AsVariant();
+}
+
+QString TBufDataset::RowText(qsizetype row, int field) const
+{
+    if (row < 0 || row >= qsizetype(m_rows.size()) || field < 0 || field >= m_fields.Count())
+        return QString();
+    const bool edited = row == m_cur && m_bufferShown && m_state != dsInsert && !m_filterRow;
+    auto *self = const_cast<TBufDataset *>(this);
+    RowReadScope scope(self->m_filterRow, edited ? nullptr : &m_rows[size_t(row)].values);
+    return m_fields[field]->AsString();
+}
+
 // --- search and bookmarks
 
 qsizetype TBufDataset::indexOfId(quint64 id, qsizetype hint) const

@@ -190,6 +190,18 @@ public:
     void GotoBookmark(const TBookmark &bookmark);
     bool BookmarkValid(const TBookmark &bookmark) const;
 
+    // --- row access for grids, which show many records without moving the
+    // cursor. AcceptedRows lists the stored rows the filter accepts, in
+    // order; the numbers hold until the next deDataSetChange. RowValue and
+    // RowText read a field of one of them as the field would (the record
+    // buffer for the current row while it is edited). CurrentRow is the
+    // stored row of the current record, -1 when there is none or a new
+    // record is being inserted.
+    std::vector<qsizetype> AcceptedRows() const;
+    qsizetype CurrentRow() const;
+    QVariant RowValue(qsizetype row, int field) const;
+    QString RowText(qsizetype row, int field) const;
+
     // --- blobs
     std::unique_ptr<TBlobStream> CreateBlobStream(TField *field, TBlobStreamMode mode);
 

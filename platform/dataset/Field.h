@@ -49,6 +49,8 @@ public:
     bool Required = false;
     bool ReadOnly = false;
     bool Visible = true;
+    // Width in characters a grid or list gives the field; 0 lets it choose.
+    int DisplayWidth = 0;
 
     // Value of the current record (edit buffer while editing).
     bool IsNull() const;
