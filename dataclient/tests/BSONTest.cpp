@@ -127,7 +127,7 @@ TEST(BSONDocument, EveryKindEncodesAndRoundTrips)
         QByteArray value;
         quint8 kind;
     };
-    const QDateTime dt(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QDateTime dt = xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     const qint64 dtMs = xp::naiveMSecsSinceEpoch(dt);
     const QByteArray big(1500, 'z');
     const std::vector<Case> cases = {
@@ -240,7 +240,7 @@ TEST(BSONDocument, ReadNormalisesWhatItDoesNotKeep)
         EXPECT_EQ(bytesOf(*read(docOf(c.in))).toHex(' '), docOf(c.rewritten).toHex(' '));
     }
     EXPECT_EQ(read(docOf(element(9, "t", le64(2500))))->Items(0)->GetAsDateTime(),
-              QDateTime(QDate(1970, 1, 1), QTime(0, 0, 2)));
+              xp::naiveDateTime(QDate(1970, 1, 1), QTime(0, 0, 2)));
 }
 
 TEST(BSONDatetimeItem, WritingDropsTheMilliseconds)
@@ -251,10 +251,10 @@ TEST(BSONDatetimeItem, WritingDropsTheMilliseconds)
         qint64 written;
     };
     const std::vector<Case> cases = {
-        {QDateTime(QDate(1970, 1, 1), QTime(0, 0, 1, 999)), 1000},
-        {QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)), -1000},
-        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500)),
-         xp::naiveMSecsSinceEpoch(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)))},
+        {xp::naiveDateTime(QDate(1970, 1, 1), QTime(0, 0, 1, 999)), 1000},
+        {xp::naiveDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)), -1000},
+        {xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500)),
+         xp::naiveMSecsSinceEpoch(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)))},
         // No value at all is the zero date of the day numbers.
         {QDateTime(), xp::naiveMSecsSinceEpoch(xp::dayZero())},
     };
@@ -342,7 +342,7 @@ TEST(BSONDocument, EveryTruncationFails)
     auto code = std::make_unique<TBSONScopedJSItem>();
     code->Scope().SetValue("q", std::make_unique<TBSONDoubleItem>(1));
     doc.SetValue("c", std::move(code));
-    doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
+    doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2000, 1, 1), QTime(0, 0))));
     const QByteArray full = bytesOf(doc);
     for (qsizetype n = 0; n < full.size(); ++n)
         EXPECT_NE(readError(full.left(n)), QStringLiteral("<no error>")) << "prefix " << n;
@@ -642,9 +642,9 @@ TEST(BSONItem, TextForms)
          QStringLiteral("\"e\": ObjectID(\"000102030405060708090109\")")},
         {[] { return std::make_unique<TBSONBooleanItem>(true); }, QStringLiteral("\"e\": True")},
         {[] { return std::make_unique<TBSONBooleanItem>(false); }, QStringLiteral("\"e\": False")},
-        {[] { return std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); },
+        {[] { return std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); },
          QStringLiteral("\"e\": 05.03.2024 14:07:09")},
-        {[] { return std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 300))); },
+        {[] { return std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 300))); },
          QStringLiteral("\"e\": 05.03.2024")},
         {[] { return std::make_unique<TBSONItem>(10); }, QStringLiteral("e: null")},
         {[] { return std::make_unique<TBSONItem>(127); }, QStringLiteral("e: null")},

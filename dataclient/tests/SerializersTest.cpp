@@ -10,6 +10,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -167,7 +169,7 @@ TEST(DataNode, NothingToSendIsAnEmptyPayload)
 TEST(DataNode, VariablesTravelByTheirType)
 {
     TDataNode node;
-    const QDateTime when(QDate(2026, 12, 16), QTime(10, 20, 30));
+    const QDateTime when = xp::naiveDateTime(QDate(2026, 12, 16), QTime(10, 20, 30));
     node.Vars.Add(QStringLiteral("int"), 5);
     node.Vars.Add(QStringLiteral("short"), QVariant::fromValue<short>(-3));
     node.Vars.Add(QStringLiteral("uchar"), QVariant::fromValue<uchar>(200));
@@ -210,12 +212,12 @@ TEST(DataNode, VariablesTravelByTheirType)
     EXPECT_EQ(vars.Values("text")->GetAsString(), QStringLiteral("Пётр"));
     EXPECT_EQ(vars.Values("int64")->GetAsInt64(), 1LL << 40);
     EXPECT_EQ(vars.Values("when")->GetAsDateTime(), when);
-    EXPECT_EQ(vars.Values("date")->GetAsDateTime(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+    EXPECT_EQ(vars.Values("date")->GetAsDateTime(), xp::naiveDateTime(QDate(2026, 1, 2), QTime(0, 0)));
 }
 
 TEST(DataNode, VariablesReadByElementKind)
 {
-    const QDateTime when(QDate(2026, 12, 16), QTime(10, 20, 30));
+    const QDateTime when = xp::naiveDateTime(QDate(2026, 12, 16), QTime(10, 20, 30));
     Payload p;
     p.var("d", std::make_unique<TBSONDoubleItem>(1.5))
         .var("s", std::make_unique<TBSONStringItem>(QStringLiteral("текст")))
@@ -352,7 +354,7 @@ TEST(DataNode, RowsFillTheirColumnsByName)
     TBSONDocument &r1 = p.row(); // in column order
     r1.SetValue("id", int32Of(1));
     r1.SetValue("Name", std::make_unique<TBSONStringItem>(QStringLiteral("Иванов Иван Иванович"))); // longer than 5
-    r1.SetValue("when", std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1))));
+    r1.SetValue("when", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2026, 5, 4), QTime(3, 2, 1))));
     r1.SetValue("blob", std::make_unique<TBSONBinaryItem>(QByteArray(3000, 'q')));
     r1.SetValue("flag", std::make_unique<TBSONBooleanItem>(true));
     r1.SetValue("big", std::make_unique<TBSONInt64Item>(1LL << 40));
@@ -374,7 +376,7 @@ TEST(DataNode, RowsFillTheirColumnsByName)
     t.First();
     EXPECT_EQ(t.FieldByName(u"id")->AsInteger(), 1);
     EXPECT_EQ(t.FieldByName(u"Name")->AsString(), QStringLiteral("Иванов Иван Иванович"));
-    EXPECT_EQ(t.FieldByName(u"when")->AsDateTime(), QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
+    EXPECT_EQ(t.FieldByName(u"when")->AsDateTime(), xp::naiveDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
     EXPECT_EQ(t.FieldByName(u"blob")->AsBytes(), QByteArray(3000, 'q'));
     EXPECT_TRUE(t.FieldByName(u"flag")->AsBoolean());
     EXPECT_EQ(t.FieldByName(u"big")->AsLargeInt(), 1LL << 40);
@@ -412,7 +414,7 @@ TEST(DataNode, RowsTravelByFieldType)
     for (const Col &c : cols)
         t.FieldDefs().Add(QString::fromLatin1(c.name), c.type, c.size);
     t.CreateDataset();
-    const QDateTime when(QDate(2026, 12, 16), QTime(8, 9, 10));
+    const QDateTime when = xp::naiveDateTime(QDate(2026, 12, 16), QTime(8, 9, 10));
     t.Append();
     t.FieldByName(u"s")->SetAsString(QStringLiteral("longer than four"));
     t.FieldByName(u"memo")->SetAsString(QStringLiteral("memo"));
@@ -423,7 +425,7 @@ TEST(DataNode, RowsTravelByFieldType)
     t.FieldByName(u"bool")->SetAsBoolean(true);
     t.FieldByName(u"float")->SetAsFloat(1.25);
     t.FieldByName(u"cur")->SetAsFloat(3.5);
-    t.FieldByName(u"date")->SetAsDateTime(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+    t.FieldByName(u"date")->SetAsDateTime(xp::naiveDateTime(QDate(2026, 12, 16), QTime(0, 0)));
     t.FieldByName(u"dt")->SetAsDateTime(when);
     t.FieldByName(u"ts")->SetAsDateTime(when);
     t.FieldByName(u"bytes")->SetAsBytes(QByteArray("\1\2\3", 3));
@@ -484,7 +486,7 @@ TEST(DataNode, NullsEmptyBlobsAndLongTextsSurviveTheRoundTrip)
     t.FieldByName(u"photo")->SetAsBytes(QByteArray());
     t.Post();
     t.Append();
-    t.FieldByName(u"born")->SetAsDateTime(QDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
+    t.FieldByName(u"born")->SetAsDateTime(xp::naiveDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
     t.FieldByName(u"n")->SetAsInteger(0);
     t.Post();
 
@@ -514,7 +516,7 @@ TEST(DataNode, NullsEmptyBlobsAndLongTextsSurviveTheRoundTrip)
     EXPECT_TRUE(b.FieldByName(u"n")->IsNull());
     b.Next();
     EXPECT_TRUE(b.FieldByName(u"name")->IsNull());
-    EXPECT_EQ(b.FieldByName(u"born")->AsDateTime(), QDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(b.FieldByName(u"born")->AsDateTime(), xp::naiveDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
     EXPECT_TRUE(b.FieldByName(u"photo")->IsNull());
     EXPECT_FALSE(b.FieldByName(u"n")->IsNull());
     EXPECT_EQ(b.FieldByName(u"n")->AsInteger(), 0);
@@ -536,6 +538,112 @@ TEST(DataNode, ARefusedValueNamesTheElement)
     // The refusal itself is a plain message: code 0.
     EXPECT_EQ(f.innerClass, QStringLiteral("DeserializationException"));
     EXPECT_EQ(f.innerCode, 0);
+}
+
+// Large answers are converted in pieces side by side: the rows still come in
+// their order, and of several refused values the first in row order is the
+// one reported, wherever the pieces happen to be cut.
+TEST(DataNode, ALargeAnswerKeepsItsRowOrderAndReportsItsFirstRefusal)
+{
+    constexpr int Rows = 40000;
+    auto build = [](std::initializer_list<int> refused) {
+        Payload p;
+        p.column("id", 6, 4).column("name", 2, 40).column("group", 2, 10).column("at", 5, 8);
+        for (int r = 0; r < Rows; ++r) {
+            TBSONDocument &row = p.row();
+            if (std::find(refused.begin(), refused.end(), r) != refused.end())
+                row.SetValue("id", std::make_unique<TBSONStringItem>(QStringLiteral("bad%1").arg(r)));
+            else
+                row.SetValue("id", int32Of(r));
+            row.SetValue("name", std::make_unique<TBSONStringItem>(QStringLiteral("Студент %1").arg(r)));
+            row.SetValue("group", std::make_unique<TBSONStringItem>(QStringLiteral("ИС-%1").arg(r % 7)));
+            row.SetValue("at", std::make_unique<TBSONDatetimeItem>(
+                                   xp::naiveFromMSecsSinceEpoch(1700000000000LL + qint64(r) * 61000)));
+        }
+        return p.bytes();
+    };
+
+    auto node = deserialize(build({}));
+    ASSERT_NE(node, nullptr);
+    TBufDataset &t = *node->DataSet();
+    ASSERT_EQ(t.RecordCount(), Rows);
+    int r = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++r) {
+        ASSERT_EQ(t.FieldByName(u"id")->AsInteger(), r);
+        ASSERT_EQ(t.FieldByName(u"name")->AsString(), QStringLiteral("Студент %1").arg(r));
+        ASSERT_EQ(t.FieldByName(u"group")->AsString(), QStringLiteral("ИС-%1").arg(r % 7)); // repeated texts
+        ASSERT_EQ(t.FieldByName(u"at")->AsDateTime(), xp::naiveFromMSecsSinceEpoch(1700000000000LL + qint64(r) * 61000));
+    }
+
+    for (const auto &refused : {std::vector<int>{17, Rows - 3}, std::vector<int>{Rows - 3}, std::vector<int>{Rows / 2, Rows / 2 + 1}}) {
+        QByteArray bytes;
+        if (refused.size() == 1)
+            bytes = build({refused[0]});
+        else
+            bytes = build({refused[0], refused[1]});
+        const Failure f = deserializeFailure(bytes);
+        EXPECT_EQ(f.code, 201);
+        EXPECT_TRUE(f.originMessage.startsWith(QStringLiteral("SET FIELD[id]={\"bad%1\"}").arg(refused[0])))
+            << f.originMessage.toStdString();
+    }
+}
+
+// Sets the zone of this process for one test.
+class ZoneForTest
+{
+public:
+    explicit ZoneForTest(const char *zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneForTest()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+// No zone is ever applied to a date-time: one that local time skips (Moscow
+// put its clocks from 02:00 to 03:00 on 28.03.2010) arrives valid with its
+// fields, as a variable and as a column value, and travels back the same.
+TEST(DataNode, DateTimesThatLocalTimeSkipsArriveWhole)
+{
+    ZoneForTest zone("Europe/Moscow");
+    if (QDateTime(QDate(2010, 3, 28), QTime(2, 30)).isValid())
+        GTEST_SKIP() << "no zone data for Europe/Moscow here";
+    const qint64 ms = xp::naiveMSecsSinceEpoch(xp::naiveDateTime(QDate(2010, 3, 28), QTime(2, 30)));
+    Payload p;
+    p.var("when", std::make_unique<TBSONDatetimeItem>(xp::naiveFromMSecsSinceEpoch(ms)));
+    p.column("at", 5, 8);
+    p.row().SetValue("at", std::make_unique<TBSONDatetimeItem>(xp::naiveFromMSecsSinceEpoch(ms)));
+    auto node = deserialize(p.bytes());
+    ASSERT_NE(node, nullptr);
+    const QDateTime when = node->GetVar(QStringLiteral("when")).toDateTime();
+    EXPECT_TRUE(when.isValid());
+    EXPECT_EQ(when.date(), QDate(2010, 3, 28));
+    EXPECT_EQ(when.time(), QTime(2, 30));
+    TBufDataset &t = *node->DataSet();
+    t.First();
+    const QDateTime at = t.FieldByName(u"at")->AsDateTime();
+    EXPECT_TRUE(at.isValid());
+    EXPECT_EQ(at.time(), QTime(2, 30));
+
+    // Written back, and a value entered as local time keeps its fields too.
+    t.Edit();
+    t.FieldByName(u"at")->SetAsDateTime(QDateTime(QDate(2010, 3, 28), QTime(2, 45)));
+    t.Post();
+    const auto doc = parse(serialize(*node));
+    const TBSONItem *row = static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0);
+    EXPECT_EQ(static_cast<const TBSONDatetimeItem *>(row->GetValue(QStringLiteral("at")))->MSecs(), ms + 15 * 60000);
+    EXPECT_EQ(doc->Values("Vars")->GetValue(QStringLiteral("when"))->GetAsDateTime().time(), QTime(2, 30));
 }
 
 TEST(DataNode, MalformedPayloadsFailAsDeserialization)
@@ -734,7 +842,7 @@ QByteArray richPayload()
     auto row = std::make_unique<TBSONDocumentItem>();
     row->SetValue(QStringLiteral("id"), std::make_unique<TBSONStringItem>(QStringLiteral("not a number")));
     row->SetValue(QStringLiteral("b"), std::make_unique<TBSONBinaryItem>(QByteArray("\x01\x02", 2)));
-    row->SetValue(QStringLiteral("t"), std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
+    row->SetValue(QStringLiteral("t"), std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
     data->SetItem(0, std::move(row));
     return bytesOf(doc);
 }
