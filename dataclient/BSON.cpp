@@ -4,7 +4,6 @@
 #include "DateUtils.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
@@ -1433,14 +1432,10 @@ void BsonBuilder::end()
 
 void BsonBuilder::appendString(std::string_view name, const QString &text)
 {
-    // UTF-8 takes at most three bytes for each UTF-16 unit: converted in place.
-    const qsizetype most = text.size() * 3;
-    char *p = element(2, name, 5 + most);
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const qsizetype n = utf8.appendToBuffer(p + 4, text) - (p + 4);
-    put32(p, quint32(n + 1));
-    p[4 + n] = 0;
-    m_size -= most - n;
+    // The conversion QString::toUtf8 makes, as the string element writes it
+    // (an unpaired surrogate becomes "?").
+    const QByteArray utf8 = text.toUtf8();
+    appendText(2, name, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 void BsonBuilder::appendDateTime(std::string_view name, const QDateTime &value)

@@ -195,10 +195,12 @@ enum : quint8 {
     KindInt64 = 18,
 };
 
-std::unique_ptr<TBSONItem> variableElement(const QVariant &value)
+// Writes what a variable travels as (b null: only tells); false for the
+// values that stay out.
+bool appendVariable(xp::BsonBuilder *b, std::string_view name, const QVariant &value)
 {
     if (!value.isValid() || xp::varIsNull(value))
-        return nullptr;
+        return false;
     switch (value.metaType().id()) {
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -207,31 +209,45 @@ std::unique_ptr<TBSONItem> variableElement(const QVariant &value)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return std::make_unique<TBSONIntItem>(qint32(value.toLongLong()));
+        if (b)
+            b->appendInt32(name, qint32(value.toLongLong()));
+        return true;
     case QMetaType::Float:
     case QMetaType::Double:
-        return std::make_unique<TBSONDoubleItem>(value.toDouble());
+        if (b)
+            b->appendDouble(name, value.toDouble());
+        return true;
     case QMetaType::QDateTime:
-        return std::make_unique<TBSONDatetimeItem>(value.toDateTime());
+        if (b)
+            b->appendDateTime(name, value.toDateTime());
+        return true;
     case QMetaType::QDate:
-        return std::make_unique<TBSONDatetimeItem>(QDateTime(value.toDate(), QTime(0, 0)));
+        if (b)
+            b->appendDateTime(name, xp::naiveDateTime(value.toDate()));
+        return true;
     case QMetaType::QString:
-        return std::make_unique<TBSONStringItem>(value.toString());
+        if (b)
+            b->appendString(name, value.toString());
+        return true;
     case QMetaType::Bool:
-        return std::make_unique<TBSONBooleanItem>(value.toBool());
+        if (b)
+            b->appendBoolean(name, value.toBool());
+        return true;
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return std::make_unique<TBSONInt64Item>(value.toLongLong());
+        if (b)
+            b->appendInt64(name, value.toLongLong());
+        return true;
     default:
-        return nullptr; // byte arrays, lists and everything else stay out
+        return false; // byte arrays, lists and everything else stay out
     }
 }
 
-std::unique_ptr<TBSONItem> fieldElement(TBufDataset &table, TField &field)
+bool fieldTravels(TFieldType type)
 {
-    switch (field.DataType()) {
+    switch (type) {
     case ftString:
     case ftMemo:
     case ftFmtMemo:
@@ -260,48 +276,93 @@ std::unique_ptr<TBSONItem> fieldElement(TBufDataset &table, TField &field)
     case ftOraBlob:
     case ftOraClob:
     case ftLargeint:
-        break;
+        return true;
     default:
-        return nullptr;
+        return false;
     }
+}
+
+void appendField(xp::BsonBuilder &b, std::string_view name, TBufDataset &table, TField &field)
+{
     // A cleared value travels as null, not as the type's empty value (a
     // cleared date would otherwise come back as 1899-12-30).
-    if (field.IsNull())
-        return std::make_unique<TBSONItem>(KindNull);
+    if (field.IsNull()) {
+        b.appendNull(name);
+        return;
+    }
     switch (field.DataType()) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
-        return std::make_unique<TBSONIntItem>(field.AsInteger());
+        b.appendInt32(name, field.AsInteger());
+        break;
     case ftBoolean:
-        return std::make_unique<TBSONBooleanItem>(field.AsBoolean());
+        b.appendBoolean(name, field.AsBoolean());
+        break;
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-        return std::make_unique<TBSONDoubleItem>(field.AsFloat());
+        b.appendDouble(name, field.AsFloat());
+        break;
     case ftDate:
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        return std::make_unique<TBSONDatetimeItem>(field.AsDateTime());
+        b.appendDateTime(name, field.AsDateTime());
+        break;
     case ftBytes:
     case ftVarBytes:
     case ftParadoxOle:
     case ftDBaseOle:
-    case ftTypedBinary:
-        return std::make_unique<TBSONBinaryItem>(field.AsBytes());
+    case ftTypedBinary: {
+        const QByteArray bytes = field.AsBytes();
+        b.appendBinary(name, bytes.constData(), bytes.size());
+        break;
+    }
     case ftBlob:
     case ftGraphic:
     case ftOraBlob:
     case ftOraClob: {
         auto blob = table.CreateBlobStream(&field, TBlobStreamMode::bmRead);
-        return std::make_unique<TBSONBinaryItem>(*blob);
+        blob->SetPosition(0);
+        QByteArray bytes(blob->Size(), Qt::Uninitialized);
+        blob->ReadBuffer(bytes.data(), bytes.size());
+        b.appendBinary(name, bytes.constData(), bytes.size());
+        break;
     }
     case ftLargeint:
-        return std::make_unique<TBSONInt64Item>(field.AsLargeInt());
+        b.appendInt64(name, field.AsLargeInt());
+        break;
     default:
-        return std::make_unique<TBSONStringItem>(field.AsString());
+        b.appendString(name, field.AsString());
+        break;
     }
+}
+
+// The elements of a payload document in writing order, each from the last
+// of the sources sharing its name: a name met again takes the place of the
+// first (the values of a BSON document are looked up by name).
+template <typename Source> struct Slot
+{
+    QByteArray name;
+    Source source;
+};
+
+template <typename Source> void placeByName(std::vector<Slot<Source>> &placed, const QString &name, Source source)
+{
+    const QByteArray utf8 = name.toUtf8();
+    for (Slot<Source> &s : placed) {
+        if (s.name == utf8) {
+            s.source = source;
+            return;
+        }
+    }
+    placed.push_back({utf8, source});
+}
+
+std::string_view viewOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
 } // namespace
@@ -312,30 +373,40 @@ void BsonFromDataNode(TDataNode &node, TStream &stream)
     if (node.Vars.Count() == 0 && (!table.Active() || table.IsEmpty()))
         return;
 
-    TBSONDocument doc;
-    TBSONItem *vars = doc.SetValue("Vars", std::make_unique<TBSONDocumentItem>());
-    doc.SetValue("DataStruct", std::make_unique<TBSONArrayItem>());
-    TBSONItem *data = doc.SetValue("Data", std::make_unique<TBSONArrayItem>());
-
+    std::vector<Slot<int>> vars;
     for (int i = 0; i < node.Vars.Count(); ++i) {
-        if (auto element = variableElement(node.Vars.GetValue(i)))
-            vars->SetValue(node.Vars.GetName(i), std::move(element));
+        if (appendVariable(nullptr, {}, node.Vars.GetValue(i)))
+            placeByName(vars, node.Vars.GetName(i), i);
     }
-
+    std::vector<Slot<TField *>> fields;
     if (table.Active()) {
-        const int fieldCount = table.FieldCount();
-        int rowIndex = 0;
-        for (table.First(); !table.Eof(); table.Next()) {
-            auto row = std::make_unique<TBSONDocumentItem>();
-            for (int f = 0; f < fieldCount; ++f) {
-                TField &field = *table.Fields()[f];
-                if (auto element = fieldElement(table, field))
-                    row->SetValue(field.FieldName(), std::move(element));
-            }
-            data->SetItem(rowIndex++, std::move(row));
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            TField *field = table.Fields()[f];
+            if (fieldTravels(field->DataType()))
+                placeByName(fields, field->FieldName(), field);
         }
     }
-    doc.WriteStream(stream);
+
+    xp::BsonBuilder b(1024);
+    b.beginDocument("Vars");
+    for (const Slot<int> &v : vars)
+        appendVariable(&b, viewOf(v.name), node.Vars.GetValue(v.source));
+    b.end();
+    b.beginArray("DataStruct");
+    b.end();
+    b.beginArray("Data");
+    if (table.Active()) {
+        quint32 rowIndex = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            b.beginDocument(xp::BsonBuilder::Index(rowIndex++));
+            for (const Slot<TField *> &f : fields)
+                appendField(b, viewOf(f.name), table, *f.source);
+            b.end();
+        }
+    }
+    b.end();
+    const QByteArray bytes = b.finish();
+    stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 // --- reading

@@ -772,3 +772,59 @@ TEST(BSONDocument, DocumentsMayChangeThreads)
         d.reset();
     }
 }
+
+// The builder writes what a document of elements writes; the interop test
+// holds it against libbson kind by kind. Here what is its own: the shape of
+// the calls, its text conversion and its date-time rule.
+TEST(BsonBuilder, WritesTheBytesOfTheSameDocument)
+{
+    xp::BsonBuilder empty;
+    EXPECT_EQ(empty.finish(), hex("05000000 00"));
+
+    // Left open: finish closes the array and the document around it.
+    xp::BsonBuilder open(1);
+    open.beginDocument("d");
+    open.beginArray("a");
+    open.appendInt32(xp::BsonBuilder::Index(0), 7);
+    open.appendInt32(xp::BsonBuilder::Index(10), 8);
+    const QByteArray a = element(16, "0", le32(7)) + element(16, "10", le32(8));
+    EXPECT_EQ(open.finish().toHex(' '), docOf(element(3, "d", docOf(element(4, "a", docOf(a))))).toHex(' '));
+
+    xp::BsonBuilder b;
+    EXPECT_THROW(
+        {
+            xp::BsonBuilder unbalanced;
+            unbalanced.end(); // closes the top document
+            unbalanced.end();
+        },
+        EBSONException);
+    // Texts of every width, an unpaired surrogate as Qt writes it.
+    const QString texts[] = {QString(), QStringLiteral("Ж"), QStringLiteral("курсант €"),
+                             QString::fromUtf16(u"\U0001F600 \xD800 end"), QString(5000, QChar(0x0416))};
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        b.appendString(xp::BsonBuilder::Index(quint32(i)), texts[i]);
+    // Whole seconds like the element, no value as the zero date, and the
+    // fields of a local value whatever the zone.
+    b.appendDateTime("t", xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 999)));
+    b.appendDateTime("none", QDateTime());
+    b.appendDateTime("local", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    b.beginCodeWithScope("c", "x");
+    b.appendInt32("y", 1);
+    b.end();
+    b.appendInt64("after", 5);
+
+    TBSONDocument doc;
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        doc.SetValue(QString::number(i), std::make_unique<TBSONStringItem>(texts[i]));
+    doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 999))));
+    doc.SetValue("none", std::make_unique<TBSONDatetimeItem>(QDateTime()));
+    doc.SetValue("local", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
+    auto scoped = std::make_unique<TBSONScopedJSItem>();
+    scoped->SetCode(QStringLiteral("x"));
+    scoped->Scope().SetValue("y", std::make_unique<TBSONIntItem>(1));
+    doc.SetValue("c", std::move(scoped));
+    doc.SetValue("after", std::make_unique<TBSONInt64Item>(5));
+    const QByteArray bytes = b.finish();
+    EXPECT_EQ(bytes.toHex(' '), bytesOf(doc).toHex(' '));
+    EXPECT_EQ(read(bytes)->Values("2")->GetAsString(), texts[2]);
+}

@@ -166,6 +166,38 @@ TEST(DataNode, NothingToSendIsAnEmptyPayload)
     EXPECT_TRUE(bytes.isEmpty());
 }
 
+// Values in BSON are found by name: a name met again keeps the place of its
+// first element and takes the later value, for variables and for columns.
+TEST(DataNode, ARepeatedNameTravelsOnceWithItsLastValue)
+{
+    TDataNode node;
+    node.Vars.Add(QStringLiteral("a"), 1);
+    node.Vars.Add(QStringLiteral("b"), 2);
+    node.Vars.Add(QStringLiteral("a"), QStringLiteral("later"));
+    node.Vars.Add(QStringLiteral("c"), QVariant()); // stays out, takes no place
+    node.Vars.Add(QStringLiteral("c"), 4);
+    TBufDataset &t = *node.DataSet();
+    t.FieldDefs().Add(QStringLiteral("x"), ftInteger);
+    t.FieldDefs().Add(QStringLiteral("y"), ftString, 10);
+    t.FieldDefs().Add(QStringLiteral("x"), ftString, 10);
+    t.CreateDataset();
+    t.AppendRow({1, QStringLiteral("why"), QStringLiteral("ex")});
+
+    const auto doc = parse(serialize(node));
+    const TBSONDocument &vars = *doc->Values("Vars")->GetAsDocument();
+    ASSERT_EQ(vars.Count(), 3);
+    EXPECT_EQ(vars.Items(0)->Name(), QStringLiteral("a"));
+    EXPECT_EQ(vars.Items(0)->GetAsString(), QStringLiteral("later"));
+    EXPECT_EQ(vars.Items(1)->GetAsInteger(), 2);
+    EXPECT_EQ(vars.Items(2)->Name(), QStringLiteral("c"));
+    EXPECT_EQ(vars.Items(2)->GetAsInteger(), 4);
+    const TBSONDocument &row = *static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0)->GetAsDocument();
+    ASSERT_EQ(row.Count(), 2);
+    EXPECT_EQ(row.Items(0)->Name(), QStringLiteral("x"));
+    EXPECT_EQ(row.Items(0)->GetAsString(), QStringLiteral("ex"));
+    EXPECT_EQ(row.Items(1)->GetAsString(), QStringLiteral("why"));
+}
+
 TEST(DataNode, VariablesTravelByTheirType)
 {
     TDataNode node;
