@@ -1401,6 +1401,25 @@ BsonBuilder::BsonBuilder(qsizetype reserve)
     m_open.append(0);
 }
 
+BsonBuilder::BsonBuilder(QByteArray reuse) : m_bytes(std::move(reuse))
+{
+    // All of the memory there is, without touching its bytes.
+    m_bytes.resize(std::max<qsizetype>(m_bytes.capacity(), 256));
+    m_data = m_bytes.data();
+    m_capacity = m_bytes.size();
+    m_size = 4;
+    m_open.append(0);
+}
+
+void BsonBuilder::clear()
+{
+    if (!m_data)
+        *this = BsonBuilder();
+    m_size = 4;
+    m_open.clear();
+    m_open.append(0);
+}
+
 void BsonBuilder::grow(qsizetype need)
 {
     if (need > std::numeric_limits<qint32>::max() - m_size)

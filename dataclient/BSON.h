@@ -630,6 +630,12 @@ class BsonBuilder
 public:
     // Opens the top document; reserve is a first guess of the whole size.
     explicit BsonBuilder(qsizetype reserve = 256);
+    // Writes into the memory of an earlier document, so that long documents
+    // written again and again do not touch fresh memory each time.
+    explicit BsonBuilder(QByteArray reuse);
+
+    // Drops what was written and opens a new top document, keeping the memory.
+    void clear();
 
     void appendDouble(std::string_view name, double value)
     {
@@ -649,6 +655,14 @@ public:
         p[4] = char(subtype);
         if (size > 0)
             std::memcpy(p + 5, data, size_t(size));
+    }
+    // A binary element of size bytes that the caller fills in at the place returned.
+    char *appendBinarySpace(std::string_view name, qsizetype size, quint8 subtype = 0)
+    {
+        char *p = element(5, name, 5 + size);
+        put32(p, quint32(size));
+        p[4] = char(subtype);
+        return p + 5;
     }
     void appendObjectID(std::string_view name, const TBSONObjectID &id)
     {
