@@ -824,16 +824,17 @@ class RowDecoder
 public:
     explicit RowDecoder(const RowColumns &columns) : m_c(columns), m_texts(columns.fields.size()) {}
 
-    // Rows [from, to) of starts into out[from, to); stops early, leaving
-    // the rest empty, when stop() turns true.
+    // Rows [from, to) of starts into out, in order; stops early when stop()
+    // turns true.
     template <typename Stop>
     void decode(const std::vector<const char *> &starts, size_t from, size_t to,
                 std::vector<std::vector<QVariant>> &out, Stop &&stop)
     {
+        out.resize(to - from);
         for (size_t i = from; i < to; ++i) {
             if ((i - from) % 1024 == 1023 && stop())
                 return;
-            decodeRow(starts[i], out[i]);
+            decodeRow(starts[i], out[i - from]);
         }
     }
 
@@ -982,7 +983,6 @@ void readRows(const char *end, int elementCount, const std::vector<const char *>
     }
 
     const size_t n = starts.size();
-    std::vector<std::vector<QVariant>> loaded(n);
     const int pieces = rowThreads(n, size_t(fieldCount));
     // Piece k holds rows [bounds[k], bounds[k + 1]). The first failure in row
     // order is the one reported, as a decode in one go would: a piece stops
@@ -991,11 +991,14 @@ void readRows(const char *end, int elementCount, const std::vector<const char *>
     for (int k = 0; k <= pieces; ++k)
         bounds[size_t(k)] = n * size_t(k) / size_t(pieces);
     std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+    // Each piece fills rows of its own, so that the memory they take is
+    // first touched on every thread at once.
+    std::vector<std::vector<std::vector<QVariant>>> rows(static_cast<size_t>(pieces));
     std::atomic<int> firstFailed{pieces};
     auto runPiece = [&](int k) {
         try {
             RowDecoder decoder(columns);
-            decoder.decode(starts, bounds[size_t(k)], bounds[size_t(k) + 1], loaded,
+            decoder.decode(starts, bounds[size_t(k)], bounds[size_t(k) + 1], rows[size_t(k)],
                            [&] { return firstFailed.load(std::memory_order_relaxed) < k; });
         } catch (...) {
             failures[size_t(k)] = std::current_exception();
@@ -1013,6 +1016,8 @@ void readRows(const char *end, int elementCount, const std::vector<const char *>
             inline_.push_back(k); // no thread to be had: done here
         }
     }
+    // Made while the other pieces are converted.
+    std::vector<std::vector<QVariant>> loaded(n);
     runPiece(0);
     for (int k : inline_)
         runPiece(k);
@@ -1022,6 +1027,10 @@ void readRows(const char *end, int elementCount, const std::vector<const char *>
         if (failure)
             std::rethrow_exception(failure);
     }
+    auto to = loaded.begin();
+    for (auto &piece : rows)
+        to = std::move(piece.begin(), piece.end(), to);
+    rows.clear();
     table.AppendRows(std::move(loaded));
     table.MergeChangeLog();
 }
