@@ -572,12 +572,13 @@ TEST(DataNode, ARefusedValueNamesTheElement)
     EXPECT_EQ(f.innerCode, 0);
 }
 
-// Large answers are converted in pieces side by side: the rows still come in
-// their order, and of several refused values the first in row order is the
-// one reported, wherever the pieces happen to be cut.
+// Large answers are converted in pieces side by side (on a machine with more
+// than one core): the rows still come in their order, and of several refused
+// values the first in row order is the one reported, wherever the pieces
+// happen to be cut.
 TEST(DataNode, ALargeAnswerKeepsItsRowOrderAndReportsItsFirstRefusal)
 {
-    constexpr int Rows = 40000;
+    constexpr int Rows = 80000;
     auto build = [](std::initializer_list<int> refused) {
         Payload p;
         p.column("id", 6, 4).column("name", 2, 40).column("group", 2, 10).column("at", 5, 8);
@@ -618,6 +619,92 @@ TEST(DataNode, ALargeAnswerKeepsItsRowOrderAndReportsItsFirstRefusal)
         EXPECT_TRUE(f.originMessage.startsWith(QStringLiteral("SET FIELD[id]={\"bad%1\"}").arg(refused[0])))
             << f.originMessage.toStdString();
     }
+}
+
+// A payload of many rows written with the builder, with the places of row
+// lengths and elements noted, so that a test can damage them.
+struct RawRows
+{
+    QByteArray bytes;
+    std::vector<qsizetype> rowLength; // offset of each row's stated length
+    std::vector<qsizetype> rowSize;
+    std::vector<qsizetype> element; // offset of each row's "n" element
+};
+
+RawRows rawRows(int rows)
+{
+    xp::BsonBuilder b(1 << 20);
+    b.beginDocument("Vars");
+    b.end();
+    b.beginArray("DataStruct");
+    const char *names[] = {"n", "a", "b", "c"};
+    for (quint32 c = 0; c < 4; ++c) {
+        b.beginDocument(xp::BsonBuilder::Index(c));
+        b.appendString("Name", std::string_view(names[c]));
+        b.appendInt32("Type", c == 0 ? etInt32 : etString);
+        b.appendInt32("Size", 20);
+        b.end();
+    }
+    b.end();
+    b.beginArray("Data");
+    RawRows raw;
+    for (int r = 0; r < rows; ++r) {
+        const xp::BsonBuilder::Index key{quint32(r)};
+        raw.rowLength.push_back(b.size() + 2 + qsizetype(std::string_view(key).size()));
+        b.beginDocument(key);
+        raw.element.push_back(b.size());
+        b.appendInt32("n", r);
+        b.appendString("a", std::string_view("Иванов"));
+        b.appendString("b", std::string_view("ИС-11"));
+        b.appendString("c", std::string_view("x"));
+        b.end();
+        raw.rowSize.push_back(b.size() - raw.rowLength.back());
+    }
+    raw.bytes = b.finish();
+    return raw;
+}
+
+// A row's stated length is not trusted, as the BSON unit's reader does not
+// trust it: rows are checked side by side by their stated lengths, and when
+// one does not end where it said, the payload is read again in order.
+TEST(DataNode, RowsThatStateAWrongLengthStillArriveWhole)
+{
+    constexpr int Rows = 60000;
+    for (int damaged : {0, 7, Rows / 2, Rows - 2}) {
+        SCOPED_TRACE(damaged);
+        RawRows raw = rawRows(Rows);
+        // Stating the length of this row and the next: a walk by stated lengths
+        // would lose the next row.
+        qToLittleEndian(qint32(raw.rowSize[size_t(damaged)] + raw.rowSize[size_t(damaged) + 1] + 2
+                               + qsizetype(QByteArray::number(damaged + 1).size())),
+                        raw.bytes.data() + raw.rowLength[size_t(damaged)]);
+        auto node = deserialize(raw.bytes);
+        ASSERT_NE(node, nullptr);
+        TBufDataset &t = *node->DataSet();
+        ASSERT_EQ(t.RecordCount(), Rows);
+        int r = 0;
+        for (t.First(); !t.Eof(); t.Next(), ++r)
+            ASSERT_EQ(t.FieldByName(u"n")->AsInteger(), r);
+    }
+}
+
+// The rows are checked before any value counts: a malformed row far on is
+// reported, not a value refused in an earlier row.
+TEST(DataNode, AMalformedRowIsReportedBeforeAnEarlierRefusedValue)
+{
+    constexpr int Rows = 60000;
+    RawRows raw = rawRows(Rows);
+    // Row 5 refuses its value: "a" (a text) under "n"'s name is not an integer.
+    raw.bytes[raw.element[5] + 1] = 'a';
+    raw.bytes[raw.element[5] + 1 + 2 + 4 + 1] = 'n';
+    const Failure refused = deserializeFailure(raw.bytes);
+    EXPECT_TRUE(refused.originMessage.startsWith(QStringLiteral("SET FIELD[n]="))) << refused.originMessage.toStdString();
+
+    // An element of a kind nobody reads, in a late row.
+    raw.bytes[raw.element[Rows - 100]] = char(6);
+    const Failure f = deserializeFailure(raw.bytes);
+    EXPECT_EQ(f.code, 201);
+    EXPECT_EQ(f.originMessage, QStringLiteral("Unimplemented element handler 6"));
 }
 
 // Sets the zone of this process for one test.
