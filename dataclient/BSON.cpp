@@ -1413,8 +1413,6 @@ BsonBuilder::BsonBuilder(QByteArray reuse) : m_bytes(std::move(reuse))
 
 void BsonBuilder::clear()
 {
-    if (!m_data)
-        *this = BsonBuilder();
     m_size = 4;
     m_open.clear();
     m_open.append(0);
@@ -1436,7 +1434,7 @@ void BsonBuilder::end()
 {
     if (m_open.isEmpty())
         throw EBSONException(QStringLiteral("BsonBuilder: nothing open to end"));
-    if (m_capacity == m_size)
+    if (m_capacity - m_size < 1)
         grow(1);
     m_data[m_size++] = 0;
     const qsizetype start = m_open.last();
@@ -1491,9 +1489,12 @@ QByteArray BsonBuilder::finish()
         end();
     m_bytes.truncate(m_size);
     QByteArray out = std::move(m_bytes);
+    // A new document, its memory taken when it is written to.
     m_bytes = QByteArray();
     m_data = nullptr;
-    m_size = m_capacity = 0;
+    m_capacity = 0;
+    m_size = 4;
+    m_open.append(0);
     return out;
 }
 

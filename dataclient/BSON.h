@@ -691,8 +691,8 @@ public:
     void appendMaxKey(std::string_view name) { element(127, name, 0); }
 
     qsizetype size() const { return m_size; }
-    // Closes what is still open and hands over the bytes; the builder is
-    // empty afterwards.
+    // Closes what is still open and hands over the bytes; the builder then
+    // holds a new empty document.
     QByteArray finish();
 
     // The decimal name of an array element.

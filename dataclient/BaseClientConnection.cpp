@@ -292,7 +292,10 @@ void TBaseClientConnection::ParseBuffer(bool UntilHandled)
             ++PacketCount;
             IdleCount = 0;
             const qint32 length = Packet->Header.PayloadLength;
-            if (length > DirectPayloadSize && m_recycled.isDetached() && m_recycled.capacity() >= length) {
+            // Memory kept for a large answer takes one of at least half its size,
+            // so that a small answer does not hold on to a large block.
+            if (length > DirectPayloadSize && m_recycled.isDetached() && m_recycled.capacity() >= length
+                && m_recycled.capacity() / 2 <= length) {
                 // Sole owner: the taker's reads of it happened before its release.
                 std::atomic_thread_fence(std::memory_order_acquire);
                 Packet->Payload = std::move(m_recycled);

@@ -780,6 +780,9 @@ TEST(BsonBuilder, WritesTheBytesOfTheSameDocument)
 {
     xp::BsonBuilder empty;
     EXPECT_EQ(empty.finish(), hex("05000000 00"));
+    empty.appendInt32("i", 1); // a new document after finish
+    EXPECT_EQ(empty.finish(), docOf(element(16, "i", le32(1))));
+    EXPECT_EQ(empty.finish(), hex("05000000 00"));
 
     // Left open: finish closes the array and the document around it.
     xp::BsonBuilder open(1);
