@@ -126,9 +126,7 @@ std::unique_ptr<TDataNode> TBSONFormat::Deserialize(const QByteArray &bytes, boo
 
 void TBSONFormat::Serialize(QByteArray &bytes, TDataNode &node)
 {
-    TMemoryStream stream;
-    BsonFromDataNode(node, stream);
-    bytes = stream.Bytes();
+    bytes = xp::bsonPayloadOf(node);
 }
 
 std::unique_ptr<TDataNode> TJSONFormat::Deserialize(const QByteArray &, bool) { return nullptr; }
@@ -369,9 +367,15 @@ std::string_view viewOf(const QByteArray &bytes)
 
 void BsonFromDataNode(TDataNode &node, TStream &stream)
 {
+    const QByteArray bytes = xp::bsonPayloadOf(node);
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+QByteArray xp::bsonPayloadOf(TDataNode &node)
+{
     TBufDataset &table = *node.DataSet();
     if (node.Vars.Count() == 0 && (!table.Active() || table.IsEmpty()))
-        return;
+        return QByteArray();
 
     std::vector<Slot<int>> vars;
     for (int i = 0; i < node.Vars.Count(); ++i) {
@@ -405,8 +409,7 @@ void BsonFromDataNode(TDataNode &node, TStream &stream)
         }
     }
     b.end();
-    const QByteArray bytes = b.finish();
-    stream.WriteBuffer(bytes.constData(), bytes.size());
+    return b.finish();
 }
 
 // --- reading
