@@ -817,7 +817,8 @@ qint32 TBSONDocument::GetSize() const
 
 void TBSONDocument::readFrom(BsonReader &reader)
 {
-    Clear(); // also drops the name index; it is rebuilt when first needed
+    if (!m_items.empty() || m_index)
+        Clear(); // also drops the name index; it is rebuilt when first needed
     reader.enter();
     if (reader.left() < 4)
         throw Exception(QStringLiteral("_ReadDocument: cannot read length"));
@@ -831,7 +832,8 @@ void TBSONDocument::readFrom(BsonReader &reader)
     for (;;) {
         if (reader.left() < 1)
             throw Exception(QStringLiteral("_ReadDocument: missing terminating zero"));
-        const quint8 kind = reader.byte();
+        const quint8 kind = quint8(*reader.pos());
+        reader.seek(reader.pos() + 1);
         if (kind == 0)
             break;
         const std::string_view name = reader.cstring("_ReadDocument: element name not terminated");
@@ -959,8 +961,7 @@ QString TBSONStringItem::ToString() const
 
 void TBSONStringItem::readValue(BsonReader &reader)
 {
-    const std::string_view text = reader.string();
-    m_text.assign(text.data(), text.size());
+    m_text.assignFresh(reader.string());
 }
 void TBSONStringItem::writeValue(BsonWriter &writer) const { writer.string(m_text); }
 

@@ -73,12 +73,12 @@ public:
 
     void assign(const char *data, std::size_t size);
     void assign(std::string_view s) { assign(s.data(), s.size()); }
-    // assign for a string that is still empty (a name just read): no old
-    // bytes to let go, short ones copied inline.
+    // assign, quicker for a string still empty (a name or text just read):
+    // no old bytes to let go, short ones copied inline.
     void assignFresh(std::string_view s)
     {
         const std::size_t n = s.size();
-        if (n > Inline || n < 4) {
+        if (m_size != 0 || n > Inline || n < 4) {
             assign(s.data(), n);
             return;
         }
