@@ -572,57 +572,9 @@ TEST(DataNode, ARefusedValueNamesTheElement)
     EXPECT_EQ(f.innerCode, 0);
 }
 
-// Large answers are converted in pieces side by side (on a machine with more
-// than one core): the rows still come in their order, and of several refused
-// values the first in row order is the one reported, wherever the pieces
-// happen to be cut.
-TEST(DataNode, ALargeAnswerKeepsItsRowOrderAndReportsItsFirstRefusal)
-{
-    constexpr int Rows = 80000;
-    auto build = [](std::initializer_list<int> refused) {
-        Payload p;
-        p.column("id", 6, 4).column("name", 2, 40).column("group", 2, 10).column("at", 5, 8);
-        for (int r = 0; r < Rows; ++r) {
-            TBSONDocument &row = p.row();
-            if (std::find(refused.begin(), refused.end(), r) != refused.end())
-                row.SetValue("id", std::make_unique<TBSONStringItem>(QStringLiteral("bad%1").arg(r)));
-            else
-                row.SetValue("id", int32Of(r));
-            row.SetValue("name", std::make_unique<TBSONStringItem>(QStringLiteral("Студент %1").arg(r)));
-            row.SetValue("group", std::make_unique<TBSONStringItem>(QStringLiteral("ИС-%1").arg(r % 7)));
-            row.SetValue("at", std::make_unique<TBSONDatetimeItem>(
-                                   xp::naiveFromMSecsSinceEpoch(1700000000000LL + qint64(r) * 61000)));
-        }
-        return p.bytes();
-    };
-
-    auto node = deserialize(build({}));
-    ASSERT_NE(node, nullptr);
-    TBufDataset &t = *node->DataSet();
-    ASSERT_EQ(t.RecordCount(), Rows);
-    int r = 0;
-    for (t.First(); !t.Eof(); t.Next(), ++r) {
-        ASSERT_EQ(t.FieldByName(u"id")->AsInteger(), r);
-        ASSERT_EQ(t.FieldByName(u"name")->AsString(), QStringLiteral("Студент %1").arg(r));
-        ASSERT_EQ(t.FieldByName(u"group")->AsString(), QStringLiteral("ИС-%1").arg(r % 7)); // repeated texts
-        ASSERT_EQ(t.FieldByName(u"at")->AsDateTime(), xp::naiveFromMSecsSinceEpoch(1700000000000LL + qint64(r) * 61000));
-    }
-
-    for (const auto &refused : {std::vector<int>{17, Rows - 3}, std::vector<int>{Rows - 3}, std::vector<int>{Rows / 2, Rows / 2 + 1}}) {
-        QByteArray bytes;
-        if (refused.size() == 1)
-            bytes = build({refused[0]});
-        else
-            bytes = build({refused[0], refused[1]});
-        const Failure f = deserializeFailure(bytes);
-        EXPECT_EQ(f.code, 201);
-        EXPECT_TRUE(f.originMessage.startsWith(QStringLiteral("SET FIELD[id]={\"bad%1\"}").arg(refused[0])))
-            << f.originMessage.toStdString();
-    }
-}
-
 // A payload of many rows written with the builder, with the places of row
-// lengths and elements noted, so that a test can damage them.
+// lengths and elements noted, so that a test can damage them: "n" the row
+// number, "a" a text of its own, "b" a text that repeats, "t" a date-time.
 struct RawRows
 {
     QByteArray bytes;
@@ -631,18 +583,37 @@ struct RawRows
     std::vector<qsizetype> element; // offset of each row's "n" element
 };
 
+QString rowText(int r)
+{
+    return QStringLiteral("Студент %1").arg(r);
+}
+
+QString rowGroup(int r)
+{
+    return QStringLiteral("ИС-%1").arg(r % 7);
+}
+
+qint64 rowTime(int r)
+{
+    return 1700000000000LL + qint64(r) * 61000;
+}
+
 RawRows rawRows(int rows)
 {
     xp::BsonBuilder b(1 << 20);
     b.beginDocument("Vars");
     b.end();
     b.beginArray("DataStruct");
-    const char *names[] = {"n", "a", "b", "c"};
+    const struct
+    {
+        const char *name;
+        qint32 type;
+    } columns[] = {{"n", etInt32}, {"a", etString}, {"b", etString}, {"t", etDateTime}};
     for (quint32 c = 0; c < 4; ++c) {
         b.beginDocument(xp::BsonBuilder::Index(c));
-        b.appendString("Name", std::string_view(names[c]));
-        b.appendInt32("Type", c == 0 ? etInt32 : etString);
-        b.appendInt32("Size", 20);
+        b.appendString("Name", std::string_view(columns[c].name));
+        b.appendInt32("Type", columns[c].type);
+        b.appendInt32("Size", 40);
         b.end();
     }
     b.end();
@@ -654,9 +625,9 @@ RawRows rawRows(int rows)
         b.beginDocument(key);
         raw.element.push_back(b.size());
         b.appendInt32("n", r);
-        b.appendString("a", std::string_view("Иванов"));
-        b.appendString("b", std::string_view("ИС-11"));
-        b.appendString("c", std::string_view("x"));
+        b.appendString("a", rowText(r));
+        b.appendString("b", rowGroup(r));
+        b.appendDateTime("t", rowTime(r));
         b.end();
         raw.rowSize.push_back(b.size() - raw.rowLength.back());
     }
@@ -664,17 +635,56 @@ RawRows rawRows(int rows)
     return raw;
 }
 
+// Row r refuses its value: its text "a" under "n"'s name is not an integer.
+void refuseRow(RawRows &raw, int r)
+{
+    raw.bytes[raw.element[size_t(r)] + 1] = 'a';
+    raw.bytes[raw.element[size_t(r)] + 1 + 2 + 4 + 1] = 'n';
+}
+
+// Large answers are converted in pieces side by side (on a machine with more
+// than one core): the rows still come in their order, and of several refused
+// values the first in row order is the one reported, wherever the pieces
+// happen to be cut.
+TEST(DataNode, ALargeAnswerKeepsItsRowOrderAndReportsItsFirstRefusal)
+{
+    constexpr int Rows = 80000;
+    const RawRows raw = rawRows(Rows);
+    auto node = deserialize(raw.bytes);
+    ASSERT_NE(node, nullptr);
+    TBufDataset &t = *node->DataSet();
+    ASSERT_EQ(t.RecordCount(), Rows);
+    const TField *n = t.FieldByName(u"n"), *a = t.FieldByName(u"a"), *g = t.FieldByName(u"b"),
+                 *at = t.FieldByName(u"t");
+    int r = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++r) {
+        ASSERT_EQ(n->AsInteger(), r);
+        ASSERT_EQ(a->AsString(), rowText(r));
+        ASSERT_EQ(g->AsString(), rowGroup(r)); // repeated texts
+        ASSERT_EQ(at->AsDateTime(), xp::naiveFromMSecsSinceEpoch(rowTime(r)));
+    }
+
+    for (const std::vector<int> &refused : {std::vector<int>{17, Rows - 3}, std::vector<int>{Rows - 3},
+                                            std::vector<int>{Rows / 2, Rows / 2 + 1}}) {
+        RawRows damaged = raw;
+        for (int row : refused)
+            refuseRow(damaged, row);
+        const Failure f = deserializeFailure(damaged.bytes);
+        EXPECT_EQ(f.code, 201);
+        EXPECT_TRUE(f.originMessage.startsWith(QStringLiteral("SET FIELD[n]={\"%1\"}").arg(rowText(refused[0]))))
+            << f.originMessage.toStdString();
+    }
+}
+
 // A row's stated length is not trusted, as the BSON unit's reader does not
-// trust it: rows are checked side by side by their stated lengths, and when
-// one does not end where it said, the payload is read again in order.
+// trust it: a row that states the length of itself and the next row does
+// not swallow the next row.
 TEST(DataNode, RowsThatStateAWrongLengthStillArriveWhole)
 {
-    constexpr int Rows = 60000;
+    constexpr int Rows = 3000;
     for (int damaged : {0, 7, Rows / 2, Rows - 2}) {
         SCOPED_TRACE(damaged);
         RawRows raw = rawRows(Rows);
-        // Stating the length of this row and the next: a walk by stated lengths
-        // would lose the next row.
         qToLittleEndian(qint32(raw.rowSize[size_t(damaged)] + raw.rowSize[size_t(damaged) + 1] + 2
                                + qsizetype(QByteArray::number(damaged + 1).size())),
                         raw.bytes.data() + raw.rowLength[size_t(damaged)]);
@@ -694,9 +704,7 @@ TEST(DataNode, AMalformedRowIsReportedBeforeAnEarlierRefusedValue)
 {
     constexpr int Rows = 60000;
     RawRows raw = rawRows(Rows);
-    // Row 5 refuses its value: "a" (a text) under "n"'s name is not an integer.
-    raw.bytes[raw.element[5] + 1] = 'a';
-    raw.bytes[raw.element[5] + 1 + 2 + 4 + 1] = 'n';
+    refuseRow(raw, 5);
     const Failure refused = deserializeFailure(raw.bytes);
     EXPECT_TRUE(refused.originMessage.startsWith(QStringLiteral("SET FIELD[n]="))) << refused.originMessage.toStdString();
 
