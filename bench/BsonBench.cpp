@@ -389,6 +389,45 @@ void buildOurs(TBSONDocument &doc, const std::vector<Node> &nodes)
         doc.SetValue(std::string_view(n.name), makeOurs(n));
 }
 
+void appendOurs(xp::BsonBuilder &b, const std::vector<Node> &nodes)
+{
+    for (const Node &n : nodes) {
+        const std::string_view key(n.name);
+        switch (n.kind) {
+        case 1: b.appendDouble(key, n.d); break;
+        case 2: b.appendString(key, std::string_view(n.text)); break;
+        case 3:
+            b.beginDocument(key);
+            appendOurs(b, n.children);
+            b.end();
+            break;
+        case 4:
+            b.beginArray(key);
+            appendOurs(b, n.children);
+            b.end();
+            break;
+        case 5: b.appendBinary(key, n.text.data(), qsizetype(n.text.size())); break;
+        case 7: b.appendObjectID(key, n.oid); break;
+        case 8: b.appendBoolean(key, n.i != 0); break;
+        case 9: b.appendDateTime(key, n.i); break;
+        case 10: b.appendNull(key); break;
+        case 11: b.appendRegEx(key, n.text, n.text2); break;
+        case 12: b.appendDBRef(key, n.text, n.oid); break;
+        case 13: b.appendCode(key, n.text); break;
+        case 14: b.appendSymbol(key, n.text); break;
+        case 15:
+            b.beginCodeWithScope(key, n.text);
+            appendOurs(b, n.children);
+            b.end();
+            break;
+        case 16: b.appendInt32(key, qint32(n.i)); break;
+        case 18: b.appendInt64(key, n.i); break;
+        case 127: b.appendMaxKey(key); break;
+        case 255: b.appendMinKey(key); break;
+        }
+    }
+}
+
 void visitOurs(const TBSONDocument &doc, Sink &sink);
 
 void visitOursItem(const TBSONItem *it, Sink &sink)
@@ -497,8 +536,20 @@ void decodeLibbson(benchmark::State &state, const Sample &s)
     state.SetBytesProcessed(qint64(state.iterations()) * s.bytes.size());
 }
 
-// Building the document and writing it: what a payload writer does.
+// Appending the elements into one buffer, as libbson does: our encode path.
 void encodeOurs(benchmark::State &state, const Sample &s)
+{
+    for (auto _ : state) {
+        xp::BsonBuilder b;
+        appendOurs(b, s.nodes);
+        const QByteArray bytes = b.finish();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * s.bytes.size());
+}
+
+// Building a document of element objects and writing it.
+void buildAndWriteOurs(benchmark::State &state, const Sample &s)
 {
     for (auto _ : state) {
         TBSONDocument doc;
@@ -562,6 +613,12 @@ bool sameBytes()
         buildOurs(doc, s.nodes);
         TMemoryStream out;
         doc.WriteStream(out);
+        xp::BsonBuilder builder;
+        appendOurs(builder, s.nodes);
+        if (builder.finish() != s.bytes) {
+            std::fprintf(stderr, "%s: the builder's bytes differ from libbson's\n", s.name);
+            ok = false;
+        }
         TBytesStream in(s.bytes);
         TBSONDocument read;
         read.ReadStream(in);
@@ -590,6 +647,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("decode/libbson/" + n).c_str(), decodeLibbson, s)->ComputeStatistics("min", fastest);
         benchmark::RegisterBenchmark(("encode/ours/" + n).c_str(), encodeOurs, s)->ComputeStatistics("min", fastest);
         benchmark::RegisterBenchmark(("encode/libbson/" + n).c_str(), encodeLibbson, s)->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("build+write/ours/" + n).c_str(), buildAndWriteOurs, s)->ComputeStatistics("min", fastest);
         benchmark::RegisterBenchmark(("write-only/ours/" + n).c_str(), writeOurs, s)->ComputeStatistics("min", fastest);
     }
     benchmark::Initialize(&argc, argv);
@@ -610,6 +668,7 @@ int main(int argc, char **argv)
         };
         ratio("decode/ours/", "decode/libbson/");
         ratio("encode/ours/", "encode/libbson/");
+        ratio("build+write/ours/", "encode/libbson/");
         ratio("write-only/ours/", "encode/libbson/");
     }
     return 0;

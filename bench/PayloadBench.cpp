@@ -1,6 +1,7 @@
 // Decoding speed of a large answer payload: the client's share of every
 // query. The payload is shaped like the data service's answers.
 #include "BSON.h"
+#include "CRC32.h"
 #include "Serializers.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +102,23 @@ void BM_DeserializePayload(benchmark::State &state)
     state.SetBytesProcessed(qint64(bytes.size()) * state.iterations());
 }
 BENCHMARK(BM_DeserializePayload)->ArgName("distinctTimes")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The payload CRC of a large answer, which both ends compute: the dispatched
+// form (carry-less multiplication where the CPU has it) and the table form.
+void BM_PayloadCrc32(benchmark::State &state)
+{
+    const QByteArray bytes = buildPayload(rowCount(), false);
+    for (auto _ : state) {
+        quint32 reg = 0xFFFFFFFFu;
+        if (state.range(0))
+            Crc32Update(bytes.constData(), bytes.size(), reg);
+        else
+            reg = xp::crc32Sliced(bytes.constData(), bytes.size(), reg);
+        benchmark::DoNotOptimize(reg);
+    }
+    state.SetBytesProcessed(qint64(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_PayloadCrc32)->ArgName("dispatched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

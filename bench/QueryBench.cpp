@@ -16,13 +16,14 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -195,53 +196,114 @@ void countRows(benchmark::State &state)
     state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * Rows, benchmark::Counter::kIsRate);
 }
 
-// libpq: the query and every value read as text.
+// libpq: the query and every value read as text; false with the reason
+// when it failed.
+bool runLibpq(std::string &why)
+{
+    PGresult *r = PQexec(fixture().direct, BenchQuery);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != Rows) {
+        why = PQresultErrorMessage(r);
+        PQclear(r);
+        return false;
+    }
+    size_t bytes = 0;
+    const int rows = PQntuples(r), cols = PQnfields(r);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const char *v = PQgetvalue(r, i, j);
+            bytes += size_t(PQgetlength(r, i, j)) + size_t(v[0]);
+        }
+    benchmark::DoNotOptimize(bytes);
+    PQclear(r);
+    return true;
+}
+
+// The whole path: request, service, PostgreSQL, answer, decoded into the
+// dataset; the seconds of the answer and of the decoding.
+bool runService(double &answer, double &decode)
+{
+    Fixture &f = fixture();
+    TQueryCommand q(QString::fromUtf8(BenchQuery));
+    const auto t0 = std::chrono::steady_clock::now();
+    f.client->send(q);
+    const auto t1 = std::chrono::steady_clock::now();
+    q.CheckAnswer();
+    const auto t2 = std::chrono::steady_clock::now();
+    answer = std::chrono::duration<double>(t1 - t0).count();
+    decode = std::chrono::duration<double>(t2 - t1).count();
+    return q.InputData && q.InputData->DataSet()->RecordCount() == Rows;
+}
+
 void directLibpq(benchmark::State &state)
 {
-    PGconn *c = fixture().direct;
+    std::string why;
     for (auto _ : state) {
-        PGresult *r = PQexec(c, BenchQuery);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != Rows) {
-            state.SkipWithError(PQresultErrorMessage(r));
-            PQclear(r);
+        if (!runLibpq(why)) {
+            state.SkipWithError(why.c_str());
             break;
         }
-        size_t bytes = 0;
-        const int rows = PQntuples(r), cols = PQnfields(r);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) {
-                const char *v = PQgetvalue(r, i, j);
-                bytes += size_t(PQgetlength(r, i, j)) + size_t(v[0]);
-            }
-        benchmark::DoNotOptimize(bytes);
-        PQclear(r);
     }
     countRows(state);
 }
 
-// The whole path: request, service, PostgreSQL, answer, decoded into the dataset.
 void throughService(benchmark::State &state)
 {
-    Fixture &f = fixture();
     double wire = 0, decode = 0;
     for (auto _ : state) {
-        TQueryCommand q(QString::fromUtf8(BenchQuery));
-        const auto t0 = std::chrono::steady_clock::now();
-        f.client->send(q);
-        const auto t1 = std::chrono::steady_clock::now();
-        q.CheckAnswer();
-        const auto t2 = std::chrono::steady_clock::now();
-        if (!q.InputData || q.InputData->DataSet()->RecordCount() != Rows) {
+        double a = 0, d = 0;
+        if (!runService(a, d)) {
             state.SkipWithError("wrong row count");
             break;
         }
-        wire += std::chrono::duration<double>(t1 - t0).count();
-        decode += std::chrono::duration<double>(t2 - t1).count();
+        wire += a;
+        decode += d;
     }
     countRows(state);
     // Seconds per query of each half.
     state.counters["answer_s"] = wire / double(state.iterations());
     state.counters["decode_s"] = decode / double(state.iterations());
+}
+
+// Both ways in turn, so that a machine busy with other work weighs on both
+// alike; the fastest of each is compared.
+struct Paired
+{
+    double libpq = 1e9, service = 1e9, answer = 0, decode = 0;
+    std::vector<double> ratios;
+};
+
+Paired &paired()
+{
+    static Paired p;
+    return p;
+}
+
+void alternating(benchmark::State &state)
+{
+    Paired &p = paired();
+    std::string why;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!runLibpq(why)) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        const double pq = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double a = 0, d = 0;
+        if (!runService(a, d)) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+        p.libpq = std::min(p.libpq, pq);
+        if (a + d < p.service) {
+            p.service = a + d;
+            p.answer = a;
+            p.decode = d;
+        }
+        p.ratios.push_back((a + d) / pq);
+    }
+    state.counters["libpq_ms"] = p.libpq * 1e3;
+    state.counters["service_ms"] = p.service * 1e3;
 }
 
 // The client's decoding alone: answer bytes into the dataset.
@@ -255,19 +317,6 @@ void decodeOnly(benchmark::State &state)
     }
     countRows(state);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.GetAdjustedRealTime() / 1e3; // reported in ms
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 
@@ -290,17 +339,22 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     benchmark::RegisterBenchmark("decode/client", decodeOnly)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RegisterBenchmark("query/alternating", alternating)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     tearDown();
 
-    const auto pq = reporter.seconds.find("query/libpq"), svc = reporter.seconds.find("query/service");
-    if (pq != reporter.seconds.end() && svc != reporter.seconds.end() && pq->second > 0) {
-        std::printf("\n%d rows x 10 columns\n", Rows);
-        std::printf("  libpq:   %10.0f rows/s\n", Rows / pq->second);
-        std::printf("  service: %10.0f rows/s\n", Rows / svc->second);
-        std::printf("  ratio service/libpq time: %.2f (target: at most 1.5)\n", svc->second / pq->second);
+    const Paired &p = paired();
+    if (p.libpq > 0 && p.libpq < 1e9 && p.service < 1e9) {
+        std::vector<double> ratios = p.ratios;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("\n%d rows x 10 columns, fastest of %zu alternating runs\n", Rows, p.ratios.size());
+        std::printf("  libpq:   %8.1f ms %10.0f rows/s\n", p.libpq * 1e3, Rows / p.libpq);
+        std::printf("  service: %8.1f ms %10.0f rows/s (answer %.1f ms, decode %.1f ms)\n", p.service * 1e3,
+                    Rows / p.service, p.answer * 1e3, p.decode * 1e3);
+        std::printf("  ratio service/libpq time: %.2f fastest, %.2f median of pairs (target: at most 1.5)\n",
+                    p.service / p.libpq, ratios[ratios.size() / 2]);
     }
     return 0;
 }

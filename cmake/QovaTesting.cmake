@@ -1,13 +1,18 @@
-# qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [GUI] [LABEL l])
+# qova_add_test(NAME SOURCES files... LIBS libs... [DATABASE] [DATASERVICE] [GUI] [LABEL l])
 # Builds one GoogleTest binary and registers its cases with ctest under one
 # label: "database" for tests that need the throwaway PostgreSQL cluster
 # fixture (widget tests among them), "gui" for the other widget tests (they
-# get a QApplication main), else LABEL or "unit". One label:
+# get a QApplication main), else LABEL or "unit". DATASERVICE tests also need
+# the real data service running in front of the cluster
+# (testing/TestDataService.h) and imply DATABASE. One label, one fixture:
 # gtest_discover_tests does not pass a list through.
 include(GoogleTest)
 
 function(qova_add_test name)
-  cmake_parse_arguments(T "DATABASE;GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DATABASE;DATASERVICE;GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(T_DATASERVICE)
+    set(T_DATABASE ON)
+  endif()
   add_executable(${name} ${T_SOURCES})
   set(main qova_test_main)
   if(T_GUI)
@@ -22,7 +27,13 @@ function(qova_add_test name)
   set(props "")
   if(T_DATABASE)
     set(label database)
-    list(APPEND props FIXTURES_REQUIRED pgcluster ENVIRONMENT "QOVA_PG_ENV=${QOVA_PG_ENV_FILE}")
+    # The data service stands on the cluster, so requiring it keeps the
+    # cluster up as well; its address sits beside the cluster's.
+    set(fixture pgcluster)
+    if(T_DATASERVICE)
+      set(fixture dataservice)
+    endif()
+    list(APPEND props FIXTURES_REQUIRED ${fixture} ENVIRONMENT "QOVA_PG_ENV=${QOVA_PG_ENV_FILE}")
   endif()
   # A widget test against the cluster is a database test: it needs the fixture.
   if(T_GUI AND NOT T_DATABASE)

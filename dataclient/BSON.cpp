@@ -58,6 +58,13 @@ public:
     static constexpr std::size_t FirstChunk = 4096;
     static constexpr std::size_t MaxChunk = 256 * 1024;
 
+    // inputSize: the bytes the read may take; its elements need a few times
+    // that, so that most reads fill a single chunk.
+    explicit Arena(qint64 inputSize)
+        : m_chunkSize(std::clamp<std::size_t>(std::size_t(std::max<qint64>(inputSize, 0)) * 8, FirstChunk, MaxChunk) / 2)
+    {
+    }
+
     void *allocate(std::size_t size)
     {
         const std::size_t n = (size + Header + 15) & ~std::size_t(15);
@@ -190,11 +197,11 @@ void *heapBlock(std::size_t bytes)
 class ArenaScope
 {
 public:
-    ArenaScope()
+    explicit ArenaScope(qint64 inputSize)
     {
         if (XP_BSON_POOL) {
             m_previous = currentArena();
-            m_arena = new Arena;
+            m_arena = new Arena(inputSize);
             currentArena() = m_arena;
         }
     }
@@ -278,21 +285,31 @@ void BsonString::assign(const char *data, std::size_t size)
         m_size = quint32(size);
         return;
     }
-    char buf[Inline];
-    // Short copies without a library call: two overlapping words.
+    // Short copies without a library call: two overlapping words, read into
+    // registers first (the source may be our own bytes).
     if (size >= 8) {
-        std::memcpy(buf, data, 8);
-        std::memcpy(buf + size - 8, data + size - 8, 8);
+        quint64 a, b;
+        std::memcpy(&a, data, 8);
+        std::memcpy(&b, data + size - 8, 8);
+        release();
+        std::memcpy(m_inline, &a, 8);
+        std::memcpy(m_inline + size - 8, &b, 8);
     } else if (size >= 4) {
-        std::memcpy(buf, data, 4);
-        std::memcpy(buf + size - 4, data + size - 4, 4);
+        quint32 a, b;
+        std::memcpy(&a, data, 4);
+        std::memcpy(&b, data + size - 4, 4);
+        release();
+        std::memcpy(m_inline, &a, 4);
+        std::memcpy(m_inline + size - 4, &b, 4);
     } else if (size > 0) {
-        buf[0] = data[0];
-        buf[size / 2] = data[size / 2];
-        buf[size - 1] = data[size - 1];
+        const char a = data[0], b = data[size / 2], c = data[size - 1];
+        release();
+        m_inline[0] = a;
+        m_inline[size / 2] = b;
+        m_inline[size - 1] = c;
+    } else {
+        release();
     }
-    release();
-    std::memcpy(m_inline, buf, Inline);
     m_size = quint32(size);
 }
 
@@ -565,7 +582,7 @@ void TBSONItem::WriteStream(TStream &stream) const
 
 void TBSONItem::ReadStream(TStream &stream)
 {
-    ArenaScope arena;
+    ArenaScope arena(stream.Size() - stream.Position());
     readFromStream(stream, [this](BsonReader &r) { readValue(r); });
 }
 
@@ -800,7 +817,8 @@ qint32 TBSONDocument::GetSize() const
 
 void TBSONDocument::readFrom(BsonReader &reader)
 {
-    Clear(); // also drops the name index; it is rebuilt when first needed
+    if (!m_items.empty() || m_index)
+        Clear(); // also drops the name index; it is rebuilt when first needed
     reader.enter();
     if (reader.left() < 4)
         throw Exception(QStringLiteral("_ReadDocument: cannot read length"));
@@ -814,12 +832,13 @@ void TBSONDocument::readFrom(BsonReader &reader)
     for (;;) {
         if (reader.left() < 1)
             throw Exception(QStringLiteral("_ReadDocument: missing terminating zero"));
-        const quint8 kind = reader.byte();
+        const quint8 kind = quint8(*reader.pos());
+        reader.seek(reader.pos() + 1);
         if (kind == 0)
             break;
         const std::string_view name = reader.cstring("_ReadDocument: element name not terminated");
         std::unique_ptr<TBSONItem> item = makeItem(kind);
-        item->m_name.assign(name.data(), name.size());
+        item->m_name.assignFresh(name);
         TBSONItem *raw = item.get();
         m_items.push_back(std::move(item));
         raw->readValue(reader);
@@ -839,7 +858,7 @@ void TBSONDocument::writeTo(BsonWriter &writer) const
 
 void TBSONDocument::ReadStream(TStream &stream)
 {
-    ArenaScope arena;
+    ArenaScope arena(stream.Size() - stream.Position());
     readFromStream(stream, [this](BsonReader &r) { readFrom(r); });
 }
 
@@ -942,8 +961,7 @@ QString TBSONStringItem::ToString() const
 
 void TBSONStringItem::readValue(BsonReader &reader)
 {
-    const std::string_view text = reader.string();
-    m_text.assign(text.data(), text.size());
+    m_text.assignFresh(reader.string());
 }
 void TBSONStringItem::writeValue(BsonWriter &writer) const { writer.string(m_text); }
 
@@ -1215,7 +1233,9 @@ TBSONDatetimeItem::TBSONDatetimeItem(const QDateTime &value) : TBSONItem(9), m_m
 
 void TBSONDatetimeItem::SetAsDateTime(const QDateTime &value)
 {
-    m_msecs = value.isValid() ? xp::naiveMSecsSinceEpoch(value) : DayZeroMSecs;
+    // The fields count: a local value in a daylight-saving gap is invalid
+    // yet holds them.
+    m_msecs = value.date().isValid() ? xp::naiveMSecsSinceEpoch(value) : DayZeroMSecs;
 }
 
 QDateTime TBSONDatetimeItem::GetAsDateTime() const
@@ -1370,3 +1390,113 @@ QString TBSONInt64Item::ToString() const
 
 void TBSONInt64Item::readValue(BsonReader &reader) { m_value = reader.fixed<qint64>(); }
 void TBSONInt64Item::writeValue(BsonWriter &writer) const { writer.fixed(m_value); }
+
+// xp::BsonBuilder
+
+namespace xp {
+
+BsonBuilder::BsonBuilder(qsizetype reserve)
+    : m_bytes(std::max<qsizetype>(reserve, 16), Qt::Uninitialized), m_data(m_bytes.data()), m_capacity(m_bytes.size())
+{
+    m_size = 4;
+    m_open.append(0);
+}
+
+BsonBuilder::BsonBuilder(QByteArray reuse) : m_bytes(std::move(reuse))
+{
+    // All of the memory there is, without touching its bytes.
+    m_bytes.resize(std::max<qsizetype>(m_bytes.capacity(), 256));
+    m_data = m_bytes.data();
+    m_capacity = m_bytes.size();
+    m_size = 4;
+    m_open.append(0);
+}
+
+void BsonBuilder::clear()
+{
+    m_size = 4;
+    m_open.clear();
+    m_open.append(0);
+}
+
+void BsonBuilder::grow(qsizetype need)
+{
+    if (need > std::numeric_limits<qint32>::max() - m_size)
+        throw EBSONException(QStringLiteral("BSON document too large"));
+    qsizetype capacity = std::max<qsizetype>(m_capacity, 16);
+    while (capacity - m_size < need)
+        capacity *= 2;
+    m_bytes.resize(capacity);
+    m_data = m_bytes.data();
+    m_capacity = capacity;
+}
+
+void BsonBuilder::end()
+{
+    if (m_open.isEmpty())
+        throw EBSONException(QStringLiteral("BsonBuilder: nothing open to end"));
+    if (m_capacity - m_size < 1)
+        grow(1);
+    m_data[m_size++] = 0;
+    const qsizetype start = m_open.last();
+    m_open.removeLast();
+    put32(m_data + start, quint32(m_size - start));
+    if (!m_open.isEmpty() && m_open.last() < 0) {
+        const qsizetype total = ~m_open.last();
+        m_open.removeLast();
+        put32(m_data + total, quint32(m_size - total));
+    }
+}
+
+void BsonBuilder::appendString(std::string_view name, const QString &text)
+{
+    // The conversion QString::toUtf8 makes, as the string element writes it
+    // (an unpaired surrogate becomes "?").
+    const QByteArray utf8 = text.toUtf8();
+    appendText(2, name, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void BsonBuilder::appendDateTime(std::string_view name, const QDateTime &value)
+{
+    // The fields count: a local value in a daylight-saving gap is invalid
+    // yet holds them.
+    const qint64 ms = value.date().isValid() ? naiveMSecsSinceEpoch(value) : TBSONDatetimeItem::DayZeroMSecs;
+    appendDateTime(name, wholeSecondMSecs(ms));
+}
+
+void BsonBuilder::appendRegEx(std::string_view name, std::string_view pattern, std::string_view options)
+{
+    char *p = element(11, name, qsizetype(pattern.size() + options.size()) + 2);
+    std::memcpy(p, pattern.data(), pattern.size());
+    p[pattern.size()] = 0;
+    std::memcpy(p + pattern.size() + 1, options.data(), options.size());
+    p[pattern.size() + 1 + options.size()] = 0;
+}
+
+void BsonBuilder::beginCodeWithScope(std::string_view name, std::string_view code)
+{
+    char *p = element(15, name, 4 + 5 + qsizetype(code.size()) + 4);
+    const qsizetype total = p - m_data;
+    put32(p + 4, quint32(code.size() + 1));
+    std::memcpy(p + 8, code.data(), code.size());
+    p[8 + code.size()] = 0;
+    m_open.append(~total);
+    m_open.append(m_size - 4);
+}
+
+QByteArray BsonBuilder::finish()
+{
+    while (!m_open.isEmpty())
+        end();
+    m_bytes.truncate(m_size);
+    QByteArray out = std::move(m_bytes);
+    // A new document, its memory taken when it is written to.
+    m_bytes = QByteArray();
+    m_data = nullptr;
+    m_capacity = 0;
+    m_size = 4;
+    m_open.append(0);
+    return out;
+}
+
+} // namespace xp

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -70,6 +73,24 @@ public:
 
     void assign(const char *data, std::size_t size);
     void assign(std::string_view s) { assign(s.data(), s.size()); }
+    // assign, quicker for a string still empty (a name or text just read):
+    // no old bytes to let go, short ones copied inline.
+    void assignFresh(std::string_view s)
+    {
+        const std::size_t n = s.size();
+        if (m_size != 0 || n > Inline || n < 4) {
+            assign(s.data(), n);
+            return;
+        }
+        if (n >= 8) {
+            std::memcpy(m_inline, s.data(), 8);
+            std::memcpy(m_inline + n - 8, s.data() + n - 8, 8);
+        } else {
+            std::memcpy(m_inline, s.data(), 4);
+            std::memcpy(m_inline + n - 4, s.data() + n - 4, 4);
+        }
+        m_size = quint32(n);
+    }
 
     const char *data() const { return m_size > Inline ? m_heap : m_inline; }
     std::size_t size() const { return m_size; }
@@ -596,3 +617,154 @@ protected:
 private:
     qint64 m_value;
 };
+
+namespace xp {
+
+// Writes a BSON document straight into one buffer, element by element: no
+// element objects, no allocation per value. This is the way to encode;
+// TBSONDocument is for documents read or edited as a whole. Documents and
+// arrays are opened and closed in order; each length is patched in when it
+// closes. Names and texts are UTF-8 bytes as they travel.
+class BsonBuilder
+{
+public:
+    // Opens the top document; reserve is a first guess of the whole size.
+    explicit BsonBuilder(qsizetype reserve = 256);
+    // Writes into the memory of an earlier document, so that long documents
+    // written again and again do not touch fresh memory each time.
+    explicit BsonBuilder(QByteArray reuse);
+
+    // Drops what was written and opens a new top document, keeping the memory.
+    void clear();
+
+    void appendDouble(std::string_view name, double value)
+    {
+        char *p = element(1, name, 8);
+        put64(p, std::bit_cast<quint64>(value));
+    }
+    void appendString(std::string_view name, std::string_view utf8) { appendText(2, name, utf8); }
+    void appendString(std::string_view name, const QString &text);
+    void beginDocument(std::string_view name) { beginNested(3, name); }
+    void beginArray(std::string_view name) { beginNested(4, name); }
+    // Closes the innermost open document or array.
+    void end();
+    void appendBinary(std::string_view name, const void *data, qsizetype size, quint8 subtype = 0)
+    {
+        char *p = element(5, name, 5 + size);
+        put32(p, quint32(size));
+        p[4] = char(subtype);
+        if (size > 0)
+            std::memcpy(p + 5, data, size_t(size));
+    }
+    // A binary element of size bytes that the caller fills in at the place returned.
+    char *appendBinarySpace(std::string_view name, qsizetype size, quint8 subtype = 0)
+    {
+        char *p = element(5, name, 5 + size);
+        put32(p, quint32(size));
+        p[4] = char(subtype);
+        return p + 5;
+    }
+    void appendObjectID(std::string_view name, const TBSONObjectID &id)
+    {
+        std::memcpy(element(7, name, 12), id.data(), 12);
+    }
+    void appendBoolean(std::string_view name, bool value) { *element(8, name, 1) = value ? 1 : 0; }
+    // Milliseconds since 1970-01-01 00:00 of a wall-clock value, as they are.
+    void appendDateTime(std::string_view name, qint64 msecs) { put64(element(9, name, 8), quint64(msecs)); }
+    // As TBSONDatetimeItem writes it: whole seconds, no value at all as the
+    // zero date 1899-12-30.
+    void appendDateTime(std::string_view name, const QDateTime &value);
+    void appendNull(std::string_view name) { element(10, name, 0); }
+    void appendRegEx(std::string_view name, std::string_view pattern, std::string_view options);
+    void appendDBRef(std::string_view name, std::string_view ns, const TBSONObjectID &id)
+    {
+        appendText(12, name, ns, 12);
+        std::memcpy(m_data + m_size - 12, id.data(), 12);
+    }
+    void appendCode(std::string_view name, std::string_view code) { appendText(13, name, code); }
+    void appendSymbol(std::string_view name, std::string_view text) { appendText(14, name, text); }
+    // Code with a scope: the scope's elements follow, then end().
+    void beginCodeWithScope(std::string_view name, std::string_view code);
+    void appendInt32(std::string_view name, qint32 value) { put32(element(16, name, 4), quint32(value)); }
+    void appendInt64(std::string_view name, qint64 value) { put64(element(18, name, 8), quint64(value)); }
+    void appendMinKey(std::string_view name) { element(255, name, 0); }
+    void appendMaxKey(std::string_view name) { element(127, name, 0); }
+
+    qsizetype size() const { return m_size; }
+    // Closes what is still open and hands over the bytes; the builder then
+    // holds a new empty document.
+    QByteArray finish();
+
+    // The decimal name of an array element.
+    class Index
+    {
+    public:
+        explicit Index(quint32 i)
+        {
+            char *p = m_digits + sizeof m_digits;
+            do {
+                *--p = char('0' + i % 10);
+                i /= 10;
+            } while (i);
+            m_begin = p;
+        }
+        operator std::string_view() const
+        {
+            return std::string_view(m_begin, size_t(m_digits + sizeof m_digits - m_begin));
+        }
+
+    private:
+        char m_digits[10];
+        const char *m_begin;
+    };
+
+private:
+    // Room for kind, name and n value bytes; returns where the value goes.
+    char *element(quint8 kind, std::string_view name, qsizetype n)
+    {
+        const qsizetype need = qsizetype(name.size()) + 2 + n;
+        if (m_capacity - m_size < need)
+            grow(need);
+        char *p = m_data + m_size;
+        p[0] = char(kind);
+        std::memcpy(p + 1, name.data(), name.size());
+        p[1 + name.size()] = 0;
+        m_size += need;
+        return p + 2 + name.size();
+    }
+    // A length-prefixed text, and extra bytes after it left to the caller.
+    void appendText(quint8 kind, std::string_view name, std::string_view text, qsizetype extra = 0)
+    {
+        char *p = element(kind, name, 5 + qsizetype(text.size()) + extra);
+        put32(p, quint32(text.size() + 1));
+        std::memcpy(p + 4, text.data(), text.size());
+        p[4 + text.size()] = 0;
+    }
+    void beginNested(quint8 kind, std::string_view name)
+    {
+        element(kind, name, 4);
+        m_open.append(m_size - 4);
+    }
+    void grow(qsizetype need);
+    static void put32(char *p, quint32 v)
+    {
+        v = qToLittleEndian(v);
+        std::memcpy(p, &v, 4);
+    }
+    static void put64(char *p, quint64 v)
+    {
+        v = qToLittleEndian(v);
+        std::memcpy(p, &v, 8);
+    }
+
+    QByteArray m_bytes;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+    // Where the length of each open document sits, the top one first. Code
+    // with a scope opens two: its total length (kept as ~offset), then the
+    // scope's; closing the scope closes both.
+    QVarLengthArray<qsizetype, 32> m_open;
+};
+
+} // namespace xp

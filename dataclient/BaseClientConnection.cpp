@@ -3,6 +3,7 @@
 #include "cxlogger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -54,6 +55,7 @@ void TBaseClientConnection::ClearBuffer()
         std::fill(Buffer.begin(), Buffer.end(), '\0');
         PendingPacket.reset();
         Packet.reset();
+        m_recycled = QByteArray();
         LastRead = 0;
         Carry = 0;
         HaveData = false;
@@ -134,6 +136,7 @@ bool TBaseClientConnection::ReadPass(bool UntilHandled)
 {
     // Bytes left from a packet returned by ReadSocket(true) are parsed first,
     // without waiting for the socket.
+    bool direct = false;
     if (!(UntilHandled && HaveData)) {
         // The event loop raises the receive handler, which sets DataEvent;
         // only this thread drives it, so the event needs no further wait.
@@ -141,9 +144,14 @@ bool TBaseClientConnection::ReadPass(bool UntilHandled)
         if (DataEvent.WaitFor(0) != xp::SimpleEvent::WaitResult::Signaled)
             return false;
         DataEvent.ResetEvent();
-        ReadAvailable();
+        // A payload under way with the buffer used up: its bytes go straight
+        // into the packet, without a copy through the buffer.
+        if (PendingPacket && !PendingPacket->Complete && ScanPos >= DataEnd)
+            direct = ReadIntoPacket();
+        else
+            ReadAvailable();
     }
-    Progress = false;
+    Progress = direct;
     Handled = false;
     ParseBuffer(UntilHandled);
     if (UntilHandled && Handled)
@@ -159,10 +167,30 @@ bool TBaseClientConnection::ReadPass(bool UntilHandled)
     return false;
 }
 
+bool TBaseClientConnection::ReadIntoPacket()
+{
+    const qint64 n = PendingPacket->ReadPayload(*Connection, MaxBufferSize);
+    if (n < 0)
+        throw SocketException(0, QString());
+    if (n == MaxBufferSize)
+        DataEvent.SetEvent(); // the rest is read in the next pass
+    // Nothing new in the buffer: the parse step only finishes the packet.
+    LastRead = 0;
+    ErrorCount = 0;
+    Carry = 0;
+    DataEnd = CarryAreaSize;
+    ReadPos = CarryAreaSize;
+    ScanPos = CarryAreaSize;
+    HaveData = true;
+    return n > 0;
+}
+
 void TBaseClientConnection::ReadAvailable()
 {
     // Everything the socket holds is read in one pass: a read that fills the
-    // space offered doubles the buffer and reads on behind it.
+    // space offered doubles the buffer and reads on behind it, unless what
+    // waits is mostly one long payload, which the next passes read straight
+    // into its packet.
     qint32 offset = CarryAreaSize;
     qint64 total = 0;
     for (;;) {
@@ -173,7 +201,7 @@ void TBaseClientConnection::ReadAvailable()
         total += n;
         if (n < space)
             break;
-        if (BufferSize >= MaxBufferSize) {
+        if (BufferSize >= MaxBufferSize || LargePayloadAhead(offset + qint32(n))) {
             DataEvent.SetEvent(); // the rest is read in the next pass
             break;
         }
@@ -187,6 +215,40 @@ void TBaseClientConnection::ReadAvailable()
     ReadPos = CarryAreaSize;
     ScanPos = CarryAreaSize - Carry;
     HaveData = true;
+}
+
+bool TBaseClientConnection::LargePayloadAhead(qint32 end) const
+{
+    if (PendingPacket && !PendingPacket->Complete
+        && qint64(PendingPacket->Header.PayloadLength) - PendingPacket->Received - (end - CarryAreaSize) > DirectPayloadSize)
+        return true;
+    // The same walk as the parse: payloads are skipped, not searched.
+    qint32 from = CarryAreaSize - Carry;
+    while (end - from >= PacketHeaderSize) {
+        const qint32 p = FindPacketMagic(Buffer, from, end - from, PacketMagic, PacketMagicLength);
+        if (p < 0 || end - p < PacketHeaderSize)
+            return false;
+        TPacketStruct h;
+        if (!CheckPacketHeader(h, Buffer, p) || h.PayloadLength > MaxPayloadLength) {
+            from = p + 1;
+            continue;
+        }
+        const qint64 payloadEnd = qint64(p) + PacketHeaderSize + std::max(h.PayloadLength, 0);
+        if (payloadEnd - end > DirectPayloadSize)
+            return true;
+        if (payloadEnd >= end)
+            return false;
+        from = qint32(payloadEnd);
+    }
+    return false;
+}
+
+void TBaseClientConnection::RecyclePayload(TPacket &packet)
+{
+    // The payload was handed on shared; once its taker lets go, this is the
+    // only reference left and the memory can take the next answer.
+    if (packet.Payload.size() > DirectPayloadSize && packet.Payload.size() <= MaxRecycledPayload)
+        m_recycled = packet.Payload;
 }
 
 void TBaseClientConnection::ParseBuffer(bool UntilHandled)
@@ -216,6 +278,7 @@ void TBaseClientConnection::ParseBuffer(bool UntilHandled)
                 // The packet is dropped; the bytes after it are still parsed.
                 krdbLog()->LogException(this, e, QStringLiteral("ReadSocket"));
             }
+            RecyclePayload(*done);
             continue;
         }
         if (DataEnd - ScanPos < PacketHeaderSize) {
@@ -228,6 +291,17 @@ void TBaseClientConnection::ParseBuffer(bool UntilHandled)
         if (r.Found) {
             ++PacketCount;
             IdleCount = 0;
+            const qint32 length = Packet->Header.PayloadLength;
+            // Memory kept for a large answer takes one of at least half its size,
+            // so that a small answer does not hold on to a large block.
+            if (length > DirectPayloadSize && m_recycled.isDetached() && m_recycled.capacity() >= length
+                && m_recycled.capacity() / 2 <= length) {
+                // Sole owner: the taker's reads of it happened before its release.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                Packet->Payload = std::move(m_recycled);
+                Packet->Payload.resize(length);
+                m_recycled = QByteArray();
+            }
             PendingPacket = std::move(Packet);
             Packet = std::make_unique<TPacket>();
             ReadPos = r.NextPos;

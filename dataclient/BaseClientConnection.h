@@ -31,6 +31,13 @@ public:
     // A single read pass grows the buffer up to this; more waiting data is read
     // in the next pass.
     static constexpr qint32 MaxBufferSize = 16 * 1024 * 1024;
+    // A payload with more than this still to come is read straight from the
+    // socket into its packet instead of through the buffer.
+    static constexpr qint32 DirectPayloadSize = 64 * 1024;
+    // The payload of the last large answer is kept for the next one once its
+    // command has let go of it, so that long answers do not each fault in
+    // fresh memory; not above this size.
+    static constexpr qint32 MaxRecycledPayload = 64 * 1024 * 1024;
 
     TBaseClientConnection();
     ~TBaseClientConnection() override;
@@ -93,9 +100,18 @@ private:
     // One turn of the loop; true when it returned a handled packet.
     bool ReadPass(bool UntilHandled);
     void ReadAvailable();
+    // Reads the pending packet's payload straight from the socket; false when
+    // nothing was waiting.
+    bool ReadIntoPacket();
+    // Whether Buffer[.., end) holds a header whose payload goes on more than
+    // DirectPayloadSize bytes beyond end.
+    bool LargePayloadAhead(qint32 end) const;
+    void RecyclePayload(TPacket &packet);
     void ParseBuffer(bool UntilHandled);
     void KeepCarry();
 
     QString m_host;
     qint32 m_port = 0;
+    // The last large payload handed on; reused once nobody else holds it.
+    QByteArray m_recycled;
 };

@@ -3,8 +3,17 @@
 #include "Streams.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <cstring>
 #include <exception>
 #include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QOVA_CRC32_CLMUL 1
+#include <immintrin.h>
+#else
+#define QOVA_CRC32_CLMUL 0
+#endif
 
 const quint32 Crc32Table[256] = {
     0x00000000, 0x77073096, 0xEE0E612C, 0x990951BA, 0x076DC419, 0x706AF48F,
@@ -57,6 +66,119 @@ namespace {
 constexpr quint32 Crc32Start = 0xFFFFFFFFu;
 constexpr qint64 StreamBlockSize = 65536;
 
+// Tables for sixteen bytes a step: row k gives the CRC of a byte followed by
+// k zero bytes. Row 0 is Crc32Table itself.
+struct SliceTables
+{
+    quint32 t[16][256];
+};
+
+constexpr SliceTables makeSliceTables()
+{
+    SliceTables s{};
+    for (int i = 0; i < 256; ++i) {
+        quint32 c = quint32(i);
+        for (int b = 0; b < 8; ++b)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        s.t[0][i] = c;
+    }
+    for (int k = 1; k < 16; ++k)
+        for (int i = 0; i < 256; ++i)
+            s.t[k][i] = (s.t[k - 1][i] >> 8) ^ s.t[0][s.t[k - 1][i] & 0xFFu];
+    return s;
+}
+
+constexpr SliceTables Slices = makeSliceTables();
+
+inline quint32 load32(const uchar *p)
+{
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    return qFromLittleEndian(v);
+}
+
+}
+
+namespace xp {
+
+quint32 crc32Sliced(const void *data, qint64 count, quint32 c)
+{
+    const auto *p = static_cast<const uchar *>(data);
+    const auto &t = Slices.t;
+    for (; count >= 16; p += 16, count -= 16) {
+        const quint32 a = load32(p) ^ c, b = load32(p + 4), d = load32(p + 8), e = load32(p + 12);
+        c = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24]
+            ^ t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24]
+            ^ t[7][d & 0xFF] ^ t[6][(d >> 8) & 0xFF] ^ t[5][(d >> 16) & 0xFF] ^ t[4][d >> 24]
+            ^ t[3][e & 0xFF] ^ t[2][(e >> 8) & 0xFF] ^ t[1][(e >> 16) & 0xFF] ^ t[0][e >> 24];
+    }
+    for (; count > 0; ++p, --count)
+        c = Crc32Table[(c ^ *p) & 0xFFu] ^ (c >> 8);
+    return c;
+}
+
+} // namespace xp
+
+namespace {
+
+#if QOVA_CRC32_CLMUL
+bool clmulAvailable()
+{
+    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return available;
+}
+
+// Folding with carry-less multiplication (Gopal et al., "Fast CRC computation
+// for generic polynomials using PCLMULQDQ"), in the bit-reflected domain of
+// EDB88320. The constants are x^n mod P for the folding distances, and P and
+// its Barrett quotient for the last reduction. count: at least 64, a
+// multiple of 16.
+#define QOVA_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
+
+QOVA_CLMUL_TARGET inline __m128i load128(const uchar *q)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+}
+
+// x times the folding constants, added to the next block.
+QOVA_CLMUL_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+QOVA_CLMUL_TARGET quint32 crc32Clmul(const uchar *p, qint64 count, quint32 crc)
+{
+    const __m128i fold4 = _mm_set_epi64x(0x01c6e41596LL, 0x0154442bd4LL); // 4 x 128 bits
+    const __m128i fold1 = _mm_set_epi64x(0x00ccaa009eLL, 0x01751997d0LL); // 128 bits
+    const __m128i fold64 = _mm_set_epi64x(0, 0x0163cd6124LL);
+    const __m128i barrett = _mm_set_epi64x(0x01f7011641LL, 0x01db710641LL);
+    const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+
+    __m128i x1 = _mm_xor_si128(load128(p), _mm_cvtsi32_si128(int(crc)));
+    __m128i x2 = load128(p + 16), x3 = load128(p + 32), x4 = load128(p + 48);
+    p += 64;
+    count -= 64;
+    for (; count >= 64; p += 64, count -= 64) {
+        x1 = fold(x1, fold4, load128(p));
+        x2 = fold(x2, fold4, load128(p + 16));
+        x3 = fold(x3, fold4, load128(p + 32));
+        x4 = fold(x4, fold4, load128(p + 48));
+    }
+    x1 = fold(x1, fold1, x2);
+    x1 = fold(x1, fold1, x3);
+    x1 = fold(x1, fold1, x4);
+    for (; count >= 16; p += 16, count -= 16)
+        x1 = fold(x1, fold1, load128(p));
+
+    // 128 bits to 64, then Barrett reduction to 32.
+    __m128i x = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, fold1, 0x10));
+    x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), fold64, 0x00), _mm_srli_si128(x, 4));
+    __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10);
+    q = _mm_clmulepi64_si128(_mm_and_si128(q, low32), barrett, 0x00);
+    return quint32(_mm_extract_epi32(_mm_xor_si128(x, q), 1));
+}
+#endif
+
 // Read-only stream over an open file, so that files go through the stream form.
 class FileReadStream : public TStream
 {
@@ -84,11 +206,20 @@ private:
 
 void Crc32Update(const void *data, qint64 count, quint32 &crc)
 {
+    if (count <= 0)
+        return;
     const auto *p = static_cast<const uchar *>(data);
-    quint32 c = crc;
-    for (qint64 i = 0; i < count; ++i)
-        c = Crc32Table[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
-    crc = c;
+#if QOVA_CRC32_CLMUL
+    // Answers run to tens of megabytes: carry-less multiplication folds 64
+    // bytes a step; the tail of under 16 bytes goes by table.
+    if (count >= 64 && clmulAvailable()) {
+        const qint64 n = count & ~qint64(15);
+        crc = crc32Clmul(p, n, crc);
+        p += n;
+        count -= n;
+    }
+#endif
+    crc = xp::crc32Sliced(p, count, crc);
 }
 
 bool Crc32OfRange(const QByteArray &bytes, quint32 &crc, qint64 start, qint64 count)

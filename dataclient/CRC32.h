@@ -28,5 +28,11 @@ bool Crc32OfStream(TStream &stream, quint32 &crc);
 // CRC 0 and false when the file cannot be opened.
 bool Crc32OfFile(const QString &fileName, quint32 &crc);
 
+namespace xp {
+// The table-driven form Crc32Update falls back on where the CPU has no
+// carry-less multiplication; same register convention.
+quint32 crc32Sliced(const void *data, qint64 count, quint32 reg);
+} // namespace xp
+
 // Checks the table against the known CRC of its own little-endian bytes.
 bool Crc32SelfTest();

@@ -199,15 +199,45 @@ qint32 TPacket::AppendPacketData(const QByteArray &buf, qint32 pos, qint32 count
         n = std::min<qint64>(n, qint64(buf.size()) - pos);
     else
         n = 0;
-    if (n > 0) {
+    n = std::max<qint64>(n, 0);
+    if (n > 0)
         std::memcpy(Payload.data() + Received, buf.constData() + pos, size_t(n));
+    received(n);
+    return qint32(n);
+}
+
+qint64 TPacket::ReadPayload(xp::TcpSocket &Socket, qint64 limit)
+{
+    qint64 taken = 0;
+    for (;;) {
+        const qint64 missing = std::min(std::min<qint64>(qint64(Header.PayloadLength), Payload.size()) - Received,
+                                        limit - taken);
+        if (missing <= 0)
+            break;
+        const qint64 n = Socket.Read(Payload.data() + Received, missing);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        received(n);
+        taken += n;
+    }
+    if (taken == 0)
+        received(0); // a payload already whole still completes
+    return taken;
+}
+
+void TPacket::received(qint64 n)
+{
+    if (n > 0) {
+        // Checked while the bytes are still in the cache.
+        Crc32Update(Payload.constData() + Received, n, m_crc);
         Received += qint32(n);
     }
     // An empty or negative length counts as complete, as when the header was accepted.
     Complete = Received >= std::max(Header.PayloadLength, 0);
     if (Complete)
-        CRCValid = Received <= 0 || PayloadCRCOf(Payload) == Header.PayloadCRC;
-    return qint32(std::max<qint64>(n, 0));
+        CRCValid = Received <= 0 || ~m_crc == Header.PayloadCRC;
 }
 
 quint32 TPacket::PayloadCRCOf(const QByteArray &bytes)

@@ -85,6 +85,11 @@ public:
     // Takes at most the payload bytes still missing from buf[pos, pos + count);
     // returns how many it took.
     qint32 AppendPacketData(const QByteArray &buf, qint32 pos, qint32 count);
+    // Reads missing payload bytes straight from the socket into Payload, at
+    // most limit of them: what is waiting, up to the end of the payload.
+    // Returns how many it took (0: none waiting), -1 when the connection is
+    // broken.
+    qint64 ReadPayload(xp::TcpSocket &Socket, qint64 limit);
     static quint32 PayloadCRCOf(const QByteArray &bytes);
 
     // Sends the header and SendPayload (emptied afterwards) from the calling
@@ -106,4 +111,12 @@ public:
     // Send state, used only while SendPacket runs.
     qint64 SendRemaining = 0;
     qint64 SendSent = 0;
+
+private:
+    // Takes n bytes just written at Payload[Received].
+    void received(qint64 n);
+
+    // CRC register over the payload bytes received so far, so that the check
+    // at the end does not read a long payload again.
+    quint32 m_crc = 0xFFFFFFFFu;
 };

@@ -8,15 +8,21 @@
 #include "Variants.h"
 
 #include <QDate>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 // --- TDictionarySV
@@ -120,9 +126,7 @@ std::unique_ptr<TDataNode> TBSONFormat::Deserialize(const QByteArray &bytes, boo
 
 void TBSONFormat::Serialize(QByteArray &bytes, TDataNode &node)
 {
-    TMemoryStream stream;
-    BsonFromDataNode(node, stream);
-    bytes = stream.Bytes();
+    bytes = xp::bsonPayloadOf(node);
 }
 
 std::unique_ptr<TDataNode> TJSONFormat::Deserialize(const QByteArray &, bool) { return nullptr; }
@@ -189,10 +193,12 @@ enum : quint8 {
     KindInt64 = 18,
 };
 
-std::unique_ptr<TBSONItem> variableElement(const QVariant &value)
+// Writes what a variable travels as (b null: only tells); false for the
+// values that stay out.
+bool appendVariable(xp::BsonBuilder *b, std::string_view name, const QVariant &value)
 {
     if (!value.isValid() || xp::varIsNull(value))
-        return nullptr;
+        return false;
     switch (value.metaType().id()) {
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -201,31 +207,45 @@ std::unique_ptr<TBSONItem> variableElement(const QVariant &value)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return std::make_unique<TBSONIntItem>(qint32(value.toLongLong()));
+        if (b)
+            b->appendInt32(name, qint32(value.toLongLong()));
+        return true;
     case QMetaType::Float:
     case QMetaType::Double:
-        return std::make_unique<TBSONDoubleItem>(value.toDouble());
+        if (b)
+            b->appendDouble(name, value.toDouble());
+        return true;
     case QMetaType::QDateTime:
-        return std::make_unique<TBSONDatetimeItem>(value.toDateTime());
+        if (b)
+            b->appendDateTime(name, value.toDateTime());
+        return true;
     case QMetaType::QDate:
-        return std::make_unique<TBSONDatetimeItem>(QDateTime(value.toDate(), QTime(0, 0)));
+        if (b)
+            b->appendDateTime(name, xp::naiveDateTime(value.toDate()));
+        return true;
     case QMetaType::QString:
-        return std::make_unique<TBSONStringItem>(value.toString());
+        if (b)
+            b->appendString(name, value.toString());
+        return true;
     case QMetaType::Bool:
-        return std::make_unique<TBSONBooleanItem>(value.toBool());
+        if (b)
+            b->appendBoolean(name, value.toBool());
+        return true;
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return std::make_unique<TBSONInt64Item>(value.toLongLong());
+        if (b)
+            b->appendInt64(name, value.toLongLong());
+        return true;
     default:
-        return nullptr; // byte arrays, lists and everything else stay out
+        return false; // byte arrays, lists and everything else stay out
     }
 }
 
-std::unique_ptr<TBSONItem> fieldElement(TBufDataset &table, TField &field)
+bool fieldTravels(TFieldType type)
 {
-    switch (field.DataType()) {
+    switch (type) {
     case ftString:
     case ftMemo:
     case ftFmtMemo:
@@ -254,82 +274,142 @@ std::unique_ptr<TBSONItem> fieldElement(TBufDataset &table, TField &field)
     case ftOraBlob:
     case ftOraClob:
     case ftLargeint:
-        break;
+        return true;
     default:
-        return nullptr;
+        return false;
     }
+}
+
+void appendField(xp::BsonBuilder &b, std::string_view name, TBufDataset &table, TField &field)
+{
     // A cleared value travels as null, not as the type's empty value (a
     // cleared date would otherwise come back as 1899-12-30).
-    if (field.IsNull())
-        return std::make_unique<TBSONItem>(KindNull);
+    if (field.IsNull()) {
+        b.appendNull(name);
+        return;
+    }
     switch (field.DataType()) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
-        return std::make_unique<TBSONIntItem>(field.AsInteger());
+        b.appendInt32(name, field.AsInteger());
+        break;
     case ftBoolean:
-        return std::make_unique<TBSONBooleanItem>(field.AsBoolean());
+        b.appendBoolean(name, field.AsBoolean());
+        break;
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-        return std::make_unique<TBSONDoubleItem>(field.AsFloat());
+        b.appendDouble(name, field.AsFloat());
+        break;
     case ftDate:
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        return std::make_unique<TBSONDatetimeItem>(field.AsDateTime());
+        b.appendDateTime(name, field.AsDateTime());
+        break;
     case ftBytes:
     case ftVarBytes:
     case ftParadoxOle:
     case ftDBaseOle:
-    case ftTypedBinary:
-        return std::make_unique<TBSONBinaryItem>(field.AsBytes());
+    case ftTypedBinary: {
+        const QByteArray bytes = field.AsBytes();
+        b.appendBinary(name, bytes.constData(), bytes.size());
+        break;
+    }
     case ftBlob:
     case ftGraphic:
     case ftOraBlob:
     case ftOraClob: {
         auto blob = table.CreateBlobStream(&field, TBlobStreamMode::bmRead);
-        return std::make_unique<TBSONBinaryItem>(*blob);
+        blob->SetPosition(0);
+        QByteArray bytes(blob->Size(), Qt::Uninitialized);
+        blob->ReadBuffer(bytes.data(), bytes.size());
+        b.appendBinary(name, bytes.constData(), bytes.size());
+        break;
     }
     case ftLargeint:
-        return std::make_unique<TBSONInt64Item>(field.AsLargeInt());
+        b.appendInt64(name, field.AsLargeInt());
+        break;
     default:
-        return std::make_unique<TBSONStringItem>(field.AsString());
+        b.appendString(name, field.AsString());
+        break;
     }
+}
+
+// The elements of a payload document in writing order, each from the last
+// of the sources sharing its name: a name met again takes the place of the
+// first (the values of a BSON document are looked up by name).
+template <typename Source> struct Slot
+{
+    QByteArray name;
+    Source source;
+};
+
+template <typename Source> void placeByName(std::vector<Slot<Source>> &placed, const QString &name, Source source)
+{
+    const QByteArray utf8 = name.toUtf8();
+    for (Slot<Source> &s : placed) {
+        if (s.name == utf8) {
+            s.source = source;
+            return;
+        }
+    }
+    placed.push_back({utf8, source});
+}
+
+std::string_view viewOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
 } // namespace
 
 void BsonFromDataNode(TDataNode &node, TStream &stream)
 {
+    const QByteArray bytes = xp::bsonPayloadOf(node);
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+QByteArray xp::bsonPayloadOf(TDataNode &node)
+{
     TBufDataset &table = *node.DataSet();
     if (node.Vars.Count() == 0 && (!table.Active() || table.IsEmpty()))
-        return;
+        return QByteArray();
 
-    TBSONDocument doc;
-    TBSONItem *vars = doc.SetValue("Vars", std::make_unique<TBSONDocumentItem>());
-    doc.SetValue("DataStruct", std::make_unique<TBSONArrayItem>());
-    TBSONItem *data = doc.SetValue("Data", std::make_unique<TBSONArrayItem>());
-
+    std::vector<Slot<int>> vars;
     for (int i = 0; i < node.Vars.Count(); ++i) {
-        if (auto element = variableElement(node.Vars.GetValue(i)))
-            vars->SetValue(node.Vars.GetName(i), std::move(element));
+        if (appendVariable(nullptr, {}, node.Vars.GetValue(i)))
+            placeByName(vars, node.Vars.GetName(i), i);
     }
-
+    std::vector<Slot<TField *>> fields;
     if (table.Active()) {
-        const int fieldCount = table.FieldCount();
-        int rowIndex = 0;
-        for (table.First(); !table.Eof(); table.Next()) {
-            auto row = std::make_unique<TBSONDocumentItem>();
-            for (int f = 0; f < fieldCount; ++f) {
-                TField &field = *table.Fields()[f];
-                if (auto element = fieldElement(table, field))
-                    row->SetValue(field.FieldName(), std::move(element));
-            }
-            data->SetItem(rowIndex++, std::move(row));
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            TField *field = table.Fields()[f];
+            if (fieldTravels(field->DataType()))
+                placeByName(fields, field->FieldName(), field);
         }
     }
-    doc.WriteStream(stream);
+
+    xp::BsonBuilder b(1024);
+    b.beginDocument("Vars");
+    for (const Slot<int> &v : vars)
+        appendVariable(&b, viewOf(v.name), node.Vars.GetValue(v.source));
+    b.end();
+    b.beginArray("DataStruct");
+    b.end();
+    b.beginArray("Data");
+    if (table.Active()) {
+        quint32 rowIndex = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            b.beginDocument(xp::BsonBuilder::Index(rowIndex++));
+            for (const Slot<TField *> &f : fields)
+                appendField(b, viewOf(f.name), table, *f.source);
+            b.end();
+        }
+    }
+    b.end();
+    return b.finish();
 }
 
 // --- reading
@@ -389,8 +469,10 @@ public:
     using BsonReader::BsonReader;
 
     // Checks one document (its length already ahead) and returns its element
-    // count; at the top level also where "Vars", "DataStruct" and "Data" first are.
-    int checkDocument(const char **top = nullptr, quint8 *topKinds = nullptr, int *dataCount = nullptr)
+    // count; at the top level also where "Vars", "DataStruct" and "Data" first
+    // are, and where each row document of that "Data" starts.
+    int checkDocument(const char **top = nullptr, quint8 *topKinds = nullptr,
+                      std::vector<const char *> *rows = nullptr, int *dataCount = nullptr)
     {
         enter();
         if (left() < 4)
@@ -411,7 +493,7 @@ public:
                         top[i] = pos();
                         topKinds[i] = kind;
                         if (i == 2 && kind == 4) {
-                            *dataCount = checkDocument();
+                            *dataCount = checkRows(*rows);
                             counted = true;
                         }
                     }
@@ -419,6 +501,32 @@ public:
             }
             if (!counted)
                 checkValue(kind);
+            ++count;
+        }
+        leave();
+        return count;
+    }
+
+    // checkDocument for the "Data" array, noting its row documents.
+    int checkRows(std::vector<const char *> &rows)
+    {
+        enter();
+        if (left() < 4)
+            throw Exception(QStringLiteral("_ReadDocument: cannot read length"));
+        const qint64 length = fixed<qint32>();
+        int count = 0;
+        // Rows are rarely under 16 bytes: a fair first guess of their number.
+        rows.reserve(size_t(std::clamp<qint64>(std::min(length, left()) / 64, 0, 1 << 20)));
+        for (;;) {
+            if (left() < 1)
+                throw Exception(QStringLiteral("_ReadDocument: missing terminating zero"));
+            const quint8 kind = byte();
+            if (kind == 0)
+                break;
+            cstring("_ReadDocument: element name not terminated");
+            if (kind == KindDocument)
+                rows.push_back(pos());
+            checkValue(kind);
             ++count;
         }
         leave();
@@ -519,30 +627,9 @@ QString fromUtf8(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-// Local date-times are slow to make (the C library looks at the zone for
-// each one), and answers repeat dates a lot: one decode keeps what it made.
-class DateTimeCache
-{
-public:
-    QDateTime get(qint64 msecs)
-    {
-        const auto it = m_values.find(msecs);
-        if (it != m_values.end())
-            return it->second;
-        QDateTime dt = xp::naiveFromMSecsSinceEpoch(msecs);
-        if (m_values.size() < MaxEntries)
-            m_values.emplace(msecs, dt);
-        return dt;
-    }
-
-private:
-    static constexpr size_t MaxEntries = 1 << 16;
-    std::unordered_map<qint64, QDateTime> m_values;
-};
-
 // The value an element sets into a column, as the BSON unit's accessors give
 // it; false for kinds that set nothing. The element's value is consumed.
-bool elementValue(quint8 kind, PayloadReader &r, const QVariant &null, DateTimeCache &dates, QVariant &value)
+bool elementValue(quint8 kind, PayloadReader &r, const QVariant &null, QVariant &value)
 {
     switch (kind) {
     case KindDouble:
@@ -560,7 +647,7 @@ bool elementValue(quint8 kind, PayloadReader &r, const QVariant &null, DateTimeC
         value = r.byte() == 1;
         return true;
     case KindDateTime:
-        value = dates.get(readDateTimeMSecs(r.fixed<qint64>()));
+        value = xp::naiveFromMSecsSinceEpoch(readDateTimeMSecs(r.fixed<qint64>()));
         return true;
     case KindNull:
         value = null;
@@ -594,7 +681,7 @@ QString elementValueText(const Element &e, const char *end)
     return colon < 0 ? text : text.mid(colon + 2);
 }
 
-void readVariables(const char *vars, const char *end, TDataNode &node, const QVariant &null, DateTimeCache &dates)
+void readVariables(const char *vars, const char *end, TDataNode &node, const QVariant &null)
 {
     ElementCursor cursor(vars, end);
     Element e;
@@ -603,7 +690,7 @@ void readVariables(const char *vars, const char *end, TDataNode &node, const QVa
             continue;
         QVariant value;
         PayloadReader r = cursor.value();
-        if (!elementValue(e.kind, r, null, dates, value))
+        if (!elementValue(e.kind, r, null, value))
             continue;
         node.Vars.Add(fromUtf8(e.name), value);
     }
@@ -663,119 +750,290 @@ void readStructure(const char *structure, const char *end, TDataNode &node)
         table.CreateDataset();
 }
 
-// Converts one element into what its column stores. The usual pairs (the
-// column type the element kind defines) are made directly; everything else
-// goes through the field's own conversion, which also raises the refusals.
-QVariant columnValue(const TField &field, quint8 kind, PayloadReader &r, const QVariant &null, DateTimeCache &dates,
-                     bool &sets)
+// Text columns repeat values a lot (group names, kinds, places): the texts
+// of one column made lately are kept by their bytes and shared. A column
+// whose values hardly ever repeat stops looking after a while.
+class TextCache
 {
-    sets = true;
-    const TFieldType type = field.DataType();
-    switch (kind) {
-    case KindInt32:
-        if (type == ftInteger)
-            return QVariant(int(r.fixed<qint32>()));
-        if (type == ftLargeint)
-            return QVariant(qlonglong(r.fixed<qint32>()));
-        break;
-    case KindInt64:
-        if (type == ftLargeint)
-            return QVariant(qlonglong(r.fixed<qint64>()));
-        break;
-    case KindDouble:
-        if (type == ftFloat)
-            return QVariant(std::bit_cast<double>(r.fixed<quint64>()));
-        break;
-    case KindString:
-        if (type == ftString || type == ftMemo)
-            return QVariant(fromUtf8(r.string()));
-        break;
-    case KindBoolean:
-        if (type == ftBoolean)
-            return QVariant(r.byte() == 1);
-        break;
-    case KindDateTime:
-        if (type == ftDateTime) {
-            const QDateTime dt = dates.get(readDateTimeMSecs(r.fixed<qint64>()));
-            if (dt.isValid())
-                return QVariant(dt);
-            return field.ConvertValue(QVariant(dt));
+public:
+    QString get(std::string_view utf8)
+    {
+        if (m_off)
+            return fromUtf8(utf8);
+        Slot &slot = m_slots[hashOf(utf8) & (Slots - 1)];
+        if (slot.size == utf8.size() && slot.bytes && std::memcmp(slot.bytes, utf8.data(), utf8.size()) == 0) {
+            ++m_hits;
+            return slot.text;
         }
-        break;
-    case KindNull:
-        return null;
-    default:
-        break;
+        QString text = fromUtf8(utf8);
+        slot.bytes = utf8.data();
+        slot.size = utf8.size();
+        slot.text = text;
+        if (++m_lookups == Trial && m_hits < Trial / 8) {
+            m_off = true;
+            m_slots = {};
+        }
+        return text;
     }
-    QVariant value;
-    if (!elementValue(kind, r, null, dates, value)) {
-        sets = false;
-        return QVariant();
-    }
-    return field.ConvertValue(value);
-}
 
-void readRows(const char *rows, const char *end, int rowCount, TDataNode &node, const QVariant &null,
-              DateTimeCache &dates)
-{
-    if (rowCount == 0)
-        return;
-    TBufDataset &table = *node.DataSet();
-    if (!table.Active())
-        throw EDatabaseError(QStringLiteral("Dataset not active"));
-    const int fieldCount = table.FieldCount();
-    std::vector<const TField *> fields(static_cast<size_t>(fieldCount));
-    // Column names as they travel, to match row elements without converting.
-    std::vector<QByteArray> utf8Names(static_cast<size_t>(fieldCount));
-    for (int f = 0; f < fieldCount; ++f) {
-        fields[size_t(f)] = table.Fields()[f];
-        utf8Names[size_t(f)] = fields[size_t(f)]->FieldName().toUtf8();
-    }
-    // Names found by lookup, for rows whose order differs from the columns'.
-    std::unordered_map<std::string, int> lookedUp;
-    auto lookUp = [&](std::string_view name) {
-        auto it = lookedUp.find(std::string(name));
-        if (it == lookedUp.end()) {
-            const TField *f = table.FindField(fromUtf8(name));
-            it = lookedUp.emplace(std::string(name), f ? f->Index() : -1).first;
-        }
-        return it->second;
+private:
+    static constexpr size_t Slots = 512;
+    static constexpr quint32 Trial = 4096;
+
+    // The bytes point into the payload, which outlives the decode.
+    struct Slot
+    {
+        const char *bytes = nullptr;
+        size_t size = 0;
+        QString text;
     };
 
-    std::vector<std::vector<QVariant>> loaded;
-    loaded.reserve(size_t(rowCount));
-    ElementCursor cursor(rows, end);
-    Element rowElement;
-    while (cursor.next(rowElement)) {
-        if (rowElement.kind != KindDocument)
-            continue;
+    static quint32 hashOf(std::string_view s)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ULL ^ s.size();
+        const char *p = s.data();
+        size_t n = s.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        }
+        quint64 w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+        return quint32(h >> 32);
+    }
+
+    std::array<Slot, Slots> m_slots{};
+    quint32 m_lookups = 0;
+    quint32 m_hits = 0;
+    bool m_off = false;
+};
+
+// What every row decoder reads: the columns and their names as they travel.
+struct RowColumns
+{
+    TBufDataset *table = nullptr;
+    std::vector<const TField *> fields;
+    std::vector<std::string> utf8Names;
+    const char *end = nullptr; // of the checked payload
+    QVariant null;
+};
+
+// Converts row documents (already checked) into column values. One decoder
+// per thread: it keeps its own caches.
+class RowDecoder
+{
+public:
+    explicit RowDecoder(const RowColumns &columns) : m_c(columns), m_texts(columns.fields.size()) {}
+
+    // Rows [from, to) of starts into out, in order; stops early when stop()
+    // turns true.
+    template <typename Stop>
+    void decode(const std::vector<const char *> &starts, size_t from, size_t to,
+                std::vector<std::vector<QVariant>> &out, Stop &&stop)
+    {
+        out.resize(to - from);
+        for (size_t i = from; i < to; ++i) {
+            if ((i - from) % 1024 == 1023 && stop())
+                return;
+            decodeRow(starts[i], out[i - from]);
+        }
+    }
+
+private:
+    void decodeRow(const char *start, std::vector<QVariant> &values)
+    {
+        const int fieldCount = int(m_c.fields.size());
         // Columns the row does not set are Null.
-        std::vector<QVariant> values(static_cast<size_t>(fieldCount), null);
-        ElementCursor row(rowElement.value, end);
-        Element e;
-        for (int j = 0; row.next(e); ++j) {
+        values.assign(size_t(fieldCount), m_c.null);
+        PayloadReader r(start, m_c.end - start);
+        r.fixed<qint32>();
+        for (int j = 0;; ++j) {
+            Element e;
+            e.start = r.pos();
+            e.kind = r.byte();
+            if (e.kind == 0)
+                break;
+            e.name = r.cstring("");
+            e.value = r.pos();
             int index;
-            if (j < fieldCount && e.name == std::string_view(utf8Names[size_t(j)].constData(), size_t(utf8Names[size_t(j)].size())))
+            if (j < fieldCount && e.name == m_c.utf8Names[size_t(j)])
                 index = j;
             else
                 index = lookUp(e.name);
-            if (index < 0)
+            if (index < 0) {
+                r.checkValue(e.kind);
                 continue;
+            }
             try {
                 bool sets = false;
-                PayloadReader r = row.value();
-                QVariant value = columnValue(*fields[size_t(index)], e.kind, r, null, dates, sets);
-                if (sets)
+                QVariant value = columnValue(index, e.kind, r, sets);
+                if (sets) {
                     values[size_t(index)] = std::move(value);
+                } else {
+                    r.seek(e.value);
+                    r.checkValue(e.kind);
+                }
             } catch (const Exception &x) {
-                throw DeserializationException(DeserializationException::PlainMessage{}, QStringLiteral("SET FIELD[%1]={%2}::%3 ERROR(%4)={%5}")
-                                                   .arg(fromUtf8(e.name), elementValueText(e, row.valueEnd()))
+                PayloadReader v(e.value, m_c.end - e.value);
+                v.checkValue(e.kind);
+                throw DeserializationException(DeserializationException::PlainMessage{},
+                                               QStringLiteral("SET FIELD[%1]={%2}::%3 ERROR(%4)={%5}")
+                                                   .arg(fromUtf8(e.name), elementValueText(e, v.pos()))
                                                    .arg(e.kind)
                                                    .arg(x.className(), x.message()));
             }
         }
-        loaded.push_back(std::move(values));
     }
+
+    // Names found by lookup, for rows whose order differs from the columns'.
+    int lookUp(std::string_view name)
+    {
+        auto it = m_lookedUp.find(std::string(name));
+        if (it == m_lookedUp.end()) {
+            const TField *f = m_c.table->FindField(fromUtf8(name));
+            it = m_lookedUp.emplace(std::string(name), f ? f->Index() : -1).first;
+        }
+        return it->second;
+    }
+
+    // Converts one element into what its column stores. The usual pairs (the
+    // column type the element kind defines) are made directly; everything
+    // else goes through the field's own conversion, which also raises the
+    // refusals. sets false: the kind sets nothing, and its value may not
+    // have been consumed.
+    QVariant columnValue(int index, quint8 kind, PayloadReader &r, bool &sets)
+    {
+        sets = true;
+        const TField &field = *m_c.fields[size_t(index)];
+        const TFieldType type = field.DataType();
+        switch (kind) {
+        case KindInt32:
+            if (type == ftInteger)
+                return QVariant(int(r.fixed<qint32>()));
+            if (type == ftLargeint)
+                return QVariant(qlonglong(r.fixed<qint32>()));
+            break;
+        case KindInt64:
+            if (type == ftLargeint)
+                return QVariant(qlonglong(r.fixed<qint64>()));
+            break;
+        case KindDouble:
+            if (type == ftFloat)
+                return QVariant(std::bit_cast<double>(r.fixed<quint64>()));
+            break;
+        case KindString:
+            if (type == ftString || type == ftMemo)
+                return QVariant(m_texts[size_t(index)].get(r.string()));
+            break;
+        case KindBoolean:
+            if (type == ftBoolean)
+                return QVariant(r.byte() == 1);
+            break;
+        case KindDateTime:
+            if (type == ftDateTime) {
+                const QDateTime dt = xp::naiveFromMSecsSinceEpoch(readDateTimeMSecs(r.fixed<qint64>()));
+                if (dt.isValid())
+                    return QVariant(dt);
+                return field.ConvertValue(QVariant(dt));
+            }
+            break;
+        case KindNull:
+            return m_c.null;
+        default:
+            break;
+        }
+        QVariant value;
+        if (!elementValue(kind, r, m_c.null, value)) {
+            sets = false;
+            return QVariant();
+        }
+        return field.ConvertValue(value);
+    }
+
+    const RowColumns &m_c;
+    std::vector<TextCache> m_texts;
+    std::unordered_map<std::string, int> m_lookedUp;
+};
+
+// Threads for one answer's rows: large answers are converted in pieces side
+// by side, since making a million values is most of a large query's time.
+int rowThreads(size_t rows, size_t fieldCount)
+{
+    constexpr size_t ValuesPerThread = 100000;
+    const size_t byWork = rows * std::max<size_t>(fieldCount, 1) / ValuesPerThread;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    return int(std::clamp<size_t>(byWork, 1, size_t(std::min(cores, 8))));
+}
+
+void readRows(const char *end, int elementCount, const std::vector<const char *> &starts, TDataNode &node,
+              const QVariant &null)
+{
+    if (elementCount == 0)
+        return;
+    TBufDataset &table = *node.DataSet();
+    if (!table.Active())
+        throw EDatabaseError(QStringLiteral("Dataset not active"));
+    RowColumns columns;
+    columns.table = &table;
+    columns.end = end;
+    columns.null = null;
+    const int fieldCount = table.FieldCount();
+    for (int f = 0; f < fieldCount; ++f) {
+        columns.fields.push_back(table.Fields()[f]);
+        columns.utf8Names.push_back(table.Fields()[f]->FieldName().toStdString());
+    }
+
+    const size_t n = starts.size();
+    const int pieces = rowThreads(n, size_t(fieldCount));
+    // Piece k holds rows [bounds[k], bounds[k + 1]). The first failure in row
+    // order is the one reported, as a decode in one go would: a piece stops
+    // early only once an earlier piece has failed.
+    std::vector<size_t> bounds(static_cast<size_t>(pieces) + 1);
+    for (int k = 0; k <= pieces; ++k)
+        bounds[size_t(k)] = n * size_t(k) / size_t(pieces);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+    // Each piece fills rows of its own, so that the memory they take is
+    // first touched on every thread at once.
+    std::vector<std::vector<std::vector<QVariant>>> rows(static_cast<size_t>(pieces));
+    std::atomic<int> firstFailed{pieces};
+    auto runPiece = [&](int k) {
+        try {
+            RowDecoder decoder(columns);
+            decoder.decode(starts, bounds[size_t(k)], bounds[size_t(k) + 1], rows[size_t(k)],
+                           [&] { return firstFailed.load(std::memory_order_relaxed) < k; });
+        } catch (...) {
+            failures[size_t(k)] = std::current_exception();
+            int seen = firstFailed.load();
+            while (k < seen && !firstFailed.compare_exchange_weak(seen, k)) {
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<int> inline_;
+    for (int k = 1; k < pieces; ++k) {
+        try {
+            threads.emplace_back(runPiece, k);
+        } catch (const std::system_error &) {
+            inline_.push_back(k); // no thread to be had: done here
+        }
+    }
+    // Made while the other pieces are converted.
+    std::vector<std::vector<QVariant>> loaded(n);
+    runPiece(0);
+    for (int k : inline_)
+        runPiece(k);
+    for (std::thread &t : threads)
+        t.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    auto to = loaded.begin();
+    for (auto &piece : rows)
+        to = std::move(piece.begin(), piece.end(), to);
+    rows.clear();
     table.AppendRows(std::move(loaded));
     table.MergeChangeLog();
 }
@@ -789,11 +1047,12 @@ void DataNodeFromBson(TStream &stream, TDataNode &node)
         const char *end = bytes.data() + bytes.size();
         const char *top[3] = {nullptr, nullptr, nullptr};
         quint8 kinds[3] = {0, 0, 0};
-        int rowCount = 0;
+        std::vector<const char *> rows;
+        int dataCount = 0;
         {
             PayloadReader check(bytes.data(), bytes.size());
             try {
-                check.checkDocument(top, kinds, &rowCount);
+                check.checkDocument(top, kinds, &rows, &dataCount);
             } catch (...) {
                 bytes.setConsumed(check.consumed());
                 throw;
@@ -802,13 +1061,12 @@ void DataNodeFromBson(TStream &stream, TDataNode &node)
             end = check.pos();
         }
         const QVariant null = xp::varNull();
-        DateTimeCache dates;
         if (top[0] && kinds[0] == KindDocument)
-            readVariables(top[0], end, node, null, dates);
+            readVariables(top[0], end, node, null);
         if (top[1] && kinds[1] == KindArray)
             readStructure(top[1], end, node);
         if (top[2] && kinds[2] == KindArray)
-            readRows(top[2], end, rowCount, node, null, dates);
+            readRows(end, dataCount, rows, node, null);
     } catch (...) {
         const std::shared_ptr<Exception> origin(xp::currentException());
         throw CommandException(origin, 201, origin->message());

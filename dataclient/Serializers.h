@@ -147,6 +147,8 @@ void BsonFromDataNode(TDataNode &node, TStream &stream);
 void DataNodeFromBson(TStream &stream, TDataNode &node);
 
 namespace xp {
+// BsonFromDataNode's bytes, without a stream: empty for a node with nothing to send.
+QByteArray bsonPayloadOf(TDataNode &node);
 // Column definition of a "DataStruct" entry after the size rule; false when
 // the type defines no column.
 bool payloadColumnType(qint32 elementType, qint32 size, TFieldType &fieldType, int &fieldSize);

@@ -28,7 +28,6 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace xp::ds {
 
@@ -45,25 +44,10 @@ qint64 nowMs()
         .count();
 }
 
-quint32 payloadCRC(const QByteArray &payload)
-{
-    // zlib's CRC-32 is the same ISO-HDLC CRC, only faster on long answers.
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const char *p = payload.constData();
-    qsizetype left = payload.size();
-    while (left > 0) {
-        const uInt n = uInt(std::min<qsizetype>(left, 1 << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(p), n);
-        p += n;
-        left -= n;
-    }
-    return quint32(crc);
-}
-
 void finishHeader(TPacketStruct &h, const QByteArray &payload)
 {
     h.PayloadLength = qint32(payload.size());
-    h.PayloadCRC = payload.isEmpty() ? 0 : payloadCRC(payload);
+    h.PayloadCRC = payload.isEmpty() ? 0 : TPacket::PayloadCRCOf(payload);
 }
 
 [[noreturn]] void sysFail(const QString &what)

@@ -4,9 +4,7 @@
 #include "Variants.h"
 
 #include <QDateTime>
-#include <QtEndian>
 
-#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -91,19 +89,10 @@ bool readTime(const char *&p, const char *end, qint64 &ms)
 
 struct ColumnPlan
 {
-    std::string name; // with its terminating zero
+    std::string name;
     ElementType type;
     unsigned int oid;
 };
-
-inline void putNamed(PayloadWriter &w, char kind, const std::string &nameWithZero)
-{
-    w.reserveMore(qsizetype(nameWithZero.size()) + 1);
-    char *c = w.cursor();
-    *c = kind;
-    std::memcpy(c + 1, nameWithZero.data(), nameWithZero.size());
-    w.advance(qsizetype(nameWithZero.size()) + 1);
-}
 
 inline int hexValue(char c)
 {
@@ -128,15 +117,15 @@ QByteArray unescapeBytea(const char *text)
     return out;
 }
 
-void writeValue(PayloadWriter &w, const ColumnPlan &col, const char *v, int len)
+void writeValue(BsonBuilder &w, const ColumnPlan &col, const char *v, int len)
 {
     const char *end = v + len;
+    const std::string_view name(col.name);
     switch (col.type) {
     case ElementType::Int32: {
         qint32 n = 0;
         if (std::from_chars(v, end, n).ec == std::errc()) {
-            putNamed(w, 0x10, col.name);
-            w.putInt32(n);
+            w.appendInt32(name, n);
             return;
         }
         break;
@@ -144,8 +133,7 @@ void writeValue(PayloadWriter &w, const ColumnPlan &col, const char *v, int len)
     case ElementType::Int64: {
         qint64 n = 0;
         if (std::from_chars(v, end, n).ec == std::errc()) {
-            putNamed(w, 0x12, col.name);
-            w.putInt64(n);
+            w.appendInt64(name, n);
             return;
         }
         break;
@@ -156,21 +144,18 @@ void writeValue(PayloadWriter &w, const ColumnPlan &col, const char *v, int len)
         if (p < end && *p == '+')
             ++p;
         if (std::from_chars(p, end, d).ec == std::errc()) {
-            putNamed(w, 0x01, col.name);
-            w.putInt64(std::bit_cast<qint64>(d));
+            w.appendDouble(name, d);
             return;
         }
         break;
     }
     case ElementType::Boolean:
-        putNamed(w, 0x08, col.name);
-        w.putByte(len > 0 && (v[0] == 't' || v[0] == 'T' || v[0] == '1') ? 1 : 0);
+        w.appendBoolean(name, len > 0 && (v[0] == 't' || v[0] == 'T' || v[0] == '1'));
         return;
     case ElementType::DateTime: {
         qint64 ms = 0;
         if (parsePgDateTime(v, len, ms)) {
-            putNamed(w, 0x09, col.name);
-            w.putInt64(ms);
+            w.appendDateTime(name, ms);
             return;
         }
         break;
@@ -178,21 +163,13 @@ void writeValue(PayloadWriter &w, const ColumnPlan &col, const char *v, int len)
     case ElementType::Binary: {
         if (len >= 2 && v[0] == '\\' && v[1] == 'x') {
             const qsizetype n = (len - 2) / 2;
-            putNamed(w, 0x05, col.name);
-            w.reserveMore(n + 5);
-            w.putInt32(qint32(n));
-            w.putByte(0);
-            char *out = w.cursor();
+            char *out = w.appendBinarySpace(name, n);
             const char *p = v + 2;
             for (qsizetype i = 0; i < n; ++i, p += 2)
                 out[i] = char((hexValue(p[0]) << 4) | hexValue(p[1]));
-            w.advance(n);
         } else {
             const QByteArray raw = unescapeBytea(v);
-            putNamed(w, 0x05, col.name);
-            w.putInt32(qint32(raw.size()));
-            w.putByte(0);
-            w.putBytes(raw.constData(), raw.size());
+            w.appendBinary(name, raw.constData(), raw.size());
         }
         return;
     }
@@ -202,133 +179,14 @@ void writeValue(PayloadWriter &w, const ColumnPlan &col, const char *v, int len)
     // Strings, and values of the other types that did not parse (NaN text
     // of an integer column cannot happen; an out-of-range date can): as text.
     if (col.type == ElementType::DateTime) {
-        putNamed(w, 0x0A, col.name);
+        w.appendNull(name);
         return;
     }
-    putNamed(w, 0x02, col.name);
-    w.reserveMore(len + 5);
-    w.putInt32(len + 1);
-    w.putBytes(v, len);
-    w.putByte(0);
+    w.appendString(name, std::string_view(v, size_t(len)));
 }
 
-} // namespace
-
-// PayloadWriter
-
-PayloadWriter::PayloadWriter(qsizetype reserve) : m_data(std::max<qsizetype>(reserve, 16), Qt::Uninitialized)
-{
-}
-
-PayloadWriter::PayloadWriter(QByteArray reuse) : m_data(std::move(reuse))
-{
-    // All of the capacity, without touching the bytes.
-    m_data.resize(std::max<qsizetype>(m_data.capacity(), 256));
-}
-
-void PayloadWriter::grow(qsizetype n)
-{
-    qsizetype cap = std::max<qsizetype>(m_data.size(), 16);
-    while (cap < m_size + n)
-        cap *= 2;
-    m_data.resize(cap);
-}
-
-void PayloadWriter::putInt32(qint32 v)
-{
-    reserveMore(4);
-    qToLittleEndian(v, m_data.data() + m_size);
-    m_size += 4;
-}
-
-void PayloadWriter::putInt64(qint64 v)
-{
-    reserveMore(8);
-    qToLittleEndian(v, m_data.data() + m_size);
-    m_size += 8;
-}
-
-void PayloadWriter::putName(char kind, std::string_view name)
-{
-    reserveMore(qsizetype(name.size()) + 2);
-    char *c = m_data.data() + m_size;
-    c[0] = kind;
-    std::memcpy(c + 1, name.data(), name.size());
-    c[1 + name.size()] = 0;
-    m_size += qsizetype(name.size()) + 2;
-}
-
-qsizetype PayloadWriter::beginDocument()
-{
-    const qsizetype start = m_size;
-    putInt32(0);
-    return start;
-}
-
-void PayloadWriter::endDocument(qsizetype start)
-{
-    putByte(0);
-    qToLittleEndian(qint32(m_size - start), m_data.data() + start);
-}
-
-qsizetype PayloadWriter::beginNested(char kind, std::string_view name)
-{
-    putName(kind, name);
-    return beginDocument();
-}
-
-void PayloadWriter::addDouble(std::string_view name, double v)
-{
-    putName(0x01, name);
-    putInt64(std::bit_cast<qint64>(v));
-}
-
-void PayloadWriter::addString(std::string_view name, std::string_view utf8)
-{
-    putName(0x02, name);
-    putInt32(qint32(utf8.size() + 1));
-    putBytes(utf8.data(), qsizetype(utf8.size()));
-    putByte(0);
-}
-
-void PayloadWriter::addBinary(std::string_view name, const char *data, qsizetype size)
-{
-    putName(0x05, name);
-    putInt32(qint32(size));
-    putByte(0);
-    putBytes(data, size);
-}
-
-void PayloadWriter::addBoolean(std::string_view name, bool v)
-{
-    putName(0x08, name);
-    putByte(v ? 1 : 0);
-}
-
-void PayloadWriter::addDateTime(std::string_view name, qint64 msecs)
-{
-    putName(0x09, name);
-    putInt64(msecs);
-}
-
-void PayloadWriter::addNull(std::string_view name)
-{
-    putName(0x0A, name);
-}
-
-void PayloadWriter::addInt32(std::string_view name, qint32 v)
-{
-    putName(0x10, name);
-    putInt32(v);
-}
-
-void PayloadWriter::addInt64(std::string_view name, qint64 v)
-{
-    putName(0x12, name);
-    putInt64(v);
-}
-
-bool PayloadWriter::addVariant(std::string_view name, const QVariant &v)
+// A variable or row value of an answer; false when its type has no element.
+bool appendValue(BsonBuilder &w, std::string_view name, const QVariant &v)
 {
     if (!v.isValid() || xp::varIsNull(v))
         return false;
@@ -339,78 +197,59 @@ bool PayloadWriter::addVariant(std::string_view name, const QVariant &v)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        addInt32(name, v.toInt());
+        w.appendInt32(name, v.toInt());
         return true;
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::ULong:
-        addInt64(name, v.toLongLong());
+        w.appendInt64(name, v.toLongLong());
         return true;
     case QMetaType::Double:
     case QMetaType::Float:
-        addDouble(name, v.toDouble());
+        w.appendDouble(name, v.toDouble());
         return true;
     case QMetaType::Bool:
-        addBoolean(name, v.toBool());
+        w.appendBoolean(name, v.toBool());
         return true;
-    case QMetaType::QString: {
-        const QByteArray u = v.toString().toUtf8();
-        addString(name, std::string_view(u.constData(), size_t(u.size())));
+    case QMetaType::QString:
+        w.appendString(name, v.toString());
         return true;
-    }
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
-        addBinary(name, b.constData(), b.size());
+        w.appendBinary(name, b.constData(), b.size());
         return true;
     }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        // Whole seconds, as the client keeps them.
-        const qint64 ms = dt.isValid() ? xp::naiveMSecsSinceEpoch(dt) : xp::naiveMSecsSinceEpoch(xp::dayZero());
-        addDateTime(name, ms - (((ms % 1000) + 1000) % 1000));
+    case QMetaType::QDateTime:
+        // Whole seconds, as the client keeps them; no value at all is the zero date.
+        w.appendDateTime(name, v.toDateTime());
         return true;
-    }
     case QMetaType::QDate:
-        addDateTime(name, xp::naiveMSecsSinceEpoch(QDateTime(v.toDate(), QTime(0, 0))));
+        w.appendDateTime(name, xp::naiveMSecsSinceEpoch(xp::naiveDateTime(v.toDate())));
         return true;
     default:
         return false;
     }
 }
 
-QByteArray PayloadWriter::take()
+void writeDataStruct(BsonBuilder &w, const std::vector<Column> &columns)
 {
-    m_data.truncate(m_size);
-    QByteArray out = std::move(m_data);
-    m_data = QByteArray();
-    m_size = 0;
-    return out;
-}
-
-// Answers
-
-namespace {
-
-void writeDataStruct(PayloadWriter &w, const std::vector<Column> &columns)
-{
-    const qsizetype ds = w.beginArray("DataStruct");
-    char idx[16];
+    w.beginArray("DataStruct");
     for (size_t i = 0; i < columns.size(); ++i) {
-        const auto r = std::to_chars(idx, idx + sizeof idx, i);
-        const qsizetype item = w.beginSubDocument(std::string_view(idx, size_t(r.ptr - idx)));
-        const QByteArray n = columns[i].name.toUtf8();
-        w.addString("Name", std::string_view(n.constData(), size_t(n.size())));
-        w.addInt32("Type", qint32(columns[i].type));
+        w.beginDocument(BsonBuilder::Index(quint32(i)));
+        w.appendString("Name", columns[i].name);
+        w.appendInt32("Type", qint32(columns[i].type));
         // A string size of 0 would read as a 1-character column.
-        w.addInt32("Size", columns[i].size == 0 ? -1 : columns[i].size);
-        w.endDocument(item);
+        w.appendInt32("Size", columns[i].size == 0 ? -1 : columns[i].size);
+        w.end();
     }
-    w.endDocument(ds);
+    w.end();
 }
 
 } // namespace
+
+// Answers
 
 QByteArray encodeAnswer(const Answer &answer)
 {
@@ -422,34 +261,29 @@ QByteArray encodeAnswer(const Answer &answer)
     if (!anyVar && !answer.hasRowSet())
         return QByteArray();
 
-    PayloadWriter w;
-    const qsizetype doc = w.beginDocument();
-    const qsizetype vars = w.beginSubDocument("Vars");
+    BsonBuilder w;
+    w.beginDocument("Vars");
     for (const auto &v : answer.vars()) {
         const QByteArray n = v.first.toUtf8();
-        w.addVariant(std::string_view(n.constData(), size_t(n.size())), v.second);
+        appendValue(w, std::string_view(n.constData(), size_t(n.size())), v.second);
     }
-    w.endDocument(vars);
+    w.end();
     writeDataStruct(w, answer.columns());
-    const qsizetype data = w.beginArray("Data");
-    char idx[16];
+    w.beginArray("Data");
     std::vector<QByteArray> names;
     for (const auto &c : answer.columns())
         names.push_back(c.name.toUtf8());
     for (size_t r = 0; r < answer.rows().size(); ++r) {
-        const auto t = std::to_chars(idx, idx + sizeof idx, r);
-        const qsizetype row = w.beginSubDocument(std::string_view(idx, size_t(t.ptr - idx)));
+        w.beginDocument(BsonBuilder::Index(quint32(r)));
         const auto &values = answer.rows()[r];
         for (size_t c = 0; c < names.size() && c < values.size(); ++c) {
             const std::string_view name(names[c].constData(), size_t(names[c].size()));
-            if (!w.addVariant(name, values[c]))
-                w.addNull(name);
+            if (!appendValue(w, name, values[c]))
+                w.appendNull(name);
         }
-        w.endDocument(row);
+        w.end();
     }
-    w.endDocument(data);
-    w.endDocument(doc);
-    return w.take();
+    return w.finish();
 }
 
 // Query results
@@ -544,16 +378,14 @@ void RowSetEncoder::start(const pg_result *result)
     for (int c = 0; c < nf; ++c) {
         const char *fname = PQfname(res, c);
         const unsigned int oid = PQftype(res, c);
-        m_plan->columns.push_back(ColumnPlan{std::string(fname, std::strlen(fname) + 1), elementTypeOf(oid), oid});
+        m_plan->columns.push_back(ColumnPlan{std::string(fname), elementTypeOf(oid), oid});
         columns.push_back(Column{QString::fromUtf8(fname), elementTypeOf(oid), elementSizeOf(oid, PQfmod(res, c))});
     }
-    m_writer.reset();
-    m_doc = m_writer.beginDocument();
-    m_writer.putName(0x03, "Vars");
-    m_writer.putInt32(5);
-    m_writer.putByte(0);
+    m_writer.clear();
+    m_writer.beginDocument("Vars");
+    m_writer.end();
     writeDataStruct(m_writer, columns);
-    m_data = m_writer.beginArray("Data");
+    m_writer.beginArray("Data");
     m_rows = 0;
     m_started = true;
 }
@@ -561,18 +393,16 @@ void RowSetEncoder::start(const pg_result *result)
 void RowSetEncoder::addRow(const pg_result *result, int r)
 {
     PGresult *res = const_cast<PGresult *>(result);
-    char idx[16];
-    const auto t = std::to_chars(idx, idx + sizeof idx, m_rows++);
-    const qsizetype row = m_writer.beginSubDocument(std::string_view(idx, size_t(t.ptr - idx)));
+    m_writer.beginDocument(BsonBuilder::Index(m_rows++));
     const int nf = int(m_plan->columns.size());
     for (int c = 0; c < nf; ++c) {
         const ColumnPlan &cp = m_plan->columns[size_t(c)];
         if (PQgetisnull(res, r, c))
-            putNamed(m_writer, 0x0A, cp.name);
+            m_writer.appendNull(cp.name);
         else
             writeValue(m_writer, cp, PQgetvalue(res, r, c), PQgetlength(res, r, c));
     }
-    m_writer.endDocument(row);
+    m_writer.end();
 }
 
 void RowSetEncoder::addRows(const pg_result *result)
@@ -584,10 +414,8 @@ void RowSetEncoder::addRows(const pg_result *result)
 
 QByteArray RowSetEncoder::finish()
 {
-    m_writer.endDocument(m_data);
-    m_writer.endDocument(m_doc);
     m_started = false;
-    return m_writer.take();
+    return m_writer.finish();
 }
 
 QByteArray encodePgResult(const pg_result *result)

@@ -1,8 +1,9 @@
 #include "PgTestDatabase.h"
 
+#include "EnvFile.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcessEnvironment>
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -20,23 +21,11 @@ struct ClusterInfo
 
 ClusterInfo readClusterInfo()
 {
+    const QMap<QString, QString> env = readEnvFile(qEnvironmentVariable("QOVA_PG_ENV"));
     ClusterInfo info;
-    QFile f(qEnvironmentVariable("QOVA_PG_ENV"));
-    if (!f.open(QIODevice::ReadOnly))
-        return info;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq), value = line.mid(eq + 1);
-        if (key == QLatin1String("PGHOST"))
-            info.host = value;
-        else if (key == QLatin1String("PGPORT"))
-            info.port = value.toInt();
-        else if (key == QLatin1String("QOVA_TEMPLATE_DB"))
-            info.templateName = value;
-    }
+    info.host = env.value(QStringLiteral("PGHOST"));
+    info.port = env.value(QStringLiteral("PGPORT")).toInt();
+    info.templateName = env.value(QStringLiteral("QOVA_TEMPLATE_DB"));
     return info;
 }
 

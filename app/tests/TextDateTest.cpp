@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DateFormat.h"
+#include "DateUtils.h"
 #include "Exception.h"
 #include "FormatSettings.h"
 
@@ -21,7 +22,7 @@ TDateTime day(int y, int m, int d)
 
 QDateTime fixedNow()
 {
-    return QDateTime(QDate(2026, 3, 5), QTime(10, 30));
+    return xp::naiveDateTime(QDate(2026, 3, 5), QTime(10, 30));
 }
 
 class TodayIsFixed : public ::testing::Test
@@ -84,11 +85,11 @@ TEST(DatesInWords, FillMonthListClampsTheDay)
 
 TEST(DateArithmetic, MonthBoundsTimePartAndFormats)
 {
-    const TDateTime d = xp::dateTimeToDays(QDateTime(QDate(2024, 2, 15), QTime(10, 0)));
-    EXPECT_EQ(xp::daysToDateTime(StartOfMonthDate(d)), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(xp::daysToDateTime(EndOfMonthDate(d)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
+    const TDateTime d = xp::dateTimeToDays(xp::naiveDateTime(QDate(2024, 2, 15), QTime(10, 0)));
+    EXPECT_EQ(xp::daysToDateTime(StartOfMonthDate(d)), xp::naiveDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(xp::daysToDateTime(EndOfMonthDate(d)), xp::naiveDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
     EXPECT_EQ(xp::daysToDateTime(ReplaceTimePart(d, 0.75 + 0.5 / 86400)),
-              QDateTime(QDate(2024, 2, 15), QTime(18, 0, 0)));
+              xp::naiveDateTime(QDate(2024, 2, 15), QTime(18, 0, 0)));
     EXPECT_EQ(s(DateToStrFormat(d, QStringLiteral("yyyy/mm/dd"))), "2024.02.15");
     EXPECT_EQ(s(DateToStrFormat(d, QString())), "15.02.2024");
     EXPECT_EQ(StrToDateFormat(QStringLiteral("2024-02-15"), QStringLiteral("yyyy-mm-dd"), u'-'), day(2024, 2, 15));

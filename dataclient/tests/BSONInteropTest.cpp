@@ -299,6 +299,53 @@ QByteArray ourBytes(const TBSONDocument &doc)
     return stream.Bytes();
 }
 
+// The same elements through the builder, texts given as QString where the
+// builder takes them, so that its own UTF-8 conversion is on trial too.
+void appendOurs(xp::BsonBuilder &b, const std::vector<Node> &nodes)
+{
+    for (const Node &n : nodes) {
+        const std::string_view key(n.name);
+        switch (n.kind) {
+        case 1: b.appendDouble(key, n.d); break;
+        case 2: b.appendString(key, qs(n.text)); break;
+        case 3:
+        case 4:
+            if (n.kind == 3)
+                b.beginDocument(key);
+            else
+                b.beginArray(key);
+            appendOurs(b, n.children);
+            b.end();
+            break;
+        case 5: b.appendBinary(key, n.text.data(), qsizetype(n.text.size()), quint8(n.i)); break;
+        case 7: b.appendObjectID(key, n.oid); break;
+        case 8: b.appendBoolean(key, n.i != 0); break;
+        case 9: b.appendDateTime(key, xp::naiveFromMSecsSinceEpoch(n.i)); break;
+        case 10: b.appendNull(key); break;
+        case 11: b.appendRegEx(key, n.text, n.text2); break;
+        case 12: b.appendDBRef(key, n.text, n.oid); break;
+        case 13: b.appendCode(key, n.text); break;
+        case 14: b.appendSymbol(key, n.text); break;
+        case 15:
+            b.beginCodeWithScope(key, n.text);
+            appendOurs(b, n.children);
+            b.end();
+            break;
+        case 16: b.appendInt32(key, qint32(n.i)); break;
+        case 18: b.appendInt64(key, n.i); break;
+        case 127: b.appendMaxKey(key); break;
+        case 255: b.appendMinKey(key); break;
+        }
+    }
+}
+
+QByteArray builderBytes(const std::vector<Node> &nodes)
+{
+    xp::BsonBuilder b(16); // small at first, so that it grows on the way
+    appendOurs(b, nodes);
+    return b.finish();
+}
+
 // Checking what libbson reads
 
 void expectDouble(double actual, double expected)
@@ -490,6 +537,20 @@ TEST(BSONInterop, BothWriteTheSameBytes)
     TBSONDocument doc;
     buildOurs(doc, expected);
     EXPECT_EQ(ourBytes(doc).toHex(' '), libbsonBytes(expected).toHex(' '));
+    EXPECT_EQ(builderBytes(expected).toHex(' '), libbsonBytes(expected).toHex(' '));
+}
+
+TEST(BSONInterop, LibbsonReadsWhatTheBuilderWrites)
+{
+    const std::vector<Node> expected = sample();
+    const QByteArray bytes = builderBytes(expected);
+    bson_t b;
+    ASSERT_TRUE(bson_init_static(&b, reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())));
+    size_t offset = 0;
+    EXPECT_TRUE(bson_validate(&b, BSON_VALIDATE_UTF8_ALLOW_NULL, &offset)) << "invalid at " << offset;
+    bson_iter_t it;
+    ASSERT_TRUE(bson_iter_init(&it, &b));
+    checkLibbson(&it, expected);
 }
 
 // Documents libbson makes from JSON, the way other tools produce them.

@@ -127,7 +127,7 @@ TEST(BSONDocument, EveryKindEncodesAndRoundTrips)
         QByteArray value;
         quint8 kind;
     };
-    const QDateTime dt(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QDateTime dt = xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     const qint64 dtMs = xp::naiveMSecsSinceEpoch(dt);
     const QByteArray big(1500, 'z');
     const std::vector<Case> cases = {
@@ -240,7 +240,7 @@ TEST(BSONDocument, ReadNormalisesWhatItDoesNotKeep)
         EXPECT_EQ(bytesOf(*read(docOf(c.in))).toHex(' '), docOf(c.rewritten).toHex(' '));
     }
     EXPECT_EQ(read(docOf(element(9, "t", le64(2500))))->Items(0)->GetAsDateTime(),
-              QDateTime(QDate(1970, 1, 1), QTime(0, 0, 2)));
+              xp::naiveDateTime(QDate(1970, 1, 1), QTime(0, 0, 2)));
 }
 
 TEST(BSONDatetimeItem, WritingDropsTheMilliseconds)
@@ -251,10 +251,10 @@ TEST(BSONDatetimeItem, WritingDropsTheMilliseconds)
         qint64 written;
     };
     const std::vector<Case> cases = {
-        {QDateTime(QDate(1970, 1, 1), QTime(0, 0, 1, 999)), 1000},
-        {QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)), -1000},
-        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500)),
-         xp::naiveMSecsSinceEpoch(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)))},
+        {xp::naiveDateTime(QDate(1970, 1, 1), QTime(0, 0, 1, 999)), 1000},
+        {xp::naiveDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)), -1000},
+        {xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500)),
+         xp::naiveMSecsSinceEpoch(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)))},
         // No value at all is the zero date of the day numbers.
         {QDateTime(), xp::naiveMSecsSinceEpoch(xp::dayZero())},
     };
@@ -342,7 +342,7 @@ TEST(BSONDocument, EveryTruncationFails)
     auto code = std::make_unique<TBSONScopedJSItem>();
     code->Scope().SetValue("q", std::make_unique<TBSONDoubleItem>(1));
     doc.SetValue("c", std::move(code));
-    doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
+    doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2000, 1, 1), QTime(0, 0))));
     const QByteArray full = bytesOf(doc);
     for (qsizetype n = 0; n < full.size(); ++n)
         EXPECT_NE(readError(full.left(n)), QStringLiteral("<no error>")) << "prefix " << n;
@@ -642,9 +642,9 @@ TEST(BSONItem, TextForms)
          QStringLiteral("\"e\": ObjectID(\"000102030405060708090109\")")},
         {[] { return std::make_unique<TBSONBooleanItem>(true); }, QStringLiteral("\"e\": True")},
         {[] { return std::make_unique<TBSONBooleanItem>(false); }, QStringLiteral("\"e\": False")},
-        {[] { return std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); },
+        {[] { return std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); },
          QStringLiteral("\"e\": 05.03.2024 14:07:09")},
-        {[] { return std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 300))); },
+        {[] { return std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 300))); },
          QStringLiteral("\"e\": 05.03.2024")},
         {[] { return std::make_unique<TBSONItem>(10); }, QStringLiteral("e: null")},
         {[] { return std::make_unique<TBSONItem>(127); }, QStringLiteral("e: null")},
@@ -771,4 +771,63 @@ TEST(BSONDocument, DocumentsMayChangeThreads)
         EXPECT_EQ(d->Items(1)->GetAsString(), QString(29, QLatin1Char('b')));
         d.reset();
     }
+}
+
+// The builder writes what a document of elements writes; the interop test
+// holds it against libbson kind by kind. Here what is its own: the shape of
+// the calls, its text conversion and its date-time rule.
+TEST(BsonBuilder, WritesTheBytesOfTheSameDocument)
+{
+    xp::BsonBuilder empty;
+    EXPECT_EQ(empty.finish(), hex("05000000 00"));
+    empty.appendInt32("i", 1); // a new document after finish
+    EXPECT_EQ(empty.finish(), docOf(element(16, "i", le32(1))));
+    EXPECT_EQ(empty.finish(), hex("05000000 00"));
+
+    // Left open: finish closes the array and the document around it.
+    xp::BsonBuilder open(1);
+    open.beginDocument("d");
+    open.beginArray("a");
+    open.appendInt32(xp::BsonBuilder::Index(0), 7);
+    open.appendInt32(xp::BsonBuilder::Index(10), 8);
+    const QByteArray a = element(16, "0", le32(7)) + element(16, "10", le32(8));
+    EXPECT_EQ(open.finish().toHex(' '), docOf(element(3, "d", docOf(element(4, "a", docOf(a))))).toHex(' '));
+
+    xp::BsonBuilder b;
+    EXPECT_THROW(
+        {
+            xp::BsonBuilder unbalanced;
+            unbalanced.end(); // closes the top document
+            unbalanced.end();
+        },
+        EBSONException);
+    // Texts of every width, an unpaired surrogate as Qt writes it.
+    const QString texts[] = {QString(), QStringLiteral("Ж"), QStringLiteral("курсант €"),
+                             QString::fromUtf16(u"\U0001F600 \xD800 end"), QString(5000, QChar(0x0416))};
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        b.appendString(xp::BsonBuilder::Index(quint32(i)), texts[i]);
+    // Whole seconds like the element, no value as the zero date, and the
+    // fields of a local value whatever the zone.
+    b.appendDateTime("t", xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 999)));
+    b.appendDateTime("none", QDateTime());
+    b.appendDateTime("local", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    b.beginCodeWithScope("c", "x");
+    b.appendInt32("y", 1);
+    b.end();
+    b.appendInt64("after", 5);
+
+    TBSONDocument doc;
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        doc.SetValue(QString::number(i), std::make_unique<TBSONStringItem>(texts[i]));
+    doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 999))));
+    doc.SetValue("none", std::make_unique<TBSONDatetimeItem>(QDateTime()));
+    doc.SetValue("local", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
+    auto scoped = std::make_unique<TBSONScopedJSItem>();
+    scoped->SetCode(QStringLiteral("x"));
+    scoped->Scope().SetValue("y", std::make_unique<TBSONIntItem>(1));
+    doc.SetValue("c", std::move(scoped));
+    doc.SetValue("after", std::make_unique<TBSONInt64Item>(5));
+    const QByteArray bytes = b.finish();
+    EXPECT_EQ(bytes.toHex(' '), bytesOf(doc).toHex(' '));
+    EXPECT_EQ(read(bytes)->Values("2")->GetAsString(), texts[2]);
 }

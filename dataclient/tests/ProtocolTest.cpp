@@ -82,6 +82,44 @@ TEST(Crc32, KnownValuesAndForms)
     EXPECT_TRUE(Crc32SelfTest());
 }
 
+// The wide paths (sixteen bytes a step, carry-less folding from 64 bytes on)
+// against the polynomial bit by bit: every length around their block sizes,
+// every alignment, and a register carried across uneven pieces.
+TEST(Crc32, WidePathsAgreeWithBitwiseReference)
+{
+    auto reference = [](const char *p, qint64 n, quint32 c) {
+        for (qint64 i = 0; i < n; ++i) {
+            c ^= uchar(p[i]);
+            for (int b = 0; b < 8; ++b)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c;
+    };
+    const QByteArray data = patterned(70000);
+    for (qint64 offset = 0; offset < 16; ++offset) {
+        for (qint64 n = 0; n <= 300; ++n) {
+            quint32 reg = 0xFFFFFFFFu;
+            Crc32Update(data.constData() + offset, n, reg);
+            const quint32 expected = reference(data.constData() + offset, n, 0xFFFFFFFFu);
+            ASSERT_EQ(reg, expected) << "offset " << offset << " length " << n;
+            ASSERT_EQ(xp::crc32Sliced(data.constData() + offset, n, 0xFFFFFFFFu), expected) << "table path, length " << n;
+        }
+    }
+    const quint32 whole = reference(data.constData(), data.size(), 0xFFFFFFFFu);
+    quint32 reg = 0xFFFFFFFFu;
+    Crc32Update(data.constData(), data.size(), reg);
+    EXPECT_EQ(reg, whole);
+    EXPECT_EQ(xp::crc32Sliced(data.constData(), data.size(), 0xFFFFFFFFu), whole);
+    reg = 0xFFFFFFFFu;
+    qint64 at = 0;
+    for (qint64 piece : {1, 63, 64, 65, 1000, 4097, 15, 16, 17, 30000}) {
+        Crc32Update(data.constData() + at, piece, reg);
+        at += piece;
+    }
+    Crc32Update(data.constData() + at, data.size() - at, reg);
+    EXPECT_EQ(reg, whole);
+}
+
 TEST(Crc32, StreamsAndFilesReadInBlocksFromTheStart)
 {
     QTemporaryDir dir;

@@ -10,6 +10,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -164,10 +166,42 @@ TEST(DataNode, NothingToSendIsAnEmptyPayload)
     EXPECT_TRUE(bytes.isEmpty());
 }
 
+// Values in BSON are found by name: a name met again keeps the place of its
+// first element and takes the later value, for variables and for columns.
+TEST(DataNode, ARepeatedNameTravelsOnceWithItsLastValue)
+{
+    TDataNode node;
+    node.Vars.Add(QStringLiteral("a"), 1);
+    node.Vars.Add(QStringLiteral("b"), 2);
+    node.Vars.Add(QStringLiteral("a"), QStringLiteral("later"));
+    node.Vars.Add(QStringLiteral("c"), QVariant()); // stays out, takes no place
+    node.Vars.Add(QStringLiteral("c"), 4);
+    TBufDataset &t = *node.DataSet();
+    t.FieldDefs().Add(QStringLiteral("x"), ftInteger);
+    t.FieldDefs().Add(QStringLiteral("y"), ftString, 10);
+    t.FieldDefs().Add(QStringLiteral("x"), ftString, 10);
+    t.CreateDataset();
+    t.AppendRow({1, QStringLiteral("why"), QStringLiteral("ex")});
+
+    const auto doc = parse(serialize(node));
+    const TBSONDocument &vars = *doc->Values("Vars")->GetAsDocument();
+    ASSERT_EQ(vars.Count(), 3);
+    EXPECT_EQ(vars.Items(0)->Name(), QStringLiteral("a"));
+    EXPECT_EQ(vars.Items(0)->GetAsString(), QStringLiteral("later"));
+    EXPECT_EQ(vars.Items(1)->GetAsInteger(), 2);
+    EXPECT_EQ(vars.Items(2)->Name(), QStringLiteral("c"));
+    EXPECT_EQ(vars.Items(2)->GetAsInteger(), 4);
+    const TBSONDocument &row = *static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0)->GetAsDocument();
+    ASSERT_EQ(row.Count(), 2);
+    EXPECT_EQ(row.Items(0)->Name(), QStringLiteral("x"));
+    EXPECT_EQ(row.Items(0)->GetAsString(), QStringLiteral("ex"));
+    EXPECT_EQ(row.Items(1)->GetAsString(), QStringLiteral("why"));
+}
+
 TEST(DataNode, VariablesTravelByTheirType)
 {
     TDataNode node;
-    const QDateTime when(QDate(2026, 12, 16), QTime(10, 20, 30));
+    const QDateTime when = xp::naiveDateTime(QDate(2026, 12, 16), QTime(10, 20, 30));
     node.Vars.Add(QStringLiteral("int"), 5);
     node.Vars.Add(QStringLiteral("short"), QVariant::fromValue<short>(-3));
     node.Vars.Add(QStringLiteral("uchar"), QVariant::fromValue<uchar>(200));
@@ -210,12 +244,12 @@ TEST(DataNode, VariablesTravelByTheirType)
     EXPECT_EQ(vars.Values("text")->GetAsString(), QStringLiteral("Пётр"));
     EXPECT_EQ(vars.Values("int64")->GetAsInt64(), 1LL << 40);
     EXPECT_EQ(vars.Values("when")->GetAsDateTime(), when);
-    EXPECT_EQ(vars.Values("date")->GetAsDateTime(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+    EXPECT_EQ(vars.Values("date")->GetAsDateTime(), xp::naiveDateTime(QDate(2026, 1, 2), QTime(0, 0)));
 }
 
 TEST(DataNode, VariablesReadByElementKind)
 {
-    const QDateTime when(QDate(2026, 12, 16), QTime(10, 20, 30));
+    const QDateTime when = xp::naiveDateTime(QDate(2026, 12, 16), QTime(10, 20, 30));
     Payload p;
     p.var("d", std::make_unique<TBSONDoubleItem>(1.5))
         .var("s", std::make_unique<TBSONStringItem>(QStringLiteral("текст")))
@@ -352,7 +386,7 @@ TEST(DataNode, RowsFillTheirColumnsByName)
     TBSONDocument &r1 = p.row(); // in column order
     r1.SetValue("id", int32Of(1));
     r1.SetValue("Name", std::make_unique<TBSONStringItem>(QStringLiteral("Иванов Иван Иванович"))); // longer than 5
-    r1.SetValue("when", std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1))));
+    r1.SetValue("when", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2026, 5, 4), QTime(3, 2, 1))));
     r1.SetValue("blob", std::make_unique<TBSONBinaryItem>(QByteArray(3000, 'q')));
     r1.SetValue("flag", std::make_unique<TBSONBooleanItem>(true));
     r1.SetValue("big", std::make_unique<TBSONInt64Item>(1LL << 40));
@@ -374,7 +408,7 @@ TEST(DataNode, RowsFillTheirColumnsByName)
     t.First();
     EXPECT_EQ(t.FieldByName(u"id")->AsInteger(), 1);
     EXPECT_EQ(t.FieldByName(u"Name")->AsString(), QStringLiteral("Иванов Иван Иванович"));
-    EXPECT_EQ(t.FieldByName(u"when")->AsDateTime(), QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
+    EXPECT_EQ(t.FieldByName(u"when")->AsDateTime(), xp::naiveDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
     EXPECT_EQ(t.FieldByName(u"blob")->AsBytes(), QByteArray(3000, 'q'));
     EXPECT_TRUE(t.FieldByName(u"flag")->AsBoolean());
     EXPECT_EQ(t.FieldByName(u"big")->AsLargeInt(), 1LL << 40);
@@ -412,7 +446,7 @@ TEST(DataNode, RowsTravelByFieldType)
     for (const Col &c : cols)
         t.FieldDefs().Add(QString::fromLatin1(c.name), c.type, c.size);
     t.CreateDataset();
-    const QDateTime when(QDate(2026, 12, 16), QTime(8, 9, 10));
+    const QDateTime when = xp::naiveDateTime(QDate(2026, 12, 16), QTime(8, 9, 10));
     t.Append();
     t.FieldByName(u"s")->SetAsString(QStringLiteral("longer than four"));
     t.FieldByName(u"memo")->SetAsString(QStringLiteral("memo"));
@@ -423,7 +457,7 @@ TEST(DataNode, RowsTravelByFieldType)
     t.FieldByName(u"bool")->SetAsBoolean(true);
     t.FieldByName(u"float")->SetAsFloat(1.25);
     t.FieldByName(u"cur")->SetAsFloat(3.5);
-    t.FieldByName(u"date")->SetAsDateTime(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+    t.FieldByName(u"date")->SetAsDateTime(xp::naiveDateTime(QDate(2026, 12, 16), QTime(0, 0)));
     t.FieldByName(u"dt")->SetAsDateTime(when);
     t.FieldByName(u"ts")->SetAsDateTime(when);
     t.FieldByName(u"bytes")->SetAsBytes(QByteArray("\1\2\3", 3));
@@ -484,7 +518,7 @@ TEST(DataNode, NullsEmptyBlobsAndLongTextsSurviveTheRoundTrip)
     t.FieldByName(u"photo")->SetAsBytes(QByteArray());
     t.Post();
     t.Append();
-    t.FieldByName(u"born")->SetAsDateTime(QDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
+    t.FieldByName(u"born")->SetAsDateTime(xp::naiveDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
     t.FieldByName(u"n")->SetAsInteger(0);
     t.Post();
 
@@ -514,7 +548,7 @@ TEST(DataNode, NullsEmptyBlobsAndLongTextsSurviveTheRoundTrip)
     EXPECT_TRUE(b.FieldByName(u"n")->IsNull());
     b.Next();
     EXPECT_TRUE(b.FieldByName(u"name")->IsNull());
-    EXPECT_EQ(b.FieldByName(u"born")->AsDateTime(), QDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
+    EXPECT_EQ(b.FieldByName(u"born")->AsDateTime(), xp::naiveDateTime(QDate(1990, 2, 3), QTime(4, 5, 6)));
     EXPECT_TRUE(b.FieldByName(u"photo")->IsNull());
     EXPECT_FALSE(b.FieldByName(u"n")->IsNull());
     EXPECT_EQ(b.FieldByName(u"n")->AsInteger(), 0);
@@ -536,6 +570,207 @@ TEST(DataNode, ARefusedValueNamesTheElement)
     // The refusal itself is a plain message: code 0.
     EXPECT_EQ(f.innerClass, QStringLiteral("DeserializationException"));
     EXPECT_EQ(f.innerCode, 0);
+}
+
+// A payload of many rows written with the builder, with the places of row
+// lengths and elements noted, so that a test can damage them: "n" the row
+// number, "a" a text of its own, "b" a text that repeats, "t" a date-time.
+struct RawRows
+{
+    QByteArray bytes;
+    std::vector<qsizetype> rowLength; // offset of each row's stated length
+    std::vector<qsizetype> rowSize;
+    std::vector<qsizetype> element; // offset of each row's "n" element
+};
+
+QString rowText(int r)
+{
+    return QStringLiteral("Студент %1").arg(r);
+}
+
+QString rowGroup(int r)
+{
+    return QStringLiteral("ИС-%1").arg(r % 7);
+}
+
+qint64 rowTime(int r)
+{
+    return 1700000000000LL + qint64(r) * 61000;
+}
+
+RawRows rawRows(int rows)
+{
+    xp::BsonBuilder b(1 << 20);
+    b.beginDocument("Vars");
+    b.end();
+    b.beginArray("DataStruct");
+    const struct
+    {
+        const char *name;
+        qint32 type;
+    } columns[] = {{"n", etInt32}, {"a", etString}, {"b", etString}, {"t", etDateTime}};
+    for (quint32 c = 0; c < 4; ++c) {
+        b.beginDocument(xp::BsonBuilder::Index(c));
+        b.appendString("Name", std::string_view(columns[c].name));
+        b.appendInt32("Type", columns[c].type);
+        b.appendInt32("Size", 40);
+        b.end();
+    }
+    b.end();
+    b.beginArray("Data");
+    RawRows raw;
+    for (int r = 0; r < rows; ++r) {
+        const xp::BsonBuilder::Index key{quint32(r)};
+        raw.rowLength.push_back(b.size() + 2 + qsizetype(std::string_view(key).size()));
+        b.beginDocument(key);
+        raw.element.push_back(b.size());
+        b.appendInt32("n", r);
+        b.appendString("a", rowText(r));
+        b.appendString("b", rowGroup(r));
+        b.appendDateTime("t", rowTime(r));
+        b.end();
+        raw.rowSize.push_back(b.size() - raw.rowLength.back());
+    }
+    raw.bytes = b.finish();
+    return raw;
+}
+
+// Row r refuses its value: its text "a" under "n"'s name is not an integer.
+void refuseRow(RawRows &raw, int r)
+{
+    raw.bytes[raw.element[size_t(r)] + 1] = 'a';
+    raw.bytes[raw.element[size_t(r)] + 1 + 2 + 4 + 1] = 'n';
+}
+
+// Large answers are converted in pieces side by side (on a machine with more
+// than one core): the rows still come in their order, and of several refused
+// values the first in row order is the one reported, wherever the pieces
+// happen to be cut.
+TEST(DataNode, ALargeAnswerKeepsItsRowOrderAndReportsItsFirstRefusal)
+{
+    constexpr int Rows = 80000;
+    const RawRows raw = rawRows(Rows);
+    auto node = deserialize(raw.bytes);
+    ASSERT_NE(node, nullptr);
+    TBufDataset &t = *node->DataSet();
+    ASSERT_EQ(t.RecordCount(), Rows);
+    const TField *n = t.FieldByName(u"n"), *a = t.FieldByName(u"a"), *g = t.FieldByName(u"b"),
+                 *at = t.FieldByName(u"t");
+    int r = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++r) {
+        ASSERT_EQ(n->AsInteger(), r);
+        ASSERT_EQ(a->AsString(), rowText(r));
+        ASSERT_EQ(g->AsString(), rowGroup(r)); // repeated texts
+        ASSERT_EQ(at->AsDateTime(), xp::naiveFromMSecsSinceEpoch(rowTime(r)));
+    }
+
+    for (const std::vector<int> &refused : {std::vector<int>{17, Rows - 3}, std::vector<int>{Rows - 3},
+                                            std::vector<int>{Rows / 2, Rows / 2 + 1}}) {
+        RawRows damaged = raw;
+        for (int row : refused)
+            refuseRow(damaged, row);
+        const Failure f = deserializeFailure(damaged.bytes);
+        EXPECT_EQ(f.code, 201);
+        EXPECT_TRUE(f.originMessage.startsWith(QStringLiteral("SET FIELD[n]={\"%1\"}").arg(rowText(refused[0]))))
+            << f.originMessage.toStdString();
+    }
+}
+
+// A row's stated length is not trusted, as the BSON unit's reader does not
+// trust it: a row that states the length of itself and the next row does
+// not swallow the next row.
+TEST(DataNode, RowsThatStateAWrongLengthStillArriveWhole)
+{
+    constexpr int Rows = 3000;
+    for (int damaged : {0, 7, Rows / 2, Rows - 2}) {
+        SCOPED_TRACE(damaged);
+        RawRows raw = rawRows(Rows);
+        qToLittleEndian(qint32(raw.rowSize[size_t(damaged)] + raw.rowSize[size_t(damaged) + 1] + 2
+                               + qsizetype(QByteArray::number(damaged + 1).size())),
+                        raw.bytes.data() + raw.rowLength[size_t(damaged)]);
+        auto node = deserialize(raw.bytes);
+        ASSERT_NE(node, nullptr);
+        TBufDataset &t = *node->DataSet();
+        ASSERT_EQ(t.RecordCount(), Rows);
+        int r = 0;
+        for (t.First(); !t.Eof(); t.Next(), ++r)
+            ASSERT_EQ(t.FieldByName(u"n")->AsInteger(), r);
+    }
+}
+
+// The rows are checked before any value counts: a malformed row far on is
+// reported, not a value refused in an earlier row.
+TEST(DataNode, AMalformedRowIsReportedBeforeAnEarlierRefusedValue)
+{
+    constexpr int Rows = 60000;
+    RawRows raw = rawRows(Rows);
+    refuseRow(raw, 5);
+    const Failure refused = deserializeFailure(raw.bytes);
+    EXPECT_TRUE(refused.originMessage.startsWith(QStringLiteral("SET FIELD[n]="))) << refused.originMessage.toStdString();
+
+    // An element of a kind nobody reads, in a late row.
+    raw.bytes[raw.element[Rows - 100]] = char(6);
+    const Failure f = deserializeFailure(raw.bytes);
+    EXPECT_EQ(f.code, 201);
+    EXPECT_EQ(f.originMessage, QStringLiteral("Unimplemented element handler 6"));
+}
+
+// Sets the zone of this process for one test.
+class ZoneForTest
+{
+public:
+    explicit ZoneForTest(const char *zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneForTest()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+// No zone is ever applied to a date-time: one that local time skips (Moscow
+// put its clocks from 02:00 to 03:00 on 28.03.2010) arrives valid with its
+// fields, as a variable and as a column value, and travels back the same.
+TEST(DataNode, DateTimesThatLocalTimeSkipsArriveWhole)
+{
+    ZoneForTest zone("Europe/Moscow");
+    if (QDateTime(QDate(2010, 3, 28), QTime(2, 30)).isValid())
+        GTEST_SKIP() << "no zone data for Europe/Moscow here";
+    const qint64 ms = xp::naiveMSecsSinceEpoch(xp::naiveDateTime(QDate(2010, 3, 28), QTime(2, 30)));
+    Payload p;
+    p.var("when", std::make_unique<TBSONDatetimeItem>(xp::naiveFromMSecsSinceEpoch(ms)));
+    p.column("at", 5, 8);
+    p.row().SetValue("at", std::make_unique<TBSONDatetimeItem>(xp::naiveFromMSecsSinceEpoch(ms)));
+    auto node = deserialize(p.bytes());
+    ASSERT_NE(node, nullptr);
+    const QDateTime when = node->GetVar(QStringLiteral("when")).toDateTime();
+    EXPECT_TRUE(when.isValid());
+    EXPECT_EQ(when.date(), QDate(2010, 3, 28));
+    EXPECT_EQ(when.time(), QTime(2, 30));
+    TBufDataset &t = *node->DataSet();
+    t.First();
+    const QDateTime at = t.FieldByName(u"at")->AsDateTime();
+    EXPECT_TRUE(at.isValid());
+    EXPECT_EQ(at.time(), QTime(2, 30));
+
+    // Written back, and a value entered as local time keeps its fields too.
+    t.Edit();
+    t.FieldByName(u"at")->SetAsDateTime(QDateTime(QDate(2010, 3, 28), QTime(2, 45)));
+    t.Post();
+    const auto doc = parse(serialize(*node));
+    const TBSONItem *row = static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0);
+    EXPECT_EQ(static_cast<const TBSONDatetimeItem *>(row->GetValue(QStringLiteral("at")))->MSecs(), ms + 15 * 60000);
+    EXPECT_EQ(doc->Values("Vars")->GetValue(QStringLiteral("when"))->GetAsDateTime().time(), QTime(2, 30));
 }
 
 TEST(DataNode, MalformedPayloadsFailAsDeserialization)
@@ -734,7 +969,7 @@ QByteArray richPayload()
     auto row = std::make_unique<TBSONDocumentItem>();
     row->SetValue(QStringLiteral("id"), std::make_unique<TBSONStringItem>(QStringLiteral("not a number")));
     row->SetValue(QStringLiteral("b"), std::make_unique<TBSONBinaryItem>(QByteArray("\x01\x02", 2)));
-    row->SetValue(QStringLiteral("t"), std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
+    row->SetValue(QStringLiteral("t"), std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
     data->SetItem(0, std::move(row));
     return bytesOf(doc);
 }

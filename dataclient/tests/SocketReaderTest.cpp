@@ -266,6 +266,45 @@ TEST_F(SocketReader, PayloadOf64MiBArrivesWhole)
     EXPECT_LE(reader.Packets[0].BufferSize, TBaseClientConnection::MaxBufferSize);
 }
 
+// Large payloads are read straight into their packet, and the memory of one
+// that nobody holds any longer takes the next; one that is still held is
+// never written over.
+TEST_F(SocketReader, LargePayloadMemoryIsReusedOnlyOnceReleased)
+{
+    auto filled = [](char seed) {
+        QByteArray b(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+        for (qsizetype i = 0; i < b.size(); ++i)
+            b[i] = char(seed + ((i * 13 + i / 4093) & 0xFF));
+        return b;
+    };
+    const QByteArray first = filled(1), second = filled(2), third = filled(3);
+    PeerLink *peerSide = link.get();
+    peer.Run([peerSide, first, second, third](ScriptedPeer &) {
+        EXPECT_TRUE(peerSide->Write(packet(1, first) + packet(2, second) + packet(3, third)));
+    });
+
+    Watchdog watchdog(reader);
+    reader.ReadSocket(true);
+    ASSERT_EQ(reader.Packets.size(), 1u);
+    const QByteArray held = reader.Packets[0].Payload; // still held: must stay intact
+    const char *firstMemory = held.constData();
+    reader.ReadSocket(true);
+    ASSERT_EQ(reader.Packets.size(), 2u);
+    EXPECT_TRUE(held == first);
+    EXPECT_NE(reader.Packets[1].Payload.constData(), firstMemory);
+    const char *secondMemory = reader.Packets[1].Payload.constData();
+    EXPECT_TRUE(reader.Packets[1].Payload == second);
+    reader.Packets.clear(); // the second payload is let go
+    reader.ReadSocket(true);
+    peer.Join();
+
+    ASSERT_EQ(reader.Packets.size(), 1u);
+    EXPECT_TRUE(reader.Packets[0].CRCValid);
+    EXPECT_TRUE(reader.Packets[0].Payload == third);
+    EXPECT_EQ(reader.Packets[0].Payload.constData(), secondMemory);
+    EXPECT_TRUE(held == first);
+}
+
 TEST_F(SocketReader, ClosingEndsTheLoopWithStatusClosed)
 {
     std::thread loop([this] { reader.ReadSocket(false); });

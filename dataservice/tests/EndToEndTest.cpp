@@ -5,6 +5,7 @@
 #include "BufDataset.h"
 #include "ClientConnection.h"
 #include "Commands.h"
+#include "DateUtils.h"
 #include "Exceptions.h"
 #include "Protocol.h"
 #include "Serializers.h"
@@ -277,16 +278,16 @@ TEST_F(EndToEnd, QueryRowsArriveAsTypedFieldsWithCyrillicIntact)
         TFieldType type;
         QVariant first, second;
     };
-    const QDateTime d1(QDate(2024, 3, 15), QTime(0, 0));
-    const QDateTime d2(QDate(1899, 12, 31), QTime(0, 0));
+    const QDateTime d1 = xp::naiveDateTime(QDate(2024, 3, 15), QTime(0, 0));
+    const QDateTime d2 = xp::naiveDateTime(QDate(1899, 12, 31), QTime(0, 0));
     const Column columns[] = {
         {"i4", ftInteger, 42, -7},
         {"i8", ftLargeint, qlonglong(9000000000LL), qlonglong(-1)},
         {"num", ftFloat, 12.5, -0.25},
         {"b", ftBoolean, true, false},
         {"d", ftDateTime, d1, d2},
-        {"ts", ftDateTime, QDateTime(QDate(2024, 3, 15), QTime(13, 45, 7)),
-         QDateTime(QDate(2038, 1, 19), QTime(3, 14, 8))},
+        {"ts", ftDateTime, xp::naiveDateTime(QDate(2024, 3, 15), QTime(13, 45, 7)),
+         xp::naiveDateTime(QDate(2038, 1, 19), QTime(3, 14, 8))},
         {"bin", ftBlob, QByteArray::fromHex("00ff10"), QByteArray()},
         {"vc", ftString, QStringLiteral("Группа ИС-21"), QString()},
         {"txt", ftMemo, QStringLiteral("Курсант Иванов Ёжик"), QString(5000, QChar(0x0429))},

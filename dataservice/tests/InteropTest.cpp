@@ -18,7 +18,7 @@ namespace {
 
 QDateTime naive(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, mi, s));
+    return xp::naiveDateTime(QDate(y, m, d), QTime(h, mi, s));
 }
 
 TEST(Interop, TheServiceReadsARequestAsTheClientWritesIt)

@@ -42,7 +42,7 @@ TEST(PayloadWriter, AnswerHasVarsDataStructAndDataInOrder)
     a.addColumn(QStringLiteral("Memo"), ElementType::String);
     a.addColumn(QStringLiteral("When"), ElementType::DateTime);
     a.addRow({QVariant::fromValue<qlonglong>(7), QStringLiteral("Ёлкин"), xp::varNull(),
-              QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 999))});
+              xp::naiveDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 999))});
     auto doc = readDoc(encodeAnswer(a));
     ASSERT_EQ(doc->Count(), 3);
     EXPECT_EQ(doc->Items(0)->Name(), QStringLiteral("Vars"));
@@ -67,7 +67,7 @@ TEST(PayloadWriter, AnswerHasVarsDataStructAndDataInOrder)
     EXPECT_EQ(row->GetValue(QStringLiteral("Name"))->GetAsString(), QStringLiteral("Ёлкин"));
     EXPECT_EQ(row->GetValue(QStringLiteral("Memo"))->Kind(), 0x0A);
     // Whole seconds, the wall clock unchanged.
-    EXPECT_EQ(row->GetValue(QStringLiteral("When"))->GetAsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    EXPECT_EQ(row->GetValue(QStringLiteral("When"))->GetAsDateTime(), xp::naiveDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
 }
 
 TEST(PayloadWriter, ColumnsWithoutRowsStillDescribeTheRowSet)
@@ -89,15 +89,15 @@ TEST(PayloadWriter, PgDateTimeTexts)
     };
     const QDate zero = xp::dayZero().date();
     const Case cases[] = {
-        {"2024-03-15", true, QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
-        {"1970-01-01 00:00:00", true, QDateTime(QDate(1970, 1, 1), QTime(0, 0))},
-        {"1899-12-30 12:00:00", true, QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
-        {"2024-03-15 13:45:07.999999", true, QDateTime(QDate(2024, 3, 15), QTime(13, 45, 7))},
-        {"2024-03-15 13:45:07+03", true, QDateTime(QDate(2024, 3, 15), QTime(13, 45, 7))},
-        {"2024-03-15 13:45:07.5-05:30", true, QDateTime(QDate(2024, 3, 15), QTime(13, 45, 7))},
-        {"1600-02-29 01:02:03", true, QDateTime(QDate(1600, 2, 29), QTime(1, 2, 3))},
-        {"07:30:15", true, QDateTime(zero, QTime(7, 30, 15))},
-        {"23:59:59.5+03", true, QDateTime(zero, QTime(23, 59, 59))},
+        {"2024-03-15", true, xp::naiveDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+        {"1970-01-01 00:00:00", true, xp::naiveDateTime(QDate(1970, 1, 1), QTime(0, 0))},
+        {"1899-12-30 12:00:00", true, xp::naiveDateTime(QDate(1899, 12, 30), QTime(12, 0))},
+        {"2024-03-15 13:45:07.999999", true, xp::naiveDateTime(QDate(2024, 3, 15), QTime(13, 45, 7))},
+        {"2024-03-15 13:45:07+03", true, xp::naiveDateTime(QDate(2024, 3, 15), QTime(13, 45, 7))},
+        {"2024-03-15 13:45:07.5-05:30", true, xp::naiveDateTime(QDate(2024, 3, 15), QTime(13, 45, 7))},
+        {"1600-02-29 01:02:03", true, xp::naiveDateTime(QDate(1600, 2, 29), QTime(1, 2, 3))},
+        {"07:30:15", true, xp::naiveDateTime(zero, QTime(7, 30, 15))},
+        {"23:59:59.5+03", true, xp::naiveDateTime(zero, QTime(23, 59, 59))},
         {"infinity", false, {}},
         {"-infinity", false, {}},
         {"0044-03-15 BC", false, {}},
@@ -163,7 +163,7 @@ TEST(RequestDecoder, ReadsVariablesByKindAndLeavesNullsOut)
         vars.SetValue("s", std::make_unique<TBSONStringItem>(QStringLiteral("Ъ")));
         vars.SetValue("b", std::make_unique<TBSONBooleanItem>(true));
         vars.SetValue("bin", std::make_unique<TBSONBinaryItem>(QByteArray("\x01\x02", 2)));
-        vars.SetValue("t", std::make_unique<TBSONDatetimeItem>(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))));
+        vars.SetValue("t", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))));
         vars.SetValue("null", std::make_unique<TBSONItem>(quint8(0x0A)));
         vars.SetValue("re", std::make_unique<TBSONRegExItem>(QStringLiteral("a"), QStringLiteral("i")));
         d.SetValue("Vars", std::move(v));
@@ -177,7 +177,7 @@ TEST(RequestDecoder, ReadsVariablesByKindAndLeavesNullsOut)
     EXPECT_EQ(r.var(QStringLiteral("s")).toString(), QStringLiteral("Ъ"));
     EXPECT_EQ(r.var(QStringLiteral("b")), QVariant(true));
     EXPECT_EQ(r.var(QStringLiteral("bin")).toByteArray(), QByteArray("\x01\x02", 2));
-    EXPECT_EQ(r.var(QStringLiteral("t")).toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(r.var(QStringLiteral("t")).toDateTime(), xp::naiveDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
     EXPECT_FALSE(r.has(QStringLiteral("null")));
     EXPECT_FALSE(r.has(QStringLiteral("re")));
 }

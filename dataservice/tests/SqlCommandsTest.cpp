@@ -38,7 +38,7 @@ Vars tableVars(const QString &table, const QString &key = QString(), qint64 valu
 
 QDateTime naive(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, mi, s));
+    return xp::naiveDateTime(QDate(y, m, d), QTime(h, mi, s));
 }
 
 TEST_F(Sql, QueryGivesTypedColumnsAndValues)
@@ -97,7 +97,7 @@ TEST_F(Sql, TimestamptzTravelsAsTheSessionWallClock)
     Reply r = c.call(5, queryVars(QStringLiteral("select timestamptz '2024-01-10 08:00:00+00' as t, time '07:30:15' as tm")));
     ASSERT_EQ(r.code(), 0) << r.error().toStdString();
     EXPECT_EQ(r.field(QStringLiteral("t")).toDateTime(), naive(2024, 1, 10, 11, 0, 0));
-    EXPECT_EQ(r.field(QStringLiteral("tm")).toDateTime(), QDateTime(xp::dayZero().date(), QTime(7, 30, 15)));
+    EXPECT_EQ(r.field(QStringLiteral("tm")).toDateTime(), xp::naiveDateTime(xp::dayZero().date(), QTime(7, 30, 15)));
 }
 
 TEST_F(Sql, QueryAnswersTheLastResultWithRowsAndEmptyResultsKeepTheirColumns)

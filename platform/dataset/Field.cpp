@@ -80,7 +80,7 @@ QString boolText(bool v)
 
 QDateTime naive(const QDate &d, const QTime &t)
 {
-    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    return xp::naiveDateTime(d, t.isValid() ? t : QTime(0, 0));
 }
 
 QDateTime toDateTime(const QVariant &v)
@@ -91,12 +91,10 @@ QDateTime toDateTime(const QVariant &v)
     case QMetaType::QTime:
         return naive(dayZeroDate(), v.toTime());
     default: {
-        QDateTime dt = v.toDateTime();
-        // Building a local date-time asks the C library for the zone each
-        // time, which is slow in bulk loads: keep one that is already naive.
-        if (dt.timeSpec() == Qt::LocalTime)
-            return dt;
-        return naive(dt.date(), dt.time());
+        // Values from elsewhere (an editor, the clock) come as local time:
+        // their fields are kept, their zone is dropped.
+        const QDateTime dt = v.toDateTime();
+        return dt.date().isValid() ? xp::asNaive(dt) : dt;
     }
     }
 }
@@ -155,8 +153,10 @@ bool parseDateTime(const QString &text, QDateTime &out)
         "d.M.yyyy H:m:s.z", "d.M.yyyy H:m:s", "d.M.yyyy H:m", "yyyy-M-d H:m:s.z", "yyyy-M-d H:m:s",
         "yyyy-M-d H:m", "yyyy-M-dTH:m:s.z", "yyyy-M-dTH:m:s", "yyyy-M-dTH:m"};
     for (const char *f : dateTimeFormats) {
+        // Read as local time, which is invalid inside a daylight-saving gap
+        // although the fields are there: only the fields count.
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid()) {
+        if (dt.date().isValid() && dt.time().isValid()) {
             out = naive(dt.date(), dt.time());
             return true;
         }
@@ -529,7 +529,9 @@ void TField::SetAsBoolean(bool value)
 
 void TField::SetAsDateTime(const QDateTime &value)
 {
-    if (!value.isValid()) {
+    // Without a date there is no value; a local time in a daylight-saving gap
+    // is invalid yet holds one.
+    if (!value.date().isValid()) {
         Clear();
         return;
     }

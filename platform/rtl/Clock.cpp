@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "DateUtils.h"
+
 namespace xp {
 
 namespace {
@@ -13,7 +15,8 @@ void setClock(Clock clock)
 
 QDateTime now()
 {
-    return g_clock ? g_clock() : QDateTime::currentDateTime();
+    // The wall clock of this machine, as a naive value like every other.
+    return asNaive(g_clock ? g_clock() : QDateTime::currentDateTime());
 }
 
 QDate today()

@@ -8,34 +8,44 @@ namespace {
 constexpr qint64 MSecsPerDay = 86400000;
 const QDate DayZeroDate(1899, 12, 30);
 
-QDateTime asUtc(const QDateTime &dt)
-{
-    return QDateTime(dt.date(), dt.time(), Qt::UTC);
-}
 } // namespace
+
+QDateTime naiveDateTime(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime asNaive(const QDateTime &dt)
+{
+    // The fields of a local value are kept even where it is invalid (a time
+    // in a daylight-saving gap), so nothing entered is lost here.
+    return dt.timeSpec() == Qt::UTC ? dt : QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
 
 QDateTime dayZero()
 {
-    return QDateTime(DayZeroDate, QTime(0, 0));
+    return naiveDateTime(DayZeroDate);
 }
 
 qint64 naiveMSecsSinceEpoch(const QDateTime &dt)
 {
-    return asUtc(dt).toMSecsSinceEpoch();
+    return asNaive(dt).toMSecsSinceEpoch();
 }
 
 QDateTime naiveFromMSecsSinceEpoch(qint64 msecs)
 {
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
-    return QDateTime(utc.date(), utc.time());
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
 double dateTimeToDays(const QDateTime &dt)
 {
-    if (!dt.isValid())
+    // Fields, not validity: a local value in a daylight-saving gap is invalid
+    // yet holds the date and time that were meant.
+    if (!dt.date().isValid())
         return 0.0;
     const qint64 days = DayZeroDate.daysTo(dt.date());
-    const double frac = dt.time().msecsSinceStartOfDay() / double(MSecsPerDay);
+    const QTime time = dt.time().isValid() ? dt.time() : QTime(0, 0);
+    const double frac = time.msecsSinceStartOfDay() / double(MSecsPerDay);
     // Before day zero the fraction still counts forward from midnight, as the
     // system's day numbers do: -1.25 is 1899-12-29 06:00.
     return days >= 0 ? days + frac : days - frac;
@@ -50,7 +60,7 @@ QDateTime daysToDateTime(double days)
         ms -= MSecsPerDay;
         whole += days >= 0 ? 1 : -1;
     }
-    return QDateTime(DayZeroDate.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return naiveDateTime(DayZeroDate.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 } // namespace xp

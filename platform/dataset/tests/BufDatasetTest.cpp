@@ -542,7 +542,7 @@ TEST(BufDataset, SettersConvertOrRefuse)
         Outcome outcome;
         QVariant stored; // what AsVariant then gives
     };
-    const QDateTime dt(QDate(2024, 3, 5), QTime(10, 11, 12));
+    const QDateTime dt = xp::naiveDateTime(QDate(2024, 3, 5), QTime(10, 11, 12));
     const Case cases[] = {
         {ftInteger, QStringLiteral(" 42 "), Ok, 42},
         {ftInteger, QStringLiteral("abc"), Convert, {}},
@@ -565,13 +565,14 @@ TEST(BufDataset, SettersConvertOrRefuse)
         {ftBoolean, QStringLiteral("true"), Ok, true},
         {ftBoolean, QStringLiteral("maybe"), Convert, {}},
         {ftBoolean, 0, Ok, false},
-        {ftDate, QStringLiteral("05.03.2024 10:11"), Ok, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
-        {ftDate, QStringLiteral("2024-03-05"), Ok, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {ftDate, QStringLiteral("05.03.2024 10:11"), Ok, xp::naiveDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {ftDate, QStringLiteral("2024-03-05"), Ok, xp::naiveDateTime(QDate(2024, 3, 5), QTime(0, 0))},
         {ftDate, QStringLiteral("32.13.2024"), Convert, {}},
-        {ftTime, dt, Ok, QDateTime(xp::dayZero().date(), QTime(10, 11, 12))},
+        {ftTime, dt, Ok, xp::naiveDateTime(xp::dayZero().date(), QTime(10, 11, 12))},
         {ftDateTime, QStringLiteral("2024-03-05 10:11:12"), Ok, dt},
-        {ftDateTime, 2.5, Ok, QDateTime(QDate(1900, 1, 1), QTime(12, 0))},
+        {ftDateTime, 2.5, Ok, xp::naiveDateTime(QDate(1900, 1, 1), QTime(12, 0))},
         {ftDateTime, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12), Qt::UTC), Ok, dt}, // naive: zone dropped
+        {ftDateTime, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)), Ok, dt}, // local: fields kept, zone dropped
         {ftString, 12, Ok, QStringLiteral("12")},
         {ftString, 0.1, Ok, QStringLiteral("0.1")},
         {ftString, true, Ok, QStringLiteral("True")},
@@ -632,11 +633,11 @@ TEST(BufDataset, GettersConvertAndNullGivesEmptyValues)
     EXPECT_THROW(ds.FieldByName(u"s")->AsInteger(), EConvertError);
     ds.FieldByName(u"s")->SetAsString(QStringLiteral("-12"));
     EXPECT_EQ(ds.FieldByName(u"s")->AsInteger(), -12);
-    ds.FieldByName(u"d")->SetAsDateTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    ds.FieldByName(u"d")->SetAsDateTime(xp::naiveDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     EXPECT_EQ(s(ds.FieldByName(u"d")->AsString()), "05.03.2024");
     EXPECT_DOUBLE_EQ(ds.FieldByName(u"d")->AsFloat(), 45356.0);
     EXPECT_THROW(ds.FieldByName(u"d")->AsBoolean(), EDatabaseError);
-    ds.FieldByName(u"dt")->SetAsDateTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    ds.FieldByName(u"dt")->SetAsDateTime(xp::naiveDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     EXPECT_EQ(s(ds.FieldByName(u"dt")->AsString()), "05.03.2024"); // midnight shows no time
     ds.FieldByName(u"f")->SetAsFloat(2.5);
     EXPECT_EQ(ds.FieldByName(u"f")->AsInteger(), 2);

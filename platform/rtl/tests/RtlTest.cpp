@@ -17,10 +17,10 @@ TEST(DateUtils, DayNumbersRoundTrip)
 {
     struct Case { QDateTime dt; double days; };
     const Case cases[] = {
-        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
-        {QDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
-        {QDateTime(QDate(2026, 12, 16), QTime(6, 0)), 46372.25},
-        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
+        {xp::naiveDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
+        {xp::naiveDateTime(QDate(1900, 1, 1), QTime(12, 0)), 2.5},
+        {xp::naiveDateTime(QDate(2026, 12, 16), QTime(6, 0)), 46372.25},
+        {xp::naiveDateTime(QDate(1899, 12, 29), QTime(6, 0)), -1.25},
     };
     for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(xp::dateTimeToDays(c.dt), c.days) << c.dt.toString().toStdString();
@@ -30,7 +30,7 @@ TEST(DateUtils, DayNumbersRoundTrip)
 
 TEST(DateUtils, NaiveMillisecondsIgnoreTimeZone)
 {
-    const QDateTime dt(QDate(1970, 1, 2), QTime(3, 4, 5));
+    const QDateTime dt = xp::naiveDateTime(QDate(1970, 1, 2), QTime(3, 4, 5));
     EXPECT_EQ(xp::naiveMSecsSinceEpoch(dt), (86400 + 3 * 3600 + 4 * 60 + 5) * 1000LL);
     EXPECT_EQ(xp::naiveFromMSecsSinceEpoch(xp::naiveMSecsSinceEpoch(dt)), dt);
 }

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The data service for the integration tests: one real `dataservice` process
+# per ctest run, in front of the throwaway PostgreSQL cluster.
+#
+#   dataservice-fixture.sh start STATE_DIR PROGRAM PG_ENV_FILE
+#   dataservice-fixture.sh stop  STATE_DIR
+#
+# Any database of the cluster may be opened through it, so that each suite
+# opens the database it cloned for itself. The configuration, file store,
+# backup and log folders are temporary and go with the service.
+set -euo pipefail
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+value_of() { # value_of FILE KEY
+  sed -n "s/^$2=//p" "$1"
+}
+
+case "${1:-}" in
+  start)
+    state=$2; program=$3; pgenv=$4
+    mkdir -p "$state"
+    [ -f "$state/service.env" ] && "$0" stop "$state" || true
+    [ -f "$pgenv" ] || { echo "dataservice-fixture: no test cluster ($pgenv)" >&2; exit 1; }
+    dir=$(mktemp -d /tmp/qova-dstest.XXXXXX)
+    mkdir -p "$dir/store" "$dir/backup" "$dir/log"
+    port=$(free_port)
+    cat >"$dir/dataservice.ini" <<INI
+[Server]
+ListenAddress=127.0.0.1
+Port=$port
+LogFolder=$dir/log
+
+[PostgreSQL]
+Host=$(value_of "$pgenv" PGHOST)
+Port=$(value_of "$pgenv" PGPORT)
+User=postgres
+AcceptAnyDatabase=true
+
+[FileStore]
+Root=$dir/store
+
+[Backup]
+Folder=$dir/backup
+INI
+    # Detached from ctest's pipes and process group: ctest must not wait for it.
+    setsid "$program" --config "$dir/dataservice.ini" </dev/null >"$dir/log/dataservice.out" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 100); do
+      if ! kill -0 "$pid" 2>/dev/null; then
+        cat "$dir/log/dataservice.out" >&2
+        rm -rf "$dir"
+        exit 1
+      fi
+      if grep -q "listening on" "$dir/log/dataservice.out" 2>/dev/null; then
+        break
+      fi
+      sleep 0.1
+    done
+    grep -q "listening on" "$dir/log/dataservice.out" || { echo "dataservice-fixture: no answer from the service" >&2; kill "$pid"; exit 1; }
+    cat >"$state/service.env" <<ENV
+QOVA_DS_HOST=127.0.0.1
+QOVA_DS_PORT=$port
+QOVA_DS_PID=$pid
+QOVA_DS_DIR=$dir
+ENV
+    echo "dataservice-fixture: data service on 127.0.0.1:$port (pid $pid, $dir)"
+    ;;
+  stop)
+    state=$2
+    [ -f "$state/service.env" ] || exit 0
+    pid=$(value_of "$state/service.env" QOVA_DS_PID)
+    dir=$(value_of "$state/service.env" QOVA_DS_DIR)
+    # Only the process this fixture started: its command line names our config.
+    if [ -n "$pid" ] && grep -qs "$dir/dataservice.ini" "/proc/$pid/cmdline"; then
+      kill -TERM "$pid" 2>/dev/null || true
+      for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+    case "$dir" in
+      /tmp/qova-dstest.*) rm -rf "$dir" ;;
+    esac
+    rm -f "$state/service.env"
+    ;;
+  *)
+    echo "usage: $0 start STATE_DIR PROGRAM PG_ENV_FILE | stop STATE_DIR" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,41 @@
+#include "TestDataService.h"
+
+#include "EnvFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace xp::testing {
+
+namespace {
+
+// Written by scripts/dataservice-fixture.sh beside the cluster's file.
+QMap<QString, QString> serviceEnv()
+{
+    const QString cluster = qEnvironmentVariable("QOVA_PG_ENV");
+    if (cluster.isEmpty())
+        return {};
+    return readEnvFile(QFileInfo(cluster).dir().filePath(QStringLiteral("service.env")));
+}
+
+} // namespace
+
+bool TestDataService::available()
+{
+    return serviceEnv().value(QStringLiteral("QOVA_DS_PORT")).toInt() > 0;
+}
+
+TestDataService::TestDataService()
+{
+    const QMap<QString, QString> env = serviceEnv();
+    const int port = env.value(QStringLiteral("QOVA_DS_PORT")).toInt();
+    if (port <= 0 || port > 65535)
+        throw std::runtime_error("no data service fixture is running beside QOVA_PG_ENV");
+    m_host = env.value(QStringLiteral("QOVA_DS_HOST"), QStringLiteral("127.0.0.1"));
+    m_port = quint16(port);
+    m_pid = env.value(QStringLiteral("QOVA_DS_PID")).toLongLong();
+}
+
+} // namespace xp::testing
