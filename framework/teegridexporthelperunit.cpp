@@ -1,8 +1,7 @@
 #include "teegridexporthelperunit.h"
 
+#include "DataSetSheetWriter.h"
 #include "Variants.h"
-
-#include <QDateTime>
 
 TeeGridExportHelper::TeeGridExportHelper(TBufDataset *dataSet)
     : DataSet(dataSet), Workbook(std::make_unique<xp::Workbook>())
@@ -21,11 +20,7 @@ TeeGridExportHelper::~TeeGridExportHelper()
 
 QString TeeGridExportHelper::CleanText(const QString &text)
 {
-    if (!text.contains(QChar(u'\0')))
-        return text;
-    QString s = text;
-    s.remove(QChar(u'\0'));
-    return s;
+    return xp::DataSetSheetWriter::cleanText(text);
 }
 
 bool TeeGridExportHelper::IsWritten(const TField *field) const
@@ -54,98 +49,31 @@ void TeeGridExportHelper::Export(const QString &sheetName, const QString &fileNa
     Workbook->save(fileName);
 }
 
+std::vector<TField *> TeeGridExportHelper::WrittenFields() const
+{
+    std::vector<TField *> fields;
+    for (int i = 0; i < DataSet->FieldCount(); ++i)
+        if (IsWritten(DataSet->Fields()[i]))
+            fields.push_back(DataSet->Fields()[i]);
+    return fields;
+}
+
 void TeeGridExportHelper::WriteHeader()
 {
-    xp::CellFormat header;
-    header.bold = true;
-    header.background = qRgb(0xC0, 0xC0, 0xC0);
-    const int format = Workbook->addFormat(header);
-    int col = 0;
-    for (int i = 0; i < DataSet->FieldCount(); ++i) {
-        const TField *field = DataSet->Fields()[i];
-        if (!IsWritten(field))
-            continue;
+    QStringList texts;
+    for (const TField *field : WrittenFields()) {
         QString text = field->FieldName();
         if (Captions.Count() > 0) {
             const QString caption = Captions.Values(field->FieldName());
             if (!caption.isEmpty())
                 text = caption;
         }
-        Sheet->setCell(0, col++, text, format);
+        texts << text;
     }
+    xp::DataSetSheetWriter(*Workbook, *Sheet).writeHeader(texts);
 }
 
 void TeeGridExportHelper::WriteRows(xp::IProgressIndicator *indicator)
 {
-    auto numberFormat = [this](const char *code) {
-        xp::CellFormat f;
-        f.numberFormat = QString::fromLatin1(code);
-        return Workbook->addFormat(f);
-    };
-    const int date = numberFormat("dd.mm.yyyy");
-    const int time = numberFormat("hh:mm:ss");
-    const int dateTime = numberFormat("dd.mm.yyyy hh:mm:ss");
-
-    // One step per record (the bar would otherwise run past its end).
-    if (indicator)
-        indicator->SetMax(DataSet->RecordCount() + 9);
-    std::vector<TField *> fields;
-    for (int i = 0; i < DataSet->FieldCount(); ++i)
-        if (IsWritten(DataSet->Fields()[i]))
-            fields.push_back(DataSet->Fields()[i]);
-
-    int row = 1;
-    DataSet->First();
-    while (!DataSet->Eof()) {
-        for (int col = 0; col < int(fields.size()); ++col) {
-            const TField *field = fields[col];
-            if (field->IsNull())
-                continue;
-            switch (field->DataType()) {
-            case ftString:
-            case ftMemo:
-            case ftFmtMemo:
-            case ftFixedChar:
-            case ftWideString:
-            case ftFixedWideChar:
-            case ftWideMemo:
-                Sheet->setValue(row, col, CleanText(field->AsString()));
-                break;
-            case ftSmallint:
-            case ftInteger:
-            case ftWord:
-            case ftAutoInc:
-            case ftLargeint:
-                Sheet->setValue(row, col, double(field->AsLargeInt()));
-                break;
-            case ftBoolean:
-                Sheet->setValue(row, col, field->AsBoolean());
-                break;
-            case ftFloat:
-            case ftCurrency:
-            case ftBCD:
-            case ftFMTBcd:
-                Sheet->setValue(row, col, field->AsFloat());
-                break;
-            case ftDate:
-                Sheet->setCell(row, col, field->AsDateTime(), date);
-                break;
-            case ftTime:
-                Sheet->setCell(row, col, field->AsDateTime(), time);
-                break;
-            case ftDateTime:
-            case ftTimeStamp: {
-                const QDateTime v = field->AsDateTime();
-                Sheet->setCell(row, col, v, v.time() == QTime(0, 0) ? date : dateTime);
-                break;
-            }
-            default:
-                break; // other types stay empty
-            }
-        }
-        ++row;
-        if (indicator)
-            indicator->StepBy(1);
-        DataSet->Next();
-    }
+    xp::DataSetSheetWriter(*Workbook, *Sheet).writeRows(*DataSet, WrittenFields(), true, indicator);
 }

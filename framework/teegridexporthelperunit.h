@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // Writes an open dataset to a spreadsheet file: a header row of captions,
 // then one row per record with typed cells. Fields named "index_...", the
@@ -39,6 +40,7 @@ public:
 
 private:
     bool IsWritten(const TField *field) const;
+    std::vector<TField *> WrittenFields() const;
     void WriteHeader();
     void WriteRows(xp::IProgressIndicator *indicator);
 };
