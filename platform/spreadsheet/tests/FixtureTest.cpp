@@ -33,7 +33,9 @@ QString dump(const Workbook &wb)
             switch (v.typeId()) {
             case QMetaType::Bool: text = QStringLiteral("b ") + (v.toBool() ? "true" : "false"); break;
             case QMetaType::Double: text = QStringLiteral("n ") + QString::number(v.toDouble(), 'g', 15); break;
-            case QMetaType::QDateTime: text = QStringLiteral("d ") + v.toDateTime().toString(Qt::ISODate); break;
+            case QMetaType::QDateTime: // Wall-clock fields: date-times carry no zone here.
+                text = QStringLiteral("d ") + v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+                break;
             default: text = QStringLiteral("s ") + v.toString(); break;
             }
             out += cellName(key.row, key.column) + u' ' + text + u'\n';
