@@ -15,7 +15,8 @@ for target in fuzz_bson fuzz_packet fuzz_exif; do
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$target-" "$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   if "$QOVA_ROOT/build/fuzz/fuzz/$target" "${args[@]}" >"$out/$target.log" 2>&1; then
-    echo "fuzz: $target ok ($(grep -Eo '#[0-9]+' "$out/$target.log" | tail -1 | tr -d '#') runs in ${seconds}s)"
+    runs=$(grep -Eo 'Done [0-9]+ runs' "$out/$target.log" | tail -1 | grep -Eo '[0-9]+' || true)
+    echo "fuzz: $target ok (${runs:-?} runs in ${seconds}s)"
   else
     echo "fuzz: $target FAILED; see $out/$target.log"
     tail -40 "$out/$target.log"
