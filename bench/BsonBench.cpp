@@ -2,6 +2,7 @@
 // documents shaped like the usual BSON benchmark set: flat, deep and full.
 #include "BSON.h"
 #include "DateUtils.h"
+#include "LibbsonTree.h"
 
 #include <benchmark/benchmark.h>
 #include <bson/bson.h>
@@ -17,18 +18,7 @@ namespace {
 
 // One element of a test document, independent of either library, so both
 // sides build exactly the same bytes.
-struct Node
-{
-    quint8 kind = 0;
-    std::string name;
-    std::string text;  // string, code, symbol, regex pattern, DB reference namespace, binary bytes
-    std::string text2; // regex options
-    qint64 i = 0;
-    double d = 0;
-    TBSONObjectID oid{};
-    QDateTime dt; // the date-time of i, made once outside the timed loops
-    std::vector<Node> children; // document, array, scope
-};
+using Node = xp::testing::BsonNode;
 
 Node leaf(quint8 kind, std::string name)
 {
@@ -170,71 +160,7 @@ std::vector<Node> fullDoc()
 
 // libbson side
 
-void buildLibbson(bson_t *b, const std::vector<Node> &nodes);
-
-void appendLibbson(bson_t *b, const Node &n)
-{
-    const char *key = n.name.c_str();
-    const int keyLen = int(n.name.size());
-    switch (n.kind) {
-    case 1: bson_append_double(b, key, keyLen, n.d); break;
-    case 2: bson_append_utf8(b, key, keyLen, n.text.data(), int(n.text.size())); break;
-    case 3: {
-        bson_t child;
-        bson_append_document_begin(b, key, keyLen, &child);
-        buildLibbson(&child, n.children);
-        bson_append_document_end(b, &child);
-        break;
-    }
-    case 4: {
-        bson_t child;
-        bson_append_array_begin(b, key, keyLen, &child);
-        buildLibbson(&child, n.children);
-        bson_append_array_end(b, &child);
-        break;
-    }
-    case 5:
-        bson_append_binary(b, key, keyLen, BSON_SUBTYPE_BINARY, reinterpret_cast<const uint8_t *>(n.text.data()),
-                           uint32_t(n.text.size()));
-        break;
-    case 7: {
-        bson_oid_t oid;
-        std::memcpy(oid.bytes, n.oid.data(), 12);
-        bson_append_oid(b, key, keyLen, &oid);
-        break;
-    }
-    case 8: bson_append_bool(b, key, keyLen, n.i != 0); break;
-    case 9: bson_append_date_time(b, key, keyLen, n.i); break;
-    case 10: bson_append_null(b, key, keyLen); break;
-    case 11: bson_append_regex(b, key, keyLen, n.text.c_str(), n.text2.c_str()); break;
-    case 12: {
-        bson_oid_t oid;
-        std::memcpy(oid.bytes, n.oid.data(), 12);
-        bson_append_dbpointer(b, key, keyLen, n.text.c_str(), &oid);
-        break;
-    }
-    case 13: bson_append_code(b, key, keyLen, n.text.c_str()); break;
-    case 14: bson_append_symbol(b, key, keyLen, n.text.data(), int(n.text.size())); break;
-    case 15: {
-        bson_t scope;
-        bson_init(&scope);
-        buildLibbson(&scope, n.children);
-        bson_append_code_with_scope(b, key, keyLen, n.text.c_str(), &scope);
-        bson_destroy(&scope);
-        break;
-    }
-    case 16: bson_append_int32(b, key, keyLen, int32_t(n.i)); break;
-    case 18: bson_append_int64(b, key, keyLen, n.i); break;
-    case 127: bson_append_maxkey(b, key, keyLen); break;
-    case 255: bson_append_minkey(b, key, keyLen); break;
-    }
-}
-
-void buildLibbson(bson_t *b, const std::vector<Node> &nodes)
-{
-    for (const Node &n : nodes)
-        appendLibbson(b, n);
-}
+using xp::testing::buildLibbson;
 
 // What a reader does with the values; keeps the compiler from dropping work.
 struct Sink

@@ -672,45 +672,26 @@ bool InputFloat(const QString &caption, const QString &prompt, double minValue, 
 
 namespace xp {
 
-void TStringsFormData::Add(const QString &caption, QLineEdit *edit)
+void TFieldsFormData::AddField(const QString &caption, QWidget *edit)
 {
     m_captions.append(caption);
     m_edits.append(edit);
 }
 
-QString TStringsFormData::Value(int i) const
+QString TFieldsFormData::Value(int i) const
 {
-    return m_edits.at(i)->text();
+    QWidget *edit = m_edits.at(i);
+    if (auto *line = qobject_cast<QLineEdit *>(edit))
+        return line->text();
+    return static_cast<QPlainTextEdit *>(edit)->toPlainText();
 }
 
-void TStringsFormData::CheckFilled()
+void TFieldsFormData::CheckFilled()
 {
     for (int i = 0; i < Count(); ++i)
         if (Value(i).isEmpty()) {
             ShowWarning(QStringLiteral("Заполните ") + m_captions.at(i));
             m_edits.at(i)->setFocus();
-            return;
-        }
-    m_form->setModalResult(mrOk);
-}
-
-void TTextFormData::Add(const QString &caption, QPlainTextEdit *memo)
-{
-    m_captions.append(caption);
-    m_memos.append(memo);
-}
-
-QString TTextFormData::Value(int i) const
-{
-    return m_memos.at(i)->toPlainText();
-}
-
-void TTextFormData::CheckFilled()
-{
-    for (int i = 0; i < Count(); ++i)
-        if (Value(i).isEmpty()) {
-            ShowWarning(QStringLiteral("Заполните ") + m_captions.at(i));
-            m_memos.at(i)->setFocus();
             return;
         }
     m_form->setModalResult(mrOk);

@@ -3,14 +3,14 @@
 #include "DateUtils.h"
 #include "genmessagesunit.h"
 
+#include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 class TImageList;
 class TStream;
@@ -144,41 +144,44 @@ void ShowImageForm(const QString &caption, TStream &pictureStream, QWidget *owne
 
 namespace xp {
 
-// Holds the edits of InputFields: captions with their edit each; the OK
-// button's handler checks that every field is filled. Does not own the edits.
-class TStringsFormData
+// Captions with their edit each; the OK button's handler checks that every
+// field is filled. Does not own the edits.
+class TFieldsFormData
 {
 public:
-    explicit TStringsFormData(ModalForm *form) : m_form(form) {}
-    void Add(const QString &caption, QLineEdit *edit);
+    explicit TFieldsFormData(ModalForm *form) : m_form(form) {}
     int Count() const { return int(m_captions.size()); }
-    QLineEdit *Editor(int i) const { return m_edits.at(i); }
     QString Value(int i) const;
     // The first empty field shows "Заполните <caption>" and gets the focus;
     // with all filled the form closes with OK.
     void CheckFilled();
 
+protected:
+    void AddField(const QString &caption, QWidget *edit);
+    QWidget *Field(int i) const { return m_edits.at(i); }
+
 private:
     ModalForm *m_form;
     QStringList m_captions;
-    QList<QLineEdit *> m_edits;
+    QList<QWidget *> m_edits;
+};
+
+// The edits of InputFields.
+class TStringsFormData : public TFieldsFormData
+{
+public:
+    using TFieldsFormData::TFieldsFormData;
+    void Add(const QString &caption, QLineEdit *edit) { AddField(caption, edit); }
+    QLineEdit *Editor(int i) const { return static_cast<QLineEdit *>(Field(i)); }
 };
 
 // The same for InputMemoText, with memos.
-class TTextFormData
+class TTextFormData : public TFieldsFormData
 {
 public:
-    explicit TTextFormData(ModalForm *form) : m_form(form) {}
-    void Add(const QString &caption, QPlainTextEdit *memo);
-    int Count() const { return int(m_captions.size()); }
-    QPlainTextEdit *Editor(int i) const { return m_memos.at(i); }
-    QString Value(int i) const;
-    void CheckFilled();
-
-private:
-    ModalForm *m_form;
-    QStringList m_captions;
-    QList<QPlainTextEdit *> m_memos;
+    using TFieldsFormData::TFieldsFormData;
+    void Add(const QString &caption, QPlainTextEdit *memo) { AddField(caption, memo); }
+    QPlainTextEdit *Editor(int i) const { return static_cast<QPlainTextEdit *>(Field(i)); }
 };
 
 } // namespace xp

@@ -2,6 +2,7 @@
 // same elements and values.
 #include "BSON.h"
 #include "DateUtils.h"
+#include "LibbsonTree.h"
 
 #include <bson/bson.h>
 #include <gtest/gtest.h>
@@ -15,17 +16,7 @@
 namespace {
 
 // One element as both sides should see it.
-struct Node
-{
-    quint8 kind = 0;
-    std::string name;
-    std::string text;  // string, code, symbol, regex pattern, namespace, binary bytes
-    std::string text2; // regex options
-    qint64 i = 0;      // int32, int64, boolean, date-time (ms), binary subtype
-    double d = 0;
-    TBSONObjectID oid{};
-    std::vector<Node> children; // document, array, scope
-};
+using Node = xp::testing::BsonNode;
 
 Node make(quint8 kind, std::string name)
 {
@@ -162,72 +153,17 @@ std::vector<Node> sample()
 
 // libbson building
 
-void buildLibbson(bson_t *b, const std::vector<Node> &nodes)
+void buildWithLibbson(bson_t *b, const std::vector<Node> &nodes)
 {
-    for (const Node &n : nodes) {
-        const char *key = n.name.c_str();
-        const int len = int(n.name.size());
-        switch (n.kind) {
-        case 1: bson_append_double(b, key, len, n.d); break;
-        case 2: bson_append_utf8(b, key, len, n.text.data(), int(n.text.size())); break;
-        case 3:
-        case 4: {
-            bson_t child;
-            if (n.kind == 3)
-                bson_append_document_begin(b, key, len, &child);
-            else
-                bson_append_array_begin(b, key, len, &child);
-            buildLibbson(&child, n.children);
-            if (n.kind == 3)
-                bson_append_document_end(b, &child);
-            else
-                bson_append_array_end(b, &child);
-            break;
-        }
-        case 5:
-            bson_append_binary(b, key, len, bson_subtype_t(n.i), reinterpret_cast<const uint8_t *>(n.text.data()),
-                               uint32_t(n.text.size()));
-            break;
-        case 7: {
-            bson_oid_t oid;
-            std::memcpy(oid.bytes, n.oid.data(), 12);
-            bson_append_oid(b, key, len, &oid);
-            break;
-        }
-        case 8: bson_append_bool(b, key, len, n.i != 0); break;
-        case 9: bson_append_date_time(b, key, len, n.i); break;
-        case 10: bson_append_null(b, key, len); break;
-        case 11: bson_append_regex(b, key, len, n.text.c_str(), n.text2.c_str()); break;
-        case 12: {
-            bson_oid_t oid;
-            std::memcpy(oid.bytes, n.oid.data(), 12);
-            bson_append_dbpointer(b, key, len, n.text.c_str(), &oid);
-            break;
-        }
-        case 13: bson_append_code(b, key, len, n.text.c_str()); break;
-        case 14: bson_append_symbol(b, key, len, n.text.data(), int(n.text.size())); break;
-        case 15: {
-            bson_t scope;
-            bson_init(&scope);
-            buildLibbson(&scope, n.children);
-            bson_append_code_with_scope(b, key, len, n.text.c_str(), &scope);
-            bson_destroy(&scope);
-            break;
-        }
-        case 16: bson_append_int32(b, key, len, int32_t(n.i)); break;
-        case 18: bson_append_int64(b, key, len, n.i); break;
-        case 127: bson_append_maxkey(b, key, len); break;
-        case 255: bson_append_minkey(b, key, len); break;
-        default: ADD_FAILURE() << "no libbson builder for kind " << int(n.kind);
-        }
-    }
+    if (!xp::testing::buildLibbson(b, nodes))
+        ADD_FAILURE() << "a node of a kind libbson is not asked to build";
 }
 
 QByteArray libbsonBytes(const std::vector<Node> &nodes)
 {
     bson_t b;
     bson_init(&b);
-    buildLibbson(&b, nodes);
+    buildWithLibbson(&b, nodes);
     QByteArray bytes(reinterpret_cast<const char *>(bson_get_data(&b)), qsizetype(b.len));
     bson_destroy(&b);
     return bytes;
