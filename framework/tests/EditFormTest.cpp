@@ -306,8 +306,10 @@ TEST_F(EditForms, AdministratorLevelLiftsReadOnlySection)
         EXPECT_EQ(form->Table->State(), c.readOnly ? dsBrowse : dsEdit);
         EXPECT_EQ(m_access.Asked, QStringList({QStringLiteral("Справочники|Люди"),
                                               QStringLiteral("Справочники|Люди. Администратор")}));
-        EXPECT_TRUE(sqlOf(QueryCode).contains(
-            QStringLiteral("SELECT name FROM xp_access_rasdel WHERE parent=2 and TableName = 'ef_people'")));
+        const QStringList sent = sqlOf(QueryCode);
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const QString &q) {
+            return q.trimmed() == QStringLiteral("SELECT name FROM xp_access_rasdel WHERE parent=2 and TableName = 'ef_people'");
+        })) << qPrintable(sent.join(u'\n'));
         form->CloseWithoutQuestion = true;
         form->close();
     }
@@ -322,9 +324,9 @@ TEST_F(EditForms, RecordHeldByAnotherDesktopOpensReadOnlyNamingTheHolder)
         holder->Open();
         holder->AddLock(QStringLiteral("ef_people"), QStringLiteral("id"), id);
 
+        TxpEditFormRef f = open(id);
         ModalDriver driver;
         driver.press(QStringLiteral("Ок"));
-        TxpEditFormRef f = open(id);
         TEfPeopleForm *form = show(f);
         ASSERT_EQ(driver.seen().size(), 1);
         const QString text = driver.seen().first().text;
@@ -575,7 +577,7 @@ TEST_F(EditForms, FileIndexTakesDigitsUpToTheLimit)
     };
     for (const Case &c : cases) {
         form.eIndex->setText(QString::fromUtf8(c.text));
-        EXPECT_EQ(form.eIndexKeyPress(c.key), c.passes) << c.text << " + " << c.key.unicode();
+        EXPECT_EQ(form.eIndexKeyPress(c.key), c.passes) << c.text << " + " << int(c.key.unicode());
     }
     // Typed through the edit.
     form.eIndex->clear();
