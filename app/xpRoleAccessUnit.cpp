@@ -22,7 +22,7 @@ const QString Full = QStringLiteral("Полный");
 
 bool isSentinel(const QString &Section, const QString &Object)
 {
-    return Object == QStringView(ReadOnlySentinelObject) && Section == QLatin1String("Справочники");
+    return Object == ReadOnlySentinelObject && Section == QStringLiteral("Справочники");
 }
 
 bool connected(bool needDatabase)
