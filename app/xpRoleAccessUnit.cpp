@@ -107,6 +107,8 @@ void TxpRoleAccess::PrepareAccessQuery()
 
 QString TxpRoleAccess::GetAccess(const QString &Section, const QString &Object)
 {
+    if (Section.isEmpty() && Object.isEmpty())
+        return Full;
     if (isSentinel(Section, Object))
         return Read;
     try {

@@ -312,6 +312,11 @@ TEST_F(TableEvents, UniqueNameCopyFromRules)
         EXPECT_EQ(driver.seen().at(1).text, QStringLiteral("Невозможно создать запись ABCD_копия из-за превышения длины."));
     }
     EXPECT_EQ(rows(), 2);
+    // An exact copy asks nothing and keeps the column as it is.
+    const int exact =
+        TxpTableEvents::CreateFor(nullptr, QStringLiteral("t_copy"), QStringLiteral("id"), QString())->CopyRecord(id, true);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', name, code) from t_copy where id = %1").arg(exact)),
+              QStringLiteral("Группа|ABCD"));
 }
 
 TEST_F(TableEvents, RecordTitleAndFieldValue)
@@ -525,6 +530,9 @@ TEST_F(TableEvents, RulesFromDataRefuseInOrder)
         {TKeyedSql::Format(QStringLiteral("select count(*) from t_copy where id = %d and note = 'b'")),
          QStringLiteral("Вторая %s")},
     };
+    rules.ListChecks = {{TKeyedSql::Format(QStringLiteral("select string_agg(name, ',') from t_copy where id = %d and "
+                                                          "note = 'd'")),
+                         QStringLiteral("Четвёртая %s: ")}};
     rules.CheckFunction = QStringLiteral("t_check");
     rules.DeleteAfter = {TKeyedSql::Prefix(QStringLiteral("delete from t_log where id = "))};
     rules.AccessGroup = QStringLiteral("Группа");
@@ -542,7 +550,7 @@ TEST_F(TableEvents, RulesFromDataRefuseInOrder)
     {
         const char *note;
         const char16_t *message;
-    } cases[] = {{"a", u"Первая А"}, {"b", u"Вторая Б"}, {"c", u"занято"}};
+    } cases[] = {{"a", u"Первая А"}, {"b", u"Вторая Б"}, {"d", u"Четвёртая Г: Г"}, {"c", u"занято"}};
     for (const auto &c : cases) {
         const int id = scalar(QStringLiteral("insert into t_copy (name, note) values ('%1', '%2') returning id")
                                   .arg(QString::fromUtf16(c.message).right(1), QString::fromLatin1(c.note)))
