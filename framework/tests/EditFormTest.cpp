@@ -6,7 +6,12 @@
 #include "TableEvents.h"
 #include "TestLog.h"
 #include "VarUtils.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "StringList.h"
 #include "filesframe2editunit.h"
+#include "newComboBox.h"
+#include "testFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -620,6 +625,136 @@ TEST_F(EditForms, FileIndexOutOfRangeIsRefusedOnSaving)
     form.SaveButton->click();
     EXPECT_TRUE(form.Accepted);
     EXPECT_FALSE(form.isVisible());
+}
+
+// --- the multi-select picker
+
+class Picker : public EditForms
+{
+protected:
+    void SetUp() override
+    {
+        EditForms::SetUp();
+        sql(QStringLiteral(
+            "DROP TABLE IF EXISTS ef_staff; "
+            "CREATE TABLE ef_staff (id integer, fio character varying(50), dep character varying(50), "
+            "path character varying(100)); "
+            "INSERT INTO ef_staff VALUES (1, 'Антонов', 'Кафедра 1', 'Институт / Кафедра 1'), "
+            "(2, 'Борисов', 'Кафедра 2', 'Институт / Кафедра 2'), (3, 'Власов', 'Кафедра 1', 'Институт / Кафедра 1')"));
+    }
+
+    static QString pickerSql()
+    {
+        return QStringLiteral("SELECT id, fio AS \"ФИО\", dep AS \"Подразделение\", path AS \"_division_struct\" "
+                              "FROM ef_staff ORDER BY id");
+    }
+};
+
+TEST_F(Picker, MarkedRowsHiddenByAFilterAreStillReturnedInMarkingOrder)
+{
+    TForm2 form(nullptr, pickerSql());
+    form.KeyField = QStringLiteral("id");
+    form.show();
+    TDBGridEh *grid = form.DBGridEh1;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form2"));
+    EXPECT_FALSE(grid->ColumnByField(QStringLiteral("id"))->Visible());
+    EXPECT_FALSE(grid->ColumnByField(QStringLiteral("_division_struct"))->Visible());
+    TColumnEh *fio = grid->ColumnByField(QStringLiteral("ФИО"));
+    ASSERT_NE(fio, nullptr);
+    EXPECT_TRUE(fio->Visible());
+    EXPECT_EQ(fio->MinWidth(), 40);
+    EXPECT_TRUE(fio->TitleSortButton);
+    EXPECT_EQ(grid->RecordCountColumn(), fio);
+
+    grid->setMarked(2, true);
+    grid->setMarked(0, true);
+    fio->SetFilter(xp::ColumnFilter::parse(QStringLiteral("Антон")));
+    grid->ApplyFilter();
+    ASSERT_EQ(grid->dataRowCount(), 1);
+    form.SelectButton->click();
+    EXPECT_TRUE(form.Accepted);
+    EXPECT_EQ(form.SelectedKeys->DelimitedText(), QStringLiteral("3,1"));
+    EXPECT_EQ(grid->dataRowCount(), 3);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(Picker, NothingMarkedSaysSoAndStays)
+{
+    TForm2 form(nullptr, pickerSql());
+    form.KeyField = QStringLiteral("id");
+    form.show();
+    ModalDriver driver;
+    driver.press(QStringLiteral("Ок"));
+    form.SelectButton->click();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen().first().text, QStringLiteral("Ничего не выбрано"));
+    EXPECT_FALSE(form.Accepted);
+    EXPECT_TRUE(form.isVisible());
+    form.CloseButton->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Accepted);
+}
+
+TEST_F(Picker, DivisionHintAndSearch)
+{
+    TForm2 form(nullptr, pickerSql());
+    form.KeyField = QStringLiteral("id");
+    form.show();
+    TDBGridEh *grid = form.DBGridEh1;
+    TColumnEh *dep = grid->ColumnByField(QStringLiteral("Подразделение"));
+    EXPECT_EQ(form.DBGridEh1DataHintShow(1, dep), QStringLiteral("Институт / Кафедра 2"));
+    EXPECT_EQ(form.DBGridEh1DataHintShow(1, grid->ColumnByField(QStringLiteral("ФИО"))), QString());
+
+    // "ов" is inside every name but starts none.
+    EXPECT_TRUE(form.SearchText(QStringLiteral("ласов")));
+    EXPECT_EQ(grid->currentRecord(), 2);
+    form.cxCheckBox1->setChecked(true);
+    EXPECT_FALSE(form.SearchText(QStringLiteral("ласов")));
+    EXPECT_TRUE(form.SearchText(QStringLiteral("бор")));
+    EXPECT_EQ(grid->currentRecord(), 1);
+}
+
+// --- the drop-down link
+
+TEST(ComboBoxFormLink, ClickOutsideHidesTheDropDownAndTheStripAboveCounts)
+{
+    QWidget host;
+    host.setGeometry(600, 500, 200, 100);
+    auto *anchor = new QLineEdit(&host);
+    auto *button = new TAdvGlowButton(&host);
+    button->resize(24, 20);
+    host.show();
+    QWidget drop(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    drop.setGeometry(100, 100, 200, 150);
+
+    TComboBoxFormLink link;
+    link.Add(anchor, &drop, button);
+    struct Case
+    {
+        QPoint at;
+        bool stays;
+    };
+    const Case cases[] = {
+        {{150, 150}, true}, {{100, 100}, true}, {{300, 250}, true}, {{150, 85}, true},  {{150, 80}, true},
+        {{150, 79}, false}, {{99, 150}, false}, {{301, 150}, false}, {{150, 251}, false},
+    };
+    for (const Case &c : cases) {
+        drop.show();
+        button->setProperty("arrowImage", QStringLiteral("arrow_up"));
+        link.MouseReleasedAt(c.at);
+        EXPECT_EQ(drop.isVisible(), c.stays) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(button->property("arrowImage").toString(),
+                  c.stays ? QStringLiteral("arrow_up") : QStringLiteral("arrow_down"));
+    }
+    EXPECT_FALSE(button->Picture().isNull());
+
+    // A real click elsewhere in the application.
+    drop.show();
+    QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(drop.isVisible());
+
+    delete anchor;
+    EXPECT_EQ(link.Count(), 0);
 }
 
 } // namespace
