@@ -154,6 +154,11 @@ void TxpForm::FormShow()
 {
     SetStatusText(QString());
     installResourceStrings();
+    OnDoShow();
+}
+
+void TxpForm::OnDoShow()
+{
     UpdateAccess();
 }
 
@@ -268,8 +273,9 @@ int TxpForm::ShowModal()
 void TxpForm::SetModalResult(int Result)
 {
     m_modalResult = Result;
+    // Through done(), so that a form may still refuse to close.
     if (Result != mrNone)
-        QDialog::done(Result == mrOk ? QDialog::Accepted : QDialog::Rejected);
+        done(Result == mrOk ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void TxpForm::done(int r)

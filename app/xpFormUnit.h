@@ -55,6 +55,8 @@ public:
     virtual void Reconnect();
     virtual void UpdateAccess();
     virtual void SetAccess();
+    // The end of FormShow; the root applies the rights (UpdateAccess).
+    virtual void OnDoShow();
     virtual QString GetRegistryKey() const;
 
     // The parameter, else the owner form's (up the chain), else 0.
