@@ -377,7 +377,7 @@ void TxpSimpleTableEdit::SetAccessObject(const QString &Section, const QString &
 
 void TxpSimpleTableEdit::applyAccess()
 {
-    const bool full = GetAccess(AccessSection, AccessObject) == QStringLiteral("Полный");
+    const bool full = AccessObjecLocal(AccessSection, AccessObject) == QStringLiteral("Полный");
     Buttons = full ? 63 : 0;
     m_readOnly = !full;
     m_buf->ReadOnly = m_readOnly;
