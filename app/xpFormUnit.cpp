@@ -17,6 +17,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTranslator>
@@ -368,6 +370,45 @@ void EmptyHandler3(QObject *, QObject *, QObject *)
 void xp::setDocumentOpener(DocumentOpener opener)
 {
     documentOpener() = std::move(opener);
+}
+
+bool xp::openDocument(const QString &target)
+{
+    if (documentOpener())
+        return documentOpener()(target);
+    const QUrl url(target, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().size() > 1)
+        return QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+}
+
+namespace {
+
+xp::AssociationTest &associationTest()
+{
+    static xp::AssociationTest test;
+    return test;
+}
+
+} // namespace
+
+void xp::setAssociationTest(AssociationTest test)
+{
+    associationTest() = std::move(test);
+}
+
+bool xp::hasAssociation(const QString &extension)
+{
+    if (associationTest())
+        return associationTest()(extension);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    if (!mime.isValid() || mime.isDefault())
+        return false;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime.name()});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit)
+        return true; // no desktop tool to ask: let the opener decide
+    return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 QString xp::helpFolder()

@@ -129,6 +129,15 @@ namespace xp {
 // Opens a document with the system's application for it; tests replace it.
 using DocumentOpener = std::function<bool(const QString &path)>;
 void setDocumentOpener(DocumentOpener opener);
+// Opens a document or a URL (a text with a scheme of two letters or more)
+// through the installed opener, else the desktop's; never through a shell.
+bool openDocument(const QString &target);
+
+// Whether the desktop has an application for files with the extension
+// (without the dot); tests replace it.
+using AssociationTest = std::function<bool(const QString &extension)>;
+void setAssociationTest(AssociationTest test);
+bool hasAssociation(const QString &extension);
 
 // The folder of the help documents: the program folder and "HELP/".
 QString helpFolder();

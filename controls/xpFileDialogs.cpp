@@ -41,4 +41,16 @@ QString runFileDialog(QFileDialog &dialog)
     return dialog.selectedFiles().first();
 }
 
+QStringList runFileDialogFiles(QFileDialog &dialog)
+{
+    if (runnerSlot()) {
+        QStringList files = runnerSlot()(dialog).split(u'\n');
+        files.removeAll(QString());
+        return files;
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 } // namespace xp

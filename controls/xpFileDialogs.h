@@ -18,5 +18,8 @@ QStringList filterToNameFilters(const QString &filter);
 using FileDialogRunner = std::function<QString(QFileDialog &dialog)>;
 void setFileDialogRunner(FileDialogRunner runner);
 QString runFileDialog(QFileDialog &dialog);
+// The same for a dialog that takes several files: an installed runner
+// gives them one a line.
+QStringList runFileDialogFiles(QFileDialog &dialog);
 
 } // namespace xp

@@ -131,6 +131,9 @@ public:
     void GetRequestText(qint32 &Kind, QByteArray &Text) const override;
     std::unique_ptr<TCommand> CreateRequestCommand() override;
 
+    // The key the service returned for the last inserted row; Null before
+    // one and after a post that sent no key back.
+    const QVariant &ReturnedKey() const { return m_returnedKey; }
     // The values a field had at the last scroll or post.
     const std::vector<QVariant> &Snapshot() const { return m_oldValues; }
     // Whether a field's value counts as unchanged against its snapshot.

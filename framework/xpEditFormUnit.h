@@ -149,7 +149,7 @@ struct TxpEditFormInstance
     TxpEditForm *Form = nullptr;
 };
 // Every live record form, in creation order.
-const QList<TxpEditFormInstance> &EditFormInstances();
+QList<TxpEditFormInstance> EditFormInstances();
 // The first live instance of the class; nullptr when none.
 TxpEditForm *FindEditFormInstance(const QString &ClassName);
 
@@ -291,7 +291,7 @@ public:
     static int ExtractID(const QString &RegExpr, const QString &Path);
 
     // --- handlers
-    void SaveButtonClick();
+    virtual void SaveButtonClick();
     void CancelButtonClick();
     void DataSourceDataChange(TField *Field);
     void FormCloseQuery(bool &CanClose);
@@ -325,6 +325,10 @@ private:
     void connectTable();
     void setCaption(const QString &Text);
     QString lockHolderMessage(const std::exception &E);
+    // The table rules' after-insert or after-update hook.
+    void RunTableRules(bool IsNew);
+    // A form shown again after it closed takes saves again.
+    void prepareReshow();
 
     std::unique_ptr<TqdmTable> m_table;
     bool m_inCloseQuery = false;

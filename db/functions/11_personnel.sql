@@ -18,3 +18,14 @@ BEGIN
   RAISE EXCEPTION 'xp_format_fio: form % is not supported', form;
 END
 $$;
+
+-- The name of a person in one of the forms of xp_format_fio; empty for an
+-- unknown person.
+CREATE OR REPLACE FUNCTION xp_f_get_mid_fio(person integer, form integer)
+RETURNS text LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  RETURN coalesce((SELECT xp_format_fio(p.lastname, p.firstname, p.patronymic, form)
+                   FROM people p WHERE p.mid = person), '');
+END
+$$;

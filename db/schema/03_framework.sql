@@ -38,3 +38,18 @@ CREATE TABLE gridfiltercolumn (
   column_name character varying(255) NOT NULL
 );
 CREATE INDEX gridfiltercolumn_mid_grid_idx ON gridfiltercolumn (mid, gridname);
+
+-- Files of the file store described in the database: folder (with the
+-- trailing backslash), name, number and description, and the lists that
+-- show them.
+CREATE TABLE files (
+  fid serial PRIMARY KEY,
+  file_path character varying(255),
+  file_name character varying(255),
+  file_number integer,
+  file_description character varying(255),
+  student_access integer DEFAULT 0,
+  plan_table integer DEFAULT 0,
+  teacher_access integer DEFAULT 0
+);
+CREATE INDEX files_path_idx ON files (file_path);

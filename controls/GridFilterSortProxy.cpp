@@ -1,0 +1,170 @@
+#include "GridFilterSortProxy.h"
+
+#include "MemTable.h"
+#include "Variants.h"
+
+#include <QDateTime>
+
+namespace xp {
+
+QString ColumnFilter::displayText() const
+{
+    switch (Operator) {
+    case FilterOperator::Equal:
+        return QLatin1Char('=') + Value;
+    case FilterOperator::NotEqual:
+        return QStringLiteral("<>") + Value;
+    case FilterOperator::Contains:
+        break;
+    }
+    return Value;
+}
+
+ColumnFilter ColumnFilter::parse(const QString &text)
+{
+    if (text.startsWith(QStringLiteral("<>")))
+        return {FilterOperator::NotEqual, text.mid(2)};
+    if (text.startsWith(QLatin1Char('=')))
+        return {FilterOperator::Equal, text.mid(1)};
+    return {FilterOperator::Contains, text};
+}
+
+GridFilterSortProxy::GridFilterSortProxy(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setRecursiveFilteringEnabled(true);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setDynamicSortFilter(false);
+}
+
+void GridFilterSortProxy::setColumnFilter(int column, const ColumnFilter &filter)
+{
+    if (filter.Value.isEmpty() && filter.Operator == FilterOperator::Contains) {
+        clearColumnFilter(column);
+        return;
+    }
+    m_filters.insert(column, filter);
+    invalidateRowsFilter();
+}
+
+void GridFilterSortProxy::clearColumnFilter(int column)
+{
+    if (!m_filters.contains(column))
+        return;
+    m_filters.remove(column);
+    invalidateRowsFilter();
+}
+
+void GridFilterSortProxy::clearFilters()
+{
+    if (m_filters.isEmpty())
+        return;
+    m_filters.clear();
+    invalidateRowsFilter();
+}
+
+void GridFilterSortProxy::setSortKeys(const QList<SortKey> &keys)
+{
+    m_sortKeys = keys;
+    if (keys.isEmpty())
+        sort(-1);
+    else {
+        // Each sort starts from the source order; lessThan compares all keys.
+        invalidate();
+        sort(keys.first().Column, Qt::AscendingOrder);
+    }
+}
+
+bool GridFilterSortProxy::rowMatches(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QAbstractItemModel *src = sourceModel();
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
+        if (it.key() < 0 || it.key() >= src->columnCount(sourceParent))
+            continue;
+        const QString text = src->index(sourceRow, it.key(), sourceParent).data(Qt::DisplayRole).toString();
+        const ColumnFilter &f = it.value();
+        switch (f.Operator) {
+        case FilterOperator::Equal:
+            if (text.compare(f.Value, Qt::CaseInsensitive) != 0)
+                return false;
+            break;
+        case FilterOperator::NotEqual:
+            if (text.compare(f.Value, Qt::CaseInsensitive) == 0)
+                return false;
+            break;
+        case FilterOperator::Contains:
+            if (!text.contains(f.Value, Qt::CaseInsensitive))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+bool GridFilterSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    return rowMatches(sourceRow, sourceParent);
+}
+
+namespace {
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// -1, 0, 1; Null and empty first.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = varIsEmptyOrNull(a);
+    const bool bn = varIsEmptyOrNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int c = a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace
+
+bool GridFilterSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    // Always sorted "ascending" by Qt; each key's own direction is applied here.
+    const QAbstractItemModel *src = sourceModel();
+    for (const SortKey &key : m_sortKeys) {
+        const QModelIndex ia = src->index(left.row(), key.Column, left.parent());
+        const QModelIndex ib = src->index(right.row(), key.Column, right.parent());
+        QVariant a = ia.data(MemTable::ValueRole);
+        QVariant b = ib.data(MemTable::ValueRole);
+        if (!a.isValid() && !b.isValid()) {
+            a = ia.data(Qt::DisplayRole);
+            b = ib.data(Qt::DisplayRole);
+        }
+        const int c = compareValues(a, b);
+        if (c != 0)
+            return key.Order == Qt::AscendingOrder ? c < 0 : c > 0;
+    }
+    return left.row() < right.row();
+}
+
+} // namespace xp

@@ -1,0 +1,626 @@
+#include "DataModuleFixture.h"
+
+#include "DBCtrls.h"
+#include "DateFormat.h"
+#include "ModalDriver.h"
+#include "TableEvents.h"
+#include "TestLog.h"
+#include "VarUtils.h"
+#include "filesframe2editunit.h"
+#include "qdm_data_components.h"
+#include "xpEditFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// A record form over the fixture table, as a module would write one.
+class TEfPeopleForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TEfPeopleForm(QObject *Owner = nullptr) : TxpEditForm(Owner, TDeferredCreate{})
+    {
+        eName = new TDBEdit(ClientPanel);
+        eName->setObjectName(QStringLiteral("eName"));
+        eName->SetDataSource(DataSource);
+        eName->SetDataField(QStringLiteral("name"));
+        eNote = new TDBEdit(ClientPanel);
+        eNote->setObjectName(QStringLiteral("eNote"));
+        eNote->SetDataSource(DataSource);
+        eNote->SetDataField(QStringLiteral("note"));
+        FinishCreate();
+    }
+
+    TDBEdit *eName = nullptr;
+    TDBEdit *eNote = nullptr;
+
+    static inline bool Valid = true;
+    static inline int Validations = 0;
+
+    bool ValidateData() override
+    {
+        ++Validations;
+        return Valid;
+    }
+    void SaveData() override
+    {
+        Accepted = true;
+        TxpEditForm::SaveData();
+    }
+    static int MatchRecordPath(const QString &Path)
+    {
+        return ExtractID(QStringLiteral("^People\\\\(\\d+)\\\\$"), Path);
+    }
+};
+
+class TEfOtherForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TEfOtherForm(QObject *Owner = nullptr) : TxpEditForm(Owner) {}
+};
+
+namespace xp::ds::testing {
+namespace {
+
+using xp::testing::ModalDriver;
+
+// Rights as the test sets them; everything else is "Полный".
+class FakeAccess : public TxpAccessService
+{
+public:
+    QHash<QString, QString> Levels;
+    QStringList Asked;
+    QString GetAccess(const QString &Group, const QString &Section) override
+    {
+        Asked.append(Group + u'|' + Section);
+        return Levels.value(Section, QStringLiteral("Полный"));
+    }
+};
+
+// What the table rules were told.
+struct RulesCalls
+{
+    static inline QList<int> Inserted;
+    static inline QList<int> Updated;
+};
+
+class TEfPeopleRules : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    void AfterInsert(int Id) override { RulesCalls::Inserted.append(Id); }
+    void AfterUpdate(int Id) override { RulesCalls::Updated.append(Id); }
+};
+
+class EditForms : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        xp::testing::useTestLogFolder();
+        DataModuleTest::SetUp();
+        connectModule();
+        sql(QStringLiteral(
+            "DROP TABLE IF EXISTS ef_people; "
+            "CREATE TABLE ef_people (id serial PRIMARY KEY, name character varying(50) CHECK (name <> 'bad'), "
+            "note character varying(200), code integer); "
+            "DELETE FROM fill_log; DELETE FROM qdm_datasets WHERE dsname = 'ef_people'; "
+            "DELETE FROM xp_access_rasdel WHERE tablename IN ('ef_people', 'files');"));
+        const QString ds = scalar(QStringLiteral("INSERT INTO qdm_datasets (dsname, dstype) VALUES ('ef_people', 't') "
+                                                 "RETURNING dataset_id"));
+        sql(QStringLiteral("INSERT INTO qdm_fields (dataset_id, fname, finprimarykey, ftype) VALUES "
+                           "(%1, 'id', 1, 'integer'), (%1, 'name', 0, 'string'), (%1, 'note', 0, 'string'), "
+                           "(%1, 'code', 0, 'integer')")
+                .arg(ds));
+        m_mid = addPerson(QStringLiteral("editor"), QStringLiteral("Сидоров"), QStringLiteral("Пётр"),
+                          QStringLiteral("Ильич"));
+        xpApp().GetUserInfo()->Mid = m_mid;
+        SetAccessService(&m_access);
+        EditFormRegistry().Clear();
+        RegisterEditForm<TEfPeopleForm>(QStringLiteral("ef_people"));
+        RegisterTableEvents<TEfPeopleRules>(QStringLiteral("ef_people"), QStringLiteral("name"));
+        RulesCalls::Inserted.clear();
+        RulesCalls::Updated.clear();
+        TEfPeopleForm::Valid = true;
+        TEfPeopleForm::Validations = 0;
+    }
+
+    void TearDown() override
+    {
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DataModuleTest::TearDown();
+    }
+
+    int addRow(const QString &name, const QString &note = QString())
+    {
+        return scalar(QStringLiteral("INSERT INTO ef_people (name, note) VALUES ('%1', '%2') RETURNING id")
+                          .arg(name, note))
+            .toInt();
+    }
+
+    TxpEditFormRef open(qint32 id, const QString &param = QString())
+    {
+        TxpEditFormRef f = CreateEditForm(QStringLiteral("ef_people"), QStringLiteral("id"), nullptr, param, id);
+        EXPECT_TRUE(bool(f));
+        return f;
+    }
+
+    static TEfPeopleForm *people(const TxpEditFormRef &f) { return qobject_cast<TEfPeopleForm *>(f.get()); }
+
+    // Shown non-modally, as ShowIfUnlocked does.
+    TEfPeopleForm *show(const TxpEditFormRef &f)
+    {
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        return people(f);
+    }
+
+    QString fillLog() { return scalar(QStringLiteral(
+        "SELECT coalesce(string_agg(f.fname || ':' || l.record_id || ':' || l.who, ';' ORDER BY f.fname), '') "
+        "FROM fill_log l JOIN qdm_fields f ON f.field_id = l.field_id")); }
+
+    FakeAccess m_access;
+    qint32 m_mid = 0;
+};
+
+TEST_F(EditForms, RegistryReplacesWithoutParameterTextAndKeepsWithOne)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TEfOtherForm>(QStringLiteral("ef_people"));
+    RegisterEditForm<TEfPeopleForm>(QStringLiteral("EF_PEOPLE"));
+    RegisterEditForm<TEfOtherForm>(QStringLiteral("ef_people"), QStringLiteral("archive"));
+    ASSERT_EQ(EditFormRegistry().Count(), 2);
+    EXPECT_EQ(EditFormRegistry().Item(0)->FormClass.ClassName, QStringLiteral("TEfPeopleForm"));
+
+    TxpEditFormRef plain = CreateEditForm(QStringLiteral("ef_people"), QStringLiteral("id"), nullptr, QString(), 5);
+    TxpEditFormRef archive =
+        CreateEditForm(QStringLiteral("Ef_People"), QStringLiteral("id"), nullptr, QStringLiteral("ARCHIVE"), 6);
+    TxpEditFormRef readOnly =
+        CreateEditForm(QStringLiteral("ef_people"), QStringLiteral("id"), nullptr, QStringLiteral("readonly"), 7);
+    ASSERT_TRUE(plain && archive && readOnly);
+    EXPECT_EQ(plain->ClassName(), QStringLiteral("TEfPeopleForm"));
+    EXPECT_EQ(archive->ClassName(), QStringLiteral("TEfOtherForm"));
+    EXPECT_EQ(readOnly->ClassName(), QStringLiteral("TEfPeopleForm"));
+    EXPECT_EQ(archive->ID, QVariant(qint32(6)));
+    EXPECT_EQ(archive->ParamText, QStringLiteral("ARCHIVE"));
+    EXPECT_EQ(plain->Table->TableName(), QStringLiteral("ef_people"));
+    EXPECT_EQ(plain->Table->KeyField, QStringLiteral("id"));
+    EXPECT_FALSE(plain->isVisible());
+
+    EXPECT_FALSE(CreateEditForm(QStringLiteral("ef_unknown"), QStringLiteral("id"), nullptr, QString(), 1));
+    EXPECT_FALSE(CreateEditForm(QStringLiteral("ef_people"), QStringLiteral("id"), nullptr, QStringLiteral("x"), 1));
+}
+
+TEST_F(EditForms, LiveHiddenInstanceIsReusedButNeverFreedByTheSecondCaller)
+{
+    TxpEditFormRef first = open(0);
+    TEfPeopleForm *form = people(first);
+    {
+        TxpEditFormRef second = open(3);
+        EXPECT_EQ(second.get(), form);
+        EXPECT_FALSE(second.Owned());
+        EXPECT_EQ(form->ID, QVariant(qint32(3)));
+    }
+    // The second handle went; the form of the first caller lives on.
+    EXPECT_EQ(first.get(), form);
+    EXPECT_EQ(EditFormInstances().size(), 1);
+
+    show(first);
+    TxpEditFormRef third = open(4);
+    EXPECT_NE(third.get(), form);
+    EXPECT_TRUE(third.Owned());
+    EXPECT_EQ(EditFormInstances().size(), 2);
+    form->CloseWithoutQuestion = true;
+    form->close();
+    third.reset();
+    first.reset();
+    EXPECT_TRUE(EditFormInstances().isEmpty());
+}
+
+TEST_F(EditForms, RecordPathOpensTheClaimingClassWithTheKey)
+{
+    TxpEditFormRef f = CreateEditFormByPath(QStringLiteral("People\\12\\"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ClassName(), QStringLiteral("TEfPeopleForm"));
+    EXPECT_EQ(f->ID, QVariant(qint32(12)));
+    EXPECT_EQ(f->TableName, QStringLiteral("ef_people"));
+    EXPECT_EQ(f->Table->TableName(), QStringLiteral("ef_people"));
+    EXPECT_FALSE(CreateEditFormByPath(QStringLiteral("People\\12")));
+    EXPECT_FALSE(CreateEditFormByPath(QStringLiteral("Orders\\12\\")));
+    EXPECT_EQ(TxpEditForm::ExtractID(QStringLiteral("^People\\\\(\\w+)\\\\$"), QStringLiteral("People\\ab\\")), 0);
+    EXPECT_EQ(TxpEditForm::ExtractID(QStringLiteral("(unclosed"), QStringLiteral("People\\1\\")), 0);
+}
+
+TEST_F(EditForms, CaptionsFollowTheRecordAndTheRights)
+{
+    const int id = addRow(QStringLiteral("Ann"));
+    struct Case
+    {
+        QVariant id;
+        QString param;
+        QString caption;
+    };
+    const Case cases[] = {
+        {QVariant(qint32(0)), QString(), QStringLiteral("Новая запись")},
+        {xp::varNull(), QString(), QStringLiteral("Новая запись")},
+        {QVariant(), QString(), QStringLiteral("Новая запись")},
+        {QVariant(qint32(id)), QString(), QStringLiteral("Изменение")},
+        {QVariant(qint32(id)), QStringLiteral("readonly"), QStringLiteral("Просмотр")},
+    };
+    for (const Case &c : cases) {
+        TxpEditFormRef f = open(0, c.param);
+        f->ID = c.id;
+        TEfPeopleForm *form = show(f);
+        EXPECT_EQ(form->windowTitle(), c.caption) << qPrintable(c.id.toString());
+        EXPECT_EQ(form->SaveButton->isVisible(), c.caption != QStringLiteral("Просмотр"));
+        EXPECT_EQ(form->Table->State(), c.caption == QStringLiteral("Новая запись") ? dsInsert
+                                         : c.caption == QStringLiteral("Изменение") ? dsEdit
+                                                                                     : dsBrowse);
+        EXPECT_FALSE(form->Modified);
+        form->CloseWithoutQuestion = true;
+        form->close();
+    }
+
+    // The captions go through the institution's vocabulary.
+    sql(QStringLiteral("INSERT INTO xp_vocabulary (term, interpretation) VALUES ('Изменение', 'Правка записи')"));
+    dm().VocabularyQuery()->Close();
+    dm().VocabularyQuery()->Open();
+    TxpEditFormRef f = open(id);
+    EXPECT_EQ(show(f)->windowTitle(), QStringLiteral("Правка записи"));
+    f->CloseWithoutQuestion = true;
+    f->close();
+    sql(QStringLiteral("DELETE FROM xp_vocabulary WHERE term = 'Изменение'"));
+    dm().VocabularyQuery()->Close();
+    dm().VocabularyQuery()->Open();
+}
+
+TEST_F(EditForms, AdministratorLevelLiftsReadOnlySection)
+{
+    sql(QStringLiteral("INSERT INTO xp_access_rasdel (name, parent, tablename) VALUES ('Люди', 2, 'ef_people')"));
+    const int id = addRow(QStringLiteral("Ann"));
+    struct Case
+    {
+        QString level, admin;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Чтение"), QStringLiteral("Полный"), false},
+        {QStringLiteral("Чтение"), QStringLiteral("Чтение"), true},
+        {QStringLiteral("Нет"), QStringLiteral("Нет"), true},
+        {QStringLiteral("Полный"), QStringLiteral("Нет"), false},
+    };
+    for (const Case &c : cases) {
+        m_access.Levels = {{QStringLiteral("Люди"), c.level}, {QStringLiteral("Люди. Администратор"), c.admin}};
+        m_access.Asked.clear();
+        record();
+        TxpEditFormRef f = open(id);
+        TEfPeopleForm *form = show(f);
+        EXPECT_EQ(form->ReadOnly, c.readOnly) << qPrintable(c.level + u'/' + c.admin);
+        EXPECT_EQ(form->Table->ReadOnly, c.readOnly);
+        EXPECT_EQ(form->windowTitle(), c.readOnly ? QStringLiteral("Просмотр") : QStringLiteral("Изменение"));
+        EXPECT_EQ(form->Table->State(), c.readOnly ? dsBrowse : dsEdit);
+        EXPECT_EQ(m_access.Asked, QStringList({QStringLiteral("Справочники|Люди"),
+                                              QStringLiteral("Справочники|Люди. Администратор")}));
+        EXPECT_TRUE(sqlOf(QueryCode).contains(
+            QStringLiteral("SELECT name FROM xp_access_rasdel WHERE parent=2 and TableName = 'ef_people'")));
+        form->CloseWithoutQuestion = true;
+        form->close();
+    }
+}
+
+TEST_F(EditForms, RecordHeldByAnotherDesktopOpensReadOnlyNamingTheHolder)
+{
+    const int id = addRow(QStringLiteral("Ann"));
+    for (const bool desktop : {true, false}) {
+        auto holder = connection(desktop ? rmKiosk : rmStandard, false);
+        holder->ConnectionTag = QStringLiteral("Петров-АРМ");
+        holder->Open();
+        holder->AddLock(QStringLiteral("ef_people"), QStringLiteral("id"), id);
+
+        ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        TxpEditFormRef f = open(id);
+        TEfPeopleForm *form = show(f);
+        ASSERT_EQ(driver.seen().size(), 1);
+        const QString text = driver.seen().first().text;
+        if (desktop) {
+            const QString prefix = QStringLiteral("Запись редактируется пользователем - Петров-АРМ, время: ");
+            ASSERT_TRUE(text.startsWith(prefix)) << qPrintable(text);
+            ASSERT_TRUE(text.endsWith(u'.'));
+            const QString when = text.mid(prefix.size(), text.size() - prefix.size() - 1);
+            const QDateTime at = QDateTime::fromString(when, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+            ASSERT_TRUE(at.isValid()) << qPrintable(when);
+            EXPECT_LT(qAbs(at.secsTo(QDateTime::currentDateTime())), 120);
+        } else {
+            EXPECT_FALSE(text.contains(QStringLiteral("Петров-АРМ"))) << qPrintable(text);
+            EXPECT_FALSE(text.isEmpty());
+        }
+        EXPECT_TRUE(form->ReadOnly);
+        EXPECT_TRUE(form->Table->ReadOnly);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Просмотр"));
+        EXPECT_FALSE(form->SaveButton->isVisible());
+        form->close();
+        f.reset();
+        holder->RemoveLock(QStringLiteral("ef_people"), QStringLiteral("id"), id);
+    }
+}
+
+TEST_F(EditForms, SaveCollapsesBlanksOfShortTextsOnly)
+{
+    const int id = addRow(QStringLiteral("x"));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("  a \t  b  "));
+    form->Table->FieldByName(u"note")->SetAsString(QStringLiteral("  a   b  "));
+    EXPECT_TRUE(form->Modified);
+    form->SaveButton->click();
+    EXPECT_TRUE(form->LastSaveOK);
+    EXPECT_FALSE(form->isVisible());
+    // varchar(50) is a field of size 102, varchar(200) one of 402.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name || '|' || note FROM ef_people WHERE id = %1").arg(id)),
+              QStringLiteral("a b|  a   b  "));
+}
+
+TEST_F(EditForms, FailedValidationWritesNothingAndStaysOpen)
+{
+    const int id = addRow(QStringLiteral("a"));
+    TEfPeopleForm::Valid = false;
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("b"));
+    form->SaveButton->click();
+    EXPECT_EQ(TEfPeopleForm::Validations, 1);
+    EXPECT_FALSE(form->LastSaveOK);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->SaveButton->isEnabled());
+    EXPECT_FALSE(form->IsUpdating());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("a"));
+    EXPECT_EQ(fillLog(), QString());
+    EXPECT_TRUE(RulesCalls::Updated.isEmpty());
+    form->CloseWithoutQuestion = true;
+    form->close();
+}
+
+TEST_F(EditForms, ChangeLogKeepsOneRowPerFieldAndRecord)
+{
+    const int id = addRow(QStringLiteral("a"), QStringLiteral("same"));
+    for (const QString &value : {QStringLiteral("b"), QStringLiteral("c")}) {
+        TxpEditFormRef f = open(id);
+        TEfPeopleForm *form = show(f);
+        form->Table->FieldByName(u"name")->SetAsString(value);
+        form->SaveButton->click();
+        ASSERT_TRUE(form->LastSaveOK);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("c"));
+    EXPECT_EQ(fillLog(), QStringLiteral("name:%1:%2").arg(id).arg(m_mid));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM fill_log WHERE changed > now() - interval '5 minutes'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(RulesCalls::Updated, QList<int>({id, id}));
+    EXPECT_TRUE(RulesCalls::Inserted.isEmpty());
+
+    // A save that changes nothing writes nothing.
+    sql(QStringLiteral("DELETE FROM fill_log"));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->MarkModified();
+    form->SaveButton->click();
+    EXPECT_TRUE(form->LastSaveOK);
+    EXPECT_EQ(fillLog(), QString());
+}
+
+TEST_F(EditForms, NewRecordTakesTheServerKeyAndLogsNothing)
+{
+    TxpEditFormRef f = open(0);
+    TEfPeopleForm *form = show(f);
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("new one"));
+    form->SaveButton->click();
+    ASSERT_TRUE(form->LastSaveOK);
+    const int stored = scalar(QStringLiteral("SELECT id FROM ef_people WHERE name = 'new one'")).toInt();
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(xp::varToInt64(form->ID), stored);
+    EXPECT_EQ(RulesCalls::Inserted, QList<int>({stored}));
+    EXPECT_TRUE(RulesCalls::Updated.isEmpty());
+    EXPECT_EQ(fillLog(), QString());
+}
+
+TEST_F(EditForms, FailedPostKeepsTheEditsTheFormAndAnEmptyLog)
+{
+    const int id = addRow(QStringLiteral("a"));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("bad"));
+    form->SaveButton->click();
+    EXPECT_FALSE(form->LastSaveOK);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Modified);
+    EXPECT_FALSE(form->IsUpdating());
+    EXPECT_TRUE(form->SaveButton->isEnabled());
+    EXPECT_EQ(fillLog(), QString());
+    EXPECT_TRUE(RulesCalls::Updated.isEmpty());
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
+
+    // The user mends the value and saves again.
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("good"));
+    form->SaveButton->click();
+    EXPECT_TRUE(form->LastSaveOK);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(fillLog(), QStringLiteral("name:%1:%2").arg(id).arg(m_mid));
+}
+
+TEST_F(EditForms, ModalSaveAcceptsForTheOpener)
+{
+    const int id = addRow(QStringLiteral("a"));
+    TxpEditFormRef f = open(id);
+    ModalDriver driver;
+    driver.then([](QWidget *w) {
+        auto *form = qobject_cast<TEfPeopleForm *>(w);
+        ASSERT_NE(form, nullptr);
+        form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("b"));
+        form->SaveButton->click();
+    });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_TRUE(f->Accepted);
+    EXPECT_TRUE(f->ShownModal);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("b"));
+    // Closing keeps the form from saving again.
+    EXPECT_TRUE(f->IsUpdating());
+    EXPECT_TRUE(f->Closing);
+}
+
+TEST_F(EditForms, CloseQuestionMatrix)
+{
+    struct Case
+    {
+        const char *answer;
+        bool valid;
+        bool closes;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"Нет", true, true, "a"},
+        {"Отмена", true, false, "a"},
+        {"Да", false, false, "a"},
+        {"Да", true, true, "b"},
+    };
+    for (const Case &c : cases) {
+        sql(QStringLiteral("UPDATE ef_people SET name = 'a'"));
+        const int id = addRow(QStringLiteral("a"));
+        TEfPeopleForm::Valid = c.valid;
+        TxpEditFormRef f = open(id);
+        TEfPeopleForm *form = show(f);
+        form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("b"));
+        ModalDriver driver;
+        driver.press(QString::fromUtf8(c.answer));
+        form->close();
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen().first().text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_EQ(driver.seen().first().buttons,
+                  QStringList({QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+        EXPECT_EQ(form->isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)),
+                  QString::fromUtf8(c.stored))
+            << c.answer;
+        if (form->isVisible()) {
+            EXPECT_FALSE(form->Closing);
+            form->CloseWithoutQuestion = true;
+            form->close();
+        }
+        TEfPeopleForm::Valid = true;
+    }
+}
+
+TEST_F(EditForms, SilentCloseCtrlEnterAndSaveWhileSaving)
+{
+    const int id = addRow(QStringLiteral("a"));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("b"));
+
+    QTest::keyClick(form, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(TEfPeopleForm::Validations, 0);
+
+    form->BeginUpdate();
+    form->SaveButton->click();
+    form->EndUpdate();
+    EXPECT_EQ(TEfPeopleForm::Validations, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("a"));
+
+    ModalDriver driver;
+    form->CloseWithoutQuestion = true;
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(driver.seen().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("a"));
+}
+
+TEST_F(EditForms, ChangeInfoHintNamesWhoChangedTheField)
+{
+    const int id = addRow(QStringLiteral("a"));
+    sql(QStringLiteral("INSERT INTO fill_log (field_id, record_id, who, changed) SELECT field_id, %1, %2, "
+                       "'2026-03-04 05:06:07' FROM qdm_fields WHERE fname = 'name'")
+            .arg(id)
+            .arg(m_mid));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = people(f);
+    form->eName->setToolTip(QStringLiteral("Фамилия"));
+    show(f);
+    EXPECT_EQ(form->eName->toolTip(), QStringLiteral("Фамилия\r\nИзменено Сидоров П.И. в 04.03.2026 05:06:07"));
+    EXPECT_EQ(form->eNote->toolTip(), QString());
+    form->close();
+}
+
+// --- the file description form
+
+TEST_F(EditForms, FileIndexTakesDigitsUpToTheLimit)
+{
+    TFilesFrame2Edit form;
+    struct Case
+    {
+        const char *text;
+        QChar key;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"", u'5', true},         {"12", u'a', false},          {"12", u'-', false},
+        {"12", u'\b', true},      {"214748364", u'7', true},    {"214748364", u'8', false},
+        {"2147483647", u'0', false},
+    };
+    for (const Case &c : cases) {
+        form.eIndex->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(form.eIndexKeyPress(c.key), c.passes) << c.text << " + " << c.key.unicode();
+    }
+    // Typed through the edit.
+    form.eIndex->clear();
+    QTest::keyClicks(form.eIndex, QStringLiteral("1x2-3"));
+    EXPECT_EQ(form.eIndex->text(), QStringLiteral("123"));
+}
+
+TEST_F(EditForms, FileIndexOutOfRangeIsRefusedOnSaving)
+{
+    sql(QStringLiteral("INSERT INTO xp_access_rasdel (name, parent, tablename) VALUES ('Файлы', 2, 'files')"));
+    m_access.Levels = {{QStringLiteral("Файлы"), QStringLiteral("Нет")}};
+    TFilesFrame2Edit form;
+    ASSERT_TRUE(form.ShowIfUnlocked());
+    EXPECT_FALSE(form.ReadOnly);
+    EXPECT_TRUE(form.SaveButton->isVisible());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Новая запись"));
+
+    struct Case
+    {
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"-5", "Номер файла вне допустимого диапазона.\r\nДопустимо: от 0 до 2147483647.\r\nВведено: -5"},
+        {"2147483648", "Номер файла вне допустимого диапазона.\r\nДопустимо: от 0 до 2147483647.\r\nВведено: 2147483648"},
+        {"12a", "Номер файла должен быть целым числом."},
+    };
+    for (const Case &c : cases) {
+        form.eIndex->setText(QString::fromUtf8(c.text));
+        ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        form.SaveButton->click();
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen().first().text, QString::fromUtf8(c.message));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.Accepted);
+    }
+    form.eIndex->setText(QStringLiteral(" 7 "));
+    form.eDescription->setText(QStringLiteral("Приказ"));
+    form.SaveButton->click();
+    EXPECT_TRUE(form.Accepted);
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace
+} // namespace xp::ds::testing
+
+#include "EditFormTest.moc"
