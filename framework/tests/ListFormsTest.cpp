@@ -4,7 +4,10 @@
 #include "DBGridEh.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
+#include "ColRegistrySaver.h"
+#include "Registry.h"
 #include "xpAppUnit.h"
+#include "xpEditFormUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookFormUnit.h"
@@ -23,6 +26,14 @@
 #include <QtTest/QTest>
 
 #include <memory>
+
+// The record form of the fixture table.
+class TLstItemForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TLstItemForm(QObject *Owner = nullptr) : TxpEditForm(Owner) {}
+};
 
 namespace xp::ds::testing {
 namespace {
@@ -210,6 +221,79 @@ TEST_F(ListForms, ReadOnlyListNeverShowsEditingButtons)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_TRUE(f->CloseButton->isVisible());
+}
+
+TEST_F(ListForms, DoubleClickOnARowOpensTheRecordFormOnceAndOnATitleNothing)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TLstItemForm>(QStringLiteral("lst_items"));
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->AutoRefresh = true;
+    f->resize(600, 400);
+    f->show();
+    f->DataSource()->ShowIndicator = false;
+    f->DataSource()->LocateID(6);
+    QWidget *header = f->DataGrid->header()->viewport();
+    QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(10, header->height() / 2));
+    EXPECT_TRUE(f->DataGrid->lastDoubleClickOnTitle());
+
+    QWidget *rows = f->DataGrid->viewport();
+    const QPoint onRow = f->DataGrid->visualRect(f->DataGrid->currentIndex()).center();
+    qint32 shownId = -1;
+    bool addEnabled = true;
+    {
+        ModalDriver driver;
+        // The record form's own busy window while it prepares.
+        driver.leaveOpen();
+        driver.then([&](QWidget *w) {
+            auto *record = qobject_cast<TLstItemForm *>(w);
+            ASSERT_TRUE(record) << xp::testing::ModalDriver::describe(w).className.toStdString() << " "
+                                << xp::testing::ModalDriver::describe(w).text.toStdString();
+            shownId = record->ID.toInt();
+            // Another double click while the record form is open opens nothing.
+            QTest::mouseDClick(rows, Qt::LeftButton, {}, onRow);
+            QCoreApplication::processEvents();
+            w->close();
+        });
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, onRow);
+        ASSERT_EQ(driver.seen().size(), 2);
+        EXPECT_EQ(driver.seen()[1].className, QStringLiteral("TLstItemForm"));
+    }
+    EXPECT_EQ(shownId, 6);
+
+    // Add stays disabled while its record form is open.
+    {
+        ModalDriver driver;
+        driver.leaveOpen();
+        driver.then([&](QWidget *w) {
+            addEnabled = f->AddButton->isEnabled();
+            EXPECT_EQ(qobject_cast<TLstItemForm *>(w)->ID.toInt(), 0);
+            w->close();
+        });
+        f->AddButton->click();
+        EXPECT_EQ(driver.seen().size(), 2);
+    }
+    EXPECT_FALSE(addEnabled);
+    EXPECT_TRUE(f->AddButton->isEnabled());
+    EditFormRegistry().Clear();
+}
+
+TEST_F(ListForms, ClosingSavesTheLayoutUnderTheFormsOwnClass)
+{
+    std::unique_ptr<TxpReadOnlyLookForm> f(CreateReadOnlyLookForm(QStringLiteral("lst_items"), QStringLiteral("id"),
+                                                                  QStringLiteral("Список"), nullptr, itemsSql()));
+    f->SetParamText(QStringLiteral("archive"));
+    f->show();
+    TColumnEh *name = f->DataGrid->ColumnByField(QStringLiteral("f1"));
+    ASSERT_TRUE(name);
+    name->SetWidth(123);
+    f->close();
+    ASSERT_TRUE(TSaveColumnsToRegistryThread::WaitForSavers());
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\xpLumera\\LookForms\\TxpReadOnlyLookForm\\lst_items\\archive")));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("f1_width")), 123);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("f1")), name->Position());
+    EXPECT_TRUE(reg.ValueExists(QStringLiteral("id")));
 }
 
 // --- pickers
@@ -400,3 +484,5 @@ TEST_F(ListForms, FrameSqlHookAndDeclinedCopy)
 
 } // namespace
 } // namespace xp::ds::testing
+
+#include "ListFormsTest.moc"
