@@ -1,0 +1,488 @@
+#include "DataModuleFixture.h"
+
+#include "AdvGlowButton.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "ModalDriver.h"
+#include "ColRegistrySaver.h"
+#include "Registry.h"
+#include "xpAppUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpFindIndicatorFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
+#include "xpLookFrameUnit.h"
+#include "xpLookupFormUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpReadOnlyLookFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+// The record form of the fixture table.
+class TLstItemForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TLstItemForm(QObject *Owner = nullptr) : TxpEditForm(Owner) {}
+};
+
+namespace xp::ds::testing {
+namespace {
+
+using xp::testing::ModalDriver;
+
+// Levels by object; anything else is "Нет".
+class MapAccess : public TxpAccessService
+{
+public:
+    QHash<QString, QString> levels;
+    QString GetAccess(const QString &, const QString &Section) override
+    {
+        return levels.value(Section, QStringLiteral("Нет"));
+    }
+};
+
+class ListForms : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        connectModule();
+        SetAccessService(&access);
+        TxpFindIndicatorForm::SetTimerIntervals(1, 1);
+        sql(QStringLiteral("create table lst_items (id serial primary key, name varchar(100), active boolean)"));
+        sql(QStringLiteral("insert into lst_items (id, name, active) values (5, 'Пять', true), (6, 'Шесть', false), "
+                           "(7, 'Семь', true)"));
+        access.levels.insert(QStringLiteral("Предметы"), QStringLiteral("Полный"));
+    }
+    void TearDown() override
+    {
+        SetAccessService(nullptr);
+        sql(QStringLiteral("drop table if exists lst_items"));
+        DataModuleTest::TearDown();
+    }
+
+    static QString itemsSql() { return QStringLiteral("select id, name as \"Название\", active from lst_items order by id"); }
+
+    // A list form of lst_items with its rights object.
+    std::unique_ptr<TxpLookForm> listForm(const QString &object = QStringLiteral("Предметы"))
+    {
+        std::unique_ptr<TxpLookForm> f(CreateLookForm(QStringLiteral("lst_items"), QStringLiteral("id"), nullptr,
+                                                      QStringLiteral("name")));
+        f->AccessObject = object;
+        f->SetSQL(itemsSql());
+        return f;
+    }
+
+    static QList<qint32> keysOf(TxpLookForm &form, const QList<int> &records)
+    {
+        QList<qint32> keys;
+        xp::MemTable *t = form.DataSource()->MemTable();
+        const int key = t->indexOfField(QStringLiteral("id"));
+        for (int r : records)
+            keys.append(t->value(r, key).toInt());
+        return keys;
+    }
+
+    MapAccess access;
+};
+
+TEST_F(ListForms, RightsDecideTheButtonsAndWhetherTheListShows)
+{
+    struct Case
+    {
+        const char16_t *level, *admin, *param;
+        bool denied, add, edit, del, clone;
+        const char16_t *editCaption;
+    };
+    const Case cases[] = {
+        {u"Нет", u"Нет", u"", true, false, false, false, true, u"Изменить"},
+        {u"Чтение", u"Нет", u"", false, false, true, false, false, u"Просмотр"},
+        {u"Нет", u"Полный", u"", false, true, true, true, true, u"Изменить"},
+        {u"Полный", u"Нет", u"", false, true, true, true, true, u"Изменить"},
+        {u"Полный", u"Полный", u"readonly", false, false, true, false, false, u"Просмотр"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((QString::fromUtf16(c.level) + QLatin1Char('/') + QString::fromUtf16(c.admin) + QLatin1Char('/')
+                      + QString::fromUtf16(c.param))
+                         .toStdString());
+        access.levels.insert(QStringLiteral("Предметы"), QString::fromUtf16(c.level));
+        access.levels.insert(QStringLiteral("Предметы. Администратор"), QString::fromUtf16(c.admin));
+        std::unique_ptr<TxpLookForm> f = listForm();
+        f->SetParamText(QString::fromUtf16(c.param));
+        f->AutoRefresh = true;
+        f->show();
+        EXPECT_EQ(f->NoAccess, c.denied);
+        if (c.denied) {
+            ASSERT_EQ(f->DataGrid->dataRowCount(), 1);
+            TColumnEh *shown = f->DataGrid->FirstVisibleColumn();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->Title(), QStringLiteral("ВНИМАНИЕ"));
+            EXPECT_EQ(shown->DisplayText(), QStringLiteral("Доступ запрещен настройками безопасности"));
+        } else {
+            EXPECT_EQ(f->DataGrid->dataRowCount(), 3);
+        }
+        EXPECT_EQ(f->AddButton->isEnabled(), c.add);
+        EXPECT_EQ(f->EditButton->isEnabled(), c.edit);
+        EXPECT_EQ(f->DeleteButton->isEnabled(), c.del);
+        if (!c.denied)
+            EXPECT_EQ(f->CloneButton->isEnabled(), c.clone);
+        EXPECT_EQ(f->EditButton->text(), QString::fromUtf16(c.editCaption));
+    }
+}
+
+TEST_F(ListForms, WithoutAutoRefreshTheListWaitsForF5)
+{
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->show();
+    EXPECT_EQ(f->DataGrid->dataRowCount(), 0);
+    QTest::keyClick(f.get(), Qt::Key_F5);
+    EXPECT_EQ(f->DataGrid->dataRowCount(), 3);
+    sql(QStringLiteral("insert into lst_items (id, name) values (8, 'Восемь')"));
+    QTest::keyClick(f->DataGrid, Qt::Key_F5);
+    EXPECT_EQ(f->DataGrid->dataRowCount(), 4);
+}
+
+TEST_F(ListForms, FilterPanelNamesTheFilteredColumnsAndUncheckingClearsThem)
+{
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->AutoRefresh = true;
+    f->show();
+    TColumnEh *name = f->DataGrid->ColumnByField(QStringLiteral("f1"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->Title(), QStringLiteral("Название"));
+    name->SetFilter(xp::ColumnFilter{xp::FilterOperator::Equal, QStringLiteral("шесть")});
+    f->DataGrid->ApplyFilter();
+    EXPECT_EQ(f->DataGrid->dataRowCount(), 1);
+    EXPECT_TRUE(f->FiltersPanel->isVisible());
+    EXPECT_EQ(f->FieldFilter->text(), QStringLiteral("Фильтр: Название"));
+    EXPECT_TRUE(f->FieldFilter->isChecked());
+    f->FieldFilter->click();
+    EXPECT_FALSE(f->FiltersPanel->isVisible());
+    EXPECT_EQ(f->DataGrid->dataRowCount(), 3);
+    EXPECT_TRUE(name->Filter().Value.isEmpty());
+}
+
+TEST_F(ListForms, PrintParametersEndWithALineBreak)
+{
+    TxpApp &app = xpApp();
+    app.GOUName = QStringLiteral("Институт\r\nимени");
+    app.DepName = QStringLiteral("Учебный\nотдел");
+    app.GetUserInfo()->FullName = QStringLiteral("Иванов И. И.");
+    std::unique_ptr<TxpLookForm> f = listForm();
+    std::unique_ptr<TxpMemParamManager> p = f->GetPrintParams();
+    EXPECT_EQ(p->GetParam(QStringLiteral("UserName")).toString(), QStringLiteral("Иванов И. И.\r\n"));
+    EXPECT_EQ(p->GetParam(QStringLiteral("PrepodName")).toString(), QStringLiteral("Иванов И. И.\r\n"));
+    EXPECT_EQ(p->GetParam(QStringLiteral("GOU_Name")).toString(), QStringLiteral("Институт имени\r\n"));
+    EXPECT_EQ(p->GetParam(QStringLiteral("Dep_Name")).toString(), QStringLiteral("Учебный отдел\r\n"));
+}
+
+TEST_F(ListForms, ExportOfAnEmptyListWarns)
+{
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->SetSQL(QStringLiteral("select id, name from lst_items where false"));
+    f->AutoRefresh = true;
+    f->show();
+    bool dialogAsked = false;
+    TxpLookForm::SetSaveDialogRunner([&](QFileDialog &) {
+        dialogAsked = true;
+        return QString();
+    });
+    ModalDriver driver;
+    driver.press(QStringLiteral("Ок"));
+    f->ExportToSpreadsheet();
+    TxpLookForm::SetSaveDialogRunner(nullptr);
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Нет данных для экспорта"));
+    EXPECT_FALSE(dialogAsked);
+}
+
+TEST_F(ListForms, ReadOnlyListNeverShowsEditingButtons)
+{
+    access.levels.insert(QStringLiteral("Предметы"), QStringLiteral("Полный"));
+    std::unique_ptr<TxpReadOnlyLookForm> f(CreateReadOnlyLookForm(QStringLiteral("lst_items"), QStringLiteral("id"),
+                                                                  QStringLiteral("Только просмотр"), nullptr, itemsSql()));
+    f->AccessObject = QStringLiteral("Предметы");
+    f->show();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Только просмотр"));
+    EXPECT_EQ(f->DataGrid->dataRowCount(), 3);
+    for (TAdvGlowButton *b : {f->AddButton, f->EditButton, f->DeleteButton, f->CloneButton}) {
+        EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(f->CloseButton->isVisible());
+}
+
+TEST_F(ListForms, DoubleClickOnARowOpensTheRecordFormOnceAndOnATitleNothing)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TLstItemForm>(QStringLiteral("lst_items"));
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->AutoRefresh = true;
+    f->resize(600, 400);
+    f->show();
+    f->DataSource()->ShowIndicator = false;
+    f->DataSource()->LocateID(6);
+    QWidget *header = f->DataGrid->header()->viewport();
+    QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(10, header->height() / 2));
+    EXPECT_TRUE(f->DataGrid->lastDoubleClickOnTitle());
+
+    QWidget *rows = f->DataGrid->viewport();
+    const QPoint onRow = f->DataGrid->visualRect(f->DataGrid->currentIndex()).center();
+    qint32 shownId = -1;
+    bool addEnabled = true;
+    {
+        ModalDriver driver;
+        // The record form's own busy window while it prepares.
+        driver.leaveOpen();
+        driver.then([&](QWidget *w) {
+            auto *record = qobject_cast<TLstItemForm *>(w);
+            ASSERT_TRUE(record) << xp::testing::ModalDriver::describe(w).className.toStdString() << " "
+                                << xp::testing::ModalDriver::describe(w).text.toStdString();
+            shownId = record->ID.toInt();
+            // Another double click while the record form is open opens nothing.
+            QTest::mouseDClick(rows, Qt::LeftButton, {}, onRow);
+            QCoreApplication::processEvents();
+            w->close();
+        });
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, onRow);
+        ASSERT_EQ(driver.seen().size(), 2);
+        EXPECT_EQ(driver.seen()[1].className, QStringLiteral("TLstItemForm"));
+    }
+    EXPECT_EQ(shownId, 6);
+
+    // Add stays disabled while its record form is open.
+    {
+        ModalDriver driver;
+        driver.leaveOpen();
+        driver.then([&](QWidget *w) {
+            addEnabled = f->AddButton->isEnabled();
+            EXPECT_EQ(qobject_cast<TLstItemForm *>(w)->ID.toInt(), 0);
+            w->close();
+        });
+        f->AddButton->click();
+        EXPECT_EQ(driver.seen().size(), 2);
+    }
+    EXPECT_FALSE(addEnabled);
+    EXPECT_TRUE(f->AddButton->isEnabled());
+    EditFormRegistry().Clear();
+}
+
+TEST_F(ListForms, ClosingSavesTheLayoutUnderTheFormsOwnClass)
+{
+    std::unique_ptr<TxpReadOnlyLookForm> f(CreateReadOnlyLookForm(QStringLiteral("lst_items"), QStringLiteral("id"),
+                                                                  QStringLiteral("Список"), nullptr, itemsSql()));
+    f->SetParamText(QStringLiteral("archive"));
+    f->show();
+    TColumnEh *name = f->DataGrid->ColumnByField(QStringLiteral("f1"));
+    ASSERT_TRUE(name);
+    name->SetWidth(123);
+    f->close();
+    ASSERT_TRUE(TSaveColumnsToRegistryThread::WaitForSavers());
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\xpLumera\\LookForms\\TxpReadOnlyLookForm\\lst_items\\archive")));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("f1_width")), 123);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("f1")), name->Position());
+    EXPECT_TRUE(reg.ValueExists(QStringLiteral("id")));
+}
+
+// --- pickers
+
+class Pickers : public ListForms
+{
+protected:
+    // Runs SelectValues with the picker's actions.
+    bool select(QString &result, bool multi, bool allowEmpty, const std::function<void(TxpLookupForm *)> &act,
+                const QString &sqlText = itemsSql(), const QString &filterCaption = QString(),
+                const QString &filterText = QString(), bool filterChecked = false)
+    {
+        ModalDriver driver;
+        // The busy window of the load before the picker shows.
+        driver.leaveOpen();
+        driver.then([&](QWidget *w) {
+            auto *form = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(form);
+            act(form);
+        });
+        const bool ok = SelectValues(sqlText, QStringLiteral("lst_items"), QStringLiteral("id"), nullptr, QVariant(),
+                                     result, QString(), QString(), false, multi, 0, QString(), filterCaption, filterText,
+                                     filterChecked, allowEmpty);
+        seen = driver.seen();
+        return ok;
+    }
+    QList<xp::testing::ModalSeen> seen;
+};
+
+TEST_F(Pickers, GivenKeysArePreMarkedAndTheMarkedKeysComeBack)
+{
+    QString result = QStringLiteral("5, 7, 99");
+    QList<qint32> marked;
+    const bool ok = select(result, true, false, [&](TxpLookupForm *f) {
+        marked = keysOf(*f, f->DataGrid->markedRecords());
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Выбор значения"));
+        EXPECT_FALSE(f->AddButton->isVisible());
+        xp::testing::clickButton(f, QStringLiteral("Выбрать"));
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(marked, QList<qint32>({5, 7}));
+    EXPECT_EQ(result, QStringLiteral("5,7"));
+}
+
+TEST_F(Pickers, MultipleChoiceWithNothingMarkedAnswersTheCurrentRow)
+{
+    QString result;
+    EXPECT_TRUE(select(result, true, false, [](TxpLookupForm *f) {
+        f->DataSource()->LocateID(6);
+        f->SelectButtonClick();
+    }));
+    EXPECT_EQ(result, QStringLiteral("6"));
+}
+
+TEST_F(Pickers, EmptySelectionAllowedAnswersTrueAndNothing)
+{
+    QString result = QStringLiteral("5");
+    EXPECT_TRUE(select(result, true, true, [](TxpLookupForm *f) {
+        f->DataGrid->clearMarks();
+        f->SelectButtonClick();
+    }));
+    EXPECT_EQ(result, QString());
+}
+
+TEST_F(Pickers, SingleChoiceOnAnEmptyListAsksBeforeLeaving)
+{
+    QString result = QStringLiteral("old");
+    ModalDriver driver;
+    driver.leaveOpen();
+    driver.then([](QWidget *w) { qobject_cast<TxpLookupForm *>(w)->SelectButtonClick(); });
+    driver.press(QStringLiteral("Нет"));
+    driver.then([](QWidget *w) { qobject_cast<TxpLookupForm *>(w)->SelectButtonClick(); });
+    driver.press(QStringLiteral("Да"));
+    const bool ok = SelectValues(QStringLiteral("select id, name from lst_items where false"), QStringLiteral("lst_items"),
+                                 QStringLiteral("id"), nullptr, QVariant(), result, QString(), QStringLiteral("Пусто"),
+                                 false, false, 0, QString(), QString(), QString(), false, false);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(result, QStringLiteral("old"));
+    // The busy window, the picker, the question, the picker again, the question.
+    ASSERT_EQ(driver.seen().size(), 4);
+    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("TxpLookupForm"));
+    EXPECT_EQ(driver.seen()[2].text, QStringLiteral("Значение не выбрано. Выйти?"));
+    EXPECT_EQ(driver.seen()[3].text, QStringLiteral("Значение не выбрано. Выйти?"));
+}
+
+TEST_F(Pickers, FilterBoxOnlyWithThePlaceholderAndTogglingReloads)
+{
+    QString result;
+    bool visible = true;
+    select(result, false, false, [&](TxpLookupForm *f) {
+        visible = f->Filter1->isVisible();
+        f->close();
+    }, itemsSql(), QStringLiteral("Только активные"), QStringLiteral("where active"), true);
+    EXPECT_FALSE(visible);
+
+    const QString sqlText = QStringLiteral("select id, name from lst_items {&FILTER} order by id");
+    QStringList loads;
+    int rowsChecked = -1, rowsUnchecked = -1;
+    select(result, false, false, [&](TxpLookupForm *f) {
+        EXPECT_TRUE(f->Filter1->isVisible());
+        EXPECT_EQ(f->Filter1->text(), QStringLiteral("Только активные"));
+        EXPECT_TRUE(f->Filter1->isChecked());
+        // Reloads inside the picker without the busy window.
+        f->DataSource()->ShowIndicator = false;
+        record();
+        f->Filter1->click(); // off
+        rowsUnchecked = f->DataGrid->dataRowCount();
+        f->Filter1->click(); // on
+        rowsChecked = f->DataGrid->dataRowCount();
+        loads = sqlOf(QueryCode);
+        f->close();
+    }, sqlText, QStringLiteral("Только активные"), QStringLiteral("where active"), true);
+    EXPECT_EQ(rowsUnchecked, 3);
+    EXPECT_EQ(rowsChecked, 2);
+    QStringList lists;
+    for (const QString &q : loads)
+        if (q.contains(QStringLiteral("from lst_items")))
+            lists.append(q.trimmed());
+    EXPECT_EQ(lists, QStringList({QStringLiteral("select id, name from lst_items  order by id"),
+                                  QStringLiteral("select id, name from lst_items where active order by id")}));
+}
+
+TEST_F(Pickers, TablePickerSortsByTheFirstShownColumnWithoutOrder)
+{
+    record();
+    ModalDriver driver;
+    // Loaded before showing and again when shown.
+    driver.leaveOpen();
+    driver.leaveOpen();
+    driver.then([](QWidget *w) {
+        auto *f = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(f);
+        f->DataSource()->LocateID(7);
+        f->SelectButtonClick();
+    });
+    const qint32 id = SelectFromTable(QStringLiteral("lst_items"), QStringLiteral("id"), QStringLiteral("name"), QString(),
+                                      QStringLiteral("id > 5"), false, QVariant(), QString(), QString());
+    EXPECT_EQ(id, 7);
+    QStringList lists;
+    for (const QString &q : sqlOf(QueryCode))
+        if (q.contains(QStringLiteral("FROM lst_items")))
+            lists.append(q.trimmed());
+    ASSERT_FALSE(lists.isEmpty());
+    EXPECT_EQ(lists.first(), QStringLiteral("SELECT id, name\r\nFROM lst_items WHERE id > 5 ORDER BY 2"));
+}
+
+// --- the list frame
+
+TEST_F(ListForms, FrameFollowsItsAccessLevel)
+{
+    struct Case
+    {
+        qint32 level;
+        int rows;
+        bool denied, buttons, readOnly;
+    };
+    for (const Case &c : {Case{0, 1, true, false, true}, Case{1, 3, false, false, true}, Case{2, 3, false, true, false}}) {
+        SCOPED_TRACE(c.level);
+        TxpLookFrame frame;
+        frame.Init(QStringLiteral("lst_items"), QStringLiteral("id"), QString(), QString(), c.level, itemsSql(), nullptr);
+        frame.Refresh();
+        EXPECT_EQ(frame.DataGrid->dataRowCount(), c.rows);
+        if (c.denied)
+            EXPECT_EQ(frame.DataGrid->FirstVisibleColumn()->Title(), QStringLiteral("ВНИМАНИЕ"));
+        EXPECT_EQ(frame.DataGrid->readOnly(), c.readOnly);
+        for (TAdvGlowButton *b : {frame.AddButton, frame.EditButton, frame.DeleteButton, frame.CloneButton})
+            EXPECT_EQ(b->isEnabled(), c.buttons) << b->objectName().toStdString();
+    }
+}
+
+TEST_F(ListForms, FrameSqlHookAndDeclinedCopy)
+{
+    TxpLookFrame frame;
+    frame.Init(QStringLiteral("lst_items"), QStringLiteral("id"), QString(), QString(), 2, itemsSql(),
+               [](QObject *, QString &text) { text.replace(QStringLiteral("order by id"), QStringLiteral("where id > 5 order by id")); });
+    frame.Refresh();
+    EXPECT_EQ(frame.DataGrid->dataRowCount(), 2);
+    frame.DataSource()->LocateID(6);
+    record();
+    ModalDriver driver;
+    driver.press(QStringLiteral("Нет"));
+    frame.CloneButton->click();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Создать точную копию записи?"));
+    EXPECT_TRUE(sqlOf(ExecCode).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from lst_items")), QStringLiteral("3"));
+}
+
+} // namespace
+} // namespace xp::ds::testing
+
+#include "ListFormsTest.moc"
