@@ -5,6 +5,7 @@
 #include "cxStyle.h"
 #include "xpComponent.h"
 #include "xpFormUnit.h"
+#include "xpRoleAccessUnit.h"
 #include "xpSendMessageFormUnit.h"
 
 namespace {
@@ -35,5 +36,6 @@ void InstallShellServices()
     installed = true;
     RegisterSendMessageForm();
     TCSVTable::Register();
+    SetAccessService(&RoleAccess());
     xp::setFormStyleRepositoryMaker(&makeGrayHeaderStyleRepository);
 }

@@ -6,7 +6,10 @@
 #include "Clock.h"
 #include "ModalDriver.h"
 #include "Registry.h"
+#include "TestLog.h"
+#include "cxlogger.h"
 #include "xpLoginFormUnit.h"
+#include "xpMessageUnit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,7 +98,8 @@ TEST_F(LoginTest, PasswordLoginRegistersOneSession)
                                     "authentificate_method, dateenter is not null) from xp_login_register")),
               QStringLiteral("СПО \"Люмера\"|ivanov|%1|0|0|%2|%3|0|t").arg(m_mid).arg(expectedComputer, app.AppVersion));
     EXPECT_EQ(scalar(QStringLiteral("select xp_key from xp_login_register")), QString::number(app.UserInfo->LoginRegister));
-    EXPECT_EQ(form.StateText->text(), QStringLiteral("ivanov - доступ разрешен"));
+    // The last of the sequence's texts: after " - доступ разрешен" the registration.
+    EXPECT_EQ(form.StateText->text(), QStringLiteral("Регистрация в системе"));
     EXPECT_EQ(stateColour(form), QColor(0, 0x80, 0));
     EXPECT_FALSE(form.ProgressBar1->isVisible());
     TRegistry reg;
@@ -397,6 +401,13 @@ TEST_F(LoginTest, RightToStart)
 
 TEST_F(LoginTest, RepeatedWrongPasswordsBlockTheAccountWithoutLoggingThePassword)
 {
+    // Logging on, so that the grep of the log folder means something.
+    xp::testing::useTestLogFolder();
+    // The client checks the password itself: the service does not authenticate.
+    ServerConfig config = storeConfig();
+    config.features = 0x02;
+    restartWith(config);
+    connectModule();
     setOption(QStringLiteral("password_count"), QStringLiteral("3"));
     setOption(QStringLiteral("password_min"), QStringLiteral("10"));
     TxpLoginForm form;

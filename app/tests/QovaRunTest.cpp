@@ -80,9 +80,11 @@ protected:
             m_started.append(p + u' ' + a.join(u' '));
             return true;
         });
+        watchdog();
     }
     void TearDown() override
     {
+        m_timers.clear();
         xp::setCommandLine({});
         xp::setStartupDialogs(nullptr);
         xp::setCardReaderMaker(nullptr);
@@ -97,18 +99,31 @@ protected:
     // Acts on the login form once the entry point waits for input.
     void whenLoginShown(std::function<void(TxpLoginForm *)> act)
     {
-        auto *timer = new QTimer(qApp);
+        QTimer *timer = m_timers.emplace_back(std::make_unique<QTimer>()).get();
         timer->setInterval(50);
         QObject::connect(timer, &QTimer::timeout, [timer, act] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible() && f->LoginEdit->isVisible()) {
                     timer->stop();
-                    timer->deleteLater();
                     act(f);
                     return;
                 }
         });
         timer->start();
+    }
+    // A form left open fails the test instead of hanging it.
+    void watchdog()
+    {
+        QTimer *timer = m_timers.emplace_back(std::make_unique<QTimer>()).get();
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
+                    ADD_FAILURE() << "the login form was still open: " << f->StateText->text().toStdString();
+                    f->close();
+                }
+        });
+        timer->start(20000);
     }
     QString expectedTemp() const { return QDir::tempPath() + QStringLiteral("/qova/"); }
 
@@ -123,6 +138,7 @@ protected:
     int m_mainWindows = 0;
     QString m_userAtMainWindow;
     QStringList m_started;
+    std::vector<std::unique_ptr<QTimer>> m_timers;
 };
 
 TEST_F(QovaRunTest, TypedCredentialsOpenTheMainWindow)
@@ -205,6 +221,14 @@ TEST_F(QovaRunTest, SeededSettingsFileIsUsedWithoutOption)
 
 TEST_F(QovaRunTest, CardOnTheReaderLogsInWhenNoPasswordIsAsked)
 {
+    // Options are read when the service does not authenticate logins itself.
+    ServerConfig config = storeConfig();
+    config.features = 0x02;
+    restartWith(config);
+    QFile ini(m_ini);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
+    ini.close();
     sql(QStringLiteral("insert into options (name, value) values ('LoginMethod', convert_to('2','UTF8'))"));
     sql(QStringLiteral("update options set value = convert_to('0','UTF8') where name = 'Need_password_PEK'"));
     xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
