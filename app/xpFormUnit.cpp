@@ -68,6 +68,12 @@ void installResourceStrings()
     QCoreApplication::installTranslator(installed);
 }
 
+xp::FormStyleRepositoryMaker &styleRepositoryMaker()
+{
+    static xp::FormStyleRepositoryMaker maker;
+    return maker;
+}
+
 xp::DocumentOpener &documentOpener()
 {
     static xp::DocumentOpener opener;
@@ -133,6 +139,13 @@ void TxpForm::buildUi()
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->showMessage(QStringLiteral("Строка состояния"));
     m_rootLayout->addWidget(StatusBar1);
+    if (styleRepositoryMaker()) {
+        cxGrayHeaderStyleRep = styleRepositoryMaker()(this);
+        if (cxGrayHeaderStyleRep) {
+            cxGrayHeaderStyleRep->setObjectName(QStringLiteral("cxGrayHeaderStyleRep"));
+            cxGrayHeaderStyleRep->setParent(this);
+        }
+    }
 }
 
 void TxpForm::FinishCreate()
@@ -365,6 +378,11 @@ void ShowWhatsNew()
 
 void EmptyHandler3(QObject *, QObject *, QObject *)
 {
+}
+
+void xp::setFormStyleRepositoryMaker(FormStyleRepositoryMaker maker)
+{
+    styleRepositoryMaker() = std::move(maker);
 }
 
 void xp::setDocumentOpener(DocumentOpener opener)

@@ -42,6 +42,10 @@ public:
     TxpForm *OwnerForm() const;
 
     QStatusBar *StatusBar1 = nullptr;
+    // The style repository with the style "GrayHeader"; made by the maker
+    // start-up installs (the controls live above this layer), nullptr
+    // without one. A child of the form.
+    QObject *cxGrayHeaderStyleRep = nullptr;
     bool ReadOnly = false;
     QString AccessGroup;
 
@@ -125,6 +129,10 @@ void ShowWhatsNew();
 void EmptyHandler3(QObject *, QObject *, QObject *);
 
 namespace xp {
+
+// Makes the style repository of every new TxpForm; nullptr: none.
+using FormStyleRepositoryMaker = std::function<QObject *(TxpForm *form)>;
+void setFormStyleRepositoryMaker(FormStyleRepositoryMaker maker);
 
 // Opens a document with the system's application for it; tests replace it.
 using DocumentOpener = std::function<bool(const QString &path)>;

@@ -47,4 +47,18 @@ else
   echo "run: data service on 127.0.0.1:$QOVA_SERVICE_PORT (pid $(cat "$pidfile"), config $config)"
 fi
 echo "run: database $QOVA_DB_NAME on 127.0.0.1:$QOVA_PG_PORT"
-echo "run: the client program is not built yet; stop with: bash scripts/stop.sh"
+
+# The client's settings file names the local service and the demo database.
+client_ini=$QOVA_DATA_HOME/qova.app.ini
+if [ ! -f "$client_ini" ]; then
+  printf '[MAIN]\r\nHost=127.0.0.1\r\nPort=%s\r\nDatabase=%s\r\n' "$QOVA_SERVICE_PORT" "$QOVA_DB_NAME" >"$client_ini"
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display; start the client from a desktop session or under Xvfb (DISPLAY=:99):"
+  echo "  $QOVA_ROOT/build/default/app/qova -c $client_ini --test"
+  exit 0
+fi
+echo "run: client with $client_ini (login admin; stop the service with: bash scripts/stop.sh)"
+# --test: the demo database carries the release number of the published
+# updates, which this development build does not.
+exec "$QOVA_ROOT/build/default/app/qova" -c "$client_ini" --test

@@ -10,3 +10,6 @@ INSERT INTO options (name, value) VALUES
   ('GOU_Short', convert_to('ВИСУ', 'UTF8')),
   ('ResidingTown', convert_to('Новосибирск', 'UTF8')),
   ('MaxFileSize', convert_to('20', 'UTF8'));
+
+-- The first administrator changes the demo password at the first login.
+UPDATE people SET need_change_password = 1 WHERE login = 'admin';

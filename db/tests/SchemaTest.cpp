@@ -64,7 +64,8 @@ TEST_F(Schema, OptionsKeepUtf8TextAsBytes)
         const std::string read = "select convert_from(value,'UTF8') from options where name = '" + std::string(c.name) + "'";
         EXPECT_EQ(scalar(read.c_str()), c.text) << c.name;
     }
-    EXPECT_EQ(scalar("select count(*) from options"), "5");
+    // The five above and the seeded Need_password_PEK.
+    EXPECT_EQ(scalar("select count(*) from options"), "6");
     // Names are compared exactly: another case is another option.
     EXPECT_EQ(scalar("select count(*) from options where name = 'gou_name'"), "0");
     // The period end read back as text; a cast to char would give the hex form.

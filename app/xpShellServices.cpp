@@ -1,0 +1,41 @@
+// Start-up wires the services that lower layers reach through hooks.
+#include "xpStartup.h"
+
+#include "TCSVTable.h"
+#include "cxStyle.h"
+#include "xpComponent.h"
+#include "xpFormUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "xpSendMessageFormUnit.h"
+
+namespace {
+
+// LCL's clForm: the system colour of form backgrounds.
+constexpr TColor clForm = TColor(0x80000021u);
+
+QObject *makeGrayHeaderStyleRepository(TxpForm *form)
+{
+    auto *repository = new TcxStyleRepository(form);
+    TcxStyle *style = repository->Styles().Add();
+    style->setName(QStringLiteral("GrayHeader"));
+    style->setColor(clForm);
+    style->setTextColor(clBlack);
+    style->setTag(0);
+    style->setAssignedValues(TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor});
+    return repository;
+}
+
+} // namespace
+
+void InstallShellServices()
+{
+    xp::setControlDialogs(xp::startupDialogs());
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    RegisterSendMessageForm();
+    TCSVTable::Register();
+    SetAccessService(&RoleAccess());
+    xp::setFormStyleRepositoryMaker(&makeGrayHeaderStyleRepository);
+}
