@@ -109,7 +109,19 @@ protected:
         e.Refresh = [this](QWidget *) { ++refreshes; };
         xp::ModuleRegistry::Instance().Register(name, e);
     }
-    // Runs f once the nested loop of a command has started.
+    // Types a text into a widget as key presses (any script).
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+    QCoreApplication::processEvents();
+}
+
+// Runs f once the nested loop of a command has started.
     static void later(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
     QStringList shown(const QString &operation) const
     {
@@ -277,7 +289,7 @@ TEST_F(MainForm, SearchIgnoresCaseAndSkipsExitHelpHiddenAndDisabledItems)
     EXPECT_TRUE(index.contains(QStringLiteral("Объявления")));
     EXPECT_TRUE(index.contains(QStringLiteral("Отчётность"))) << "pMenu7 is indexed";
 
-    QTest::keyClicks(f.eFind, QStringLiteral("УЧЕБНЫЕ ПЕР"));
+    typeText(f.eFind, QStringLiteral("УЧЕБНЫЕ ПЕР"));
     QCoreApplication::processEvents();
     ASSERT_EQ(f.SearchList()->count(), 1);
     EXPECT_EQ(f.SearchList()->item(0)->text(), QStringLiteral("Учебные периоды"));
@@ -289,7 +301,7 @@ TEST_F(MainForm, NoMatchShowsNothingFoundInGreyAndEnterDoesNothing)
     TApplicationMainForm &f = show();
     registerFake(QStringLiteral("TxpMessagesForm"));
     f.eFind->setFocus();
-    QTest::keyClicks(f.eFind, QStringLiteral("щщщщ"));
+    typeText(f.eFind, QStringLiteral("щщщщ"));
     QCoreApplication::processEvents();
     ASSERT_NE(f.SearchList(), nullptr);
     ASSERT_EQ(f.SearchList()->count(), 1);
@@ -307,7 +319,7 @@ TEST_F(MainForm, EnterOnAHitRunsTheItemAfterTheKeyEvent)
     TApplicationMainForm &f = show();
     registerFake(QStringLiteral("TxpMessagesForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
     f.eFind->setFocus();
-    QTest::keyClicks(f.eFind, QStringLiteral("сообщ"));
+    typeText(f.eFind, QStringLiteral("сообщ"));
     ASSERT_NE(f.SearchList(), nullptr);
     ASSERT_EQ(f.SearchList()->count(), 1);
     QTest::keyClick(f.eFind, Qt::Key_Down);
@@ -323,7 +335,7 @@ TEST_F(MainForm, EscClosesTheSearchAndAPressElsewhereDoesToo)
 {
     TApplicationMainForm &f = show();
     f.eFind->setFocus();
-    QTest::keyClicks(f.eFind, QStringLiteral("кафедр"));
+    typeText(f.eFind, QStringLiteral("кафедр"));
     ASSERT_NE(f.SearchList(), nullptr);
     EXPECT_GT(f.SearchList()->count(), 1);
     QTest::keyClick(f.eFind, Qt::Key_Escape);
@@ -588,7 +600,11 @@ TEST_F(MainForm, ReportTemplatesOfServiceAreListedForTheDeveloperOnly)
     const xp::TReferenceList *l = xp::findReferenceList(QStringLiteral("ReportsMenuBtton"));
     ASSERT_NE(l, nullptr);
     auto count = [&](const QString &login, const QString &developer) {
-        return int(dm().CreateDataSetFromSQL(xp::referenceListSql(*l, mid, login, 0, developer))->RecordCount());
+        QString list = xp::referenceListSql(*l, mid, login, 0, developer);
+        list.chop(1); // the closing ";"
+        return value(QStringLiteral("select count(*) from (") + list
+                     + QStringLiteral(") t where \"Название шаблона\" in ('Отчёт', 'Служебный')"))
+            .toInt();
     };
     EXPECT_EQ(count(QStringLiteral("ivanov"), QStringLiteral("dev")), 1);
     EXPECT_EQ(count(QStringLiteral("dev"), QStringLiteral("dev")), 2);

@@ -28,7 +28,8 @@ CREATE TABLE cathedras (
 
 CREATE TABLE struct_divisions_levels (
   sdlid serial PRIMARY KEY,
-  levelname character varying(100)
+  levelname character varying(100),
+  shortname character varying(50)
 );
 
 CREATE TABLE struct_divisions (
