@@ -90,7 +90,9 @@ QString referenceListSql(const TReferenceList &List, qint32 Mid, const QString &
 {
     if (List.TableName == QLatin1String("xp_report"))
         // Templates of the category "Service" are for the developer only.
-        return format(List.Query, {SqlStringLiteral(Login)}) + SqlStringLiteral(DeveloperLogin)
+        // Without a configured developer login nobody equals it (NULL).
+        return format(List.Query, {SqlStringLiteral(Login)})
+               + (DeveloperLogin.isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(DeveloperLogin))
                + QStringLiteral(") ORDER BY  name;");
     if (List.Query.contains(QLatin1String("%0:d")))
         return format(List.Query, {Mid});

@@ -344,13 +344,8 @@ void TApplicationMainForm::buildUi()
         const QString name = b->objectName();
         connect(b, &QPushButton::clicked, this, [this, name] { RunCommand(name); });
     }
-    for (QLabel *l : {lAnnouncementInfo, lblMessagesInfo, lbUserName, imgPrintQR})
-        l->installEventFilter(this);
-    for (QLineEdit *e : {lbPostName, lbUserpost})
-        e->installEventFilter(this);
-    eFind->installEventFilter(this);
-    Panel3->installEventFilter(this);
-    ToolBar1->installEventFilter(this);
+    // The events of the labels, the search edit and the panels reach
+    // eventFilter through the application's filter that FormCreate installs.
 }
 
 QMenu *TApplicationMainForm::addMenu(QMenu *Parent, const QString &Name, const QString &Caption)
@@ -448,7 +443,8 @@ void TApplicationMainForm::FormCreate()
         p.setColor(QPalette::WindowText, QColor(255, 0, 0));
         l->setPalette(p);
     }
-    // The first in the chain: filters installed last run first.
+    // The first in the chain: filters installed last run first. It is the
+    // window's only filter, so every event is seen once.
     qApp->installEventFilter(this);
     m_userInputHandler = true;
 }
@@ -816,7 +812,6 @@ void TApplicationMainForm::openSearchList()
     m_searchList->setObjectName(QStringLiteral("MenuBox"));
     m_searchList->resize(150, int(0.75 * Panel3->height()));
     m_searchList->move(Panel3->width() - m_searchList->width() - 8, ToolBar1->height() + 4);
-    m_searchList->installEventFilter(this);
     connect(m_searchList, &QListWidget::itemDoubleClicked, this,
             [this] { Guard(QStringLiteral("MenuBoxDblClick"), [this] { MenuBoxDblClick(); }); });
     m_searchList->raise();

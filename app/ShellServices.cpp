@@ -1,5 +1,6 @@
 #include "ShellServices.h"
 
+#include "IniFile.h"
 #include "ModuleRegistry.h"
 #include "RequestAuthToken.h"
 #include "qdm_data_components.h"
@@ -73,6 +74,18 @@ bool plainSelectValues(const QString &, const QString &, const QString &Query, c
     return true;
 }
 
+// The rights cache of the form framework.
+class TLocalRightsCache : public TMenuRightsCache
+{
+public:
+    QString AccessObjecLocal(const QString &Group, const QString &Section) override
+    {
+        return ::AccessObjecLocal(Group, Section);
+    }
+    void LoadLocalRasdels() override { ::LoadLocalRasdels(); }
+    bool IsDeveloperServer() override { return ::IsDeveloperServer(); }
+};
+
 } // namespace
 
 TShellServices::TShellServices()
@@ -81,7 +94,10 @@ TShellServices::TShellServices()
         TxpDataModule *dm = xpDataModule();
         return dm && dm->qdmConnection() && dm->qdmConnection()->Connected();
     };
-    DeveloperLogin = qEnvironmentVariable("QOVA_DEVELOPER_LOGIN");
+    static TLocalRightsCache localRights;
+    Rights = &localRights;
+    // A setting beside the development hosts, not a built-in name.
+    DeveloperLogin = TIniFile(GetSettingsFileName()).ReadString(QStringLiteral("Options"), QStringLiteral("DeveloperLogin"), QString());
     GetAccess = [](const QString &Group, const QString &Section) { return ::GetAccess(Group, Section); };
     // The faculty picker of the organisation structure is not built yet: all faculties.
     SelectFaculty = [](QWidget *) { return 0; };

@@ -42,11 +42,13 @@ public:
     TShellServices();
     virtual ~TShellServices();
 
-    // Not owned; nullptr gives "Нет" everywhere and no development server.
+    // Not owned; the form framework's rights cache by default; nullptr gives
+    // "Нет" everywhere and no development server.
     TMenuRightsCache *Rights = nullptr;
     // Whether the data service is connected; without it every section is "Нет".
     std::function<bool()> Connected;
-    // The developer login: a setting (QOVA_DEVELOPER_LOGIN); empty means none.
+    // The developer login: the setting "DeveloperLogin" of section "Options"
+    // of the settings file; empty means none.
     QString DeveloperLogin;
 
     // Server-side level of a report section (GetAccess).

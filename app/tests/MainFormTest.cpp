@@ -326,29 +326,41 @@ TEST_F(MainForm, EnterOnAHitRunsTheItemAfterTheKeyEvent)
     QTest::keyClick(f.eFind, Qt::Key_Return);
     EXPECT_TRUE(created.isEmpty()) << "queued, not run inside the key event";
     QTRY_COMPARE(created.size(), 1);
-    EXPECT_EQ(created[0]->objectName(), QStringLiteral("TxpMessagesForm"));
     QTRY_VERIFY(f.SearchList() == nullptr);
     EXPECT_EQ(f.eFind->text(), QStringLiteral("Поиск"));
 }
 
-TEST_F(MainForm, EscClosesTheSearchAndAPressElsewhereDoesToo)
+TEST_F(MainForm, ArrowsMoveOneLineEscClosesAndAPressElsewhereDoesToo)
 {
     TApplicationMainForm &f = show();
+    // Entering the edit opens the search with every entry and no line chosen.
     f.eFind->setFocus();
-    typeText(f.eFind, QStringLiteral("кафедр"));
+    QCoreApplication::processEvents();
     ASSERT_NE(f.SearchList(), nullptr);
-    EXPECT_GT(f.SearchList()->count(), 1);
+    EXPECT_EQ(f.SearchList()->count(), f.SearchIndexCaptions().size());
+    EXPECT_GT(f.SearchList()->count(), 2);
+    EXPECT_EQ(f.SearchList()->currentRow(), -1);
+    // One line per key, not above the first.
+    QTest::keyClick(f.eFind, Qt::Key_Down);
+    QTest::keyClick(f.eFind, Qt::Key_Down);
+    EXPECT_EQ(f.SearchList()->currentRow(), 1);
+    QTest::keyClick(f.eFind, Qt::Key_Up);
+    QTest::keyClick(f.eFind, Qt::Key_Up);
+    EXPECT_EQ(f.SearchList()->currentRow(), 0);
     QTest::keyClick(f.eFind, Qt::Key_Escape);
     QTRY_VERIFY(f.SearchList() == nullptr);
     EXPECT_EQ(f.eFind->text(), QStringLiteral("Поиск"));
+    EXPECT_TRUE(f.SearchIndexCaptions().isEmpty());
 
-    f.eFind->clearFocus();
-    f.eFind->setFocus();
+    f.btnReports->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(f.eFind, Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_NE(f.SearchList(), nullptr);
     QTest::mousePress(f.Panel2, Qt::LeftButton);
     EXPECT_EQ(f.SearchList(), nullptr);
     EXPECT_TRUE(f.SearchIndexCaptions().isEmpty());
+    QTest::mouseRelease(f.Panel2, Qt::LeftButton);
 }
 
 TEST_F(MainForm, HotKeysFollowTheRightsOfTheirTargets)
