@@ -662,7 +662,7 @@ void TApplicationMainForm::addPictureExport(QWidget *Form)
     auto *button = new QPushButton(QStringLiteral("Выгрузить картинки"));
     button->setObjectName(QStringLiteral("ExportPicturesButton"));
     // Next to the delete button, 16 pixels to its right.
-    QPushButton *del = Form->findChild<QPushButton *>(QStringLiteral("DeleteButton"));
+    QWidget *del = Form->findChild<QWidget *>(QStringLiteral("DeleteButton"));
     QWidget *panel = del ? del->parentWidget() : Form->findChild<QWidget *>(QStringLiteral("BottomPanel"));
     if (!panel)
         panel = Form;
@@ -674,7 +674,7 @@ void TApplicationMainForm::addPictureExport(QWidget *Form)
     } else if (del) {
         button->move(del->x() + del->width() + 16, del->y());
     }
-    if (QPushButton *copy = Form->findChild<QPushButton *>(QStringLiteral("CopyButton")))
+    if (QWidget *copy = Form->findChild<QWidget *>(QStringLiteral("CopyButton")))
         copy->hide();
     connect(button, &QPushButton::clicked, this, [this, Form] {
         Guard(QStringLiteral("ExportPicturesClick"), [this, Form] { ExportEventToolPictures(Form); });
@@ -764,9 +764,6 @@ void TApplicationMainForm::mntCardsClick()
     QStringList names;
     {
         std::unique_ptr<TqdmQuery> q = dm().CreateDataSetFromSQL(xp::format(xp::mainsql::RecordCardNames, {IntArrayToCsv(keys)}));
-        // The names in the order of the ticked keys.
-        QHash<int, QString> byMid;
-        QList<int> mids;
         q->First();
         while (!q->Eof()) {
             names.append(q->Fields()[1]->AsString());

@@ -780,5 +780,77 @@ TEST_F(MainForm, PortalGetsTheTokenOnlyOverHttps)
     EXPECT_EQ(opened.size(), 2);
 }
 
+
+TEST_F(MainForm, TheUnreadLinkOpensOnlyTheUnreadAnnouncements)
+{
+    seedAnnouncements(2);
+    show();
+    QList<QVariantMap> args;
+    registerFake(QStringLiteral("TxpAnnouncementForm"), [&](FakeModuleForm *m) {
+        args.append(m->Args);
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    form->lAnnouncementInfoClick();
+    ASSERT_EQ(args.size(), 1);
+    EXPECT_TRUE(args[0].value(QStringLiteral("Unread")).toBool());
+    EXPECT_TRUE(args[0].value(QStringLiteral("NoDateCheck")).toBool());
+    const QStringList ids = args[0].value(QStringLiteral("Ids")).toString().split(u',');
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids, QString(value(QStringLiteral("select string_agg(announcement::text, ',' order by announcement desc) from "
+                                                 "announcement_recipients where mid = %1 and readed = 0")
+                                     .arg(mid)))
+                       .split(u','));
+    EXPECT_GT(args[0].value(QStringLiteral("MinDate")).toDouble(), 0);
+    EXPECT_EQ(refreshes, 1) << "the list loads at once";
+    // All read: the ordinary list, as the menu opens it.
+    sql(QStringLiteral("update announcement_recipients set readed = 1"));
+    form->lAnnouncementInfoClick();
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_FALSE(args[1].value(QStringLiteral("NoDateCheck")).toBool());
+    EXPECT_FALSE(args[1].contains(QStringLiteral("Ids")));
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(MainForm, TableDescriptionsWarnOfNewTablesAndHideUndescribedOnesWithoutTheRight)
+{
+    sql(QStringLiteral("insert into qdm_datasets (dsname, dstype, dstranslate, dsdescript) values "
+                       "('people', 't', 'Люди', 'Все лица'), ('posts3', 't', '', ''), ('gone_table', 't', 'Нет её', 'Описание')"));
+    show();
+    QList<QVariantMap> args;
+    QList<int> rowsSeen;
+    registerFake(QStringLiteral("TxpDBTablesLookForm"), [&](FakeModuleForm *m) {
+        args.append(m->Args);
+        rowsSeen.append(int(dm().CreateDataSetFromSQL(m->Args.value(QStringLiteral("SQL")).toString())->RecordCount()));
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    form->RunCommand(QStringLiteral("DBTablesMenuButton"));
+    rights.set(QStringLiteral("Справочники"), QStringLiteral("Описание таблиц: таблицы без описания"), QStringLiteral("Чтение"));
+    form->RunCommand(QStringLiteral("DBTablesMenuButton"));
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0].value(QStringLiteral("Caption")).toString(),
+              QStringLiteral("Описание таблиц    Внимание! В базе присутствуют новые таблицы!"));
+    EXPECT_EQ(args[0].value(QStringLiteral("AccessGroup")).toString(), QStringLiteral("Настройка"));
+    EXPECT_EQ(rowsSeen, (QList<int>{2, 3})) << "without the right only described tables";
+    EXPECT_TRUE(args[1].value(QStringLiteral("SQL")).toString().endsWith(QStringLiteral("'xp_log_settings')")));
+}
+
+TEST_F(MainForm, ChangeOfUserStartsTheProgramWithoutArgumentsAndCloses)
+{
+    QStringList started;
+    services.StartProcess = [&](const QString &program, const QStringList &arguments) {
+        started.append(program);
+        started += arguments;
+        return true;
+    };
+    xpApp().UserInfo->TypedPassword = QStringLiteral("secret");
+    show();
+    form->RunCommand(QStringLiteral("ChangeUser"));
+    EXPECT_EQ(started, QStringList{QCoreApplication::applicationFilePath()});
+    EXPECT_FALSE(form->isVisible());
+    // The password typed at login is wiped when the window goes.
+    form.reset();
+    EXPECT_TRUE(xpApp().UserInfo->TypedPassword.isEmpty());
+}
+
 } // namespace
 } // namespace xp::ds::testing
