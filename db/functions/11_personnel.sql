@@ -18,3 +18,11 @@ BEGIN
   RAISE EXCEPTION 'xp_format_fio: form % is not supported', form;
 END
 $$;
+
+-- The name of a person by his key in a form of xp_format_fio; NULL when
+-- there is no such person.
+CREATE OR REPLACE FUNCTION xp_f_get_mid_fio(person integer, form integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT xp_format_fio(p.lastname, p.firstname, p.patronymic, form) FROM people p WHERE p.mid = person
+$$;

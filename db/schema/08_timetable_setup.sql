@@ -26,3 +26,43 @@ CREATE TABLE term_weeks (
   num integer
 );
 CREATE INDEX term_weeks_trmid_idx ON term_weeks (trmid);
+
+-- Timetable variants of a school year, for the main and the additional
+-- education.
+CREATE TABLE qdm_schedule_variants (
+  sh_var_id serial PRIMARY KEY,
+  sh_var_name character varying(255),
+  s_year_id integer
+);
+
+CREATE TABLE qdm_do_schedule_variants (
+  sh_var_id serial PRIMARY KEY,
+  sh_var_name character varying(255),
+  s_year_id integer
+);
+
+-- The schedule calendar: date ranges of study processes per group, and the
+-- group assignments of a calendar with their own ranges.
+CREATE TABLE schedule_calendar (
+  id_si serial PRIMARY KEY,
+  title character varying(255)
+);
+
+CREATE TABLE schedule_calendar_dates (
+  id serial PRIMARY KEY,
+  id_si integer,
+  gid integer,
+  date_from date,
+  date_to date,
+  process_id integer
+);
+
+CREATE TABLE calendar_group_dates (
+  id serial PRIMARY KEY,
+  cg_assign integer,
+  date_from date,
+  date_to date,
+  process_id integer,
+  id_si integer,
+  transfer_term integer
+);

@@ -34,6 +34,7 @@ CREATE TABLE xp_personal_file (
   xp_pf_id serial PRIMARY KEY,
   mid integer NOT NULL,
   applicantid integer,
+  idschool integer,
   workstatus character varying(100),
   "Position" integer,
   "MilitaryRank" integer,
@@ -74,3 +75,55 @@ CREATE TABLE teachers (
   cid integer
 );
 CREATE INDEX teachers_mid_idx ON teachers (mid);
+
+-- Staff posts of faculties, cathedras and structural divisions. mid 0 or
+-- NULL is a vacant post; vus holds the key of the military accounting
+-- specialty as text.
+CREATE TABLE faculty_personnel (
+  fpid serial PRIMARY KEY,
+  facultyid integer NOT NULL,
+  mid integer DEFAULT 0,
+  orderid integer,
+  positionid integer,
+  vus character varying(7)
+);
+CREATE INDEX faculty_personnel_facultyid_idx ON faculty_personnel (facultyid);
+
+CREATE TABLE cathedra_personnel (
+  cpid serial PRIMARY KEY,
+  cid integer NOT NULL,
+  mid integer DEFAULT 0,
+  orderid integer,
+  positionid integer,
+  vus character varying(7)
+);
+CREATE INDEX cathedra_personnel_cid_idx ON cathedra_personnel (cid);
+
+CREATE TABLE division_personnel (
+  dpid serial PRIMARY KEY,
+  sdid integer NOT NULL,
+  mid integer DEFAULT 0,
+  orderid integer,
+  positionid integer,
+  vus character varying(7)
+);
+CREATE INDEX division_personnel_sdid_idx ON division_personnel (sdid);
+
+-- Family members of a personal file; the rank is kept as its title text.
+CREATE TABLE xp_personal_file_family (
+  xp_fm_id serial PRIMARY KEY,
+  xp_pf_id integer,
+  fio character varying(255),
+  MilitaryRank character varying(255)
+);
+
+-- A staff member's plan for a school year in his department.
+CREATE TABLE personnel_plans (
+  id serial PRIMARY KEY,
+  school_year integer,
+  mid integer,
+  depid integer,
+  position_name character varying(255),
+  tasks text,
+  approved date
+);

@@ -123,3 +123,12 @@ CREATE TABLE options (
   name character varying(255) PRIMARY KEY,
   value bytea
 );
+
+-- The change log of tables: who changed which record of which table.
+CREATE TABLE xp_log (
+  id serial PRIMARY KEY,
+  TableName character varying(100),
+  record_id integer,
+  mid integer,
+  changed timestamp without time zone DEFAULT now()
+);
