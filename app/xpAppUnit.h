@@ -83,6 +83,10 @@ public:
     bool SecurityAdmin = false;
     bool AdminGroup = false;
     QString DomainName;
+    // The login the automatic Windows-domain step established while that
+    // step runs; empty otherwise. The password check accepts only this login
+    // without a password and clears it after the attempt.
+    QString DomainLoginUser;
     QString DatabaseVersion;
 
     QString GetComputerName() const { return ComputerName; }

@@ -2,6 +2,7 @@
 
 #include "DateUtils.h"
 #include "genmessagesunit.h"
+#include "xpSettingsCipher.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -141,6 +142,29 @@ TDateTime InputDate(const QString &caption, const QString &label, TDateTime defa
 // The picture in the stream (read from its position) in a modal window owned
 // by owner.
 void ShowImageForm(const QString &caption, TStream &pictureStream, QWidget *owner);
+
+// ---------------------------------------------------------------------------
+// Password check, security log and the stored password form
+// (xpMessageUnitLogin.cpp). The settings cipher is in xpSettingsCipher.h.
+
+// "*" and the 40 upper-case hex digits of SHA-1(SHA-1(UTF-8 text)).
+QString DoubleSha1Hex(const QString &Text);
+// DoubleSha1Hex of the password with every backslash doubled: the form kept
+// in people.password.
+QString PasswordHash(const QString &Password);
+// State: 0 accepted, 1 unknown login, 2 wrong password (not written when the
+// data service refuses the login itself). A wrong password is logged in
+// security_log (never the password) and repeated failures block the
+// account by the options password_count and password_min.
+bool CheckPassword(const QString &Login, const QString &Password, int &State);
+// Refreshes the session's local information and the vocabulary, reloads the
+// institution settings.
+void ReloadUserContext();
+// Card logins: the person becomes the current user; Login gets his login.
+bool LoginByRfid(const QString &Rfid, QString &Login);
+bool LoginByPersonalNumber(const QString &Number, QString &Login);
+// Only when the found person's full name equals HolderName ignoring case.
+bool LoginByPersonalNumberChecked(const QString &Number, const QString &HolderName, QString &Login);
 
 namespace xp {
 

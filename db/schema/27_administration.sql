@@ -45,6 +45,14 @@ CREATE TABLE xp_access (
 );
 CREATE INDEX xp_access_role_idx ON xp_access (role, rasdel);
 
+-- Organisations of the consolidated installation; in organisation-rights
+-- mode their names are the objects of access section 207.
+CREATE TABLE xp_organizations (
+  idorganization serial PRIMARY KEY,
+  orgname character varying(255),
+  orgdbname character varying(100)
+);
+
 -- One row per login of the desktop client, the web client or the updater.
 CREATE TABLE xp_Login_Register (
   xp_key serial PRIMARY KEY,
