@@ -136,7 +136,10 @@ protected:
 
     std::unique_ptr<TxpTableEvents> rules(const QString &table, const QString &param = QString())
     {
-        return CreateTableEventsFor(nullptr, table, QString(), param);
+        // As the list forms make them: with the table's key column.
+        auto r = CreateTableEventsFor(nullptr, table, QString(), param);
+        r->SetKeyField(r->GetKeyField());
+        return r;
     }
     int key(const QString &insert) { return scalar(insert).toInt(); }
     int count(const QString &sqlText) { return scalar(sqlText).toInt(); }
@@ -214,7 +217,7 @@ const UsageCase UsageCases[] = {
     {"cathedras", "insert into cathedras(cathedra) values ('Физики') returning idcathedra",
      "insert into courses(title, _idcathedra) values ('Д', %1)", "Нельзя удалить кафедру Физики. Она уже используется (дисциплины)."},
     {"cathedras", "insert into cathedras(cathedra) values ('Связи') returning idcathedra",
-     "insert into l_cath_milprof values (%1, 1)", "Нельзя удалить кафедру Связи. Есть связанные военные специальности."},
+     "insert into l_cath_milprof values (%1, 999999)", "Нельзя удалить кафедру Связи. Есть связанные военные специальности."},
     {"cathedras", "insert into cathedras(cathedra) values ('Химии') returning idcathedra",
      "insert into cathedra_personnel(cid, mid) values (%1, 3)", "Нельзя удалить кафедру Химии. Есть сотрудники."},
     {"cathedras", "insert into cathedras(cathedra) values ('Истории') returning idcathedra",
@@ -226,7 +229,7 @@ const UsageCase UsageCases[] = {
      "insert into qualif_demands(mpid) values (%1)",
      "Нельзя удалять специальность ВС-1. Ссылка присутствует в квалификационных требованиях."},
     {"militaryprofession", "insert into militaryprofession(shortname) values ('ВС-2') returning mpid",
-     "insert into l_cath_milprof values (1, %1)", "Нельзя удалять специальность ВС-2. Ссылка присутствует в кафедре."},
+     "insert into l_cath_milprof values (999999, %1)", "Нельзя удалять специальность ВС-2. Ссылка присутствует в кафедре."},
     {"people", "insert into people(lastname, firstname, patronymic) values ('Петров','Пётр','Петрович') returning mid",
      "insert into qdm_schedule(teacher_mid) values (array[1, %1])",
      "Нельзя удалить преподавателя Петров Пётр Петрович. В расписании у него есть занятия."},
@@ -979,12 +982,11 @@ TEST_F(Catalogue, AttestationSheets)
                                          "jcid")
                               .arg(week)
                               .arg(lesson));
-    ModalDriver more;
-    more.press(Yes);
+    boxes.press(Yes);
     auto s = rules(QStringLiteral("journalcertification"));
     EXPECT_TRUE(s->CanDelete(sheet));
     deleteRecord(*s, sheet);
-    EXPECT_EQ(texts(more), QStringList{QStringLiteral("Удалить запись в расписании для ведомости?")});
+    EXPECT_EQ(texts(boxes).mid(3), QStringList{QStringLiteral("Удалить запись в расписании для ведомости?")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from qdm_schedule where sheid = %1").arg(lesson)), 0);
 }
 
