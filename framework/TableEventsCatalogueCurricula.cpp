@@ -213,19 +213,29 @@ public:
                         {OldId, NewId}));
     }
 
+    // Only rows that name a parent which is gone: a row without the
+    // reference is no orphan (a term row without a module test is common),
+    // and "NULL not in (...)" would purge it whenever the parent table is
+    // empty.
     void DeleteOrphans() override
     {
+        auto orphans = [](const QString &table, const QString &column, const QString &parent, const QString &parentColumn) {
+            return QStringLiteral("delete from ") + table + QStringLiteral(" where ") + column + QStringLiteral(" is not null and ")
+                   + column + QStringLiteral(" not in (select ") + parentColumn + QStringLiteral(" from ") + parent
+                   + QStringLiteral(" where ") + parentColumn + QStringLiteral(" is not null); \r\n");
+        };
         QString sql;
         for (const char *table : {"curriculum_detail", "curr_detail_assign", "curr_detail_assign_tsu", "curr_detail_assign_ovp",
                                   "curr_event_assign", "curriculum_detail_tsu", "curriculum_detail_ovp", "module_test",
                                   "month_theme_plan", "organization_requirements", "studyyears2curriculum", "umk"})
-            sql += QStringLiteral("delete from ") + QLatin1String(table)
-                   + QStringLiteral(" where idcurriculum not in (select idcurriculum from curriculum); \r\n");
-        sql += QStringLiteral("delete from study_by_terms where id_curr_detail not in (select id_curr_detail from "
-                              "curriculum_detail); \r\n"
-                              "delete from study_by_terms_tsu where id_curr_detail_tsu not in (select id_curr_detail_tsu "
-                              "from curriculum_detail_tsu); \r\n"
-                              "delete from study_by_terms where module_test not in (select id from module_test); \r\n");
+            sql += orphans(QLatin1String(table), QStringLiteral("idcurriculum"), QStringLiteral("curriculum"),
+                           QStringLiteral("idcurriculum"));
+        sql += orphans(QStringLiteral("study_by_terms"), QStringLiteral("id_curr_detail"), QStringLiteral("curriculum_detail"),
+                       QStringLiteral("id_curr_detail"));
+        sql += orphans(QStringLiteral("study_by_terms_tsu"), QStringLiteral("id_curr_detail_tsu"),
+                       QStringLiteral("curriculum_detail_tsu"), QStringLiteral("id_curr_detail_tsu"));
+        sql += orphans(QStringLiteral("study_by_terms"), QStringLiteral("module_test"), QStringLiteral("module_test"),
+                       QStringLiteral("id"));
         Exec(sql);
     }
 };

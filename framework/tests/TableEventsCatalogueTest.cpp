@@ -1024,6 +1024,61 @@ TEST_F(Catalogue, DisciplineCycleInUseListsItsBlocks)
     EXPECT_EQ(memo, QStringLiteral("Нельзя удалить, цикл дисциплин используется в блоках дисциплин: \nБлок 1"));
 }
 
+TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
+{
+    const int position = key(QStringLiteral("insert into positions(name) values ('Доцент') returning pid"));
+    sql(QStringLiteral("insert into cathedras(idcathedra, cathedra) values (9401, 'Кафедра Д');"
+                       "insert into cathedra_personnel(cid, positionid) values (9401, %1);")
+            .arg(position));
+    const int direction = key(QStringLiteral("insert into training_directions(training_direct) values ('Связь') returning "
+                                             "training_direct_id"));
+    sql(QStringLiteral("insert into edu_direction(program_name, dir_reg_num, training_direct_id) values ('Радиосвязь', '11.05', %1)")
+            .arg(direction));
+    sql(QStringLiteral("insert into prep_struc_category(cid, name) values (9411, 'Адъюнкт');"
+                       "insert into preparation_structure(ps_id, name, education_level, listener_category) values "
+                       "(9421, 'Адъюнктура', 1, 9411), (9422, 'Специалитет', 2, null), (9423, 'ДПО', 3, null);"
+                       "insert into edu_direction(dir_reg_num, program_level) values ('А-1', 9421), ('С-1', 9422), ('Д-1', 9423);"));
+    const int row = key(QStringLiteral("insert into journal_monitoring default values returning jmid"));
+    sql(QStringLiteral("insert into evaluation_sheet(jmid) values (%1)").arg(row));
+    ModalDriver boxes;
+    for (int i = 0; i < 5; ++i)
+        boxes.press(Ok);
+    boxes.press(No);
+    EXPECT_FALSE(rules(QStringLiteral("positions"))->CanDelete(position));
+    EXPECT_FALSE(rules(QStringLiteral("training_directions"))->CanDelete(direction));
+    EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9421));
+    EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9422));
+    EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9423));
+    EXPECT_FALSE(rules(QStringLiteral("journal_monitoring"))->CanDelete(row));
+    EXPECT_EQ(texts(boxes),
+              (QStringList{QStringLiteral("Чтобы удалить должность, сначала удалите её из штата подразделений: \r\nКафедра Д"),
+                           QStringLiteral("Нельзя удалить направление подготовки Связь. Он присутствует в ФГОС: \r\n 11.05 Радиосвязь"),
+                           QStringLiteral("Нельзя удалять структуру Адъюнктура. Ссылка присутствует во ФГ") + QLatin1Char('T')
+                               + QStringLiteral(" А-1."),
+                           QStringLiteral("Нельзя удалять структуру Специалитет. Ссылка присутствует во ФГОС С-1."),
+                           QStringLiteral("Нельзя удалять структуру ДПО. Ссылка присутствует в дополнительных профессиональных "
+                                          "программах Д-1."),
+                           QStringLiteral("В данной строке журнала проставлены оценки. Все равно удалить?")}));
+}
+
+TEST_F(Catalogue, OrphanedCurriculumRowsArePurged)
+{
+    const int plan = key(QStringLiteral("insert into curriculum(cname) values ('Живой') returning idcurriculum"));
+    const int kept = key(QStringLiteral("insert into curriculum_detail(idcurriculum) values (%1) returning id_curr_detail").arg(plan));
+    const int lost = key(QStringLiteral("insert into curriculum_detail(idcurriculum) values (%1) returning id_curr_detail").arg(plan + 500));
+    // A term row without a module test is kept; one naming a lost test goes.
+    sql(QStringLiteral("insert into study_by_terms(id_curr_detail) values (%1), (%2); insert into umk(idcurriculum) values (%3), (%4);"
+                       "insert into study_by_terms(id_curr_detail, module_test) values (%1, 99999)")
+            .arg(kept)
+            .arg(lost)
+            .arg(plan)
+            .arg(plan + 500));
+    rules(QStringLiteral("curriculum"))->DeleteOrphans();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(id_curr_detail::text, ',') from study_by_terms")), QString::number(kept));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(idcurriculum::text, ',') from umk")), QString::number(plan));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from curriculum_detail where id_curr_detail = %1").arg(lost)), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Calendar and facilities
 
@@ -1287,6 +1342,64 @@ TEST_F(Catalogue, PersonalFileRefusals)
                                           "информации."),
                            QStringLiteral("Невозможно удалить сотрудника Лебедев Ю., поскольку он включен в список: \r\nНагрузка."),
                            QStringLiteral("Невозможно удалить сотрудника Лебедев Ю.: Оценки")}));
+}
+
+} // namespace
+} // namespace xp::ds::testing
+
+namespace xp::ds::testing {
+namespace {
+
+// Every table of the catalogue with its key column and registered title.
+TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
+{
+    RegisterCatalogueTableEvents();
+    struct Entry
+    {
+        const char *table, *key, *title;
+    };
+    const Entry entries[] = {
+        {"faculty", "idfaculty", "faculty"}, {"cathedras", "idcathedra", "cathedra"},
+        {"struct_divisions", "sdid", "divisionname"}, {"positions", "pid", ""}, {"vus", "id", ""},
+        {"military_rank", "id_mil_rank", ""}, {"MilitaryProfession", "mpid", "shortname"},
+        {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
+        {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"}, {"permission_groups", "pmid", "name"},
+        {"orders", "idorder", "ordernum"}, {"xp_report", "xp_rpt_id", "name"}, {"qdm_datasets", "dataset_id", "dsname"},
+        {"xp_export_fields", "idexpfield", ""}, {"schools", "idschool", "schoolname"}, {"xp_status", "xp_key", "name"},
+        {"xp_group", "xp_key", ""}, {"diagnoses", "iddiagnosis", "diagnosis"}, {"discharges", "iddischarge", "discharge"},
+        {"xp_dish", "xp_key", ""}, {"xp_eat_group", "xp_key", ""}, {"muz_instrument", "xp_key", "name"},
+        {"muz_ansambl", "xp_key", "name"}, {"mater_group", "mgid", "name"},
+        {"courses", "cid", "title"}, {"curriculum", "idcurriculum", "cname"},
+        {"discipline_groups", "dis_group_id", "discipline_index"}, {"discipline_cycles", "dis_cycle_id", ""},
+        {"training_directions", "training_direct_id", "training_direct"}, {"edu_direction", "edu_direct_id", "program_name"},
+        {"preparation_structure", "ps_id", "name"}, {"EducationYears", "eyid", "name"}, {"tracks", "trid", ""},
+        {"xp_tracks", "xp_key", ""}, {"track_profile", "trp_id", ""}, {"xp_courses", "xp_key", ""},
+        {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
+        {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
+        {"schedule_grades_values", "valid", "value"},
+        {"school_year", "xp_key", "name"}, {"terms", "trmid", "title"}, {"periods", "lid", "name"}, {"processes", "pid", "name"},
+        {"qdm_schedule_variants", "sh_var_id", "sh_var_name"}, {"qdm_do_schedule_variants", "sh_var_id", "sh_var_name"},
+        {"schedule_calendar", "id_si", "title"}, {"groupname", "gid", "name"}, {"rooms", "rid", "name"},
+        {"roomtypes", "rtid", ""}, {"equip_type", "id", ""}, {"training_facilites_object_types", "tfotid", ""},
+        {"training_facilites_object_bases", "tfobid", ""},
+        {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""}, {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""},
+        {"xp_student_project", "xp_key", ""}, {"self_examination", "id", ""}, {"diagnostic_tests", "dtid", ""},
+        {"meta_course_resources", "mcrid", ""}, {"f_doc_hs", "f_doc_hs", ""}, {"xp_news_levels", "news_level_id", ""},
+        {"educdirection", "edid", "name"}, {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""},
+        {"event_goal", "id", ""}, {"eventtools", "typeid", ""},
+    };
+    EXPECT_EQ(std::size(entries), 70u);
+    const TxpTableEventCollection &registry = TableEventCollection();
+    for (const Entry &e : entries) {
+        SCOPED_TRACE(e.table);
+        const int i = registry.IndexOf(QString::fromUtf8(e.table));
+        ASSERT_GE(i, 0);
+        // Registered under the name as written (MilitaryProfession, EducationYears).
+        EXPECT_EQ(registry.Items(i).TableName, QString::fromUtf8(e.table));
+        auto r = CreateTableEventsFor(nullptr, QString::fromUtf8(e.table).toLower(), QStringLiteral("other_key"), QString());
+        EXPECT_EQ(r->GetKeyField(), QString::fromUtf8(e.key));
+        EXPECT_EQ(r->GetTitleField(), QString::fromUtf8(e.title));
+    }
 }
 
 } // namespace
