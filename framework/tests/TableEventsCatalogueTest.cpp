@@ -715,6 +715,59 @@ TEST_F(Catalogue, StandardNamedByMilitarySpecialtiesStopsTheCascade)
                                                        "специальностях:\r\nРадист\nСвязист")});
 }
 
+TEST_F(Catalogue, DependentsListTheRowsThatGoWithTheRecord)
+{
+    sql(QStringLiteral(
+        "insert into people(mid, lastname) values (9501, 'Ветров');"
+        "insert into positions(pid, name) values (9502, 'Инженер');"
+        "insert into faculty(idfaculty, faculty) values (9503, 'Ф');"
+        "insert into cathedras(idcathedra, cathedra) values (9504, 'К');"
+        "insert into struct_divisions(sdid, divisionname) values (9505, 'Д');"
+        "insert into vus(id) values (9506);"
+        "insert into xp_personal_file(mid, vus) values (9501, '9506');"
+        "insert into faculty_personnel(facultyid, positionid, vus) values (9503, 9502, '9506');"
+        "insert into cathedra_personnel(cid, positionid, vus) values (9504, 9502, '9506');"
+        "insert into division_personnel(sdid, positionid, vus) values (9505, 9502, '9506');"
+        "insert into training_directions(training_direct_id) values (9507);"
+        "insert into preparation_structure(ps_id) values (9508);"
+        "insert into edu_direction(dir_reg_num, program_name, training_direct_id, program_level) values ('01', 'П', 9507, 9508);"
+        "insert into curriculum(idcurriculum) values (9509);"
+        "insert into curriculum_detail(id_curr_detail, idcurriculum) values (9510, 9509);"
+        "insert into curriculum_course(title, id_curr_detail) values ('Программа', 9510);"
+        "insert into methodical_work_kinds(kid) values (9511);"
+        "insert into courses(cid, title) values (9512, 'Курс');"
+        "insert into school_year(xp_key, name) values (9513, '2027');"
+        "insert into methodical_work_accounting(kind, cid, school_year) values (9511, 9512, 9513);"));
+    struct Case
+    {
+        const char *table;
+        int id;
+        const char *entries; // "name:title|title;..."
+    };
+    const Case cases[] = {
+        {"vus", 9506,
+         "xp_personal_file=xp_pf_id:Ветров;faculty_personnel=fpid:Ф/Инженер;cathedra_personnel=cpid:К/Инженер;"
+         "division_personnel=dpid:Д/Инженер"},
+        {"training_directions", 9507, "edu_direction=edu_direct_id:01 П"},
+        {"preparation_structure", 9508, "edu_direction=edu_direct_id:01 П"},
+        {"curriculum", 9509, "curriculum_course=id_curriculum_course:Программа"},
+        {"methodical_work_kinds", 9511, "methodical_work_accounting=aid:2027 Курс"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        TxpDependentList d;
+        EXPECT_TRUE(rules(QString::fromUtf8(c.table))->CollectDependents(c.id, d));
+        QStringList entries;
+        for (int i = 0; i < d.Count(); ++i) {
+            QStringList titles;
+            for (int j = 0; j < d.Items(i).Count(); ++j)
+                titles.append(d.Items(i).Strings(j));
+            entries.append(d.Names(i) + QLatin1Char(':') + titles.join(QLatin1Char('|')));
+        }
+        EXPECT_EQ(entries.join(QLatin1Char(';')), QString::fromUtf8(c.entries));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Curricula
 
