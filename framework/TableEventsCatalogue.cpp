@@ -140,13 +140,4 @@ QString TextFor(const QString &FormatText, int Id)
     return Text(xp::format(FormatText, {Id}));
 }
 
-bool CheckSubordinateUnits(TxpTableEvents &Rules, int Id, const QString &Query, const QString &Message)
-{
-    const QString units = TextFor(Query, Id);
-    if (units.isEmpty())
-        return true;
-    ShowWarning(xp::format(Message, {Rules.RecordTitle}) + units);
-    return false;
-}
-
 } // namespace xp::catalogue

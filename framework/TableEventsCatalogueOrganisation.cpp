@@ -28,24 +28,14 @@ std::shared_ptr<const TxpTableRules> FacultyRules()
             Use(F(QStringLiteral("select count(*) from faculty_personnel where facultyid=%d and mid>0")),
                 QStringLiteral("Нельзя удалить факультет %s. Есть сотрудники.")),
         };
+        // Units whose owner is the faculty, its key as it is.
+        r.ListChecks = {Use(F(QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d")),
+                            QStringLiteral("Нельзя удалить факультет %s. Есть подчиненные подразделения: "))};
         r.DeleteBefore = {P(QStringLiteral("DELETE FROM faculty_personnel WHERE facultyid = "))};
         return std::make_shared<const TxpTableRules>(std::move(r));
     }();
     return rules;
 }
-
-class TxpTableEvents_faculty : public TxpCatalogueRules<FacultyRules>
-{
-public:
-    using TxpCatalogueRules::TxpCatalogueRules;
-    bool CanDelete(int Id) override
-    {
-        return TxpRuleTableEvents::CanDelete(Id)
-               && CheckSubordinateUnits(*this, Id,
-                                        QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d"),
-                                        QStringLiteral("Нельзя удалить факультет %s. Есть подчиненные подразделения: "));
-    }
-};
 
 std::shared_ptr<const TxpTableRules> CathedrasRules()
 {
@@ -63,31 +53,15 @@ std::shared_ptr<const TxpTableRules> CathedrasRules()
             Use(F(QStringLiteral("select count(*) from cathedra_personnel where cid=%d and mid>0")),
                 QStringLiteral("Нельзя удалить кафедру %s. Есть сотрудники.")),
         };
+        // A cathedra owns units under its key with bit 29 set.
+        r.ListChecks = {Use(F(QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d | 536870912")),
+                            QStringLiteral("Нельзя удалить кафедру %s. Есть подчиненные подразделения: "))};
         // Vacant posts only: posts with staff refuse the delete above.
         r.DeleteBefore = {F(QStringLiteral("delete from cathedra_personnel where cid=%d and coalesce(mid,0)=0; "))};
         return std::make_shared<const TxpTableRules>(std::move(r));
     }();
     return rules;
 }
-
-class TxpTableEvents_cathedras : public TxpCatalogueRules<CathedrasRules>
-{
-public:
-    using TxpCatalogueRules::TxpCatalogueRules;
-    bool CanDelete(int Id) override
-    {
-        return TxpRuleTableEvents::CanDelete(Id)
-               && CheckSubordinateUnits(
-                   *this, Id, QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d | 536870912"),
-                   QStringLiteral("Нельзя удалить кафедру %s. Есть подчиненные подразделения: "));
-    }
-    // The copy of a cathedra asks and prefixes its title as any table does.
-    bool CanCopy(int Id) override { return TxpTableEvents::CanCopy(Id); }
-    QString CopySelectList(int Id, const TCopyFields &Fields) override
-    {
-        return TxpTableEvents::CopySelectList(Id, Fields);
-    }
-};
 
 std::shared_ptr<const TxpTableRules> StructDivisionsRules()
 {
@@ -98,6 +72,9 @@ std::shared_ptr<const TxpTableRules> StructDivisionsRules()
             Use(F(QStringLiteral("select count(*) from division_personnel where sdid=%d and mid>0")),
                 QStringLiteral("Невозможно удалить подразделение %s, присутствуют сотрудники")),
         };
+        // A structural division owns units under its key with bit 28 set.
+        r.ListChecks = {Use(F(QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d | 268435456")),
+                            QStringLiteral("Нельзя удалить подразделение %s. Есть подчиненные подразделения: "))};
         r.DeleteBefore = {F(QStringLiteral("delete from division_personnel where sdid=%d; "))};
         r.CopyNameColumn = QStringLiteral("divisionname");
         r.CopyNameUpdate = QStringLiteral("UPDATE struct_divisions SET divisionname = %s WHERE sdid = %d");
@@ -105,19 +82,6 @@ std::shared_ptr<const TxpTableRules> StructDivisionsRules()
     }();
     return rules;
 }
-
-class TxpTableEvents_struct_divisions : public TxpCatalogueRules<StructDivisionsRules>
-{
-public:
-    using TxpCatalogueRules::TxpCatalogueRules;
-    bool CanDelete(int Id) override
-    {
-        return TxpRuleTableEvents::CanDelete(Id)
-               && CheckSubordinateUnits(
-                   *this, Id, QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d | 268435456"),
-                   QStringLiteral("Нельзя удалить подразделение %s. Есть подчиненные подразделения: "));
-    }
-};
 
 class TxpTableEvents_Positions : public TxpTableEvents
 {
@@ -630,9 +594,9 @@ QList<SimpleEntry> SimpleEntries()
 
 void RegisterOrganisationTableEvents()
 {
-    RegisterTableEvents<TxpTableEvents_faculty>(QStringLiteral("faculty"), QStringLiteral("faculty"));
-    RegisterTableEvents<TxpTableEvents_cathedras>(QStringLiteral("cathedras"), QStringLiteral("cathedra"));
-    RegisterTableEvents<TxpTableEvents_struct_divisions>(QStringLiteral("struct_divisions"), QStringLiteral("divisionname"));
+    RegisterTableRules(QStringLiteral("faculty"), QStringLiteral("faculty"), *FacultyRules());
+    RegisterTableRules(QStringLiteral("cathedras"), QStringLiteral("cathedra"), *CathedrasRules());
+    RegisterTableRules(QStringLiteral("struct_divisions"), QStringLiteral("divisionname"), *StructDivisionsRules());
     RegisterTableEvents<TxpTableEvents_Positions>(QStringLiteral("positions"), QString());
     RegisterTableEvents<TxpTableEvents_vus>(QStringLiteral("vus"), QString());
     RegisterTableEvents<TxpTableEvents_MilitaryRank>(QStringLiteral("military_rank"), QString());

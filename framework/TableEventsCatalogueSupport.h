@@ -30,10 +30,6 @@ inline TKeyedSql P(const QString &Head, const QString &Tail = QString()) { retur
 inline TKeyedSql F(const QString &Text) { return TKeyedSql::Format(Text); }
 inline TUsageCheck Use(const TKeyedSql &Query, const QString &Message) { return TUsageCheck{Query, Message}; }
 
-// S := Format(Query, [Id]); not empty: ShowWarning(Format(Message,
-// [RecordTitle]) + S) and false.
-bool CheckSubordinateUnits(TxpTableEvents &Rules, int Id, const QString &Query, const QString &Message);
-
 // Format(Text, [Id]) through GetStringFromSQL.
 QString TextFor(const QString &FormatText, int Id);
 
