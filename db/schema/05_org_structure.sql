@@ -14,7 +14,8 @@ CREATE TABLE faculty (
   idfaculty serial PRIMARY KEY,
   faculty character varying(255),
   "ShortName" character varying(100),
-  state character varying(50)
+  state character varying(50),
+  f_owner integer DEFAULT 0
 );
 
 CREATE TABLE cathedras (
@@ -37,7 +38,8 @@ CREATE TABLE struct_divisions (
   sdlid integer,
   divisionname character varying(255),
   shortname character varying(100),
-  status integer DEFAULT 1
+  status integer DEFAULT 1,
+  f_owner integer DEFAULT 0
 );
 
 -- School years: the main years have main NULL; a year with main set is a
@@ -114,7 +116,8 @@ CREATE TABLE military_rank (
   shortname character varying(100),
   signname character varying(100),
   okin character varying(20),
-  sorting integer
+  sorting integer,
+  title character varying(255)
 );
 
 CREATE TABLE StudyYears (
@@ -183,7 +186,9 @@ CREATE TABLE eventtools (
   alias character varying(50),
   typename character varying(255),
   bmp bytea,
-  system_typeid integer
+  system_typeid integer,
+  name character varying(255),
+  processtypeid integer
 );
 
 -- Grade values; isgrade 1 marks a grade, absent_sign 1 an absence.
@@ -211,7 +216,8 @@ CREATE TABLE equip_type (
   name character varying(255),
   required integer DEFAULT 0,
   norm numeric,
-  idequipgroup integer
+  idequipgroup integer,
+  standard_type character varying(50)
 );
 
 CREATE TABLE RoomTypes (
@@ -219,19 +225,143 @@ CREATE TABLE RoomTypes (
   name character varying(255),
   required integer DEFAULT 0,
   norm numeric,
-  purpose character varying(255)
+  purpose character varying(255),
+  standard_type character varying(50)
 );
 
 CREATE TABLE training_facilites_object_types (
   tfotid serial PRIMARY KEY,
   name character varying(255),
   required integer DEFAULT 0,
-  norm_count integer
+  norm_count integer,
+  standard_type character varying(50)
 );
 
 CREATE TABLE training_facilites_object_bases (
   tfobid serial PRIMARY KEY,
   username character varying(255),
   district character varying(255),
+  name character varying(255),
+  standard_type character varying(50)
+);
+
+-- Military specialties; edu_direct_id names their educational standard.
+CREATE TABLE militaryprofession (
+  mpid serial PRIMARY KEY,
+  shortname character varying(100),
+  name character varying(255),
+  edu_direct_id integer
+);
+
+-- The military specialties a cathedra trains for.
+CREATE TABLE l_cath_milprof (
+  f_cathedras integer NOT NULL,
+  f_militaryprofession integer NOT NULL
+);
+
+-- Schools and colleges the applicants and staff came from.
+CREATE TABLE schools (
+  idschool serial PRIMARY KEY,
+  schoolname character varying(255)
+);
+
+-- Medical dictionaries: diagnoses and exemptions of the visits.
+CREATE TABLE diagnoses (
+  iddiagnosis serial PRIMARY KEY,
+  diagnosis character varying(255)
+);
+
+CREATE TABLE discharges (
+  iddischarge serial PRIMARY KEY,
+  discharge character varying(255)
+);
+
+-- Meals: dishes, the menu days a dish is served and its other links; meal
+-- groups with their periods.
+CREATE TABLE xp_dish (
+  xp_key serial PRIMARY KEY,
   name character varying(255)
+);
+
+CREATE TABLE xp_dish_period (
+  xp_key serial PRIMARY KEY,
+  xp_dish integer NOT NULL,
+  xp_date date
+);
+
+CREATE INDEX xp_dish_period_dish_idx ON xp_dish_period (xp_dish);
+
+CREATE TABLE xp_dish_link (
+  xp_key serial PRIMARY KEY,
+  xp_dish integer NOT NULL,
+  xp_eat_group integer
+);
+
+CREATE TABLE xp_eat_group (
+  xp_key serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE xp_eat_period (
+  xp_key serial PRIMARY KEY,
+  xp_eat_group integer NOT NULL,
+  date_from date,
+  date_to date
+);
+
+-- Music: instruments, ensembles and the instruments of an ensemble.
+CREATE TABLE muz_instrument (
+  xp_key serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE muz_ansambl (
+  xp_key serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE muz_instruments2ansambl (
+  instrument integer NOT NULL,
+  ansambl integer NOT NULL
+);
+
+-- Groups of material values with their values and responsible persons.
+CREATE TABLE mater_group (
+  mgid serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE mater_group2material_values (
+  mgid integer NOT NULL,
+  mvid integer NOT NULL
+);
+
+CREATE TABLE mater_group2people (
+  mgid integer NOT NULL,
+  mid integer NOT NULL
+);
+
+-- Lesson-time schedules of a school year.
+CREATE TABLE periods (
+  lid serial PRIMARY KEY,
+  name character varying(255),
+  short_name character varying(50),
+  s_year_id integer,
+  starttime time without time zone,
+  endtime time without time zone
+);
+
+CREATE TABLE rooms (
+  rid serial PRIMARY KEY,
+  "name" character varying(255),
+  "type" integer,
+  volume integer
+);
+
+CREATE TABLE training_facilites_objects (
+  tfoid serial PRIMARY KEY,
+  short_title character varying(255),
+  full_title character varying(1000),
+  typeid integer,
+  baseid integer
 );

@@ -10,5 +10,227 @@ CREATE TABLE termslist (
   tlid serial PRIMARY KEY,
   eyid integer,
   name character varying(100),
-  num integer
+  num integer,
+  "number" character varying(10)
+);
+
+-- Curricula: disciplines and their structure, curricula with their detail by
+-- disciplines, terms and lesson kinds, study years and terms of study, study
+-- tracks and profiles, courses of study and the course resources.
+
+-- Cycles and groups (blocks) of disciplines.
+CREATE TABLE discipline_cycles (
+  dis_cycle_id serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE discipline_groups (
+  dis_group_id serial PRIMARY KEY,
+  discipline_index character varying(50),
+  discipline_group character varying(255),
+  dis_cycle_id integer
+);
+
+-- Disciplines; _idcathedra is the main cathedra, dis_group_ids every block
+-- the discipline belongs to.
+CREATE TABLE courses (
+  cid serial PRIMARY KEY,
+  title character varying(255),
+  alias character varying(50),
+  _idcathedra integer,
+  dis_group_id integer,
+  dis_group_ids integer[],
+  course_index character varying(50)
+);
+
+-- The cathedras that teach a discipline.
+CREATE TABLE course2cathedra (
+  cid integer NOT NULL,
+  cathedraid integer NOT NULL,
+  is_main integer DEFAULT 0
+);
+
+-- A curriculum of a qualification demand (working curriculum); status 0 is
+-- a draft.
+CREATE TABLE curriculum (
+  idcurriculum serial PRIMARY KEY,
+  cname character varying(255),
+  q_demand_id integer,
+  confirm_date date,
+  open_date date,
+  close_date date,
+  status integer DEFAULT 0
+);
+
+-- The hours of each discipline of a curriculum by lesson kind.
+CREATE TABLE curriculum_detail (
+  id_curr_detail serial PRIMARY KEY,
+  idcurriculum integer NOT NULL,
+  cid integer,
+  with_lecturer integer,
+  lecturing integer,
+  seminar integer,
+  laboratory_works integer,
+  practical_training integer,
+  group_exercises integer,
+  group_classes integer,
+  tactical_exercises integer,
+  war_games integer,
+  course_work integer,
+  ind_with_lecturer integer,
+  test integer,
+  interm_test integer,
+  fin_exam integer,
+  fin_test integer,
+  fin_test_with_grade integer,
+  control_work integer,
+  umk_desc text,
+  fin_test_work integer
+);
+
+CREATE INDEX curriculum_detail_idcurriculum_idx ON curriculum_detail (idcurriculum);
+
+-- The distribution of a curriculum's disciplines by terms.
+CREATE TABLE study_by_terms (
+  id serial PRIMARY KEY,
+  id_curr_detail integer NOT NULL,
+  tlid integer,
+  eyid integer,
+  trim_time integer,
+  tt_type integer,
+  cathedra integer,
+  module_test integer
+);
+
+CREATE INDEX study_by_terms_detail_idx ON study_by_terms (id_curr_detail);
+
+CREATE TABLE curr_detail_assign (
+  id serial PRIMARY KEY,
+  cid integer,
+  idcurriculum integer,
+  lesson_class integer,
+  units integer
+);
+
+CREATE TABLE curr_detail_assign_ovp (
+  id serial PRIMARY KEY,
+  cid integer,
+  idcurriculum integer,
+  typeid integer,
+  units integer
+);
+
+CREATE TABLE curr_detail_assign_tsu (
+  id serial PRIMARY KEY,
+  idcurriculum integer,
+  cid integer,
+  units integer
+);
+
+CREATE TABLE curriculum_detail_ovp (
+  id serial PRIMARY KEY,
+  cid integer,
+  idcurriculum integer,
+  with_lecturer integer
+);
+
+CREATE TABLE curriculum_detail_tsu (
+  id_curr_detail_tsu serial PRIMARY KEY,
+  idcurriculum integer,
+  cid integer
+);
+
+CREATE TABLE study_by_terms_tsu (
+  id serial PRIMARY KEY,
+  id_curr_detail_tsu integer,
+  tlid integer
+);
+
+CREATE TABLE curr_event_assign (
+  id serial PRIMARY KEY,
+  idcurriculum integer
+);
+
+CREATE TABLE month_theme_plan (
+  id serial PRIMARY KEY,
+  idcurriculum integer
+);
+
+CREATE TABLE organization_requirements (
+  id serial PRIMARY KEY,
+  idcurriculum integer
+);
+
+CREATE TABLE studyyears2curriculum (
+  id serial PRIMARY KEY,
+  idcurriculum integer,
+  school_year integer
+);
+
+CREATE TABLE umk (
+  id serial PRIMARY KEY,
+  idcurriculum integer
+);
+
+CREATE TABLE module_test (
+  id serial PRIMARY KEY,
+  idcurriculum integer,
+  name character varying(255)
+);
+
+-- A course of study (programme) over one or several curriculum rows.
+CREATE TABLE curriculum_course (
+  id_curriculum_course serial PRIMARY KEY,
+  title character varying(255),
+  id_curr_detail integer,
+  id_curr_details integer[]
+);
+
+-- Study tracks with their disciplines and profiles.
+CREATE TABLE track_profile (
+  trp_id serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE tracks (
+  trid serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE tracks2course (
+  id serial PRIMARY KEY,
+  trid integer,
+  cid integer,
+  profile integer
+);
+
+CREATE TABLE xp_tracks (
+  xp_key serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE xp_track2course (
+  xp_key serial PRIMARY KEY,
+  xp_tracks integer,
+  cid integer
+);
+
+-- Courses of additional education.
+CREATE TABLE xp_courses (
+  xp_key serial PRIMARY KEY,
+  name character varying(255)
+);
+
+-- Stored course resources with the count of course links that use them.
+CREATE TABLE resources (
+  resid serial PRIMARY KEY,
+  title character varying(255),
+  ref_count integer DEFAULT 0
+);
+
+CREATE TABLE meta_course_resources (
+  mcrid serial PRIMARY KEY,
+  resid integer,
+  cid integer,
+  ref_count integer DEFAULT 0
 );

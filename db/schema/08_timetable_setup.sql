@@ -30,7 +30,9 @@ CREATE INDEX term_weeks_trmid_idx ON term_weeks (trmid);
 -- Timetable variants.
 CREATE TABLE qdm_schedule_variants (
   sh_var_id serial PRIMARY KEY,
-  name character varying(255)
+  name character varying(255),
+  sh_var_name character varying(255),
+  s_year_id integer
 );
 
 -- The year/term calendar of the teaching process and its groups.
@@ -41,11 +43,37 @@ CREATE TABLE schedule_calendar (
   school_year integer,
   status_date date,
   status character varying(50),
-  sh_var_id integer
+  sh_var_id integer,
+  title character varying(255)
 );
 
 CREATE TABLE calendar_groups (
   id serial PRIMARY KEY,
   fullname character varying(255),
   school_year integer
+);
+
+CREATE TABLE qdm_do_schedule_variants (
+  sh_var_id serial PRIMARY KEY,
+  sh_var_name character varying(255),
+  s_year_id integer
+);
+
+CREATE TABLE schedule_calendar_dates (
+  id serial PRIMARY KEY,
+  id_si integer,
+  gid integer,
+  date_from date,
+  date_to date,
+  process_id integer
+);
+
+CREATE TABLE calendar_group_dates (
+  id serial PRIMARY KEY,
+  cg_assign integer,
+  date_from date,
+  date_to date,
+  process_id integer,
+  id_si integer,
+  transfer_term integer
 );

@@ -62,7 +62,8 @@ CREATE TABLE xp_personal_file (
   dateincludingpansion date,
   contractendosnovanie character varying(255),
   contractenddate date,
-  contractendprikaz character varying(255)
+  contractendprikaz character varying(255),
+  idschool integer
 );
 CREATE INDEX xp_personal_file_mid_idx ON xp_personal_file (mid);
 
@@ -89,8 +90,57 @@ CREATE INDEX staff_mid_idx ON staff (mid);
 
 -- Members of a cathedra's personnel.
 CREATE TABLE cathedra_personnel (
-  id serial PRIMARY KEY,
+  cpid serial PRIMARY KEY,
   cid integer NOT NULL,
-  mid integer NOT NULL
+  mid integer,
+  orderid integer,
+  positionid integer,
+  vus character varying(7)
 );
 CREATE INDEX cathedra_personnel_mid_idx ON cathedra_personnel (mid);
+
+-- Staff posts of faculties, cathedras and structural divisions. mid 0 or
+-- NULL is a vacant post; vus holds the key of the military accounting
+-- specialty as text.
+CREATE TABLE faculty_personnel (
+  fpid serial PRIMARY KEY,
+  facultyid integer NOT NULL,
+  mid integer DEFAULT 0,
+  orderid integer,
+  positionid integer,
+  vus character varying(7)
+);
+
+CREATE INDEX faculty_personnel_facultyid_idx ON faculty_personnel (facultyid);
+
+CREATE INDEX cathedra_personnel_cid_idx ON cathedra_personnel (cid);
+
+CREATE TABLE division_personnel (
+  dpid serial PRIMARY KEY,
+  sdid integer NOT NULL,
+  mid integer DEFAULT 0,
+  orderid integer,
+  positionid integer,
+  vus character varying(7)
+);
+
+CREATE INDEX division_personnel_sdid_idx ON division_personnel (sdid);
+
+-- Family members of a personal file; the rank is kept as its title text.
+CREATE TABLE xp_personal_file_family (
+  xp_fm_id serial PRIMARY KEY,
+  xp_pf_id integer,
+  fio character varying(255),
+  MilitaryRank character varying(255)
+);
+
+-- A staff member's plan for a school year in his department.
+CREATE TABLE personnel_plans (
+  id serial PRIMARY KEY,
+  school_year integer,
+  mid integer,
+  depid integer,
+  position_name character varying(255),
+  tasks text,
+  approved date
+);

@@ -16,7 +16,11 @@ CREATE TABLE groupname (
   cid integer DEFAULT -1,
   name character varying(255),
   year integer,
-  owner_gid integer DEFAULT 0
+  owner_gid integer DEFAULT 0,
+  idcathedra integer,
+  class_teacher integer,
+  f_militaryprofession integer,
+  syid integer
 );
 
 CREATE TABLE groupuser (
@@ -36,12 +40,13 @@ CREATE TABLE xp_status (
 );
 
 CREATE TABLE groupuser_transfer (
-  id serial PRIMARY KEY,
   mid integer NOT NULL,
   cid integer DEFAULT -1,
   gid integer,
   xp_status integer,
-  xp_date date
+  xp_date date,
+  xp_key serial PRIMARY KEY,
+  transfer_date timestamp without time zone DEFAULT now()
 );
 CREATE INDEX groupuser_transfer_mid_idx ON groupuser_transfer (mid);
 
@@ -63,4 +68,45 @@ CREATE TABLE sport_group_members (
   id serial PRIMARY KEY,
   sport_group integer NOT NULL,
   mid integer NOT NULL
+);
+
+-- The name of a group in each school year and study year.
+CREATE TABLE group_history (
+  ghid serial PRIMARY KEY,
+  gid integer NOT NULL,
+  school_year integer,
+  name character varying(255),
+  year integer,
+  liter character varying(10),
+  term_type_id integer
+);
+
+CREATE INDEX group_history_gid_idx ON group_history (gid);
+
+-- Groups of additional education and their members.
+CREATE TABLE xp_group (
+  xp_key serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE xp_group_structure (
+  xp_key serial PRIMARY KEY,
+  xp_group integer NOT NULL,
+  mid integer
+);
+
+-- Medical visits of learners with their diagnosis and exemption.
+CREATE TABLE med_visites (
+  id serial PRIMARY KEY,
+  mid integer,
+  visit_date date,
+  iddiagnosis integer,
+  iddischarge integer
+);
+
+-- The career path of a learner; c_milrank is the rank reached.
+CREATE TABLE f_career (
+  f_career serial PRIMARY KEY,
+  mid integer,
+  c_milrank integer
 );

@@ -1,11 +1,5 @@
--- Qualification requirements: disciplines of the work programmes, the
--- templates (makets) of the requirement documents and their data sources.
-
-CREATE TABLE courses (
-  cid serial PRIMARY KEY,
-  title character varying(255),
-  course_index character varying(50)
-);
+-- Qualification requirements: the templates (makets) of the requirement
+-- documents and their data sources.
 
 CREATE TABLE xp_kt_maket (
   id serial PRIMARY KEY,

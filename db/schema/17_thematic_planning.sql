@@ -6,3 +6,53 @@ CREATE TABLE organizations (
   title_index character varying(50),
   title character varying(1024)
 );
+
+-- Complex thematic plans of a course of study for a group and term, with
+-- their grouping of lesson kinds, notes, scheduled hours and items.
+CREATE TABLE complex_thematic_planning (
+  id_ctp serial PRIMARY KEY,
+  title character varying(255),
+  gid integer,
+  id_curriculum_course integer,
+  id_termslist integer,
+  id_term integer
+);
+
+CREATE TABLE complex_thematic_planning_grouping (
+  id serial PRIMARY KEY,
+  id_ctp integer NOT NULL,
+  id_event_type integer,
+  grouping_type integer
+);
+
+CREATE TABLE complex_thematic_planning_notes (
+  id serial PRIMARY KEY,
+  id_ctp integer NOT NULL,
+  mid integer,
+  note text,
+  date date
+);
+
+CREATE TABLE complex_thematic_planning_sheduled (
+  id serial PRIMARY KEY,
+  id_ctp integer NOT NULL,
+  id_event_type integer,
+  scheduled_hours integer
+);
+
+CREATE TABLE complex_thematic_planning_items (
+  id_ctpsi serial PRIMARY KEY,
+  id_ctp integer NOT NULL,
+  event_tools_id integer,
+  gid integer,
+  mid integer,
+  rid integer,
+  oid integer,
+  hours integer,
+  works text,
+  checked_work integer,
+  "order" integer,
+  hours_per_lesson integer,
+  after_id_ctpsi integer,
+  course_tema_detail integer
+);

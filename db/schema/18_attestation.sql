@@ -24,3 +24,73 @@ CREATE TABLE questionset_content (
   id_set integer NOT NULL,
   id_question integer NOT NULL
 );
+
+-- Attestation sheets with their members, retake students and term grades;
+
+-- theses, student projects with reviews, diagnostic tests.
+
+-- closed 1: the sheet is closed; root_jcid: the sheet a retake sheet repeats.
+CREATE TABLE journalcertification (
+  jcid serial PRIMARY KEY,
+  closed integer DEFAULT 0,
+  root_jcid integer,
+  f_qdm_weeks integer,
+  f_qdm_schedule integer
+);
+
+CREATE TABLE journalcertificationmembers (
+  id serial PRIMARY KEY,
+  jcid integer NOT NULL,
+  mid integer
+);
+
+CREATE TABLE jc_retake_students (
+  id serial PRIMARY KEY,
+  jcid integer NOT NULL,
+  mid integer
+);
+
+CREATE TABLE term_grades (
+  id_term_grades serial PRIMARY KEY,
+  jcid integer,
+  mid integer,
+  grade text
+);
+
+CREATE TABLE theses (
+  id serial PRIMARY KEY,
+  title character varying(500)
+);
+
+CREATE TABLE thesis_student (
+  id serial PRIMARY KEY,
+  theses_id integer NOT NULL,
+  mid integer
+);
+
+CREATE TABLE xp_student_project (
+  xp_key serial PRIMARY KEY,
+  title character varying(500)
+);
+
+CREATE TABLE xp_student_project_review (
+  xp_key serial PRIMARY KEY,
+  project integer NOT NULL,
+  reviewer character varying(255)
+);
+
+CREATE TABLE diagnostic_tests (
+  dtid serial PRIMARY KEY,
+  title character varying(255)
+);
+
+CREATE TABLE diagnostic_test_variants (
+  dtvid serial PRIMARY KEY,
+  dtid integer NOT NULL
+);
+
+CREATE TABLE diagnostic_test_questions (
+  id serial PRIMARY KEY,
+  dtvid integer NOT NULL,
+  question text
+);

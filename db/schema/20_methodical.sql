@@ -75,3 +75,11 @@ CREATE TABLE year_load (
   budget_civ numeric,
   load_civ numeric
 );
+
+CREATE TABLE methodical_work_accounting (
+  aid serial PRIMARY KEY,
+  mid integer,
+  school_year integer,
+  cid integer,
+  kind integer
+);

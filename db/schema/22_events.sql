@@ -25,7 +25,9 @@ CREATE TABLE posts3 (
   announcment_type integer DEFAULT 0,
   sended integer DEFAULT 0,
   public_date_from date,
-  public_date_to date
+  public_date_to date,
+  ev_type_id integer,
+  title character varying(500)
 );
 
 -- The recipients of an announcement and whether it reached and was read.
@@ -76,4 +78,29 @@ CREATE TABLE ios_links (
   name character varying(255),
   url character varying(1024),
   logo bytea
+);
+
+CREATE TABLE educdirection (
+  edid serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE news2 (
+  id serial PRIMARY KEY,
+  title character varying(500),
+  mid integer,
+  news_level_id integer,
+  edid integer,
+  acid integer
+);
+
+-- Announcement types and the announcements.
+CREATE TABLE xp_evenntypes (
+  ev_type_id serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE event_goal (
+  id serial PRIMARY KEY,
+  name character varying(255)
 );

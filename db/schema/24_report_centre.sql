@@ -15,3 +15,14 @@ CREATE TABLE xp_report (
   whochange character varying(255),
   whenchange timestamp without time zone
 );
+
+-- The queries of a report; parent_q_id links a detail query to its master.
+CREATE TABLE xp_report_query (
+  xp_rpt_q_id serial PRIMARY KEY,
+  xp_rpt_id integer NOT NULL,
+  name character varying(255),
+  sql text,
+  description text,
+  link_field character varying(255),
+  parent_q_id integer
+);

@@ -140,3 +140,12 @@ CREATE TABLE xp_video_config (
   description character varying(255),
   active integer DEFAULT 1
 );
+
+-- The change log of tables: who changed which record of which table.
+CREATE TABLE xp_log (
+  id serial PRIMARY KEY,
+  TableName character varying(100),
+  record_id integer,
+  mid integer,
+  changed timestamp without time zone DEFAULT now()
+);

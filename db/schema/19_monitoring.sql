@@ -1,0 +1,22 @@
+-- Lesson monitoring: journal rows with their evaluation sheet; the
+-- self-examination reports with their diagnostic works.
+CREATE TABLE journal_monitoring (
+  jmid serial PRIMARY KEY,
+  lesson_date date
+);
+
+CREATE TABLE evaluation_sheet (
+  id serial PRIMARY KEY,
+  jmid integer NOT NULL,
+  grade integer
+);
+
+CREATE TABLE self_examination (
+  id serial PRIMARY KEY,
+  title character varying(255)
+);
+
+CREATE TABLE diagnostic_work (
+  id serial PRIMARY KEY,
+  se_id integer NOT NULL
+);

@@ -1,0 +1,143 @@
+#include "TableEventsCatalogueSupport.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "Variants.h"
+#include "xpDataModuleUnit.h"
+#include "xpMessageUnit.h"
+
+namespace {
+
+IPersonDeleteServices *g_personServices = nullptr;
+ICurriculumServices *g_curriculumServices = nullptr;
+ICataloguePicker *g_picker = nullptr;
+
+[[noreturn]] void missingService(const char *name)
+{
+    throw Exception(QStringLiteral("Служба \"%1\" не подключена").arg(QLatin1String(name)));
+}
+
+TxpDataModule &dataModule()
+{
+    TxpDataModule *dm = xpDataModule();
+    if (!dm)
+        throw Exception(QStringLiteral("Модуль данных не создан"));
+    return *dm;
+}
+
+} // namespace
+
+void RegisterCatalogueTableEvents()
+{
+    RegisterOrganisationTableEvents();
+    RegisterCurriculaTableEvents();
+    RegisterCalendarTableEvents();
+    RegisterScienceTableEvents();
+}
+
+void SetPersonDeleteServices(IPersonDeleteServices *Services)
+{
+    g_personServices = Services;
+}
+
+void SetCurriculumServices(ICurriculumServices *Services)
+{
+    g_curriculumServices = Services;
+}
+
+void SetCataloguePicker(ICataloguePicker *Picker)
+{
+    g_picker = Picker;
+}
+
+IPersonDeleteServices &PersonDeleteServices()
+{
+    if (!g_personServices)
+        missingService("IPersonDeleteServices");
+    return *g_personServices;
+}
+
+ICurriculumServices &CurriculumServices()
+{
+    if (!g_curriculumServices)
+        missingService("ICurriculumServices");
+    return *g_curriculumServices;
+}
+
+ICataloguePicker &CataloguePicker()
+{
+    if (!g_picker)
+        missingService("ICataloguePicker");
+    return *g_picker;
+}
+
+namespace xp {
+
+QString SafeKeyList(const QString &Keys)
+{
+    QStringList kept;
+    for (const QString &item : Keys.split(QLatin1Char(','))) {
+        const QString key = item.trimmed();
+        bool digits = !key.isEmpty();
+        for (QChar c : key)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits)
+            kept.append(key);
+    }
+    return kept.isEmpty() ? QStringLiteral("0") : kept.join(QLatin1Char(','));
+}
+
+} // namespace xp
+
+namespace xp::catalogue {
+
+QVariant Value(const QString &SQL)
+{
+    QVariant v;
+    dataModule().GetValueFromSQL(v, SQL);
+    return v;
+}
+
+QString Text(const QString &SQL)
+{
+    QString s;
+    dataModule().GetStringFromSQL(s, SQL);
+    return s;
+}
+
+void Exec(const QString &SQL)
+{
+    dataModule().ExecuteSQL(SQL);
+}
+
+bool IsNothing(const QVariant &V)
+{
+    if (xp::varIsEmptyOrNull(V))
+        return true;
+    if (V.typeId() == QMetaType::Bool)
+        return !V.toBool();
+    bool ok = false;
+    const qlonglong n = V.toLongLong(&ok);
+    return ok && n == 0;
+}
+
+int IntOf(const QVariant &V)
+{
+    if (xp::varIsEmptyOrNull(V))
+        return 0;
+    bool ok = false;
+    const int n = V.toString().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+int IntFromSQL(const QString &SQL)
+{
+    return IntOf(Value(SQL));
+}
+
+QString TextFor(const QString &FormatText, int Id)
+{
+    return Text(xp::format(FormatText, {Id}));
+}
+
+} // namespace xp::catalogue

@@ -1,0 +1,315 @@
+// Rules of science reports and plans, student theses and projects,
+// self-examination reports and diagnostic tests, course resources, documents
+// of the higher school and the dictionaries of events and announcements.
+
+#include "TableEventsCatalogueSupport.h"
+
+#include "Format.h"
+#include "StringList.h"
+#include "cxlogger.h"
+#include "qdmDBClient.h"
+#include "xpDataModuleUnit.h"
+#include "xpMessageUnit.h"
+#include "xpUtilUnit.h"
+
+using namespace xp::catalogue;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// Copies that start again as drafts: the status column becomes 1.
+QString StatusRestartSelectList(const TCopyFields &Fields)
+{
+    QStringList exprs;
+    for (const TCopyField &f : Fields)
+        exprs.append(f.Name == QLatin1String("status") ? QStringLiteral("1") : QString());
+    return TxpTableEvents::CopyFieldList(TxpTableEvents::FieldNames(Fields), exprs);
+}
+
+std::shared_ptr<const TxpTableRules> ScienceReportRules()
+{
+    static const auto rules = [] {
+        TxpTableRules r;
+        r.KeyField = QStringLiteral("id");
+        r.DeleteAfter = {F(QStringLiteral("DELETE FROM science_report_forums WHERE sr_id = %0:d; \r\n"
+                                          "DELETE FROM science_report_oper WHERE science_report = %0:d; \r\n"
+                                          "DELETE FROM science_report_results WHERE sr_id = %0:d; \r\n"
+                                          "DELETE FROM science_report_trainings WHERE sr_id = %0:d; "))};
+        r.AfterCopySQL = {
+            QStringLiteral("INSERT INTO science_report_forums \r\n"
+                           "  (sr_id, num, title, place, tema, goal, members, orators, results, labor_fact) \r\n"
+                           "SELECT %0:d, num, title, place, tema, goal, members, orators, results, labor_fact \r\n"
+                           "FROM science_report_forums srf_src \r\n"
+                           "WHERE srf_src.sr_id = %1:d; "),
+            QStringLiteral("INSERT INTO science_report_oper \r\n"
+                           "  (science_report, tema, goal, task, result, start_date, end_date, document, hours, contractor) \r\n"
+                           "SELECT %0:d, tema, goal, task, result, start_date, end_date, document, hours, contractor \r\n"
+                           "FROM science_report_oper sro \r\n"
+                           "WHERE sro.science_report = %1:d; "),
+            QStringLiteral("INSERT INTO science_report_results \r\n"
+                           "  (sr_id, num, title, results, estimation, labor_plan, labor_fact) \r\n"
+                           "SELECT %0:d, num, title, results, estimation, labor_plan, labor_fact \r\n"
+                           "FROM science_report_results srr \r\n"
+                           "WHERE srr.sr_id = %1:d; "),
+            QStringLiteral("INSERT INTO science_report_trainings \r\n"
+                           "  (sr_id, place, title, goal, results, members, period, labor_fact, description, estimation) \r\n"
+                           "SELECT %0:d, place, title, goal, results, members, period, labor_fact, description, estimation \r\n"
+                           "FROM science_report_trainings srt \r\n"
+                           "WHERE srt.sr_id = %1:d; ")};
+        return std::make_shared<const TxpTableRules>(std::move(r));
+    }();
+    return rules;
+}
+
+class TxpTableEvents_ScienceReport : public TxpCatalogueRules<ScienceReportRules>
+{
+public:
+    using TxpCatalogueRules::TxpCatalogueRules;
+    bool CanDelete(int Id) override
+    {
+        if (!TxpTableEvents::CanDelete(Id))
+            return false;
+        if (TextFor(QStringLiteral("SELECT 1 FROM science_report WHERE id = %d AND status = 3"), Id).isEmpty())
+            return true;
+        ShowInformation(QStringLiteral("Отчёт со статусом \"Утверждён\" удалять нельзя"));
+        return false;
+    }
+    QString CopySelectList(int, const TCopyFields &Fields) override { return StatusRestartSelectList(Fields); }
+};
+
+// Plans of research events and of research works: the children are copied
+// as not done. Their delete statements have no closing ";" of their own;
+// the batch joiner ends every piece.
+class TxpTableEvents_PLRIRR : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("plrirr_id"); }
+    QString DeleteSQLAfter(int Id) override
+    {
+        return xp::format(QStringLiteral("DELETE FROM plrirr_events WHERE plrirr_id = %0:d"), {Id});
+    }
+    QString CopySelectList(int, const TCopyFields &Fields) override { return StatusRestartSelectList(Fields); }
+    void AfterCopy(int NewId, int OldId) override
+    {
+        Exec(xp::format(QStringLiteral("INSERT INTO plrirr_events \r\n"
+                                       "  (plrirr_id, \"section\", num, title, \"period\", responsibles, members, is_done) \r\n"
+                                       "SELECT %1:d, \"section\", num, title, \"period\", responsibles, members, FALSE \r\n"
+                                       "FROM plrirr_events pe \r\n"
+                                       "WHERE plrirr_id = %0:d; "),
+                        {OldId, NewId}));
+    }
+};
+
+class TxpTableEvents_PLRIRRTema : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("plrirrt_id"); }
+    QString DeleteSQLAfter(int Id) override
+    {
+        return xp::format(QStringLiteral("DELETE FROM plrirr_tema_works WHERE plrirrt_id = %0:d"), {Id});
+    }
+    QString CopySelectList(int, const TCopyFields &Fields) override { return StatusRestartSelectList(Fields); }
+    void AfterCopy(int NewId, int OldId) override
+    {
+        Exec(xp::format(QStringLiteral("INSERT INTO plrirr_tema_works \r\n"
+                                       "  (plrirrt_id, \"section\", num, title, date_from, date_to, fio, \"position\", division, "
+                                       "proposal, is_done) \r\n"
+                                       "SELECT %1:d, \"section\", num, title, date_from, date_to, fio, \"position\", division, "
+                                       "proposal, 0 \r\n"
+                                       "FROM plrirr_tema_works ptw \r\n"
+                                       "WHERE plrirrt_id = %0:d; "),
+                        {OldId, NewId}));
+    }
+};
+
+TLogger *FilesLog()
+{
+    return TLogSystem::GetLogger(QStringLiteral("files"));
+}
+
+// Removes the record's folders after the delete was committed. A failure
+// of the file store cannot undo the delete: it is logged and shown.
+template <class Body> void RemoveFilesAfterDelete(const QString &Operation, Body &&Remove)
+{
+    try {
+        Remove(*xpDataModule());
+    } catch (const std::exception &e) {
+        FilesLog()->LogExceptionAs(Operation, e, Operation);
+        const auto *ex = dynamic_cast<const Exception *>(&e);
+        ShowWarning(ex ? ex->message() : QString::fromUtf8(e.what()));
+    }
+}
+
+// As the data module's folder removal: a folder that cannot be listed has
+// nothing to remove.
+template <class List> void ListOrNothing(List &&Fill, TStringList &Names)
+{
+    try {
+        Fill();
+    } catch (const std::exception &) {
+        Names.Clear();
+    }
+}
+
+class TxpTableEvents_xp_student_project : public TxpTableEvents, public ITableEventsAfterDelete
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("xp_key"); }
+    QString DeleteSQLAfter(int Id) override
+    {
+        return xp::format(QStringLiteral("DELETE FROM xp_student_project_review WHERE project = %d; "), {Id});
+    }
+    void AfterDelete(int Id) override
+    {
+        RemoveFilesAfterDelete(QStringLiteral("TxpTableEvents_xp_student_project.AfterDelete"), [Id](TxpDataModule &dm) {
+            const QString folder = xp::format(QStringLiteral("projects\\%d\\"), {Id});
+            dm.DeleteServerFolderFiles(folder + QStringLiteral("tasks\\"));
+            dm.DeleteServerFolderFiles(folder + QStringLiteral("result\\"));
+            const QString reviews = folder + QStringLiteral("reviews");
+            TStringList names;
+            ListOrNothing([&] { dm.qdmConnection()->GetDirectoryNames(reviews, names); }, names);
+            for (int i = 0; i < names.Count(); ++i) {
+                const QString name = names.Strings(i);
+                if (name != QLatin1String(".") && name != QLatin1String(".."))
+                    dm.DeleteServerFolderFiles(ConcatPaths({reviews, name}));
+            }
+            dm.DeleteServerFolderFiles(folder);
+        });
+    }
+};
+
+class TxpTableEvents_self_examination : public TxpTableEvents, public ITableEventsAfterDelete
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("id"); }
+    QString DeleteSQLAfter(int Id) override
+    {
+        return xp::format(QStringLiteral("delete from diagnostic_work where se_id = %d;"), {Id});
+    }
+    void AfterDelete(int Id) override
+    {
+        RemoveFilesAfterDelete(QStringLiteral("TxpTableEvents_self_examination.AfterDelete"), [Id](TxpDataModule &dm) {
+            const QString folder = xp::format(QStringLiteral("SelfExamitanion\\%d\\"), {Id});
+            TStringList files;
+            ListOrNothing([&] { dm.qdmConnection()->GetDirectoryListing(folder, files); }, files);
+            for (int i = 0; i < files.Count(); ++i)
+                dm.qdmConnection()->RemoveFile(ConcatPaths({folder, files.Strings(i)}));
+        });
+    }
+};
+
+// Links between course material and stored resources.
+class TxpTableEvents_MetaCourseResources : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("mcrid"); }
+    // A link still counted is refused without a message; the refusal is
+    // logged so that a silent "nothing happened" can be traced.
+    bool CanDelete(int Id) override
+    {
+        const int count =
+            IntOf(TextFor(QStringLiteral("SELECT ref_count FROM meta_course_resources WHERE mcrid = %d; "), Id));
+        if (count == 0)
+            return true;
+        TLogSystem::GetLogger(QStringLiteral("forms"))
+            ->Log(1, QStringLiteral("TxpTableEvents_MetaCourseResources.CanDelete: mcrid %1 has ref_count %2, not deleted")
+                         .arg(Id)
+                         .arg(count));
+        return false;
+    }
+    void AfterInsert(int Id) override
+    {
+        const int resource =
+            IntOf(TextFor(QStringLiteral("SELECT resid FROM meta_course_resources WHERE mcrid = %d; "), Id));
+        CurriculumServices().GetResourceRefCount(resource);
+    }
+};
+
+class TxpTableEvents_EventTools : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("typeid"); }
+    bool CanDelete(int Id) override
+    {
+        const QString reasons = TextFor(QStringLiteral("select check_delete_eventtools(%d);"), Id);
+        if (reasons.isEmpty())
+            return true;
+        ShowInformation(QStringLiteral("Удаление запрещено\r\n") + reasons);
+        return false;
+    }
+};
+
+TxpTableRules Rules(const QString &Key, QList<TUsageCheck> Checks = {}, QList<TKeyedSql> Before = {},
+                    QList<TKeyedSql> After = {})
+{
+    TxpTableRules r;
+    r.KeyField = Key;
+    r.UsageChecks = std::move(Checks);
+    r.DeleteBefore = std::move(Before);
+    r.DeleteAfter = std::move(After);
+    return r;
+}
+
+} // namespace
+
+void RegisterScienceTableEvents()
+{
+    RegisterTableEvents<TxpTableEvents_ScienceReport>(QStringLiteral("science_report"), QString());
+    RegisterTableEvents<TxpTableEvents_PLRIRR>(QStringLiteral("plrirr"), QString());
+    RegisterTableEvents<TxpTableEvents_PLRIRRTema>(QStringLiteral("plrirr_tema"), QString());
+    RegisterTableRules(QStringLiteral("theses"), QString(),
+                       Rules(QStringLiteral("id"), {}, {},
+                             {F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))}));
+    RegisterTableEvents<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
+    RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
+    // The variants and their questions go in one statement.
+    RegisterTableRules(QStringLiteral("diagnostic_tests"), QString(),
+                       Rules(QStringLiteral("dtid"), {}, {},
+                             {F(QStringLiteral("WITH deleted_variants AS ( \r\n"
+                                               "  DELETE FROM diagnostic_test_variants \r\n"
+                                               "  WHERE dtid = %0:d \r\n"
+                                               "  RETURNING dtvid \r\n"
+                                               "  ) \r\n"
+                                               "DELETE FROM diagnostic_test_questions \r\n"
+                                               "WHERE dtvid IN (SELECT dtvid FROM deleted_variants); "))}));
+    RegisterTableEvents<TxpTableEvents_MetaCourseResources>(QStringLiteral("meta_course_resources"), QString());
+    RegisterTableRules(QStringLiteral("f_doc_hs"), QString(),
+                       Rules(QStringLiteral("f_doc_hs"), {}, {P(QStringLiteral("DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = "))}));
+    // Forms and directions of events carry their name in the messages.
+    const QString exists = QStringLiteral(") AS F;");
+    RegisterTableRules(
+        QStringLiteral("xp_news_levels"), QString(),
+        Rules(QStringLiteral("news_level_id"),
+              {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM news2  inner join xp_news_levels on "
+                                    "xp_news_levels.news_level_id = news2.news_level_id WHERE xp_news_levels.news_level_id = "),
+                     exists),
+                   QStringLiteral("Нельзя удалить уровень мероприятия %s. Уровень уже используется."))}));
+    RegisterTableRules(
+        QStringLiteral("educdirection"), QStringLiteral("name"),
+        Rules(QStringLiteral("edid"),
+              {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM news2  inner join educdirection on educdirection.edid = "
+                                    "news2.edid WHERE educdirection.edid = "),
+                     exists),
+                   QStringLiteral("Нельзя удалить Направление воспитательной работы %s. Направление воспитательной работы уже "
+                                  "используется."))}));
+    RegisterTableRules(
+        QStringLiteral("acttype"), QStringLiteral("name"),
+        Rules(QStringLiteral("acid"),
+              {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM news2  inner join acttype on acttype.acid = news2.acid "
+                                    "WHERE news2.acid = "),
+                     exists),
+                   QStringLiteral("Нельзя удалить Форму мероприятия %s. Форма мероприятия работы уже используется."))}));
+    RegisterTableRules(QStringLiteral("xp_evenntypes"), QString(),
+                       Rules(QStringLiteral("ev_type_id"),
+                             {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM posts3 WHERE ev_type_id = "), exists),
+                                  QStringLiteral("Нельзя удалить тип события %s. Присутствуют записи в объявлениях."))}));
+    RegisterTableRules(QStringLiteral("event_goal"), QString(), Rules(QStringLiteral("id")));
+    RegisterTableEvents<TxpTableEvents_EventTools>(QStringLiteral("eventtools"), QString());
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Shared pieces of the catalogue's rule files: short SQL helpers over the
+// data module, the keyed texts of the data-driven rules and the named rules
+// classes made from them. Not a public header.
+
+#include "TableEvents.h"
+#include "TableEventsCatalogue.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace xp::catalogue {
+
+// The data module's SQL operations.
+QVariant Value(const QString &SQL);
+QString Text(const QString &SQL);
+void Exec(const QString &SQL);
+// A zero count, a false EXISTS and Null all mean "nothing found".
+bool IsNothing(const QVariant &V);
+// The value's integer, 0 when it is not a number.
+int IntOf(const QVariant &V);
+// An integer query answer, 0 for Null or not a number.
+int IntFromSQL(const QString &SQL);
+
+// "head" + Id + "tail" and the format text filled with Id.
+inline TKeyedSql P(const QString &Head, const QString &Tail = QString()) { return TKeyedSql::Prefix(Head, Tail); }
+inline TKeyedSql F(const QString &Text) { return TKeyedSql::Format(Text); }
+inline TUsageCheck Use(const TKeyedSql &Query, const QString &Message) { return TUsageCheck{Query, Message}; }
+
+// Format(Text, [Id]) through GetStringFromSQL.
+QString TextFor(const QString &FormatText, int Id);
+
+} // namespace xp::catalogue
+
+// A rules class over a fixed set of data-driven rules; the hand-written
+// classes derive from it and override what the data cannot say.
+template <std::shared_ptr<const TxpTableRules> (*MakeRules)()> class TxpCatalogueRules : public TxpRuleTableEvents
+{
+public:
+    TxpCatalogueRules(QObject *Owner, const QString &TableName, const QString &KeyField, const QString &TitleField,
+                      const QString &ParamText)
+        : TxpRuleTableEvents(Owner, TableName, KeyField, TitleField, ParamText, MakeRules())
+    {
+    }
+};
