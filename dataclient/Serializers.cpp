@@ -5,6 +5,7 @@
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "Streams.h"
+#include "Utf8.h"
 #include "Variants.h"
 
 #include <QDate>
@@ -624,7 +625,7 @@ qint64 readDateTimeMSecs(qint64 msecs)
 
 QString fromUtf8(std::string_view s)
 {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return xp::utf8ToQString(s.data(), qsizetype(s.size()));
 }
 
 // The value an element sets into a column, as the BSON unit's accessors give
