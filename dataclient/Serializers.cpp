@@ -5,6 +5,7 @@
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "Streams.h"
+#include "Utf8.h"
 #include "Variants.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -624,7 +626,7 @@ qint64 readDateTimeMSecs(qint64 msecs)
 
 QString fromUtf8(std::string_view s)
 {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return xp::utf8ToQString(s.data(), qsizetype(s.size()));
 }
 
 // The value an element sets into a column, as the BSON unit's accessors give
@@ -986,44 +988,53 @@ void readRows(const char *end, int elementCount, const std::vector<const char *>
     }
 
     const size_t n = starts.size();
-    const int pieces = rowThreads(n, size_t(fieldCount));
-    // Piece k holds rows [bounds[k], bounds[k + 1]). The first failure in row
-    // order is the one reported, as a decode in one go would: a piece stops
-    // early only once an earlier piece has failed.
-    std::vector<size_t> bounds(static_cast<size_t>(pieces) + 1);
-    for (int k = 0; k <= pieces; ++k)
-        bounds[size_t(k)] = n * size_t(k) / size_t(pieces);
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
-    // Each piece fills rows of its own, so that the memory they take is
-    // first touched on every thread at once.
-    std::vector<std::vector<std::vector<QVariant>>> rows(static_cast<size_t>(pieces));
-    std::atomic<int> firstFailed{pieces};
-    auto runPiece = [&](int k) {
-        try {
-            RowDecoder decoder(columns);
-            decoder.decode(starts, bounds[size_t(k)], bounds[size_t(k) + 1], rows[size_t(k)],
-                           [&] { return firstFailed.load(std::memory_order_relaxed) < k; });
-        } catch (...) {
-            failures[size_t(k)] = std::current_exception();
-            int seen = firstFailed.load();
-            while (k < seen && !firstFailed.compare_exchange_weak(seen, k)) {
+    const int threadCount = rowThreads(n, size_t(fieldCount));
+    // The rows go in chunks that each thread takes in turn as it gets to
+    // them, so that a thread the machine keeps waiting does not hold up the
+    // rest. The first failure in row order is the one reported, as a decode
+    // in one go would: a chunk is skipped or stopped early only once an
+    // earlier chunk has failed.
+    const size_t chunkRows = threadCount == 1 ? std::max<size_t>(n, 1)
+                                               : std::max<size_t>(512, n / (size_t(threadCount) * 8));
+    const size_t chunks = (n + chunkRows - 1) / chunkRows;
+    std::vector<std::exception_ptr> failures(chunks);
+    std::atomic<size_t> firstFailed{chunks};
+    std::atomic<size_t> nextChunk{0};
+    // Each chunk fills rows of its own, so that the memory they take is first
+    // touched by the threads that convert them.
+    std::vector<std::vector<std::vector<QVariant>>> rows(chunks);
+    auto work = [&] {
+        std::optional<RowDecoder> decoder;
+        for (;;) {
+            const size_t k = nextChunk.fetch_add(1);
+            if (k >= chunks)
+                return;
+            if (firstFailed.load(std::memory_order_relaxed) < k)
+                continue;
+            try {
+                if (!decoder)
+                    decoder.emplace(columns);
+                decoder->decode(starts, k * chunkRows, std::min(n, (k + 1) * chunkRows), rows[k],
+                                [&] { return firstFailed.load(std::memory_order_relaxed) < k; });
+            } catch (...) {
+                failures[k] = std::current_exception();
+                size_t seen = firstFailed.load();
+                while (k < seen && !firstFailed.compare_exchange_weak(seen, k)) {
+                }
             }
         }
     };
     std::vector<std::thread> threads;
-    std::vector<int> inline_;
-    for (int k = 1; k < pieces; ++k) {
+    for (int t = 1; t < threadCount; ++t) {
         try {
-            threads.emplace_back(runPiece, k);
+            threads.emplace_back(work);
         } catch (const std::system_error &) {
-            inline_.push_back(k); // no thread to be had: done here
+            break; // no more threads to be had: the others take the chunks
         }
     }
-    // Made while the other pieces are converted.
+    // Made while the other threads convert.
     std::vector<std::vector<QVariant>> loaded(n);
-    runPiece(0);
-    for (int k : inline_)
-        runPiece(k);
+    work();
     for (std::thread &t : threads)
         t.join();
     for (const std::exception_ptr &failure : failures) {
@@ -1031,8 +1042,8 @@ void readRows(const char *end, int elementCount, const std::vector<const char *>
             std::rethrow_exception(failure);
     }
     auto to = loaded.begin();
-    for (auto &piece : rows)
-        to = std::move(piece.begin(), piece.end(), to);
+    for (auto &chunk : rows)
+        to = std::move(chunk.begin(), chunk.end(), to);
     rows.clear();
     table.AppendRows(std::move(loaded));
     table.MergeChangeLog();

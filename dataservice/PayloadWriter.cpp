@@ -397,10 +397,12 @@ void RowSetEncoder::addRow(const pg_result *result, int r)
     const int nf = int(m_plan->columns.size());
     for (int c = 0; c < nf; ++c) {
         const ColumnPlan &cp = m_plan->columns[size_t(c)];
-        if (PQgetisnull(res, r, c))
+        // A null has length 0: only then is it worth asking.
+        const int length = PQgetlength(res, r, c);
+        if (length == 0 && PQgetisnull(res, r, c))
             m_writer.appendNull(cp.name);
         else
-            writeValue(m_writer, cp, PQgetvalue(res, r, c), PQgetlength(res, r, c));
+            writeValue(m_writer, cp, PQgetvalue(res, r, c), length);
     }
     m_writer.end();
 }

@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <cstring>
+
 namespace xp {
 
 namespace {
@@ -96,6 +98,53 @@ QString utf8Trim(const QString &s)
     if (b == 0 && e == u.size())
         return s;
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()) + b, e - b);
+}
+
+QString utf8ToQString(const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const uchar *>(data);
+    const uchar *const end = p + size;
+    // First pass: the number of characters, and whether every sequence is one
+    // this decoder takes. Eight ASCII bytes at a time where it can.
+    qsizetype chars = 0;
+    const uchar *q = p;
+    while (q < end) {
+        if (end - q >= 8) {
+            quint64 w;
+            std::memcpy(&w, q, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                q += 8;
+                chars += 8;
+                continue;
+            }
+        }
+        const uchar c = *q;
+        if (c < 0x80) {
+            ++q;
+        } else if (c >= 0xC2 && c <= 0xDF && end - q >= 2 && (q[1] & 0xC0) == 0x80) {
+            q += 2;
+        } else {
+            // Three- and four-byte sequences, a byte-order mark, bad bytes:
+            // the general decoder, with its own replacement rules.
+            return QString::fromUtf8(data, size);
+        }
+        ++chars;
+    }
+    if (chars == size) // ASCII (also the empty text, null or not, as fromUtf8 makes it)
+        return size == 0 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
+    QString out(chars, Qt::Uninitialized);
+    auto *d = reinterpret_cast<char16_t *>(out.data());
+    for (q = p; q < end;) {
+        const uchar c = *q;
+        if (c < 0x80) {
+            *d++ = c;
+            ++q;
+        } else {
+            *d++ = char16_t(((c & 0x1F) << 6) | (q[1] & 0x3F));
+            q += 2;
+        }
+    }
+    return out;
 }
 
 } // namespace xp

@@ -23,6 +23,11 @@ qsizetype utf8Pos(const QString &needle, const QString &s);
 QString utf8LowerCase(const QString &s);
 QString utf8UpperCase(const QString &s);
 
+// The same text as QString::fromUtf8, made without its general decoder for
+// texts of one- and two-byte sequences only (Latin and Cyrillic), which is
+// what large query answers are made of; anything else goes to fromUtf8.
+QString utf8ToQString(const char *data, qsizetype size);
+
 // Trims control characters, blanks and the Unicode spaces (no-break space,
 // ideographic space ...) at both ends.
 QString utf8Trim(const QString &s);

@@ -54,6 +54,42 @@ TEST(Utf8, TrimsUnicodeSpacesButPlainTrimOnlyControlsAndBlanks)
     EXPECT_EQ(s(xp::utf8Trim(QStringLiteral("\x7F"))), "\x7F");
 }
 
+// The fast decoder must give exactly what QString::fromUtf8 gives, for the
+// texts it decodes itself and for those it hands on (bad bytes included).
+TEST(Utf8, DecodesAsFromUtf8Does)
+{
+    const std::string cases[] = {
+        "",
+        std::string("a\0b", 3),
+        "plain ASCII text longer than eight bytes",
+        "Иванов-12345",
+        "примечание к записи номер 7 группы 3",
+        "ИС-1",
+        "é",
+        "x\xd0\x96",                 // two-byte sequence at the very end
+        "\xd0",                       // lead byte cut off
+        "abcdefg\xd0",                // ... after an ASCII word
+        "\xd0\x41",                  // lead byte without its continuation
+        "\x96abc",                    // lone continuation byte
+        "\xc0\x80",                  // overlong NUL
+        "\xc1\xbf",                  // overlong ASCII
+        "\xe2\x82\xac 5",           // three bytes: euro sign
+        "\xef\xbb\xbfBOM first",    // a byte-order mark fromUtf8 drops
+        "mid\xef\xbb\xbf BOM",
+        "\xf0\x9f\x98\x80 emoji",  // four bytes
+        "\xed\xa0\x80",             // encoded surrogate
+        "\xff\xfe",
+    };
+    for (const std::string &c : cases) {
+        const QString expected = QString::fromUtf8(c.data(), qsizetype(c.size()));
+        const QString got = xp::utf8ToQString(c.data(), qsizetype(c.size()));
+        EXPECT_EQ(got, expected) << c;
+        EXPECT_EQ(got.size(), expected.size()) << c;
+        EXPECT_EQ(got.isNull(), expected.isNull()) << c;
+    }
+    EXPECT_EQ(xp::utf8ToQString(nullptr, 0).isNull(), QString::fromUtf8(nullptr, 0).isNull());
+}
+
 TEST(TextUtils, IntegersAsTheClassLibraryReadsThem)
 {
     const std::pair<const char *, int> good[] = {{"12", 12},   {" 12", 12}, {"$1F", 31}, {"0x1F", 31}, {"-5", -5},
