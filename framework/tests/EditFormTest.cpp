@@ -523,6 +523,38 @@ TEST_F(EditForms, CloseQuestionMatrix)
     }
 }
 
+TEST_F(EditForms, ClosedFormLetsGoOfTheLockAndModalYesEndsWithOk)
+{
+    const int id = addRow(QStringLiteral("a"));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("b"));
+    {
+        ModalDriver driver;
+        driver.press(QStringLiteral("Нет"));
+        form->close();
+    }
+    ASSERT_FALSE(form->isVisible());
+    // The form lives on, hidden; the record is free for others.
+    auto other = connection(rmKiosk);
+    EXPECT_NO_THROW(other->AddLock(QStringLiteral("ef_people"), QStringLiteral("id"), id));
+    other->RemoveLock(QStringLiteral("ef_people"), QStringLiteral("id"), id);
+    f.reset();
+
+    TxpEditFormRef g = open(id);
+    ModalDriver driver;
+    driver.then([](QWidget *w) {
+        auto *modal = qobject_cast<TEfPeopleForm *>(w);
+        ASSERT_NE(modal, nullptr);
+        modal->Table->FieldByName(u"name")->SetAsString(QStringLiteral("c"));
+        modal->close();
+    });
+    driver.press(QStringLiteral("Да"));
+    EXPECT_EQ(g->ShowModal(), mrOk);
+    EXPECT_TRUE(g->Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("c"));
+}
+
 TEST_F(EditForms, SilentCloseCtrlEnterAndSaveWhileSaving)
 {
     const int id = addRow(QStringLiteral("a"));
