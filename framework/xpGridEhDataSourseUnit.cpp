@@ -595,7 +595,7 @@ qint32 TxpGridEhDataSourse::CurrentID()
 
 int TxpGridEhDataSourse::SelectedCount()
 {
-    if (CurrentID() <= 0)
+    if (CurrentID() <= 0 || !m_grid)
         return 0;
     const int marked = m_grid->markedCount();
     if (marked > 0)
@@ -831,6 +831,8 @@ void TxpGridEhDataSourse::CallDeleteForm()
             if (level == QStringLiteral("Полный")) {
                 if (!CanDelete(id))
                     return;
+                // The cascade deletes the record itself (no second delete
+                // after it), so the owner's per-record check comes first.
                 bool allowRecord = true;
                 if (OnDeleteRecord)
                     OnDeleteRecord(m_owner, id, allowRecord);

@@ -10,6 +10,7 @@
 #include "AdvGlowButton.h"
 #include "xpEditFormUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "TableEvents.h"
 #include "WorkbookIO.h"
@@ -513,6 +514,48 @@ TEST_F(GridDataSource, FullCleanUpLevelDeletesThroughTheCascadeOnce)
         deletes += int(s.count(QStringLiteral("where id=3"), Qt::CaseInsensitive));
     EXPECT_EQ(deletes, 1);
     EXPECT_EQ(shownKeys(), (QList<int>({1, 2, 4, 5})));
+}
+
+TEST_F(GridDataSource, RuleStatementsWithoutSemicolonJoinSoundly)
+{
+    auto rules = std::make_shared<TxpTableRules>();
+    rules->DeleteBefore.append(TKeyedSql::Format(QStringLiteral("DELETE FROM grid_child WHERE parent_id = %0:d")));
+    rules->DeleteAfter.append(TKeyedSql::Format(QStringLiteral("UPDATE grid_parent SET amount = 0 WHERE id = %0:d")));
+    RegisterTableEvents(
+        [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title, const QString &Param)
+            -> std::unique_ptr<TxpTableEvents> {
+            return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
+        },
+        QStringLiteral("grid_parent"), QStringLiteral("name"));
+    source = makeSource();
+    source->Refresh();
+    source->LocateID(2);
+    record();
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Да"));
+    source->CallDeleteForm();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(execSent(), QStringList({QStringLiteral("start transaction; DELETE FROM grid_child WHERE parent_id = 2;\r\n"
+                                                      "DELETE FROM grid_parent WHERE id = 2;\r\n"
+                                                      "UPDATE grid_parent SET amount = 0 WHERE id = 2;\r\ncommit;")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from grid_parent where id = 2")), QStringLiteral("0"));
+    TableEventCollection().Clear();
+}
+
+TEST_F(GridDataSource, RefreshRunsBehindTheBusyWindow)
+{
+    TxpFindIndicatorForm::SetTimerIntervals(10, 1000);
+    source->ShowIndicator = true;
+    xp::testing::ModalDriver driver;
+    driver.leaveOpen();
+    source->Refresh();
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Загрузка..."));
+    EXPECT_TRUE(driver.seen()[0].text.contains(QStringLiteral("Идет загрузка данных")));
+    EXPECT_TRUE(source->Loaded());
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
 }
 
 TEST_F(GridDataSource, CascadeListsTheDependentsAndRunsOnce)
