@@ -70,9 +70,9 @@ void TComboBoxFormLink::MouseReleasedAt(const QPoint &GlobalPos)
         if (!anchor || !drop || !button || !drop->isVisible())
             continue;
         const QPoint topLeft = drop->mapToGlobal(QPoint(0, 0));
-        const QRect r(topLeft, drop->size());
-        if (GlobalPos.x() < r.left() || GlobalPos.y() < r.top() - button->height() || GlobalPos.x() > r.right()
-            || GlobalPos.y() > r.bottom()) {
+        const int left = topLeft.x(), top = topLeft.y();
+        if (GlobalPos.x() < left || GlobalPos.y() < top - button->height() || GlobalPos.x() > left + drop->width()
+            || GlobalPos.y() > top + drop->height()) {
             drop->hide();
             setArrow(button, QStringLiteral("arrow_down"));
         }

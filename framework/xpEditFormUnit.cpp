@@ -1025,11 +1025,12 @@ void TxpEditForm::SaveButtonClick()
         }
         endUpdate();
         SaveButton->setEnabled(true);
-        // Inside the close question the close that asked goes on by itself.
-        if (LastSaveOK && !m_inCloseQuery) {
+        // Inside the close question the close that asked goes on by itself;
+        // a modal form still ends with OK.
+        if (LastSaveOK) {
             if (ShownModal)
                 SetModalResult(mrOk);
-            else
+            else if (!m_inCloseQuery)
                 close();
         }
     } catch (const std::exception &e) {
@@ -1128,6 +1129,10 @@ void TxpEditForm::DoClose()
     BeginUpdate();
     Closing = true;
     xpApp().GetLockList()->RemoveLock(LockID);
+    // Edits the user declined go, and with them the record lock at the
+    // service: a closed form may live on until its owner frees it.
+    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->Cancel();
 }
 
 void TxpEditForm::keyPressEvent(QKeyEvent *e)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdvGlowButton.h"
 #include "xpFormUnit.h"
 
 #include <QList>

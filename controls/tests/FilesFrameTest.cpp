@@ -8,6 +8,7 @@
 #include "xpFormUnit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -323,6 +324,7 @@ TEST_F(FilesFrame, ClearForgetsFoldersAndAddFolderTakesNewOptions)
 
 TEST_F(FilesFrame, CompactAndWideLayoutsPlaceTheButtons)
 {
+    m_frame->resize(700, 520);
     m_frame->show();
     QCoreApplication::processEvents();
     m_frame->SetCompactLayout(true);

@@ -6,7 +6,12 @@
 #include "TableEvents.h"
 #include "TestLog.h"
 #include "VarUtils.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "StringList.h"
 #include "filesframe2editunit.h"
+#include "newComboBox.h"
+#include "testFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -306,8 +311,10 @@ TEST_F(EditForms, AdministratorLevelLiftsReadOnlySection)
         EXPECT_EQ(form->Table->State(), c.readOnly ? dsBrowse : dsEdit);
         EXPECT_EQ(m_access.Asked, QStringList({QStringLiteral("Справочники|Люди"),
                                               QStringLiteral("Справочники|Люди. Администратор")}));
-        EXPECT_TRUE(sqlOf(QueryCode).contains(
-            QStringLiteral("SELECT name FROM xp_access_rasdel WHERE parent=2 and TableName = 'ef_people'")));
+        const QStringList sent = sqlOf(QueryCode);
+        EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const QString &q) {
+            return q.trimmed() == QStringLiteral("SELECT name FROM xp_access_rasdel WHERE parent=2 and TableName = 'ef_people'");
+        })) << qPrintable(sent.join(u'\n'));
         form->CloseWithoutQuestion = true;
         form->close();
     }
@@ -322,9 +329,9 @@ TEST_F(EditForms, RecordHeldByAnotherDesktopOpensReadOnlyNamingTheHolder)
         holder->Open();
         holder->AddLock(QStringLiteral("ef_people"), QStringLiteral("id"), id);
 
+        TxpEditFormRef f = open(id);
         ModalDriver driver;
         driver.press(QStringLiteral("Ок"));
-        TxpEditFormRef f = open(id);
         TEfPeopleForm *form = show(f);
         ASSERT_EQ(driver.seen().size(), 1);
         const QString text = driver.seen().first().text;
@@ -516,6 +523,38 @@ TEST_F(EditForms, CloseQuestionMatrix)
     }
 }
 
+TEST_F(EditForms, ClosedFormLetsGoOfTheLockAndModalYesEndsWithOk)
+{
+    const int id = addRow(QStringLiteral("a"));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->Table->FieldByName(u"name")->SetAsString(QStringLiteral("b"));
+    {
+        ModalDriver driver;
+        driver.press(QStringLiteral("Нет"));
+        form->close();
+    }
+    ASSERT_FALSE(form->isVisible());
+    // The form lives on, hidden; the record is free for others.
+    auto other = connection(rmKiosk);
+    EXPECT_NO_THROW(other->AddLock(QStringLiteral("ef_people"), QStringLiteral("id"), id));
+    other->RemoveLock(QStringLiteral("ef_people"), QStringLiteral("id"), id);
+    f.reset();
+
+    TxpEditFormRef g = open(id);
+    ModalDriver driver;
+    driver.then([](QWidget *w) {
+        auto *modal = qobject_cast<TEfPeopleForm *>(w);
+        ASSERT_NE(modal, nullptr);
+        modal->Table->FieldByName(u"name")->SetAsString(QStringLiteral("c"));
+        modal->close();
+    });
+    driver.press(QStringLiteral("Да"));
+    EXPECT_EQ(g->ShowModal(), mrOk);
+    EXPECT_TRUE(g->Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("c"));
+}
+
 TEST_F(EditForms, SilentCloseCtrlEnterAndSaveWhileSaving)
 {
     const int id = addRow(QStringLiteral("a"));
@@ -575,7 +614,7 @@ TEST_F(EditForms, FileIndexTakesDigitsUpToTheLimit)
     };
     for (const Case &c : cases) {
         form.eIndex->setText(QString::fromUtf8(c.text));
-        EXPECT_EQ(form.eIndexKeyPress(c.key), c.passes) << c.text << " + " << c.key.unicode();
+        EXPECT_EQ(form.eIndexKeyPress(c.key), c.passes) << c.text << " + " << int(c.key.unicode());
     }
     // Typed through the edit.
     form.eIndex->clear();
@@ -618,6 +657,136 @@ TEST_F(EditForms, FileIndexOutOfRangeIsRefusedOnSaving)
     form.SaveButton->click();
     EXPECT_TRUE(form.Accepted);
     EXPECT_FALSE(form.isVisible());
+}
+
+// --- the multi-select picker
+
+class Picker : public EditForms
+{
+protected:
+    void SetUp() override
+    {
+        EditForms::SetUp();
+        sql(QStringLiteral(
+            "DROP TABLE IF EXISTS ef_staff; "
+            "CREATE TABLE ef_staff (id integer, fio character varying(50), dep character varying(50), "
+            "path character varying(100)); "
+            "INSERT INTO ef_staff VALUES (1, 'Антонов', 'Кафедра 1', 'Институт / Кафедра 1'), "
+            "(2, 'Борисов', 'Кафедра 2', 'Институт / Кафедра 2'), (3, 'Власов', 'Кафедра 1', 'Институт / Кафедра 1')"));
+    }
+
+    static QString pickerSql()
+    {
+        return QStringLiteral("SELECT id, fio AS \"ФИО\", dep AS \"Подразделение\", path AS \"_division_struct\" "
+                              "FROM ef_staff ORDER BY id");
+    }
+};
+
+TEST_F(Picker, MarkedRowsHiddenByAFilterAreStillReturnedInMarkingOrder)
+{
+    TForm2 form(nullptr, pickerSql());
+    form.KeyField = QStringLiteral("id");
+    form.show();
+    TDBGridEh *grid = form.DBGridEh1;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form2"));
+    EXPECT_FALSE(grid->ColumnByField(QStringLiteral("id"))->Visible());
+    EXPECT_FALSE(grid->ColumnByField(QStringLiteral("_division_struct"))->Visible());
+    TColumnEh *fio = grid->ColumnByField(QStringLiteral("ФИО"));
+    ASSERT_NE(fio, nullptr);
+    EXPECT_TRUE(fio->Visible());
+    EXPECT_EQ(fio->MinWidth(), 40);
+    EXPECT_TRUE(fio->TitleSortButton);
+    EXPECT_EQ(grid->RecordCountColumn(), fio);
+
+    grid->setMarked(2, true);
+    grid->setMarked(0, true);
+    fio->SetFilter(xp::ColumnFilter::parse(QStringLiteral("Антон")));
+    grid->ApplyFilter();
+    ASSERT_EQ(grid->dataRowCount(), 1);
+    form.SelectButton->click();
+    EXPECT_TRUE(form.Accepted);
+    EXPECT_EQ(form.SelectedKeys->DelimitedText(), QStringLiteral("3,1"));
+    EXPECT_EQ(grid->dataRowCount(), 3);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(Picker, NothingMarkedSaysSoAndStays)
+{
+    TForm2 form(nullptr, pickerSql());
+    form.KeyField = QStringLiteral("id");
+    form.show();
+    ModalDriver driver;
+    driver.press(QStringLiteral("Ок"));
+    form.SelectButton->click();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen().first().text, QStringLiteral("Ничего не выбрано"));
+    EXPECT_FALSE(form.Accepted);
+    EXPECT_TRUE(form.isVisible());
+    form.CloseButton->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Accepted);
+}
+
+TEST_F(Picker, DivisionHintAndSearch)
+{
+    TForm2 form(nullptr, pickerSql());
+    form.KeyField = QStringLiteral("id");
+    form.show();
+    TDBGridEh *grid = form.DBGridEh1;
+    TColumnEh *dep = grid->ColumnByField(QStringLiteral("Подразделение"));
+    EXPECT_EQ(form.DBGridEh1DataHintShow(1, dep), QStringLiteral("Институт / Кафедра 2"));
+    EXPECT_EQ(form.DBGridEh1DataHintShow(1, grid->ColumnByField(QStringLiteral("ФИО"))), QString());
+
+    // "ов" is inside every name but starts none.
+    EXPECT_TRUE(form.SearchText(QStringLiteral("ласов")));
+    EXPECT_EQ(grid->currentRecord(), 2);
+    form.cxCheckBox1->setChecked(true);
+    EXPECT_FALSE(form.SearchText(QStringLiteral("ласов")));
+    EXPECT_TRUE(form.SearchText(QStringLiteral("бор")));
+    EXPECT_EQ(grid->currentRecord(), 1);
+}
+
+// --- the drop-down link
+
+TEST(ComboBoxFormLink, ClickOutsideHidesTheDropDownAndTheStripAboveCounts)
+{
+    QWidget host;
+    host.setGeometry(600, 500, 200, 100);
+    auto *anchor = new QLineEdit(&host);
+    auto *button = new TAdvGlowButton(&host);
+    button->resize(24, 20);
+    host.show();
+    QWidget drop(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    drop.setGeometry(100, 100, 200, 150);
+
+    TComboBoxFormLink link;
+    link.Add(anchor, &drop, button);
+    struct Case
+    {
+        QPoint at;
+        bool stays;
+    };
+    const Case cases[] = {
+        {{150, 150}, true}, {{100, 100}, true}, {{300, 250}, true}, {{150, 85}, true},  {{150, 80}, true},
+        {{150, 79}, false}, {{99, 150}, false}, {{301, 150}, false}, {{150, 251}, false},
+    };
+    for (const Case &c : cases) {
+        drop.show();
+        button->setProperty("arrowImage", QStringLiteral("arrow_up"));
+        link.MouseReleasedAt(c.at);
+        EXPECT_EQ(drop.isVisible(), c.stays) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(button->property("arrowImage").toString(),
+                  c.stays ? QStringLiteral("arrow_up") : QStringLiteral("arrow_down"));
+    }
+    EXPECT_FALSE(button->Picture().isNull());
+
+    // A real click elsewhere in the application.
+    drop.show();
+    QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(drop.isVisible());
+
+    delete anchor;
+    EXPECT_EQ(link.Count(), 0);
 }
 
 } // namespace
