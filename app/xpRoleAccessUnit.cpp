@@ -16,9 +16,20 @@ TxpAccessService *&service()
     return current;
 }
 
-const QString None = QStringLiteral("Нет");
-const QString Read = QStringLiteral("Чтение");
-const QString Full = QStringLiteral("Полный");
+QString noneLevel()
+{
+    return QStringLiteral("Нет");
+}
+
+QString readLevel()
+{
+    return QStringLiteral("Чтение");
+}
+
+QString fullLevel()
+{
+    return QStringLiteral("Полный");
+}
 
 bool isSentinel(const QString &Section, const QString &Object)
 {
@@ -34,7 +45,7 @@ bool connected(bool needDatabase)
 }
 
 // Sections and objects, reports; the user's id twice.
-const QString RightsQuery = QString::fromUtf16(
+constexpr char16_t RightsQuery[] =
     u"SELECT    parent.Name RasdelName,    xp_access_rasdel.Name ObjectName,    CASE Max(FIND_IN_SET(xp_access.value, "
     u"'Нет,Чтение,Полный'))     WHEN 2 THEN 'Чтение'     WHEN 3 THEN 'Полный'     ELSE 'Нет'   "
     u"END \"value\" FROM xp_access INNER JOIN xp_access_rasdel ON xp_access_rasdel.xp_Key = xp_access.Rasdel "
@@ -46,10 +57,10 @@ const QString RightsQuery = QString::fromUtf16(
     u"INNER JOIN xp_report ON xp_report.xp_rpt_id = xp_access.Report_id INNER JOIN xp_access_rasdel "
     u"parent ON xp_access.Rasdel = parent.xp_Key   AND parent.parent = 0 AND parent.xp_Key =  "
     u"21 INNER JOIN permission2mid ON xp_access.Role = permission2mid.pmid AND permission2mid.mid "
-    u"= %d GROUP BY RasdelName, ObjectName");
+    u"= %d GROUP BY RasdelName, ObjectName";
 
 // Organisations, appended in organisation-rights mode.
-const QString OrganisationRights = QString::fromUtf16(
+constexpr char16_t OrganisationRights[] =
     u"UNION SELECT   parent.Name RasdelName,   xp_organizations.OrgName ObjectName,   CASE Max(FIND_IN_SET(xp_access.value, "
     u"'Нет,Чтение,Полный'))     WHEN 2 THEN 'Чтение'     WHEN 3 THEN 'Полный'     ELSE 'Нет'   "
     u"END \"value\" FROM xp_access INNER JOIN xp_organizations ON xp_organizations.idOrganization "
@@ -57,7 +68,7 @@ const QString OrganisationRights = QString::fromUtf16(
     u"AND parent.parent = 0 AND parent.xp_Key =  207"
     u" "
     u"INNER JOIN permission2mid ON xp_access.Role = permission2mid.pmid AND permission2mid.mid "
-    u"= %d GROUP BY RasdelName, ObjectName");
+    u"= %d GROUP BY RasdelName, ObjectName";
 
 std::optional<QStringList> &developerHosts()
 {
@@ -88,10 +99,10 @@ TxpRoleAccess &RoleAccess()
 QString BuildRightsQuery()
 {
     const qint32 mid = xpApp().GetUserInfo()->Mid;
-    QString sql = xp::format(RightsQuery, {mid, mid});
+    QString sql = xp::format(QString::fromUtf16(RightsQuery), {mid, mid});
     // One blank keeps the appended part a separate word.
     if (xpApp().ConsMode)
-        sql += u' ' + xp::format(OrganisationRights, {mid});
+        sql += u' ' + xp::format(QString::fromUtf16(OrganisationRights), {mid});
     return sql;
 }
 
@@ -108,20 +119,20 @@ void TxpRoleAccess::PrepareAccessQuery()
 QString TxpRoleAccess::GetAccess(const QString &Section, const QString &Object)
 {
     if (Section.isEmpty() && Object.isEmpty())
-        return Full;
+        return fullLevel();
     if (isSentinel(Section, Object))
-        return Read;
+        return readLevel();
     try {
         if (!connected(true))
-            return None;
+            return noneLevel();
         if (m_accessFormat.isEmpty())
             PrepareAccessQuery();
         QString level;
         xpDataModule()->GetStringFromSQL(level,
                                          xp::format(m_accessFormat, {SqlStringLiteral(Section), SqlStringLiteral(Object)}));
-        return level.isEmpty() ? None : level;
+        return level.isEmpty() ? noneLevel() : level;
     } catch (...) {
-        return None;
+        return noneLevel();
     }
 }
 
@@ -147,10 +158,10 @@ void TxpRoleAccess::LoadLocalRasdels()
 QString TxpRoleAccess::AccessObjecLocal(const QString &Section, const QString &Object)
 {
     if (isSentinel(Section, Object))
-        return Read;
+        return readLevel();
     try {
         if (!connected(false))
-            return None;
+            return noneLevel();
         if (!m_cache)
             LoadLocalRasdels();
         try {
@@ -163,7 +174,7 @@ QString TxpRoleAccess::AccessObjecLocal(const QString &Section, const QString &O
         }
     } catch (...) {
     }
-    return None;
+    return noneLevel();
 }
 
 void TxpRoleAccess::ClearLocalRasdels()
@@ -182,14 +193,14 @@ void PrepareAccessQuery()
 QString GetAccess(const QString &Group, const QString &Section)
 {
     if (Group.isEmpty() && Section.isEmpty())
-        return Full;
+        return fullLevel();
     if (!service())
-        return None;
+        return noneLevel();
     try {
         return service()->GetAccess(Group, Section);
     } catch (...) {
         // The rights lookup answers "Нет" on every failure.
-        return None;
+        return noneLevel();
     }
 }
 
@@ -202,11 +213,11 @@ void LoadLocalRasdels()
 QString AccessObjecLocal(const QString &Section, const QString &Object)
 {
     if (!service())
-        return None;
+        return noneLevel();
     try {
         return service()->AccessObjecLocal(Section, Object);
     } catch (...) {
-        return None;
+        return noneLevel();
     }
 }
 

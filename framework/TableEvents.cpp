@@ -70,7 +70,7 @@ qsizetype characterCount(const QString &text)
     return text.toUcs4().size();
 }
 
-const QString CopySuffix = QStringLiteral("_копия");
+constexpr QStringView CopySuffix(u"_копия", 6);
 
 } // namespace
 
@@ -209,14 +209,14 @@ bool TxpTableEvents::MakeCopyName(const QString &TableName, const QString &Field
     {
         const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             xp::format(QStringLiteral("SELECT %0:s FROM %1:s WHERE %0:s LIKE (%2:s) ESCAPE %3:s"),
-                       {FieldName, TableName, SqlStringLiteral(likeEscaped(base + CopySuffix) + u'%'),
+                       {FieldName, TableName, SqlStringLiteral(likeEscaped(base + CopySuffix.toString()) + u'%'),
                         SqlStringLiteral(QStringLiteral("\\"))}));
         for (q->First(); !q->Eof(); q->Next())
             taken.insert(q->Fields()[0]->AsString());
     }
-    Text = base + CopySuffix;
+    Text = base + CopySuffix.toString();
     for (int i = 1; taken.contains(Text); ++i)
-        Text = base + CopySuffix + QString::number(i);
+        Text = base + CopySuffix.toString() + QString::number(i);
     if (maxLength > 0 && characterCount(Text) > maxLength) {
         Text = xp::format(QStringLiteral("Невозможно создать запись %s из-за превышения длины."), {Text});
         return false;

@@ -25,8 +25,15 @@ TxpDataModule &dataModule()
     return *dm;
 }
 
-const QString Subsystem = QStringLiteral("ЭФЦ ВУЗ");
-const QString WrongPassword = QStringLiteral("Неверное имя пользователя или пароль");
+QString Subsystem()
+{
+    return QStringLiteral("ЭФЦ ВУЗ");
+}
+
+QString WrongPassword()
+{
+    return QStringLiteral("Неверное имя пользователя или пароль");
+}
 
 // The workstation's address as the service reported it: the host part of
 // its endpoint.
@@ -44,8 +51,8 @@ void writeFailedLogin(TxpDataModule &dm, const QString &login, qint32 mid)
         QStringLiteral("INSERT INTO security_log (issue_time, fromip, mid, username, computername, subsystem, version, "
                        "issue_type, messagetype, message, frommac) VALUES (NOW(), %s, %d, %s, %s, %s, %s, 1, %s, %s, %s);"),
         {SqlStringLiteral(workstationAddress(dm)), mid, SqlStringLiteral(login),
-         SqlStringLiteral(app.WindowsUser + u'@' + app.ComputerName), SqlStringLiteral(Subsystem),
-         SqlStringLiteral(app.AppVersion), SqlStringLiteral(WrongPassword), SqlStringLiteral(WrongPassword),
+         SqlStringLiteral(app.WindowsUser + u'@' + app.ComputerName), SqlStringLiteral(Subsystem()),
+         SqlStringLiteral(app.AppVersion), SqlStringLiteral(WrongPassword()), SqlStringLiteral(WrongPassword()),
          SqlStringLiteral(xp::workstationMacAddress())}));
 }
 
@@ -56,7 +63,7 @@ void writeBlocked(TxpDataModule &dm, const QString &login, qint32 mid)
         QStringLiteral("INSERT INTO security_log (issue_time, fromip, mid, username, computername, subsystem, version, "
                        "issue_type, messagetype, message) VALUES (NOW(), %s, %d, %s, %s, %s, %s, 6, %s, %s);"),
         {SqlStringLiteral(workstationAddress(dm)), mid, SqlStringLiteral(login),
-         SqlStringLiteral(app.WindowsUser + u'@' + app.ComputerName), SqlStringLiteral(Subsystem),
+         SqlStringLiteral(app.WindowsUser + u'@' + app.ComputerName), SqlStringLiteral(Subsystem()),
          SqlStringLiteral(app.AppVersion), SqlStringLiteral(QStringLiteral("Подбор пароля")),
          SqlStringLiteral(QStringLiteral("Пользователь заблокирован (подбор пароля)"))}));
 }
