@@ -22,7 +22,7 @@ const QString Full = QStringLiteral("Полный");
 
 bool isSentinel(const QString &Section, const QString &Object)
 {
-    return Object == QStringView(ReadOnlySentinelObject) && Section == QLatin1String("Справочники");
+    return Object == ReadOnlySentinelObject && Section == QStringLiteral("Справочники");
 }
 
 bool connected(bool needDatabase)
@@ -107,6 +107,8 @@ void TxpRoleAccess::PrepareAccessQuery()
 
 QString TxpRoleAccess::GetAccess(const QString &Section, const QString &Object)
 {
+    if (Section.isEmpty() && Object.isEmpty())
+        return Full;
     if (isSentinel(Section, Object))
         return Read;
     try {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
@@ -66,7 +67,7 @@ private:
 TxpRoleAccess &RoleAccess();
 
 // The object name read-only list forms ask for in "Справочники".
-inline constexpr char16_t ReadOnlySentinelObject[] = u"KiwoPalTems";
+inline constexpr QStringView ReadOnlySentinelObject(u"KiwoPalTems", 11);
 
 // The rights query of the current user: one row (rasdelname, objectname,
 // value) per section object, report and, in organisation-rights mode,

@@ -441,6 +441,16 @@ bool TxpTableEvents::CheckUsage(int Id, const QString &Query, const QString &Mes
     return false;
 }
 
+bool TxpTableEvents::CheckListed(int Id, const QString &Query, const QString &Message)
+{
+    RecordTitle = GetRecordTitle(Id);
+    const QString uses = stringFromSQL(Query);
+    if (uses.isEmpty())
+        return true;
+    ShowWarning(xp::format(Message, {RecordTitle}) + uses);
+    return false;
+}
+
 bool TxpTableEvents::CanCopyUniqueName(int Id, const QString &Table, const QString &Column, const QString &Key)
 {
     if (!TxpTableEvents::CanCopy(Id))
@@ -453,6 +463,8 @@ bool TxpTableEvents::CanCopyUniqueName(int Id, const QString &Table, const QStri
 
 void TxpTableEvents::AfterCopyUniqueName(int NewId, const QString &Update)
 {
+    if (CopyName.isEmpty())
+        return;
     dataModule().ExecuteSQL(xp::format(Update, {SqlStringLiteral(CopyName), NewId}));
 }
 
@@ -486,6 +498,9 @@ bool TxpRuleTableEvents::CanDelete(int Id)
 {
     for (const TUsageCheck &check : m_rules->UsageChecks)
         if (!CheckUsage(Id, check.Query.For(Id), check.Message))
+            return false;
+    for (const TUsageCheck &check : m_rules->ListChecks)
+        if (!CheckListed(Id, check.Query.For(Id), check.Message))
             return false;
     if (!m_rules->CheckFunction.isEmpty())
         return CheckByServerFunction(m_rules->CheckFunction, Id);

@@ -136,10 +136,14 @@ public:
     // RecordTitle := GetRecordTitle(Id); the query's value 0 (or false)
     // passes, anything else shows Format(Message, [RecordTitle]) and refuses.
     bool CheckUsage(int Id, const QString &Query, const QString &Message);
+    // The same for a query that lists the uses as text (empty passes); the
+    // list follows the message.
+    bool CheckListed(int Id, const QString &Query, const QString &Message);
     // The base question, then MakeCopyName into CopyName (shown as
     // information when it does not fit).
     bool CanCopyUniqueName(int Id, const QString &Table, const QString &Column, const QString &Key);
-    // Format(Update, [SqlStringLiteral(CopyName), NewId]) through ExecuteSQL.
+    // Format(Update, [SqlStringLiteral(CopyName), NewId]) through ExecuteSQL;
+    // nothing without a copy name (an exact copy asks no CanCopy).
     void AfterCopyUniqueName(int NewId, const QString &Update);
 };
 
@@ -181,6 +185,8 @@ struct TxpTableRules
     QString KeyField;
     // CanDelete: in order, the first use found refuses.
     QList<TUsageCheck> UsageChecks;
+    // Then: queries that list the uses as text (CheckListed).
+    QList<TUsageCheck> ListChecks;
     // CanDelete through a server function (after the usage checks).
     QString CheckFunction;
     // Delete statements: a Prefix is followed by ";\r\n".

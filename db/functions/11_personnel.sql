@@ -18,3 +18,19 @@ BEGIN
   RAISE EXCEPTION 'xp_format_fio: form % is not supported', form;
 END
 $$;
+
+-- A person's name by mid in the forms of xp_format_fio; empty for an
+-- unknown mid.
+CREATE OR REPLACE FUNCTION xp_f_get_mid_fio(p_mid integer, form integer)
+RETURNS text LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  r record;
+BEGIN
+  SELECT lastname, firstname, patronymic INTO r FROM people WHERE mid = p_mid;
+  IF NOT FOUND THEN
+    RETURN '';
+  END IF;
+  RETURN xp_format_fio(r.lastname, r.firstname, r.patronymic, form);
+END
+$$;

@@ -7,7 +7,8 @@ CREATE TABLE qdm_datasets (
   dataset_id serial PRIMARY KEY,
   dsname character varying(100) NOT NULL,
   dstype character varying(10) DEFAULT 't',
-  dstranslate character varying(255)
+  dstranslate character varying(255),
+  dsdescript text
 );
 CREATE INDEX qdm_datasets_dsname_idx ON qdm_datasets (lower(dsname));
 

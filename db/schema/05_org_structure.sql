@@ -28,7 +28,8 @@ CREATE TABLE cathedras (
 
 CREATE TABLE struct_divisions_levels (
   sdlid serial PRIMARY KEY,
-  levelname character varying(100)
+  levelname character varying(100),
+  shortname character varying(50)
 );
 
 CREATE TABLE struct_divisions (
@@ -58,4 +59,179 @@ CREATE TABLE terms (
   term_begin character varying(10),
   term_end character varying(10),
   main integer
+);
+
+-- Positions of the staff list.
+CREATE TABLE positions (
+  pid serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(100)
+);
+
+-- Small reference books of the institution.
+CREATE TABLE processes (
+  pid serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(50)
+);
+
+CREATE TABLE education_profiles (
+  pid serial PRIMARY KEY,
+  num character varying(20),
+  name character varying(255)
+);
+
+CREATE TABLE CancelLessonReasons (
+  clrid serial PRIMARY KEY,
+  num integer,
+  name character varying(255)
+);
+
+-- A holiday; transfer_date is the working day it is moved to, if any.
+CREATE TABLE holidays (
+  hid serial PRIMARY KEY,
+  name character varying(255),
+  hdate date,
+  note character varying(255),
+  transfer_date date
+);
+
+CREATE TABLE AcademicDegree (
+  agid serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(50)
+);
+
+CREATE TABLE AcademicTitle (
+  atid serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(50)
+);
+
+CREATE TABLE military_rank (
+  id_mil_rank serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(100),
+  signname character varying(100),
+  okin character varying(20),
+  sorting integer
+);
+
+CREATE TABLE StudyYears (
+  syid serial PRIMARY KEY,
+  num integer,
+  name character varying(100)
+);
+
+CREATE TABLE vus (
+  id serial PRIMARY KEY,
+  code character varying(7),
+  name character varying(255)
+);
+
+CREATE TABLE docs_kinds (
+  did serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE control_forms (
+  id serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE duties_officials (
+  id_duty serial PRIMARY KEY,
+  num integer,
+  title character varying(255),
+  duties text
+);
+
+CREATE TABLE discipline_type (
+  discipline_type serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE c_edcycle (
+  c_edcycle serial PRIMARY KEY,
+  num character varying(20),
+  name character varying(255)
+);
+
+CREATE TABLE qdm_FinalCert (
+  id serial PRIMARY KEY,
+  index character varying(20),
+  name character varying(255),
+  cycle character varying(100)
+);
+
+CREATE TABLE qdm_NIR (
+  id serial PRIMARY KEY,
+  index character varying(20),
+  name character varying(255),
+  cycle character varying(100)
+);
+
+-- Kinds of lessons with their picture; system_typeid the built-in kind.
+CREATE TABLE eventtools_system_type (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  sort integer
+);
+
+CREATE TABLE eventtools (
+  typeid serial PRIMARY KEY,
+  alias character varying(50),
+  typename character varying(255),
+  bmp bytea,
+  system_typeid integer
+);
+
+-- Grade values; isgrade 1 marks a grade, absent_sign 1 an absence.
+CREATE TABLE schedule_grades_values (
+  valid serial PRIMARY KEY,
+  value character varying(20),
+  text character varying(255),
+  isgrade integer DEFAULT 1,
+  positive_grade boolean DEFAULT false,
+  absent_sign integer DEFAULT 0
+);
+
+-- Training facilities: groups and types of equipment, room types, object
+-- types and bases.
+CREATE TABLE equip_group (
+  idequipgroup serial PRIMARY KEY,
+  num character varying(20),
+  name character varying(255),
+  norm numeric,
+  parent integer
+);
+
+CREATE TABLE equip_type (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  required integer DEFAULT 0,
+  norm numeric,
+  idequipgroup integer
+);
+
+CREATE TABLE RoomTypes (
+  rtid serial PRIMARY KEY,
+  name character varying(255),
+  required integer DEFAULT 0,
+  norm numeric,
+  purpose character varying(255)
+);
+
+CREATE TABLE training_facilites_object_types (
+  tfotid serial PRIMARY KEY,
+  name character varying(255),
+  required integer DEFAULT 0,
+  norm_count integer
+);
+
+CREATE TABLE training_facilites_object_bases (
+  tfobid serial PRIMARY KEY,
+  username character varying(255),
+  district character varying(255),
+  name character varying(255)
 );

@@ -26,3 +26,26 @@ CREATE TABLE term_weeks (
   num integer
 );
 CREATE INDEX term_weeks_trmid_idx ON term_weeks (trmid);
+
+-- Timetable variants.
+CREATE TABLE qdm_schedule_variants (
+  sh_var_id serial PRIMARY KEY,
+  name character varying(255)
+);
+
+-- The year/term calendar of the teaching process and its groups.
+CREATE TABLE schedule_calendar (
+  id_si serial PRIMARY KEY,
+  name character varying(255),
+  trmid integer,
+  school_year integer,
+  status_date date,
+  status character varying(50),
+  sh_var_id integer
+);
+
+CREATE TABLE calendar_groups (
+  id serial PRIMARY KEY,
+  fullname character varying(255),
+  school_year integer
+);

@@ -74,3 +74,23 @@ CREATE TABLE teachers (
   cid integer
 );
 CREATE INDEX teachers_mid_idx ON teachers (mid);
+
+-- The staff list: a position at a cathedra (cid) or division, held by mid
+-- (NULL while vacant); is_main marks the person's main position.
+CREATE TABLE staff (
+  id serial PRIMARY KEY,
+  positionid integer,
+  cid integer,
+  sdid integer,
+  mid integer,
+  is_main boolean DEFAULT true
+);
+CREATE INDEX staff_mid_idx ON staff (mid);
+
+-- Members of a cathedra's personnel.
+CREATE TABLE cathedra_personnel (
+  id serial PRIMARY KEY,
+  cid integer NOT NULL,
+  mid integer NOT NULL
+);
+CREATE INDEX cathedra_personnel_mid_idx ON cathedra_personnel (mid);

@@ -8,3 +8,59 @@ CREATE TABLE students (
   offline_course_path character varying(255) DEFAULT ''
 );
 CREATE INDEX students_mid_idx ON students (mid);
+
+-- Study groups (cid -1: the groups of the register; owner_gid 0 a group,
+-- otherwise the subgroup of that group), their members and transfers.
+CREATE TABLE groupname (
+  gid serial PRIMARY KEY,
+  cid integer DEFAULT -1,
+  name character varying(255),
+  year integer,
+  owner_gid integer DEFAULT 0
+);
+
+CREATE TABLE groupuser (
+  id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  gid integer NOT NULL,
+  cid integer DEFAULT -1
+);
+CREATE INDEX groupuser_mid_idx ON groupuser (mid);
+
+-- Statuses of a transfer; "Type" names what it does ('Зачисление',
+-- 'Отчисление', 'Выпуск', 'Архивная запись' ...).
+CREATE TABLE xp_status (
+  xp_key serial PRIMARY KEY,
+  name character varying(255),
+  "Type" character varying(100)
+);
+
+CREATE TABLE groupuser_transfer (
+  id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  cid integer DEFAULT -1,
+  gid integer,
+  xp_status integer,
+  xp_date date
+);
+CREATE INDEX groupuser_transfer_mid_idx ON groupuser_transfer (mid);
+
+-- Physical training: kinds of exercises, test sheets and their members.
+CREATE TABLE sport_tests (
+  id serial PRIMARY KEY,
+  num integer,
+  description character varying(255)
+);
+
+CREATE TABLE sport_groups (
+  id serial PRIMARY KEY,
+  num character varying(20),
+  test_date date,
+  inspector_mid integer
+);
+
+CREATE TABLE sport_group_members (
+  id serial PRIMARY KEY,
+  sport_group integer NOT NULL,
+  mid integer NOT NULL
+);

@@ -9,3 +9,71 @@ CREATE TABLE xp_messages (
   recievertag character varying(255),
   messagetext text
 );
+
+-- Posts: announcements (cid 0), news (-30), military tasks (-50), the
+-- honour board (-100) and the institution's texts (-10 history, -20
+-- article). announcment_type 0 is addressed to recipients, others are
+-- public within public_date_from .. public_date_to.
+CREATE TABLE posts3 (
+  postid serial PRIMARY KEY,
+  cid integer DEFAULT 0,
+  posted timestamp without time zone DEFAULT now(),
+  mid integer,
+  name character varying(255),
+  message text,
+  status integer DEFAULT 0,
+  announcment_type integer DEFAULT 0,
+  sended integer DEFAULT 0,
+  public_date_from date,
+  public_date_to date
+);
+
+-- The recipients of an announcement and whether it reached and was read.
+CREATE TABLE announcement_recipients (
+  arid serial PRIMARY KEY,
+  announcement integer NOT NULL,
+  mid integer NOT NULL,
+  sended integer DEFAULT 0,
+  readed integer DEFAULT 0
+);
+CREATE INDEX announcement_recipients_announcement_idx ON announcement_recipients (announcement, mid);
+
+-- Chats of the messenger: the last message each side has seen and whether
+-- a side has hidden the chat. "from" and "to" are quoted: keywords.
+CREATE TABLE messages_chats (
+  id serial PRIMARY KEY,
+  "from" integer NOT NULL,
+  "to" integer NOT NULL,
+  from_last_viewed integer DEFAULT 0,
+  to_last_viewed integer DEFAULT 0,
+  from_hide integer DEFAULT 0,
+  to_hide integer DEFAULT 0,
+  updated timestamp without time zone DEFAULT now()
+);
+
+CREATE TABLE messages_messages (
+  id serial PRIMARY KEY,
+  chat integer NOT NULL,
+  mid integer,
+  message text,
+  sent timestamp without time zone DEFAULT now()
+);
+CREATE INDEX messages_messages_chat_idx ON messages_messages (chat, id);
+
+-- Forms and levels of events, resources of the home page.
+CREATE TABLE acttype (
+  acid serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE xp_news_levels (
+  news_level_id serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE ios_links (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  url character varying(1024),
+  logo bytea
+);

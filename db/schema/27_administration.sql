@@ -131,3 +131,12 @@ CREATE TABLE options (
   name character varying(255) PRIMARY KEY,
   value bytea
 );
+
+-- Cameras of the rooms.
+CREATE TABLE xp_video_config (
+  camid serial PRIMARY KEY,
+  room character varying(100),
+  stream_url character varying(1024),
+  description character varying(255),
+  active integer DEFAULT 1
+);

@@ -1,0 +1,77 @@
+-- Methodical work and teaching load.
+
+CREATE TABLE method_assoc_levels (
+  malid serial PRIMARY KEY,
+  levelname character varying(255)
+);
+
+CREATE TABLE method_assoc (
+  maid serial PRIMARY KEY,
+  assocname character varying(255),
+  malid integer
+);
+
+CREATE TABLE teaching_kits (
+  tkid serial PRIMARY KEY,
+  kitname character varying(255),
+  mid integer,
+  cid integer
+);
+
+-- status 0 draft, 1 approved, 2 archived.
+CREATE TABLE method_plan (
+  id serial PRIMARY KEY,
+  school_year integer,
+  status integer DEFAULT 0,
+  resp_mid integer
+);
+
+-- Kinds of work of the individual plan; mode 0 methodical, 1 science,
+-- 2 educational, 3 teaching, 4 professional training.
+CREATE TABLE methodical_work_units (
+  id serial PRIMARY KEY,
+  name character varying(100),
+  mode integer DEFAULT 0
+);
+
+CREATE TABLE methodical_work_kinds (
+  kid serial PRIMARY KEY,
+  kind_name character varying(255),
+  unit integer,
+  mode integer DEFAULT 0,
+  evaluate character varying(100),
+  sorting integer
+);
+
+-- A cathedra's yearly time budget (status 0 draft, 1 approved, 2 archived)
+-- and its teachers' shares.
+CREATE TABLE budget_cathedra (
+  id serial PRIMARY KEY,
+  cathedra integer NOT NULL,
+  school_year integer NOT NULL,
+  status integer DEFAULT 0,
+  confirm_date date
+);
+
+CREATE TABLE teacher_budget (
+  id serial PRIMARY KEY,
+  budget integer NOT NULL,
+  mid integer,
+  total numeric,
+  study numeric,
+  methodical numeric,
+  science numeric,
+  tutor numeric,
+  other numeric
+);
+
+-- The teaching load set by the head's order.
+CREATE TABLE year_load (
+  id serial PRIMARY KEY,
+  school_year integer,
+  order_num character varying(50),
+  budget_mil numeric,
+  load_mil numeric,
+  budget_civ numeric,
+  load_civ numeric
+);
