@@ -12,6 +12,7 @@
 #include "cxlogger.h"
 #include "localsettings.h"
 #include "messagesGUIunit.h"
+#include "xpMessageUnit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpImagesModule.h"
@@ -329,6 +330,7 @@ int RunQovaProgram()
         TxpDataModule dataModule;
         TImagesModule images;
         xp::setProgrammButtonImages(images.ProgrammButtonImages);
+        SetDefaultDialogImages(images.ProgrammButtonImages);
 
         bool needUpdate = false;
         const bool started = RunStartup(QString(), TAccessModes(), needUpdate);
@@ -342,6 +344,7 @@ int RunQovaProgram()
             RunUpdater(c.RemoteHost(), c.RemotePort(), c.Database);
         }
         xp::setProgrammButtonImages(nullptr);
+        SetDefaultDialogImages(nullptr);
         QCoreApplication::quit();
     }
     return 0;
