@@ -710,7 +710,13 @@ bool LoginWithDatabase(const QString &Subtitle, const TAccessModes &Sections, bo
     }
 
     const QStringList arguments = xp::commandLine();
+    // Without Windows accounts there is no domain login to try: the SID look-up
+    // could only fail, and the service is not asked to trust a public SID.
+#ifdef Q_OS_WIN
     const bool noDomain = arguments.size() > 1 && arguments.at(1).compare(QLatin1String("wd"), Qt::CaseInsensitive) == 0;
+#else
+    const bool noDomain = true;
+#endif
     QString domainLogin;
     if (!noDomain && !xpApp().DomainName.isEmpty() && form->DomainLogin(domainLogin)) {
         if (!xp::hasTestOption(arguments) && !form->CheckVersions(NeedUpdate))

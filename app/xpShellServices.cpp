@@ -1,11 +1,13 @@
 // Start-up wires the services that lower layers reach through hooks.
 #include "xpStartup.h"
 
+#include "ShellServices.h"
 #include "TCSVTable.h"
 #include "cxStyle.h"
 #include "xpComponent.h"
 #include "xpFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "xpChangePasswordFormUnit.h"
 #include "xpSendMessageFormUnit.h"
 
 namespace {
@@ -25,6 +27,18 @@ QObject *makeGrayHeaderStyleRepository(TxpForm *form)
     return repository;
 }
 
+// The menu's view of the rights lookup.
+class TLocalRightsCache : public xp::TMenuRightsCache
+{
+public:
+    QString AccessObjecLocal(const QString &Group, const QString &Section) override
+    {
+        return ::AccessObjecLocal(Group, Section);
+    }
+    void LoadLocalRasdels() override { ::LoadLocalRasdels(); }
+    bool IsDeveloperServer() override { return ::IsDeveloperServer(); }
+};
+
 } // namespace
 
 void InstallShellServices()
@@ -38,4 +52,10 @@ void InstallShellServices()
     TCSVTable::Register();
     SetAccessService(&RoleAccess());
     xp::setFormStyleRepositoryMaker(&makeGrayHeaderStyleRepository);
+
+    static TLocalRightsCache rights;
+    xp::TShellServices &services = xp::shellServices();
+    services.Rights = &rights;
+    services.ChangeUserPassword = &ChangeUserPassword;
+    services.StartProcess = &xp::startDetached;
 }

@@ -7,10 +7,12 @@
 #include "PEC.h"
 #include "PoTranslator.h"
 #include "Registry.h"
+#include "ApplicationMainFormUnit.h"
 #include "DialogConstructorUnit.h"
 #include "cxlogger.h"
 #include "localsettings.h"
 #include "messagesGUIunit.h"
+#include "xpMessageUnit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpImagesModule.h"
@@ -18,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -101,6 +105,31 @@ void setProgramFormats()
     settings.shortTimeFormat = QStringLiteral("hh:nn");
     settings.longTimeFormat = QStringLiteral("hh:nn:ss");
     xp::formatSettings() = settings;
+}
+
+// The main window is the application's main form: the run lasts until it is
+// hidden; then it is freed.
+void runMainWindow()
+{
+    auto window = std::make_unique<TApplicationMainForm>();
+    window->show();
+    if (window->isVisible()) {
+        QEventLoop loop;
+        struct HideWatcher : QObject
+        {
+            QEventLoop &Loop;
+            explicit HideWatcher(QEventLoop &loop) : Loop(loop) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Hide)
+                    Loop.quit();
+                return false;
+            }
+        } watcher(loop);
+        window->installEventFilter(&watcher);
+        loop.exec();
+        window->removeEventFilter(&watcher);
+    }
 }
 
 } // namespace
@@ -301,17 +330,21 @@ int RunQovaProgram()
         TxpDataModule dataModule;
         TImagesModule images;
         xp::setProgrammButtonImages(images.ProgrammButtonImages);
+        SetDefaultDialogImages(images.ProgrammButtonImages);
 
         bool needUpdate = false;
         const bool started = RunStartup(QString(), TAccessModes(), needUpdate);
         if (started) {
             if (mainWindowRunner())
                 mainWindowRunner()();
+            else
+                runMainWindow();
         } else if (needUpdate) {
             TqdmConnection &c = *dataModule.qdmConnection();
             RunUpdater(c.RemoteHost(), c.RemotePort(), c.Database);
         }
         xp::setProgrammButtonImages(nullptr);
+        SetDefaultDialogImages(nullptr);
         QCoreApplication::quit();
     }
     return 0;

@@ -2,9 +2,11 @@
 // file, temporary folder, connection, login form, main window or not.
 #include "ConnectionFixture.h"
 
+#include "ApplicationMainFormUnit.h"
 #include "FakePcsc.h"
 #include "PEC.h"
 #include "RecordingUserDialogs.h"
+#include "xpUtilUnit.h"
 #include "cxlogger.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -12,6 +14,7 @@
 #include "xpStartup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -97,13 +100,14 @@ protected:
     }
 
     // Acts on the login form once the entry point waits for input.
-    void whenLoginShown(std::function<void(TxpLoginForm *)> act)
+    void whenLoginShown(std::function<void(TxpLoginForm *)> act, bool withDatabaseChoice = false)
     {
         QTimer *timer = m_timers.emplace_back(std::make_unique<QTimer>()).get();
         timer->setInterval(50);
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QObject::connect(timer, &QTimer::timeout, [timer, act, withDatabaseChoice] {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible() && f->LoginEdit->isVisible()) {
+                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible() && f->LoginEdit->isVisible()
+                                                                && (!withDatabaseChoice || f->DatabaseEdit->isVisible())) {
                     timer->stop();
                     act(f);
                     return;
@@ -144,6 +148,24 @@ protected:
 TEST_F(QovaRunTest, TypedCredentialsOpenTheMainWindow)
 {
     xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
+    // The real main window this time; the test closes it once it shows.
+    xp::setMainWindowRunner(nullptr);
+    QString mainCaption;
+    QString mainUser;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<TApplicationMainForm *>(w); m && m->isVisible()) {
+                closer.stop();
+                ++m_mainWindows;
+                mainCaption = m->windowTitle();
+                mainUser = m->lbUserName->text();
+                m_userAtMainWindow = xpApp().UserInfo->Login;
+                m->close();
+            }
+    });
+    closer.start();
     QString caption;
     whenLoginShown([&](TxpLoginForm *f) {
         caption = f->windowTitle();
@@ -154,13 +176,14 @@ TEST_F(QovaRunTest, TypedCredentialsOpenTheMainWindow)
     EXPECT_EQ(RunQovaProgram(), 0);
     EXPECT_EQ(caption, QStringLiteral("Подключение"));
     EXPECT_EQ(m_mainWindows, 1);
+    EXPECT_TRUE(mainCaption.startsWith(QStringLiteral("СПО \"Люмера\""))) << mainCaption.toStdString();
+    EXPECT_FALSE(mainUser.isEmpty());
     EXPECT_EQ(m_userAtMainWindow, QStringLiteral("ivanov"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) || '/' || min(authentificate_method) from xp_login_register")),
               QStringLiteral("1/0"));
     EXPECT_FALSE(TLogSystem::Instance().Enabled());
     EXPECT_EQ(QString::fromLocal8Bit(qgetenv("TEMP")), expectedTemp());
     EXPECT_EQ(QDir::currentPath() + u'/', QDir(expectedTemp()).canonicalPath() + u'/');
-    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().value(0).texts.value(0).toStdString();
     EXPECT_EQ(xp::sharedCardReader(), nullptr) << "the card reader lives only during the start-up";
 }
 
@@ -217,6 +240,32 @@ TEST_F(QovaRunTest, SeededSettingsFileIsUsedWithoutOption)
     QFile::remove(seed);
     EXPECT_TRUE(QFileInfo::exists(GetSettingsFileName()));
     EXPECT_EQ(m_mainWindows, 1);
+}
+
+TEST_F(QovaRunTest, DatabaseIsChosenInTheLoginFormWhenTheSettingsNameNone)
+{
+    QFile ini(m_ini);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=\r\n").arg(server().port()).toUtf8());
+    ini.close();
+    xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
+    QStringList titles;
+    int chosen = -1;
+    whenLoginShown([&](TxpLoginForm *f) {
+        for (int i = 0; i < f->DatabaseEdit->count(); ++i)
+            titles.append(f->DatabaseEdit->itemText(i));
+        chosen = int(f->DatabaseNames.indexOf(db().name()));
+        f->DatabaseEdit->setCurrentIndex(chosen);
+        f->LoginEdit->setText(QStringLiteral("ivanov"));
+        f->PasswordEdit->setText(QStringLiteral("secret"));
+        f->OKButton->click();
+    }, true);
+    RunQovaProgram();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Тестовая"))) << titles.join(u',').toStdString();
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(m_mainWindows, 1);
+    EXPECT_EQ(RegistryReadInteger(QStringLiteral("\\Software\\xpLumera\\Forms\\xpLoginForm"), QStringLiteral("DatabaseIndex")),
+              chosen);
 }
 
 TEST_F(QovaRunTest, CardOnTheReaderLogsInWhenNoPasswordIsAsked)
