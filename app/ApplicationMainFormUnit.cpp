@@ -298,7 +298,7 @@ void TApplicationMainForm::buildUi()
 
     ContactPanel = new QWidget(Panel3);
     ContactPanel->setObjectName(QStringLiteral("ContactPanel"));
-    ContactPanel->setFixedSize(200, 90);
+    ContactPanel->setFixedSize(300, 90);
     auto *contacts = new QVBoxLayout(ContactPanel);
     contacts->setContentsMargins(2, 2, 2, 2);
     contacts->setSpacing(0);
