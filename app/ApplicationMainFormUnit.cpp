@@ -280,6 +280,8 @@ void TApplicationMainForm::buildUi()
         auto *b = new QPushButton(caption, Panel3);
         b->setObjectName(name);
         b->setFixedSize(150, 90);
+        // Enter belongs to the search, not to a default button of the window.
+        b->setAutoDefault(false);
         return b;
     };
     btnSchedule = bigButton(QStringLiteral("btnSchedule"), QStringLiteral("Общее расписание"));
@@ -296,7 +298,7 @@ void TApplicationMainForm::buildUi()
 
     ContactPanel = new QWidget(Panel3);
     ContactPanel->setObjectName(QStringLiteral("ContactPanel"));
-    ContactPanel->setFixedSize(200, 90);
+    ContactPanel->setFixedSize(300, 90);
     auto *contacts = new QVBoxLayout(ContactPanel);
     contacts->setContentsMargins(2, 2, 2, 2);
     contacts->setSpacing(0);
@@ -335,6 +337,13 @@ void TApplicationMainForm::buildUi()
     buildMenus();
     buildHotKeys();
     bindCommands();
+
+    // The action list's update: its actions follow their targets while the
+    // window runs.
+    m_hotKeysUpdate = new QTimer(this);
+    m_hotKeysUpdate->setInterval(250);
+    connect(m_hotKeysUpdate, &QTimer::timeout, this,
+            [this] { Guard(QStringLiteral("HotKeysActionListUpdate"), [this] { UpdateHotKeys(); }); });
 
     connect(tmrAnnouncement, &QTimer::timeout, this, [this] { Guard(QStringLiteral("tmrAnnouncementTimer"), [this] { tmrAnnouncementTimer(); }); });
     connect(tmrMessages, &QTimer::timeout, this, [this] { Guard(QStringLiteral("tmrMessagesTimer"), [this] { tmrMessagesTimer(); }); });
@@ -455,6 +464,7 @@ void TApplicationMainForm::FormShow()
     ShowUserInfo();
     ApplyMenuAccess(nullptr);
     UpdateHotKeys();
+    m_hotKeysUpdate->start();
     tmrAnnouncementTimer();
     tmrMessagesTimer();
     m_controlPlanManager = stringFromSql(xp::mainsql::ControlPlanManager) == QLatin1String("1");

@@ -226,6 +226,7 @@ private:
     QListWidget *m_searchList = nullptr;
     bool m_placeholder = true;
     bool m_userInputHandler = false;
+    QTimer *m_hotKeysUpdate = nullptr;
 };
 
 // The main window of the run; nullptr before it is made and after it is freed.

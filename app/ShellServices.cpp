@@ -102,8 +102,8 @@ TShellServices::TShellServices()
     // The faculty picker of the organisation structure is not built yet: all faculties.
     SelectFaculty = [](QWidget *) { return 0; };
     SelectValues = plainSelectValues;
-    ShowReportWithParam = [](const TReportCall &Call) { notAvailable(QStringLiteral("ShowReportWithParam: ") + Call.Name); };
-    PreviewPreparedReport = [] {};
+    ShowReportWithParam = [this](const TReportCall &Call) { ReportCalls.append(Call); };
+    PreviewPreparedReport = [this] { ++PreviewCalls; };
     RequestAuthToken = [](const QString &Url, const QString &Path, const QString &Login, const QString &Password,
                           QString &Token) { return ::RequestAuthToken(Url, Path, Login, Password, Token); };
     OpenUrl = [](const QString &Url) { return QDesktopServices::openUrl(QUrl(Url)); };

@@ -59,8 +59,11 @@ public:
     std::function<bool(const QString &TableName, const QString &KeyField, const QString &Query,
                        const QString &Caption, QList<int> &Keys)>
         SelectValues;
+    // Until the report centre is built, report runs are kept here.
     std::function<void(const TReportCall &Call)> ShowReportWithParam;
     std::function<void()> PreviewPreparedReport;
+    QList<TReportCall> ReportCalls;
+    int PreviewCalls = 0;
     // The token for the portal; false when none was given.
     std::function<bool(const QString &Url, const QString &Path, const QString &Login, const QString &Password,
                        QString &Token)>

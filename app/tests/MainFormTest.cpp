@@ -770,6 +770,16 @@ TEST_F(MainForm, PortalGetsTheTokenOnlyOverHttps)
     EXPECT_EQ(tokenRequests, 1);
     EXPECT_EQ(opened, (QStringList{QStringLiteral("http://portal.example"),
                                    QStringLiteral("https://portal.example?login=tok&password=%27%27")}));
+    // No token: the bare address.
+    services.RequestAuthToken = [this](const QString &, const QString &, const QString &, const QString &, QString &) {
+        ++tokenRequests;
+        return false;
+    };
+    form->RunCommand(QStringLiteral("btnPrivateAccount"));
+    EXPECT_EQ(tokenRequests, 2);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[2], QStringLiteral("https://portal.example"));
+    opened.removeLast();
     for (const QString &u : opened)
         EXPECT_FALSE(u.contains(QStringLiteral("secret")));
     // Unset addresses warn and open nothing.
