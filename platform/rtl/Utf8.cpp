@@ -100,50 +100,69 @@ QString utf8Trim(const QString &s)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()) + b, e - b);
 }
 
+namespace {
+
+// Decodes into out, which has room for size units; the number of units made,
+// or -1 when a sequence is one the general decoder must take.
+qsizetype decodeShortSequences(const uchar *p, qsizetype size, char16_t *out)
+{
+    const uchar *const end = p + size;
+    char16_t *d = out;
+    while (p < end) {
+        if (*p < 0x80) {
+            // A run of ASCII, eight bytes at a time where it can.
+            while (end - p >= 8) {
+                quint64 w;
+                std::memcpy(&w, p, 8);
+                if (w & 0x8080808080808080ULL)
+                    break;
+                for (int k = 0; k < 8; ++k)
+                    d[k] = p[k];
+                d += 8;
+                p += 8;
+            }
+            while (p < end && *p < 0x80)
+                *d++ = *p++;
+            continue;
+        }
+        // A run of two-byte sequences.
+        do {
+            if (end - p < 2)
+                return -1;
+            const uchar c = p[0], c1 = p[1];
+            if (uchar(c - 0xC2) > 0xDF - 0xC2 || (c1 & 0xC0) != 0x80)
+                return -1;
+            *d++ = char16_t(((c & 0x1F) << 6) | (c1 & 0x3F));
+            p += 2;
+        } while (p < end && *p >= 0x80);
+    }
+    return d - out;
+}
+
+} // namespace
+
 QString utf8ToQString(const char *data, qsizetype size)
 {
+    // The empty text (null or not) as fromUtf8 makes it.
+    if (size <= 0)
+        return QString::fromUtf8(data, size);
     const auto *p = reinterpret_cast<const uchar *>(data);
-    const uchar *const end = p + size;
-    // First pass: the number of characters, and whether every sequence is one
-    // this decoder takes. Eight ASCII bytes at a time where it can.
-    qsizetype chars = 0;
-    const uchar *q = p;
-    while (q < end) {
-        if (end - q >= 8) {
-            quint64 w;
-            std::memcpy(&w, q, 8);
-            if ((w & 0x8080808080808080ULL) == 0) {
-                q += 8;
-                chars += 8;
-                continue;
-            }
-        }
-        const uchar c = *q;
-        if (c < 0x80) {
-            ++q;
-        } else if (c >= 0xC2 && c <= 0xDF && end - q >= 2 && (q[1] & 0xC0) == 0x80) {
-            q += 2;
-        } else {
-            // Three- and four-byte sequences, a byte-order mark, bad bytes:
-            // the general decoder, with its own replacement rules.
+    // Three- and four-byte sequences, a byte-order mark and bad bytes go to
+    // the general decoder, with its own replacement rules.
+    constexpr qsizetype Local = 256;
+    if (size <= Local) {
+        // Decoded on the stack, so that the text takes only the memory it needs.
+        char16_t units[Local];
+        const qsizetype n = decodeShortSequences(p, size, units);
+        if (n < 0)
             return QString::fromUtf8(data, size);
-        }
-        ++chars;
+        return QString(reinterpret_cast<const QChar *>(units), n);
     }
-    if (chars == size) // ASCII (also the empty text, null or not, as fromUtf8 makes it)
-        return size == 0 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
-    QString out(chars, Qt::Uninitialized);
-    auto *d = reinterpret_cast<char16_t *>(out.data());
-    for (q = p; q < end;) {
-        const uchar c = *q;
-        if (c < 0x80) {
-            *d++ = c;
-            ++q;
-        } else {
-            *d++ = char16_t(((c & 0x1F) << 6) | (q[1] & 0x3F));
-            q += 2;
-        }
-    }
+    QString out(size, Qt::Uninitialized);
+    const qsizetype n = decodeShortSequences(p, size, reinterpret_cast<char16_t *>(out.data()));
+    if (n < 0)
+        return QString::fromUtf8(data, size);
+    out.truncate(n);
     return out;
 }
 
