@@ -655,9 +655,14 @@ void TDBGridEh::First()
 
 void TDBGridEh::setMultiSelect(bool on)
 {
+    if (on == m_multiSelect)
+        return;
     m_multiSelect = on;
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    if (!on && currentIndex().isValid())
+    // The highlighted current row of single selection is no mark.
+    if (on)
+        selectionModel()->clearSelection();
+    else if (currentIndex().isValid())
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
