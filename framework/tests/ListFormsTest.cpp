@@ -176,6 +176,21 @@ TEST_F(ListForms, FilterPanelNamesTheFilteredColumnsAndUncheckingClearsThem)
     EXPECT_TRUE(name->Filter().Value.isEmpty());
 }
 
+TEST_F(ListForms, RecordCountMovesToTheNewFirstColumn)
+{
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->AutoRefresh = true;
+    f->show();
+    TColumnEh *name = f->DataGrid->ColumnByField(QStringLiteral("f2"));
+    ASSERT_TRUE(name);
+    ASSERT_NE(f->DataGrid->FirstVisibleColumn(), name);
+    EXPECT_EQ(f->DataGrid->RecordCountColumn(), f->DataGrid->FirstVisibleColumn());
+    f->DataGrid->MoveColumn(name, 0);
+    EXPECT_EQ(f->DataGrid->FirstVisibleColumn(), name);
+    EXPECT_EQ(f->DataGrid->RecordCountColumn(), name);
+    EXPECT_EQ(f->DataGrid->FooterText(name), QStringLiteral("3"));
+}
+
 TEST_F(ListForms, PrintParametersEndWithALineBreak)
 {
     TxpApp &app = xpApp();
