@@ -19,6 +19,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -173,6 +176,21 @@ TEST_F(ListForms, FilterPanelNamesTheFilteredColumnsAndUncheckingClearsThem)
     EXPECT_TRUE(name->Filter().Value.isEmpty());
 }
 
+TEST_F(ListForms, RecordCountMovesToTheNewFirstColumn)
+{
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->AutoRefresh = true;
+    f->show();
+    TColumnEh *name = f->DataGrid->ColumnByField(QStringLiteral("f2"));
+    ASSERT_TRUE(name);
+    ASSERT_NE(f->DataGrid->FirstVisibleColumn(), name);
+    EXPECT_EQ(f->DataGrid->RecordCountColumn(), f->DataGrid->FirstVisibleColumn());
+    f->DataGrid->MoveColumn(name, 0);
+    EXPECT_EQ(f->DataGrid->FirstVisibleColumn(), name);
+    EXPECT_EQ(f->DataGrid->RecordCountColumn(), name);
+    EXPECT_EQ(f->DataGrid->FooterText(name), QStringLiteral("3"));
+}
+
 TEST_F(ListForms, PrintParametersEndWithALineBreak)
 {
     TxpApp &app = xpApp();
@@ -294,6 +312,31 @@ TEST_F(ListForms, ClosingSavesTheLayoutUnderTheFormsOwnClass)
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("f1_width")), 123);
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("f1")), name->Position());
     EXPECT_TRUE(reg.ValueExists(QStringLiteral("id")));
+}
+
+TEST_F(ListForms, ExportWritesTheFormatOfTheChosenExtension)
+{
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->AutoRefresh = true;
+    f->setWindowTitle(QStringLiteral("Предметы"));
+    f->show();
+    QTemporaryDir dir;
+    for (const char *ext : {".xlsx", ".xls"}) {
+        const QString file = dir.filePath(QStringLiteral("list") + QLatin1String(ext));
+        QString proposed;
+        TxpLookForm::SetSaveDialogRunner([&](QFileDialog &d) {
+            proposed = d.selectedFiles().value(0);
+            return file;
+        });
+        f->ExportToSpreadsheet();
+        TxpLookForm::SetSaveDialogRunner(nullptr);
+        EXPECT_TRUE(proposed.contains(QStringLiteral("Предметы"))) << proposed.toStdString();
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << ext;
+        const QByteArray head = out.read(4);
+        // Zip for XLSX, the compound document of BIFF for XLS.
+        EXPECT_EQ(head, QByteArray(ext == std::string(".xlsx") ? "PK\x03\x04" : "\xD0\xCF\x11\xE0", 4)) << ext;
+    }
 }
 
 // --- pickers
