@@ -3,11 +3,14 @@
 
 #include "ShellServices.h"
 #include "TCSVTable.h"
+#include "TableEventsCatalogue.h"
 #include "cxStyle.h"
+#include "newComboBox.h"
 #include "xpComponent.h"
 #include "xpFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpChangePasswordFormUnit.h"
+#include "xpFilesFrameDialogs.h"
 #include "xpSendMessageFormUnit.h"
 
 namespace {
@@ -50,6 +53,8 @@ void InstallShellServices()
     installed = true;
     RegisterSendMessageForm();
     TCSVTable::Register();
+    RegisterCatalogueTableEvents();
+    InstallFilesFrameDialogs();
     SetAccessService(&RoleAccess());
     xp::setFormStyleRepositoryMaker(&makeGrayHeaderStyleRepository);
 

@@ -12,6 +12,7 @@
 #include "cxlogger.h"
 #include "localsettings.h"
 #include "messagesGUIunit.h"
+#include "newComboBox.h"
 #include "xpMessageUnit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -331,6 +332,13 @@ int RunQovaProgram()
         TImagesModule images;
         xp::setProgrammButtonImages(images.ProgrammButtonImages);
         SetDefaultDialogImages(images.ProgrammButtonImages);
+
+        // The drop-down link watches the application's mouse presses while the program runs.
+        CreateComboBoxFormLink();
+        struct ComboLinkOff
+        {
+            ~ComboLinkOff() { FreeComboBoxFormLink(); }
+        } comboLinkOff;
 
         bool needUpdate = false;
         const bool started = RunStartup(QString(), TAccessModes(), needUpdate);

@@ -195,6 +195,10 @@ void TxpTableEvents::AfterUpdate(int)
 {
 }
 
+void TxpTableEvents::AfterDelete(int)
+{
+}
+
 bool TxpTableEvents::MakeCopyName(const QString &TableName, const QString &FieldName, const QString &KeyField, int Id,
                                   QString &Text)
 {

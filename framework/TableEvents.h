@@ -88,6 +88,10 @@ public:
     virtual bool CanEdit(int Id);
     virtual void AfterInsert(int Id);
     virtual void AfterUpdate(int Id);
+    // After the record's delete was committed (never before: a refused or
+    // failed delete keeps what lives outside the database, such as stored
+    // files). Failures are the descendant's to report; base: nothing.
+    virtual void AfterDelete(int Id);
     // A value Base + "_копия" [+ n] of the column that no row has yet; false
     // with the refusal text in Text when it does not fit the column.
     virtual bool MakeCopyName(const QString &TableName, const QString &FieldName, const QString &KeyField, int Id,

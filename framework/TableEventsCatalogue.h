@@ -89,19 +89,6 @@ IPersonDeleteServices &PersonDeleteServices();
 ICurriculumServices &CurriculumServices();
 ICataloguePicker &CataloguePicker();
 
-// Rules whose table keeps files in the data service's file store remove them
-// after the record's delete was committed, never before: a refused or failed
-// delete keeps the documents. The caller of a delete asks the rules object
-// for this interface (dynamic_cast) and calls it after "commit; ".
-class ITableEventsAfterDelete
-{
-public:
-    virtual ~ITableEventsAfterDelete() = default;
-    // A file-store failure is logged to "files" and shown, not raised: the
-    // record is gone already.
-    virtual void AfterDelete(int Id) = 0;
-};
-
 namespace xp {
 
 // A comma list of decimal keys for "IN (...)": only the items made of

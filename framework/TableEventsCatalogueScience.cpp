@@ -154,7 +154,7 @@ template <class List> void ListOrNothing(List &&Fill, TStringList &Names)
     }
 }
 
-class TxpTableEvents_xp_student_project : public TxpTableEvents, public ITableEventsAfterDelete
+class TxpTableEvents_xp_student_project : public TxpTableEvents
 {
 public:
     using TxpTableEvents::TxpTableEvents;
@@ -182,7 +182,7 @@ public:
     }
 };
 
-class TxpTableEvents_self_examination : public TxpTableEvents, public ITableEventsAfterDelete
+class TxpTableEvents_self_examination : public TxpTableEvents
 {
 public:
     using TxpTableEvents::TxpTableEvents;

@@ -783,6 +783,7 @@ bool TxpGridEhDataSourse::DeleteDependents(qint32 Id)
         throw;
     }
     dm->RemoveLock(m_tableName, m_keyField, Id);
+    m_tableEvents->AfterDelete(Id);
     return true;
 }
 
@@ -808,6 +809,7 @@ bool TxpGridEhDataSourse::DeleteNode(qint32 Id)
             throw;
         }
         dm->RemoveLock(m_tableName, m_keyField, Id);
+        m_tableEvents->AfterDelete(Id);
         return true;
     });
 }

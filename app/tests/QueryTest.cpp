@@ -29,7 +29,6 @@ protected:
 
 TEST_F(Queries, CallIsSentAsSelectAndBlankStatementsSendNothing)
 {
-    sql(QStringLiteral("create function xp_fill_teachergroup() returns integer language sql as $$ select 1 $$"));
     record();
     dm().ExecuteSQL(QStringLiteral("  CALL xp_fill_teachergroup();  "));
     dm().ExecuteSQL(QStringLiteral("call xp_fill_teachergroup();"));

@@ -40,7 +40,7 @@ CREATE TABLE xp_status (
 );
 
 CREATE TABLE groupuser_transfer (
-  mid integer NOT NULL,
+  mid integer,
   cid integer DEFAULT -1,
   gid integer,
   xp_status integer,

@@ -542,6 +542,44 @@ TEST_F(GridDataSource, RuleStatementsWithoutSemicolonJoinSoundly)
     TableEventCollection().Clear();
 }
 
+// Records the after-delete calls of its table.
+class AfterDeleteRecorder : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    void AfterDelete(int Id) override { Calls().append(Id); }
+    static QList<int> &Calls()
+    {
+        static QList<int> calls;
+        return calls;
+    }
+};
+
+TEST_F(GridDataSource, AfterDeleteRunsOnlyOnceTheDeleteIsCommitted)
+{
+    AfterDeleteRecorder::Calls().clear();
+    RegisterTableEvents<AfterDeleteRecorder>(QStringLiteral("grid_parent"), QStringLiteral("name"));
+    source = makeSource();
+    source->Refresh();
+    // Record 2 is refused by the database: no hook.
+    source->LocateID(2);
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        EXPECT_ANY_THROW(source->CallDeleteForm());
+    }
+    EXPECT_TRUE(AfterDeleteRecorder::Calls().isEmpty());
+    source->LocateID(3);
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        source->CallDeleteForm();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from grid_parent where id = 3")), QStringLiteral("0"));
+    EXPECT_EQ(AfterDeleteRecorder::Calls(), QList<int>({3}));
+    TableEventCollection().Clear();
+}
+
 TEST_F(GridDataSource, RefreshRunsBehindTheBusyWindow)
 {
     TxpFindIndicatorForm::SetTimerIntervals(10, 1000);

@@ -1291,14 +1291,12 @@ TEST_F(Catalogue, StudentProjectFilesGoOnlyAfterTheCommittedDelete)
         file.write("x");
     }
     auto r = rules(QStringLiteral("xp_student_project"));
-    auto *after = dynamic_cast<ITableEventsAfterDelete *>(r.get());
-    ASSERT_NE(after, nullptr);
     // A failed delete leaves the documents where they are.
     EXPECT_ANY_THROW(deleteRecord(*r, project, QStringLiteral("select 1/0")));
     for (const QString &f : files)
         EXPECT_TRUE(QFile::exists(root + f)) << f.toStdString();
     deleteRecord(*r, project);
-    after->AfterDelete(project);
+    r->AfterDelete(project);
     for (const QString &f : files)
         EXPECT_FALSE(QFile::exists(root + f)) << f.toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from xp_student_project_review where project = %1").arg(project)), 0);
@@ -1313,12 +1311,12 @@ TEST_F(Catalogue, StudentProjectFilesGoOnlyAfterTheCommittedDelete)
     file.close();
     auto s = rules(QStringLiteral("self_examination"));
     deleteRecord(*s, report);
-    dynamic_cast<ITableEventsAfterDelete &>(*s).AfterDelete(report);
+    s->AfterDelete(report);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/a.txt")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from diagnostic_work where se_id = %1").arg(report)), 0);
     // A record without files has nothing to remove and says nothing.
     ModalDriver none;
-    dynamic_cast<ITableEventsAfterDelete &>(*s).AfterDelete(report + 1000);
+    s->AfterDelete(report + 1000);
 }
 
 TEST_F(Catalogue, CourseResourceStillCountedIsRefusedSilentlyAndAnInsertRecounts)
