@@ -54,6 +54,7 @@ void InstallShellServices()
     RegisterSendMessageForm();
     TCSVTable::Register();
     RegisterCatalogueTableEvents();
+    SetCataloguePicker(&ListFormsCataloguePicker());
     InstallFilesFrameDialogs();
     SetAccessService(&RoleAccess());
     xp::setFormStyleRepositoryMaker(&makeGrayHeaderStyleRepository);

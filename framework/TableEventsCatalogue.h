@@ -88,6 +88,8 @@ void SetCataloguePicker(ICataloguePicker *Picker);
 IPersonDeleteServices &PersonDeleteServices();
 ICurriculumServices &CurriculumServices();
 ICataloguePicker &CataloguePicker();
+// The picker on the list forms' value picker; start-up installs it.
+ICataloguePicker &ListFormsCataloguePicker();
 
 namespace xp {
 

@@ -516,7 +516,7 @@ void TxpLookForm::SetAccess()
 
 // --- handlers
 
-void TxpLookForm::runWithButtonDisabled(TAdvGlowButton *Button, const std::function<void()> &Work)
+void xp::runWithButtonDisabled(TAdvGlowButton *Button, const std::function<void()> &Work)
 {
     Button->setEnabled(false);
     struct Restore
@@ -535,7 +535,7 @@ void TxpLookForm::AddButtonClick()
 {
     if (!AddButton->isEnabled())
         return;
-    runWithButtonDisabled(AddButton, [this] { m_source->CallAddForm(); });
+    xp::runWithButtonDisabled(AddButton, [this] { m_source->CallAddForm(); });
 }
 
 void TxpLookForm::EditButtonClick()
@@ -543,7 +543,7 @@ void TxpLookForm::EditButtonClick()
     if (!EditButton->isEnabled())
         return;
     if (m_source->CurrentID() > 0)
-        runWithButtonDisabled(EditButton, [this] { m_source->CallEditForm(); });
+        xp::runWithButtonDisabled(EditButton, [this] { m_source->CallEditForm(); });
 }
 
 void TxpLookForm::DeleteButtonClick()

@@ -139,8 +139,6 @@ protected:
     // Closing saves the column layout, while the form is still of its own
     // class (the layout key names it).
     void done(int r) override;
-    // Enables a button for the time a record form runs on it.
-    void runWithButtonDisabled(TAdvGlowButton *Button, const std::function<void()> &Work);
     // Hidden or disabled for read-only views.
     void ReadOnlyView();
 
@@ -159,6 +157,11 @@ private:
     bool m_destroyed = false;
     bool m_layoutSaved = false;
 };
+
+namespace xp {
+// Disables the button for the time the work runs (a record form opened on it).
+void runWithButtonDisabled(TAdvGlowButton *Button, const std::function<void()> &Work);
+} // namespace xp
 
 // A new list form of the table; not shown.
 TxpLookForm *CreateLookForm(const QString &TableName, const QString &KeyField, QObject *Owner,

@@ -7,6 +7,7 @@
 #include "cxlogger.h"
 #include "xpFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
 #include "xpMessageUnit.h"
 
 #include <QHBoxLayout>
@@ -255,26 +256,11 @@ bool TxpLookFrame::CanDeleteRecord(QObject *, qint32)
     return true;
 }
 
-void TxpLookFrame::runWithButtonDisabled(TAdvGlowButton *Button, const std::function<void()> &Work)
-{
-    Button->setEnabled(false);
-    struct Restore
-    {
-        QPointer<TAdvGlowButton> b;
-        ~Restore()
-        {
-            if (b)
-                b->setEnabled(true);
-        }
-    } restore{Button};
-    Work();
-}
-
 void TxpLookFrame::AddButtonClick()
 {
     if (!AddButton->isEnabled())
         return;
-    runWithButtonDisabled(AddButton, [this] { m_source->CallAddForm(); });
+    xp::runWithButtonDisabled(AddButton, [this] { m_source->CallAddForm(); });
 }
 
 void TxpLookFrame::EditButtonClick()
@@ -282,7 +268,7 @@ void TxpLookFrame::EditButtonClick()
     if (!EditButton->isEnabled())
         return;
     if (m_source->CurrentID() > 0)
-        runWithButtonDisabled(EditButton, [this] { m_source->CallEditForm(); });
+        xp::runWithButtonDisabled(EditButton, [this] { m_source->CallEditForm(); });
 }
 
 void TxpLookFrame::DeleteButtonClick()

@@ -87,7 +87,6 @@ private:
     void buildUi();
     void guard(const QString &Label, const std::function<void()> &Handler);
     TAdvGlowButton *makeButton(const char *Name, const QString &Caption);
-    void runWithButtonDisabled(TAdvGlowButton *Button, const std::function<void()> &Work);
 
     std::unique_ptr<TxpGridEhDataSourse> m_source;
     bool m_buttonsBound = false;

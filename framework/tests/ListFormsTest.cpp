@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ColRegistrySaver.h"
 #include "Registry.h"
+#include "TableEventsCatalogue.h"
 #include "xpAppUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -399,6 +400,53 @@ TEST_F(Pickers, EmptySelectionAllowedAnswersTrueAndNothing)
         f->SelectButtonClick();
     }));
     EXPECT_EQ(result, QString());
+}
+
+TEST_F(Pickers, CataloguePickerChoosesOneValueAndShowsAPlainList)
+{
+    ICataloguePicker &picker = ListFormsCataloguePicker();
+    QString value = QStringLiteral("old");
+    {
+        ModalDriver driver;
+        driver.leaveOpen(); // the busy window
+        driver.then([](QWidget *w) {
+            auto *f = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Выберите группу"));
+            EXPECT_FALSE(f->MultiSelect);
+            f->DataSource()->LocateID(6);
+            f->SelectButtonClick();
+        });
+        EXPECT_TRUE(picker.SelectValue(itemsSql(), QStringLiteral("lst_items"), QStringLiteral("id"),
+                                       QStringLiteral("Выберите группу"), value));
+    }
+    EXPECT_EQ(value, QStringLiteral("6"));
+    {
+        ModalDriver driver;
+        driver.leaveOpen();
+        driver.then([](QWidget *w) { qobject_cast<TxpLookupForm *>(w)->CloseButtonClick(); });
+        EXPECT_FALSE(picker.SelectValue(itemsSql(), QStringLiteral("lst_items"), QStringLiteral("id"), QString(), value));
+    }
+    EXPECT_EQ(value, QStringLiteral("6"));
+
+    int rows = -1;
+    QStringList shown;
+    ModalDriver driver;
+    driver.leaveOpen();
+    driver.then([&](QWidget *w) {
+        auto *f = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Выбор значения"));
+        rows = f->DataGrid->model()->rowCount();
+        for (TAdvGlowButton *b : {f->AddButton, f->CloneButton, f->DeleteButton, f->EditButton, f->SelectButton})
+            if (b->isVisible())
+                shown.append(b->objectName());
+        f->CloseButtonClick();
+    });
+    picker.ShowList(QStringLiteral("Выбор значения"), itemsSql());
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
 }
 
 TEST_F(Pickers, SingleChoiceOnAnEmptyListAsksBeforeLeaving)

@@ -70,11 +70,11 @@ TEST(Utf8, DecodesAsFromUtf8Does)
         "\xd0",                       // lead byte cut off
         "abcdefg\xd0",                // ... after an ASCII word
         "\xd0\x41",                  // lead byte without its continuation
-        "\x96abc",                    // lone continuation byte
+        "\x96" "abc",                  // lone continuation byte
         "\xc0\x80",                  // overlong NUL
         "\xc1\xbf",                  // overlong ASCII
         "\xe2\x82\xac 5",           // three bytes: euro sign
-        "\xef\xbb\xbfBOM first",    // a byte-order mark fromUtf8 drops
+        "\xef\xbb\xbf" "BOM first",  // a byte-order mark fromUtf8 drops
         "mid\xef\xbb\xbf BOM",
         "\xf0\x9f\x98\x80 emoji",  // four bytes
         "\xed\xa0\x80",             // encoded surrogate
