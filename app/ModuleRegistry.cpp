@@ -59,8 +59,6 @@ QString moduleClassName(const QWidget *Form)
 
 } // namespace xp
 
-#include "xpQueryListFormUnit.h"
-
 xp::ModuleRegistry &xp::ModuleRegistry::Instance()
 {
     static ModuleRegistry registry = [] {

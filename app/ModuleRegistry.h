@@ -58,6 +58,9 @@ private:
 // The warning shown for a name without a registered module.
 QString moduleNotAvailableText(const QString &Name);
 
+// Registers the forms of the shell and the framework ("CreateLookForm").
+void registerShellModules(ModuleRegistry &Registry);
+
 // The class name a form was made under (see ModuleRegistry::Create), else its
 // meta-object's.
 QString moduleClassName(const QWidget *Form);

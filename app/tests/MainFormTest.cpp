@@ -10,7 +10,10 @@
 #include "ShellTestSupport.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"
-#include "xpQueryListFormUnit.h"
+#include "DBGridEh.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
+#include "xpRoleAccessUnit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +126,26 @@ void typeText(QWidget *w, const QString &text)
 
 // Runs f once the nested loop of a command has started.
     static void later(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+    // Runs f on the visible list form once its rows are loaded (the load runs
+    // behind the busy window); gives up after ten seconds.
+    static void whenListLoaded(std::function<void(TxpLookForm *)> f, int tries = 500)
+    {
+        QTimer::singleShot(20, [f = std::move(f), tries]() mutable {
+            QWidget *modal = QApplication::activeModalWidget();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *l = qobject_cast<TxpLookForm *>(w);
+                // Not while the busy window is up.
+                if (l && l->isVisible() && l->DataSource()->Loaded() && (!modal || modal == l)) {
+                    f(l);
+                    return;
+                }
+            }
+            if (tries > 0)
+                whenListLoaded(std::move(f), tries - 1);
+            else
+                ADD_FAILURE() << "no list form was loaded";
+        });
+    }
     QStringList shown(const QString &operation) const
     {
         QStringList out;
@@ -560,31 +583,43 @@ TEST_F(MainForm, EveryListQueryAndFixedQueryRunsOnTheSchema)
 TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
 {
     sql(QStringLiteral("insert into education_profiles (num, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
+    // The list form applies the rights of its section.
+    struct FullAccess : TxpAccessService
+    {
+        QStringList asked;
+        QString GetAccess(const QString &Group, const QString &Section) override
+        {
+            asked.append(Group + u'/' + Section);
+            return QStringLiteral("Полный");
+        }
+    } access;
+    SetAccessService(&access);
+    struct Reset
+    {
+        ~Reset() { SetAccessService(nullptr); }
+    } reset;
     show();
     QString caption;
     int rows = -1;
     QStringList titles;
     QPointer<QWidget> list;
-    later([&] {
-        auto *f = qobject_cast<TxpQueryListForm *>(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                                                     : QApplication::activeWindow());
-        if (!f)
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *l = qobject_cast<TxpQueryListForm *>(w); l && l->isVisible())
-                    f = l;
-        ASSERT_NE(f, nullptr);
+    whenListLoaded([&](TxpLookForm *f) {
         list = f;
         caption = f->windowTitle();
-        rows = f->RowCount();
-        titles = f->ColumnTitles();
+        rows = f->DataGrid->model()->rowCount();
+        for (TColumnEh *c : f->DataGrid->ColumnsByPosition())
+            if (c->Visible())
+                titles.append(c->Title());
         EXPECT_EQ(f->TableName(), QStringLiteral("education_profiles"));
-        EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Профили подготовки"));
+        EXPECT_EQ(f->AccessObject, QStringLiteral("Профили подготовки"));
         f->hide();
     });
     form->RunCommand(QStringLiteral("btProfile"));
     EXPECT_EQ(caption, QStringLiteral("Профили подготовки "));
     EXPECT_EQ(rows, 2);
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("pid"), QStringLiteral("Номер"), QStringLiteral("Название")}));
+    // The key column is hidden.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Номер"), QStringLiteral("Название")}));
+    EXPECT_TRUE(access.asked.contains(QStringLiteral("Справочники/Профили подготовки"))) << access.asked.join(u',').toStdString();
     EXPECT_TRUE(list.isNull());
 }
 
@@ -594,11 +629,9 @@ TEST_F(MainForm, AModalListLoadsItsRowsThroughAutoRefresh)
     show();
     QString caption;
     int rows = -1;
-    later([&] {
-        auto *f = qobject_cast<TxpQueryListForm *>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+    whenListLoaded([&](TxpLookForm *f) {
         caption = f->windowTitle();
-        rows = f->RowCount();
+        rows = f->DataGrid->model()->rowCount();
         f->hide();
     });
     form->RunCommand(QStringLiteral("btScienceAssocLevels"));
