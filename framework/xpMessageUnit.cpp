@@ -98,6 +98,24 @@ QRect workArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The caption and the frame (title, system menu, close button) of the input
+// dialogs.
+void setDialogCaption(xp::ModalForm &form, const QString &caption)
+{
+    form.setWindowTitle(caption);
+    form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+// The prompt above the editor, at (2 * margin, margin).
+QLabel *promptLabel(xp::ModalForm &form, const QString &text, int margin)
+{
+    auto *l = new QLabel(text, &form);
+    l->setObjectName(QStringLiteral("Label"));
+    l->adjustSize();
+    l->move(2 * margin, margin);
+    return l;
+}
+
 void centreOn(QWidget *form, const QRect &area)
 {
     form->move(area.left() + (area.width() - form->width()) / 2, area.top() + (area.height() - form->height()) / 2);
@@ -813,12 +831,8 @@ void ConfirmMemoText(QString &text, const QString &caption, const QString &label
 {
     constexpr int m = 16;
     xp::ModalForm form;
-    form.setWindowTitle(caption);
-    form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    auto *l = new QLabel(label, &form);
-    l->setObjectName(QStringLiteral("Label"));
-    l->adjustSize();
-    l->move(2 * m, m);
+    setDialogCaption(form, caption);
+    QLabel *l = promptLabel(form, label, m);
     auto *memo = new QPlainTextEdit(&form);
     memo->setObjectName(QStringLiteral("Memo"));
     memo->setPlainText(initialText);
@@ -834,8 +848,7 @@ TModalResult InputLineAndMemo(const QString &caption, QString &line, QStringList
 {
     constexpr int m = 16;
     xp::ModalForm form;
-    form.setWindowTitle(caption);
-    form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setDialogCaption(form, caption);
     auto *edit = new QLineEdit(line, &form);
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setGeometry(2 * m, 2 * m, 800, edit->sizeHint().height());
@@ -864,12 +877,8 @@ TDateTime InputDate(const QString &caption, const QString &label, TDateTime defa
 {
     constexpr int m = 16;
     xp::ModalForm form;
-    form.setWindowTitle(caption);
-    form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    auto *l = new QLabel(label, &form);
-    l->setObjectName(QStringLiteral("Label"));
-    l->adjustSize();
-    l->move(2 * m, m);
+    setDialogCaption(form, caption);
+    QLabel *l = promptLabel(form, label, m);
     auto *edit = new TcxRxDateEdit(&form);
     edit->setObjectName(QStringLiteral("DateEdit"));
     edit->setDate(defaultDate > 0 ? xp::daysToDate(defaultDate) : QDate());
@@ -922,8 +931,7 @@ void ShowImageForm(const QString &caption, TStream &pictureStream, QWidget *owne
     const QPixmap picture = QPixmap::fromImage(image);
 
     xp::ModalForm form(owner);
-    form.setWindowTitle(caption);
-    form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setDialogCaption(form, caption);
     auto *layout = new QVBoxLayout(&form);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *label = new PictureLabel(picture, &form);
