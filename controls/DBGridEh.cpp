@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <functional>
 
 namespace xp {
 
@@ -79,6 +82,20 @@ protected:
         return false;
     }
 
+public:
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        // The row showing the detail panel makes room for it below its cells.
+        if (m_grid->isRowDetailRow(index))
+            s.rheight() += m_grid->rowDetailPanelHeight();
+        return s;
+    }
+
+    // Row heights are cached by the view: a row that gains or loses the
+    // panel must be measured again.
+    void rowChanged(const QModelIndex &index) { emit sizeHintChanged(index); }
+
 private:
     TDBGridEh *m_grid;
 };
@@ -95,10 +112,179 @@ GridHeader::GridHeader(TDBGridEh *grid) : QHeaderView(Qt::Horizontal, grid), m_g
     setSortIndicatorShown(false);
     setStretchLastSection(false);
     setDefaultAlignment(Qt::AlignCenter);
-    connect(this, &QHeaderView::sectionResized, this, [this] { placeEditors(); });
-    connect(this, &QHeaderView::sectionMoved, this, [this] { placeEditors(); });
-    connect(this, &QHeaderView::sectionCountChanged, this, [this] { rebuildEditors(); });
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        titlesChanged();
+        placeEditors();
+    });
+    connect(this, &QHeaderView::sectionMoved, this, [this] {
+        titlesChanged();
+        placeEditors();
+    });
+    connect(this, &QHeaderView::sectionCountChanged, this, [this] {
+        titlesChanged();
+        rebuildEditors();
+    });
     connect(this, &QHeaderView::geometriesChanged, this, [this] { placeEditors(); });
+}
+
+void GridHeader::setModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
+    QHeaderView::setModel(model);
+    if (model) {
+        // A changed title may need other lines.
+        m_modelConnections << connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { titlesChanged(); })
+                           << connect(model, &QAbstractItemModel::modelReset, this, [this] { titlesChanged(); });
+    }
+    titlesChanged();
+}
+
+void GridHeader::setMultiTitle(bool on)
+{
+    if (m_multiTitle == on)
+        return;
+    m_multiTitle = on;
+    titlesChanged();
+}
+
+void GridHeader::setTitleSecondColor(const QColor &color)
+{
+    m_secondColor = color;
+    viewport()->update();
+}
+
+void GridHeader::setTitleVerticalMargin(int margin)
+{
+    m_vMargin = std::max(0, margin);
+    titlesChanged();
+}
+
+QStringList GridHeader::titleLevels(int logicalIndex) const
+{
+    const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString()
+                                  : QString();
+    if (!m_multiTitle)
+        return {title};
+    return title.split(QLatin1Char('|'));
+}
+
+int GridHeader::wrappedHeight(const QString &text, int width) const
+{
+    const QRect r = fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - 6), 100000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, text);
+    return std::max(r.height(), fontMetrics().height()) + 2 * m_vMargin + 2;
+}
+
+std::pair<int, int> GridHeader::levelSpan(int logicalIndex, int level) const
+{
+    const QStringList own = titleLevels(logicalIndex);
+    const int at = visualIndex(logicalIndex);
+    // A column's last level is its own; the levels above it are shared.
+    if (level >= int(own.size()) - 1)
+        return {at, at};
+    auto sameHead = [&](int visual) {
+        const int logical = this->logicalIndex(visual);
+        if (isSectionHidden(logical))
+            return false;
+        const QStringList other = titleLevels(logical);
+        if (int(other.size()) - 1 <= level)
+            return false;
+        for (int l = 0; l <= level; ++l)
+            if (other[l] != own[l])
+                return false;
+        return true;
+    };
+    int first = at, last = at;
+    // Hidden columns between do not split a shared cell.
+    for (int v = at - 1; v >= 0; --v) {
+        if (isSectionHidden(this->logicalIndex(v)))
+            continue;
+        if (!sameHead(v))
+            break;
+        first = v;
+    }
+    for (int v = at + 1; v < count(); ++v) {
+        if (isSectionHidden(this->logicalIndex(v)))
+            continue;
+        if (!sameHead(v))
+            break;
+        last = v;
+    }
+    return {first, last};
+}
+
+const std::vector<int> &GridHeader::levelHeights() const
+{
+    if (m_levelsValid)
+        return m_levelHeights;
+    m_levelsValid = true;
+    m_levelHeights.clear();
+    size_t depth = 1;
+    for (int i = 0; i < count(); ++i)
+        if (!isSectionHidden(i))
+            depth = std::max(depth, size_t(titleLevels(i).size()));
+    m_levelHeights.assign(depth, fontMetrics().height() + 2 * m_vMargin + 2);
+    // The shared levels first, each as high as its highest cell.
+    for (int i = 0; i < count(); ++i) {
+        if (isSectionHidden(i))
+            continue;
+        const QStringList levels = titleLevels(i);
+        for (int l = 0; l + 1 < int(levels.size()); ++l) {
+            const auto [first, last] = levelSpan(i, l);
+            const int width = sectionPosition(logicalIndex(last)) + sectionSize(logicalIndex(last))
+                              - sectionPosition(logicalIndex(first));
+            m_levelHeights[size_t(l)] = std::max(m_levelHeights[size_t(l)], wrappedHeight(levels[l], width));
+        }
+    }
+    // The last level of each column reaches to the bottom: the bottom level
+    // grows until every column's own text fits.
+    for (int i = 0; i < count(); ++i) {
+        if (isSectionHidden(i))
+            continue;
+        const QStringList levels = titleLevels(i);
+        const size_t own = levels.size() - 1;
+        int above = 0;
+        for (size_t l = own; l + 1 < depth; ++l)
+            above += m_levelHeights[l];
+        const int need = wrappedHeight(levels.last(), sectionSize(i)) - above;
+        m_levelHeights[depth - 1] = std::max(m_levelHeights[depth - 1], need);
+    }
+    return m_levelHeights;
+}
+
+void GridHeader::titlesChanged()
+{
+    m_levelsValid = false;
+    if (!m_multiTitle && m_lastTitleHeight < 0)
+        return;
+    const int h = titleHeight();
+    if (h != m_lastTitleHeight) {
+        m_lastTitleHeight = h;
+        updateGeometry();
+        m_grid->updateGeometries();
+    }
+    viewport()->update();
+}
+
+QRect GridHeader::titleCellRect(int logicalIndex, int level) const
+{
+    if (!m_multiTitle || logicalIndex < 0 || logicalIndex >= count() || isSectionHidden(logicalIndex))
+        return QRect();
+    const QStringList levels = titleLevels(logicalIndex);
+    if (level < 0 || level >= int(levels.size()))
+        return QRect();
+    const std::vector<int> &heights = levelHeights();
+    int top = 0;
+    for (int l = 0; l < level; ++l)
+        top += heights[size_t(l)];
+    const int bottom = level == int(levels.size()) - 1 ? titleHeight() : top + heights[size_t(level)];
+    const auto [first, last] = levelSpan(logicalIndex, level);
+    const int left = sectionViewportPosition(this->logicalIndex(first));
+    const int lastLogical = this->logicalIndex(last);
+    const int right = sectionViewportPosition(lastLogical) + sectionSize(lastLogical);
+    return QRect(left, top, right - left, bottom - top);
 }
 
 void GridHeader::setFilterRowVisible(bool visible)
@@ -122,13 +308,18 @@ int GridHeader::filterRowHeight() const
 
 int GridHeader::titleHeight() const
 {
-    return QHeaderView::sizeHint().height();
+    if (!m_multiTitle)
+        return QHeaderView::sizeHint().height();
+    int h = 0;
+    for (int level : levelHeights())
+        h += level;
+    return h;
 }
 
 QSize GridHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
-    s.rheight() += filterRowHeight();
+    s.setHeight(titleHeight() + filterRowHeight());
     return s;
 }
 
@@ -215,13 +406,47 @@ bool GridHeader::viewportEvent(QEvent *event)
     return result;
 }
 
+void GridHeader::paintMultiTitle(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    // Each section paints its share of a merged cell: the whole cell is
+    // drawn clipped to the section, so neighbours line up.
+    painter->setClipRect(rect, Qt::IntersectClip);
+    const QStringList levels = titleLevels(logicalIndex);
+    for (int l = 0; l < int(levels.size()); ++l) {
+        QRect cell = titleCellRect(logicalIndex, l);
+        cell.translate(0, rect.top());
+        if (m_secondColor.isValid()) {
+            QLinearGradient fill(cell.topLeft(), cell.bottomLeft());
+            fill.setColorAt(0, palette().button().color());
+            fill.setColorAt(1, m_secondColor);
+            painter->fillRect(cell, fill);
+        } else {
+            painter->fillRect(cell, palette().button());
+        }
+        painter->setPen(palette().mid().color());
+        painter->drawLine(cell.topRight(), cell.bottomRight());
+        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+        painter->setPen(palette().buttonText().color());
+        painter->drawText(cell.adjusted(3, m_vMargin, -3, -m_vMargin), Qt::AlignCenter | Qt::TextWordWrap, levels[l]);
+    }
+    painter->restore();
+}
+
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     QRect title = rect;
     title.setHeight(titleHeight());
-    painter->save();
-    QHeaderView::paintSection(painter, title, logicalIndex);
-    painter->restore();
+    if (m_multiTitle) {
+        paintMultiTitle(painter, title, logicalIndex);
+        // The sort marker goes into the column's own (last) cell.
+        const QRect own = titleCellRect(logicalIndex, int(titleLevels(logicalIndex).size()) - 1);
+        title = QRect(rect.left(), rect.top() + own.top(), rect.width(), own.height());
+    } else {
+        painter->save();
+        QHeaderView::paintSection(painter, title, logicalIndex);
+        painter->restore();
+    }
     if (logicalIndex < 0 || logicalIndex >= int(m_grid->m_markers.size()))
         return;
     const TSortMarkerEh marker = m_grid->m_markers[size_t(logicalIndex)];
@@ -398,6 +623,11 @@ TDBGridEh::TDBGridEh(QWidget *parent) : QTreeView(parent), m_proxy(std::make_uni
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_footer = new xp::GridFooter(this);
     m_footer->hide();
+    m_detailPanel = new QFrame(viewport());
+    m_detailPanel->setObjectName(QStringLiteral("RowDetailPanel"));
+    m_detailPanel->setFrameShape(QFrame::StyledPanel);
+    m_detailPanel->setAutoFillBackground(true);
+    m_detailPanel->hide();
 
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) { sectionClicked(logical); });
     connect(m_header, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
@@ -440,6 +670,8 @@ TDBGridEh::TDBGridEh(QWidget *parent) : QTreeView(parent), m_proxy(std::make_uni
             snapshot->order.push_back(m_header->logicalIndex(v));
     });
     connect(m_proxy.get(), &QAbstractItemModel::modelReset, this, [this, snapshot] {
+        setRowDetailPanelVisible(false);
+        m_hot = QPersistentModelIndex();
         const bool sameStructure = m_table && snapshot->serial == m_table->structureSerial()
                                    && int(snapshot->widths.size()) == m_table->fieldCount()
                                    && int(m_columns.size()) == m_table->fieldCount();
@@ -876,6 +1108,19 @@ void TDBGridEh::keyPressEvent(QKeyEvent *event)
         CopyCellText();
         return;
     }
+    if (m_findEnabled && event->matches(QKeySequence::Find)) {
+        ShowFindDialog();
+        return;
+    }
+    if (m_findEnabled && event->matches(QKeySequence::FindNext)) {
+        FindNext();
+        return;
+    }
+    if (m_detailActive && event->modifiers() == Qt::ControlModifier
+        && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+        setRowDetailPanelVisible(event->key() == Qt::Key_Down);
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 
@@ -914,6 +1159,12 @@ void TDBGridEh::updateGeometries()
 void TDBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTreeView::currentChanged(current, previous);
+    if (m_detailOpen) {
+        if (current.isValid())
+            moveRowDetail(current.siblingAtColumn(0));
+        else
+            setRowDetailPanelVisible(false);
+    }
     if (recordOfViewIndex(current) != recordOfViewIndex(previous))
         emit CurrentRecordChanged(recordOfViewIndex(current));
 }
@@ -923,4 +1174,265 @@ void TDBGridEh::scrollContentsBy(int dx, int dy)
     QTreeView::scrollContentsBy(dx, dy);
     if (dx != 0)
         updateFooter();
+    placeRowDetail();
+}
+
+void TDBGridEh::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    placeRowDetail();
+}
+
+void TDBGridEh::doItemsLayout()
+{
+    QTreeView::doItemsLayout();
+    placeRowDetail();
+}
+
+// --- titles
+
+void TDBGridEh::setMultiTitle(bool on)
+{
+    m_header->setMultiTitle(on);
+}
+
+bool TDBGridEh::multiTitle() const
+{
+    return m_header->multiTitle();
+}
+
+// --- search
+
+QModelIndexList TDBGridEh::rowsInOrder() const
+{
+    QModelIndexList rows;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        const int n = m_proxy->rowCount(parent);
+        for (int r = 0; r < n; ++r) {
+            const QModelIndex idx = m_proxy->index(r, 0, parent);
+            rows.append(idx);
+            if (m_table && m_table->hierarchical())
+                walk(idx);
+        }
+    };
+    walk(QModelIndex());
+    return rows;
+}
+
+bool TDBGridEh::Find(const TGridFindOptions &options)
+{
+    m_lastFind = options;
+    if (!m_table || options.Text.isEmpty())
+        return false;
+    QList<int> columns;
+    if (options.Column >= 0) {
+        if (Column(options.Column))
+            columns.append(options.Column);
+    } else {
+        for (TColumnEh *c : ColumnsByPosition())
+            if (c->Visible())
+                columns.append(c->Index());
+    }
+    const QModelIndexList rows = rowsInOrder();
+    const int n = int(rows.size());
+    if (n == 0 || columns.isEmpty())
+        return false;
+    const QModelIndex cur = currentIndex();
+    int at = -1;
+    if (cur.isValid())
+        at = int(rows.indexOf(cur.siblingAtColumn(0)));
+    std::vector<int> order;
+    if (options.Way == TGridFindOptions::Direction::Up) {
+        for (int i = (at < 0 ? n : at) - 1; i >= 0; --i)
+            order.push_back(i);
+    } else {
+        for (int i = at + 1; i < n; ++i)
+            order.push_back(i);
+        if (options.Way == TGridFindOptions::Direction::All)
+            for (int i = 0; i <= at && i < n; ++i)
+                order.push_back(i);
+    }
+    for (int i : order) {
+        const int record = recordOfViewIndex(rows[i]);
+        for (int c : columns) {
+            if (!options.matches(m_table->text(record, c)))
+                continue;
+            // Without marks of several rows the found row is the selected one,
+            // as after moving there with the keys.
+            const bool moveSelection = m_multiSelect && markedCount() <= 1;
+            setCurrentRecord(record);
+            if (moveSelection)
+                selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            SetSelectedColumn(Column(c));
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDBGridEh::ShowFindDialog()
+{
+    if (!m_findDialog) {
+        m_findDialog = new xp::GridFindDialog(this);
+        if (m_lastFind)
+            m_findDialog->setOptions(*m_lastFind);
+    } else {
+        m_findDialog->reloadColumns();
+    }
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+    m_findDialog->textEdit()->setFocus();
+    m_findDialog->textEdit()->selectAll();
+}
+
+bool TDBGridEh::FindNext()
+{
+    if (m_findDialog && m_findDialog->isVisible())
+        return m_findDialog->findNext();
+    return m_lastFind && Find(*m_lastFind);
+}
+
+// --- hot tracking
+
+void TDBGridEh::setHotTrack(bool on)
+{
+    m_hotTrack = on;
+    // Moves without a button reach the viewport only with tracking on.
+    if (on)
+        viewport()->setMouseTracking(true);
+    if (!on)
+        setHotIndex(QModelIndex());
+}
+
+int TDBGridEh::hotRecord() const
+{
+    return m_hotTrack ? recordOfViewIndex(m_hot) : -1;
+}
+
+void TDBGridEh::setHotIndex(const QModelIndex &index)
+{
+    const QModelIndex row = index.isValid() ? index.siblingAtColumn(0) : QModelIndex();
+    if (row == QModelIndex(m_hot))
+        return;
+    m_hot = row;
+    viewport()->update();
+}
+
+void TDBGridEh::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_hotTrack)
+        setHotIndex(indexAt(event->position().toPoint()));
+    QTreeView::mouseMoveEvent(event);
+}
+
+bool TDBGridEh::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        setHotIndex(QModelIndex());
+    return QTreeView::viewportEvent(event);
+}
+
+void TDBGridEh::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    // The panel's room below the cells is the panel's, not the cells'.
+    if (isRowDetailRow(index))
+        opt.rect.setHeight(std::max(1, opt.rect.height() - m_detailHeight));
+    if (m_hotTrack && m_hot.isValid() && index.siblingAtColumn(0) == QModelIndex(m_hot)
+        && !selectionModel()->isRowSelected(index.row(), index.parent())) {
+        QColor shade = palette().highlight().color();
+        shade.setAlpha(48);
+        painter->fillRect(opt.rect, shade);
+    }
+    QTreeView::drawRow(painter, opt, index);
+}
+
+// --- row-detail panel
+
+void TDBGridEh::setRowDetailPanelActive(bool on)
+{
+    m_detailActive = on;
+    if (!on)
+        setRowDetailPanelVisible(false);
+}
+
+void TDBGridEh::setRowDetailPanelHeight(int height)
+{
+    height = std::max(10, height);
+    if (height == m_detailHeight)
+        return;
+    m_detailHeight = height;
+    if (m_detailOpen)
+        static_cast<xp::GridDelegate *>(itemDelegate())->rowChanged(m_detailRow);
+}
+
+void TDBGridEh::setRowDetailPanelVisible(bool visible)
+{
+    if (visible && (!m_detailActive || !currentIndex().isValid()))
+        return;
+    if (visible == m_detailOpen)
+        return;
+    if (visible) {
+        m_detailOpen = true;
+        // Rows differ in height while the panel is open.
+        setUniformRowHeights(false);
+        moveRowDetail(currentIndex().siblingAtColumn(0));
+        m_detailPanel->show();
+        return;
+    }
+    const QPersistentModelIndex old = m_detailRow;
+    m_detailOpen = false;
+    m_detailRow = QPersistentModelIndex();
+    m_detailPanel->hide();
+    setUniformRowHeights(true);
+    if (old.isValid())
+        static_cast<xp::GridDelegate *>(itemDelegate())->rowChanged(old);
+    else
+        scheduleDelayedItemsLayout();
+}
+
+int TDBGridEh::rowDetailRecord() const
+{
+    return m_detailOpen ? recordOfViewIndex(m_detailRow) : -1;
+}
+
+bool TDBGridEh::isRowDetailRow(const QModelIndex &index) const
+{
+    return m_detailOpen && m_detailRow.isValid() && index.isValid() && index.row() == m_detailRow.row()
+           && index.parent() == m_detailRow.parent();
+}
+
+void TDBGridEh::moveRowDetail(const QModelIndex &row)
+{
+    if (row == QModelIndex(m_detailRow))
+        return;
+    const QPersistentModelIndex old = m_detailRow;
+    m_detailRow = row;
+    auto *delegate = static_cast<xp::GridDelegate *>(itemDelegate());
+    if (old.isValid())
+        delegate->rowChanged(old);
+    delegate->rowChanged(row);
+}
+
+void TDBGridEh::placeRowDetail()
+{
+    if (!m_detailPanel || !m_detailOpen || !m_detailRow.isValid()) {
+        if (m_detailPanel)
+            m_detailPanel->hide();
+        return;
+    }
+    // Any shown cell of the row gives the row's rectangle.
+    QRect row;
+    for (TColumnEh *c : ColumnsByPosition())
+        if (c->Visible()) {
+            row = visualRect(QModelIndex(m_detailRow).siblingAtColumn(c->Index()));
+            break;
+        }
+    if (!row.isValid() || row.height() <= m_detailHeight) {
+        m_detailPanel->hide();
+        return;
+    }
+    m_detailPanel->setGeometry(0, row.bottom() + 1 - m_detailHeight, viewport()->width(), m_detailHeight);
+    m_detailPanel->show();
 }

@@ -1,24 +1,30 @@
 #pragma once
 
 #include "GridFilterSortProxy.h"
+#include "GridFindDialog.h"
 #include "MemTable.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QTreeView>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QFrame;
 class QLineEdit;
 class QMenu;
 class TDBGridEh;
 
 namespace xp {
 class GridFooter;
+class GridFindDialog;
 }
 
 // The sort marker of a grid column.
@@ -112,7 +118,29 @@ public:
     // The height of the filter row (0 when hidden).
     int filterRowHeight() const;
 
+    // Multi-line titles: a title wraps at word breaks to the lines it needs,
+    // and "|" splits it into levels; neighbouring columns whose titles
+    // begin with the same levels share one cell over them ("Адрес|Город",
+    // "Адрес|Улица"). The title part grows to the highest column.
+    void setMultiTitle(bool on);
+    bool multiTitle() const { return m_multiTitle; }
+    // The lower colour of the titles' fill (they shade from the button
+    // colour to it); invalid: a plain fill.
+    void setTitleSecondColor(const QColor &color);
+    QColor titleSecondColor() const { return m_secondColor; }
+    // Blank space above and below a title's text.
+    void setTitleVerticalMargin(int margin);
+    int titleVerticalMargin() const { return m_vMargin; }
+    // With multi-line titles: the cell of a level of a column's title in
+    // header coordinates (merged over the columns sharing it; the last
+    // level reaches down to the title part's bottom); empty when the
+    // column is hidden or has no such level.
+    QRect titleCellRect(int logicalIndex, int level) const;
+    // The levels of a column's title.
+    QStringList titleLevels(int logicalIndex) const;
+
     QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
 
 signals:
     // The user finished typing in a filter cell.
@@ -126,10 +154,26 @@ protected:
 private:
     void rebuildEditors();
     void placeEditors();
+    // Level heights of the multi-line title part, computed when the
+    // columns changed.
+    const std::vector<int> &levelHeights() const;
+    void titlesChanged();
+    int wrappedHeight(const QString &text, int width) const;
+    // Visual span [first, last] of the shown columns sharing levels 0..level
+    // with a column.
+    std::pair<int, int> levelSpan(int logicalIndex, int level) const;
+    void paintMultiTitle(QPainter *painter, const QRect &rect, int logicalIndex) const;
 
     TDBGridEh *m_grid;
     bool m_filterRow = false;
     bool m_rebuilding = false;
+    bool m_multiTitle = false;
+    QColor m_secondColor;
+    int m_vMargin = 0;
+    mutable bool m_levelsValid = false;
+    mutable std::vector<int> m_levelHeights;
+    int m_lastTitleHeight = -1;
+    QList<QMetaObject::Connection> m_modelConnections;
     std::vector<QPointer<QLineEdit>> m_editors;
 };
 
@@ -242,6 +286,51 @@ public:
     // Fits a column to its title and shown texts.
     void OptimizeColumnWidth(TColumnEh *column);
 
+    // --- titles
+    // See GridHeader::setMultiTitle.
+    void setMultiTitle(bool on);
+    bool multiTitle() const;
+
+    // --- search
+    // Moves to the next row (in displayed order, collapsed tree nodes
+    // included) with a cell matching; the current row itself is looked at
+    // last, and only when the search runs through everything. The cell
+    // found becomes the current one. False when nothing matched (the
+    // position stays).
+    bool Find(const TGridFindOptions &options);
+    // Ctrl+F opens the find dialog, F3 repeats the last search.
+    void setFindDialogEnabled(bool on) { m_findEnabled = on; }
+    bool findDialogEnabled() const { return m_findEnabled; }
+    // Opens (or raises) the find dialog.
+    void ShowFindDialog();
+    xp::GridFindDialog *findDialog() const { return m_findDialog; }
+    // Repeats the last search; false when there was none or it missed.
+    bool FindNext();
+
+    // --- hot tracking
+    // The row under the mouse is shaded.
+    void setHotTrack(bool on);
+    bool hotTrack() const { return m_hotTrack; }
+    // The record under the mouse, -1 when none (or hot tracking is off).
+    int hotRecord() const;
+
+    // --- row-detail panel
+    // A panel that opens under the current row (Ctrl+Down opens it,
+    // Ctrl+Up closes it) and moves along with the current row. Its
+    // control is the container its owner fills.
+    QFrame *RowDetailPanelControl() const { return m_detailPanel; }
+    void setRowDetailPanelActive(bool on);
+    bool rowDetailPanelActive() const { return m_detailActive; }
+    void setRowDetailPanelHeight(int height);
+    int rowDetailPanelHeight() const { return m_detailHeight; }
+    // Opens or closes the panel (opens only when active, with a current row).
+    void setRowDetailPanelVisible(bool visible);
+    bool rowDetailPanelVisible() const { return m_detailOpen; }
+    // The record the open panel belongs to, -1 when closed.
+    int rowDetailRecord() const;
+    // Whether a view index lies in the row showing the panel.
+    bool isRowDetailRow(const QModelIndex &index) const;
+
     xp::GridHeader *gridHeader() const { return m_header; }
 
 signals:
@@ -270,6 +359,13 @@ protected:
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+public:
+    void doItemsLayout() override;
 
 private:
     friend class TColumnEh;
@@ -282,6 +378,11 @@ private:
     void filterEdited(int column, const QString &text);
     QModelIndex viewIndexOfRecord(int record, int column) const;
     int recordOfViewIndex(const QModelIndex &index) const;
+    // Every shown row (column 0) in displayed order, collapsed nodes included.
+    QModelIndexList rowsInOrder() const;
+    void setHotIndex(const QModelIndex &index);
+    void moveRowDetail(const QModelIndex &row);
+    void placeRowDetail();
 
     QPointer<xp::MemTable> m_table;
     std::unique_ptr<xp::GridFilterSortProxy> m_proxy;
@@ -297,4 +398,14 @@ private:
     bool m_rowSelect = false;
     bool m_readOnly = true;
     bool m_dblClickTitle = false;
+    bool m_findEnabled = false;
+    QPointer<xp::GridFindDialog> m_findDialog;
+    std::optional<TGridFindOptions> m_lastFind;
+    bool m_hotTrack = false;
+    QPersistentModelIndex m_hot;
+    QFrame *m_detailPanel = nullptr;
+    bool m_detailActive = false;
+    bool m_detailOpen = false;
+    int m_detailHeight = 120;
+    QPersistentModelIndex m_detailRow;
 };

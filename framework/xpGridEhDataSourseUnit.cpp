@@ -1043,3 +1043,13 @@ void TxpGridEhDataSourse::ExportToSpreadsheet()
                         + (ex ? ex->message() : QString::fromLocal8Bit(e.what())));
     }
 }
+
+void SetupListGrid(TDBGridEh *Grid)
+{
+    Grid->setMultiTitle(true);
+    Grid->gridHeader()->setTitleSecondColor(Grid->palette().window().color());
+    Grid->gridHeader()->setTitleVerticalMargin(5);
+    Grid->setFindDialogEnabled(true);
+    Grid->setHotTrack(true);
+    Grid->RowDetailPanelControl()->setObjectName(QStringLiteral("RowDetailData"));
+}

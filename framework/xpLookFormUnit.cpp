@@ -123,6 +123,8 @@ void TxpLookForm::buildUi()
     ClientPanel->setAlignment(Qt::AlignCenter);
     DataGrid = new TDBGridEh(clientHost);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    SetupListGrid(DataGrid);
+    RowDetailData = DataGrid->RowDetailPanelControl();
     clientLayout->addWidget(DataGrid, 1);
     clientLayout->addWidget(ClientPanel, 1);
     // The hint is seen only while the grid is hidden.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QFrame;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
@@ -44,6 +45,8 @@ public:
     QCheckBox *FieldFilter = nullptr;
     QWidget *FiltersPanel = nullptr;
     TColumnEh *IDColumn = nullptr;
+    // The grid's row-detail panel (inactive until a descendant fills it).
+    QFrame *RowDetailData = nullptr;
 
     // --- state
     QString TitleField;

@@ -60,6 +60,8 @@ void TxpLookFrame::buildUi()
     root->setSpacing(0);
     DataGrid = new TDBGridEh(this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    SetupListGrid(DataGrid);
+    RowDetailData = DataGrid->RowDetailPanelControl();
     root->addWidget(DataGrid, 1);
     BottomPanel = new QWidget(this);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));

@@ -35,6 +35,8 @@ public:
     TDBGridEh *DataGrid = nullptr;
     TAdvGlowButton *DeleteButton = nullptr;
     TAdvGlowButton *EditButton = nullptr;
+    // The grid's row-detail panel (inactive until a descendant fills it).
+    QFrame *RowDetailData = nullptr;
 
     // --- state
     TGetSQLTextEvent OnGetSQLText;

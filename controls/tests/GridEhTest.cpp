@@ -7,9 +7,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -377,6 +382,267 @@ TEST_F(GridEhTest, FilterRowCellsApplyTypedFilters)
     EXPECT_FALSE(grid->gridHeader()->filterEditor(1)->isVisible());
     grid->MoveColumn(grid->Column(2), 0);
     EXPECT_EQ(cell->geometry().left(), grid->header()->sectionViewportPosition(2) + 1);
+}
+
+struct FindCase
+{
+    const char *name;
+    int from;  // current record before the search
+    TGridFindOptions options;
+    int found; // record found, -1 for a miss
+    int column; // column of the found cell
+};
+
+void PrintTo(const FindCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GridFindTest : public GridEhTest, public ::testing::WithParamInterface<FindCase>
+{
+};
+
+TGridFindOptions findOf(const char *text, int column = -1, TGridFindOptions::Match match = TGridFindOptions::Match::AnyPart,
+                        TGridFindOptions::Direction way = TGridFindOptions::Direction::Down, bool caseSensitive = false)
+{
+    TGridFindOptions o;
+    o.Text = QString::fromUtf8(text);
+    o.Column = column;
+    o.MatchMode = match;
+    o.Way = way;
+    o.CaseSensitive = caseSensitive;
+    return o;
+}
+
+using M = TGridFindOptions::Match;
+using D = TGridFindOptions::Direction;
+
+TEST_P(GridFindTest, MovesToTheNextMatchingCell)
+{
+    const FindCase &c = GetParam();
+    grid->setCurrentRecord(c.from);
+    const bool found = grid->Find(c.options);
+    EXPECT_EQ(found, c.found >= 0);
+    EXPECT_EQ(grid->currentRecord(), c.found >= 0 ? c.found : c.from);
+    if (c.found >= 0) {
+        EXPECT_EQ(grid->SelectedColumn(), grid->Column(c.column));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, GridFindTest,
+    ::testing::Values(FindCase{"any_part_ignoring_case", 0, findOf("ALPHA"), 3, 2},
+                      FindCase{"part_of_a_word", 0, findOf("mm"), 2, 2},
+                      FindCase{"case_sensitive_skips_other_case", 0, findOf("Alpha", -1, M::AnyPart, D::Down, true), -1, 0},
+                      FindCase{"all_wraps_onto_the_current_row", 0, findOf("Alpha", -1, M::AnyPart, D::All, true), 0, 2},
+                      FindCase{"whole_field", 0, findOf("alph", -1, M::WholeField), -1, 0},
+                      FindCase{"whole_field_hit", 0, findOf("BETA", -1, M::WholeField), 1, 2},
+                      FindCase{"from_start", 0, findOf("amm", -1, M::FromStart), -1, 0},
+                      FindCase{"from_start_hit", 0, findOf("gam", -1, M::FromStart), 2, 2},
+                      FindCase{"one_column_only", 0, findOf("1", 3), 1, 3},
+                      FindCase{"first_shown_column_first", 0, findOf("1"), 1, 1},
+                      FindCase{"upwards", 4, findOf("a", -1, M::AnyPart, D::Up), 3, 2},
+                      FindCase{"upwards_from_the_top_misses", 0, findOf("a", -1, M::AnyPart, D::Up), -1, 0},
+                      FindCase{"quotes_are_plain_text", 0, findOf("o'neil ="), 4, 2},
+                      FindCase{"empty_text_finds_nothing", 0, findOf(""), -1, 0}),
+    [](const ::testing::TestParamInfo<FindCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GridEhTest, FindFollowsDisplayedOrderAndOpensTreeNodes)
+{
+    grid->Column(3)->SetSortMarker(TSortMarkerEh::smUpEh);
+    grid->ApplySorting();
+    // Shown: 0 (30), 2 (20), 1 (10), 3 (10), 4 (null).
+    grid->setCurrentRecord(0);
+    ASSERT_TRUE(grid->Find(findOf("a")));
+    EXPECT_EQ(grid->currentRecord(), 2);
+    ASSERT_TRUE(grid->Find(findOf("a")));
+    EXPECT_EQ(grid->currentRecord(), 1);
+    // With multi-select the found row takes a single mark along; several
+    // marks stay.
+    grid->setMultiSelect(true);
+    grid->setMarked(2, true);
+    ASSERT_TRUE(grid->Find(findOf("alpha", -1, M::WholeField)));
+    EXPECT_EQ(grid->markedRecords(), (QList<int>{3}));
+    grid->setMarked(1, true);
+    ASSERT_TRUE(grid->Find(findOf("gamma", -1, M::WholeField, D::All)));
+    EXPECT_EQ(grid->currentRecord(), 2);
+    EXPECT_EQ(grid->markedRecords(), (QList<int>{1, 3}));
+    grid->setMultiSelect(false);
+    grid->setCurrentRecord(1);
+    // Hidden columns are not searched unless named.
+    grid->Column(2)->SetVisible(false);
+    EXPECT_FALSE(grid->Find(findOf("beta")));
+    EXPECT_TRUE(grid->Find(findOf("alpha", 2)));
+    EXPECT_EQ(grid->currentRecord(), 3);
+    grid->Column(2)->SetVisible(true);
+
+    grid->ClearSortMarkers();
+    grid->ApplySorting();
+    table.setTreeFields(QStringLiteral("id"), QStringLiteral("parent"));
+    table.setTreeMode(true);
+    grid->collapseAll();
+    grid->setCurrentRecord(0);
+    grid->collapseAll();
+    // Record 3 sits under 0 and 2, both collapsed.
+    ASSERT_TRUE(grid->Find(findOf("alpha", 2, M::WholeField)));
+    EXPECT_EQ(grid->currentRecord(), 3);
+    EXPECT_TRUE(grid->isExpanded(grid->model()->index(0, 0)));
+}
+
+TEST_F(GridEhTest, FindDialogSearchesAndTellsAMiss)
+{
+    grid->setCurrentRecord(0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(grid->findDialog(), nullptr) << "the dialog is an option";
+    grid->setFindDialogEnabled(true);
+    grid->Column(1)->SetVisible(false);
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    xp::GridFindDialog *dialog = grid->findDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Поиск"));
+    // All columns, then the shown ones in displayed order.
+    QStringList columns;
+    for (int i = 0; i < dialog->columnBox()->count(); ++i)
+        columns << dialog->columnBox()->itemText(i);
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("Все колонки"), QStringLiteral("id"), QStringLiteral("Название"),
+                                    QStringLiteral("amount")}));
+    QTest::keyClicks(dialog->textEdit(), QStringLiteral("ALPHA"));
+    QTest::mouseClick(dialog->findButton(), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRecord(), 3);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::mouseClick(dialog->findButton(), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRecord(), 3);
+    EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral("Текст \"ALPHA\" не найден."));
+    dialog->directionBox()->setCurrentIndex(2);
+    QTest::mouseClick(dialog->findButton(), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRecord(), 0);
+    EXPECT_EQ(dialog->statusLabel()->text(), QString());
+    // F3 repeats the last search once the dialog is closed.
+    dialog->close();
+    QTest::keyClick(grid, Qt::Key_F3);
+    EXPECT_EQ(grid->currentRecord(), 3);
+}
+
+TEST_F(GridEhTest, HotTrackingShadesTheRowUnderTheMouse)
+{
+    QTest::mouseMove(grid->viewport(), rowPoint(3));
+    EXPECT_EQ(grid->hotRecord(), -1);
+    grid->setHotTrack(true);
+    QTest::mouseMove(grid->viewport(), rowPoint(2));
+    EXPECT_EQ(grid->hotRecord(), 2);
+    QTest::mouseMove(grid->viewport(), rowPoint(4));
+    EXPECT_EQ(grid->hotRecord(), 4);
+    // Below the last row there is none.
+    QTest::mouseMove(grid->viewport(), QPoint(20, grid->viewport()->height() - 3));
+    EXPECT_EQ(grid->hotRecord(), -1);
+    QTest::mouseMove(grid->viewport(), rowPoint(1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid->viewport(), &leave);
+    EXPECT_EQ(grid->hotRecord(), -1);
+
+    // The shade is drawn (an unselected row only).
+    QTest::mouseMove(grid->viewport(), rowPoint(0));
+    QTest::mouseMove(grid->viewport(), rowPoint(1));
+    ASSERT_EQ(grid->hotRecord(), 1);
+    const QRect r = grid->visualRect(grid->model()->index(1, 1));
+    const QColor plain = grid->viewport()->grab().toImage().pixelColor(r.right() - 2, r.center().y());
+    grid->setHotTrack(false);
+    grid->viewport()->repaint();
+    const QColor off = grid->viewport()->grab().toImage().pixelColor(r.right() - 2, r.center().y());
+    EXPECT_NE(plain, off);
+    EXPECT_EQ(grid->hotRecord(), -1);
+}
+
+TEST_F(GridEhTest, RowDetailPanelOpensUnderTheCurrentRowAndMovesWithIt)
+{
+    const int rowHeight = grid->visualRect(grid->model()->index(1, 2)).height();
+    grid->setCurrentRecord(1);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_FALSE(grid->rowDetailPanelVisible()) << "inactive by default";
+    grid->setCurrentRecord(1);
+
+    grid->setRowDetailPanelActive(true);
+    grid->setRowDetailPanelHeight(60);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->rowDetailPanelVisible());
+    EXPECT_EQ(grid->rowDetailRecord(), 1);
+    QFrame *panel = grid->RowDetailPanelControl();
+    EXPECT_TRUE(panel->isVisible());
+    const QRect row1 = grid->visualRect(grid->model()->index(1, 2));
+    EXPECT_EQ(row1.height(), rowHeight + 60);
+    EXPECT_EQ(panel->geometry(), QRect(0, row1.bottom() + 1 - 60, grid->viewport()->width(), 60));
+    // The next row starts below the panel.
+    EXPECT_EQ(grid->visualRect(grid->model()->index(2, 2)).top(), row1.bottom() + 1);
+    EXPECT_EQ(grid->indexAt(QPoint(20, row1.top() + 2)).row(), 1);
+
+    // Moving down carries the panel along.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->rowDetailRecord(), 2);
+    EXPECT_EQ(grid->visualRect(grid->model()->index(1, 2)).height(), rowHeight);
+    const QRect row2 = grid->visualRect(grid->model()->index(2, 2));
+    EXPECT_EQ(row2.height(), rowHeight + 60);
+    EXPECT_EQ(panel->geometry().top(), row2.bottom() + 1 - 60);
+
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->rowDetailPanelVisible());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(grid->visualRect(grid->model()->index(2, 2)).height(), rowHeight);
+
+    // New rows close it.
+    grid->setRowDetailPanelVisible(true);
+    ASSERT_TRUE(grid->rowDetailPanelVisible());
+    table.setRows(sampleRows());
+    EXPECT_FALSE(grid->rowDetailPanelVisible());
+    EXPECT_EQ(grid->rowDetailRecord(), -1);
+}
+
+TEST_F(GridEhTest, MultiLineTitlesShareLevelsAndWrap)
+{
+    const int plain = grid->gridHeader()->titleHeight();
+    table.setDisplayLabel(1, QStringLiteral("Адрес|Город"));
+    table.setDisplayLabel(2, QStringLiteral("Адрес|Улица"));
+    table.setDisplayLabel(3, QStringLiteral("Дом"));
+    grid->setMultiTitle(true);
+    xp::GridHeader *h = grid->gridHeader();
+    const int two = h->titleHeight();
+    EXPECT_GT(two, plain);
+    // The shared level spans both columns; the own levels do not.
+    const QRect shared = h->titleCellRect(1, 0);
+    EXPECT_EQ(shared.left(), h->sectionViewportPosition(1));
+    EXPECT_EQ(shared.right(), h->sectionViewportPosition(2) + h->sectionSize(2) - 1);
+    EXPECT_EQ(h->titleCellRect(2, 0), shared);
+    EXPECT_EQ(h->titleCellRect(1, 1).top(), shared.bottom() + 1);
+    EXPECT_EQ(h->titleCellRect(1, 1).width(), h->sectionSize(1));
+    EXPECT_EQ(h->titleCellRect(1, 1).bottom(), two - 1);
+    // A one-level title fills the whole title part.
+    EXPECT_EQ(h->titleCellRect(3, 0), QRect(h->sectionViewportPosition(3), 0, h->sectionSize(3), two));
+    EXPECT_TRUE(h->titleCellRect(3, 1).isNull());
+
+    // A column moved in between splits the shared cell.
+    grid->MoveColumn(grid->Column(3), 2);
+    EXPECT_EQ(h->titleCellRect(1, 0).width(), h->sectionSize(1));
+    grid->MoveColumn(grid->Column(3), 3);
+    // A hidden one does not.
+    grid->Column(0)->SetVisible(false);
+    EXPECT_EQ(h->titleCellRect(2, 0), h->titleCellRect(1, 0));
+
+    // A narrow column wraps its title over more lines; the header grows
+    // when the title changes.
+    grid->Column(3)->SetWidth(40);
+    EXPECT_EQ(h->titleHeight(), two);
+    table.setDisplayLabel(3, QStringLiteral("Номер дома по адресу"));
+    EXPECT_GT(h->titleHeight(), two);
+    EXPECT_GE(grid->viewport()->geometry().top(), h->titleHeight());
+    // The filter row sits below the taller titles.
+    grid->setFilterRowVisible(true);
+    EXPECT_EQ(h->filterEditor(2)->geometry().top(), h->titleHeight());
+    grid->setMultiTitle(false);
+    EXPECT_EQ(h->titleHeight(), plain);
 }
 
 TEST_F(GridEhTest, PopupMenuOnContextRequest)

@@ -13,3 +13,84 @@ INSERT INTO options (name, value) VALUES
 
 -- The first administrator changes the demo password at the first login.
 UPDATE people SET need_change_password = 1 WHERE login = 'admin';
+
+-- Sections of the reference lists, and full rights on them for the demo
+-- administration group (the record forms look their section up under key 2).
+INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (2, 'Справочники', 0);
+SELECT setval(pg_get_serial_sequence('xp_access_rasdel', 'xp_key'), (SELECT max(xp_key) FROM xp_access_rasdel));
+INSERT INTO xp_access_rasdel (name, parent) VALUES ('Настройка', 0);
+INSERT INTO xp_access_rasdel (name, parent) VALUES ('Режимы', 0);
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES
+    ('Настройка', 'Видеокамеры', 'xp_video_config'),
+    ('Режимы', 'График-календарь учебного процесса на год/семестр', 'schedule_calendar'),
+    ('Режимы', 'План методической деятельности вуза на учебный год', 'method_plan'),
+    ('Справочники', 'Базы объектов УМБ', 'training_facilites_object_bases'),
+    ('Справочники', 'Варианты оценок', 'schedule_grades_values'),
+    ('Справочники', 'Ведомости физ. подготовки', 'sport_groups'),
+    ('Справочники', 'Взаимодействие со сторонними системами', 'external_exchange_log'),
+    ('Справочники', 'Виды воспитательной работы', 'methodical_work_kinds'),
+    ('Справочники', 'Виды занятий', 'EventTools'),
+    ('Справочники', 'Виды итоговой государственной аттестации', 'qdm_FinalCert'),
+    ('Справочники', 'Виды методической работы', 'methodical_work_kinds'),
+    ('Справочники', 'Виды научной деятельности', 'order_types'),
+    ('Справочники', 'Виды научной работы', 'methodical_work_kinds'),
+    ('Справочники', 'Виды проф-должн. подготовки', 'methodical_work_kinds'),
+    ('Справочники', 'Виды спортивных упражнений', 'sport_tests'),
+    ('Справочники', 'Виды учебной работы', 'methodical_work_kinds'),
+    ('Справочники', 'Военно-учетные специальности', 'vus'),
+    ('Справочники', 'Воинские звания', 'military_rank'),
+    ('Справочники', 'Года набора', 'StudyYears'),
+    ('Справочники', 'Группы средств', 'equip_group'),
+    ('Справочники', 'Дисциплины. Модули (циклы)', 'c_edcycle'),
+    ('Справочники', 'Договора по научной деятельности', 'xp_contracts'),
+    ('Справочники', 'Документы об образовании. Виды документов об образовании', 'docs_kinds'),
+    ('Справочники', 'Дополнительные образовательные ресурсы', 'teaching_kits'),
+    ('Справочники', 'Доска почёта', 'posts3'),
+    ('Справочники', 'Журнал занятий. Обязанности должностных лиц', 'duties_officials'),
+    ('Справочники', 'Задачи боевой подготовки', 'posts3'),
+    ('Справочники', 'Заказчики (организации)', 'xp_clients'),
+    ('Справочники', 'Источники данных для макетов КТ', 'xp_kt_query'),
+    ('Справочники', 'Компетенции', 'competence_codes'),
+    ('Справочники', 'Методические объединения', 'method_assoc'),
+    ('Справочники', 'Направления подготовки', 'training_directions'),
+    ('Справочники', 'Научная документация (ОНТД)', 'order_okr_phases_docs'),
+    ('Справочники', 'Научно-технический советы', 'order_okr_phases_councils'),
+    ('Справочники', 'Научные объединения', 'Science_assoc'),
+    ('Справочники', 'Научные специальности', 'science_specialization'),
+    ('Справочники', 'Новости', 'posts3'),
+    ('Справочники', 'Образовательные программы по уровням образования', 'preparation_structure'),
+    ('Справочники', 'Перечень групп графика календаря', 'calendar_groups'),
+    ('Справочники', 'Пользовательский словарь', 'xp_vocabulary'),
+    ('Справочники', 'Праздничные дни', 'holidays'),
+    ('Справочники', 'Практики и научно-исследовательские работы', 'qdm_NIR'),
+    ('Справочники', 'Причины отмены занятий', 'CancelLessonReasons'),
+    ('Справочники', 'Проблематика научных работ', 'xp_workfields'),
+    ('Справочники', 'Профили подготовки', 'education_profiles'),
+    ('Справочники', 'Ресурсы главной страницы', 'ios_links'),
+    ('Справочники', 'Список разрешенных IP', 'ip_white_list'),
+    ('Справочники', 'Тестовые вопросы и задания', 'questionset'),
+    ('Справочники', 'Типы дисциплин', 'discipline_type'),
+    ('Справочники', 'Типы объектов УМБ', 'training_facilites_object_types'),
+    ('Справочники', 'Типы помещений', 'RoomTypes'),
+    ('Справочники', 'Типы средств', 'equip_type'),
+    ('Справочники', 'Типы учебных процессов', 'processes'),
+    ('Справочники', 'Уровни мероприятий', 'xp_news_levels'),
+    ('Справочники', 'Уровни методических объединений', 'method_assoc_levels'),
+    ('Справочники', 'Уровни научных объединений', 'science_assoc_levels'),
+    ('Справочники', 'Уровни структурных подразделений', 'struct_divisions_levels'),
+    ('Справочники', 'Учебная нагрузка (ВУЗ)', 'year_load'),
+    ('Справочники', 'Учебные года', 'school_year'),
+    ('Справочники', 'Учебные периоды', 'terms'),
+    ('Справочники', 'Ученые звания', 'AcademicTitle'),
+    ('Справочники', 'Ученые степени', 'AcademicDegree'),
+    ('Справочники', 'Формы мероприятий', 'acttype'),
+    ('Справочники', 'Формы текущего контроля', 'control_forms'),
+    ('Справочники', 'Шаблоны отчетов', 'xp_report')
+  ) AS o(section, name, tablename)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0;
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.parent <> 0;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,29 @@ TEST_F(ColRegistrySaverTest, FailureIsLoggedAndTheThreadEnds)
     ASSERT_TRUE(TSaveColumnsToRegistryThread::WaitForSavers(10000));
     EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("TDBGridEh"),
                                         QStringLiteral("TSaveColumnsToRegistryThread.Execute (") + key + QLatin1Char(')'), 1));
+}
+
+TEST_F(ColRegistrySaverTest, ProgramExitWaitsForARunningSaver)
+{
+    // The child returns from main right after starting the saver; the
+    // whole layout must be in the store when it has ended.
+    const QString store = dir.filePath(QStringLiteral("exit.ini"));
+    const QString key = QStringLiteral("\\Software\\xpLumera\\LookForms\\TxpLookForm\\exit");
+    constexpr int columns = 300;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The finished thread object is never deleted (no event loop runs any more).
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(QOVA_SAVER_EXIT_CHILD), {store, key, QString::number(columns)});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    xp::RegistryStore::setFileName(xp::RootCurrentUser, store);
+    for (int i = 0; i < columns; ++i) {
+        ASSERT_EQ(read(key, QStringLiteral("f%1").arg(i)), i) << i;
+        ASSERT_EQ(read(key, QStringLiteral("f%1_width").arg(i)), 10 + i) << i;
+    }
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -532,6 +534,34 @@ TEST_F(Pickers, TablePickerSortsByTheFirstShownColumnWithoutOrder)
 }
 
 // --- the list frame
+
+TEST_F(ListForms, ListGridsSearchWithCtrlFAndKeepAnEmptyDetailPanel)
+{
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->show();
+    QTest::keyClick(f.get(), Qt::Key_F5);
+    ASSERT_EQ(f->DataGrid->dataRowCount(), 3);
+    f->DataSource()->LocateID(5);
+    QTest::keyClick(f->DataGrid, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_NE(f->DataGrid->findDialog(), nullptr);
+    f->DataGrid->findDialog()->textEdit()->setText(QStringLiteral("семь"));
+    QTest::mouseClick(f->DataGrid->findDialog()->findButton(), Qt::LeftButton);
+    EXPECT_EQ(f->DataSource()->CurrentID(), 7);
+    f->DataGrid->findDialog()->close();
+    // The detail panel is there for descendants, closed until one fills it.
+    EXPECT_EQ(f->RowDetailData, f->DataGrid->RowDetailPanelControl());
+    EXPECT_EQ(f->RowDetailData->objectName(), QStringLiteral("RowDetailData"));
+    QTest::keyClick(f->DataGrid, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_FALSE(f->DataGrid->rowDetailPanelVisible());
+
+    TxpLookFrame frame;
+    frame.Init(QStringLiteral("lst_items"), QStringLiteral("id"), QString(), QString(), 2, itemsSql(), nullptr);
+    frame.Refresh();
+    EXPECT_TRUE(frame.DataGrid->findDialogEnabled());
+    EXPECT_TRUE(frame.DataGrid->multiTitle());
+    EXPECT_TRUE(frame.DataGrid->hotTrack());
+    EXPECT_EQ(frame.RowDetailData, frame.DataGrid->RowDetailPanelControl());
+}
 
 TEST_F(ListForms, FrameFollowsItsAccessLevel)
 {
