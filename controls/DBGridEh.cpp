@@ -16,7 +16,6 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <functional>
 
 namespace xp {
 
@@ -1206,16 +1205,20 @@ bool TDBGridEh::multiTitle() const
 QModelIndexList TDBGridEh::rowsInOrder() const
 {
     QModelIndexList rows;
-    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        const int n = m_proxy->rowCount(parent);
-        for (int r = 0; r < n; ++r) {
-            const QModelIndex idx = m_proxy->index(r, 0, parent);
-            rows.append(idx);
-            if (m_table && m_table->hierarchical())
-                walk(idx);
-        }
-    };
-    walk(QModelIndex());
+    const bool tree = m_table && m_table->hierarchical();
+    // Depth first with a stack of its own: a deep tree must not exhaust the
+    // thread's stack.
+    std::vector<QModelIndex> stack{QModelIndex()};
+    while (!stack.empty()) {
+        const QModelIndex parent = stack.back();
+        stack.pop_back();
+        if (parent.isValid())
+            rows.append(parent);
+        if (parent.isValid() && !tree)
+            continue;
+        for (int r = m_proxy->rowCount(parent) - 1; r >= 0; --r)
+            stack.push_back(m_proxy->index(r, 0, parent));
+    }
     return rows;
 }
 
