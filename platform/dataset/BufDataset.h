@@ -4,6 +4,7 @@
 #include "DataLink.h"
 #include "Field.h"
 #include "FieldDefs.h"
+#include "Prefault.h"
 
 #include <QDateTime>
 #include <QFlags>
@@ -345,7 +346,8 @@ private:
 
     TFieldDefs m_fieldDefs;
     TFields m_fields;
-    std::vector<TRecord> m_rows;
+    // Filled in one go by a load: the pages are touched in parallel first.
+    std::vector<TRecord, xp::PrefaultAllocator<TRecord>> m_rows;
     std::vector<TJournalEntry> m_journal;
     std::vector<QVariant> m_buffer;  // record being edited or inserted
     bool m_bufferShown = false;      // reads come from m_buffer
