@@ -29,7 +29,8 @@ bool TGridFindOptions::matches(const QString &cellText) const
 
 namespace xp {
 
-GridFindDialog::GridFindDialog(TDBGridEh *grid) : QDialog(grid->window()), m_grid(grid)
+// A child of the grid (still a window of its own): it goes with the grid.
+GridFindDialog::GridFindDialog(TDBGridEh *grid) : QDialog(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("GridFindDialog"));
     setWindowTitle(QStringLiteral("Поиск"));
