@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -379,18 +380,42 @@ void TxpGridEhDataSourse::AutoFitColumns()
         return;
     const QFontMetrics fm(m_grid->font());
     const int checkWidth = m_grid->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_grid);
+    // The first showing keeps a column within 450 pixels.
+    constexpr int cap = 450;
     for (TColumnEh *c : m_grid->Columns()) {
         if (!c->Visible())
             continue;
         int width = fm.horizontalAdvance(c->Title()) + 8;
-        if (c->CheckBox)
+        if (c->CheckBox) {
             width += checkWidth;
-        else
+        } else if (width < cap) {
+            QStringList texts;
+            texts.reserve(m_memTable->recordCount());
             for (int r = 0; r < m_memTable->recordCount(); ++r)
-                width = std::max(width, fm.horizontalAdvance(m_memTable->text(r, c->Index())) + 8);
-        // The first showing keeps a column within 450 pixels.
-        c->SetWidth(std::min(width, 450));
+                texts.append(m_memTable->text(r, c->Index()));
+            width = std::max(width, MaxTextWidth(fm, texts, cap - 8) + 8);
+        }
+        c->SetWidth(std::min(width, cap));
     }
+}
+
+int MaxTextWidth(const QFontMetrics &Metrics, const QStringList &Texts, int Cap)
+{
+    // Longest texts first: a text is never wider than its length times the
+    // widest character, so once that bound is below the widest found the
+    // rest need not be measured; nor anything once the cap is reached.
+    std::vector<int> order(size_t(Texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&Texts](int a, int b) { return Texts[a].size() > Texts[b].size(); });
+    const qint64 widest = std::max(1, Metrics.maxWidth());
+    int width = 0;
+    for (int i : order) {
+        if (width >= Cap || Texts[i].size() * widest <= width)
+            break;
+        width = std::max(width, Metrics.horizontalAdvance(Texts[i]));
+    }
+    return width;
 }
 
 QString TxpGridEhDataSourse::RegistryKey() const

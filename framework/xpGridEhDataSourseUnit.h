@@ -25,10 +25,17 @@ class TxpTableEvents;
 // filter, column order, widths and hidden columns across reloads and runs,
 // and carries out the list's record operations (add, edit, delete, copy,
 // export, popup menu). Every list form and list frame owns one. GUI thread.
+class QFontMetrics;
+
 // The grid options of the list forms and frames: multi-line titles shaded
 // down to the form colour with a vertical margin of 5, the find dialog, hot
 // tracking and the (inactive) row-detail panel their descendants may fill.
 void SetupListGrid(TDBGridEh *Grid);
+
+// The width of the widest of the texts, or some width of at least Cap once
+// one reaches it (what fitting a column to its values needs, without
+// measuring every one of a long list).
+int MaxTextWidth(const QFontMetrics &Metrics, const QStringList &Texts, int Cap);
 
 class TxpGridEhDataSourse
 {

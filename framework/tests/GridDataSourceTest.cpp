@@ -190,6 +190,38 @@ TEST_F(GridDataSource, LoadRenamesMarksAndFitsTheColumns)
     EXPECT_EQ(source->IndexOfColumn(QStringLiteral("nothing")), -1);
 }
 
+TEST(MaxTextWidthTest, EqualsTheWidestTextWithoutMeasuringEveryOne)
+{
+    const QFontMetrics fm(QApplication::font());
+    auto widest = [&fm](const QStringList &texts) {
+        int w = 0;
+        for (const QString &t : texts)
+            w = std::max(w, fm.horizontalAdvance(t));
+        return w;
+    };
+    // A short wide text beats a long narrow one.
+    const QStringList mixed{QStringLiteral("iiiiiiiiii"), QStringLiteral("ШШШШШШ"), QString(), QStringLiteral("l1l1")};
+    EXPECT_EQ(MaxTextWidth(fm, mixed, 100000), widest(mixed));
+    EXPECT_EQ(MaxTextWidth(fm, {}, 450), 0);
+    // Many texts of every length and width.
+    QStringList many;
+    const QString alphabet = QStringLiteral("iljtf.,WMШЖЮщ mwa0123456789");
+    quint32 seed = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        QString t;
+        seed = seed * 1103515245u + 12345u;
+        const int len = int(seed >> 16) % 40;
+        for (int k = 0; k < len; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            t += alphabet[int(seed >> 16) % alphabet.size()];
+        }
+        many.append(t);
+    }
+    EXPECT_EQ(MaxTextWidth(fm, many, 100000), widest(many));
+    // With a cap the answer is only known to reach it.
+    EXPECT_GE(MaxTextWidth(fm, many, 50), 50);
+}
+
 TEST_F(GridDataSource, WideTextIsCappedAtTheFirstShow)
 {
     sql(QStringLiteral("update grid_parent set name = repeat('ш', 300) where id = 1"));
