@@ -14,18 +14,12 @@
 #include <memory>
 
 class QAction;
+class QFontMetrics;
 class QMenu;
 class TqdmQuery;
 class TxpFindIndicatorForm;
 class TxpForm;
 class TxpTableEvents;
-
-// The glue between one list grid and the data service: loads the list from
-// the owner's SQL into an in-memory table, sets the columns up, keeps sort,
-// filter, column order, widths and hidden columns across reloads and runs,
-// and carries out the list's record operations (add, edit, delete, copy,
-// export, popup menu). Every list form and list frame owns one. GUI thread.
-class QFontMetrics;
 
 // The grid options of the list forms and frames: multi-line titles shaded
 // down to the form colour with a vertical margin of 5, the find dialog, hot
@@ -37,6 +31,11 @@ void SetupListGrid(TDBGridEh *Grid);
 // measuring every one of a long list).
 int MaxTextWidth(const QFontMetrics &Metrics, const QStringList &Texts, int Cap);
 
+// The glue between one list grid and the data service: loads the list from
+// the owner's SQL into an in-memory table, sets the columns up, keeps sort,
+// filter, column order, widths and hidden columns across reloads and runs,
+// and carries out the list's record operations (add, edit, delete, copy,
+// export, popup menu). Every list form and list frame owns one. GUI thread.
 class TxpGridEhDataSourse
 {
 public:

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-class QFrame;
 class QCheckBox;
 class QFileDialog;
+class QFrame;
 class QLabel;
 class QWidget;
 class TAdvGlowButton;
