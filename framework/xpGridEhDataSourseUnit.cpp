@@ -31,6 +31,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -408,7 +409,25 @@ int MaxTextWidth(const QFontMetrics &Metrics, const QStringList &Texts, int Cap)
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&Texts](int a, int b) { return Texts[a].size() > Texts[b].size(); });
-    const qint64 widest = std::max(1, Metrics.maxWidth());
+    // The widest character among those that occur (a character missing
+    // from the font comes from a fallback font and may be wider than any
+    // of its own); a surrogate pair is measured as a whole only, so texts
+    // with them are all measured.
+    std::vector<bool> seen(0x10000, false);
+    bool surrogates = false;
+    for (const QString &t : Texts)
+        for (QChar ch : t) {
+            if (ch.isSurrogate())
+                surrogates = true;
+            else
+                seen[ch.unicode()] = true;
+        }
+    qint64 widest = std::max(1, Metrics.maxWidth());
+    for (size_t u = 0; u < seen.size(); ++u)
+        if (seen[u])
+            widest = std::max<qint64>(widest, Metrics.horizontalAdvance(QChar(char16_t(u))));
+    if (surrogates)
+        widest = std::numeric_limits<int>::max();
     int width = 0;
     for (int i : order) {
         if (width >= Cap || Texts[i].size() * widest <= width)

@@ -203,6 +203,9 @@ TEST(MaxTextWidthTest, EqualsTheWidestTextWithoutMeasuringEveryOne)
     const QStringList mixed{QStringLiteral("iiiiiiiiii"), QStringLiteral("ШШШШШШ"), QString(), QStringLiteral("l1l1")};
     EXPECT_EQ(MaxTextWidth(fm, mixed, 100000), widest(mixed));
     EXPECT_EQ(MaxTextWidth(fm, {}, 450), 0);
+    // Characters from fallback fonts and pairs of surrogates.
+    const QStringList foreign{QStringLiteral("abcdefghijkl"), QStringLiteral("漢字"), QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80")};
+    EXPECT_EQ(MaxTextWidth(fm, foreign, 100000), widest(foreign));
     // Many texts of every length and width.
     QStringList many;
     const QString alphabet = QStringLiteral("iljtf.,WMШЖЮщ mwa0123456789");
