@@ -1,7 +1,7 @@
 #include "GridFilterSortProxy.h"
 
 #include "MemTable.h"
-#include "Variants.h"
+#include "VarUtils.h"
 
 #include <QDateTime>
 
@@ -109,19 +109,8 @@ namespace {
 
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const TVarKind kind = varKind(v);
+    return varKindIsInteger(kind) || kind == TVarKind::Single || kind == TVarKind::Double;
 }
 
 // -1, 0, 1; Null and empty first.

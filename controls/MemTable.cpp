@@ -2,7 +2,7 @@
 
 #include "BufDataset.h"
 #include "Field.h"
-#include "Variants.h"
+#include "VarUtils.h"
 
 #include <QDateTime>
 
@@ -14,17 +14,7 @@ namespace {
 
 bool isIntegerValue(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    return varKindIsInteger(varKind(v));
 }
 
 // A tree key of a value: integers by number, anything else by lower-case text.

@@ -13,32 +13,15 @@
 
 namespace {
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
+using xp::tablesql::DataModule;
+using xp::tablesql::Text;
+using xp::tablesql::Value;
 
 QString quoted(const QString &name)
 {
     return u'"' + name + u'"';
 }
 
-QString stringFromSQL(const QString &sql)
-{
-    QString text;
-    dataModule().GetStringFromSQL(text, sql);
-    return text;
-}
-
-QVariant valueFromSQL(const QString &sql)
-{
-    QVariant value;
-    dataModule().GetValueFromSQL(value, sql);
-    return value;
-}
 
 // A zero count or a false EXISTS.
 bool isZero(const QVariant &v)
@@ -211,7 +194,7 @@ bool TxpTableEvents::MakeCopyName(const QString &TableName, const QString &Field
     // text order of the rows.
     QSet<QString> taken;
     {
-        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        const std::unique_ptr<TqdmQuery> q = DataModule().CreateDataSetFromSQL(
             xp::format(QStringLiteral("SELECT %0:s FROM %1:s WHERE %0:s LIKE (%2:s) ESCAPE %3:s"),
                        {FieldName, TableName, SqlStringLiteral(likeEscaped(base + CopySuffix.toString()) + u'%'),
                         SqlStringLiteral(QStringLiteral("\\"))}));
@@ -231,7 +214,7 @@ bool TxpTableEvents::MakeCopyName(const QString &TableName, const QString &Field
 QString TxpTableEvents::GetFieldValue(const QString &TableName, const QString &FieldName, const QString &KeyField,
                                       int Id)
 {
-    return stringFromSQL(
+    return Text(
         xp::format(QStringLiteral("SELECT %s FROM %s WHERE %s = %d"), {FieldName, TableName, KeyField, Id}));
 }
 
@@ -239,7 +222,7 @@ QString TxpTableEvents::GetRecordTitle(int Id)
 {
     if (Id < 1 || TitleField.isEmpty() || TableName.isEmpty() || KeyField.isEmpty())
         return QString();
-    return stringFromSQL(
+    return Text(
         xp::format(QStringLiteral("select %2:s from %0:s where %1:s=%3:d"), {TableName, KeyField, TitleField, Id}));
 }
 
@@ -252,10 +235,10 @@ bool TxpTableEvents::HasTableAccess()
 {
     const QString table = SqlStringLiteral(TableName);
     if (xp::varIsEmptyOrNull(
-            valueFromSQL(xp::format(QStringLiteral("select 1 from  xp_access_rasdel where tablename=%s"), {table}))))
+            Value(xp::format(QStringLiteral("select 1 from  xp_access_rasdel where tablename=%s"), {table}))))
         return true;
     const qint32 mid = xpApp().GetUserInfo()->Mid;
-    return !xp::varIsEmptyOrNull(valueFromSQL(xp::format(
+    return !xp::varIsEmptyOrNull(Value(xp::format(
         QStringLiteral("select 1 from xp_access_rasdel r  left join xp_access_rasdel ra on ra.xp_key=r.admin_access "
                        "where r.tablename=%1:s  and %0:d in (select mid from xp_access a join permission2mid p2m on "
                        "p2m.pmid=a.role where a.rasdel=r.xp_key and a.value='Полный')  and (ra.xp_key is null or %0:d "
@@ -285,7 +268,7 @@ int TxpTableEvents::CopyRecord(int Id, bool Exact)
 {
     if (!Exact && !CanCopy(Id))
         return 0;
-    TxpDataModule &dm = dataModule();
+    TxpDataModule &dm = DataModule();
     const QString key = GetKeyField();
     const QString id = QString::number(Id);
     TCopyFields fields;
@@ -307,7 +290,7 @@ int TxpTableEvents::CopyRecord(int Id, bool Exact)
     dm.ExecuteSQL(QStringLiteral("start transaction; "));
     int newId = 0;
     try {
-        const QVariant returned = valueFromSQL(insert);
+        const QVariant returned = Value(insert);
         newId = xp::varIsEmptyOrNull(returned) ? 0 : int(xp::varToInt64(returned));
         const QString title = GetTitleField();
         if (Exact && !title.isEmpty())
@@ -366,14 +349,14 @@ int TxpTableEvents::AddDependents(int Id, TxpDependentList &Dependents, const QS
                                   const QString &KeyField, const QString &SQL)
 {
     TStringList &items = Dependents.Add(TableName + u'=' + KeyField);
-    dataModule().SetItemsFromSQL(&items, xp::format(SQL, {Id}), false, false);
+    DataModule().SetItemsFromSQL(&items, xp::format(SQL, {Id}), false, false);
     return items.Count();
 }
 
 bool TxpTableEvents::CheckByServerFunction(const QString &FunctionName, int Id)
 {
     const QString answer =
-        stringFromSQL(QStringLiteral("SELECT ") + FunctionName + u'(' + QString::number(Id) + QStringLiteral(") AS F;"));
+        Text(QStringLiteral("SELECT ") + FunctionName + u'(' + QString::number(Id) + QStringLiteral(") AS F;"));
     if (answer.isEmpty())
         return true;
     ShowWarning(answer);
@@ -382,7 +365,7 @@ bool TxpTableEvents::CheckByServerFunction(const QString &FunctionName, int Id)
 
 QString TxpTableEvents::GetTableTitle(const QString &TableName)
 {
-    return stringFromSQL(xp::format(QStringLiteral("select coalesce( (select min(name) from xp_access_rasdel where "
+    return Text(xp::format(QStringLiteral("select coalesce( (select min(name) from xp_access_rasdel where "
                                                    "tablename=%0:s), (select dstranslate from qdm_datasets where "
                                                    "dsname=%0:s)) "),
                                     {SqlStringLiteral(TableName)}));
@@ -439,7 +422,7 @@ QStringList TxpTableEvents::FieldNames(const TCopyFields &Fields)
 bool TxpTableEvents::CheckUsage(int Id, const QString &Query, const QString &Message)
 {
     RecordTitle = GetRecordTitle(Id);
-    if (isZero(valueFromSQL(Query)))
+    if (isZero(Value(Query)))
         return true;
     ShowWarning(xp::format(Message, {RecordTitle}));
     return false;
@@ -448,7 +431,7 @@ bool TxpTableEvents::CheckUsage(int Id, const QString &Query, const QString &Mes
 bool TxpTableEvents::CheckListed(int Id, const QString &Query, const QString &Message)
 {
     RecordTitle = GetRecordTitle(Id);
-    const QString uses = stringFromSQL(Query);
+    const QString uses = Text(Query);
     if (uses.isEmpty())
         return true;
     ShowWarning(xp::format(Message, {RecordTitle}) + uses);
@@ -469,7 +452,7 @@ void TxpTableEvents::AfterCopyUniqueName(int NewId, const QString &Update)
 {
     if (CopyName.isEmpty())
         return;
-    dataModule().ExecuteSQL(xp::format(Update, {SqlStringLiteral(CopyName), NewId}));
+    DataModule().ExecuteSQL(xp::format(Update, {SqlStringLiteral(CopyName), NewId}));
 }
 
 // ----- the data-driven shapes
@@ -545,7 +528,7 @@ void TxpRuleTableEvents::AfterCopy(int NewId, int OldId)
     if (!m_rules->CopyNameColumn.isEmpty() && !m_rules->CopyNameUpdate.isEmpty())
         AfterCopyUniqueName(NewId, m_rules->CopyNameUpdate);
     for (const QString &sql : m_rules->AfterCopySQL)
-        dataModule().ExecuteSQL(xp::format(sql, {NewId, OldId}));
+        DataModule().ExecuteSQL(xp::format(sql, {NewId, OldId}));
 }
 
 bool TxpRuleTableEvents::CollectDependents(int Id, TxpDependentList &Dependents)
@@ -628,3 +611,34 @@ std::unique_ptr<TxpTableEvents> CreateTableEventsFor(QObject *Owner, const QStri
     }
     return std::make_unique<TxpTableEvents>(Owner, TableName, KeyField, QString(), ParamText);
 }
+
+namespace xp::tablesql {
+
+TxpDataModule &DataModule()
+{
+    TxpDataModule *dm = xpDataModule();
+    if (!dm)
+        throw Exception(QStringLiteral("Модуль данных не создан"));
+    return *dm;
+}
+
+QVariant Value(const QString &SQL)
+{
+    QVariant value;
+    DataModule().GetValueFromSQL(value, SQL);
+    return value;
+}
+
+QString Text(const QString &SQL)
+{
+    QString text;
+    DataModule().GetStringFromSQL(text, SQL);
+    return text;
+}
+
+void Exec(const QString &SQL)
+{
+    DataModule().ExecuteSQL(SQL);
+}
+
+} // namespace xp::tablesql

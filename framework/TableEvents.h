@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TxpDataModule;
 class QObject;
 
 // One column of a record copy with its dataset field size.
@@ -287,3 +288,12 @@ void RegisterTableRules(const QString &TableName, const QString &TitleField, Txp
 // plain TxpTableEvents with an empty title field. The caller owns it.
 std::unique_ptr<TxpTableEvents> CreateTableEventsFor(QObject *Owner, const QString &TableName, const QString &KeyField,
                                                      const QString &ParamText);
+
+// The data module's SQL operations as rules code uses them; each raises when
+// the program has no data module.
+namespace xp::tablesql {
+TxpDataModule &DataModule();
+QVariant Value(const QString &SQL);
+QString Text(const QString &SQL);
+void Exec(const QString &SQL);
+} // namespace xp::tablesql

@@ -17,14 +17,6 @@ ICataloguePicker *g_picker = nullptr;
     throw Exception(QStringLiteral("Служба \"%1\" не подключена").arg(QLatin1String(name)));
 }
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 } // namespace
 
 void RegisterCatalogueTableEvents()
@@ -90,25 +82,6 @@ QString SafeKeyList(const QString &Keys)
 } // namespace xp
 
 namespace xp::catalogue {
-
-QVariant Value(const QString &SQL)
-{
-    QVariant v;
-    dataModule().GetValueFromSQL(v, SQL);
-    return v;
-}
-
-QString Text(const QString &SQL)
-{
-    QString s;
-    dataModule().GetStringFromSQL(s, SQL);
-    return s;
-}
-
-void Exec(const QString &SQL)
-{
-    dataModule().ExecuteSQL(SQL);
-}
 
 bool IsNothing(const QVariant &V)
 {

@@ -15,9 +15,9 @@
 namespace xp::catalogue {
 
 // The data module's SQL operations.
-QVariant Value(const QString &SQL);
-QString Text(const QString &SQL);
-void Exec(const QString &SQL);
+using tablesql::Exec;
+using tablesql::Text;
+using tablesql::Value;
 // A zero count, a false EXISTS and Null all mean "nothing found".
 bool IsNothing(const QVariant &V);
 // The value's integer, 0 when it is not a number.

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "FakeAccess.h"
 
 #include "DBCtrls.h"
 #include "DateFormat.h"
@@ -72,19 +73,6 @@ namespace xp::ds::testing {
 namespace {
 
 using xp::testing::ModalDriver;
-
-// Rights as the test sets them; everything else is "Полный".
-class FakeAccess : public TxpAccessService
-{
-public:
-    QHash<QString, QString> Levels;
-    QStringList Asked;
-    QString GetAccess(const QString &Group, const QString &Section) override
-    {
-        Asked.append(Group + u'|' + Section);
-        return Levels.value(Section, QStringLiteral("Полный"));
-    }
-};
 
 // What the table rules were told.
 struct RulesCalls
@@ -169,7 +157,7 @@ protected:
         "SELECT coalesce(string_agg(f.fname || ':' || l.record_id || ':' || l.who, ';' ORDER BY f.fname), '') "
         "FROM fill_log l JOIN qdm_fields f ON f.field_id = l.field_id")); }
 
-    FakeAccess m_access;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     qint32 m_mid = 0;
 };
 
@@ -309,8 +297,8 @@ TEST_F(EditForms, AdministratorLevelLiftsReadOnlySection)
         EXPECT_EQ(form->Table->ReadOnly, c.readOnly);
         EXPECT_EQ(form->windowTitle(), c.readOnly ? QStringLiteral("Просмотр") : QStringLiteral("Изменение"));
         EXPECT_EQ(form->Table->State(), c.readOnly ? dsBrowse : dsEdit);
-        EXPECT_EQ(m_access.Asked, QStringList({QStringLiteral("Справочники|Люди"),
-                                              QStringLiteral("Справочники|Люди. Администратор")}));
+        EXPECT_EQ(m_access.Asked, QStringList({QStringLiteral("Справочники/Люди"),
+                                              QStringLiteral("Справочники/Люди. Администратор")}));
         const QStringList sent = sqlOf(QueryCode);
         EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const QString &q) {
             return q.trimmed() == QStringLiteral("SELECT name FROM xp_access_rasdel WHERE parent=2 and TableName = 'ef_people'");

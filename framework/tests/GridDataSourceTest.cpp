@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "FakeAccess.h"
 
 #include "ColRegistrySaver.h"
 #include "DBGridEh.h"
@@ -43,18 +44,6 @@ namespace {
 class GridTestOwner : public QWidget
 {
     Q_OBJECT
-};
-
-class FixedAccess : public TxpAccessService
-{
-public:
-    QString GetAccess(const QString &Group, const QString &Section) override
-    {
-        asked.append(Group + QLatin1Char('/') + Section);
-        return level;
-    }
-    QString level = QStringLiteral("Чтение");
-    QStringList asked;
 };
 
 // grid_parent rows 1..5; rows 2 and 4 have children in grid_child, whose
@@ -144,7 +133,7 @@ protected:
     }
 
     QString listSql = QStringLiteral("select id, name, done, amount, created, index_group, _hidden from grid_parent order by id");
-    FixedAccess access;
+    xp::testing::FakeAccess access{QStringLiteral("Чтение")};
     GridTestOwner owner;
     TDBGridEh *grid = nullptr;
     std::unique_ptr<TxpGridEhDataSourse> source;
@@ -457,7 +446,7 @@ TEST_F(GridDataSource, DeleteOneRowInOneTransaction)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from grid_parent where id = 3")), QStringLiteral("0"));
     EXPECT_TRUE(execSent().contains(QStringLiteral("start transaction; DELETE FROM grid_parent WHERE id = 3;\r\ncommit;")));
     EXPECT_EQ(shownKeys(), (QList<int>({1, 2, 4, 5})));
-    EXPECT_EQ(access.asked, QStringList({QStringLiteral("Режимы/Очистка БД")}));
+    EXPECT_EQ(access.Asked, QStringList({QStringLiteral("Режимы/Очистка БД")}));
     // Answered no: nothing goes.
     source->LocateID(1);
     xp::testing::ModalDriver driver;
@@ -535,7 +524,7 @@ TEST_F(GridDataSource, LockedRecordCountsAsNotDeleted)
 
 TEST_F(GridDataSource, FullCleanUpLevelDeletesThroughTheCascadeOnce)
 {
-    access.level = QStringLiteral("Полный");
+    access.Fallback = QStringLiteral("Полный");
     source->Refresh();
     source->LocateID(3);
     record();
@@ -633,7 +622,7 @@ TEST_F(GridDataSource, RefreshRunsBehindTheBusyWindow)
 
 TEST_F(GridDataSource, CascadeListsTheDependentsAndRunsOnce)
 {
-    access.level = QStringLiteral("Полный");
+    access.Fallback = QStringLiteral("Полный");
     sql(QStringLiteral("insert into qdm_datasets (dsname, dstype, dstranslate) values ('grid_child', 't', 'Дети')"));
     auto rules = std::make_shared<TxpTableRules>();
     rules->Dependents.append(
@@ -729,7 +718,7 @@ TEST_F(GridDataSource, CopyAsksTwiceAndLocatesTheCopy)
 
 TEST_F(GridDataSource, EditFormOpensOnTheCurrentKeyAndSavingReloads)
 {
-    access.level = QStringLiteral("Полный");
+    access.Fallback = QStringLiteral("Полный");
     RegisterEditForm<TGridParentForm>(QStringLiteral("grid_parent"));
     source->Refresh();
     source->LocateID(3);
@@ -775,7 +764,7 @@ TEST_F(GridDataSource, EditFormOpensOnTheCurrentKeyAndSavingReloads)
 
 TEST_F(GridDataSource, AddFormLocatesTheNewRecord)
 {
-    access.level = QStringLiteral("Полный");
+    access.Fallback = QStringLiteral("Полный");
     sql(QStringLiteral("create sequence grid_parent_seq start 200"));
     sql(QStringLiteral("alter table grid_parent alter column id set default nextval('grid_parent_seq')"));
     RegisterEditForm<TGridParentForm>(QStringLiteral("grid_parent"));

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "FakeAccess.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -46,17 +47,6 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// Levels by object; anything else is "Нет".
-class MapAccess : public TxpAccessService
-{
-public:
-    QHash<QString, QString> levels;
-    QString GetAccess(const QString &, const QString &Section) override
-    {
-        return levels.value(Section, QStringLiteral("Нет"));
-    }
-};
-
 class ListForms : public DataModuleTest
 {
 protected:
@@ -69,7 +59,7 @@ protected:
         sql(QStringLiteral("create table lst_items (id serial primary key, name varchar(100), active boolean)"));
         sql(QStringLiteral("insert into lst_items (id, name, active) values (5, 'Пять', true), (6, 'Шесть', false), "
                            "(7, 'Семь', true)"));
-        access.levels.insert(QStringLiteral("Предметы"), QStringLiteral("Полный"));
+        access.Levels.insert(QStringLiteral("Предметы"), QStringLiteral("Полный"));
     }
     void TearDown() override
     {
@@ -100,7 +90,7 @@ protected:
         return keys;
     }
 
-    MapAccess access;
+    xp::testing::FakeAccess access{QStringLiteral("Нет")};
 };
 
 TEST_F(ListForms, RightsDecideTheButtonsAndWhetherTheListShows)
@@ -122,8 +112,8 @@ TEST_F(ListForms, RightsDecideTheButtonsAndWhetherTheListShows)
         SCOPED_TRACE((QString::fromUtf16(c.level) + QLatin1Char('/') + QString::fromUtf16(c.admin) + QLatin1Char('/')
                       + QString::fromUtf16(c.param))
                          .toStdString());
-        access.levels.insert(QStringLiteral("Предметы"), QString::fromUtf16(c.level));
-        access.levels.insert(QStringLiteral("Предметы. Администратор"), QString::fromUtf16(c.admin));
+        access.Levels.insert(QStringLiteral("Предметы"), QString::fromUtf16(c.level));
+        access.Levels.insert(QStringLiteral("Предметы. Администратор"), QString::fromUtf16(c.admin));
         std::unique_ptr<TxpLookForm> f = listForm();
         f->SetParamText(QString::fromUtf16(c.param));
         f->AutoRefresh = true;
@@ -230,7 +220,7 @@ TEST_F(ListForms, ExportOfAnEmptyListWarns)
 
 TEST_F(ListForms, ReadOnlyListNeverShowsEditingButtons)
 {
-    access.levels.insert(QStringLiteral("Предметы"), QStringLiteral("Полный"));
+    access.Levels.insert(QStringLiteral("Предметы"), QStringLiteral("Полный"));
     std::unique_ptr<TxpReadOnlyLookForm> f(CreateReadOnlyLookForm(QStringLiteral("lst_items"), QStringLiteral("id"),
                                                                   QStringLiteral("Только просмотр"), nullptr, itemsSql()));
     f->AccessObject = QStringLiteral("Предметы");

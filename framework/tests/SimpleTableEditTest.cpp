@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "FakeAccess.h"
 
 #include "BufDataset.h"
 #include "ModalDriver.h"
@@ -18,19 +19,6 @@ namespace xp::ds::testing {
 namespace {
 
 using xp::testing::ModalDriver;
-
-// Answers one level for every object and notes what was asked.
-class FixedAccess : public TxpAccessService
-{
-public:
-    QString level = QStringLiteral("Полный");
-    QStringList asked;
-    QString GetAccess(const QString &Group, const QString &Section) override
-    {
-        asked.append(Group + QLatin1Char('/') + Section);
-        return level;
-    }
-};
 
 class SimpleTableEdit : public DataModuleTest
 {
@@ -76,7 +64,7 @@ protected:
     QString rows() { return scalar(QStringLiteral("select string_agg(id || ':' || title || ':' || note, ',' order by id) "
                                                   "from ste_categories")); }
 
-    FixedAccess access;
+    xp::testing::FakeAccess access{QStringLiteral("Полный")};
     QPointer<TxpSimpleTableEdit> form;
 };
 
@@ -89,7 +77,7 @@ TEST_F(SimpleTableEdit, LoadsTheTableInOrderWithKeyAndStatusHidden)
     EXPECT_EQ(queries.last().trimmed(),
               QStringLiteral("SELECT \r\nid, \r\ntitle::varchar(150) AS \"Категория\", \r\nnote AS \"Примечание\", \r\n"
                              "0 AS \"operation_status_field\" \r\nFROM ste_categories \r\nORDER BY title ;"));
-    EXPECT_EQ(access.asked, QStringList({QStringLiteral("Справочники/Категории компетенций")}));
+    EXPECT_EQ(access.Asked, QStringList({QStringLiteral("Справочники/Категории компетенций")}));
     ASSERT_EQ(model()->rowCount(), 3);
     ASSERT_EQ(model()->columnCount(), 4);
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Категория"));
@@ -324,7 +312,7 @@ TEST_F(SimpleTableEdit, FailingSaveRollsBackAndTheNextSaveSendsEachStatementOnce
 
 TEST_F(SimpleTableEdit, WithoutFullRightsEverythingIsReadOnly)
 {
-    access.level = QStringLiteral("Чтение");
+    access.Fallback = QStringLiteral("Чтение");
     open();
     form->show();
     for (QPushButton *b : {form->SaveButton, form->CancelButton, form->bAdd, form->bEdit, form->bDelete, form->bRevert})
@@ -335,9 +323,9 @@ TEST_F(SimpleTableEdit, WithoutFullRightsEverythingIsReadOnly)
     EXPECT_FALSE(type(0, 1, QStringLiteral("x")));
     EXPECT_EQ(form->RowStatus(0), TxpSimpleTableEdit::rsUnchanged);
     // The opener may name the object that decides.
-    access.level = QStringLiteral("Полный");
+    access.Fallback = QStringLiteral("Полный");
     form->SetAccessObject(QStringLiteral("Справочники"), QStringLiteral("Критерии должностей"));
-    EXPECT_EQ(access.asked.last(), QStringLiteral("Справочники/Критерии должностей"));
+    EXPECT_EQ(access.Asked.last(), QStringLiteral("Справочники/Критерии должностей"));
     EXPECT_EQ(form->Buttons, 63);
     EXPECT_TRUE(type(0, 1, QStringLiteral("x")));
 }
