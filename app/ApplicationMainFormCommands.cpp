@@ -2,6 +2,7 @@
 
 #include "ApplicationMainFormLists.h"
 #include "ApplicationMainFormSql.h"
+#include "ApplicationMainFormSupport.h"
 #include "ApplicationMainFormUnit.h"
 #include "Format.h"
 #include "ModuleRegistry.h"
@@ -28,24 +29,9 @@
 
 namespace {
 
-TUserDialogs *dialogs()
-{
-    TxpDataModule *dm = xpDataModule();
-    return dm ? dm->Dialogs : nullptr;
-}
-
-TxpDataModule &dm()
-{
-    TxpDataModule *m = xpDataModule();
-    if (!m)
-        throw Exception(QStringLiteral("Нет модуля данных"));
-    return *m;
-}
-
-TxpUserInfo &user()
-{
-    return *xpApp().GetUserInfo();
-}
+using mainform::dialogs;
+using mainform::dm;
+using mainform::user;
 
 // Runs the nested message loop until the form is hidden or gone.
 class THideWaiter : public QObject

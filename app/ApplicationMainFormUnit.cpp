@@ -1,6 +1,7 @@
 #include "ApplicationMainFormUnit.h"
 
 #include "ApplicationMainFormSql.h"
+#include "ApplicationMainFormSupport.h"
 #include "DateFormat.h"
 #include "Format.h"
 #include "ModuleRegistry.h"
@@ -39,29 +40,14 @@ TApplicationMainForm *g_mainForm = nullptr;
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor Grey(0x80, 0x80, 0x80);
 
-TUserDialogs *dialogs()
-{
-    TxpDataModule *dm = xpDataModule();
-    return dm ? dm->Dialogs : nullptr;
-}
+using mainform::dialogs;
+using mainform::dm;
+using mainform::user;
 
 void showWarning(const QString &text)
 {
     if (TUserDialogs *d = dialogs())
         d->ShowWarning(text);
-}
-
-TxpDataModule &dm()
-{
-    TxpDataModule *m = xpDataModule();
-    if (!m)
-        throw Exception(QStringLiteral("Нет модуля данных"));
-    return *m;
-}
-
-TxpUserInfo &user()
-{
-    return *xpApp().GetUserInfo();
 }
 
 QString stringFromSql(const QString &sql)

@@ -30,18 +30,6 @@ QObject *makeGrayHeaderStyleRepository(TxpForm *form)
     return repository;
 }
 
-// The menu's view of the rights lookup.
-class TLocalRightsCache : public xp::TMenuRightsCache
-{
-public:
-    QString AccessObjecLocal(const QString &Group, const QString &Section) override
-    {
-        return ::AccessObjecLocal(Group, Section);
-    }
-    void LoadLocalRasdels() override { ::LoadLocalRasdels(); }
-    bool IsDeveloperServer() override { return ::IsDeveloperServer(); }
-};
-
 } // namespace
 
 void InstallShellServices()
@@ -59,9 +47,7 @@ void InstallShellServices()
     SetAccessService(&RoleAccess());
     xp::setFormStyleRepositoryMaker(&makeGrayHeaderStyleRepository);
 
-    static TLocalRightsCache rights;
     xp::TShellServices &services = xp::shellServices();
-    services.Rights = &rights;
     services.ChangeUserPassword = &ChangeUserPassword;
     services.StartProcess = &xp::startDetached;
 }

@@ -816,12 +816,18 @@ bool TxpGridEhDataSourse::DeleteDependents(qint32 Id)
     if (!lines.isEmpty()
         && !ConfirmYesNo(QStringLiteral("Также будут удалены следующие объекты: ") + lineBreak() + lines.join(lineBreak())))
         return false;
-    // The cascade deletes the record itself: under its lock, in one transaction.
+    // The cascade deletes the record itself.
+    return RunLockedDelete(Id, statements);
+}
+
+bool TxpGridEhDataSourse::RunLockedDelete(qint32 Id, const QStringList &Statements)
+{
     TxpDataModule *dm = xpDataModule();
+    // The data module shows why the lock was not taken.
     if (!dm->AddLock(m_tableName, m_keyField, Id))
         return false;
     try {
-        RunBatch(statements);
+        RunBatch(Statements);
     } catch (...) {
         dm->RemoveLock(m_tableName, m_keyField, Id);
         throw;
@@ -839,22 +845,10 @@ bool TxpGridEhDataSourse::DeleteNode(qint32 Id)
             OnDeleteRecord(m_owner, Id, allow);
         if (!allow)
             return false;
-        TxpDataModule *dm = xpDataModule();
-        // The data module shows why the lock was not taken.
-        if (!dm->AddLock(m_tableName, m_keyField, Id))
-            return false;
-        try {
-            RunBatch({m_tableEvents->DeleteSQLBefore(Id),
-                      QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ") + m_keyField
-                          + QStringLiteral(" = ") + QString::number(Id) + QLatin1Char(';'),
-                      m_tableEvents->DeleteSQLAfter(Id)});
-        } catch (...) {
-            dm->RemoveLock(m_tableName, m_keyField, Id);
-            throw;
-        }
-        dm->RemoveLock(m_tableName, m_keyField, Id);
-        m_tableEvents->AfterDelete(Id);
-        return true;
+        return RunLockedDelete(Id, {m_tableEvents->DeleteSQLBefore(Id),
+                                    QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ")
+                                        + m_keyField + QStringLiteral(" = ") + QString::number(Id) + QLatin1Char(';'),
+                                    m_tableEvents->DeleteSQLAfter(Id)});
     });
 }
 

@@ -160,6 +160,9 @@ private:
     void FilterBySelection(bool Exclude);
     void ShowColumnSettings();
     void RunBatch(const QStringList &Statements);
+    // The batch under the record's lock, then AfterDelete; false when the
+    // lock was not taken (nothing ran).
+    bool RunLockedDelete(qint32 Id, const QStringList &Statements);
 
     QPointer<QObject> m_owner;
     QPointer<TDBGridEh> m_grid;

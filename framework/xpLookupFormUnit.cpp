@@ -251,6 +251,24 @@ QString chosenKeys(TxpLookupForm &form)
     return ids;
 }
 
+// Loads the list and marks the keys given for a multiple choice.
+void loadMarked(TxpLookupForm &form, bool MultiSelect, const QString &Keys)
+{
+    form.Refresh();
+    if (MultiSelect && !Keys.isEmpty())
+        form.MarkKeys(Keys);
+}
+
+// Shows the picker; when confirmed, Result becomes the chosen keys.
+bool choose(TxpLookupForm &form, QString &Result)
+{
+    form.ShowModal();
+    if (!form.Accepted)
+        return false;
+    Result = chosenKeys(form);
+    return true;
+}
+
 } // namespace
 
 bool SelectValues(const QString &SQL, const QString &TableName, const QString &KeyField, QObject *Owner,
@@ -261,9 +279,7 @@ bool SelectValues(const QString &SQL, const QString &TableName, const QString &K
     std::unique_ptr<TxpLookupForm> form =
         makePicker(SQL, TableName, KeyField, Owner, ParamText, Caption, AllowEdit, MultiSelect, InitialKey, AccessGroup);
     form->AllowEmptySelection = MultiSelect && AllowEmpty;
-    form->Refresh();
-    if (MultiSelect && !Result.isEmpty())
-        form->MarkKeys(Result);
+    loadMarked(*form, MultiSelect, Result);
     prepareFilter(*form, SQL, FilterCaption, FilterText, FilterChecked);
     form->ShowModal();
     if (!form->Accepted)
@@ -283,15 +299,9 @@ bool SelectValuesEx(const QString &SQL, const QString &TableName, const QString 
     std::unique_ptr<TxpLookupForm> form =
         makePicker(SQL, TableName, KeyField, Owner, ParamText, Caption, AllowEdit, MultiSelect, InitialKey, AccessGroup);
     form->SelectButton->setVisible(ShowSelectButton);
-    form->Refresh();
-    if (MultiSelect && !Result.isEmpty())
-        form->MarkKeys(Result);
+    loadMarked(*form, MultiSelect, Result);
     prepareFilter(*form, SQL, FilterCaption, FilterText, FilterChecked);
-    form->ShowModal();
-    if (!form->Accepted)
-        return false;
-    Result = chosenKeys(*form);
-    return true;
+    return choose(*form, Result);
 }
 
 bool SelectValuesWithAccess(const QString &SQL, const QString &TableName, const QString &KeyField, QObject *Owner,
@@ -311,14 +321,8 @@ bool SelectValuesWithAccess(const QString &SQL, const QString &TableName, const 
         form->FilterText = FilterText;
     }
     form->SetAccess();
-    form->Refresh();
-    if (MultiSelect && !Result.isEmpty())
-        form->MarkKeys(Result);
-    form->ShowModal();
-    if (!form->Accepted)
-        return false;
-    Result = chosenKeys(*form);
-    return true;
+    loadMarked(*form, MultiSelect, Result);
+    return choose(*form, Result);
 }
 
 bool SelectValueWithFilter(const QString &SQL, const QString &TableName, const QString &KeyField, QObject *Owner,
@@ -385,9 +389,5 @@ bool SelectManyFromTable(const QString &TableName, const QString &KeyField, cons
     form->Condition = Condition;
     form->AutoRefresh = true;
     form->Refresh();
-    form->ShowModal();
-    if (!form->Accepted)
-        return false;
-    Result = chosenKeys(*form);
-    return true;
+    return choose(*form, Result);
 }
