@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,35 @@ TEST_F(ColRegistrySaverTest, ProgramExitWaitsForARunningSaver)
         ASSERT_EQ(read(key, QStringLiteral("f%1").arg(i)), i) << i;
         ASSERT_EQ(read(key, QStringLiteral("f%1_width").arg(i)), 10 + i) << i;
     }
+}
+
+TEST_F(ColRegistrySaverTest, ProgramExitGivingUpIsLoggedWithTheValuesNotWritten)
+{
+    // No wait at all, and a layout far too large to be done by then.
+    const QString store = dir.filePath(QStringLiteral("stuck.ini"));
+    const QString logs = dir.filePath(QStringLiteral("logs"));
+    ASSERT_TRUE(QDir().mkpath(logs));
+    constexpr int columns = 100000;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(QOVA_SAVER_EXIT_CHILD),
+                {store, QStringLiteral("\\Software\\xpLumera\\LookForms\\Stuck"), QString::number(columns), QStringLiteral("0"), logs});
+    // The saver is still running when the process goes down, so how it ends is not the point.
+    ASSERT_TRUE(child.waitForFinished(60000));
+    QString text;
+    QDirIterator it(logs, {QStringLiteral("*TDBGridEh.log")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        text += QString::fromUtf8(f.readAll());
+    }
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("program exit gave up waiting after 0 ms; 1 savers running, (\\d+) values not written")).match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_LE(m.captured(1).toInt(), 2 * columns);
 }
 
 } // namespace
