@@ -21,10 +21,13 @@ struct SaverCount
     std::condition_variable finished;
     int running = 0;
     bool exitHookInstalled = false;
-    // Values of the running savers not yet handed to the registry.
+    // Values of the running savers not yet handed to the registry (and, past
+    // the exit wait, of those that stopped).
     std::atomic<int> valuesLeft{0};
     // How long program exit waits for running savers.
     std::atomic<int> exitWaitMs{5000};
+    // Set when exit stops waiting: the savers hand over no more values.
+    std::atomic<bool> givenUp{false};
 };
 
 // Never freed: a saver still running past the bounded wait at exit uses it.
@@ -46,18 +49,21 @@ TLogger *saverLog()
     return TLogSystem::GetLogger(QStringLiteral("TDBGridEh"));
 }
 
-// A stuck saver must not hang the program: the wait is bounded, and what it
-// gives up is logged.
+// A stuck saver must not hang the program: the wait is bounded. Past it the
+// savers stop at their next value and store what they have (a thread still
+// writing while the process goes down would crash it), and what is given up
+// is logged.
 void waitAtExit()
 {
     SaverCount &count = saverCount();
     const int bound = count.exitWaitMs.load();
     if (TSaveColumnsToRegistryThread::WaitForSavers(bound))
         return;
+    count.givenUp = true;
+    TSaveColumnsToRegistryThread::WaitForSavers(2000);
     saverLog()->Log(0, QStringLiteral("TSaveColumnsToRegistryThread: program exit gave up waiting after %1 ms; "
-                                      "%2 savers running, %3 values not written")
+                                      "%2 values not written")
                            .arg(bound)
-                           .arg(TSaveColumnsToRegistryThread::RunningSavers())
                            .arg(count.valuesLeft.load()));
 }
 
@@ -133,8 +139,10 @@ void TSaveColumnsToRegistryThread::run()
     {
         std::lock_guard<std::mutex> lock(count.mutex);
         --count.running;
-        // A failed saver's rest is given up, not waited for.
-        count.valuesLeft -= m_valuesLeft;
+        // A failed saver's rest is not waited for; once exit has given up,
+        // what is left counts as not written.
+        if (!count.givenUp)
+            count.valuesLeft -= m_valuesLeft;
     }
     count.finished.notify_all();
 }
@@ -146,6 +154,8 @@ void TSaveColumnsToRegistryThread::Execute()
         throw ERegistryException(QStringLiteral("Failed to open the key \"%1\"").arg(m_keyPath));
     SaverCount &count = saverCount();
     for (const TColumnRegistryEntry &c : m_columns) {
+        if (count.givenUp)
+            break;
         registry.WriteInteger(c.FieldName, c.Position);
         registry.WriteInteger(c.FieldName + QStringLiteral("_width"), c.Width);
         m_valuesLeft -= 2;

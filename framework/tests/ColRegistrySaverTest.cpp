@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -132,6 +132,7 @@ TEST_F(ColRegistrySaverTest, ProgramExitGivingUpIsLoggedWithTheValuesNotWritten)
 {
     // No wait at all, and a layout far too large to be done by then.
     const QString store = dir.filePath(QStringLiteral("stuck.ini"));
+    const QString key = QStringLiteral("\\Software\\xpLumera\\LookForms\\Stuck");
     const QString logs = dir.filePath(QStringLiteral("logs"));
     ASSERT_TRUE(QDir().mkpath(logs));
     constexpr int columns = 100000;
@@ -140,8 +141,7 @@ TEST_F(ColRegistrySaverTest, ProgramExitGivingUpIsLoggedWithTheValuesNotWritten)
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(QOVA_SAVER_EXIT_CHILD),
-                {store, QStringLiteral("\\Software\\xpLumera\\LookForms\\Stuck"), QString::number(columns), QStringLiteral("0"), logs});
-    // The saver is still running when the process goes down, so how it ends is not the point.
+                {store, key, QString::number(columns), QStringLiteral("0"), logs});
     ASSERT_TRUE(child.waitForFinished(60000));
     QString text;
     QDirIterator it(logs, {QStringLiteral("*TDBGridEh.log")}, QDir::Files);
@@ -151,10 +151,18 @@ TEST_F(ColRegistrySaverTest, ProgramExitGivingUpIsLoggedWithTheValuesNotWritten)
         text += QString::fromUtf8(f.readAll());
     }
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("program exit gave up waiting after 0 ms; 1 savers running, (\\d+) values not written")).match(text);
+        QRegularExpression(QStringLiteral("program exit gave up waiting after 0 ms; (\\d+) values not written")).match(text);
     ASSERT_TRUE(m.hasMatch()) << text.toStdString();
-    EXPECT_GT(m.captured(1).toInt(), 0);
-    EXPECT_LE(m.captured(1).toInt(), 2 * columns);
+    const int notWritten = m.captured(1).toInt();
+    EXPECT_GT(notWritten, 0);
+    // The saver stopped and the process ended cleanly, with every value handed
+    // over before the stop in the file.
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    xp::RegistryStore::setFileName(xp::RootCurrentUser, store);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+    EXPECT_EQ(reg.GetValueNames().size(), 2 * columns - notWritten);
 }
 
 } // namespace
