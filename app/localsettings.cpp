@@ -23,6 +23,9 @@ QString TLocalSettings::ReadString(const QString &Name, const QString &Default)
 void TLocalSettings::WriteString(const QString &Name, const QString &Value)
 {
     TRegistry reg(xp::RootCurrentUser);
-    if (reg.OpenKey(settingsKey(), true))
+    if (reg.OpenKey(settingsKey(), true)) {
         reg.WriteString(Name, Value);
+        // Stores the value and reports a file that cannot be written.
+        reg.CloseKey();
+    }
 }

@@ -330,8 +330,10 @@ void TxpLoginForm::LoadLastLogin()
 void TxpLoginForm::SaveLastLogin()
 {
     TRegistry reg(xp::RootCurrentUser);
-    if (reg.OpenKey(loginKey(), true))
+    if (reg.OpenKey(loginKey(), true)) {
         reg.WriteString(lastLoginValueName(), LoginEdit->text());
+        reg.CloseKey();
+    }
 }
 
 void TxpLoginForm::setPasswordShown(bool Shown)

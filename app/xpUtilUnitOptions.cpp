@@ -212,15 +212,20 @@ void SetFieldToNull(const QString &table, const QString &keyColumn, const QStrin
 void RegistryWriteInteger(int value, const QString &key, const QString &name)
 {
     TRegistry reg(xp::RootCurrentUser);
-    if (reg.OpenKey(key, true))
+    if (reg.OpenKey(key, true)) {
         reg.WriteInteger(name, value);
+        // Stores the value and reports a file that cannot be written.
+        reg.CloseKey();
+    }
 }
 
 void RegistryWriteString(const QString &value, const QString &key, const QString &name)
 {
     TRegistry reg(xp::RootCurrentUser);
-    if (reg.OpenKey(key, true))
+    if (reg.OpenKey(key, true)) {
         reg.WriteString(name, value);
+        reg.CloseKey();
+    }
 }
 
 int RegistryReadInteger(const QString &key, const QString &name)

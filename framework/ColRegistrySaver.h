@@ -18,8 +18,8 @@ struct TColumnRegistryEntry
 // the registry. It gets its own copies of the key and the columns. One
 // process-wide lock keeps two savers from writing at once. The thread frees
 // itself after it ends; the program waits for running savers before it
-// goes down (WaitForSavers, also installed as a post routine of the
-// application object).
+// goes down (a bounded wait, installed as a post routine of the application
+// object; giving up is logged with the number of values not written).
 class TSaveColumnsToRegistryThread : public QThread
 {
     Q_OBJECT
@@ -41,6 +41,8 @@ public:
     static void Save(const QString &KeyPath, const TColumns &Columns);
     // Waits until no saver runs, at most TimeoutMs; true when none runs.
     static bool WaitForSavers(int TimeoutMs = 5000);
+    // How long program exit waits for running savers (5000 ms).
+    static void SetExitWait(int TimeoutMs);
     // Savers started and not yet finished.
     static int RunningSavers();
 
@@ -54,4 +56,6 @@ private:
 
     QString m_keyPath;
     TColumns m_columns;
+    // Values of this saver not yet handed to the registry.
+    int m_valuesLeft = 0;
 };

@@ -13,7 +13,7 @@ dir=$QOVA_ROOT/build/$tree
 state=$QOVA_ROOT/build/bench-pg
 
 configure_tree "$tree"
-build_tree "$tree" bench_query bench_payload $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
+build_tree "$tree" bench_query bench_payload bench_registry $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
 
 trap 'bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
 bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-start "$state" "$QOVA_ROOT/db"
@@ -27,5 +27,7 @@ if [ -x "$dir/bench/bench_bson" ]; then
 fi
 echo "== bench_payload"
 "$dir/bench/bench_payload" "$@"
+echo "== bench_registry"
+"$dir/bench/bench_registry" "$@"
 echo "== bench_query (PostgreSQL on $PGHOST:$PGPORT)"
 "$dir/bench/bench_query" "$@"

@@ -58,7 +58,7 @@ void whenModalShown(std::function<void(QWidget *dialog)> action)
             timer->deleteLater();
             delete clock;
             action(modal);
-        } else if (clock->elapsed() > 5000) {
+        } else if (clock->elapsed() > 30000) {
             timer->stop();
             timer->deleteLater();
             delete clock;

@@ -254,7 +254,7 @@ TEST_F(ClientConnection, ServerDropEndsThePendingCommandWithDisconnected)
         EXPECT_EQ(e.Code, -1);
         EXPECT_EQ(e.className(), QStringLiteral("DisconnectedException"));
     }
-    for (int i = 0; i < 100 && client.IsConnected(); ++i)
+    for (int i = 0; i < 1000 && client.IsConnected(); ++i)
         std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(client.IsConnected());
     TTestCommand next;

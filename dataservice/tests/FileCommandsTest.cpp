@@ -488,9 +488,8 @@ TEST_F(AdminCommands, ServerRunStartsOnlyAllowedProgramsWithAnArgumentVector)
     Reply async = c.call(kServerRun, {{s("Command"), s("record")}, {s("Arguments"), s("later")}, {s("Async"), 1}});
     ASSERT_EQ(async.code(), 0) << async.error().toStdString();
     EXPECT_EQ(async.var(s("exitCode")).toInt(), 0);
-    ASSERT_TRUE(waitForFile(recorded, 5000));
-    QThread::msleep(100); // the script writes two lines
-    EXPECT_TRUE(readAll(recorded).startsWith("later\n"));
+    // The script runs on its own: wait until it has written its first line.
+    EXPECT_TRUE(waitUntil([&] { return readAll(recorded).startsWith("later\n"); }, 30000));
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,43 @@ TEST_F(ColRegistrySaverTest, ProgramExitWaitsForARunningSaver)
         ASSERT_EQ(read(key, QStringLiteral("f%1").arg(i)), i) << i;
         ASSERT_EQ(read(key, QStringLiteral("f%1_width").arg(i)), 10 + i) << i;
     }
+}
+
+TEST_F(ColRegistrySaverTest, ProgramExitGivingUpIsLoggedWithTheValuesNotWritten)
+{
+    // No wait at all, and a layout far too large to be done by then.
+    const QString store = dir.filePath(QStringLiteral("stuck.ini"));
+    const QString key = QStringLiteral("\\Software\\xpLumera\\LookForms\\Stuck");
+    const QString logs = dir.filePath(QStringLiteral("logs"));
+    ASSERT_TRUE(QDir().mkpath(logs));
+    constexpr int columns = 100000;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(QOVA_SAVER_EXIT_CHILD),
+                {store, key, QString::number(columns), QStringLiteral("0"), logs});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    QString text;
+    QDirIterator it(logs, {QStringLiteral("*TDBGridEh.log")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        text += QString::fromUtf8(f.readAll());
+    }
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("program exit gave up waiting after 0 ms; (\\d+) values not written")).match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    const int notWritten = m.captured(1).toInt();
+    EXPECT_GT(notWritten, 0);
+    // The saver stopped and the process ended cleanly, with every value handed
+    // over before the stop in the file.
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    xp::RegistryStore::setFileName(xp::RootCurrentUser, store);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+    EXPECT_EQ(reg.GetValueNames().size(), 2 * columns - notWritten);
 }
 
 } // namespace

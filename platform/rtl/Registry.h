@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 XP_DECLARE_EXCEPTION(ERegistryException, Exception)
 
 namespace xp {
@@ -16,6 +18,8 @@ constexpr quint32 RootLocalMachine = 0x80000002u;
 constexpr quint32 RootUsers = 0x80000003u;
 constexpr quint32 RootCurrentConfig = 0x80000005u;
 
+class RegistryFile;
+
 // Where the registry lives on this platform: one ini file per root, read and
 // written through QSettings. The current user's keys are in
 // "<config>/selvaro/hkcu.ini", the machine's in "/etc/selvaro/hklm.ini" (in
@@ -25,6 +29,12 @@ constexpr quint32 RootCurrentConfig = 0x80000005u;
 // in the name), empty parts dropped (so a doubled separator is one) and in
 // lower case, as registry names ignore case. A key without values would not
 // be stored, so every created key gets a marker value.
+//
+// Rewriting the whole file per value would make a loop of writes quadratic,
+// so the process holds one store per file: written values stay in memory,
+// seen at once by every TRegistry of the process, and reach the file in one
+// write when a key is closed, a TRegistry goes, flush() is called, and at the
+// latest when the program exits.
 class RegistryStore
 {
 public:
@@ -37,13 +47,17 @@ public:
     static QString normalizeKey(const QString &key);
     // The marker value's name; never reported as a value.
     static QString markerName() { return QStringLiteral(".key"); }
+    // Writes the values held in memory to their files; true when all got there.
+    static bool flush();
 };
 
 } // namespace xp
 
 // The class library's TRegistry over RegistryStore: a root, an open key,
 // typed values. A key path starting with "\" is taken from the root, any other
-// from the open key.
+// from the open key. Closing the key (also by opening another one) writes
+// what was written to the file; so does the destructor, which cannot report
+// a failure.
 class TRegistry
 {
 public:
@@ -60,6 +74,7 @@ public:
     // False when the key is missing and not to be created, or cannot be written.
     bool OpenKey(const QString &key, bool canCreate);
     bool OpenKeyReadOnly(const QString &key);
+    // Raises ERegistryException when the values written cannot be stored.
     void CloseKey();
     bool KeyExists(const QString &key) const;
     bool ValueExists(const QString &name) const;
@@ -70,17 +85,22 @@ public:
     QString ReadString(const QString &name) const;
     // Raises ERegistryException for a missing value or one that is no integer.
     int ReadInteger(const QString &name) const;
-    // Raise ERegistryException when the key is read-only or the store cannot be written.
+    // Raise ERegistryException when the key is not open for writing.
     void WriteString(const QString &name, const QString &value);
     void WriteInteger(const QString &name, int value);
     bool DeleteValue(const QString &name);
 
 private:
     QString resolve(const QString &key) const;
+    xp::RegistryFile &store() const;
     void write(const QString &name, const QVariant &value);
+    void storeWritten();
 
     quint32 m_root;
     QString m_current;
     bool m_open = false;
     bool m_readOnly = false;
+    // Something was written since the last store.
+    bool m_written = false;
+    mutable std::shared_ptr<xp::RegistryFile> m_store;
 };
