@@ -15,6 +15,7 @@
 #include "xpEditFormUnit.h"
 #include "xpFileDialogs.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 #include "xpLookFormColumnFilterUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -546,12 +547,8 @@ void TxpGridEhDataSourse::BuildPopupMenu()
         QObject::connect(action, &QAction::triggered, action, [this, action, tag] {
             if (!action->isEnabled())
                 return;
-            try {
-                PopupItemClick(tag);
-            } catch (const std::exception &e) {
-                gridLog()->LogException(nullptr, e, QStringLiteral("PopupItemClick"));
-                TxpForm::HandleApplicationException(m_owner, e);
-            }
+            xp::runGuarded(m_owner, QStringLiteral("PopupItemClick"), QStringLiteral("TDBGridEh"),
+                           [this, tag] { PopupItemClick(tag); });
         });
     }
 }
