@@ -802,13 +802,17 @@ bool TxpGridEhDataSourse::DeleteDependents(qint32 Id)
             ShowWarning(text);
         return false;
     }
+    // Per entry the table's title and ":", then one blank before the record
+    // titles, which follow one another line by line.
     QStringList lines;
     for (int i = 0; i < whereUsed.Count(); ++i) {
         const QString table = whereUsed.Names(i).section(QLatin1Char('='), 0, 0);
         lines.append(TxpTableEvents::GetTableTitle(table) + QLatin1Char(':'));
         const TStringList &items = whereUsed.Items(i);
+        QStringList titles;
         for (int j = 0; j < items.Count(); ++j)
-            lines.append(QLatin1Char(' ') + items[j]);
+            titles.append(items[j]);
+        lines.append(QLatin1Char(' ') + titles.join(lineBreak()));
     }
     if (!lines.isEmpty()
         && !ConfirmYesNo(QStringLiteral("Также будут удалены следующие объекты: ") + lineBreak() + lines.join(lineBreak())))

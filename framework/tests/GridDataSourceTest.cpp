@@ -666,6 +666,47 @@ TEST_F(GridDataSource, CascadeListsTheDependentsAndRunsOnce)
     TableEventCollection().Clear();
 }
 
+TEST_F(GridDataSource, CascadeListsSeveralRecordsUnderEachTitle)
+{
+    access.Fallback = QStringLiteral("Полный");
+    sql(QStringLiteral("create table grid_note (nid serial primary key, parent_id integer references grid_parent(id))"));
+    sql(QStringLiteral("insert into grid_child (parent_id) values (2), (2)"));
+    sql(QStringLiteral("insert into grid_note (parent_id) values (2), (2)"));
+    sql(QStringLiteral("insert into qdm_datasets (dsname, dstype, dstranslate) values ('grid_child', 't', 'Дети'), "
+                       "('grid_note', 't', 'Заметки')"));
+    auto rules = std::make_shared<TxpTableRules>();
+    rules->Dependents.append(
+        {QStringLiteral("grid_child"), QStringLiteral("cid"),
+         QStringLiteral("select cid, 'Ребёнок ' || cid from grid_child where parent_id = %d order by cid")});
+    rules->Dependents.append(
+        {QStringLiteral("grid_note"), QStringLiteral("nid"),
+         QStringLiteral("select nid, 'Заметка ' || nid from grid_note where parent_id = %d order by nid")});
+    RegisterTableEvents(
+        [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title, const QString &Param)
+            -> std::unique_ptr<TxpTableEvents> {
+            return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
+        },
+        QStringLiteral("grid_parent"), QStringLiteral("name"));
+    source = makeSource();
+    source->Refresh();
+    source->LocateID(2);
+    record();
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Да"));
+    driver.press(QStringLiteral("Да"));
+    source->CallDeleteForm();
+    EXPECT_EQ(driver.pending(), 0);
+    // Each title with ":", then one blank and its records, one a line.
+    EXPECT_EQ(seenTexts(driver).value(1), QStringLiteral("Также будут удалены следующие объекты: \r\n"
+                                                         "Дети:\r\n Ребёнок 1\r\nРебёнок 3\r\nРебёнок 4\r\n"
+                                                         "Заметки:\r\n Заметка 1\r\nЗаметка 2"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from grid_parent where id = 2")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from grid_note")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(parent_id::text, ',') from grid_child")), QStringLiteral("4"));
+    EXPECT_EQ(execSent().size(), 1);
+    TableEventCollection().Clear();
+}
+
 TEST_F(GridDataSource, TreeModeNestsByTheTreeFields)
 {
     listSql = QStringLiteral("select id, name, index_parent from (values (1, 'a', null), (2, 'b', 1), (3, 'c', 2), "
