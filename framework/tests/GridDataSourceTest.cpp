@@ -84,6 +84,19 @@ protected:
         DataModuleTest::TearDown();
     }
 
+    // grid_parent gets these rules, then a loaded source that uses them.
+    void useParentRules(const std::shared_ptr<TxpTableRules> &rules)
+    {
+        RegisterTableEvents(
+            [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title,
+                    const QString &Param) -> std::unique_ptr<TxpTableEvents> {
+                return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
+            },
+            QStringLiteral("grid_parent"), QStringLiteral("name"));
+        source = makeSource();
+        source->Refresh();
+    }
+
     std::unique_ptr<TxpGridEhDataSourse> makeSource()
     {
         auto s = std::make_unique<TxpGridEhDataSourse>(&owner, grid);
@@ -545,14 +558,7 @@ TEST_F(GridDataSource, RuleStatementsWithoutSemicolonJoinSoundly)
     auto rules = std::make_shared<TxpTableRules>();
     rules->DeleteBefore.append(TKeyedSql::Format(QStringLiteral("DELETE FROM grid_child WHERE parent_id = %0:d")));
     rules->DeleteAfter.append(TKeyedSql::Format(QStringLiteral("UPDATE grid_parent SET amount = 0 WHERE id = %0:d")));
-    RegisterTableEvents(
-        [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title, const QString &Param)
-            -> std::unique_ptr<TxpTableEvents> {
-            return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
-        },
-        QStringLiteral("grid_parent"), QStringLiteral("name"));
-    source = makeSource();
-    source->Refresh();
+    useParentRules(rules);
     source->LocateID(2);
     record();
     xp::testing::ModalDriver driver;
@@ -628,14 +634,7 @@ TEST_F(GridDataSource, CascadeListsTheDependentsAndRunsOnce)
     rules->Dependents.append(
         {QStringLiteral("grid_child"), QStringLiteral("cid"),
          QStringLiteral("select cid, 'Ребёнок ' || cid from grid_child where parent_id = %d order by cid")});
-    RegisterTableEvents(
-        [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title, const QString &Param)
-            -> std::unique_ptr<TxpTableEvents> {
-            return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
-        },
-        QStringLiteral("grid_parent"), QStringLiteral("name"));
-    source = makeSource();
-    source->Refresh();
+    useParentRules(rules);
     const QString question = QStringLiteral("Также будут удалены следующие объекты: \r\nДети:\r\n Ребёнок 1");
     source->LocateID(2);
     {
@@ -681,14 +680,7 @@ TEST_F(GridDataSource, CascadeListsSeveralRecordsUnderEachTitle)
     rules->Dependents.append(
         {QStringLiteral("grid_note"), QStringLiteral("nid"),
          QStringLiteral("select nid, 'Заметка ' || nid from grid_note where parent_id = %d order by nid")});
-    RegisterTableEvents(
-        [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title, const QString &Param)
-            -> std::unique_ptr<TxpTableEvents> {
-            return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
-        },
-        QStringLiteral("grid_parent"), QStringLiteral("name"));
-    source = makeSource();
-    source->Refresh();
+    useParentRules(rules);
     source->LocateID(2);
     record();
     xp::testing::ModalDriver driver;
