@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -483,17 +484,12 @@ void TApplicationMainForm::openForm(const QString &Name, const QString &Mode, co
     // Whatever happens while it is open, the form is freed here.
     std::unique_ptr<QWidget> owned(form);
     QPointer<QWidget> guard(form);
-    struct TClearSingle
-    {
-        QString name;
-        bool active;
-        ~TClearSingle()
-        {
-            if (active)
-                singleForms().remove(name);
-        }
-    } clearSingle{Name, Mode == QLatin1String("S")};
-    if (clearSingle.active)
+    const bool single = Mode == QLatin1String("S");
+    const auto clearSingle = qScopeGuard([single, Name] {
+        if (single)
+            singleForms().remove(Name);
+    });
+    if (single)
         singleForms().insert(Name, form);
     if (Mode == QLatin1String("M")) {
         showModal(form);
@@ -710,17 +706,11 @@ void TApplicationMainForm::AccessMenuButtonClick()
     indicator->SetMax(11);
     indicator->SetPosition(1);
     setEnabled(false);
-    struct TRestore
-    {
-        TApplicationMainForm *form;
-        std::unique_ptr<TxpFindIndicatorForm> &indicator;
-        ~TRestore()
-        {
-            indicator->close();
-            indicator.reset();
-            form->setEnabled(true);
-        }
-    } restore{this, indicator};
+    const auto restore = qScopeGuard([this, &indicator] {
+        indicator->close();
+        indicator.reset();
+        setEnabled(true);
+    });
     indicator->show();
     QCoreApplication::processEvents();
     if (m_services->Rights)
@@ -758,15 +748,10 @@ void TApplicationMainForm::mntCardsClick()
     }
     auto progress = std::make_unique<TxpFindIndicatorForm>(this);
     {
-        struct TCloseProgress
-        {
-            std::unique_ptr<TxpFindIndicatorForm> &p;
-            ~TCloseProgress()
-            {
-                p->close();
-                p.reset();
-            }
-        } closeProgress{progress};
+        const auto closeProgress = qScopeGuard([&progress] {
+            progress->close();
+            progress.reset();
+        });
         progress->SetTitle(QStringLiteral("Формирование отчета"));
         progress->SetMax(int(keys.size()) + 1);
         progress->show();

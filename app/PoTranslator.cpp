@@ -251,7 +251,7 @@ void InstallPoTranslator(const QString &FileName)
 
 void InstallDefaultPoTranslator()
 {
-    InstallPoTranslator(QCoreApplication::applicationDirPath() + QStringLiteral("/Lumera.pot"));
+    InstallPoTranslator(xp::programTranslationFile());
 }
 
 void RemovePoTranslator()
@@ -262,6 +262,16 @@ void RemovePoTranslator()
 TPoTranslator *PoTranslator()
 {
     return installed().get();
+}
+
+QString xp::localeFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/locale/");
+}
+
+QString xp::programTranslationFile()
+{
+    return localeFolder() + QStringLiteral("Lumera.pot");
 }
 
 void xp::applyVocabularyToTree(QWidget *root)

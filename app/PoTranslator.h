@@ -38,13 +38,18 @@ private:
 
 // Frees the translator installed before and installs one made from the file.
 void InstallPoTranslator(const QString &FileName);
-// The program's folder and "Lumera.pot".
+// The program translation file (xp::programTranslationFile).
 void InstallDefaultPoTranslator();
 void RemovePoTranslator();
 // nullptr when none is installed.
 TPoTranslator *PoTranslator();
 
 namespace xp {
+
+// The program folder followed by "locale/".
+QString localeFolder();
+// The locale folder followed by "Lumera.pot".
+QString programTranslationFile();
 
 // The vocabulary pass over a form built in code, once per widget: the window
 // title, the texts of labels, buttons and group boxes, tab texts and tips,

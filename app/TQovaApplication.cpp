@@ -1,6 +1,7 @@
 #include "TQovaApplication.h"
 
 #include "Exception.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 
 TQovaApplication::TQovaApplication(int &argc, char **argv)
@@ -18,7 +19,8 @@ bool xp::deliverGuarded(QObject *receiver, const std::function<bool()> &deliver)
     try {
         return deliver();
     } catch (const std::exception &e) {
-        TxpForm::HandleApplicationException(receiver, e);
+        if (!xp::isSilentAbort(e))
+            TxpForm::HandleApplicationException(receiver, e);
     } catch (...) {
         TxpForm::HandleApplicationException(receiver, Exception(QStringLiteral("Unknown exception")));
     }

@@ -17,9 +17,9 @@ public:
 
 namespace xp {
 
-// Runs one delivery; what it raises goes to the application's exception
-// handler (logged to "error" with "!!!ERROR!!!", then the error box), and
-// the event counts as not handled.
+// Runs one delivery; what it raises, the silent abort apart, goes to the
+// application's exception handler (logged to "error" with "!!!ERROR!!!",
+// then the error box), and the event counts as not handled.
 bool deliverGuarded(QObject *receiver, const std::function<bool()> &deliver);
 
 } // namespace xp

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,12 +142,7 @@ void TxpConnectionForm::RefreshButtonClick()
     c.ConnectionTag = xpApp().ComputerName + QStringLiteral("  Подключение");
     QString message;
     {
-        struct Restore
-        {
-            TqdmConnection &c;
-            qint32 saved;
-            ~Restore() { c.SetTimeOut(saved); }
-        } restore{c, c.TimeOut()};
+        const auto restore = qScopeGuard([&c, saved = c.TimeOut()] { c.SetTimeOut(saved); });
         c.SetTimeOut(5);
         TStringList titles;
         Names->Clear();

@@ -13,6 +13,7 @@
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 #include "xpIncomingMessage.h"
 #include "xpSettingsCipher.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -42,20 +44,6 @@ TLogger *dataLog()
 constexpr QChar FieldSeparator(3);
 // Digests of file contents stop here (2^28 - 1 bytes).
 constexpr qint64 MaxDigestBytes = (qint64(1) << 28) - 1;
-
-// The time-out of one connection attempt, put back whatever happens.
-class TimeOutScope
-{
-public:
-    TimeOutScope(TqdmConnection &c, qint32 value) : m_c(c), m_saved(c.TimeOut()) { m_c.SetTimeOut(value); }
-    ~TimeOutScope() { m_c.SetTimeOut(m_saved); }
-    TimeOutScope(const TimeOutScope &) = delete;
-    TimeOutScope &operator=(const TimeOutScope &) = delete;
-
-private:
-    TqdmConnection &m_c;
-    qint32 m_saved;
-};
 
 // "a/b\c.txt" -> "a/b\" and "c.txt".
 void splitServerPath(const QString &path, QString &folder, QString &name)
@@ -89,12 +77,8 @@ TxpDataModule::TxpDataModule(QObject *Owner)
         FAutoTestTimer->setObjectName(QStringLiteral("FAutoTestTimer"));
         FAutoTestTimer->setInterval(1000);
         connect(FAutoTestTimer, &QTimer::timeout, this, [this] {
-            try {
-                FAutoTestTimerTimer();
-            } catch (const std::exception &e) {
-                dataLog()->LogException(this, e, QStringLiteral("FAutoTestTimerTimer"));
-                TxpForm::HandleApplicationException(this, e);
-            }
+            xp::runGuarded(this, QStringLiteral("FAutoTestTimerTimer"), QStringLiteral("data"),
+                           [this] { FAutoTestTimerTimer(); });
         });
 
         m_connection = std::make_unique<TqdmConnection>();
@@ -106,12 +90,8 @@ TxpDataModule::TxpDataModule(QObject *Owner)
         m_connection->OnReceiveMessage = [this](QObject *sender, qint32 id, const QString &host, const QString &tag,
                                                 const QString &msg) {
             // Delivered from the event loop: nothing may leave the handler.
-            try {
-                qdmConnectionReceiveMessage(sender, id, host, tag, msg);
-            } catch (const std::exception &e) {
-                dataLog()->LogException(this, e, QStringLiteral("qdmConnectionReceiveMessage"));
-                TxpForm::HandleApplicationException(this, e);
-            }
+            xp::runGuarded(this, QStringLiteral("qdmConnectionReceiveMessage"), QStringLiteral("data"),
+                           [&] { qdmConnectionReceiveMessage(sender, id, host, tag, msg); });
         };
         m_connection->OnFileOp = [this](QObject *sender, qint32 mode, const QString &path, TStream *stream) {
             qdmConnectionFileOp(sender, mode, path, stream);
@@ -255,7 +235,9 @@ bool TxpDataModule::OpenConnection(bool RaiseOnError)
     if (tag.isEmpty())
         tag = app.ComputerName + QStringLiteral("  Подключение");
     c.ConnectionTag = tag;
-    const TimeOutScope attempt(c, 5);
+    // The time-out of one connection attempt, put back whatever happens.
+    const auto attempt = qScopeGuard([&c, saved = c.TimeOut()] { c.SetTimeOut(saved); });
+    c.SetTimeOut(5);
     try {
         c.Open();
         FAutoTestTimer->start();

@@ -1,6 +1,7 @@
 #include "xpFindIndicatorFormUnit.h"
 
 #include "cxlogger.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 
 #include <QApplication>
@@ -132,13 +133,9 @@ void TxpFindIndicatorForm::TimerTimer()
     const TWork work = Work;
     // A failing work must not leave the modal window open for good, nor
     // reach the event loop: it is reported as the application reports errors.
-    try {
-        if (work)
-            work(this);
-    } catch (const std::exception &e) {
-        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("TxpFindIndicatorForm.TimerTimer"));
-        TxpForm::HandleApplicationException(this, e);
-    }
+    if (work)
+        xp::runGuarded(this, QStringLiteral("TxpFindIndicatorForm.TimerTimer"), QStringLiteral("forms"),
+                       [this, &work] { work(this); });
     secTimer->stop();
     close();
 }

@@ -6,6 +6,7 @@
 #include "cxlogger.h"
 #include "genmessagesunit.h"
 #include "xpDataModuleUnit.h"
+#include "xpEventGuard.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -257,20 +258,24 @@ void TxpForm::FitToScreenHeight()
         move(x(), free / 2);
 }
 
-void TxpForm::HandleApplicationException(QObject *Sender, const std::exception &E)
+void TxpForm::HandleApplicationException(const QObject *Sender, const std::exception &E)
 {
     try {
         if (dynamic_cast<const EBusyException *>(&E))
             return;
         TLogSystem::GetLogger(QStringLiteral("error"))->LogException(Sender, E, QString());
-        TUserDialogs *d = dialogs();
         const QString message = messageOf(E);
-        if (message.contains(QLatin1String("53300: "))) {
-            if (d)
-                d->ShowInformation(QStringLiteral("СБОЙ: извините, уже слишком много клиентов"));
+        // A control on its own, outside a program, reports to the dialogs it
+        // was given.
+        const bool program = xpDataModule() != nullptr;
+        TUserDialogs *d = program ? dialogs() : xp::controlDialogs();
+        if (!d)
             return;
-        }
-        if (d)
+        if (message.contains(QLatin1String("53300: ")))
+            d->ShowInformation(QStringLiteral("СБОЙ: извините, уже слишком много клиентов"));
+        else if (!program)
+            d->ShowErrorReport(message);
+        else
             d->ShowErrorReport(xp::format(QStringLiteral("При работе программы возникла ошибка (%s) \r\n%s\r\n%s"),
                                           {classNameOf(E), message, QString()}));
     } catch (...) {
@@ -302,12 +307,7 @@ void TxpForm::done(int r)
 
 void TxpForm::Guard(const QString &Label, const std::function<void()> &Handler)
 {
-    try {
-        Handler();
-    } catch (const std::exception &e) {
-        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, Label);
-        HandleApplicationException(this, e);
-    }
+    xp::runGuarded(this, Label, QStringLiteral("forms"), Handler);
 }
 
 bool TxpForm::event(QEvent *e)
@@ -327,12 +327,7 @@ bool TxpForm::event(QEvent *e)
 void TxpForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    try {
-        DoShow();
-    } catch (const std::exception &ex) {
-        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, ex, QStringLiteral("TxpForm.DoShow"));
-        HandleApplicationException(this, ex);
-    }
+    Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
 }
 

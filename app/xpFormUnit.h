@@ -72,8 +72,9 @@ public:
 
     // The application's exception event: logs to "error" and shows the error
     // box (the short information box for too many clients); EBusyException
-    // is silent. Never raises.
-    static void HandleApplicationException(QObject *Sender, const std::exception &E);
+    // is silent. Outside a program (no data module) the bare message goes to
+    // the controls' dialogs. Never raises.
+    static void HandleApplicationException(const QObject *Sender, const std::exception &E);
 
     // Shows modally and returns the modal result (mrOk, mrCancel ...).
     int ShowModal();
@@ -85,9 +86,8 @@ public:
     virtual void FormCreate();
     virtual void FormShow();
 
-    // Runs a handler; what it raises is logged to "forms" with the label and
-    // handed to HandleApplicationException, so that it never crosses the
-    // event loop.
+    // Runs a handler through the event guard (xp::runGuarded) with the
+    // "forms" logger and the label.
     void Guard(const QString &Label, const std::function<void()> &Handler);
 
 protected:

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 
 namespace {
 
@@ -319,10 +320,7 @@ int RunQovaProgram()
 {
     TLogSystem::Enable();
     // Logging goes off last, also when an exception ends the run.
-    struct LoggingOff
-    {
-        ~LoggingOff() { TLogSystem::Disable(); }
-    } loggingOff;
+    const auto loggingOff = qScopeGuard([] { TLogSystem::Disable(); });
     setProgramFormats();
     QGuiApplication::setApplicationDisplayName(xp::applicationTitle());
     InstallShellServices();
@@ -335,10 +333,7 @@ int RunQovaProgram()
 
         // The drop-down link watches the application's mouse presses while the program runs.
         CreateComboBoxFormLink();
-        struct ComboLinkOff
-        {
-            ~ComboLinkOff() { FreeComboBoxFormLink(); }
-        } comboLinkOff;
+        const auto comboLinkOff = qScopeGuard([] { FreeComboBoxFormLink(); });
 
         bool needUpdate = false;
         const bool started = RunStartup(QString(), TAccessModes(), needUpdate);

@@ -2,6 +2,8 @@
 
 #include "Utf8.h"
 
+#include <QScopeGuard>
+
 TcxDBGrid::TcxDBGrid(QWidget *parent) : TRxDBGrid(parent)
 {
     SearchOptions().HilightColor = 15780518;
@@ -19,11 +21,7 @@ void TcxDBGrid::Click()
 void TcxDBGrid::UTF8KeyPress(QString &key)
 {
     m_searchActive = false;
-    struct Reactivate
-    {
-        bool &flag;
-        ~Reactivate() { flag = true; }
-    } reactivate{m_searchActive};
+    const auto reactivate = qScopeGuard([this] { m_searchActive = true; });
 
     if (Options().testFlag(dgEditing)) {
         TRxDBGrid::UTF8KeyPress(key);

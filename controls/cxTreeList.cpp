@@ -16,6 +16,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -2136,11 +2137,7 @@ void TcxCustomTreeList::drawCellText(QPainter &painter, const QString &text, QRe
 {
     Q_UNUSED(selected)
     painter.save();
-    struct Restore
-    {
-        QPainter &p;
-        ~Restore() { p.restore(); }
-    } restore{painter};
+    const auto restore = qScopeGuard([&painter] { painter.restore(); });
     QRect textRect = rect.adjusted(2, 2, -2, -2);
     const bool italic = painter.font().italic();
     if (italic)

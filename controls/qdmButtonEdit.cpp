@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -256,15 +257,10 @@ void TqdmButtonEdit::ShowLookup()
 
     m_lookupWindow = &lookup;
     m_lookupGrid = grid;
-    struct Forget
-    {
-        TqdmButtonEdit *edit;
-        ~Forget()
-        {
-            edit->m_lookupWindow = nullptr;
-            edit->m_lookupGrid = nullptr;
-        }
-    } forget{this};
+    const auto forget = qScopeGuard([this] {
+        m_lookupWindow = nullptr;
+        m_lookupGrid = nullptr;
+    });
     lookup.exec();
     grid->SetDataSource(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <QChildEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,6 @@ namespace {
 // Arrangements must not nest: moving a control can resize a nested panel
 // while the outer one is arranging.
 bool g_arranging = false;
-
-struct ArrangingGuard
-{
-    ArrangingGuard() { g_arranging = true; }
-    ~ArrangingGuard() { g_arranging = false; }
-};
 
 QStringList trimmedLines(const QStringList &names)
 {
@@ -151,7 +146,8 @@ void TxpAlignPanel::ArrangeControls()
 {
     if (g_arranging)
         return;
-    const ArrangingGuard guard;
+    g_arranging = true;
+    const auto arranged = qScopeGuard([] { g_arranging = false; });
     const std::vector<Row> rows = GroupRows(MakeItems());
     if (rows.empty())
         return;

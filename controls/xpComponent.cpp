@@ -1,9 +1,5 @@
 #include "xpComponent.h"
 
-#include "cxlogger.h"
-#include "genmessagesunit.h"
-#include "Exception.h"
-
 #include <QKeyEvent>
 #include <QObject>
 #include <QVariant>
@@ -15,8 +11,6 @@ namespace {
 const char *const LoadingProperty = "xpLoading";
 const char *const AnchorsProperty = "xpAnchors";
 const char *const AlignProperty = "xpAlign";
-
-TUserDialogs *g_dialogs = nullptr;
 
 void callLoaded(QObject *object)
 {
@@ -125,35 +119,6 @@ void setAlign(QWidget *control, TAlign align)
 TAlign align(const QWidget *control)
 {
     return TAlign(control->property(AlignProperty).toInt());
-}
-
-void setControlDialogs(TUserDialogs *dialogs)
-{
-    g_dialogs = dialogs;
-}
-
-TUserDialogs *controlDialogs()
-{
-    return g_dialogs;
-}
-
-void runGuarded(const QObject *sender, const QString &name, const QString &logger,
-                const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        TLogSystem::GetLogger(logger)->LogException(sender, e, name);
-        const auto *own = dynamic_cast<const Exception *>(&e);
-        const QString text = own ? own->message() : QString::fromUtf8(e.what());
-        if (g_dialogs) {
-            try {
-                g_dialogs->ShowErrorReport(text);
-            } catch (const std::exception &shown) {
-                TLogSystem::GetLogger(logger)->LogException(sender, shown, name);
-            }
-        }
-    }
 }
 
 } // namespace xp

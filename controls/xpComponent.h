@@ -1,16 +1,16 @@
 #pragma once
 
+#include "xpEventGuard.h"
+
 #include <QFlags>
 #include <QString>
 #include <QtGlobal>
 
-#include <exception>
 #include <functional>
 
 class QKeyEvent;
 class QObject;
 class QWidget;
-class TUserDialogs;
 
 // The component vocabulary the forms are written in: end-of-loading hooks,
 // event types, shortcuts, anchors and alignment of child controls, and the
@@ -81,16 +81,5 @@ void setAnchors(QWidget *control, TAnchors anchors);
 TAnchors anchors(const QWidget *control);
 void setAlign(QWidget *control, TAlign align);
 TAlign align(const QWidget *control);
-
-// The dialog service the controls show their messages through; start-up
-// sets the program's one. Not owned; nullptr until then.
-void setControlDialogs(TUserDialogs *dialogs);
-TUserDialogs *controlDialogs();
-
-// Runs an event handler so that no exception reaches the event loop: a
-// failure is logged to the logger ("!!!ERROR!!!" with sender and name) and
-// its message goes to the dialog service's error report.
-void runGuarded(const QObject *sender, const QString &name, const QString &logger,
-                const std::function<void()> &handler);
 
 } // namespace xp

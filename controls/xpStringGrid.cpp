@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -917,11 +918,7 @@ bool StringGrid::EditorGetValue()
     if (!EditorVisible() || m_committing)
         return true;
     m_committing = true;
-    struct Reset
-    {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_committing};
+    const auto reset = qScopeGuard([this] { m_committing = false; });
     IGridEditor *ge = gridEditorOf(m_editor);
     QString text = ge ? ge->valueText() : QString();
     if (text != m_editorOldText && !ValidateEntry(m_col, m_row, m_editorOldText, text))

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -46,19 +47,6 @@ TBufDataset *firstRow(const TCommand &command)
     rows->First();
     return rows;
 }
-
-// Counts nested calls; restores on every way out.
-class DepthGuard
-{
-public:
-    explicit DepthGuard(int &depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
-    DepthGuard(const DepthGuard &) = delete;
-    DepthGuard &operator=(const DepthGuard &) = delete;
-
-private:
-    int &m_depth;
-};
 
 } // namespace
 
@@ -294,10 +282,7 @@ void TqdmConnection::DoDisconnect()
     if (!NewService)
         return;
     // The socket is closed also when the farewell fails on a dead link.
-    struct CloseClient {
-        TClientConnection &client;
-        ~CloseClient() { client.Close(); }
-    } closeClient{*m_client};
+    const auto closeClient = qScopeGuard([this] { m_client->Close(); });
     if (m_client->IsConnected()) {
         TDisconnectCommand command;
         SendCommandAndWait(command);
@@ -360,7 +345,8 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
     // A cancellation ends what runs when it comes, not the calls after it.
     if (m_sendDepth == 0 && !m_reconnecting)
         m_stop.store(false);
-    DepthGuard depth(m_sendDepth);
+    ++m_sendDepth;
+    const auto depth = qScopeGuard([this] { --m_sendDepth; });
 
     const bool disconnect = dynamic_cast<TDisconnectCommand *>(&Command) != nullptr;
     // Saying goodbye never needs a reconnection first.
@@ -373,17 +359,11 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
 
     std::lock_guard lock(m_sendLock);
     std::atomic<bool> ended{false};
-    struct Release
-    {
-        TClientConnection *client;
-        TCommand &command;
-        ~Release()
-        {
-            client->ReleaseCommand(&command);
-            command.OnEnd = nullptr;
-            command.OnFree = nullptr;
-        }
-    } release{client, Command};
+    const auto release = qScopeGuard([client, &Command] {
+        client->ReleaseCommand(&Command);
+        Command.OnEnd = nullptr;
+        Command.OnFree = nullptr;
+    });
 
     bool resent = false;
     for (;;) {
@@ -495,12 +475,8 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
         return;
     if (m_sendDepth == 0)
         m_stop.store(false);
-    struct Flag
-    {
-        bool &flag;
-        explicit Flag(bool &f) : flag(f) { flag = true; }
-        ~Flag() { flag = false; }
-    } reconnecting(m_reconnecting);
+    m_reconnecting = true;
+    const auto reconnecting = qScopeGuard([this] { m_reconnecting = false; });
 
     if (OnDisconnected)
         OnDisconnected(this);
@@ -513,12 +489,7 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
     }
 
     {
-        struct RestoreTimeOut
-        {
-            TqdmConnection &c;
-            qint32 saved;
-            ~RestoreTimeOut() { c.SetTimeOut(saved); }
-        } restore{*this, m_timeOut};
+        const auto restore = qScopeGuard([this, saved = m_timeOut] { SetTimeOut(saved); });
         SetTimeOut(1);
 
         QElapsedTimer elapsed;

@@ -17,6 +17,7 @@
 #include "cxlogger.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -57,23 +58,6 @@ qint64 keyOf(const QVariant &value)
 {
     return xp::varIsNull(value) ? 0 : xp::varToInt64(value);
 }
-
-// TimeOut for one command, restored on every way out.
-class TimeOutScope
-{
-public:
-    TimeOutScope(TqdmConnection &connection, qint32 value) : m_connection(connection), m_saved(connection.TimeOut())
-    {
-        m_connection.SetTimeOut(value);
-    }
-    ~TimeOutScope() { m_connection.SetTimeOut(m_saved); }
-    TimeOutScope(const TimeOutScope &) = delete;
-    TimeOutScope &operator=(const TimeOutScope &) = delete;
-
-private:
-    TqdmConnection &m_connection;
-    qint32 m_saved;
-};
 
 // The column a value travels in, by its variant kind.
 void columnFor(const QVariant &value, TFieldType &type, int &size)
@@ -292,7 +276,9 @@ void TqdmConnection::DownloadFileDB(const QString &ServerPath, TStream &Stream, 
                 OnProgressCall(OnProgress, ServerPath, -1, indform);
                 TGetFileCommand get(ServerPath);
                 {
-                    TimeOutScope longer(*this, qint32(std::min<qint64>(qint64(TimeOut()) * 10, 0x7FFFFFFF)));
+                    // The longer time-out for this one command, restored on every way out.
+                    const auto restore = qScopeGuard([this, saved = TimeOut()] { SetTimeOut(saved); });
+                    SetTimeOut(qint32(std::min<qint64>(qint64(TimeOut()) * 10, 0x7FFFFFFF)));
                     SendCommandAndWait(get);
                 }
                 if (TBufDataset *row = firstRow(get)) {
@@ -366,11 +352,7 @@ void TqdmConnection::RemoveFile(const QString &ServerPath)
         // The content is read for the removal record only: that read is not a
         // download of the user's, so it reports nothing of its own.
         const TOnFileOp handler = std::exchange(OnFileOp, {});
-        struct Restore {
-            TOnFileOp &slot;
-            const TOnFileOp &value;
-            ~Restore() { slot = value; }
-        } restore{OnFileOp, handler};
+        const auto restore = qScopeGuard([this, &handler] { OnFileOp = handler; });
         try {
             DownloadFileDB(ServerPath, content);
             read = true;
@@ -610,16 +592,10 @@ void TqdmConnection::GetDatabaseList(QString &ErrorText, std::vector<TqdmDatabas
     const bool connectHere = !m_client->IsConnected();
     if (connectHere)
         ConnectAndIdentify();
-    struct CloseAfter
-    {
-        TClientConnection *client;
-        bool close;
-        ~CloseAfter()
-        {
-            if (close)
-                client->Close();
-        }
-    } closeAfter{m_client.get(), connectHere};
+    const auto closeAfter = qScopeGuard([this, connectHere] {
+        if (connectHere)
+            m_client->Close();
+    });
 
     TDatabasesCommand command;
     SendCommandAndWait(command);

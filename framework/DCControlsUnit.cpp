@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -198,11 +199,7 @@ void TDCControl::SetText(const QString &text)
 {
     check();
     m_suppress = true;
-    struct Reset
-    {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_suppress};
+    const auto reset = qScopeGuard([this] { m_suppress = false; });
     switch (m_kind) {
     case dcctLabel: static_cast<QLabel *>(m_control.data())->setText(text); break;
     case dcctEdit:
@@ -238,11 +235,7 @@ void TDCControl::SetValue(const QVariant &value)
 {
     check();
     m_suppress = true;
-    struct Reset
-    {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_suppress};
+    const auto reset = qScopeGuard([this] { m_suppress = false; });
     switch (m_kind) {
     case dcctLabel:
     case dcctEdit:

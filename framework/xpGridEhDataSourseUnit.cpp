@@ -15,6 +15,7 @@
 #include "xpEditFormUnit.h"
 #include "xpFileDialogs.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 #include "xpLookFormColumnFilterUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -546,12 +547,8 @@ void TxpGridEhDataSourse::BuildPopupMenu()
         QObject::connect(action, &QAction::triggered, action, [this, action, tag] {
             if (!action->isEnabled())
                 return;
-            try {
-                PopupItemClick(tag);
-            } catch (const std::exception &e) {
-                gridLog()->LogException(nullptr, e, QStringLiteral("PopupItemClick"));
-                TxpForm::HandleApplicationException(m_owner, e);
-            }
+            xp::runGuarded(m_owner, QStringLiteral("PopupItemClick"), QStringLiteral("TDBGridEh"),
+                           [this, tag] { PopupItemClick(tag); });
         });
     }
 }
@@ -805,13 +802,17 @@ bool TxpGridEhDataSourse::DeleteDependents(qint32 Id)
             ShowWarning(text);
         return false;
     }
+    // Per entry the table's title and ":", then one blank before the record
+    // titles, which follow one another line by line.
     QStringList lines;
     for (int i = 0; i < whereUsed.Count(); ++i) {
         const QString table = whereUsed.Names(i).section(QLatin1Char('='), 0, 0);
         lines.append(TxpTableEvents::GetTableTitle(table) + QLatin1Char(':'));
         const TStringList &items = whereUsed.Items(i);
+        QStringList titles;
         for (int j = 0; j < items.Count(); ++j)
-            lines.append(QLatin1Char(' ') + items[j]);
+            titles.append(items[j]);
+        lines.append(QLatin1Char(' ') + titles.join(lineBreak()));
     }
     if (!lines.isEmpty()
         && !ConfirmYesNo(QStringLiteral("Также будут удалены следующие объекты: ") + lineBreak() + lines.join(lineBreak())))

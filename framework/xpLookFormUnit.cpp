@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -521,15 +522,10 @@ void TxpLookForm::SetAccess()
 void xp::runWithButtonDisabled(TAdvGlowButton *Button, const std::function<void()> &Work)
 {
     Button->setEnabled(false);
-    struct Restore
-    {
-        QPointer<TAdvGlowButton> b;
-        ~Restore()
-        {
-            if (b)
-                b->setEnabled(true);
-        }
-    } restore{Button};
+    const auto restore = qScopeGuard([b = QPointer<TAdvGlowButton>(Button)] {
+        if (b)
+            b->setEnabled(true);
+    });
     Work();
 }
 
@@ -571,11 +567,7 @@ void TxpLookForm::DataGridDblClick()
     if (DataGrid->lastDoubleClickOnTitle())
         return;
     m_dblClickAttached = false;
-    struct Attach
-    {
-        TxpLookForm *f;
-        ~Attach() { f->m_dblClickAttached = true; }
-    } attach{this};
+    const auto attach = qScopeGuard([this] { m_dblClickAttached = true; });
     m_source->CallEditForm();
 }
 

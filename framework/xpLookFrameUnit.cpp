@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "PoTranslator.h"
 #include "cxlogger.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookFormUnit.h"
@@ -12,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,12 +97,7 @@ void TxpLookFrame::buildUi()
 
 void TxpLookFrame::guard(const QString &Label, const std::function<void()> &Handler)
 {
-    try {
-        Handler();
-    } catch (const std::exception &e) {
-        formsLog()->LogException(this, e, Label);
-        TxpForm::HandleApplicationException(this, e);
-    }
+    xp::runGuarded(this, Label, QStringLiteral("forms"), Handler);
 }
 
 void TxpLookFrame::Init(const QString &TableName_, const QString &KeyField_, const QString &AccessObject_,
@@ -289,11 +286,7 @@ void TxpLookFrame::CloneButtonClick()
 void TxpLookFrame::DataGridDblClick()
 {
     m_dblClickAttached = false;
-    struct Attach
-    {
-        TxpLookFrame *f;
-        ~Attach() { f->m_dblClickAttached = true; }
-    } attach{this};
+    const auto attach = qScopeGuard([this] { m_dblClickAttached = true; });
     m_source->CallEditForm();
 }
 

@@ -9,6 +9,7 @@
 #include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -21,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -141,17 +143,13 @@ public:
             return false;
         TBufDataset *ds = dataSet();
         bool done = false;
-        try {
+        xp::runGuarded(m_form, QStringLiteral("Grid.setData"), QStringLiteral("forms"), [&] {
             moveTo(index.row());
             if (ds->State() == dsBrowse)
                 ds->Edit();
             ds->Fields()[index.column()]->SetAsString(value.toString());
             done = true;
-        } catch (const EAbort &) {
-        } catch (const std::exception &e) {
-            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(m_form, e, QStringLiteral("Grid.setData"));
-            TxpForm::HandleApplicationException(m_form, e);
-        }
+        });
         return done;
     }
 
@@ -349,14 +347,7 @@ void TxpSimpleTableEdit::buildUi()
 
 void TxpSimpleTableEdit::guard(const QString &Label, const std::function<void()> &Handler)
 {
-    try {
-        Handler();
-    } catch (const EAbort &) {
-        // A refusal that showed its reason already.
-    } catch (const std::exception &e) {
-        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, Label);
-        TxpForm::HandleApplicationException(this, e);
-    }
+    xp::runGuarded(this, Label, QStringLiteral("forms"), Handler);
 }
 
 void TxpSimpleTableEdit::FormCreate()
@@ -425,11 +416,7 @@ void TxpSimpleTableEdit::LoadData()
 {
     TBufDataset &buf = *m_buf;
     buf.DisableControls();
-    struct Enable
-    {
-        TBufDataset &b;
-        ~Enable() { b.EnableControls(); }
-    } enable{buf};
+    const auto enable = qScopeGuard([&buf] { buf.EnableControls(); });
     if (OrderBy.isEmpty() && !FieldSpecs.isEmpty())
         OrderBy = SpecColumnName(FieldSpecs.first());
     const QString sql = SelectText() + QStringLiteral("ORDER BY ") + OrderBy + QStringLiteral(" ;");

@@ -8,7 +8,7 @@ bash "$QOVA_ROOT/scripts/build.sh" fuzz >/dev/null
 out=$QOVA_ROOT/build/fuzz/runs
 mkdir -p "$out"
 status=0
-for target in fuzz_bson fuzz_packet fuzz_exif; do
+for target in fuzz_bson fuzz_packet fuzz_exif fuzz_request; do
   corpus=$out/$target.corpus
   mkdir -p "$corpus"
   seeds=$QOVA_ROOT/fuzz/corpus/$target

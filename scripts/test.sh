@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test:
-# the sanitizer tree's unit tests, a short fuzz run, then the full ctest
+# the sanitizer tree's unit and data-service tests, a short fuzz run, then the full ctest
 # suite (unit, database and GUI tests against a throwaway PostgreSQL cluster).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -13,8 +13,9 @@ bash "$QOVA_ROOT/scripts/build.sh" asan
 command -v ccache >/dev/null && ccache -s | grep -E 'Hits|Misses' | head -3 || true
 
 echo "== tests under AddressSanitizer"
+# The unit tests, and the data-service stand-in's tests against the cluster.
 asan_log=$QOVA_ROOT/build/asan/ctest.log
-if ! ctest --test-dir "$QOVA_ROOT/build/asan" -L unit -j "$QOVA_JOBS" --output-on-failure --timeout 300 >"$asan_log" 2>&1; then
+if ! ctest --test-dir "$QOVA_ROOT/build/asan" -L 'unit|database' -j "$QOVA_JOBS" --output-on-failure --timeout 300 >"$asan_log" 2>&1; then
   cat "$asan_log"
   exit 1
 fi

@@ -3,6 +3,7 @@
 #include "TestLog.h"
 #include "cxlogger.h"
 #include "xpDataModuleUnit.h"
+#include "xpEventGuard.h"
 #include "xpFormUnit.h"
 #include "xpIncomingMessage.h"
 #include "xpMemParamManagerUnit.h"
@@ -17,6 +18,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -208,6 +212,65 @@ TEST_F(RootForm, HandlersThatRaiseAreLoggedAndReported)
     EXPECT_TRUE(m_dialogs.calls().at(0).texts.at(0).contains(QStringLiteral("save failed")));
     // The abstract reload raises.
     EXPECT_THROW(form.Reconnect(), EAbstractError);
+}
+
+// One rule for every guarded handler: the silent abort shows and logs
+// nothing, other failures go to the named log and the application's box.
+TEST_F(RootForm, EventGuardHasOneRuleForAbortsAndErrors)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> raise;
+        QString shown; // the box, where its text is fixed
+        bool reported; // logged and shown
+    };
+    const QString box = QStringLiteral("ShowErrorReport:При работе программы возникла ошибка (%1) \r\n%2\r\n");
+    const std::vector<Case> cases = {
+        {"abort", [] { throw EAbort(QStringLiteral("refused")); }, QString(), false},
+        {"busy", [] { throw EBusyException(QStringLiteral("busy")); }, QString(), false},
+        {"error", [] { throw EConvertError(QStringLiteral("bad number")); },
+         box.arg(QStringLiteral("EConvertError"), QStringLiteral("bad number")), true},
+        {"clients", [] { throw Exception(QStringLiteral("FATAL: 53300: sorry, too many clients already")); },
+         QStringLiteral("ShowInformation:СБОЙ: извините, уже слишком много клиентов"), true},
+        {"foreign", [] { throw std::runtime_error("plain"); }, QString(), true},
+    };
+    QObject sender;
+    sender.setObjectName(QStringLiteral("xpGuarded"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString label = QStringLiteral("Handler_") + QLatin1String(c.name);
+        const int before = m_dialogs.calls().size();
+        xp::runGuarded(&sender, label, QStringLiteral("forms"), c.raise);
+        EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label)), c.reported ? 1 : 0);
+        ASSERT_EQ(m_dialogs.calls().size(), before + (c.reported ? 1 : 0));
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(shown().last(), c.shown);
+    }
+    // A handler that raises nothing runs once and shows nothing.
+    int runs = 0;
+    const int before = m_dialogs.calls().size();
+    xp::runGuarded(&sender, QStringLiteral("Quiet"), QStringLiteral("forms"), [&runs] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(m_dialogs.calls().size(), before);
+}
+
+// A control used without a program (no data module) reports the bare
+// message to the dialogs the controls were given.
+TEST(EventGuard, WithoutAProgramTheControlDialogsGetTheBareMessage)
+{
+    xp::testing::useTestLogFolder();
+    ASSERT_EQ(xpDataModule(), nullptr);
+    RecordingUserDialogs dialogs;
+    xp::setControlDialogs(&dialogs);
+    xp::runGuarded(nullptr, QStringLiteral("Change"), QStringLiteral("forms"),
+                   [] { throw EConvertError(QStringLiteral("bad number")); });
+    xp::runGuarded(nullptr, QStringLiteral("Change"), QStringLiteral("forms"),
+                   [] { throw EAbort(QStringLiteral("refused")); });
+    xp::setControlDialogs(nullptr);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls().at(0).operation, QStringLiteral("ShowErrorReport"));
+    EXPECT_EQ(dialogs.calls().at(0).texts, QStringList{QStringLiteral("bad number")});
 }
 
 TEST_F(RootForm, EscapeClosesOnlyThroughACancelButton)

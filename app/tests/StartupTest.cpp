@@ -1,6 +1,7 @@
 // Start-up pieces without a server: the command line, the settings seed, the
 // temporary folder, finding and starting the updater, the last net for
 // exceptions, the forms' style repository and the local settings.
+#include "PoTranslator.h"
 #include "RecordingUserDialogs.h"
 #include "Registry.h"
 #include "TQovaApplication.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -221,6 +223,39 @@ TEST_F(StartupTest, FormsGetTheGrayHeaderStyleOnceTheShellIsWired)
     EXPECT_EQ(style->TextColor(), clBlack);
     EXPECT_EQ(style->Tag(), 0);
     xp::setStartupDialogs(nullptr);
+}
+
+TEST_F(StartupTest, TranslationFileIsTakenFromTheLocaleFolder)
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(xp::localeFolder(), program + QStringLiteral("/locale/"));
+    EXPECT_EQ(xp::programTranslationFile(), program + QStringLiteral("/locale/Lumera.pot"));
+
+    // One catalogue in the locale folder, another beside the program: the
+    // start-up's translator reads the first only.
+    const QString file = xp::programTranslationFile();
+    const QString beside = program + QStringLiteral("/Lumera.pot");
+    ASSERT_FALSE(QFileInfo::exists(file)) << "left over from an earlier run";
+    ASSERT_FALSE(QFileInfo::exists(beside)) << "left over from an earlier run";
+    const bool madeFolder = QDir().mkpath(xp::localeFolder());
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(file);
+        QFile::remove(beside);
+        if (madeFolder)
+            QDir().rmdir(xp::localeFolder());
+        RemovePoTranslator();
+    });
+    const auto write = [](const QString &name, const QByteArray &entry) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entry);
+    };
+    write(file, "msgid \"Курсант\"\nmsgstr \"Cadet\"\n");
+    write(beside, "msgid \"Группа\"\nmsgstr \"Group\"\n");
+    InstallDefaultPoTranslator();
+    ASSERT_NE(PoTranslator(), nullptr);
+    EXPECT_EQ(PoTranslator()->Catalogue().value(QStringLiteral("Курсант")), QStringLiteral("Cadet"));
+    EXPECT_FALSE(PoTranslator()->Catalogue().contains(QStringLiteral("Группа")));
 }
 
 TEST_F(StartupTest, LocalSettingsReadTheDefaultUntilWritten)

@@ -84,6 +84,19 @@ protected:
         DataModuleTest::TearDown();
     }
 
+    // grid_parent gets these rules, then a loaded source that uses them.
+    void useParentRules(const std::shared_ptr<TxpTableRules> &rules)
+    {
+        RegisterTableEvents(
+            [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title,
+                    const QString &Param) -> std::unique_ptr<TxpTableEvents> {
+                return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
+            },
+            QStringLiteral("grid_parent"), QStringLiteral("name"));
+        source = makeSource();
+        source->Refresh();
+    }
+
     std::unique_ptr<TxpGridEhDataSourse> makeSource()
     {
         auto s = std::make_unique<TxpGridEhDataSourse>(&owner, grid);
@@ -545,14 +558,7 @@ TEST_F(GridDataSource, RuleStatementsWithoutSemicolonJoinSoundly)
     auto rules = std::make_shared<TxpTableRules>();
     rules->DeleteBefore.append(TKeyedSql::Format(QStringLiteral("DELETE FROM grid_child WHERE parent_id = %0:d")));
     rules->DeleteAfter.append(TKeyedSql::Format(QStringLiteral("UPDATE grid_parent SET amount = 0 WHERE id = %0:d")));
-    RegisterTableEvents(
-        [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title, const QString &Param)
-            -> std::unique_ptr<TxpTableEvents> {
-            return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
-        },
-        QStringLiteral("grid_parent"), QStringLiteral("name"));
-    source = makeSource();
-    source->Refresh();
+    useParentRules(rules);
     source->LocateID(2);
     record();
     xp::testing::ModalDriver driver;
@@ -628,14 +634,7 @@ TEST_F(GridDataSource, CascadeListsTheDependentsAndRunsOnce)
     rules->Dependents.append(
         {QStringLiteral("grid_child"), QStringLiteral("cid"),
          QStringLiteral("select cid, 'Ребёнок ' || cid from grid_child where parent_id = %d order by cid")});
-    RegisterTableEvents(
-        [rules](QObject *Owner, const QString &Table, const QString &Key, const QString &Title, const QString &Param)
-            -> std::unique_ptr<TxpTableEvents> {
-            return std::make_unique<TxpRuleTableEvents>(Owner, Table, Key, Title, Param, rules);
-        },
-        QStringLiteral("grid_parent"), QStringLiteral("name"));
-    source = makeSource();
-    source->Refresh();
+    useParentRules(rules);
     const QString question = QStringLiteral("Также будут удалены следующие объекты: \r\nДети:\r\n Ребёнок 1");
     source->LocateID(2);
     {
@@ -663,6 +662,40 @@ TEST_F(GridDataSource, CascadeListsTheDependentsAndRunsOnce)
     EXPECT_EQ(sent[0], QStringLiteral("start transaction; delete from grid_child where cid=1;\r\n"
                                       "delete from grid_parent where id=2;\r\ncommit;"));
     EXPECT_EQ(shownKeys(), (QList<int>({1, 3, 4, 5})));
+    TableEventCollection().Clear();
+}
+
+TEST_F(GridDataSource, CascadeListsSeveralRecordsUnderEachTitle)
+{
+    access.Fallback = QStringLiteral("Полный");
+    sql(QStringLiteral("create table grid_note (nid serial primary key, parent_id integer references grid_parent(id))"));
+    sql(QStringLiteral("insert into grid_child (parent_id) values (2), (2)"));
+    sql(QStringLiteral("insert into grid_note (parent_id) values (2), (2)"));
+    sql(QStringLiteral("insert into qdm_datasets (dsname, dstype, dstranslate) values ('grid_child', 't', 'Дети'), "
+                       "('grid_note', 't', 'Заметки')"));
+    auto rules = std::make_shared<TxpTableRules>();
+    rules->Dependents.append(
+        {QStringLiteral("grid_child"), QStringLiteral("cid"),
+         QStringLiteral("select cid, 'Ребёнок ' || cid from grid_child where parent_id = %d order by cid")});
+    rules->Dependents.append(
+        {QStringLiteral("grid_note"), QStringLiteral("nid"),
+         QStringLiteral("select nid, 'Заметка ' || nid from grid_note where parent_id = %d order by nid")});
+    useParentRules(rules);
+    source->LocateID(2);
+    record();
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Да"));
+    driver.press(QStringLiteral("Да"));
+    source->CallDeleteForm();
+    EXPECT_EQ(driver.pending(), 0);
+    // Each title with ":", then one blank and its records, one a line.
+    EXPECT_EQ(seenTexts(driver).value(1), QStringLiteral("Также будут удалены следующие объекты: \r\n"
+                                                         "Дети:\r\n Ребёнок 1\r\nРебёнок 3\r\nРебёнок 4\r\n"
+                                                         "Заметки:\r\n Заметка 1\r\nЗаметка 2"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from grid_parent where id = 2")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from grid_note")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(parent_id::text, ',') from grid_child")), QStringLiteral("4"));
+    EXPECT_EQ(execSent().size(), 1);
     TableEventCollection().Clear();
 }
 

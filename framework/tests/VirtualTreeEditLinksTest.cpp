@@ -1,7 +1,9 @@
 #include "StringList.h"
 #include "VirtualStringTree.h"
 #include "cxCheckComboBox.h"
+#include "qdmButtonEdit.h"
 #include "virtualtreeeditorsunit.h"
+#include "xpVSTButtonEdit.h"
 #include "xpVSTCheckComboBox.h"
 #include "xpVSTComboBox.h"
 
@@ -341,6 +343,45 @@ TEST_F(EditLinks, CheckComboLinkFiresOnlyForChangedKeys)
     EXPECT_EQ(rows[0]->text(1), QStringLiteral("1,2,3"));
     EXPECT_EQ(edited, 1);
     EXPECT_TRUE(tree.hasFocus());
+}
+
+TEST_F(EditLinks, ButtonEditLinkWritesItsTextAndFiresEveryTime)
+{
+    QStringList edited;
+    QPointer<TqdmButtonEdit> button;
+    makeLink = [&] {
+        button = new TqdmButtonEdit;
+        button->setText(QStringLiteral("Иванов И. И."));
+        return std::make_shared<TStringEditButtonEditLink>(
+            button, [&](QWidget *editor, TVirtualStringTree *t, PVirtualNode node, TColumnIndex c) {
+                // Right after writing: the editor is still the one shown.
+                EXPECT_EQ(editor, button.data());
+                EXPECT_EQ(t, &tree);
+                EXPECT_TRUE(button->isVisible());
+                edited << node->text(c);
+            });
+    };
+    ASSERT_TRUE(tree.EditNode(rows[1], 1));
+    ASSERT_EQ(editor(), button.data());
+    // The form's text stays; the editor spans the whole column.
+    EXPECT_EQ(button->Text(), QStringLiteral("Иванов И. И."));
+    EXPECT_EQ(button->geometry().left(), tree.header()->sectionViewportPosition(1));
+    EXPECT_EQ(button->geometry().width(), 150);
+    EXPECT_TRUE(tree.EndEditNode());
+    EXPECT_EQ(rows[1]->text(1), QStringLiteral("Иванов И. И."));
+    EXPECT_EQ(edited, QStringList({QStringLiteral("Иванов И. И.")}));
+    EXPECT_FALSE(tree.IsEditing());
+    EXPECT_TRUE(tree.hasFocus());
+
+    // An unchanged text is reported too; each edit adopts a new control,
+    // and the link frees the one it had.
+    QPointer<TqdmButtonEdit> first = button;
+    ASSERT_TRUE(tree.EditNode(rows[1], 1));
+    EXPECT_NE(button.data(), first.data());
+    EXPECT_TRUE(tree.EndEditNode());
+    EXPECT_EQ(edited.size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
 }
 
 TEST_F(EditLinks, NoLinkNoEditAndLinksDieWithTheirEditors)

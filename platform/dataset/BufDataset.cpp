@@ -5,6 +5,8 @@
 #include "FilterExpression.h"
 #include "Variants.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -282,17 +284,10 @@ bool TBufDataset::accepts(qsizetype row) const
         return true;
     // The handler reads fields of the tested row, not of the current one.
     auto *self = const_cast<TBufDataset *>(this);
-    struct Restore
-    {
-        TBufDataset *ds;
-        TDataSetState state;
-        const std::vector<QVariant> *row;
-        ~Restore()
-        {
-            ds->m_state = state;
-            ds->m_filterRow = row;
-        }
-    } restore{self, m_state, m_filterRow};
+    const auto restore = qScopeGuard([self, state = m_state, row = m_filterRow] {
+        self->m_state = state;
+        self->m_filterRow = row;
+    });
     self->m_state = dsFilter;
     self->m_filterRow = &vals;
     bool accept = true;
