@@ -112,6 +112,19 @@ protected:
         });
     }
 
+    // The login dialog of an entry point, once shown, gets these and "Вход".
+    static void typeCredentialsWhenShown(const QString &login, const QString &password)
+    {
+        QTimer::singleShot(200, [login, password] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
+                    f->LoginEdit->setText(login);
+                    f->PasswordEdit->setText(password);
+                    f->OKButton->click();
+                }
+        });
+    }
+
     static constexpr qint32 LoginCode = 63;
     qint32 m_mid = 0;
 };
@@ -551,22 +564,9 @@ TEST_F(LoginTest, ForcedPasswordChangeAtFirstLogin)
 {
     sql(QStringLiteral("update people set need_change_password = 1 where mid = %1").arg(m_mid));
     xp::testing::ModalDriver driver;
-    driver.then([](QWidget *w) {
-        auto edit = [w](const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); };
-        edit("CurrentEdit")->setText(QStringLiteral("secret"));
-        edit("NewEdit")->setText(QStringLiteral("Новый1пароль"));
-        edit("ConfirmEdit")->setText(QStringLiteral("Новый1пароль"));
-        xp::testing::clickButton(w, QStringLiteral("Сохранить"));
-    });
+    answerPasswordChange(driver, QStringLiteral("secret"), QStringLiteral("Новый1пароль"));
     bool needUpdate = false;
-    QTimer::singleShot(200, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                f->LoginEdit->setText(QStringLiteral("ivanov"));
-                f->PasswordEdit->setText(QStringLiteral("secret"));
-                f->OKButton->click();
-            }
-    });
+    typeCredentialsWhenShown(QStringLiteral("ivanov"), QStringLiteral("secret"));
     EXPECT_TRUE(LoginWithDatabase(QString(), TAccessModes(), needUpdate));
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Новый пароль"));
@@ -575,7 +575,6 @@ TEST_F(LoginTest, ForcedPasswordChangeAtFirstLogin)
                          .arg(m_mid)),
               QStringLiteral("0/true"));
 }
-
 
 // Both ways of changing the own password: forced at login, and later from the
 // main window (which calls ChangeUserPassword for the current user).
@@ -592,14 +591,7 @@ TEST_F(LoginTest, AfterAPasswordChangeTheReLoginSendsTheNewPassword)
             xp::testing::ModalDriver driver;
             answerPasswordChange(driver, QStringLiteral("secret"), next);
             bool needUpdate = false;
-            QTimer::singleShot(200, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                        f->LoginEdit->setText(QStringLiteral("ivanov"));
-                        f->PasswordEdit->setText(QStringLiteral("secret"));
-                        f->OKButton->click();
-                    }
-            });
+            typeCredentialsWhenShown(QStringLiteral("ivanov"), QStringLiteral("secret"));
             ASSERT_TRUE(LoginWithDatabase(QString(), TAccessModes(), needUpdate));
             ASSERT_EQ(driver.seen().size(), 1);
         } else {
