@@ -39,6 +39,23 @@ void makeToggle(QToolButton *button, QLineEdit *edit)
                      [edit](bool down) { edit->setEchoMode(down ? QLineEdit::Normal : QLineEdit::Password); });
 }
 
+// After the current user's password was changed.
+void keepChangedPassword(const QString &StoredForm)
+{
+    TxpApp &app = xpApp();
+    // Later checks of the current password compare with the new form.
+    app.UserInfo->StoredPassword = StoredForm;
+    // A re-login after a broken connection must send what the service now
+    // holds. Only a password login keeps a password; a domain login keeps
+    // its account's identity.
+    TqdmConnection &c = *xpDataModule()->qdmConnection();
+    if (c.KeptLoginMode() != 0 || c.KeptUserID() != app.UserInfo->Mid || c.KeptUserID() <= 0)
+        return;
+    QString login, kept;
+    c.GetCredentials(login, kept);
+    c.SetCredentials(c.KeptUserID(), login, StoredForm);
+}
+
 } // namespace
 
 TxpChangePasswordForm::TxpChangePasswordForm(qint32 PersonId, QObject *Owner)
@@ -214,6 +231,8 @@ bool ChangeUserPassword(qint32 Mid, const QString &)
     dm->ExecuteSQL(xp::format(QStringLiteral("UPDATE people SET password = %s, need_change_password = 0 WHERE mid = %d"),
                               {SqlStringLiteral(stored), Mid}),
                    true);
+    if (Mid == app.UserInfo->Mid)
+        keepChangedPassword(stored);
     if (app.SecurityAdmin) {
         TqdmConnection &c = *dm->qdmConnection();
         dm->ExecuteSQL(
@@ -228,8 +247,5 @@ bool ChangeUserPassword(qint32 Mid, const QString &)
                         SqlStringLiteral(xp::workstationMacAddress())}),
             true);
     }
-    // Later checks of the current password compare with the new form.
-    if (Mid == app.UserInfo->Mid)
-        app.UserInfo->StoredPassword = stored;
     return true;
 }

@@ -87,6 +87,7 @@ TxpDataModule::TxpDataModule(QObject *Owner)
         m_connection->ProgramVersion = xpApp().AppVersion;
         m_connection->OnReconnected = [this](TCustomConnection *sender) { qdmConnectionReconnected(sender); };
         m_connection->OnDisconnected = [this](TCustomConnection *sender) { qdmConnectionDisconnected(sender); };
+        m_connection->OnReconnectFailed = [this](TCustomConnection *sender) { qdmConnectionReconnectFailed(sender); };
         m_connection->OnReceiveMessage = [this](QObject *sender, qint32 id, const QString &host, const QString &tag,
                                                 const QString &msg) {
             // Delivered from the event loop: nothing may leave the handler.
@@ -118,6 +119,7 @@ TxpDataModule::~TxpDataModule()
     if (m_connection) {
         m_connection->OnReconnected = nullptr;
         m_connection->OnDisconnected = nullptr;
+        m_connection->OnReconnectFailed = nullptr;
         m_connection->OnReceiveMessage = nullptr;
         m_connection->OnFileOp = nullptr;
     }
@@ -405,6 +407,13 @@ void TxpDataModule::qdmConnectionDisconnected(QObject *)
     m_connectionLost->SetTitle(QStringLiteral("Разрыв соединения..."));
     m_connectionLost->show();
     m_connectionLost->repaint();
+}
+
+void TxpDataModule::qdmConnectionReconnectFailed(QObject *)
+{
+    // The failure reaches the user as an error box, which the application-modal
+    // busy window would otherwise cover and block for good.
+    m_connectionLost.reset();
 }
 
 void TxpDataModule::qdmConnectionFileOp(QObject *, qint32 Mode, const QString &Path, TStream *Stream)

@@ -112,6 +112,7 @@ public:
                                      const QString &SenderTag, const QString &Msg);
     void qdmConnectionReconnected(QObject *Sender);
     void qdmConnectionDisconnected(QObject *Sender);
+    void qdmConnectionReconnectFailed(QObject *Sender);
     void qdmConnectionFileOp(QObject *Sender, qint32 Mode, const QString &Path, TStream *Stream);
 
     // --- SQL operations

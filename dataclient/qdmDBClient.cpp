@@ -312,6 +312,7 @@ void TqdmConnection::SetCredentials(qint32 UserID, const QString &Login, const Q
     m_keptLogin = ScrambleText(login, builtInKey(), 0);
     m_keptPassword = ScrambleText(Password.toUtf8(), login, quint64(qint64(UserID)));
     m_keptUserId = UserID;
+    m_reloginRefused = false;
 }
 
 void TqdmConnection::GetCredentials(QString &Login, QString &Password) const
@@ -478,54 +479,83 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
     m_reconnecting = true;
     const auto reconnecting = qScopeGuard([this] { m_reconnecting = false; });
 
+    if (ReLogin && m_reloginRefused)
+        throw QdmDbClientConnectionException(QStringLiteral("Ошибка повторной авторизации"));
+
     if (OnDisconnected)
         OnDisconnected(this);
-    krdbLog()->Log(0, QStringLiteral("Разрыв соединения"));
+    // The program's busy window must not outlive a reconnection that gave up.
     try {
-        SetConnected(false);
-    } catch (const std::exception &e) {
-        krdbLog()->LogException(this, e, QStringLiteral("Reconnect"));
-        m_client->Close();
-    }
-
-    {
-        const auto restore = qScopeGuard([this, saved = m_timeOut] { SetTimeOut(saved); });
-        SetTimeOut(1);
-
-        QElapsedTimer elapsed;
-        elapsed.start();
-        const qint64 deadline = qint64(std::max(ReconnectTimeOut, 0)) * 1000;
-        qint32 attempt = 1;
-        QString lastError = QStringLiteral("Невозможно соединиться с сервером.");
-        for (;;) {
-            try {
-                SetConnected(true);
-            } catch (const std::exception &e) {
-                if (const auto *ex = dynamic_cast<const Exception *>(&e))
-                    lastError = ex->message();
-                else
-                    lastError = QString::fromLocal8Bit(e.what());
-            }
-            if (GetConnected())
-                break;
-            const qint64 left = deadline - elapsed.elapsed();
-            if (m_stop.load() || left <= 0)
-                throw QdmDbClientConnectionException(lastError);
-            if (!PauseUnlessStopped(std::min<qint64>(qint64(attempt) * Timings.ReconnectPauseMs, left)))
-                throw QdmDbClientConnectionException(lastError);
-            if (attempt < Timings.ReconnectMaxSteps)
-                ++attempt;
+        krdbLog()->Log(0, QStringLiteral("Разрыв соединения"));
+        try {
+            SetConnected(false);
+        } catch (const std::exception &e) {
+            krdbLog()->LogException(this, e, QStringLiteral("Reconnect"));
+            m_client->Close();
         }
-    }
-    krdbLog()->Log(0, QStringLiteral("Восстановление соединения"));
 
-    // Nothing to log in with when nobody logged in before.
-    if (ReLogin && (m_features & 0x01) && m_keptUserId > 0) {
-        QString login, password;
-        GetCredentials(login, password);
-        const qint32 userId = Login(m_keptMode, login, password);
-        if (userId != m_keptUserId || userId <= 0)
-            throw Exception(QStringLiteral("Ошибка повторной авторизации"));
+        {
+            const auto restore = qScopeGuard([this, saved = m_timeOut] { SetTimeOut(saved); });
+            SetTimeOut(1);
+
+            QElapsedTimer elapsed;
+            elapsed.start();
+            const qint64 deadline = qint64(std::max(ReconnectTimeOut, 0)) * 1000;
+            qint32 attempt = 1;
+            QString lastError = QStringLiteral("Невозможно соединиться с сервером.");
+            for (;;) {
+                try {
+                    SetConnected(true);
+                } catch (const std::exception &e) {
+                    if (const auto *ex = dynamic_cast<const Exception *>(&e))
+                        lastError = ex->message();
+                    else
+                        lastError = QString::fromLocal8Bit(e.what());
+                }
+                if (GetConnected())
+                    break;
+                const qint64 left = deadline - elapsed.elapsed();
+                if (m_stop.load() || left <= 0)
+                    throw QdmDbClientConnectionException(lastError);
+                if (!PauseUnlessStopped(std::min<qint64>(qint64(attempt) * Timings.ReconnectPauseMs, left)))
+                    throw QdmDbClientConnectionException(lastError);
+                if (attempt < Timings.ReconnectMaxSteps)
+                    ++attempt;
+            }
+        }
+        krdbLog()->Log(0, QStringLiteral("Восстановление соединения"));
+
+        // Nothing to log in with when nobody logged in before.
+        if (ReLogin && (m_features & 0x01) && m_keptUserId > 0) {
+            // A session under nobody must not serve the program's requests;
+            // retrying what the service refused cannot help.
+            const auto endSession = [this] {
+                try {
+                    SetConnected(false);
+                } catch (const std::exception &e) {
+                    krdbLog()->LogException(this, e, QStringLiteral("Reconnect"));
+                }
+                m_client->Close();
+            };
+            QString login, password;
+            GetCredentials(login, password);
+            qint32 userId = 0;
+            try {
+                userId = Login(m_keptMode, login, password);
+            } catch (...) {
+                endSession();
+                throw;
+            }
+            if (userId != m_keptUserId || userId <= 0) {
+                m_reloginRefused = true;
+                endSession();
+                throw QdmDbClientConnectionException(QStringLiteral("Ошибка повторной авторизации"));
+            }
+        }
+    } catch (...) {
+        if (OnReconnectFailed)
+            OnReconnectFailed(this);
+        throw;
     }
     if (OnReconnected)
         OnReconnected(this);
@@ -564,7 +594,8 @@ void TqdmConnection::Exec(const QString &SQL, const QString &Delimiter)
 
 void TqdmConnection::AutoTest()
 {
-    if (!NewService)
+    // No session to keep alive after a refused re-login.
+    if (!NewService || m_reloginRefused)
         return;
     ++m_idleCounter;
     if (m_idleCounter < AutoTestInterval)

@@ -175,6 +175,9 @@ public:
     // After a broken connection was restored / when one is found broken.
     TNotifyEvent OnReconnected;
     TNotifyEvent OnDisconnected;
+    // When a reconnection gives up (its deadline, CancelAll, a refused
+    // re-login), before its exception passes on.
+    TNotifyEvent OnReconnectFailed;
     // How long Reconnect keeps trying, in seconds; then (or on CancelAll) it
     // raises QdmDbClientConnectionException.
     qint32 ReconnectTimeOut = 120;
@@ -208,6 +211,9 @@ public:
     // Keeps credentials without sending anything (the login mode stays).
     void SetCredentials(qint32 UserID, const QString &Login, const QString &Password);
     void GetCredentials(QString &Login, QString &Password) const;
+    // Mode and user number of the kept credentials (0 when none are kept).
+    qint32 KeptLoginMode() const { return m_keptMode; }
+    qint32 KeptUserID() const { return m_keptUserId; }
 
     // Sends one command and blocks until its answer; raises the exception of
     // the service's result code (Command stays the caller's).
@@ -217,7 +223,8 @@ public:
     std::unique_ptr<TqdmIDDataSet> GetCommandDataSet(TCommand &Command);
     // Restores a connection that is down (or, with Force, any): closes,
     // reopens with growing pauses until connected, then logs in again when
-    // asked and the service checks logins.
+    // asked and the service checks logins. A refused re-login ends it at once:
+    // the socket is closed and QdmDbClientConnectionException raised.
     void Reconnect(bool Force, bool ReLogin);
     void Ping();
     void Exec(const QString &SQL, const QString &Delimiter = QStringLiteral(";"));

@@ -6,14 +6,18 @@
 #include "Clock.h"
 #include "ModalDriver.h"
 #include "Registry.h"
+#include "TcpSocket.h"
 #include "TestLog.h"
 #include "cxlogger.h"
+#include "xpChangePasswordFormUnit.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpLoginFormUnit.h"
 #include "xpMessageUnit.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -79,6 +83,49 @@ protected:
         return out;
     }
 
+    // The service stopped hard and started again, noticed by the module's connection.
+    void restartService()
+    {
+        TqdmConnection &c = *dm().qdmConnection();
+        server().stop();
+        ASSERT_TRUE(waitUntil([&] { return !c.GetSocket()->Connected(); }));
+        server().start();
+        record();
+    }
+    // The busy window of a broken connection, wherever it is.
+    static bool busyWindowShown()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+    // The password change form answered with the current and a new password.
+    static void answerPasswordChange(xp::testing::ModalDriver &driver, const QString &current, const QString &next)
+    {
+        driver.then([current, next](QWidget *w) {
+            auto edit = [w](const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); };
+            edit("CurrentEdit")->setText(current);
+            edit("NewEdit")->setText(next);
+            edit("ConfirmEdit")->setText(next);
+            xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+        });
+    }
+
+    // The login dialog of an entry point, once shown, gets these and "Вход".
+    static void typeCredentialsWhenShown(const QString &login, const QString &password)
+    {
+        QTimer::singleShot(200, [login, password] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
+                    f->LoginEdit->setText(login);
+                    f->PasswordEdit->setText(password);
+                    f->OKButton->click();
+                }
+        });
+    }
+
+    static constexpr qint32 LoginCode = 63;
     qint32 m_mid = 0;
 };
 
@@ -517,22 +564,9 @@ TEST_F(LoginTest, ForcedPasswordChangeAtFirstLogin)
 {
     sql(QStringLiteral("update people set need_change_password = 1 where mid = %1").arg(m_mid));
     xp::testing::ModalDriver driver;
-    driver.then([](QWidget *w) {
-        auto edit = [w](const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); };
-        edit("CurrentEdit")->setText(QStringLiteral("secret"));
-        edit("NewEdit")->setText(QStringLiteral("Новый1пароль"));
-        edit("ConfirmEdit")->setText(QStringLiteral("Новый1пароль"));
-        xp::testing::clickButton(w, QStringLiteral("Сохранить"));
-    });
+    answerPasswordChange(driver, QStringLiteral("secret"), QStringLiteral("Новый1пароль"));
     bool needUpdate = false;
-    QTimer::singleShot(200, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                f->LoginEdit->setText(QStringLiteral("ivanov"));
-                f->PasswordEdit->setText(QStringLiteral("secret"));
-                f->OKButton->click();
-            }
-    });
+    typeCredentialsWhenShown(QStringLiteral("ivanov"), QStringLiteral("secret"));
     EXPECT_TRUE(LoginWithDatabase(QString(), TAccessModes(), needUpdate));
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Новый пароль"));
@@ -540,6 +574,77 @@ TEST_F(LoginTest, ForcedPasswordChangeAtFirstLogin)
                          .arg(PasswordHash(QStringLiteral("Новый1пароль")))
                          .arg(m_mid)),
               QStringLiteral("0/true"));
+}
+
+// Both ways of changing the own password: forced at login, and later from the
+// main window (which calls ChangeUserPassword for the current user).
+TEST_F(LoginTest, AfterAPasswordChangeTheReLoginSendsTheNewPassword)
+{
+    const QString next = QStringLiteral("Новый1пароль");
+    for (const bool forced : {true, false}) {
+        SCOPED_TRACE(forced ? "forced at login" : "from the main window");
+        sql(QStringLiteral("update people set password = '%1', need_change_password = %2 where mid = %3")
+                .arg(secretForm())
+                .arg(forced ? 1 : 0)
+                .arg(m_mid));
+        if (forced) {
+            xp::testing::ModalDriver driver;
+            answerPasswordChange(driver, QStringLiteral("secret"), next);
+            bool needUpdate = false;
+            typeCredentialsWhenShown(QStringLiteral("ivanov"), QStringLiteral("secret"));
+            ASSERT_TRUE(LoginWithDatabase(QString(), TAccessModes(), needUpdate));
+            ASSERT_EQ(driver.seen().size(), 1);
+        } else {
+            TxpLoginForm form;
+            int code = -1;
+            ASSERT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
+            xp::testing::ModalDriver driver;
+            answerPasswordChange(driver, QStringLiteral("secret"), next);
+            ASSERT_TRUE(ChangeUserPassword(xpApp().UserInfo->Mid, xpApp().UserInfo->Login));
+            ASSERT_EQ(driver.seen().size(), 1);
+        }
+        ASSERT_EQ(scalar(QStringLiteral("select password from people where mid = %1").arg(m_mid)), PasswordHash(next));
+
+        restartService();
+        EXPECT_EQ(value(QStringLiteral("select 'после разрыва'")), QStringLiteral("после разрыва"));
+        const auto logins = requests(LoginCode);
+        ASSERT_EQ(logins.size(), 1u);
+        EXPECT_EQ(logins[0].data.var(QStringLiteral("Login")).toString(), QStringLiteral("ivanov"));
+        EXPECT_EQ(logins[0].data.var(QStringLiteral("Password")).toString(), PasswordHash(next));
+        ASSERT_EQ(server().clients().size(), 1u);
+        EXPECT_EQ(server().clients().front().userId, m_mid);
+        EXPECT_EQ(dm().ConnectionLostForm(), nullptr);
+        EXPECT_FALSE(busyWindowShown());
+    }
+}
+
+TEST_F(LoginTest, ARefusedReLoginEndsTheReconnectionWithoutLeavingTheBusyWindow)
+{
+    TxpLoginForm form;
+    int code = -1;
+    ASSERT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
+    // Changed behind the connection's back: what it keeps is now wrong.
+    sql(QStringLiteral("update people set password = '%1' where mid = %2")
+            .arg(PasswordHash(QStringLiteral("чужой1пароль")))
+            .arg(m_mid));
+    restartService();
+
+    TqdmConnection &c = *dm().qdmConnection();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        QElapsedTimer timer;
+        timer.start();
+        auto e = raisedBy([&] { value(QStringLiteral("select 1")); });
+        ASSERT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
+        EXPECT_EQ(e->message(), QStringLiteral("Ошибка повторной авторизации"));
+        EXPECT_LT(timer.elapsed(), qint64(c.ReconnectTimeOut) * 1000);
+        // Each call makes one attempt and gives up: nothing waits on.
+        EXPECT_EQ(requests(LoginCode).size(), size_t(attempt));
+        EXPECT_TRUE(sqlOf(QueryCode).isEmpty());
+        EXPECT_EQ(dm().ConnectionLostForm(), nullptr);
+        EXPECT_FALSE(busyWindowShown());
+        EXPECT_FALSE(c.Connected());
+    }
 }
 
 } // namespace

@@ -416,14 +416,16 @@ TEST_F(Connection, AReconnectionEndsAtItsDeadlineOrOnCancelAll)
     {
         auto c = connection(rmKiosk);
         c->ReconnectTimeOut = 1;
-        int reconnected = 0;
+        int reconnected = 0, failed = 0;
         c->OnReconnected = [&](TCustomConnection *) { ++reconnected; };
+        c->OnReconnectFailed = [&](TCustomConnection *) { ++failed; };
         server().stop();
         ASSERT_TRUE(waitDisconnected(*c));
         auto e = raisedBy([&] { scalarOf(*c, QStringLiteral("select 1")); });
         ASSERT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
         EXPECT_EQ(e->message(), QStringLiteral("Невозможно соединиться с сервером."));
         EXPECT_EQ(reconnected, 0);
+        EXPECT_EQ(failed, 1);
         EXPECT_EQ(c->TimeOut(), 20);
         // The service back: the next call gets through.
         server().start();
@@ -448,6 +450,46 @@ TEST_F(Connection, AReconnectionEndsAtItsDeadlineOrOnCancelAll)
         EXPECT_LT(timer.elapsed(), 60000);
         server().start();
     }
+}
+
+TEST_F(Connection, ARefusedReLoginEndsTheReconnectionAtOnceAndLeavesNoSessionUnderNobody)
+{
+    auto c = connection(rmKiosk);
+    ASSERT_EQ(c->Login(0, QStringLiteral("kursant"), storedPasswordForm(password())), 601);
+    // The kept password no longer matches what the service holds.
+    c->SetCredentials(601, QStringLiteral("kursant"), storedPasswordForm(QStringLiteral("старый")));
+    int disconnected = 0, reconnected = 0, failed = 0;
+    c->OnDisconnected = [&](TCustomConnection *) { ++disconnected; };
+    c->OnReconnected = [&](TCustomConnection *) { ++reconnected; };
+    c->OnReconnectFailed = [&](TCustomConnection *) { ++failed; };
+    server().stop();
+    ASSERT_TRUE(waitDisconnected(*c));
+    server().start();
+    record();
+
+    QElapsedTimer timer;
+    timer.start();
+    auto e = raisedBy([&] { scalarOf(*c, QStringLiteral("select 1")); });
+    ASSERT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
+    EXPECT_EQ(e->message(), QStringLiteral("Ошибка повторной авторизации"));
+    EXPECT_LT(timer.elapsed(), qint64(c->ReconnectTimeOut) * 1000);
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_EQ(reconnected, 0);
+    EXPECT_EQ(failed, 1);
+    // One refused attempt, no query sent under nobody, the session closed.
+    EXPECT_EQ(requests(LoginCode).size(), 1u);
+    EXPECT_TRUE(requests(QueryCode).empty());
+    EXPECT_FALSE(c->Connected());
+    EXPECT_TRUE(server().waitForClients([](size_t n) { return n == 0; }, 5000));
+    EXPECT_EQ(c->TimeOut(), 20);
+
+    // The right password kept again: the next call gets through, logged in.
+    c->SetCredentials(601, QStringLiteral("kursant"), storedPasswordForm(password()));
+    EXPECT_EQ(scalarOf(*c, QStringLiteral("select 5")).toInt(), 5);
+    EXPECT_EQ(reconnected, 1);
+    EXPECT_EQ(failed, 1);
+    ASSERT_EQ(server().clients().size(), 1u);
+    EXPECT_EQ(server().clients().front().userId, 601);
 }
 
 TEST_F(Connection, MessagesReachTheOtherClientAndAWakeFromTheServerIsAnsweredWithAPing)
