@@ -595,6 +595,9 @@ int TApplicationMainForm::CountUnreadMessages()
 
 void TApplicationMainForm::tmrAnnouncementTimer()
 {
+    // A polling timer must not repeat the refused re-login's error box.
+    if (dm().qdmConnection()->ReloginRefused())
+        return;
     const int n = CountUnreadAnnouncements();
     if (n < 1) {
         lAnnouncementInfo->hide();
@@ -606,6 +609,9 @@ void TApplicationMainForm::tmrAnnouncementTimer()
 
 void TApplicationMainForm::tmrMessagesTimer()
 {
+    // A polling timer must not repeat the refused re-login's error box.
+    if (dm().qdmConnection()->ReloginRefused())
+        return;
     const int n = CountUnreadMessages();
     if (n < 1) {
         lblMessagesInfo->hide();

@@ -214,6 +214,9 @@ public:
     // Mode and user number of the kept credentials (0 when none are kept).
     qint32 KeptLoginMode() const { return m_keptMode; }
     qint32 KeptUserID() const { return m_keptUserId; }
+    // The service refused the kept credentials at a re-login; cleared when
+    // new ones are kept.
+    bool ReloginRefused() const { return m_reloginRefused; }
 
     // Sends one command and blocks until its answer; raises the exception of
     // the service's result code (Command stays the caller's).
@@ -335,6 +338,9 @@ private:
     std::recursive_mutex m_sendLock;
     int m_sendDepth = 0;
     bool m_reconnecting = false;
+    // The service refused the kept credentials at a re-login: sending them
+    // again cannot help (and could lock the account) until new ones are kept.
+    bool m_reloginRefused = false;
 
     // Guards the registry list against CancelAll from another thread.
     mutable std::mutex m_registryLock;

@@ -483,6 +483,18 @@ TEST_F(Connection, ARefusedReLoginEndsTheReconnectionAtOnceAndLeavesNoSessionUnd
     EXPECT_TRUE(server().waitForClients([](size_t n) { return n == 0; }, 5000));
     EXPECT_EQ(c->TimeOut(), 20);
 
+    // Later calls and the keep-alive send the refused password no more.
+    record();
+    e = raisedBy([&] { scalarOf(*c, QStringLiteral("select 2")); });
+    ASSERT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
+    EXPECT_EQ(e->message(), QStringLiteral("Ошибка повторной авторизации"));
+    c->AutoTestInterval = 1;
+    c->AutoTest();
+    EXPECT_TRUE(requests(LoginCode).empty());
+    EXPECT_TRUE(requests(QueryCode).empty());
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_EQ(failed, 1);
+
     // The right password kept again: the next call gets through, logged in.
     c->SetCredentials(601, QStringLiteral("kursant"), storedPasswordForm(password()));
     EXPECT_EQ(scalarOf(*c, QStringLiteral("select 5")).toInt(), 5);
