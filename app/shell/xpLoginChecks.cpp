@@ -182,7 +182,7 @@ bool TxpLoginForm::CheckVersions(bool &NeedUpdate)
         const int order = QString::compare(mine.at(n), theirs.at(n), Qt::CaseSensitive);
         if (order < 0) {
             QString updater;
-            if (FindUpdaterPath(updater)) {
+            if (Context.findUpdater(updater)) {
                 NeedUpdate = d && d->ConfirmYesNo(xp::format(
                                       QStringLiteral("Версия приложения %1:s не соответствует версии базы данных %0:s. "
                                                      "Произвести обновление? "),
@@ -314,7 +314,7 @@ void TxpLoginForm::RegisterSession(int Method)
         key, xp::format(QStringLiteral("INSERT into xp_Login_Register(subsystem,Login, mid, isParent, DateEnter, IsWeb, "
                                        "ComputerName, version, authentificate_method, frommac) VALUES (%s, %s,%d,0,now(),"
                                        "0,%s,%s, %d,%s) returning xp_key;"),
-                        {SqlStringLiteral(xp::applicationTitle()), SqlStringLiteral(user.Login), user.Mid,
+                        {SqlStringLiteral(Context.ApplicationTitle), SqlStringLiteral(user.Login), user.Mid,
                          SqlStringLiteral(computer), SqlStringLiteral(app.AppVersion), Method,
                          SqlStringLiteral(xp::workstationMacAddress())}));
     user.LoginRegister = VarToIntDef(key, 0);

@@ -107,8 +107,8 @@ void xp::setCapsLockProbe(CapsLockProbe probe)
 
 // ----- the dialog
 
-TxpLoginForm::TxpLoginForm(QObject *Owner)
-    : TxpForm(Owner, TDeferredCreate{})
+TxpLoginForm::TxpLoginForm(QObject *Owner, xp::TLoginContext Context)
+    : TxpForm(Owner, TDeferredCreate{}), Context(std::move(Context))
 {
     buildUi();
     FinishCreate();
@@ -255,7 +255,7 @@ void TxpLoginForm::FormShow()
         xpApp().DomainName = QStringLiteral("???");
     }
     if ((LoginMethod == 1 || LoginMethod == 2) && !m_subscribed) {
-        if (TPECReader *reader = xp::sharedCardReader()) {
+        if (TPECReader *reader = Context.cardReader()) {
             reader->Subscribe(this, [this](TPECReader *r) {
                 Guard(QStringLiteral("CardPresented"), [this, r] { CardPresented(r); });
             });
@@ -268,7 +268,7 @@ void TxpLoginForm::FormShow()
 void TxpLoginForm::FormDestroy()
 {
     if (m_subscribed) {
-        if (TPECReader *reader = xp::sharedCardReader())
+        if (TPECReader *reader = Context.cardReader())
             reader->Unsubscribe(this);
         m_subscribed = false;
     }
@@ -391,7 +391,7 @@ void TxpLoginForm::Action1Execute()
     if (!d || !d->ConfirmYesNo(QStringLiteral("Удалить файл настроек подключения и перезапустить программу?")))
         return;
     QFile::remove(GetSettingsFileName());
-    xp::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+    Context.startDetached(QCoreApplication::applicationFilePath(), QStringList());
     close();
 }
 
@@ -623,7 +623,7 @@ bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Se
                 Code = 6;
                 return false;
             }
-            if (!xp::hasTestOption(xp::commandLine())) {
+            if (!Context.hasTestOption(Context.commandLine())) {
                 bool needUpdate = false;
                 if (!CheckVersions(needUpdate)) {
                     ShowState(1, QStringLiteral("Версия программы устарела"));
@@ -689,13 +689,14 @@ bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Se
 
 // ----- entry points
 
-bool LoginWithDatabase(const QString &Subtitle, const TAccessModes &Sections, bool &NeedUpdate)
+bool LoginWithDatabase(const xp::TLoginContext &Context, const QString &Subtitle, const TAccessModes &Sections,
+                       bool &NeedUpdate)
 {
     NeedUpdate = false;
     TxpDataModule &dm = dataModule();
     TqdmConnection &c = *dm.qdmConnection();
     const bool wasOpen = c.Connected();
-    auto form = std::make_unique<TxpLoginForm>();
+    auto form = std::make_unique<TxpLoginForm>(nullptr, Context);
     form->lblSubTitle->setText(Subtitle);
     form->Sections = Sections;
     form->show();
@@ -709,7 +710,7 @@ bool LoginWithDatabase(const QString &Subtitle, const TAccessModes &Sections, bo
         }
     }
 
-    const QStringList arguments = xp::commandLine();
+    const QStringList arguments = Context.commandLine();
     // Without Windows accounts there is no domain login to try: the SID look-up
     // could only fail, and the service is not asked to trust a public SID.
 #ifdef Q_OS_WIN
@@ -719,7 +720,7 @@ bool LoginWithDatabase(const QString &Subtitle, const TAccessModes &Sections, bo
 #endif
     QString domainLogin;
     if (!noDomain && !xpApp().DomainName.isEmpty() && form->DomainLogin(domainLogin)) {
-        if (!xp::hasTestOption(arguments) && !form->CheckVersions(NeedUpdate))
+        if (!Context.hasTestOption(arguments) && !form->CheckVersions(NeedUpdate))
             return false;
         QString refusal;
         if (!form->CheckStartRights(true, Sections, refusal)) {
@@ -745,13 +746,13 @@ bool LoginWithDatabase(const QString &Subtitle, const TAccessModes &Sections, bo
     return result;
 }
 
-bool LoginChooseDatabase(const QString &SettingsFile, const QString &Subtitle, const TAccessModes &Sections,
-                         bool &NeedUpdate)
+bool LoginChooseDatabase(const xp::TLoginContext &Context, const QString &SettingsFile, const QString &Subtitle,
+                         const TAccessModes &Sections, bool &NeedUpdate)
 {
     NeedUpdate = false;
     TxpDataModule &dm = dataModule();
     TqdmConnection &c = *dm.qdmConnection();
-    auto form = std::make_unique<TxpLoginForm>();
+    auto form = std::make_unique<TxpLoginForm>(nullptr, Context);
     form->lblSubTitle->setText(Subtitle);
     form->Sections = Sections;
     form->show();

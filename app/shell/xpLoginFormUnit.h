@@ -2,7 +2,7 @@
 
 #include "DateUtils.h"
 #include "xpFormUnit.h"
-#include "xpStartup.h"
+#include "xpLoginContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +31,7 @@ class TxpLoginForm : public TxpForm
 {
     Q_OBJECT
 public:
-    explicit TxpLoginForm(QObject *Owner = nullptr);
+    explicit TxpLoginForm(QObject *Owner = nullptr, xp::TLoginContext Context = {});
     ~TxpLoginForm() override;
 
     QFrame *Panel1 = nullptr;
@@ -53,6 +53,8 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     QAction *Action1 = nullptr;
 
+    // What start-up handed over.
+    xp::TLoginContext Context;
     // 0 password only, 1 card only, 2 password or card.
     int LoginMethod = 0;
     // A card only identifies the user, who then types the password.
@@ -123,9 +125,10 @@ private:
 };
 
 // The user-interface entry points of the login; see TxpLoginForm.
-bool LoginWithDatabase(const QString &Subtitle, const TAccessModes &Sections, bool &NeedUpdate);
-bool LoginChooseDatabase(const QString &SettingsFile, const QString &Subtitle, const TAccessModes &Sections,
-                         bool &NeedUpdate);
+bool LoginWithDatabase(const xp::TLoginContext &Context, const QString &Subtitle, const TAccessModes &Sections,
+                       bool &NeedUpdate);
+bool LoginChooseDatabase(const xp::TLoginContext &Context, const QString &SettingsFile, const QString &Subtitle,
+                         const TAccessModes &Sections, bool &NeedUpdate);
 
 // The login and full name of a client name "workstation  login  full name":
 // the text after the first blank, trimmed; the whole name without a blank.

@@ -232,6 +232,18 @@ TPECReader *xp::sharedCardReader()
     return sharedReader();
 }
 
+xp::TLoginContext xp::startupLoginContext()
+{
+    TLoginContext context;
+    context.CommandLine = &commandLine;
+    context.HasTestOption = &hasTestOption;
+    context.CardReader = &sharedCardReader;
+    context.StartDetached = &startDetached;
+    context.FindUpdater = &FindUpdaterPath;
+    context.ApplicationTitle = applicationTitle();
+    return context;
+}
+
 void xp::setMainWindowRunner(MainWindowRunner runner)
 {
     mainWindowRunner() = std::move(runner);
@@ -311,8 +323,8 @@ bool RunStartup(const QString &Subtitle, const TAccessModes &Sections, bool &Nee
 
     TqdmConnection &c = *dm->qdmConnection();
     if (!c.Database.isEmpty() && dm->DatabaseExists(c.Database))
-        return LoginWithDatabase(Subtitle, Sections, NeedUpdate);
-    return LoginChooseDatabase(settingsFile, Subtitle, Sections, NeedUpdate);
+        return LoginWithDatabase(xp::startupLoginContext(), Subtitle, Sections, NeedUpdate);
+    return LoginChooseDatabase(xp::startupLoginContext(), settingsFile, Subtitle, Sections, NeedUpdate);
 }
 
 int RunQovaProgram()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xpLoginContext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,10 +10,6 @@
 
 class TPECReader;
 class TUserDialogs;
-
-// The access sections of which the user must hold one to start the program:
-// each the parent section's name, "/" and the section's name.
-using TAccessModes = QStringList;
 
 // The temporary folder: the system's temporary path followed by "/qova/",
 // created with its missing parents.
@@ -81,6 +79,11 @@ void setCardReaderMaker(CardReaderMaker maker);
 // The card reader that start-up runs while the login is shown; nullptr
 // outside RunStartup.
 TPECReader *sharedCardReader();
+
+// What start-up hands the login: the command line, its test option, the
+// shared card reader, the process starter above, the updater's path and the
+// program's title.
+TLoginContext startupLoginContext();
 
 // What the entry block runs after a successful start-up: creates the main
 // window and runs the message loop until it closes.

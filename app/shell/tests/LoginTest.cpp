@@ -10,6 +10,7 @@
 #include "cxlogger.h"
 #include "xpLoginFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpStartup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,7 +85,7 @@ protected:
 
 TEST_F(LoginTest, PasswordLoginRegistersOneSession)
 {
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     form.LoginEdit->setText(QStringLiteral("ivanov"));
     int code = -1;
     ASSERT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
@@ -112,7 +113,7 @@ TEST_F(LoginTest, PasswordLoginRegistersOneSession)
 
 TEST_F(LoginTest, RefusalsShowTheirRedStateTextAndCode)
 {
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     EXPECT_FALSE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("wrong"), QString(), code));
     EXPECT_EQ(code, 7);
@@ -135,7 +136,7 @@ TEST_F(LoginTest, RefusalsShowTheirRedStateTextAndCode)
 TEST_F(LoginTest, BlockedAccountIsFoundByThePersonNotTheTypedLetterCase)
 {
     sql(QStringLiteral("update people set blocked = 1 where mid = %1").arg(m_mid));
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     EXPECT_FALSE(form.Login(0, QStringLiteral("IVANOV"), QStringLiteral("secret"), QString(), code));
     EXPECT_EQ(code, 6);
@@ -147,7 +148,7 @@ TEST_F(LoginTest, BlockedAccountIsFoundByThePersonNotTheTypedLetterCase)
 TEST_F(LoginTest, WhiteListRefusesAnUnlistedAddressAndLogsIt)
 {
     sql(QStringLiteral("insert into ip_white_list (ip1, ip2, ip3, ip4) values (10, 0, 0, null)"));
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     EXPECT_FALSE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
     EXPECT_EQ(code, 2);
@@ -194,7 +195,7 @@ TEST_F(LoginTest, WorkstationChecksFailOnlyUnderAnExistingTopKey)
         const QString option = QString::fromUtf8(c.option);
         const QString prefix = option.left(2);
         setOption(option, QStringLiteral("1"));
-        TxpLoginForm form;
+        TxpLoginForm form(nullptr, xp::startupLoginContext());
         int code = -1;
         // With an empty path the check passes.
         EXPECT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
@@ -238,7 +239,7 @@ TEST_F(LoginTest, RegisterKeysOfTheAdditionalCheck)
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE"), true));
         reg.WriteString(QStringLiteral("marker"), QStringLiteral("1"));
     }
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     EXPECT_FALSE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
     EXPECT_EQ(code, 5);
@@ -268,7 +269,7 @@ TEST_F(LoginTest, VersionsCompareAsTexts)
     // the user is told to update.
     app.AppVersion = QStringLiteral("1.1.168.567");
     setDatabaseVersion(QStringLiteral("1.1.97.2"));
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     EXPECT_FALSE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
     EXPECT_EQ(code, 11);
@@ -321,10 +322,45 @@ TEST_F(LoginTest, VersionsCompareAsTexts)
                 f->OKButton->click();
             }
     });
-    EXPECT_FALSE(LoginWithDatabase(QString(), TAccessModes(), needUpdate));
+    EXPECT_FALSE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
     EXPECT_TRUE(needUpdate);
     EXPECT_TRUE(calls.isEmpty()) << "the entry block starts the updater, not the login";
     app.AppVersion = saved;
+}
+
+// The login asks the context it is handed, never start-up: here a command
+// line without -t runs the version check although start-up's has -t, and a
+// restart goes to the context's starter.
+TEST_F(LoginTest, UsesTheContextItIsHanded)
+{
+    xp::TLoginContext context;
+    QList<QPair<QString, QStringList>> started;
+    context.CommandLine = [] { return QStringList{QStringLiteral("qova")}; };
+    context.HasTestOption = [](const QStringList &a) { return a.contains(QStringLiteral("-t")); };
+    context.StartDetached = [&](const QString &p, const QStringList &a) {
+        started.append({p, a});
+        return true;
+    };
+    bool startupStarted = false;
+    xp::setProcessStarter([&](const QString &, const QStringList &) { return startupStarted = true; });
+    TxpApp &app = xpApp();
+    const QString saved = app.AppVersion;
+    app.AppVersion = QStringLiteral("1.1.168.567");
+    sql(QStringLiteral("update xp_version set xml = convert_to('<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                       "<Version Number=\"1.1.97.2\"/>', 'WIN1251')"));
+    {
+        TxpLoginForm form(nullptr, context);
+        int code = -1;
+        EXPECT_FALSE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
+        EXPECT_EQ(code, 11);
+        m_dialogs.addAnswer(true);
+        form.Action1Execute();
+    }
+    app.AppVersion = saved;
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].first, QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(started[0].second.isEmpty());
+    EXPECT_FALSE(startupStarted);
 }
 
 TEST_F(LoginTest, SessionLimits)
@@ -335,7 +371,7 @@ TEST_F(LoginTest, SessionLimits)
         others.push_back(connection(rmKiosk));
     others.push_back(connection(rmWebQuery));
     setOption(QStringLiteral("UsersLimit"), QStringLiteral("5"));
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     EXPECT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code)) << "four desktop clients";
     others.push_back(connection(rmKiosk));
@@ -372,7 +408,7 @@ TEST_F(LoginTest, SessionLimits)
 
 TEST_F(LoginTest, RightToStart)
 {
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     // Not a teacher in work.
     sql(QStringLiteral("update xp_personal_file set workstatus = 'Уволен' where mid = %1").arg(m_mid));
@@ -410,7 +446,7 @@ TEST_F(LoginTest, RepeatedWrongPasswordsBlockTheAccountWithoutLoggingThePassword
     connectModule();
     setOption(QStringLiteral("password_count"), QStringLiteral("3"));
     setOption(QStringLiteral("password_min"), QStringLiteral("10"));
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     const QString typed = QStringLiteral("Угадай-7731");
     for (int i = 0; i < 3; ++i) {
         int code = -1;
@@ -447,7 +483,7 @@ TEST_F(LoginTest, KeyboardCardReaderIsRecognisedByItsSpeed)
     sql(QStringLiteral("update xp_personal_file set \"MIdN\" = '770011223344' where mid = %1").arg(m_mid));
     g_now = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
     xp::setClock(&testClock);
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     form.show();
     auto type = [&](const QString &digits, int msBetween) {
         for (QChar ch : digits) {
@@ -490,7 +526,7 @@ TEST_F(LoginTest, EntryPointAcceptsTypedCredentials)
                 QTest::mouseClick(f->OKButton, Qt::LeftButton);
             }
     });
-    EXPECT_TRUE(LoginWithDatabase(QStringLiteral("Учёт"), TAccessModes(), needUpdate));
+    EXPECT_TRUE(LoginWithDatabase(xp::startupLoginContext(), QStringLiteral("Учёт"), TAccessModes(), needUpdate));
     EXPECT_FALSE(needUpdate);
     EXPECT_EQ(shownVersion, QStringLiteral("Версия ") + xpApp().AppVersion);
     EXPECT_EQ(xpApp().UserInfo->Login, QStringLiteral("ivanov"));
@@ -508,7 +544,7 @@ TEST_F(LoginTest, EntryPointAcceptsTypedCredentials)
                 f->CancelButton->click();
             }
     });
-    EXPECT_FALSE(LoginWithDatabase(QString(), TAccessModes(), needUpdate));
+    EXPECT_FALSE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
     EXPECT_EQ(shownVersion, QStringLiteral("ivanov")) << "the last login is offered";
     EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("1"));
 }
@@ -533,7 +569,7 @@ TEST_F(LoginTest, ForcedPasswordChangeAtFirstLogin)
                 f->OKButton->click();
             }
     });
-    EXPECT_TRUE(LoginWithDatabase(QString(), TAccessModes(), needUpdate));
+    EXPECT_TRUE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Новый пароль"));
     EXPECT_EQ(scalar(QStringLiteral("select need_change_password || '/' || (password = '%1') from people where mid = %2")
