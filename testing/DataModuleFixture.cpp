@@ -3,32 +3,20 @@
 #include "Registry.h"
 #include "qdm_data_components.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
 namespace xp::ds::testing {
 
 void DataModuleTest::SetUp()
 {
     ConnectionTest::SetUp();
-    ASSERT_TRUE(m_home.isValid());
-    m_oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("QOVA_SETTINGS_KEY", "settings-key-of-the-tests");
-    QDir().mkpath(QFileInfo(GetSettingsFileName()).absolutePath());
-
-    TxpApp &app = xpApp();
-    app.MenuMode = false;
-    app.ConsMode = false;
-    *app.UserInfo = TxpUserInfo(&app);
+    m_home = std::make_unique<xp::testing::TestModuleHome>();
+    ASSERT_TRUE(m_home->isValid());
     recreateModule();
 }
 
 void DataModuleTest::TearDown()
 {
     m_dm.reset();
-    qputenv("HOME", m_oldHome);
+    m_home.reset();
     ConnectionTest::TearDown();
 }
 
@@ -36,12 +24,7 @@ void DataModuleTest::recreateModule()
 {
     m_dm.reset();
     m_dm = std::make_unique<TxpDataModule>();
-    m_dm->Dialogs = &m_dialogs;
-    TqdmConnection &c = *m_dm->qdmConnection();
-    c.Timings.SocketPauseMs = 5;
-    c.Timings.ReconnectPauseMs = 20;
-    c.Timings.PartPauseMs = 0;
-    c.ReconnectTimeOut = 20;
+    xp::testing::prepareTestModule(*m_dm, &m_dialogs);
 }
 
 void DataModuleTest::aimAtService()

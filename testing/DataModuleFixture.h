@@ -2,6 +2,7 @@
 
 #include "ConnectionFixture.h"
 #include "RecordingUserDialogs.h"
+#include "TestModuleHome.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 
@@ -44,8 +45,7 @@ protected:
 
     xp::testing::RecordingUserDialogs m_dialogs;
     std::unique_ptr<TxpDataModule> m_dm;
-    QTemporaryDir m_home;
-    QByteArray m_oldHome;
+    std::unique_ptr<xp::testing::TestModuleHome> m_home;
 };
 
 } // namespace xp::ds::testing
