@@ -19,7 +19,7 @@ struct TMenuRule
     QString Condition;
 };
 
-// In the order of application.
+// In the order of application: the table menus/menu_rights.tsv.
 const QList<TMenuRule> &menuRules();
 
 } // namespace xp

@@ -14,9 +14,6 @@ inline const QString UnreadAnnouncementList = QStringLiteral("SELECT \r\n  array
 inline const QString OwnPersonalFile = QStringLiteral("select coalesce(xp_pf_id, 0) from xp_Personal_File where mid = ");
 inline const QString PortalUrl = QStringLiteral("SELECT COALESCE((select value::bytea from options where name = 'portal_url'), '') as value");
 inline const QString LibraryUrl = QStringLiteral("SELECT COALESCE((select value::bytea from options where name = 'library_url'), '') as value");
-inline const QString FgosFilter = QStringLiteral("and (ps.education_level=2 or coalesce(ps.education_level,1)=1 and cat.name<>'Адъюнкт') ");
-inline const QString FgtFilter = QStringLiteral("and (coalesce(ps.education_level,1)=1 and cat.name='Адъюнкт') ");
-inline const QString SciencePlanList = QStringLiteral("SELECT  p.id, p.year as \"год\",   concat_ws(' ',pos.name,xp_f_get_mid_fio(p.resp_mid,1)) as \"Ответственный\",  (ARRAY[    'новый',    'проект',    'утвержден'   ])[p.status] as \"статус\" FROM science_plan  p  LEFT JOIN positions pos ON pos.pid=p.resp_pid ORDER BY p.year ");
 inline const QString RecordCardFiles = QStringLiteral("SELECT PF.xp_pf_id,\r\n\txp_f_get_mid_fio(PF.mid, 0) AS \"Курсант (слушатель)\",\r\n\tg.year as \"Курс\",\r\n\tg.name as \"Группа\"\r\nFROM xp_personal_file PF\r\nINNER JOIN students S ON S.mid = PF.mid\r\nINNER JOIN groupuser gu ON gu.mid=PF.mid AND gu.cid=-1\r\nINNER JOIN groupname g ON g.gid=gu.gid AND g.cid=-1 AND g.owner_gid=0\r\nWHERE coalesce((SELECT st.\"Type\"\r\n\t\tFROM groupuser_transfer gut\r\n\t\tLEFT OUTER JOIN xp_status st ON st.xp_key = gut.xp_status\r\n\t\tWHERE gut.cid = -1 AND gut.mid = PF.MID\r\n\t\tORDER BY xp_date DESC\r\n\t\tLIMIT 1), ' ')\r\n\tNOT IN ('Отчисление', 'Выпуск', 'Архивная запись')\r\nORDER BY 2;");
 inline const QString RecordCardNames = QStringLiteral("SELECT mid, xp_f_get_mid_fio(mid, 0) FROM xp_personal_file WHERE xp_pf_id IN (%s) ");
 inline const QString TeacherLoadCathedraFilter = QStringLiteral(" and cs.idcathedra in (select cid from cathedra_personnel where mid=%d) \r\n");
@@ -40,7 +37,6 @@ inline const QString TokenPath = QStringLiteral("wxe/api/v1.0/%s/token");
 inline const QString InfoRecordKeyArticle = QStringLiteral("SELECT COALESCE((SELECT min(postid) from posts3 WHERE cid=-20),0)");
 inline const QString FillReportCard = QStringLiteral("SELECT xp_fill_report_card(%s, %s)");
 inline const QString TeacherLoadOrder = QStringLiteral("order by sy.begdate desc, cs.cathedra ");
-inline const QString DpoFilter = QStringLiteral("and (coalesce(ps.education_level,1)=3) ");
 inline const QString CompetenceCategoryField = QStringLiteral("title::varchar(150) AS \"Категория\"");
 inline const QString CompetenceCategoryUsage = QStringLiteral("SELECT category FROM competence_codes WHERE category = %s");
 

@@ -4,7 +4,7 @@
 #include "ApplicationMainFormSupport.h"
 #include "DateFormat.h"
 #include "Format.h"
-#include "ModuleRegistry.h"
+#include "ShellModules.h"
 #include "RequestAuthToken.h"
 #include "ShellServices.h"
 #include "qdm_data_components.h"
@@ -1118,7 +1118,16 @@ void TApplicationMainForm::TestButtonClick()
 
 void TApplicationMainForm::imgPrintQRClick()
 {
-    m_services->ShowReportWithParam({QStringLiteral("Порядок использования QR-кода"), {}, {}, 0});
+    ShowReport({QStringLiteral("Порядок использования QR-кода"), {}, {}, 0});
+}
+
+void TApplicationMainForm::ShowReport(const xp::TReportRequest &Request)
+{
+    // The module that registered the report runs it; else the shell's service.
+    if (const xp::TReportEntry *report = xp::shellModules().FindReport(Request.Name))
+        (*report)(Request);
+    else
+        m_services->ShowReportWithParam(Request);
 }
 
 void TApplicationMainForm::btnPrivateAccountClick()

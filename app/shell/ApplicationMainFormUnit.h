@@ -26,6 +26,8 @@ class TxpFindIndicatorForm;
 
 namespace xp {
 class TShellServices;
+struct TFormRequest;
+struct TReportRequest;
 }
 
 // The client program's main window: who is logged in, the institution, the
@@ -133,7 +135,20 @@ public:
     void OpenEventPlan(int Scope);
     void OpenAnnouncements(bool Unread);
     void OpenJournal();
+    // Mode 2 the intermediate, 3 the final attestation.
+    void OpenJournalCert(int Mode);
+    // Mode 0 the plan of lesson control, 1 the managers' plan.
+    void OpenStudyCtrlGraph(int Mode);
     void OpenOptions();
+
+    // Opens a registered module form: Mode 'W' window (waits until it is
+    // hidden), 'M' modal, 'N' free-standing, 'S' single instance; the
+    // module-missing warning when none is registered.
+    void OpenModuleForm(const xp::TFormRequest &Request, QChar Mode, bool CheckConnection, bool Refresh);
+
+    // Runs a report through the module that registered it, else through the
+    // shell's services.
+    void ShowReport(const xp::TReportRequest &Request);
 
     // Runs the command of a menu item, large button or tool button as its
     // click does (the item's handler, guarded like an event).

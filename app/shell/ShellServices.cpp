@@ -1,7 +1,7 @@
 #include "ShellServices.h"
 
 #include "IniFile.h"
-#include "ModuleRegistry.h"
+#include "ModuleContract.h"
 #include "RequestAuthToken.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"
@@ -102,7 +102,7 @@ TShellServices::TShellServices()
     // The faculty picker of the organisation structure is not built yet: all faculties.
     SelectFaculty = [](QWidget *) { return 0; };
     SelectValues = plainSelectValues;
-    ShowReportWithParam = [this](const TReportCall &Call) { ReportCalls.append(Call); };
+    ShowReportWithParam = [this](const TReportRequest &Call) { ReportCalls.append(Call); };
     PreviewPreparedReport = [this] { ++PreviewCalls; };
     RequestAuthToken = [](const QString &Url, const QString &Path, const QString &Login, const QString &Password,
                           QString &Token) { return ::RequestAuthToken(Url, Path, Login, Password, Token); };

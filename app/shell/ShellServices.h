@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModuleContract.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,15 +25,6 @@ public:
     virtual void LoadLocalRasdels() = 0;
     // The connection's host is one of the configured development hosts.
     virtual bool IsDeveloperServer() = 0;
-};
-
-// One call of a report run, as ShowReportWithParam got it.
-struct TReportCall
-{
-    QString Name;
-    QStringList ParamNames;
-    QVariantList ParamValues;
-    int Part = 0;
 };
 
 // The services of other subsystems the shell calls, each replaceable (tests,
@@ -59,10 +52,11 @@ public:
     std::function<bool(const QString &TableName, const QString &KeyField, const QString &Query,
                        const QString &Caption, QList<int> &Keys)>
         SelectValues;
-    // Until the report centre is built, report runs are kept here.
-    std::function<void(const TReportCall &Call)> ShowReportWithParam;
+    // Report runs no module took (see TModuleShell); until the report centre
+    // is built, they are kept here.
+    std::function<void(const TReportRequest &Call)> ShowReportWithParam;
     std::function<void()> PreviewPreparedReport;
-    QList<TReportCall> ReportCalls;
+    QList<TReportRequest> ReportCalls;
     int PreviewCalls = 0;
     // The token for the portal; false when none was given.
     std::function<bool(const QString &Url, const QString &Path, const QString &Login, const QString &Password,

@@ -1,6 +1,7 @@
 // Start-up wires the services that lower layers reach through hooks.
 #include "xpStartup.h"
 
+#include "ShellModules.h"
 #include "ShellServices.h"
 #include "TCSVTable.h"
 #include "TableEventsCatalogue.h"
@@ -46,6 +47,10 @@ void InstallShellServices()
     InstallFilesFrameDialogs();
     SetAccessService(&RoleAccess());
     xp::setFormStyleRepositoryMaker(&makeGrayHeaderStyleRepository);
+
+    // The fixed list of the modules, before any window asks for a form.
+    xp::shellModules();
+    xp::setModuleShell(&xp::shellAccess());
 
     xp::TShellServices &services = xp::shellServices();
     services.ChangeUserPassword = &ChangeUserPassword;

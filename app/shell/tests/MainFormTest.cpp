@@ -6,7 +6,8 @@
 #include "ApplicationMainFormUnit.h"
 #include "DataModuleFixture.h"
 #include "Format.h"
-#include "ModuleRegistry.h"
+#include "ApplicationMainFormTables.h"
+#include "ShellModules.h"
 #include "ShellTestSupport.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QJsonObject>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -47,6 +49,28 @@ private:
     int *m_alive;
 };
 
+// A request's values by the names the commands give them, as the checks read them.
+QVariantMap valuesOf(const xp::TFormRequest &r)
+{
+    QVariantMap v = r.Extra;
+    const std::pair<const char *, QString> texts[] = {
+        {"TableName", r.TableName}, {"KeyField", r.KeyField},           {"TitleField", r.TitleField},
+        {"Caption", r.Caption},     {"SQL", r.SQL},                     {"AccessGroup", r.AccessGroup},
+        {"AccessSection", r.AccessSection}, {"ParamText", r.ParamText}};
+    for (const auto &[key, text] : texts)
+        if (!text.isNull())
+            v.insert(QLatin1String(key), text);
+    if (r.KeyValue.isValid())
+        v.insert(QStringLiteral("KeyValue"), r.KeyValue);
+    if (r.Tag.isValid())
+        v.insert(QStringLiteral("Tag"), r.Tag);
+    if (r.HideCopy)
+        v.insert(QStringLiteral("HideCopy"), true);
+    if (r.AutoRefresh)
+        v.insert(QStringLiteral("AutoRefresh"), true);
+    return v;
+}
+
 class MainForm : public DataModuleTest
 {
 protected:
@@ -56,7 +80,7 @@ protected:
         connectModule();
         services.Rights = &rights;
         services.Connected = [] { return true; };
-        services.ShowReportWithParam = [this](const xp::TReportCall &c) { reports.append(c); };
+        services.ShowReportWithParam = [this](const xp::TReportRequest &c) { reports.append(c); };
         services.PreviewPreparedReport = [this] { ++previews; };
         services.OpenUrl = [this](const QString &u) {
             opened.append(u);
@@ -81,7 +105,7 @@ protected:
     {
         form.reset();
         for (const QString &n : registered)
-            xp::ModuleRegistry::Instance().Unregister(n);
+            xp::shellModules().UnregisterForm(n);
         DataModuleTest::TearDown();
     }
 
@@ -99,18 +123,18 @@ protected:
     void registerFake(const QString &name, std::function<void(FakeModuleForm *)> onCreate = nullptr)
     {
         registered.append(name);
-        xp::TModuleEntry e;
-        e.Create = [this, name, onCreate](const xp::TModuleRequest &r) -> QWidget * {
+        xp::TFormEntry e;
+        e.Create = [this, name, onCreate](const xp::TFormRequest &r) -> QWidget * {
             auto *f = new FakeModuleForm(r.Owner, &alive);
             f->setObjectName(name);
-            f->Args = r.Args;
+            f->Args = valuesOf(r);
             created.append(f);
             if (onCreate)
                 onCreate(f);
             return f;
         };
         e.Refresh = [this](QWidget *) { ++refreshes; };
-        xp::ModuleRegistry::Instance().Register(name, e);
+        xp::shellModules().RegisterForm(name, e);
     }
     // Types a text into a widget as key presses (any script).
 void typeText(QWidget *w, const QString &text)
@@ -183,7 +207,7 @@ void typeText(QWidget *w, const QString &text)
     QList<QPointer<FakeModuleForm>> created;
     int alive = 0;
     int refreshes = 0;
-    QList<xp::TReportCall> reports;
+    QList<xp::TReportRequest> reports;
     int previews = 0;
     QStringList opened;
     int tokenRequests = 0;
@@ -423,6 +447,70 @@ TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
 }
 
+// A module's entry point as the shell's list calls it: one form and one
+// command of its own, through the contract only.
+void registerProbeModule(xp::TModuleRegistry &Registry, int *Alive, QList<xp::TCommandRequest> *Commands,
+                         QList<xp::TReportRequest> *Reports)
+{
+    Registry.RegisterReport(QStringLiteral("Порядок использования QR-кода"),
+                            [Reports](const xp::TReportRequest &r) { Reports->append(r); });
+    xp::TFormEntry departments;
+    departments.Create = [Alive](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new FakeModuleForm(r.Owner, Alive);
+        f->Args = valuesOf(r);
+        QTimer::singleShot(0, f, &QWidget::hide);
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpDepartmentsForm"), departments);
+    Registry.RegisterCommand(QStringLiteral("mbEduLevel2Groups"),
+                             [Commands](const xp::TCommandRequest &r) { Commands->append(r); });
+}
+
+TEST_F(MainForm, ARegisteredModuleOpensItsFormAndTakesItsCommandAnAbsentOneIsNamed)
+{
+    show();
+    QList<xp::TCommandRequest> commands;
+    QList<xp::TReportRequest> moduleReports;
+    registerProbeModule(xp::shellModules(), &alive, &commands, &moduleReports);
+    registered.append(QStringLiteral("TxpDepartmentsForm"));
+
+    // Its form opens through the main window's command and is freed when hidden.
+    form->RunCommand(QStringLiteral("DepartmentsMenuButton"));
+    EXPECT_TRUE(shown(QStringLiteral("ShowWarning")).isEmpty());
+    EXPECT_EQ(alive, 0);
+    // Through the shell's services as another module would open it.
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpDepartmentsForm");
+    request.Caption = QStringLiteral("Структура");
+    xp::shellAccess().OpenForm(request, u'W');
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(shown(QStringLiteral("ShowWarning")).isEmpty());
+
+    // The module's command replaces the shell's for that item, with the item's Tag.
+    form->RunCommand(QStringLiteral("mbEduLevel2Groups"));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].Item, QStringLiteral("mbEduLevel2Groups"));
+    EXPECT_EQ(commands[0].Tag, 2);
+    EXPECT_EQ(commands[0].Owner, form.get());
+
+    // Its report runs in the module, not in the shell's service.
+    form->imgPrintQRClick();
+    ASSERT_EQ(moduleReports.size(), 1);
+    EXPECT_EQ(moduleReports[0].Name, QStringLiteral("Порядок использования QR-кода"));
+    EXPECT_TRUE(reports.isEmpty());
+
+    // Without the module the same command names what is missing and opens nothing.
+    xp::shellModules().UnregisterForm(QStringLiteral("TxpDepartmentsForm"));
+    const int before = int(QApplication::topLevelWidgets().size());
+    form->RunCommand(QStringLiteral("DepartmentsMenuButton"));
+    xp::shellAccess().OpenForm(request, u'W');
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")),
+              QStringList(2, QStringLiteral("Модуль \"TxpDepartmentsForm\" недоступен в этой сборке программы.")));
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
+    xp::shellModules().RegisterCommand(QStringLiteral("mbEduLevel2Groups"), nullptr);
+    xp::shellModules().RegisterReport(QStringLiteral("Порядок использования QR-кода"), nullptr);
+}
+
 TEST_F(MainForm, JournalTwiceGivesTwoWindowsMessengerTwiceOne)
 {
     show();
@@ -492,9 +580,9 @@ TEST_F(MainForm, AFailureWhileAFormIsOpenStillFreesIt)
 {
     show();
     registerFake(QStringLiteral("TxpAllTeachersForm"));
-    xp::TModuleEntry e = *xp::ModuleRegistry::Instance().Find(QStringLiteral("TxpAllTeachersForm"));
+    xp::TFormEntry e = *xp::shellModules().FindForm(QStringLiteral("TxpAllTeachersForm"));
     e.Refresh = [](QWidget *) { throw Exception(QStringLiteral("refresh failed")); };
-    xp::ModuleRegistry::Instance().Register(QStringLiteral("TxpAllTeachersForm"), e);
+    xp::shellModules().RegisterForm(QStringLiteral("TxpAllTeachersForm"), e);
     form->RunCommand(QStringLiteral("TeachersButton"));
     ASSERT_EQ(created.size(), 1);
     EXPECT_TRUE(created[0].isNull());
@@ -557,7 +645,9 @@ TEST_F(MainForm, EveryListQueryAndFixedQueryRunsOnTheSchema)
     run(QStringLiteral("LibraryUrl"), q::LibraryUrl);
     run(QStringLiteral("TestUrl"), q::TestUrl);
     run(QStringLiteral("IsUrl"), q::IsUrl);
-    run(QStringLiteral("SciencePlanList"), q::SciencePlanList);
+    for (const xp::TCommandRow &row : xp::mainCommandRows())
+        if (const QString text = row.Values.toObject().value(QStringLiteral("SQL")).toString(); !text.isEmpty())
+            run(row.Item, text);
     run(QStringLiteral("RecordCardFiles"), q::RecordCardFiles);
     run(QStringLiteral("RecordCardNames"), xp::format(q::RecordCardNames, {QStringLiteral("1,2")}));
     run(QStringLiteral("TeacherLoad"), q::TeacherLoadList + xp::format(q::TeacherLoadCathedraFilter, m) + q::TeacherLoadOrder);

@@ -1,7 +1,7 @@
 // The menu rights of the main window, row by row from the rights table.
 
 #include "ApplicationMainFormUnit.h"
-#include "ModuleRegistry.h"
+#include "ShellModules.h"
 #include "RequestAuthToken.h"
 #include "ShellTestSupport.h"
 #include "xpAppUnit.h"
@@ -321,7 +321,7 @@ TEST(MainMenu, CaptionsKeepTheirBlanksAndTheirMenus)
 TEST(ModuleRegistryNames, ThisBuildRegistersOnlyTheGenericList)
 {
     // Each module that lands adds its names here.
-    EXPECT_EQ(xp::ModuleRegistry::Instance().Names(), QStringList{QStringLiteral("CreateLookForm")});
+    EXPECT_EQ(xp::shellModules().FormNames(), QStringList{QStringLiteral("CreateLookForm")});
 }
 
 // --- the portal token
