@@ -1,10 +1,10 @@
 // The fixed list of module registrations and the shell's own.
 #include "ShellModules.h"
 
+#include "ApplicationMainFormSupport.h"
 #include "ApplicationMainFormUnit.h"
 #include "ShellServices.h"
 #include "qova_modules.h"
-#include "xpDataModuleUnit.h"
 #include "xpLookFormUnit.h"
 
 namespace xp {
@@ -44,9 +44,8 @@ public:
     }
     void ModuleMissing(const QString &Name) override
     {
-        TxpDataModule *dm = xpDataModule();
-        if (dm && dm->Dialogs)
-            dm->Dialogs->ShowWarning(moduleNotAvailableText(Name));
+        if (TUserDialogs *d = mainform::dialogs())
+            d->ShowWarning(moduleNotAvailableText(Name));
     }
 };
 
