@@ -9,7 +9,5 @@ qova_add_test(dataservice_filestore_tests
 
 # The file and admin commands through the in-process server.
 qova_add_test(dataservice_filecommands_tests DATABASE
-  SOURCES ${_qova_ds_tests}/RawClient.h ${_qova_ds_tests}/RawClient.cpp
-          ${_qova_ds_tests}/ServerFixture.h ${_qova_ds_tests}/ServerFixture.cpp
-          ${_qova_ds_tests}/FileCommandsTest.cpp
-  LIBS qova_dataservice qova_testing_pg)
+  SOURCES ${_qova_ds_tests}/FileCommandsTest.cpp
+  LIBS qova_testing_server)

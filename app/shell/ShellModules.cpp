@@ -1,0 +1,97 @@
+// The fixed list of module registrations and the shell's own.
+#include "ShellModules.h"
+
+#include "ApplicationMainFormSupport.h"
+#include "ApplicationMainFormUnit.h"
+#include "ShellServices.h"
+#include "qova_modules.h"
+#include "xpLookFormUnit.h"
+
+namespace xp {
+
+namespace {
+
+// Without a main window (tests, start-up) a form is made and shown free-standing.
+class TShellAccess : public TModuleShell
+{
+public:
+    void OpenForm(const TFormRequest &Request, QChar Mode) override
+    {
+        if (TApplicationMainForm *main = ApplicationMainForm()) {
+            main->OpenModuleForm(Request, Mode, false, true);
+            return;
+        }
+        const TFormEntry *entry = shellModules().FindForm(Request.Name);
+        if (!entry) {
+            ModuleMissing(Request.Name);
+            return;
+        }
+        if (QWidget *form = shellModules().CreateForm(Request)) {
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            form->show();
+            if (entry->Refresh)
+                entry->Refresh(form);
+        }
+    }
+    void ShowReportWithParam(const TReportRequest &Request) override
+    {
+        if (TApplicationMainForm *main = ApplicationMainForm())
+            main->ShowReport(Request);
+        else if (const TReportEntry *report = shellModules().FindReport(Request.Name))
+            (*report)(Request);
+        else
+            shellServices().ShowReportWithParam(Request);
+    }
+    void ModuleMissing(const QString &Name) override
+    {
+        if (TUserDialogs *d = mainform::dialogs())
+            d->ShowWarning(moduleNotAvailableText(Name));
+    }
+};
+
+} // namespace
+
+void registerShellModule(TModuleRegistry &Registry)
+{
+    // A reference list of the main window: the framework's list form over
+    // the list's query, table and rights section.
+    TFormEntry list;
+    list.Create = [](const TFormRequest &r) -> QWidget * {
+        TxpLookForm *f = CreateLookForm(r.TableName, r.KeyField, r.Owner, QString());
+        f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        f->AccessObject = r.AccessSection;
+        f->SetParamText(r.ParamText);
+        f->SetSQL(r.SQL);
+        f->setProperty("Tag", r.Tag.isValid() ? r.Tag : QVariant(0));
+        if (r.HideCopy)
+            f->HiddenButtons |= 1 << 3;
+        f->AutoRefresh = r.AutoRefresh;
+        return f;
+    };
+    list.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateLookForm"), list);
+}
+
+TModuleRegistry &shellModules()
+{
+    static TModuleRegistry registry = [] {
+        TModuleRegistry r;
+        registerShellModule(r);
+        registerBuiltModules(r);
+        return r;
+    }();
+    return registry;
+}
+
+TModuleShell &shellAccess()
+{
+    static TShellAccess access;
+    return access;
+}
+
+} // namespace xp

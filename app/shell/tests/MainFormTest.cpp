@@ -1,0 +1,989 @@
+// The main window against the in-process data service and a seeded database:
+// header, counters, search, hot keys, module commands and their queries.
+
+#include "ApplicationMainFormLists.h"
+#include "ApplicationMainFormSql.h"
+#include "ApplicationMainFormUnit.h"
+#include "DataModuleFixture.h"
+#include "Format.h"
+#include "ApplicationMainFormTables.h"
+#include "ShellModules.h"
+#include "ShellTestSupport.h"
+#include "qdm_data_components.h"
+#include "qdmDataSet.h"
+#include "DBGridEh.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonObject>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace xp::ds::testing {
+namespace {
+
+using xp::testing::FakeRightsCache;
+
+// A module form that tells when it goes.
+class FakeModuleForm : public QWidget
+{
+public:
+    explicit FakeModuleForm(QWidget *owner, int *alive) : QWidget(owner, Qt::Window), m_alive(alive) { ++*m_alive; }
+    ~FakeModuleForm() override { --*m_alive; }
+    QVariantMap Args;
+
+private:
+    int *m_alive;
+};
+
+// A request's values by the names the commands give them, as the checks read them.
+QVariantMap valuesOf(const xp::TFormRequest &r)
+{
+    QVariantMap v = r.Extra;
+    const std::pair<const char *, QString> texts[] = {
+        {"TableName", r.TableName}, {"KeyField", r.KeyField},           {"TitleField", r.TitleField},
+        {"Caption", r.Caption},     {"SQL", r.SQL},                     {"AccessGroup", r.AccessGroup},
+        {"AccessSection", r.AccessSection}, {"ParamText", r.ParamText}};
+    for (const auto &[key, text] : texts)
+        if (!text.isNull())
+            v.insert(QLatin1String(key), text);
+    if (r.KeyValue.isValid())
+        v.insert(QStringLiteral("KeyValue"), r.KeyValue);
+    if (r.Tag.isValid())
+        v.insert(QStringLiteral("Tag"), r.Tag);
+    if (r.HideCopy)
+        v.insert(QStringLiteral("HideCopy"), true);
+    if (r.AutoRefresh)
+        v.insert(QStringLiteral("AutoRefresh"), true);
+    return v;
+}
+
+class MainForm : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        connectModule();
+        services.Rights = &rights;
+        services.Connected = [] { return true; };
+        services.ShowReportWithParam = [this](const xp::TReportRequest &c) { reports.append(c); };
+        services.PreviewPreparedReport = [this] { ++previews; };
+        services.OpenUrl = [this](const QString &u) {
+            opened.append(u);
+            return true;
+        };
+        services.RequestAuthToken = [this](const QString &, const QString &, const QString &, const QString &, QString &t) {
+            ++tokenRequests;
+            t = QStringLiteral("tok");
+            return true;
+        };
+        mid = addPerson(QStringLiteral("ivanov"), QStringLiteral("Иванов"));
+        TxpUserInfo &u = *xpApp().UserInfo;
+        u.Mid = mid;
+        u.Login = QStringLiteral("ivanov");
+        u.FullName = QStringLiteral("Иванов И.И.");
+        u.Roles = QStringLiteral("Преподаватель");
+        u.NoRole = false;
+        xpApp().GOUName = QStringLiteral("Учебный центр");
+        xpApp().DepName = QStringLiteral("Учебный отдел");
+    }
+    void TearDown() override
+    {
+        form.reset();
+        for (const QString &n : registered)
+            xp::shellModules().UnregisterForm(n);
+        DataModuleTest::TearDown();
+    }
+
+    TApplicationMainForm &show()
+    {
+        form = std::make_unique<TApplicationMainForm>(nullptr, &services);
+        form->resize(1100, 700);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        return *form;
+    }
+    // Registers a fake module form; it is deleted when the test ends at the latest.
+    void registerFake(const QString &name, std::function<void(FakeModuleForm *)> onCreate = nullptr)
+    {
+        registered.append(name);
+        xp::TFormEntry e;
+        e.Create = [this, name, onCreate](const xp::TFormRequest &r) -> QWidget * {
+            auto *f = new FakeModuleForm(r.Owner, &alive);
+            f->setObjectName(name);
+            f->Args = valuesOf(r);
+            created.append(f);
+            if (onCreate)
+                onCreate(f);
+            return f;
+        };
+        e.Refresh = [this](QWidget *) { ++refreshes; };
+        xp::shellModules().RegisterForm(name, e);
+    }
+    // Types a text into a widget as key presses (any script).
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+    QCoreApplication::processEvents();
+}
+
+// Runs f once the nested loop of a command has started.
+    static void later(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+    // Runs f on the visible list form once its rows are loaded (the load runs
+    // behind the busy window); gives up after ten seconds.
+    static void whenListLoaded(std::function<void(TxpLookForm *)> f, int tries = 500)
+    {
+        QTimer::singleShot(20, [f = std::move(f), tries]() mutable {
+            QWidget *modal = QApplication::activeModalWidget();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *l = qobject_cast<TxpLookForm *>(w);
+                // Not while the busy window is up.
+                if (l && l->isVisible() && l->DataSource()->Loaded() && (!modal || modal == l)) {
+                    f(l);
+                    return;
+                }
+            }
+            if (tries > 0)
+                whenListLoaded(std::move(f), tries - 1);
+            else
+                ADD_FAILURE() << "no list form was loaded";
+        });
+    }
+    QStringList shown(const QString &operation) const
+    {
+        QStringList out;
+        for (const auto &c : m_dialogs.calls())
+            if (c.operation == operation)
+                out.append(c.texts.join(u'|'));
+        return out;
+    }
+    void seedAnnouncements(int addressedUnread)
+    {
+        const qint32 author = addPerson(QStringLiteral("author"), QStringLiteral("Автор"));
+        for (int i = 0; i < addressedUnread; ++i)
+            sql(QStringLiteral("with p as (insert into posts3 (cid, mid, name, announcment_type, sended) values (0, %1, 'a', 0, 1) "
+                               "returning postid) insert into announcement_recipients (announcement, mid, sended, readed) "
+                               "select postid, %2, 1, 0 from p")
+                    .arg(author)
+                    .arg(mid));
+        // Read, not sent to the user, own and out-of-date ones do not count.
+        sql(QStringLiteral("with p as (insert into posts3 (cid, mid, name, announcment_type, sended) values (0, %1, 'read', 0, 1) "
+                           "returning postid) insert into announcement_recipients (announcement, mid, sended, readed) "
+                           "select postid, %2, 1, 1 from p")
+                .arg(author)
+                .arg(mid));
+        sql(QStringLiteral("insert into posts3 (cid, mid, name, announcment_type, public_date_from, public_date_to) values "
+                           "(0, %1, 'own public', 1, now()::date - 1, now()::date + 1), "
+                           "(0, %2, 'old public', 1, now()::date - 10, now()::date - 5)")
+                .arg(mid)
+                .arg(author));
+    }
+
+    xp::TShellServices services;
+    FakeRightsCache rights;
+    std::unique_ptr<TApplicationMainForm> form;
+    QStringList registered;
+    QList<QPointer<FakeModuleForm>> created;
+    int alive = 0;
+    int refreshes = 0;
+    QList<xp::TReportRequest> reports;
+    int previews = 0;
+    QStringList opened;
+    int tokenRequests = 0;
+    qint32 mid = 0;
+};
+
+// --- header and counters
+
+TEST_F(MainForm, ShowsVersionUserInstitutionAndBothCounters)
+{
+    sql(QStringLiteral("insert into positions (pid, name, shortname) values (7, 'Преподаватель кафедры', 'Преподаватель'), "
+                       "(8, 'Начальник', '')"));
+    sql(QStringLiteral("insert into staff (positionid, mid, is_main) values (8, %1, false), (7, %1, true)").arg(mid));
+    seedAnnouncements(2);
+    const qint32 author = scalar(QStringLiteral("select mid from people where login = 'author'")).toInt();
+    // A public announcement of today without a recipient row counts too: 3.
+    sql(QStringLiteral("insert into posts3 (cid, mid, name, announcment_type, public_date_from, public_date_to) values "
+                       "(0, %1, 'public', 1, now()::date - 1, now()::date + 1)")
+            .arg(author));
+    // Two chats: 2 new messages in one, the other hidden by the user.
+    sql(QStringLiteral("insert into messages_chats (id, \"from\", \"to\", from_last_viewed, to_last_viewed, from_hide) values "
+                       "(1, %1, %2, 10, 0, 0), (2, %1, %2, 0, 0, 1)")
+            .arg(mid)
+            .arg(author));
+    sql(QStringLiteral("insert into messages_messages (id, chat) values (5, 1), (11, 1), (12, 1), (13, 2)"));
+    sql(QStringLiteral("insert into options (name, value) values ('control_plan_manager', '1')"));
+    xpApp().UserInfo->Roles = QStringLiteral("Преподаватель, Методист");
+
+    TApplicationMainForm &f = show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("СПО \"Люмера\""));
+    EXPECT_EQ(f.lblVersion->text(), QStringLiteral("Версия ") + xpApp().AppVersion);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^от \\d\\d\\.\\d\\d\\.\\d{4}$")).match(f.lblversionDate->text()).hasMatch())
+        << f.lblversionDate->text().toStdString();
+    EXPECT_EQ(f.lbUserName->text(), QStringLiteral("Иванов И.И."));
+    EXPECT_EQ(f.lbUserName->toolTip(), QStringLiteral("Открыть личное дело: Иванов И.И."));
+    EXPECT_EQ(f.lbPostName->text(), QStringLiteral("Преподаватель, ..."));
+    EXPECT_EQ(f.lbPostName->toolTip(), QStringLiteral("Преподаватель, Методист"));
+    EXPECT_EQ(f.lbUserpost->text(), QStringLiteral("Преподаватель"));
+    EXPECT_EQ(f.GOU_Label->text(), QStringLiteral("Учебный центр"));
+    EXPECT_GE(f.GOU_Label->font().pointSize(), 14);
+    EXPECT_LE(f.GOU_Label->font().pointSize(), 17);
+    EXPECT_EQ(f.Dep_Label->text(), QStringLiteral("Учебный отдел"));
+    EXPECT_TRUE(f.lAnnouncementInfo->isVisible());
+    EXPECT_EQ(f.lAnnouncementInfo->text(), QStringLiteral("Непрочитанных объявлений: 3"));
+    EXPECT_TRUE(f.lblMessagesInfo->isVisible());
+    EXPECT_EQ(f.lblMessagesInfo->text(), QStringLiteral("Непрочитанных сообщений: 2"));
+    EXPECT_TRUE(f.ControlPlanManager());
+    EXPECT_TRUE(f.MenuItem(QStringLiteral("StudyCtrlGraphManager"))->isVisible());
+    EXPECT_TRUE(shown(QStringLiteral("ShowErrorReport")).isEmpty()) << shown(QStringLiteral("ShowErrorReport")).join(u'\n').toStdString();
+}
+
+TEST_F(MainForm, NothingUnreadHidesBothLabels)
+{
+    seedAnnouncements(0);
+    TApplicationMainForm &f = show();
+    EXPECT_FALSE(f.lAnnouncementInfo->isVisible());
+    // No chats at all: the sum is empty and counts as 0.
+    EXPECT_EQ(f.CountUnreadMessages(), 0);
+    EXPECT_FALSE(f.lblMessagesInfo->isVisible());
+    EXPECT_FALSE(f.ControlPlanManager());
+    EXPECT_FALSE(f.MenuItem(QStringLiteral("StudyCtrlGraphManager"))->isVisible());
+    // A new one shows after a recount.
+    seedAnnouncements(1);
+    f.RecountAnnouncements();
+    EXPECT_EQ(f.lAnnouncementInfo->text(), QStringLiteral("Непрочитанных объявлений: 1"));
+}
+
+TEST_F(MainForm, LongNamesComeFromTheDatabaseAndRolesWithoutCommaStay)
+{
+    // 34 characters stay, 35 are replaced by the short form.
+    const QString name34 = QStringLiteral("Иванов-Петров Иван Иванович Оглы А");
+    ASSERT_EQ(name34.size(), 34);
+    xpApp().UserInfo->FullName = name34;
+    show();
+    EXPECT_EQ(form->lbUserName->text(), name34);
+    EXPECT_EQ(form->lbPostName->text(), QStringLiteral("Преподаватель"));
+    form.reset();
+    xpApp().UserInfo->FullName = name34 + u'Б';
+    show();
+    EXPECT_EQ(form->lbUserName->text(), QStringLiteral("Иванов И.И."));
+    EXPECT_EQ(form->lbUserName->toolTip(), QStringLiteral("Открыть личное дело: ") + name34 + u'Б');
+}
+
+TEST_F(MainForm, InstitutionNameIsHeldBetween14And17Points)
+{
+    xpApp().GOUName = QStringLiteral("ВУЗ");
+    show();
+    EXPECT_EQ(form->GOU_Label->font().pointSize(), 17);
+    form.reset();
+    xpApp().GOUName = QString(600, u'Ш');
+    show();
+    EXPECT_EQ(form->GOU_Label->font().pointSize(), 14);
+}
+
+TEST_F(MainForm, OwnPersonalFileWarnsWhenThereIsNone)
+{
+    show();
+    form->lbUserNameClick();
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{QStringLiteral("Личное дело не найдено.")});
+    // With a file the staff file opens modally in its self view.
+    sql(QStringLiteral("insert into xp_personal_file (mid) values (%1)").arg(mid));
+    registerFake(QStringLiteral("TxpKadry2EditForm"), [](FakeModuleForm *f) { QTimer::singleShot(0, f, &QWidget::hide); });
+    form->lbUserNameClick();
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_TRUE(created[0].isNull()) << "freed after it was shown";
+    EXPECT_EQ(alive, 0);
+}
+
+// --- menu search and hot keys
+
+TEST_F(MainForm, SearchIgnoresCaseAndSkipsExitHelpHiddenAndDisabledItems)
+{
+    rights.set(QStringLiteral("Справочники"), QStringLiteral("Учебные периоды"), QStringLiteral("Чтение"));
+    TApplicationMainForm &f = show();
+    f.MenuItem(QStringLiteral("mnuSport"))->setEnabled(false);
+    f.eFind->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.SearchList(), nullptr);
+    const QStringList index = f.SearchIndexCaptions();
+    EXPECT_FALSE(index.contains(QStringLiteral("Выход")));
+    EXPECT_FALSE(index.contains(QStringLiteral("Содержание"))) << "the help menu is not indexed";
+    EXPECT_FALSE(index.contains(QStringLiteral("Виды спортивных упражнений"))) << "inside a disabled submenu";
+    EXPECT_FALSE(index.contains(QStringLiteral("Учебные года"))) << "disabled by rights";
+    EXPECT_FALSE(index.contains(QStringLiteral("Составление расписания"))) << "hidden by rights";
+    EXPECT_TRUE(index.contains(QStringLiteral("Учебные периоды")));
+    EXPECT_TRUE(index.contains(QStringLiteral("Объявления")));
+    EXPECT_TRUE(index.contains(QStringLiteral("Отчётность"))) << "pMenu7 is indexed";
+
+    typeText(f.eFind, QStringLiteral("УЧЕБНЫЕ ПЕР"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.SearchList()->count(), 1);
+    EXPECT_EQ(f.SearchList()->item(0)->text(), QStringLiteral("Учебные периоды"));
+    EXPECT_EQ(f.SearchList()->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+TEST_F(MainForm, NoMatchShowsNothingFoundInGreyAndEnterDoesNothing)
+{
+    TApplicationMainForm &f = show();
+    registerFake(QStringLiteral("TxpMessagesForm"));
+    f.eFind->setFocus();
+    typeText(f.eFind, QStringLiteral("щщщщ"));
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.SearchList(), nullptr);
+    ASSERT_EQ(f.SearchList()->count(), 1);
+    EXPECT_EQ(f.SearchList()->item(0)->text(), QStringLiteral("Ничего не найдено"));
+    EXPECT_EQ(f.SearchList()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    QTest::keyClick(f.eFind, Qt::Key_Down);
+    QTest::keyClick(f.eFind, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_NE(f.SearchList(), nullptr) << "Enter on no hit keeps the search open";
+}
+
+TEST_F(MainForm, EnterOnAHitRunsTheItemAfterTheKeyEvent)
+{
+    TApplicationMainForm &f = show();
+    registerFake(QStringLiteral("TxpMessagesForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
+    f.eFind->setFocus();
+    typeText(f.eFind, QStringLiteral("сообщ"));
+    ASSERT_NE(f.SearchList(), nullptr);
+    ASSERT_EQ(f.SearchList()->count(), 1);
+    QTest::keyClick(f.eFind, Qt::Key_Down);
+    QTest::keyClick(f.eFind, Qt::Key_Return);
+    EXPECT_TRUE(created.isEmpty()) << "queued, not run inside the key event";
+    QTRY_COMPARE(created.size(), 1);
+    QTRY_VERIFY(f.SearchList() == nullptr);
+    EXPECT_EQ(f.eFind->text(), QStringLiteral("Поиск"));
+}
+
+TEST_F(MainForm, ArrowsMoveOneLineEscClosesAndAPressElsewhereDoesToo)
+{
+    TApplicationMainForm &f = show();
+    // Entering the edit opens the search with every entry and no line chosen.
+    f.eFind->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.SearchList(), nullptr);
+    EXPECT_EQ(f.SearchList()->count(), f.SearchIndexCaptions().size());
+    EXPECT_GT(f.SearchList()->count(), 2);
+    EXPECT_EQ(f.SearchList()->currentRow(), -1);
+    // One line per key, not above the first.
+    QTest::keyClick(f.eFind, Qt::Key_Down);
+    QTest::keyClick(f.eFind, Qt::Key_Down);
+    EXPECT_EQ(f.SearchList()->currentRow(), 1);
+    QTest::keyClick(f.eFind, Qt::Key_Up);
+    QTest::keyClick(f.eFind, Qt::Key_Up);
+    EXPECT_EQ(f.SearchList()->currentRow(), 0);
+    QTest::keyClick(f.eFind, Qt::Key_Escape);
+    QTRY_VERIFY(f.SearchList() == nullptr);
+    EXPECT_EQ(f.eFind->text(), QStringLiteral("Поиск"));
+    EXPECT_TRUE(f.SearchIndexCaptions().isEmpty());
+
+    f.btnReports->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(f.eFind, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.SearchList(), nullptr);
+    QTest::mousePress(f.Panel2, Qt::LeftButton);
+    EXPECT_EQ(f.SearchList(), nullptr);
+    EXPECT_TRUE(f.SearchIndexCaptions().isEmpty());
+    QTest::mouseRelease(f.Panel2, Qt::LeftButton);
+}
+
+TEST_F(MainForm, HotKeysFollowTheRightsOfTheirTargets)
+{
+    rights.set(QStringLiteral("Режимы"), QStringLiteral("Журнал учета учебных занятий. Администратор"), QStringLiteral("Чтение"));
+    TApplicationMainForm &f = show();
+    ASSERT_TRUE(f.isActiveWindow());
+    auto action = [&](const char *name) { return f.findChild<QAction *>(QLatin1String(name)); };
+    EXPECT_TRUE(action("ActionBtnJournal")->isEnabled()) << "the administrator section alone enables the journal";
+    EXPECT_TRUE(f.MenuItem(QStringLiteral("JournalMenuButton"))->isEnabled());
+    EXPECT_FALSE(action("ActionBtnStudents")->isEnabled());
+    EXPECT_TRUE(action("MenuFive")->isEnabled());
+    EXPECT_TRUE(action("actFind")->isEnabled());
+
+    // Ctrl+5 opens the report centre; Ctrl+1 drops the first menu down.
+    registerFake(QStringLiteral("TxpLumeraMainForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
+    QTest::keyClick(&f, Qt::Key_5, Qt::ControlModifier);
+    QTRY_COMPARE(created.size(), 1);
+    QTest::keyClick(&f, Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(f.pMenu1->isVisible());
+    f.pMenu1->hide();
+    // Ctrl+F puts the focus into the search.
+    f.btnReports->setFocus();
+    QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(f.eFind->hasFocus());
+    EXPECT_NE(f.SearchList(), nullptr);
+}
+
+// --- module commands and their modes
+
+TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
+{
+    show();
+    const int before = int(QApplication::topLevelWidgets().size());
+    form->RunCommand(QStringLiteral("DepartmentsMenuButton"));
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpDepartmentsForm"))});
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
+}
+
+// A module's entry point as the shell's list calls it: one form and one
+// command of its own, through the contract only.
+void registerProbeModule(xp::TModuleRegistry &Registry, int *Alive, QList<xp::TCommandRequest> *Commands,
+                         QList<xp::TReportRequest> *Reports)
+{
+    Registry.RegisterReport(QStringLiteral("Порядок использования QR-кода"),
+                            [Reports](const xp::TReportRequest &r) { Reports->append(r); });
+    xp::TFormEntry departments;
+    departments.Create = [Alive](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new FakeModuleForm(r.Owner, Alive);
+        f->Args = valuesOf(r);
+        QTimer::singleShot(0, f, &QWidget::hide);
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpDepartmentsForm"), departments);
+    Registry.RegisterCommand(QStringLiteral("mbEduLevel2Groups"),
+                             [Commands](const xp::TCommandRequest &r) { Commands->append(r); });
+}
+
+TEST_F(MainForm, ARegisteredModuleOpensItsFormAndTakesItsCommandAnAbsentOneIsNamed)
+{
+    show();
+    QList<xp::TCommandRequest> commands;
+    QList<xp::TReportRequest> moduleReports;
+    registerProbeModule(xp::shellModules(), &alive, &commands, &moduleReports);
+    registered.append(QStringLiteral("TxpDepartmentsForm"));
+
+    // Its form opens through the main window's command and is freed when hidden.
+    form->RunCommand(QStringLiteral("DepartmentsMenuButton"));
+    EXPECT_TRUE(shown(QStringLiteral("ShowWarning")).isEmpty());
+    EXPECT_EQ(alive, 0);
+    // Through the shell's services as another module would open it.
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpDepartmentsForm");
+    request.Caption = QStringLiteral("Структура");
+    xp::shellAccess().OpenForm(request, u'W');
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(shown(QStringLiteral("ShowWarning")).isEmpty());
+
+    // The module's command replaces the shell's for that item, with the item's Tag.
+    form->RunCommand(QStringLiteral("mbEduLevel2Groups"));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].Item, QStringLiteral("mbEduLevel2Groups"));
+    EXPECT_EQ(commands[0].Tag, 2);
+    EXPECT_EQ(commands[0].Owner, form.get());
+
+    // Its report runs in the module, not in the shell's service.
+    form->imgPrintQRClick();
+    ASSERT_EQ(moduleReports.size(), 1);
+    EXPECT_EQ(moduleReports[0].Name, QStringLiteral("Порядок использования QR-кода"));
+    EXPECT_TRUE(reports.isEmpty());
+
+    // Without the module the same command names what is missing and opens nothing.
+    xp::shellModules().UnregisterForm(QStringLiteral("TxpDepartmentsForm"));
+    const int before = int(QApplication::topLevelWidgets().size());
+    form->RunCommand(QStringLiteral("DepartmentsMenuButton"));
+    xp::shellAccess().OpenForm(request, u'W');
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")),
+              QStringList(2, QStringLiteral("Модуль \"TxpDepartmentsForm\" недоступен в этой сборке программы.")));
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
+    xp::shellModules().RegisterCommand(QStringLiteral("mbEduLevel2Groups"), nullptr);
+    xp::shellModules().RegisterReport(QStringLiteral("Порядок использования QR-кода"), nullptr);
+}
+
+TEST_F(MainForm, JournalTwiceGivesTwoWindowsMessengerTwiceOne)
+{
+    show();
+    registerFake(QStringLiteral("TxpqdmJournalForm"));
+    form->RunCommand(QStringLiteral("JournalMenuButton"));
+    form->RunCommand(QStringLiteral("btnJournal"));
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_TRUE(created[0]->isVisible() && created[1]->isVisible());
+    EXPECT_EQ(created[0]->parentWidget(), form.get()) << "the main window owns them";
+
+    registerFake(QStringLiteral("TxpMessagesForm"));
+    int secondReturned = 0;
+    later([&] {
+        ASSERT_EQ(created.size(), 3);
+        created[2]->lower();
+        // The second command returns at once and shows the same window.
+        form->RunCommand(QStringLiteral("mnuMesseges"));
+        ++secondReturned;
+        EXPECT_EQ(created.size(), 3);
+        EXPECT_TRUE(created[2]->isVisible());
+        created[2]->hide();
+    });
+    form->RunCommand(QStringLiteral("mnuMesseges"));
+    EXPECT_EQ(secondReturned, 1);
+    EXPECT_TRUE(created[2].isNull()) << "freed once hidden";
+    // The variable is cleared: a third command opens a new one.
+    later([&] { created.last()->hide(); });
+    form->RunCommand(QStringLiteral("mnuMesseges"));
+    EXPECT_EQ(created.size(), 4);
+}
+
+TEST_F(MainForm, AVisibleWeeklyEditorBlocksTheGroupEditorAHiddenOneDoesNot)
+{
+    show();
+    registerFake(QStringLiteral("TxpqdmSchedulingForm"));
+    registerFake(QStringLiteral("TxpSchedulingGroupForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
+    later([&] {
+        ASSERT_EQ(created.size(), 1);
+        EXPECT_EQ(created[0]->Args.value(QStringLiteral("ModeText")).toString(), QStringLiteral("Main"));
+        form->RunCommand(QStringLiteral("mntScheduleGroupEdit"));
+        EXPECT_EQ(shown(QStringLiteral("ShowInformation")), QStringList{QStringLiteral("Уже открыто окно редактирования расписания")});
+        EXPECT_EQ(created.size(), 1);
+        // Hidden, it no longer blocks; hiding it also ends its command.
+        created[0]->hide();
+    });
+    form->RunCommand(QStringLiteral("mntScheduleEdit"));
+    form->RunCommand(QStringLiteral("mntScheduleGroupEdit"));
+    EXPECT_EQ(created.size(), 2);
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(MainForm, CancelledFacultyPickerOpensNothingOtherwiseTheKeyAndLevelPass)
+{
+    show();
+    registerFake(QStringLiteral("TxpqdmSchedulerForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
+    services.SelectFaculty = [](QWidget *) { return -1; };
+    form->RunCommand(QStringLiteral("btnSchedule"));
+    EXPECT_TRUE(created.isEmpty());
+    services.SelectFaculty = [](QWidget *) { return 4; };
+    form->RunCommand(QStringLiteral("btnSchedule"));
+    form->RunCommand(QStringLiteral("mbEduLevel2Schedule"));
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(MainForm, AFailureWhileAFormIsOpenStillFreesIt)
+{
+    show();
+    registerFake(QStringLiteral("TxpAllTeachersForm"));
+    xp::TFormEntry e = *xp::shellModules().FindForm(QStringLiteral("TxpAllTeachersForm"));
+    e.Refresh = [](QWidget *) { throw Exception(QStringLiteral("refresh failed")); };
+    xp::shellModules().RegisterForm(QStringLiteral("TxpAllTeachersForm"), e);
+    form->RunCommand(QStringLiteral("TeachersButton"));
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_TRUE(created[0].isNull());
+    EXPECT_EQ(alive, 0);
+    ASSERT_EQ(shown(QStringLiteral("ShowErrorReport")).size(), 1);
+    EXPECT_TRUE(shown(QStringLiteral("ShowErrorReport"))[0].contains(QStringLiteral("refresh failed")));
+
+}
+
+TEST_F(MainForm, LevelsGoToTheGroupFormsAndCategoriesToTheLearners)
+{
+    show();
+    registerFake(QStringLiteral("TxpGroupsUserHSLookForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
+    registerFake(QStringLiteral("TxpAllStudentsForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
+    for (const char *item : {"mbEduLevel1Groups", "mbEduLevel2Groups", "mbEduLevel3Groups"})
+        form->RunCommand(QLatin1String(item));
+    ASSERT_EQ(created.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(created[i].isNull(), true);
+    }
+    EXPECT_EQ(refreshes, 3);
+    created.clear();
+    QStringList seen;
+    registerFake(QStringLiteral("TxpAllStudentsForm"), [&seen](FakeModuleForm *m) {
+        seen.append(m->Args.value(QStringLiteral("Category")).toString());
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    for (const char *item : {"btnStudents", "KursantyButton", "SlushatelPDO"})
+        form->RunCommand(QLatin1String(item));
+    EXPECT_EQ(seen, (QStringList{QString(), QStringLiteral("Курсант"), QStringLiteral("Слушатель ДПО")}));
+}
+
+// --- the generic lists
+
+TEST_F(MainForm, EveryListQueryAndFixedQueryRunsOnTheSchema)
+{
+    // The dialect check: each text the window sends, as it sends it.
+    QStringList failed;
+    auto run = [&](const QString &label, const QString &text) {
+        try {
+            dm().CreateDataSetFromSQL(text);
+        } catch (const std::exception &e) {
+            failed.append(label + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+    };
+    for (const xp::TReferenceList &l : xp::referenceLists()) {
+        for (int tag = 0; tag < qMax(1, int(l.SectionsByTag.size())); ++tag)
+            run(l.Items.first(), xp::referenceListSql(l, mid, QStringLiteral("iv'anov"), tag, QStringLiteral("dev")));
+    }
+    namespace q = xp::mainsql;
+    const QVariantList m{mid};
+    run(QStringLiteral("MainPosition"), xp::format(q::MainPosition, m));
+    run(QStringLiteral("MidFio"), xp::format(q::MidFio, m));
+    run(QStringLiteral("ControlPlanManager"), q::ControlPlanManager);
+    run(QStringLiteral("CountUnreadAnnouncements"), xp::format(q::CountUnreadAnnouncements, m));
+    run(QStringLiteral("CountUnreadMessages"), xp::format(q::CountUnreadMessages, m));
+    run(QStringLiteral("UnreadAnnouncementList"), xp::format(q::UnreadAnnouncementList, m));
+    run(QStringLiteral("OwnPersonalFile"), q::OwnPersonalFile + QString::number(mid));
+    run(QStringLiteral("PortalUrl"), q::PortalUrl);
+    run(QStringLiteral("LibraryUrl"), q::LibraryUrl);
+    run(QStringLiteral("TestUrl"), q::TestUrl);
+    run(QStringLiteral("IsUrl"), q::IsUrl);
+    for (const xp::TCommandRow &row : xp::mainCommandRows())
+        if (const QString text = row.Values.toObject().value(QStringLiteral("SQL")).toString(); !text.isEmpty())
+            run(row.Item, text);
+    run(QStringLiteral("RecordCardFiles"), q::RecordCardFiles);
+    run(QStringLiteral("RecordCardNames"), xp::format(q::RecordCardNames, {QStringLiteral("1,2")}));
+    run(QStringLiteral("TeacherLoad"), q::TeacherLoadList + xp::format(q::TeacherLoadCathedraFilter, m) + q::TeacherLoadOrder);
+    run(QStringLiteral("InfoRecordKeyHistory"), q::InfoRecordKeyHistory);
+    run(QStringLiteral("InfoRecordKeyArticle"), q::InfoRecordKeyArticle);
+    run(QStringLiteral("EventToolsPictures"), q::EventToolsPictures);
+    run(QStringLiteral("CompetenceCategory"), QStringLiteral("select id, ") + q::CompetenceCategoryField
+                                                  + QStringLiteral(" from competence_category"));
+    run(QStringLiteral("CompetenceUsage"), xp::format(q::CompetenceCategoryUsage, {QStringLiteral("1")}));
+    try {
+        dm().ExecuteSQL(q::SchemaTables);
+        run(QStringLiteral("DBTablesList"), q::DBTablesList + QStringLiteral("\r\n") + q::DBTablesDescribedOnly);
+        run(QStringLiteral("DBTablesNewCount"), q::DBTablesNewCount);
+        dm().ExecuteSQL(xp::format(q::FillReportCard, {QStringLiteral("1"), QStringLiteral("True")}));
+        run(QStringLiteral("InfoRecordInsertHistory"), xp::format(q::InfoRecordInsertHistory, m));
+        run(QStringLiteral("InfoRecordInsertArticle"), xp::format(q::InfoRecordInsertArticle, m));
+    } catch (const std::exception &e) {
+        failed.append(QString::fromUtf8(e.what()));
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
+TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
+{
+    sql(QStringLiteral("insert into education_profiles (num, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
+    // The list form applies the rights of its section.
+    struct FullAccess : TxpAccessService
+    {
+        QStringList asked;
+        QString GetAccess(const QString &Group, const QString &Section) override
+        {
+            asked.append(Group + u'/' + Section);
+            return QStringLiteral("Полный");
+        }
+    } access;
+    SetAccessService(&access);
+    struct Reset
+    {
+        ~Reset() { SetAccessService(nullptr); }
+    } reset;
+    show();
+    QString caption;
+    int rows = -1;
+    QStringList titles;
+    QPointer<QWidget> list;
+    whenListLoaded([&](TxpLookForm *f) {
+        list = f;
+        caption = f->windowTitle();
+        rows = f->DataGrid->model()->rowCount();
+        for (TColumnEh *c : f->DataGrid->ColumnsByPosition())
+            if (c->Visible())
+                titles.append(c->Title());
+        EXPECT_EQ(f->TableName(), QStringLiteral("education_profiles"));
+        EXPECT_EQ(f->AccessObject, QStringLiteral("Профили подготовки"));
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("btProfile"));
+    EXPECT_EQ(caption, QStringLiteral("Профили подготовки "));
+    EXPECT_EQ(rows, 2);
+    // The key column is hidden.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Номер"), QStringLiteral("Название")}));
+    EXPECT_TRUE(access.asked.contains(QStringLiteral("Справочники/Профили подготовки"))) << access.asked.join(u',').toStdString();
+    EXPECT_TRUE(list.isNull());
+}
+
+TEST_F(MainForm, AModalListLoadsItsRowsThroughAutoRefresh)
+{
+    sql(QStringLiteral("insert into science_assoc_levels (name) values ('Кафедральный')"));
+    show();
+    QString caption;
+    int rows = -1;
+    whenListLoaded([&](TxpLookForm *f) {
+        caption = f->windowTitle();
+        rows = f->DataGrid->model()->rowCount();
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("btScienceAssocLevels"));
+    EXPECT_EQ(caption, QStringLiteral("Уровни Научных объединений"));
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(MainForm, ReportTemplatesOfServiceAreListedForTheDeveloperOnly)
+{
+    sql(QStringLiteral("insert into xp_report (name, category) values ('Отчёт', 'Общие'), ('Служебный', 'Service')"));
+    const xp::TReferenceList *l = xp::findReferenceList(QStringLiteral("ReportsMenuBtton"));
+    ASSERT_NE(l, nullptr);
+    auto count = [&](const QString &login, const QString &developer) {
+        QString list = xp::referenceListSql(*l, mid, login, 0, developer);
+        list.chop(1); // the closing ";"
+        return value(QStringLiteral("select count(*) from (") + list
+                     + QStringLiteral(") t where \"Название шаблона\" in ('Отчёт', 'Служебный')"))
+            .toInt();
+    };
+    EXPECT_EQ(count(QStringLiteral("ivanov"), QStringLiteral("dev")), 1);
+    EXPECT_EQ(count(QStringLiteral("dev"), QStringLiteral("dev")), 2);
+    EXPECT_EQ(count(QString(), QString()), 1) << "no developer login configured";
+    EXPECT_EQ(count(QStringLiteral("x' or true or '"), QStringLiteral("dev")), 1) << "the login is a literal";
+}
+
+TEST_F(MainForm, PicturesOfLessonKindsAreSavedAsPngFiles)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        picture.save(&b, "PNG");
+    }
+    sql(QStringLiteral("insert into eventtools (alias, typename, bmp) values ('Л/З', 'Лекция', decode('%1', 'hex')), ('С', 'Семинар', null)")
+            .arg(QString::fromLatin1(png.toHex())));
+    QTemporaryDir folder;
+    services.SelectFolder = [&](QWidget *, const QString &) { return folder.path(); };
+    show();
+    EXPECT_EQ(form->ExportEventToolPictures(form.get()), 1);
+    EXPECT_TRUE(QFileInfo::exists(folder.path() + QStringLiteral("/Лекция(Л_З).png")));
+}
+
+// --- commands with their own steps
+
+TEST_F(MainForm, RecordCardsForTwoFilesFillTwiceAndPreviewOneDocument)
+{
+    const qint32 a = addPerson(QStringLiteral("k1"), QStringLiteral("Алексеев"));
+    const qint32 b = addPerson(QStringLiteral("k2"), QStringLiteral("Борисов"));
+    const int fa = scalar(QStringLiteral("insert into xp_personal_file (mid) values (%1) returning xp_pf_id").arg(a)).toInt();
+    const int fb = scalar(QStringLiteral("insert into xp_personal_file (mid) values (%1) returning xp_pf_id").arg(b)).toInt();
+    services.GetAccess = [](const QString &, const QString &) { return QStringLiteral("Чтение"); };
+    services.SelectValues = [&](const QString &t, const QString &k, const QString &q, const QString &, QList<int> &keys) {
+        EXPECT_EQ(t, QStringLiteral("xp_personal_file"));
+        EXPECT_EQ(k, QStringLiteral("xp_pf_id"));
+        EXPECT_EQ(q, xp::mainsql::RecordCardFiles);
+        keys = {fa, fb};
+        return true;
+    };
+    m_dialogs.addAnswer(true);
+    show();
+    record();
+    form->RunCommand(QStringLiteral("mntCards"));
+    EXPECT_EQ(shown(QStringLiteral("ConfirmYesNo")), QStringList{QStringLiteral("Печатать с фото?")});
+    QStringList fills;
+    for (const QString &s : sqlOf(QueryCode) + sqlOf(ExecCode))
+        if (s.startsWith(QLatin1String("SELECT xp_fill_report_card(")))
+            fills.append(s);
+    EXPECT_EQ(fills, (QStringList{QStringLiteral("SELECT xp_fill_report_card(%1, True)").arg(fa),
+                                  QStringLiteral("SELECT xp_fill_report_card(%1, True)").arg(fb)}));
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0].Name, QStringLiteral("Учебная карточка курсанта"));
+    EXPECT_EQ(reports[0].Part, 1);
+    EXPECT_EQ(reports[1].Part, 2);
+    EXPECT_EQ(reports[0].ParamNames, (QStringList{QStringLiteral("UserName"), QStringLiteral("GOU_Name"), QStringLiteral("Dep_Name")}));
+    EXPECT_EQ(reports[0].ParamValues, (QVariantList{QStringLiteral("Иванов И.И."), QStringLiteral("Учебный центр"), QStringLiteral("Учебный отдел")}));
+    EXPECT_EQ(previews, 1);
+}
+
+TEST_F(MainForm, RecordCardsWithoutRightOrWithoutSelectionStop)
+{
+    int pickers = 0;
+    services.SelectValues = [&](const QString &, const QString &, const QString &, const QString &, QList<int> &keys) {
+        ++pickers;
+        keys.clear();
+        return true;
+    };
+    services.GetAccess = [](const QString &, const QString &) { return QStringLiteral("нет"); };
+    show();
+    form->RunCommand(QStringLiteral("mntCards"));
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{QStringLiteral("Вы не имеете права составлять данный отчёт.")});
+    EXPECT_EQ(pickers, 0);
+    services.GetAccess = [](const QString &, const QString &) { return QStringLiteral("Полный"); };
+    form->RunCommand(QStringLiteral("mntCards"));
+    EXPECT_EQ(shown(QStringLiteral("ShowInformation")), QStringList{QStringLiteral("Не отмечено ни одного личного дела.")});
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(previews, 0);
+}
+
+TEST_F(MainForm, RightsRefreshRunsOnlyWhenAnEditedRoleIsTheUsers)
+{
+    show();
+    bool mine = false;
+    registerFake(QStringLiteral("TxpUsersForm"), [&](FakeModuleForm *m) {
+        EXPECT_TRUE(m->Args.value(QStringLiteral("LoadRoles")).toBool());
+        m->setProperty("EditedRoleIsMine", mine);
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    rights.Reloaded[FakeRightsCache::key(QStringLiteral("Справочники"), QStringLiteral("Учебные года"))] = QStringLiteral("Полный");
+    form->RunCommand(QStringLiteral("AccessMenuButton"));
+    EXPECT_EQ(rights.Loads, 0);
+    EXPECT_FALSE(form->MenuItem(QStringLiteral("SchoolYearButton"))->isEnabled());
+    mine = true;
+    form->RunCommand(QStringLiteral("AccessMenuButton"));
+    EXPECT_EQ(rights.Loads, 1);
+    EXPECT_TRUE(form->MenuItem(QStringLiteral("SchoolYearButton"))->isEnabled());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(MainForm, TeacherBudgetsAreFilteredByCathedraWithoutTheAdministratorSection)
+{
+    show();
+    QStringList queries;
+    registerFake(QStringLiteral("TxpTeacherBudgetLookForm"), [&](FakeModuleForm *m) {
+        queries.append(m->Args.value(QStringLiteral("SQL")).toString());
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    form->RunCommand(QStringLiteral("mntTeacherLoad"));
+    rights.set(QStringLiteral("Режимы"), QStringLiteral("Распределение бюджета времени преподавательского состава. Администратор"),
+               QStringLiteral("Чтение"));
+    form->RunCommand(QStringLiteral("mntTeacherLoad"));
+    ASSERT_EQ(queries.size(), 2);
+    const QString filter = xp::format(xp::mainsql::TeacherLoadCathedraFilter, {mid});
+    EXPECT_EQ(queries[0], xp::mainsql::TeacherLoadList + filter + xp::mainsql::TeacherLoadOrder);
+    EXPECT_EQ(queries[1], xp::mainsql::TeacherLoadList + xp::mainsql::TeacherLoadOrder);
+    for (const QString &q : queries)
+        EXPECT_NO_THROW(dm().CreateDataSetFromSQL(q));
+}
+
+TEST_F(MainForm, InstitutionTextIsCreatedOnceAndOpenedByTheRecordForm)
+{
+    show();
+    QVariantList keys;
+    registerFake(QStringLiteral("CreateEditForm"), [&](FakeModuleForm *m) {
+        keys.append(m->Args.value(QStringLiteral("KeyValue")));
+        EXPECT_EQ(m->Args.value(QStringLiteral("ParamText")).toString(), QStringLiteral("article"));
+        EXPECT_EQ(m->Args.value(QStringLiteral("AccessSection")).toString(), QStringLiteral("Историческая справка"));
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    form->RunCommand(QStringLiteral("mntInfoHistory"));
+    form->RunCommand(QStringLiteral("mntInfoHistory"));
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from posts3 where cid = -10")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select name from posts3 where cid = -10")), QStringLiteral("Историческая справка"));
+}
+
+TEST_F(MainForm, PortalGetsTheTokenOnlyOverHttps)
+{
+    show();
+    sql(QStringLiteral("insert into options (name, value) values ('is_url', 'http://portal.example')"));
+    xpApp().UserInfo->TypedPassword = QStringLiteral("secret");
+    form->RunCommand(QStringLiteral("btnPrivateAccount"));
+    EXPECT_EQ(tokenRequests, 0) << "no password over plain http";
+    sql(QStringLiteral("update options set value = 'https://portal.example' where name = 'is_url'"));
+    form->RunCommand(QStringLiteral("dxBarButton76"));
+    EXPECT_EQ(tokenRequests, 1);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("http://portal.example"),
+                                   QStringLiteral("https://portal.example?login=tok&password=%27%27")}));
+    // No token: the bare address.
+    services.RequestAuthToken = [this](const QString &, const QString &, const QString &, const QString &, QString &) {
+        ++tokenRequests;
+        return false;
+    };
+    form->RunCommand(QStringLiteral("btnPrivateAccount"));
+    EXPECT_EQ(tokenRequests, 2);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[2], QStringLiteral("https://portal.example"));
+    opened.removeLast();
+    for (const QString &u : opened)
+        EXPECT_FALSE(u.contains(QStringLiteral("secret")));
+    // Unset addresses warn and open nothing.
+    form->RunCommand(QStringLiteral("btnLibrary"));
+    form->RunCommand(QStringLiteral("InternetButton"));
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")),
+              (QStringList{QStringLiteral("Не настроен сервер библиотеки"), QStringLiteral("Не настроен интернет сайт в общих настройках")}));
+    EXPECT_EQ(opened.size(), 2);
+}
+
+
+TEST_F(MainForm, TheUnreadLinkOpensOnlyTheUnreadAnnouncements)
+{
+    seedAnnouncements(2);
+    show();
+    QList<QVariantMap> args;
+    registerFake(QStringLiteral("TxpAnnouncementForm"), [&](FakeModuleForm *m) {
+        args.append(m->Args);
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    form->lAnnouncementInfoClick();
+    ASSERT_EQ(args.size(), 1);
+    EXPECT_TRUE(args[0].value(QStringLiteral("Unread")).toBool());
+    EXPECT_TRUE(args[0].value(QStringLiteral("NoDateCheck")).toBool());
+    const QStringList ids = args[0].value(QStringLiteral("Ids")).toString().split(u',');
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids, QString(value(QStringLiteral("select string_agg(announcement::text, ',' order by announcement desc) from "
+                                                 "announcement_recipients where mid = %1 and readed = 0")
+                                     .arg(mid)))
+                       .split(u','));
+    EXPECT_GT(args[0].value(QStringLiteral("MinDate")).toDouble(), 0);
+    EXPECT_EQ(refreshes, 1) << "the list loads at once";
+    // All read: the ordinary list, as the menu opens it.
+    sql(QStringLiteral("update announcement_recipients set readed = 1"));
+    form->lAnnouncementInfoClick();
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_FALSE(args[1].value(QStringLiteral("NoDateCheck")).toBool());
+    EXPECT_FALSE(args[1].contains(QStringLiteral("Ids")));
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(MainForm, TableDescriptionsWarnOfNewTablesAndHideUndescribedOnesWithoutTheRight)
+{
+    sql(QStringLiteral("insert into qdm_datasets (dsname, dstype, dstranslate, dsdescript) values "
+                       "('people', 't', 'Люди', 'Все лица'), ('posts3', 't', '', ''), ('gone_table', 't', 'Нет её', 'Описание')"));
+    show();
+    QList<QVariantMap> args;
+    QList<int> rowsSeen;
+    registerFake(QStringLiteral("TxpDBTablesLookForm"), [&](FakeModuleForm *m) {
+        args.append(m->Args);
+        rowsSeen.append(int(dm().CreateDataSetFromSQL(m->Args.value(QStringLiteral("SQL")).toString())->RecordCount()));
+        QTimer::singleShot(0, m, &QWidget::hide);
+    });
+    form->RunCommand(QStringLiteral("DBTablesMenuButton"));
+    rights.set(QStringLiteral("Справочники"), QStringLiteral("Описание таблиц: таблицы без описания"), QStringLiteral("Чтение"));
+    form->RunCommand(QStringLiteral("DBTablesMenuButton"));
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0].value(QStringLiteral("Caption")).toString(),
+              QStringLiteral("Описание таблиц    Внимание! В базе присутствуют новые таблицы!"));
+    EXPECT_EQ(args[0].value(QStringLiteral("AccessGroup")).toString(), QStringLiteral("Настройка"));
+    EXPECT_EQ(rowsSeen, (QList<int>{2, 3})) << "without the right only described tables";
+    EXPECT_TRUE(args[1].value(QStringLiteral("SQL")).toString().endsWith(QStringLiteral("'xp_log_settings')")));
+}
+
+TEST_F(MainForm, ChangeOfUserStartsTheProgramWithoutArgumentsAndCloses)
+{
+    QStringList started;
+    services.StartProcess = [&](const QString &program, const QStringList &arguments) {
+        started.append(program);
+        started += arguments;
+        return true;
+    };
+    xpApp().UserInfo->TypedPassword = QStringLiteral("secret");
+    show();
+    form->RunCommand(QStringLiteral("ChangeUser"));
+    EXPECT_EQ(started, QStringList{QCoreApplication::applicationFilePath()});
+    EXPECT_FALSE(form->isVisible());
+    // The password typed at login is wiped when the window goes.
+    form.reset();
+    EXPECT_TRUE(xpApp().UserInfo->TypedPassword.isEmpty());
+}
+
+} // namespace
+} // namespace xp::ds::testing

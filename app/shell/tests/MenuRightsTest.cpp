@@ -1,0 +1,408 @@
+// The menu rights of the main window, row by row from the rights table.
+
+#include "ApplicationMainFormUnit.h"
+#include "ShellModules.h"
+#include "RequestAuthToken.h"
+#include "ShellTestSupport.h"
+#include "xpAppUnit.h"
+#include "xpFindIndicatorFormUnit.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHostAddress>
+#include <QMenu>
+#include <QSet>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using xp::testing::FakeRightsCache;
+
+// One row of the rights table as the test reads it.
+struct RightsRow
+{
+    int line = 0;
+    QString item;
+    QChar property;
+    QString condition;
+};
+
+std::vector<RightsRow> loadRows()
+{
+    std::vector<RightsRow> rows;
+    QFile f(QStringLiteral(QOVA_SHELL_TEST_DATA "/menu_rights.tsv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return rows;
+    QTextStream in(&f);
+    int line = 0;
+    while (!in.atEnd()) {
+        const QStringList cells = in.readLine().split(u'\t');
+        ++line;
+        if (cells.size() == 3)
+            rows.push_back({line, cells[0], cells[1].at(0), cells[2]});
+    }
+    return rows;
+}
+
+const std::vector<RightsRow> &rows()
+{
+    static const std::vector<RightsRow> all = loadRows();
+    return all;
+}
+
+struct Section
+{
+    QString group;
+    QString section;
+    bool full = false;
+};
+
+QString groupOf(QChar letter)
+{
+    return letter == u'Р' ? QStringLiteral("Режимы") : letter == u'С' ? QStringLiteral("Справочники") : QStringLiteral("Настройка");
+}
+
+QList<Section> sectionsOf(const QString &condition)
+{
+    QList<Section> out;
+    static const QRegularExpression re(QStringLiteral("(full )?([РСН]) \"([^\"]*)\""));
+    for (auto it = re.globalMatch(condition); it.hasNext();) {
+        const auto m = it.next();
+        out.append({groupOf(m.captured(2).at(0)), m.captured(3), !m.captured(1).isEmpty()});
+    }
+    return out;
+}
+
+class MenuRights : public ::testing::TestWithParam<RightsRow>
+{
+protected:
+    void SetUp() override
+    {
+        services.Rights = &cache;
+        services.Connected = [this] { return connected; };
+        services.DeveloperLogin = QStringLiteral("developer");
+        xpApp().SecurityAdmin = false;
+        xpApp().GetUserInfo()->Login = QStringLiteral("someone");
+        form = std::make_unique<TApplicationMainForm>(nullptr, &services);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        xpApp().SecurityAdmin = false;
+    }
+
+    bool property(const QString &item, QChar prop)
+    {
+        QObject *c = form->FindComponent(item);
+        // Enabled as the window answers it for its commands.
+        if (prop == u'E')
+            return form->IsCommandEnabled(item);
+        if (auto *a = qobject_cast<QAction *>(c))
+            return a->isVisible();
+        if (auto *w = qobject_cast<QWidget *>(c))
+            return prop == u'E' ? w->isEnabled() : !w->isHidden();
+        ADD_FAILURE() << "no component " << item.toStdString();
+        return false;
+    }
+    bool apply(const RightsRow &row)
+    {
+        form->ApplyMenuAccess(nullptr);
+        return property(row.item, row.property);
+    }
+    void grantAllFull()
+    {
+        for (const RightsRow &r : rows())
+            for (const Section &s : sectionsOf(r.condition))
+                cache.set(s.group, s.section, QStringLiteral("Полный"));
+        cache.DeveloperServer = true;
+        xpApp().SecurityAdmin = true;
+        xpApp().GetUserInfo()->Login = QStringLiteral("developer");
+    }
+
+    xp::TShellServices services;
+    FakeRightsCache cache;
+    bool connected = true;
+    std::unique_ptr<TApplicationMainForm> form;
+};
+
+TEST_P(MenuRights, RowFollowsItsCondition)
+{
+    const RightsRow &row = GetParam();
+    const QString &c = row.condition;
+    ASSERT_NE(form->FindComponent(row.item), nullptr) << row.item.toStdString();
+
+    // "= item P": the value just given to that item.
+    if (c.startsWith(u'=')) {
+        const QStringList parts = c.mid(1).trimmed().split(u' ');
+        ASSERT_EQ(parts.size(), 2);
+        form->ApplyMenuAccess(nullptr);
+        EXPECT_EQ(property(row.item, row.property), property(parts[0], parts[1].at(0))) << "nothing granted";
+        grantAllFull();
+        form->ApplyMenuAccess(nullptr);
+        EXPECT_TRUE(property(row.item, row.property)) << "all granted";
+        EXPECT_EQ(property(row.item, row.property), property(parts[0], parts[1].at(0)));
+        return;
+    }
+    if (c == QLatin1String("always True")) {
+        EXPECT_TRUE(apply(row));
+        connected = false;
+        EXPECT_TRUE(apply(row)) << "without a connection too";
+        return;
+    }
+    if (c == QLatin1String("security administrator")) {
+        grantAllFull();
+        xpApp().SecurityAdmin = false;
+        EXPECT_FALSE(apply(row));
+        xpApp().SecurityAdmin = true;
+        EXPECT_TRUE(apply(row));
+        return;
+    }
+    if (c == QLatin1String("developer login")) {
+        grantAllFull();
+        xpApp().GetUserInfo()->Login = QStringLiteral("Developer");
+        EXPECT_FALSE(apply(row)) << "letter for letter";
+        xpApp().GetUserInfo()->Login = QStringLiteral("developer");
+        EXPECT_TRUE(apply(row));
+        services.DeveloperLogin.clear();
+        xpApp().GetUserInfo()->Login.clear();
+        EXPECT_FALSE(apply(row)) << "none configured";
+        return;
+    }
+    if (c.startsWith(QLatin1String("development server"))) {
+        const QList<Section> s = sectionsOf(c);
+        cache.DeveloperServer = false;
+        for (const Section &x : s)
+            cache.set(x.group, x.section, QStringLiteral("Полный"));
+        EXPECT_FALSE(apply(row));
+        cache.DeveloperServer = true;
+        EXPECT_TRUE(apply(row));
+        for (const Section &x : s) {
+            cache.set(x.group, x.section, QStringLiteral("Нет"));
+            EXPECT_FALSE(apply(row));
+        }
+        return;
+    }
+    static const QRegularExpression items(QStringLiteral("^(\\w+) ([EV]) or (\\w+) ([EV])$"));
+    if (const auto m = items.match(c); m.hasMatch()) {
+        // The OR of two items that earlier rules set.
+        const QList<Section> all = [&] {
+            QList<Section> out;
+            for (const RightsRow &r : rows())
+                if (r.item == m.captured(1) || r.item == m.captured(3))
+                    out += sectionsOf(r.condition);
+            return out;
+        }();
+        ASSERT_EQ(all.size(), 2);
+        EXPECT_FALSE(apply(row));
+        for (const Section &s : all) {
+            cache.Levels.clear();
+            cache.set(s.group, s.section, QStringLiteral("Полный"));
+            EXPECT_TRUE(apply(row)) << s.section.toStdString();
+        }
+        return;
+    }
+
+    const QList<Section> sections = sectionsOf(c);
+    ASSERT_FALSE(sections.isEmpty()) << c.toStdString();
+    const bool conjunction = c.contains(QLatin1String("\" and "));
+    EXPECT_FALSE(apply(row)) << "nothing granted";
+    for (const Section &s : sections) {
+        cache.Levels.clear();
+        cache.set(s.group, s.section, QStringLiteral("нет"));
+        EXPECT_FALSE(apply(row)) << "\"нет\" is none: " << s.section.toStdString();
+        cache.set(s.group, s.section, QStringLiteral("Чтение"));
+        EXPECT_EQ(apply(row), !s.full && !conjunction) << "read: " << s.section.toStdString();
+        cache.set(s.group, s.section, QStringLiteral("полный"));
+        EXPECT_EQ(apply(row), !conjunction || sections.size() == 1) << "full: " << s.section.toStdString();
+    }
+    // Every section granted: true; the same cache without a connection: false.
+    cache.Levels.clear();
+    for (const Section &s : sections)
+        cache.set(s.group, s.section, s.full ? QStringLiteral("Полный") : QStringLiteral("Чтение"));
+    EXPECT_TRUE(apply(row));
+    connected = false;
+    EXPECT_FALSE(apply(row)) << "without a connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuRights, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<RightsRow> &info) {
+                             return "line" + std::to_string(info.param.line) + "_" + info.param.item.toStdString()
+                                    + "_" + std::string(1, char(info.param.property.unicode()));
+                         });
+
+TEST(MenuRightsTable, HasEveryRowAndEveryItemExists)
+{
+    ASSERT_EQ(rows().size(), 219u);
+    xp::TShellServices services;
+    TApplicationMainForm form(nullptr, &services);
+    for (const RightsRow &r : rows())
+        EXPECT_NE(form.FindComponent(r.item), nullptr) << r.item.toStdString();
+}
+
+TEST(MenuRightsTable, RefreshAdvancesTheIndicatorAtTenPoints)
+{
+    xp::TShellServices services;
+    FakeRightsCache cache;
+    services.Rights = &cache;
+    services.Connected = [] { return true; };
+    TApplicationMainForm form(nullptr, &services);
+    TxpFindIndicatorForm indicator;
+    indicator.SetMax(11);
+    indicator.SetPosition(1);
+    form.ApplyMenuAccess(&indicator);
+    EXPECT_EQ(indicator.GetPosition(), 11);
+}
+
+TEST(MenuRightsTable, ItemsWithoutARuleKeepTheirState)
+{
+    xp::TShellServices services;
+    services.Connected = [] { return false; };
+    TApplicationMainForm form(nullptr, &services);
+    form.ApplyMenuAccess(nullptr);
+    for (const char *name : {"btnReports", "btnPrivateAccount", "btnLibrary"})
+        EXPECT_TRUE(qobject_cast<QPushButton *>(form.FindComponent(QLatin1String(name)))->isEnabled()) << name;
+    EXPECT_TRUE(form.MenuItem(QStringLiteral("ExitMenuButton"))->isEnabled());
+    // Losing Visible keeps Enabled and the other way round.
+    EXPECT_FALSE(form.MenuItem(QStringLiteral("SchedulingMenuButton"))->isVisible());
+    EXPECT_TRUE(form.IsCommandEnabled(QStringLiteral("SchedulingMenuButton")));
+    EXPECT_FALSE(form.MenuItem(QStringLiteral("TrimestrButton"))->isEnabled());
+    EXPECT_TRUE(form.MenuItem(QStringLiteral("TrimestrButton"))->isVisible());
+}
+
+TEST(MenuRightsTable, ReadOnScheduleBuildingHidesThreeItemsFullShowsThem)
+{
+    xp::TShellServices services;
+    FakeRightsCache cache;
+    services.Rights = &cache;
+    services.Connected = [] { return true; };
+    TApplicationMainForm form(nullptr, &services);
+    const QStringList three{QStringLiteral("SchedulingMenuButton"), QStringLiteral("mntScheduleEdit"),
+                            QStringLiteral("mntScheduleGroupEdit")};
+    cache.set(QStringLiteral("Режимы"), QStringLiteral("Составление расписания"), QStringLiteral("Чтение"));
+    form.ApplyMenuAccess(nullptr);
+    for (const QString &i : three)
+        EXPECT_FALSE(form.MenuItem(i)->isVisible()) << i.toStdString();
+    cache.set(QStringLiteral("Режимы"), QStringLiteral("Составление расписания"), QStringLiteral("Полный"));
+    form.ApplyMenuAccess(nullptr);
+    for (const QString &i : three)
+        EXPECT_TRUE(form.MenuItem(i)->isVisible()) << i.toStdString();
+}
+
+// --- the menu itself
+
+TEST(MainMenu, CaptionsKeepTheirBlanksAndTheirMenus)
+{
+    xp::TShellServices services;
+    TApplicationMainForm form(nullptr, &services);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("СПО \"Люмера\""));
+    EXPECT_EQ(form.MenuItem(QStringLiteral("btMetodAssoc"))->text(), QStringLiteral("Методические объединения "));
+    EXPECT_EQ(form.MenuItem(QStringLiteral("mntSecurityLog"))->text(), QStringLiteral("Журнал  безопасности"));
+    EXPECT_EQ(form.MenuItem(QStringLiteral("IntegrationExcangeButton"))->text(),
+              QStringLiteral("Взаимодействие с АС \"Diveruzuzi-DEZ\""));
+    // Submenus named in the rules are submenus.
+    for (const char *name : {"mntCheckers", "ExportBarButton", "mnuReceptionOrg"})
+        EXPECT_NE(form.MenuItem(QLatin1String(name))->menu(), nullptr) << name;
+    EXPECT_EQ(form.MenuItem(QStringLiteral("mbEduLevel2Groups"))->property("Tag").toInt(), 2);
+    EXPECT_EQ(form.MenuItem(QStringLiteral("dxBarButton40"))->property("Tag").toInt(), 3);
+    // Every item name is unique.
+    const QStringList names = form.MenuItemNames();
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+}
+
+TEST(ModuleRegistryNames, ThisBuildRegistersOnlyTheGenericList)
+{
+    // Each module that lands adds its names here.
+    EXPECT_EQ(xp::shellModules().FormNames(), QStringList{QStringLiteral("CreateLookForm")});
+}
+
+// --- the portal token
+
+// Answers one HTTP request with a fixed body and keeps what it got.
+class HttpStub : public QObject
+{
+public:
+    explicit HttpStub(QByteArray answer, int status = 200) : m_answer(std::move(answer)), m_status(status)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *s = m_server.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                Request += s->readAll();
+                const int end = Request.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                static const QRegularExpression len(QStringLiteral("Content-Length: (\\d+)"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+                const auto m = len.match(QString::fromLatin1(Request.left(end)));
+                const int want = m.hasMatch() ? m.captured(1).toInt() : 0;
+                if (Request.size() - end - 4 < want)
+                    return;
+                s->write("HTTP/1.1 " + QByteArray::number(m_status) + " OK\r\nContent-Type: application/json\r\nContent-Length: "
+                         + QByteArray::number(m_answer.size()) + "\r\nConnection: close\r\n\r\n" + m_answer);
+                s->disconnectFromHost();
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QByteArray body() const { return Request.mid(Request.indexOf("\r\n\r\n") + 4); }
+    QByteArray Request;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_answer;
+    int m_status;
+};
+
+TEST(PortalToken, PostsTheLoginAsJsonAndReadsTheToken)
+{
+    HttpStub stub(R"({"token":"abc-123"})");
+    QString token;
+    ASSERT_TRUE(RequestAuthToken(stub.url(), QStringLiteral("wxe/api/v1.0/qova/token"), QStringLiteral("ivanov"),
+                                 QStringLiteral("пароль"), token, 5000));
+    EXPECT_EQ(token, QStringLiteral("abc-123"));
+    EXPECT_TRUE(stub.Request.startsWith("POST /wxe/api/v1.0/qova/token HTTP/1.1")) << stub.Request.left(60).toStdString();
+    EXPECT_TRUE(stub.Request.contains("Content-Type: application/json; charset=UTF-8"));
+    EXPECT_TRUE(stub.Request.toLower().contains("accept: application/json"));
+    EXPECT_EQ(QString::fromUtf8(stub.body()), QStringLiteral("{\"password\":\"пароль\",\"username\":\"ivanov\"}"));
+}
+
+TEST(PortalToken, AnErrorMemberOrNoJsonIsNoToken)
+{
+    for (const QByteArray &answer : {QByteArray(R"({"error":"bad login","token":"x"})"), QByteArray("not json")}) {
+        HttpStub stub(answer);
+        QString token = QStringLiteral("unchanged");
+        EXPECT_FALSE(RequestAuthToken(stub.url(), QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("b"), token, 5000))
+            << answer.toStdString();
+        EXPECT_EQ(token, QStringLiteral("unchanged"));
+    }
+    QString token;
+    // Nothing listens there: a failure, not a hang.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    EXPECT_FALSE(RequestAuthToken(QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("t"), QStringLiteral("a"),
+                                  QStringLiteral("b"), token, 2000));
+}
+
+TEST(PortalToken, TheAddressCarriesTheTokenNeverThePassword)
+{
+    EXPECT_EQ(xp::portalLoginUrl(QStringLiteral("https://portal.example"), QStringLiteral("tok")),
+              QStringLiteral("https://portal.example?login=tok&password=%27%27"));
+    // A token with characters of the query syntax stays one value.
+    const QUrl url(xp::portalLoginUrl(QStringLiteral("https://portal.example/lk"), QStringLiteral("a&b=c")));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded), QStringLiteral("a&b=c"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), QStringLiteral("''"));
+    EXPECT_EQ(xp::portalLoginUrl(QStringLiteral("https://portal.example"), QString()), QStringLiteral("https://portal.example"));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+# qova_add_module(name SOURCES files... [DEPENDS modules...] [PUBLIC_HEADER header])
+# Makes the library qova_<name> of modules/<name>/ on the framework, adds its
+# tests/ folder and puts its register<Name>Module into the shell's fixed
+# list, in the order the modules are added. The module's headers stay
+# private: other modules see only the one PUBLIC_HEADER, as
+# "<name>/<header>", and only when they name the module in DEPENDS. A
+# module may depend only on modules added before it, so the dependencies
+# cannot form a cycle.
+function(qova_add_module name)
+  cmake_parse_arguments(M "" "PUBLIC_HEADER" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT M_SOURCES)
+    message(FATAL_ERROR "module ${name}: no SOURCES")
+  endif()
+  get_property(known GLOBAL PROPERTY QOVA_MODULES)
+  if(name IN_LIST known)
+    message(FATAL_ERROR "module ${name} is added twice")
+  endif()
+  set(target qova_${name})
+  add_library(${target} STATIC ${M_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC qova_framework)
+  foreach(dep IN LISTS M_DEPENDS)
+    if(NOT dep IN_LIST known)
+      message(FATAL_ERROR "module ${name} depends on ${dep}, which is not added before it "
+                          "(unknown, or a cycle): add the modules in the order of their dependencies")
+    endif()
+    target_link_libraries(${target} PUBLIC qova_${dep})
+  endforeach()
+  if(M_PUBLIC_HEADER)
+    # Only the public header is on the path of others, under the module's name.
+    set(public ${CMAKE_CURRENT_BINARY_DIR}/public)
+    configure_file(${M_PUBLIC_HEADER} ${public}/${name}/${M_PUBLIC_HEADER} COPYONLY)
+    target_include_directories(${target} INTERFACE ${public})
+  endif()
+  qova_use_pch(${target})
+  set_property(GLOBAL APPEND PROPERTY QOVA_MODULES ${name})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
+    add_subdirectory(tests)
+  endif()
+endfunction()
+
+# register<Name>Module for a module folder name: org_structure -> OrgStructure.
+function(qova_module_entry_name name out)
+  string(REPLACE "_" ";" parts ${name})
+  set(result "")
+  foreach(part IN LISTS parts)
+    string(SUBSTRING ${part} 0 1 first)
+    string(SUBSTRING ${part} 1 -1 rest)
+    string(TOUPPER ${first} first)
+    string(APPEND result ${first}${rest})
+  endforeach()
+  set(${out} register${result}Module PARENT_SCOPE)
+endfunction()
+
+# Writes the shell's header with the fixed list of the modules' entry points
+# and links the modules into target.
+function(qova_link_modules target header)
+  get_property(modules GLOBAL PROPERTY QOVA_MODULES)
+  set(decls "")
+  set(calls "")
+  foreach(m IN LISTS modules)
+    qova_module_entry_name(${m} entry)
+    string(APPEND decls "void ${entry}(xp::TModuleRegistry &Registry);\n")
+    string(APPEND calls "    ${entry}(Registry);\n")
+    target_link_libraries(${target} PUBLIC qova_${m})
+  endforeach()
+  file(CONFIGURE OUTPUT ${header} CONTENT "#pragma once
+// Written by CMake from the modules that modules/CMakeLists.txt adds.
+
+namespace xp {
+class TModuleRegistry;
+}
+
+${decls}
+// In the order the modules are added.
+inline void registerBuiltModules(xp::TModuleRegistry &Registry)
+{
+    (void)Registry;
+${calls}}
+" @ONLY)
+endfunction()

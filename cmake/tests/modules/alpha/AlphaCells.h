@@ -1,0 +1,2 @@
+#pragma once
+inline int alphaCells() { return 7; }

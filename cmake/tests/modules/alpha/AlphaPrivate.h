@@ -1,0 +1,2 @@
+#pragma once
+inline int alphaPrivate() { return 1; }

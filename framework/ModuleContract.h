@@ -1,0 +1,137 @@
+#pragma once
+
+#include "TableEvents.h"
+#include "xpEditFormUnit.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace xp {
+
+// What a command hands a list, picker or other module form it opens. The
+// named fields are those every list form reads; Extra holds the values of
+// one module's own form under the names the command table gives them, until
+// that module registers its commands with a request of its own.
+struct TFormRequest
+{
+    // The class or factory name the form is registered under.
+    QString Name;
+    QWidget *Owner = nullptr;
+    QString TableName;
+    QString KeyField;
+    QString TitleField;
+    QString Caption;
+    QString SQL;
+    QString AccessGroup;
+    QString AccessSection;
+    QString ParamText;
+    QVariant KeyValue;
+    QVariant Tag;
+    bool HideCopy = false;
+    bool AutoRefresh = false;
+    QVariantMap Extra;
+};
+
+// A form a module contributes. Create makes it (unshown; the caller owns
+// it); Refresh reloads a list form's rows, empty when the form has none.
+struct TFormEntry
+{
+    std::function<QWidget *(const TFormRequest &)> Create;
+    std::function<void(QWidget *)> Refresh;
+};
+
+// One run of a report, as ShowReportWithParam gets it.
+struct TReportRequest
+{
+    QString Name;
+    QStringList ParamNames;
+    QVariantList ParamValues;
+    int Part = 0;
+};
+
+// What a menu command gets when its item is clicked.
+struct TCommandRequest
+{
+    QString Item;
+    QWidget *Owner = nullptr;
+    // The item's Tag.
+    int Tag = 0;
+};
+using TMenuCommand = std::function<void(const TCommandRequest &)>;
+using TReportEntry = std::function<void(const TReportRequest &)>;
+
+// What the modules contribute, filled by each module's
+// register<Name>Module(TModuleRegistry &) in the shell's fixed list at
+// start-up (never from static initialisers); the shell holds the one of the
+// run. A module not built is absent, so the main window names it instead of
+// opening something. GUI thread.
+class TModuleRegistry
+{
+public:
+    // List, picker and other forms by class or factory name; a second
+    // registration replaces the first.
+    void RegisterForm(const QString &Name, TFormEntry Entry);
+    void UnregisterForm(const QString &Name);
+    const TFormEntry *FindForm(const QString &Name) const;
+    // Sorted.
+    QStringList FormNames() const;
+    // The form made by the registered factory, its name kept in the property
+    // "xpClassName"; nullptr when the name is not registered.
+    QWidget *CreateForm(const TFormRequest &Request) const;
+
+    // Menu commands by the names the main window gives its items.
+    void RegisterCommand(const QString &Item, TMenuCommand Command);
+    const TMenuCommand *FindCommand(const QString &Item) const;
+
+    // Report entry points by report name.
+    void RegisterReport(const QString &Name, TReportEntry Entry);
+    const TReportEntry *FindReport(const QString &Name) const;
+
+    // Record forms and table rules go to the framework's registries.
+    void RegisterRecordForm(const TxpEditFormClass &FormClass, const QString &TableName,
+                            const QString &ParamText = QString());
+    template <class T> void RegisterRecordForm(const QString &TableName, const QString &ParamText = QString())
+    {
+        RegisterRecordForm(EditFormClassOf<T>(), TableName, ParamText);
+    }
+    void RegisterTableRules(const QString &TableName, const QString &TitleField, TxpTableRules Rules);
+
+private:
+    std::map<QString, TFormEntry> m_forms;
+    std::map<QString, TMenuCommand> m_commands;
+    std::map<QString, TReportEntry> m_reports;
+};
+
+// What a module needs of the shell, wired by start-up (as the data module's
+// dialogs are).
+class TModuleShell
+{
+public:
+    virtual ~TModuleShell() = default;
+    // Opens a registered form: Mode 'W' window, 'M' modal, 'N' free-standing,
+    // 'S' single instance.
+    virtual void OpenForm(const TFormRequest &Request, QChar Mode) = 0;
+    virtual void ShowReportWithParam(const TReportRequest &Request) = 0;
+    // Tells the user that the named module is not in this build.
+    virtual void ModuleMissing(const QString &Name) = 0;
+};
+
+// nullptr until start-up wires it.
+TModuleShell *moduleShell();
+void setModuleShell(TModuleShell *Shell);
+
+// The warning shown for a name without a registered module.
+QString moduleNotAvailableText(const QString &Name);
+
+// The name a form was registered and made under (see CreateForm), else its
+// meta-object's class name.
+QString moduleClassName(const QWidget *Form);
+
+} // namespace xp

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PgTestDatabase.h"
+#include "RecordingUserDialogs.h"
+#include "TestModuleHome.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class TxpDataModule;
+
+namespace xp::testing {
+
+// The fixture of a module's tests: the data module connected through the
+// real data service of the ctest fixture (a DATASERVICE test) to the suite's
+// own clone of the built database. Every test gets its own home folder
+// (settings file, registry), the recording dialogs and an open module.
+class ModuleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    TxpDataModule &dm() { return *m_dm; }
+    static PgTestDatabase &db() { return *suiteDatabase(); }
+    // Runs SQL on the suite's database directly (not through the service).
+    QString scalar(const QString &sql) { return db().scalar(sql); }
+
+    RecordingUserDialogs m_dialogs;
+
+private:
+    static std::unique_ptr<PgTestDatabase> &suiteDatabase();
+    std::unique_ptr<TestModuleHome> m_home;
+    std::unique_ptr<TxpDataModule> m_dm;
+};
+
+} // namespace xp::testing

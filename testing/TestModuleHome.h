@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+class TUserDialogs;
+class TxpDataModule;
+
+namespace xp::testing {
+
+// A home folder of its own (settings file, registry) with the tests'
+// settings key and a fresh user on the application object, for as long as
+// it lives; HOME is restored after.
+class TestModuleHome
+{
+public:
+    TestModuleHome();
+    ~TestModuleHome();
+    TestModuleHome(const TestModuleHome &) = delete;
+    TestModuleHome &operator=(const TestModuleHome &) = delete;
+
+    bool isValid() const { return m_home.isValid(); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+};
+
+// A data module as the tests use it: these dialogs, short pauses.
+void prepareTestModule(TxpDataModule &Module, TUserDialogs *Dialogs);
+
+} // namespace xp::testing
