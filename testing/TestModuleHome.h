@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QTemporaryDir>
 
 class TUserDialogs;
@@ -20,6 +21,8 @@ public:
     TestModuleHome &operator=(const TestModuleHome &) = delete;
 
     bool isValid() const { return m_home.isValid(); }
+    QString path() const { return m_home.path(); }
+    QString filePath(const QString &Name) const { return m_home.filePath(Name); }
 
 private:
     QTemporaryDir m_home;

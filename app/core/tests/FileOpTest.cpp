@@ -77,7 +77,7 @@ TEST_F(FileOps, DownloadsAndRemovalsAreRecordedToo)
 {
     const QByteArray bytes = content(500);
     upload(bytes, QStringLiteral("f\\one.bin"));
-    const QString target = m_home.filePath(QStringLiteral("one.bin"));
+    const QString target = m_home->filePath(QStringLiteral("one.bin"));
     dm().DownloadFile(QStringLiteral("f\\one.bin"), target);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -112,7 +112,7 @@ TEST_F(FileOps, ServiceThatRecordsFileOperationsItselfGetsNoRow)
 
 TEST_F(FileOps, MissingServerFileWarnsAndRaisesNothing)
 {
-    const QString target = m_home.filePath(QStringLiteral("absent.bin"));
+    const QString target = m_home->filePath(QStringLiteral("absent.bin"));
     dm().DownloadFile(QStringLiteral("nowhere\\absent.bin"), target);
     EXPECT_FALSE(QFile::exists(target));
     TMemoryStream memory;

@@ -213,7 +213,7 @@ class UploadSize : public Fills
 protected:
     QString file(const QString &name, qint64 size)
     {
-        const QString path = m_home.filePath(name);
+        const QString path = m_home->filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         EXPECT_TRUE(f.resize(size));
@@ -250,8 +250,8 @@ TEST_F(UploadSize, DefaultLimitHoldsForFilesOverFourGigabytes)
 
 TEST_F(UploadSize, MissingFileOrFolderIsRefused)
 {
-    EXPECT_FALSE(CheckUploadFileSize(m_home.filePath(QStringLiteral("absent.bin"))));
-    EXPECT_FALSE(CheckUploadFileSize(m_home.path()));
+    EXPECT_FALSE(CheckUploadFileSize(m_home->filePath(QStringLiteral("absent.bin"))));
+    EXPECT_FALSE(CheckUploadFileSize(m_home->path()));
     EXPECT_EQ(warnings(), (QStringList{QStringLiteral("Указанный файл не найден."), QStringLiteral("Указанный файл не найден.")}));
 }
 

@@ -154,7 +154,7 @@ TEST_F(Settings, WithoutDialogsNothingIsAskedAndMissingSettingsGiveFalse)
 
 TEST_F(Settings, SaveSettingsWithoutTheRightToWriteWarns)
 {
-    const QString file = m_home.filePath(QStringLiteral("no-such-folder/qova.app.ini"));
+    const QString file = m_home->filePath(QStringLiteral("no-such-folder/qova.app.ini"));
     EXPECT_FALSE(dm().SaveSettings(file, QStringLiteral("MAIN")));
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.calls().at(0).operation, QStringLiteral("ShowWarning"));
