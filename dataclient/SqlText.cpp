@@ -218,10 +218,19 @@ QString xp::maskSecretLiterals(const QString &sql)
     QString out;
     out.reserve(sql.size());
     for (const TSqlSpan &span : sqlSpans(sql)) {
-        if (span.part == TSqlPart::Literal)
+        const QStringView text = QStringView(sql).mid(span.begin, span.end - span.begin);
+        if (span.part == TSqlPart::Literal) {
             out += QLatin1String("'***'");
-        else
-            out += QStringView(sql).mid(span.begin, span.end - span.begin);
+        } else if (span.part == TSqlPart::DollarQuoted) {
+            // A dollar-quoted body is a string literal too.
+            const QStringView tag = text.left(text.indexOf(u'$', 1) + 1);
+            out += tag;
+            out += QLatin1String("***");
+            if (span.closed)
+                out += tag;
+        } else {
+            out += text;
+        }
     }
     return out;
 }

@@ -69,7 +69,8 @@ QString VariantAsSQL(const QVariant &Value);
 namespace xp {
 
 // The SQL as it may be logged: when it holds a stored password form ("*"
-// and 40 hex digits), every string literal's content is replaced by "***".
+// and 40 hex digits), every string literal's content ('...', E'...' and
+// dollar-quoted bodies) is replaced by "***".
 QString maskSecretLiterals(const QString &sql);
 
 } // namespace xp
