@@ -3,6 +3,7 @@
 #include "BufDataset.h"
 #include "Commands.h"
 #include "Exceptions.h"
+#include "ProtocolCodes.h"
 #include "Serializers.h"
 #include "cxlogger.h"
 
@@ -23,7 +24,6 @@ TLogger *threadLog()
 
 constexpr auto ConnectPause = std::chrono::milliseconds(100);
 constexpr qint32 ProtocolVersion = 1;
-constexpr qint32 DisconnectCommandCode = 4;
 
 } // namespace
 
@@ -248,7 +248,7 @@ bool TClientConnection::ProcessPacket(TPacket *Packet)
             && h.Variant == Pending->Variant;
         if (!answer) {
             // Nobody waits for the answer to the disconnect command.
-            if (h.MessageType == qint32(TMessageType::Answer) && h.CommandCode == DisconnectCommandCode)
+            if (h.MessageType == qint32(TMessageType::Answer) && h.CommandCode == qint32Of(TCommandCode::Disconnect))
                 return false;
             throw AnswerNotValidException();
         }

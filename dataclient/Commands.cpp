@@ -3,6 +3,7 @@
 #include "BufDataset.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
+#include "ProtocolCodes.h"
 #include "Serializers.h"
 #include "Streams.h"
 #include "Variants.h"
@@ -145,7 +146,7 @@ void TCommand::AddBlobRow(const QString &Column, const QByteArray &Bytes)
 TTestCommand::TTestCommand()
 {
     MessageType = TypeTest;
-    Code = 1;
+    Code = qint32Of(TCommandCode::Test);
     Variant = 1;
     AddVar(QStringLiteral("when"), int64(TestValue(QDateTime::currentDateTime())));
 }
@@ -177,7 +178,7 @@ bool TTestCommand::IsValidAnswer()
 TIdentifyCommand::TIdentifyCommand(const QString &ProgramName, const QString &ProgramVersion, qint32 ClientType,
                                    qint32 ClientCode, const QString &ClientName)
 {
-    SetRequest(1);
+    SetRequest(qint32Of(TCommandCode::Identify));
     AddVar(QStringLiteral("ClientType"), int32(ClientType));
     AddVar(QStringLiteral("ClientName"), ClientName);
     AddVar(QStringLiteral("ComputerName"), TAddressUtils::GetComputerName());
@@ -191,18 +192,18 @@ TIdentifyCommand::TIdentifyCommand(const QString &ProgramName, const QString &Pr
 
 TDatabasesCommand::TDatabasesCommand()
 {
-    SetRequest(2);
+    SetRequest(qint32Of(TCommandCode::Databases));
 }
 
 TConnectCommand::TConnectCommand(const QString &Database)
 {
-    SetRequest(3);
+    SetRequest(qint32Of(TCommandCode::Connect));
     AddVar(QStringLiteral("Database"), Database);
 }
 
 TDisconnectCommand::TDisconnectCommand()
 {
-    SetRequest(4);
+    SetRequest(qint32Of(TCommandCode::Disconnect));
 }
 
 // TAbstractQueryCommand
@@ -239,31 +240,31 @@ void TAbstractQueryCommand::AddTableVars(const QString &Table, const QString &Ke
 
 TQueryCommand::TQueryCommand(const QString &Query)
 {
-    SetRequest(5);
+    SetRequest(qint32Of(TCommandCode::Query));
     AddVar(QStringLiteral("Query"), Query);
 }
 
 TExecCommand::TExecCommand(const QString &Query, const QString &Delimiter)
 {
-    SetRequest(6);
+    SetRequest(qint32Of(TCommandCode::Exec));
     AddVar(QStringLiteral("Query"), Query);
     AddVar(QStringLiteral("Delimiter"), Delimiter);
 }
 
 TClientsCommand::TClientsCommand()
 {
-    SetRequest(7);
+    SetRequest(qint32Of(TCommandCode::Clients));
 }
 
 TClientLocksCommand::TClientLocksCommand(qint64 ID)
 {
-    SetRequest(8);
+    SetRequest(qint32Of(TCommandCode::ClientLocks));
     AddVar(QStringLiteral("ID"), int64(ID));
 }
 
 TAddLockCommand::TAddLockCommand(const QString &Table, const QString &KeyField, qint64 KeyValue)
 {
-    SetRequest(9);
+    SetRequest(qint32Of(TCommandCode::AddLock));
     AddVar(QStringLiteral("Table"), Table);
     AddVar(QStringLiteral("KeyField"), KeyField);
     AddVar(QStringLiteral("KeyValue"), int64(KeyValue));
@@ -271,7 +272,7 @@ TAddLockCommand::TAddLockCommand(const QString &Table, const QString &KeyField, 
 
 TRemoveLockCommand::TRemoveLockCommand(const QString &Table, const QString &KeyField, qint64 KeyValue, qint64 ID)
 {
-    SetRequest(10);
+    SetRequest(qint32Of(TCommandCode::RemoveLock));
     AddVar(QStringLiteral("Table"), Table);
     AddVar(QStringLiteral("KeyField"), KeyField);
     AddVar(QStringLiteral("KeyValue"), int64(KeyValue));
@@ -280,25 +281,25 @@ TRemoveLockCommand::TRemoveLockCommand(const QString &Table, const QString &KeyF
 
 TDisconnectClientCommand::TDisconnectClientCommand(qint64 ID)
 {
-    SetRequest(11);
+    SetRequest(qint32Of(TCommandCode::DisconnectClient));
     AddVar(QStringLiteral("ID"), int64(ID));
 }
 
 TDirectoryListingCommand::TDirectoryListingCommand(const QString &Path)
 {
-    SetRequest(12);
+    SetRequest(qint32Of(TCommandCode::DirectoryListing));
     AddVar(QStringLiteral("Path"), Path);
 }
 
 TGetFileCommand::TGetFileCommand(const QString &Path)
 {
-    SetRequest(13);
+    SetRequest(qint32Of(TCommandCode::GetFile));
     AddVar(QStringLiteral("Path"), Path);
 }
 
 TSetFileCommand::TSetFileCommand(const QString &Path, const QString &Folder, TStream &Content)
 {
-    SetRequest(14);
+    SetRequest(qint32Of(TCommandCode::SetFile));
     AddVar(QStringLiteral("Path"), Path);
     if (!Folder.isEmpty())
         AddVar(QStringLiteral("Folder"), Folder);
@@ -310,95 +311,95 @@ TSetFileCommand::TSetFileCommand(const QString &Path, const QString &Folder, TSt
 
 TRemoveFileCommand::TRemoveFileCommand(const QString &Path)
 {
-    SetRequest(15);
+    SetRequest(qint32Of(TCommandCode::RemoveFile));
     AddVar(QStringLiteral("Path"), Path);
 }
 
 TClearLocksCommand::TClearLocksCommand(qint64 ID)
 {
-    SetRequest(16);
+    SetRequest(qint32Of(TCommandCode::ClearLocks));
     AddVar(QStringLiteral("ID"), int64(ID));
 }
 
 TRemoveDirectoryCommand::TRemoveDirectoryCommand(const QString &Path)
 {
-    SetRequest(17);
+    SetRequest(qint32Of(TCommandCode::RemoveDirectory));
     AddVar(QStringLiteral("Path"), Path);
 }
 
 TTableCommand::TTableCommand(const QString &Table, const QString &KeyField, qint64 KeyValue)
 {
-    SetRequest(18);
+    SetRequest(qint32Of(TCommandCode::Table));
     AddTableVars(Table, KeyField, KeyValue);
 }
 
 TTableInsertUpdateCommand::TTableInsertUpdateCommand(const QString &Table, const QString &KeyField, qint64 KeyValue)
 {
-    SetRequest(19);
+    SetRequest(qint32Of(TCommandCode::TableInsertUpdate));
     AddTableVars(Table, KeyField, KeyValue);
 }
 
 TTableDeleteCommand::TTableDeleteCommand(const QString &Table, const QString &KeyField, qint64 KeyValue)
 {
-    SetRequest(20);
+    SetRequest(qint32Of(TCommandCode::TableDelete));
     AddTableVars(Table, KeyField, KeyValue);
 }
 
 TMessageCommand::TMessageCommand(const QString &Author, const QString &Message)
 {
-    SetRequest(21);
+    SetRequest(qint32Of(TCommandCode::Message));
     AddVar(QStringLiteral("Author"), Author);
     AddVar(QStringLiteral("Message"), Message);
 }
 
 TSetUpdateInfoCommand::TSetUpdateInfoCommand(const QString &Name, const QString &Serial)
 {
-    SetRequest(23);
+    SetRequest(qint32Of(TCommandCode::SetUpdateInfo));
     AddVar(QStringLiteral("Name"), Name);
     AddVar(QStringLiteral("Serial"), Serial);
 }
 
 TGetUpdateCommand::TGetUpdateCommand(const QString &Name, const QString &File)
 {
-    SetRequest(24);
+    SetRequest(qint32Of(TCommandCode::GetUpdate));
     AddVar(QStringLiteral("Name"), Name);
     AddVar(QStringLiteral("File"), File);
 }
 
 TCreateBackupCommand::TCreateBackupCommand(const QString &Path, bool Wait)
 {
-    SetRequest(25);
+    SetRequest(qint32Of(TCommandCode::CreateBackup));
     AddVar(QStringLiteral("Wait"), int32(Wait ? 1 : 0));
     AddVar(QStringLiteral("Path"), Path);
 }
 
 TGetBackupSchedule::TGetBackupSchedule()
 {
-    SetRequest(26);
+    SetRequest(qint32Of(TCommandCode::GetBackupSchedule));
 }
 
 TSetBackupSchedule::TSetBackupSchedule(const QVariant &Schedule, const QString &Path)
 {
-    SetRequest(27);
+    SetRequest(qint32Of(TCommandCode::SetBackupSchedule));
     AddVar(QStringLiteral("Schedule"), Schedule);
     AddVar(QStringLiteral("Path"), Path);
 }
 
 TGetDatabaseInfo::TGetDatabaseInfo()
 {
-    SetRequest(28);
+    SetRequest(qint32Of(TCommandCode::GetDatabaseInfo));
 }
 
 TCopyFileCommand::TCopyFileCommand(const QString &SrcFile, const QString &DstFile)
 {
-    SetRequest(30);
+    SetRequest(qint32Of(TCommandCode::CopyFile));
     AddVar(QStringLiteral("SrcFile"), SrcFile);
     AddVar(QStringLiteral("DstFile"), DstFile);
 }
 
 TUpdateClientCommand::TUpdateClientCommand(qint32 Program, qint32 Part, qint32 Command, const QList<qint32> &Args)
 {
-    SetRequest(32);
+    SetRequest(qint32Of(TCommandCode::UpdateClient));
     AddVar(QStringLiteral("Program"), int32(Program));
     AddVar(QStringLiteral("Part"), int32(Part));
     AddVar(QStringLiteral("Command"), int32(Command));
@@ -412,7 +413,7 @@ TUpdateClientCommand::TUpdateClientCommand(qint32 Program, qint32 Part, qint32 C
 
 TGetFilePartCommand::TGetFilePartCommand(const QString &Path, qint64 From, qint32 Size)
 {
-    SetRequest(33);
+    SetRequest(qint32Of(TCommandCode::GetFilePart));
     AddVar(QStringLiteral("Path"), Path);
     AddVar(QStringLiteral("From"), int64(From));
     AddVar(QStringLiteral("Size"), int32(Size));
@@ -420,20 +421,20 @@ TGetFilePartCommand::TGetFilePartCommand(const QString &Path, qint64 From, qint3
 
 TGetFileInfoCommand::TGetFileInfoCommand(const QString &Path)
 {
-    SetRequest(34);
+    SetRequest(qint32Of(TCommandCode::GetFileInfo));
     AddVar(QStringLiteral("Path"), Path);
 }
 
 TStartFileCommand::TStartFileCommand(const QString &Path, qint64 Size)
 {
-    SetRequest(37);
+    SetRequest(qint32Of(TCommandCode::StartFile));
     AddVar(QStringLiteral("Path"), Path);
     AddVar(QStringLiteral("Size"), int64(Size));
 }
 
 TFilePartCommand::TFilePartCommand(const QString &FileId, qint32 Part, qint32 Size, const void *Data)
 {
-    SetRequest(38);
+    SetRequest(qint32Of(TCommandCode::FilePart));
     AddVar(QStringLiteral("FileId"), FileId);
     AddVar(QStringLiteral("Part"), int32(Part));
     AddVar(QStringLiteral("Size"), int32(Size));
@@ -442,12 +443,12 @@ TFilePartCommand::TFilePartCommand(const QString &FileId, qint32 Part, qint32 Si
 
 TClientInfoCommand::TClientInfoCommand()
 {
-    SetRequest(56);
+    SetRequest(qint32Of(TCommandCode::ClientInfo));
 }
 
 TServerLogCommand::TServerLogCommand(qint32 Type, const QString &LogType, const QString &LogMessage)
 {
-    SetRequest(58);
+    SetRequest(qint32Of(TCommandCode::ServerLog));
     AddVar(QStringLiteral("Type"), int32(Type));
     AddVar(QStringLiteral("LogType"), LogType);
     AddVar(QStringLiteral("LogMessage"), LogMessage);
@@ -455,19 +456,19 @@ TServerLogCommand::TServerLogCommand(qint32 Type, const QString &LogType, const 
 
 TUserNameCommand::TUserNameCommand(const QString &ClientName)
 {
-    SetRequest(59);
+    SetRequest(qint32Of(TCommandCode::UserName));
     AddVar(QStringLiteral("ClientName"), ClientName);
 }
 
 TOptionReadCommand::TOptionReadCommand(const QString &Option)
 {
-    SetRequest(60);
+    SetRequest(qint32Of(TCommandCode::OptionRead));
     AddVar(QStringLiteral("Option"), Option);
 }
 
 TServerRunCommand::TServerRunCommand(const QString &Command, const QString &Arguments, bool Async)
 {
-    SetRequest(61);
+    SetRequest(qint32Of(TCommandCode::ServerRun));
     AddVar(QStringLiteral("Command"), Command);
     AddVar(QStringLiteral("Arguments"), Arguments);
     if (Async)
@@ -476,12 +477,12 @@ TServerRunCommand::TServerRunCommand(const QString &Command, const QString &Argu
 
 TVersionInfoCommand::TVersionInfoCommand()
 {
-    SetRequest(62);
+    SetRequest(qint32Of(TCommandCode::VersionInfo));
 }
 
 TLoginCommand::TLoginCommand(qint32 Client, qint32 Mode, const QString &Login, const QString &Password)
 {
-    SetRequest(63);
+    SetRequest(qint32Of(TCommandCode::Login));
     AddVar(QStringLiteral("Client"), int32(Client));
     AddVar(QStringLiteral("Mode"), int32(Mode));
     AddVar(QStringLiteral("Login"), Login);

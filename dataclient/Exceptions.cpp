@@ -1,5 +1,7 @@
 #include "Exceptions.h"
 
+#include "ProtocolCodes.h"
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -32,40 +34,40 @@ std::unique_ptr<CommandException> CommandException::CopyWithDetail(const QString
 
 void CommandException::RaiseCommandError(std::shared_ptr<Exception> origin, qint32 code, const QString &text)
 {
-    switch (code) {
-    case 0:
+    switch (TResultCode(code)) {
+    case TResultCode::Ok:
         return;
-    case -1:
+    case TResultCode::Disconnected:
         throw DisconnectedException();
-    case -2:
+    case TResultCode::Timeout:
         throw TimeoutException();
-    case -3:
+    case TResultCode::Cancelled:
         throw CancelledException();
-    case -4:
+    case TResultCode::Busy:
         throw BusyException();
-    case 1:
+    case TResultCode::Generic:
         throw GenericException(text);
-    case 2:
+    case TResultCode::DataCRC:
         throw DataCRCException();
-    case 3:
+    case TResultCode::CommandNotFound:
         throw CommandNotFoundException();
-    case 4:
+    case TResultCode::MessageType:
         throw MessageTypeException();
-    case 5:
+    case TResultCode::AnswerNotValid:
         throw AnswerNotValidException();
-    case 100:
+    case TResultCode::DatabaseNotFound:
         throw DatabaseNotFoundException();
-    case 104:
+    case TResultCode::Database:
         throw DatabaseException(text);
-    case 105:
+    case TResultCode::ReconnectToDatabase:
         throw ReconnectToDatabaseException(text);
-    case 200:
+    case TResultCode::DataFormat:
         throw DataFormatException(std::move(origin));
-    case 201:
+    case TResultCode::Deserialization:
         throw DeserializationException(std::move(origin));
-    case 202:
+    case TResultCode::Serialization:
         throw SerializationException(std::move(origin));
-    case 303:
+    case TResultCode::Parameter:
         throw ParameterException(text);
     default:
         throw CommandException(std::move(origin), code, text);
@@ -74,36 +76,36 @@ void CommandException::RaiseCommandError(std::shared_ptr<Exception> origin, qint
 
 std::unique_ptr<CommandException> CommandException::CommandErrorForCode(qint32 code)
 {
-    switch (code) {
-    case 0:
+    switch (TResultCode(code)) {
+    case TResultCode::Ok:
         return nullptr;
-    case -1:
+    case TResultCode::Disconnected:
         return std::make_unique<DisconnectedException>();
-    case -2:
+    case TResultCode::Timeout:
         return std::make_unique<TimeoutException>();
-    case -3:
+    case TResultCode::Cancelled:
         return std::make_unique<CancelledException>();
-    case -4:
+    case TResultCode::Busy:
         return std::make_unique<BusyException>();
-    case 1:
+    case TResultCode::Generic:
         return std::make_unique<GenericException>(QString());
-    case 2:
+    case TResultCode::DataCRC:
         return std::make_unique<DataCRCException>();
-    case 3:
+    case TResultCode::CommandNotFound:
         return std::make_unique<CommandNotFoundException>();
-    case 4:
+    case TResultCode::MessageType:
         return std::make_unique<MessageTypeException>();
-    case 5:
+    case TResultCode::AnswerNotValid:
         return std::make_unique<AnswerNotValidException>();
-    case 100:
+    case TResultCode::DatabaseNotFound:
         return std::make_unique<DatabaseNotFoundException>();
-    case 105:
+    case TResultCode::ReconnectToDatabase:
         return std::make_unique<ReconnectToDatabaseException>(QString());
-    case 200:
+    case TResultCode::DataFormat:
         return std::make_unique<DataFormatException>(nullptr);
-    case 201:
+    case TResultCode::Deserialization:
         return std::make_unique<DeserializationException>(nullptr);
-    case 202:
+    case TResultCode::Serialization:
         return std::make_unique<SerializationException>(nullptr);
     default:
         // 104 and 303 included: there is no text to build their messages from.
@@ -114,77 +116,77 @@ std::unique_ptr<CommandException> CommandException::CommandErrorForCode(qint32 c
 // Descendants
 
 DisconnectedException::DisconnectedException()
-    : CommandException(nullptr, -1, QStringLiteral("Socket disconnected."))
+    : CommandException(nullptr, qint32Of(TResultCode::Disconnected), QStringLiteral("Socket disconnected."))
 {
 }
 
 TimeoutException::TimeoutException()
-    : CommandException(nullptr, -2, QStringLiteral("Timeout."))
+    : CommandException(nullptr, qint32Of(TResultCode::Timeout), QStringLiteral("Timeout."))
 {
 }
 
 CancelledException::CancelledException()
-    : CommandException(nullptr, -3, QStringLiteral("Cancelled by user."))
+    : CommandException(nullptr, qint32Of(TResultCode::Cancelled), QStringLiteral("Cancelled by user."))
 {
 }
 
 BusyException::BusyException()
-    : CommandException(nullptr, -4, QStringLiteral("Socket is busy."))
+    : CommandException(nullptr, qint32Of(TResultCode::Busy), QStringLiteral("Socket is busy."))
 {
 }
 
 GenericException::GenericException(const QString &text)
-    : CommandException(nullptr, 1, text)
+    : CommandException(nullptr, qint32Of(TResultCode::Generic), text)
 {
 }
 
 DataCRCException::DataCRCException()
-    : CommandException(nullptr, 2, QStringLiteral("Wrong data CRC."))
+    : CommandException(nullptr, qint32Of(TResultCode::DataCRC), QStringLiteral("Wrong data CRC."))
 {
 }
 
 CommandNotFoundException::CommandNotFoundException()
-    : CommandException(nullptr, 3, QStringLiteral("Command not found."))
+    : CommandException(nullptr, qint32Of(TResultCode::CommandNotFound), QStringLiteral("Command not found."))
 {
 }
 
 MessageTypeException::MessageTypeException()
-    : CommandException(nullptr, 4, QStringLiteral("Wrong message type."))
+    : CommandException(nullptr, qint32Of(TResultCode::MessageType), QStringLiteral("Wrong message type."))
 {
 }
 
 AnswerNotValidException::AnswerNotValidException()
-    : CommandException(nullptr, 5, QStringLiteral("Wrong answer."))
+    : CommandException(nullptr, qint32Of(TResultCode::AnswerNotValid), QStringLiteral("Wrong answer."))
 {
 }
 
 ConfigurationException::ConfigurationException()
-    : CommandException(nullptr, 50, QStringLiteral("Invalid server configuration."))
+    : CommandException(nullptr, qint32Of(TResultCode::Configuration), QStringLiteral("Invalid server configuration."))
 {
 }
 
 IdentificationException::IdentificationException()
-    : CommandException(nullptr, 51, QStringLiteral("Client not identified."))
+    : CommandException(nullptr, qint32Of(TResultCode::Identification), QStringLiteral("Client not identified."))
 {
 }
 
 DatabaseNotFoundException::DatabaseNotFoundException()
-    : CommandException(nullptr, 100, QStringLiteral("Database not found."))
+    : CommandException(nullptr, qint32Of(TResultCode::DatabaseNotFound), QStringLiteral("Database not found."))
 {
 }
 
 DatabaseConnectionException::DatabaseConnectionException()
-    : CommandException(nullptr, 101, QStringLiteral("Failed to connect to database."))
+    : CommandException(nullptr, qint32Of(TResultCode::DatabaseConnection), QStringLiteral("Failed to connect to database."))
 {
 }
 
 DatabaseException::DatabaseException(const QString &text)
-    : CommandException(nullptr, 104, QStringLiteral("SQL error: ") + text)
+    : CommandException(nullptr, qint32Of(TResultCode::Database), QStringLiteral("SQL error: ") + text)
 {
 }
 
 ReconnectToDatabaseException::ReconnectToDatabaseException(const QString &database)
-    : CommandException(nullptr, 105, QStringLiteral("Reconnect to database [%1]").arg(database)), Database(database)
+    : CommandException(nullptr, qint32Of(TResultCode::ReconnectToDatabase), QStringLiteral("Reconnect to database [%1]").arg(database)), Database(database)
 {
 }
 
@@ -194,12 +196,12 @@ std::unique_ptr<CommandException> ReconnectToDatabaseException::CopyWithDetail(c
 }
 
 DataFormatException::DataFormatException(std::shared_ptr<Exception> origin)
-    : CommandException(std::move(origin), 200, QStringLiteral("Data format not recognized."))
+    : CommandException(std::move(origin), qint32Of(TResultCode::DataFormat), QStringLiteral("Data format not recognized."))
 {
 }
 
 DeserializationException::DeserializationException(std::shared_ptr<Exception> origin)
-    : CommandException(std::move(origin), 201, QStringLiteral("Failed to deserialize input data. "))
+    : CommandException(std::move(origin), qint32Of(TResultCode::Deserialization), QStringLiteral("Failed to deserialize input data. "))
 {
 }
 
@@ -209,17 +211,18 @@ DeserializationException::DeserializationException(PlainMessage, const QString &
 }
 
 SerializationException::SerializationException(std::shared_ptr<Exception> origin)
-    : CommandException(std::move(origin), 202, QStringLiteral("Failed to serialize output data."))
+    : CommandException(std::move(origin), qint32Of(TResultCode::Serialization), QStringLiteral("Failed to serialize output data."))
 {
 }
 
+// Declared with the number of SerializationException.
 NoDatabaseConnectionException::NoDatabaseConnectionException()
-    : CommandException(nullptr, 202, QStringLiteral("No database connection."))
+    : CommandException(nullptr, qint32Of(TResultCode::Serialization), QStringLiteral("No database connection."))
 {
 }
 
 ParameterException::ParameterException(const QString &text)
-    : CommandException(nullptr, 303,
+    : CommandException(nullptr, qint32Of(TResultCode::Parameter),
                        QStringLiteral("Invalid input parameters") + (text.isEmpty() ? QString() : QStringLiteral(": ") + text)
                            + QLatin1Char('.'))
 {

@@ -5,6 +5,7 @@
 #include "ClientConnection.h"
 #include "Commands.h"
 #include "Format.h"
+#include "ProtocolCodes.h"
 #include "Serializers.h"
 #include "Variants.h"
 #include "cxlogger.h"
@@ -291,7 +292,7 @@ void TqdmConnection::DoDisconnect()
 
 qint32 TqdmConnection::Login(qint32 Mode, const QString &Login, const QString &Password)
 {
-    if (!GetConnected() || m_protocol == 0 || !(m_features & 0x01))
+    if (!GetConnected() || m_protocol == 0 || !hasFeature(m_features, TServerFeature::Authentication))
         return 0;
     TLoginCommand command(qint32(ClientRunMode), Mode, Login, Password);
     SendCommandAndWait(command);
@@ -402,21 +403,21 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
             failure.reset(e.clone());
         }
         if (failure) {
-            switch (failure->Code) {
-            case -3:
+            switch (TResultCode(failure->Code)) {
+            case TResultCode::Cancelled:
                 throw EAbort(failure->message());
-            case 100:
-            case 101:
-            case 503:
-            case -1:
+            case TResultCode::DatabaseNotFound:
+            case TResultCode::DatabaseConnection:
+            case TResultCode::NoDatabase:
+            case TResultCode::Disconnected:
                 throw QdmDbClientConnectionException(failure->message());
-            case 602:
+            case TResultCode::FileNotFound:
                 throw QdmDbClientFileNotFoundException(failure->message());
             default:
                 break;
             }
             // Sent again once only: a second broken answer is an error like any other.
-            if (failure->Code == 104 && !resent
+            if (failure->Code == qint32Of(TResultCode::Database) && !resent
                 && failure->message().contains(QLatin1String("The Connection is broken."))) {
                 resent = true;
                 Reconnect(true, ReLoginByMode());
@@ -526,7 +527,7 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
         krdbLog()->Log(0, QStringLiteral("Восстановление соединения"));
 
         // Nothing to log in with when nobody logged in before.
-        if (ReLogin && (m_features & 0x01) && m_keptUserId > 0) {
+        if (ReLogin && hasFeature(m_features, TServerFeature::Authentication) && m_keptUserId > 0) {
             // A session under nobody must not serve the program's requests;
             // retrying what the service refused cannot help.
             const auto endSession = [this] {

@@ -9,6 +9,7 @@
 #include "DateFormat.h"
 #include "FileStream.h"
 #include "Format.h"
+#include "ProtocolCodes.h"
 #include "Serializers.h"
 #include "StringList.h"
 #include "Streams.h"
@@ -37,7 +38,6 @@ TLogger *fileLog()
 }
 
 constexpr qint32 DbmsPostgreSQL = 3;
-constexpr qint32 CommandNotFoundCode = 3;
 constexpr qint32 FolderType = 1;
 constexpr qint32 FileType = 2;
 
@@ -264,7 +264,7 @@ void TqdmConnection::DownloadFileDB(const QString &ServerPath, TStream &Stream, 
                 partWise = total >= TransferSizes.DownloadPartThreshold;
             } catch (const CommandException &e) {
                 // A service that does not know the request: one request then.
-                if (e.Code != CommandNotFoundCode)
+                if (e.Code != qint32Of(TResultCode::CommandNotFound))
                     throw;
             }
         }
@@ -641,7 +641,7 @@ std::unique_ptr<TqdmDatabaseItem> TqdmConnection::GetDataBaseInfo(bool RaiseIfUn
         SendCommandAndWait(command);
     } catch (const CommandException &e) {
         krdbLog()->LogException(this, e, QStringLiteral("GetDataBaseInfo"));
-        if (e.Code == CommandNotFoundCode && !RaiseIfUnsupported) {
+        if (e.Code == qint32Of(TResultCode::CommandNotFound) && !RaiseIfUnsupported) {
             auto item = std::make_unique<TqdmDatabaseItem>();
             item->Name = Database;
             return item;

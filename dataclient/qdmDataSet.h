@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateUtils.h"
+#include "SqlText.h"
 #include "StringList.h"
 #include "VarUtils.h"
 #include "qdmDBClient.h"
@@ -160,45 +161,3 @@ private:
     bool m_written = false;
     bool m_reloaded = false;
 };
-
-// --- SQL literal helpers of the datasets. The application core's helpers
-// of the same names are these, but for the date literal, whose first use
-// there also switches the program's short month names.
-namespace qdmDataSet {
-
-// Shortest general form, up to 15 significant digits, always a full stop.
-QString FloatToSqlStr(double Value);
-// 'yyyy-mm-dd'; values below 2.0 give '1900-01-01'. Touches no program-wide setting.
-QString SqlDateLiteral(TDateTime Value);
-// The PostgreSQL literal of a text: 'text', or E'text' with backslash
-// escapes when it holds backspace, tab, line feed, carriage return, Ctrl-Z
-// (written \x1A: PostgreSQL reads \Z as a plain Z), a double or single quote
-// or a backslash. Quotes are never doubled. NUL cannot travel in a
-// PostgreSQL text and raises EConvertError.
-QString SqlStringLiteral(const QString &Text);
-// The value with at most four decimals, as a quoted text.
-QString CurrToSqlStr(const xp::Currency &Value);
-QString BoolToSqlStr(bool Value);
-// "null" for an empty stream, else E'\\x<hex>' (the bytea hex form) of the
-// bytes from the stream's start.
-QString StreamToSqlBytea(TStream &Stream);
-QString StreamToSqlBytea(const QByteArray &Bytes);
-QString BytesToSqlBytea(const void *Buffer, qint64 Size);
-// "ARRAY[1,2]::integer[]", "ARRAY[]::integer[]" for none.
-QString IntArrayToSqlArray(const QList<int> &Values);
-// By the variant's kind (xp::varKind): Empty and Null "NULL"; integers as
-// digits; double FloatToSqlStr; float and currency CurrToSqlStr; dates
-// SqlDateLiteral; byte arrays (OLE strings) StreamToSqlBytea; bool
-// BoolToSqlStr; texts SqlStringLiteral. Other kinds raise Exception
-// "VariantAsSQL: Неверный тип " and the variant's text.
-QString VariantAsSQL(const QVariant &Value);
-
-} // namespace qdmDataSet
-
-namespace xp {
-
-// The SQL as it may be logged: when it holds a stored password form ("*"
-// and 40 hex digits), every string literal's content is replaced by "***".
-QString maskSecretLiterals(const QString &sql);
-
-} // namespace xp

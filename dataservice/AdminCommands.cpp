@@ -25,11 +25,6 @@ namespace xp::ds {
 
 namespace {
 
-constexpr qint32 kCreateBackup = 25;
-constexpr qint32 kGetBackupSchedule = 26;
-constexpr qint32 kSetBackupSchedule = 27;
-constexpr qint32 kServerRun = 61;
-
 constexpr int kStartTimeoutMs = 30 * 1000;
 constexpr qint64 kBackupTimeoutMs = qint64(4) * 60 * 60 * 1000;
 constexpr qint64 kRunTimeoutMs = qint64(10) * 60 * 1000;
@@ -96,9 +91,9 @@ QString checkedProgram(const QString &configured, const ServerConfig &config, co
 {
     const QString program = findProgram(configured);
     if (program.isEmpty())
-        throw CommandError(rc::Generic, QStringLiteral("The program of %1 was not found.").arg(what));
+        throw CommandError(TResultCode::Generic, QStringLiteral("The program of %1 was not found.").arg(what));
     if (insideFileStore(program, config))
-        throw CommandError(rc::Generic, QStringLiteral("The program of %1 lies in the file store.").arg(what));
+        throw CommandError(TResultCode::Generic, QStringLiteral("The program of %1 lies in the file store.").arg(what));
     return program;
 }
 
@@ -237,7 +232,7 @@ public:
         reap(request);
         const QString folder = backupFolderOf(config);
         if (folder.isEmpty())
-            throw CommandError(rc::Generic, QStringLiteral("No backup folder is configured."));
+            throw CommandError(TResultCode::Generic, QStringLiteral("No backup folder is configured."));
         QString path = request.text(QStringLiteral("Path")).trimmed();
         if (path.isEmpty())
             path = QLatin1String(kDefaultBackupName);
@@ -248,7 +243,7 @@ public:
         job.env = dumpEnvironment(config.pg, request.session().database());
         const QString partialFolder = folder + QLatin1Char('/') + QLatin1String(kPartialFolder);
         if (!QDir().mkpath(partialFolder))
-            throw CommandError(rc::Generic, QStringLiteral("The backup folder cannot be created."));
+            throw CommandError(TResultCode::Generic, QStringLiteral("The backup folder cannot be created."));
         job.partial = partialFolder + QLatin1Char('/') + job.name;
         job.target = folder + QLatin1Char('/') + job.name;
 
@@ -259,7 +254,7 @@ public:
             request.log(QStringLiteral("backup of %1 to %2").arg(request.session().database(), job.name));
             const RunOutcome outcome = runDump(job, &m_stop);
             if (!outcome.started)
-                throw CommandError(rc::Generic, QStringLiteral("The backup could not be started: %1").arg(outcome.error));
+                throw CommandError(TResultCode::Generic, QStringLiteral("The backup could not be started: %1").arg(outcome.error));
             request.log(QStringLiteral("backup %1 ended with %2").arg(job.name).arg(outcome.exitCode));
             QString output = QString::fromLocal8Bit(outcome.output);
             if (!outcome.error.isEmpty())
@@ -291,7 +286,7 @@ public:
     {
         const QString file = scheduleFileOf(request.config());
         if (file.isEmpty())
-            throw CommandError(rc::Generic, QStringLiteral("No backup folder is configured."));
+            throw CommandError(TResultCode::Generic, QStringLiteral("No backup folder is configured."));
         const QVariant value = request.var(QStringLiteral("Schedule"));
         const bool clear = !value.isValid() || xp::varIsNull(value);
         QDateTime at;
@@ -305,7 +300,7 @@ public:
         }
         std::lock_guard lock(m_scheduleLock);
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-            throw CommandError(rc::Generic, QStringLiteral("The backup folder cannot be created."));
+            throw CommandError(TResultCode::Generic, QStringLiteral("The backup folder cannot be created."));
         QSettings settings(file, QSettings::IniFormat);
         const QString group = scheduleGroup(request);
         if (clear) {
@@ -318,7 +313,7 @@ public:
         }
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            throw CommandError(rc::Generic, QStringLiteral("The backup schedule cannot be saved."));
+            throw CommandError(TResultCode::Generic, QStringLiteral("The backup schedule cannot be saved."));
         request.log(clear ? QStringLiteral("backup schedule of %1 cleared").arg(group)
                           : QStringLiteral("backup schedule of %1 set to %2").arg(group, at.time().toString()));
     }
@@ -347,20 +342,20 @@ public:
             process.setStandardOutputFile(QProcess::nullDevice());
             process.setStandardErrorFile(QProcess::nullDevice());
             if (!process.startDetached())
-                throw CommandError(rc::Generic, QStringLiteral("Command %1 could not be started.").arg(name));
+                throw CommandError(TResultCode::Generic, QStringLiteral("Command %1 could not be started.").arg(name));
             request.log(QStringLiteral("server command %1 started").arg(name));
             answer.setVar(QStringLiteral("exitCode"), 0);
             return;
         }
         const RunOutcome outcome = runProcess(program, arguments, childEnvironment(), kRunTimeoutMs, &m_stop);
         if (!outcome.started)
-            throw CommandError(rc::Generic, QStringLiteral("Command %1 could not be started: %2").arg(name, outcome.error));
+            throw CommandError(TResultCode::Generic, QStringLiteral("Command %1 could not be started: %2").arg(name, outcome.error));
         request.log(QStringLiteral("server command %1 ended with %2%3")
                         .arg(name)
                         .arg(outcome.exitCode)
                         .arg(outcome.error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.error)));
         if (!outcome.finished && outcome.error == QLatin1String("timed out"))
-            throw CommandError(rc::Generic, QStringLiteral("Command %1 did not end in time.").arg(name));
+            throw CommandError(TResultCode::Generic, QStringLiteral("Command %1 did not end in time.").arg(name));
         answer.setVar(QStringLiteral("exitCode"), outcome.exitCode);
     }
 
@@ -452,7 +447,7 @@ private:
 
         if (!started.get()) {
             reap(request);
-            throw CommandError(rc::Generic, QStringLiteral("The backup could not be started."));
+            throw CommandError(TResultCode::Generic, QStringLiteral("The backup could not be started."));
         }
         // raw may be gone by now: another session reaps finished jobs.
         request.log(QStringLiteral("backup of %1 to %2 started").arg(request.session().database(), name));
@@ -514,15 +509,15 @@ void registerAdminCommands(CommandRegistry &registry)
 {
     auto service = std::make_shared<AdminService>();
     registry.registerHandler(
-        TMessageType::Query, kCreateBackup,
+        TMessageType::Query, TCommandCode::CreateBackup,
         [service](Request &request, Answer &answer) { service->createBackup(request, answer); }, NeedsDatabase);
     registry.registerHandler(
-        TMessageType::Query, kGetBackupSchedule,
+        TMessageType::Query, TCommandCode::GetBackupSchedule,
         [service](Request &request, Answer &answer) { service->getSchedule(request, answer); }, NeedsDatabase);
     registry.registerHandler(
-        TMessageType::Query, kSetBackupSchedule,
+        TMessageType::Query, TCommandCode::SetBackupSchedule,
         [service](Request &request, Answer &answer) { service->setSchedule(request, answer); }, NeedsDatabase);
-    registry.registerHandler(TMessageType::Query, kServerRun,
+    registry.registerHandler(TMessageType::Query, TCommandCode::ServerRun,
                              [service](Request &request, Answer &answer) { service->serverRun(request, answer); });
 }
 

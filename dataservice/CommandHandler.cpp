@@ -75,12 +75,12 @@ void throwParameter(const QString &text)
     QString msg = QStringLiteral("Invalid input parameters");
     if (!text.isEmpty())
         msg += QStringLiteral(": ") + text;
-    throw CommandError(rc::Parameter, msg + QLatin1Char('.'));
+    throw CommandError(TResultCode::Parameter, msg + QLatin1Char('.'));
 }
 
 void throwFileNotFound(const QString &path)
 {
-    throw CommandError(rc::FileNotFound, QStringLiteral("File not found: %1").arg(path));
+    throw CommandError(TResultCode::FileNotFound, QStringLiteral("File not found: %1").arg(path));
 }
 
 // Request

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Protocol.h"
+#include "ProtocolCodes.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -26,25 +27,6 @@ namespace xp::ds {
 struct ServerConfig;
 class Session;
 class DataServer;
-
-// Result codes the service answers with (the client maps each to its exception).
-namespace rc {
-constexpr qint32 Ok = 0;
-constexpr qint32 Generic = 1;
-constexpr qint32 DataCRC = 2;
-constexpr qint32 CommandNotFound = 3;
-constexpr qint32 MessageType = 4;
-constexpr qint32 DatabaseNotFound = 100;
-constexpr qint32 DatabaseConnection = 101;
-constexpr qint32 Database = 104;          // SQL error: primary message of PostgreSQL
-constexpr qint32 ReconnectToDatabase = 105; // ErrorMessage holds the target database
-constexpr qint32 DataFormat = 200;
-constexpr qint32 Deserialization = 201;
-constexpr qint32 Serialization = 202;
-constexpr qint32 Parameter = 303;
-constexpr qint32 NoDatabase = 503;
-constexpr qint32 FileNotFound = 602;
-} // namespace rc
 
 // Column types of a row set, as "DataStruct" numbers them.
 enum class ElementType : qint32 {
@@ -89,6 +71,7 @@ class CommandError : public std::runtime_error
 {
 public:
     CommandError(qint32 code, const QString &message);
+    CommandError(TResultCode code, const QString &message) : CommandError(qint32Of(code), message) {}
     qint32 code() const { return m_code; }
     const QString &message() const { return m_message; }
 
@@ -147,6 +130,7 @@ class Answer
 {
 public:
     void setError(qint32 code, const QString &message);
+    void setError(TResultCode code, const QString &message) { setError(qint32Of(code), message); }
     qint32 resultCode() const { return m_resultCode; }
     const QString &errorMessage() const { return m_errorMessage; }
 
@@ -174,7 +158,7 @@ public:
     void clear();
 
 private:
-    qint32 m_resultCode = rc::Ok;
+    qint32 m_resultCode = qint32Of(TResultCode::Ok);
     QString m_errorMessage;
     std::vector<std::pair<QString, QVariant>> m_vars;
     std::vector<Column> m_columns;
@@ -208,6 +192,10 @@ public:
     void registerHandler(TMessageType messageType, qint32 code, CommandHandler handler, unsigned flags = NoFlags)
     {
         registerHandler(qint32(messageType), code, std::move(handler), flags);
+    }
+    void registerHandler(TMessageType messageType, TCommandCode code, CommandHandler handler, unsigned flags = NoFlags)
+    {
+        registerHandler(qint32(messageType), qint32Of(code), std::move(handler), flags);
     }
     const Entry *find(qint32 messageType, qint32 code) const;
     bool contains(qint32 messageType, qint32 code) const { return find(messageType, code) != nullptr; }

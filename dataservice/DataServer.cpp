@@ -270,7 +270,7 @@ void DataServer::runSession(SessionSlot *slot)
             if (h.PayloadLength > m_config.maxPayloadBytes) {
                 TPacketStruct reply = h;
                 Answer a;
-                a.setError(rc::Parameter, QStringLiteral("Invalid input parameters: payload of %1 bytes exceeds %2.")
+                a.setError(TResultCode::Parameter, QStringLiteral("Invalid input parameters: payload of %1 bytes exceeds %2.")
                                               .arg(h.PayloadLength)
                                               .arg(m_config.maxPayloadBytes));
                 sendAnswer(session, reply, a);
@@ -281,7 +281,7 @@ void DataServer::runSession(SessionSlot *slot)
             const TPacketFindStruct found = packet->ParsePacketHeader(buf, at, PacketHeaderSize);
             if (!found.Found) {
                 Answer a;
-                a.setError(rc::Generic, QStringLiteral("Out of memory for a payload of %1 bytes").arg(h.PayloadLength));
+                a.setError(TResultCode::Generic, QStringLiteral("Out of memory for a payload of %1 bytes").arg(h.PayloadLength));
                 sendAnswer(session, h, a);
                 drop(QStringLiteral("payload not allocated"));
                 break;
@@ -320,24 +320,24 @@ void DataServer::handlePacket(Session &session, const TPacketStruct &header, con
     session.updateInfo([](ClientInfo &i) { i.lastActivity = QDateTime::currentDateTime(); });
     Answer answer;
     if (!crcValid) {
-        answer.setError(rc::DataCRC, QStringLiteral("Wrong data CRC."));
+        answer.setError(TResultCode::DataCRC, QStringLiteral("Wrong data CRC."));
     } else if (header.Version != 1) {
-        answer.setError(rc::Generic, QStringLiteral("Unsupported packet version %1.").arg(header.Version));
+        answer.setError(TResultCode::Generic, QStringLiteral("Unsupported packet version %1.").arg(header.Version));
     } else if (header.MessageType != qint32(TMessageType::Query) && header.MessageType != qint32(TMessageType::Test)) {
-        answer.setError(rc::MessageType, QStringLiteral("Wrong message type."));
+        answer.setError(TResultCode::MessageType, QStringLiteral("Wrong message type."));
     } else if (header.PayloadFormat != 0) {
-        answer.setError(rc::DataFormat, QStringLiteral("Data format not recognized."));
+        answer.setError(TResultCode::DataFormat, QStringLiteral("Data format not recognized."));
     } else {
         RequestData data;
         bool decoded = true;
         try {
             data = decodeRequest(payload);
         } catch (const DecodeError &e) {
-            answer.setError(rc::Deserialization,
+            answer.setError(TResultCode::Deserialization,
                             QStringLiteral("Failed to deserialize input data. ") + QString::fromUtf8(e.what()));
             decoded = false;
         } catch (const std::bad_alloc &) {
-            answer.setError(rc::Deserialization, QStringLiteral("Failed to deserialize input data. Out of memory."));
+            answer.setError(TResultCode::Deserialization, QStringLiteral("Failed to deserialize input data. Out of memory."));
             decoded = false;
         }
         if (decoded) {
@@ -355,11 +355,11 @@ void DataServer::dispatch(Session &session, const TPacketStruct &header, const R
 {
     const CommandRegistry::Entry *entry = m_registry.find(header.MessageType, header.CommandCode);
     if (!entry) {
-        answer.setError(rc::CommandNotFound, QStringLiteral("Command not found."));
+        answer.setError(TResultCode::CommandNotFound, QStringLiteral("Command not found."));
         return;
     }
     if ((entry->flags & NeedsDatabase) && !session.hasDatabase()) {
-        answer.setError(rc::NoDatabase, QStringLiteral("No database connection."));
+        answer.setError(TResultCode::NoDatabase, QStringLiteral("No database connection."));
         return;
     }
     try {
@@ -372,13 +372,13 @@ void DataServer::dispatch(Session &session, const TPacketStruct &header, const R
         answer.setError(e.code(), e.message());
     } catch (const std::bad_alloc &) {
         answer.clear();
-        answer.setError(rc::Generic, QStringLiteral("Out of memory."));
+        answer.setError(TResultCode::Generic, QStringLiteral("Out of memory."));
     } catch (const std::exception &e) {
         answer.clear();
-        answer.setError(rc::Generic, QString::fromUtf8(e.what()));
+        answer.setError(TResultCode::Generic, QString::fromUtf8(e.what()));
     } catch (...) {
         answer.clear();
-        answer.setError(rc::Generic, QStringLiteral("Internal error."));
+        answer.setError(TResultCode::Generic, QStringLiteral("Internal error."));
     }
 }
 
@@ -401,7 +401,7 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
 
     QByteArray payload;
     try {
-        if (answer.resultCode() != rc::Ok) {
+        if (answer.resultCode() != qint32Of(TResultCode::Ok)) {
             Answer err;
             for (const auto &v : answer.vars())
                 err.setVar(v.first, v.second);
@@ -414,7 +414,7 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
         }
     } catch (const std::exception &) {
         Answer err;
-        h.ResultCode = rc::Serialization;
+        h.ResultCode = qint32Of(TResultCode::Serialization);
         err.setVar(QStringLiteral("ErrorMessage"), QStringLiteral("Failed to serialize output data."));
         payload = encodeAnswer(err);
     }

@@ -12,15 +12,6 @@ namespace xp::ds {
 
 namespace {
 
-constexpr qint32 kDirectoryListing = 12;
-constexpr qint32 kGetFile = 13;
-constexpr qint32 kSetFile = 14;
-constexpr qint32 kRemoveFile = 15;
-constexpr qint32 kGetFilePart = 33;
-constexpr qint32 kGetFileInfo = 34;
-constexpr qint32 kStartFile = 37;
-constexpr qint32 kFilePart = 38;
-
 // Room for the BSON around a blob in one answer.
 constexpr qint64 kAnswerOverhead = 64 * 1024;
 
@@ -40,7 +31,7 @@ public:
         if (!m_store) {
             const ServerConfig &config = request.config();
             if (config.fileStoreRoot.isEmpty())
-                throw CommandError(rc::Generic, QStringLiteral("The file store is not configured."));
+                throw CommandError(TResultCode::Generic, QStringLiteral("The file store is not configured."));
             FileStore::Limits limits;
             const qint64 room = std::max<qint64>(config.maxPayloadBytes - kAnswerOverhead, 1);
             limits.maxWholeFile = std::min(limits.maxWholeFile, room);
@@ -49,7 +40,7 @@ public:
                 m_store = std::make_unique<FileStore>(config.fileStoreRoot, limits);
             } catch (const FileStoreError &e) {
                 request.log(QStringLiteral("file store: %1").arg(e.message()));
-                throw CommandError(rc::Generic, QStringLiteral("The file store is not available."));
+                throw CommandError(TResultCode::Generic, QStringLiteral("The file store is not available."));
             }
         }
         return *m_store;
@@ -67,10 +58,10 @@ private:
         request.log(QStringLiteral("file command %1 refused: %2").arg(request.code()).arg(e.message()));
         throwParameter(e.message());
     case kFileNotFound:
-        throw CommandError(rc::FileNotFound, e.message());
+        throw CommandError(TResultCode::FileNotFound, e.message());
     default:
         request.log(QStringLiteral("file command %1 failed: %2").arg(request.code()).arg(e.message()));
-        throw CommandError(rc::Generic, e.message());
+        throw CommandError(TResultCode::Generic, e.message());
     }
 }
 
@@ -90,7 +81,7 @@ QByteArray blobOf(const Request &request, const QString &column)
 // Registers a handler that runs body with the store and turns store failures
 // into answers.
 template <typename Body>
-void add(CommandRegistry &registry, const std::shared_ptr<FileService> &service, qint32 code, Body body)
+void add(CommandRegistry &registry, const std::shared_ptr<FileService> &service, TCommandCode code, Body body)
 {
     registry.registerHandler(TMessageType::Query, code, [service, body](Request &request, Answer &answer) {
         FileStore &store = service->store(request);
@@ -108,7 +99,7 @@ void registerFileCommands(CommandRegistry &registry)
 {
     auto service = std::make_shared<FileService>();
 
-    add(registry, service, kDirectoryListing, [](Request &request, Answer &answer, FileStore &store) {
+    add(registry, service, TCommandCode::DirectoryListing, [](Request &request, Answer &answer, FileStore &store) {
         const auto entries = store.list(request.text(QStringLiteral("Path")));
         answer.addColumn(QStringLiteral("Size"), ElementType::Int64);
         answer.addColumn(QStringLiteral("Age"), ElementType::DateTime);
@@ -121,13 +112,13 @@ void registerFileCommands(CommandRegistry &registry)
         }
     });
 
-    add(registry, service, kGetFile, [](Request &request, Answer &answer, FileStore &store) {
+    add(registry, service, TCommandCode::GetFile, [](Request &request, Answer &answer, FileStore &store) {
         const QByteArray data = store.readFile(request.requiredText(QStringLiteral("Path")));
         answer.addColumn(QStringLiteral("File"), ElementType::Binary);
         answer.addRow({QVariant(data)});
     });
 
-    add(registry, service, kSetFile, [](Request &request, Answer &, FileStore &store) {
+    add(registry, service, TCommandCode::SetFile, [](Request &request, Answer &, FileStore &store) {
         const QString path = FileStore::join(request.text(QStringLiteral("Folder")),
                                              request.requiredText(QStringLiteral("Path")));
         const QByteArray data = blobOf(request, QStringLiteral("File"));
@@ -135,13 +126,13 @@ void registerFileCommands(CommandRegistry &registry)
         request.log(QStringLiteral("stored %1 (%2 bytes)").arg(path).arg(data.size()));
     });
 
-    add(registry, service, kRemoveFile, [](Request &request, Answer &, FileStore &store) {
+    add(registry, service, TCommandCode::RemoveFile, [](Request &request, Answer &, FileStore &store) {
         const QString path = request.requiredText(QStringLiteral("Path"));
         store.removeFile(path);
         request.log(QStringLiteral("removed %1").arg(path));
     });
 
-    add(registry, service, kGetFilePart, [](Request &request, Answer &answer, FileStore &store) {
+    add(registry, service, TCommandCode::GetFilePart, [](Request &request, Answer &answer, FileStore &store) {
         const QString path = request.requiredText(QStringLiteral("Path"));
         const FileStorePart part =
             store.readPart(path, request.int64(QStringLiteral("From")), request.int32(QStringLiteral("Size")));
@@ -153,13 +144,13 @@ void registerFileCommands(CommandRegistry &registry)
 
     // A missing file is 602, not an empty answer: the client's skip-if-present
     // upload takes any other outcome as "present".
-    add(registry, service, kGetFileInfo, [](Request &request, Answer &answer, FileStore &store) {
+    add(registry, service, TCommandCode::GetFileInfo, [](Request &request, Answer &answer, FileStore &store) {
         const qint64 length = store.fileLength(request.requiredText(QStringLiteral("Path")));
         answer.addColumn(QStringLiteral("Length"), ElementType::Int64);
         answer.addRow({QVariant(qlonglong(length))});
     });
 
-    add(registry, service, kStartFile, [](Request &request, Answer &answer, FileStore &store) {
+    add(registry, service, TCommandCode::StartFile, [](Request &request, Answer &answer, FileStore &store) {
         const QString path = request.requiredText(QStringLiteral("Path"));
         if (!request.has(QStringLiteral("Size")))
             throwParameter(QStringLiteral("Size is missing"));
@@ -169,7 +160,7 @@ void registerFileCommands(CommandRegistry &registry)
         request.log(QStringLiteral("upload of %1 (%2 bytes) begun").arg(path).arg(size));
     });
 
-    add(registry, service, kFilePart, [](Request &request, Answer &, FileStore &store) {
+    add(registry, service, TCommandCode::FilePart, [](Request &request, Answer &, FileStore &store) {
         const QString id = request.requiredText(QStringLiteral("FileId"));
         const qint32 part = request.int32(QStringLiteral("Part"));
         const qint32 size = request.int32(QStringLiteral("Size"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProtocolCodes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -13,9 +15,9 @@
 namespace xp::ds {
 
 // Answer codes of file-store failures, as the client maps them.
-inline constexpr int kFileParameterError = 303; // ParameterException
-inline constexpr int kFileNotFound = 602;       // QdmDbClientFileNotFoundException
-inline constexpr int kFileIoError = 1;          // GenericException with the text
+inline constexpr int kFileParameterError = qint32Of(TResultCode::Parameter); // ParameterException
+inline constexpr int kFileNotFound = qint32Of(TResultCode::FileNotFound);   // QdmDbClientFileNotFoundException
+inline constexpr int kFileIoError = qint32Of(TResultCode::Generic);         // GenericException with the text
 
 // A refused or failed store operation; code() is the answer's result code.
 class FileStoreError : public std::runtime_error

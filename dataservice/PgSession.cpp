@@ -103,15 +103,15 @@ pg_cancel *PgSession::makeCancel() const
 void PgSession::checkAlive() const
 {
     if (broken())
-        throw CommandError(rc::Database, QString::fromLatin1(BrokenText));
+        throw CommandError(TResultCode::Database, QString::fromLatin1(BrokenText));
 }
 
 void PgSession::throwError(const pg_result *result) const
 {
     const QString msg = primaryMessage(result, m_conn);
     if (broken())
-        throw CommandError(rc::Database, QString::fromLatin1(BrokenText) + QLatin1Char(' ') + msg);
-    throw CommandError(rc::Database, msg);
+        throw CommandError(TResultCode::Database, QString::fromLatin1(BrokenText) + QLatin1Char(' ') + msg);
+    throw CommandError(TResultCode::Database, msg);
 }
 
 void PgSession::rollbackIfAborted()

@@ -86,22 +86,22 @@ void connectDatabase(Request &rq, Answer &a)
 {
     const QString name = rq.requiredText(QStringLiteral("Database"));
     if (name.toUtf8().size() > 63 || name.contains(QChar(0)))
-        throw CommandError(rc::DatabaseNotFound, QStringLiteral("Database not found."));
+        throw CommandError(TResultCode::DatabaseNotFound, QStringLiteral("Database not found."));
     const ServerConfig &config = rq.config();
     const DatabaseEntry *entry = config.findDatabase(name);
     if (entry && !entry->aliasOf.isEmpty())
-        throw CommandError(rc::ReconnectToDatabase, entry->aliasOf);
+        throw CommandError(TResultCode::ReconnectToDatabase, entry->aliasOf);
     if (!entry && !config.acceptAnyDatabase)
-        throw CommandError(rc::DatabaseNotFound, QStringLiteral("Database not found."));
+        throw CommandError(TResultCode::DatabaseNotFound, QStringLiteral("Database not found."));
 
     PgSession::OpenResult result;
     QString error;
     auto pg = PgSession::open(config.pg, name, result, error);
     if (!pg) {
         if (result == PgSession::OpenResult::NotFound || databaseExists(config, name) == false)
-            throw CommandError(rc::DatabaseNotFound, QStringLiteral("Database not found."));
+            throw CommandError(TResultCode::DatabaseNotFound, QStringLiteral("Database not found."));
         rq.log(QStringLiteral("cannot open database %1: %2").arg(name, error));
-        throw CommandError(rc::DatabaseConnection, QStringLiteral("Failed to connect to database. ") + error);
+        throw CommandError(TResultCode::DatabaseConnection, QStringLiteral("Failed to connect to database. ") + error);
     }
     Session &s = rq.session();
     const QString previous = s.database();
@@ -239,19 +239,19 @@ void userName(Request &rq, Answer &)
 void registerSessionCommands(CommandRegistry &r)
 {
     constexpr auto Q = TMessageType::Query;
-    r.registerHandler(TMessageType::Test, 1, test);
-    r.registerHandler(Q, 1, identify);
-    r.registerHandler(Q, 2, databases);
-    r.registerHandler(Q, 3, connectDatabase);
-    r.registerHandler(Q, 4, disconnect);
-    r.registerHandler(Q, 7, clients);
-    r.registerHandler(Q, 8, clientLocks);
-    r.registerHandler(Q, 9, addLock, NeedsDatabase);
-    r.registerHandler(Q, 10, removeLock, NeedsDatabase);
-    r.registerHandler(Q, 21, message);
-    r.registerHandler(Q, 28, databaseInfo, NeedsDatabase);
-    r.registerHandler(Q, 56, clientInfo);
-    r.registerHandler(Q, 59, userName);
+    r.registerHandler(TMessageType::Test, TCommandCode::Test, test);
+    r.registerHandler(Q, TCommandCode::Identify, identify);
+    r.registerHandler(Q, TCommandCode::Databases, databases);
+    r.registerHandler(Q, TCommandCode::Connect, connectDatabase);
+    r.registerHandler(Q, TCommandCode::Disconnect, disconnect);
+    r.registerHandler(Q, TCommandCode::Clients, clients);
+    r.registerHandler(Q, TCommandCode::ClientLocks, clientLocks);
+    r.registerHandler(Q, TCommandCode::AddLock, addLock, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::RemoveLock, removeLock, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::Message, message);
+    r.registerHandler(Q, TCommandCode::GetDatabaseInfo, databaseInfo, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::ClientInfo, clientInfo);
+    r.registerHandler(Q, TCommandCode::UserName, userName);
 }
 
 } // namespace xp::ds

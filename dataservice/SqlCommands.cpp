@@ -81,7 +81,7 @@ struct TableRef
         for (const auto &c : columns)
             if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
                 return c;
-        throw CommandError(rc::Database,
+        throw CommandError(TResultCode::Database,
                            QStringLiteral("column \"%1\" of relation \"%2\" does not exist").arg(wanted, name));
     }
 };
@@ -111,7 +111,7 @@ TableRef resolveTable(PgSession &pg, const QString &wanted)
     PgResult r = pg.internalQuery(sql, {PgParam::text(rel.toUtf8()), PgParam::text(schema.toUtf8())});
     const int n = PQntuples(r.get());
     if (n == 0)
-        throw CommandError(rc::Database, QStringLiteral("relation \"%1\" does not exist").arg(wanted));
+        throw CommandError(TResultCode::Database, QStringLiteral("relation \"%1\" does not exist").arg(wanted));
     TableRef t;
     t.name = wanted;
     t.quoted = quoteIdentifier(QString::fromUtf8(PQgetvalue(r.get(), 0, 0))) + '.'
@@ -403,15 +403,15 @@ void serverLog(Request &rq, Answer &)
 void registerSqlCommands(CommandRegistry &r)
 {
     constexpr auto Q = TMessageType::Query;
-    r.registerHandler(Q, 5, query, NeedsDatabase);
-    r.registerHandler(Q, 6, exec, NeedsDatabase);
-    r.registerHandler(Q, 18, table, NeedsDatabase);
-    r.registerHandler(Q, 19, tableInsertUpdate, NeedsDatabase);
-    r.registerHandler(Q, 20, tableDelete, NeedsDatabase);
-    r.registerHandler(Q, 58, serverLog, NeedsDatabase);
-    r.registerHandler(Q, 60, optionRead, NeedsDatabase);
-    r.registerHandler(Q, 62, versionInfo, NeedsDatabase);
-    r.registerHandler(Q, 63, login, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::Query, query, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::Exec, exec, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::Table, table, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::TableInsertUpdate, tableInsertUpdate, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::TableDelete, tableDelete, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::ServerLog, serverLog, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::OptionRead, optionRead, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::VersionInfo, versionInfo, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::Login, login, NeedsDatabase);
 }
 
 } // namespace xp::ds

@@ -287,26 +287,16 @@ int TxpTableEvents::CopyRecord(int Id, bool Exact)
                            + TableName + QStringLiteral("\r\n\tWHERE ") + key + QStringLiteral(" = ") + id
                            + QStringLiteral("\r\nRETURNING ") + key + u';';
     // The copy and everything AfterCopy adds to it stand or fall together.
-    dm.ExecuteSQL(QStringLiteral("start transaction; "));
-    int newId = 0;
-    try {
-        const QVariant returned = Value(insert);
-        newId = xp::varIsEmptyOrNull(returned) ? 0 : int(xp::varToInt64(returned));
-        const QString title = GetTitleField();
-        if (Exact && !title.isEmpty())
-            dm.ExecuteSQL(xp::format(QStringLiteral("update %0:s r set \"%1:s\"=s.\"%1:s\" from %0:s s where "
-                                                    "r.\"%2:s\"=%3:d and s.\"%2:s\"=%4:d; "),
-                                     {TableName, title, key, newId, Id}));
-        AfterCopy(newId, Id);
-        dm.ExecuteSQL(QStringLiteral("commit; "));
-    } catch (...) {
-        try {
-            dm.ExecuteSQL(QStringLiteral("rollback; "));
-        } catch (...) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    TxpTransaction transaction(dm);
+    const QVariant returned = Value(insert);
+    const int newId = xp::varIsEmptyOrNull(returned) ? 0 : int(xp::varToInt64(returned));
+    const QString title = GetTitleField();
+    if (Exact && !title.isEmpty())
+        dm.ExecuteSQL(xp::format(QStringLiteral("update %0:s r set \"%1:s\"=s.\"%1:s\" from %0:s s where "
+                                                "r.\"%2:s\"=%3:d and s.\"%2:s\"=%4:d; "),
+                                 {TableName, title, key, newId, Id}));
+    AfterCopy(newId, Id);
+    transaction.Commit();
     return newId;
 }
 

@@ -764,29 +764,10 @@ bool TxpGridEhDataSourse::CanDelete(qint32 Id)
 
 void TxpGridEhDataSourse::RunBatch(const QStringList &Statements)
 {
-    // Every piece ends with ";", or a piece without it would run into the next.
-    QString text = QStringLiteral("start transaction; ");
-    for (const QString &statement : Statements) {
-        const QString piece = statement.trimmed();
-        if (piece.isEmpty())
-            continue;
-        text += piece;
-        if (!piece.endsWith(QLatin1Char(';')))
-            text += QLatin1Char(';');
-        text += lineBreak();
-    }
-    text += QStringLiteral("commit; ");
-    TxpDataModule *dm = xpDataModule();
-    try {
-        dm->ExecuteSQL(text);
-    } catch (...) {
-        try {
-            dm->ExecuteSQL(QStringLiteral("rollback; "));
-        } catch (const std::exception &e) {
-            gridLog()->LogException(nullptr, e, QStringLiteral("rollback"));
-        }
-        throw;
-    }
+    QStringList pieces;
+    for (const QString &statement : Statements)
+        pieces.append(statement.trimmed());
+    TxpTransaction::RunBatch(*xpDataModule(), pieces, TxpTransaction::Lower(), lineBreak());
 }
 
 bool TxpGridEhDataSourse::DeleteDependents(qint32 Id)

@@ -5,6 +5,7 @@
 
 #include "Exception.h"
 #include "Format.h"
+#include "ProtocolCodes.h"
 #include "TextUtils.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -137,7 +138,7 @@ bool CheckPassword(const QString &Login, const QString &Password, int &State)
     const QString domainLogin = std::exchange(app.DomainLoginUser, QString());
     user.TypedPassword.clear();
 
-    if (dm.qdmConnection()->Features() & 1) {
+    if (hasFeature(dm.qdmConnection()->Features(), TServerFeature::Authentication)) {
         if (!dm.Login(0, Login, PasswordHash(Password)))
             return false;
         State = 0;

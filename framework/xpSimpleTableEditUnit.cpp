@@ -716,20 +716,10 @@ void TxpSimpleTableEdit::SaveChanges()
     }
     if (m_script->Count() == 0)
         return;
-    m_script->Insert(0, QStringLiteral("START TRANSACTION; "));
-    m_script->Add(QStringLiteral("COMMIT; "));
-    TxpDataModule *dm = xpDataModule();
-    try {
-        dm->ExecuteSQL(m_script->Text());
-    } catch (...) {
-        // The failed batch leaves the session's transaction aborted.
-        try {
-            dm->ExecuteSQL(QStringLiteral("ROLLBACK; "));
-        } catch (const std::exception &e) {
-            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("SaveChanges rollback"));
-        }
-        throw;
-    }
+    // The script's opening stands on a line of its own.
+    TxpTransaction::Texts texts = TxpTransaction::Upper();
+    texts.Begin += QStringLiteral("\r\n");
+    TxpTransaction::RunBatch(*xpDataModule(), {m_script->Text()}, texts, QString());
 }
 
 bool TxpSimpleTableEdit::FormCloseQuery()

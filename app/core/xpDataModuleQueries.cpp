@@ -582,3 +582,69 @@ bool CheckUploadFileSize(const QString &FileName)
                              + QString::number(limit) + QStringLiteral(" Мб."));
     return false;
 }
+
+// TxpTransaction
+
+const TxpTransaction::Texts &TxpTransaction::Lower()
+{
+    static const Texts texts{QStringLiteral("start transaction; "), QStringLiteral("commit; "),
+                             QStringLiteral("rollback; ")};
+    return texts;
+}
+
+const TxpTransaction::Texts &TxpTransaction::Upper()
+{
+    static const Texts texts{QStringLiteral("START TRANSACTION; "), QStringLiteral("COMMIT; "),
+                             QStringLiteral("ROLLBACK; ")};
+    return texts;
+}
+
+TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T) : m_dm(Dm), m_texts(T)
+{
+    m_dm.ExecuteSQL(m_texts.Begin);
+}
+
+TxpTransaction::~TxpTransaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_dm.ExecuteSQL(m_texts.Rollback);
+    } catch (...) {
+        // Logged to "data" already; the first failure is the one to report.
+    }
+}
+
+void TxpTransaction::Commit()
+{
+    m_dm.ExecuteSQL(m_texts.Commit);
+    m_open = false;
+}
+
+void TxpTransaction::RunBatch(TxpDataModule &Dm, const QStringList &Statements, const Texts &T,
+                              const QString &Separator)
+{
+    // Every piece ends with ";", or a piece without it would run into the next.
+    QString text = T.Begin;
+    for (const QString &statement : Statements) {
+        const QString trimmed = statement.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        text += statement;
+        if (!trimmed.endsWith(u';'))
+            text += u';';
+        text += Separator;
+    }
+    text += T.Commit;
+    try {
+        Dm.ExecuteSQL(text);
+    } catch (...) {
+        try {
+            Dm.ExecuteSQL(T.Rollback);
+        } catch (...) {
+            // Logged to "data" already; the first failure is the one to report.
+        }
+        throw;
+    }
+}
+

@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "PoTranslator.h"
+#include "ProtocolCodes.h"
 #include "Streams.h"
 #include "StringList.h"
 #include "TextUtils.h"
@@ -285,7 +286,7 @@ bool TxpDataModule::Login(qint32 Mode, const QString &Login, const QString &Pass
     user.Mid = userId;
     if (userId <= 0)
         return false;
-    if (m_connection->Features() & 32) {
+    if (hasFeature(m_connection->Features(), TServerFeature::ClientStatistics)) {
         qint32 connected = 0;
         qint32 registered = 0;
         m_connection->GetClientInfo(connected, registered);
@@ -419,7 +420,7 @@ void TxpDataModule::qdmConnectionReconnectFailed(QObject *)
 void TxpDataModule::qdmConnectionFileOp(QObject *, qint32 Mode, const QString &Path, TStream *Stream)
 {
     // The service records file operations itself.
-    if (m_connection->Features() & 16)
+    if (hasFeature(m_connection->Features(), TServerFeature::FileOperationLog))
         return;
     QString hash = QStringLiteral("null");
     if (Stream) {

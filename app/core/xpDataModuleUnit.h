@@ -197,3 +197,36 @@ template <class T> void ClearObjectList(QList<T *> &List)
     List.clear();
 }
 
+// Statements that change data together. The scope form sends Begin at once,
+// Commit when asked, and Rollback when the scope is left without a commit
+// (an exception on its way); RunBatch sends the statements as one text, which
+// the service runs as one. A failing rollback is logged by ExecuteSQL and
+// never hides the failure that made it necessary.
+class TxpTransaction
+{
+public:
+    struct Texts
+    {
+        QString Begin, Commit, Rollback;
+    };
+    // "start transaction; ", "commit; ", "rollback; ".
+    static const Texts &Lower();
+    // "START TRANSACTION; ", "COMMIT; ", "ROLLBACK; ".
+    static const Texts &Upper();
+
+    explicit TxpTransaction(TxpDataModule &Dm, const Texts &T = Lower());
+    ~TxpTransaction();
+    TxpTransaction(const TxpTransaction &) = delete;
+    TxpTransaction &operator=(const TxpTransaction &) = delete;
+    void Commit();
+
+    // Begin, then each statement that is not blank, as given, with ";" added
+    // where it does not end with one, and Separator; then Commit.
+    static void RunBatch(TxpDataModule &Dm, const QStringList &Statements, const Texts &T = Lower(),
+                         const QString &Separator = QStringLiteral("\r\n"));
+
+private:
+    TxpDataModule &m_dm;
+    Texts m_texts;
+    bool m_open = true;
+};

@@ -1,6 +1,7 @@
 #include "xpMemParamManagerUnit.h"
 
 #include "Exception.h"
+#include "SqlScanner.h"
 #include "StringList.h"
 #include "VarUtils.h"
 #include "qdm_data_components.h"
@@ -87,26 +88,7 @@ void TxpMemParamManager::Assign(const TxpMemParamManager *Source)
 
 QString TxpMemParamManager::EscapeSemicolonsInLiterals(const QString &Text)
 {
-    QString out;
-    out.reserve(Text.size());
-    bool inLiteral = false;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text.at(i);
-        if (c == u'\'') {
-            if (inLiteral && i + 1 < Text.size() && Text.at(i + 1) == u'\'') {
-                out += QLatin1String("''");
-                ++i;
-                continue;
-            }
-            inLiteral = !inLiteral;
-            out += c;
-        } else if (c == u';' && inLiteral) {
-            out += QLatin1String("'||CHR(59)||'");
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return xp::escapeSemicolonsInLiterals(Text);
 }
 
 void TxpMemParamManager::LoadFromQueries(const QString &Text)
@@ -124,7 +106,8 @@ void TxpMemParamManager::LoadFromQueries(const QString &Text)
         QString q = queries.at(i);
         if (!q.toLower().contains(QLatin1String("limit")))
             q += QLatin1String(" LIMIT 1");
-        sql += QStringLiteral("\r\nLEFT JOIN LATERAL (%1) q%2 ON TRUE").arg(q).arg(i + 1);
+        // One arg call: a "%1" inside the sub-query (a LIKE pattern, say) stays as it is.
+        sql += QStringLiteral("\r\nLEFT JOIN LATERAL (%1) q%2 ON TRUE").arg(q, QString::number(i + 1));
     }
     TxpDataModule *dm = xpDataModule();
     if (!dm)

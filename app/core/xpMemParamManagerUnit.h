@@ -26,7 +26,8 @@ public:
     // Loads the parameters that several sub-queries (separated by ";") give,
     // with one request: each sub-query's columns become parameters.
     void LoadFromQueries(const QString &Text);
-    // A ";" inside a string literal becomes "'||CHR(59)||'".
+    // A ";" inside a string literal becomes "'||CHR(59)||'" (E'...' opens
+    // again as E'), read by the shared SQL scanner.
     static QString EscapeSemicolonsInLiterals(const QString &Text);
 
 private:

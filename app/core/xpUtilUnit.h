@@ -23,19 +23,22 @@ class TUniversalFilters;
 // ---------------------------------------------------------------------------
 // SQL literals. Their output is pasted into SQL unchanged.
 
-// The literal writers the datasets use (qdmDataSet.h): SqlStringLiteral,
-// BoolToSqlStr, FloatToSqlStr, StreamToSqlBytea, IntArrayToSqlArray.
+// The literal writers of the client library (SqlText.h).
 using qdmDataSet::BoolToSqlStr;
+using qdmDataSet::BytesToSqlHexLiteral;
 using qdmDataSet::FloatToSqlStr;
+using qdmDataSet::IntArrayToCsv;
+using qdmDataSet::IntArrayToCsvOrZero;
 using qdmDataSet::IntArrayToSqlArray;
+using qdmDataSet::IntArrayToSqlArrayOrNull;
 using qdmDataSet::SqlStringLiteral;
+using qdmDataSet::StreamToHexText;
 using qdmDataSet::StreamToSqlBytea;
-// qdmDataSet::SqlDateLiteral, but the first call switches the program-wide
-// short month names to "JAN".."DEC".
+using qdmDataSet::StreamToSqlHex;
+// The library's date writers; besides, the first call switches the
+// program-wide short month names to "JAN".."DEC" for all later formatting.
 QString SqlDateLiteral(TDateTime value);
 QString SqlDateLiteral(const QDate &date);
-// 'yyyy-mm-dd hh:nn:ss': the date clamped as SqlDateLiteral does, the time of
-// day of the value passed in.
 QString SqlDateTimeLiteral(TDateTime value);
 QString SqlDateTimeLiteral(const QDateTime &value);
 // ">='1900-01-01'" when both are empty (at most 2.0), else
@@ -51,18 +54,6 @@ QString VariantAsSQLOrNull(const QVariant &value);
 // "NULL" for Null, else SqlDateLiteral of the value as a date (Empty is day 0).
 QString VariantDateAsSQL(const QVariant &value);
 
-// Every byte from position 0 as two upper-case hex digits; leaves the stream
-// at its end.
-QString StreamToHexText(TStream &stream);
-// E'\\x<hex>': the bytea hex input form inside an escape string.
-QString StreamToSqlHex(TStream &stream);
-// "null" for length 0, else the hex digits as a plain quoted text.
-QString BytesToSqlHexLiteral(const void *buffer, qint64 length);
-QString BytesToSqlHexLiteral(const QByteArray &bytes);
-
-QString IntArrayToSqlArrayOrNull(const QList<int> &values);
-QString IntArrayToCsv(const QList<int> &values);
-QString IntArrayToCsvOrZero(const QList<int> &values);
 // "0" and ",<id>" for each item whose id (associated object) is at least 1.
 QString ListIdsToSqlIn(const TStringList &list);
 // Whether an item of the comma list (split as comma text) is the value;

@@ -3,6 +3,7 @@
 
 #include "DateFormat.h"
 #include "Format.h"
+#include "ProtocolCodes.h"
 #include "Registry.h"
 #include "TextUtils.h"
 #include "VarUtils.h"
@@ -62,7 +63,7 @@ QString GetOption(const QString &name, const QString &defaultValue)
 {
     TxpDataModule &dm = dataModule();
     TqdmConnection *c = dm.qdmConnection();
-    if (c->Features() & 2) {
+    if (hasFeature(c->Features(), TServerFeature::OptionRead)) {
         const QString value = c->ReadServerOption(name);
         return value.isEmpty() ? defaultValue : value;
     }

@@ -1,9 +1,8 @@
 // SQL literal helpers of xpUtilUnit.
 #include "xpUtilUnit.h"
 
-#include "DateFormat.h"
 #include "Exception.h"
-#include "FloatText.h"
+#include "DateFormat.h"
 #include "FormatSettings.h"
 #include "StringList.h"
 #include "TextUtils.h"
@@ -24,29 +23,6 @@ void switchMonthNames()
         for (int i = 0; i < 12; ++i)
             fs.shortMonthNames[i] = QString::fromLatin1(names[i]);
     }
-}
-
-// 'yyyy-mm-dd' of the date part, unquoted.
-QString sqlDatePart(TDateTime value)
-{
-    const QString quoted = SqlDateLiteral(value);
-    return quoted.mid(1, quoted.size() - 2);
-}
-
-QString joinInts(const QList<int> &values)
-{
-    QString out;
-    for (int v : values) {
-        if (!out.isEmpty())
-            out += u',';
-        out += QString::number(v);
-    }
-    return out;
-}
-
-QString hexOf(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
 QString literalArray(const QStringList &values)
@@ -74,10 +50,8 @@ QString SqlDateLiteral(const QDate &date)
 
 QString SqlDateTimeLiteral(TDateTime value)
 {
-    // The program's time separator must not reach the SQL.
-    xp::FormatSettings fs = xp::formatSettings();
-    fs.timeSeparator = u':';
-    return u'\'' + sqlDatePart(value) + u' ' + xp::formatDateTime(QStringLiteral("hh:nn:ss"), value, fs) + u'\'';
+    switchMonthNames();
+    return qdmDataSet::SqlDateTimeLiteral(value);
 }
 
 QString SqlDateTimeLiteral(const QDateTime &value)
@@ -101,7 +75,7 @@ QString SqlDateTimeRange(TDateTime fromDate, TDateTime toDate, TDateTime fromTim
 QString VariantAsSQL(const QVariant &value)
 {
     if (xp::varKind(value) == xp::TVarKind::Date)
-        return SqlDateLiteral(xp::varToDateTime(value));
+        switchMonthNames();
     return qdmDataSet::VariantAsSQL(value);
 }
 
@@ -113,50 +87,6 @@ QString VariantAsSQLOrNull(const QVariant &value)
 QString VariantDateAsSQL(const QVariant &value)
 {
     return xp::varIsNull(value) ? QStringLiteral("NULL") : SqlDateLiteral(xp::varToDateTime(value));
-}
-
-QString StreamToHexText(TStream &stream)
-{
-    stream.SetPosition(0);
-    QString out;
-    char buffer[4096];
-    qint64 n;
-    while ((n = stream.Read(buffer, sizeof buffer)) > 0)
-        out += hexOf(QByteArray::fromRawData(buffer, n));
-    return out;
-}
-
-QString StreamToSqlHex(TStream &stream)
-{
-    return QStringLiteral("E'\\\\x") + StreamToHexText(stream) + u'\'';
-}
-
-QString BytesToSqlHexLiteral(const void *buffer, qint64 length)
-{
-    if (length <= 0)
-        return QStringLiteral("null");
-    return SqlStringLiteral(hexOf(QByteArray::fromRawData(static_cast<const char *>(buffer), length)));
-}
-
-QString BytesToSqlHexLiteral(const QByteArray &bytes)
-{
-    return BytesToSqlHexLiteral(bytes.constData(), bytes.size());
-}
-
-QString IntArrayToSqlArrayOrNull(const QList<int> &values)
-{
-    return values.isEmpty() ? QStringLiteral("NULL::integer[]")
-                            : QStringLiteral("ARRAY[%1]::integer[]").arg(joinInts(values));
-}
-
-QString IntArrayToCsv(const QList<int> &values)
-{
-    return joinInts(values);
-}
-
-QString IntArrayToCsvOrZero(const QList<int> &values)
-{
-    return values.isEmpty() ? QStringLiteral("0") : joinInts(values);
 }
 
 QString ListIdsToSqlIn(const TStringList &list)

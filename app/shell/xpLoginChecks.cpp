@@ -2,6 +2,7 @@
 #include "xpLoginFormUnit.h"
 
 #include "Format.h"
+#include "ProtocolCodes.h"
 #include "TextUtils.h"
 #include "genmessagesunit.h"
 #include "qdmDBClient.h"
@@ -55,7 +56,7 @@ void TxpLoginForm::writeSecurityLog(int IssueType, const QString &IssueText, con
 {
     TxpDataModule &dm = dataModule();
     TqdmConnection &c = *dm.qdmConnection();
-    if (c.Features() & 8) {
+    if (hasFeature(c.Features(), TServerFeature::ServerSecurityLog)) {
         c.WriteServerLog(IssueType, IssueText, LogMessage);
         return;
     }
@@ -118,7 +119,7 @@ bool TxpLoginForm::CheckIpWhiteList()
 {
     TxpDataModule &dm = dataModule();
     TqdmConnection &c = *dm.qdmConnection();
-    if (c.Features() & 4)
+    if (hasFeature(c.Features(), TServerFeature::AddressWhiteList))
         return true;
     const QStringList parts = c.EndPoint().split(u'.');
     const std::unique_ptr<TqdmQuery> rows = dm.CreateDataSetFromSQL(QStringLiteral("SELECT ip1,ip2,ip3,ip4 FROM ip_white_list"));

@@ -4,6 +4,7 @@
 
 #include "Format.h"
 #include "PEC.h"
+#include "ProtocolCodes.h"
 #include "Registry.h"
 #include "TextUtils.h"
 #include "VarUtils.h"
@@ -244,7 +245,7 @@ void TxpLoginForm::FormShow()
     if (c.Database.isEmpty()) {
         LoginMethod = 0;
         CardNeedsPassword = true;
-    } else if (!(c.Features() & 1)) {
+    } else if (!hasFeature(c.Features(), TServerFeature::Authentication)) {
         LoginMethod = GetOptionInt(QStringLiteral("LoginMethod"), 0);
         CardNeedsPassword = GetOptionInt(QStringLiteral("Need_password_PEK"), 0) == 1;
         xpApp().DomainName = GetOption(QStringLiteral("ntlm_domain"), QString());
@@ -478,7 +479,7 @@ bool TxpLoginForm::DomainLogin(QString &LoginName)
     LoginName = user;
     const QString account = user + u'@' + domain;
     TxpDataModule &dm = dataModule();
-    if (dm.qdmConnection()->Features() & 1) {
+    if (hasFeature(dm.qdmConnection()->Features(), TServerFeature::Authentication)) {
         if (!dm.Login(-1, account, sid)) {
             ShowState(1, account + QStringLiteral(" - ошибка регистрации"));
             return false;
@@ -583,7 +584,7 @@ bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Se
             }
             return true;
         };
-        const bool serviceAuthenticates = c.Features() & 1;
+        const bool serviceAuthenticates = hasFeature(c.Features(), TServerFeature::Authentication);
         if (!serviceAuthenticates && !workstationChecks())
             return false;
         m_progress->Step(15, RT);

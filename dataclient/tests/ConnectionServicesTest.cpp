@@ -376,7 +376,7 @@ TEST_F(Services, UploadFileSkipsOnlyAFileTheServiceReportsWithItsLength)
     // A failing information request is no reason to skip, nor to upload blindly.
     restartWith(storeConfig(), [](CommandRegistry &r) {
         r.registerHandler(TMessageType::Query, GetFileInfoCode,
-                          [](Request &, Answer &) { throw CommandError(rc::Generic, QStringLiteral("store busy")); });
+                          [](Request &, Answer &) { throw CommandError(TResultCode::Generic, QStringLiteral("store busy")); });
     });
     auto d = connection();
     record();
@@ -394,7 +394,7 @@ TEST_F(Services, AServiceWithoutTheInformationRequestOrAtProtocolZeroGetsOneRequ
     // The information request unknown (code 3).
     restartWith(storeConfig(), [](CommandRegistry &r) {
         r.registerHandler(TMessageType::Query, GetFileInfoCode, [](Request &, Answer &) {
-            throw CommandError(rc::CommandNotFound, QStringLiteral("Command not found."));
+            throw CommandError(TResultCode::CommandNotFound, QStringLiteral("Command not found."));
         });
     });
     {
@@ -527,7 +527,7 @@ TEST_F(Services, DatabaseInformationFallsBackOnlyWhenAllowedToForAServiceWithout
     }
     restartWith(storeConfig(), [](CommandRegistry &r) {
         r.registerHandler(TMessageType::Query, 28, [](Request &, Answer &) {
-            throw CommandError(rc::CommandNotFound, QStringLiteral("Command not found."));
+            throw CommandError(TResultCode::CommandNotFound, QStringLiteral("Command not found."));
         });
     });
     auto c = connection();

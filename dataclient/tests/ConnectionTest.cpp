@@ -375,7 +375,7 @@ TEST_F(Connection, ABrokenConnectionAnswerIsResentOnceOnly)
 {
     restartWith(storeConfig(), [](CommandRegistry &r) {
         r.registerHandler(TMessageType::Query, OptionReadCode, [](Request &, Answer &) {
-            throw CommandError(rc::Database, QStringLiteral("SQL error: The Connection is broken."));
+            throw CommandError(TResultCode::Database, QStringLiteral("SQL error: The Connection is broken."));
         });
     });
     auto c = connection(rmStandard);

@@ -219,7 +219,7 @@ TEST_F(Messages, AFailedSendReachesTheUserUnlessFailuresAreIgnored)
             for (size_t i = 0; i < rq.rows().size(); ++i) {
                 const qint64 to = rq.value(int(i), QStringLiteral("ID")).toLongLong();
                 if (to == refused)
-                    throw CommandError(rc::Generic, QStringLiteral("no such client"));
+                    throw CommandError(TResultCode::Generic, QStringLiteral("no such client"));
                 rq.server().pushMessage(to, rq.session().clientId(), rq.session().host(),
                                         rq.text(QStringLiteral("Author")), rq.text(QStringLiteral("Message")));
             }

@@ -1,6 +1,7 @@
 #include "FilterExpression.h"
 
 #include "Exception.h"
+#include "SqlScanner.h"
 #include "Variants.h"
 
 #include <optional>
@@ -103,39 +104,15 @@ private:
         }
     }
 
+    // Texts are SQL literals and read as the SQL scanner reads them.
     void readText(bool escapes)
     {
-        m_i += escapes ? 2 : 1;
-        QString out;
-        for (;;) {
-            if (m_i >= m_s.size())
-                fail("unterminated text");
-            const QChar c = m_s[m_i++];
-            if (c == u'\'') {
-                if (m_i < m_s.size() && m_s[m_i] == u'\'') {
-                    out += c;
-                    ++m_i;
-                    continue;
-                }
-                break;
-            }
-            if (escapes && c == u'\\' && m_i < m_s.size()) {
-                const QChar e = m_s[m_i++];
-                switch (e.unicode()) {
-                case '0': out += QChar(0); break;
-                case 'b': out += QChar(8); break;
-                case 't': out += QChar(9); break;
-                case 'n': out += QChar(10); break;
-                case 'r': out += QChar(13); break;
-                case 'Z': out += QChar(26); break;
-                default: out += e; break;
-                }
-                continue;
-            }
-            out += c;
-        }
+        const TSqlSpan span = sqlSpanAt(m_s, m_i + (escapes ? 1 : 0));
+        if (!span.closed)
+            fail("unterminated text");
         m_tok.kind = Token::Text;
-        m_tok.value = out;
+        m_tok.value = sqlLiteralValue(m_s, span);
+        m_i = span.end;
     }
 
     void readNumber()

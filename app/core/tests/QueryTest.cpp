@@ -53,6 +53,53 @@ TEST_F(Queries, SeveralStatementsRunAsOneTextAndFailTogether)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_exec")), QStringLiteral("2"));
 }
 
+TEST_F(Queries, TransactionsCommitOrRollBackAndRaiseTheFirstFailure)
+{
+    sql(QStringLiteral("create table t_tx (id int primary key)"));
+    const auto count = [&] { return scalar(QStringLiteral("select count(*) from t_tx")); };
+
+    record();
+    {
+        TxpTransaction tx(dm());
+        dm().ExecuteSQL(QStringLiteral("insert into t_tx values (1);"));
+        tx.Commit();
+    }
+    EXPECT_EQ(sqlOf(ExecCode), (QStringList{QStringLiteral("start transaction;"),
+                                            QStringLiteral("insert into t_tx values (1);"), QStringLiteral("commit;")}));
+    EXPECT_EQ(count(), QStringLiteral("1"));
+
+    // A failure inside the scope rolls back what came before it.
+    record();
+    EXPECT_THROW(
+        {
+            TxpTransaction tx(dm(), TxpTransaction::Upper());
+            dm().ExecuteSQL(QStringLiteral("insert into t_tx values (2);"));
+            dm().ExecuteSQL(QStringLiteral("insert into t_tx values (1);"));
+            tx.Commit();
+        },
+        std::exception);
+    EXPECT_EQ(sqlOf(ExecCode).last(), QStringLiteral("ROLLBACK;"));
+    EXPECT_EQ(count(), QStringLiteral("1"));
+
+    // One text; a statement without ";" gets one, blank ones are left out.
+    record();
+    TxpTransaction::RunBatch(dm(), {QStringLiteral("insert into t_tx values (2)"), QStringLiteral("  "),
+                                    QStringLiteral("insert into t_tx values (3); ")});
+    EXPECT_EQ(sqlOf(ExecCode), (QStringList{QStringLiteral("start transaction; insert into t_tx values (2);\r\n"
+                                                           "insert into t_tx values (3); \r\ncommit;")}));
+    EXPECT_EQ(count(), QStringLiteral("3"));
+
+    record();
+    EXPECT_THROW(TxpTransaction::RunBatch(dm(), {QStringLiteral("insert into t_tx values (4)"),
+                                                 QStringLiteral("insert into t_tx values (1)")}),
+                 std::exception);
+    EXPECT_EQ(sqlOf(ExecCode).size(), 2);
+    EXPECT_EQ(sqlOf(ExecCode).last(), QStringLiteral("rollback;"));
+    EXPECT_EQ(count(), QStringLiteral("3"));
+    // The session works on.
+    EXPECT_EQ(value(QStringLiteral("select 5")), QStringLiteral("5"));
+}
+
 TEST_F(Queries, FailuresKeepTheSqlInLastErrorAndLogItToData)
 {
     struct Case

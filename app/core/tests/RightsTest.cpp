@@ -1,6 +1,10 @@
 #include "DataModuleFixture.h"
 
 #include "Exception.h"
+#include "FilterExpression.h"
+#include "SqlScanner.h"
+#include "SqlScript.h"
+#include "qdmDataSet.h"
 #include "IniFile.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -285,6 +289,96 @@ TEST_F(ParamQueries, Refusals)
     // A column whose name holds "limit" keeps the sub-query unlimited too.
     EXPECT_EQ(failure(QStringLiteral("select g as limit_x from generate_series(1,2) g")),
               QStringLiteral("Запрос параметров: количество записей (2) "));
+}
+
+TEST_F(ParamQueries, PlaceholdersInsideASubQueryStayAsTheyAre)
+{
+    TxpMemParamManager p;
+    p.LoadFromQueries(QStringLiteral("select 'a%1b' as x, 'c%2' as y; select '%1' as z"));
+    EXPECT_EQ(p.GetParam(QStringLiteral("x")).toString(), QStringLiteral("a%1b"));
+    EXPECT_EQ(p.GetParam(QStringLiteral("y")).toString(), QStringLiteral("c%2"));
+    EXPECT_EQ(p.GetParam(QStringLiteral("z")).toString(), QStringLiteral("%1"));
+}
+
+// Values that trip SQL readers, each written as a literal: every reader of SQL
+// text, on the client and in the stand-in, must see the same literal.
+TEST_F(ParamQueries, NastyLiteralsReadAlikeByEveryReaderOfSql)
+{
+    struct Case
+    {
+        QString value;
+        QString literal; // empty: as SqlStringLiteral writes it
+    };
+    const Case cases[] = {
+        {QStringLiteral("it's")},
+        {QStringLiteral("C:\\dir\\")},
+        {QStringLiteral("a;b;")},
+        {QStringLiteral("E'x;y'")},
+        {QStringLiteral("$$;$q$ x")},
+        {QStringLiteral("-- not a comment; /* nor this */")},
+        {QStringLiteral("\"quoted\" \\' '' ;")},
+        {QStringLiteral("line\nbreak\ttab;\r")},
+        {QStringLiteral("ctrl\x1Az;")},
+        {QStringLiteral("Ёлка, «ёж»; Щ")},
+        {QStringLiteral("🎄 emoji 👍🏽;")},
+        {QStringLiteral("it's; -- x"), QStringLiteral("'it''s; -- x'")},
+        {QStringLiteral("a;\\b"), QStringLiteral("E'a\\;\\\\b'")},
+        {QStringLiteral("it's -- \"x\" 'y'"), QStringLiteral("$q$it's -- \"x\" 'y'$q$")},
+    };
+    const QString secret = u'*' + QString(40, u'A');
+    TBufDataset rowShape;
+    rowShape.FieldDefs().Add(QStringLiteral("v"), ftString, 100);
+    rowShape.CreateDataset();
+    for (const Case &c : cases) {
+        const QString literal = c.literal.isEmpty() ? qdmDataSet::SqlStringLiteral(c.value) : c.literal;
+        const std::string label = literal.toStdString();
+        const QString first = QStringLiteral("select ") + literal + QStringLiteral(" as v");
+        const QString sql = first + QStringLiteral("; select 2 as w");
+
+        // The scanner: one quoted piece, the literal, standing for the value.
+        QList<TSqlSpan> quoted;
+        for (const TSqlSpan &span : sqlSpans(sql))
+            if (span.part != TSqlPart::Code)
+                quoted.append(span);
+        ASSERT_EQ(quoted.size(), 1) << label;
+        const TSqlSpan span = quoted.first();
+        const qsizetype at = sql.indexOf(literal);
+        EXPECT_EQ(sql.mid(at, span.end - at), literal) << label;
+        const bool dollar = span.part == TSqlPart::DollarQuoted;
+        if (!dollar)
+            EXPECT_EQ(sqlLiteralValue(sql, span), c.value) << label;
+
+        // The stand-in's script splitter.
+        EXPECT_EQ(splitSqlScript(sql, QStringLiteral(";")), QStringList({first, QStringLiteral("select 2 as w")}))
+            << label;
+
+        // The masking of logged statements.
+        const QString withSecret = first + QStringLiteral(", '") + secret + QStringLiteral("' as p; select 2 as w");
+        const QString maskedLiteral = dollar ? QStringLiteral("$q$***$q$")
+                                             : (literal.startsWith(u'E') ? QStringLiteral("E'***'")
+                                                                         : QStringLiteral("'***'"));
+        EXPECT_EQ(xp::maskSecretLiterals(withSecret),
+                  QStringLiteral("select ") + maskedLiteral + QStringLiteral(" as v, '***' as p; select 2 as w"))
+            << label;
+
+        // The dataset filter, for the two literal forms it reads.
+        if (!dollar) {
+            const TFilterExpression filter(QStringLiteral("[v] = ") + literal);
+            EXPECT_TRUE(filter.Accepts(rowShape, {QVariant(c.value)}, {})) << label;
+            EXPECT_FALSE(filter.Accepts(rowShape, {QVariant(c.value + u'.')}, {})) << label;
+        }
+
+        // The parameter manager: no ";" of the literal is left for the split,
+        // and PostgreSQL gives the value back.
+        const QString escaped = TxpMemParamManager::EscapeSemicolonsInLiterals(sql);
+        for (const TSqlSpan &s : sqlSpans(escaped))
+            if (s.part == TSqlPart::Literal)
+                EXPECT_FALSE(escaped.mid(s.begin, s.end - s.begin).contains(u';')) << label;
+        TxpMemParamManager p;
+        p.LoadFromQueries(sql);
+        EXPECT_EQ(p.GetParam(QStringLiteral("v")).toString(), c.value) << label;
+        EXPECT_EQ(p.GetParam(QStringLiteral("w")).toInt(), 2) << label;
+    }
 }
 
 } // namespace
