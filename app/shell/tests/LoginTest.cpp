@@ -272,6 +272,8 @@ TEST_F(LoginTest, WorkstationChecksFailOnlyUnderAnExistingTopKey)
         ASSERT_TRUE(reg.OpenKey(QStringLiteral("SOFTWARE\\Guard\\Agent"), true));
         reg.WriteString(QStringLiteral("marker"), QStringLiteral("1"));
         EXPECT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
+        // Closed first: a key still open would write the file again when it goes.
+        reg.CloseKey();
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                       + QStringLiteral("/selvaro/hklm.ini"));
     }
@@ -631,7 +633,7 @@ TEST_F(LoginTest, AfterAPasswordChangeTheReLoginSendsTheNewPassword)
             ASSERT_TRUE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
             ASSERT_EQ(driver.seen().size(), 1);
         } else {
-            TxpLoginForm form;
+            TxpLoginForm form(nullptr, xp::startupLoginContext());
             int code = -1;
             ASSERT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
             xp::testing::ModalDriver driver;
@@ -656,7 +658,7 @@ TEST_F(LoginTest, AfterAPasswordChangeTheReLoginSendsTheNewPassword)
 
 TEST_F(LoginTest, ARefusedReLoginEndsTheReconnectionWithoutLeavingTheBusyWindow)
 {
-    TxpLoginForm form;
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
     int code = -1;
     ASSERT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
     // Changed behind the connection's back: what it keeps is now wrong.
@@ -674,8 +676,9 @@ TEST_F(LoginTest, ARefusedReLoginEndsTheReconnectionWithoutLeavingTheBusyWindow)
         ASSERT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
         EXPECT_EQ(e->message(), QStringLiteral("Ошибка повторной авторизации"));
         EXPECT_LT(timer.elapsed(), qint64(c.ReconnectTimeOut) * 1000);
-        // Each call makes one attempt and gives up: nothing waits on.
-        EXPECT_EQ(requests(LoginCode).size(), size_t(attempt));
+        // The first call makes one attempt and gives up, nothing waits on; the
+        // refused password is not sent again.
+        EXPECT_EQ(requests(LoginCode).size(), 1u);
         EXPECT_TRUE(sqlOf(QueryCode).isEmpty());
         EXPECT_EQ(dm().ConnectionLostForm(), nullptr);
         EXPECT_FALSE(busyWindowShown());
