@@ -24,3 +24,9 @@ endif()
 
 # Keeps the symbols readable in error-log call stacks.
 add_link_options(-rdynamic)
+
+# mold links the large test programs in a fraction of the time of ld.bfd.
+find_program(QOVA_MOLD mold)
+if(QOVA_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks against a throwaway PostgreSQL cluster.
 #
-#   bench.sh [TREE] [benchmark args...]   TREE: a folder under build/ (default: default)
+#   bench.sh [TREE] [benchmark args...]   TREE: a build tree of common.sh (default: bench,
+#                                         the optimised tree only this script builds)
 #
 # The cluster lives only for the run and is stopped on any exit.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-tree=${1:-default}
+tree=${1:-bench}
 [ $# -gt 0 ] && shift
 dir=$QOVA_ROOT/build/$tree
 state=$QOVA_ROOT/build/bench-pg

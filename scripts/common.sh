@@ -9,16 +9,21 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 
 # tree_args NAME: the CMake arguments of a build tree, one a line.
-#   default  the programs, libraries, tests and benchmarks (RelWithDebInfo)
-#   asan     the low layers and their tests under AddressSanitizer + UBSan
+#   default  the programs, libraries and tests
+#   asan     the low layers and the stand-in with their tests under
+#            AddressSanitizer + UBSan
 #   fuzz     the libFuzzer targets (clang)
-# Light optimisation and line tables only in the checking trees: compile time
-# dominates a fresh CI machine.
+#   bench    the benchmarks, optimised (built only by bench.sh)
+# The trees that are built to be tested get light optimisation and line
+# tables only (enough for the error log's call stacks): compile time
+# dominates a fresh machine.
 tree_args() {
+  local check="-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   case "$1" in
-    default) ;;
-    asan) printf '%s\n' -DQOVA_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" ;;
-    fuzz) printf '%s\n' -DQOVA_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" ;;
+    default) printf '%s\n' -DQOVA_BENCH=OFF "$check" ;;
+    asan) printf '%s\n' -DQOVA_SANITIZE=ON "$check" ;;
+    fuzz) printf '%s\n' -DQOVA_FUZZ=ON "$check" ;;
+    bench) printf '%s\n' -DQOVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release ;;
     *) echo "unknown build tree: $1" >&2; return 2 ;;
   esac
 }
@@ -31,10 +36,14 @@ configure_at() {
   cmake -S "$QOVA_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 }
 
-# configure_tree NAME: configures build/NAME once.
+# configure_tree NAME: configures build/NAME, again when its arguments changed.
 configure_tree() {
-  tree_args "$1" >/dev/null || exit 2
-  [ -f "$QOVA_ROOT/build/$1/build.ninja" ] || (configure_at "$1" "$QOVA_ROOT/build/$1")
+  local dir=$QOVA_ROOT/build/$1 args
+  args=$(tree_args "$1") || exit 2
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.tree-args" 2>/dev/null)" != "$args" ]; then
+    (configure_at "$1" "$dir")
+    printf '%s' "$args" >"$dir/.tree-args"
+  fi
 }
 
 build_tree() {
