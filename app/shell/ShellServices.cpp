@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "ModuleContract.h"
 #include "RequestAuthToken.h"
+#include "ShellModules.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"
 #include "xpDataModuleUnit.h"
@@ -20,18 +21,6 @@
 
 namespace xp {
 namespace {
-
-TUserDialogs *dialogs()
-{
-    TxpDataModule *dm = xpDataModule();
-    return dm ? dm->Dialogs : nullptr;
-}
-
-void notAvailable(const QString &name)
-{
-    if (TUserDialogs *d = dialogs())
-        d->ShowWarning(moduleNotAvailableText(name));
-}
 
 // A plain check list over the query: the first column is the key, the
 // others make the line.
@@ -111,7 +100,7 @@ TShellServices::TShellServices()
         return QProcess::startDetached(Program, Arguments);
     };
     ChangeUserPassword = [](qint32, const QString &) {
-        notAvailable(QStringLiteral("ChangeUserPassword"));
+        shellAccess().ModuleMissing(QStringLiteral("ChangeUserPassword"));
         return false;
     };
     // Range locks of the journal are kept by the journal; none exist without it.
