@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #ifdef QOVA_TEST_GUI
 #include <QApplication>
 using TestApplication = QApplication;
@@ -12,6 +14,9 @@ using TestApplication = QCoreApplication;
 // these binaries without a display.
 int main(int argc, char **argv)
 {
+    // Line by line into ctest's pipe, so that a test ended by the time-out
+    // still shows the failures it reported before.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace xp::ds::testing {
@@ -152,22 +154,42 @@ void typeText(QWidget *w, const QString &text)
     static void later(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
     // Runs f on the visible list form once its rows are loaded (the load runs
     // behind the busy window); gives up after ten seconds.
-    static void whenListLoaded(std::function<void(TxpLookForm *)> f, int tries = 500)
+    // Calls f with the first shown list form once its rows are loaded and its
+    // modal run has begun: hidden while it is still being shown (a busy window
+    // there processes events), a dialog would run its loop hidden for ever.
+    // When no list loads, every shown list is hidden, so that the modal run
+    // returns and the test fails instead of hanging.
+    static void whenListLoaded(std::function<void(TxpLookForm *)> f)
     {
-        QTimer::singleShot(20, [f = std::move(f), tries]() mutable {
+        pollListLoaded(std::move(f), QDeadlineTimer(60000));
+    }
+    static void pollListLoaded(std::function<void(TxpLookForm *)> f, QDeadlineTimer deadline)
+    {
+        QTimer::singleShot(20, [f = std::move(f), deadline]() mutable {
+            if (QThread::currentThread()->loopLevel() == 0) {
+                pollListLoaded(std::move(f), deadline);
+                return;
+            }
             QWidget *modal = QApplication::activeModalWidget();
+            QList<TxpLookForm *> lists;
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *l = qobject_cast<TxpLookForm *>(w);
+                if (!l || !l->isVisible())
+                    continue;
                 // Not while the busy window is up.
-                if (l && l->isVisible() && l->DataSource()->Loaded() && (!modal || modal == l)) {
+                if (l->DataSource()->Loaded() && (!modal || modal == l)) {
                     f(l);
                     return;
                 }
+                lists.append(l);
             }
-            if (tries > 0)
-                whenListLoaded(std::move(f), tries - 1);
-            else
-                ADD_FAILURE() << "no list form was loaded";
+            if (!deadline.hasExpired()) {
+                pollListLoaded(std::move(f), deadline);
+                return;
+            }
+            ADD_FAILURE() << "no list form was loaded";
+            for (TxpLookForm *l : lists)
+                l->hide();
         });
     }
     QStringList shown(const QString &operation) const
