@@ -116,7 +116,8 @@ QByteArray UnscrambleText(const QByteArray &Bytes, const QByteArray &Key, quint6
 // into blocking calls with a time-out, the service's error codes mapped to
 // the client-side exceptions, connect/identify/open database, login with kept
 // credentials and re-login after a broken connection, keep-alive pings, and
-// the services (locks, files, listings, messages, options, logs, backups).
+// the services (locks, files, listings, messages, options, logs, backups,
+// the update exchange).
 //
 // Threads: every operation runs on the thread that owns the component (the
 // GUI thread); only CancelAll may be called from any thread. Server messages
@@ -313,6 +314,17 @@ public:
     bool GetBackupSchedule(TDateTime &Schedule, QString &Text);
     void SetBackupSchedule(const QString &Path, TDateTime Schedule);
     void ClearBackupSchedule();
+
+    // --- update exchange; each sends nothing unless connected
+    void SetUpdateInfo(const QString &Name, const QString &Serial);
+    // FileName goes with the request and becomes the name of the file the
+    // service answers with.
+    void GetUpdate(const QString &Name, QString &FileName, TStream &Stream);
+    // The local file is replaced only when the whole update has come.
+    void GetUpdateToFile(const QString &Name, QString &FileName, const QString &LocalFile);
+    qint32 GetClientPartSize(qint32 Program, qint32 Part);
+    void GetClientPart(qint32 Program, qint32 Part, TStream &Stream);
+    void GetClientPartRange(qint32 Program, qint32 Part, qint32 Pos, qint32 Length, TStream &Stream);
 
 protected:
     void DoConnect() override;

@@ -1,6 +1,6 @@
 // The connection component's services: record locks, files and folders of
 // the file store, rows and blobs without a dataset, messages, databases,
-// server options, log and programs, backups.
+// server options, log and programs, backups, the update exchange.
 #include <utility>
 #include "qdmDBClient.h"
 
@@ -89,6 +89,15 @@ void columnFor(const QVariant &value, TFieldType &type, int &size)
     case TVarKind::Int64:
     case TVarKind::QWord: type = ftLargeint; break;
     default: type = ftVariant; break;
+    }
+}
+
+// The blob field of an answer's first row into the stream; nothing without a row.
+void copyAnswerBlob(const TCommand &command, QStringView field, TStream &stream)
+{
+    if (TBufDataset *row = firstRow(command)) {
+        const QByteArray bytes = row->FieldByName(field)->AsBytes();
+        stream.WriteBuffer(bytes.constData(), bytes.size());
     }
 }
 
@@ -281,10 +290,7 @@ void TqdmConnection::DownloadFileDB(const QString &ServerPath, TStream &Stream, 
                     SetTimeOut(qint32(std::min<qint64>(qint64(TimeOut()) * 10, 0x7FFFFFFF)));
                     SendCommandAndWait(get);
                 }
-                if (TBufDataset *row = firstRow(get)) {
-                    const QByteArray bytes = row->FieldByName(u"File")->AsBytes();
-                    Stream.WriteBuffer(bytes.constData(), bytes.size());
-                }
+                copyAnswerBlob(get, u"File", Stream);
                 OnProgressCall(OnProgress, ServerPath, 1, indform);
             }
         }
@@ -517,10 +523,7 @@ void TqdmConnection::ReadBlob(const QString &Table, const QString &FieldName, co
     wanted.CreateDataset();
     wanted.AppendRow({QVariant(QString())});
     SendCommandAndWait(command);
-    if (TBufDataset *row = firstRow(command)) {
-        const QByteArray bytes = row->FieldByName(FieldName)->AsBytes();
-        Stream.WriteBuffer(bytes.constData(), bytes.size());
-    }
+    copyAnswerBlob(command, FieldName, Stream);
 }
 
 // ----- Clients, databases, server
@@ -755,4 +758,68 @@ void TqdmConnection::ClearBackupSchedule()
         throw QdmDbClientCommandException(QStringLiteral("Unimplemented."));
     TSetBackupSchedule command(xp::varNull(), QString());
     SendCommandAndWait(command);
+}
+
+// ----- Update exchange
+
+void TqdmConnection::SetUpdateInfo(const QString &Name, const QString &Serial)
+{
+    if (!GetConnected())
+        return;
+    TSetUpdateInfoCommand command(Name, Serial);
+    SendCommandAndWait(command);
+}
+
+void TqdmConnection::GetUpdate(const QString &Name, QString &FileName, TStream &Stream)
+{
+    if (!GetConnected())
+        return;
+    TGetUpdateCommand command(Name, FileName);
+    SendCommandAndWait(command);
+    if (TBufDataset *row = firstRow(command))
+        FileName = row->FieldByName(u"Name")->AsString();
+    copyAnswerBlob(command, u"File", Stream);
+}
+
+void TqdmConnection::GetUpdateToFile(const QString &Name, QString &FileName, const QString &LocalFile)
+{
+    // Not connected, nothing comes: the local file is not touched either.
+    if (!GetConnected())
+        return;
+    // Into a file beside the target, which replaces the target only when the
+    // whole update has come: a failure leaves no half file and keeps an
+    // older copy; the partial file goes with the stream.
+    TFileStream file(LocalFile, TFileStream::Mode::ReplaceOnCommit);
+    QString name = FileName;
+    GetUpdate(Name, name, file);
+    file.Commit();
+    FileName = name;
+}
+
+qint32 TqdmConnection::GetClientPartSize(qint32 Program, qint32 Part)
+{
+    if (!GetConnected())
+        return 0;
+    TUpdateClientCommand command(Program, Part, 0, {});
+    SendCommandAndWait(command);
+    TBufDataset *row = firstRow(command);
+    return row ? row->FieldByName(u"result")->AsInteger() : 0;
+}
+
+void TqdmConnection::GetClientPart(qint32 Program, qint32 Part, TStream &Stream)
+{
+    if (!GetConnected())
+        return;
+    TUpdateClientCommand command(Program, Part, 1, {});
+    SendCommandAndWait(command);
+    copyAnswerBlob(command, u"result", Stream);
+}
+
+void TqdmConnection::GetClientPartRange(qint32 Program, qint32 Part, qint32 Pos, qint32 Length, TStream &Stream)
+{
+    if (!GetConnected())
+        return;
+    TUpdateClientCommand command(Program, Part, 2, {Pos, Length});
+    SendCommandAndWait(command);
+    copyAnswerBlob(command, u"result", Stream);
 }

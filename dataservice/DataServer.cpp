@@ -8,6 +8,7 @@
 
 #if QOVA_DS_HAVE_FILE_COMMANDS
 #include "FileCommands.h"
+#include "UpdateCommands.h"
 #endif
 #if QOVA_DS_HAVE_ADMIN_COMMANDS
 #include "AdminCommands.h"
@@ -64,6 +65,7 @@ DataServer::DataServer(ServerConfig config)
     registerSqlCommands(m_registry);
 #if QOVA_DS_HAVE_FILE_COMMANDS
     registerFileCommands(m_registry);
+    registerUpdateCommands(m_registry);
 #endif
 #if QOVA_DS_HAVE_ADMIN_COMMANDS
     registerAdminCommands(m_registry);

@@ -48,7 +48,8 @@ struct RecordedRequest
 class DataServer
 {
 public:
-    // Registers the built-in commands, then those of the file and admin modules.
+    // Registers the built-in commands, then those of the file (with the update
+    // store) and admin modules.
     explicit DataServer(ServerConfig config);
     ~DataServer();
     DataServer(const DataServer &) = delete;

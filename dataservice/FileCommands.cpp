@@ -20,49 +20,9 @@ struct FileUploads final : SessionExtension
     UploadSession uploads;
 };
 
-// The store all file handlers of one server share, opened on first use so
-// that a service without a store still serves everything else.
-class FileService
+QString fileStoreRootOf(const ServerConfig &config)
 {
-public:
-    FileStore &store(const Request &request)
-    {
-        std::lock_guard lock(m_lock);
-        if (!m_store) {
-            const ServerConfig &config = request.config();
-            if (config.fileStoreRoot.isEmpty())
-                throw CommandError(TResultCode::Generic, QStringLiteral("The file store is not configured."));
-            FileStore::Limits limits;
-            const qint64 room = std::max<qint64>(config.maxPayloadBytes - kAnswerOverhead, 1);
-            limits.maxWholeFile = std::min(limits.maxWholeFile, room);
-            limits.maxPart = qint32(std::min<qint64>(limits.maxPart, room));
-            try {
-                m_store = std::make_unique<FileStore>(config.fileStoreRoot, limits);
-            } catch (const FileStoreError &e) {
-                request.log(QStringLiteral("file store: %1").arg(e.message()));
-                throw CommandError(TResultCode::Generic, QStringLiteral("The file store is not available."));
-            }
-        }
-        return *m_store;
-    }
-
-private:
-    std::mutex m_lock;
-    std::unique_ptr<FileStore> m_store;
-};
-
-[[noreturn]] void answerFailure(const Request &request, const FileStoreError &e)
-{
-    switch (e.code()) {
-    case kFileParameterError:
-        request.log(QStringLiteral("file command %1 refused: %2").arg(request.code()).arg(e.message()));
-        throwParameter(e.message());
-    case kFileNotFound:
-        throw CommandError(TResultCode::FileNotFound, e.message());
-    default:
-        request.log(QStringLiteral("file command %1 failed: %2").arg(request.code()).arg(e.message()));
-        throw CommandError(TResultCode::Generic, e.message());
-    }
+    return config.fileStoreRoot;
 }
 
 // The blob of the first row; a missing row or column is the client's fault.
@@ -81,23 +41,66 @@ QByteArray blobOf(const Request &request, const QString &column)
 // Registers a handler that runs body with the store and turns store failures
 // into answers.
 template <typename Body>
-void add(CommandRegistry &registry, const std::shared_ptr<FileService> &service, TCommandCode code, Body body)
+void add(CommandRegistry &registry, const std::shared_ptr<StoreOnDemand> &service, TCommandCode code, Body body)
 {
     registry.registerHandler(TMessageType::Query, code, [service, body](Request &request, Answer &answer) {
         FileStore &store = service->store(request);
         try {
             body(request, answer, store);
         } catch (const FileStoreError &e) {
-            answerFailure(request, e);
+            answerStoreFailure(request, e);
         }
     });
 }
 
 } // namespace
 
+StoreOnDemand::StoreOnDemand(QString what, QString (*rootOf)(const ServerConfig &))
+    : m_what(std::move(what)), m_rootOf(rootOf)
+{
+}
+
+StoreOnDemand::~StoreOnDemand() = default;
+
+FileStore &StoreOnDemand::store(const Request &request)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_store) {
+        const ServerConfig &config = request.config();
+        const QString root = m_rootOf(config);
+        if (root.isEmpty())
+            throw CommandError(TResultCode::Generic, QStringLiteral("The %1 is not configured.").arg(m_what));
+        FileStore::Limits limits;
+        const qint64 room = std::max<qint64>(config.maxPayloadBytes - kAnswerOverhead, 1);
+        limits.maxWholeFile = std::min(limits.maxWholeFile, room);
+        limits.maxPart = qint32(std::min<qint64>(limits.maxPart, room));
+        try {
+            m_store = std::make_unique<FileStore>(root, limits);
+        } catch (const FileStoreError &e) {
+            request.log(QStringLiteral("%1: %2").arg(m_what, e.message()));
+            throw CommandError(TResultCode::Generic, QStringLiteral("The %1 is not available.").arg(m_what));
+        }
+    }
+    return *m_store;
+}
+
+void answerStoreFailure(const Request &request, const FileStoreError &e)
+{
+    switch (e.code()) {
+    case kFileParameterError:
+        request.log(QStringLiteral("command %1 refused: %2").arg(request.code()).arg(e.message()));
+        throwParameter(e.message());
+    case kFileNotFound:
+        throw CommandError(TResultCode::FileNotFound, e.message());
+    default:
+        request.log(QStringLiteral("command %1 failed: %2").arg(request.code()).arg(e.message()));
+        throw CommandError(TResultCode::Generic, e.message());
+    }
+}
+
 void registerFileCommands(CommandRegistry &registry)
 {
-    auto service = std::make_shared<FileService>();
+    auto service = std::make_shared<StoreOnDemand>(QStringLiteral("file store"), fileStoreRootOf);
 
     add(registry, service, TCommandCode::DirectoryListing, [](Request &request, Answer &answer, FileStore &store) {
         const auto entries = store.list(request.text(QStringLiteral("Path")));

@@ -99,6 +99,7 @@ ServerConfig loadServerConfig(const QString &fileName)
     s.endGroup();
 
     c.fileStoreRoot = textValue(s, QStringLiteral("FileStore/Root"), QString());
+    c.updateStoreRoot = textValue(s, QStringLiteral("UpdateStore/Root"), QString());
     c.backupFolder = textValue(s, QStringLiteral("Backup/Folder"), QString());
     c.backupTool = textValue(s, QStringLiteral("Backup/Tool"), c.backupTool);
 

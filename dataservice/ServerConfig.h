@@ -42,6 +42,7 @@ struct PgSettings
 //   [Databases]   <name>=<title>             (offered by Databases and Connect; quote a title with commas)
 //   [Aliases]     <name>=<target database>   (Connect answers "reconnect to target")
 //   [FileStore]   Root=
+//   [UpdateStore] Root=                       (updates and client parts; layout in UpdateCommands.h)
 //   [Backup]      Folder=  Tool=pg_dump
 //   [ServerRun]   <command name>=<program path>   (the allow list; empty path: the name itself)
 //   [DomainLogins] <DOMAIN/account>=<user id>    (Login mode -1; '\' in the login matches '/')
@@ -62,6 +63,7 @@ struct ServerConfig
     qint32 protocolValue() const { return (protocolLevel << 8) | (features & 0xff); }
 
     QString fileStoreRoot;
+    QString updateStoreRoot;
     QString backupFolder;
     QString backupTool = QStringLiteral("pg_dump");
     // Command name -> program; nothing else may be run.

@@ -42,6 +42,9 @@ AcceptAnyDatabase=true
 [FileStore]
 Root=$dir/store
 
+[UpdateStore]
+Root=$dir/updates
+
 [Backup]
 Folder=$dir/backup
 INI

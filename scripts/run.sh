@@ -30,6 +30,9 @@ $QOVA_DB_NAME="QOVA, демонстрационная база"
 [FileStore]
 Root=$QOVA_DATA_HOME/store
 
+[UpdateStore]
+Root=$QOVA_DATA_HOME/updates
+
 [Backup]
 Folder=$QOVA_DATA_HOME/backup
 INI

@@ -15,6 +15,7 @@ void ConnectionTest::SetUp()
 {
     ::xp::testing::useTestLogFolder();
     ASSERT_TRUE(m_store.isValid());
+    ASSERT_TRUE(m_updates.isValid());
     ServerTest::SetUp();
     restartWith(storeConfig());
 }
@@ -23,6 +24,7 @@ ServerConfig ConnectionTest::storeConfig() const
 {
     ServerConfig c = baseConfig();
     c.fileStoreRoot = m_store.path();
+    c.updateStoreRoot = m_updates.path();
     return c;
 }
 

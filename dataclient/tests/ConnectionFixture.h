@@ -15,13 +15,14 @@
 namespace xp::ds::testing {
 
 // The connection component against the in-process service and the suite's
-// database; the service keeps a file store in a temporary folder.
+// database; the service keeps a file store and an update store in temporary
+// folders.
 class ConnectionTest : public ServerTest
 {
 protected:
     void SetUp() override;
 
-    // The config of SetUp: baseConfig with the file store.
+    // The config of SetUp: baseConfig with the file store and the update store.
     ServerConfig storeConfig() const;
     // Replaces the running service; change adjusts the handlers before it starts.
     void restartWith(const ServerConfig &config, const std::function<void(CommandRegistry &)> &change = nullptr);
@@ -38,6 +39,7 @@ protected:
     static bool waitUntil(const std::function<bool()> &done);
 
     QString storePath() const { return m_store.path(); }
+    QString updateStorePath() const { return m_updates.path(); }
 
     // The password form the service compares logins with.
     static QString storedPasswordForm(const QString &password);
@@ -47,6 +49,7 @@ protected:
 
 private:
     QTemporaryDir m_store;
+    QTemporaryDir m_updates;
 };
 
 // The exception f raised, or nothing.

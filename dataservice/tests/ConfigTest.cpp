@@ -45,6 +45,8 @@ demo=Demo
 old=qova
 [FileStore]
 Root=/srv/files
+[UpdateStore]
+Root=/srv/обновления
 [Backup]
 Folder=/srv/backup
 Tool=/usr/bin/pg_dump
@@ -74,6 +76,7 @@ CORP\Ivanov=12
     ASSERT_NE(c.findDatabase(QStringLiteral("old")), nullptr);
     EXPECT_EQ(c.findDatabase(QStringLiteral("old"))->aliasOf, QStringLiteral("qova"));
     EXPECT_EQ(c.fileStoreRoot, QStringLiteral("/srv/files"));
+    EXPECT_EQ(c.updateStoreRoot, QStringLiteral("/srv/обновления"));
     EXPECT_EQ(c.backupFolder, QStringLiteral("/srv/backup"));
     EXPECT_EQ(c.backupTool, QStringLiteral("/usr/bin/pg_dump"));
     EXPECT_EQ(c.serverRunAllowList.at(QStringLiteral("reindex")), QStringLiteral("/usr/local/bin/reindex"));
