@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 #include "TestLog.h"
 #include "persons/xp83t645FieldsFormUnit.h"
+#include "xpDataModuleUnit.h"
 
 #include "DateUtils.h"
 
