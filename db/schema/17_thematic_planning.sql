@@ -46,7 +46,7 @@ CREATE TABLE complex_thematic_planning_items (
   id_ctp integer NOT NULL,
   event_tools_id integer,
   gid integer,
-  mid integer,
+  mid integer[],
   rid integer,
   oid integer,
   hours integer,
