@@ -33,3 +33,11 @@ BEGIN
    WHERE upper(p.login) = upper(user_login);
 END
 $$;
+
+-- The name of a day of the week, 1 Monday ... 7 Sunday; NULL for other numbers.
+CREATE OR REPLACE FUNCTION xp_weekdays(d integer)
+RETURNS character varying
+LANGUAGE sql IMMUTABLE
+AS $$
+  SELECT (ARRAY['Понедельник','Вторник','Среда','Четверг','Пятница','Суббота','Воскресенье'])[d]::character varying
+$$;

@@ -15,7 +15,11 @@ CREATE TABLE faculty (
   faculty character varying(255),
   "ShortName" character varying(100),
   state character varying(50),
-  f_owner integer DEFAULT 0
+  f_owner integer DEFAULT 0,
+  dean integer,
+  "AssistantDean" integer,
+  "EducationYearChief" integer,
+  "EducationYearOfficer" integer
 );
 
 CREATE TABLE cathedras (
@@ -24,7 +28,8 @@ CREATE TABLE cathedras (
   "ShortName" character varying(100),
   faculty integer,
   cathtype integer DEFAULT 0,
-  state character varying(50)
+  state character varying(50),
+  "Chief" integer
 );
 
 CREATE TABLE struct_divisions_levels (
@@ -39,7 +44,8 @@ CREATE TABLE struct_divisions (
   divisionname character varying(255),
   shortname character varying(100),
   status integer DEFAULT 1,
-  f_owner integer DEFAULT 0
+  f_owner integer DEFAULT 0,
+  f_director_mid integer
 );
 
 -- School years: the main years have main NULL; a year with main set is a
@@ -355,7 +361,9 @@ CREATE TABLE rooms (
   rid serial PRIMARY KEY,
   "name" character varying(255),
   "type" integer,
-  volume integer
+  volume integer,
+  short_name character varying(100),
+  mid integer
 );
 
 CREATE TABLE training_facilites_objects (
@@ -363,5 +371,38 @@ CREATE TABLE training_facilites_objects (
   short_title character varying(255),
   full_title character varying(1000),
   typeid integer,
-  baseid integer
+  baseid integer,
+  teacher_mid integer
+);
+
+-- Teaching units of the study structure, equipment, members of structural divisions.
+CREATE TABLE departments (
+  did serial PRIMARY KEY,
+  name character varying(255),
+  mid integer
+);
+CREATE TABLE equipment (
+  eid serial PRIMARY KEY,
+  inventnumber character varying(100),
+  name character varying(255),
+  mid integer
+);
+CREATE TABLE struct_divisions_mids (
+  id serial PRIMARY KEY,
+  sdid integer,
+  mid integer
+);
+CREATE TABLE material_values (
+  mvid serial PRIMARY KEY,
+  name character varying(255),
+  responsible integer
+);
+
+-- The music teaching load: a learner and the teachers of his lessons.
+CREATE TABLE muz_student_nagruzka (
+  xp_key serial PRIMARY KEY,
+  student_mid integer,
+  teacher1_mid integer,
+  teacher2_mid integer,
+  instrument integer
 );

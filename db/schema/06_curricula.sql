@@ -59,7 +59,8 @@ CREATE TABLE curriculum (
   confirm_date date,
   open_date date,
   close_date date,
-  status integer DEFAULT 0
+  status integer DEFAULT 0,
+  sign_mid integer
 );
 
 -- The hours of each discipline of a curriculum by lesson kind.

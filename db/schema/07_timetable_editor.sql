@@ -4,7 +4,7 @@
 CREATE TABLE qdm_schedule (
   sheid serial PRIMARY KEY,
   sh_var_id integer,
-  day integer,
+  day_of_week integer,
   period integer,
   extra_periods integer[],
   gid integer,
@@ -24,8 +24,9 @@ CREATE TABLE qdm_do_schedule (
 CREATE TABLE qdm_sh_grades (
   id serial PRIMARY KEY,
   sheid integer,
-  mid integer,
-  grade text
+  student_mid integer,
+  grade text,
+  teacher_mid integer
 );
 
 -- Settings of the timetable editor.
@@ -43,3 +44,61 @@ CREATE TABLE xp_teacher_group_course (
 CREATE INDEX xp_teacher_group_course_mid_idx ON xp_teacher_group_course (mid);
 
 CREATE INDEX xp_teacher_group_course_trmid_idx ON xp_teacher_group_course (trmid);
+
+-- Teachers of a lesson, teachers' rooms and hours, grades and attendance of lessons, personal timetables and their grades.
+CREATE TABLE schedule_teachers (
+  id serial PRIMARY KEY,
+  sheid integer,
+  mid integer
+);
+CREATE TABLE xp_teacher_room (
+  id serial PRIMARY KEY,
+  teacher integer,
+  rid integer
+);
+CREATE TABLE xp_teachers2time (
+  id serial PRIMARY KEY,
+  mid integer,
+  day_of_week integer,
+  period integer
+);
+CREATE TABLE qdm_sh_grades_comments (
+  id serial PRIMARY KEY,
+  sheid integer,
+  student_mid integer,
+  creator_mid integer,
+  comment text
+);
+CREATE TABLE qdm_sh_grades_student (
+  id serial PRIMARY KEY,
+  sheid integer,
+  student_mid integer,
+  grade text
+);
+CREATE TABLE qdm_sh_presence (
+  id serial PRIMARY KEY,
+  sheid integer,
+  student_mid integer,
+  teacher_mid integer,
+  presence integer
+);
+CREATE TABLE qdm_ind_sh_grades (
+  id serial PRIMARY KEY,
+  sheid integer,
+  student_mid integer,
+  teacher_mid integer,
+  grade text
+);
+CREATE TABLE qdm_do_sh_grades (
+  id serial PRIMARY KEY,
+  sheid integer,
+  student_mid integer,
+  teacher_mid integer,
+  grade text
+);
+CREATE TABLE qdm_do_homework (
+  id serial PRIMARY KEY,
+  sheid integer,
+  teacher_mid integer,
+  task text
+);

@@ -44,7 +44,9 @@ CREATE TABLE schedule_calendar (
   status_date date,
   status character varying(50),
   sh_var_id integer,
-  title character varying(255)
+  title character varying(255),
+  sign_mid integer,
+  approve_mid integer
 );
 
 CREATE TABLE calendar_groups (
@@ -76,4 +78,31 @@ CREATE TABLE calendar_group_dates (
   process_id integer,
   id_si integer,
   transfer_term integer
+);
+
+-- Timetable moves, personal lessons of learners and the teachers of additional education.
+CREATE TABLE qdm_schedule_jump (
+  id serial PRIMARY KEY,
+  sheid integer,
+  mid integer,
+  jump_date date
+);
+CREATE TABLE qdm_schedule_students (
+  sheid serial PRIMARY KEY,
+  sh_var_id integer,
+  day_of_week integer,
+  period integer,
+  cid integer,
+  student_mid integer,
+  teacher1_mid integer,
+  teacher2_mid integer
+);
+CREATE TABLE dop_teachers (
+  id serial PRIMARY KEY,
+  mid integer
+);
+CREATE TABLE dop_sheduleteachers (
+  id serial PRIMARY KEY,
+  sheid integer,
+  teacher integer
 );

@@ -131,7 +131,8 @@ CREATE TABLE xp_personal_file_family (
   xp_fm_id serial PRIMARY KEY,
   xp_pf_id integer,
   fio character varying(255),
-  MilitaryRank character varying(255)
+  MilitaryRank character varying(255),
+  mid integer
 );
 
 -- A staff member's plan for a school year in his department.
@@ -143,4 +144,59 @@ CREATE TABLE personnel_plans (
   position_name character varying(255),
   tasks text,
   approved date
+);
+
+-- The staff member's education, service, awards, leave and the other sections of the personal file.
+CREATE TABLE xp_teacher_awards (
+  id serial PRIMARY KEY,
+  mid integer,
+  award character varying(255)
+);
+CREATE TABLE xp_teacher_certification (
+  id serial PRIMARY KEY,
+  mid integer,
+  cert_date date
+);
+CREATE TABLE xp_teacher_edu (
+  id serial PRIMARY KEY,
+  mid integer,
+  school character varying(255)
+);
+CREATE TABLE xp_teacher_edu_osn (
+  id serial PRIMARY KEY,
+  mid integer,
+  school character varying(255)
+);
+CREATE TABLE xp_teacher_inyaz (
+  id serial PRIMARY KEY,
+  mid integer,
+  language character varying(100)
+);
+CREATE TABLE xp_teacher_otpusk (
+  id serial PRIMARY KEY,
+  mid integer,
+  begdate date,
+  enddate date
+);
+CREATE TABLE xp_teacher_privelege (
+  id serial PRIMARY KEY,
+  mid integer,
+  privilege character varying(255)
+);
+CREATE TABLE xp_teacher_stag (
+  id serial PRIMARY KEY,
+  mid integer,
+  begdate date,
+  enddate date
+);
+CREATE TABLE xp_personal_file_vacation (
+  id serial PRIMARY KEY,
+  mid integer,
+  begdate date,
+  enddate date
+);
+CREATE TABLE sport_results (
+  id serial PRIMARY KEY,
+  mid integer,
+  result character varying(255)
 );

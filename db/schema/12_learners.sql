@@ -20,7 +20,9 @@ CREATE TABLE groupname (
   idcathedra integer,
   class_teacher integer,
   f_militaryprofession integer,
-  syid integer
+  syid integer,
+  class_teacher2 integer,
+  idfaculty integer
 );
 
 CREATE TABLE groupuser (
@@ -46,7 +48,8 @@ CREATE TABLE groupuser_transfer (
   xp_status integer,
   xp_date date,
   xp_key serial PRIMARY KEY,
-  transfer_date timestamp without time zone DEFAULT now()
+  transfer_date timestamp without time zone DEFAULT now(),
+  who integer
 );
 CREATE INDEX groupuser_transfer_mid_idx ON groupuser_transfer (mid);
 
@@ -107,6 +110,97 @@ CREATE TABLE med_visites (
 -- The career path of a learner; c_milrank is the rank reached.
 CREATE TABLE f_career (
   f_career serial PRIMARY KEY,
-  mid integer,
+  f_people integer,
   c_milrank integer
+);
+
+-- The learner's personal-file sections, portfolio, medical data, reviews, ratings and groups of additional education.
+CREATE TABLE xp_personal_file_dl (
+  id serial PRIMARY KEY,
+  mid integer,
+  fio character varying(255)
+);
+CREATE TABLE xp_personal_file_ege (
+  id serial PRIMARY KEY,
+  mid integer,
+  subject character varying(255),
+  grade integer
+);
+CREATE TABLE xp_personal_file_grades (
+  id serial PRIMARY KEY,
+  mid integer,
+  subject character varying(255),
+  grade text
+);
+CREATE TABLE xp_personal_file_lang (
+  id serial PRIMARY KEY,
+  mid integer,
+  language character varying(100)
+);
+CREATE TABLE xp_personal_file_penalty (
+  id serial PRIMARY KEY,
+  mid integer,
+  penalty character varying(255)
+);
+CREATE TABLE xp_personal_file_privilege (
+  id serial PRIMARY KEY,
+  mid integer,
+  privilege character varying(255)
+);
+CREATE TABLE xp_portfolio (
+  id serial PRIMARY KEY,
+  mid integer,
+  title character varying(255)
+);
+CREATE TABLE xp_portfolio_view_log (
+  id serial PRIMARY KEY,
+  mid integer,
+  viewed timestamp without time zone DEFAULT now()
+);
+CREATE TABLE portfolio_preveducation (
+  id serial PRIMARY KEY,
+  mid integer,
+  title character varying(255)
+);
+CREATE TABLE portfolio_scientific (
+  id serial PRIMARY KEY,
+  mid integer,
+  title character varying(255)
+);
+CREATE TABLE portfolio_sociallife (
+  id serial PRIMARY KEY,
+  mid integer,
+  title character varying(255)
+);
+CREATE TABLE portfolio_sport (
+  id serial PRIMARY KEY,
+  mid integer,
+  title character varying(255)
+);
+CREATE TABLE personal_info (
+  id serial PRIMARY KEY,
+  mid integer,
+  author integer,
+  info text
+);
+CREATE TABLE personnel_rating_values (
+  id serial PRIMARY KEY,
+  mid integer,
+  value numeric
+);
+CREATE TABLE f_medical_info (
+  id serial PRIMARY KEY,
+  mid integer,
+  info text
+);
+CREATE TABLE qdm_review (
+  id serial PRIMARY KEY,
+  mid integer,
+  review text
+);
+CREATE TABLE xp_group_transfer (
+  id serial PRIMARY KEY,
+  mid integer,
+  xp_group integer,
+  xp_date date
 );

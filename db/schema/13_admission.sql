@@ -5,5 +5,27 @@ CREATE TABLE xp_applicant (
   firstname character varying(255),
   patronymic character varying(255),
   idschool integer,
-  rank integer
+  rank integer,
+  id integer DEFAULT 0,
+  isstudent integer DEFAULT 0
+);
+
+-- Documents, addresses, positions and dismissals of a person (directory 0) or of an applicant (directory 1, mid holding xp_applicant.xp_key).
+CREATE TABLE xp_personal_address (
+  id serial PRIMARY KEY,
+  mid integer,
+  directory integer DEFAULT 0,
+  address character varying(500)
+);
+CREATE TABLE personal_position (
+  id serial PRIMARY KEY,
+  mid integer,
+  directory integer DEFAULT 0,
+  position character varying(255)
+);
+CREATE TABLE personal_dismissal (
+  id serial PRIMARY KEY,
+  mid integer,
+  directory integer DEFAULT 0,
+  dismissal_date date
 );

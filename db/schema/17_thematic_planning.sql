@@ -4,7 +4,8 @@ CREATE TABLE organizations (
   oid serial PRIMARY KEY,
   cid integer,
   title_index character varying(50),
-  title character varying(1024)
+  title character varying(1024),
+  __teacher_mid integer
 );
 
 -- Complex thematic plans of a course of study for a group and term, with
@@ -45,7 +46,7 @@ CREATE TABLE complex_thematic_planning_items (
   id_ctp integer NOT NULL,
   event_tools_id integer,
   gid integer,
-  mid integer,
+  mid integer[],
   rid integer,
   oid integer,
   hours integer,
@@ -55,4 +56,25 @@ CREATE TABLE complex_thematic_planning_items (
   hours_per_lesson integer,
   after_id_ctpsi integer,
   course_tema_detail integer
+);
+
+-- Signers of the lesson topics, groups of the stream thematic-plan items.
+CREATE TABLE course_tema_detail (
+  id serial PRIMARY KEY,
+  title character varying(1024),
+  sign_mid integer
+);
+CREATE TABLE complex_thematic_planning_stream_items_groups (
+  id serial PRIMARY KEY,
+  id_ctp integer,
+  gid integer,
+  mid integer[]
+);
+
+-- Topic lists of additional education and who wrote them.
+CREATE TABLE xp_do_organizations (
+  oid serial PRIMARY KEY,
+  cid integer,
+  title character varying(1024),
+  teacher_mid integer
 );

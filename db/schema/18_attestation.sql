@@ -35,7 +35,8 @@ CREATE TABLE journalcertification (
   closed integer DEFAULT 0,
   root_jcid integer,
   f_qdm_weeks integer,
-  f_qdm_schedule integer
+  f_qdm_schedule integer,
+  whocreate integer
 );
 
 CREATE TABLE journalcertificationmembers (
@@ -54,7 +55,10 @@ CREATE TABLE term_grades (
   id_term_grades serial PRIMARY KEY,
   jcid integer,
   mid integer,
-  grade text
+  grade text,
+  mid_teacher integer,
+  trmid integer,
+  cid integer
 );
 
 CREATE TABLE theses (
@@ -70,13 +74,16 @@ CREATE TABLE thesis_student (
 
 CREATE TABLE xp_student_project (
   xp_key serial PRIMARY KEY,
-  title character varying(500)
+  title character varying(500),
+  student integer,
+  teacher integer
 );
 
 CREATE TABLE xp_student_project_review (
   xp_key serial PRIMARY KEY,
   project integer NOT NULL,
-  reviewer character varying(255)
+  reviewer character varying(255),
+  mid integer
 );
 
 CREATE TABLE diagnostic_tests (
@@ -93,4 +100,11 @@ CREATE TABLE diagnostic_test_questions (
   id serial PRIMARY KEY,
   dtvid integer NOT NULL,
   question text
+);
+
+-- Participants of theses.
+CREATE TABLE vkr_people (
+  id serial PRIMARY KEY,
+  vkr integer,
+  mid integer
 );

@@ -2,7 +2,8 @@
 -- self-examination reports with their diagnostic works.
 CREATE TABLE journal_monitoring (
   jmid serial PRIMARY KEY,
-  lesson_date date
+  lesson_date date,
+  execmid integer
 );
 
 CREATE TABLE evaluation_sheet (

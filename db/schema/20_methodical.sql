@@ -8,7 +8,8 @@ CREATE TABLE method_assoc_levels (
 CREATE TABLE method_assoc (
   maid serial PRIMARY KEY,
   assocname character varying(255),
-  malid integer
+  malid integer,
+  f_director_mid integer
 );
 
 CREATE TABLE teaching_kits (
@@ -82,4 +83,24 @@ CREATE TABLE methodical_work_accounting (
   school_year integer,
   cid integer,
   kind integer
+);
+
+-- Members of methodical associations, methodical cabinets and their access, participants of methodical measures.
+CREATE TABLE method_assoc_mids (
+  id serial PRIMARY KEY,
+  maid integer,
+  mid integer
+);
+CREATE TABLE method_imp_people (
+  id serial PRIMARY KEY,
+  mid integer
+);
+CREATE TABLE methodical_room (
+  id serial PRIMARY KEY,
+  mr_name character varying(255),
+  mid integer
+);
+CREATE TABLE methodical_access (
+  id serial PRIMARY KEY,
+  mid integer
 );

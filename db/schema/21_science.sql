@@ -23,7 +23,8 @@ CREATE TABLE order_okr_phases_councils (
   name character varying(255),
   phase character varying(255),
   council_date date,
-  protocol character varying(100)
+  protocol character varying(100),
+  mids integer[]
 );
 
 CREATE TABLE order_okr_phases_docs (
@@ -42,7 +43,11 @@ CREATE TABLE science_assoc_levels (
 CREATE TABLE Science_assoc (
   said serial PRIMARY KEY,
   name character varying(255),
-  salid integer
+  salid integer,
+  assocname character varying(255),
+  chief integer,
+  secretary integer,
+  subchief integer
 );
 
 CREATE TABLE science_specialization (
@@ -84,14 +89,16 @@ CREATE TABLE science_plan (
 CREATE TABLE order_okr_phases (
   id serial PRIMARY KEY,
   id_order integer NOT NULL,
-  title character varying(255)
+  title character varying(255),
+  mids integer[]
 );
 
 -- status 1 draft, 3 approved.
 CREATE TABLE science_report (
   id serial PRIMARY KEY,
   title character varying(255),
-  status integer DEFAULT 1
+  status integer DEFAULT 1,
+  responsible integer
 );
 
 CREATE TABLE science_report_forums (
@@ -184,4 +191,46 @@ CREATE TABLE plrirr_tema_works (
   division character varying(255),
   proposal text,
   is_done integer DEFAULT 0
+);
+
+-- Dissertations, science works and association members, authors of publications, persons of orders and their signatures.
+CREATE TABLE dissertations (
+  id serial PRIMARY KEY,
+  mid integer,
+  title character varying(1000)
+);
+CREATE TABLE science_work (
+  id serial PRIMARY KEY,
+  mid integer,
+  title character varying(1000)
+);
+CREATE TABLE science_assoc_mids (
+  id serial PRIMARY KEY,
+  assoc integer,
+  mid integer
+);
+CREATE TABLE publication_mids (
+  id serial PRIMARY KEY,
+  publication integer,
+  mid integer
+);
+CREATE TABLE order_people (
+  id serial PRIMARY KEY,
+  idorder integer,
+  mid integer
+);
+CREATE TABLE order_spec (
+  id serial PRIMARY KEY,
+  idorder integer,
+  mid integer
+);
+CREATE TABLE order_spec2mid (
+  id serial PRIMARY KEY,
+  order_spec integer,
+  mid integer
+);
+CREATE TABLE l_order_signatures (
+  id serial PRIMARY KEY,
+  f_orders integer,
+  f_people integer
 );

@@ -58,7 +58,8 @@ CREATE TABLE messages_messages (
   chat integer NOT NULL,
   mid integer,
   message text,
-  sent timestamp without time zone DEFAULT now()
+  sent timestamp without time zone DEFAULT now(),
+  "from" integer
 );
 CREATE INDEX messages_messages_chat_idx ON messages_messages (chat, id);
 
@@ -103,4 +104,24 @@ CREATE TABLE xp_evenntypes (
 CREATE TABLE event_goal (
   id serial PRIMARY KEY,
   name character varying(255)
+);
+
+-- Members and responsible persons of events, and which grades a person is told of.
+CREATE TABLE newsmembers (
+  id serial PRIMARY KEY,
+  news integer,
+  mid integer
+);
+CREATE TABLE newsteachers (
+  id serial PRIMARY KEY,
+  news integer,
+  mid integer
+);
+CREATE TABLE notify_events_grades (
+  id serial PRIMARY KEY,
+  mid integer
+);
+CREATE TABLE notify_messages_grades (
+  id serial PRIMARY KEY,
+  mid integer
 );

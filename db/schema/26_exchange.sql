@@ -8,5 +8,6 @@ CREATE TABLE external_exchange_log (
   system_name character varying(100),
   crc character varying(20),
   success boolean DEFAULT false,
-  result text
+  result text,
+  who_made integer
 );

@@ -1140,7 +1140,7 @@ TEST_F(Catalogue, LessonTimeScheduleInTheTimetableOffersTheLessonsAndRefuses)
     const int period = key(QStringLiteral("insert into periods(name) values ('Первая пара') returning lid"));
     sql(QStringLiteral("insert into groupname(gid, name) values (9301, 'Г-31');"
                        "insert into qdm_weeks(sh_var_id, wstart_date) values (9311, '2026-09-07');"
-                       "insert into qdm_schedule(sh_var_id, day, period, gid) values (9311, 1, %1, 9301);")
+                       "insert into qdm_schedule(sh_var_id, day_of_week, period, gid) values (9311, 2, %1, 9301);")
             .arg(period));
     ModalDriver boxes;
     boxes.press(Yes);

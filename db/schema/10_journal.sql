@@ -1,0 +1,73 @@
+-- Homework, term and year grades, electronic tests and the journal's totals shown to learners.
+CREATE TABLE qdm_homework (
+  id serial PRIMARY KEY,
+  sheid integer,
+  teacher_mid integer,
+  task text
+);
+CREATE TABLE qdm_homework_fact (
+  id serial PRIMARY KEY,
+  sheid integer,
+  teacher_mid integer,
+  task text
+);
+CREATE TABLE qdm_homework_result (
+  id serial PRIMARY KEY,
+  homework integer,
+  mid integer,
+  result text
+);
+CREATE TABLE qdm_homework_student (
+  id serial PRIMARY KEY,
+  homework integer,
+  student_mid integer
+);
+CREATE TABLE qdm_year_grades (
+  id serial PRIMARY KEY,
+  mid integer,
+  mid_teacher integer,
+  cid integer,
+  grade text
+);
+CREATE TABLE ind_term_grades (
+  id serial PRIMARY KEY,
+  mid integer,
+  teacher_mid integer,
+  cid integer,
+  grade text
+);
+CREATE TABLE qdm_ind_term_grades (
+  id serial PRIMARY KEY,
+  mid integer,
+  mid_teacher integer,
+  cid integer,
+  grade text
+);
+CREATE TABLE xp_do_term_grades (
+  id serial PRIMARY KEY,
+  mid integer,
+  mid_teacher integer,
+  cid integer,
+  grade text
+);
+CREATE TABLE etest_request (
+  id serial PRIMARY KEY,
+  create_mid integer,
+  request text
+);
+CREATE TABLE etest_result (
+  id serial PRIMARY KEY,
+  request integer,
+  student_mid integer,
+  result text
+);
+CREATE TABLE xp_visible_itog (
+  id serial PRIMARY KEY,
+  mid integer,
+  visible integer DEFAULT 0
+);
+CREATE TABLE qdm_webinars (
+  id serial PRIMARY KEY,
+  w_teacher_mid integer,
+  title character varying(255)
+);
