@@ -166,13 +166,21 @@ TEST_F(PersonUsage, TransferSeesALessonOnTheDateItself)
 {
     const int mid = person(QStringLiteral("Зайцев"));
     lessonRows(*this, mid, [this](const QString &s) { sql(s); });
-    QString text;
-    EXPECT_FALSE(CheckTransferTeacher(mid, days(2026, 9, 16), text));
-    EXPECT_EQ(text, QStringLiteral("Расписание. КФ,16.09.2026,Тактика,Г-31"));
-    EXPECT_FALSE(CheckTransferTeacher(mid, days(2026, 9, 10), text));
-    EXPECT_EQ(text, QStringLiteral("Расписание. КФ,09.09.2026,Тактика,Г-31"));
-    EXPECT_TRUE(CheckTransferTeacher(mid, days(2026, 9, 17), text));
-    EXPECT_EQ(text, QStringLiteral("-"));
+    // The lessons are on 09.09 and 16.09.
+    const struct
+    {
+        int day;
+        bool free;
+        const char *text;
+    } cases[] = {{9, false, "Расписание. КФ,09.09.2026,Тактика,Г-31"},
+                 {10, false, "Расписание. КФ,16.09.2026,Тактика,Г-31"},
+                 {16, false, "Расписание. КФ,16.09.2026,Тактика,Г-31"},
+                 {17, true, "-"}};
+    for (const auto &c : cases) {
+        QString text;
+        EXPECT_EQ(CheckTransferTeacher(mid, days(2026, 9, c.day), text), c.free) << c.day;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.day;
+    }
 }
 
 // A read that fails answers False; only the learner variants show why.
