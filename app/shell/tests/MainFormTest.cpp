@@ -672,7 +672,7 @@ TEST_F(MainForm, EveryListQueryAndFixedQueryRunsOnTheSchema)
 
 TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
 {
-    sql(QStringLiteral("insert into education_profiles (num, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
+    sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
     // The list form applies the rights of its section.
     struct FullAccess : TxpAccessService
     {
@@ -715,7 +715,7 @@ TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
 
 TEST_F(MainForm, AModalListLoadsItsRowsThroughAutoRefresh)
 {
-    sql(QStringLiteral("insert into science_assoc_levels (name) values ('Кафедральный')"));
+    sql(QStringLiteral("insert into science_assoc_levels (levelname) values ('Кафедральный')"));
     show();
     QString caption;
     int rows = -1;
