@@ -5,6 +5,8 @@
 #include "ApplicationMainFormSql.h"
 #include "ApplicationMainFormUnit.h"
 #include "DataModuleFixture.h"
+#include "ModalDriver.h"
+#include "xpEditFormUnit.h"
 #include "Format.h"
 #include "ApplicationMainFormTables.h"
 #include "ShellModules.h"
@@ -711,6 +713,45 @@ TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Номер"), QStringLiteral("Название")}));
     EXPECT_TRUE(access.asked.contains(QStringLiteral("Справочники/Профили подготовки"))) << access.asked.join(u',').toStdString();
     EXPECT_TRUE(list.isNull());
+}
+
+TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
+{
+    sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный')"));
+    struct FullAccess : TxpAccessService
+    {
+        QString GetAccess(const QString &, const QString &) override { return QStringLiteral("Полный"); }
+    } access;
+    SetAccessService(&access);
+    struct Reset
+    {
+        ~Reset() { SetAccessService(nullptr); }
+    } reset;
+    show();
+    QString formClass;
+    QString title;
+    whenListLoaded([&](TxpLookForm *f) {
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpEditForm *>(w);
+            ASSERT_TRUE(e);
+            formClass = e->ClassName();
+            title = e->windowTitle();
+            auto *number = e->findChild<QLineEdit *>(QStringLiteral("edtNumber"));
+            auto *name = e->findChild<QLineEdit *>(QStringLiteral("edtName"));
+            ASSERT_TRUE(number && name);
+            number->setText(QStringLiteral("2"));
+            name->setText(QStringLiteral("Инженерный"));
+            e->SaveButton->click();
+        });
+        f->DataSource()->CallAddForm();
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("btProfile"));
+    EXPECT_EQ(formClass, QStringLiteral("TxpEducationProfileEditForm"));
+    EXPECT_EQ(title, QStringLiteral("Новая запись"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from education_profiles where nr = '2' and name = 'Инженерный'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(MainForm, AModalListLoadsItsRowsThroughAutoRefresh)
