@@ -10,6 +10,7 @@ TActTypeEditForm::TActTypeEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
     FinishCreate();
 }
 
+// The "Отчет ZAV" box of the design is bound to nothing and is left out.
 void TActTypeEditForm::buildUi()
 {
     setObjectName(QStringLiteral("ActTypeEditForm"));

@@ -732,9 +732,11 @@ TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
     QString title;
     whenListLoaded([&](TxpLookForm *f) {
         xp::testing::ModalDriver driver;
+        // The list itself, then the record form its add opens.
+        driver.leaveOpen();
         driver.then([&](QWidget *w) {
             auto *e = qobject_cast<TxpEditForm *>(w);
-            ASSERT_TRUE(e);
+            ASSERT_TRUE(e) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
             formClass = e->ClassName();
             title = e->windowTitle();
             auto *number = e->findChild<QLineEdit *>(QStringLiteral("edtNumber"));
@@ -744,6 +746,8 @@ TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
             name->setText(QStringLiteral("Инженерный"));
             e->SaveButton->click();
         });
+        // The list's reload after the save.
+        driver.leaveOpen();
         f->DataSource()->CallAddForm();
         f->hide();
     });
