@@ -35,7 +35,8 @@ CREATE TABLE cathedras (
 CREATE TABLE struct_divisions_levels (
   sdlid serial PRIMARY KEY,
   levelname character varying(100),
-  shortname character varying(50)
+  shortname character varying(50),
+  code character varying(6)
 );
 
 CREATE TABLE struct_divisions (
@@ -85,14 +86,14 @@ CREATE TABLE processes (
 
 CREATE TABLE education_profiles (
   pid serial PRIMARY KEY,
-  num character varying(20),
+  nr character varying(20),
   name character varying(255)
 );
 
 CREATE TABLE CancelLessonReasons (
   clrid serial PRIMARY KEY,
-  num integer,
-  name character varying(255)
+  Number character varying(50),
+  Name character varying(500)
 );
 
 -- A holiday; transfer_date is the working day it is moved to, if any.
@@ -104,16 +105,36 @@ CREATE TABLE holidays (
   transfer_date date
 );
 
+-- Degrees and titles: the profile of education (education_profiles) and
+-- the code of the all-Russian classifier (okin).
 CREATE TABLE AcademicDegree (
   agid serial PRIMARY KEY,
   name character varying(255),
-  shortname character varying(50)
+  shortname character varying(50),
+  EducationProfile integer,
+  idokin integer
 );
 
 CREATE TABLE AcademicTitle (
   atid serial PRIMARY KEY,
   name character varying(255),
-  shortname character varying(50)
+  shortname character varying(50),
+  EducationProfile integer,
+  idokin integer
+);
+
+-- The all-Russian classifier of population information: its sections and
+-- codes (degrees and titles take theirs from section '35').
+CREATE TABLE okin_razdel (
+  idrazdel serial PRIMARY KEY,
+  code character varying(10)
+);
+
+CREATE TABLE okin (
+  idokin serial PRIMARY KEY,
+  code character varying(20),
+  name character varying(255),
+  idrazdel integer
 );
 
 CREATE TABLE military_rank (
@@ -140,7 +161,7 @@ CREATE TABLE vus (
 
 CREATE TABLE docs_kinds (
   did serial PRIMARY KEY,
-  name character varying(255)
+  docname character varying(255)
 );
 
 CREATE TABLE control_forms (
@@ -157,27 +178,35 @@ CREATE TABLE duties_officials (
 
 CREATE TABLE discipline_type (
   discipline_type serial PRIMARY KEY,
-  name character varying(255)
+  nomer character varying(6),
+  name character varying(300)
 );
 
+-- Modules (cycles) of disciplines; status 1 in force, 2 archive.
 CREATE TABLE c_edcycle (
   c_edcycle serial PRIMARY KEY,
-  num character varying(20),
-  name character varying(255)
+  number character varying(20),
+  name character varying(255),
+  sorting integer,
+  exam boolean,
+  status integer
 );
 
+-- Kinds of final attestation, practices and research works; cycle is the
+-- key of discipline_cycles (0 none), eventtools_id the kind of lesson.
 CREATE TABLE qdm_FinalCert (
   id serial PRIMARY KEY,
-  index character varying(20),
-  name character varying(255),
-  cycle character varying(100)
+  index character varying(50),
+  Name character varying(500),
+  cycle integer DEFAULT 0
 );
 
 CREATE TABLE qdm_NIR (
   id serial PRIMARY KEY,
-  index character varying(20),
-  name character varying(255),
-  cycle character varying(100)
+  index character varying(50),
+  Name character varying(500),
+  cycle integer DEFAULT 0,
+  eventtools_id integer DEFAULT 0
 );
 
 -- Kinds of lessons with their picture; system_typeid the built-in kind.
@@ -209,10 +238,12 @@ CREATE TABLE schedule_grades_values (
 
 -- Training facilities: groups and types of equipment, room types, object
 -- types and bases.
+-- group_type: 1 machines, 2 equipment, null computers or none chosen.
 CREATE TABLE equip_group (
-  idequipgroup serial PRIMARY KEY,
-  num character varying(20),
-  name character varying(255),
+  IdEquipGroup serial PRIMARY KEY,
+  GroupNum character varying(20),
+  GroupName character varying(255),
+  group_type integer,
   norm numeric,
   parent integer
 );
@@ -226,21 +257,35 @@ CREATE TABLE equip_type (
   standard_type character varying(50)
 );
 
+-- The standard types that object types (1), room types (2) and
+-- equipment types (3) are bound to.
+CREATE TABLE std_object_types (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  object_type integer
+);
+
+-- Room types: eventtypes holds the names of the kinds of lessons joined by
+-- ";", standard_type a std_object_types key, tfobid the base of the type.
 CREATE TABLE RoomTypes (
   rtid serial PRIMARY KEY,
-  name character varying(255),
+  Number character varying(50),
+  Name character varying(500),
   required integer DEFAULT 0,
-  norm numeric,
-  purpose character varying(255),
-  standard_type character varying(50)
+  std_amount numeric,
+  purpose character varying(15),
+  eventtypes text,
+  standard_type integer,
+  tfobid integer
 );
 
 CREATE TABLE training_facilites_object_types (
   tfotid serial PRIMARY KEY,
-  name character varying(255),
+  title character varying(255),
   required integer DEFAULT 0,
-  norm_count integer,
-  standard_type character varying(50)
+  norm_qty integer,
+  standard_type integer,
+  tfobid integer
 );
 
 CREATE TABLE training_facilites_object_bases (

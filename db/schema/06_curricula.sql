@@ -21,7 +21,8 @@ CREATE TABLE termslist (
 -- Cycles and groups (blocks) of disciplines.
 CREATE TABLE discipline_cycles (
   dis_cycle_id serial PRIMARY KEY,
-  name character varying(255)
+  dis_cycle_index character varying(10),
+  dis_cycle text
 );
 
 CREATE TABLE discipline_groups (

@@ -13,8 +13,8 @@ CREATE TABLE orders (
 
 CREATE TABLE order_types (
   order_type_id serial PRIMARY KEY,
-  doctype character varying(1) DEFAULT 'O',
-  name character varying(255)
+  doc_type character varying(1) DEFAULT 'O',
+  order_type character varying(255)
 );
 
 CREATE TABLE order_okr_phases_councils (
@@ -35,9 +35,11 @@ CREATE TABLE order_okr_phases_docs (
   doc_date date
 );
 
+-- leveltype: 0 other, 1 science company, 2 dissertation council.
 CREATE TABLE science_assoc_levels (
   salid serial PRIMARY KEY,
-  name character varying(255)
+  LevelName character varying(255),
+  leveltype integer DEFAULT 0
 );
 
 CREATE TABLE Science_assoc (
@@ -68,13 +70,15 @@ CREATE TABLE xp_clients (
 
 CREATE TABLE xp_contracts (
   idcontract serial PRIMARY KEY,
-  contract_date date,
-  num character varying(50)
+  c_number character varying(50),
+  c_date date,
+  infocard character varying(255),
+  ic_date date
 );
 
 CREATE TABLE xp_workfields (
   idfield serial PRIMARY KEY,
-  name character varying(255)
+  name character varying(1500)
 );
 
 -- The institution's science plan; status 1 new, 2 draft, 3 approved.

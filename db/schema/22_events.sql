@@ -69,9 +69,10 @@ CREATE TABLE acttype (
   name character varying(255)
 );
 
+-- Levels of events; the rows from 10001 on are built in.
 CREATE TABLE xp_news_levels (
   news_level_id serial PRIMARY KEY,
-  name character varying(255)
+  news_level character varying(255)
 );
 
 CREATE TABLE ios_links (

@@ -296,7 +296,7 @@ const UsageCase UsageCases[] = {
     {"qdm_do_schedule_variants", "insert into qdm_do_schedule_variants(sh_var_name) values ('Кружки') returning sh_var_id",
      "insert into qdm_weeks(do_sh_var_id) values (%1)",
      "Нельзя удалить вариант доп. расписания Кружки, поскольку существует привязка к неделям."},
-    {"xp_news_levels", "insert into xp_news_levels(name) values ('Город') returning news_level_id",
+    {"xp_news_levels", "insert into xp_news_levels(news_level) values ('Город') returning news_level_id",
      "insert into news2(news_level_id) values (%1)", "Нельзя удалить уровень мероприятия . Уровень уже используется."},
     {"educdirection", "insert into educdirection(name) values ('Патриотическое') returning edid",
      "insert into news2(edid) values (%1)",
@@ -1064,7 +1064,7 @@ TEST_F(Catalogue, GradeValueIsInUseOnlyWhereNoLongerValueContainsIt)
 
 TEST_F(Catalogue, DisciplineCycleInUseListsItsBlocks)
 {
-    const int cycle = key(QStringLiteral("insert into discipline_cycles(name) values ('Ц') returning dis_cycle_id"));
+    const int cycle = key(QStringLiteral("insert into discipline_cycles(dis_cycle) values ('Ц') returning dis_cycle_id"));
     {
         ModalDriver none;
         EXPECT_TRUE(rules(QStringLiteral("discipline_cycles"))->CanDelete(cycle));
@@ -1173,7 +1173,7 @@ TEST_F(Catalogue, StudyProcessInUseIsRefused)
 
 TEST_F(Catalogue, StandardRecordsAreNeitherCopiedNorDeletedAndUsedOnesListTheirUsers)
 {
-    const int standard = key(QStringLiteral("insert into roomtypes(name, standard_type) values ('Лекционная', 'L') returning rtid"));
+    const int standard = key(QStringLiteral("insert into roomtypes(name, standard_type) values ('Лекционная', 1) returning rtid"));
     const int own = key(QStringLiteral("insert into roomtypes(name) values ('Своя') returning rtid"));
     sql(QStringLiteral("insert into rooms(\"name\", \"type\") values ('101', %1), ('102', %1)").arg(own));
     ModalDriver boxes;

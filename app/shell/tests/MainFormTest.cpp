@@ -5,6 +5,8 @@
 #include "ApplicationMainFormSql.h"
 #include "ApplicationMainFormUnit.h"
 #include "DataModuleFixture.h"
+#include "ModalDriver.h"
+#include "xpEditFormUnit.h"
 #include "Format.h"
 #include "ApplicationMainFormTables.h"
 #include "ShellModules.h"
@@ -694,7 +696,7 @@ TEST_F(MainForm, EveryListQueryAndFixedQueryRunsOnTheSchema)
 
 TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
 {
-    sql(QStringLiteral("insert into education_profiles (num, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
+    sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
     // The list form applies the rights of its section.
     struct FullAccess : TxpAccessService
     {
@@ -735,9 +737,52 @@ TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
     EXPECT_TRUE(list.isNull());
 }
 
+TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
+{
+    sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный')"));
+    struct FullAccess : TxpAccessService
+    {
+        QString GetAccess(const QString &, const QString &) override { return QStringLiteral("Полный"); }
+    } access;
+    SetAccessService(&access);
+    struct Reset
+    {
+        ~Reset() { SetAccessService(nullptr); }
+    } reset;
+    show();
+    QString formClass;
+    QString title;
+    whenListLoaded([&](TxpLookForm *f) {
+        xp::testing::ModalDriver driver;
+        // The list itself, then the record form its add opens.
+        driver.leaveOpen();
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpEditForm *>(w);
+            ASSERT_TRUE(e) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+            formClass = e->ClassName();
+            title = e->windowTitle();
+            auto *number = e->findChild<QLineEdit *>(QStringLiteral("edtNumber"));
+            auto *name = e->findChild<QLineEdit *>(QStringLiteral("edtName"));
+            ASSERT_TRUE(number && name);
+            number->setText(QStringLiteral("2"));
+            name->setText(QStringLiteral("Инженерный"));
+            e->SaveButton->click();
+        });
+        // The list's reload after the save.
+        driver.leaveOpen();
+        f->DataSource()->CallAddForm();
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("btProfile"));
+    EXPECT_EQ(formClass, QStringLiteral("TxpEducationProfileEditForm"));
+    EXPECT_EQ(title, QStringLiteral("Новая запись"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from education_profiles where nr = '2' and name = 'Инженерный'")),
+              QStringLiteral("1"));
+}
+
 TEST_F(MainForm, AModalListLoadsItsRowsThroughAutoRefresh)
 {
-    sql(QStringLiteral("insert into science_assoc_levels (name) values ('Кафедральный')"));
+    sql(QStringLiteral("insert into science_assoc_levels (levelname) values ('Кафедральный')"));
     show();
     QString caption;
     int rows = -1;

@@ -1,0 +1,50 @@
+// The organisation structure and its reference books: the entry point the
+// shell's fixed list calls at start-up.
+#include "ModuleContract.h"
+
+#include "xpAcademicDegreeEditFormUnit.h"
+#include "xpAcademicTitleEditFormUnit.h"
+#include "ActTypeEditFormUnit.h"
+#include "xpCancelLessonReasonsEditFormUnit.h"
+#include "xpContractEditFormUnit.h"
+#include "xpDisciplineTypeEditFormUnit.h"
+#include "xpDocsKindsEditFormUnit.h"
+#include "xpEdCycleEditFormUnit.h"
+#include "xpEducationProfileEditFormUnit.h"
+#include "xpEquipGroupEditFormUnit.h"
+#include "xpFinalCertEditFormUnit.h"
+#include "xpMethodAssocLevelEditFormUnit.h"
+#include "xpNIREditFormUnit.h"
+#include "xpNewsLevelEditFormUnit.h"
+#include "xpRoomTypesEditFormUnit.h"
+#include "xpScienceAssocLevelEditFormUnit.h"
+#include "xpScienceFieldsEditFormUnit.h"
+#include "xpScienceWorkTypesEditFormUnit.h"
+#include "xpStructDivisionsLevelEditFormUnit.h"
+#include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
+
+void registerOrgStructureModule(xp::TModuleRegistry &Registry)
+{
+    // The record forms of the reference books, under their tables as the
+    // callers name them; the science works only with the parameter text "S".
+    Registry.RegisterRecordForm<TxpEducationProfileEditForm>(QStringLiteral("education_profiles"));
+    Registry.RegisterRecordForm<TxpCancelLessonReasonsEditForm>(QStringLiteral("CancelLessonReasons"));
+    Registry.RegisterRecordForm<TxpDisciplineTypeEditForm>(QStringLiteral("discipline_type"));
+    Registry.RegisterRecordForm<TxpDocsKindsEditForm>(QStringLiteral("docs_kinds"));
+    Registry.RegisterRecordForm<TxpScienceWorkTypesEditForm>(QStringLiteral("order_types"), QStringLiteral("S"));
+    Registry.RegisterRecordForm<TxpContractEditForm>(QStringLiteral("xp_contracts"));
+    Registry.RegisterRecordForm<TxpScienceFieldsEditForm>(QStringLiteral("xp_workfields"));
+    Registry.RegisterRecordForm<TxpStructDivisionsLevelEditForm>(QStringLiteral("struct_divisions_levels"));
+    Registry.RegisterRecordForm<TxpMethodAssocLevelEditForm>(QStringLiteral("method_assoc_levels"));
+    Registry.RegisterRecordForm<TxpScienceAssocLevelEditForm>(QStringLiteral("Science_assoc_levels"));
+    Registry.RegisterRecordForm<TActTypeEditForm>(QStringLiteral("acttype"));
+    Registry.RegisterRecordForm<TxpEdCycleEditForm>(QStringLiteral("c_edcycle"));
+    Registry.RegisterRecordForm<TxpFinalCertEditForm>(QStringLiteral("qdm_FinalCert"));
+    Registry.RegisterRecordForm<TxpNIREditForm>(QStringLiteral("qdm_NIR"));
+    Registry.RegisterRecordForm<TxpEquipGroupEditForm>(QStringLiteral("equip_group"));
+    Registry.RegisterRecordForm<TxpAcademicDegreeEditForm>(QStringLiteral("AcademicDegree"));
+    Registry.RegisterRecordForm<TxpAcademicTitleEditForm>(QStringLiteral("AcademicTitle"));
+    Registry.RegisterRecordForm<TxpTrainingFacilitiesObjectsTypesEditForm>(QStringLiteral("training_facilites_object_types"));
+    Registry.RegisterRecordForm<TxpRoomTypesEditForm>(QStringLiteral("RoomTypes"));
+    Registry.RegisterRecordForm<TxpNewsLevelEditForm>(QStringLiteral("xp_news_levels"));
+}
