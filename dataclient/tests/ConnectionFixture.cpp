@@ -2,7 +2,12 @@
 
 #include "TestLog.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 
@@ -114,6 +119,28 @@ std::unique_ptr<Exception> raisedBy(const std::function<void()> &f)
 std::string describe(const Exception *e)
 {
     return e ? (e->className() + QStringLiteral(": ") + e->message()).toStdString() : std::string("nothing raised");
+}
+
+QByteArray patterned(qsizetype size, int seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        b[i] = char((i * seed + i / 4093) & 0xFF);
+    return b;
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 } // namespace xp::ds::testing

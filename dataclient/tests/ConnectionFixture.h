@@ -56,6 +56,13 @@ private:
 std::unique_ptr<Exception> raisedBy(const std::function<void()> &f);
 std::string describe(const Exception *e);
 
+// Files of the transfer tests: bytes of a pattern that a shifted or
+// dropped block breaks, a file's bytes ("<missing>" without it), a file
+// written with its folders.
+QByteArray patterned(qsizetype size, int seed);
+QByteArray readFile(const QString &name);
+void writeFile(const QString &name, const QByteArray &bytes);
+
 template <class E> const E *as(const std::unique_ptr<Exception> &e)
 {
     return dynamic_cast<const E *>(e.get());

@@ -27,28 +27,6 @@ using ::xp::testing::logOccurrences;
 constexpr qint32 RemoveLockCode = 10, GetFileCode = 13, SetFileCode = 14, GetFilePartCode = 33, GetFileInfoCode = 34,
                  StartFileCode = 37, FilePartCode = 38, VersionInfoCode = 62, QueryCode = 5, AddLockCode = 9;
 
-QByteArray patterned(qsizetype size, int seed)
-{
-    QByteArray b(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        b[i] = char((i * seed + i / 4093) & 0xFF);
-    return b;
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 QStringList namesOf(const TStringList &list)
 {
     QStringList out;

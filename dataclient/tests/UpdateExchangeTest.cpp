@@ -20,28 +20,6 @@ namespace {
 
 constexpr qint32 SetUpdateInfoCode = 23, GetUpdateCode = 24, UpdateClientCode = 32;
 
-QByteArray patternedBytes(qsizetype size, int seed)
-{
-    QByteArray b(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        b[i] = char((i * seed + i / 4093) & 0xFF);
-    return b;
-}
-
-QByteArray bytesOf(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void putBytes(const QString &name, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -71,7 +49,7 @@ TEST_F(UpdateExchange, AnUpdateSetThroughTheConnectionComesBackByNameIntoAStream
         QByteArray content;
     };
     const Case cases[] = {
-        {"Обновление клиента", "qova-2.1.0.7.zip", patternedBytes(qsizetype(5) << 20, 7)},
+        {"Обновление клиента", "qova-2.1.0.7.zip", patterned(qsizetype(5) << 20, 7)},
         {"Пустое", "пусто.bin", QByteArray()},
         {"Справка", "Руководство оператора.pdf", QByteArray("%PDF-1.4 руководство")},
     };
@@ -80,7 +58,7 @@ TEST_F(UpdateExchange, AnUpdateSetThroughTheConnectionComesBackByNameIntoAStream
     for (const Case &k : cases) {
         const QString name = QString::fromUtf8(k.name), serial = QString::fromUtf8(k.serial);
         SCOPED_TRACE(k.name);
-        putBytes(updateFile(name, serial), k.content);
+        writeFile(updateFile(name, serial), k.content);
         record();
         c->SetUpdateInfo(name, serial);
         const auto sets = requests(SetUpdateInfoCode);
@@ -98,11 +76,11 @@ TEST_F(UpdateExchange, AnUpdateSetThroughTheConnectionComesBackByNameIntoAStream
         EXPECT_EQ(gets[0].data.var(QStringLiteral("File")).toString(), QStringLiteral("старая.zip"));
 
         const QString target = local.filePath(serial);
-        putBytes(target, QByteArray("предыдущая версия"));
+        writeFile(target, QByteArray("предыдущая версия"));
         QString toFile;
         c->GetUpdateToFile(name, toFile, target);
         EXPECT_EQ(toFile, serial);
-        EXPECT_TRUE(bytesOf(target) == k.content);
+        EXPECT_TRUE(readFile(target) == k.content);
     }
     QStringList expected;
     for (const Case &k : cases)
@@ -116,18 +94,18 @@ TEST_F(UpdateExchange, AnUpdateSetThroughTheConnectionComesBackByNameIntoAStream
 TEST_F(UpdateExchange, AnUpdateThatDoesNotComeLeavesTheOlderLocalFileIntact)
 {
     const QString name = QStringLiteral("Обновление клиента");
-    putBytes(updateFile(name, QStringLiteral("qova.zip")), patternedBytes(qsizetype(3) << 20, 5));
+    writeFile(updateFile(name, QStringLiteral("qova.zip")), patterned(qsizetype(3) << 20, 5));
     auto c = connection();
     c->SetUpdateInfo(name, QStringLiteral("qova.zip"));
     QTemporaryDir local;
     const QString target = local.filePath(QStringLiteral("qova.zip"));
-    putBytes(target, QByteArray("старая версия"));
+    writeFile(target, QByteArray("старая версия"));
 
     // An update the service does not have.
     QString fileName = QStringLiteral("qova.zip");
     auto missing = raisedBy([&] { c->GetUpdateToFile(QStringLiteral("Нет такого"), fileName, target); });
     EXPECT_TRUE(as<QdmDbClientFileNotFoundException>(missing)) << describe(missing.get());
-    EXPECT_EQ(bytesOf(target), QByteArray("старая версия"));
+    EXPECT_EQ(readFile(target), QByteArray("старая версия"));
     EXPECT_EQ(filesIn(local.path()), QStringList{QStringLiteral("qova.zip")});
     // Nor is a file made where there was none.
     auto none = raisedBy([&] { c->GetUpdateToFile(QStringLiteral("Нет такого"), fileName, local.filePath(QStringLiteral("new.zip"))); });
@@ -153,7 +131,7 @@ TEST_F(UpdateExchange, AnUpdateThatDoesNotComeLeavesTheOlderLocalFileIntact)
     ASSERT_TRUE(stopped.load());
     ASSERT_TRUE(broken) << "the update came although the service stopped";
     EXPECT_TRUE(as<QdmDbClientConnectionException>(broken)) << describe(broken.get());
-    EXPECT_EQ(bytesOf(target), QByteArray("старая версия"));
+    EXPECT_EQ(readFile(target), QByteArray("старая версия"));
     EXPECT_EQ(filesIn(local.path()), QStringList{QStringLiteral("qova.zip")});
     EXPECT_EQ(fileName, QStringLiteral("qova.zip"));
 
@@ -163,13 +141,13 @@ TEST_F(UpdateExchange, AnUpdateThatDoesNotComeLeavesTheOlderLocalFileIntact)
     c->Reconnect(false, false);
     ASSERT_TRUE(c->Connected());
     c->GetUpdateToFile(name, fileName, target);
-    EXPECT_TRUE(bytesOf(target) == patternedBytes(qsizetype(3) << 20, 5));
+    EXPECT_TRUE(readFile(target) == patterned(qsizetype(3) << 20, 5));
 }
 
 TEST_F(UpdateExchange, AClientPartComesByteIdenticalWholeAndInRanges)
 {
-    const QByteArray part = patternedBytes((qsizetype(1) << 20) + 17, 3);
-    putBytes(updateStorePath() + QStringLiteral("/clients/2/0"), part);
+    const QByteArray part = patterned((qsizetype(1) << 20) + 17, 3);
+    writeFile(updateStorePath() + QStringLiteral("/clients/2/0"), part);
     auto c = connection();
     record();
     EXPECT_EQ(c->GetClientPartSize(2, 0), part.size());
@@ -221,8 +199,8 @@ TEST_F(UpdateExchange, AClientPartComesByteIdenticalWholeAndInRanges)
 
 TEST_F(UpdateExchange, NothingIsSentWhenNotConnectedOrWithoutTheServiceSwitch)
 {
-    putBytes(updateFile(QStringLiteral("Клиент"), QStringLiteral("x.zip")), QByteArray("новое"));
-    putBytes(updateStorePath() + QStringLiteral("/clients/1/0"), QByteArray("часть"));
+    writeFile(updateFile(QStringLiteral("Клиент"), QStringLiteral("x.zip")), QByteArray("новое"));
+    writeFile(updateStorePath() + QStringLiteral("/clients/1/0"), QByteArray("часть"));
     struct Case
     {
         const char *what;
@@ -235,7 +213,7 @@ TEST_F(UpdateExchange, NothingIsSentWhenNotConnectedOrWithoutTheServiceSwitch)
         c->NewService = k.newService;
         QTemporaryDir local;
         const QString kept = local.filePath(QStringLiteral("x.zip"));
-        putBytes(kept, QByteArray("старое"));
+        writeFile(kept, QByteArray("старое"));
         record();
 
         c->SetUpdateInfo(QStringLiteral("Клиент"), QStringLiteral("x.zip"));
@@ -252,7 +230,7 @@ TEST_F(UpdateExchange, NothingIsSentWhenNotConnectedOrWithoutTheServiceSwitch)
             EXPECT_TRUE(requests(code).empty()) << "command " << code;
         EXPECT_EQ(fileName, QStringLiteral("старое.zip"));
         EXPECT_EQ(stream.Size(), 0);
-        EXPECT_EQ(bytesOf(kept), QByteArray("старое"));
+        EXPECT_EQ(readFile(kept), QByteArray("старое"));
         EXPECT_EQ(filesIn(local.path()), QStringList{QStringLiteral("x.zip")});
     }
 }
