@@ -7,6 +7,7 @@
 #include "DataModuleFixture.h"
 #include "ModalDriver.h"
 #include "xpEditFormUnit.h"
+#include "FakeAccess.h"
 #include "Format.h"
 #include "ApplicationMainFormTables.h"
 #include "ShellModules.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -698,20 +700,9 @@ TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
 {
     sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
     // The list form applies the rights of its section.
-    struct FullAccess : TxpAccessService
-    {
-        QStringList asked;
-        QString GetAccess(const QString &Group, const QString &Section) override
-        {
-            asked.append(Group + u'/' + Section);
-            return QStringLiteral("Полный");
-        }
-    } access;
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
     SetAccessService(&access);
-    struct Reset
-    {
-        ~Reset() { SetAccessService(nullptr); }
-    } reset;
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
     show();
     QString caption;
     int rows = -1;
@@ -733,22 +724,16 @@ TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
     EXPECT_EQ(rows, 2);
     // The key column is hidden.
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Номер"), QStringLiteral("Название")}));
-    EXPECT_TRUE(access.asked.contains(QStringLiteral("Справочники/Профили подготовки"))) << access.asked.join(u',').toStdString();
+    EXPECT_TRUE(access.Asked.contains(QStringLiteral("Справочники/Профили подготовки"))) << access.Asked.join(u',').toStdString();
     EXPECT_TRUE(list.isNull());
 }
 
 TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
 {
     sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный')"));
-    struct FullAccess : TxpAccessService
-    {
-        QString GetAccess(const QString &, const QString &) override { return QStringLiteral("Полный"); }
-    } access;
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
     SetAccessService(&access);
-    struct Reset
-    {
-        ~Reset() { SetAccessService(nullptr); }
-    } reset;
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
     show();
     QString formClass;
     QString title;
