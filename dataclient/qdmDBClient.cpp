@@ -8,6 +8,7 @@
 #include "ProtocolCodes.h"
 #include "Serializers.h"
 #include "Variants.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <QElapsedTimer>
@@ -20,11 +21,6 @@
 #include <thread>
 
 namespace {
-
-TLogger *krdbLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("krdb"));
-}
 
 // The credentials never leave the process; any fixed 7-character key serves.
 const QByteArray &builtInKey()

@@ -15,6 +15,7 @@
 #include "Streams.h"
 #include "VarUtils.h"
 #include "Variants.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <QFileInfo>
@@ -27,11 +28,6 @@
 
 namespace {
 
-TLogger *krdbLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("krdb"));
-}
-
 TLogger *fileLog()
 {
     return TLogSystem::GetLogger(QStringLiteral("file"));
@@ -42,7 +38,7 @@ constexpr qint32 FolderType = 1;
 constexpr qint32 FileType = 2;
 
 // The first row of an answer, or nullptr when it has none.
-TBufDataset *firstRow(const TCommand &command)
+TBufDataset *serviceAnswerRow(const TCommand &command)
 {
     if (!command.InputData)
         return nullptr;
@@ -116,7 +112,7 @@ void TqdmConnection::AddLock(const QString &Table, const QString &KeyField, cons
         return;
     TAddLockCommand command(Table, KeyField, xp::varToInt64(KeyValue));
     SendCommandAndWait(command);
-    TBufDataset *row = firstRow(command);
+    TBufDataset *row = serviceAnswerRow(command);
     if (!row)
         return;
     TField *result = row->FindField(u"Result");
@@ -177,7 +173,7 @@ void TqdmConnection::UploadFile(const QString &LocalFile, const QString &ServerP
         try {
             TGetFileInfoCommand info(ServerPath);
             SendCommandAndWait(info);
-            TBufDataset *row = firstRow(info);
+            TBufDataset *row = serviceAnswerRow(info);
             present = row && row->FindField(u"Length");
         } catch (const QdmDbClientFileNotFoundException &) {
             present = false;
@@ -257,7 +253,7 @@ void TqdmConnection::DownloadFileDB(const QString &ServerPath, TStream &Stream, 
                 SendCommandAndWait(info);
                 if (!info.InputData || !info.InputData->DataSet() || !info.InputData->DataSet()->Active())
                     throw Exception(ServerPath + QStringLiteral(" не найден на сервере"));
-                TBufDataset *row = firstRow(info);
+                TBufDataset *row = serviceAnswerRow(info);
                 TField *length = row ? row->FindField(u"Length") : nullptr;
                 total = length ? length->AsLargeInt() : 0;
                 totalKnown = true;
@@ -281,7 +277,7 @@ void TqdmConnection::DownloadFileDB(const QString &ServerPath, TStream &Stream, 
                     SetTimeOut(qint32(std::min<qint64>(qint64(TimeOut()) * 10, 0x7FFFFFFF)));
                     SendCommandAndWait(get);
                 }
-                if (TBufDataset *row = firstRow(get)) {
+                if (TBufDataset *row = serviceAnswerRow(get)) {
                     const QByteArray bytes = row->FieldByName(u"File")->AsBytes();
                     Stream.WriteBuffer(bytes.constData(), bytes.size());
                 }
@@ -307,7 +303,7 @@ void TqdmConnection::DownloadFileProgress(const QString &ServerPath, TStream &St
         for (;;) {
             TGetFilePartCommand part(ServerPath, offset, TransferSizes.DownloadPartSize);
             SendCommandAndWait(part);
-            TBufDataset *row = firstRow(part);
+            TBufDataset *row = serviceAnswerRow(part);
             if (!row)
                 throw Exception(QStringLiteral("size"));
             const qint32 size = row->FieldByName(u"Size")->AsInteger();
@@ -379,7 +375,7 @@ void TqdmConnection::ListDirectory(const QString &Path, qint32 Type, std::vector
         return;
     TDirectoryListingCommand command(Path);
     SendCommandAndWait(command);
-    TBufDataset *rows = firstRow(command);
+    TBufDataset *rows = serviceAnswerRow(command);
     if (!rows)
         return;
     TField *size = rows->FindField(u"Size");
@@ -517,7 +513,7 @@ void TqdmConnection::ReadBlob(const QString &Table, const QString &FieldName, co
     wanted.CreateDataset();
     wanted.AppendRow({QVariant(QString())});
     SendCommandAndWait(command);
-    if (TBufDataset *row = firstRow(command)) {
+    if (TBufDataset *row = serviceAnswerRow(command)) {
         const QByteArray bytes = row->FieldByName(FieldName)->AsBytes();
         Stream.WriteBuffer(bytes.constData(), bytes.size());
     }
@@ -600,7 +596,7 @@ void TqdmConnection::GetDatabaseList(QString &ErrorText, std::vector<TqdmDatabas
     TDatabasesCommand command;
     SendCommandAndWait(command);
     List.clear();
-    if (TBufDataset *rows = firstRow(command)) {
+    if (TBufDataset *rows = serviceAnswerRow(command)) {
         TField *name = rows->FindField(u"Name");
         TField *title = rows->FindField(u"Title");
         TField *dbms = rows->FindField(u"DbmsType");
@@ -652,7 +648,7 @@ std::unique_ptr<TqdmDatabaseItem> TqdmConnection::GetDataBaseInfo(bool RaiseIfUn
         throw;
     }
     auto item = std::make_unique<TqdmDatabaseItem>();
-    if (TBufDataset *row = firstRow(command)) {
+    if (TBufDataset *row = serviceAnswerRow(command)) {
         if (TField *f = row->FindField(u"Name"))
             item->Name = f->AsString();
         if (TField *f = row->FindField(u"Title"))
@@ -673,7 +669,7 @@ QString TqdmConnection::ReadServerOption(const QString &Option)
 {
     TOptionReadCommand command(Option);
     SendCommandAndWait(command);
-    TBufDataset *row = firstRow(command);
+    TBufDataset *row = serviceAnswerRow(command);
     return row && row->FieldCount() > 0 ? row->Fields()[0]->AsString() : QString();
 }
 
@@ -709,7 +705,7 @@ qint32 TqdmConnection::RunBackup(const QString &Path, bool Wait, QString &Output
         throw QdmDbClientCommandException(QStringLiteral("Unimplemented."));
     TCreateBackupCommand command(Path, Wait);
     SendCommandAndWait(command);
-    if (TBufDataset *row = firstRow(command)) {
+    if (TBufDataset *row = serviceAnswerRow(command)) {
         if (TField *f = row->FindField(u"ExitCode"))
             result = f->AsInteger();
         if (TField *f = row->FindField(u"Output"))
@@ -727,7 +723,7 @@ bool TqdmConnection::GetBackupSchedule(TDateTime &Schedule, QString &Text)
         throw QdmDbClientCommandException(QStringLiteral("Unimplemented."));
     TGetBackupSchedule command;
     SendCommandAndWait(command);
-    TBufDataset *row = firstRow(command);
+    TBufDataset *row = serviceAnswerRow(command);
     TField *schedule = row ? row->FindField(u"Schedule") : nullptr;
     if (!schedule || schedule->IsNull())
         return false;
