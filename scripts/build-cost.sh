@@ -44,6 +44,10 @@ with open(os.path.join(build, ".ninja_log")) as log:
 # Lines of the sources compiled; a unity file counts the sources it includes.
 sources = set()
 for cmd in json.load(open(os.path.join(build, "compile_commands.json"))):
+    # Only what the build compiled: the fuzz tree leaves the tests out.
+    out = cmd.get("output") or (re.search(r" -o (\S+)", cmd.get("command", "")) or [None, None])[1]
+    if out and out not in jobs:
+        continue
     path = os.path.join(cmd["directory"], cmd["file"])
     if "/unity_" in path and path.endswith((".cxx", ".c")):
         for m in re.finditer(r'#include "([^"]+)"', open(path).read()):
