@@ -30,3 +30,15 @@ find_program(QOVA_MOLD mold)
 if(QOVA_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
+
+# Unity builds: every library, module and test program made after this
+# point compiles its sources in batches, which saves parsing the same Qt
+# headers once per file. Sources must therefore not clash at namespace scope
+# (anonymous-namespace helpers named after their file); a file that truly
+# cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION with its reason.
+# 0 turns it off, e.g. to find which file of a batch breaks.
+set(QOVA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (0: no unity build)")
+if(QOVA_UNITY_BATCH GREATER 0)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QOVA_UNITY_BATCH})
+endif()

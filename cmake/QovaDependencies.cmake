@@ -11,15 +11,22 @@ endif()
 
 set(CMAKE_AUTOMOC ON)
 
+# QOVA_PCH=OFF builds without it, to measure what it saves.
+option(QOVA_PCH "Precompiled headers" ON)
+
 # One small precompiled-header set, compiled once and reused by every target
 # that shares the same flags.
 add_library(qova_pch_core STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
 target_link_libraries(qova_pch_core PUBLIC Qt6::Core)
-target_precompile_headers(qova_pch_core PRIVATE
-  <QByteArray> <QString> <QStringList> <QVariant> <QDateTime> <QList>
-  <QHash> <QMap> <QMutex> <QObject> <QDebug> <QFile> <QDir>
-  <memory> <vector> <string> <functional> <stdexcept> <cstdint> <algorithm>)
+if(QOVA_PCH)
+  target_precompile_headers(qova_pch_core PRIVATE
+    <QByteArray> <QString> <QStringList> <QVariant> <QDateTime> <QList>
+    <QHash> <QMap> <QMutex> <QObject> <QDebug> <QFile> <QDir>
+    <memory> <vector> <string> <functional> <stdexcept> <cstdint> <algorithm>)
+endif()
 
 function(qova_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM qova_pch_core)
+  if(QOVA_PCH)
+    target_precompile_headers(${target} REUSE_FROM qova_pch_core)
+  endif()
 endfunction()

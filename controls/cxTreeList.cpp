@@ -105,15 +105,6 @@ Qt::Alignment vertFlag(TcxAlignmentVert a)
     }
 }
 
-template <typename T>
-const T &sameClass(const TPersistentObject &source, const TPersistentObject &target)
-{
-    const auto *typed = dynamic_cast<const T *>(&source);
-    if (!typed)
-        xp::assignError(source.ClassName(), target.ClassName());
-    return *typed;
-}
-
 [[noreturn]] void listIndexError(int index)
 {
     throw EListError(QStringLiteral("List index (%1) out of bounds").arg(index));

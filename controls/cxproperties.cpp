@@ -20,15 +20,6 @@ QLabel *ownerLabel(QObject *owner)
     return label;
 }
 
-template <typename T>
-const T &sameClass(const TPersistentObject &source, const TPersistentObject &target)
-{
-    const auto *typed = dynamic_cast<const T *>(&source);
-    if (!typed)
-        xp::assignError(source.ClassName(), target.ClassName());
-    return *typed;
-}
-
 } // namespace
 
 void TPersistentObject::Assign(const TPersistentObject &source)

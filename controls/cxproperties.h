@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cxCommonTypes.h"
+#include "xpControlErrors.h"
 #include "xpComponent.h"
 
 #include <QChar>
@@ -65,6 +66,16 @@ public:
 protected:
     TPersistentObject() = default;
 };
+
+// The source of an Assign as the target's own class, else the assignment error.
+template <typename T>
+const T &sameClass(const TPersistentObject &source, const TPersistentObject &target)
+{
+    const auto *typed = dynamic_cast<const T *>(&source);
+    if (!typed)
+        xp::assignError(source.ClassName(), target.ClassName());
+    return *typed;
+}
 
 #define XP_PERSISTENT_CLASS(Name)                                                  \
 public:                                                                            \

@@ -426,7 +426,7 @@ using xp::BsonWriter;
 
 namespace {
 
-constexpr quint8 KindNull = 10;
+constexpr quint8 BsonKindNull = 10;
 
 // Runs a read over the stream's bytes and moves the stream past what it took.
 template <typename F> void readFromStream(TStream &stream, F &&read)
@@ -461,7 +461,7 @@ QString objectIdHex(const TBSONObjectID &id)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(id.data()), 12).toHex().toUpper());
 }
 
-QString fromUtf8(std::string_view s)
+QString bsonText(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
@@ -534,7 +534,7 @@ TBSONItem *NullItem()
 {
     // Made on first use and never changed: every setter of the base class is
     // a no-op and only documents give names.
-    static TBSONItem item(KindNull);
+    static TBSONItem item(BsonKindNull);
     return &item;
 }
 
@@ -945,7 +945,7 @@ TBSONStringItem::TBSONStringItem(quint8 kind, const QString &text) : TBSONItem(k
 }
 
 void TBSONStringItem::SetAsString(const QString &value) { m_text = toUtf8(value); }
-QString TBSONStringItem::GetAsString() const { return fromUtf8(m_text); }
+QString TBSONStringItem::GetAsString() const { return bsonText(m_text); }
 
 std::unique_ptr<TBSONItem> TBSONStringItem::Clone() const
 {
@@ -956,7 +956,7 @@ std::unique_ptr<TBSONItem> TBSONStringItem::Clone() const
 
 QString TBSONStringItem::ToString() const
 {
-    return quotedName() + QLatin1Char('"') + fromUtf8(m_text) + QLatin1Char('"');
+    return quotedName() + QLatin1Char('"') + bsonText(m_text) + QLatin1Char('"');
 }
 
 void TBSONStringItem::readValue(BsonReader &reader)
@@ -1002,7 +1002,7 @@ std::unique_ptr<TBSONItem> TBSONDBRefItem::Clone() const
 
 QString TBSONDBRefItem::ToString() const
 {
-    return quotedName() + QStringLiteral("DBRef(\"") + fromUtf8(m_text) + QStringLiteral("\", \"")
+    return quotedName() + QStringLiteral("DBRef(\"") + bsonText(m_text) + QStringLiteral("\", \"")
         + objectIdHex(m_id) + QStringLiteral("\")");
 }
 
@@ -1283,8 +1283,8 @@ TBSONRegExItem::TBSONRegExItem(const QString &pattern, const QString &options)
 {
 }
 
-QString TBSONRegExItem::Pattern() const { return fromUtf8(m_pattern); }
-QString TBSONRegExItem::Options() const { return fromUtf8(m_options); }
+QString TBSONRegExItem::Pattern() const { return bsonText(m_pattern); }
+QString TBSONRegExItem::Options() const { return bsonText(m_options); }
 
 std::unique_ptr<TBSONItem> TBSONRegExItem::Clone() const
 {
@@ -1314,7 +1314,7 @@ void TBSONRegExItem::writeValue(BsonWriter &writer) const
 // TBSONScopedJSItem
 
 
-QString TBSONScopedJSItem::Code() const { return fromUtf8(m_code); }
+QString TBSONScopedJSItem::Code() const { return bsonText(m_code); }
 void TBSONScopedJSItem::SetCode(const QString &code) { m_code = toUtf8(code); }
 
 std::unique_ptr<TBSONItem> TBSONScopedJSItem::Clone() const

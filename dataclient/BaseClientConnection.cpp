@@ -1,5 +1,6 @@
 #include "BaseClientConnection.h"
 
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <algorithm>
@@ -7,11 +8,6 @@
 #include <cstring>
 
 namespace {
-
-TLogger *krdbLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("krdb"));
-}
 
 } // namespace
 

@@ -5,17 +5,13 @@
 #include "Exceptions.h"
 #include "ProtocolCodes.h"
 #include "Serializers.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <chrono>
 #include <thread>
 
 namespace {
-
-TLogger *krdbLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("krdb"));
-}
 
 TLogger *threadLog()
 {

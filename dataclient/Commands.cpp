@@ -128,6 +128,17 @@ TDataNode &TCommand::Output()
     return *OutputData;
 }
 
+TBufDataset *FirstAnswerRow(const TCommand &command)
+{
+    if (!command.InputData)
+        return nullptr;
+    TBufDataset *rows = command.InputData->DataSet();
+    if (!rows || !rows->Active() || rows->IsEmpty())
+        return nullptr;
+    rows->First();
+    return rows;
+}
+
 void TCommand::AddVar(const QString &Name, const QVariant &Value)
 {
     Output().Vars.Add(Name, Value);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class TDataFormatFactory;
+class TBufDataset;
 class TDataNode;
 class TStream;
 
@@ -68,6 +69,9 @@ protected:
     void AddBlobRow(const QString &Column, const QByteArray &Bytes);
     TDataNode &Output();
 };
+
+// The first row of a command's answer, or nullptr when it has none.
+TBufDataset *FirstAnswerRow(const TCommand &command);
 
 // The ping: echoes "when".
 class TTestCommand : public TCommand

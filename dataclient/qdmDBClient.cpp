@@ -8,6 +8,7 @@
 #include "ProtocolCodes.h"
 #include "Serializers.h"
 #include "Variants.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <QElapsedTimer>
@@ -21,11 +22,6 @@
 
 namespace {
 
-TLogger *krdbLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("krdb"));
-}
-
 // The credentials never leave the process; any fixed 7-character key serves.
 const QByteArray &builtInKey()
 {
@@ -37,17 +33,6 @@ constexpr qint32 ClientCodeLimit = 268435455;
 // A Connect answered with "reconnect to" more often than this is a loop of aliases.
 constexpr int MaxDatabaseRedirects = 16;
 
-// The first row of an answer, or nullptr when it has none.
-TBufDataset *firstRow(const TCommand &command)
-{
-    if (!command.InputData)
-        return nullptr;
-    TBufDataset *rows = command.InputData->DataSet();
-    if (!rows || !rows->Active() || rows->IsEmpty())
-        return nullptr;
-    rows->First();
-    return rows;
-}
 
 } // namespace
 
@@ -232,7 +217,7 @@ void TqdmConnection::Identify()
     m_clientCode = m_protocol >= 2 ? qint32(QRandomGenerator::global()->bounded(1, ClientCodeLimit + 1)) : 0;
     TIdentifyCommand command(ProgramName, ProgramVersion, qint32(ClientRunMode), m_clientCode, ConnectionTag);
     SendCommandAndWait(command);
-    if (TBufDataset *row = firstRow(command)) {
+    if (TBufDataset *row = FirstAnswerRow(command)) {
         if (TField *id = row->FindField(u"ID"))
             m_client->ClientID = id->AsLargeInt();
         if (TField *endPoint = row->FindField(u"EndPoint")) {
@@ -266,7 +251,7 @@ void TqdmConnection::DoConnect()
                 target = e.Database;
                 continue;
             }
-            TBufDataset *row = firstRow(command);
+            TBufDataset *row = FirstAnswerRow(command);
             TField *protocol = row ? row->FindField(u"Protocol") : nullptr;
             DecodeProtocol(protocol ? protocol->AsInteger() : 0, m_protocol, m_features);
             break;
@@ -297,7 +282,7 @@ qint32 TqdmConnection::Login(qint32 Mode, const QString &Login, const QString &P
     TLoginCommand command(qint32(ClientRunMode), Mode, Login, Password);
     SendCommandAndWait(command);
     qint32 userId = 0;
-    if (TBufDataset *row = firstRow(command))
+    if (TBufDataset *row = FirstAnswerRow(command))
         if (TField *f = row->FindField(u"UserID"))
             userId = f->AsInteger();
     if (userId > 0) {

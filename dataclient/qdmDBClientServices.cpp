@@ -15,6 +15,7 @@
 #include "Streams.h"
 #include "VarUtils.h"
 #include "Variants.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <QFileInfo>
@@ -27,11 +28,6 @@
 
 namespace {
 
-TLogger *krdbLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("krdb"));
-}
-
 TLogger *fileLog()
 {
     return TLogSystem::GetLogger(QStringLiteral("file"));
@@ -41,17 +37,6 @@ constexpr qint32 DbmsPostgreSQL = 3;
 constexpr qint32 FolderType = 1;
 constexpr qint32 FileType = 2;
 
-// The first row of an answer, or nullptr when it has none.
-TBufDataset *firstRow(const TCommand &command)
-{
-    if (!command.InputData)
-        return nullptr;
-    TBufDataset *rows = command.InputData->DataSet();
-    if (!rows || !rows->Active() || rows->IsEmpty())
-        return nullptr;
-    rows->First();
-    return rows;
-}
 
 // An integer key as the commands carry it; Null is 0.
 qint64 keyOf(const QVariant &value)
@@ -95,7 +80,7 @@ void columnFor(const QVariant &value, TFieldType &type, int &size)
 // The blob field of an answer's first row into the stream; nothing without a row.
 void copyAnswerBlob(const TCommand &command, QStringView field, TStream &stream)
 {
-    if (TBufDataset *row = firstRow(command)) {
+    if (TBufDataset *row = FirstAnswerRow(command)) {
         const QByteArray bytes = row->FieldByName(field)->AsBytes();
         stream.WriteBuffer(bytes.constData(), bytes.size());
     }
@@ -125,7 +110,7 @@ void TqdmConnection::AddLock(const QString &Table, const QString &KeyField, cons
         return;
     TAddLockCommand command(Table, KeyField, xp::varToInt64(KeyValue));
     SendCommandAndWait(command);
-    TBufDataset *row = firstRow(command);
+    TBufDataset *row = FirstAnswerRow(command);
     if (!row)
         return;
     TField *result = row->FindField(u"Result");
@@ -186,7 +171,7 @@ void TqdmConnection::UploadFile(const QString &LocalFile, const QString &ServerP
         try {
             TGetFileInfoCommand info(ServerPath);
             SendCommandAndWait(info);
-            TBufDataset *row = firstRow(info);
+            TBufDataset *row = FirstAnswerRow(info);
             present = row && row->FindField(u"Length");
         } catch (const QdmDbClientFileNotFoundException &) {
             present = false;
@@ -266,7 +251,7 @@ void TqdmConnection::DownloadFileDB(const QString &ServerPath, TStream &Stream, 
                 SendCommandAndWait(info);
                 if (!info.InputData || !info.InputData->DataSet() || !info.InputData->DataSet()->Active())
                     throw Exception(ServerPath + QStringLiteral(" не найден на сервере"));
-                TBufDataset *row = firstRow(info);
+                TBufDataset *row = FirstAnswerRow(info);
                 TField *length = row ? row->FindField(u"Length") : nullptr;
                 total = length ? length->AsLargeInt() : 0;
                 totalKnown = true;
@@ -313,7 +298,7 @@ void TqdmConnection::DownloadFileProgress(const QString &ServerPath, TStream &St
         for (;;) {
             TGetFilePartCommand part(ServerPath, offset, TransferSizes.DownloadPartSize);
             SendCommandAndWait(part);
-            TBufDataset *row = firstRow(part);
+            TBufDataset *row = FirstAnswerRow(part);
             if (!row)
                 throw Exception(QStringLiteral("size"));
             const qint32 size = row->FieldByName(u"Size")->AsInteger();
@@ -385,7 +370,7 @@ void TqdmConnection::ListDirectory(const QString &Path, qint32 Type, std::vector
         return;
     TDirectoryListingCommand command(Path);
     SendCommandAndWait(command);
-    TBufDataset *rows = firstRow(command);
+    TBufDataset *rows = FirstAnswerRow(command);
     if (!rows)
         return;
     TField *size = rows->FindField(u"Size");
@@ -603,7 +588,7 @@ void TqdmConnection::GetDatabaseList(QString &ErrorText, std::vector<TqdmDatabas
     TDatabasesCommand command;
     SendCommandAndWait(command);
     List.clear();
-    if (TBufDataset *rows = firstRow(command)) {
+    if (TBufDataset *rows = FirstAnswerRow(command)) {
         TField *name = rows->FindField(u"Name");
         TField *title = rows->FindField(u"Title");
         TField *dbms = rows->FindField(u"DbmsType");
@@ -655,7 +640,7 @@ std::unique_ptr<TqdmDatabaseItem> TqdmConnection::GetDataBaseInfo(bool RaiseIfUn
         throw;
     }
     auto item = std::make_unique<TqdmDatabaseItem>();
-    if (TBufDataset *row = firstRow(command)) {
+    if (TBufDataset *row = FirstAnswerRow(command)) {
         if (TField *f = row->FindField(u"Name"))
             item->Name = f->AsString();
         if (TField *f = row->FindField(u"Title"))
@@ -676,7 +661,7 @@ QString TqdmConnection::ReadServerOption(const QString &Option)
 {
     TOptionReadCommand command(Option);
     SendCommandAndWait(command);
-    TBufDataset *row = firstRow(command);
+    TBufDataset *row = FirstAnswerRow(command);
     return row && row->FieldCount() > 0 ? row->Fields()[0]->AsString() : QString();
 }
 
@@ -712,7 +697,7 @@ qint32 TqdmConnection::RunBackup(const QString &Path, bool Wait, QString &Output
         throw QdmDbClientCommandException(QStringLiteral("Unimplemented."));
     TCreateBackupCommand command(Path, Wait);
     SendCommandAndWait(command);
-    if (TBufDataset *row = firstRow(command)) {
+    if (TBufDataset *row = FirstAnswerRow(command)) {
         if (TField *f = row->FindField(u"ExitCode"))
             result = f->AsInteger();
         if (TField *f = row->FindField(u"Output"))
@@ -730,7 +715,7 @@ bool TqdmConnection::GetBackupSchedule(TDateTime &Schedule, QString &Text)
         throw QdmDbClientCommandException(QStringLiteral("Unimplemented."));
     TGetBackupSchedule command;
     SendCommandAndWait(command);
-    TBufDataset *row = firstRow(command);
+    TBufDataset *row = FirstAnswerRow(command);
     TField *schedule = row ? row->FindField(u"Schedule") : nullptr;
     if (!schedule || schedule->IsNull())
         return false;
@@ -776,7 +761,7 @@ void TqdmConnection::GetUpdate(const QString &Name, QString &FileName, TStream &
         return;
     TGetUpdateCommand command(Name, FileName);
     SendCommandAndWait(command);
-    if (TBufDataset *row = firstRow(command))
+    if (TBufDataset *row = FirstAnswerRow(command))
         FileName = row->FieldByName(u"Name")->AsString();
     copyAnswerBlob(command, u"File", Stream);
 }
@@ -802,7 +787,7 @@ qint32 TqdmConnection::GetClientPartSize(qint32 Program, qint32 Part)
         return 0;
     TUpdateClientCommand command(Program, Part, 0, {});
     SendCommandAndWait(command);
-    TBufDataset *row = firstRow(command);
+    TBufDataset *row = FirstAnswerRow(command);
     return row ? row->FieldByName(u"result")->AsInteger() : 0;
 }
 

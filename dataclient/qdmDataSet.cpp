@@ -6,17 +6,13 @@
 #include "Streams.h"
 #include "TextUtils.h"
 #include "Variants.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <chrono>
 #include <thread>
 
 namespace {
-
-TLogger *krdbLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("krdb"));
-}
 
 constexpr qint32 KindEqual = 0;
 constexpr qint32 KindQuery = 3;

@@ -39,7 +39,7 @@ constexpr qsizetype ReadChunk = 256 * 1024;
 constexpr qint64 MaxGarbage = 1 << 20;
 constexpr int PushTimeoutMs = 5000;
 
-qint64 nowMs()
+qint64 serverNowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -203,7 +203,7 @@ void DataServer::runSession(SessionSlot *slot)
     qsizetype begin = 0, end = 0;
     std::unique_ptr<TPacket> pending;
     qint64 garbage = 0;
-    qint64 lastBytes = nowMs();
+    qint64 lastBytes = serverNowMs();
     bool closing = false;
 
     auto drop = [&](const QString &why) {
@@ -217,7 +217,7 @@ void DataServer::runSession(SessionSlot *slot)
         if (r < 0 && errno != EINTR)
             break;
         if (r <= 0) {
-            if ((pending || end > begin) && nowMs() - lastBytes > m_config.frameTimeoutMs)
+            if ((pending || end > begin) && serverNowMs() - lastBytes > m_config.frameTimeoutMs)
                 drop(QStringLiteral("unfinished frame"));
             continue;
         }
@@ -238,7 +238,7 @@ void DataServer::runSession(SessionSlot *slot)
             break;
         }
         end += n;
-        lastBytes = nowMs();
+        lastBytes = serverNowMs();
 
         while (!closing && !session.closeRequested()) {
             if (pending) {

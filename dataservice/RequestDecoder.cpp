@@ -71,7 +71,7 @@ qint64 integerOf(const TBSONItem *item)
     return item->Kind() == 0x10 ? item->GetAsInteger() : item->GetAsInt64();
 }
 
-bool asciiEqualNoCase(std::string_view a, std::string_view b)
+bool utf8EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -168,7 +168,7 @@ RequestData decodeRequest(const char *data, qsizetype size)
                     col = j;
                 } else {
                     for (size_t k = 0; k < names.size() && col < 0; ++k)
-                        if (asciiEqualNoCase(names[k], item->NameUtf8()))
+                        if (utf8EqualNoCase(names[k], item->NameUtf8()))
                             col = int(k);
                 }
                 if (col < 0) {

@@ -16,7 +16,7 @@ namespace xp::ds {
 
 namespace {
 
-qint64 nowMs()
+qint64 sessionNowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -123,7 +123,7 @@ bool Session::writeAll(const char *data, qint64 size, qint64 deadlineMs)
             return false;
         if (m_writeFailed.load())
             return false;
-        const qint64 left = deadlineMs - nowMs();
+        const qint64 left = deadlineMs - sessionNowMs();
         if (left <= 0)
             return false;
         pollfd p{m_fd, POLLOUT, 0};
@@ -143,7 +143,7 @@ bool Session::sendPacket(TPacketStruct header, const QByteArray &payload, int ti
     std::lock_guard lock(m_writeLock);
     if (m_writeFailed.load())
         return false;
-    const qint64 deadline = nowMs() + timeoutMs;
+    const qint64 deadline = sessionNowMs() + timeoutMs;
     bool ok;
     if (payload.size() > 0 && payload.size() <= 64 * 1024) {
         // One segment for small answers.

@@ -24,7 +24,7 @@ namespace {
 
 TImageList *g_buttonImages = nullptr;
 
-QString textOf(const QVariant &v)
+QString constructorText(const QVariant &v)
 {
     return xp::varIsEmptyOrNull(v) ? QString() : xp::varToStr(v);
 }
@@ -646,11 +646,11 @@ bool EditTreeRowByDialog(TcxTreeList *tree, TDCControlCheckdataEvent onCheckData
         const QVariant value = node->getValue(column->ItemIndex());
         const TColumnEditorClass ec = column->Properties()->ColumnEditorClass();
         if (ec == TColumnEditorClass::ceComboBox) {
-            control->SetText(textOf(value));
+            control->SetText(constructorText(value));
         } else if (ec == TColumnEditorClass::ceCheckBox) {
             control->SetValue(!xp::varIsEmptyOrNull(value) && xp::editValuesEqual(value, column->Properties()->TrueValue()));
         } else {
-            control->SetValue(textOf(value));
+            control->SetValue(constructorText(value));
             if (control->Kind() == dcctEdit && control->GetText().isEmpty()
                 && column->DataBinding()->ValueType() == QLatin1String("Integer") && column->Properties()->DCNotNull())
                 control->SetValue(QStringLiteral("0"));

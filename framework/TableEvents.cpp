@@ -606,10 +606,7 @@ namespace xp::tablesql {
 
 TxpDataModule &DataModule()
 {
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
+    return dataModule();
 }
 
 QVariant Value(const QString &SQL)

@@ -13,8 +13,6 @@ using namespace xp::catalogue;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // The school year and the term hand the check to a server function that
 // lists the reasons against the delete.
 class TxpServerReasonsRules : public TxpRuleTableEvents
@@ -253,7 +251,7 @@ XP_STANDARD_RECORD_CLASS(TxpTableEvents_TrainingFacilitesObjectBases, QStringLit
                          FacilityObjectsUse)
 #undef XP_STANDARD_RECORD_CLASS
 
-TxpTableRules Rules(const QString &Key)
+TxpTableRules keyRules(const QString &Key)
 {
     TxpTableRules r;
     r.KeyField = Key;
@@ -269,14 +267,14 @@ void RegisterCalendarTableEvents()
     RegisterTableEvents<TxpTableEvents_periods>(QStringLiteral("periods"), QStringLiteral("name"));
     RegisterTableEvents<TxpTableEvents_processes>(QStringLiteral("processes"), QStringLiteral("name"));
 
-    TxpTableRules variants = Rules(QStringLiteral("sh_var_id"));
+    TxpTableRules variants = keyRules(QStringLiteral("sh_var_id"));
     variants.UsageChecks = {
         Use(P(QStringLiteral("select exists(select 1 from qdm_weeks where sh_var_id = "), QStringLiteral(") as f;")),
             QStringLiteral("Нельзя удалить вариант расписания %s, поскольку существует привязка к неделям."))};
     variants.DeleteAfter = {P(QStringLiteral("DELETE FROM qdm_schedule WHERE sh_var_id = "))};
     RegisterTableRules(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_name"), std::move(variants));
 
-    TxpTableRules doVariants = Rules(QStringLiteral("sh_var_id"));
+    TxpTableRules doVariants = keyRules(QStringLiteral("sh_var_id"));
     doVariants.UsageChecks = {
         Use(P(QStringLiteral("select exists(select 1 from qdm_weeks where do_sh_var_id = "), QStringLiteral(") as f;")),
             QStringLiteral("Нельзя удалить вариант доп. расписания %s, поскольку существует привязка к неделям."))};
@@ -284,7 +282,7 @@ void RegisterCalendarTableEvents()
 
     RegisterTableEvents<TxpTableEvents_schedule_calendar>(QStringLiteral("schedule_calendar"), QString());
 
-    TxpTableRules groups = Rules(QStringLiteral("gid"));
+    TxpTableRules groups = keyRules(QStringLiteral("gid"));
     groups.CheckFunction = QStringLiteral("xp_CheckGroups");
     groups.DeleteAfter = {P(QStringLiteral("DELETE FROM group_history WHERE gid = "))};
     // The copy of a group gets the history of its source.
@@ -292,7 +290,7 @@ void RegisterCalendarTableEvents()
                                           "school_year,name,year,liter,term_type_id FROM group_history WHERE gid=%1:d; ")};
     RegisterTableRules(QStringLiteral("groupname"), QStringLiteral("name"), std::move(groups));
 
-    TxpTableRules rooms = Rules(QStringLiteral("rid"));
+    TxpTableRules rooms = keyRules(QStringLiteral("rid"));
     rooms.CheckFunction = QStringLiteral("xp_CheckRooms");
     RegisterTableRules(QStringLiteral("rooms"), QStringLiteral("name"), std::move(rooms));
 

@@ -17,8 +17,6 @@ using namespace xp::catalogue;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // Shows Format(Message, [RecordTitle, S]) for the first lookup S that is
 // not empty.
 bool FirstListedUse(TxpTableEvents &Rules, int Id, std::initializer_list<std::pair<QString, QString>> Lookups)

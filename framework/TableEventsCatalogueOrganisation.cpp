@@ -15,8 +15,6 @@ using namespace xp::catalogue;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 std::shared_ptr<const TxpTableRules> FacultyRules()
 {
     static const auto rules = [] {

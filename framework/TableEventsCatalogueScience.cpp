@@ -16,8 +16,6 @@ using namespace xp::catalogue;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // Copies that start again as drafts: the status column becomes 1.
 QString StatusRestartSelectList(const TCopyFields &Fields)
 {

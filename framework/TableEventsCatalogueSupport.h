@@ -14,6 +14,8 @@
 
 namespace xp::catalogue {
 
+inline const QString CRLF = QStringLiteral("\r\n");
+
 // The data module's SQL operations.
 using tablesql::Exec;
 using tablesql::Text;

@@ -252,14 +252,6 @@ void FillNumberCombo(QComboBox *combo, int from, int to)
 
 namespace {
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 qint64 keyFromSQL(const QString &sql)
 {
     QVariant v;

@@ -76,14 +76,6 @@ quint8 levelIndex(const QString &level)
     return 0;
 }
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 bool isStringField(const TField *f)
 {
     return f->DataType() == ftString || f->DataType() == ftWideString || f->DataType() == ftFixedChar;

@@ -7,6 +7,7 @@
 #include "PoTranslator.h"
 #include "ProgressIndicator.h"
 #include "TableEvents.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "teegridexporthelperunit.h"
@@ -37,11 +38,6 @@ TxpLookForm::TSaveDialogRunner &saveDialogRunner()
 {
     static TxpLookForm::TSaveDialogRunner runner;
     return runner;
-}
-
-TLogger *formsLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("forms"));
 }
 
 // The busy form as the export's progress target.

@@ -4,6 +4,7 @@
 #include "DBGridEh.h"
 #include "Format.h"
 #include "PoTranslator.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 #include "xpEventGuard.h"
 #include "xpFormUnit.h"
@@ -15,15 +16,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
-
-namespace {
-
-TLogger *formsLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("forms"));
-}
-
-} // namespace
 
 TxpLookFrame::TxpLookFrame(QWidget *Owner) : QFrame(Owner)
 {

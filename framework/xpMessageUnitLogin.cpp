@@ -18,14 +18,6 @@
 
 namespace {
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 QString Subsystem()
 {
     return QStringLiteral("ЭФЦ ВУЗ");

@@ -1,5 +1,6 @@
 #include "PEC.h"
 
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <QFileInfo>
@@ -91,11 +92,6 @@ TPECToolOutput runProcess(const QString &Program, const QStringList &Arguments, 
         return {};
     }
     return {true, process.readAll()};
-}
-
-TLogger *pecLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("PEC"));
 }
 
 } // namespace

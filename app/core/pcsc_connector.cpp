@@ -1,5 +1,6 @@
 #include "pcsc_connector.h"
 
+#include "LogCategories.h"
 #include "cxlogger.h"
 
 #include <cstring>
@@ -19,11 +20,6 @@ bool dataFollows(quint8 sw1)
 QString hexBytes(const quint8 *data, qsizetype length)
 {
     return QByteArray(reinterpret_cast<const char *>(data), length).toHex().toUpper();
-}
-
-TLogger *pecLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("PEC"));
 }
 
 } // namespace

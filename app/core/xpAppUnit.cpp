@@ -21,18 +21,6 @@
 #define QOVA_VERSION_TWEAK 0
 #endif
 
-namespace {
-
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
-} // namespace
-
 QString xp::workstationName()
 {
     const QString name = qEnvironmentVariable("COMPUTERNAME");

@@ -10,6 +10,7 @@
 #include "TextUtils.h"
 #include "VarUtils.h"
 #include "Variants.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -22,11 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-TLogger *dataLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("data"));
-}
 
 // The keep-alive timer stays off while a command waits for the server, and
 // is as it was afterwards, also when the command failed.

@@ -10,6 +10,7 @@
 #include "StringList.h"
 #include "TextUtils.h"
 #include "Format.h"
+#include "LogCategories.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -37,11 +38,6 @@ TxpDataModule *&instance()
     return current;
 }
 
-TLogger *dataLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("data"));
-}
-
 constexpr QChar FieldSeparator(3);
 // Digests of file contents stop here (2^28 - 1 bytes).
 constexpr qint64 MaxDigestBytes = (qint64(1) << 28) - 1;
@@ -59,6 +55,14 @@ void splitServerPath(const QString &path, QString &folder, QString &name)
 TxpDataModule *xpDataModule()
 {
     return instance();
+}
+
+TxpDataModule &dataModule()
+{
+    TxpDataModule *dm = instance();
+    if (!dm)
+        throw Exception(QStringLiteral("Модуль данных не создан"));
+    return *dm;
 }
 
 QString GetSettingsFileName()

@@ -182,6 +182,8 @@ private:
 
 // The data module the program created; nullptr before and after it.
 TxpDataModule *xpDataModule();
+// The same, raising when start-up has not made it (yet).
+TxpDataModule &dataModule();
 // The per-user settings file:
 // "<GenericDataLocation>/selvaro/<program name>.app.ini".
 QString GetSettingsFileName();

@@ -17,14 +17,6 @@
 
 namespace {
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 // The bytes of an option's picture, empty when there is none.
 QByteArray optionBytes(const QString &name, bool &found)
 {

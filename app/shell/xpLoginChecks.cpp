@@ -15,14 +15,6 @@
 
 namespace {
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 QString computerText()
 {
     const TxpApp &app = xpApp();

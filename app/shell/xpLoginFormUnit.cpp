@@ -51,14 +51,6 @@ bool IsCapsLockOn()
     return capsLockProbe() ? capsLockProbe()() : false;
 }
 
-TxpDataModule &dataModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 // Handles application messages until the form is hidden.
 class HideWatcher : public QObject
 {
@@ -75,7 +67,7 @@ private:
     QEventLoop &m_loop;
 };
 
-void waitWhileVisible(QWidget *form)
+void waitWhileLoginVisible(QWidget *form)
 {
     if (!form->isVisible())
         return;
@@ -739,7 +731,7 @@ bool LoginWithDatabase(const xp::TLoginContext &Context, const QString &Subtitle
 
     form->ShowCredentials(true);
     form->LoadLastLogin();
-    waitWhileVisible(form.get());
+    waitWhileLoginVisible(form.get());
     const bool result = form->ModalResult() == mrOk;
     NeedUpdate = form->ModalResult() == mrYes;
     if (result)
@@ -802,7 +794,7 @@ bool LoginChooseDatabase(const xp::TLoginContext &Context, const QString &Settin
     form->DatabaseLabel->show();
     form->DatabaseEdit->show();
     form->ShowCredentials(true);
-    waitWhileVisible(form.get());
+    waitWhileLoginVisible(form.get());
     if (form->ModalResult() == mrOk) {
         RegistryWriteInteger(form->DatabaseEdit->currentIndex(), form->GetRegistryKey(), QStringLiteral("DatabaseIndex"));
         return true;

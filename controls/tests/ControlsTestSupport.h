@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordingUserDialogs.h"
+#include "QStringPrintTo.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,15 +11,6 @@
 #include <functional>
 #include <ostream>
 
-// Readable texts in failure messages. (one definition for test binaries that use both
-// support headers).
-#ifndef QOVA_QSTRING_PRINTTO
-#define QOVA_QSTRING_PRINTTO
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-#endif
 
 namespace xp::testing {
 

@@ -20,11 +20,6 @@ constexpr qint32 kDirectoryListing = 12, kGetFile = 13, kSetFile = 14, kRemoveFi
                  kGetFileInfo = 34, kStartFile = 37, kFilePart = 38;
 constexpr qint32 kCreateBackup = 25, kGetBackupSchedule = 26, kSetBackupSchedule = 27, kServerRun = 61;
 
-QVariant i64(qint64 v)
-{
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 QString s(const char *text)
 {
     return QString::fromUtf8(text);

@@ -2,6 +2,7 @@
 
 #include "CommandHandler.h"
 #include "Protocol.h"
+#include "QStringPrintTo.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,15 +13,6 @@
 #include <utility>
 #include <vector>
 
-// Readable texts in test failures. (one definition for test binaries that use both
-// support headers).
-#ifndef QOVA_QSTRING_PRINTTO
-#define QOVA_QSTRING_PRINTTO
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-#endif
 
 namespace xp::ds::testing {
 

@@ -11,11 +11,6 @@ namespace {
 
 using Robustness = ServerTest;
 
-QVariant i64(qint64 v)
-{
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 QByteArray testFrame(qint32 seq, qint64 when)
 {
     return RawClient::frame(0, 1, seq, RawClient::encode({{QStringLiteral("when"), i64(when)}}));

@@ -12,11 +12,6 @@ namespace {
 
 using Core = ServerTest;
 
-QVariant i64(qint64 v)
-{
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 TEST_F(Core, TestEchoesWhenWithoutIdentifyOrDatabase)
 {
     RawClient c = client(false);

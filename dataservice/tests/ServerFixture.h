@@ -11,6 +11,12 @@
 
 namespace xp::ds::testing {
 
+// A 64-bit integer value, as the client sends one.
+inline QVariant i64(qint64 v)
+{
+    return QVariant::fromValue<qlonglong>(v);
+}
+
 // One database per suite; a fresh in-process service on a free port per test.
 class ServerTest : public ::testing::Test
 {

@@ -6,11 +6,6 @@ namespace {
 
 using Sessions = ServerTest;
 
-QVariant i64(qint64 v)
-{
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 Vars lockVars(const QString &table, const QString &key, qint64 value, qint64 id = -1)
 {
     Vars v = {{QStringLiteral("Table"), table}, {QStringLiteral("KeyField"), key}, {QStringLiteral("KeyValue"), i64(value)}};

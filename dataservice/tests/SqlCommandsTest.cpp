@@ -13,11 +13,6 @@ namespace {
 
 using Sql = ServerTest;
 
-QVariant i64(qint64 v)
-{
-    return QVariant::fromValue<qlonglong>(v);
-}
-
 Vars queryVars(const QString &sql)
 {
     return {{QStringLiteral("Prepare"), false}, {QStringLiteral("Query"), sql}};

@@ -1,3 +1,4 @@
+#include "QStringPrintTo.h"
 #include "DateFormat.h"
 #include "ModalDriver.h"
 #include "xpDateChecks.h"
@@ -11,11 +12,6 @@
 #include <gtest/gtest.h>
 
 using xp::testing::ModalDriver;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "QStringPrintTo.h"
 #include "Exception.h"
 #include "cxCheckComboBox.h"
 #include "cxcomboboxbtn.h"
@@ -22,11 +23,6 @@
 #include <gtest/gtest.h>
 
 using xp::testing::ModalDriver;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "QStringPrintTo.h"
 #include "Clock.h"
 #include "DateFormat.h"
 #include "Exception.h"
@@ -30,11 +31,6 @@
 
 using xp::testing::ModalDriver;
 using xp::testing::ModalSeen;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "QStringPrintTo.h"
 #include "StringList.h"
 #include "VirtualStringTree.h"
 #include "cxCheckComboBox.h"
@@ -14,11 +15,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

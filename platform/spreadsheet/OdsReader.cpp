@@ -4,6 +4,7 @@
 #include "WorkbookIO.h"
 
 #include "DateUtils.h"
+#include "OdsNames.h"
 #include "ZipArchive.h"
 
 #include <QHash>
@@ -14,20 +15,15 @@ namespace xp {
 
 namespace {
 
-const QString NsTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString NsOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString NsText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString NsStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-
 // Repeated cells holding data are expanded up to this many per sheet.
 constexpr qint64 MaxExpandedCells = 4'000'000;
 
-[[noreturn]] void malformed(const QXmlStreamReader &xml)
+[[noreturn]] void odsMalformed(const QXmlStreamReader &xml)
 {
     throw ESpreadsheetError(QStringLiteral("Ошибка в содержимом файла ODS: %1").arg(xml.errorString()));
 }
 
-QString attr(const QXmlStreamReader &xml, const QString &ns, const char *name)
+QString odsAttr(const QXmlStreamReader &xml, QLatin1String ns, const char *name)
 {
     return xml.attributes().value(ns, QLatin1String(name)).toString();
 }
@@ -137,26 +133,26 @@ public:
                 readTable();
         }
         if (m_xml.hasError())
-            malformed(m_xml);
+            odsMalformed(m_xml);
         return std::move(m_wb);
     }
 
 private:
     void readStyle()
     {
-        const QString name = attr(m_xml, NsStyle, "name");
-        const QString family = attr(m_xml, NsStyle, "family");
+        const QString name = odsAttr(m_xml, NsStyle, "name");
+        const QString family = odsAttr(m_xml, NsStyle, "family");
         int depth = 1;
         while (depth > 0 && !m_xml.atEnd()) {
             m_xml.readNext();
             if (m_xml.isStartElement()) {
                 ++depth;
                 if (family == u"table-column" && m_xml.name() == u"table-column-properties") {
-                    if (const auto w = lengthInches(attr(m_xml, NsStyle, "column-width")))
+                    if (const auto w = lengthInches(odsAttr(m_xml, NsStyle, "column-width")))
                         m_columnWidths.insert(name, *w);
                 } else if (family == u"table-row" && m_xml.name() == u"table-row-properties") {
-                    if (attr(m_xml, NsStyle, "use-optimal-row-height") != u"true")
-                        if (const auto h = lengthInches(attr(m_xml, NsStyle, "row-height")))
+                    if (odsAttr(m_xml, NsStyle, "use-optimal-row-height") != u"true")
+                        if (const auto h = lengthInches(odsAttr(m_xml, NsStyle, "row-height")))
                             m_rowHeights.insert(name, *h);
                 }
             } else if (m_xml.isEndElement()) {
@@ -167,10 +163,10 @@ private:
 
     void readTable()
     {
-        QString name = attr(m_xml, NsTable, "name");
+        QString name = odsAttr(m_xml, NsTable, "name");
         // Keep the workbook readable when a file repeats a name.
         for (int n = 2; m_wb.indexOfSheet(name) >= 0 || name.isEmpty(); ++n)
-            name = attr(m_xml, NsTable, "name") + QStringLiteral(" (%1)").arg(n);
+            name = odsAttr(m_xml, NsTable, "name") + QStringLiteral(" (%1)").arg(n);
         Worksheet &ws = m_wb.addSheet(name);
         if (m_namesOnly) {
             m_xml.skipCurrentElement();
@@ -195,7 +191,7 @@ private:
             }
             if (n == u"table-column") {
                 const int rep = repeatAttr(m_xml, "number-columns-repeated");
-                const auto w = m_columnWidths.constFind(attr(m_xml, NsTable, "style-name"));
+                const auto w = m_columnWidths.constFind(odsAttr(m_xml, NsTable, "style-name"));
                 // A run reaching the sheet's end is the default of unused columns.
                 if (w != m_columnWidths.cend() && rep < 1024)
                     for (int i = 0; i < rep && column + i < Worksheet::MaxColumns; ++i)
@@ -204,7 +200,7 @@ private:
                 m_xml.skipCurrentElement();
             } else if (n == u"table-row") {
                 const int rep = repeatAttr(m_xml, "number-rows-repeated");
-                const QString style = attr(m_xml, NsTable, "style-name");
+                const QString style = odsAttr(m_xml, NsTable, "style-name");
                 const std::vector<std::pair<int, Cell>> cells = readRow(row, ws);
                 const auto h = m_rowHeights.constFind(style);
                 const int copies = cells.empty() && rep >= 1024 ? 1 : rep;
@@ -246,17 +242,17 @@ private:
             const int rep = repeatAttr(m_xml, "number-columns-repeated");
             const int spanC = m_xml.attributes().value(NsTable, QLatin1String("number-columns-spanned")).toInt();
             const int spanR = m_xml.attributes().value(NsTable, QLatin1String("number-rows-spanned")).toInt();
-            const QString type = attr(m_xml, NsOffice, "value-type");
+            const QString type = odsAttr(m_xml, NsOffice, "value-type");
             QVariant value;
             if (type == u"float" || type == u"percentage" || type == u"currency")
-                value = attr(m_xml, NsOffice, "value").toDouble();
+                value = odsAttr(m_xml, NsOffice, "value").toDouble();
             else if (type == u"boolean")
-                value = attr(m_xml, NsOffice, "boolean-value") == u"true";
+                value = odsAttr(m_xml, NsOffice, "boolean-value") == u"true";
             else if (type == u"date")
-                value = parseDate(attr(m_xml, NsOffice, "date-value"));
+                value = parseDate(odsAttr(m_xml, NsOffice, "date-value"));
             else if (type == u"time")
-                value = parseDuration(attr(m_xml, NsOffice, "time-value"));
-            const QString stringValue = attr(m_xml, NsOffice, "string-value");
+                value = parseDuration(odsAttr(m_xml, NsOffice, "time-value"));
+            const QString stringValue = odsAttr(m_xml, NsOffice, "string-value");
             const QString text = readCellText(m_xml);
             if (type == u"string" || (type.isEmpty() && !text.isEmpty()))
                 value = stringValue.isEmpty() ? text : stringValue;

@@ -3,6 +3,7 @@
 // column, row, cell and date styles.
 #include "WorkbookIO.h"
 
+#include "OdsNames.h"
 #include "Variants.h"
 #include "ZipArchive.h"
 
@@ -17,15 +18,6 @@
 namespace xp {
 
 namespace {
-
-const char *const NsOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
-const char *const NsStyle = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
-const char *const NsText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
-const char *const NsTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
-const char *const NsFo = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
-const char *const NsNumber = "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
-const char *const NsSvg = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
-const char *const NsManifest = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 
 const QByteArray MimeType("application/vnd.oasis.opendocument.spreadsheet");
 

@@ -16,7 +16,7 @@ namespace xp {
 
 namespace {
 
-[[noreturn]] void damaged(const QString &what)
+[[noreturn]] void xlsDamaged(const QString &what)
 {
     throw ESpreadsheetError(QStringLiteral("Файл XLS повреждён: %1").arg(what));
 }
@@ -41,7 +41,7 @@ public:
         r.type = qFromLittleEndian<quint16>(m_s.constData() + m_pos);
         const quint16 len = qFromLittleEndian<quint16>(m_s.constData() + m_pos + 2);
         if (m_pos + 4 + len > m_s.size())
-            damaged(QStringLiteral("запись обрезана"));
+            xlsDamaged(QStringLiteral("запись обрезана"));
         r.data = m_s.mid(m_pos + 4, len);
         m_pos += 4 + len;
         return true;
@@ -64,7 +64,7 @@ public:
     void need(qsizetype n) const
     {
         if (!has(n))
-            damaged(QStringLiteral("запись короче своего содержимого"));
+            xlsDamaged(QStringLiteral("запись короче своего содержимого"));
     }
     quint8 u8() { need(1); return quint8(m_d[m_pos++]); }
     quint16 u16() { need(2); const quint16 v = qFromLittleEndian<quint16>(m_d.constData() + m_pos); m_pos += 2; return v; }
@@ -154,14 +154,14 @@ std::vector<QString> readSst(const std::vector<QByteArray> &parts)
     size_t part = 0;
     qsizetype pos = 8;
     if (parts.empty() || parts[0].size() < 8)
-        damaged(QStringLiteral("таблица строк"));
+        xlsDamaged(QStringLiteral("таблица строк"));
     const quint32 unique = qFromLittleEndian<quint32>(parts[0].constData() + 4);
     auto avail = [&] { return parts[part].size() - pos; };
     auto nextPart = [&] {
         ++part;
         pos = 0;
         if (part >= parts.size())
-            damaged(QStringLiteral("таблица строк"));
+            xlsDamaged(QStringLiteral("таблица строк"));
     };
     auto rd = [&](qsizetype n) {
         QByteArray b;
@@ -197,7 +197,7 @@ std::vector<QString> readSst(const std::vector<QByteArray> &parts)
             const bool wide = flags & 0x01;
             const qsizetype k = std::min(left, wide ? avail() / 2 : avail());
             if (k <= 0)
-                damaged(QStringLiteral("таблица строк"));
+                xlsDamaged(QStringLiteral("таблица строк"));
             const QByteArray b = rd(wide ? k * 2 : k);
             for (qsizetype j = 0; j < k; ++j)
                 s += wide ? QChar(qFromLittleEndian<quint16>(b.constData() + j * 2)) : QChar(uchar(b[j]));
@@ -215,7 +215,7 @@ Globals readGlobals(const QByteArray &stream, bool namesOnly)
     RecordReader rr(stream);
     Record r;
     if (!rr.next(r) || r.type != 0x0809 || r.data.size() < 4)
-        damaged(QStringLiteral("нет начала книги"));
+        xlsDamaged(QStringLiteral("нет начала книги"));
     if (qFromLittleEndian<quint16>(r.data.constData()) != 0x0600)
         throw ESpreadsheetError(QStringLiteral("Поддерживаются только файлы XLS Excel 97 и новее"));
     QHash<int, QString> formats;
@@ -266,14 +266,14 @@ Globals readGlobals(const QByteArray &stream, bool namesOnly)
     return g;
 }
 
-void readSheet(const QByteArray &stream, const SheetInfo &info, const Globals &g, Worksheet &ws)
+void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals &g, Worksheet &ws)
 {
     if (info.offset >= quint32(stream.size()))
-        damaged(QStringLiteral("лист вне файла"));
+        xlsDamaged(QStringLiteral("лист вне файла"));
     RecordReader rr(stream, info.offset);
     Record r;
     if (!rr.next(r) || r.type != 0x0809)
-        damaged(QStringLiteral("нет начала листа"));
+        xlsDamaged(QStringLiteral("нет начала листа"));
     auto isDate = [&](int xf) { return xf >= 0 && size_t(xf) < g.xfFormats.size() && isDateFormatCode(g.xfFormats[xf]); };
     auto number = [&](int row, int col, int xf, double v) {
         ws.setValue(row, col, isDate(xf) ? QVariant(daysToDateTime(v)) : QVariant(v));
@@ -290,7 +290,7 @@ void readSheet(const QByteArray &stream, const SheetInfo &info, const Globals &g
             c.u16();
             const quint32 i = c.u32();
             if (i >= g.sst.size())
-                damaged(QStringLiteral("ссылка на строку вне таблицы строк"));
+                xlsDamaged(QStringLiteral("ссылка на строку вне таблицы строк"));
             ws.setValue(row, col, g.sst[i]);
             break;
         }
@@ -426,7 +426,7 @@ Workbook readXls(const QString &fileName)
     Workbook wb;
     for (const SheetInfo &s : g.sheets) {
         Worksheet &ws = wb.addSheet(s.name);
-        readSheet(stream, s, g, ws);
+        readXlsSheet(stream, s, g, ws);
     }
     return wb;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string s(const QString &q)
+std::string envStd(const QString &q)
 {
     return q.toStdString();
 }
@@ -60,12 +60,12 @@ TEST(SmallClasses, IntListsAndGlobalValues)
 
     SetGlobalValue(QStringLiteral("Mode"), QStringLiteral("kiosk"));
     SetGlobalValue(QStringLiteral("Other"), QStringLiteral("1"));
-    EXPECT_EQ(s(GetGlobalValue(QStringLiteral("mode"))), "kiosk");
+    EXPECT_EQ(envStd(GetGlobalValue(QStringLiteral("mode"))), "kiosk");
     SetGlobalValue(QStringLiteral("Mode"), QStringLiteral("menu"));
-    EXPECT_EQ(s(GetGlobalValue(QStringLiteral("Mode"))), "menu");
+    EXPECT_EQ(envStd(GetGlobalValue(QStringLiteral("Mode"))), "menu");
     SetGlobalValue(QStringLiteral("Mode"), QString());
-    EXPECT_EQ(s(GetGlobalValue(QStringLiteral("Mode"))), "");
-    EXPECT_EQ(s(GetGlobalValue(QStringLiteral("Other"))), "1");
+    EXPECT_EQ(envStd(GetGlobalValue(QStringLiteral("Mode"))), "");
+    EXPECT_EQ(envStd(GetGlobalValue(QStringLiteral("Other"))), "1");
     SetGlobalValue(QStringLiteral("Other"), QString());
 
     EXPECT_NO_THROW(AssertTrue(true, QStringLiteral("x")));
@@ -73,7 +73,7 @@ TEST(SmallClasses, IntListsAndGlobalValues)
         AssertTrue(false, QStringLiteral("нет данных"));
         ADD_FAILURE();
     } catch (const EAssertionFailed &e) {
-        EXPECT_EQ(s(e.message()), "нет данных");
+        EXPECT_EQ(envStd(e.message()), "нет данных");
     }
 
     EXPECT_EQ(IntegerKeyFilter(u'7', QStringLiteral("12")), QChar(u'7'));
@@ -105,7 +105,7 @@ TEST(Environment, RegistryRoots)
     for (const Case &c : cases) {
         QString path = QString::fromUtf8(c.path);
         EXPECT_EQ(ParseRegistryRoot(path), c.root) << c.path;
-        EXPECT_EQ(s(path), c.rest) << c.path;
+        EXPECT_EQ(envStd(path), c.rest) << c.path;
     }
 }
 
@@ -114,18 +114,18 @@ TEST(Environment, UserAndFolders)
     {
         EnvGuard user("USER"), username("USERNAME");
         qputenv("USER", "ivanov");
-        EXPECT_EQ(s(GetWindowsUserName()), "ivanov");
-        EXPECT_EQ(s(GetWindowsUserNameUtf8()), "ivanov");
+        EXPECT_EQ(envStd(GetWindowsUserName()), "ivanov");
+        EXPECT_EQ(envStd(GetWindowsUserNameUtf8()), "ivanov");
         qunsetenv("USER");
         qunsetenv("USERNAME");
-        EXPECT_EQ(s(GetWindowsUserName()), "Unknown");
+        EXPECT_EQ(envStd(GetWindowsUserName()), "Unknown");
     }
     QString user = QStringLiteral("?"), domain = QStringLiteral("?"), sid = QStringLiteral("?"), progress;
     EXPECT_FALSE(GetUserSidInfo(user, domain, sid, progress));
     EXPECT_EQ(user, GetWindowsUserNameUtf8());
     EXPECT_TRUE(domain.isEmpty() && sid.isEmpty());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^LookupAccountName\\.size:0x[0-9A-F]{8}$")).match(progress).hasMatch())
-        << s(progress);
+        << envStd(progress);
 
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -138,8 +138,8 @@ TEST(Environment, UserAndFolders)
         EXPECT_TRUE(QDir(folder).exists());
     }
     EXPECT_TRUE(GetUserDocumentsFolder().endsWith(QStringLiteral("/Documents/Люмера/")));
-    EXPECT_EQ(s(GetSpecialFolderPath(8)), "");
-    EXPECT_EQ(s(GetSpecialFolderPath(-1)), "");
+    EXPECT_EQ(envStd(GetSpecialFolderPath(8)), "");
+    EXPECT_EQ(envStd(GetSpecialFolderPath(-1)), "");
     EXPECT_EQ(GetSpecialFolderPath(6), GetSpecialFolderPath(7));
     EXPECT_TRUE(GetSpecialFolderPath(6).endsWith(QDir::separator()));
 }
@@ -163,9 +163,9 @@ TEST(Environment, PathsAndFileNames)
         {{"a", "", "b"}, "a\\b"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(s(ConcatPaths(c.parts)), c.expected) << s(c.parts.join(u'|'));
+        EXPECT_EQ(envStd(ConcatPaths(c.parts)), c.expected) << envStd(c.parts.join(u'|'));
 
-    EXPECT_EQ(s(SafeFileName(QStringLiteral("отчёт 1/2: \"итог\" <a>|b?*\\c'd.pdf"))),
+    EXPECT_EQ(envStd(SafeFileName(QStringLiteral("отчёт 1/2: \"итог\" <a>|b?*\\c'd.pdf"))),
               "отчёт 1_2_ _итог_ _a__b___c_d.pdf");
 }
 
@@ -301,16 +301,16 @@ TEST(RandomTexts, GuidsAndLetters)
 {
     const QRegularExpression dashed(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     const QString a = NewGuidText(true);
-    EXPECT_TRUE(dashed.match(a).hasMatch()) << s(a);
+    EXPECT_TRUE(dashed.match(a).hasMatch()) << envStd(a);
     const QString b = NewGuidText(false);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(b).hasMatch()) << s(b);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(b).hasMatch()) << envStd(b);
     EXPECT_NE(a, NewGuidText(true));
 
     const QString letters = RandomLetters(40);
     EXPECT_EQ(letters.size(), 40);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-zA-Z]+$")).match(letters).hasMatch()) << s(letters);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-zA-Z]+$")).match(letters).hasMatch()) << envStd(letters);
     // Two calls in the same instant differ.
     EXPECT_NE(RandomLetters(20), RandomLetters(20));
-    EXPECT_EQ(s(RandomLetters(0)), "");
-    EXPECT_EQ(s(RandomLetters(-3)), "");
+    EXPECT_EQ(envStd(RandomLetters(0)), "");
+    EXPECT_EQ(envStd(RandomLetters(-3)), "");
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string s(const QString &q)
+std::string htmlStd(const QString &q)
 {
     return q.toStdString();
 }
@@ -33,19 +33,19 @@ private:
 
 TEST(Html, Escaping)
 {
-    EXPECT_EQ(s(HtmlEscapeText(QStringLiteral("<&"))), "&lt;&amp;");
-    EXPECT_EQ(s(HtmlEscapeText(QStringLiteral("a \"b\" > c &amp;"))), "a &quot;b&quot; &gt; c &amp;amp;");
-    EXPECT_EQ(s(EscapeAngleBrackets(QStringLiteral("<b>&"))), "&ltb&gt&");
-    EXPECT_EQ(s(XmlEscapeText(QStringLiteral("a\nb<'&\">\t\x01z"))), "a b&lt;&apos;&amp;&quot;&gt;  z");
+    EXPECT_EQ(htmlStd(HtmlEscapeText(QStringLiteral("<&"))), "&lt;&amp;");
+    EXPECT_EQ(htmlStd(HtmlEscapeText(QStringLiteral("a \"b\" > c &amp;"))), "a &quot;b&quot; &gt; c &amp;amp;");
+    EXPECT_EQ(htmlStd(EscapeAngleBrackets(QStringLiteral("<b>&"))), "&ltb&gt&");
+    EXPECT_EQ(htmlStd(XmlEscapeText(QStringLiteral("a\nb<'&\">\t\x01z"))), "a b&lt;&apos;&amp;&quot;&gt;  z");
 }
 
 TEST(Html, PlainTextKeepsQuotedBracketsInsideTags)
 {
     const QByteArray html = "<p title=\"a>b\">x</p><br/>y&nbsp;&lt;z&gt;&amp;&apos;&quot;<a href='q>r'>t</a>";
-    EXPECT_EQ(s(HtmlToPlainText(html, QStringLiteral("UTF-8"))), " x  y <z>&amp;'\" t ");
-    EXPECT_EQ(s(HtmlToPlainText(QByteArray("<b>Привет</b>"), QString())), " Привет ");
+    EXPECT_EQ(htmlStd(HtmlToPlainText(html, QStringLiteral("UTF-8"))), " x  y <z>&amp;'\" t ");
+    EXPECT_EQ(htmlStd(HtmlToPlainText(QByteArray("<b>Привет</b>"), QString())), " Привет ");
     // "Привет" in windows-1251.
-    EXPECT_EQ(s(HtmlToPlainText(QByteArray("<i>\xCF\xF0\xE8\xE2\xE5\xF2</i>"), QStringLiteral("Windows-1251"))),
+    EXPECT_EQ(htmlStd(HtmlToPlainText(QByteArray("<i>\xCF\xF0\xE8\xE2\xE5\xF2</i>"), QStringLiteral("Windows-1251"))),
               " Привет ");
 }
 
@@ -62,7 +62,7 @@ TEST(Html, DetectCharset)
         {"", "UTF-8"},
     };
     for (const auto &[page, charset] : cases)
-        EXPECT_EQ(s(DetectHtmlCharset(QByteArray(page))), charset) << page;
+        EXPECT_EQ(htmlStd(DetectHtmlCharset(QByteArray(page))), charset) << page;
 }
 
 TEST(Arrays, LookUps)
@@ -76,11 +76,11 @@ TEST(Arrays, LookUps)
     EXPECT_EQ(IndexOfInt(8, {1, 7}), -1);
     EXPECT_TRUE(IntInArray(1, {1}));
     EXPECT_FALSE(IntInArray(1, {}));
-    EXPECT_EQ(s(ArrayItemOrEmpty({"a", "b"}, 1)), "b");
-    EXPECT_EQ(s(ArrayItemOrEmpty({"a", "b"}, 2)), "");
-    EXPECT_EQ(s(ArrayItemOrEmpty({"a", "b"}, -1)), "");
-    EXPECT_EQ(s(FirstNonEmpty({"", " ", "x"})), " ");
-    EXPECT_EQ(s(FirstNonEmpty({"", ""})), "");
+    EXPECT_EQ(htmlStd(ArrayItemOrEmpty({"a", "b"}, 1)), "b");
+    EXPECT_EQ(htmlStd(ArrayItemOrEmpty({"a", "b"}, 2)), "");
+    EXPECT_EQ(htmlStd(ArrayItemOrEmpty({"a", "b"}, -1)), "");
+    EXPECT_EQ(htmlStd(FirstNonEmpty({"", " ", "x"})), " ");
+    EXPECT_EQ(htmlStd(FirstNonEmpty({"", ""})), "");
     EXPECT_EQ(FirstPositive({-1, 0, 3, 5}), 3);
     EXPECT_EQ(FirstPositive({-1, 0}), 0);
 }
@@ -148,7 +148,7 @@ TEST_F(CommaSeparator, NumbersFromVariants)
         {QDate(2024, 1, 1), -1},
     };
     for (const auto &[value, expected] : ints)
-        EXPECT_EQ(VarToIntDef(value, -1), expected) << value.typeName() << " " << s(value.toString());
+        EXPECT_EQ(VarToIntDef(value, -1), expected) << value.typeName() << " " << htmlStd(value.toString());
 
     const std::pair<QVariant, double> floats[] = {
         {QStringLiteral("12,5"), 12.5}, {QStringLiteral("12.5"), -1}, {3, 3.0},
@@ -157,32 +157,32 @@ TEST_F(CommaSeparator, NumbersFromVariants)
         {QStringLiteral("abc"), -1},
     };
     for (const auto &[value, expected] : floats)
-        EXPECT_DOUBLE_EQ(VarToFloatDef(value, -1), expected) << value.typeName() << " " << s(value.toString());
+        EXPECT_DOUBLE_EQ(VarToFloatDef(value, -1), expected) << value.typeName() << " " << htmlStd(value.toString());
 }
 
 TEST_F(CommaSeparator, RangeTexts)
 {
-    EXPECT_EQ(s(RangeText(xp::varNull(), 10)), "не более 10");
-    EXPECT_EQ(s(RangeText(5, xp::varNull())), "не менее 5");
-    EXPECT_EQ(s(RangeText(xp::varNull(), xp::varNull())), "");
-    EXPECT_EQ(s(RangeText(5, 5.0)), "5");
-    EXPECT_EQ(s(RangeText(QStringLiteral("a"), QStringLiteral("a"))), "a");
-    EXPECT_EQ(s(RangeText(5, 10)), "5 - 10");
-    EXPECT_EQ(s(RangeText(1.5, 2.5)), "1,5 - 2,5");
+    EXPECT_EQ(htmlStd(RangeText(xp::varNull(), 10)), "не более 10");
+    EXPECT_EQ(htmlStd(RangeText(5, xp::varNull())), "не менее 5");
+    EXPECT_EQ(htmlStd(RangeText(xp::varNull(), xp::varNull())), "");
+    EXPECT_EQ(htmlStd(RangeText(5, 5.0)), "5");
+    EXPECT_EQ(htmlStd(RangeText(QStringLiteral("a"), QStringLiteral("a"))), "a");
+    EXPECT_EQ(htmlStd(RangeText(5, 10)), "5 - 10");
+    EXPECT_EQ(htmlStd(RangeText(1.5, 2.5)), "1,5 - 2,5");
 }
 
 TEST(SmallChoices, Table)
 {
-    EXPECT_EQ(s(BoolToText(true)), "True");
-    EXPECT_EQ(s(BoolToText(false)), "False");
+    EXPECT_EQ(htmlStd(BoolToText(true)), "True");
+    EXPECT_EQ(htmlStd(BoolToText(false)), "False");
     EXPECT_TRUE(ByteToBool(1));
     EXPECT_TRUE(ByteToBool(257));
     EXPECT_FALSE(ByteToBool(256));
     EXPECT_FALSE(ByteToBool(0));
     EXPECT_EQ(IfThenInt(true, 1, 2), 1);
     EXPECT_EQ(IfThenInt(false, 1, 2), 2);
-    EXPECT_EQ(s(IfThenText(false, QStringLiteral("a"), QStringLiteral("b"))), "b");
+    EXPECT_EQ(htmlStd(IfThenText(false, QStringLiteral("a"), QStringLiteral("b"))), "b");
     QString target;
-    EXPECT_EQ(s(AssignAndReturn(QStringLiteral("x"), target)), "x");
-    EXPECT_EQ(s(target), "x");
+    EXPECT_EQ(htmlStd(AssignAndReturn(QStringLiteral("x"), target)), "x");
+    EXPECT_EQ(htmlStd(target), "x");
 }

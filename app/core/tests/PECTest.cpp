@@ -1,3 +1,4 @@
+#include "QStringPrintTo.h"
 #include "FakePcsc.h"
 #include "PEC.h"
 #include "TestLog.h"
@@ -10,11 +11,6 @@
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline void PrintTo(const QDate &d, std::ostream *os)
 {

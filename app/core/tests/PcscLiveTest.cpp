@@ -2,6 +2,7 @@
 // card (vpcd and a card emulator of our own on python3-virtualsmartcard).
 // The test runs its own pcscd in a private mount namespace, so that it
 // neither needs nor disturbs a pcscd of the machine; that takes root.
+#include "QStringPrintTo.h"
 #include "FakePcsc.h"
 #include "PEC.h"
 #include "TestLog.h"
@@ -31,11 +32,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using xp::testing::FakeCard;
 

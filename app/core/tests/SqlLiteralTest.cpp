@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string s(const QString &q)
+std::string sqlStd(const QString &q)
 {
     return q.toStdString();
 }
@@ -49,7 +49,7 @@ TEST(SqlStringLiteral, EscapesExactlyTheNineBytes)
         {QStringLiteral("\x01\x1F\x7F%_"), "'\x01\x1F\x7F%_'"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(s(SqlStringLiteral(c.text)), c.expected) << s(c.text);
+        EXPECT_EQ(sqlStd(SqlStringLiteral(c.text)), c.expected) << sqlStd(c.text);
 
     // The prefix appears for the escaped bytes and for no other byte.
     const QList<int> escaped = {8, 9, 10, 13, 26, '"', '\'', '\\'};
@@ -75,12 +75,12 @@ TEST(SqlScalars, FloatsAlwaysUseAFullStop)
         {1e20, "1E20"}, {1.5e-7, "1.5E-7"}, {1234567.0, "1234567"},
     };
     for (const auto &[value, text] : cases)
-        EXPECT_EQ(s(FloatToSqlStr(value)), text) << value;
-    EXPECT_EQ(s(VariantAsSQL(2.5)), "2.5");
-    EXPECT_EQ(s(VariantAsSQL(12.5f)), "'12.5'");
+        EXPECT_EQ(sqlStd(FloatToSqlStr(value)), text) << value;
+    EXPECT_EQ(sqlStd(VariantAsSQL(2.5)), "2.5");
+    EXPECT_EQ(sqlStd(VariantAsSQL(12.5f)), "'12.5'");
     QLocale::setDefault(saved);
-    EXPECT_EQ(s(BoolToSqlStr(true)), "true");
-    EXPECT_EQ(s(BoolToSqlStr(false)), "false");
+    EXPECT_EQ(sqlStd(BoolToSqlStr(true)), "true");
+    EXPECT_EQ(sqlStd(BoolToSqlStr(false)), "false");
 }
 
 TEST(SqlDates, ClampedToNineteenHundredAndWrittenIso)
@@ -92,19 +92,19 @@ TEST(SqlDates, ClampedToNineteenHundredAndWrittenIso)
         {2958465.0, "'9999-12-31'"}, {3000000.0, "'10113-09-19'"},
     };
     for (const auto &[value, text] : cases)
-        EXPECT_EQ(s(SqlDateLiteral(value)), text) << value;
-    EXPECT_EQ(s(SqlDateLiteral(QDate(2024, 5, 9))), "'2024-05-09'");
-    EXPECT_EQ(s(SqlDateLiteral(QDate())), "'1900-01-01'");
+        EXPECT_EQ(sqlStd(SqlDateLiteral(value)), text) << value;
+    EXPECT_EQ(sqlStd(SqlDateLiteral(QDate(2024, 5, 9))), "'2024-05-09'");
+    EXPECT_EQ(sqlStd(SqlDateLiteral(QDate())), "'1900-01-01'");
 
-    EXPECT_EQ(s(SqlDateTimeLiteral(0.5)), "'1900-01-01 12:00:00'");
-    EXPECT_EQ(s(SqlDateTimeLiteral(45000.75)), "'2023-03-15 18:00:00'");
-    EXPECT_EQ(s(SqlDateTimeLiteral(QDateTime(QDate(2024, 5, 9), QTime(7, 5, 3, 999)))), "'2024-05-09 07:05:03'");
+    EXPECT_EQ(sqlStd(SqlDateTimeLiteral(0.5)), "'1900-01-01 12:00:00'");
+    EXPECT_EQ(sqlStd(SqlDateTimeLiteral(45000.75)), "'2023-03-15 18:00:00'");
+    EXPECT_EQ(sqlStd(SqlDateTimeLiteral(QDateTime(QDate(2024, 5, 9), QTime(7, 5, 3, 999)))), "'2024-05-09 07:05:03'");
 
-    EXPECT_EQ(s(SqlDateRangeCondition(0, 45000)), "BETWEEN '1900-01-01' AND '2023-03-15'");
-    EXPECT_EQ(s(SqlDateRangeCondition(45000, 0)), "BETWEEN '2023-03-15' AND '1900-01-01'");
-    EXPECT_EQ(s(SqlDateRangeCondition(0, 0)), ">='1900-01-01'");
-    EXPECT_EQ(s(SqlDateRangeCondition(2.0, 1.5)), ">='1900-01-01'");
-    EXPECT_EQ(s(SqlDateTimeRange(45000.9, 45001, 0.25, 0.5 + 1.5 / 86400)),
+    EXPECT_EQ(sqlStd(SqlDateRangeCondition(0, 45000)), "BETWEEN '1900-01-01' AND '2023-03-15'");
+    EXPECT_EQ(sqlStd(SqlDateRangeCondition(45000, 0)), "BETWEEN '2023-03-15' AND '1900-01-01'");
+    EXPECT_EQ(sqlStd(SqlDateRangeCondition(0, 0)), ">='1900-01-01'");
+    EXPECT_EQ(sqlStd(SqlDateRangeCondition(2.0, 1.5)), ">='1900-01-01'");
+    EXPECT_EQ(sqlStd(SqlDateTimeRange(45000.9, 45001, 0.25, 0.5 + 1.5 / 86400)),
               "between '2023-03-15 06:00:00' and '2023-03-16 12:00:01'");
 }
 
@@ -116,10 +116,10 @@ TEST(SqlDates, FirstLiteralSwitchesShortMonthNamesAndLeavesTheSeparatorsAlone)
     fs.shortMonthNames[2] = QStringLiteral("мар");
     fs.timeSeparator = u'.';
     fs.dateSeparator = u'/';
-    EXPECT_EQ(s(SqlDateTimeLiteral(45000.5)), "'2023-03-15 12:00:00'");
-    EXPECT_EQ(s(fs.shortMonthNames[0]), "JAN");
-    EXPECT_EQ(s(fs.shortMonthNames[11]), "DEC");
-    EXPECT_EQ(s(xp::formatDateTime(QStringLiteral("dd-mmm-yyyy"), 45000)), "15-MAR-2023");
+    EXPECT_EQ(sqlStd(SqlDateTimeLiteral(45000.5)), "'2023-03-15 12:00:00'");
+    EXPECT_EQ(sqlStd(fs.shortMonthNames[0]), "JAN");
+    EXPECT_EQ(sqlStd(fs.shortMonthNames[11]), "DEC");
+    EXPECT_EQ(sqlStd(xp::formatDateTime(QStringLiteral("dd-mmm-yyyy"), 45000)), "15-MAR-2023");
 }
 
 TEST(VariantAsSQL, ByKind)
@@ -156,61 +156,61 @@ TEST(VariantAsSQL, ByKind)
         {QByteArray(), "null"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(s(VariantAsSQL(c.value)), c.expected) << c.value.typeName();
+        EXPECT_EQ(sqlStd(VariantAsSQL(c.value)), c.expected) << c.value.typeName();
 
     try {
         VariantAsSQL(QUrl(QStringLiteral("http://x")));
         ADD_FAILURE();
     } catch (const Exception &e) {
         EXPECT_EQ(e.className(), QStringLiteral("Exception"));
-        EXPECT_EQ(s(e.message()), "VariantAsSQL: Неверный тип http://x");
+        EXPECT_EQ(sqlStd(e.message()), "VariantAsSQL: Неверный тип http://x");
     }
 
-    EXPECT_EQ(s(VariantAsSQLOrNull(xp::varNull())), "null");
-    EXPECT_EQ(s(VariantAsSQLOrNull(QVariant())), "null");
-    EXPECT_EQ(s(VariantAsSQLOrNull(5)), "5");
-    EXPECT_EQ(s(VariantDateAsSQL(xp::varNull())), "NULL");
-    EXPECT_EQ(s(VariantDateAsSQL(QVariant())), "'1900-01-01'");
-    EXPECT_EQ(s(VariantDateAsSQL(QStringLiteral("05.03.2024"))), "'2024-03-05'");
-    EXPECT_EQ(s(VariantDateAsSQL(45000.0)), "'2023-03-15'");
+    EXPECT_EQ(sqlStd(VariantAsSQLOrNull(xp::varNull())), "null");
+    EXPECT_EQ(sqlStd(VariantAsSQLOrNull(QVariant())), "null");
+    EXPECT_EQ(sqlStd(VariantAsSQLOrNull(5)), "5");
+    EXPECT_EQ(sqlStd(VariantDateAsSQL(xp::varNull())), "NULL");
+    EXPECT_EQ(sqlStd(VariantDateAsSQL(QVariant())), "'1900-01-01'");
+    EXPECT_EQ(sqlStd(VariantDateAsSQL(QStringLiteral("05.03.2024"))), "'2024-03-05'");
+    EXPECT_EQ(sqlStd(VariantDateAsSQL(45000.0)), "'2023-03-15'");
 }
 
 TEST(SqlBytes, HexFormsAndEmptyStreams)
 {
     TMemoryStream empty;
-    EXPECT_EQ(s(StreamToSqlHex(empty)), "E'\\\\x'");
-    EXPECT_EQ(s(StreamToSqlBytea(empty)), "null");
+    EXPECT_EQ(sqlStd(StreamToSqlHex(empty)), "E'\\\\x'");
+    EXPECT_EQ(sqlStd(StreamToSqlBytea(empty)), "null");
 
     TMemoryStream data(QByteArray("\x00\xAB\x7F\xFF", 4));
     data.SetPosition(2); // read from the start whatever the position
-    EXPECT_EQ(s(StreamToHexText(data)), "00AB7FFF");
+    EXPECT_EQ(sqlStd(StreamToHexText(data)), "00AB7FFF");
     EXPECT_EQ(data.Position(), 4);
-    EXPECT_EQ(s(StreamToSqlBytea(data)), "E'\\\\x00AB7FFF'");
+    EXPECT_EQ(sqlStd(StreamToSqlBytea(data)), "E'\\\\x00AB7FFF'");
 
-    EXPECT_EQ(s(BytesToSqlHexLiteral("\x01\xFF", 2)), "'01FF'");
-    EXPECT_EQ(s(BytesToSqlHexLiteral(nullptr, 0)), "null");
-    EXPECT_EQ(s(BytesToSqlHexLiteral(QByteArray())), "null");
+    EXPECT_EQ(sqlStd(BytesToSqlHexLiteral("\x01\xFF", 2)), "'01FF'");
+    EXPECT_EQ(sqlStd(BytesToSqlHexLiteral(nullptr, 0)), "null");
+    EXPECT_EQ(sqlStd(BytesToSqlHexLiteral(QByteArray())), "null");
 }
 
 TEST(SqlLists, IntegerArraysAndIdLists)
 {
     const QList<int> none;
     const QList<int> some = {3, -1, 20};
-    EXPECT_EQ(s(IntArrayToSqlArray(some)), "ARRAY[3,-1,20]::integer[]");
-    EXPECT_EQ(s(IntArrayToSqlArray(none)), "ARRAY[]::integer[]");
-    EXPECT_EQ(s(IntArrayToSqlArrayOrNull(some)), "ARRAY[3,-1,20]::integer[]");
-    EXPECT_EQ(s(IntArrayToSqlArrayOrNull(none)), "NULL::integer[]");
-    EXPECT_EQ(s(IntArrayToCsv(some)), "3,-1,20");
-    EXPECT_EQ(s(IntArrayToCsv(none)), "");
-    EXPECT_EQ(s(IntArrayToCsvOrZero(some)), "3,-1,20");
-    EXPECT_EQ(s(IntArrayToCsvOrZero(none)), "0");
+    EXPECT_EQ(sqlStd(IntArrayToSqlArray(some)), "ARRAY[3,-1,20]::integer[]");
+    EXPECT_EQ(sqlStd(IntArrayToSqlArray(none)), "ARRAY[]::integer[]");
+    EXPECT_EQ(sqlStd(IntArrayToSqlArrayOrNull(some)), "ARRAY[3,-1,20]::integer[]");
+    EXPECT_EQ(sqlStd(IntArrayToSqlArrayOrNull(none)), "NULL::integer[]");
+    EXPECT_EQ(sqlStd(IntArrayToCsv(some)), "3,-1,20");
+    EXPECT_EQ(sqlStd(IntArrayToCsv(none)), "");
+    EXPECT_EQ(sqlStd(IntArrayToCsvOrZero(some)), "3,-1,20");
+    EXPECT_EQ(sqlStd(IntArrayToCsvOrZero(none)), "0");
 
     TStringList list;
     for (int id : {5, 0, 7, -3})
         AddItemWithId(list, id, QStringLiteral("item %1").arg(id));
     list.Add(QStringLiteral("no id"));
-    EXPECT_EQ(s(ListIdsToSqlIn(list)), "0,5,7");
-    EXPECT_EQ(s(ListIdsToSqlIn(TStringList())), "0");
+    EXPECT_EQ(sqlStd(ListIdsToSqlIn(list)), "0,5,7");
+    EXPECT_EQ(sqlStd(ListIdsToSqlIn(TStringList())), "0");
 }
 
 TEST(SqlLists, CommaListsSplitLikeCommaText)
@@ -222,25 +222,25 @@ TEST(SqlLists, CommaListsSplitLikeCommaText)
         EXPECT_FALSE(CsvContainsInt(v, csv)) << v;
     EXPECT_FALSE(CsvContainsInt(0, QString()));
 
-    EXPECT_EQ(s(CsvExcept(QStringLiteral("1,2 3, 4"), QStringLiteral("2,4"))), "1,3");
-    EXPECT_EQ(s(CsvExcept(QStringLiteral("\" 5\",6"), QStringLiteral("6"))), " 5");
-    EXPECT_EQ(s(CsvExcept(QStringLiteral("1,2"), QString())), "1,2");
+    EXPECT_EQ(sqlStd(CsvExcept(QStringLiteral("1,2 3, 4"), QStringLiteral("2,4"))), "1,3");
+    EXPECT_EQ(sqlStd(CsvExcept(QStringLiteral("\" 5\",6"), QStringLiteral("6"))), " 5");
+    EXPECT_EQ(sqlStd(CsvExcept(QStringLiteral("1,2"), QString())), "1,2");
     EXPECT_THROW(CsvExcept(QStringLiteral("1,x"), QStringLiteral("1")), EConvertError);
 }
 
 TEST(SqlLists, TextArrays)
 {
-    EXPECT_EQ(s(StrArrayToSqlArray({QStringLiteral(" a "), QStringLiteral(" b\t")})),
+    EXPECT_EQ(sqlStd(StrArrayToSqlArray({QStringLiteral(" a "), QStringLiteral(" b\t")})),
               "array[' a ','b']::character varying[]");
-    EXPECT_EQ(s(StrArrayToSqlArray({})), "null");
-    EXPECT_EQ(s(StrArrayToSqlArray({QString(), QStringLiteral("it's")})), "array['',E'it\\'s']::character varying[]");
+    EXPECT_EQ(sqlStd(StrArrayToSqlArray({})), "null");
+    EXPECT_EQ(sqlStd(StrArrayToSqlArray({QString(), QStringLiteral("it's")})), "array['',E'it\\'s']::character varying[]");
     TStringList list{" x ", " y "};
-    EXPECT_EQ(s(StringsToSqlArray(list)), "array[' x ','y']::character varying[]");
-    EXPECT_EQ(s(StringsToSqlArray(TStringList())), "null");
+    EXPECT_EQ(sqlStd(StringsToSqlArray(list)), "array[' x ','y']::character varying[]");
+    EXPECT_EQ(sqlStd(StringsToSqlArray(TStringList())), "null");
 
-    EXPECT_EQ(s(TextToSqlStrArray(QStringLiteral("a; b ;;c"), u';')), "array['a','b','c']::character varying[]");
-    EXPECT_EQ(s(TextToSqlStrArray(QStringLiteral(" ; ; "), u';')), "null");
-    EXPECT_EQ(s(TextToSqlStrArray(QString(), u';')), "null");
+    EXPECT_EQ(sqlStd(TextToSqlStrArray(QStringLiteral("a; b ;;c"), u';')), "array['a','b','c']::character varying[]");
+    EXPECT_EQ(sqlStd(TextToSqlStrArray(QStringLiteral(" ; ; "), u';')), "null");
+    EXPECT_EQ(sqlStd(TextToSqlStrArray(QString(), u';')), "null");
 }
 
 TEST(DivisionsTreeSql, WritesTheInstitutionNameAsALiteral)
@@ -249,7 +249,7 @@ TEST(DivisionsTreeSql, WritesTheInstitutionNameAsALiteral)
     EXPECT_TRUE(DivisionsTreeSql().contains(QStringLiteral("0 as kind, '' as \"NAME\"")));
     SetInstitutionNameGetter([] { return QStringLiteral("Академия «Д'Артаньян»"); });
     const QString sql = DivisionsTreeSql();
-    EXPECT_TRUE(sql.contains(QStringLiteral("E'Академия «Д\\'Артаньян»' as \"NAME\""))) << s(sql);
+    EXPECT_TRUE(sql.contains(QStringLiteral("E'Академия «Д\\'Артаньян»' as \"NAME\""))) << sqlStd(sql);
     EXPECT_TRUE(sql.endsWith(QStringLiteral("order by id")));
     SetInstitutionNameGetter(nullptr);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string s(const QString &q)
+std::string dateStd(const QString &q)
 {
     return q.toStdString();
 }
@@ -36,35 +36,35 @@ protected:
 
 TEST(DatesInWords, MonthAndWeekdayTables)
 {
-    EXPECT_EQ(s(MonthNameCase(3, false, 1)), "марта");
-    EXPECT_EQ(s(MonthNameCase(5, true, 4)), "Маем");
-    EXPECT_EQ(s(MonthNameCase(12, true, 5)), "Декабре");
-    EXPECT_EQ(s(MonthNameCase(13, true, 0)), "");
-    EXPECT_EQ(s(MonthNameCase(0, true, 0)), "");
-    EXPECT_EQ(s(MonthNameCase(1, true, 6)), "");
-    EXPECT_EQ(s(MonthNameGenitive(1)), "января");
-    EXPECT_EQ(s(MonthNameGenitive(11)), "ноября");
+    EXPECT_EQ(dateStd(MonthNameCase(3, false, 1)), "марта");
+    EXPECT_EQ(dateStd(MonthNameCase(5, true, 4)), "Маем");
+    EXPECT_EQ(dateStd(MonthNameCase(12, true, 5)), "Декабре");
+    EXPECT_EQ(dateStd(MonthNameCase(13, true, 0)), "");
+    EXPECT_EQ(dateStd(MonthNameCase(0, true, 0)), "");
+    EXPECT_EQ(dateStd(MonthNameCase(1, true, 6)), "");
+    EXPECT_EQ(dateStd(MonthNameGenitive(1)), "января");
+    EXPECT_EQ(dateStd(MonthNameGenitive(11)), "ноября");
     for (int other : {12, 0, 13, -1})
-        EXPECT_EQ(s(MonthNameGenitive(other)), "декабря") << other;
+        EXPECT_EQ(dateStd(MonthNameGenitive(other)), "декабря") << other;
 
-    EXPECT_EQ(s(WeekdayNameCase(6, 0, true)), "воскресения");
-    EXPECT_EQ(s(WeekdayNameCase(6, 0, false)), "воскресение");
-    EXPECT_EQ(s(WeekdayNameCase(2, 3, false)), "среду");
-    EXPECT_EQ(s(WeekdayNameCase(4, 1, true)), "пятниц");
-    EXPECT_EQ(s(WeekdayNameCase(0, 5, true)), "понедельниках");
-    EXPECT_EQ(s(WeekdayNameCase(7, 0, false)), "");
-    EXPECT_EQ(s(WeekdayNameCase(-1, 0, false)), "");
-    EXPECT_EQ(s(WeekdayNameCase(0, 6, false)), "");
+    EXPECT_EQ(dateStd(WeekdayNameCase(6, 0, true)), "воскресения");
+    EXPECT_EQ(dateStd(WeekdayNameCase(6, 0, false)), "воскресение");
+    EXPECT_EQ(dateStd(WeekdayNameCase(2, 3, false)), "среду");
+    EXPECT_EQ(dateStd(WeekdayNameCase(4, 1, true)), "пятниц");
+    EXPECT_EQ(dateStd(WeekdayNameCase(0, 5, true)), "понедельниках");
+    EXPECT_EQ(dateStd(WeekdayNameCase(7, 0, false)), "");
+    EXPECT_EQ(dateStd(WeekdayNameCase(-1, 0, false)), "");
+    EXPECT_EQ(dateStd(WeekdayNameCase(0, 6, false)), "");
 }
 
 TEST(DatesInWords, DocumentDates)
 {
-    EXPECT_EQ(s(DocumentDateText(day(2024, 5, 9))), "« 9» мая 2024г.");
-    EXPECT_EQ(s(DocumentDateText(day(2024, 3, 5))), "« 5» марта 2024г.");
-    EXPECT_EQ(s(DocumentDateText(day(2024, 12, 25) + 0.5)), "«25» декабря 2024г.");
-    EXPECT_EQ(s(DocumentDateTextZero(day(2024, 3, 5))), "«05» марта 2024г.");
-    EXPECT_EQ(s(DocumentDateText(0)), "«__» _____________20___г.");
-    EXPECT_EQ(s(DocumentDateTextZero(0)), "«__» _____________20___г.");
+    EXPECT_EQ(dateStd(DocumentDateText(day(2024, 5, 9))), "« 9» мая 2024г.");
+    EXPECT_EQ(dateStd(DocumentDateText(day(2024, 3, 5))), "« 5» марта 2024г.");
+    EXPECT_EQ(dateStd(DocumentDateText(day(2024, 12, 25) + 0.5)), "«25» декабря 2024г.");
+    EXPECT_EQ(dateStd(DocumentDateTextZero(day(2024, 3, 5))), "«05» марта 2024г.");
+    EXPECT_EQ(dateStd(DocumentDateText(0)), "«__» _____________20___г.");
+    EXPECT_EQ(dateStd(DocumentDateTextZero(0)), "«__» _____________20___г.");
 }
 
 TEST(DatesInWords, FillMonthListClampsTheDay)
@@ -73,14 +73,14 @@ TEST(DatesInWords, FillMonthListClampsTheDay)
     list.Add(QStringLiteral("old"));
     EXPECT_EQ(FillMonthList(list, day(2024, 1, 31) + 0.5), 12);
     ASSERT_EQ(list.Count(), 25);
-    EXPECT_EQ(s(list[0]), "Январь 2023");
-    EXPECT_EQ(s(list[1]), "Февраль 2023");
+    EXPECT_EQ(dateStd(list[0]), "Январь 2023");
+    EXPECT_EQ(dateStd(list[1]), "Февраль 2023");
     EXPECT_EQ(xp::objectToInt(list.Objects(1)), qint64(day(2023, 2, 28)));
-    EXPECT_EQ(s(list[12]), "Январь 2024");
+    EXPECT_EQ(dateStd(list[12]), "Январь 2024");
     EXPECT_EQ(xp::objectToInt(list.Objects(12)), qint64(day(2024, 1, 31)));
-    EXPECT_EQ(s(list[13]), "Февраль 2024");
+    EXPECT_EQ(dateStd(list[13]), "Февраль 2024");
     EXPECT_EQ(xp::objectToInt(list.Objects(13)), qint64(day(2024, 2, 29)));
-    EXPECT_EQ(s(list[24]), "Январь 2025");
+    EXPECT_EQ(dateStd(list[24]), "Январь 2025");
 }
 
 TEST(DateArithmetic, MonthBoundsTimePartAndFormats)
@@ -90,14 +90,14 @@ TEST(DateArithmetic, MonthBoundsTimePartAndFormats)
     EXPECT_EQ(xp::daysToDateTime(EndOfMonthDate(d)), xp::naiveDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
     EXPECT_EQ(xp::daysToDateTime(ReplaceTimePart(d, 0.75 + 0.5 / 86400)),
               xp::naiveDateTime(QDate(2024, 2, 15), QTime(18, 0, 0)));
-    EXPECT_EQ(s(DateToStrFormat(d, QStringLiteral("yyyy/mm/dd"))), "2024.02.15");
-    EXPECT_EQ(s(DateToStrFormat(d, QString())), "15.02.2024");
+    EXPECT_EQ(dateStd(DateToStrFormat(d, QStringLiteral("yyyy/mm/dd"))), "2024.02.15");
+    EXPECT_EQ(dateStd(DateToStrFormat(d, QString())), "15.02.2024");
     EXPECT_EQ(StrToDateFormat(QStringLiteral("2024-02-15"), QStringLiteral("yyyy-mm-dd"), u'-'), day(2024, 2, 15));
     EXPECT_EQ(StrToDateFormat(QStringLiteral("15.02.2024"), QString(), u'-'), day(2024, 2, 15));
     EXPECT_THROW(StrToDateFormat(QStringLiteral("15.02.2024"), QStringLiteral("yyyy-mm-dd"), u'-'), EConvertError);
-    EXPECT_EQ(s(PadLeftChars(QStringLiteral("ab"), 5, u'0')), "000ab");
-    EXPECT_EQ(s(PadLeftChars(QStringLiteral("абв"), 8, u' ')), "  абв"); // six bytes
-    EXPECT_EQ(s(PadLeftChars(QStringLiteral("abcdef"), 3, u' ')), "abcdef");
+    EXPECT_EQ(dateStd(PadLeftChars(QStringLiteral("ab"), 5, u'0')), "000ab");
+    EXPECT_EQ(dateStd(PadLeftChars(QStringLiteral("абв"), 8, u' ')), "  абв"); // six bytes
+    EXPECT_EQ(dateStd(PadLeftChars(QStringLiteral("abcdef"), 3, u' ')), "abcdef");
 }
 
 TEST_F(TodayIsFixed, ParseDayMonthYear)
@@ -147,9 +147,9 @@ TEST(Splitting, ByCharsAndPairs)
 
     QString left = QStringLiteral("?"), right;
     EXPECT_TRUE(SplitPair(QStringLiteral("key=value=x"), u'=', left, right));
-    EXPECT_EQ(s(left) + "|" + s(right), "key|value=x");
+    EXPECT_EQ(dateStd(left) + "|" + dateStd(right), "key|value=x");
     EXPECT_FALSE(SplitPair(QStringLiteral("novalue"), u'=', left, right));
-    EXPECT_EQ(s(left) + "|" + s(right), "|novalue");
+    EXPECT_EQ(dateStd(left) + "|" + dateStd(right), "|novalue");
 }
 
 TEST(Splitting, FullNamesGiveLikePatternsForInitials)
@@ -179,7 +179,7 @@ TEST(Splitting, FullNamesGiveLikePatternsForInitials)
     for (const Case &c : cases) {
         QString last = QStringLiteral("?"), first = QStringLiteral("?"), middle = QStringLiteral("?");
         SplitFullName(QString::fromUtf8(c.text), last, first, middle);
-        EXPECT_EQ(s(last) + "|" + s(first) + "|" + s(middle),
+        EXPECT_EQ(dateStd(last) + "|" + dateStd(first) + "|" + dateStd(middle),
                   std::string(c.last) + "|" + c.first + "|" + c.middle)
             << c.text;
     }
@@ -187,26 +187,26 @@ TEST(Splitting, FullNamesGiveLikePatternsForInitials)
 
 TEST(Joining, SeparatorsAndTheDelCharacter)
 {
-    EXPECT_EQ(s(JoinStrings({"", "a", "", "b"}, QStringLiteral(","))), "a,,b");
-    EXPECT_EQ(s(JoinNonEmpty(QStringLiteral(", "), {" a ", " ", "b", ""})), "a, b");
-    EXPECT_EQ(s(JoinNonEmptyDyn(QStringLiteral("-"), {"\tx", "y\n"})), "x-y");
+    EXPECT_EQ(dateStd(JoinStrings({"", "a", "", "b"}, QStringLiteral(","))), "a,,b");
+    EXPECT_EQ(dateStd(JoinNonEmpty(QStringLiteral(", "), {" a ", " ", "b", ""})), "a, b");
+    EXPECT_EQ(dateStd(JoinNonEmptyDyn(QStringLiteral("-"), {"\tx", "y\n"})), "x-y");
     QString target;
     AppendDelimited(QString(), QStringLiteral(", "), target);
     AppendDelimited(QStringLiteral("a"), QStringLiteral(", "), target);
     AppendDelimited(QStringLiteral("b"), QStringLiteral(", "), target);
-    EXPECT_EQ(s(target), "a, b");
+    EXPECT_EQ(dateStd(target), "a, b");
 
-    EXPECT_EQ(s(JoinWithDel(QStringLiteral(" a "), QStringLiteral(" b "))), "a\x7F" "b");
-    EXPECT_EQ(s(JoinWithDel(QString(), QString())), "\x7F");
+    EXPECT_EQ(dateStd(JoinWithDel(QStringLiteral(" a "), QStringLiteral(" b "))), "a\x7F" "b");
+    EXPECT_EQ(dateStd(JoinWithDel(QString(), QString())), "\x7F");
     QString stored = QStringLiteral("left\x7Fright\x7Fmore");
-    EXPECT_EQ(s(SplitAtDel(stored)), "right\x7Fmore");
-    EXPECT_EQ(s(stored), "left");
-    EXPECT_EQ(s(SplitAtDel(stored)), "");
-    EXPECT_EQ(s(stored), "left");
+    EXPECT_EQ(dateStd(SplitAtDel(stored)), "right\x7Fmore");
+    EXPECT_EQ(dateStd(stored), "left");
+    EXPECT_EQ(dateStd(SplitAtDel(stored)), "");
+    EXPECT_EQ(dateStd(stored), "left");
     EXPECT_TRUE(IsEmptyOrDel(QStringLiteral(" \x7F ")));
     EXPECT_TRUE(IsEmptyOrDel(QStringLiteral(" ")));
     EXPECT_FALSE(IsEmptyOrDel(QStringLiteral("a\x7F")));
-    EXPECT_EQ(s(DelToLineBreaks(QStringLiteral("a\x7F" "b\x7F"))), "a\r\nb");
+    EXPECT_EQ(dateStd(DelToLineBreaks(QStringLiteral("a\x7F" "b\x7F"))), "a\r\nb");
 
     EXPECT_EQ(LineCount(QString()), 0);
     EXPECT_EQ(LineCount(QStringLiteral("a")), 1);
@@ -214,10 +214,10 @@ TEST(Joining, SeparatorsAndTheDelCharacter)
     EXPECT_EQ(CountOccurrences(QStringLiteral("aa"), QStringLiteral("aaa")), 1);
     EXPECT_EQ(CountOccurrences(QStringLiteral("ab"), QStringLiteral("ababab")), 3);
     EXPECT_EQ(CountOccurrences(QString(), QStringLiteral("x")), 0);
-    EXPECT_EQ(s(Utf8DropLeft(QStringLiteral("абвг"), 2)), "вг");
-    EXPECT_EQ(s(Utf8DropRight(QStringLiteral("абвг"), 2)), "аб");
-    EXPECT_EQ(s(Utf8DropRight(QStringLiteral("аб"), 5)), "");
-    EXPECT_EQ(s(Utf8DropLeft(QStringLiteral("аб"), 0)), "аб");
+    EXPECT_EQ(dateStd(Utf8DropLeft(QStringLiteral("абвг"), 2)), "вг");
+    EXPECT_EQ(dateStd(Utf8DropRight(QStringLiteral("абвг"), 2)), "аб");
+    EXPECT_EQ(dateStd(Utf8DropRight(QStringLiteral("аб"), 5)), "");
+    EXPECT_EQ(dateStd(Utf8DropLeft(QStringLiteral("аб"), 0)), "аб");
 }
 
 TEST(Joining, MixedFractions)
@@ -252,21 +252,21 @@ TEST(Cleaning, Table)
     xp::FormatSettings &fs = xp::formatSettings();
     const QChar saved = fs.decimalSeparator;
     fs.decimalSeparator = u',';
-    EXPECT_EQ(s(NormalizeFloatText(QStringLiteral(" 1 234.5 руб"))), "1234,5");
-    EXPECT_EQ(s(NormalizeFloatText(QStringLiteral("1,2.3"))), "1,2,3");
-    EXPECT_EQ(s(NormalizeFloatText(QStringLiteral("-1.5e3x"))), "-1,5e3");
+    EXPECT_EQ(dateStd(NormalizeFloatText(QStringLiteral(" 1 234.5 руб"))), "1234,5");
+    EXPECT_EQ(dateStd(NormalizeFloatText(QStringLiteral("1,2.3"))), "1,2,3");
+    EXPECT_EQ(dateStd(NormalizeFloatText(QStringLiteral("-1.5e3x"))), "-1,5e3");
     fs.decimalSeparator = u'.';
-    EXPECT_EQ(s(NormalizeFloatText(QStringLiteral("2,5"))), "2.5");
+    EXPECT_EQ(dateStd(NormalizeFloatText(QStringLiteral("2,5"))), "2.5");
     fs.decimalSeparator = saved;
 
-    EXPECT_EQ(s(RemoveBlanks(QStringLiteral(" a b\tc "))), "ab\tc");
-    EXPECT_EQ(s(ReplaceNbsp(QStringLiteral("\u00A0a\u00A0b\u00A0"))), "a b");
-    EXPECT_EQ(s(CollapseWhitespace(QStringLiteral(" a \t\r\n b\x01"))), "a b");
-    EXPECT_EQ(s(StripSpecialChars(QStringLiteral(" ..#a%b$!?*'\"c. \t"))), "abc.");
-    EXPECT_EQ(s(StripSpecialChars(QStringLiteral(". Отдел №1 !"))), "Отдел №1");
-    EXPECT_EQ(s(KeepChars(QStringLiteral("a1b22c"), QStringLiteral("0123456789"), false)), "122");
-    EXPECT_EQ(s(KeepChars(QStringLiteral("ab12c3"), QStringLiteral("0123456789"), true)), "12");
-    EXPECT_EQ(s(KeepChars(QStringLiteral("№ 12"), QStringLiteral("№"), false)), "№");
+    EXPECT_EQ(dateStd(RemoveBlanks(QStringLiteral(" a b\tc "))), "ab\tc");
+    EXPECT_EQ(dateStd(ReplaceNbsp(QStringLiteral("\u00A0a\u00A0b\u00A0"))), "a b");
+    EXPECT_EQ(dateStd(CollapseWhitespace(QStringLiteral(" a \t\r\n b\x01"))), "a b");
+    EXPECT_EQ(dateStd(StripSpecialChars(QStringLiteral(" ..#a%b$!?*'\"c. \t"))), "abc.");
+    EXPECT_EQ(dateStd(StripSpecialChars(QStringLiteral(". Отдел №1 !"))), "Отдел №1");
+    EXPECT_EQ(dateStd(KeepChars(QStringLiteral("a1b22c"), QStringLiteral("0123456789"), false)), "122");
+    EXPECT_EQ(dateStd(KeepChars(QStringLiteral("ab12c3"), QStringLiteral("0123456789"), true)), "12");
+    EXPECT_EQ(dateStd(KeepChars(QStringLiteral("№ 12"), QStringLiteral("№"), false)), "№");
     EXPECT_TRUE(SameTextIgnoringChars(QStringLiteral("Иванов-Петров"), QStringLiteral("иванов петров"), QStringLiteral("- ")));
     EXPECT_FALSE(SameTextIgnoringChars(QStringLiteral("a b"), QStringLiteral("AB"), QString()));
     EXPECT_TRUE(SameTextIgnoringChars(QStringLiteral("Ёж"), QStringLiteral("ёЖ"), QString()));
@@ -277,10 +277,10 @@ TEST(Cleaning, Table)
     EXPECT_TRUE(IsTwelveDigits(QStringLiteral("123456789012")));
     EXPECT_FALSE(IsTwelveDigits(QStringLiteral("12345678901")));
     EXPECT_FALSE(IsTwelveDigits(QStringLiteral("12345678901a")));
-    EXPECT_EQ(s(MakeAbbreviation(QStringLiteral("computer"))), "Com");
-    EXPECT_EQ(s(MakeAbbreviation(QStringLiteral("информационная система"))), "ис");
-    EXPECT_EQ(s(MakeAbbreviation(QStringLiteral("Учебный  отдел"))), "Уо");
-    EXPECT_EQ(s(MakeAbbreviation(QStringLiteral("a b c d e"))), "ABCDE");
-    EXPECT_EQ(s(MakeAbbreviation(QStringLiteral("ЭВМ"))), "ЭВМ");
-    EXPECT_EQ(s(AnsiToUtf8Text(QByteArray("Привет"))), "Привет");
+    EXPECT_EQ(dateStd(MakeAbbreviation(QStringLiteral("computer"))), "Com");
+    EXPECT_EQ(dateStd(MakeAbbreviation(QStringLiteral("информационная система"))), "ис");
+    EXPECT_EQ(dateStd(MakeAbbreviation(QStringLiteral("Учебный  отдел"))), "Уо");
+    EXPECT_EQ(dateStd(MakeAbbreviation(QStringLiteral("a b c d e"))), "ABCDE");
+    EXPECT_EQ(dateStd(MakeAbbreviation(QStringLiteral("ЭВМ"))), "ЭВМ");
+    EXPECT_EQ(dateStd(AnsiToUtf8Text(QByteArray("Привет"))), "Привет");
 }

@@ -155,14 +155,6 @@ QString personsText(const char16_t *Text)
     return Text ? QString::fromUtf16(Text) : QString();
 }
 
-TxpDataModule &personsModule()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    return *dm;
-}
-
 // The newest lesson of the teacher: what the timetable row shows as its details.
 QString personsScheduleDetails(int Mid)
 {
@@ -235,7 +227,7 @@ void personsLog(const std::exception &e, const QString &LogText, const QString &
 QString personsString(const QString &Sql)
 {
     QString text;
-    personsModule().GetStringFromSQL(text, Sql);
+    dataModule().GetStringFromSQL(text, Sql);
     return text;
 }
 
@@ -276,13 +268,13 @@ bool personsAsk(int Mid, int Filter, const QString &LogText)
 bool personsCount(const QString &Sql)
 {
     QVariant value;
-    personsModule().GetValueFromSQL(value, Sql);
+    dataModule().GetValueFromSQL(value, Sql);
     return !xp::varIsNull(value) && value.isValid() && value.toLongLong() > 0;
 }
 
 void personsRun(const QStringList &Batches)
 {
-    TxpDataModule &dm = personsModule();
+    TxpDataModule &dm = dataModule();
     for (const QString &batch : Batches)
         dm.ExecuteSQL(batch);
 }
@@ -502,7 +494,7 @@ bool CheckTransferTeacher(int Mid, TDateTime Date, QString &Text)
         {Mid, SqlDateLiteral(Date)});
     try {
         QVariant value;
-        personsModule().GetValueFromSQL(value, sql);
+        dataModule().GetValueFromSQL(value, sql);
         Text = xp::varIsNull(value) || !value.isValid() ? QString() : value.toString();
     } catch (const std::exception &e) {
         personsLog(e, QStringLiteral("CheckTransferTeacher( %s )"), sql);
