@@ -75,12 +75,11 @@ void waitWhileVisible(QWidget *form)
     waiter.wait();
 }
 
+// Dialogs too: a form that closes itself while it is being shown (its show
+// handlers process events) would leave QDialog::exec running a loop with no
+// window, and the program hung.
 void showModal(QWidget *form)
 {
-    if (auto *d = qobject_cast<QDialog *>(form)) {
-        d->exec();
-        return;
-    }
     form->setWindowModality(Qt::ApplicationModal);
     form->show();
     waitWhileVisible(form);

@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -763,6 +764,41 @@ TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
     EXPECT_EQ(title, QStringLiteral("Новая запись"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from education_profiles where nr = '2' and name = 'Инженерный'")),
               QStringLiteral("1"));
+}
+
+// A modal form that closes itself while it is being shown (as a form does
+// when its show handler finds it has nothing to show) ends its modal run.
+TEST_F(MainForm, AModalDialogClosedWhileBeingShownEndsItsRun)
+{
+    class SelfClosingDialog : public QDialog
+    {
+    public:
+        using QDialog::QDialog;
+
+    protected:
+        void showEvent(QShowEvent *e) override
+        {
+            QDialog::showEvent(e);
+            QCoreApplication::processEvents();
+            hide();
+        }
+    };
+    const QString name = QStringLiteral("TxpSelfClosingDialog");
+    registered.append(name);
+    QPointer<QDialog> dialog;
+    xp::TFormEntry e;
+    e.Create = [&dialog](const xp::TFormRequest &r) -> QWidget * {
+        dialog = new SelfClosingDialog(r.Owner);
+        return dialog;
+    };
+    xp::shellModules().RegisterForm(name, e);
+    show();
+    xp::TFormRequest request;
+    request.Name = name;
+    request.Owner = form.get();
+    // Before, this never returned: the dialog's loop ran with no window.
+    form->OpenModuleForm(request, u'M', false, false);
+    EXPECT_TRUE(dialog.isNull()) << "the modal form is freed once its run ends";
 }
 
 TEST_F(MainForm, AModalListLoadsItsRowsThroughAutoRefresh)
