@@ -142,6 +142,24 @@ void TxpApp::LoadLocalSettings()
         Language = reg.ReadString(QStringLiteral("Language"));
 }
 
+namespace {
+
+// The one person row a user look-up found, into the user; false for none or several.
+bool takeUser(TqdmQuery &q, QStringView nameField, TxpUserInfo &user)
+{
+    if (q.RecordCount() != 1)
+        return false;
+    q.First();
+    user.Mid = q.FieldByName(u"mid")->AsInteger();
+    user.Login = q.FieldByName(u"Login")->AsString();
+    user.StoredPassword = q.FieldByName(u"Password")->AsString();
+    user.FullName = q.FieldByName(nameField)->AsString();
+    user.NoRole = true;
+    return true;
+}
+
+} // namespace
+
 bool TxpApp::FindUserByLogin(const QString &login)
 {
     UserInfo->Login = login;
@@ -150,14 +168,8 @@ bool TxpApp::FindUserByLogin(const QString &login)
         xp::format(QStringLiteral("SELECT p.mid, p.Login, p.Password, xp_format_fio(p.LastName,p.firstName,p.Patronymic,1) "
                                   "as fio \r\nFROM people p\r\nWHERE UPPER(Login) = UPPER(%s)"),
                    {SqlStringLiteral(login)}));
-    if (q->RecordCount() != 1)
+    if (!takeUser(*q, u"fio", *UserInfo))
         return false;
-    q->First();
-    UserInfo->Mid = q->FieldByName(u"mid")->AsInteger();
-    UserInfo->Login = q->FieldByName(u"Login")->AsString();
-    UserInfo->StoredPassword = q->FieldByName(u"Password")->AsString();
-    UserInfo->FullName = q->FieldByName(u"fio")->AsString();
-    UserInfo->NoRole = true;
     LoadRoles();
     return true;
 }
@@ -168,14 +180,8 @@ bool TxpApp::FindUserByMid(qint32 mid)
     UserInfo->Roles.clear();
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         xp::format(QStringLiteral("SELECT p.mid, p.Login, p.Password, p.LastName\r\nFROM people p\r\nWHERE mid = %d"), {mid}));
-    if (q->RecordCount() != 1)
+    if (!takeUser(*q, u"LastName", *UserInfo))
         return false;
-    q->First();
-    UserInfo->Mid = q->FieldByName(u"mid")->AsInteger();
-    UserInfo->Login = q->FieldByName(u"Login")->AsString();
-    UserInfo->StoredPassword = q->FieldByName(u"Password")->AsString();
-    UserInfo->FullName = q->FieldByName(u"LastName")->AsString();
-    UserInfo->NoRole = true;
     LoadRoles();
     return true;
 }
