@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <variant>
+
 namespace xp {
 
 namespace {
@@ -18,7 +20,91 @@ TModuleShell *&shellSlot()
     return shell;
 }
 
+using TRequestField = std::variant<QString TFormRequest::*, QVariant TFormRequest::*, int TFormRequest::*,
+                                   double TFormRequest::*, bool TFormRequest::*>;
+
+// The one list of a request's values by name, for the command table and for
+// those who read a request back by name.
+const std::pair<const char *, TRequestField> kFormRequestFields[] = {
+    {"TableName", &TFormRequest::TableName},
+    {"KeyField", &TFormRequest::KeyField},
+    {"TitleField", &TFormRequest::TitleField},
+    {"Caption", &TFormRequest::Caption},
+    {"SQL", &TFormRequest::SQL},
+    {"AccessGroup", &TFormRequest::AccessGroup},
+    {"AccessSection", &TFormRequest::AccessSection},
+    {"ParamText", &TFormRequest::ParamText},
+    {"KeyValue", &TFormRequest::KeyValue},
+    {"Tag", &TFormRequest::Tag},
+    {"HideCopy", &TFormRequest::HideCopy},
+    {"AutoRefresh", &TFormRequest::AutoRefresh},
+    {"Filter", &TFormRequest::Filter},
+    {"DocType", &TFormRequest::DocType},
+    {"Kind", &TFormRequest::Kind},
+    {"ModeText", &TFormRequest::ModeText},
+    {"Category", &TFormRequest::Category},
+    {"Title", &TFormRequest::Title},
+    {"Fields", &TFormRequest::Fields},
+    {"UsageSQL", &TFormRequest::UsageSQL},
+    {"Ids", &TFormRequest::Ids},
+    {"MinDate", &TFormRequest::MinDate},
+    {"Mode", &TFormRequest::Mode},
+    {"EduLevel", &TFormRequest::EduLevel},
+    {"FacultyId", &TFormRequest::FacultyId},
+    {"Scope", &TFormRequest::Scope},
+    {"ShowIfUnlocked", &TFormRequest::ShowIfUnlocked},
+    {"ManagementMode", &TFormRequest::ManagementMode},
+    {"Manager", &TFormRequest::Manager},
+    {"LoadTree", &TFormRequest::LoadTree},
+    {"LoadData", &TFormRequest::LoadData},
+    {"LoadRoles", &TFormRequest::LoadRoles},
+    {"InitFilters", &TFormRequest::InitFilters},
+    {"HideEditButtons", &TFormRequest::HideEditButtons},
+    {"FillStudyYears", &TFormRequest::FillStudyYears},
+    {"NoDateCheck", &TFormRequest::NoDateCheck},
+    {"SelfView", &TFormRequest::SelfView},
+    {"Unread", &TFormRequest::Unread},
+};
+
 } // namespace
+
+bool SetFormRequestValue(TFormRequest &Request, const QString &Name, const QVariant &Value)
+{
+    for (const auto &[name, field] : kFormRequestFields) {
+        if (Name != QLatin1String(name))
+            continue;
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_reference_t<decltype(Request.*member)>;
+                if constexpr (std::is_same_v<T, QVariant>)
+                    Request.*member = Value;
+                else
+                    Request.*member = Value.value<T>();
+            },
+            field);
+        return true;
+    }
+    return false;
+}
+
+QVariantMap FormRequestValues(const TFormRequest &Request)
+{
+    static const TFormRequest defaults;
+    QVariantMap out;
+    for (const auto &[name, field] : kFormRequestFields)
+        std::visit(
+            [&](auto member) {
+                const auto &value = Request.*member;
+                // A text set empty on purpose (a list without a title field) counts as set.
+                bool set = !(value == defaults.*member);
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, QString>)
+                    set = !value.isNull();
+                if (set)
+                    out.insert(QLatin1String(name), QVariant::fromValue(value));
+            },
+            field);
+    return out;
+}
 
 void TModuleRegistry::RegisterForm(const QString &Name, TFormEntry Entry)
 {

@@ -15,10 +15,9 @@ class QWidget;
 
 namespace xp {
 
-// What a command hands a list, picker or other module form it opens. The
-// named fields are those every list form reads; Extra holds the values of
-// one module's own form under the names the command table gives them, until
-// that module registers its commands with a request of its own.
+// What a command hands a list, picker or other module form it opens, each
+// value typed under the name the command table gives it. The first group is
+// read by every list form; the rest by one module's own form.
 struct TFormRequest
 {
     // The class or factory name the form is registered under.
@@ -36,8 +35,44 @@ struct TFormRequest
     QVariant Tag;
     bool HideCopy = false;
     bool AutoRefresh = false;
-    QVariantMap Extra;
+
+    // A condition added to the list's query.
+    QString Filter;
+    // The kind of documents an orders list shows ("O" orders, "S" research).
+    QString DocType;
+    QString Kind;
+    QString ModeText;
+    QString Category;
+    QString Title;
+    // A simple table editor's field list and the query of a row's uses.
+    QString Fields;
+    QString UsageSQL;
+    // Announcement keys, comma-separated, and the earliest date among them.
+    QString Ids;
+    double MinDate = 0;
+    int Mode = 0;
+    int EduLevel = 0;
+    int FacultyId = 0;
+    int Scope = 0;
+    bool ShowIfUnlocked = false;
+    bool ManagementMode = false;
+    bool Manager = false;
+    bool LoadTree = false;
+    bool LoadData = false;
+    bool LoadRoles = false;
+    bool InitFilters = false;
+    bool HideEditButtons = false;
+    bool FillStudyYears = false;
+    bool NoDateCheck = false;
+    bool SelfView = false;
+    bool Unread = false;
 };
+
+// Sets the request's value of that name; false, leaving the request as it
+// was, for a name it has no value of.
+bool SetFormRequestValue(TFormRequest &Request, const QString &Name, const QVariant &Value);
+// The values set apart from their defaults, by name (Name and Owner aside).
+QVariantMap FormRequestValues(const TFormRequest &Request);
 
 // A form a module contributes. Create makes it (unshown; the caller owns
 // it); Refresh reloads a list form's rows, empty when the form has none.

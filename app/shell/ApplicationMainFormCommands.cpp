@@ -94,39 +94,16 @@ QHash<QString, QPointer<QWidget>> &singleForms()
 
 const QString kItemCaption = QStringLiteral("@item");
 
-// The typed request of the values a command gives by name; what no list
-// form reads stays in Extra for the module's own form.
+// The typed request of the values a command gives by name; a name the
+// request has no value of is a fault of the command table or its caller.
 xp::TFormRequest formRequest(const QString &Name, QWidget *Owner, const QVariantMap &Values)
 {
     xp::TFormRequest r;
     r.Name = Name;
     r.Owner = Owner;
-    const std::pair<const char *, QString xp::TFormRequest::*> texts[] = {
-        {"TableName", &xp::TFormRequest::TableName},   {"KeyField", &xp::TFormRequest::KeyField},
-        {"TitleField", &xp::TFormRequest::TitleField}, {"Caption", &xp::TFormRequest::Caption},
-        {"SQL", &xp::TFormRequest::SQL},               {"AccessGroup", &xp::TFormRequest::AccessGroup},
-        {"AccessSection", &xp::TFormRequest::AccessSection}, {"ParamText", &xp::TFormRequest::ParamText}};
-    for (auto i = Values.begin(); i != Values.end(); ++i) {
-        const QString &key = i.key();
-        bool named = false;
-        for (const auto &[k, field] : texts)
-            if (key == QLatin1String(k)) {
-                r.*field = i.value().toString();
-                named = true;
-            }
-        if (named)
-            continue;
-        if (key == QLatin1String("KeyValue"))
-            r.KeyValue = i.value();
-        else if (key == QLatin1String("Tag"))
-            r.Tag = i.value();
-        else if (key == QLatin1String("HideCopy"))
-            r.HideCopy = i.value().toBool();
-        else if (key == QLatin1String("AutoRefresh"))
-            r.AutoRefresh = i.value().toBool();
-        else
-            r.Extra.insert(key, i.value());
-    }
+    for (auto i = Values.begin(); i != Values.end(); ++i)
+        if (!xp::SetFormRequestValue(r, i.key(), i.value()))
+            throw std::runtime_error(("no value " + i.key() + " in the request of " + Name).toStdString());
     return r;
 }
 
@@ -665,6 +642,11 @@ void TApplicationMainForm::bindCommands()
 
     for (const xp::TCommandRow &row : xp::mainCommandRows()) {
         if (row.Kind == QLatin1String("form")) {
+            try {
+                formRequest(row.Target, nullptr, row.Values.toObject().toVariantMap());
+            } catch (const std::runtime_error &e) {
+                throw std::runtime_error("main_commands.tsv: " + row.Item.toStdString() + ": " + e.what());
+            }
             m_commands.insert(row.Item, [this, &row] {
                 // "@item" and "@tag" are the clicked item's caption and Tag.
                 QVariantMap values = row.Values.toObject().toVariantMap();

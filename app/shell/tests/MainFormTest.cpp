@@ -56,27 +56,6 @@ private:
     int *m_alive;
 };
 
-// A request's values by the names the commands give them, as the checks read them.
-QVariantMap valuesOf(const xp::TFormRequest &r)
-{
-    QVariantMap v = r.Extra;
-    const std::pair<const char *, QString> texts[] = {
-        {"TableName", r.TableName}, {"KeyField", r.KeyField},           {"TitleField", r.TitleField},
-        {"Caption", r.Caption},     {"SQL", r.SQL},                     {"AccessGroup", r.AccessGroup},
-        {"AccessSection", r.AccessSection}, {"ParamText", r.ParamText}};
-    for (const auto &[key, text] : texts)
-        if (!text.isNull())
-            v.insert(QLatin1String(key), text);
-    if (r.KeyValue.isValid())
-        v.insert(QStringLiteral("KeyValue"), r.KeyValue);
-    if (r.Tag.isValid())
-        v.insert(QStringLiteral("Tag"), r.Tag);
-    if (r.HideCopy)
-        v.insert(QStringLiteral("HideCopy"), true);
-    if (r.AutoRefresh)
-        v.insert(QStringLiteral("AutoRefresh"), true);
-    return v;
-}
 
 class MainForm : public DataModuleTest
 {
@@ -134,7 +113,7 @@ protected:
         e.Create = [this, name, onCreate](const xp::TFormRequest &r) -> QWidget * {
             auto *f = new FakeModuleForm(r.Owner, &alive);
             f->setObjectName(name);
-            f->Args = valuesOf(r);
+            f->Args = xp::FormRequestValues(r);
             created.append(f);
             if (onCreate)
                 onCreate(f);
@@ -484,7 +463,7 @@ void registerProbeModule(xp::TModuleRegistry &Registry, int *Alive, QList<xp::TC
     xp::TFormEntry departments;
     departments.Create = [Alive](const xp::TFormRequest &r) -> QWidget * {
         auto *f = new FakeModuleForm(r.Owner, Alive);
-        f->Args = valuesOf(r);
+        f->Args = xp::FormRequestValues(r);
         QTimer::singleShot(0, f, &QWidget::hide);
         return f;
     };
