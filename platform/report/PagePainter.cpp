@@ -1,0 +1,129 @@
+#include "PagePainter.h"
+
+#include "MemoLayout.h"
+#include "PreparedReport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace xp::report {
+
+namespace {
+
+void painterFrame(QPainter &p, const QRectF &r, const FrameSpec &f)
+{
+    if (!f.any())
+        return;
+    QPen pen(f.color);
+    pen.setWidthF(f.width);
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    if (f.left)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (f.top)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (f.right)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (f.bottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void painterMemo(QPainter &p, const PreparedObject &o)
+{
+    const QRectF r = o.bounds;
+    if (o.fill.isValid() && o.fill.alpha() > 0)
+        p.fillRect(r, o.fill);
+    if (!o.text.isEmpty()) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        // Turned texts are laid out in a box of swapped sides around the centre.
+        const bool sideways = o.rotation == 90 || o.rotation == 270;
+        const QSizeF box = sideways ? QSizeF(r.height(), r.width()) : r.size();
+        p.translate(r.center());
+        if (o.rotation != 0)
+            p.rotate(-o.rotation);
+        p.translate(-box.width() / 2, -box.height() / 2);
+        const double innerWidth = box.width() - o.gapLeft - o.gapRight;
+        const MemoLayout layout(o.text, o.font, innerWidth, o.wordWrap, o.wordBreak, o.hAlign);
+        const double innerHeight = box.height() - o.gapTop - o.gapBottom;
+        double y = o.gapTop;
+        if (o.vAlign == VAlign::Center)
+            y += (innerHeight - layout.height()) / 2;
+        else if (o.vAlign == VAlign::Bottom)
+            y += innerHeight - layout.height();
+        p.setPen(o.font.color);
+        layout.draw(p, o.gapLeft, y);
+        p.restore();
+    }
+    painterFrame(p, r, o.frame);
+}
+
+void painterPicture(QPainter &p, const PreparedObject &o)
+{
+    if (o.picture.isEmpty())
+        return;
+    QImage image;
+    if (!image.loadFromData(o.picture) || image.isNull())
+        return;
+    QRectF target = o.bounds;
+    if (!o.stretch) {
+        target.setSize(QSizeF(image.width(), image.height()));
+    } else if (o.keepAspect) {
+        QSizeF s(image.width(), image.height());
+        s.scale(o.bounds.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(0, 0), s);
+        target.moveCenter(o.bounds.center());
+    }
+    p.save();
+    p.setClipRect(o.bounds, Qt::IntersectClip);
+    if (!o.transparent)
+        p.fillRect(o.bounds, Qt::white);
+    p.drawImage(target, image);
+    p.restore();
+}
+
+void painterShape(QPainter &p, const PreparedObject &o)
+{
+    QPen pen(o.frame.color);
+    pen.setWidthF(o.frame.width);
+    p.setPen(pen);
+    p.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
+    switch (o.shape) {
+    case ShapeKind::Rectangle: p.drawRect(o.bounds); break;
+    case ShapeKind::RoundRectangle: {
+        const double radius = std::min(o.bounds.width(), o.bounds.height()) / 8;
+        p.drawRoundedRect(o.bounds, radius, radius);
+        break;
+    }
+    case ShapeKind::Ellipse: p.drawEllipse(o.bounds); break;
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+} // namespace
+
+void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scale)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(scale, scale);
+    for (const PreparedObject &o : page.objects) {
+        switch (o.kind) {
+        case PreparedKind::Memo: painterMemo(painter, o); break;
+        case PreparedKind::Picture: painterPicture(painter, o); break;
+        case PreparedKind::Line: {
+            QPen pen(o.frame.color);
+            pen.setWidthF(o.frame.width);
+            painter.setPen(pen);
+            painter.drawLine(o.bounds.topLeft(), o.bounds.bottomRight());
+            break;
+        }
+        case PreparedKind::Shape: painterShape(painter, o); break;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace xp::report

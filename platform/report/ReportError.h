@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Exception.h"
+
+namespace xp::report {
+
+// Errors of the report engine. Their messages name the object (memo, band,
+// page) and the expression or script line; the report stays usable for the
+// next preparation.
+XP_DECLARE_EXCEPTION(EReportError, Exception)
+XP_DECLARE_EXCEPTION(EReportExpressionError, EReportError)
+XP_DECLARE_EXCEPTION(EReportScriptError, EReportError)
+XP_DECLARE_EXCEPTION(EReportXmlError, EReportError)
+
+} // namespace xp::report
