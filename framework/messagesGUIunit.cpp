@@ -388,8 +388,9 @@ QString DivisionsComboSql(const QString &tableName, const QString &textField, co
         filter = xp::format(QStringLiteral("(coalesce(state, '') = 'Действующая' or %s)"),
                             {BoolToSqlStr(xpApp().ShowHidenDivisions)});
     } else if (table == QLatin1String("struct_divisions")) {
+        // The division form stores 0 for "Действующее", 1 for "Закрыто".
         keyField = QStringLiteral("sdid");
-        filter = QStringLiteral("coalesce(status, 0) = 1");
+        filter = QStringLiteral("coalesce(status, 0) = 0");
     } else {
         return QString();
     }

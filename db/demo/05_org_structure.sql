@@ -16,6 +16,7 @@ INSERT INTO military_rank (name, shortname, signname, sorting) VALUES
   ('подполковник', 'п/п-к', 'подполковник', 14),
   ('полковник', 'п-к', 'полковник', 15),
   ('генерал-майор', 'г-м', 'генерал-майор', 16);
+UPDATE military_rank SET short_title = shortname;
 
 -- Kinds of lessons.
 INSERT INTO eventtools (typeid, alias, typename, name) VALUES
@@ -113,3 +114,48 @@ INSERT INTO RoomTypes (Number, Name, purpose, eventtypes, std_amount, standard_t
   ('3', 'Класс групповых занятий', 'учебная', 'Семинар;Практическое занятие;Групповое упражнение', 10, NULL),
   ('4', 'Преподавательская', 'рабочая', NULL, 8, NULL),
   ('5', 'Научная лаборатория', 'научная', 'Лабораторная работа', 1, NULL);
+
+-- Positions of the staff list: 0 civil, 1 military.
+INSERT INTO positions (pid, name, shortname, civil_or_military) VALUES
+  (1, 'Начальник управления', 'Нач. упр.', 1),
+  (2, 'Заместитель начальника управления', 'Зам. нач. упр.', 1),
+  (3, 'Начальник отдела', 'Нач. отд.', 1),
+  (4, 'Старший инженер', 'Ст. инженер', 0),
+  (5, 'Инженер', 'Инженер', 0),
+  (6, 'Делопроизводитель', 'Делопр.', 0);
+SELECT setval('positions_pid_seq', 6);
+
+-- A training-facility object that houses the divisions.
+INSERT INTO training_facilites_objects (tfoid, short_title, full_title, typeid) VALUES
+  (1, 'Учебный корпус № 1', 'Учебный корпус № 1 (ул. Кирова, 12)', NULL);
+SELECT setval('training_facilites_objects_tfoid_seq', 1);
+
+-- Structural divisions (levels: 1 Управление, 2 Отдел, 3 Отделение,
+-- 4 Служба): the planning department is under the education office, whose
+-- structure id is 1 | 268435456; the supply service is closed (status 1).
+-- The heads are set with the staff (personnel demo rows).
+INSERT INTO struct_divisions (sdid, sdlid, divisionname, shortname, code, status, f_owner, org_code, tfoid, okpo,
+                              parental, allow_plans, allow_umk) VALUES
+  (1, 1, 'Учебно-методическое управление', 'УМУ', '0100', 0, 0, NULL, 1, '08123456',
+   'Учебно-методического управления', true, true),
+  (2, 2, 'Отдел планирования учебного процесса', 'ОПУП', '0101', 0, 268435457, '0100', 1, NULL,
+   'Отдела планирования учебного процесса', true, true),
+  (3, 2, 'Отдел информационных технологий', 'ОИТ', '0200', 0, 0, NULL, 1, NULL,
+   'Отдела информационных технологий', false, true),
+  (4, 4, 'Служба материально-технического обеспечения', 'СМТО', '0300', 1, 0, NULL, NULL, NULL,
+   'Службы материально-технического обеспечения', false, false);
+SELECT setval('struct_divisions_sdid_seq', 4);
+
+-- Rooms of the IT department (structure id 3 | 268435456) and the equipment in one of them.
+INSERT INTO rooms (rid, "name", "type", volume, short_name, div_id) VALUES
+  (1, '214 Компьютерный класс', 2, 24, '214', 268435459),
+  (2, 'Серверная', NULL, 2, '109', 268435459);
+SELECT setval('rooms_rid_seq', 2);
+INSERT INTO equipment (idequipment, inventnumber, equipname, status, edizm, idequipgroup, rid, incomdate, incomnum,
+                       quantity, cost, operable, for_study, description) VALUES
+  (1, 'ВТ-000125', 'Персональный компьютер «Аквариус»', 'Рабочее', 'шт.', 1, 1, '2023-09-01', 'П-17',
+   12, 58400, true, 1, 'Рабочие места слушателей'),
+  (2, 'ВТ-000131', 'Проектор мультимедийный', 'Рабочее', 'шт.', 3, 1, '2024-02-15', 'П-4',
+   1, 41200, true, 1, NULL);
+SELECT setval('equipment_idequipment_seq', 2);
+INSERT INTO rooms_equipment (rid, idequipment) VALUES (1, 1), (1, 2);

@@ -5,7 +5,10 @@ INSERT INTO people (lastname, firstname, patronymic, birthdate, login, password,
   ('Иванова', 'Мария', 'Петровна', '1985-09-03', 'ivanova', NULL, '', ''),
   ('Кузнецов', 'Олег', 'Сергеевич', '1971-01-27', 'kuznetsov', NULL, '', ''),
   ('Белов', 'Дмитрий', 'Александрович', '2005-06-18', 'belov', NULL, '', ''),
-  ('Орлова', 'Екатерина', 'Игоревна', '2006-02-09', 'orlova', NULL, '', '');
+  ('Орлова', 'Екатерина', 'Игоревна', '2006-02-09', 'orlova', NULL, '', ''),
+  ('Морозов', 'Виктор', 'Николаевич', '1969-11-30', 'morozov', NULL, '', ''),
+  ('Ершова', 'Галина', 'Павловна', '1982-05-21', 'ershova', NULL, '', ''),
+  ('Титов', 'Павел', 'Андреевич', '1980-08-14', 'titov', NULL, '', '');
 
 -- Staff: a personal file in work and the staff row of the register of teachers.
 INSERT INTO xp_personal_file (mid, workstatus, perstype, sex, birthday, number)
@@ -13,8 +16,62 @@ SELECT p.mid, 'Работает', t.perstype, t.sex, p.birthdate, t.number
   FROM people p
   JOIN (VALUES ('admin', 'Гражданский персонал', 'мужской', 'А-0001'),
                ('ivanova', 'Гражданский персонал', 'женский', 'А-0002'),
-               ('kuznetsov', 'Военнослужащие', 'мужской', 'Ж-104512')) t(login, perstype, sex, number)
+               ('kuznetsov', 'Военнослужащие', 'мужской', 'Ж-104512'),
+               ('morozov', 'Военнослужащие', 'мужской', 'Ж-087331'),
+               ('ershova', 'Гражданский персонал', 'женский', 'А-0003'),
+               ('titov', 'Военнослужащие', 'мужской', 'Ж-112907')) t(login, perstype, sex, number)
     ON t.login = p.login;
 
 INSERT INTO teachers (mid, cid)
-SELECT mid, -1 FROM people WHERE login IN ('admin', 'ivanova', 'kuznetsov');
+SELECT mid, -1 FROM people WHERE login IN ('admin', 'ivanova', 'kuznetsov', 'morozov', 'ershova', 'titov');
+
+-- Kinds of officer training.
+INSERT INTO c_officer_level (name, shortname, code) VALUES
+  ('Высшее военно-специальное', 'ВВС', '644421'),
+  ('Среднее военно-специальное', 'СВС', '644425'),
+  ('Без военной подготовки', 'нет', '644429');
+
+-- Staff of the divisions (positions: 1 head of office, 2 his deputy, 3 head
+-- of department, 4 senior engineer, 5 engineer, 6 clerk). Code 010 marks
+-- the head's slot, 020 the deputy's; the planning department's engineer
+-- slot is held at a full rate with a vacant half rate beneath it.
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, date, rate, pos_overlay, pos_overlay_type,
+                                code, code2, code3)
+SELECT v.dpid, v.main_dpid, v.sdid, v.positionid, p.mid, v.date::date, v.rate, v.overlay, v.overlay_type,
+       v.code, v.code2, v.code3
+  FROM (VALUES
+    (1, NULL, 1, 1, 'morozov', '2019-09-01', 100, false, NULL, '010', '01', '1'),
+    (2, NULL, 1, 2, 'kuznetsov', '2020-03-16', 100, false, NULL, '020', '01', '1'),
+    (3, NULL, 1, 6, NULL, NULL, 100, false, NULL, '030', '01', '1'),
+    (4, NULL, 2, 3, 'ivanova', '2021-09-01', 100, false, NULL, '010', '02', '1'),
+    (5, NULL, 2, 5, 'ershova', '2022-02-01', 100, false, NULL, '050', '02', '1'),
+    (6, 5, 2, 5, NULL, NULL, 50, false, NULL, '050', '02', '1'),
+    (7, NULL, 2, 4, 'admin', '2023-01-09', 50, true, 1, '040', '02', '1'),
+    (8, NULL, 3, 3, 'titov', '2018-06-04', 100, false, NULL, '010', '03', '2'),
+    (9, NULL, 3, 4, NULL, NULL, 100, false, NULL, '040', '03', '2')
+  ) v(dpid, main_dpid, sdid, positionid, login, date, rate, overlay, overlay_type, code, code2, code3)
+  LEFT JOIN people p ON p.login = v.login;
+SELECT setval('division_personnel_dpid_seq', 9);
+
+UPDATE xp_personal_file pf SET "Position" = v.pid
+  FROM (VALUES ('morozov', 1), ('kuznetsov', 2), ('ivanova', 3), ('ershova', 5), ('titov', 3), ('admin', 4))
+       v(login, pid), people p
+ WHERE p.login = v.login AND pf.mid = p.mid;
+
+-- The heads of the divisions and, for the planning department, the head above.
+UPDATE struct_divisions d SET f_director_mid = p.mid
+  FROM (VALUES (1, 'morozov'), (2, 'ivanova'), (3, 'titov')) v(sdid, login), people p
+ WHERE d.sdid = v.sdid AND p.login = v.login;
+UPDATE struct_divisions SET f_owner_mid = (SELECT mid FROM people WHERE login = 'morozov') WHERE sdid = 2;
+
+-- The responsible person of the computers.
+UPDATE equipment SET mid = (SELECT mid FROM people WHERE login = 'titov') WHERE idequipment = 1;
+
+-- Qualification improvement of the planning department's staff.
+INSERT INTO xp_teacher_edu (mid, school, dateedubegin, dateedu, inctraining, profretraining)
+SELECT p.mid, v.school, v.b::date, v.e::date, v.inc, v.prof
+  FROM (VALUES
+    ('ivanova', 'Военная академия связи', '2025-10-06', '2025-10-24', -1, 0),
+    ('ershova', 'Институт повышения квалификации', '2026-02-02', '2026-05-29', 0, -1)
+  ) v(login, school, b, e, inc, prof)
+  JOIN people p ON p.login = v.login;

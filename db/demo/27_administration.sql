@@ -87,7 +87,12 @@ SELECT o.name, p.xp_key, o.tablename
     ('Справочники', 'Ученые степени', 'AcademicDegree'),
     ('Справочники', 'Формы мероприятий', 'acttype'),
     ('Справочники', 'Формы текущего контроля', 'control_forms'),
-    ('Справочники', 'Шаблоны отчетов', 'xp_report')
+    ('Справочники', 'Шаблоны отчетов', 'xp_report'),
+    ('Справочники', 'Структурные подразделения', 'struct_divisions'),
+    ('Справочники', 'Структурные подразделения. Администратор', NULL),
+    ('Справочники', 'Материально-технические средства', 'equipment'),
+    ('Справочники', 'Штат', NULL),
+    ('Справочники', 'Штат. Администратор', NULL)
   ) AS o(section, name, tablename)
   JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0;
 INSERT INTO xp_access (role, rasdel, value)

@@ -24,3 +24,68 @@ $$
       WHERE main IS NULL AND begdate <= moment::date
       ORDER BY begdate DESC LIMIT 1))
 $$;
+
+-- The units directly below a unit: key is the table key of the unit and
+-- kind its class (0 faculty, 1 structural division, 2 cathedra; 0 with key
+-- 0 is the institution). Each with its structure id, name, head (last name
+-- with initials; null without a head), short name and code.
+CREATE OR REPLACE FUNCTION xp_get_departments(unit_key integer, unit_class integer)
+RETURNS TABLE (unitid integer, unitname character varying, chief character varying,
+               shortname character varying, code character varying)
+LANGUAGE plpgsql STABLE AS
+$$
+#variable_conflict use_column
+DECLARE
+  parent_id integer := CASE unit_class
+                         WHEN 1 THEN coalesce(unit_key, 0) | 268435456
+                         WHEN 2 THEN coalesce(unit_key, 0) | 536870912
+                         ELSE coalesce(unit_key, 0)
+                       END;
+BEGIN
+  RETURN QUERY
+  SELECT d.id, d.name::character varying,
+         CASE WHEN h.mid > 0 THEN xp_f_get_mid_fio(h.mid, 1) END::character varying,
+         d.shortname::character varying, d.code::character varying
+    FROM vw_divisions d
+    CROSS JOIN LATERAL (
+      SELECT CASE d.kind
+               WHEN 0 THEN (SELECT s.f_director_mid FROM struct_divisions s WHERE s.sdid = d.id & 268435455)
+               WHEN 1 THEN (SELECT c."Chief" FROM cathedras c WHERE c.idcathedra = d.id & 268435455)
+               ELSE (SELECT f.dean FROM faculty f WHERE f.idfaculty = d.id)
+             END AS mid) h
+   WHERE d.owner_dep = parent_id AND d.id <> parent_id;
+END
+$$;
+
+-- The qualification plans of a unit for a calendar year, into the temporary
+-- table tmptable92 (one row): qualify_plan lists the staff of the unit (the
+-- structure id in tmp_struct.did) with a qualification-improvement course
+-- (xp_teacher_edu.inctraining) that begins or ends in the year,
+-- retraining_plan those with a professional-retraining course
+-- (profretraining); names as "Фамилия И.О." joined by ", ", null when there
+-- is none. Unit 0, or no tmp_struct, gives a row of nulls.
+CREATE OR REPLACE FUNCTION xp_fill_report_92(plan_year integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  unit integer := 0;
+BEGIN
+  IF to_regclass('pg_temp.tmp_struct') IS NOT NULL THEN
+    EXECUTE 'SELECT coalesce(min(did), 0) FROM tmp_struct' INTO unit;
+  END IF;
+  DROP TABLE IF EXISTS tmptable92;
+  CREATE TEMPORARY TABLE tmptable92 (qualify_plan text, retraining_plan text);
+  EXECUTE
+    'WITH staff AS (SELECT DISTINCT s.mid FROM vw_staff s WHERE $1 <> 0 AND s.depid = $1), '
+    '     courses AS (SELECT e.mid, e.inctraining, e.profretraining FROM xp_teacher_edu e '
+    '                  WHERE e.mid IN (SELECT mid FROM staff) '
+    '                    AND $2 IN (extract(year FROM e.dateedubegin), extract(year FROM e.dateedu))) '
+    'INSERT INTO tmptable92 (qualify_plan, retraining_plan) '
+    'SELECT (SELECT string_agg(n.fio, '', '' ORDER BY n.fio) FROM (SELECT DISTINCT xp_f_get_mid_fio(c.mid, 1) AS fio '
+    '          FROM courses c WHERE coalesce(c.inctraining, 0) <> 0) n), '
+    '       (SELECT string_agg(n.fio, '', '' ORDER BY n.fio) FROM (SELECT DISTINCT xp_f_get_mid_fio(c.mid, 1) AS fio '
+    '          FROM courses c WHERE coalesce(c.profretraining, 0) <> 0) n)'
+    USING unit, plan_year;
+  RETURN 1;
+END
+$$;

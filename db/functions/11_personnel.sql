@@ -1,6 +1,8 @@
 -- A person's name in a given form: 0 the full name "Фамилия Имя Отчество",
 -- 1 the last name with initials "Фамилия И.О.". Empty parts are left out;
 -- the forms the queries do not use yet are refused rather than guessed.
+-- No person at all (all three parts null, as an outer join gives for a
+-- vacant staff slot) reads "Нет": the staff frame tells vacancies by it.
 CREATE OR REPLACE FUNCTION xp_format_fio(lastname text, firstname text, patronymic text, form integer)
 RETURNS text LANGUAGE plpgsql IMMUTABLE AS
 $$
@@ -9,6 +11,9 @@ DECLARE
   f text := btrim(coalesce(firstname, ''));
   p text := btrim(coalesce(patronymic, ''));
 BEGIN
+  IF lastname IS NULL AND firstname IS NULL AND patronymic IS NULL AND form IN (0, 1) THEN
+    RETURN 'Нет';
+  END IF;
   IF form = 0 THEN
     RETURN btrim(concat_ws(' ', nullif(l, ''), nullif(f, ''), nullif(p, '')));
   ELSIF form = 1 THEN

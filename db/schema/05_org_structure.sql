@@ -8,8 +8,13 @@ CREATE TABLE xp_vocabulary (
 );
 
 -- Faculties, cathedras and structural divisions. The state texts mark the
--- active ones ('Действующий', 'Действующая'), status 1 the active divisions.
--- "ShortName" is quoted because the queries quote it.
+-- active faculties and cathedras ('Действующий', 'Действующая'); a division
+-- is active with status 0 ("Действующее"), closed with 1 ("Закрыто").
+-- "ShortName" is quoted because the queries quote it. The owner columns
+-- (faculty.f_owner, cathedras.faculty, struct_divisions.f_owner) hold the
+-- structure id of the unit above: a faculty's key, a division's key with bit
+-- 28 set, a cathedra's key with bit 29 set; 0 is the institution itself.
+-- subdivision_code and code are the units' codes, unique over all three.
 CREATE TABLE faculty (
   idfaculty serial PRIMARY KEY,
   faculty character varying(255),
@@ -19,7 +24,9 @@ CREATE TABLE faculty (
   dean integer,
   "AssistantDean" integer,
   "EducationYearChief" integer,
-  "EducationYearOfficer" integer
+  "EducationYearOfficer" integer,
+  subdivision_code character varying(40),
+  tfoid integer
 );
 
 CREATE TABLE cathedras (
@@ -29,7 +36,9 @@ CREATE TABLE cathedras (
   faculty integer,
   cathtype integer DEFAULT 0,
   state character varying(50),
-  "Chief" integer
+  "Chief" integer,
+  subdivision_code character varying(40),
+  tfoid integer
 );
 
 CREATE TABLE struct_divisions_levels (
@@ -39,14 +48,29 @@ CREATE TABLE struct_divisions_levels (
   code character varying(6)
 );
 
+-- A structural division. org_code is the code of the unit above (f_owner),
+-- kept with it; f_director_mid the head, f_owner_mid the head above;
+-- allow_plans and allow_umk put the division into the lists of the
+-- individual plans and of the electronic methodical room; tfoid the
+-- training-facility object it is housed in; parental the name in the
+-- genitive for reports.
 CREATE TABLE struct_divisions (
   sdid serial PRIMARY KEY,
   sdlid integer,
   divisionname character varying(255),
-  shortname character varying(100),
-  status integer DEFAULT 1,
+  shortname character varying(255),
+  status integer DEFAULT 0,
   f_owner integer DEFAULT 0,
-  f_director_mid integer
+  f_director_mid integer,
+  code character varying(40),
+  org_code character varying(40),
+  tfoid integer,
+  okpo character varying(10),
+  parental character varying(255),
+  allow_plans boolean DEFAULT true,
+  allow_umk boolean DEFAULT true,
+  f_owner_mid integer,
+  org_count integer
 );
 
 -- School years: the main years have main NULL; a year with main set is a
@@ -70,11 +94,12 @@ CREATE TABLE terms (
   main integer
 );
 
--- Positions of the staff list.
+-- Positions of the staff list; civil_or_military 0 civil, 1 military.
 CREATE TABLE positions (
   pid serial PRIMARY KEY,
   name character varying(255),
-  shortname character varying(100)
+  shortname character varying(100),
+  civil_or_military integer DEFAULT 0
 );
 
 -- Small reference books of the institution.
@@ -141,6 +166,7 @@ CREATE TABLE military_rank (
   id_mil_rank serial PRIMARY KEY,
   name character varying(255),
   shortname character varying(100),
+  short_title character varying(100),
   signname character varying(100),
   okin character varying(20),
   sorting integer,
@@ -402,13 +428,16 @@ CREATE TABLE periods (
   endtime time without time zone
 );
 
+-- Rooms; short_name is the room number, div_id the structure id of the
+-- unit the room belongs to.
 CREATE TABLE rooms (
   rid serial PRIMARY KEY,
   "name" character varying(255),
   "type" integer,
   volume integer,
   short_name character varying(100),
-  mid integer
+  mid integer,
+  div_id integer
 );
 
 CREATE TABLE training_facilites_objects (
@@ -420,18 +449,53 @@ CREATE TABLE training_facilites_objects (
   teacher_mid integer
 );
 
--- Teaching units of the study structure, equipment, members of structural divisions.
+-- Teaching units of the study structure, members of structural divisions.
 CREATE TABLE departments (
   did serial PRIMARY KEY,
   name character varying(255),
   mid integer
 );
+
+-- Equipment and inventory items. rid is the room the item stands in (kept
+-- in step with rooms_equipment), mid the responsible person, ek001 the class
+-- of the ЕК-001 classifier; lifetime in days. operable is true/false,
+-- canceled and for_study 1/0; samples one of the texts of the samples list.
 CREATE TABLE equipment (
-  eid serial PRIMARY KEY,
-  inventnumber character varying(100),
-  name character varying(255),
-  mid integer
+  idequipment serial PRIMARY KEY,
+  inventnumber character varying(50),
+  equipname character varying(300),
+  status character varying(50),
+  edizm character varying(50),
+  idequipgroup integer,
+  id_type integer,
+  manufacturer character varying(40),
+  autor character varying(40),
+  serialnumber character varying(100),
+  rid integer,
+  mid integer,
+  incomdate date,
+  incomnum character varying(15),
+  outcomdate date,
+  outcomnum character varying(15),
+  lifetime integer,
+  quantity integer DEFAULT 1,
+  cost numeric DEFAULT 1,
+  operable boolean DEFAULT true,
+  broken integer,
+  canceled integer DEFAULT 0,
+  for_study integer DEFAULT 1,
+  samples character varying(255),
+  ek001 integer,
+  description character varying(100)
 );
+
+-- The room of an equipment item.
+CREATE TABLE rooms_equipment (
+  reid serial PRIMARY KEY,
+  rid integer NOT NULL,
+  idequipment integer NOT NULL
+);
+CREATE INDEX rooms_equipment_idequipment_idx ON rooms_equipment (idequipment);
 CREATE TABLE struct_divisions_mids (
   id serial PRIMARY KEY,
   sdid integer,

@@ -63,7 +63,8 @@ CREATE TABLE xp_personal_file (
   contractendosnovanie character varying(255),
   contractenddate date,
   contractendprikaz character varying(255),
-  idschool integer
+  idschool integer,
+  track_qualify_update integer DEFAULT 0
 );
 CREATE INDEX xp_personal_file_mid_idx ON xp_personal_file (mid);
 
@@ -76,55 +77,121 @@ CREATE TABLE teachers (
 );
 CREATE INDEX teachers_mid_idx ON teachers (mid);
 
--- The staff list: a position at a cathedra (cid) or division, held by mid
--- (NULL while vacant); is_main marks the person's main position.
-CREATE TABLE staff (
-  id serial PRIMARY KEY,
-  positionid integer,
-  cid integer,
-  sdid integer,
-  mid integer,
-  is_main boolean DEFAULT true
-);
-CREATE INDEX staff_mid_idx ON staff (mid);
-
--- Members of a cathedra's personnel.
+-- Staff slots of cathedras (cid), faculties (facultyid) and structural
+-- divisions (sdid): one row is one slot of a position, possibly a part of a
+-- rate. main_<key> points at the main row of a slot group (null or 0 for a
+-- main row); mid is the holder (null or 0 while vacant), date and orderid
+-- his appointment; rate in hundredths of a full rate (null reads as 100);
+-- pos_overlay marks a combined holding (pos_overlay_type 0 "Совмещение",
+-- 1 "Внутреннее совместительство"); military_rank, vus, tariff and
+-- c_officer_level the requirements of the slot; code3.code2.code and code4
+-- the parts of the position code; the deputy columns the current deputy of
+-- the holder. The three tables have the same columns apart from their key,
+-- main-row and owner columns. The faculty slots take their keys from
+-- facility2position_f2pid_seq, the name the staff frame uses.
 CREATE TABLE cathedra_personnel (
   cpid serial PRIMARY KEY,
+  main_cpid integer,
   cid integer NOT NULL,
-  mid integer,
-  orderid integer,
   positionid integer,
-  vus character varying(7)
+  mid integer,
+  date date,
+  orderid integer,
+  rate integer,
+  pos_overlay boolean DEFAULT false,
+  pos_overlay_type integer,
+  military_rank integer,
+  vus character varying(7),
+  tariff character varying(50),
+  c_officer_level integer,
+  code character varying(20),
+  code2 character varying(20),
+  code3 character varying(20),
+  code4 character varying(20),
+  deputy_mid integer,
+  deputy_type character varying(6),
+  deputy_date_start date,
+  deputy_date_end date,
+  deputy_orderid integer,
+  subcode character varying(20),
+  is_manager boolean,
+  is_teacher boolean
 );
 CREATE INDEX cathedra_personnel_mid_idx ON cathedra_personnel (mid);
-
--- Staff posts of faculties, cathedras and structural divisions. mid 0 or
--- NULL is a vacant post; vus holds the key of the military accounting
--- specialty as text.
-CREATE TABLE faculty_personnel (
-  fpid serial PRIMARY KEY,
-  facultyid integer NOT NULL,
-  mid integer DEFAULT 0,
-  orderid integer,
-  positionid integer,
-  vus character varying(7)
-);
-
-CREATE INDEX faculty_personnel_facultyid_idx ON faculty_personnel (facultyid);
-
 CREATE INDEX cathedra_personnel_cid_idx ON cathedra_personnel (cid);
+
+CREATE SEQUENCE facility2position_f2pid_seq;
+CREATE TABLE faculty_personnel (
+  fpid integer PRIMARY KEY DEFAULT nextval('facility2position_f2pid_seq'),
+  main_fpid integer,
+  facultyid integer NOT NULL,
+  positionid integer,
+  mid integer DEFAULT 0,
+  date date,
+  orderid integer,
+  rate integer,
+  pos_overlay boolean DEFAULT false,
+  pos_overlay_type integer,
+  military_rank integer,
+  vus character varying(7),
+  tariff character varying(50),
+  c_officer_level integer,
+  code character varying(20),
+  code2 character varying(20),
+  code3 character varying(20),
+  code4 character varying(20),
+  deputy_mid integer,
+  deputy_type character varying(6),
+  deputy_date_start date,
+  deputy_date_end date,
+  deputy_orderid integer,
+  subcode character varying(20),
+  is_manager boolean,
+  is_teacher boolean
+);
+ALTER SEQUENCE facility2position_f2pid_seq OWNED BY faculty_personnel.fpid;
+CREATE INDEX faculty_personnel_facultyid_idx ON faculty_personnel (facultyid);
+CREATE INDEX faculty_personnel_mid_idx ON faculty_personnel (mid);
 
 CREATE TABLE division_personnel (
   dpid serial PRIMARY KEY,
+  main_dpid integer,
   sdid integer NOT NULL,
-  mid integer DEFAULT 0,
-  orderid integer,
   positionid integer,
-  vus character varying(7)
+  mid integer DEFAULT 0,
+  date date,
+  orderid integer,
+  rate integer,
+  pos_overlay boolean DEFAULT false,
+  pos_overlay_type integer,
+  military_rank integer,
+  vus character varying(7),
+  tariff character varying(50),
+  c_officer_level integer,
+  code character varying(20),
+  code2 character varying(20),
+  code3 character varying(20),
+  code4 character varying(20),
+  deputy_mid integer,
+  deputy_type character varying(6),
+  deputy_date_start date,
+  deputy_date_end date,
+  deputy_orderid integer,
+  subcode character varying(20),
+  is_manager boolean,
+  is_teacher boolean
 );
-
 CREATE INDEX division_personnel_sdid_idx ON division_personnel (sdid);
+CREATE INDEX division_personnel_mid_idx ON division_personnel (mid);
+
+-- Kinds of officer training: the training level a staff slot requires and
+-- a personal file holds ("OfficerTrainingLevelID").
+CREATE TABLE c_officer_level (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(50),
+  code character varying(20)
+);
 
 -- Family members of a personal file; the rank is kept as its title text.
 CREATE TABLE xp_personal_file_family (
@@ -157,10 +224,17 @@ CREATE TABLE xp_teacher_certification (
   mid integer,
   cert_date date
 );
+-- Qualification improvement of a staff member: a course from dateedubegin
+-- to dateedu; inctraining (повышение квалификации) and profretraining
+-- (профессиональная переподготовка) are flags -1 / 0.
 CREATE TABLE xp_teacher_edu (
   id serial PRIMARY KEY,
   mid integer,
-  school character varying(255)
+  school character varying(255),
+  dateedubegin date,
+  dateedu date,
+  inctraining integer DEFAULT 0,
+  profretraining integer DEFAULT 0
 );
 CREATE TABLE xp_teacher_edu_osn (
   id serial PRIMARY KEY,

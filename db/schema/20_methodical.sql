@@ -95,12 +95,24 @@ CREATE TABLE method_imp_people (
   id serial PRIMARY KEY,
   mid integer
 );
+-- idfaculty: the structure id of the unit an entry of the methodical room
+-- belongs to (0 the institution-wide space).
 CREATE TABLE methodical_room (
   id serial PRIMARY KEY,
   mr_name character varying(255),
-  mid integer
+  mid integer,
+  idfaculty integer DEFAULT 0
 );
 CREATE TABLE methodical_access (
   id serial PRIMARY KEY,
   mid integer
+);
+
+-- The individual plans of the teachers, one per teacher and school year;
+-- depid is the structure id of the unit of the teacher's staff slot.
+CREATE TABLE individual_plans (
+  id serial PRIMARY KEY,
+  school_year integer,
+  mid integer,
+  depid integer
 );

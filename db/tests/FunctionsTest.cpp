@@ -37,6 +37,12 @@ TEST_F(Functions, FormatFioFullNameAndInitials)
         {"select xp_format_fio(p.lastname, p.firstname, p.patronymic, 1) from (select 'Ким'::varchar(255) lastname, "
          "'Юрий'::varchar(255) firstname, 'Ли'::varchar(255) patronymic) p",
          "Ким Ю.Л."},
+        // A vacant staff slot: the outer join gives no person.
+        {"select xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) from (select null::varchar lastname, "
+         "null::varchar firstname, null::varchar patronymic) p",
+         "Нет"},
+        {"select xp_format_fio(null, null, null, 1)", "Нет"},
+        {"select xp_format_fio('', '', '', 0)", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(db->scalar(QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;

@@ -1,5 +1,17 @@
--- The filled positions of the staff list, one row per person and position.
+-- The filled staff slots of all units, one row per slot held: depid is the
+-- structure id of the slot's unit (a division's key with bit 28 set, a
+-- cathedra's with bit 29 set, a faculty's key), is_main false for a combined
+-- holding, rate in hundredths of a full rate.
 CREATE OR REPLACE VIEW vw_staff AS
-SELECT s.id, s.mid, s.positionid, s.cid, s.sdid, coalesce(s.is_main, true) AS is_main
-FROM staff s
-WHERE s.mid IS NOT NULL;
+SELECT dp.dpid AS id, dp.mid, dp.sdid | 268435456 AS depid, dp.positionid, dp.rate,
+       NOT coalesce(dp.pos_overlay, false) AS is_main
+  FROM division_personnel dp
+ WHERE coalesce(dp.mid, 0) > 0
+UNION ALL
+SELECT fp.fpid, fp.mid, fp.facultyid, fp.positionid, fp.rate, NOT coalesce(fp.pos_overlay, false)
+  FROM faculty_personnel fp
+ WHERE coalesce(fp.mid, 0) > 0
+UNION ALL
+SELECT cp.cpid, cp.mid, cp.cid | 536870912, cp.positionid, cp.rate, NOT coalesce(cp.pos_overlay, false)
+  FROM cathedra_personnel cp
+ WHERE coalesce(cp.mid, 0) > 0;

@@ -218,7 +218,7 @@ TEST_F(Fillers, DivisionsByTableWithTheirActiveFilters)
                        "(2, '2 факультет', 'Действующий'), (3, 'Архивный', 'Архив')"));
     sql(QStringLiteral("insert into cathedras (idcathedra, cathedra, faculty, state) values (5, 'Кафедра А', 1, "
                        "'Действующая'), (6, 'Кафедра Б', 1, null), (7, 'Кафедра В', 2, 'Действующая')"));
-    sql(QStringLiteral("insert into struct_divisions (sdid, divisionname, status) values (8, 'Отдел', 1), (9, 'Склад', 0)"));
+    sql(QStringLiteral("insert into struct_divisions (sdid, divisionname, status) values (8, 'Отдел', 0), (9, 'Склад', 1)"));
     struct Case
     {
         const char *table;
@@ -251,7 +251,7 @@ TEST_F(Fillers, DivisionsByTableWithTheirActiveFilters)
          "SELECT idcathedra, cathedra from cathedras where faculty = 1 ORDER BY for_sorted_with_numder4(cathedra)",
          {5, 6}},
         {"struct_divisions", "", true, false,
-         "SELECT sdid, divisionname from struct_divisions where coalesce(status, 0) = 1 ORDER BY "
+         "SELECT sdid, divisionname from struct_divisions where coalesce(status, 0) = 0 ORDER BY "
          "for_sorted_with_numder4(divisionname)",
          {8}},
     };

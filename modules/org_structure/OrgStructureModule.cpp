@@ -20,6 +20,7 @@
 #include "xpScienceAssocLevelEditFormUnit.h"
 #include "xpScienceFieldsEditFormUnit.h"
 #include "xpScienceWorkTypesEditFormUnit.h"
+#include "xpStructDivisionsEditFormUnit.h"
 #include "xpStructDivisionsLevelEditFormUnit.h"
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
 
@@ -47,4 +48,6 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpTrainingFacilitiesObjectsTypesEditForm>(QStringLiteral("training_facilites_object_types"));
     Registry.RegisterRecordForm<TxpRoomTypesEditForm>(QStringLiteral("RoomTypes"));
     Registry.RegisterRecordForm<TxpNewsLevelEditForm>(QStringLiteral("xp_news_levels"));
+    // The organisation units; the division also claims the folders of its files.
+    Registry.RegisterRecordForm<TxpStructDivisionsEditForm>(QStringLiteral("struct_divisions"));
 }

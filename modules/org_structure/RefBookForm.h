@@ -72,6 +72,8 @@ class TRefBookEditors
 {
 public:
     explicit TRefBookEditors(TxpEditForm *Form);
+    // The rows on a page of the form instead of its client panel.
+    TRefBookEditors(TxpEditForm *Form, QWidget *Page);
 
     // Bound editors; MaxLength in characters, 0 for none.
     TcxDBTextEdit *Text(const QString &Name, const QString &Caption, const QString &Field, int MaxLength = 0);
@@ -90,10 +92,17 @@ public:
     TcxCheckComboBox *CheckCombo(const QString &Name, const QString &Caption);
     TqdmButtonEdit *ButtonEdit(const QString &Name, const QString &Caption);
 
+    // A row of a control made elsewhere (a parent of several editors); the
+    // label is the buddy of Buddy, else of Editor.
+    void AddRow(const QString &Caption, QWidget *Editor, QWidget *Buddy = nullptr);
+    // Where the editors are made.
+    QWidget *Page() const { return m_page; }
+
 private:
-    void addRow(const QString &Caption, QWidget *Editor);
+    void addRow(const QString &Caption, QWidget *Editor) { AddRow(Caption, Editor); }
 
     TxpEditForm *m_form;
+    QWidget *m_page;
     QGridLayout *m_grid;
     int m_row = 0;
 };

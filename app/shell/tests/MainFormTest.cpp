@@ -226,7 +226,9 @@ TEST_F(MainForm, ShowsVersionUserInstitutionAndBothCounters)
 {
     sql(QStringLiteral("insert into positions (pid, name, shortname) values (7, 'Преподаватель кафедры', 'Преподаватель'), "
                        "(8, 'Начальник', '')"));
-    sql(QStringLiteral("insert into staff (positionid, mid, is_main) values (8, %1, false), (7, %1, true)").arg(mid));
+    sql(QStringLiteral("insert into division_personnel (sdid, positionid, mid, pos_overlay) values (1, 8, %1, true), "
+                       "(1, 7, %1, false)")
+            .arg(mid));
     seedAnnouncements(2);
     const qint32 author = scalar(QStringLiteral("select mid from people where login = 'author'")).toInt();
     // A public announcement of today without a recipient row counts too: 3.

@@ -210,6 +210,7 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
         {"training_facilites_object_types", "TxpTrainingFacilitiesObjectsTypesEditForm"},
         {"RoomTypes", "TxpRoomTypesEditForm"},
         {"xp_news_levels", "TxpNewsLevelEditForm"},
+        {"struct_divisions", "TxpStructDivisionsEditForm"},
     };
     for (const auto &[table, cls] : members) {
         const QString name = QString::fromLatin1(table);
@@ -228,7 +229,7 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
         CreateEditForm(QStringLiteral("ORDER_TYPES"), QStringLiteral("order_type_id"), nullptr, QStringLiteral("S"), 0);
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
-    EXPECT_EQ(EditFormRegistry().Count(), 20);
+    EXPECT_EQ(EditFormRegistry().Count(), 21);
 }
 
 // --- a round trip per member

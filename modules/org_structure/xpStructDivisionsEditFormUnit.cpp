@@ -1,0 +1,587 @@
+#include "xpStructDivisionsEditFormUnit.h"
+
+#include "Field.h"
+#include "Format.h"
+#include "RefBookForm.h"
+#include "VarUtils.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxTreeList.h"
+#include "cxeditors.h"
+#include "personnel/PersonnelAssignmentFrameUnit.h"
+#include "qdmButtonEdit.h"
+#include "qdm_data_components.h"
+#include "xpAppUnit.h"
+#include "xpComponent.h"
+#include "xpDataModuleUnit.h"
+#include "xpFilesFrameUnit.h"
+#include "xpLookFrameUnit.h"
+#include "xpMessageUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint32 DivisionFormFlag = 268435456;
+
+xp::TOrgUnitKind divisionFormKind()
+{
+    xp::TOrgUnitKind k;
+    k.StructureFlag = DivisionFormFlag;
+    k.DepartmentsClass = 1;
+    k.CodeChecks = {
+        {QStringLiteral("SELECT divisionname FROM struct_divisions WHERE code = %0:s AND sdid <> %1:d LIMIT 1"),
+         QStringLiteral("Код подразделения %0:s уже присвоен структурному подразделению \"%1:s\"")},
+        {QStringLiteral("SELECT faculty FROM faculty WHERE subdivision_code = %0:s LIMIT 1"),
+         QStringLiteral("Код подразделения %0:s уже присвоен факультету \"%1:s\"")},
+        {QStringLiteral("SELECT cathedra FROM cathedras WHERE subdivision_code = %0:s LIMIT 1"),
+         QStringLiteral("Код подразделения %0:s уже присвоен кафедре \"%1:s\"")},
+    };
+    k.UmkCountSQL = QStringLiteral("select count(*) from struct_divisions d join methodical_room r on "
+                                   "r.idfaculty=d.sdid | 268435456 where d.sdid=%d and allow_umk ");
+    k.PlansCountSQL = QStringLiteral("select count(*) from struct_divisions d join individual_plans p on "
+                                     "p.depid=d.sdid  | 268435456 where d.sdid=%d and allow_plans ");
+    return k;
+}
+
+int divisionFormAccessLevel(const QString &Level)
+{
+    if (Level == QStringLiteral("Полный"))
+        return 2;
+    if (Level == QStringLiteral("Чтение"))
+        return 1;
+    return 0;
+}
+
+QToolButton *divisionFormClearButton(QWidget *Parent, const char *Name)
+{
+    auto *b = new QToolButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(QStringLiteral("×"));
+    b->setToolTip(QStringLiteral("Очистить"));
+    return b;
+}
+
+} // namespace
+
+TxpStructDivisionsEditForm::TxpStructDivisionsEditForm(QObject *Owner)
+    : TxpEditForm(Owner, TDeferredCreate{}), Unit(divisionFormKind())
+{
+    buildUi();
+    FinishCreate();
+}
+
+TxpStructDivisionsEditForm::~TxpStructDivisionsEditForm()
+{
+    // FormDestroy: the staff frame frees its lists.
+    if (PersonnelAssignmentFrame)
+        PersonnelAssignmentFrame->FreeLists();
+}
+
+// --- the fixed lists
+
+QString TxpStructDivisionsEditForm::HeadListSQL(qint32 Key)
+{
+    return xp::format(
+        QStringLiteral(
+            "SELECT k.mid, k.\"ФИО\", k.\"Должность\" FROM (\r\n"
+            "  SELECT DISTINCT ON (p.mid) p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS \"ФИО\", "
+            "pos.name AS \"Должность\", \r\n"
+            "    EXISTS (SELECT 1 FROM division_personnel dp WHERE dp.sdid = %d AND dp.mid = p.mid) AS listed, \r\n"
+            "    upper(p.lastname) AS l, upper(p.firstname) AS f, upper(p.patronymic) AS m \r\n"
+            "  FROM people p \r\n"
+            "  JOIN teachers t ON t.mid = p.mid \r\n"
+            "  JOIN xp_personal_file pf ON pf.mid = p.mid \r\n"
+            "  LEFT JOIN positions pos ON pos.pid = pf.\"Position\" \r\n"
+            "  WHERE p.lastname > '' AND pf.workstatus = 'Работает' \r\n"
+            "  ORDER BY p.mid) k \r\n"
+            "ORDER BY k.listed DESC, k.l, k.f, k.m"),
+        {qint64(Key)});
+}
+
+QString TxpStructDivisionsEditForm::OwnerListSQL()
+{
+    return QStringLiteral(
+        "SELECT s.sdid | 268435456 AS \"ID\", COALESCE(l.levelname, 'Подразделение')::varchar(255) AS \"Тип\", "
+        "0 AS \"Kind\", s.divisionname::varchar(255) AS \"NAME\" \r\n"
+        "FROM struct_divisions s LEFT JOIN struct_divisions_levels l ON l.sdlid = s.sdlid \r\n"
+        "UNION \r\n"
+        "SELECT c.idcathedra | 536870912, 'Кафедра'::varchar(255), 1, c.cathedra::varchar(255) FROM cathedras c \r\n"
+        "UNION \r\n"
+        "SELECT f.idfaculty, 'Факультет'::varchar(255), 2, f.faculty::varchar(255) FROM faculty f ");
+}
+
+QString TxpStructDivisionsEditForm::OwnerListOfSQL(qint32 Key, const QString &InstitutionName)
+{
+    return OwnerListSQL()
+           + QStringLiteral("\r\nUNION \r\nSELECT 0, 'Академия'::varchar(255), -1, ") + SqlStringLiteral(InstitutionName)
+           + QStringLiteral("::varchar(255) \r\nEXCEPT \r\n"
+                            "SELECT s.sdid | 268435456, COALESCE(l.levelname, 'Подразделение')::varchar(255), 0, "
+                            "s.divisionname::varchar(255) \r\n"
+                            "FROM struct_divisions s LEFT JOIN struct_divisions_levels l ON l.sdlid = s.sdlid \r\n"
+                            "WHERE s.sdid = ")
+           + QString::number(Key) + QStringLiteral(" ORDER BY 2,4");
+}
+
+QString TxpStructDivisionsEditForm::EquipmentSQL(qint32 StructureId)
+{
+    return QStringLiteral(
+               "SELECT e.idequipment, e.inventnumber AS \"Инв. номер\", e.equipname AS \"Название\", "
+               "g.groupname AS \"Группа оборудования\", e.status AS \"Состояние\", e.edizm AS \"Ед.изм.\", "
+               "t.name AS \"Тип\", e.quantity AS \"Количество\", \r\n"
+               "  CASE strpos(r.name, r.short_name) WHEN 1 THEN r.name ELSE concat_ws(' ', r.short_name, r.name) END "
+               "AS \"Аудитория (подразделение)\", \r\n"
+               "  xp_f_get_mid_fio(e.mid, 1) AS \"Ответственный\", e.incomdate AS \"Дата оприходования\", "
+               "e.outcomdate AS \"Дата выбытия\", e.description AS \"Примечание\" \r\n"
+               "FROM equipment e \r\n"
+               "LEFT JOIN equip_group g ON g.idequipgroup = e.idequipgroup \r\n"
+               "LEFT JOIN equip_type t ON t.id = e.id_type \r\n"
+               "LEFT JOIN rooms_equipment re ON re.idequipment = e.idequipment \r\n"
+               "JOIN rooms r ON r.rid = COALESCE(re.rid, e.rid) \r\n"
+               "WHERE r.div_id = ")
+           + QString::number(StructureId) + QStringLiteral(" \r\nORDER BY e.equipname");
+}
+
+int TxpStructDivisionsEditForm::MatchRecordPath(const QString &Path)
+{
+    return ExtractID(QStringLiteral("^StructDivisions\\\\(\\d+)\\\\$"), Path);
+}
+
+// --- the layout
+
+void TxpStructDivisionsEditForm::buildUi()
+{
+    setObjectName(QStringLiteral("xpStructDivisionsEditForm"));
+    setWindowTitle(QStringLiteral("Структурное подразделение"));
+    Table->SetTableName(QStringLiteral("struct_divisions"));
+    Table->KeyField = QStringLiteral("sdid");
+
+    m_levels = std::make_unique<xp::TRefBookLookup>(
+        this, QStringLiteral("SELECT sdlid,LevelName FROM struct_divisions_levels ORDER BY LevelName;"));
+    m_facilities = std::make_unique<xp::TRefBookLookup>(
+        this, QStringLiteral("SELECT tfoid,full_title FROM training_facilites_objects ORDER BY 2"));
+    qryDivisions = std::make_unique<xp::TRefBookLookup>(this, OwnerListSQL());
+    qryKadry = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
+    qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
+
+    auto *layout = new QVBoxLayout(ClientPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl = new QTabWidget(ClientPanel);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl);
+    const std::pair<QWidget **, const char *> pages[] = {
+        {&tsMain, "tsMain"},   {&tsSubordinates, "tsSubordinates"}, {&tsStaff, "tsStaff"},
+        {&tsFiles, "tsFiles"}, {&tsRetraining, "tsRetraining"},     {&tsEquipment, "tsEquipment"},
+    };
+    const char *captions[] = {"Главная", "Подчинённые подразделения", "Штат", "Файлы", "Переподготовка и ПК",
+                              "Материально-технические средства"};
+    int i = 0;
+    for (const auto &[page, name] : pages) {
+        *page = new QWidget(PageControl);
+        (*page)->setObjectName(QString::fromLatin1(name));
+        PageControl->addTab(*page, QString::fromUtf8(captions[i++]));
+    }
+
+    // "Главная"
+    xp::TRefBookEditors e(this, tsMain);
+    edtName = e.Text(QStringLiteral("edtName"), QStringLiteral("Название"), QStringLiteral("DivisionName"), 255);
+    edtLevel = e.Lookup(QStringLiteral("edtLevel"), QStringLiteral("Уровень"), QStringLiteral("sdlid"), *m_levels,
+                        QStringLiteral("sdlid"), QStringLiteral("LevelName"));
+    edtDirector = e.Lookup(QStringLiteral("edtDirector"), QStringLiteral("Руководитель"),
+                           QStringLiteral("f_director_mid"), *qryKadry, QStringLiteral("mid"), QStringLiteral("ФИО"));
+    edtOwner = e.Lookup(QStringLiteral("edtOwner"), QStringLiteral("Вышестоящее подразделение"),
+                        QStringLiteral("f_owner"), *qryDivisions, QStringLiteral("ID"), QStringLiteral("NAME;Тип"));
+    edtOwner->setEnabled(false);
+    edtOwner->setToolTip(QStringLiteral("Это ознакомительное поле, редактировать его здесь нельзя."));
+    edtCode = e.Text(QStringLiteral("edtCode"), QStringLiteral("Код подразделения"), QStringLiteral("code"), 40);
+    edtShortName =
+        e.Text(QStringLiteral("edtShortName"), QStringLiteral("Краткое название"), QStringLiteral("shortname"), 255);
+
+    auto *topBox = new QWidget(tsMain);
+    auto *topRow = new QHBoxLayout(topBox);
+    topRow->setContentsMargins(0, 0, 0, 0);
+    edtTopDivision = new TqdmButtonEdit(topBox);
+    edtTopDivision->setObjectName(QStringLiteral("edtTopDivision"));
+    edtTopDivision->setReadOnly(true);
+    sbTopDivisionClear = divisionFormClearButton(topBox, "sbTopDivisionClear");
+    topRow->addWidget(edtTopDivision, 1);
+    topRow->addWidget(sbTopDivisionClear);
+    e.AddRow(QStringLiteral("Код подчиненности"), topBox, edtTopDivision);
+
+    edtTfo = e.Lookup(QStringLiteral("edtTfo"), QStringLiteral("Размещение\r\nна объекте УМБ"), QStringLiteral("tfoid"),
+                      *m_facilities, QStringLiteral("tfoid"), QStringLiteral("full_title"));
+    edtOkpo = e.Text(QStringLiteral("edtOkpo"), QStringLiteral("ОКПО"), QStringLiteral("okpo"), 10);
+    cbStatus = e.PlainCombo(QStringLiteral("cbStatus"), QStringLiteral("Статус"),
+                            {QStringLiteral("Действующее"), QStringLiteral("Закрыто")});
+    edtParental = e.Text(QStringLiteral("edtParental"), QStringLiteral("Название для отчетов \r\n(в родительном падеже)"),
+                         QStringLiteral("parental"), 255);
+    chbAllowPlans = e.Check(QStringLiteral("chbAllowPlans"),
+                            QStringLiteral("Включать в перечень Индивидуальных планов работ преподавателей"),
+                            QStringLiteral("allow_plans"));
+    chbAllowUmk = e.Check(QStringLiteral("chbAllowUmk"),
+                          QStringLiteral("Включать в перечень Электронно-методического кабинета"),
+                          QStringLiteral("allow_umk"));
+    for (TcxDBCheckBox *c : {chbAllowPlans, chbAllowUmk}) {
+        c->SetValueChecked(QStringLiteral("1"));
+        c->SetValueUnchecked(QStringLiteral("0"));
+    }
+
+    auto *midBox = new QWidget(tsMain);
+    auto *midRow = new QHBoxLayout(midBox);
+    midRow->setContentsMargins(0, 0, 0, 0);
+    edtOwnerMid = new TcxDBLookupComboBox(midBox);
+    edtOwnerMid->setObjectName(QStringLiteral("edtOwnerMid"));
+    edtOwnerMid->SetDataSource(DataSource);
+    edtOwnerMid->SetDataField(QStringLiteral("f_owner_mid"));
+    edtOwnerMid->SetLookupSource(qrySuperiorHeads->Source());
+    edtOwnerMid->setKeyField(QStringLiteral("mid"));
+    edtOwnerMid->setListField(QStringLiteral("fio"));
+    sbOwnerMidClear = divisionFormClearButton(midBox, "sbOwnerMidClear");
+    midRow->addWidget(edtOwnerMid, 1);
+    midRow->addWidget(sbOwnerMidClear);
+    e.AddRow(QStringLiteral("Вышестоящий руководитель"), midBox, edtOwnerMid);
+
+    Unit.MakeStaffTotals(e);
+
+    // "Подчинённые подразделения"
+    auto *subLayout = new QVBoxLayout(tsSubordinates);
+    subLayout->addWidget(Unit.MakeSubordinateGrid(tsSubordinates));
+
+    // "Штат"
+    auto *staffLayout = new QVBoxLayout(tsStaff);
+    staffLayout->setContentsMargins(0, 0, 0, 0);
+    PersonnelAssignmentFrame = new TPersonnelAssignmentFrame(tsStaff);
+    PersonnelAssignmentFrame->setObjectName(QStringLiteral("PersonnelAssignmentFrame"));
+    staffLayout->addWidget(PersonnelAssignmentFrame);
+
+    // "Файлы"
+    auto *filesLayout = new QVBoxLayout(tsFiles);
+    filesLayout->setContentsMargins(0, 0, 0, 0);
+    Files = new TxpFilesFrame(tsFiles);
+    Files->setObjectName(QStringLiteral("Files"));
+    filesLayout->addWidget(Files);
+
+    // "Переподготовка и ПК"
+    Unit.MakeRetrainingPage(tsRetraining);
+
+    // "Материально-технические средства"
+    auto *equipmentLayout = new QVBoxLayout(tsEquipment);
+    equipmentLayout->setContentsMargins(0, 0, 0, 0);
+    MaterialFrame = new TxpLookFrame(tsEquipment);
+    MaterialFrame->setObjectName(QStringLiteral("MaterialFrame"));
+    MaterialFrame->CloneButton->setVisible(false);
+    equipmentLayout->addWidget(MaterialFrame);
+
+    // The handlers.
+    // The cancel of this form replaces the base's.
+    disconnect(CancelButton, &QAbstractButton::clicked, this, nullptr);
+    connect(CancelButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
+    edtTopDivision->setOnButtonClick([this](QObject *) { edtTopDivisionButtonClick(); });
+    connect(sbTopDivisionClear, &QToolButton::clicked, this,
+            [this] { Guard(QStringLiteral("sbTopDivisionClearClick"), [this] { sbTopDivisionClearClick(); }); });
+    connect(sbOwnerMidClear, &QToolButton::clicked, this,
+            [this] { Guard(QStringLiteral("sbOwnerMidClearClick"), [this] { sbOwnerMidClearClick(); }); });
+    edtOwner->Properties()->setOnEditValueChanged(
+        [this](QObject *) { edtOwnercxLookupComboBoxPropertiesEditValueChanged(); });
+    edtCode->setOnKeyPress([this](QObject *Sender, QChar &Key) { edtCodeKeyPress(Sender, Key); });
+    edtCode->setOnEditingDone([this](QObject *) { edtCodeExit(); });
+    Unit.cbCalendarYears->Properties()->setOnChange([this](QObject *) { cbCalendarYearscxComboBoxPropertiesChange(); });
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            [this](int Index) { Guard(QStringLiteral("PageControlChange"), [this, Index] { PageControlChange(Index); }); });
+}
+
+void TxpStructDivisionsEditForm::setPageVisible(QWidget *Page, bool Visible)
+{
+    PageControl->setTabVisible(PageControl->indexOf(Page), Visible);
+}
+
+qint32 TxpStructDivisionsEditForm::key() const
+{
+    return IsNewRecord() ? 0 : qint32(xp::varToInt64(ID));
+}
+
+void TxpStructDivisionsEditForm::setField(const char *Name, const QVariant &Value)
+{
+    if (!xp::rowEditing(this))
+        return;
+    TField *f = Table->FieldByName(QString::fromLatin1(Name));
+    if (!Value.isValid())
+        f->Clear();
+    else
+        f->SetAsVariant(Value);
+}
+
+qint32 TxpStructDivisionsEditForm::SuperiorId() const
+{
+    return edtTopDivision->KeyValue();
+}
+
+QString TxpStructDivisionsEditForm::SuperiorCode() const
+{
+    return edtTopDivision->Text();
+}
+
+// --- create and show
+
+void TxpStructDivisionsEditForm::FormCreate()
+{
+    TxpEditForm::FormCreate();
+    TxpDataModule *dm = xpDataModule();
+    if (dm) {
+        m_levels->Open();
+        m_facilities->Open();
+        qryDivisions->Open();
+        // The head list and the superior-head list open later.
+        qryKadry->Query()->SetConnection(dm->qdmConnection());
+        qrySuperiorHeads->Query()->SetConnection(dm->qdmConnection());
+    }
+    Unit.FillCalendarYears();
+    PersonnelAssignmentFrame->Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
+                                    QStringLiteral("divisionname"), Table->TableName(), Table->KeyField, DivisionFormFlag,
+                                    0);
+}
+
+void TxpStructDivisionsEditForm::FormShow()
+{
+    TxpEditForm::FormShow();
+    qryKadry->Query()->Close();
+    qryKadry->Query()->SetSQL(HeadListSQL(key()));
+    qryKadry->Open();
+    QTreeWidgetItem *node = PositionToFocus != 0 ? PersonnelAssignmentFrame->FindNodeById(PositionToFocus) : nullptr;
+    if (PositionToFocus != 0) {
+        PageControl->setCurrentWidget(tsStaff);
+        if (node)
+            PersonnelAssignmentFrame->SelectNode(node);
+    } else {
+        PageControl->setCurrentWidget(tsMain);
+    }
+}
+
+// --- new and load
+
+void TxpStructDivisionsEditForm::NewData()
+{
+    TxpEditForm::NewData();
+    cbStatus->SetItemIndex(0);
+    setPageVisible(tsFiles, false);
+    setPageVisible(tsEquipment, false);
+    PersonnelAssignmentFrame->PrepareWorkTables(0);
+    PersonnelAssignmentFrame->LoadTree();
+    edtTopDivision->setKeyValue(0);
+    edtTopDivision->setText(QString());
+    setField("allow_plans", true);
+    setField("allow_umk", true);
+    Unit.LoadSubordinateUnits(0, true);
+    Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
+    Unit.edtRetrainingPlan->clear();
+    Unit.edtQualifyPlan->clear();
+    RefreshSuperiorHeadList();
+}
+
+void TxpStructDivisionsEditForm::LoadData()
+{
+    TxpEditForm::LoadData();
+    const qint32 k = key();
+    TxpDataModule &dm = dataModule();
+
+    // 1. The equipment of the division's rooms.
+    const int level = divisionFormAccessLevel(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
+    MaterialFrame->Init(QStringLiteral("equipment"), QStringLiteral("idequipment"), QStringLiteral("division"),
+                        QStringLiteral("division"), level, EquipmentSQL(Unit.StructureId(k)), {});
+    // Its add button has no action.
+    disconnect(MaterialFrame->AddButton, &QAbstractButton::clicked, MaterialFrame, nullptr);
+    MaterialFrame->CloneButton->setVisible(false);
+    MaterialFrame->Refresh();
+    setPageVisible(tsEquipment, true);
+
+    // 2. The staff.
+    PersonnelAssignmentFrame->PrepareWorkTables(k);
+    PersonnelAssignmentFrame->LoadTree();
+
+    // 3. The status.
+    TField *status = xp::rowField(this, QStringLiteral("status"));
+    cbStatus->SetItemIndex(status && !status->IsNull() ? status->AsInteger() : 0);
+
+    // 4. The units below.
+    Unit.LoadSubordinateUnits(k, IsNewRecord());
+
+    // 5. The owner list with the institution as root, without the division.
+    qryDivisions->Query()->Close();
+    qryDivisions->Query()->SetSQL(OwnerListOfSQL(k, xpApp().GOUName));
+    qryDivisions->Open();
+
+    // 6. The attached files.
+    Files->SetOptions(4);
+    Files->SetConnection(dm.qdmConnection());
+    Files->AddFolder(xp::format(QStringLiteral("StructDivisions\\%d\\"), {qint64(k)}), true, clWindow, 7);
+    Files->LoadData();
+    Files->SetEditable(true);
+    setPageVisible(tsFiles, true);
+
+    // 7. The totals and the plans.
+    Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
+    if (k > 0)
+        Unit.LoadRetrainingPlans(Unit.StructureId(k));
+
+    // 8. The superior unit.
+    TField *owner = xp::rowField(this, QStringLiteral("f_owner"));
+    TField *orgCode = xp::rowField(this, QStringLiteral("org_code"));
+    edtTopDivision->setKeyValue(owner && !owner->IsNull() ? owner->AsInteger() : 0);
+    edtTopDivision->setText(orgCode ? orgCode->AsString() : QString());
+
+    // 9.
+    RefreshSuperiorHeadList();
+}
+
+// --- access
+
+void TxpStructDivisionsEditForm::SetAccess()
+{
+    TxpEditForm::SetAccess();
+    // The base makes the form editable for full rights on the administrator object.
+    const bool staff = !IsNewRecord() && PersonnelAssignmentFrame->SetOwnerAndAccess(key()) >= 1;
+    setPageVisible(tsStaff, staff);
+    Files->SetReadOnly(ReadOnly);
+    const bool lists = AdminLevel == 2 && !ReadOnly;
+    chbAllowPlans->setEnabled(lists);
+    chbAllowUmk->setEnabled(lists);
+}
+
+// --- checks and saving
+
+bool TxpStructDivisionsEditForm::ValidateData()
+{
+    if (!TxpEditForm::ValidateData())
+        return false;
+    auto onMain = [this] { PageControl->setCurrentWidget(tsMain); };
+    TField *name = xp::rowField(this, QStringLiteral("DivisionName"));
+    if (!name || name->AsString().trimmed().isEmpty()) {
+        onMain();
+        return xp::refuseCheck(edtName, QStringLiteral("Укажите название."));
+    }
+    TField *level = xp::rowField(this, QStringLiteral("sdlid"));
+    if (!level || level->IsNull()) {
+        onMain();
+        return xp::refuseCheck(edtLevel, QStringLiteral("Укажите уровень."));
+    }
+    TField *code = xp::rowField(this, QStringLiteral("code"));
+    const QString codeText = code ? code->AsString() : QString();
+    if (!codeText.isEmpty()) {
+        onMain();
+        if (!Unit.CheckCodeFree(codeText, key(), edtCode))
+            return false;
+    }
+    if (!Unit.ConfirmUmkExclusion(chbAllowUmk->Checked(), key()))
+        return false;
+    if (!Unit.ConfirmPlansExclusion(chbAllowPlans->Checked(), key()))
+        return false;
+    return true;
+}
+
+void TxpStructDivisionsEditForm::SaveData()
+{
+    // 1. An empty head: the person on the slot coded "010".
+    TField *head = xp::rowField(this, QStringLiteral("f_director_mid"));
+    if (head && (head->IsNull() || head->AsInteger() == 0))
+        setField("f_director_mid", PersonnelAssignmentFrame->GetHeadMid());
+    // 2.
+    Accepted = true;
+    // 3. A cleared superior keeps the null it was given.
+    setField("status", cbStatus->ItemIndex() < 0 ? 0 : cbStatus->ItemIndex());
+    setField("org_code", SuperiorCode());
+    if (SuperiorId() != 0)
+        setField("f_owner", SuperiorId());
+    // 4.
+    TxpEditForm::SaveData();
+    // 5, 6.
+    PersonnelAssignmentFrame->ApplyChanges();
+    PersonnelAssignmentFrame->CheckFractionalRates();
+}
+
+void TxpStructDivisionsEditForm::CancelButtonClick()
+{
+    TxpEditForm::CancelButtonClick();
+    PersonnelAssignmentFrame->DeleteAddedRows();
+}
+
+// --- the superior unit and head
+
+void TxpStructDivisionsEditForm::edtTopDivisionButtonClick()
+{
+    const QString sql = xp::TOrgUnitPattern::SuperiorCandidatesSQL(
+        QStringLiteral("id = ") + QString::number(Unit.StructureId(key())), QString());
+    qint32 chosen = 0;
+    QString code;
+    if (!xp::TOrgUnitPattern::ChooseSuperior(this, sql, SuperiorId(), chosen, code))
+        return;
+    edtTopDivision->setKeyValue(chosen);
+    edtTopDivision->setText(code);
+    setField("f_owner", chosen);
+    MarkModified();
+    RefreshSuperiorHeadList();
+}
+
+void TxpStructDivisionsEditForm::sbTopDivisionClearClick()
+{
+    edtTopDivision->setText(QString());
+    edtTopDivision->setKeyValue(0);
+    setField("f_owner", QVariant());
+    MarkModified();
+    RefreshSuperiorHeadList();
+}
+
+void TxpStructDivisionsEditForm::sbOwnerMidClearClick()
+{
+    if (!ReadOnly)
+        setField("f_owner_mid", QVariant());
+    RefreshSuperiorHeadList();
+}
+
+void TxpStructDivisionsEditForm::edtOwnercxLookupComboBoxPropertiesEditValueChanged()
+{
+    RefreshSuperiorHeadList();
+}
+
+void TxpStructDivisionsEditForm::RefreshSuperiorHeadList()
+{
+    TField *owner = xp::rowField(this, QStringLiteral("f_owner"));
+    TField *ownerMid = xp::rowField(this, QStringLiteral("f_owner_mid"));
+    Unit.RefreshSuperiorHeadList(*qrySuperiorHeads, owner ? owner->AsVariant() : QVariant(),
+                                 ownerMid ? ownerMid->AsVariant() : QVariant());
+}
+
+// --- the code
+
+void TxpStructDivisionsEditForm::edtCodeKeyPress(QObject *Sender, QChar &Key)
+{
+    xp::TOrgUnitPattern::CodeKeyPress(Sender, Key);
+}
+
+void TxpStructDivisionsEditForm::edtCodeExit()
+{
+    if (xp::TOrgUnitPattern::CodeIsClean(edtCode->text()))
+        return;
+    if (xp::rowEditing(this))
+        setField("code", QString());
+    edtCode->setText(QString());
+}
+
+// --- the pages
+
+void TxpStructDivisionsEditForm::cbCalendarYearscxComboBoxPropertiesChange()
+{
+    if (isVisible() && !IsNewRecord())
+        Unit.LoadRetrainingPlans(Unit.StructureId(key()));
+}
+
+void TxpStructDivisionsEditForm::PageControlChange(int Index)
+{
+    if (Index == PageControl->indexOf(tsMain))
+        Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
+}

@@ -1,0 +1,759 @@
+#include "PersonnelAssignmentFrameUnit.h"
+
+#include "AdvGlowButton.h"
+#include "DateFormat.h"
+#include "Exception.h"
+#include "Field.h"
+#include "Format.h"
+#include "VarUtils.h"
+#include "VirtualStringTree.h"
+#include "cxlogger.h"
+#include "qdm_data_components.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpEventGuard.h"
+#include "xpMessageUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSet>
+#include <QSpinBox>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+
+bool staffFrameSameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString staffFrameErrorClass(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->className();
+    return QString::fromLatin1(typeid(e).name());
+}
+
+QString staffFrameErrorText(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The field of the query by name; raises when the query lacks it.
+TField &staffField(TqdmQuery &q, const char *name)
+{
+    TField *f = q.FindField(QString::fromLatin1(name));
+    if (!f)
+        throw Exception(QStringLiteral("Нет поля %1 в дереве штата").arg(QLatin1String(name)));
+    return *f;
+}
+
+qint32 staffInt(TqdmQuery &q, const char *name)
+{
+    TField &f = staffField(q, name);
+    return f.IsNull() ? 0 : f.AsInteger();
+}
+
+QString staffText(TqdmQuery &q, const char *name)
+{
+    TField &f = staffField(q, name);
+    return f.IsNull() ? QString() : f.AsString();
+}
+
+// The staff tables and what goes with each: the main-row field and the key
+// sequence (the faculty slots keep the sequence of their old name).
+struct TStaffTableInfo
+{
+    const char *Table;
+    const char *MainField;
+    const char *Sequence;
+};
+constexpr TStaffTableInfo StaffTables[] = {
+    {"division_personnel", "main_dpid", "division_personnel_dpid_seq"},
+    {"faculty_personnel", "main_fpid", "facility2position_f2pid_seq"},
+    {"cathedra_personnel", "main_cpid", "cathedra_personnel_cpid_seq"},
+};
+
+// The kind of each work table in the work-staff query, with its key,
+// main-row and owner fields.
+struct TStaffWorkKind
+{
+    int Mode;
+    const char *Table;
+    const char *Key;
+    const char *Main;
+    const char *Owner;
+};
+constexpr TStaffWorkKind StaffWorkKinds[] = {
+    {0, "tmp_division_personnel", "dpid", "main_dpid", "sdid"},
+    {1, "tmp_faculty_personnel", "fpid", "main_fpid", "facultyid"},
+    {2, "tmp_cathedra_personnel", "cpid", "main_cpid", "cid"},
+};
+
+// The ordering tails of the tree columns; %0:s is the direction.
+const char *const StaffOrderTails[] = {
+    "cp.code %0:s, cp.code2 %0:s, cp.code3 %0:s ",
+    "position %0:s ",
+    "position_indicator %0:s",
+    "tariff %0:s ",
+    "off_lvl_name %0:s ",
+    "rank_name %0:s ",
+    "vus_name %0:s ",
+    "COALESCE(pos_overlay, FALSE) %0:s ",
+    "rate %0:s ",
+    "COALESCE(CONCAT_WS(',', p.lastname, p.firstname, p.patronymic), '') %0:s ",
+    "\"date\" %0:s ",
+    "deputy %0:s ",
+    "COALESCE(track_qualify_update, 0) %0:s ",
+};
+
+// Columns copied back from the work table into the staff table after the
+// key, main-row and owner fields.
+const char *const StaffCopyBackColumns =
+    "positionid, mid, date, orderid, rate, pos_overlay, military_rank, vus, tariff, c_officer_level, code, code2, "
+    "code3, deputy_date_end, deputy_date_start, deputy_mid, deputy_orderid, deputy_type, subcode, is_manager, "
+    "is_teacher, pos_overlay_type, code4";
+
+enum TStaffColumn {
+    staffColCode,
+    staffColPosition,
+    staffColIndicator,
+    staffColTariff,
+    staffColLevel,
+    staffColRank,
+    staffColVus,
+    staffColEmployment,
+    staffColRate,
+    staffColPerson,
+    staffColDate,
+    staffColDeputy,
+    staffColTrack,
+    staffColCount
+};
+
+} // namespace
+
+bool TStaffRow::IsVacant() const
+{
+    QString name = personnel_name;
+    // Blanks and control characters at both ends do not count.
+    while (!name.isEmpty() && name.front().unicode() <= 32)
+        name.remove(0, 1);
+    while (!name.isEmpty() && name.back().unicode() <= 32)
+        name.chop(1);
+    return name == QStringLiteral("Нет");
+}
+
+TPersonnelAssignmentFrame::TPersonnelAssignmentFrame(QWidget *Parent) : QFrame(Parent)
+{
+    buildUi();
+}
+
+TPersonnelAssignmentFrame::~TPersonnelAssignmentFrame()
+{
+    // The rows belong to the items; the tree goes with the widgets.
+    m_rows.clear();
+}
+
+TAdvGlowButton *TPersonnelAssignmentFrame::makeButton(const char *Name, const QString &Caption)
+{
+    auto *b = new TAdvGlowButton(PanelPersonnelButtons);
+    b->setObjectName(QLatin1String(Name));
+    b->setText(Caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void TPersonnelAssignmentFrame::buildUi()
+{
+    setObjectName(QStringLiteral("PersonnelAssignmentFrame"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    GridPersonnel = new TVirtualStringTree(this);
+    GridPersonnel->setObjectName(QStringLiteral("GridPersonnel"));
+    GridPersonnel->setColumnCount(staffColCount);
+    GridPersonnel->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Должность"),
+                                    QStringLiteral("Признак должности"), QStringLiteral("Разряд"),
+                                    QStringLiteral("Уровень"), QStringLiteral("Звание"), QStringLiteral("ВУС"),
+                                    QStringLiteral("Вид занятости"), QStringLiteral("Ставка"),
+                                    QStringLiteral("Сотрудник"), QStringLiteral("Дата"), QStringLiteral("Замещение"),
+                                    QStringLiteral("Отслеживать ППК")});
+    const int widths[staffColCount] = {45, 200, 125, 80, 80, 80, 80, 100, 80, 100, 80, 200, 120};
+    for (int c = 0; c < staffColCount; ++c)
+        GridPersonnel->setColumnWidth(c, widths[c]);
+    GridPersonnel->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridPersonnel->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridPersonnel->setSortingEnabled(false);
+    GridPersonnel->header()->setSectionsClickable(true);
+    GridPersonnel->header()->setSortIndicatorShown(true);
+    GridPersonnel->header()->setSortIndicator(m_sortColumn, Qt::AscendingOrder);
+    root->addWidget(GridPersonnel, 1);
+
+    PanelPersonnelButtons = new QFrame(this);
+    PanelPersonnelButtons->setObjectName(QStringLiteral("PanelPersonnelButtons"));
+    auto *rows = new QVBoxLayout(PanelPersonnelButtons);
+    rows->setContentsMargins(4, 4, 4, 4);
+    auto *people = new QHBoxLayout();
+    auto *positions = new QHBoxLayout();
+    rows->addLayout(people);
+    rows->addLayout(positions);
+
+    PersonnelAddButton = makeButton("PersonnelAddButton", QStringLiteral("Назначить"));
+    PersonnelEditButton = makeButton("PersonnelEditButton", QStringLiteral("Перевести / назначить"));
+    PersonnelDeleteButton = makeButton("PersonnelDeleteButton", QStringLiteral("Уволить"));
+    btnCancelAppointment = makeButton("btnCancelAppointment", QStringLiteral("Отменить назначение"));
+    PersonnelEditButton1 = makeButton("PersonnelEditButton1", QStringLiteral("Перевод к новому месту службы"));
+    btnCancelTransfer = makeButton("btnCancelTransfer", QStringLiteral("Отменить перевести/назначить"));
+    RestoreButton = makeButton("RestoreButton", QStringLiteral("Восстановить"));
+    DeputyAddButton = makeButton("DeputyAddButton", QStringLiteral("Назначить замещение"));
+    DeputyDeleteButton = makeButton("DeputyDeleteButton", QStringLiteral("Прекратить замещение"));
+    btnCancelDeputy = makeButton("btnCancelDeputy", QStringLiteral("Отменить замещение"));
+    for (TAdvGlowButton *b : {PersonnelAddButton, PersonnelEditButton, PersonnelDeleteButton, btnCancelAppointment,
+                              PersonnelEditButton1, btnCancelTransfer, RestoreButton, DeputyAddButton,
+                              DeputyDeleteButton, btnCancelDeputy})
+        people->addWidget(b);
+    people->addStretch(1);
+
+    PositionAddButton = makeButton("PositionAddButton", QStringLiteral("Добавить"));
+    NumNewPos = new QSpinBox(PanelPersonnelButtons);
+    NumNewPos->setObjectName(QStringLiteral("NumNewPos"));
+    NumNewPos->setRange(1, 99);
+    NumNewPos->setValue(1);
+    PositionDeleteButton = makeButton("PositionDeleteButton", QStringLiteral("Удалить"));
+    CloneButton = makeButton("CloneButton", QStringLiteral("Копировать"));
+    FamilyEditButton = makeButton("FamilyEditButton", QStringLiteral("Изменить"));
+    positions->addWidget(PositionAddButton);
+    positions->addWidget(NumNewPos);
+    for (TAdvGlowButton *b : {PositionDeleteButton, CloneButton, FamilyEditButton})
+        positions->addWidget(b);
+    positions->addStretch(1);
+    root->addWidget(PanelPersonnelButtons);
+
+    // The deputy buttons start disabled; no action is bound before Setup.
+    for (TAdvGlowButton *b : {PersonnelAddButton, PersonnelEditButton, PersonnelDeleteButton, btnCancelAppointment,
+                              PositionAddButton, PositionDeleteButton, CloneButton, FamilyEditButton, DeputyAddButton,
+                              PersonnelEditButton1, DeputyDeleteButton, btnCancelDeputy, btnCancelTransfer,
+                              RestoreButton})
+        enableAction(b, false);
+
+    NumNewPos->findChild<QLineEdit *>()->installEventFilter(this);
+    connect(NumNewPos, &QSpinBox::textChanged, this, [this] {
+        xp::runGuarded(this, QStringLiteral("NumNewPosChange"), QStringLiteral("forms"), [this] { NumNewPosChange(); });
+    });
+    connect(GridPersonnel->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        xp::runGuarded(this, QStringLiteral("GridPersonnelHeaderClick"), QStringLiteral("forms"),
+                       [this, section] { GridPersonnelHeaderClick(section); });
+    });
+    connect(GridPersonnel, &QTreeWidget::itemSelectionChanged, this, [this] {
+        xp::runGuarded(this, QStringLiteral("GridPersonnelChange"), QStringLiteral("forms"),
+                       [this] { GridPersonnelChange(); });
+    });
+}
+
+bool TPersonnelAssignmentFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyPress && NumNewPos && Watched == NumNewPos->findChild<QLineEdit *>()) {
+        const QString text = static_cast<QKeyEvent *>(Event)->text();
+        if (text.size() == 1) {
+            QChar key = text.front();
+            NumNewPosKeyPress(key);
+            if (key.isNull())
+                return true;
+        }
+    }
+    return QFrame::eventFilter(Watched, Event);
+}
+
+bool TPersonnelAssignmentFrame::hasAction(const TAdvGlowButton *Button) const
+{
+    return m_actions.find(Button) != m_actions.end();
+}
+
+void TPersonnelAssignmentFrame::enableAction(TAdvGlowButton *Button, bool Enabled)
+{
+    Button->setEnabled(Enabled && hasAction(Button));
+}
+
+// --- binding and work tables
+
+void TPersonnelAssignmentFrame::Setup(const QString &TableName, const QString &KeyField, const QString &OwnerField,
+                                      const QString &OwnerNameField, const QString &OwnerTable,
+                                      const QString &OwnerKeyField, qint32 UnitFlag, qint32 UnitKind)
+{
+    FreeLists();
+    FTableName = TableName;
+    FWorkTable = QStringLiteral("tmp_") + TableName;
+    FKeyField = KeyField;
+    FOwnerField = OwnerField;
+    FOwnerNameField = OwnerNameField;
+    FOwnerTable = OwnerTable;
+    FOwnerKeyField = OwnerKeyField;
+    FUnitFlag = UnitFlag;
+    FUnitKind = UnitKind;
+    FSequenceName.clear();
+    FMainField.clear();
+    for (const TStaffTableInfo &t : StaffTables)
+        if (staffFrameSameText(TableName, QLatin1String(t.Table))) {
+            FSequenceName = QLatin1String(t.Sequence);
+            FMainField = QLatin1String(t.MainField);
+        }
+    // The actions on positions and people are bound here as they are built;
+    // until then their buttons stay disabled.
+    m_actions.clear();
+}
+
+void TPersonnelAssignmentFrame::PrepareWorkTables(qint32 OwnerId)
+{
+    const bool editable = OwnerId >= 1 && !FReadOnly;
+    PanelPersonnelButtons->setEnabled(editable);
+    for (QWidget *w : PanelPersonnelButtons->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (auto *b = qobject_cast<TAdvGlowButton *>(w))
+            enableAction(b, editable);
+        else
+            w->setEnabled(editable);
+    }
+
+    QStringList script;
+    for (const char *t : {"tmpCP", "tmpCPdep", "tmpPF", "tmp_division_personnel", "tmp_faculty_personnel",
+                          "tmp_cathedra_personnel"})
+        script << QStringLiteral("DROP TABLE IF EXISTS %1;").arg(QLatin1String(t));
+    for (const TStaffTableInfo &t : StaffTables) {
+        const QString stored = QLatin1String(t.Table);
+        const QString work = QStringLiteral("tmp_") + stored;
+        if (staffFrameSameText(stored, FTableName)) {
+            script << xp::format(QStringLiteral("CREATE TEMPORARY TABLE %0:s AS SELECT * FROM %1:s WHERE %2:s = %3:d;"),
+                                 {work, stored, FOwnerField, qint64(OwnerId)});
+            script << xp::format(QStringLiteral("ALTER TABLE %0:s ALTER COLUMN %1:s SET DEFAULT nextval(%2:s);"),
+                                 {work, FKeyField, SqlStringLiteral(FSequenceName)});
+        } else {
+            script << QStringLiteral("CREATE TEMPORARY TABLE %1 (LIKE %2);").arg(work, stored);
+        }
+    }
+    script << QStringLiteral("CREATE TEMPORARY TABLE tmpCP (pid INTEGER, mid INTEGER, id INTEGER, mode INTEGER, adate DATE); ");
+    script << QStringLiteral("CREATE TEMPORARY TABLE tmpCPdep (id integer, \"mode\" integer, deputy_mid int4, "
+                             "deputy_type varchar(6), deputy_date_start date, deputy_date_end date, "
+                             "deputy_orderid int4, sheids int[], original_mid int, CONSTRAINT id PRIMARY KEY (id));");
+    script << QStringLiteral("CREATE TEMPORARY TABLE tmpPF (pid INTEGER, mid INTEGER);");
+    dataModule().ExecuteSQL(script.join(QStringLiteral("\r\n")));
+    FPending.clear();
+    FOwnerId = OwnerId;
+}
+
+QString TPersonnelAssignmentFrame::WorkStaffQuery()
+{
+    QStringList selects;
+    for (const TStaffWorkKind &k : StaffWorkKinds)
+        selects << xp::format(
+            QStringLiteral(
+                "SELECT %0:d AS mode, dp.%2:s AS id, COALESCE(dp.%3:s, 0) AS main_id, dp.%4:s AS structid, "
+                "dp.positionid, coalesce(t.adate,dp.date) AS date, "
+                "case when t.id is not null then t.mid else dp.mid end AS mid, "
+                "dp.pos_overlay, dp.pos_overlay_type, dp.rate, dp.c_officer_level, dp.military_rank, dp.tariff, "
+                "dp.vus, dp.code, dp.code2, dp.code3, dp.code4, "
+                "CASE WHEN td.id IS NOT NULL THEN td.deputy_mid ELSE dp.deputy_mid END AS deputy_mid, "
+                "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_start ELSE dp.deputy_date_start END AS deputy_date_start, "
+                "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_end ELSE dp.deputy_date_end END AS deputy_date_end, "
+                "CASE WHEN td.id IS NOT NULL THEN td.deputy_type ELSE dp.deputy_type END AS deputy_type, "
+                "CASE WHEN td.deputy_mid IS NOT NULL THEN td.deputy_orderid ELSE dp.deputy_orderid END AS deputy_orderid "
+                "FROM %1:s dp "
+                "LEFT JOIN tmpCP t ON t.id = dp.%2:s AND t.mode = %0:d "
+                "LEFT JOIN tmpCPdep td ON td.id = dp.%2:s AND td.\"mode\" = %0:d "),
+            {qint64(k.Mode), QLatin1String(k.Table), QLatin1String(k.Key), QLatin1String(k.Main),
+             QLatin1String(k.Owner)});
+    return selects.join(QStringLiteral("\r\nunion\r\n"));
+}
+
+// --- the tree
+
+const TStaffRow *TPersonnelAssignmentFrame::RowOf(const QTreeWidgetItem *Node) const
+{
+    const auto it = m_rows.find(Node);
+    return it == m_rows.end() ? nullptr : it->second.get();
+}
+
+const TStaffRow *TPersonnelAssignmentFrame::SelectedRow() const
+{
+    return RowOf(GridPersonnel->currentItem());
+}
+
+QTreeWidgetItem *TPersonnelAssignmentFrame::FindNodeById(qint32 Id) const
+{
+    for (QTreeWidgetItemIterator it(GridPersonnel); *it; ++it)
+        if (const TStaffRow *row = RowOf(*it); row && row->id == Id)
+            return *it;
+    return nullptr;
+}
+
+void TPersonnelAssignmentFrame::SelectNode(QTreeWidgetItem *Node)
+{
+    if (!Node)
+        return;
+    GridPersonnel->setCurrentItem(Node);
+    Node->setSelected(true);
+    GridPersonnel->scrollToItem(Node, QAbstractItemView::PositionAtCenter);
+}
+
+void TPersonnelAssignmentFrame::clearTree()
+{
+    GridPersonnel->clear();
+    m_rows.clear();
+}
+
+void TPersonnelAssignmentFrame::focusFirstWhenNone()
+{
+    if (GridPersonnel->currentItem() || GridPersonnel->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *first = GridPersonnel->topLevelItem(0);
+    GridPersonnel->setCurrentItem(first);
+    first->setSelected(true);
+}
+
+void TPersonnelAssignmentFrame::LoadTree()
+{
+    const bool fullCodes = !staffFrameSameText(GetAccess(QStringLiteral("Справочники"),
+                                                         QStringLiteral("Полные коды должностей")),
+                                               QStringLiteral("нет"));
+    QString codeExpr = fullCodes ? QStringLiteral("CONCAT_WS( '.', NULLIF(CONCAT_WS('-', NULLIF(cp.code3, ''), "
+                                                  "NULLIF(cp.code4, '')), ''), NULLIF(cp.code2, ''), NULLIF(cp.code,  '')) AS code ")
+                                 : QStringLiteral("cp.code");
+    codeExpr += QStringLiteral(", cp.code as short_code");
+    GridPersonnel->setColumnWidth(staffColCode, fullCodes ? 105 : 45);
+
+    const TStaffRow *focused = SelectedRow();
+    const qint32 focusedId = focused ? focused->id : 0;
+    const bool hadFocus = focused != nullptr;
+
+    GridPersonnel->setUpdatesEnabled(false);
+    const QSignalBlocker quiet(GridPersonnel);
+    clearTree();
+    FRateTotal = FCivilRate = FMilitaryRate = 0;
+    FPersonCount = FCivilPersons = FMilitaryPersons = 0;
+    if (FOrderBy.isEmpty())
+        FOrderBy = QStringLiteral("position ");
+
+    const QString sql = xp::format(
+        QStringLiteral(
+            "SELECT cp.id, cp.main_id, COALESCE(cp.mid, 0), cp.date, %3:s, "
+            "coalesce(pf.workstatus,'Совмещает') workstatus, pos.name AS position, "
+            "case pos.civil_or_military when 0 then 'Гражданский' when 1 then 'Военный' else null end AS position_indicator, "
+            "COALESCE(cp.rate, 100) AS rate, cp.pos_overlay, cp.pos_overlay_type, "
+            "if(pf.mid IS NOT NULL, pf.\"MilitaryRank\", cp.military_rank) AS rank, mr.short_title AS rank_name, "
+            "if(pf.mid IS NOT NULL, pf.vus, cp.vus) AS vus, if(pf.mid IS NOT NULL, pf.vus, cp.vus) AS vus_name, "
+            "cp.tariff, "
+            "if(pf.mid IS NOT NULL, pf.\"OfficerTrainingLevelID\", cp.c_officer_level) AS off_lvl, "
+            "ol.shortname AS off_lvl_name, "
+            "xp_format_fio(p.lastname,p.firstname,p.patronymic,0) AS personnel_name, "
+            "CASE WHEN cp.deputy_mid > 0 AND NOW() >= cp.deputy_date_start AND cp.deputy_date_end IS NULL "
+            "THEN CONCAT_WS(' ', xp_f_get_mid_fio(cp.deputy_mid, 1), cp.deputy_type, 'с', "
+            "TO_CHAR(cp.deputy_date_start, 'dd.mm.yyyy')) "
+            "WHEN cp.deputy_mid > 0 AND NOW() BETWEEN cp.deputy_date_start AND cp.deputy_date_end "
+            "THEN CONCAT(CONCAT_WS(' ', xp_f_get_mid_fio(cp.deputy_mid, 1), cp.deputy_type, 'с', "
+            "TO_CHAR(cp.deputy_date_start, 'dd.mm.yyyy')), ' по ', TO_CHAR(cp.deputy_date_end, 'dd.mm.yyyy')) "
+            "ELSE NULL END AS deputy, "
+            "pos.civil_or_military, cp.mid, pf.track_qualify_update, cp.positionid AS pid \r\n"
+            "FROM (%0:s) cp \r\n"
+            "LEFT JOIN positions pos ON pos.pid = cp.positionid \r\n"
+            "LEFT JOIN people p ON p.mid = cp.mid \r\n"
+            "LEFT JOIN xp_personal_file pf ON pf.mid = cp.mid \r\n"
+            "LEFT JOIN military_rank mr ON mr.id_mil_rank = if(pf.mid IS NOT NULL, pf.\"MilitaryRank\", cp.military_rank) \r\n"
+            "LEFT JOIN c_officer_level ol ON ol.id = if(pf.mid IS NOT NULL, pf.\"OfficerTrainingLevelID\", cp.c_officer_level) \r\n"
+            "WHERE cp.mode=%1:d AND cp.structid=%2:d \r\n"
+            "ORDER BY NULLIF(main_id, 0) DESC, %4:s"),
+        {WorkStaffQuery(), qint64(FUnitKind), qint64(FOwnerId), codeExpr, FOrderBy});
+
+    bool anyUnsaved = false;
+    QSet<qint32> persons;
+    try {
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
+        for (q->First(); !q->Eof(); q->Next()) {
+            auto row = std::make_unique<TStaffRow>();
+            row->id = staffInt(*q, "id");
+            row->main_id = staffInt(*q, "main_id");
+            row->mid = staffInt(*q, "mid");
+            row->pid = staffInt(*q, "pid");
+            TField &date = staffField(*q, "date");
+            row->date = date.IsNull() ? 0 : xp::dateTimeToDays(date.AsDateTime());
+            row->code = staffText(*q, "code");
+            row->short_code = staffText(*q, "short_code");
+            row->workstatus = staffText(*q, "workstatus");
+            row->position = staffText(*q, "position");
+            row->position_indicator = staffText(*q, "position_indicator");
+            row->rate_percent = staffInt(*q, "rate");
+            row->rate = float(row->rate_percent) / 100.0f;
+            TField &overlay = staffField(*q, "pos_overlay");
+            const bool combined = !overlay.IsNull() && overlay.AsBoolean();
+            row->main_position = !combined;
+            TField &overlayType = staffField(*q, "pos_overlay_type");
+            if (!combined)
+                row->employment = QStringLiteral("Основное");
+            else if (!overlayType.IsNull() && overlayType.AsInteger() == 0)
+                row->employment = QStringLiteral("Совмещение");
+            else if (!overlayType.IsNull() && overlayType.AsInteger() == 1)
+                row->employment = QStringLiteral("Внутреннее совместительство");
+            row->rank = staffInt(*q, "rank");
+            row->rank_name = staffText(*q, "rank_name");
+            row->vus = staffText(*q, "vus");
+            row->vus_name = staffText(*q, "vus_name");
+            row->tariff = staffText(*q, "tariff");
+            row->off_lvl = staffInt(*q, "off_lvl");
+            row->off_lvl_name = staffText(*q, "off_lvl_name");
+            row->personnel_name = staffText(*q, "personnel_name");
+            row->deputy = staffText(*q, "deputy");
+            row->track_qualify_update = staffInt(*q, "track_qualify_update");
+            TField &kind = staffField(*q, "civil_or_military");
+            const bool civil = !kind.IsNull() && kind.AsInteger() == 0;
+
+            QTreeWidgetItem *parent = row->main_id != 0 ? FindNodeById(row->main_id) : nullptr;
+            auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(GridPersonnel);
+            node->setText(staffColCode, row->code);
+            node->setText(staffColPosition, row->position);
+            node->setText(staffColIndicator, row->position_indicator);
+            node->setText(staffColTariff, row->tariff);
+            node->setText(staffColLevel, row->off_lvl_name);
+            node->setText(staffColRank, row->rank_name);
+            node->setText(staffColVus, row->vus_name);
+            node->setText(staffColEmployment, row->mid > 0 ? row->employment : QString());
+            node->setText(staffColRate, row->rate == 0.0f ? QString()
+                                                     : xp::format(QStringLiteral("%0:.2f"), {double(row->rate)}));
+            node->setText(staffColPerson, row->personnel_name);
+            node->setText(staffColDate, row->date == 0 ? QString() : xp::dateToStr(row->date));
+            node->setText(staffColDeputy, row->deputy);
+            node->setText(staffColTrack, row->track_qualify_update != 0 ? QStringLiteral("Да") : QStringLiteral("Нет"));
+
+            FRateTotal += row->rate_percent;
+            (civil ? FCivilRate : FMilitaryRate) += row->rate_percent;
+            if (row->mid > 0 && !persons.contains(row->mid)) {
+                persons.insert(row->mid);
+                ++FPersonCount;
+                ++(civil ? FCivilPersons : FMilitaryPersons);
+            }
+            if (row->id < 1)
+                anyUnsaved = true;
+            m_rows.emplace(node, std::move(row));
+        }
+    } catch (...) {
+        GridPersonnel->setUpdatesEnabled(true);
+        throw;
+    }
+    GridPersonnel->expandAll();
+    btnCancelAppointment->setVisible(!anyUnsaved);
+    enableAction(btnCancelAppointment, !anyUnsaved && !FReadOnly);
+    if (hadFocus)
+        if (QTreeWidgetItem *again = FindNodeById(focusedId)) {
+            GridPersonnel->setCurrentItem(again);
+            again->setSelected(true);
+        }
+    GridPersonnel->setUpdatesEnabled(true);
+    focusFirstWhenNone();
+    if (QTreeWidgetItem *current = GridPersonnel->currentItem())
+        GridPersonnel->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    GridPersonnelChange();
+}
+
+void TPersonnelAssignmentFrame::GridPersonnelHeaderClick(int Column)
+{
+    if (Column < 0 || Column >= staffColCount)
+        return;
+    const bool descending = Column == m_sortColumn && m_sortAscending;
+    m_sortColumn = Column;
+    m_sortAscending = !descending;
+    GridPersonnel->header()->setSortIndicator(Column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    FOrderBy = xp::format(QString::fromUtf8(StaffOrderTails[Column]),
+                          {descending ? QStringLiteral("DESC") : QStringLiteral("ASC")});
+    LoadTree();
+}
+
+void TPersonnelAssignmentFrame::GridPersonnelChange()
+{
+    const TStaffRow *row = SelectedRow();
+    const bool on = row && row->id >= 1 && !FReadOnly;
+    for (TAdvGlowButton *b : {PersonnelEditButton, PersonnelEditButton1, PersonnelDeleteButton, PositionDeleteButton,
+                              FamilyEditButton, PersonnelAddButton, DeputyAddButton, DeputyDeleteButton,
+                              btnCancelAppointment, btnCancelDeputy, RestoreButton})
+        enableAction(b, on);
+}
+
+void TPersonnelAssignmentFrame::NumNewPosKeyPress(QChar &Key)
+{
+    if (Key.isDigit() && NumNewPos->cleanText().size() >= 2)
+        Key = QChar();
+}
+
+void TPersonnelAssignmentFrame::NumNewPosChange()
+{
+    auto *edit = NumNewPos->findChild<QLineEdit *>();
+    if (edit && edit->text().size() > 2) {
+        const QSignalBlocker quiet(NumNewPos);
+        edit->setText(edit->text().left(2));
+        edit->setCursorPosition(2);
+    }
+}
+
+// --- access
+
+void TPersonnelAssignmentFrame::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    for (TAdvGlowButton *b : {PersonnelAddButton, PersonnelDeleteButton, DeputyAddButton, DeputyDeleteButton,
+                              FamilyEditButton, CloneButton, PositionAddButton, PositionDeleteButton,
+                              PersonnelEditButton, PersonnelEditButton1, btnCancelAppointment, btnCancelDeputy,
+                              btnCancelTransfer, RestoreButton})
+        enableAction(b, !Value);
+}
+
+bool TPersonnelAssignmentFrame::IsOwnerMember(qint32 OwnerId)
+{
+    FOwnerId = OwnerId;
+    const TxpUserInfo *user = xpApp().GetUserInfo();
+    QVariant count;
+    dataModule().GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from %s where %s=%d and mid=%d "),
+                                                   {FWorkTable, FOwnerField, qint64(OwnerId),
+                                                    qint64(user ? user->Mid : 0)}));
+    return !xp::varIsEmptyOrNull(count) && xp::varToInt64(count) != 0;
+}
+
+int TPersonnelAssignmentFrame::SetOwnerAndAccess(qint32 OwnerId)
+{
+    FOwnerId = OwnerId;
+    const QString section = QStringLiteral("Справочники");
+    const QString admin = AccessObjecLocal(section, QStringLiteral("Штат. Администратор"));
+    const QString staff = AccessObjecLocal(section, QStringLiteral("Штат"));
+    const QString full = QStringLiteral("Полный");
+    const QString none = QStringLiteral("Нет");
+    int mode = 0;
+    if (staffFrameSameText(admin, full)) {
+        mode = 2;
+    } else {
+        // The membership is asked only where the staff level can matter.
+        const bool member = !staffFrameSameText(staff, none) && IsOwnerMember(OwnerId);
+        if (member && staffFrameSameText(staff, full))
+            mode = 2;
+        else if (!staffFrameSameText(admin, none) || member)
+            mode = 1;
+    }
+    if (mode < 2)
+        SetReadOnly(true);
+    return mode;
+}
+
+void TPersonnelAssignmentFrame::MarkOwnerModified()
+{
+    if (auto *owner = qobject_cast<TxpEditForm *>(window()))
+        owner->MarkModified();
+}
+
+// --- heads
+
+qint32 TPersonnelAssignmentFrame::headOfCode(const QString &Code)
+{
+    try {
+        const TStaffRow *found = nullptr;
+        for (QTreeWidgetItemIterator it(GridPersonnel); *it; ++it)
+            if (const TStaffRow *row = RowOf(*it); row && row->short_code == Code) {
+                found = row;
+                break;
+            }
+        if (!found)
+            return 0;
+        QVariant mid;
+        dataModule().GetValueFromSQLDef(
+            mid,
+            xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
+                       {WorkStaffQuery(), qint64(FUnitKind), qint64(found->id)}),
+            QVariant(qint32(0)));
+        const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+        if (person > 0)
+            dataModule().ExecuteSQL(
+                xp::format(QStringLiteral("UPDATE %s SET code=%s WHERE mid=%d AND not coalesce(pos_overlay,false);"),
+                           {FWorkTable, SqlStringLiteral(Code), qint64(person)}));
+        return person;
+    } catch (const std::exception &e) {
+        // The owner saves on with an empty head.
+        TLogSystem::GetLogger(QStringLiteral("forms"))
+            ->LogException(this, e, QStringLiteral("TPersonnelAssignmentFrame.GetHeadMid ") + Code);
+        return 0;
+    }
+}
+
+qint32 TPersonnelAssignmentFrame::GetHeadMid(qint32)
+{
+    return headOfCode(QStringLiteral("010"));
+}
+
+qint32 TPersonnelAssignmentFrame::GetDeputyHeadMid(qint32)
+{
+    return headOfCode(QStringLiteral("020"));
+}
+
+// --- saving
+
+void TPersonnelAssignmentFrame::AddPending(const QString &Statement)
+{
+    FPending.append(Statement);
+}
+
+void TPersonnelAssignmentFrame::ApplyChanges()
+{
+    if (FPending.isEmpty())
+        return;
+    QStringList script = FPending;
+    script << QStringLiteral("WITH sh AS ( \r\n  SELECT * FROM tmpCPdep) \r\nUPDATE qdm_schedule \r\n"
+                             "SET teacher_mid = ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) \r\n"
+                             "FROM sh \r\nWHERE sheid = ANY(sh.sheids); ");
+    const QString key = FKeyField;
+    const QString main = QStringLiteral("main_") + FKeyField;
+    script << xp::format(QStringLiteral("DELETE FROM %0:s WHERE %1:s = %2:d; "),
+                         {FTableName, FOwnerField, qint64(FOwnerId)})
+                  + QStringLiteral("\r\n")
+                  + xp::format(QStringLiteral("INSERT INTO %0:s ( %1:s, %2:s, %3:s, %5:s) SELECT %1:s, %2:s, %3:s, %5:s "
+                                              "FROM %4:s; "),
+                               {FTableName, key, main, FOwnerField, FWorkTable, QLatin1String(StaffCopyBackColumns)});
+    try {
+        TxpTransaction::RunBatch(dataModule(), script, TxpTransaction::Upper(), QStringLiteral("\r\n"));
+    } catch (const std::exception &e) {
+        // RunBatch has rolled back: the connection is usable again.
+        ShowErrorReport(xp::format(QStringLiteral("Возникла ошибка (%s) при движении персонального состава\r\n%s"),
+                                   {staffFrameErrorClass(e), staffFrameErrorText(e)}));
+    }
+    FPending.clear();
+}
+
+void TPersonnelAssignmentFrame::DeleteAddedRows() {}
+
+void TPersonnelAssignmentFrame::DeleteDeletedRows() {}
+
+void TPersonnelAssignmentFrame::CheckFractionalRates()
+{
+    // A slot without a rate is a full rate, as everywhere in the frame.
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT r.name, TO_CHAR(r.pos_rate, '0.00') AS pos_rate FROM ("
+                       "SELECT pos.name, SUM(COALESCE(cp.rate, 100)) / 100.0 AS pos_rate FROM (%0:s) cp "
+                       "JOIN positions pos ON pos.pid = cp.positionid "
+                       "WHERE cp.mode = %1:d AND cp.structid = %2:d GROUP BY pos.name) r "
+                       "WHERE r.pos_rate %% 1 <> 0 ORDER BY r.name"),
+        {WorkStaffQuery(), qint64(FUnitKind), qint64(FOwnerId)}));
+    QString lines;
+    for (q->First(); !q->Eof(); q->Next())
+        lines += xp::format(QStringLiteral("%0:s, сумма ставок %1:s "), {q->Fields()[0]->AsString(), q->Fields()[1]->AsString()})
+                 + QStringLiteral("\r\n");
+    if (!lines.isEmpty())
+        ShowInformation(QStringLiteral("Должности, сумма ставок которых не целые ") + QStringLiteral("\r\n") + lines);
+}
+
+void TPersonnelAssignmentFrame::FreeLists()
+{
+    FPending.clear();
+    FAddedIds.clear();
+    FDeletedIds.clear();
+    FReleasedMids.clear();
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+// The staff frame of the organisational units: the staff slots of one
+// division, faculty or cathedra in temporary work tables of the connection,
+// shown as a tree of main rows with their rate parts, and written back into
+// the unit's staff table in one transaction when the owner record is saved.
+
+#include <QFrame>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QSpinBox;
+class QTreeWidgetItem;
+class TAdvGlowButton;
+class TVirtualStringTree;
+
+// The data of one node of the staff tree.
+struct TStaffRow
+{
+    // 0 for a vacant slot.
+    qint32 mid = 0;
+    qint32 id = 0;
+    qint32 main_id = 0;
+    // The position's key.
+    qint32 pid = 0;
+    // "Нет" for a vacant slot.
+    QString personnel_name;
+    // 0: no date.
+    double date = 0;
+    QString workstatus;
+    QString position;
+    QString position_indicator;
+    // rate / 100.
+    float rate = 0;
+    // pos_overlay is not true.
+    bool main_position = true;
+    // "Основное", "Совмещение", "Внутреннее совместительство" or empty.
+    QString employment;
+    QString vus;
+    QString vus_name;
+    qint32 rank = 0;
+    QString rank_name;
+    QString tariff;
+    qint32 off_lvl = 0;
+    QString off_lvl_name;
+    QString code;
+    QString short_code;
+    QString deputy;
+    qint32 track_qualify_update = 0;
+    // In hundredths of a full rate.
+    qint32 rate_percent = 0;
+
+    // The person's name, trimmed of blanks and control characters, is "Нет".
+    bool IsVacant() const;
+};
+
+class TPersonnelAssignmentFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TPersonnelAssignmentFrame(QWidget *Parent = nullptr);
+    ~TPersonnelAssignmentFrame() override;
+
+    // --- components
+    QFrame *PanelPersonnelButtons = nullptr;
+    TAdvGlowButton *PersonnelAddButton = nullptr;
+    TAdvGlowButton *PersonnelEditButton = nullptr;
+    TAdvGlowButton *PersonnelDeleteButton = nullptr;
+    TAdvGlowButton *btnCancelAppointment = nullptr;
+    TAdvGlowButton *PositionAddButton = nullptr;
+    TAdvGlowButton *PositionDeleteButton = nullptr;
+    TAdvGlowButton *CloneButton = nullptr;
+    TAdvGlowButton *FamilyEditButton = nullptr;
+    TAdvGlowButton *DeputyAddButton = nullptr;
+    TAdvGlowButton *PersonnelEditButton1 = nullptr;
+    TAdvGlowButton *DeputyDeleteButton = nullptr;
+    TAdvGlowButton *btnCancelDeputy = nullptr;
+    TAdvGlowButton *btnCancelTransfer = nullptr;
+    TAdvGlowButton *RestoreButton = nullptr;
+    // How many copies of a position the add action makes (1 to 99).
+    QSpinBox *NumNewPos = nullptr;
+    TVirtualStringTree *GridPersonnel = nullptr;
+
+    // --- what the owner forms call
+    // Binds the frame to a staff table: (table, key, owner field, owner
+    // name column, owner table, owner key, unit code flag, unit kind 0
+    // division, 1 faculty, 2 cathedra).
+    void Setup(const QString &TableName, const QString &KeyField, const QString &OwnerField,
+               const QString &OwnerNameField, const QString &OwnerTable, const QString &OwnerKeyField,
+               qint32 UnitFlag, qint32 UnitKind);
+    // Drops and makes the work tables: a copy of the owner's stored slots
+    // (none for owner 0) and empty copies of the other two kinds.
+    void PrepareWorkTables(qint32 OwnerId);
+    // Fills the tree from the work tables and counts the six totals.
+    void LoadTree();
+    // 2 full, 1 read, 0 none; below 2 the frame is read-only.
+    int SetOwnerAndAccess(qint32 OwnerId);
+    // The person on the first slot coded "010" ("020"), 0 when none; his
+    // main slots in the work table get that code. Never raises.
+    qint32 GetHeadMid(qint32 Current = 0);
+    qint32 GetDeputyHeadMid(qint32 Current = 0);
+    // The collected statements, the deputies' lessons and the copy of the
+    // work table back into the staff table, in one transaction; a failure is
+    // shown and rolled back. Nothing when nothing was collected.
+    void ApplyChanges();
+    // Kept for the owner forms; they have no effect.
+    void DeleteAddedRows();
+    void DeleteDeletedRows();
+    // The information box of the positions whose rates do not add up to
+    // whole rates.
+    void CheckFractionalRates();
+    void FreeLists();
+
+    // --- what the actions use
+    // The first node, in tree order over all levels, of the slot; nullptr
+    // when absent.
+    QTreeWidgetItem *FindNodeById(qint32 Id) const;
+    void MarkOwnerModified();
+    void SetReadOnly(bool Value);
+    // Whether the current user holds a slot of the unit.
+    bool IsOwnerMember(qint32 OwnerId);
+    // A statement (or a comment line) to run when the owner is saved.
+    void AddPending(const QString &Statement);
+    // The slots of the three work tables with the moved persons and the
+    // deputies laid over them (mode, id, main_id, structid ...).
+    static QString WorkStaffQuery();
+
+    // The focused node's row; nullptr when none.
+    const TStaffRow *SelectedRow() const;
+    const TStaffRow *RowOf(const QTreeWidgetItem *Node) const;
+    // Selects and focuses the node and scrolls it into the middle of the view.
+    void SelectNode(QTreeWidgetItem *Node);
+
+    // --- state
+    const QString &TableName() const { return FTableName; }
+    const QString &WorkTable() const { return FWorkTable; }
+    const QString &KeyField() const { return FKeyField; }
+    const QString &OwnerField() const { return FOwnerField; }
+    const QString &MainField() const { return FMainField; }
+    const QString &SequenceName() const { return FSequenceName; }
+    qint32 UnitKind() const { return FUnitKind; }
+    qint32 OwnerId() const { return FOwnerId; }
+    bool ReadOnly() const { return FReadOnly; }
+    const QStringList &Pending() const { return FPending; }
+    const QString &OrderBy() const { return FOrderBy; }
+
+    // The six totals of the last LoadTree: rates in hundredths of a full rate.
+    qint32 RateTotal() const { return FRateTotal; }
+    qint32 CivilRate() const { return FCivilRate; }
+    qint32 MilitaryRate() const { return FMilitaryRate; }
+    qint32 PersonCount() const { return FPersonCount; }
+    qint32 CivilPersons() const { return FCivilPersons; }
+    qint32 MilitaryPersons() const { return FMilitaryPersons; }
+
+    // --- handlers
+    void GridPersonnelHeaderClick(int Column);
+    void GridPersonnelChange();
+    // A digit is refused when the text holds 2 characters already.
+    void NumNewPosKeyPress(QChar &Key);
+    // A longer text is cut to its first 2 characters.
+    void NumNewPosChange();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void buildUi();
+    TAdvGlowButton *makeButton(const char *Name, const QString &Caption);
+    // Enabled only when the button has an action.
+    void enableAction(TAdvGlowButton *Button, bool Enabled);
+    bool hasAction(const TAdvGlowButton *Button) const;
+    qint32 headOfCode(const QString &Code);
+    void clearTree();
+    // The first visible node gets the focus when none has it.
+    void focusFirstWhenNone();
+
+    QString FTableName;
+    QString FWorkTable;
+    QString FKeyField;
+    QString FOwnerField;
+    QString FMainField;
+    QString FOwnerNameField;
+    QString FOwnerTable;
+    QString FOwnerKeyField;
+    QString FSequenceName;
+    qint32 FUnitFlag = 0;
+    qint32 FUnitKind = 0;
+    qint32 FOwnerId = 0;
+    bool FReadOnly = false;
+    QStringList FPending;
+    QList<qint32> FAddedIds;
+    QList<qint32> FDeletedIds;
+    QList<qint32> FReleasedMids;
+    QString FOrderBy;
+    bool FMovedRowOverlay = false;
+    qint32 FRateTotal = 0;
+    qint32 FCivilRate = 0;
+    qint32 FMilitaryRate = 0;
+    qint32 FPersonCount = 0;
+    qint32 FCivilPersons = 0;
+    qint32 FMilitaryPersons = 0;
+
+    // The buttons whose actions are built, with their handlers.
+    std::unordered_map<const TAdvGlowButton *, std::function<void()>> m_actions;
+    std::unordered_map<const QTreeWidgetItem *, std::unique_ptr<TStaffRow>> m_rows;
+    int m_sortColumn = 1;
+    bool m_sortAscending = true;
+};

@@ -1,0 +1,371 @@
+// The staff frame on its own against the real data service: the work
+// tables, the tree and its totals, the ordering, the heads, the access
+// modes, the saving script and the fractional-rate information.
+
+#include "ModuleTest.h"
+
+#include "AdvGlowButton.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "PersonnelAssignmentFrameUnit.h"
+#include "VarUtils.h"
+#include "VirtualStringTree.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using xp::testing::ModalDriver;
+
+// Two divisions: 9301 with a main row and its part, an orphan part, a vacant
+// slot without a rate and a second slot of the head; 9302 with one head.
+// New slots take keys above the fixture's.
+const char *const StaffFrameFixture =
+    "INSERT INTO positions (pid, name, civil_or_military) VALUES (9101, 'Начальник отдела', 1), "
+    "(9102, 'Инженер', 0), (9103, 'Техник', 0), (9104, 'Диспетчер', 1);"
+    "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9201, 'Морозов', 'Андрей', 'Петрович'), "
+    "(9202, 'Ершова', 'Ольга', 'Ивановна'), (9203, 'Титов', 'Павел', 'Сергеевич');"
+    "INSERT INTO xp_personal_file (mid, workstatus, track_qualify_update) VALUES (9201, 'Работает', 1), "
+    "(9202, 'Работает', 0), (9203, 'Работает', 0);"
+    "INSERT INTO struct_divisions (sdid, divisionname, status) VALUES (9301, 'Отдел кадров', 0), "
+    "(9302, 'Отдел связи', 0);"
+    "INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, date, rate, pos_overlay, "
+    "pos_overlay_type, code, code2) VALUES "
+    "(9401, NULL, 9301, 9101, 9201, '2024-09-01', 100, false, NULL, '010', '01'), "
+    "(9402, NULL, 9301, 9102, 9202, '2023-02-15', 100, false, NULL, '030', NULL), "
+    "(9403, 9402, 9301, 9102, 9203, NULL, 50, true, 0, NULL, NULL), "
+    "(9404, 9499, 9301, 9103, 0, NULL, 100, false, NULL, NULL, NULL), "
+    "(9405, NULL, 9301, 9103, NULL, NULL, NULL, false, NULL, NULL, NULL), "
+    "(9407, NULL, 9301, 9104, 9201, NULL, 50, false, NULL, '040', NULL), "
+    "(9406, NULL, 9302, 9101, 9203, NULL, 100, false, NULL, '010', NULL);"
+    "SELECT setval('division_personnel_dpid_seq', 9500);";
+
+class StaffFrame : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(StaffFrameFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        SetAccessService(&m_access);
+        m_access.Levels.insert(QStringLiteral("Полные коды должностей"), QStringLiteral("Нет"));
+        m_frame = std::make_unique<TPersonnelAssignmentFrame>();
+        m_frame->Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
+                       QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"),
+                       268435456, 0);
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        SetAccessService(nullptr);
+        xpApp().UserInfo->Mid = 0;
+        ModuleTest::TearDown();
+    }
+
+    void load(qint32 Owner)
+    {
+        m_frame->PrepareWorkTables(Owner);
+        m_frame->LoadTree();
+    }
+    QString cell(qint32 Id, int Column)
+    {
+        QTreeWidgetItem *node = m_frame->FindNodeById(Id);
+        EXPECT_TRUE(node) << Id;
+        return node ? node->text(Column) : QString();
+    }
+    // The ids of the top-level nodes in tree order.
+    QList<qint32> topIds()
+    {
+        QList<qint32> ids;
+        for (int i = 0; i < m_frame->GridPersonnel->topLevelItemCount(); ++i)
+            ids << m_frame->RowOf(m_frame->GridPersonnel->topLevelItem(i))->id;
+        return ids;
+    }
+    QString stored(qint32 Owner)
+    {
+        return scalar(QStringLiteral("SELECT string_agg(dpid || ':' || coalesce(rate, 0) || ':' || coalesce(mid, 0), ',' "
+                                     "ORDER BY dpid) FROM division_personnel WHERE sdid = %1")
+                          .arg(Owner));
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<TPersonnelAssignmentFrame> m_frame;
+};
+
+TEST_F(StaffFrame, OwnerZeroHasEmptyWorkTablesAndADisabledPanel)
+{
+    load(9301);
+    EXPECT_TRUE(m_frame->PanelPersonnelButtons->isEnabled());
+    load(0);
+    EXPECT_EQ(m_frame->GridPersonnel->topLevelItemCount(), 0);
+    EXPECT_EQ(m_frame->OwnerId(), 0);
+    for (const char *table : {"tmp_division_personnel", "tmp_faculty_personnel", "tmp_cathedra_personnel", "tmpCP",
+                              "tmpCPdep", "tmpPF"}) {
+        QVariant count;
+        dm().GetValueFromSQL(count, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
+        EXPECT_EQ(xp::varToInt64(count), 0) << table;
+    }
+    EXPECT_FALSE(m_frame->PanelPersonnelButtons->isEnabled());
+    EXPECT_FALSE(m_frame->NumNewPos->isEnabled());
+    EXPECT_EQ(m_frame->RateTotal(), 0);
+    EXPECT_EQ(m_frame->PersonCount(), 0);
+}
+
+TEST_F(StaffFrame, TreeShowsMainRowsWithTheirPartsAndCountsTheTotals)
+{
+    load(9301);
+    // Main rows by position, then the parts; a part whose main row is not
+    // in the unit stays at the top.
+    EXPECT_EQ(topIds(), (QList<qint32>{9407, 9402, 9401, 9405, 9404}));
+    QTreeWidgetItem *engineer = m_frame->FindNodeById(9402);
+    ASSERT_EQ(engineer->childCount(), 1);
+    EXPECT_EQ(m_frame->RowOf(engineer->child(0))->id, 9403);
+
+    EXPECT_EQ(cell(9401, 0), QStringLiteral("010"));
+    EXPECT_EQ(cell(9401, 1), QStringLiteral("Начальник отдела"));
+    EXPECT_EQ(cell(9401, 2), QStringLiteral("Военный"));
+    EXPECT_EQ(cell(9401, 7), QStringLiteral("Основное"));
+    EXPECT_EQ(cell(9401, 9), QStringLiteral("Морозов Андрей Петрович"));
+    EXPECT_EQ(cell(9401, 10), QStringLiteral("01.09.2024"));
+    EXPECT_EQ(cell(9401, 12), QStringLiteral("Да"));
+    EXPECT_EQ(cell(9403, 7), QStringLiteral("Совмещение"));
+    EXPECT_EQ(cell(9403, 8), QStringLiteral("0,50"));
+    EXPECT_EQ(cell(9402, 2), QStringLiteral("Гражданский"));
+
+    // A vacant slot: "Нет", no date, no kind of employment, a full rate.
+    const TStaffRow *vacant = m_frame->RowOf(m_frame->FindNodeById(9405));
+    EXPECT_TRUE(vacant->IsVacant());
+    EXPECT_EQ(vacant->mid, 0);
+    EXPECT_EQ(vacant->rate_percent, 100);
+    EXPECT_EQ(cell(9405, 9), QStringLiteral("Нет"));
+    EXPECT_EQ(cell(9405, 10), QString());
+    EXPECT_EQ(cell(9405, 7), QString());
+    EXPECT_EQ(cell(9405, 8), QStringLiteral("1,00"));
+    EXPECT_FALSE(m_frame->RowOf(m_frame->FindNodeById(9402))->IsVacant());
+
+    // 100 + 100 + 50 + 100 + 100 + 50 hundredths; the military positions hold 150.
+    EXPECT_EQ(m_frame->RateTotal(), 500);
+    EXPECT_EQ(m_frame->MilitaryRate(), 150);
+    EXPECT_EQ(m_frame->CivilRate(), 350);
+    // Each person once, in the kind of the first slot met (9201 on 9407, military).
+    EXPECT_EQ(m_frame->PersonCount(), 3);
+    EXPECT_EQ(m_frame->MilitaryPersons(), 1);
+    EXPECT_EQ(m_frame->CivilPersons(), 2);
+    // The first node takes the focus.
+    ASSERT_TRUE(m_frame->SelectedRow());
+    EXPECT_EQ(m_frame->SelectedRow()->id, 9407);
+}
+
+TEST_F(StaffFrame, FullCodesJoinTheCodeParts)
+{
+    m_access.Levels.insert(QStringLiteral("Полные коды должностей"), QStringLiteral("Чтение"));
+    load(9301);
+    EXPECT_EQ(cell(9401, 0), QStringLiteral("01.010"));
+    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9401))->short_code, QStringLiteral("010"));
+    EXPECT_EQ(m_frame->GridPersonnel->columnWidth(0), 105);
+}
+
+TEST_F(StaffFrame, HeaderClicksOrderTheMainRowsAndToggleTheDirection)
+{
+    load(9301);
+    // By the person (the two slots of Морозов in either order), the parts last.
+    auto sortedPair = [](QList<qint32> Ids) {
+        std::sort(Ids.begin(), Ids.end());
+        return Ids;
+    };
+    m_frame->GridPersonnelHeaderClick(9);
+    EXPECT_EQ(m_frame->OrderBy().trimmed().right(3), QStringLiteral("ASC"));
+    EXPECT_EQ(topIds().mid(0, 2), (QList<qint32>{9405, 9402}));
+    EXPECT_EQ(sortedPair(topIds().mid(2, 2)), (QList<qint32>{9401, 9407}));
+    EXPECT_EQ(topIds().mid(4), (QList<qint32>{9404}));
+    m_frame->GridPersonnelHeaderClick(9);
+    EXPECT_EQ(m_frame->OrderBy().trimmed().right(4), QStringLiteral("DESC"));
+    EXPECT_EQ(sortedPair(topIds().mid(0, 2)), (QList<qint32>{9401, 9407}));
+    EXPECT_EQ(topIds().mid(2), (QList<qint32>{9402, 9405, 9404}));
+    // The focused slot stays focused through the reload.
+    m_frame->SelectNode(m_frame->FindNodeById(9403));
+    m_frame->GridPersonnelHeaderClick(1);
+    ASSERT_TRUE(m_frame->SelectedRow());
+    EXPECT_EQ(m_frame->SelectedRow()->id, 9403);
+}
+
+TEST_F(StaffFrame, HeadIsThePersonOnTheSlotCoded010AndGetsTheCodeOnHisMainSlots)
+{
+    load(9301);
+    EXPECT_EQ(m_frame->GetHeadMid(), 9201);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM division_personnel WHERE dpid = 9407 AND code = '040'")),
+              QStringLiteral("1"));
+    QVariant code;
+    dm().GetValueFromSQL(code, QStringLiteral("SELECT string_agg(dpid || '=' || code, ',' ORDER BY dpid) "
+                                              "FROM tmp_division_personnel WHERE mid = 9201"));
+    EXPECT_EQ(code.toString(), QStringLiteral("9401=010,9407=010"));
+    // No slot coded "020".
+    EXPECT_EQ(m_frame->GetDeputyHeadMid(), 0);
+
+    load(9302);
+    EXPECT_EQ(m_frame->GetHeadMid(), 9203);
+}
+
+TEST_F(StaffFrame, AVacantHeadSlotGivesNoHead)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET mid = 0 WHERE dpid = 9406")).isEmpty());
+    load(9302);
+    EXPECT_EQ(m_frame->GetHeadMid(), 0);
+    load(0);
+    EXPECT_EQ(m_frame->GetHeadMid(), 0);
+}
+
+TEST_F(StaffFrame, AccessModesFollowTheRightsAndTheMembership)
+{
+    struct Case
+    {
+        const char *Admin;
+        const char *Staff;
+        qint32 Owner;
+        int Mode;
+    };
+    // The user holds a slot of 9301, none of 9302.
+    const Case cases[] = {
+        {"Полный", "Нет", 9302, 2}, {"Нет", "Полный", 9301, 2}, {"Нет", "Полный", 9302, 0},
+        {"Чтение", "Нет", 9302, 1}, {"Нет", "Чтение", 9301, 1}, {"Нет", "Нет", 9301, 0},
+    };
+    xpApp().UserInfo->Mid = 9201;
+    for (const Case &c : cases) {
+        m_access.Levels.insert(QStringLiteral("Штат. Администратор"), QString::fromUtf8(c.Admin));
+        m_access.Levels.insert(QStringLiteral("Штат"), QString::fromUtf8(c.Staff));
+        auto frame = std::make_unique<TPersonnelAssignmentFrame>();
+        frame->Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
+                     QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"),
+                     268435456, 0);
+        frame->PrepareWorkTables(c.Owner);
+        frame->LoadTree();
+        const std::string label = std::string(c.Admin) + "/" + c.Staff + "/" + std::to_string(c.Owner);
+        EXPECT_EQ(frame->SetOwnerAndAccess(c.Owner), c.Mode) << label;
+        EXPECT_EQ(frame->ReadOnly(), c.Mode < 2) << label;
+        EXPECT_EQ(frame->OwnerId(), c.Owner) << label;
+    }
+}
+
+TEST_F(StaffFrame, ApplyChangesReplacesTheStoredRowsOfTheUnitByTheWorkTable)
+{
+    load(9301);
+    const QString other = stored(9302);
+    // What an action would do: change the work table and note it.
+    dm().ExecuteSQL(QStringLiteral("UPDATE tmp_division_personnel SET rate = 75 WHERE dpid = 9403; "
+                                   "DELETE FROM tmp_division_personnel WHERE dpid = 9404; "
+                                   "INSERT INTO tmp_division_personnel (sdid, positionid, mid, rate) "
+                                   "VALUES (9301, 9103, 9202, 25);"));
+    m_frame->AddPending(QStringLiteral("-- Новая должность"));
+    {
+        ModalDriver none;
+        m_frame->ApplyChanges();
+        EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
+    }
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    const QString added = scalar(QStringLiteral("SELECT dpid FROM division_personnel WHERE sdid = 9301 AND rate = 25"));
+    // The new slot took its key from the table's sequence.
+    EXPECT_EQ(added, QStringLiteral("9501"));
+    EXPECT_EQ(stored(9301), QStringLiteral("9401:100:9201,9402:100:9202,9403:75:9203,9405:0:0,9407:50:9201,"
+                                           "9501:25:9202"));
+    EXPECT_EQ(stored(9302), other);
+}
+
+TEST_F(StaffFrame, ApplyChangesWithoutCollectedStatementsWritesNothing)
+{
+    load(9301);
+    const QString before = stored(9301);
+    dm().ExecuteSQL(QStringLiteral("DELETE FROM tmp_division_personnel"));
+    m_frame->ApplyChanges();
+    EXPECT_EQ(stored(9301), before);
+}
+
+TEST_F(StaffFrame, AFailingStatementRollsBackShowsTheErrorAndLeavesTheConnectionUsable)
+{
+    load(9301);
+    const QString before = stored(9301);
+    dm().ExecuteSQL(QStringLiteral("UPDATE tmp_division_personnel SET rate = 10"));
+    m_frame->AddPending(QStringLiteral("UPDATE division_personnel SET rate = 1 WHERE dpid = 9406"));
+    m_frame->AddPending(QStringLiteral("UPDATE no_such_table SET x = 1"));
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    m_frame->ApplyChanges();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    const QString report = boxes.seen()[0].text;
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Возникла ошибка ("))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral(") при движении персонального состава\r\n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("no_such_table"))) << report.toStdString();
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    // Nothing of the script stayed, the statement before the failure included.
+    EXPECT_EQ(stored(9301), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9406")), QStringLiteral("100"));
+    // The work table keeps the edited state and the connection answers.
+    QVariant rates;
+    dm().GetValueFromSQL(rates, QStringLiteral("SELECT sum(rate) FROM tmp_division_personnel"));
+    EXPECT_EQ(xp::varToInt64(rates), 60);
+    m_frame->LoadTree();
+    EXPECT_EQ(m_frame->RateTotal(), 60);
+}
+
+TEST_F(StaffFrame, FractionalRatesAreListedByPosition)
+{
+    load(9301);
+    QStringList infos;
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        m_frame->CheckFractionalRates();
+        for (const auto &b : boxes.seen())
+            infos << b.text;
+    }
+    ASSERT_EQ(infos.size(), 1);
+    // Диспетчер: 50; Инженер: 100 + 50; Техник: 100 + a full rate; Начальник отдела: 100.
+    EXPECT_EQ(infos[0], QStringLiteral("Должности, сумма ставок которых не целые \r\n"
+                                       "Диспетчер, сумма ставок  0.50 \r\nИнженер, сумма ставок  1.50 \r\n"));
+
+    load(9302);
+    ModalDriver none;
+    m_frame->CheckFractionalRates();
+    EXPECT_TRUE(none.seen().isEmpty());
+}
+
+TEST_F(StaffFrame, TheCopyFieldTakesAtMostTwoDigits)
+{
+    QChar digit(u'7');
+    m_frame->NumNewPos->setValue(12);
+    m_frame->NumNewPosKeyPress(digit);
+    EXPECT_TRUE(digit.isNull());
+    m_frame->NumNewPos->setValue(5);
+    QChar next(u'3');
+    m_frame->NumNewPosKeyPress(next);
+    EXPECT_EQ(next, QChar(u'3'));
+    auto *edit = m_frame->NumNewPos->findChild<QLineEdit *>();
+    edit->setText(QStringLiteral("123"));
+    m_frame->NumNewPosChange();
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+}
+
+TEST_F(StaffFrame, TheActionButtonsStayDisabledUntilTheirActionsAreBuilt)
+{
+    load(9301);
+    m_frame->SetReadOnly(false);
+    m_frame->SelectNode(m_frame->FindNodeById(9401));
+    ASSERT_TRUE(m_frame->PanelPersonnelButtons->isEnabled());
+    for (TAdvGlowButton *b : {m_frame->PersonnelAddButton, m_frame->PersonnelEditButton, m_frame->PersonnelDeleteButton,
+                              m_frame->PositionAddButton, m_frame->PositionDeleteButton, m_frame->CloneButton,
+                              m_frame->DeputyAddButton, m_frame->RestoreButton})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(m_frame->NumNewPos->isEnabled());
+}
+
+} // namespace
