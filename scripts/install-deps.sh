@@ -16,6 +16,8 @@ PACKAGES=(
   xvfb xauth poppler-utils fonts-dejavu-core locales python3
   # spreadsheet test oracle and the fixture generator of platform/spreadsheet
   libreoffice-calc-nogui python3-openpyxl python3-xlwt
+  # report engine: QR codes; export oracles (Writer, odfpy) and the bar code reader
+  libqrencode-dev libreoffice-writer-nogui python3-odf zbar-tools
   # metric-compatible Arial / Times New Roman faces for report layout tests
   fonts-liberation2
 )

@@ -10,7 +10,19 @@ namespace xp::report {
 
 ExportFilter::~ExportFilter() = default;
 
-void ExportFilter::exportReport(Report &report, const QString &path)
+QString ExportFilter::offeredPath(const Report &report) const
+{
+    QString name = !fileName.isEmpty() ? fileName : report.fileName;
+    if (name.isEmpty())
+        name = report.name;
+    if (name.isEmpty())
+        name = QStringLiteral("report");
+    if (!name.endsWith(extension(), Qt::CaseInsensitive))
+        name += extension();
+    return QDir(defaultFolder).filePath(name);
+}
+
+bool ExportFilter::exportReport(Report &report, const QString &path)
 {
     m_report = &report;
     const auto leave = qScopeGuard([this] { m_report = nullptr; });
@@ -20,14 +32,15 @@ void ExportFilter::exportReport(Report &report, const QString &path)
         onBeginExport(*this);
     QString target = path;
     if (target.isEmpty()) {
-        QString name = !fileName.isEmpty() ? fileName : report.fileName;
-        if (name.isEmpty())
-            name = report.name;
-        if (!name.endsWith(extension(), Qt::CaseInsensitive))
-            name += extension();
-        target = QDir(defaultFolder).filePath(name);
+        target = offeredPath(report);
+        if (askFileName) {
+            target = askFileName(target);
+            if (target.isEmpty())
+                return false;
+        }
     }
     write(report, target);
+    return true;
 }
 
 } // namespace xp::report

@@ -1,8 +1,11 @@
 #include "PagePainter.h"
 
+#include "Barcode.h"
 #include "MemoLayout.h"
 #include "PreparedReport.h"
+#include "ReportError.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,6 +104,54 @@ void painterShape(QPainter &p, const PreparedObject &o)
     p.setBrush(Qt::NoBrush);
 }
 
+void painterBarcode(QPainter &p, const PreparedObject &o)
+{
+    const QRectF r = o.bounds;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.fillRect(r, Qt::white);
+    try {
+        if (o.barcodeKind == BarcodeKind::QR) {
+            const auto rows = Barcode::qrMatrix(o.text);
+            const double n = double(rows.size()) + 8; // four quiet modules each side
+            const double m = std::min(r.width(), r.height()) / n;
+            const QPointF origin(r.center().x() - m * n / 2 + 4 * m, r.center().y() - m * n / 2 + 4 * m);
+            for (size_t y = 0; y < rows.size(); ++y)
+                for (size_t x = 0; x < rows[y].size(); ++x)
+                    if (rows[y][x])
+                        p.fillRect(QRectF(origin.x() + double(x) * m, origin.y() + double(y) * m, m, m), o.frame.color);
+        } else {
+            const std::vector<bool> modules = Barcode::code128Modules(o.text);
+            const double m = r.width() / double(modules.size());
+            double barHeight = r.height();
+            if (o.barcodeText) {
+                const QFontMetricsF fm(o.font.toQFont());
+                barHeight = std::max(r.height() / 2, r.height() - fm.height());
+                p.setPen(o.font.color);
+                p.setFont(o.font.toQFont());
+                p.drawText(QRectF(r.left(), r.top() + barHeight, r.width(), r.height() - barHeight),
+                           Qt::AlignHCenter | Qt::AlignTop, o.text);
+                p.setPen(Qt::NoPen);
+            }
+            size_t i = 0;
+            while (i < modules.size()) {
+                size_t j = i;
+                while (j < modules.size() && modules[j] == modules[i])
+                    ++j;
+                if (modules[i])
+                    p.fillRect(QRectF(r.left() + double(i) * m, r.top(), double(j - i) * m, barHeight), o.frame.color);
+                i = j;
+            }
+        }
+    } catch (const Exception &) {
+        // A text the code cannot hold prints as a crossed box, not as a failure of the whole page.
+        p.setPen(QPen(Qt::red));
+        p.drawRect(r);
+        p.drawLine(r.topLeft(), r.bottomRight());
+    }
+    p.restore();
+}
+
 } // namespace
 
 void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scale)
@@ -121,6 +172,7 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scal
             break;
         }
         case PreparedKind::Shape: painterShape(painter, o); break;
+        case PreparedKind::Barcode: painterBarcode(painter, o); break;
         }
     }
     painter.restore();

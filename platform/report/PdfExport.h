@@ -26,8 +26,10 @@ public:
     static void writePdf(const PreparedReport &pages, const QString &path, const QString &title,
                          const QString &creator, const QString &producer);
 
-protected:
     QString extension() const override { return QStringLiteral(".pdf"); }
+    QString formatName() const override { return QStringLiteral("PDF"); }
+
+protected:
     void write(Report &report, const QString &path) override;
 };
 

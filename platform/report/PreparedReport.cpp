@@ -38,6 +38,7 @@ const char *preparedKindName(PreparedKind k)
     case PreparedKind::Picture: return "Picture";
     case PreparedKind::Line: return "Line";
     case PreparedKind::Shape: return "Shape";
+    case PreparedKind::Barcode: return "Barcode";
     }
     return "?";
 }
@@ -163,6 +164,9 @@ QString PreparedReport::dumpText() const
                     out += u' ' + extra.join(u' ');
             } else if (o.kind == PreparedKind::Picture) {
                 out += QStringLiteral(" bytes=%1").arg(o.picture.size());
+            } else if (o.kind == PreparedKind::Barcode) {
+                out += QStringLiteral(" %1 %2").arg(o.barcodeKind == BarcodeKind::QR ? QStringLiteral("QR") : QStringLiteral("Code128"),
+                                                    preparedQuoted(o.text));
             }
             out += u'\n';
         }

@@ -12,7 +12,7 @@
 
 namespace xp::report {
 
-enum class PreparedKind { Memo, Picture, Line, Shape };
+enum class PreparedKind { Memo, Picture, Line, Shape, Barcode };
 
 // One printed object with everything it shows: it holds copies, so the
 // prepared pages outlive datasets, callers' lists and the template.
@@ -44,6 +44,9 @@ struct PreparedObject
     bool stretch = true;
     // Lines (frame.color and frame.width) and shapes (fill, frame).
     ShapeKind shape = ShapeKind::Rectangle;
+    // Bar codes (text above, frame.color the bars).
+    BarcodeKind barcodeKind = BarcodeKind::Code128;
+    bool barcodeText = true;
 };
 
 struct PreparedPage

@@ -1,5 +1,7 @@
 #include "Preparer.h"
 
+#include "Barcode.h"
+#include "CrossTab.h"
 #include "Expression.h"
 #include "FunctionRegistry.h"
 #include "MemoLayout.h"
@@ -80,6 +82,10 @@ struct PrepInstance
     const Band *band = nullptr;
     double height = 0;
     std::vector<PrepItem> items;
+    // Placed after this one, each in turn (a cross table's rows and the
+    // parts of its columns that start a new sheet).
+    std::vector<PrepInstance> following;
+    bool newSheetBefore = false;
 };
 
 struct PrepAccumulator
@@ -313,6 +319,109 @@ struct Preparer::Impl : public ExpressionContext
         return out;
     }
 
+    // A text with [expression] parts, without the late page numbers.
+    QString expandText(ReportObject &o, const QString &text)
+    {
+        const std::vector<TextSegment> *segs = nullptr;
+        try {
+            segs = &segments(text);
+        } catch (const Exception &e) {
+            failIn(&o, text, e);
+        }
+        QString out;
+        for (const TextSegment &s : *segs) {
+            if (!s.isExpression) {
+                out += s.text;
+                continue;
+            }
+            try {
+                out += formatValue(evaluate(*s.expr, *this), DisplayFormat());
+            } catch (const Exception &e) {
+                failIn(&o, QLatin1Char('[') + s.text + QLatin1Char(']'), e);
+            }
+        }
+        return out;
+    }
+
+    // The header row of the table's first columns joins the band; its other
+    // rows follow the band, and the columns beyond the page's width repeat
+    // the whole table on new sheets.
+    void crossTabParts(CrossTab &ct, double bandWidth, PrepInstance &inst)
+    {
+        ReportDataSet *ds = report.findDataSet(ct.dataSet);
+        if (!ds)
+            throw EReportError(QStringLiteral("Неизвестный набор данных \"%1\" (%2)").arg(ct.dataSet, prepWhere(&ct)));
+        CrossTab::Grid grid;
+        try {
+            grid = ct.compute(*ds);
+        } catch (const Exception &e) {
+            throw EReportError(QStringLiteral("%1 (%2)").arg(e.message(), prepWhere(&ct)));
+        }
+        const int dataColumns = int(grid.columnHeaders.size());
+        const bool totalColumn = ct.cells == CrossTabCells::Sum && ct.rowTotals;
+        // Columns after the row header: the data columns, then the total.
+        const int columns = dataColumns + (totalColumn ? 1 : 0);
+        const double room = std::max(0.0, bandWidth - ct.left - ct.rowHeaderWidth);
+        const int perPart = std::max(1, int(room / std::max(1.0, ct.cellWidth) + 1e-6));
+        auto cell = [&](const QString &cellName, double x, double w, const QString &text, bool header) {
+            PrepItem item;
+            PreparedObject &o = item.object;
+            o.kind = PreparedKind::Memo;
+            o.name = cellName;
+            o.bounds = QRectF(x, 0, w, ct.cellHeight);
+            o.text = text;
+            o.font = ct.font;
+            o.font.bold = header;
+            o.frame.setAll(true);
+            o.vAlign = VAlign::Center;
+            o.hAlign = header ? HAlign::Center : HAlign::Right;
+            o.wordWrap = false;
+            return item;
+        };
+        auto row = [&](int from, int to, const std::vector<QString> &texts, bool header) {
+            PrepInstance r;
+            r.band = inst.band;
+            r.height = ct.cellHeight;
+            PrepItem head = cell(ct.name, ct.left, ct.rowHeaderWidth, texts[0], header);
+            head.object.hAlign = header ? HAlign::Center : HAlign::Left;
+            r.items.push_back(std::move(head));
+            for (int c = from; c < to; ++c)
+                r.items.push_back(cell(ct.name, ct.left + ct.rowHeaderWidth + double(c - from) * ct.cellWidth,
+                                       ct.cellWidth, size_t(c + 1) < texts.size() ? texts[size_t(c + 1)] : QString(),
+                                       header));
+            return r;
+        };
+        std::vector<QString> headerTexts{ct.cornerText};
+        for (const QString &h : grid.columnHeaders)
+            headerTexts.push_back(h);
+        if (totalColumn)
+            headerTexts.push_back(ct.totalText);
+        for (int from = 0; from < std::max(columns, 1); from += perPart) {
+            const int to = std::min(columns, from + perPart);
+            PrepInstance header = row(from, to, headerTexts, true);
+            std::vector<PrepInstance> body;
+            for (const auto &r : grid.rows)
+                body.push_back(row(from, to, r, false));
+            if (!grid.totalRow.empty()) {
+                body.push_back(row(from, to, grid.totalRow, false));
+                for (PrepItem &i : body.back().items)
+                    i.object.font.bold = true;
+            }
+            if (from == 0) {
+                for (PrepItem &i : header.items) {
+                    i.object.bounds.translate(0, ct.top);
+                    inst.items.push_back(std::move(i));
+                }
+                inst.height = std::max(inst.height, ct.top + ct.cellHeight);
+            } else {
+                header.newSheetBefore = true;
+                inst.following.push_back(std::move(header));
+            }
+            for (PrepInstance &b : body)
+                inst.following.push_back(std::move(b));
+        }
+    }
+
     // --- band instances
 
     void runEvent(Band &band)
@@ -424,6 +533,24 @@ struct Preparer::Impl : public ExpressionContext
                 po.fill = s->fill;
                 po.frame.color = s->frameColor;
                 po.frame.width = s->frameWidth;
+            } else if (auto *bc = dynamic_cast<Barcode *>(obj)) {
+                po.kind = PreparedKind::Barcode;
+                po.barcodeKind = bc->barcodeKind;
+                po.barcodeText = bc->showText;
+                po.frame.color = bc->color;
+                po.text = expandText(*bc, bc->text);
+                try {
+                    if (bc->barcodeKind == BarcodeKind::QR)
+                        Barcode::qrMatrix(po.text);
+                    else
+                        Barcode::code128Modules(po.text);
+                } catch (const Exception &e) {
+                    throw EReportError(QStringLiteral("%1 (%2)").arg(e.message(), prepWhere(bc)));
+                }
+            } else if (auto *ct = dynamic_cast<CrossTab *>(obj)) {
+                crossTabParts(*ct, bandWidth, inst);
+                stretchedBottom = std::max(stretchedBottom, ct->top + ct->cellHeight);
+                continue;
             } else {
                 continue;
             }
@@ -431,6 +558,14 @@ struct Preparer::Impl : public ExpressionContext
         }
         if (band.stretched)
             inst.height = std::max(band.height, stretchedBottom);
+        if (!inst.following.empty()) {
+            // A band with a cross table ends at its lowest object, so that the
+            // table's rows follow its header row.
+            double bottom = 0;
+            for (const PrepItem &i : inst.items)
+                bottom = std::max(bottom, i.object.bounds.bottom());
+            inst.height = bottom;
+        }
         if (!highest.empty()) {
             double bottom = band.stretched ? inst.height : 0;
             if (!band.stretched)
@@ -584,6 +719,18 @@ struct Preparer::Impl : public ExpressionContext
     }
 
     void place(PrepInstance inst)
+    {
+        std::vector<PrepInstance> following = std::move(inst.following);
+        inst.following.clear();
+        placeOne(std::move(inst));
+        for (PrepInstance &f : following) {
+            if (f.newSheetBefore)
+                newSheet();
+            place(std::move(f));
+        }
+    }
+
+    void placeOne(PrepInstance inst)
     {
         for (;;) {
             const double avail = limit() - curY;

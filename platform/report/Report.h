@@ -37,6 +37,15 @@ enum class PreviewButton {
 };
 Q_DECLARE_FLAGS(PreviewButtons, PreviewButton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(PreviewButtons)
+inline constexpr PreviewButtons kAllPreviewButtons = PreviewButtons(0x1ff);
+// Callers that give the set as a number: its bits as above; bits past the
+// known buttons are ignored, so 4095 is the whole set.
+inline PreviewButtons previewButtonsFromNumber(int number)
+{
+    return PreviewButtons(number & 0x1ff);
+}
+
+class ExportFilter;
 
 // A report: its template (pages with bands and objects, styles, variables,
 // script), the datasets a caller gave it, and the pages its last preparations
@@ -56,7 +65,9 @@ public:
     QList<QPair<QString, QString>> extraAttributes;
 
     // --- settings of the report object (not part of the template)
-    PreviewButtons previewButtons = PreviewButtons(0x1ff);
+    PreviewButtons previewButtons = kAllPreviewButtons;
+    // "Default" or empty: the system's default printer.
+    QString printerName = QStringLiteral("Default");
     bool previewAllowEdit = true;
     QString settingsFile;
     bool modified = false;
@@ -64,6 +75,8 @@ public:
     std::function<void(const PreparedPage &page, int pageIndex)> onPrintPage;
     std::function<void()> onPreviewShown;
     std::function<void(Report &report, const QString &templateName)> onLoadTemplate;
+    // Run on each export filter a preview makes (folder, callbacks ...).
+    std::function<void(ExportFilter &filter)> onCreateExportFilter;
 
     // --- pages
     int pageCount() const { return int(m_pages.size()); }

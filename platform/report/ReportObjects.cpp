@@ -2,6 +2,9 @@
 
 #include "Report.h"
 #include "ReportError.h"
+#include "ObjectsEnum.h"
+#include "Barcode.h"
+#include "CrossTab.h"
 
 #include <QLocale>
 
@@ -12,13 +15,6 @@
 namespace xp::report {
 
 namespace {
-
-template <typename E>
-struct ObjectsEnumName
-{
-    E value;
-    const char *name;
-};
 
 constexpr ObjectsEnumName<BandKind> kBandKindNames[] = {
     {BandKind::ReportTitle, "ReportTitle"},   {BandKind::ReportSummary, "ReportSummary"},
@@ -43,37 +39,6 @@ constexpr ObjectsEnumName<PageOrientation> kOrientationNames[] = {
 constexpr ObjectsEnumName<DisplayFormat::Kind> kFormatKindNames[] = {
     {DisplayFormat::Kind::None, "None"}, {DisplayFormat::Kind::Numeric, "Numeric"},
     {DisplayFormat::Kind::DateTime, "DateTime"}, {DisplayFormat::Kind::Boolean, "Boolean"}};
-
-template <typename E, size_t N>
-QString objectsEnumText(const ObjectsEnumName<E> (&table)[N], E value)
-{
-    for (const auto &entry : table)
-        if (entry.value == value)
-            return QString::fromLatin1(entry.name);
-    return QString();
-}
-
-template <typename E, size_t N>
-void putObjectsEnum(AttributeList &out, const QString &name, const ObjectsEnumName<E> (&table)[N], E value, E def)
-{
-    if (value != def)
-        out.put(name, objectsEnumText(table, value));
-}
-
-template <typename E, size_t N>
-void takeObjectsEnum(AttributeList &in, const QString &name, const ObjectsEnumName<E> (&table)[N], E &value)
-{
-    QString text;
-    if (!in.take(name, text))
-        return;
-    for (const auto &entry : table) {
-        if (text == QLatin1String(entry.name)) {
-            value = entry.value;
-            return;
-        }
-    }
-    throw EReportXmlError(QStringLiteral("Неизвестное значение атрибута %1: \"%2\"").arg(name, text));
-}
 
 QString frameSidesText(const FrameSpec &f)
 {
@@ -153,6 +118,8 @@ ObjectKindTable &objectKinds()
         t.factories[QStringLiteral("Picture")] = [] { return std::make_unique<Picture>(); };
         t.factories[QStringLiteral("Line")] = [] { return std::make_unique<Line>(); };
         t.factories[QStringLiteral("Shape")] = [] { return std::make_unique<Shape>(); };
+        t.factories[QStringLiteral("CrossTab")] = [] { return std::make_unique<CrossTab>(); };
+        t.factories[QStringLiteral("Barcode")] = [] { return std::make_unique<Barcode>(); };
         return t;
     }();
     return table;

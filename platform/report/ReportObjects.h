@@ -62,6 +62,9 @@ enum class StretchMode { None, ActualHeight, MaxHeight };
 // it fills the band from there to the band's right edge.
 enum class BandAlign { None, Left, Width };
 enum class ShapeKind { Rectangle, RoundRectangle, Ellipse };
+enum class BarcodeKind { Code128, QR };
+// Cells of a cross table: the sum of the values, or their distinct texts.
+enum class CrossTabCells { Sum, Text };
 enum class PageOrientation { Portrait, Landscape };
 enum class BandKind {
     ReportTitle,

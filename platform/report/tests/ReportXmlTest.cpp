@@ -180,8 +180,8 @@ TEST(ReportXml, FaultsNameTheLineAndLeaveTheReportAsItWas)
     };
     const Case cases[] = {
         {"<?xml version=\"1.0\"?>\n<Report>\n  <Page Name=\"P\">\n  </Pag>\n</Report>\n", "строка 4"},
-        {"<?xml version=\"1.0\"?>\n<Report>\n  <Page Name=\"P\">\n    <Barcode Name=\"B\"/>\n  </Page>\n</Report>\n",
-         "неизвестный вид объекта Barcode"},
+        {"<?xml version=\"1.0\"?>\n<Report>\n  <Page Name=\"P\">\n    <Gauge Name=\"B\"/>\n  </Page>\n</Report>\n",
+         "неизвестный вид объекта Gauge"},
         {"<?xml version=\"1.0\"?>\n<Report>\n  <Page>\n    <Band Kind=\"Sideways\"/>\n  </Page>\n</Report>\n",
          "Sideways"},
         {"<?xml version=\"1.0\"?>\n<Report>\n  <Page>\n    <Band Kind=\"MasterData\" Name=\"B\" Height=\"high\"/>\n  </Page>\n</Report>\n",

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ReportError.h"
+#include "ReportObjects.h"
+
+#include <QString>
+
+#include <cstddef>
+
+// Enumerations as names in the template text; shared by the object kinds.
+namespace xp::report {
+
+template <typename E>
+struct ObjectsEnumName
+{
+    E value;
+    const char *name;
+};
+
+template <typename E, size_t N>
+QString objectsEnumText(const ObjectsEnumName<E> (&table)[N], E value)
+{
+    for (const auto &entry : table)
+        if (entry.value == value)
+            return QString::fromLatin1(entry.name);
+    return QString();
+}
+
+template <typename E, size_t N>
+void putObjectsEnum(AttributeList &out, const QString &name, const ObjectsEnumName<E> (&table)[N], E value, E def)
+{
+    if (value != def)
+        out.put(name, objectsEnumText(table, value));
+}
+
+template <typename E, size_t N>
+void takeObjectsEnum(AttributeList &in, const QString &name, const ObjectsEnumName<E> (&table)[N], E &value)
+{
+    QString text;
+    if (!in.take(name, text))
+        return;
+    for (const auto &entry : table) {
+        if (text == QLatin1String(entry.name)) {
+            value = entry.value;
+            return;
+        }
+    }
+    throw EReportXmlError(QStringLiteral("Неизвестное значение атрибута %1: \"%2\"").arg(name, text));
+}
+
+} // namespace xp::report

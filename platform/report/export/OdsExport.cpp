@@ -1,0 +1,21 @@
+#include "OdsExport.h"
+
+#include "Report.h"
+#include "ReportError.h"
+#include "SheetWorkbook.h"
+#include "WorkbookIO.h"
+
+namespace xp::report {
+
+void OdsExport::write(Report &report, const QString &path)
+{
+    try {
+        xp::writeOds(reportWorkbook(report.prepared()), path);
+    } catch (const EReportError &) {
+        throw;
+    } catch (const Exception &e) {
+        throw EReportError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, e.message()));
+    }
+}
+
+} // namespace xp::report
