@@ -48,4 +48,11 @@ void takeObjectsEnum(AttributeList &in, const QString &name, const ObjectsEnumNa
     throw EReportXmlError(QStringLiteral("Неизвестное значение атрибута %1: \"%2\"").arg(name, text));
 }
 
+// Fonts and frames as the template writes them, for objects and styles alike.
+QString frameSidesText(const FrameSpec &f);
+void putFont(AttributeList &out, const FontSpec &font);
+void takeFont(AttributeList &in, FontSpec &font);
+void putFrame(AttributeList &out, const FrameSpec &frame);
+void takeFrame(AttributeList &in, FrameSpec &frame);
+
 } // namespace xp::report

@@ -1,4 +1,5 @@
 #include "PreparedReport.h"
+#include "ObjectsEnum.h"
 
 #include "MemoLayout.h"
 #include "ReportError.h"
@@ -138,15 +139,7 @@ QString PreparedReport::dumpText() const
                 if (!o.styleName.isEmpty())
                     extra << QStringLiteral("style=%1").arg(preparedQuoted(o.styleName));
                 if (o.frame.any()) {
-                    QString sides;
-                    if (o.frame.left)
-                        sides += u'L';
-                    if (o.frame.top)
-                        sides += u'T';
-                    if (o.frame.right)
-                        sides += u'R';
-                    if (o.frame.bottom)
-                        sides += u'B';
+                    const QString sides = frameSidesText(o.frame);
                     extra << QStringLiteral("frame=%1").arg(sides);
                     if (o.frame.width != 1 || o.frame.color != plain.frame.color)
                         extra.back() += QStringLiteral(",%1,%2").arg(AttributeList::numberText(o.frame.width),

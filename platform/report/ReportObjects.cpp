@@ -40,6 +40,8 @@ constexpr ObjectsEnumName<DisplayFormat::Kind> kFormatKindNames[] = {
     {DisplayFormat::Kind::None, "None"}, {DisplayFormat::Kind::Numeric, "Numeric"},
     {DisplayFormat::Kind::DateTime, "DateTime"}, {DisplayFormat::Kind::Boolean, "Boolean"}};
 
+} // namespace
+
 QString frameSidesText(const FrameSpec &f)
 {
     QString s;
@@ -103,6 +105,8 @@ void takeFrame(AttributeList &in, FrameSpec &frame)
     in.takeNumber(QStringLiteral("Frame.Width"), frame.width);
     in.takeColor(QStringLiteral("Frame.Color"), frame.color);
 }
+
+namespace {
 
 struct ObjectKindTable
 {

@@ -1,4 +1,5 @@
 #include "ReportXml.h"
+#include "ObjectsEnum.h"
 
 #include "Report.h"
 #include "ReportError.h"
@@ -76,51 +77,18 @@ void xmlWriteObject(XmlLineWriter &w, const ReportObject &o, int depth)
 
 void xmlPutStyle(AttributeList &out, const Style &s)
 {
-    const FontSpec defFont;
-    const FrameSpec defFrame;
     out.putText(QStringLiteral("Name"), s.name);
-    out.putText(QStringLiteral("Font.Name"), s.font.name, defFont.name);
-    out.putNumber(QStringLiteral("Font.Size"), s.font.size, defFont.size);
-    out.putBool(QStringLiteral("Font.Bold"), s.font.bold, false);
-    out.putBool(QStringLiteral("Font.Italic"), s.font.italic, false);
-    out.putBool(QStringLiteral("Font.Underline"), s.font.underline, false);
-    out.putBool(QStringLiteral("Font.StrikeOut"), s.font.strikeOut, false);
-    out.putColor(QStringLiteral("Font.Color"), s.font.color, defFont.color);
+    putFont(out, s.font);
     out.putColor(QStringLiteral("Fill"), s.fill, QColor());
-    QString sides;
-    if (s.frame.left)
-        sides += u'L';
-    if (s.frame.top)
-        sides += u'T';
-    if (s.frame.right)
-        sides += u'R';
-    if (s.frame.bottom)
-        sides += u'B';
-    out.putText(QStringLiteral("Frame"), sides);
-    out.putNumber(QStringLiteral("Frame.Width"), s.frame.width, defFrame.width);
-    out.putColor(QStringLiteral("Frame.Color"), s.frame.color, defFrame.color);
+    putFrame(out, s.frame);
 }
 
 void xmlTakeStyle(AttributeList &in, Style &s)
 {
     in.take(QStringLiteral("Name"), s.name);
-    in.take(QStringLiteral("Font.Name"), s.font.name);
-    in.takeNumber(QStringLiteral("Font.Size"), s.font.size);
-    in.takeBool(QStringLiteral("Font.Bold"), s.font.bold);
-    in.takeBool(QStringLiteral("Font.Italic"), s.font.italic);
-    in.takeBool(QStringLiteral("Font.Underline"), s.font.underline);
-    in.takeBool(QStringLiteral("Font.StrikeOut"), s.font.strikeOut);
-    in.takeColor(QStringLiteral("Font.Color"), s.font.color);
+    takeFont(in, s.font);
     in.takeColor(QStringLiteral("Fill"), s.fill);
-    QString sides;
-    if (in.take(QStringLiteral("Frame"), sides)) {
-        s.frame.left = sides.contains(u'L');
-        s.frame.top = sides.contains(u'T');
-        s.frame.right = sides.contains(u'R');
-        s.frame.bottom = sides.contains(u'B');
-    }
-    in.takeNumber(QStringLiteral("Frame.Width"), s.frame.width);
-    in.takeColor(QStringLiteral("Frame.Color"), s.frame.color);
+    takeFrame(in, s.frame);
 }
 
 class XmlTemplateReader
