@@ -784,7 +784,9 @@ TEST_F(Catalogue, DisciplineInTheTimetableIsRefusedBeforeAnyCurriculumLookup)
     EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Нельзя удалить дисциплину РПД Тактика. Она присутствует в расписании.")});
 
     const int other = key(QStringLiteral("insert into courses(title) values ('Огневая') returning cid"));
-    sql(QStringLiteral("insert into q_demand_disciplines(cid, d_num) values (%1, 'РУП-3'), (%1, 'РУП-3')").arg(other));
+    sql(QStringLiteral("insert into qualif_demands(q_demand_id, d_num) values (7301, 'РУП-3');"
+                       "insert into q_demand_disciplines(cid, q_demand_id) values (%1, 7301), (%1, 7301)")
+            .arg(other));
     boxes.press(Ok);
     EXPECT_FALSE(rules(QStringLiteral("courses"))->CanDelete(other));
     EXPECT_EQ(texts(boxes).value(1),
