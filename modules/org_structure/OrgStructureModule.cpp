@@ -23,6 +23,8 @@
 #include "xpStructDivisionsLevelEditFormUnit.h"
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
 
+#include "CalendarReferenceBooks.h"
+
 void registerOrgStructureModule(xp::TModuleRegistry &Registry)
 {
     // The record forms of the reference books, under their tables as the
@@ -47,4 +49,6 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpTrainingFacilitiesObjectsTypesEditForm>(QStringLiteral("training_facilites_object_types"));
     Registry.RegisterRecordForm<TxpRoomTypesEditForm>(QStringLiteral("RoomTypes"));
     Registry.RegisterRecordForm<TxpNewsLevelEditForm>(QStringLiteral("xp_news_levels"));
+
+    registerCalendarReferenceBooks(Registry);
 }

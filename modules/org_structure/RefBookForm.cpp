@@ -87,15 +87,21 @@ void TRefBookLookup::Open()
 
 // --- TRefBookEditors
 
-TRefBookEditors::TRefBookEditors(TxpEditForm *Form) : m_form(Form), m_grid(new QGridLayout(Form->ClientPanel))
+TRefBookEditors::TRefBookEditors(TxpEditForm *Form) : TRefBookEditors(Form, Form->ClientPanel) {}
+
+TRefBookEditors::TRefBookEditors(TxpEditForm *Form, QWidget *Page)
+    : m_form(Form), m_page(Page), m_grid(new QGridLayout(Page))
 {
     m_grid->setColumnStretch(1, 1);
 }
 
-void TRefBookEditors::addRow(const QString &Caption, QWidget *Editor)
+QLabel *TRefBookEditors::addRow(const QString &Caption, QWidget *Editor)
 {
+    QLabel *label = nullptr;
+    if (Editor->parentWidget() != m_page)
+        Editor->setParent(m_page);
     if (!Caption.isEmpty()) {
-        auto *label = new QLabel(Caption, m_form->ClientPanel);
+        label = new QLabel(Caption, m_page);
         label->setObjectName(Editor->objectName() + QStringLiteral("Label"));
         label->setBuddy(Editor);
         m_grid->addWidget(label, m_row, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -105,11 +111,17 @@ void TRefBookEditors::addRow(const QString &Caption, QWidget *Editor)
     m_grid->setRowStretch(m_row, 1);
     if (m_row > 1)
         m_grid->setRowStretch(m_row - 1, 0);
+    return label;
+}
+
+QLabel *TRefBookEditors::Row(const QString &Caption, QWidget *Editor)
+{
+    return addRow(Caption, Editor);
 }
 
 TcxDBTextEdit *TRefBookEditors::Text(const QString &Name, const QString &Caption, const QString &Field, int MaxLength)
 {
-    auto *e = new TcxDBTextEdit(m_form->ClientPanel);
+    auto *e = new TcxDBTextEdit(m_page);
     e->setObjectName(Name);
     e->SetDataSource(m_form->DataSource);
     e->SetDataField(Field);
@@ -135,7 +147,7 @@ void limitMemo(TcxDBMemo *Memo, int MaxLength)
 
 TcxDBMemo *TRefBookEditors::Memo(const QString &Name, const QString &Caption, const QString &Field, int MaxLength)
 {
-    auto *m = new TcxDBMemo(m_form->ClientPanel);
+    auto *m = new TcxDBMemo(m_page);
     m->setObjectName(Name);
     m->SetDataSource(m_form->DataSource);
     m->SetDataField(Field);
@@ -147,7 +159,7 @@ TcxDBMemo *TRefBookEditors::Memo(const QString &Name, const QString &Caption, co
 
 TcxDBCheckBox *TRefBookEditors::Check(const QString &Name, const QString &Caption, const QString &Field)
 {
-    auto *c = new TcxDBCheckBox(m_form->ClientPanel);
+    auto *c = new TcxDBCheckBox(m_page);
     c->setObjectName(Name);
     c->setText(Caption);
     c->SetDataSource(m_form->DataSource);
@@ -158,7 +170,7 @@ TcxDBCheckBox *TRefBookEditors::Check(const QString &Name, const QString &Captio
 
 TcxRxDBDateEdit *TRefBookEditors::Date(const QString &Name, const QString &Caption, const QString &Field)
 {
-    auto *d = new TcxRxDBDateEdit(m_form->ClientPanel);
+    auto *d = new TcxRxDBDateEdit(m_page);
     d->setObjectName(Name);
     d->SetDataSource(m_form->DataSource);
     d->SetDataField(Field);
@@ -171,7 +183,7 @@ TcxRxDBDateEdit *TRefBookEditors::Date(const QString &Name, const QString &Capti
 TcxDBCombobox *TRefBookEditors::Combo(const QString &Name, const QString &Caption, const QString &Field,
                                       const QStringList &Items, int MaxLength)
 {
-    auto *c = new TcxDBCombobox(m_form->ClientPanel);
+    auto *c = new TcxDBCombobox(m_page);
     c->setObjectName(Name);
     for (const QString &item : Items)
         c->Items().Add(item);
@@ -190,7 +202,7 @@ TcxDBLookupComboBox *TRefBookEditors::Lookup(const QString &Name, const QString 
                                              const TRefBookLookup &List, const QString &KeyField,
                                              const QString &ListField)
 {
-    auto *l = new TcxDBLookupComboBox(m_form->ClientPanel);
+    auto *l = new TcxDBLookupComboBox(m_page);
     l->setObjectName(Name);
     l->SetDataSource(m_form->DataSource);
     l->SetDataField(Field);
@@ -203,7 +215,7 @@ TcxDBLookupComboBox *TRefBookEditors::Lookup(const QString &Name, const QString 
 
 TcxTextEdit *TRefBookEditors::PlainText(const QString &Name, const QString &Caption, int MaxLength)
 {
-    auto *e = new TcxTextEdit(m_form->ClientPanel);
+    auto *e = new TcxTextEdit(m_page);
     e->setObjectName(Name);
     if (MaxLength > 0)
         e->setMaxLength(MaxLength);
@@ -213,7 +225,7 @@ TcxTextEdit *TRefBookEditors::PlainText(const QString &Name, const QString &Capt
 
 TcxComboBox *TRefBookEditors::PlainCombo(const QString &Name, const QString &Caption, const QStringList &Items)
 {
-    auto *c = new TcxComboBox(m_form->ClientPanel);
+    auto *c = new TcxComboBox(m_page);
     c->setObjectName(Name);
     c->setStyle(TComboBoxStyle::csDropDownList);
     for (const QString &item : Items)
@@ -225,7 +237,7 @@ TcxComboBox *TRefBookEditors::PlainCombo(const QString &Name, const QString &Cap
 
 TcxCheckComboBox *TRefBookEditors::CheckCombo(const QString &Name, const QString &Caption)
 {
-    auto *c = new TcxCheckComboBox(m_form->ClientPanel);
+    auto *c = new TcxCheckComboBox(m_page);
     c->setObjectName(Name);
     addRow(Caption, c);
     return c;
@@ -233,7 +245,7 @@ TcxCheckComboBox *TRefBookEditors::CheckCombo(const QString &Name, const QString
 
 TqdmButtonEdit *TRefBookEditors::ButtonEdit(const QString &Name, const QString &Caption)
 {
-    auto *b = new TqdmButtonEdit(m_form->ClientPanel);
+    auto *b = new TqdmButtonEdit(m_page);
     b->setObjectName(Name);
     addRow(Caption, b);
     return b;

@@ -72,6 +72,8 @@ class TRefBookEditors
 {
 public:
     explicit TRefBookEditors(TxpEditForm *Form);
+    // The rows go onto Page (a page or panel of the form) instead.
+    TRefBookEditors(TxpEditForm *Form, QWidget *Page);
 
     // Bound editors; MaxLength in characters, 0 for none.
     TcxDBTextEdit *Text(const QString &Name, const QString &Caption, const QString &Field, int MaxLength = 0);
@@ -89,11 +91,15 @@ public:
     TcxComboBox *PlainCombo(const QString &Name, const QString &Caption, const QStringList &Items);
     TcxCheckComboBox *CheckCombo(const QString &Name, const QString &Caption);
     TqdmButtonEdit *ButtonEdit(const QString &Name, const QString &Caption);
+    // Any other editor (or a panel of several), with its label.
+    QLabel *Row(const QString &Caption, QWidget *Editor);
+    QWidget *Page() const { return m_page; }
 
 private:
-    void addRow(const QString &Caption, QWidget *Editor);
+    QLabel *addRow(const QString &Caption, QWidget *Editor);
 
     TxpEditForm *m_form;
+    QWidget *m_page;
     QGridLayout *m_grid;
     int m_row = 0;
 };
