@@ -100,6 +100,11 @@ CREATE OR REPLACE FUNCTION weekday(d timestamp without time zone)
 RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT extract(isodow FROM d)::integer - 1 $$;
 
+-- ADDDAYS(d, n): the day n days after d (before it for a negative n).
+CREATE OR REPLACE FUNCTION adddays(d date, n integer)
+RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT d + n $$;
+
 -- date_add(t, interval): t moved by the interval.
 CREATE OR REPLACE FUNCTION date_add(t timestamp without time zone, step interval)
 RETURNS timestamp without time zone LANGUAGE sql IMMUTABLE PARALLEL SAFE AS

@@ -1,6 +1,5 @@
-// Rules of the school calendar (school years, terms, lesson-time schedules,
-// study processes, the schedule calendar), the timetable variants, study
-// groups and rooms, and the reference books of the training facilities.
+// Rules of the schedule calendar, the timetable variants, study groups and
+// rooms, and the reference books of the training facilities.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -12,138 +11,6 @@
 using namespace xp::catalogue;
 
 namespace {
-
-// The school year and the term hand the check to a server function that
-// lists the reasons against the delete.
-class TxpServerReasonsRules : public TxpRuleTableEvents
-{
-public:
-    TxpServerReasonsRules(QObject *Owner, const QString &TableName, const QString &KeyField, const QString &TitleField,
-                          const QString &ParamText, std::shared_ptr<const TxpTableRules> Rules, QString Query,
-                          QString Message)
-        : TxpRuleTableEvents(Owner, TableName, KeyField, TitleField, ParamText, std::move(Rules))
-        , m_query(std::move(Query))
-        , m_message(std::move(Message))
-    {
-    }
-    bool CanDelete(int Id) override
-    {
-        RecordTitle = GetRecordTitle(Id);
-        const QString reasons = TextFor(m_query, Id);
-        if (reasons.isEmpty())
-            return true;
-        ShowWarning(xp::format(m_message, {RecordTitle}) + CRLF + reasons);
-        return false;
-    }
-
-private:
-    QString m_query;
-    QString m_message;
-};
-
-std::shared_ptr<const TxpTableRules> SchoolYearRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("xp_key");
-        r.DeleteAfter = {P(QStringLiteral("DELETE FROM periods WHERE s_year_id = ")),
-                         P(QStringLiteral("DELETE FROM qdm_schedule_variants WHERE s_year_id = ")),
-                         P(QStringLiteral("DELETE FROM qdm_do_schedule_variants WHERE s_year_id = "))};
-        r.CopyNameColumn = QStringLiteral("name");
-        r.CopyNameUpdate = QStringLiteral("UPDATE school_year SET name = %s WHERE xp_key = %d");
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-class TxpTableEvents_school_year : public TxpServerReasonsRules
-{
-public:
-    TxpTableEvents_school_year(QObject *Owner, const QString &TableName, const QString &KeyField, const QString &TitleField,
-                               const QString &ParamText)
-        : TxpServerReasonsRules(Owner, TableName, KeyField, TitleField, ParamText, SchoolYearRules(),
-                                QStringLiteral("select check_delete_school_year(%d);"),
-                                QStringLiteral("Нельзя удалить учебный год %s."))
-    {
-    }
-};
-
-std::shared_ptr<const TxpTableRules> TermsRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("trmid");
-        r.CopyNameColumn = QStringLiteral("title");
-        r.CopyNameUpdate = QStringLiteral("UPDATE terms SET title = %s WHERE trmid = %d");
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-class TxpTableEvents_terms : public TxpServerReasonsRules
-{
-public:
-    TxpTableEvents_terms(QObject *Owner, const QString &TableName, const QString &KeyField, const QString &TitleField,
-                         const QString &ParamText)
-        : TxpServerReasonsRules(Owner, TableName, KeyField, TitleField, ParamText, TermsRules(),
-                                QStringLiteral("select check_delete_terms(%d);"),
-                                QStringLiteral("Нельзя удалить учебный период %s."))
-    {
-    }
-};
-
-// Lesson-time schedules: one used by the timetable offers the list of its
-// lessons and is refused in any case.
-class TxpTableEvents_periods : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("lid"); }
-    bool CanDelete(int Id) override
-    {
-        RecordTitle = GetRecordTitle(Id);
-        const QString lessons = xp::format(
-            QStringLiteral("SELECT groupname as \"Группа\", lesson_date as \"Дата занятия\" FROM vw_schedule WHERE period = %0:d "
-                           "or %0:d = ANY(extra_periods) ORDER BY groupname, lesson_date"),
-            {Id});
-        QVariant count;
-        xpDataModule()->GetValueFromSQLDef(count, xp::format(QStringLiteral("SELECT COUNT(*) FROM (%s) as t;"), {lessons}),
-                                           QVariant(0));
-        if (IntOf(count) == 0)
-            return CheckByServerFunction(QStringLiteral("xp_CheckPeriods"), Id);
-        if (ConfirmYesNoCancel(xp::format(QStringLiteral("Нельзя удалить распорядок %s. Распорядок присутствует в расписании.\r\n"
-                                                         "Показать детальную информацию?"),
-                                          {RecordTitle}))
-            == mrYes)
-            CataloguePicker().ShowList(QStringLiteral("Выбор значения"), lessons);
-        return false;
-    }
-};
-
-class TxpTableEvents_processes : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("pid"); }
-    bool CanDelete(int Id) override
-    {
-        if (!IsNothing(Value(xp::format(QStringLiteral("SELECT COUNT(*) FROM eventtools WHERE processtypeid = %d"), {Id})))) {
-            ShowInformation(QStringLiteral("Запись используется в справочнике \"Виды занятий\""));
-            return false;
-        }
-        if (!IsNothing(
-                Value(xp::format(QStringLiteral("SELECT COUNT(*) FROM schedule_calendar_dates WHERE process_id = %d"), {Id})))) {
-            ShowInformation(QStringLiteral("Запись используется в \"График-календаре\""));
-            return false;
-        }
-        return true;
-    }
-    QString DeleteSQLBefore(int Id) override
-    {
-        return QStringLiteral("DELETE FROM schedule_calendar_dates WHERE process_id = ") + QString::number(Id)
-               + QStringLiteral(";\r\n");
-    }
-};
 
 class TxpTableEvents_schedule_calendar : public TxpTableEvents
 {
@@ -262,10 +129,6 @@ TxpTableRules keyRules(const QString &Key)
 
 void RegisterCalendarTableEvents()
 {
-    RegisterTableEvents<TxpTableEvents_school_year>(QStringLiteral("school_year"), QStringLiteral("name"));
-    RegisterTableEvents<TxpTableEvents_terms>(QStringLiteral("terms"), QStringLiteral("title"));
-    RegisterTableEvents<TxpTableEvents_periods>(QStringLiteral("periods"), QStringLiteral("name"));
-    RegisterTableEvents<TxpTableEvents_processes>(QStringLiteral("processes"), QStringLiteral("name"));
 
     TxpTableRules variants = keyRules(QStringLiteral("sh_var_id"));
     variants.UsageChecks = {

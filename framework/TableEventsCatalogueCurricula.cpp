@@ -579,12 +579,6 @@ void RegisterDataDrivenCurricula()
         Checks(QStringLiteral("dis_group_id"),
                {Use(P(QStringLiteral("select\r\n  exists(select 1 from courses where dis_group_id = "), QStringLiteral(") as f;")),
                     QStringLiteral("Нельзя удалить группу дисциплин %s. Существуют предметы, связанные с данной группой."))}));
-    RegisterTableRules(QStringLiteral("EducationYears"), QStringLiteral("name"),
-                       Checks(QStringLiteral("eyid"),
-                              {Use(P(QStringLiteral("SELECT\r\n COUNT(*) FROM study_by_terms\r\n WHERE eyid = ")),
-                                   QStringLiteral("Нельзя удалить курс %s. Существуют учебные программы.")),
-                               Use(P(QStringLiteral("SELECT\r\n COUNT(*) FROM termslist\r\n WHERE eyid = ")),
-                                   QStringLiteral("Нельзя удалить курс %s. Существуют семестры."))}));
     RegisterTableRules(QStringLiteral("tracks"), QString(),
                        Checks(QStringLiteral("trid"),
                               {Use(P(QStringLiteral("SELECT EXISTS(SELECT * FROM tracks2course WHERE trid = "),

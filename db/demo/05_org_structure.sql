@@ -159,3 +159,111 @@ INSERT INTO equipment (idequipment, inventnumber, equipname, status, edizm, ideq
    1, 41200, true, 1, NULL);
 SELECT setval('equipment_idequipment_seq', 2);
 INSERT INTO rooms_equipment (rid, idequipment) VALUES (1, 1), (1, 2);
+
+-- The calendar: the current school year (begun on 1 September) and the two
+-- before it, with their terms as 'dd.mm.yyyy' texts.
+CREATE TEMP TABLE demo_calendar_year AS
+SELECT (extract(year FROM current_date)::integer
+        - CASE WHEN current_date < make_date(extract(year FROM current_date)::integer, 9, 1) THEN 1 ELSE 0 END) AS y;
+
+INSERT INTO school_year (xp_key, name, main, begdate, enddate, stream_size, group_size, small_size, zet1)
+SELECT k, (c.y - 3 + k) || '-' || (c.y - 2 + k), NULL, make_date(c.y - 3 + k, 9, 1), make_date(c.y - 2 + k, 7, 31),
+       75, 25, 12, 36
+  FROM demo_calendar_year c, generate_series(1, 3) k;
+SELECT setval('school_year_xp_key_seq', 3);
+
+INSERT INTO terms (trmid, title, year, term_begin, term_end, main, short_name, term_type_id)
+SELECT 2 * k - 1, 'Осенний семестр ' || (c.y - 3 + k) || '/' || (c.y - 2 + k), k,
+       to_char(make_date(c.y - 3 + k, 9, 1), 'DD.MM.YYYY'), to_char(make_date(c.y - 2 + k, 1, 31), 'DD.MM.YYYY'),
+       NULL::integer, '1с', 1
+  FROM demo_calendar_year c, generate_series(1, 3) k
+UNION ALL
+SELECT 2 * k, 'Весенний семестр ' || (c.y - 3 + k) || '/' || (c.y - 2 + k), k,
+       to_char(make_date(c.y - 2 + k, 2, 1), 'DD.MM.YYYY'), to_char(make_date(c.y - 2 + k, 6, 30), 'DD.MM.YYYY'),
+       NULL, '2с', 1
+  FROM demo_calendar_year c, generate_series(1, 3) k;
+SELECT setval('terms_trmid_seq', 6);
+
+-- The graduating course ends its autumn term early for the practice.
+INSERT INTO term_limits (id, trmid, period_start, period_finish)
+SELECT 1, 5, make_date(c.y, 9, 1), make_date(c.y, 12, 27) FROM demo_calendar_year c;
+SELECT setval('term_limits_id_seq', 1);
+
+-- The daily routine of the current year; times are minutes after midnight.
+INSERT INTO periods (name, short_name, s_year_id, starttime, stoptime, status, count_hours, dopstatus) VALUES
+  ('1 пара', '1', 3, 540, 630, 1, 2, 0),
+  ('2 пара', '2', 3, 640, 730, 1, 2, 0),
+  ('Обед', 'О', 3, 730, 780, 0, 0, 0),
+  ('3 пара', '3', 3, 780, 870, 1, 2, 0),
+  ('4 пара', '4', 3, 880, 970, 1, 2, 0),
+  ('Самоподготовка', 'СП', 3, 1020, 1200, 0, 0, 0);
+
+-- Kinds of the educational process, one of each kind; colours $00BBGGRR.
+INSERT INTO processes (name, shortname, summary_group, out_schedule, on_calendar, color, is_exam, on_sessions,
+                       is_independent) VALUES
+  ('Теоретическое обучение', 'Т', 0, false, true, 13561798, false, true, false),
+  ('Учебная практика', 'У', 1, false, true, 10079487, false, false, false),
+  ('Экзаменационная сессия', 'Э', 2, false, true, 13421823, true, false, false),
+  ('Государственная итоговая аттестация', 'Г', 3, false, true, 16764057, true, false, false),
+  ('Самостоятельная работа', 'СР', 4, false, true, 15132390, false, false, true),
+  ('Каникулы', 'К', 5, true, true, 16777215, false, false, false),
+  ('Контрольные мероприятия', 'КМ', 6, false, false, 10092543, false, false, false);
+
+-- A calendar group of the first course with its two streams, assigned to
+-- the last two years.
+INSERT INTO calendar_groups (id, name, fullname, school_year, is_group, owner_group, sorting) VALUES
+  (1, '1 курс', '1 курс, специалитет', 3, true, NULL, NULL),
+  (2, '1 поток', '1 курс, 1 поток', 3, false, 1, 1),
+  (3, '2 поток', '1 курс, 2 поток', 3, false, 1, 2);
+SELECT setval('calendar_groups_id_seq', 3);
+INSERT INTO cg_assign (calendar_group, school_year)
+SELECT g, y FROM generate_series(1, 3) g, generate_series(2, 3) y;
+
+INSERT INTO xp_countries (idcountry, name) VALUES (1, 'Россия'), (2, 'Беларусь');
+SELECT setval('xp_countries_idcountry_seq', 2);
+
+-- Holidays of the current calendar year, one of them with its transfer date.
+INSERT INTO holidays (name, date, fromdate, text, idcountry)
+SELECT h.name, make_date(extract(year FROM current_date)::integer, h.m, h.d),
+       CASE WHEN h.moved THEN make_date(extract(year FROM current_date)::integer, h.m, h.d) + 2 END, h.note, h.country
+  FROM (VALUES ('Новый год', 1, 1, false, 'Новогодние каникулы', NULL::integer),
+               ('Рождество Христово', 1, 7, false, NULL, 1),
+               ('День защитника Отечества', 2, 23, true, 'Перенос выходного дня', 1),
+               ('Международный женский день', 3, 8, false, NULL, NULL),
+               ('Праздник Весны и Труда', 5, 1, false, NULL, 1),
+               ('День Победы', 5, 9, false, NULL, NULL),
+               ('День России', 6, 12, false, NULL, 1),
+               ('День Независимости Республики Беларусь', 7, 3, false, NULL, 2),
+               ('День народного единства', 11, 4, false, NULL, 1)) h(name, m, d, moved, note, country);
+
+INSERT INTO xp_vocabulary (term, interpretation) VALUES
+  ('Студент', 'Курсант'),
+  ('Студенты', 'Курсанты'),
+  ('Учебная группа', 'Учебный взвод');
+
+INSERT INTO sport_tests (num, name) VALUES
+  (1, 'Бег на 100 м'),
+  (2, 'Бег на 3 км'),
+  (3, 'Подтягивание на перекладине'),
+  (4, 'Плавание на 100 м вольным стилем'),
+  (5, 'Комплексное силовое упражнение');
+
+-- Course years 1 to 5 with two semesters each.
+INSERT INTO educationyears (eyid, name, number, archive)
+SELECT n, n || ' курс', n, false FROM generate_series(1, 5) n;
+SELECT setval('educationyears_eyid_seq', 5);
+INSERT INTO termslist (tlid, eyid, name, sorting, "number")
+SELECT s, (s + 1) / 2, s || ' семестр', s, s::text FROM generate_series(1, 10) s;
+SELECT setval('termslist_tlid_seq', 10);
+
+-- Intakes of the three years with the candidates per group by programme
+-- level (the levels are the standards' rows 1 to 3).
+INSERT INTO StudyYears (syid, number, name, school_year)
+SELECT k, (c.y - 3 + k)::text, 'Набор ' || (c.y - 3 + k) || ' года', k FROM demo_calendar_year c, generate_series(1, 3) k;
+SELECT setval('studyyears_syid_seq', 3);
+INSERT INTO studyyears2ps (syid, ps_id, maxcol) VALUES
+  (1, 1, 25), (1, 2, 12),
+  (2, 1, 25), (2, 2, 12), (2, 3, 30),
+  (3, 1, 28), (3, 2, 15), (3, 3, 30);
+
+DROP TABLE demo_calendar_year;

@@ -5,3 +5,15 @@ SELECT p.mid, t.sex, p.birthdate
   JOIN (VALUES ('belov', 'мужской'), ('orlova', 'женский')) t(login, sex) ON t.login = p.login;
 
 INSERT INTO students (mid) SELECT mid FROM people WHERE login IN ('belov', 'orlova');
+
+-- Study groups of the three intakes in the current school year (key 3); the
+-- graduating one follows the shortened autumn term (term_limits 1).
+INSERT INTO groupname (gid, name, year, syid, yeargraduation) VALUES
+  (1, 'ВИ-11', 1, 3, 0),
+  (2, 'ВИ-21', 2, 2, 0),
+  (3, 'ВИ-31', 3, 1, 0);
+SELECT setval('groupname_gid_seq', 3);
+INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) VALUES
+  (1, 3, 'ВИ-11', 1, 1, NULL),
+  (2, 3, 'ВИ-21', 2, 1, NULL),
+  (3, 3, 'ВИ-31', 3, 1, 1);

@@ -89,3 +89,30 @@ BEGIN
   RETURN 1;
 END
 $$;
+
+-- Whether two periods given as 'dd.mm.yyyy' texts (as terms keep them) share
+-- a day: 1 when they do, else 0; a missing or unreadable date shares none.
+CREATE OR REPLACE FUNCTION PeriodDateOk(begin1 text, end1 text, begin2 text, end2 text)
+RETURNS integer LANGUAGE plpgsql IMMUTABLE AS
+$$
+DECLARE
+  b1 date; e1 date; b2 date; e2 date;
+BEGIN
+  IF coalesce(trim(begin1), '') = '' OR coalesce(trim(end1), '') = ''
+     OR coalesce(trim(begin2), '') = '' OR coalesce(trim(end2), '') = '' THEN
+    RETURN 0;
+  END IF;
+  BEGIN
+    b1 := to_date(begin1, 'DD.MM.YYYY');
+    e1 := to_date(end1, 'DD.MM.YYYY');
+    b2 := to_date(begin2, 'DD.MM.YYYY');
+    e2 := to_date(end2, 'DD.MM.YYYY');
+  EXCEPTION WHEN others THEN
+    RETURN 0;
+  END;
+  IF b1 <= e2 AND b2 <= e1 THEN
+    RETURN 1;
+  END IF;
+  RETURN 0;
+END
+$$;

@@ -80,7 +80,12 @@ CREATE TABLE school_year (
   name character varying(254),
   main integer,
   begdate date,
-  enddate date
+  enddate date,
+  stream_size integer,
+  group_size integer,
+  small_size integer,
+  zet1 integer,
+  year_grade_types character varying(255)
 );
 
 -- Terms of a school year. The dates are texts 'dd.mm.yyyy' as the forms
@@ -91,7 +96,10 @@ CREATE TABLE terms (
   year integer,
   term_begin character varying(10),
   term_end character varying(10),
-  main integer
+  main integer,
+  short_name character varying(3),
+  term_type_id integer DEFAULT 1,
+  term_grade_types character varying(255)
 );
 
 -- Positions of the staff list; civil_or_military 0 civil, 1 military.
@@ -102,11 +110,20 @@ CREATE TABLE positions (
   civil_or_military integer DEFAULT 0
 );
 
--- Small reference books of the institution.
+-- Kinds of the educational process of the calendar; summary_group is the
+-- kind (0 lessons by the timetable ... 6 control during the term), color a
+-- $00BBGGRR integer.
 CREATE TABLE processes (
   pid serial PRIMARY KEY,
   name character varying(255),
-  shortname character varying(50)
+  shortname character varying(50),
+  summary_group integer DEFAULT 0,
+  out_schedule boolean DEFAULT false,
+  on_calendar boolean DEFAULT false,
+  color integer,
+  is_exam boolean DEFAULT false,
+  on_sessions boolean DEFAULT false,
+  is_independent boolean DEFAULT false
 );
 
 CREATE TABLE education_profiles (
@@ -121,13 +138,15 @@ CREATE TABLE CancelLessonReasons (
   Name character varying(500)
 );
 
--- A holiday; transfer_date is the working day it is moved to, if any.
+-- A holiday; fromdate is the working day it is moved to, if any; a NULL
+-- country holds for every country.
 CREATE TABLE holidays (
   hid serial PRIMARY KEY,
   name character varying(255),
-  hdate date,
-  note character varying(255),
-  transfer_date date
+  date date,
+  fromdate date,
+  text character varying(255),
+  idcountry integer
 );
 
 -- Degrees and titles: the profile of education (education_profiles) and
@@ -173,10 +192,12 @@ CREATE TABLE military_rank (
   title character varying(255)
 );
 
+-- An intake of learners, tied to the school year it began in.
 CREATE TABLE StudyYears (
   syid serial PRIMARY KEY,
-  num integer,
-  name character varying(100)
+  number character varying(50),
+  name character varying(500),
+  school_year integer
 );
 
 CREATE TABLE vus (
@@ -418,14 +439,18 @@ CREATE TABLE mater_group2people (
   mid integer NOT NULL
 );
 
--- Lesson-time schedules of a school year.
+-- Lesson periods of a school year's daily routine: start and stop as
+-- minutes after midnight, status 1 a learning period.
 CREATE TABLE periods (
   lid serial PRIMARY KEY,
   name character varying(255),
   short_name character varying(50),
   s_year_id integer,
-  starttime time without time zone,
-  endtime time without time zone
+  starttime integer,
+  stoptime integer,
+  status integer DEFAULT 0,
+  count_hours integer,
+  dopstatus integer
 );
 
 -- Rooms; short_name is the room number, div_id the structure id of the
@@ -515,3 +540,87 @@ CREATE TABLE muz_student_nagruzka (
   teacher2_mid integer,
   instrument integer
 );
+
+-- The calendar reference books: kinds of grades of years and terms, types of
+-- terms, the date variants of a term for groups, calendar groups with their
+-- subgroups and school years, countries of holidays, physical training
+-- exercises, course years with their semesters and the candidates per group
+-- of a study year by level of programme.
+CREATE TABLE year_grade_types (
+  y_grtype_id serial PRIMARY KEY,
+  title character varying(255),
+  "order" integer
+);
+
+CREATE TABLE term_types (
+  term_type_id serial PRIMARY KEY,
+  term_type_name character varying(255)
+);
+
+CREATE TABLE term_grade_types (
+  trmtid serial PRIMARY KEY,
+  title character varying(255),
+  "order" integer
+);
+
+CREATE TABLE term_limits (
+  id serial PRIMARY KEY,
+  trmid integer NOT NULL,
+  period_start date,
+  period_finish date
+);
+CREATE INDEX term_limits_trmid_idx ON term_limits (trmid);
+
+-- A calendar group; a subgroup has owner_group set and its place in sorting.
+CREATE TABLE calendar_groups (
+  id serial PRIMARY KEY,
+  name character varying(60),
+  fullname character varying(255),
+  school_year integer,
+  is_group boolean DEFAULT false,
+  owner_group integer,
+  sorting integer
+);
+
+CREATE TABLE cg_assign (
+  id serial PRIMARY KEY,
+  calendar_group integer NOT NULL,
+  school_year integer NOT NULL
+);
+CREATE INDEX cg_assign_group_idx ON cg_assign (calendar_group);
+
+CREATE TABLE xp_countries (
+  idcountry serial PRIMARY KEY,
+  name character varying(255)
+);
+
+CREATE TABLE sport_tests (
+  id serial PRIMARY KEY,
+  num integer,
+  name character varying(255)
+);
+
+CREATE TABLE educationyears (
+  eyid serial PRIMARY KEY,
+  name character varying(500),
+  number integer,
+  archive boolean DEFAULT false
+);
+
+-- A semester of a course year; "number" is its text number, sorting its
+-- place in the lists.
+CREATE TABLE termslist (
+  tlid serial PRIMARY KEY,
+  eyid integer,
+  name character varying(500),
+  sorting integer,
+  "number" character varying(10)
+);
+
+CREATE TABLE studyyears2ps (
+  id serial PRIMARY KEY,
+  syid integer NOT NULL,
+  ps_id integer NOT NULL,
+  maxcol integer
+);
+CREATE INDEX studyyears2ps_syid_idx ON studyyears2ps (syid);

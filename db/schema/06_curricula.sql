@@ -1,19 +1,3 @@
--- Curricula: courses of study (years of education) and the list of terms.
-
-CREATE TABLE educationyears (
-  eyid serial PRIMARY KEY,
-  name character varying(100),
-  num integer
-);
-
-CREATE TABLE termslist (
-  tlid serial PRIMARY KEY,
-  eyid integer,
-  name character varying(100),
-  num integer,
-  "number" character varying(10)
-);
-
 -- Curricula: disciplines and their structure, curricula with their detail by
 -- disciplines, terms and lesson kinds, study years and terms of study, study
 -- tracks and profiles, courses of study and the course resources.
@@ -82,12 +66,12 @@ CREATE TABLE curriculum_detail (
   ind_with_lecturer integer,
   test integer,
   interm_test integer,
-  fin_exam integer,
-  fin_test integer,
-  fin_test_with_grade integer,
+  fin_exam integer[],
+  fin_test integer[],
+  fin_test_with_grade integer[],
   control_work integer,
   umk_desc text,
-  fin_test_work integer
+  fin_test_work integer[]
 );
 
 CREATE INDEX curriculum_detail_idcurriculum_idx ON curriculum_detail (idcurriculum);
@@ -99,7 +83,7 @@ CREATE TABLE study_by_terms (
   tlid integer,
   eyid integer,
   trim_time integer,
-  tt_type integer,
+  tt_type character varying(1),
   cathedra integer,
   module_test integer
 );
@@ -145,7 +129,8 @@ CREATE TABLE curriculum_detail_tsu (
 CREATE TABLE study_by_terms_tsu (
   id serial PRIMARY KEY,
   id_curr_detail_tsu integer,
-  tlid integer
+  tlid integer,
+  trim_time integer
 );
 
 CREATE TABLE curr_event_assign (
@@ -163,10 +148,11 @@ CREATE TABLE organization_requirements (
   idcurriculum integer
 );
 
+-- The curricula an intake (StudyYears) studies by.
 CREATE TABLE studyyears2curriculum (
   id serial PRIMARY KEY,
   idcurriculum integer,
-  school_year integer
+  syid integer
 );
 
 CREATE TABLE umk (

@@ -15,18 +15,22 @@ CREATE TABLE qdm_schedule (
 CREATE INDEX qdm_schedule_sh_var_idx ON qdm_schedule (sh_var_id);
 
 CREATE TABLE qdm_do_schedule (
-  id serial PRIMARY KEY,
+  sheid serial PRIMARY KEY,
   sh_var_id integer,
   gid integer,
-  lesson_date date
+  lesson_date date,
+  day_of_week integer,
+  period integer
 );
 
+-- Grades of a lesson in one week of its timetable variant.
 CREATE TABLE qdm_sh_grades (
   id serial PRIMARY KEY,
   sheid integer,
   student_mid integer,
   grade text,
-  teacher_mid integer
+  teacher_mid integer,
+  week_id integer
 );
 
 -- Settings of the timetable editor.
@@ -87,14 +91,16 @@ CREATE TABLE qdm_ind_sh_grades (
   sheid integer,
   student_mid integer,
   teacher_mid integer,
-  grade text
+  grade text,
+  week_id integer
 );
 CREATE TABLE qdm_do_sh_grades (
   id serial PRIMARY KEY,
   sheid integer,
   student_mid integer,
   teacher_mid integer,
-  grade text
+  grade text,
+  week_id integer
 );
 CREATE TABLE qdm_do_homework (
   id serial PRIMARY KEY,

@@ -49,12 +49,6 @@ CREATE TABLE schedule_calendar (
   approve_mid integer
 );
 
-CREATE TABLE calendar_groups (
-  id serial PRIMARY KEY,
-  fullname character varying(255),
-  school_year integer
-);
-
 CREATE TABLE qdm_do_schedule_variants (
   sh_var_id serial PRIMARY KEY,
   sh_var_name character varying(255),

@@ -41,14 +41,18 @@ CREATE TABLE qdm_ind_term_grades (
   mid integer,
   mid_teacher integer,
   cid integer,
-  grade text
+  grade text,
+  trmid integer,
+  trmtid integer
 );
 CREATE TABLE xp_do_term_grades (
   id serial PRIMARY KEY,
   mid integer,
   mid_teacher integer,
   cid integer,
-  grade text
+  grade text,
+  trmid integer,
+  trmtid integer
 );
 CREATE TABLE etest_request (
   id serial PRIMARY KEY,

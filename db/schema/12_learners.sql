@@ -22,7 +22,8 @@ CREATE TABLE groupname (
   f_militaryprofession integer,
   syid integer,
   class_teacher2 integer,
-  idfaculty integer
+  idfaculty integer,
+  yeargraduation integer DEFAULT 0
 );
 
 CREATE TABLE groupuser (
@@ -53,13 +54,8 @@ CREATE TABLE groupuser_transfer (
 );
 CREATE INDEX groupuser_transfer_mid_idx ON groupuser_transfer (mid);
 
--- Physical training: kinds of exercises, test sheets and their members.
-CREATE TABLE sport_tests (
-  id serial PRIMARY KEY,
-  num integer,
-  description character varying(255)
-);
-
+-- Physical training: test sheets and their members (the kinds of exercises
+-- are a reference book, sport_tests).
 CREATE TABLE sport_groups (
   id serial PRIMARY KEY,
   num character varying(20),
@@ -81,7 +77,9 @@ CREATE TABLE group_history (
   name character varying(255),
   year integer,
   liter character varying(10),
-  term_type_id integer
+  term_type_id integer,
+  trimid integer,
+  trimid2 integer
 );
 
 CREATE INDEX group_history_gid_idx ON group_history (gid);

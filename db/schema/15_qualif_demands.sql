@@ -1,22 +1,31 @@
 -- Qualification demands of a military specialty and the disciplines,
 -- practices and other requirements they name.
+-- A working curriculum (РУП); d_num is its number.
 CREATE TABLE qualif_demands (
   q_demand_id serial PRIMARY KEY,
   mpid integer,
-  name character varying(255)
+  name character varying(255),
+  d_num character varying(50)
 );
 
 CREATE TABLE q_demand_disciplines (
   id serial PRIMARY KEY,
   q_demand_id integer,
-  cid integer,
-  d_num character varying(50)
+  cid integer
 );
 
 CREATE TABLE q_demand_practice (
   id serial PRIMARY KEY,
   q_demand_id integer,
-  cid integer
+  cid integer,
+  tlid integer
+);
+
+-- The final attestation of a qualification demand, in its semester.
+CREATE TABLE q_gos_attestat (
+  id serial PRIMARY KEY,
+  q_demand_id integer,
+  tlid integer
 );
 
 CREATE TABLE q_demand_ovp (

@@ -19,6 +19,26 @@ CREATE TABLE complex_thematic_planning (
   id_term integer
 );
 
+-- Stream thematic plans: one plan for several groups, each group with its
+-- working programme and semester.
+CREATE TABLE complex_thematic_planning_stream (
+  id_ctps serial PRIMARY KEY,
+  title character varying(255),
+  id_termslist integer,
+  status integer,
+  id_event_type integer[]
+);
+
+CREATE TABLE complex_thematic_planning_stream_groups (
+  id serial PRIMARY KEY,
+  id_ctps integer NOT NULL,
+  gid integer,
+  id_curriculum_course integer,
+  course_tema_plan integer,
+  is_main integer,
+  tlid integer
+);
+
 CREATE TABLE complex_thematic_planning_grouping (
   id serial PRIMARY KEY,
   id_ctp integer NOT NULL,

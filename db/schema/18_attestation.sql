@@ -58,7 +58,8 @@ CREATE TABLE term_grades (
   grade text,
   mid_teacher integer,
   trmid integer,
-  cid integer
+  cid integer,
+  trmtid integer
 );
 
 CREATE TABLE theses (

@@ -82,7 +82,8 @@ CREATE TABLE methodical_work_accounting (
   mid integer,
   school_year integer,
   cid integer,
-  kind integer
+  kind integer,
+  tlid integer
 );
 
 -- Members of methodical associations, methodical cabinets and their access, participants of methodical measures.

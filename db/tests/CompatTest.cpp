@@ -108,6 +108,22 @@ TEST_F(Compat, WeekdayAndDateAdd)
     });
 }
 
+TEST_F(Compat, AddDaysMovesADateByWholeDays)
+{
+    expectAll(*db, {
+        {"select adddays(date '2026-02-27', 2)", "2026-03-01"},
+        {"select ADDDAYS(date '2026-03-01', -1)", "2026-02-28"},
+        {"select adddays(date '2028-02-28', 1)", "2028-02-29"},
+        {"select adddays(date '2026-12-14', 0)", "2026-12-14"},
+        {"select pg_typeof(adddays(date '2026-12-14', 3))::text", "date"},
+        {"select adddays(null::date, 3) is null", "t"},
+        // The lesson day of a week beginning on a Wednesday: its Friday (5).
+        {"select ADDDAYS(w.wstart_date, s.day_of_week - 1 - coalesce(w.day_start,weekday(w.wstart_date))) "
+         "from (values (date '2026-12-16', null::int)) w(wstart_date, day_start), (values (5)) s(day_of_week)",
+         "2026-12-18"},
+    });
+}
+
 TEST_F(Compat, CallShapesOfTheClientSql)
 {
     db->scalar("create temp table lens(v varchar(50), t text)");

@@ -124,4 +124,35 @@ TEST_F(Functions, FillTeacherGroupTakesTheConnectionsUserFromLocalInfo)
     EXPECT_EQ(db->scalar(QString::fromLatin1(TeacherGroupRows)), QString());
 }
 
+TEST_F(Functions, PeriodDateOkTellsWhetherTwoTextPeriodsShareADay)
+{
+    const struct
+    {
+        const char *b1, *e1, *b2, *e2;
+        const char *expected;
+    } cases[] = {
+        {"01.09.2026", "31.12.2026", "15.12.2026", "31.01.2027", "1"},
+        {"15.12.2026", "31.01.2027", "01.09.2026", "31.12.2026", "1"},
+        // A shared first or last day is an overlap.
+        {"01.09.2026", "31.12.2026", "31.12.2026", "31.01.2027", "1"},
+        {"01.09.2026", "31.12.2026", "01.01.2027", "31.01.2027", "0"},
+        {"01.02.2027", "30.06.2027", "01.09.2026", "31.12.2026", "0"},
+        // One inside the other.
+        {"01.09.2026", "30.06.2027", "01.11.2026", "30.11.2026", "1"},
+        // Texts compared as dates, not as strings.
+        {"05.01.2027", "20.01.2027", "10.12.2026", "10.01.2027", "1"},
+        {nullptr, "31.12.2026", "01.09.2026", "31.12.2026", "0"},
+        {"01.09.2026", "31.12.2026", "", "31.12.2026", "0"},
+        {"31.02.2026", "31.12.2026", "01.09.2026", "31.12.2026", "0"},
+    };
+    auto text = [](const char *v) {
+        return v ? QStringLiteral("'%1'").arg(QString::fromUtf8(v)) : QStringLiteral("null");
+    };
+    for (const auto &c : cases) {
+        const QString call = QStringLiteral("select PeriodDateOk(%1, %2, %3, %4)")
+                                 .arg(text(c.b1), text(c.e1), text(c.b2), text(c.e2));
+        EXPECT_EQ(db->scalar(call).toStdString(), c.expected) << call.toStdString();
+    }
+}
+
 } // namespace

@@ -275,11 +275,6 @@ const UsageCase UsageCases[] = {
     {"discipline_groups", "insert into discipline_groups(discipline_index) values ('Б1') returning dis_group_id",
      "insert into courses(title, dis_group_id) values ('Д', %1)",
      "Нельзя удалить группу дисциплин Б1. Существуют предметы, связанные с данной группой."},
-    {"EducationYears", "insert into educationyears(name) values ('1 курс') returning eyid",
-     "insert into study_by_terms(id_curr_detail, eyid) values (1, %1)",
-     "Нельзя удалить курс 1 курс. Существуют учебные программы."},
-    {"educationyears", "insert into educationyears(name) values ('2 курс') returning eyid",
-     "insert into termslist(eyid, \"number\") values (%1, '3')", "Нельзя удалить курс 2 курс. Существуют семестры."},
     {"tracks", "insert into tracks(name) values ('Т') returning trid", "insert into tracks2course(trid) values (%1)",
      "Нельзя удалить учебный план , поскольку для него прописаны предметы."},
     {"xp_tracks", "insert into xp_tracks(name) values ('Т') returning xp_key", "insert into xp_track2course(xp_tracks) values (%1)",
@@ -422,11 +417,6 @@ TEST_F(Catalogue, ServerChecksAllowAnEmptyAnswerAndShowTheReasons)
         {"rooms", "insert into rooms(name) values ('101') returning rid", "xp_checkrooms", "Есть занятия"},
         {"groupname", "insert into groupname(name) values ('Г-1') returning gid", "xp_checkgroups", "Есть занятия"},
         {"xp_courses", "insert into xp_courses(name) values ('К') returning xp_key", "xp_checkdocourses", "Есть занятия"},
-        {"school_year", "insert into school_year(name) values ('2025/2026') returning xp_key", "check_delete_school_year",
-         "Нельзя удалить учебный год 2025/2026.\r\nЕсть занятия"},
-        {"terms", "insert into terms(title) values ('Осенний') returning trmid", "check_delete_terms",
-         "Нельзя удалить учебный период Осенний.\r\nЕсть занятия"},
-        {"periods", "insert into periods(name) values ('Основной') returning lid", "xp_checkperiods", "Есть занятия"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -453,7 +443,7 @@ TEST_F(Catalogue, ServerChecksAllowAnEmptyAnswerAndShowTheReasons)
 }
 
 // ---------------------------------------------------------------------------
-// Roles, orders, divisions, school years: copies
+// Roles, orders, divisions, programme levels: copies
 
 TEST_F(Catalogue, ProtectedRoleInLowerCaseIsNeitherDeletedNorCopied)
 {
@@ -506,7 +496,7 @@ TEST_F(Catalogue, RoleCopyGetsAUniqueNameAndEveryRightOfTheSource)
               QStringLiteral("11:Полный,12:Чтение:4:2"));
 }
 
-TEST_F(Catalogue, CopiesOfOrdersDivisionsAndSchoolYearsGetUniqueNames)
+TEST_F(Catalogue, CopiesOfOrdersDivisionsAndProgrammeLevelsGetUniqueNames)
 {
     struct Case
     {
@@ -516,9 +506,6 @@ TEST_F(Catalogue, CopiesOfOrdersDivisionsAndSchoolYearsGetUniqueNames)
         {"orders", "insert into orders(ordernum) values ('77') returning idorder", "select ordernum from orders where idorder = %1"},
         {"struct_divisions", "insert into struct_divisions(divisionname) values ('Склад') returning sdid",
          "select divisionname from struct_divisions where sdid = %1"},
-        {"school_year", "insert into school_year(name) values ('2030/2031') returning xp_key",
-         "select name from school_year where xp_key = %1"},
-        {"terms", "insert into terms(title) values ('Весенний 2031') returning trmid", "select title from terms where trmid = %1"},
         {"preparation_structure", "insert into preparation_structure(name) values ('Магистратура') returning ps_id",
          "select name from preparation_structure where ps_id = %1"},
     };
@@ -635,14 +622,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "select (select count(*) from science_report_forums where sr_id = %1) + (select count(*) from science_report_oper "
          "where science_report = %1) + (select count(*) from science_report_results where sr_id = %1) + (select count(*) "
          "from science_report_trainings where sr_id = %1)"},
-        {"processes", "insert into processes(name) values ('Теория') returning pid",
-         "insert into schedule_calendar_dates(process_id) values (%1)",
-         "select count(*) from schedule_calendar_dates where process_id = %1"},
-        {"school_year", "insert into school_year(name) values ('Y') returning xp_key",
-         "insert into periods(s_year_id) values (%1); insert into qdm_schedule_variants(s_year_id) values (%1);"
-         "insert into qdm_do_schedule_variants(s_year_id) values (%1)",
-         "select (select count(*) from periods where s_year_id = %1) + (select count(*) from qdm_schedule_variants where "
-         "s_year_id = %1) + (select count(*) from qdm_do_schedule_variants where s_year_id = %1)"},
         {"groupname", "insert into groupname(name) values ('G') returning gid", "insert into group_history(gid) values (%1)",
          "select count(*) from group_history where gid = %1"},
         {"schedule_calendar", "insert into schedule_calendar(title) values ('C') returning id_si",
@@ -784,7 +763,9 @@ TEST_F(Catalogue, DisciplineInTheTimetableIsRefusedBeforeAnyCurriculumLookup)
     EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Нельзя удалить дисциплину РПД Тактика. Она присутствует в расписании.")});
 
     const int other = key(QStringLiteral("insert into courses(title) values ('Огневая') returning cid"));
-    sql(QStringLiteral("insert into q_demand_disciplines(cid, d_num) values (%1, 'РУП-3'), (%1, 'РУП-3')").arg(other));
+    sql(QStringLiteral("insert into qualif_demands(q_demand_id, d_num) values (7301, 'РУП-3');"
+                       "insert into q_demand_disciplines(cid, q_demand_id) values (%1, 7301), (%1, 7301)")
+            .arg(other));
     boxes.press(Ok);
     EXPECT_FALSE(rules(QStringLiteral("courses"))->CanDelete(other));
     EXPECT_EQ(texts(boxes).value(1),
@@ -1135,42 +1116,6 @@ TEST_F(Catalogue, OrphanedCurriculumRowsArePurged)
 // ---------------------------------------------------------------------------
 // Calendar and facilities
 
-TEST_F(Catalogue, LessonTimeScheduleInTheTimetableOffersTheLessonsAndRefuses)
-{
-    const int period = key(QStringLiteral("insert into periods(name) values ('Первая пара') returning lid"));
-    sql(QStringLiteral("insert into groupname(gid, name) values (9301, 'Г-31');"
-                       "insert into qdm_weeks(sh_var_id, wstart_date) values (9311, '2026-09-07');"
-                       "insert into qdm_schedule(sh_var_id, day_of_week, period, gid) values (9311, 2, %1, 9301);")
-            .arg(period));
-    ModalDriver boxes;
-    boxes.press(Yes);
-    boxes.press(No);
-    EXPECT_FALSE(rules(QStringLiteral("periods"))->CanDelete(period));
-    EXPECT_FALSE(rules(QStringLiteral("periods"))->CanDelete(period));
-    const QString question = QStringLiteral("Нельзя удалить распорядок Первая пара. Распорядок присутствует в расписании.\r\n"
-                                            "Показать детальную информацию?");
-    EXPECT_EQ(texts(boxes), (QStringList{question, question}));
-    ASSERT_EQ(picker.Lists.size(), 1);
-    const QString lessons = picker.Lists.first().section(QLatin1Char('|'), 1);
-    EXPECT_TRUE(picker.Lists.first().startsWith(QStringLiteral("Выбор значения|")));
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(\"Группа\" || ' ' || \"Дата занятия\", ',') from (%1) q").arg(lessons)),
-              QStringLiteral("Г-31 2026-09-08"));
-}
-
-TEST_F(Catalogue, StudyProcessInUseIsRefused)
-{
-    const int process = key(QStringLiteral("insert into processes(name) values ('Практика') returning pid"));
-    {
-        ModalDriver none;
-        EXPECT_TRUE(rules(QStringLiteral("processes"))->CanDelete(process));
-    }
-    sql(QStringLiteral("insert into eventtools(name, processtypeid) values ('Занятие', %1)").arg(process));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("processes"))->CanDelete(process));
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Запись используется в справочнике \"Виды занятий\"")});
-}
-
 TEST_F(Catalogue, StandardRecordsAreNeitherCopiedNorDeletedAndUsedOnesListTheirUsers)
 {
     const int standard = key(QStringLiteral("insert into roomtypes(name, standard_type) values ('Лекционная', 1) returning rtid"));
@@ -1423,12 +1368,11 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"courses", "cid", "title"}, {"curriculum", "idcurriculum", "cname"},
         {"discipline_groups", "dis_group_id", "discipline_index"}, {"discipline_cycles", "dis_cycle_id", ""},
         {"training_directions", "training_direct_id", "training_direct"}, {"edu_direction", "edu_direct_id", "program_name"},
-        {"preparation_structure", "ps_id", "name"}, {"EducationYears", "eyid", "name"}, {"tracks", "trid", ""},
+        {"preparation_structure", "ps_id", "name"}, {"tracks", "trid", ""},
         {"xp_tracks", "xp_key", ""}, {"track_profile", "trp_id", ""}, {"xp_courses", "xp_key", ""},
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
         {"schedule_grades_values", "valid", "value"},
-        {"school_year", "xp_key", "name"}, {"terms", "trmid", "title"}, {"periods", "lid", "name"}, {"processes", "pid", "name"},
         {"qdm_schedule_variants", "sh_var_id", "sh_var_name"}, {"qdm_do_schedule_variants", "sh_var_id", "sh_var_name"},
         {"schedule_calendar", "id_si", "title"}, {"groupname", "gid", "name"}, {"rooms", "rid", "name"},
         {"roomtypes", "rtid", ""}, {"equip_type", "id", ""}, {"training_facilites_object_types", "tfotid", ""},
@@ -1439,13 +1383,13 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"educdirection", "edid", "name"}, {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""},
         {"event_goal", "id", ""}, {"eventtools", "typeid", ""},
     };
-    EXPECT_EQ(std::size(entries), 70u);
+    EXPECT_EQ(std::size(entries), 65u);
     const TxpTableEventCollection &registry = TableEventCollection();
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.table);
         const int i = registry.IndexOf(QString::fromUtf8(e.table));
         ASSERT_GE(i, 0);
-        // Registered under the name as written (MilitaryProfession, EducationYears).
+        // Registered under the name as written (MilitaryProfession).
         EXPECT_EQ(registry.Items(i).TableName, QString::fromUtf8(e.table));
         auto r = CreateTableEventsFor(nullptr, QString::fromUtf8(e.table).toLower(), QStringLiteral("other_key"), QString());
         EXPECT_EQ(r->GetKeyField(), QString::fromUtf8(e.key));

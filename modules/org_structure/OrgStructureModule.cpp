@@ -24,6 +24,8 @@
 #include "xpStructDivisionsLevelEditFormUnit.h"
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
 
+#include "CalendarReferenceBooks.h"
+
 void registerOrgStructureModule(xp::TModuleRegistry &Registry)
 {
     // The record forms of the reference books, under their tables as the
@@ -50,4 +52,6 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpNewsLevelEditForm>(QStringLiteral("xp_news_levels"));
     // The organisation units; the division also claims the folders of its files.
     Registry.RegisterRecordForm<TxpStructDivisionsEditForm>(QStringLiteral("struct_divisions"));
+
+    registerCalendarReferenceBooks(Registry);
 }

@@ -87,9 +87,7 @@ void TRefBookLookup::Open()
 
 // --- TRefBookEditors
 
-TRefBookEditors::TRefBookEditors(TxpEditForm *Form) : TRefBookEditors(Form, Form->ClientPanel)
-{
-}
+TRefBookEditors::TRefBookEditors(TxpEditForm *Form) : TRefBookEditors(Form, Form->ClientPanel) {}
 
 TRefBookEditors::TRefBookEditors(TxpEditForm *Form, QWidget *Page)
     : m_form(Form), m_page(Page), m_grid(new QGridLayout(Page))
@@ -97,12 +95,15 @@ TRefBookEditors::TRefBookEditors(TxpEditForm *Form, QWidget *Page)
     m_grid->setColumnStretch(1, 1);
 }
 
-void TRefBookEditors::AddRow(const QString &Caption, QWidget *Editor, QWidget *Buddy)
+QLabel *TRefBookEditors::addRow(const QString &Caption, QWidget *Editor, QWidget *Buddy)
 {
     if (!Buddy)
         Buddy = Editor;
+    QLabel *label = nullptr;
+    if (Editor->parentWidget() != m_page)
+        Editor->setParent(m_page);
     if (!Caption.isEmpty()) {
-        auto *label = new QLabel(Caption, m_page);
+        label = new QLabel(Caption, m_page);
         label->setObjectName(Buddy->objectName() + QStringLiteral("Label"));
         label->setBuddy(Buddy);
         m_grid->addWidget(label, m_row, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -112,6 +113,17 @@ void TRefBookEditors::AddRow(const QString &Caption, QWidget *Editor, QWidget *B
     m_grid->setRowStretch(m_row, 1);
     if (m_row > 1)
         m_grid->setRowStretch(m_row - 1, 0);
+    return label;
+}
+
+QLabel *TRefBookEditors::Row(const QString &Caption, QWidget *Editor)
+{
+    return addRow(Caption, Editor);
+}
+
+void TRefBookEditors::AddRow(const QString &Caption, QWidget *Editor, QWidget *Buddy)
+{
+    addRow(Caption, Editor, Buddy);
 }
 
 TcxDBTextEdit *TRefBookEditors::Text(const QString &Name, const QString &Caption, const QString &Field, int MaxLength)

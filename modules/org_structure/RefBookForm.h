@@ -72,7 +72,7 @@ class TRefBookEditors
 {
 public:
     explicit TRefBookEditors(TxpEditForm *Form);
-    // The rows on a page of the form instead of its client panel.
+    // The rows go onto Page (a page or panel of the form) instead.
     TRefBookEditors(TxpEditForm *Form, QWidget *Page);
 
     // Bound editors; MaxLength in characters, 0 for none.
@@ -91,6 +91,8 @@ public:
     TcxComboBox *PlainCombo(const QString &Name, const QString &Caption, const QStringList &Items);
     TcxCheckComboBox *CheckCombo(const QString &Name, const QString &Caption);
     TqdmButtonEdit *ButtonEdit(const QString &Name, const QString &Caption);
+    // Any other editor (or a panel of several), with its label.
+    QLabel *Row(const QString &Caption, QWidget *Editor);
 
     // A row of a control made elsewhere (a parent of several editors); the
     // label is the buddy of Buddy, else of Editor.
@@ -99,7 +101,7 @@ public:
     QWidget *Page() const { return m_page; }
 
 private:
-    void addRow(const QString &Caption, QWidget *Editor) { AddRow(Caption, Editor); }
+    QLabel *addRow(const QString &Caption, QWidget *Editor, QWidget *Buddy = nullptr);
 
     TxpEditForm *m_form;
     QWidget *m_page;

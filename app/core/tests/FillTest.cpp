@@ -1,6 +1,7 @@
 #include "DataModuleFixture.h"
 
 #include "StringList.h"
+#include "TUniversalFilters.h"
 #include "xpUtilUnit.h"
 
 #include <QComboBox>
@@ -133,6 +134,68 @@ TEST_F(Fills, CheckComboItemsAreUncheckedEnabledWithIdsAndCached)
     QComboBox plain;
     plain.setModel(new QStringListModel(&plain));
     EXPECT_THROW(dm().SetCheckComboItemsFromSQL(&plain, kinds, false, false), Exception);
+}
+
+TEST_F(Fills, SchoolYearFilterListsTheMainYearsNewestFirstWithTheirKeys)
+{
+    sql(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate, main) values "
+                       "(701, '2024-2025', '2024-09-01', '2025-07-31', null), "
+                       "(703, '2026-2027', '2026-09-01', '2027-07-31', null), "
+                       "(702, '2025-2026', '2025-09-01', '2026-07-31', null), "
+                       "(704, '2026-2027 (1) ', '2026-09-01', '2027-07-31', 703)"));
+    struct Case
+    {
+        bool all, none;
+        QStringList names;
+        QList<qint64> keys;
+    };
+    const Case cases[] = {
+        {false, false, {QStringLiteral("2026-2027"), QStringLiteral("2025-2026"), QStringLiteral("2024-2025")},
+         {703, 702, 701}},
+        {true, true,
+         {QStringLiteral("Все"), QStringLiteral("2026-2027"), QStringLiteral("2025-2026"), QStringLiteral("2024-2025"),
+          QStringLiteral("Нет")},
+         {0, 703, 702, 701, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.names.size());
+        QComboBox combo;
+        ASSERT_TRUE(UniversalFilters()->FillSchoolYears(&combo, c.all, c.none));
+        EXPECT_EQ(texts(combo), c.names);
+        QList<qint64> keys;
+        for (int i = 0; i < combo.count(); ++i)
+            keys.append(combo.itemData(i).toLongLong());
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(combo.currentIndex(), 0);
+
+        TStringList items;
+        items.Add(QStringLiteral("old"));
+        ASSERT_TRUE(UniversalFilters()->FillSchoolYears(&items, c.all, c.none));
+        EXPECT_EQ(texts(items), c.names);
+        EXPECT_EQ(ids(items), c.keys);
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    sql(QStringLiteral("delete from school_year where xp_key between 701 and 704"));
+}
+
+TEST_F(Fills, SchoolYearFilterThatCannotBeFilledReportsAndAnswersFalse)
+{
+    sql(QStringLiteral("alter table school_year rename to school_year_away"));
+    QComboBox combo;
+    const bool filled = UniversalFilters()->FillSchoolYears(&combo);
+    TStringList items;
+    const bool listed = UniversalFilters()->FillSchoolYears(&items, true, false);
+    sql(QStringLiteral("alter table school_year_away rename to school_year"));
+    EXPECT_FALSE(filled);
+    EXPECT_FALSE(listed);
+    ASSERT_EQ(m_dialogs.calls().size(), 2);
+    for (const auto &call : m_dialogs.calls()) {
+        EXPECT_EQ(call.operation, QStringLiteral("ShowErrorReport"));
+        ASSERT_FALSE(call.texts.isEmpty());
+        EXPECT_TRUE(call.texts.first().startsWith(QStringLiteral("Ошибка заполнения фильтра. "))) << call.texts.first().toStdString();
+        EXPECT_TRUE(call.texts.first().contains(QStringLiteral("school_year"))) << call.texts.first().toStdString();
+    }
+    EXPECT_FALSE(UniversalFilters()->FillSchoolYears(static_cast<QComboBox *>(nullptr)));
 }
 
 class Trees : public Fills

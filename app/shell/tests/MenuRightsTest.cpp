@@ -321,7 +321,8 @@ TEST(MainMenu, CaptionsKeepTheirBlanksAndTheirMenus)
 TEST(ModuleRegistryNames, ThisBuildRegistersOnlyTheGenericList)
 {
     // Each module that lands adds its names here.
-    EXPECT_EQ(xp::shellModules().FormNames(), QStringList{QStringLiteral("CreateLookForm")});
+    EXPECT_EQ(xp::shellModules().FormNames(),
+              (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm")}));
 }
 
 // --- the portal token

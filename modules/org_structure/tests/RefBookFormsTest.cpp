@@ -229,7 +229,7 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
         CreateEditForm(QStringLiteral("ORDER_TYPES"), QStringLiteral("order_type_id"), nullptr, QStringLiteral("S"), 0);
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
-    EXPECT_EQ(EditFormRegistry().Count(), 21);
+    EXPECT_EQ(EditFormRegistry().Count(), 32);
 }
 
 // --- a round trip per member
