@@ -22,7 +22,9 @@ CREATE TABLE groupname (
   f_militaryprofession integer,
   syid integer,
   class_teacher2 integer,
-  idfaculty integer
+  idfaculty integer,
+  -- the school year (school_year.xp_key) of graduation; 0 not fixed yet
+  yeargraduation integer DEFAULT 0
 );
 
 CREATE TABLE groupuser (

@@ -3,7 +3,8 @@
 CREATE TABLE qualif_demands (
   q_demand_id serial PRIMARY KEY,
   mpid integer,
-  name character varying(255)
+  name character varying(255),
+  d_num character varying(50)
 );
 
 CREATE TABLE q_demand_disciplines (
