@@ -198,7 +198,10 @@ TEST_F(FacultyForm, AnEmptyNameAndADuplicateCodeShowBothMessagesAndNothingIsSave
         ASSERT_TRUE(f);
         f->edtName->setText(QString());
         f->edtSubdivisionCode->setText(QString::fromUtf8(c.Code));
-        EXPECT_EQ(save(f, {"Ок", "Ок"}), c.Boxes) << c.Code;
+        QStringList answers;
+        for (qsizetype i = 0; i < c.Boxes.size(); ++i)
+            answers << QStringLiteral("Ок");
+        EXPECT_EQ(save(f, answers), c.Boxes) << c.Code;
         EXPECT_FALSE(f->LastSaveOK);
         EXPECT_EQ(scalar(QStringLiteral("SELECT faculty || '|' || subdivision_code FROM faculty WHERE idfaculty = 9501")),
                   QStringLiteral("Инженерный факультет|05"));
