@@ -267,3 +267,58 @@ INSERT INTO studyyears2ps (syid, ps_id, maxcol) VALUES
   (3, 1, 28), (3, 2, 15), (3, 3, 30);
 
 DROP TABLE demo_calendar_year;
+
+-- Faculties and cathedras. The communications faculty lies below the
+-- education office (1 | 268435456) and has no short name; the retraining
+-- faculty is closed. The humanities cathedra serves the whole institution
+-- and sits below the education office too; the radio cathedra is closed;
+-- physical training is a "Цикл".
+INSERT INTO faculty (idfaculty, faculty, prefix_code, "ShortName", state, subdivision_code, f_owner,
+                     subdivision_code_orgstaff, tfoid, parental, allow_umk, allow_plans) VALUES
+  (1, 'Факультет управления', 'ФУ', 'ФУ', 'Действующий', '0400', 0, NULL, 1, 'Факультета управления', true, true),
+  (2, 'Факультет связи и автоматизированных систем управления', 'ФС', '', 'Действующий', '0500', 268435457,
+   '0100', 1, 'Факультета связи и автоматизированных систем управления', true, true),
+  (3, 'Факультет переподготовки и повышения квалификации', 'ФПК', 'ФПиПК', 'Закрыт', '0600', 0, NULL, NULL,
+   'Факультета переподготовки и повышения квалификации', false, false);
+SELECT setval('faculty_idfaculty_seq', 3);
+
+INSERT INTO cathedras (idcathedra, cathedra, "Type", "ShortName", faculty, cathtype, state, subdivision_code,
+                       subdivision_code_orgstaff, tfoid, parental, fictive, allow_plans, allow_umk) VALUES
+  (1, 'Кафедра тактики и общевойсковой подготовки', 'Кафедра', 'КТиОП', 1, 0, 'Действующая', '0401', '0400', 1,
+   'Кафедры тактики и общевойсковой подготовки', false, true, true),
+  (2, 'Кафедра гуманитарных и социально-экономических дисциплин', 'Кафедра', 'КГСЭД', 268435457, 1, 'Действующая',
+   '0110', '0100', 1, 'Кафедры гуманитарных и социально-экономических дисциплин', false, true, true),
+  (3, 'Кафедра радиосвязи', 'Кафедра', 'КРС', 2, 0, 'Закрыта', '0501', '0500', NULL, 'Кафедры радиосвязи',
+   false, false, false),
+  (4, 'Цикл физической подготовки', 'Цикл', 'ЦФП', 2, 0, 'Действующая', '0502', '0500', 1,
+   'Цикла физической подготовки', false, true, true);
+SELECT setval('cathedras_idcathedra_seq', 4);
+
+-- The positions of the faculties and cathedras, and the classifier of each
+-- position: 1 workers and employees, 2 officers, 3 soldiers and warrant
+-- officers, NULL the institution's own double positions.
+INSERT INTO positions (pid, name, shortname, civil_or_military) VALUES
+  (7, 'Начальник факультета', 'Нач. ф-та', 1),
+  (8, 'Заместитель начальника факультета', 'Зам. нач. ф-та', 1),
+  (9, 'Начальник кафедры', 'Нач. каф.', 1),
+  (10, 'Преподаватель', 'Преп.', 1),
+  (11, 'Старший лаборант', 'Ст. лаборант', 0),
+  (12, 'Старшина курса', 'Старшина', 1),
+  (13, 'Преподаватель (по совместительству)', 'Преп. совм.', 0);
+SELECT setval('positions_pid_seq', 13);
+UPDATE positions p SET razdel = v.razdel, main_position_code = v.main, part_time_position_code = v.part,
+                       multiposition = v.multi
+  FROM (VALUES (1, 2, '24010', NULL, 0), (2, 2, '24011', NULL, 0), (3, 2, '24030', NULL, 0),
+               (4, 1, '22854', NULL, 0), (5, 1, '22824', NULL, 1), (6, 1, '21299', NULL, 0),
+               (7, 2, '24110', NULL, 0), (8, 2, '24111', NULL, 0), (9, 2, '24120', NULL, 0),
+               (10, 2, '24140', NULL, 1), (11, 1, '12890', NULL, 0), (12, 3, '31420', NULL, 0),
+               (13, NULL, '24140', '01', 1)) v(pid, razdel, main, part, multi)
+ WHERE p.pid = v.pid;
+
+-- Military specialities of the cathedras (status 2: in use).
+INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, status) VALUES
+  (1, '09.05.01', 'Применение и эксплуатация автоматизированных систем специального назначения', NULL, 2),
+  (2, '11.05.02', 'Специальные радиотехнические системы', NULL, 2),
+  (3, '56.05.01', 'Тыловое обеспечение', NULL, 2);
+SELECT setval('militaryprofession_mpid_seq', 3);
+INSERT INTO l_cath_milprof (f_cathedras, f_militaryprofession) VALUES (1, 1), (1, 3), (4, 2), (3, 2);

@@ -75,3 +75,34 @@ SELECT p.mid, v.school, v.b::date, v.e::date, v.inc, v.prof
     ('ershova', 'Институт повышения квалификации', '2026-02-02', '2026-05-29', 0, -1)
   ) v(login, school, b, e, inc, prof)
   JOIN people p ON p.login = v.login;
+
+-- Staff of the faculties and cathedras (positions 7 dean, 8 his deputy,
+-- 9 head of cathedra, 10 teacher, 11 laboratory assistant, 13 part-time
+-- teacher); the tactics cathedra has two vacant teacher rows.
+INSERT INTO faculty_personnel (fpid, main_fpid, facultyid, positionid, mid, date, rate, code, code2, code3)
+SELECT v.fpid, NULL, v.fid, v.pos, coalesce(p.mid, 0), v.date::date, v.rate, v.code, v.code2, '1'
+  FROM (VALUES (1, 1, 7, 'kuznetsov', '2021-09-01', 100, '010', '04'),
+               (2, 1, 8, NULL, NULL, 100, '020', '04'),
+               (3, 2, 7, 'titov', '2022-09-01', 100, '010', '05'),
+               (4, 2, 8, 'morozov', '2023-02-01', 100, '020', '05')) v(fpid, fid, pos, login, date, rate, code, code2)
+  LEFT JOIN people p ON p.login = v.login;
+SELECT setval('facility2position_f2pid_seq', 4);
+
+INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, date, rate, code, code2, code3)
+SELECT v.cpid, NULL, v.cid, v.pos, coalesce(p.mid, 0), v.date::date, v.rate, v.code, v.code2, '1'
+  FROM (VALUES (1, 1, 9, 'morozov', '2020-09-01', 100, '010', '0401'),
+               (2, 1, 10, 'ivanova', '2021-09-01', 100, '030', '0401'),
+               (3, 1, 10, NULL, NULL, 100, '031', '0401'),
+               (4, 1, 10, NULL, NULL, 100, '032', '0401'),
+               (5, 1, 11, 'ershova', '2022-01-10', 100, '050', '0401'),
+               (6, 2, 9, 'admin', '2019-09-01', 100, '010', '0110'),
+               (7, 2, 13, 'ivanova', '2023-09-01', 50, '040', '0110'),
+               (8, 4, 10, 'titov', '2024-09-01', 50, '030', '0502')) v(cpid, cid, pos, login, date, rate, code, code2)
+  LEFT JOIN people p ON p.login = v.login;
+SELECT setval('cathedra_personnel_cpid_seq', 8);
+
+UPDATE faculty f SET dean = p.mid FROM people p WHERE p.login = 'kuznetsov' AND f.idfaculty = 1;
+UPDATE faculty f SET dean = t.mid, "AssistantDean" = m.mid FROM people t, people m
+ WHERE t.login = 'titov' AND m.login = 'morozov' AND f.idfaculty = 2;
+UPDATE cathedras c SET "Chief" = p.mid FROM people p WHERE p.login = 'morozov' AND c.idcathedra = 1;
+UPDATE cathedras c SET "Chief" = p.mid FROM people p WHERE p.login = 'admin' AND c.idcathedra = 2;

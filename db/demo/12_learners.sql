@@ -17,3 +17,11 @@ INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) V
   (1, 3, 'ВИ-11', 1, 1, NULL),
   (2, 3, 'ВИ-21', 2, 1, NULL),
   (3, 3, 'ВИ-31', 3, 1, 1);
+
+-- Study groups of the specialities (year: the course), one graduated, the
+-- others current.
+INSERT INTO groupname (name, year, idcathedra, f_militaryprofession, idfaculty, yeargraduation)
+SELECT v.name, v.year, v.cath, v.mp, v.fac,
+       CASE WHEN v.old THEN 2 ELSE 0 END
+  FROM (VALUES ('111', 1, 1, 1, 1, false), ('112', 1, 1, 1, 1, false), ('101', 5, 1, 1, 1, true),
+               ('121', 2, 1, 3, 1, false), ('211', 1, 4, 2, 2, false)) v(name, year, cath, mp, fac, old);

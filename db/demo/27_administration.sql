@@ -95,6 +95,17 @@ SELECT o.name, p.xp_key, o.tablename
     ('Справочники', 'Штат. Администратор', NULL)
   ) AS o(section, name, tablename)
   JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0;
+-- The rights of the faculties, cathedras, positions and the cathedras' disciplines.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES
+    ('Справочники', 'Факультеты', 'faculty'),
+    ('Справочники', 'Кафедры', 'cathedras'),
+    ('Справочники', 'Должности', 'positions'),
+    ('Справочники', 'Дисциплины. Дисциплины РПД.', 'courses')
+  ) AS o(section, name, tablename)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r

@@ -116,3 +116,16 @@ BEGIN
   RETURN 0;
 END
 $$;
+
+-- The sort key of a name that may begin with a number: the number padded
+-- to six digits and the rest after it, at most 8 characters.
+CREATE OR REPLACE FUNCTION for_sorted_with_numder6(value text)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+  SELECT left(CASE
+    WHEN value IS NULL THEN NULL
+    WHEN value ~ '^\s*[0-9]+' THEN
+      lpad(substring(value FROM '^\s*([0-9]+)'), 6, '0') || substring(value FROM '^\s*[0-9]+(.*)$')
+    ELSE value
+  END, 8)
+$$;

@@ -15,10 +15,15 @@ CREATE TABLE xp_vocabulary (
 -- structure id of the unit above: a faculty's key, a division's key with bit
 -- 28 set, a cathedra's key with bit 29 set; 0 is the institution itself.
 -- subdivision_code and code are the units' codes, unique over all three.
+-- A faculty. f_owner is the structure id of the division above it (0 the
+-- institution) and subdivision_code_orgstaff that unit's code; dean and
+-- "AssistantDean" the head and the deputy; f_owner_mid the head above;
+-- staff_num the staff list number of the reports.
 CREATE TABLE faculty (
   idfaculty serial PRIMARY KEY,
   faculty character varying(255),
-  "ShortName" character varying(100),
+  prefix_code character varying(10),
+  "ShortName" character varying(255),
   state character varying(50),
   f_owner integer DEFAULT 0,
   dean integer,
@@ -26,19 +31,37 @@ CREATE TABLE faculty (
   "EducationYearChief" integer,
   "EducationYearOfficer" integer,
   subdivision_code character varying(40),
-  tfoid integer
+  tfoid integer,
+  parental character varying(255),
+  subdivision_code_orgstaff character varying(40),
+  allow_umk boolean DEFAULT true,
+  allow_plans boolean DEFAULT true,
+  f_owner_mid integer,
+  staff_num character varying(50)
 );
 
+-- A cathedra ("Кафедра" or "Цикл" in "Type"). faculty is the structure id
+-- of the unit above (a faculty's id or a division's with its bit) and
+-- subdivision_code_orgstaff its code; cathtype 1 marks a cathedra of the
+-- whole institution; fictive keeps it out of the institution's structure.
 CREATE TABLE cathedras (
   idcathedra serial PRIMARY KEY,
   cathedra character varying(255),
-  "ShortName" character varying(100),
+  "Type" character varying(50) DEFAULT 'Кафедра',
+  "ShortName" character varying(255),
   faculty integer,
   cathtype integer DEFAULT 0,
   state character varying(50),
   "Chief" integer,
   subdivision_code character varying(40),
-  tfoid integer
+  tfoid integer,
+  parental character varying(255),
+  subdivision_code_orgstaff character varying(40),
+  fictive boolean DEFAULT false,
+  allow_plans boolean DEFAULT true,
+  allow_umk boolean DEFAULT true,
+  f_owner_mid integer,
+  staff_num character varying(50)
 );
 
 CREATE TABLE struct_divisions_levels (
@@ -103,11 +126,19 @@ CREATE TABLE terms (
 );
 
 -- Positions of the staff list; civil_or_military 0 civil, 1 military.
+-- main_position_code and part_time_position_code the codes of the
+-- classifier razdel (1 workers and employees, 2 officers, 3 soldiers and
+-- warrant officers, 0 or NULL the institution's own list of double
+-- positions); multiposition non-zero for a position held by many people.
 CREATE TABLE positions (
   pid serial PRIMARY KEY,
   name character varying(255),
   shortname character varying(100),
-  civil_or_military integer DEFAULT 0
+  civil_or_military integer DEFAULT 0,
+  main_position_code character varying(20),
+  part_time_position_code character varying(20),
+  multiposition integer DEFAULT 0,
+  razdel integer
 );
 
 -- Kinds of the educational process of the calendar; summary_group is the
@@ -344,17 +375,29 @@ CREATE TABLE training_facilites_object_bases (
 );
 
 -- Military specialties; edu_direct_id names their educational standard.
+-- status: the key of statuses (2 the specialities in use).
 CREATE TABLE militaryprofession (
   mpid serial PRIMARY KEY,
   shortname character varying(100),
   name character varying(255),
-  edu_direct_id integer
+  edu_direct_id integer,
+  status integer DEFAULT 2
 );
 
 -- The military specialties a cathedra trains for.
 CREATE TABLE l_cath_milprof (
+  l_cath_milprof serial PRIMARY KEY,
   f_cathedras integer NOT NULL,
   f_militaryprofession integer NOT NULL
+);
+
+-- The education cycle (module) in which a cathedra teaches a discipline of
+-- curricula; the cathedra's discipline list joins it where there is one.
+CREATE TABLE l_crs_cath_cycle (
+  l_crs_cath_cycle serial PRIMARY KEY,
+  cid integer NOT NULL,
+  cathedraid integer NOT NULL,
+  c_edcycle integer
 );
 
 -- Schools and colleges the applicants and staff came from.

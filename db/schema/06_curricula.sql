@@ -25,7 +25,19 @@ CREATE TABLE courses (
   _idcathedra integer,
   dis_group_id integer,
   dis_group_ids integer[],
-  course_index character varying(50)
+  course_index character varying(50),
+  -- 0 or NULL in use, else closed
+  status integer DEFAULT 0,
+  -- the education cycle (module) the discipline belongs to
+  c_edcycle integer,
+  meta_course integer
+);
+
+-- The disciplines as the discipline structure names them; courses.meta_course
+-- points here.
+CREATE TABLE meta_course (
+  meta_course serial PRIMARY KEY,
+  name character varying(255)
 );
 
 -- The cathedras that teach a discipline.

@@ -23,6 +23,7 @@ CREATE TABLE groupname (
   syid integer,
   class_teacher2 integer,
   idfaculty integer,
+  -- the school year (school_year.xp_key) of graduation; 0 not fixed yet
   yeargraduation integer DEFAULT 0
 );
 

@@ -27,7 +27,8 @@ CREATE TABLE edu_direction (
   program_name character varying(500),
   training_direct_id integer,
   dir_reg_num character varying(50),
-  program_level integer
+  program_level integer,
+  "Gen_GOS" character varying(20)
 );
 
 CREATE TABLE training_directions (

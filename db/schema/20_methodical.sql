@@ -117,3 +117,37 @@ CREATE TABLE individual_plans (
   mid integer,
   depid integer
 );
+
+-- Load norms: the named figures of a kind of load (loadkind), shown in
+-- sorting order with an indent of shift (negative for a header row);
+-- valcount codes the value columns and slots of a figure.
+CREATE TABLE c_loadnames (
+  c_loadnames serial PRIMARY KEY,
+  name character varying(500),
+  loadkind integer,
+  sorting integer DEFAULT 0,
+  shift integer DEFAULT 0,
+  valcount integer DEFAULT 0
+);
+
+-- The step, default and bounds of each value slot (valnum from 1) of a figure.
+CREATE TABLE c_loaddefaults (
+  c_loaddefaults serial PRIMARY KEY,
+  c_loadnames integer NOT NULL,
+  valnum smallint NOT NULL DEFAULT 1,
+  step numeric DEFAULT 1,
+  default_load numeric DEFAULT 0,
+  minload numeric DEFAULT 0,
+  maxload numeric DEFAULT 0
+);
+
+-- The values set: ownerid 0 the institution, else the owner's key (a
+-- cathedra); school_year 0 or NULL for no year.
+CREATE TABLE f_loadvalues (
+  f_loadvalues serial PRIMARY KEY,
+  c_loadnames integer NOT NULL,
+  ownerid integer DEFAULT 0,
+  school_year integer DEFAULT 0,
+  valnum smallint DEFAULT 1,
+  load numeric
+);

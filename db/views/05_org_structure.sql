@@ -23,3 +23,8 @@ CREATE OR REPLACE VIEW vw_divisions AS
          'Факультет'::character varying,
          coalesce(f.state, '') = 'Действующий', f.tfoid
     FROM faculty f;
+
+-- The faculties the faculty picker offers.
+CREATE OR REPLACE VIEW vw_faculty AS
+  SELECT f.idfaculty, f.faculty, f."ShortName"
+    FROM faculty f;

@@ -12,6 +12,7 @@
 #include "xpEdCycleEditFormUnit.h"
 #include "xpEducationProfileEditFormUnit.h"
 #include "xpEquipGroupEditFormUnit.h"
+#include "xpFacultyEditFormUnit.h"
 #include "xpFinalCertEditFormUnit.h"
 #include "xpMethodAssocLevelEditFormUnit.h"
 #include "xpNIREditFormUnit.h"
@@ -52,6 +53,7 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpNewsLevelEditForm>(QStringLiteral("xp_news_levels"));
     // The organisation units; the division also claims the folders of its files.
     Registry.RegisterRecordForm<TxpStructDivisionsEditForm>(QStringLiteral("struct_divisions"));
+    Registry.RegisterRecordForm<TxpFacultyEditForm>(QStringLiteral("faculty"));
 
     registerCalendarReferenceBooks(Registry);
 }

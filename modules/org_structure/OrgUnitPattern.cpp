@@ -263,6 +263,25 @@ QString TOrgUnitPattern::SuperiorHeadSQL(qint32 Owner, qint32 OwnerMid)
     return sql + QStringLiteral("\r\nORDER BY fio ");
 }
 
+QString TOrgUnitPattern::WorkingTeachersSQL(const QString &StaffTable, const QString &OwnerField, qint32 Key)
+{
+    return xp::format(
+        QStringLiteral(
+            "SELECT k.mid, k.\"ФИО\", k.\"Должность\" FROM (\r\n"
+            "  SELECT DISTINCT ON (p.mid) p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS \"ФИО\", "
+            "pos.name AS \"Должность\", \r\n"
+            "    EXISTS (SELECT 1 FROM %0:s dp WHERE dp.%1:s = %2:d AND dp.mid = p.mid) AS listed, \r\n"
+            "    upper(p.lastname) AS l, upper(p.firstname) AS f, upper(p.patronymic) AS m \r\n"
+            "  FROM people p \r\n"
+            "  JOIN teachers t ON t.mid = p.mid \r\n"
+            "  JOIN xp_personal_file pf ON pf.mid = p.mid \r\n"
+            "  LEFT JOIN positions pos ON pos.pid = pf.\"Position\" \r\n"
+            "  WHERE p.lastname > '' AND pf.workstatus = 'Работает' \r\n"
+            "  ORDER BY p.mid) k \r\n"
+            "ORDER BY k.listed DESC, k.l, k.f, k.m"),
+        {StaffTable, OwnerField, qint64(Key)});
+}
+
 void TOrgUnitPattern::RefreshSuperiorHeadList(TRefBookLookup &List, const QVariant &Owner, const QVariant &OwnerMid)
 {
     const qint32 owner = xp::varIsEmptyOrNull(Owner) ? 0 : qint32(xp::varToInt64(Owner));
@@ -297,6 +316,25 @@ bool TOrgUnitPattern::ChooseSuperior(QObject *Owner, const QString &CandidatesSQ
     dataModule().GetStringFromSQL(Code, xp::format(QStringLiteral("select code from vw_divisions where id=%d"),
                                                    {qint64(Chosen)}));
     return true;
+}
+
+QString TOrgUnitPattern::EquipmentSQL(qint32 StructureId)
+{
+    return QStringLiteral(
+               "SELECT e.idequipment, e.inventnumber AS \"Инв. номер\", e.equipname AS \"Название\", "
+               "g.groupname AS \"Группа оборудования\", e.status AS \"Состояние\", e.edizm AS \"Ед.изм.\", "
+               "t.name AS \"Тип\", e.quantity AS \"Количество\", \r\n"
+               "  CASE strpos(r.name, r.short_name) WHEN 1 THEN r.name ELSE concat_ws(' ', r.short_name, r.name) END "
+               "AS \"Аудитория (подразделение)\", \r\n"
+               "  xp_f_get_mid_fio(e.mid, 1) AS \"Ответственный\", e.incomdate AS \"Дата оприходования\", "
+               "e.outcomdate AS \"Дата выбытия\", e.description AS \"Примечание\" \r\n"
+               "FROM equipment e \r\n"
+               "LEFT JOIN equip_group g ON g.idequipgroup = e.idequipgroup \r\n"
+               "LEFT JOIN equip_type t ON t.id = e.id_type \r\n"
+               "LEFT JOIN rooms_equipment re ON re.idequipment = e.idequipment \r\n"
+               "JOIN rooms r ON r.rid = COALESCE(re.rid, e.rid) \r\n"
+               "WHERE r.div_id = ")
+           + QString::number(StructureId) + QStringLiteral(" \r\nORDER BY e.equipname");
 }
 
 // --- code rules

@@ -102,6 +102,11 @@ public:
     // The staff of the superior unit, and the current superior head when he
     // is not on it, by name; reopened.
     static QString SuperiorHeadSQL(qint32 Owner, qint32 OwnerMid);
+    // The working teachers, those on the unit's staff (StaffTable rows whose
+    // OwnerField is the key) first: mid, "ФИО", "Должность".
+    // The equipment in the rooms of the unit with that structure id.
+    static QString EquipmentSQL(qint32 StructureId);
+    static QString WorkingTeachersSQL(const QString &StaffTable, const QString &OwnerField, qint32 Key);
     static void RefreshSuperiorHeadList(TRefBookLookup &List, const QVariant &Owner, const QVariant &OwnerMid);
     // The active units with a code outside the units reached from the start
     // condition along owner_dep; Filter narrows them further (" AND ...").

@@ -87,21 +87,7 @@ TxpStructDivisionsEditForm::~TxpStructDivisionsEditForm()
 
 QString TxpStructDivisionsEditForm::HeadListSQL(qint32 Key)
 {
-    return xp::format(
-        QStringLiteral(
-            "SELECT k.mid, k.\"ФИО\", k.\"Должность\" FROM (\r\n"
-            "  SELECT DISTINCT ON (p.mid) p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS \"ФИО\", "
-            "pos.name AS \"Должность\", \r\n"
-            "    EXISTS (SELECT 1 FROM division_personnel dp WHERE dp.sdid = %d AND dp.mid = p.mid) AS listed, \r\n"
-            "    upper(p.lastname) AS l, upper(p.firstname) AS f, upper(p.patronymic) AS m \r\n"
-            "  FROM people p \r\n"
-            "  JOIN teachers t ON t.mid = p.mid \r\n"
-            "  JOIN xp_personal_file pf ON pf.mid = p.mid \r\n"
-            "  LEFT JOIN positions pos ON pos.pid = pf.\"Position\" \r\n"
-            "  WHERE p.lastname > '' AND pf.workstatus = 'Работает' \r\n"
-            "  ORDER BY p.mid) k \r\n"
-            "ORDER BY k.listed DESC, k.l, k.f, k.m"),
-        {qint64(Key)});
+    return xp::TOrgUnitPattern::WorkingTeachersSQL(QStringLiteral("division_personnel"), QStringLiteral("sdid"), Key);
 }
 
 QString TxpStructDivisionsEditForm::OwnerListSQL()
@@ -130,21 +116,7 @@ QString TxpStructDivisionsEditForm::OwnerListOfSQL(qint32 Key, const QString &In
 
 QString TxpStructDivisionsEditForm::EquipmentSQL(qint32 StructureId)
 {
-    return QStringLiteral(
-               "SELECT e.idequipment, e.inventnumber AS \"Инв. номер\", e.equipname AS \"Название\", "
-               "g.groupname AS \"Группа оборудования\", e.status AS \"Состояние\", e.edizm AS \"Ед.изм.\", "
-               "t.name AS \"Тип\", e.quantity AS \"Количество\", \r\n"
-               "  CASE strpos(r.name, r.short_name) WHEN 1 THEN r.name ELSE concat_ws(' ', r.short_name, r.name) END "
-               "AS \"Аудитория (подразделение)\", \r\n"
-               "  xp_f_get_mid_fio(e.mid, 1) AS \"Ответственный\", e.incomdate AS \"Дата оприходования\", "
-               "e.outcomdate AS \"Дата выбытия\", e.description AS \"Примечание\" \r\n"
-               "FROM equipment e \r\n"
-               "LEFT JOIN equip_group g ON g.idequipgroup = e.idequipgroup \r\n"
-               "LEFT JOIN equip_type t ON t.id = e.id_type \r\n"
-               "LEFT JOIN rooms_equipment re ON re.idequipment = e.idequipment \r\n"
-               "JOIN rooms r ON r.rid = COALESCE(re.rid, e.rid) \r\n"
-               "WHERE r.div_id = ")
-           + QString::number(StructureId) + QStringLiteral(" \r\nORDER BY e.equipname");
+    return xp::TOrgUnitPattern::EquipmentSQL(StructureId);
 }
 
 int TxpStructDivisionsEditForm::MatchRecordPath(const QString &Path)
