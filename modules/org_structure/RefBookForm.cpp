@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace xp {
 
@@ -138,6 +139,24 @@ TcxDBTextEdit *TRefBookEditors::Text(const QString &Name, const QString &Caption
     }
     addRow(Caption, e);
     return e;
+}
+
+TcxPageControl *addFormPageControl(TxpEditForm *Form)
+{
+    auto *layout = new QVBoxLayout(Form->ClientPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *pages = new TcxPageControl(Form->ClientPanel);
+    pages->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(pages);
+    return pages;
+}
+
+QWidget *addFormPage(TcxPageControl *Pages, const QString &Name, const QString &Caption)
+{
+    auto *page = new QWidget(Pages);
+    page->setObjectName(Name);
+    Pages->addTab(page, Caption);
+    return page;
 }
 
 void limitMemo(TcxDBMemo *Memo, int MaxLength)

@@ -23,6 +23,7 @@ class TcxDBCombobox;
 class TcxDBLookupComboBox;
 class TcxDBMemo;
 class TcxDBTextEdit;
+class TcxPageControl;
 class TcxRxDBDateEdit;
 class TcxTextEdit;
 class TqdmButtonEdit;
@@ -108,6 +109,10 @@ private:
     QGridLayout *m_grid;
     int m_row = 0;
 };
+
+// A page control filling the form's client panel, and a named page on it.
+TcxPageControl *addFormPageControl(TxpEditForm *Form);
+QWidget *addFormPage(TcxPageControl *Pages, const QString &Name, const QString &Caption);
 
 // Cuts a memo's text to MaxLength characters as it changes.
 void limitMemo(TcxDBMemo *Memo, int MaxLength);

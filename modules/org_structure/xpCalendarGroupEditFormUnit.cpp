@@ -29,17 +29,9 @@ void TxpCalendarGroupEditForm::buildUi()
     setWindowTitle(QStringLiteral("Календарная группа"));
     Table->SetTableName(QStringLiteral("calendar_groups"));
     Table->KeyField = QStringLiteral("id");
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new TcxPageControl(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
-    tsGeneral = new QWidget(PageControl);
-    tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
-    PageControl->addTab(tsGeneral, QStringLiteral("Общие"));
-    tsYears = new QWidget(PageControl);
-    tsYears->setObjectName(QStringLiteral("tsYears"));
-    PageControl->addTab(tsYears, QStringLiteral("Учебные периоды"));
+    PageControl = xp::addFormPageControl(this);
+    tsGeneral = xp::addFormPage(PageControl, QStringLiteral("tsGeneral"), QStringLiteral("Общие"));
+    tsYears = xp::addFormPage(PageControl, QStringLiteral("tsYears"), QStringLiteral("Учебные периоды"));
 
     xp::TRefBookEditors e(this, tsGeneral);
     edtName = e.Text(QStringLiteral("edtName"), QStringLiteral("Название"), QStringLiteral("name"), 60);

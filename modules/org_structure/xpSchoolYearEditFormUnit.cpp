@@ -70,17 +70,9 @@ void TxpSchoolYearEditForm::buildUi()
     setObjectName(QStringLiteral("xpSchoolYearEditForm"));
     Table->SetTableName(QStringLiteral("school_year"));
     Table->KeyField = QStringLiteral("xp_key");
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new TcxPageControl(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
-    tsMain = new QWidget(PageControl);
-    tsMain->setObjectName(QStringLiteral("tsMain"));
-    PageControl->addTab(tsMain, QStringLiteral("Учебный год"));
-    tsGroups = new QWidget(PageControl);
-    tsGroups->setObjectName(QStringLiteral("tsGroups"));
-    PageControl->addTab(tsGroups, QStringLiteral("Уч. группы"));
+    PageControl = xp::addFormPageControl(this);
+    tsMain = xp::addFormPage(PageControl, QStringLiteral("tsMain"), QStringLiteral("Учебный год"));
+    tsGroups = xp::addFormPage(PageControl, QStringLiteral("tsGroups"), QStringLiteral("Уч. группы"));
 
     xp::TRefBookEditors e(this, tsMain);
     edtName = e.Text(QStringLiteral("edtName"), QStringLiteral("Название"), QStringLiteral("name"), 100);

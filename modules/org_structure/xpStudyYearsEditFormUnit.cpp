@@ -26,17 +26,9 @@ void TxpStudyYearsEditForm::buildUi()
     setObjectName(QStringLiteral("xpStudyYearsEditForm"));
     Table->SetTableName(QStringLiteral("StudyYears"));
     Table->KeyField = QStringLiteral("syid");
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new TcxPageControl(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
-    tsMain = new QWidget(PageControl);
-    tsMain->setObjectName(QStringLiteral("tsMain"));
-    PageControl->addTab(tsMain, QStringLiteral("Главная"));
-    tsPrograms = new QWidget(PageControl);
-    tsPrograms->setObjectName(QStringLiteral("tsPrograms"));
-    PageControl->addTab(tsPrograms, QStringLiteral("Образовательные программы"));
+    PageControl = xp::addFormPageControl(this);
+    tsMain = xp::addFormPage(PageControl, QStringLiteral("tsMain"), QStringLiteral("Главная"));
+    tsPrograms = xp::addFormPage(PageControl, QStringLiteral("tsPrograms"), QStringLiteral("Образовательные программы"));
 
     m_years = std::make_unique<xp::TRefBookLookup>(this, QStringLiteral("SELECT xp_key, name FROM school_year ORDER BY begdate;"));
     xp::TRefBookEditors e(this, tsMain);

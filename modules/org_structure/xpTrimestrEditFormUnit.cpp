@@ -74,17 +74,9 @@ void TxpTrimestrEditForm::buildUi()
     setObjectName(QStringLiteral("xpTrimestrEditForm"));
     Table->SetTableName(QStringLiteral("terms"));
     Table->KeyField = QStringLiteral("trmid");
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new TcxPageControl(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
-    tsMain = new QWidget(PageControl);
-    tsMain->setObjectName(QStringLiteral("tsMain"));
-    PageControl->addTab(tsMain, QStringLiteral("Учебный период"));
-    tsVariants = new QWidget(PageControl);
-    tsVariants->setObjectName(QStringLiteral("tsVariants"));
-    PageControl->addTab(tsVariants, QStringLiteral("Варианты"));
+    PageControl = xp::addFormPageControl(this);
+    tsMain = xp::addFormPage(PageControl, QStringLiteral("tsMain"), QStringLiteral("Учебный период"));
+    tsVariants = xp::addFormPage(PageControl, QStringLiteral("tsVariants"), QStringLiteral("Варианты"));
 
     xp::TRefBookEditors e(this, tsMain);
     edtTitle = e.Text(QStringLiteral("edtTitle"), QStringLiteral("Название"), QStringLiteral("title"), 64);
