@@ -366,7 +366,7 @@ void DataServer::dispatch(Session &session, const TPacketStruct &header, const R
     }
     try {
         if (PgSession *pg = session.pg())
-            pg->rollbackIfAborted();
+            pg->beginCommand();
         Request request(header, data, session, *this);
         entry->handler(request, answer);
     } catch (const CommandError &e) {

@@ -278,5 +278,68 @@ TEST_F(Core, ATerminatedBackendGives104ConnectionBroken)
     EXPECT_EQ(fresh.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);
 }
 
+// After a backend ends, the client is told "broken" (and resends) only when
+// nothing of its command reached PostgreSQL and no transaction of its was
+// open; otherwise it learns, once, that the outcome is unknown or that its
+// transaction is gone. Each case: the statements run first, whether the
+// backend is then terminated from outside while idle, the statements sent
+// next with the first words of each answer, and the rows left behind.
+TEST_F(Core, AfterTheBackendEndsOnlyACommandThatNeverReachedItIsCalledBroken)
+{
+    const QString broken = QString::fromLatin1(PgSession::BrokenText);
+    const QString unknown = QString::fromLatin1(PgSession::OutcomeUnknownText);
+    const QString lost = QString::fromLatin1(PgSession::TransactionLostText);
+    const QString selfEnd = QStringLiteral("select pg_terminate_backend(pg_backend_pid()); ");
+    struct Step
+    {
+        QString sql;
+        QString answer;
+    };
+    struct Case
+    {
+        const char *name;
+        QStringList before;
+        bool terminateIdle;
+        std::vector<Step> steps;
+        const char *rows;
+    };
+    const std::vector<Case> cases = {
+        {"ended while idle, no transaction", {}, true,
+         {{QStringLiteral("insert into core_after_end values (1); "), broken},
+          {QStringLiteral("insert into core_after_end values (1); "), broken}}, "0"},
+        {"ended right after the batch's commit", {}, false,
+         {{QStringLiteral("start transaction; insert into core_after_end values (1); commit; ") + selfEnd, unknown},
+          {QStringLiteral("insert into core_after_end values (2); "), broken}}, "1"},
+        {"ended while idle in a transaction", {QStringLiteral("start transaction; "),
+                                               QStringLiteral("insert into core_after_end values (1); ")}, true,
+         {{QStringLiteral("insert into core_after_end values (2); "), lost},
+          {QStringLiteral("commit; "), broken}}, "0"},
+        {"ended during a statement of a transaction", {QStringLiteral("start transaction; ")}, false,
+         {{QStringLiteral("insert into core_after_end values (1); ") + selfEnd, unknown},
+          {QStringLiteral("insert into core_after_end values (2); "), lost},
+          {QStringLiteral("commit; "), broken}}, "0"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("drop table if exists core_after_end; create table core_after_end (n int)"));
+        RawClient c = client();
+        const qint64 id = server().clients().back().id;
+        for (const QString &text : k.before)
+            ASSERT_EQ(c.call(6, {{QStringLiteral("Query"), text}}).code(), 0) << text.toStdString();
+        if (k.terminateIdle) {
+            ASSERT_TRUE(server().hookTerminateBackend(id));
+        }
+        for (const Step &step : k.steps) {
+            const Reply r = c.call(6, {{QStringLiteral("Query"), step.sql}});
+            EXPECT_EQ(r.code(), 104) << step.sql.toStdString();
+            EXPECT_TRUE(r.error().startsWith(step.answer)) << step.sql.toStdString() << " -> " << r.error().toStdString();
+            if (step.answer != broken) {
+                EXPECT_FALSE(r.error().contains(broken)) << r.error().toStdString();
+            }
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from core_after_end")), QLatin1String(k.rows));
+    }
+}
+
 } // namespace
 } // namespace xp::ds::testing
