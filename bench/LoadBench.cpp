@@ -398,6 +398,7 @@ private:
             ++m_stats.lockRefusals;
             return false;
         } catch (const std::exception &e) {
+            m_lastUnknown = dynamic_cast<const QdmDbClientOutcomeUnknownException *>(&e) != nullptr;
             m_lastError = errorKind(e);
             noteError(kind + QStringLiteral(" — ") + m_lastError);
             return false;
