@@ -101,6 +101,8 @@ public:
     void hookNextAnswerFault(Fault fault, qint64 clientId = 0);
     // Closes the client's socket from the service's side.
     bool hookDropClient(qint64 clientId);
+    // While on, connections wait in the listen queue instead of being accepted.
+    void hookHoldAccepts(bool on);
     // Ends the session's PostgreSQL backend with pg_terminate_backend.
     bool hookTerminateBackend(qint64 clientId);
     // Keeps a copy of every decoded request from now on.
@@ -121,6 +123,8 @@ private:
     };
 
     void acceptLoop();
+    // Accepts one waiting connection; false when none is waiting.
+    bool acceptOne();
     void runSession(SessionSlot *slot);
     void endSession(Session &session);
     void reapFinished(bool all);
@@ -155,6 +159,7 @@ private:
     Fault m_fault = Fault::None;
     qint64 m_faultClient = 0;
     std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_holdAccepts{false};
     std::vector<RecordedRequest> m_recorded;
 };
 

@@ -3,14 +3,52 @@
 
 #include "PgSession.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace xp::ds::testing {
 namespace {
 
 using Core = ServerTest;
+
+// Established connections whose local end is this port on 127.0.0.1: the
+// service's side of them, accepted or still in the listen queue.
+int establishedOnPort(quint16 port)
+{
+    QFile f(QStringLiteral("/proc/net/tcp"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    int n = 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        if (cols.size() > 3 && cols[1] == local && cols[3] == "01")
+            ++n;
+    }
+    return n;
+}
+
+bool waitUntilCore(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 30000)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 TEST_F(Core, TestEchoesWhenWithoutIdentifyOrDatabase)
 {
@@ -276,6 +314,36 @@ TEST_F(Core, ATerminatedBackendGives104ConnectionBroken)
     EXPECT_TRUE(again.error().contains(QLatin1String(PgSession::BrokenText)));
     RawClient fresh = client();
     EXPECT_EQ(fresh.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);
+}
+
+TEST_F(Core, ACrowdConnectingAtOnceWaitsInTheListenQueueAndIsAcceptedWhole)
+{
+    constexpr int Crowd = 300;
+    ServerConfig config = baseConfig();
+    config.maxClients = Crowd + 50;
+    restartWith(config);
+    // The service busy elsewhere: the connects pile up in the listen queue.
+    server().hookHoldAccepts(true);
+    std::vector<int> fds;
+    const auto closeAll = qScopeGuard([&] {
+        for (int fd : fds)
+            ::close(fd);
+    });
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server().port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < Crowd; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    }
+    EXPECT_TRUE(waitUntilCore([&] { return establishedOnPort(server().port()) >= Crowd; }))
+        << establishedOnPort(server().port()) << " of " << Crowd << " queued";
+    server().hookHoldAccepts(false);
+    EXPECT_TRUE(server().waitForClients([](size_t n) { return n >= size_t(Crowd); }, 30000))
+        << server().clientCount() << " of " << Crowd << " accepted";
 }
 
 // After a backend ends, the client is told "broken" (and resends) only when
