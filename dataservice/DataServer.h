@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandHandler.h"
+#include "CountingGate.h"
 #include "ServerConfig.h"
 #include "Session.h"
 
@@ -93,6 +94,12 @@ public:
 
     qint64 nextClientId() { return m_nextClientId.fetch_add(1); }
 
+    // Clients' database sessions are opened through it a few at a time: the
+    // cluster starts its backends one after another, and a crowd that asks
+    // at once would wait there past the connect time-out.
+    CountingGate &pgOpenGate() { return m_pgOpenGate; }
+    static constexpr int MaxOpeningSessions = 8;
+
     // ----- Test hooks (in-process only). Each "next answer" hook fires once.
     enum class Fault { None, PayloadCRC, HeaderCRC, WrongSequence, WrongVariant, WrongVersion, WrongCode };
     // Delays every answer to this command code (0 ms clears).
@@ -149,6 +156,8 @@ private:
     std::vector<std::unique_ptr<SessionSlot>> m_slots;
     std::map<qint64, std::shared_ptr<Session>> m_sessions;
     std::atomic<qint64> m_nextClientId{1};
+
+    CountingGate m_pgOpenGate{MaxOpeningSessions};
 
     mutable std::mutex m_locksLock;
     std::map<std::tuple<QString, QString, QString, qint64>, LockInfo> m_locks;

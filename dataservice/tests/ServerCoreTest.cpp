@@ -1,6 +1,7 @@
 // The service core: framing, dispatch, errors, databases and the test hooks.
 #include "ServerFixture.h"
 
+#include "CountingGate.h"
 #include "PgSession.h"
 
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <netinet/in.h>
@@ -344,6 +346,38 @@ TEST_F(Core, ACrowdConnectingAtOnceWaitsInTheListenQueueAndIsAcceptedWhole)
     server().hookHoldAccepts(false);
     EXPECT_TRUE(server().waitForClients([](size_t n) { return n >= size_t(Crowd); }, 30000))
         << server().clientCount() << " of " << Crowd << " accepted";
+}
+
+TEST_F(Core, DatabaseSessionsAreOpenedAFewAtATimeAndTheRestWaitTheirTurn)
+{
+    CountingGate &gate = server().pgOpenGate();
+    ASSERT_EQ(gate.limit(), DataServer::MaxOpeningSessions);
+    // Every place taken, as by a crowd of opens under way.
+    std::vector<CountingGate::Ticket> taken;
+    for (int i = 0; i < gate.limit(); ++i)
+        taken.push_back(gate.enter());
+    constexpr int Waiting = 3;
+    std::atomic<int> answered{0};
+    std::vector<qint32> codes(Waiting, -1);
+    std::vector<std::thread> openers;
+    for (int i = 0; i < Waiting; ++i)
+        openers.emplace_back([&, i] {
+            RawClient c;
+            if (!c.connectTo(server().port()))
+                return;
+            codes[size_t(i)] = c.call(3, {{QStringLiteral("Database"), db().name()}}).code();
+            answered.fetch_add(1);
+        });
+    const bool queued = waitUntilCore([&] { return gate.waiting() == Waiting; });
+    EXPECT_TRUE(queued) << gate.waiting() << " waiting";
+    EXPECT_EQ(answered.load(), 0);
+    EXPECT_EQ(gate.inside(), gate.limit());
+    taken.clear();
+    for (auto &t : openers)
+        t.join();
+    for (qint32 code : codes)
+        EXPECT_EQ(code, 0);
+    EXPECT_EQ(gate.inside(), 0);
 }
 
 // After a backend ends, the client is told "broken" (and resends) only when
