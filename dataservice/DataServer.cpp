@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -83,6 +84,10 @@ void DataServer::start()
     std::lock_guard lock(m_startLock);
     if (m_running.load())
         return;
+    // Long answers are mapped apart and go back when freed. By default the
+    // allocator raises this bound to the largest block freed so far, and
+    // then keeps what every session thread used in its arena for good.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(m_port);

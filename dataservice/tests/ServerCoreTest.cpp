@@ -40,6 +40,18 @@ int establishedOnPort(quint16 port)
     return n;
 }
 
+// This process's resident memory in KiB.
+qint64 selfRssKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 bool waitUntilCore(const std::function<bool()> &done)
 {
     QElapsedTimer t;
@@ -378,6 +390,24 @@ TEST_F(Core, DatabaseSessionsAreOpenedAFewAtATimeAndTheRestWaitTheirTurn)
     for (qint32 code : codes)
         EXPECT_EQ(code, 0);
     EXPECT_EQ(gate.inside(), 0);
+}
+
+TEST_F(Core, TheMemoryOfSessionsThatEndedGoesBackOnceTheyAreGone)
+{
+    constexpr int Sessions = 32;
+    const QString big = QStringLiteral("select n, repeat('x', 100) from generate_series(1, 20000) n");
+    const qint64 before = selfRssKiB();
+    {
+        std::vector<RawClient> cs;
+        for (int i = 0; i < Sessions; ++i)
+            cs.push_back(client());
+        // Each session keeps its long answer's memory while it lives.
+        for (RawClient &c : cs)
+            ASSERT_EQ(c.call(5, {{QStringLiteral("Query"), big}}).code(), 0);
+    }
+    ASSERT_TRUE(server().waitForClients([](size_t n) { return n == 0; }, 30000));
+    const bool back = waitUntilCore([&] { return selfRssKiB() < before + 16 * 1024; });
+    EXPECT_TRUE(back) << "before " << before << " KiB, now " << selfRssKiB() << " KiB";
 }
 
 // After a backend ends, the client is told "broken" (and resends) only when
