@@ -44,6 +44,8 @@ if [ "${1:-}" = load ]; then
       # A pause in the middle of each batch, so that faults land inside batches.
       args+=(--seconds "${QOVA_FAULT_SECONDS:-40}" --batch-pause-ms 20
              --restart-cmd "bash $QOVA_ROOT/scripts/dataservice-fixture.sh restart $state")
+      # A restart takes seconds and the clients come back one by one: fewer of them.
+      [ "$kind" = restart ] && args+=(--fault-every-ms 8000)
     fi
     "$dir/bench/bench_load" "${args[@]}" || status=1
   done
