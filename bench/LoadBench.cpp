@@ -252,18 +252,27 @@ struct Service
     quint16 port = 0;
 
     qint64 pid() const { return readEnvFile(envFile)[QStringLiteral("QOVA_DS_PID")].toLongLong(); }
-    // Resident memory in KiB, 0 when the process is gone.
-    qint64 rssKiB() const
+    // A memory figure of the process in KiB ("VmRSS", or "RssAnon": what is
+    // not pages of its program and libraries), 0 when the process is gone.
+    qint64 memoryKiB(const char *key = "VmRSS:") const
     {
         QFile f(QStringLiteral("/proc/%1/status").arg(pid()));
         if (!f.open(QIODevice::ReadOnly))
             return 0;
         for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            if (line.startsWith(key))
+                return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
         return 0;
     }
+    qint64 rssKiB() const { return memoryKiB(); }
+    qint64 anonKiB() const { return memoryKiB("RssAnon:"); }
 };
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
+}
 
 // ----- statistics
 
@@ -318,6 +327,8 @@ struct Shared
     const Options *options = nullptr;
     Service *service = nullptr;
     std::atomic<bool> stop{false};
+    // Everyone logged in (or the wait for it ended): the workload begins.
+    std::atomic<bool> go{false};
     std::atomic<bool> drain{false};
     std::atomic<int> ready{0};
     std::atomic<int> received{0};
@@ -364,6 +375,10 @@ public:
         });
         m_shared.ids[m_index].store(c.GetClientID());
         m_shared.ready.fetch_add(1);
+        while (!m_shared.go.load() && !m_shared.stop.load()) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
 
         while (!m_shared.stop.load()) {
             step();
@@ -778,7 +793,7 @@ int runRound(const Options &o)
     Pg cluster(QStringLiteral("postgres"));
 
     const int backendsBefore = serviceBackends(cluster);
-    const qint64 rssBefore = service.rssKiB();
+    const qint64 rssBefore = service.rssKiB(), anonBefore = service.anonKiB();
 
     Shared shared(o.clients);
     shared.options = &o;
@@ -797,7 +812,9 @@ int runRound(const Options &o)
         t->start();
     waitFor([&] { return shared.ready.load() == o.clients; }, 120000);
     const double loggedInMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const qint64 rssLoggedIn = service.rssKiB();
     const auto runStart = Clock::now();
+    shared.go.store(true);
 
     FaultThread faults(o, shared);
     std::thread faultThread([&] { faults.run(); });
@@ -824,7 +841,8 @@ int runRound(const Options &o)
     const double leftMs = waitFor([&] { return serviceBackends(cluster) <= backendsBefore; }, 30000);
     const int backendsAfter = serviceBackends(cluster);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const qint64 rssAfter = service.rssKiB();
+    const qint64 rssAfter = service.rssKiB(), anonAfter = service.anonKiB();
+    const QString load = loadAverage();
 
     // ----- merge and print
     ClientStats all;
@@ -846,7 +864,8 @@ int runRound(const Options &o)
 
     std::printf("\n== round %s: %d clients, %d s, think %d ms, run key %s\n", qPrintable(o.round), o.clients,
                 o.seconds, o.thinkMs, qPrintable(o.runKey));
-    std::printf("  all logged in after %.0f ms\n", loggedInMs);
+    std::printf("  all logged in after %.0f ms; then the workload for %d s; load average at the end %s\n",
+                loggedInMs, o.seconds, qPrintable(load));
     std::printf("  %-14s %8s %9s %9s %9s\n", "operation", "count", "p50 ms", "p99 ms", "max ms");
     qint64 total = 0;
     for (auto &op : all.ops) {
@@ -865,9 +884,13 @@ int runRound(const Options &o)
     std::printf("  errors: %d\n", errorCount);
     for (const auto &e : all.errors)
         std::printf("    %6d  (%.0f-%.0f s)  %s\n", e.second.count, e.second.first, e.second.last, qPrintable(e.first));
-    std::printf("  service RSS: before %.1f MiB, peak %.1f MiB, after the clients left %.1f MiB (%+.1f%%)\n",
-                rssBefore / 1024.0, rssPeak / 1024.0, rssAfter / 1024.0,
-                rssBefore > 0 ? 100.0 * double(rssAfter - rssBefore) / double(rssBefore) : 0.0);
+    const auto change = [](qint64 from, qint64 to) { return from > 0 ? 100.0 * double(to - from) / double(from) : 0.0; };
+    std::printf("  service RSS: before %.1f MiB, all logged in %.1f MiB, peak %.1f MiB, after the clients left %.1f MiB"
+                " (%+.1f%%)\n",
+                rssBefore / 1024.0, rssLoggedIn / 1024.0, std::max(rssPeak, rssLoggedIn) / 1024.0, rssAfter / 1024.0,
+                change(rssBefore, rssAfter));
+    std::printf("  of it anonymous (not program or library pages): before %.1f MiB, after %.1f MiB\n", anonBefore / 1024.0,
+                anonAfter / 1024.0);
     std::printf("  PostgreSQL backends of the service: before %d, peak %d, after %d (%s)\n", backendsBefore,
                 backendsPeak, backendsAfter,
                 leftMs < 0 ? "still there after 30 s" : qPrintable(QStringLiteral("gone within %1 ms").arg(leftMs, 0, 'f', 0)));
