@@ -111,8 +111,8 @@ private:
     bool m_reached = false;
     // The client had a transaction open when the current command began.
     bool m_transactionAtBegin = false;
-    // The connection was found gone between two commands while a
-    // transaction of the client's was open; told once.
+    // A transaction of the client's was open when the connection went:
+    // told once, to the next command.
     bool m_transactionLost = false;
 };
 
