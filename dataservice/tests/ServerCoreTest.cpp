@@ -394,6 +394,9 @@ TEST_F(Core, DatabaseSessionsAreOpenedAFewAtATimeAndTheRestWaitTheirTurn)
 
 TEST_F(Core, TheMemoryOfSessionsThatEndedGoesBackOnceTheyAreGone)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator holds freed memory back on purpose";
+#endif
     constexpr int Sessions = 32;
     const QString big = QStringLiteral("select n, repeat('x', 100) from generate_series(1, 20000) n");
     const qint64 before = selfRssKiB();
