@@ -114,6 +114,32 @@ bool TCommand::IsValidAnswer()
     return true;
 }
 
+bool TCommand::ChangesData() const
+{
+    if (MessageType != TypeQuery)
+        return false;
+    switch (TCommandCode(Code)) {
+    case TCommandCode::Query:
+    case TCommandCode::Exec:
+    case TCommandCode::TableInsertUpdate:
+    case TCommandCode::TableDelete:
+    case TCommandCode::SetFile:
+    case TCommandCode::RemoveFile:
+    case TCommandCode::RemoveDirectory:
+    case TCommandCode::CopyFile:
+    case TCommandCode::StartFile:
+    case TCommandCode::FilePart:
+    case TCommandCode::ServerLog:
+    case TCommandCode::SetUpdateInfo:
+    case TCommandCode::SetBackupSchedule:
+    case TCommandCode::CreateBackup:
+    case TCommandCode::ServerRun:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TCommand::SetRequest(qint32 code)
 {
     MessageType = TypeQuery;

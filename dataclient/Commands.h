@@ -42,6 +42,9 @@ public:
     virtual bool IsValidAnswer();
 
     QString ClassName() const;
+    // Whether running the command can change stored data (a query may call
+    // functions that write), so that a lost answer leaves its outcome unknown.
+    bool ChangesData() const;
 
     // Lent by the sender; decodes the answer. Not owned.
     TDataFormatFactory *FormatFactory = nullptr;

@@ -181,6 +181,9 @@ public:
 // Failures the connection component raises on the client's side.
 XP_DECLARE_EXCEPTION(QdmDbClientException, Exception)
 XP_DECLARE_EXCEPTION(QdmDbClientConnectionException, QdmDbClientException)
+// The connection broke after a command that can change data had gone out and
+// before its answer came: it may have run. Never sent again by the library.
+XP_DECLARE_EXCEPTION(QdmDbClientOutcomeUnknownException, QdmDbClientConnectionException)
 XP_DECLARE_EXCEPTION(QdmDbClientTimeoutException, QdmDbClientException)
 XP_DECLARE_EXCEPTION(QdmDbClientCommandException, QdmDbClientException)
 XP_DECLARE_EXCEPTION(QdmDbClientFileNotFoundException, QdmDbClientCommandException)

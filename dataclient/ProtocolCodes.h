@@ -3,7 +3,8 @@
 #include <QtGlobal>
 
 // The numbers of the data-service protocol, named once for the client
-// library and the stand-in. Packets carry them as 32-bit integers.
+// library and the stand-in. Packets carry them as 32-bit integers. Also the
+// few words of error answers the client reads.
 
 // Command codes of the requests, one per command class. Every request is a
 // Query message but the test, a Test message with the code 1.
@@ -87,6 +88,17 @@ enum class TServerFeature : quint8 {
     FileOperationLog = 16,  // it records file operations itself
     ClientStatistics = 32,  // the client asks for its statistics after login
 };
+
+// Words of the service's error answers (code 104) that the client acts on.
+namespace TServiceText {
+// The database session broke before anything of the command reached it: the
+// client reconnects and sends the command again.
+inline constexpr const char *ConnectionBroken = "The Connection is broken.";
+// It broke after the command had gone to the database: the command may have
+// run, and sending it again could run it twice.
+inline constexpr const char *OutcomeUnknown =
+    "The database connection broke while the command ran; its outcome is unknown.";
+} // namespace TServiceText
 
 constexpr qint32 qint32Of(TCommandCode code)
 {

@@ -365,7 +365,7 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
         Command.InputBytes.clear();
         Command.Failure.reset();
         client->TimeOut = qint32(std::clamp<qint64>(qint64(m_timeOut) * 10, 0, std::numeric_limits<qint32>::max()));
-        client->SendCommand(&Command);
+        const bool written = client->SendCommand(&Command);
         if (disconnect) {
             m_completion.SetEvent();
             return;
@@ -391,19 +391,29 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
             switch (TResultCode(failure->Code)) {
             case TResultCode::Cancelled:
                 throw EAbort(failure->message());
+            case TResultCode::Disconnected:
+                // Gone out, and no answer: it may have run.
+                if (written && Command.ChangesData())
+                    throw QdmDbClientOutcomeUnknownException(
+                        QStringLiteral("Связь с сервером прервалась до его ответа: неизвестно, выполнена ли команда."));
+                throw QdmDbClientConnectionException(failure->message());
             case TResultCode::DatabaseNotFound:
             case TResultCode::DatabaseConnection:
             case TResultCode::NoDatabase:
-            case TResultCode::Disconnected:
                 throw QdmDbClientConnectionException(failure->message());
             case TResultCode::FileNotFound:
                 throw QdmDbClientFileNotFoundException(failure->message());
             default:
                 break;
             }
+            // The service's session broke after the command had reached the
+            // database: sending it again could run it twice.
+            if (failure->Code == qint32Of(TResultCode::Database)
+                && failure->message().contains(QLatin1String(TServiceText::OutcomeUnknown)))
+                throw QdmDbClientOutcomeUnknownException(failure->message());
             // Sent again once only: a second broken answer is an error like any other.
             if (failure->Code == qint32Of(TResultCode::Database) && !resent
-                && failure->message().contains(QLatin1String("The Connection is broken."))) {
+                && failure->message().contains(QLatin1String(TServiceText::ConnectionBroken))) {
                 resent = true;
                 Reconnect(true, ReLoginByMode());
                 continue;

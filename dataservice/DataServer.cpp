@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -83,6 +84,10 @@ void DataServer::start()
     std::lock_guard lock(m_startLock);
     if (m_running.load())
         return;
+    // Long answers are mapped apart and go back when freed. By default the
+    // allocator raises this bound to the largest block freed so far, and
+    // then keeps what every session thread used in its arena for good.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(m_port);
@@ -94,7 +99,9 @@ void DataServer::start()
         sysFail(QStringLiteral("socket"));
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0) {
+    // A whole lesson period's workstations may connect within a moment: a
+    // short queue drops their connects, which come again only after seconds.
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         const int e = errno;
         ::close(fd);
         errno = e;
@@ -141,39 +148,48 @@ void DataServer::stop()
 void DataServer::acceptLoop()
 {
     while (!m_stopping.load()) {
-        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        // A negative descriptor is left out: held connections do not wake the loop.
+        pollfd p[2] = {{m_holdAccepts.load() ? -1 : m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         const int r = ::poll(p, 2, 100);
         reapFinished(false);
         if (m_stopping.load())
             break;
         if (r <= 0 || !(p[0].revents & POLLIN))
             continue;
-        sockaddr_in peer{};
-        socklen_t len = sizeof peer;
-        const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr *>(&peer), &len, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (clientCount() >= size_t(m_config.maxClients)) {
-            ::close(fd);
-            m_log->line(QStringLiteral("refused a connection: %1 clients").arg(m_config.maxClients));
-            continue;
+        // Everyone who is waiting, not one per turn.
+        while (!m_stopping.load() && acceptOne()) {
         }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        char host[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &peer.sin_addr, host, sizeof host);
-        auto session = std::make_shared<Session>(nextClientId(), fd, QString::fromLatin1(host), ntohs(peer.sin_port));
-        auto slot = std::make_unique<SessionSlot>();
-        slot->session = session;
-        SessionSlot *raw = slot.get();
-        {
-            std::lock_guard lock(m_sessionsLock);
-            m_sessions[session->clientId()] = session;
-            m_slots.push_back(std::move(slot));
-            raw->thread = std::thread([this, raw] { runSession(raw); });
-        }
-        m_sessionsChanged.notify_all();
     }
+}
+
+bool DataServer::acceptOne()
+{
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr *>(&peer), &len, SOCK_CLOEXEC);
+    if (fd < 0)
+        return errno == EINTR || errno == ECONNABORTED;
+    if (clientCount() >= size_t(m_config.maxClients)) {
+        ::close(fd);
+        m_log->line(QStringLiteral("refused a connection: %1 clients").arg(m_config.maxClients));
+        return true;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    char host[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, host, sizeof host);
+    auto session = std::make_shared<Session>(nextClientId(), fd, QString::fromLatin1(host), ntohs(peer.sin_port));
+    auto slot = std::make_unique<SessionSlot>();
+    slot->session = session;
+    SessionSlot *raw = slot.get();
+    {
+        std::lock_guard lock(m_sessionsLock);
+        m_sessions[session->clientId()] = session;
+        m_slots.push_back(std::move(slot));
+        raw->thread = std::thread([this, raw] { runSession(raw); });
+    }
+    m_sessionsChanged.notify_all();
+    return true;
 }
 
 void DataServer::reapFinished(bool all)
@@ -366,7 +382,7 @@ void DataServer::dispatch(Session &session, const TPacketStruct &header, const R
     }
     try {
         if (PgSession *pg = session.pg())
-            pg->rollbackIfAborted();
+            pg->beginCommand();
         Request request(header, data, session, *this);
         entry->handler(request, answer);
     } catch (const CommandError &e) {
@@ -602,6 +618,11 @@ DataServer::Fault DataServer::takeFault(qint64 clientId)
     const Fault f = m_fault;
     m_fault = Fault::None;
     return f;
+}
+
+void DataServer::hookHoldAccepts(bool on)
+{
+    m_holdAccepts.store(on);
 }
 
 bool DataServer::hookDropClient(qint64 clientId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandHandler.h"
+#include "CountingGate.h"
 #include "ServerConfig.h"
 #include "Session.h"
 
@@ -93,6 +94,12 @@ public:
 
     qint64 nextClientId() { return m_nextClientId.fetch_add(1); }
 
+    // Clients' database sessions are opened through it a few at a time: the
+    // cluster starts its backends one after another, and a crowd that asks
+    // at once would wait there past the connect time-out.
+    CountingGate &pgOpenGate() { return m_pgOpenGate; }
+    static constexpr int MaxOpeningSessions = 8;
+
     // ----- Test hooks (in-process only). Each "next answer" hook fires once.
     enum class Fault { None, PayloadCRC, HeaderCRC, WrongSequence, WrongVariant, WrongVersion, WrongCode };
     // Delays every answer to this command code (0 ms clears).
@@ -101,6 +108,8 @@ public:
     void hookNextAnswerFault(Fault fault, qint64 clientId = 0);
     // Closes the client's socket from the service's side.
     bool hookDropClient(qint64 clientId);
+    // While on, connections wait in the listen queue instead of being accepted.
+    void hookHoldAccepts(bool on);
     // Ends the session's PostgreSQL backend with pg_terminate_backend.
     bool hookTerminateBackend(qint64 clientId);
     // Keeps a copy of every decoded request from now on.
@@ -121,6 +130,8 @@ private:
     };
 
     void acceptLoop();
+    // Accepts one waiting connection; false when none is waiting.
+    bool acceptOne();
     void runSession(SessionSlot *slot);
     void endSession(Session &session);
     void reapFinished(bool all);
@@ -146,6 +157,8 @@ private:
     std::map<qint64, std::shared_ptr<Session>> m_sessions;
     std::atomic<qint64> m_nextClientId{1};
 
+    CountingGate m_pgOpenGate{MaxOpeningSessions};
+
     mutable std::mutex m_locksLock;
     std::map<std::tuple<QString, QString, QString, qint64>, LockInfo> m_locks;
     qint64 m_nextLockId = 1;
@@ -155,6 +168,7 @@ private:
     Fault m_fault = Fault::None;
     qint64 m_faultClient = 0;
     std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_holdAccepts{false};
     std::vector<RecordedRequest> m_recorded;
 };
 

@@ -4,6 +4,7 @@
 #include "PayloadWriter.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace xp::ds {
 
@@ -100,23 +101,59 @@ pg_cancel *PgSession::makeCancel() const
     return m_conn ? PQgetCancel(m_conn) : nullptr;
 }
 
-void PgSession::checkAlive() const
+void PgSession::checkAlive()
 {
     if (broken())
-        throw CommandError(TResultCode::Database, QString::fromLatin1(BrokenText));
+        throwBroken(QString());
 }
 
-void PgSession::throwError(const pg_result *result) const
+void PgSession::throwBroken(const QString &detail)
+{
+    const QString tail = detail.isEmpty() ? QString() : QLatin1Char(' ') + detail;
+    if (m_reached) {
+        // The client's transaction went with the connection: its next
+        // statement must not be resent into a fresh session.
+        m_transactionLost = m_transactionAtBegin;
+        throw CommandError(TResultCode::Database, QString::fromLatin1(OutcomeUnknownText) + tail);
+    }
+    if (m_transactionLost) {
+        m_transactionLost = false;
+        throw CommandError(TResultCode::Database, QString::fromLatin1(TransactionLostText) + tail);
+    }
+    throw CommandError(TResultCode::Database, QString::fromLatin1(BrokenText) + tail);
+}
+
+void PgSession::throwError(const pg_result *result)
 {
     const QString msg = primaryMessage(result, m_conn);
     if (broken())
-        throw CommandError(TResultCode::Database, QString::fromLatin1(BrokenText) + QLatin1Char(' ') + msg);
+        throwBroken(msg);
     throw CommandError(TResultCode::Database, msg);
 }
 
-void PgSession::rollbackIfAborted()
+void PgSession::beginCommand()
 {
-    if (m_conn && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+    m_reached = false;
+    m_transactionAtBegin = false;
+    if (broken())
+        return;
+    // A backend that ended while the session was idle has sent its last
+    // words and closed; reading them now shows the connection gone before
+    // anything of this command is sent.
+    const PGTransactionStatusType before = PQtransactionStatus(m_conn);
+    m_transactionAtBegin = before == PQTRANS_INTRANS;
+    pollfd p{PQsocket(m_conn), POLLIN, 0};
+    for (int turn = 0; turn < 16 && ::poll(&p, 1, 0) > 0; ++turn) {
+        if (!PQconsumeInput(m_conn))
+            break;
+        while (PGnotify *n = PQnotifies(m_conn))
+            PQfreemem(n);
+    }
+    if (broken()) {
+        m_transactionLost = m_transactionAtBegin;
+        return;
+    }
+    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
         PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
@@ -125,6 +162,7 @@ PgResult PgSession::execScript(const QByteArray &sql)
     checkAlive();
     if (!PQsendQuery(m_conn, sql.constData()))
         throwError(nullptr);
+    sent();
     PgResult last, failure;
     while (PGresult *r = PQgetResult(m_conn)) {
         PgResult res(r);
@@ -146,7 +184,7 @@ std::optional<QByteArray> PgSession::queryPayload(const QByteArray &sql, const s
                                                   QByteArray buffer)
 {
     checkAlive();
-    int sent;
+    int queued;
     if (params) {
         std::vector<const char *> values;
         std::vector<int> lengths, formats;
@@ -155,13 +193,14 @@ std::optional<QByteArray> PgSession::queryPayload(const QByteArray &sql, const s
             lengths.push_back(int(p.value.size()));
             formats.push_back(p.binary ? 1 : 0);
         }
-        sent = PQsendQueryParams(m_conn, sql.constData(), int(params->size()), nullptr, values.data(), lengths.data(),
-                                 formats.data(), 0);
+        queued = PQsendQueryParams(m_conn, sql.constData(), int(params->size()), nullptr, values.data(),
+                                   lengths.data(), formats.data(), 0);
     } else {
-        sent = PQsendQuery(m_conn, sql.constData());
+        queued = PQsendQuery(m_conn, sql.constData());
     }
-    if (!sent)
+    if (!queued)
         throwError(nullptr);
+    sent();
     PQsetSingleRowMode(m_conn);
 
     RowSetEncoder encoder(std::move(buffer));
@@ -211,11 +250,25 @@ PgResult PgSession::execParams(const QByteArray &sql, const std::vector<PgParam>
         lengths.push_back(int(p.value.size()));
         formats.push_back(p.binary ? 1 : 0);
     }
-    PgResult r(PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr, values.data(), lengths.data(),
-                            formats.data(), 0));
-    if (!r || !ok(r.get()))
-        throwError(r.get());
-    return r;
+    // Sent and read apart, so that a statement that never left is told from
+    // one that did.
+    if (!PQsendQueryParams(m_conn, sql.constData(), int(params.size()), nullptr, values.data(), lengths.data(),
+                           formats.data(), 0))
+        throwError(nullptr);
+    sent();
+    PgResult last, failure;
+    while (PGresult *r = PQgetResult(m_conn)) {
+        PgResult res(r);
+        if (!ok(r)) {
+            if (!failure)
+                failure = std::move(res);
+        } else {
+            last = std::move(res);
+        }
+    }
+    if (failure || !last)
+        throwError(failure.get());
+    return last;
 }
 
 PgResult PgSession::internalQuery(const QByteArray &sql, const std::vector<PgParam> &params, bool failOk)

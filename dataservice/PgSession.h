@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProtocolCodes.h"
 #include "ServerConfig.h"
 
 #include <QByteArray>
@@ -36,8 +37,14 @@ struct PgParam
 // The PostgreSQL connection of one client session: opened by Connect, kept
 // for the life of the socket so that temporary tables and session settings
 // survive between the client's commands. Failures throw CommandError 104
-// with the server's primary message; a connection that broke says
-// "The Connection is broken." so that the client reconnects.
+// with the server's primary message.
+//
+// A broken connection says "The Connection is broken." only when nothing of
+// the current command has reached PostgreSQL, for the client then reconnects
+// and sends the command again. When the command's text had gone out, its
+// outcome is unknown (a commit may have happened just before the end), and
+// when the session had a transaction open, that transaction is gone: both are
+// told in words of their own, once, so that the client does not resend.
 class PgSession
 {
 public:
@@ -59,9 +66,10 @@ public:
     // Owned by the caller (PQfreeCancel).
     pg_cancel *makeCancel() const;
 
-    // Before each command: a transaction left failed by an earlier command
-    // is rolled back so that the next one does not fail for it.
-    void rollbackIfAborted();
+    // Before each command: takes note of a connection that ended while the
+    // session was idle, and rolls back a transaction left failed by an
+    // earlier command so that the next one does not fail for it.
+    void beginCommand();
 
     // Runs a text of one or more statements as one simple query and returns
     // the last result that carries rows (nullptr when none did).
@@ -82,16 +90,30 @@ public:
     // Whether a relation of that name is visible (no error, no transaction harm).
     bool relationExists(const QString &name);
 
-    [[noreturn]] void throwError(const pg_result *result) const;
+    [[noreturn]] void throwError(const pg_result *result);
 
-    static constexpr const char *BrokenText = "The Connection is broken.";
+    static constexpr const char *BrokenText = TServiceText::ConnectionBroken;
+    static constexpr const char *OutcomeUnknownText = TServiceText::OutcomeUnknown;
+    static constexpr const char *TransactionLostText =
+        "The database connection broke with a transaction open; the transaction was rolled back.";
 
 private:
     PgSession() = default;
-    void checkAlive() const;
+    // Throws the broken-connection error that fits what the command has done.
+    void checkAlive();
+    // What went to PostgreSQL: a statement of the command is on its way.
+    void sent() { m_reached = true; }
+    [[noreturn]] void throwBroken(const QString &detail);
 
     pg_conn *m_conn = nullptr;
     QString m_database;
+    // Something of the current command has reached PostgreSQL.
+    bool m_reached = false;
+    // The client had a transaction open when the current command began.
+    bool m_transactionAtBegin = false;
+    // A transaction of the client's was open when the connection went:
+    // told once, to the next command.
+    bool m_transactionLost = false;
 };
 
 // Quotes an identifier for SQL text: "name" with inner quotes doubled.

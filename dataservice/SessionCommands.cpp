@@ -96,7 +96,11 @@ void connectDatabase(Request &rq, Answer &a)
 
     PgSession::OpenResult result;
     QString error;
-    auto pg = PgSession::open(config.pg, name, result, error);
+    std::unique_ptr<PgSession> pg;
+    {
+        const CountingGate::Ticket turn = rq.server().pgOpenGate().enter();
+        pg = PgSession::open(config.pg, name, result, error);
+    }
     if (!pg) {
         if (result == PgSession::OpenResult::NotFound || databaseExists(config, name) == false)
             throw CommandError(TResultCode::DatabaseNotFound, QStringLiteral("Database not found."));

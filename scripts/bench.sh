@@ -3,10 +3,54 @@
 #
 #   bench.sh [TREE] [benchmark args...]   TREE: a build tree of common.sh (default: bench,
 #                                         the optimised tree only this script builds)
+#   bench.sh load [TREE]                  the load and fault rounds: many clients through the
+#                                         client library against the data-service program
 #
-# The cluster lives only for the run and is stopped on any exit.
+# The load rounds: QOVA_LOAD_ROUNDS (default "load:50 load:200 load:500 terminate:50 cut:50
+# restart:50", each KIND:CLIENTS), QOVA_LOAD_SECONDS (default 60) for the load rounds and
+# QOVA_FAULT_SECONDS (default 40) for the fault rounds. The exit status is 1 when a round's
+# checks failed.
+#
+# The cluster (and the service) live only for the run and are stopped on any exit.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+if [ "${1:-}" = load ]; then
+  shift
+  tree=${1:-bench}
+  dir=$QOVA_ROOT/build/$tree
+  state=$QOVA_ROOT/build/bench-load
+  configure_tree "$tree"
+  build_tree "$tree" bench_load dataservice
+
+  trap 'bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" stop "$state"; bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
+  # One backend per client session, and room for the bench's own.
+  QOVA_PG_MAX_CONNECTIONS=700 bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-start "$state" "$QOVA_ROOT/db"
+  set -a
+  source "$state/cluster.env"
+  set +a
+  psql -h "$PGHOST" -p "$PGPORT" -U postgres -d postgres -qc "create database qova_bench template $QOVA_TEMPLATE_DB"
+  QOVA_DS_MAX_CLIENTS=600 bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" start "$state" \
+    "$dir/dataservice/dataservice" "$state/cluster.env"
+
+  status=0
+  for round in ${QOVA_LOAD_ROUNDS:-load:50 load:200 load:500 terminate:50 cut:50 restart:50}; do
+    kind=${round%%:*}
+    clients=${round##*:}
+    args=(--service-env "$state/service.env" --database qova_bench --round "$kind" --clients "$clients")
+    if [ "$kind" = load ]; then
+      args+=(--seconds "${QOVA_LOAD_SECONDS:-60}")
+    else
+      # A pause in the middle of each batch, so that faults land inside batches.
+      args+=(--seconds "${QOVA_FAULT_SECONDS:-40}" --batch-pause-ms 20
+             --restart-cmd "bash $QOVA_ROOT/scripts/dataservice-fixture.sh restart $state")
+      # A restart takes seconds and the clients come back one by one: fewer of them.
+      [ "$kind" = restart ] && args+=(--fault-every-ms 8000)
+    fi
+    "$dir/bench/bench_load" "${args[@]}" || status=1
+  done
+  exit $status
+fi
 
 tree=${1:-bench}
 [ $# -gt 0 ] && shift

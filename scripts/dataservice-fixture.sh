@@ -4,6 +4,9 @@
 #
 #   dataservice-fixture.sh start STATE_DIR PROGRAM PG_ENV_FILE
 #   dataservice-fixture.sh stop  STATE_DIR
+#   dataservice-fixture.sh restart STATE_DIR   stop and start again on the same port and folders
+#
+# QOVA_DS_MAX_CLIENTS sets the service's MaxClients (its default otherwise).
 #
 # Any database of the cluster may be opened through it, so that each suite
 # opens the database it cloned for itself. The configuration, file store,
@@ -16,6 +19,44 @@ free_port() {
 
 value_of() { # value_of FILE KEY
   sed -n "s/^$2=//p" "$1"
+}
+
+# launch PROGRAM DIR: starts the service on DIR's config, waits until it
+# listens and prints its pid.
+launch() {
+  local program=$1 dir=$2 pid before
+  before=$(grep -c "listening on" "$dir/log/dataservice.out" 2>/dev/null || true)
+  # Detached from ctest's pipes and process group: ctest must not wait for it.
+  setsid "$program" --config "$dir/dataservice.ini" </dev/null >>"$dir/log/dataservice.out" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      cat "$dir/log/dataservice.out" >&2
+      return 1
+    fi
+    if [ "$(grep -c "listening on" "$dir/log/dataservice.out" 2>/dev/null || true)" -gt "${before:-0}" ]; then
+      echo "$pid"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "dataservice-fixture: no answer from the service" >&2
+  kill "$pid"
+  return 1
+}
+
+# end_service PID DIR: stops the process this fixture started (its command
+# line names our config), waiting for it.
+end_service() {
+  local pid=$1 dir=$2
+  if [ -n "$pid" ] && grep -qs "$dir/dataservice.ini" "/proc/$pid/cmdline"; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
 }
 
 case "${1:-}" in
@@ -32,6 +73,7 @@ case "${1:-}" in
 ListenAddress=127.0.0.1
 Port=$port
 LogFolder=$dir/log
+${QOVA_DS_MAX_CLIENTS:+MaxClients=$QOVA_DS_MAX_CLIENTS}
 
 [PostgreSQL]
 Host=$(value_of "$pgenv" PGHOST)
@@ -48,26 +90,16 @@ Root=$dir/updates
 [Backup]
 Folder=$dir/backup
 INI
-    # Detached from ctest's pipes and process group: ctest must not wait for it.
-    setsid "$program" --config "$dir/dataservice.ini" </dev/null >"$dir/log/dataservice.out" 2>&1 &
-    pid=$!
-    for _ in $(seq 1 100); do
-      if ! kill -0 "$pid" 2>/dev/null; then
-        cat "$dir/log/dataservice.out" >&2
-        rm -rf "$dir"
-        exit 1
-      fi
-      if grep -q "listening on" "$dir/log/dataservice.out" 2>/dev/null; then
-        break
-      fi
-      sleep 0.1
-    done
-    grep -q "listening on" "$dir/log/dataservice.out" || { echo "dataservice-fixture: no answer from the service" >&2; kill "$pid"; exit 1; }
+    if ! pid=$(launch "$program" "$dir"); then
+      rm -rf "$dir"
+      exit 1
+    fi
     cat >"$state/service.env" <<ENV
 QOVA_DS_HOST=127.0.0.1
 QOVA_DS_PORT=$port
 QOVA_DS_PID=$pid
 QOVA_DS_DIR=$dir
+QOVA_DS_PROGRAM=$program
 ENV
     echo "dataservice-fixture: data service on 127.0.0.1:$port (pid $pid, $dir)"
     ;;
@@ -76,22 +108,25 @@ ENV
     [ -f "$state/service.env" ] || exit 0
     pid=$(value_of "$state/service.env" QOVA_DS_PID)
     dir=$(value_of "$state/service.env" QOVA_DS_DIR)
-    # Only the process this fixture started: its command line names our config.
-    if [ -n "$pid" ] && grep -qs "$dir/dataservice.ini" "/proc/$pid/cmdline"; then
-      kill -TERM "$pid" 2>/dev/null || true
-      for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      kill -KILL "$pid" 2>/dev/null || true
-    fi
+    end_service "$pid" "$dir"
     case "$dir" in
       /tmp/qova-dstest.*) rm -rf "$dir" ;;
     esac
     rm -f "$state/service.env"
     ;;
+  restart)
+    state=$2
+    [ -f "$state/service.env" ] || { echo "dataservice-fixture: no service in $state" >&2; exit 1; }
+    pid=$(value_of "$state/service.env" QOVA_DS_PID)
+    dir=$(value_of "$state/service.env" QOVA_DS_DIR)
+    program=$(value_of "$state/service.env" QOVA_DS_PROGRAM)
+    end_service "$pid" "$dir"
+    pid=$(launch "$program" "$dir") || exit 1
+    sed -i "s/^QOVA_DS_PID=.*/QOVA_DS_PID=$pid/" "$state/service.env"
+    echo "dataservice-fixture: data service restarted (pid $pid)"
+    ;;
   *)
-    echo "usage: $0 start STATE_DIR PROGRAM PG_ENV_FILE | stop STATE_DIR" >&2
+    echo "usage: $0 start STATE_DIR PROGRAM PG_ENV_FILE | stop STATE_DIR | restart STATE_DIR" >&2
     exit 2
     ;;
 esac

@@ -6,6 +6,9 @@
 #   pg-cluster.sh local-start DB_DIR            persistent cluster with the demo database
 #   pg-cluster.sh local-stop
 #
+# QOVA_PG_MAX_CONNECTIONS (default 200) sizes a new cluster; the load bench
+# raises it for its hundreds of client sessions.
+#
 # Servers run as user postgres when started by root (the server refuses root),
 # listen on 127.0.0.1 only and use trust authentication: they are private to
 # this machine's loopback and hold test or demo data only.
@@ -47,7 +50,7 @@ listen_addresses = '127.0.0.1'
 port = $port
 unix_socket_directories = '$data'
 datestyle = 'ISO, DMY'
-max_connections = 200
+max_connections = ${QOVA_PG_MAX_CONNECTIONS:-200}
 CONF
 }
 

@@ -19,8 +19,8 @@ namespace {
 using ::xp::testing::logOccurrences;
 using ::xp::testing::waitForLog;
 
-constexpr qint32 IdentifyCode = 1, ConnectCode = 3, DisconnectCode = 4, QueryCode = 5, OptionReadCode = 60,
-                 LoginCode = 63;
+constexpr qint32 IdentifyCode = 1, ConnectCode = 3, DisconnectCode = 4, QueryCode = 5, ExecCode = 6,
+                 OptionReadCode = 60, LoginCode = 63;
 
 // One scalar through the component.
 QVariant scalarOf(TqdmConnection &c, const QString &sql)
@@ -388,6 +388,68 @@ TEST_F(Connection, ABrokenConnectionAnswerIsResentOnceOnly)
     EXPECT_EQ(ce->Code, 104);
     EXPECT_EQ(reconnected, 1);
     EXPECT_EQ(requests(OptionReadCode).size(), 2u);
+}
+
+TEST_F(Connection, ABatchWhoseDatabaseSessionEndsAfterItsCommitIsNotSentAgain)
+{
+    sql(QStringLiteral("drop table if exists conn_once; create table conn_once (n int)"));
+    auto c = connection(rmKiosk);
+    record();
+    // The session ends after the commit and before the answer: the batch
+    // has run, and a resend would run it once more.
+    auto e = raisedBy([&] {
+        c->Exec(QStringLiteral("start transaction; insert into conn_once values (1); commit; "
+                               "select pg_terminate_backend(pg_backend_pid()); "));
+    });
+    ASSERT_TRUE(as<QdmDbClientOutcomeUnknownException>(e)) << describe(e.get());
+    EXPECT_EQ(requests(ExecCode).size(), 1u);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_once")), QStringLiteral("1"));
+    // The next command found the session gone before it reached the
+    // database: that one is reconnected and sent again.
+    EXPECT_EQ(scalarOf(*c, QStringLiteral("select 3")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_once")), QStringLiteral("1"));
+}
+
+TEST_F(Connection, AStatementOfATransactionThatWentWithTheSessionIsNotSentIntoANewOne)
+{
+    sql(QStringLiteral("drop table if exists conn_lost; create table conn_lost (n int)"));
+    auto c = connection(rmKiosk);
+    c->Exec(QStringLiteral("start transaction; "));
+    c->Exec(QStringLiteral("insert into conn_lost values (1); "));
+    ASSERT_TRUE(server().hookTerminateBackend(c->GetClientID()));
+    record();
+    auto e = raisedBy([&] { c->Exec(QStringLiteral("insert into conn_lost values (2); ")); });
+    const auto *ce = dynamic_cast<const CommandException *>(e.get());
+    ASSERT_TRUE(ce) << describe(e.get());
+    EXPECT_EQ(ce->Code, 104);
+    EXPECT_EQ(requests(ExecCode).size(), 1u);
+    // The caller's rollback is the first command of a new session.
+    c->Exec(QStringLiteral("rollback; "));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_lost")), QStringLiteral("0"));
+}
+
+TEST_F(Connection, AChangeWhoseAnswerIsLostWithTheSocketHasAnUnknownOutcome)
+{
+    sql(QStringLiteral("drop table if exists conn_cut; create table conn_cut (n int)"));
+    auto c = connection(rmStandard);
+    const qint64 id = c->GetClientID();
+    // The statement runs; its answer is held back until the socket is cut.
+    server().hookDelayAnswers(ExecCode, 120000);
+    bool ran = false;
+    std::thread cut([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!(ran = scalar(QStringLiteral("select count(*) from conn_cut")) == QLatin1String("1"))
+               && t.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        server().hookDropClient(id);
+    });
+    TExecCommand insert(QStringLiteral("insert into conn_cut values (1)"), QStringLiteral(";"));
+    auto e = raisedBy([&] { c->SendCommandAndWait(insert); });
+    cut.join();
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(as<QdmDbClientOutcomeUnknownException>(e)) << describe(e.get());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_cut")), QStringLiteral("1"));
 }
 
 TEST_F(Connection, CancelAllEndsAWaitSilently)

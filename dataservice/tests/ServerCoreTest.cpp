@@ -1,16 +1,68 @@
 // The service core: framing, dispatch, errors, databases and the test hooks.
 #include "ServerFixture.h"
 
+#include "CountingGate.h"
 #include "PgSession.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace xp::ds::testing {
 namespace {
 
 using Core = ServerTest;
+
+// Established connections whose local end is this port on 127.0.0.1: the
+// service's side of them, accepted or still in the listen queue.
+int establishedOnPort(quint16 port)
+{
+    QFile f(QStringLiteral("/proc/net/tcp"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    int n = 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        if (cols.size() > 3 && cols[1] == local && cols[3] == "01")
+            ++n;
+    }
+    return n;
+}
+
+// This process's resident memory in KiB.
+qint64 selfRssKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+bool waitUntilCore(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 30000)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 TEST_F(Core, TestEchoesWhenWithoutIdentifyOrDatabase)
 {
@@ -276,6 +328,152 @@ TEST_F(Core, ATerminatedBackendGives104ConnectionBroken)
     EXPECT_TRUE(again.error().contains(QLatin1String(PgSession::BrokenText)));
     RawClient fresh = client();
     EXPECT_EQ(fresh.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);
+}
+
+TEST_F(Core, ACrowdConnectingAtOnceWaitsInTheListenQueueAndIsAcceptedWhole)
+{
+    constexpr int Crowd = 300;
+    ServerConfig config = baseConfig();
+    config.maxClients = Crowd + 50;
+    restartWith(config);
+    // The service busy elsewhere: the connects pile up in the listen queue.
+    server().hookHoldAccepts(true);
+    std::vector<int> fds;
+    const auto closeAll = qScopeGuard([&] {
+        for (int fd : fds)
+            ::close(fd);
+    });
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server().port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < Crowd; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    }
+    EXPECT_TRUE(waitUntilCore([&] { return establishedOnPort(server().port()) >= Crowd; }))
+        << establishedOnPort(server().port()) << " of " << Crowd << " queued";
+    server().hookHoldAccepts(false);
+    EXPECT_TRUE(server().waitForClients([](size_t n) { return n >= size_t(Crowd); }, 30000))
+        << server().clientCount() << " of " << Crowd << " accepted";
+}
+
+TEST_F(Core, DatabaseSessionsAreOpenedAFewAtATimeAndTheRestWaitTheirTurn)
+{
+    CountingGate &gate = server().pgOpenGate();
+    ASSERT_EQ(gate.limit(), DataServer::MaxOpeningSessions);
+    // Every place taken, as by a crowd of opens under way.
+    std::vector<CountingGate::Ticket> taken;
+    for (int i = 0; i < gate.limit(); ++i)
+        taken.push_back(gate.enter());
+    constexpr int Waiting = 3;
+    std::atomic<int> answered{0};
+    std::vector<qint32> codes(Waiting, -1);
+    std::vector<std::thread> openers;
+    for (int i = 0; i < Waiting; ++i)
+        openers.emplace_back([&, i] {
+            RawClient c;
+            if (!c.connectTo(server().port()))
+                return;
+            codes[size_t(i)] = c.call(3, {{QStringLiteral("Database"), db().name()}}).code();
+            answered.fetch_add(1);
+        });
+    const bool queued = waitUntilCore([&] { return gate.waiting() == Waiting; });
+    EXPECT_TRUE(queued) << gate.waiting() << " waiting";
+    EXPECT_EQ(answered.load(), 0);
+    EXPECT_EQ(gate.inside(), gate.limit());
+    taken.clear();
+    for (auto &t : openers)
+        t.join();
+    for (qint32 code : codes)
+        EXPECT_EQ(code, 0);
+    EXPECT_EQ(gate.inside(), 0);
+}
+
+TEST_F(Core, TheMemoryOfSessionsThatEndedGoesBackOnceTheyAreGone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator holds freed memory back on purpose";
+#endif
+    constexpr int Sessions = 32;
+    const QString big = QStringLiteral("select n, repeat('x', 100) from generate_series(1, 20000) n");
+    const qint64 before = selfRssKiB();
+    {
+        std::vector<RawClient> cs;
+        for (int i = 0; i < Sessions; ++i)
+            cs.push_back(client());
+        // Each session keeps its long answer's memory while it lives.
+        for (RawClient &c : cs)
+            ASSERT_EQ(c.call(5, {{QStringLiteral("Query"), big}}).code(), 0);
+    }
+    ASSERT_TRUE(server().waitForClients([](size_t n) { return n == 0; }, 30000));
+    const bool back = waitUntilCore([&] { return selfRssKiB() < before + 16 * 1024; });
+    EXPECT_TRUE(back) << "before " << before << " KiB, now " << selfRssKiB() << " KiB";
+}
+
+// After a backend ends, the client is told "broken" (and resends) only when
+// nothing of its command reached PostgreSQL and no transaction of its was
+// open; otherwise it learns, once, that the outcome is unknown or that its
+// transaction is gone. Each case: the statements run first, whether the
+// backend is then terminated from outside while idle, the statements sent
+// next with the first words of each answer, and the rows left behind.
+TEST_F(Core, AfterTheBackendEndsOnlyACommandThatNeverReachedItIsCalledBroken)
+{
+    const QString broken = QString::fromLatin1(PgSession::BrokenText);
+    const QString unknown = QString::fromLatin1(PgSession::OutcomeUnknownText);
+    const QString lost = QString::fromLatin1(PgSession::TransactionLostText);
+    const QString selfEnd = QStringLiteral("select pg_terminate_backend(pg_backend_pid()); ");
+    struct Step
+    {
+        QString sql;
+        QString answer;
+    };
+    struct Case
+    {
+        const char *name;
+        QStringList before;
+        bool terminateIdle;
+        std::vector<Step> steps;
+        const char *rows;
+    };
+    const std::vector<Case> cases = {
+        {"ended while idle, no transaction", {}, true,
+         {{QStringLiteral("insert into core_after_end values (1); "), broken},
+          {QStringLiteral("insert into core_after_end values (1); "), broken}}, "0"},
+        {"ended right after the batch's commit", {}, false,
+         {{QStringLiteral("start transaction; insert into core_after_end values (1); commit; ") + selfEnd, unknown},
+          {QStringLiteral("insert into core_after_end values (2); "), broken}}, "1"},
+        {"ended while idle in a transaction", {QStringLiteral("start transaction; "),
+                                               QStringLiteral("insert into core_after_end values (1); ")}, true,
+         {{QStringLiteral("insert into core_after_end values (2); "), lost},
+          {QStringLiteral("commit; "), broken}}, "0"},
+        {"ended during a statement of a transaction", {QStringLiteral("start transaction; ")}, false,
+         {{QStringLiteral("insert into core_after_end values (1); ") + selfEnd, unknown},
+          {QStringLiteral("insert into core_after_end values (2); "), lost},
+          {QStringLiteral("commit; "), broken}}, "0"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        sql(QStringLiteral("drop table if exists core_after_end; create table core_after_end (n int)"));
+        RawClient c = client();
+        const qint64 id = server().clients().back().id;
+        for (const QString &text : k.before)
+            ASSERT_EQ(c.call(6, {{QStringLiteral("Query"), text}}).code(), 0) << text.toStdString();
+        if (k.terminateIdle) {
+            ASSERT_TRUE(server().hookTerminateBackend(id));
+        }
+        for (const Step &step : k.steps) {
+            const Reply r = c.call(6, {{QStringLiteral("Query"), step.sql}});
+            EXPECT_EQ(r.code(), 104) << step.sql.toStdString();
+            EXPECT_TRUE(r.error().startsWith(step.answer)) << step.sql.toStdString() << " -> " << r.error().toStdString();
+            if (step.answer != broken) {
+                EXPECT_FALSE(r.error().contains(broken)) << r.error().toStdString();
+            }
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from core_after_end")), QLatin1String(k.rows));
+    }
 }
 
 } // namespace
