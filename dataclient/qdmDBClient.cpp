@@ -354,6 +354,9 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
 
     bool resent = false;
     for (;;) {
+        if (m_transactionRenewals >= 0 && m_transactionRenewals != m_renewals && !disconnect)
+            throw QdmDbClientConnectionException(QStringLiteral(
+                "Связь с сервером прервалась во время транзакции: её изменения отменены, команда не выполнена."));
         ended.store(false);
         Command.OnEnd = [this, &ended](TCommand *) {
             ended.store(true);
@@ -520,6 +523,7 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
             }
         }
         krdbLog()->Log(0, QStringLiteral("Восстановление соединения"));
+        ++m_renewals;
 
         // Nothing to log in with when nobody logged in before.
         if (ReLogin && hasFeature(m_features, TServerFeature::Authentication) && m_keptUserId > 0) {
@@ -555,6 +559,11 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
     }
     if (OnReconnected)
         OnReconnected(this);
+}
+
+void TqdmConnection::SetTransactionOpen(bool Open)
+{
+    m_transactionRenewals = Open ? m_renewals : -1;
 }
 
 void TqdmConnection::Ping()

@@ -230,6 +230,11 @@ public:
     // asked and the service checks logins. A refused re-login ends it at once:
     // the socket is closed and QdmDbClientConnectionException raised.
     void Reconnect(bool Force, bool ReLogin);
+    // A transaction the caller began with a statement of its own and ends with
+    // another: while it is open, a command that finds the session renewed
+    // since its begin (its transaction went with the old one) raises
+    // QdmDbClientConnectionException instead of running outside it.
+    void SetTransactionOpen(bool Open);
     void Ping();
     void Exec(const QString &SQL, const QString &Delimiter = QStringLiteral(";"));
     // The keep-alive tick and its timer-handler form.
@@ -353,6 +358,10 @@ private:
     // The service refused the kept credentials at a re-login: sending them
     // again cannot help (and could lock the account) until new ones are kept.
     bool m_reloginRefused = false;
+    // Sessions renewed by Reconnect, and their number when the caller's
+    // transaction began (-1: none open).
+    qint64 m_renewals = 0;
+    qint64 m_transactionRenewals = -1;
 
     // Guards the registry list against CancelAll from another thread.
     mutable std::mutex m_registryLock;

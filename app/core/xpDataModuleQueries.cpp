@@ -595,15 +595,29 @@ const TxpTransaction::Texts &TxpTransaction::Upper()
     return texts;
 }
 
+namespace {
+
+// The connection refuses the transaction's statements once its session was
+// renewed, so that none of them runs outside it.
+void holdTransaction(TxpDataModule &Dm, bool Open)
+{
+    if (TqdmConnection *c = Dm.qdmConnection())
+        c->SetTransactionOpen(Open);
+}
+
+} // namespace
+
 TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T) : m_dm(Dm), m_texts(T)
 {
     m_dm.ExecuteSQL(m_texts.Begin);
+    holdTransaction(m_dm, true);
 }
 
 TxpTransaction::~TxpTransaction()
 {
     if (!m_open)
         return;
+    holdTransaction(m_dm, false);
     try {
         m_dm.ExecuteSQL(m_texts.Rollback);
     } catch (...) {
@@ -615,6 +629,7 @@ void TxpTransaction::Commit()
 {
     m_dm.ExecuteSQL(m_texts.Commit);
     m_open = false;
+    holdTransaction(m_dm, false);
 }
 
 void TxpTransaction::RunBatch(TxpDataModule &Dm, const QStringList &Statements, const Texts &T,

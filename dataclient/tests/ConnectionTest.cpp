@@ -428,6 +428,32 @@ TEST_F(Connection, AStatementOfATransactionThatWentWithTheSessionIsNotSentIntoAN
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_lost")), QStringLiteral("0"));
 }
 
+TEST_F(Connection, AStatementAfterTheSocketWentBetweenTheStatementsOfAnOpenTransactionIsRefused)
+{
+    sql(QStringLiteral("drop table if exists conn_held; create table conn_held (n int)"));
+    auto c = connection(rmKiosk);
+    c->Exec(QStringLiteral("start transaction; "));
+    c->SetTransactionOpen(true);
+    c->Exec(QStringLiteral("insert into conn_held values (1); "));
+    // The socket goes while the caller is between two statements: the kiosk
+    // client reconnects before the next one, into a session without the
+    // transaction.
+    server().hookDropClient(c->GetClientID());
+    ASSERT_TRUE(waitDisconnected(*c));
+    record();
+    for (const char *text : {"insert into conn_held values (2); ", "commit; "}) {
+        auto e = raisedBy([&] { c->Exec(QString::fromLatin1(text)); });
+        ASSERT_TRUE(as<QdmDbClientConnectionException>(e)) << text << ": " << describe(e.get());
+        EXPECT_TRUE(e->message().contains(QStringLiteral("во время транзакции"))) << e->message().toStdString();
+    }
+    EXPECT_TRUE(requests(ExecCode).empty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_held")), QStringLiteral("0"));
+    // Once the caller has given the transaction up, the session serves again.
+    c->SetTransactionOpen(false);
+    c->Exec(QStringLiteral("insert into conn_held values (3); "));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_held")), QStringLiteral("1"));
+}
+
 TEST_F(Connection, AChangeWhoseAnswerIsLostWithTheSocketHasAnUnknownOutcome)
 {
     sql(QStringLiteral("drop table if exists conn_cut; create table conn_cut (n int)"));
