@@ -218,9 +218,13 @@ TxpEditFormRef CreateEditForm(const QString &TableName, const QString &KeyField,
         if (plain) {
             // One live instance per class, but never one that is on screen:
             // it may be editing another record for another owner.
-            TxpEditForm *live = FindEditFormInstance(item->FormClass.ClassName);
-            if (live && !live->isVisible())
-                result = TxpEditFormRef(live, false);
+            // Forms that work unshown for their creator are never candidates.
+            for (TxpEditForm *live : liveForms())
+                if (live->ClassName() == item->FormClass.ClassName && live->Reusable) {
+                    if (!live->isVisible())
+                        result = TxpEditFormRef(live, false);
+                    break;
+                }
         }
         if (!result)
             result = TxpEditFormRef(item->FormClass.Create(Owner), true);

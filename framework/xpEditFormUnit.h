@@ -238,6 +238,9 @@ public:
     bool Accepted = false;
     // Close without the unsaved-data question.
     bool CloseWithoutQuestion = false;
+    // CreateEditForm may hand a live hidden instance out again; off for a
+    // form that works unshown for its creator (a report job).
+    bool Reusable = true;
 
     // --- virtual operations
     virtual void MarkChanged();

@@ -13,6 +13,7 @@
 #include "xpChangePasswordFormUnit.h"
 #include "xpFilesFrameDialogs.h"
 #include "xpSendMessageFormUnit.h"
+#include "reports/ReportBridge.h"
 
 namespace {
 
@@ -55,4 +56,6 @@ void InstallShellServices()
     xp::TShellServices &services = xp::shellServices();
     services.ChangeUserPassword = &ChangeUserPassword;
     services.StartProcess = &xp::startDetached;
+    // Reports print through the bridge from now on.
+    registerReportBridge(services.ShowReportWithParam, services.PreviewPreparedReport);
 }

@@ -19,6 +19,11 @@ BEGIN
   ELSIF form = 1 THEN
     RETURN btrim(l || ' ' || CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
                           || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END);
+  ELSIF form = 21 THEN
+    -- The signature form: initials before the last name.
+    RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
+                 || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END
+                 || CASE WHEN l = '' THEN '' ELSE ' ' || l END);
   END IF;
   RAISE EXCEPTION 'xp_format_fio: form % is not supported', form;
 END

@@ -1,8 +1,9 @@
 -- Report builders that fill the session's temporary tables.
 
 -- The data of a learner's record card for the report "Учебная карточка
--- курсанта": one row per personal file in tmp_report_card, replaced on
--- every call; the photo only when asked for.
+-- курсанта": tmp_report_card holds exactly the row of the last call's
+-- personal file (each part of a document prints one card); the photo only
+-- when asked for.
 CREATE OR REPLACE FUNCTION xp_fill_report_card(p_pf_id integer, with_photo boolean)
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -18,7 +19,7 @@ BEGIN
     course integer,
     photo bytea
   );
-  DELETE FROM tmp_report_card WHERE xp_pf_id = p_pf_id;
+  DELETE FROM tmp_report_card;
   INSERT INTO tmp_report_card (xp_pf_id, mid, fio, birthday, group_name, course, photo)
   SELECT pf.xp_pf_id, pf.mid, xp_f_get_mid_fio(pf.mid, 0), pf.birthday,
          (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0

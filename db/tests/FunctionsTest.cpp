@@ -43,6 +43,10 @@ TEST_F(Functions, FormatFioFullNameAndInitials)
          "Нет"},
         {"select xp_format_fio(null, null, null, 1)", "Нет"},
         {"select xp_format_fio('', '', '', 0)", ""},
+        // The signature form: initials before the last name.
+        {"select xp_format_fio('Иванов', 'Иван', 'Иванович', 21)", "И.И. Иванов"},
+        {"select xp_format_fio(' Ёлкин ', 'Пётр', null, 21)", "П. Ёлкин"},
+        {"select xp_format_fio('Сидоров', '', '', 21)", "Сидоров"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(db->scalar(QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;

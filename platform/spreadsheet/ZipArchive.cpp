@@ -19,6 +19,21 @@ ZipReader::ZipReader(const QString &fileName) : m_fileName(fileName)
     }
 }
 
+ZipReader::ZipReader(const QByteArray &bytes, const QString &name) : m_fileName(name), m_bytes(bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *src = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    if (src)
+        m_zip = zip_open_from_source(src, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (!m_zip) {
+        if (src)
+            zip_source_free(src);
+        throw ESpreadsheetError(QStringLiteral("Файл \"%1\" не является архивом ZIP").arg(name));
+    }
+}
+
 ZipReader::~ZipReader()
 {
     if (m_zip)
@@ -64,10 +79,66 @@ ZipWriter::ZipWriter(const QString &fileName) : m_fileName(fileName)
         throw EFCreateError(QStringLiteral("Не удаётся создать файл \"%1\"").arg(fileName));
 }
 
+ZipWriter::ZipWriter()
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    m_memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (m_memory) {
+        // Kept past zip_close, which would free it, to read the result.
+        zip_source_keep(m_memory);
+        m_zip = zip_open_from_source(m_memory, ZIP_TRUNCATE, &error);
+    }
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    if (!m_zip) {
+        if (m_memory)
+            zip_source_free(m_memory);
+        m_memory = nullptr;
+        throw ESpreadsheetError(text);
+    }
+}
+
 ZipWriter::~ZipWriter()
 {
     if (m_zip)
         zip_discard(m_zip);
+    if (m_memory)
+        zip_source_free(m_memory);
+}
+
+QByteArray ZipWriter::closeToBytes()
+{
+    if (!m_memory)
+        throw ESpreadsheetError(QStringLiteral("Архив пишется в файл \"%1\"").arg(m_fileName));
+    if (zip_close(m_zip) != 0) {
+        const QString text = QString::fromUtf8(zip_strerror(m_zip));
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        throw ESpreadsheetError(text);
+    }
+    m_zip = nullptr;
+    QByteArray out;
+    if (zip_source_open(m_memory) == 0) {
+        zip_source_seek(m_memory, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(m_memory);
+        zip_source_seek(m_memory, 0, SEEK_SET);
+        if (size > 0) {
+            out.resize(qsizetype(size));
+            qint64 done = 0;
+            while (done < size) {
+                const zip_int64_t n = zip_source_read(m_memory, out.data() + done, zip_uint64_t(size - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            out.resize(qsizetype(done));
+        }
+        zip_source_close(m_memory);
+    }
+    zip_source_free(m_memory);
+    m_memory = nullptr;
+    return out;
 }
 
 void ZipWriter::add(const QString &entry, const QByteArray &data, bool store)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 typedef struct zip zip_t;
+typedef struct zip_source zip_source_t;
 
 namespace xp {
 
@@ -15,6 +16,9 @@ public:
     // EFOpenError when the file cannot be opened, ESpreadsheetError when it
     // is not a ZIP archive.
     explicit ZipReader(const QString &fileName);
+    // Over bytes in memory (an archive kept in a database column); name is
+    // what the errors call it. ESpreadsheetError when it is not a ZIP archive.
+    ZipReader(const QByteArray &bytes, const QString &name);
     ZipReader(const ZipReader &) = delete;
     ZipReader &operator=(const ZipReader &) = delete;
     ~ZipReader();
@@ -28,6 +32,7 @@ public:
 
 private:
     QString m_fileName;
+    QByteArray m_bytes; // libzip reads the buffer while the archive is open
     zip_t *m_zip = nullptr;
 };
 
@@ -38,6 +43,8 @@ class ZipWriter
 public:
     // EFCreateError when the file cannot be created.
     explicit ZipWriter(const QString &fileName);
+    // In memory: closeToBytes() gives the archive.
+    ZipWriter();
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
     // Discards the archive when close() was not reached.
@@ -45,10 +52,13 @@ public:
 
     void add(const QString &entry, const QByteArray &data, bool store = false);
     void close();
+    // The in-memory archive, written; only for the in-memory form.
+    QByteArray closeToBytes();
 
 private:
     QString m_fileName;
     zip_t *m_zip = nullptr;
+    zip_source_t *m_memory = nullptr;
     std::vector<QByteArray> m_data; // libzip reads the buffers at close
 };
 

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -418,7 +420,13 @@ void PreviewWindow::showEvent(QShowEvent *event)
 
 void PreviewWindow::closeEvent(QCloseEvent *event)
 {
-    saveSettings();
+    // The window's place is a convenience: a settings file that cannot be
+    // written must not keep the window open nor escape the event loop.
+    try {
+        saveSettings();
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -444,6 +452,8 @@ void PreviewWindow::saveSettings() const
 {
     if (m_settingsFile.isEmpty())
         return;
+    // A first run has no folder for the file yet.
+    QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
     TIniFile ini(m_settingsFile);
     const QRect r = geometry();
     ini.WriteInteger(kPreviewSection, QStringLiteral("Left"), r.x());

@@ -342,7 +342,8 @@ TEST(Preview, ShownCallbackEditAndSettings)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString settings = dir.filePath(QStringLiteral("fr5.ini"));
+    // Its folder does not exist yet, as on a first run.
+    const QString settings = dir.filePath(QStringLiteral("selvaro/fr5.ini"));
     auto report = previewPages(2);
     report->settingsFile = settings;
     int shown = 0;

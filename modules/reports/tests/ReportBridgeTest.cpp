@@ -1,0 +1,585 @@
+// The report bridge against the real data service and PostgreSQL: the
+// look-up, the variables, the archive, the modes, the datasets with their
+// master/detail links and the signature table.
+#include "ModuleTest.h"
+
+#include "ModalDriver.h"
+
+#include "DMReportUnit.h"
+#include "ModuleContract.h"
+#include "PreviewWindow.h"
+#include "Report.h"
+#include "ReportBridge.h"
+#include "ReportQueryNode.h"
+#include "ReportXml.h"
+#include "VirtualStringTree.h"
+#include "ZipArchive.h"
+#include "qdm_data_components.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpReportEditFormUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScopeGuard>
+
+namespace {
+
+using xp::report::BandKind;
+using xp::report::Report;
+
+// A template with one master band over Groups and a detail over Students.
+QByteArray reportText(const std::function<void(Report &)> &Build)
+{
+    Report r;
+    Build(r);
+    return xp::report::ReportXml::save(r);
+}
+
+QString hexOf(const QByteArray &Bytes)
+{
+    return QString::fromLatin1(Bytes.toHex());
+}
+
+int jobCount()
+{
+    int n = 0;
+    for (const TxpEditFormInstance &f : EditFormInstances())
+        if (f.ClassName == QLatin1String("TxpReportEditForm"))
+            ++n;
+    return n;
+}
+
+using xp::testing::ModalDriver;
+
+class ReportBridge : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        setReportSleeper([this](int Ms) {
+            m_waits.append(Ms);
+            QCoreApplication::processEvents();
+        });
+    }
+    void TearDown() override
+    {
+        setReportSleeper(nullptr);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+        if (TDMReport *dm = DMReportIfExists())
+            dm->frxReport.prepared().clear();
+        ModuleTest::TearDown();
+    }
+
+    // Stores a template; its key.
+    int store(const QString &Name, const QByteArray &Text, bool ReadOnly = false)
+    {
+        const QString arh = Text.isEmpty() ? QStringLiteral("NULL")
+                                           : QStringLiteral("decode('%1','hex')").arg(hexOf(SaveReportTemplate(Text)));
+        return scalar(QStringLiteral("INSERT INTO xp_report (name, templatearh, readonly) VALUES (%1, %2, %3) "
+                                     "RETURNING xp_rpt_id")
+                          .arg(SqlStringLiteral(Name), arh, ReadOnly ? QStringLiteral("true") : QStringLiteral("false")))
+            .toInt();
+    }
+    void query(int Report, int Id, const QString &Name, const QString &Sql, int Parent, const QString &Link)
+    {
+        const QString err = db().errorOf(
+            QStringLiteral("INSERT INTO xp_report_query (xp_rpt_q_id, xp_rpt_id, name, sql, parent_q_id, link_field) "
+                           "VALUES (%1, %2, %3, %4, %5, %6)")
+                .arg(Id)
+                .arg(Report)
+                .arg(SqlStringLiteral(Name), SqlStringLiteral(Sql), QString::number(Parent), SqlStringLiteral(Link)));
+        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+    Report &report() { return DMReport()->frxReport; }
+    QStringList preparedTexts(int Page = -1)
+    {
+        QStringList out;
+        const auto &pages = report().prepared().pages();
+        for (int i = 0; i < int(pages.size()); ++i)
+            if (Page < 0 || Page == i)
+                for (const auto &o : pages[size_t(i)].objects)
+                    out.append(o.text);
+        return out;
+    }
+    QList<int> m_waits;
+};
+
+// --- look-up ---------------------------------------------------------------
+
+TEST_F(ReportBridge, NameIsFoundIgnoringCaseAndMissingOrDoubleNamesOnlyTellTheUser)
+{
+    const QByteArray text = reportText([](Report &r) {
+        r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"))
+            ->addMemo(QStringLiteral("M"))->text = QStringLiteral("[ReportTemplate]");
+    });
+    store(QStringLiteral("Ёлочный отчёт"), text);
+    store(QStringLiteral("Дубль"), text);
+    store(QStringLiteral("ДУБЛЬ"), text);
+    store(QStringLiteral("Отчёт д'Артаньяна"), text);
+
+    TxpMemParamManager params;
+    {
+        // A box here has no scripted answer and fails the test.
+        ModalDriver none;
+        ShowReportWithParam(QStringLiteral("ёЛОЧНЫЙ ОТЧЁТ"), params, nullptr, 1);
+        EXPECT_EQ(preparedTexts(), QStringList{QStringLiteral("ёЛОЧНЫЙ ОТЧЁТ")});
+        ShowReportWithParam(QStringLiteral("отчёт Д'артаньяна"), params, nullptr, 1);
+        EXPECT_EQ(report().variables.text(QStringLiteral("ReportTemplate")), QStringLiteral("отчёт Д'артаньяна"));
+        EXPECT_TRUE(none.seen().isEmpty());
+    }
+
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    boxes.press(QStringLiteral("Ок"));
+    ShowReportWithParam(QStringLiteral("Нет такого"), params, nullptr, 0);
+    ShowReportWithParam(QStringLiteral("дубль"), params, nullptr, 0);
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Информация"));
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Отчет с названием \"Нет такого\" не найден в системе."));
+    EXPECT_EQ(boxes.seen()[1].title, QStringLiteral("Внимание"));
+    EXPECT_EQ(boxes.seen()[1].text,
+              QStringLiteral("В базе данных существует несколько отчетов с названием \"дубль\"."));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(jobCount(), 0);
+    EXPECT_EQ(m_waits, (QList<int>{1000, 1000}));
+}
+
+// --- variables -----------------------------------------------------------------
+
+TEST_F(ReportBridge, VariablesComeInOrderWithTheStandardParametersAndConvertedValues)
+{
+    store(QStringLiteral("Переменные"), reportText([](Report &r) { r.addPage(QStringLiteral("Page1")); }));
+    xpApp().GOUName = QStringLiteral("Военная академия");
+    xpApp().DepName = QStringLiteral("Учебный отдел");
+    xpApp().GetUserInfo()->FullName = QStringLiteral("Петров Пётр Петрович");
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        bool textList;
+        const char *expected; // nullptr: no variable
+    } cases[] = {
+        {"apos", QStringLiteral("д'Арк"), false, "'д''Арк'"},
+        {"blanks", QStringLiteral("  a\r\n\tb   c  "), false, "'a b c'"},
+        {"textBreaks", QStringLiteral(" a\r\n\r\n\tb  c\n\nd "), true, "a\r\n b c\r\nd"},
+        {"textPlain", QStringLiteral("один  два"), true, "'один два'"},
+        {"textApos", QStringLiteral("x'\ny"), true, "x''\r\ny"},
+        {"emptyText", QString(), false, "''"},
+        {"emptyValue", QVariant(), false, ""},
+        {"nullValue", xp::varNull(), false, ""},
+        {"flag", true, false, "1"},
+        {"big", QVariant(qint64(4294967298LL)), false, "2"},
+        {"half", 2.5, false, "2.5"},
+        {"date", QDate(2024, 9, 1), false, nullptr},
+        {"stamp", QDateTime(QDate(2024, 9, 1), QTime(8, 0)), false, nullptr},
+    };
+    TxpMemParamManager params, texts;
+    params.SetParam(QStringLiteral("UserName"), QStringLiteral("кто-то"));
+    for (const auto &c : cases)
+        (c.textList ? texts : params).SetParam(QString::fromLatin1(c.name), c.value);
+    texts.SetParam(QStringLiteral("apos"), QStringLiteral("later"));
+    ShowReportWithParam(QStringLiteral("Переменные"), params, &texts, 1);
+
+    const xp::report::ReportVariables &v = report().variables;
+    for (const auto &c : cases) {
+        if (!c.expected)
+            EXPECT_FALSE(v.contains(QString::fromLatin1(c.name))) << c.name;
+        else if (QLatin1String(c.name) != QLatin1String("apos"))
+            EXPECT_EQ(v.text(QString::fromLatin1(c.name)), QString::fromUtf8(c.expected)) << c.name;
+    }
+    // A later pair of the same name keeps the place and takes the value.
+    EXPECT_EQ(v.text(QStringLiteral("apos")), QStringLiteral("'later'"));
+    QStringList order;
+    for (const auto &cat : v.categories())
+        if (cat.name == QLatin1String("QOVA"))
+            for (const auto &var : cat.variables)
+                order.append(var.name);
+    EXPECT_EQ(order.mid(0, 8), (QStringList{QStringLiteral("test"), QStringLiteral("ReportTemplate"),
+                                            QStringLiteral("UserName"), QStringLiteral("apos"),
+                                            QStringLiteral("blanks"), QStringLiteral("emptyText"),
+                                            QStringLiteral("emptyValue"), QStringLiteral("nullValue")}));
+    EXPECT_EQ(v.text(QStringLiteral("test")), QStringLiteral("'aks;;s;spoik'"));
+    EXPECT_EQ(v.text(QStringLiteral("UserName")), QStringLiteral("'Петров Пётр Петрович'"));
+    EXPECT_EQ(params.GetParam(QStringLiteral("UserName")).toString(), QStringLiteral("Петров Пётр Петрович"));
+    EXPECT_EQ(params.GetParam(QStringLiteral("GOU_Name")).toString(), QStringLiteral("Военная академия"));
+    EXPECT_EQ(params.GetParam(QStringLiteral("Dep_Name")).toString(), QStringLiteral("Учебный отдел"));
+    EXPECT_EQ(params.GetParam(QStringLiteral("OperatingSystem")).toString(), QStringLiteral("WINDOWS"));
+}
+
+TEST_F(ReportBridge, SignAndApproveObjectsShowExactlyForTheText1)
+{
+    store(QStringLiteral("Подписи"), reportText([](Report &r) {
+              auto *b = r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"));
+              b->addMemo(QStringLiteral("ApproveInfo"));
+              b->addMemo(QStringLiteral("SignInfo"));
+              b->addMemo(QStringLiteral("BuildInfo"));
+          }));
+    store(QStringLiteral("Без полей"), reportText([](Report &r) { r.addPage(QStringLiteral("Page1")); }));
+    const struct
+    {
+        QVariant value;
+        bool shown;
+    } cases[] = {{QStringLiteral("1"), true}, {1, true}, {QStringLiteral("true"), false}, {true, false},
+                 {QStringLiteral("2"), false}, {QVariant(), false}};
+    for (const auto &c : cases) {
+        TxpMemParamManager params;
+        if (c.value.isValid()) {
+            params.SetParam(QStringLiteral("Is_approved"), c.value);
+            params.SetParam(QStringLiteral("Is_signed"), c.value);
+            params.SetParam(QStringLiteral("BuildInfo"), c.value);
+        }
+        ShowReportWithParam(QStringLiteral("Подписи"), params, nullptr, 1);
+        for (const char *name : {"ApproveInfo", "SignInfo", "BuildInfo"})
+            EXPECT_EQ(report().findObject(QString::fromLatin1(name))->visible, c.shown)
+                << name << " " << c.value.toString().toStdString();
+    }
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("Is_signed"), 1);
+    EXPECT_NO_THROW(ShowReportWithParam(QStringLiteral("Без полей"), params, nullptr, 1));
+}
+
+TEST_F(ReportBridge, FileNameTakesTheSubtitle)
+{
+    store(QStringLiteral("Ведомость"), reportText([](Report &r) { r.addPage(QStringLiteral("Page1")); }));
+    TxpMemParamManager params, texts;
+    texts.SetParam(QStringLiteral("**ReportSubTitle"), QStringLiteral("a/b:c"));
+    ShowReportWithParam(QStringLiteral("Ведомость"), params, &texts, 1);
+    EXPECT_EQ(report().fileName, QStringLiteral("Ведомость_a_b_c"));
+    texts.SetParam(QStringLiteral("**ReportSubTitle"), QString());
+    ShowReportWithParam(QStringLiteral("Ведомость"), params, &texts, 1);
+    EXPECT_EQ(report().fileName, QStringLiteral("Ведомость"));
+}
+
+// --- archive ---------------------------------------------------------------------
+
+TEST(ReportArchive, OneEntryAndTheFontMappingPerLine)
+{
+    const QByteArray text = QByteArrayLiteral(
+        "<a Font.Name=\"PT Astra Serif\" b Font.Name=\"PT Astra Serif\"/>\n"
+        "<m Font.Name=\"Liberation Sans\" Font.Name=\"Liberation Sans\"/>\r\n"
+        "<c Font.Name=\"Liberation Sans\" x Font.Name=\"PT Astra Serif\"/>");
+    const QByteArray arh = SaveReportTemplate(text);
+    xp::ZipReader zip(arh, QStringLiteral("t"));
+    EXPECT_EQ(zip.read(QStringLiteral("Q.Q")), text); // saving maps nothing
+    EXPECT_EQ(LoadReportTemplateNormalizingFonts(arh),
+              QByteArrayLiteral("<a Font.Name=\"Times New Roman\" b Font.Name=\"PT Astra Serif\"/>\n"
+                                "<m Font.Name=\"Arial\" Font.Name=\"Liberation Sans\"/>\r\n"
+                                "<c Font.Name=\"Arial\" x Font.Name=\"Times New Roman\"/>"));
+    EXPECT_TRUE(LoadReportTemplateNormalizingFonts(QByteArray()).isEmpty());
+
+    Report r;
+    r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"))->addMemo(
+        QStringLiteral("M"))->text = QStringLiteral("строка\nвторая");
+    const QByteArray saved = xp::report::ReportXml::save(r);
+    EXPECT_EQ(LoadReportTemplateNormalizingFonts(SaveReportTemplate(saved)), saved);
+}
+
+// --- modes -----------------------------------------------------------------------
+
+TEST_F(ReportBridge, PartsAppendAndThePreviewShowsThemWithTheReducedButtons)
+{
+    for (const char *n : {"Часть", "Другая"})
+        store(QString::fromUtf8(n), reportText([n](Report &r) {
+                  r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"))
+                      ->addMemo(QStringLiteral("M"))->text = QString::fromUtf8(n) + QStringLiteral(" [N]");
+              }));
+    store(QStringLiteral("Пустой"), QByteArray());
+
+    PreviewPreparedReport(); // nothing prepared yet: nothing happens
+    EXPECT_EQ(DMReport()->Preview.data(), nullptr);
+
+    for (int part = 1; part <= 3; ++part) {
+        TxpMemParamManager params;
+        params.SetParam(QStringLiteral("N"), part);
+        ShowReportWithParam(QStringLiteral("Часть"), params, nullptr, part);
+    }
+    EXPECT_EQ(preparedTexts(), (QStringList{QStringLiteral("Часть 1"), QStringLiteral("Часть 2"),
+                                            QStringLiteral("Часть 3")}));
+    PreviewPreparedReport();
+    xp::report::PreviewWindow *preview = DMReport()->Preview;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pages().pageCount(), 3);
+    QStringList actions;
+    for (QAction *a : preview->findChildren<QAction *>())
+        if (!a->objectName().isEmpty())
+            actions.append(a->objectName());
+    using xp::report::PreviewButton;
+    const xp::report::PreviewButtons reduced = PreviewButton::Print | PreviewButton::Export | PreviewButton::Zoom |
+                                               PreviewButton::Find | PreviewButton::Navigator |
+                                               PreviewButton::ExportQuick | PreviewButton::Copy |
+                                               PreviewButton::Selection;
+    EXPECT_EQ(preview->buttons(), reduced);
+    EXPECT_FALSE(actions.contains(QStringLiteral("actEdit"))) << actions.join(u',').toStdString();
+
+    // Mode 0: non-modal, nothing of the call left, the window keeps its pages.
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("N"), 9);
+    ShowReportWithParam(QStringLiteral("Другая"), params, nullptr, 0);
+    xp::report::PreviewWindow *second = DMReport()->Preview;
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, preview);
+    EXPECT_EQ(second->buttons(), reduced);
+    EXPECT_TRUE(report().dataSets().empty());
+    EXPECT_EQ(jobCount(), 0);
+    report().prepared().clear();
+    EXPECT_EQ(second->pages().pageCount(), 1);
+
+    // An empty archive after another report: an empty report.
+    ShowReportWithParam(QStringLiteral("Пустой"), params, nullptr, 1);
+    EXPECT_EQ(report().pageCount(), 0);
+    EXPECT_EQ(report().findObject(QStringLiteral("M")), nullptr);
+
+    // A first part that is not found discards the older document.
+    ShowReportWithParam(QStringLiteral("Часть"), params, nullptr, 1);
+    ASSERT_EQ(report().prepared().pageCount(), 1);
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        boxes.press(QStringLiteral("Ок"));
+        ShowReportWithParam(QStringLiteral("Нет карточки"), params, nullptr, 1);
+        ShowReportWithParam(QStringLiteral("Нет карточки"), params, nullptr, 2);
+        EXPECT_EQ(boxes.seen().size(), 2);
+    }
+    EXPECT_EQ(report().prepared().pageCount(), 0);
+    const QPointer<xp::report::PreviewWindow> before = DMReport()->Preview;
+    PreviewPreparedReport();
+    EXPECT_EQ(DMReport()->Preview, before);
+}
+
+TEST_F(ReportBridge, AFailingQueryShowsItsErrorAndTheReportIsStillPrepared)
+{
+    const int id = store(QStringLiteral("Ошибка"), reportText([](Report &r) {
+                             r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"))
+                                 ->addMemo(QStringLiteral("M"))->text = QStringLiteral("готово");
+                         }));
+    query(id, 11, QStringLiteral(" Broken "), QStringLiteral("select * from no_such_table"), 0, QString());
+    TxpMemParamManager params;
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    ShowReportWithParam(QStringLiteral("Ошибка"), params, nullptr, 1);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Ошибка"));
+    // The error report frames the text with the program's details.
+    const QString text = boxes.seen()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("При создании источников данных для шаблона возникли ошибки:\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("::\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"\r\n [Broken] \r\nselect * from no_such_table"))) << text.toStdString();
+    EXPECT_EQ(preparedTexts(), QStringList{QStringLiteral("готово")});
+}
+
+// --- datasets --------------------------------------------------------------------
+
+TEST_F(ReportBridge, MasterRowsFilterTheirDetailsAndTheFieldHookSeesTheDataSetName)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE TABLE t_groups (gid integer, title text, ord integer);"
+                                 "INSERT INTO t_groups VALUES (1, 'Г-1', 1), (2, 'Г''2', 2), (NULL, 'все', 3);"
+                                 "CREATE TABLE t_students (group_id integer, fio text, ord integer);"
+                                 "INSERT INTO t_students VALUES (1, 'Аров', 1), (2, 'Бугров', 2), (1, 'Волков', 3);"))
+                    .isEmpty());
+    const int id = store(QStringLiteral("Группы"), reportText([](Report &r) {
+                             auto *page = r.addPage(QStringLiteral("Page1"));
+                             auto *m = page->addBand(BandKind::MasterData, QStringLiteral("MB"));
+                             m->dataSetName = QStringLiteral("Groups");
+                             m->addMemo(QStringLiteral("G"))->text = QStringLiteral("[Groups.\"title\"]");
+                             auto *d = page->addBand(BandKind::DetailData, QStringLiteral("DB"));
+                             d->dataSetName = QStringLiteral("Students");
+                             d->addMemo(QStringLiteral("S"))->text = QStringLiteral("- [Students.\"fio\"]");
+                         }));
+    // The detail's name sorts before its master: a later pass places it.
+    query(id, 21, QStringLiteral("Groups"), QStringLiteral("select * from t_groups order by ord"), 0,
+          QStringLiteral("gid"));
+    query(id, 22, QStringLiteral(" Students "), QStringLiteral("select * from t_students order by ord"), 21,
+          QStringLiteral("group_id"));
+    QStringList seen;
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("Группы"), params, nullptr, 1,
+                        [&seen](QVariant &Result, const QString &DataSet, const QString &Field, const QVariant &Value) {
+                            seen.append(DataSet + u'.' + Field);
+                            Result = Field == QLatin1String("fio") ? Value.toString().toUpper() : Value;
+                        });
+    EXPECT_EQ(preparedTexts(), (QStringList{QStringLiteral("Г-1"), QStringLiteral("- АРОВ"), QStringLiteral("- ВОЛКОВ"),
+                                            QStringLiteral("Г'2"), QStringLiteral("- БУГРОВ"), QStringLiteral("все"),
+                                            QStringLiteral("- АРОВ"), QStringLiteral("- БУГРОВ"),
+                                            QStringLiteral("- ВОЛКОВ")}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Students.fio")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Groups.title")));
+}
+
+TEST_F(ReportBridge, QueryTreeIsBuiltInPassesAndCyclesNeverShow)
+{
+    const int id = store(QStringLiteral("Дерево"), QByteArray());
+    const int other = store(QStringLiteral("Чужой"), QByteArray());
+    query(id, 31, QStringLiteral("B_master"), QStringLiteral("select 1"), 0, QStringLiteral("x"));
+    query(id, 32, QStringLiteral("A_detail"), QStringLiteral("select 1"), 31, QStringLiteral("x"));
+    query(id, 33, QStringLiteral("AA_sub"), QStringLiteral("select 1"), 32, QStringLiteral("x"));
+    query(other, 34, QStringLiteral("Foreign"), QStringLiteral("select 1"), 0, QString());
+    query(id, 35, QStringLiteral("C_orphan"), QStringLiteral("select 1"), 34, QString());
+    query(id, 36, QStringLiteral("D_missing"), QStringLiteral("select 1"), 999, QString());
+    query(id, 37, QStringLiteral("E_cycle1"), QStringLiteral("select 1"), 38, QString());
+    query(id, 38, QStringLiteral("E_cycle2"), QStringLiteral("select 1"), 37, QString());
+
+    TxpReportEditForm job;
+    job.ID = id;
+    job.Table->ReadOnly = true;
+    job.LoadData();
+    auto *root = job.SQLGrid->invisibleRootItem();
+    QStringList top;
+    for (int i = 0; i < root->childCount(); ++i)
+        top.append(root->child(i)->text(0));
+    EXPECT_EQ(top, (QStringList{QStringLiteral("B_master"), QStringLiteral("C_orphan"), QStringLiteral("D_missing")}));
+    TReportQueryItem *sub = job.FindQueryNode(33, root);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->parent()->text(0), QStringLiteral("A_detail"));
+    EXPECT_EQ(sub->parent()->parent()->text(0), QStringLiteral("B_master"));
+    EXPECT_TRUE(job.FindQueryNode(31, root)->Data.IsMaster);
+    EXPECT_TRUE(job.FindQueryNode(32, root)->Data.IsDetail);
+    EXPECT_FALSE(job.FindQueryNode(35, root)->Data.IsDetail);
+    EXPECT_EQ(job.FindQueryNode(37, root), nullptr);
+}
+
+TEST_F(ReportBridge, FilterClauseByFieldType)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    std::unique_ptr<TqdmQuery> q = dm().CreateDataSetFromSQL(QStringLiteral(
+        "select 7 as i, 'д''Арк'::text as s, 2.5::float8 as f, date '2024-09-01' as d, ''::text as e, "
+        "12::bigint as b"));
+    const struct
+    {
+        const char *master;
+        const char *detail;
+        const char *expected;
+    } cases[] = {
+        {"i", "gid", " 1=1  AND gid = 7"},
+        {"s", "name", " 1=1  AND name = 'д''Арк'"},
+        {"f", "rate", " 1=1  AND rate = 2.5"},
+        {"d;i", "day;gid", " 1=1  AND gid = 7"},
+        {"e;b", "x;y", " 1=1  AND y = 12"},
+    };
+    for (const auto &c : cases) {
+        QString filter;
+        TxpReportEditForm::GetFilterClause(filter, QString::fromLatin1(c.detail), QString::fromLatin1(c.master),
+                                           QStringLiteral("ID"), q.get());
+        EXPECT_EQ(filter, QString::fromUtf8(c.expected)) << c.master;
+    }
+    QString filter;
+    try {
+        TxpReportEditForm::GetFilterClause(filter, QStringLiteral("x"), QStringLiteral("a;b"), QStringLiteral("ID"),
+                                           q.get());
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("различное количество полей связи\r\na;b\r\nx"));
+    }
+    // The local filter reads what the clause writes.
+    std::unique_ptr<TqdmQuery> rows = dm().CreateDataSetFromSQL(
+        QStringLiteral("select * from (values (1, 'д''Арк', 2.5::float8), (2, 'x', 1.0::float8)) v(gid, name, rate)"));
+    rows->SetFilter(QStringLiteral(" 1=1  AND gid = 1 AND name = 'д''Арк' AND rate = 2.5"));
+    rows->SetFiltered(true);
+    rows->First();
+    ASSERT_FALSE(rows->Eof());
+    EXPECT_EQ(rows->FieldByName(u"gid")->AsInteger(), 1);
+    rows->Next();
+    EXPECT_TRUE(rows->Eof());
+}
+
+// --- signatures and fixed datasets -------------------------------------------------
+
+TEST_F(ReportBridge, SignatureTableFollowsIsSignedAndSignaturesDone)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES "
+                                 "(9801, 'Орлов', 'Иван', 'Петрович'), (9802, 'Седых', 'Анна', 'Юрьевна');"
+                                 "INSERT INTO xp_personal_file (mid) VALUES (9801), (9802);"
+                                 "INSERT INTO positions (pid, name) VALUES (9811, 'Начальник курса');"))
+                    .isEmpty());
+    const int id = store(QStringLiteral("С подписями"), reportText([](Report &r) {
+                             auto *b = r.addPage(QStringLiteral("Page1"))->addBand(BandKind::MasterData,
+                                                                                    QStringLiteral("S"));
+                             b->dataSetName = QStringLiteral("Report_Signatures");
+                             b->addMemo(QStringLiteral("M"))->text =
+                                 QStringLiteral("[Report_Signatures.\"signrole\"]: [Report_Signatures.\"post\"] "
+                                                "[Report_Signatures.\"fio\"]");
+                             r.page(0)->addBand(BandKind::ReportSummary, QStringLiteral("E"))->addMemo(
+                                 QStringLiteral("L"))->text = QStringLiteral("<[Emblems.\"gou_logo\"]>");
+                         }));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_report_signatures (report, signpost, signmid, sorting, "
+                                            "signrole) VALUES (%1, 9811, 9801, 2, 'Утверждаю'), "
+                                            "(%1, 0, 9802, 1, 'Утверждаю'), (%1, 0, 9802, 1, 'Согласовано')")
+                                 .arg(id))
+                    .isEmpty());
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("С подписями"), params, nullptr, 1);
+    EXPECT_EQ(preparedTexts(), QStringList{QStringLiteral("<>")});
+    QVariant cols;
+    dm().GetValueFromSQL(cols, QStringLiteral("select string_agg(column_name, ',' order by ordinal_position) from "
+                                              "information_schema.columns where table_name = 'tmpsignatures'"));
+    EXPECT_EQ(cols.toString(), QStringLiteral("rank,post,fio,sorting,signrole,signtype"));
+
+    params.SetParam(QStringLiteral("Is_signed"), 1);
+    ShowReportWithParam(QStringLiteral("С подписями"), params, nullptr, 1);
+    EXPECT_EQ(preparedTexts(), (QStringList{QStringLiteral("Согласовано:  А.Ю. Седых"),
+                                            QStringLiteral("Утверждаю:  А.Ю. Седых"),
+                                            QStringLiteral("Утверждаю: Начальник курса И.П. Орлов"),
+                                            QStringLiteral("<>")}));
+
+    // The caller filled the table itself.
+    dm().ExecuteSQL(QStringLiteral("DELETE FROM tmpSignatures WHERE signrole = 'Утверждаю'"));
+    params.SetParam(QStringLiteral("SignaturesDone"), 1);
+    ShowReportWithParam(QStringLiteral("С подписями"), params, nullptr, 1);
+    EXPECT_EQ(preparedTexts(), (QStringList{QStringLiteral("Согласовано:  А.Ю. Седых"), QStringLiteral("<>")}));
+}
+
+// --- the shell ---------------------------------------------------------------------
+
+TEST_F(ReportBridge, ShellRequestsBecomeParamsInOrderWithThePartAsMode)
+{
+    TReportShowRecorder recorder;
+    setReportShower(&recorder);
+    const auto restore = qScopeGuard([] { setReportShower(nullptr); });
+    std::function<void(const xp::TReportRequest &)> show;
+    std::function<void()> preview;
+    registerReportBridge(show, preview);
+    show({QStringLiteral("Учебная карточка курсанта"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+          {1, QStringLiteral("два")}, 2});
+    preview();
+    ASSERT_EQ(recorder.Calls.size(), 1);
+    const TReportShowRecorder::Call &c = recorder.Calls[0];
+    EXPECT_EQ(c.Name, QStringLiteral("Учебная карточка курсанта"));
+    ASSERT_EQ(c.Params.size(), 2);
+    EXPECT_EQ(c.Params[0].first, QStringLiteral("a"));
+    EXPECT_EQ(c.Params[0].second, QVariant(1));
+    EXPECT_EQ(c.Params[1].second.toString(), QStringLiteral("два"));
+    EXPECT_TRUE(c.TextParams.isEmpty());
+    EXPECT_EQ(c.Mode, 2);
+    EXPECT_FALSE(c.HasFieldValueHook);
+    EXPECT_EQ(recorder.PreviewCalls, 1);
+}
+
+TEST_F(ReportBridge, AJobIsNeverHandedOutAsAnEditor)
+{
+    RegisterEditForm<TxpReportEditForm>(QStringLiteral("xp_report_job_probe"));
+    TxpReportEditForm job;
+    job.Reusable = false;
+    TxpEditFormRef editor = CreateEditForm(QStringLiteral("xp_report_job_probe"), QStringLiteral("xp_rpt_id"),
+                                           nullptr, QString(), 0);
+    ASSERT_TRUE(editor);
+    EXPECT_NE(editor.get(), &job);
+    EXPECT_TRUE(editor.Owned());
+}
+
+} // namespace

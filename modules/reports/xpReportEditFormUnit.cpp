@@ -1,0 +1,639 @@
+#include "xpReportEditFormUnit.h"
+
+#include "DMReportUnit.h"
+#include "Exception.h"
+#include "Format.h"
+#include "PdfExport.h"
+#include "PreviewWindow.h"
+#include "Report.h"
+#include "ReportQueryNode.h"
+#include "ReportXml.h"
+#include "Streams.h"
+#include "TableOfContents.h"
+#include "TqdmReportDataSet.h"
+#include "VarUtils.h"
+#include "Variants.h"
+#include "VirtualStringTree.h"
+#include "cxlogger.h"
+#include "qdm_data_components.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFindIndicatorFormUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpMessageUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <typeinfo>
+
+// Defined in ReportBridge.cpp.
+void reportBridgeSleep(int Milliseconds);
+
+namespace {
+
+TLogger *reportEditLog(const char *Name)
+{
+    return TLogSystem::GetLogger(QString::fromLatin1(Name));
+}
+
+QString reportEditMessage(const std::exception &E)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&E))
+        return own->message();
+    return QString::fromLocal8Bit(E.what());
+}
+
+QString reportEditClassName(const std::exception &E)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&E))
+        return own->className();
+    return QStringLiteral("Exception");
+}
+
+const char *const LoadSQLGridText =
+    "select q.xp_rpt_q_id,qp.xp_rpt_q_id as ParentID,q.Link_field, q.Name, q.Description, q.SQL,  "
+    "if(qp.xp_rpt_q_id is null,0,1) as IsDetail,  if(exists( select 1 from xp_report_query qc where "
+    "qc.Parent_q_id=q.xp_rpt_q_id),1,0) as IsMaster \r\n"
+    "FROM xp_report_query q  left join xp_report_query qp ON q.Parent_q_id=qp.xp_rpt_q_id AND "
+    "qp.xp_rpt_id=q.xp_rpt_id \r\n"
+    "WHERE q.xp_rpt_id = %0:d and q.xp_rpt_q_id not in (%1:s) \r\n"
+    "ORDER BY q.Name  ";
+
+const char *const SignaturesTableText =
+    "DROP TABLE IF EXISTS tmpSignatures; \r\n"
+    "CREATE TEMPORARY TABLE tmpSignatures AS  SELECT NULLIF(mr.title, 'без звания') as rank, "
+    "coalesce(p.name,'') as post, xp_f_get_mid_fio(pf.mid,21) as FIO, s.sorting, coalesce(s.signrole,'') as "
+    "signrole, coalesce(s.signtype,'') as signtype FROM xp_report_signatures s   LEFT JOIN  xp_personal_file pf "
+    "ON pf.mid = s.signmid    LEFT JOIN  military_rank mr ON mr.id_mil_rank = pf.\"MilitaryRank\"   LEFT JOIN "
+    "positions p ON p.pid = s.signpost WHERE s.report = %d %s ORDER BY s.signrole, s.sorting";
+
+const char *const DesignerSignaturesTableText =
+    " DROP TABLE IF EXISTS tmpSignatures;  CREATE TEMPORARY TABLE tmpSignatures  ( rank varchar(255),    "
+    "post varchar(255),    FIO varchar(255),     sorting smallint,     signrole varchar(255)  ); ";
+
+const char *const LogosQueryText = "select (select value from options where name='GOU_Logo') as gou_logo,"
+                                   "(select value from options where name='Dep_Logo') as dep_logo";
+
+// A boolean parameter: true, a non-zero number, or the texts "1" and "True".
+bool reportEditBool(const QVariant &V)
+{
+    if (xp::varIsEmptyOrNull(V))
+        return false;
+    if (V.typeId() == QMetaType::QString)
+        return V.toString() == QLatin1String("1") || V.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return V.toBool();
+}
+
+// The variable text of a parameter value; false when it makes no variable.
+bool reportVariableText(const QVariant &Value, bool TextList, QString &Text)
+{
+    if (xp::varIsEmptyOrNull(Value)) {
+        Text.clear();
+        return true;
+    }
+    const xp::TVarKind kind = xp::varKind(Value);
+    if (xp::varKindIsString(kind) || Value.typeId() == QMetaType::QChar) {
+        Text = TextList ? QuoteReportText(Value.toString()) : QuoteReportString(Value.toString());
+        return true;
+    }
+    if (xp::varKindIsInteger(kind) || kind == xp::TVarKind::Boolean) {
+        // 64-bit values as the 32-bit integer they hold; true is 1 here.
+        Text = QString::number(kind == xp::TVarKind::Boolean ? qint32(Value.toBool()) : qint32(Value.toLongLong()));
+        return true;
+    }
+    if (kind == xp::TVarKind::Single || kind == xp::TVarKind::Double || kind == xp::TVarKind::Currency) {
+        // A point whatever the locale: the report reads the number by its form.
+        Text = kind == xp::TVarKind::Currency ? Value.value<xp::Currency>().toText()
+                                              : QString::number(Value.toDouble(), 'g', 15);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TxpReportEditForm::TxpReportEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+{
+    buildUi();
+    FinishCreate();
+}
+
+TxpReportEditForm::~TxpReportEditForm()
+{
+    FreeReportDataSets();
+}
+
+void TxpReportEditForm::buildUi()
+{
+    setObjectName(QStringLiteral("xpReportEditForm"));
+    setWindowTitle(QStringLiteral("Шаблон отчета"));
+    Table->SetTableName(QStringLiteral("xp_report"));
+    Table->KeyField = QStringLiteral("xp_rpt_id");
+    SQLGrid = new TVirtualStringTree(ClientPanel);
+    SQLGrid->setObjectName(QStringLiteral("SQLGrid"));
+    SQLGrid->setColumnCount(3);
+    SQLGrid->setHeaderLabels({QStringLiteral("Название"), QStringLiteral("Описание"), QStringLiteral("Поля связи")});
+    if (!ClientPanel->layout())
+        new QVBoxLayout(ClientPanel);
+    ClientPanel->layout()->addWidget(SQLGrid);
+}
+
+void TxpReportEditForm::FormCreate()
+{
+    TxpEditForm::FormCreate();
+    FReport = &DMReport()->frxReport;
+    FReport->settingsFile =
+        QDir::toNativeSeparators(GetSpecialFolderPath(0) + QStringLiteral("/selvaro/fr5.ini"));
+}
+
+void TxpReportEditForm::LoadData()
+{
+    TxpEditForm::LoadData();
+    FAllowEdit = !Table->FieldByName(u"readonly")->AsBoolean();
+    LoadSQLGrid();
+}
+
+// --- the job -------------------------------------------------------------------
+
+void TxpReportEditForm::PrepareReport(const QString &Name, TxpMemParamManager &Params,
+                                      const TxpMemParamManager *TextParams, int Mode)
+{
+    try {
+        const auto freeDataSets = qScopeGuard([this] { FreeReportDataSets(); });
+        BuildPodpis(Params);
+        CreateReportDataSets(false);
+        SetDefaultReportParams(Params);
+        CreateSignaturesDataSet(false);
+        CreateLogosDataSet(false);
+
+        // The shared report still holds the last job's template: an empty
+        // archive must give an empty report, not that one.
+        FReport->clearTemplate();
+        const QByteArray text = LoadReportTemplateNormalizingFonts(Table->FieldByName(u"templatearh")->AsBytes());
+        if (!text.isEmpty())
+            xp::report::ReportXml::load(*FReport, text);
+        frxReportLoadTemplate(*FReport, QString());
+
+        xp::report::ReportVariables &vars = FReport->variables;
+        const QString category = QStringLiteral("QOVA");
+        vars.addCategory(category);
+        vars.addVariable(category, QStringLiteral("test"), QStringLiteral("'aks;;s;spoik'"));
+        vars.addVariable(category, QStringLiteral("ReportTemplate"), Name);
+        FReport->name = Name;
+        QString value;
+        for (int i = 0; i < Params.Count(); ++i)
+            if (reportVariableText(Params.Value(i), false, value))
+                vars.addVariable(category, Params.Name(i), value);
+        if (TextParams)
+            for (int i = 0; i < TextParams->Count(); ++i)
+                if (reportVariableText(TextParams->Value(i), true, value))
+                    vars.addVariable(category, TextParams->Name(i), value);
+
+        FParams = &Params;
+        SetSignAndApproveBands(Params);
+        reportBridgeSleep(1000);
+        FReport->onPrintPage = [](const xp::report::PreparedPage &, int) { frxReportPrintPage(); };
+
+        FReport->fileName = Name;
+        if (TextParams && TextParams->IndexOf(QStringLiteral("**ReportSubTitle")) >= 0) {
+            const QVariant sub = TextParams->GetParam(QStringLiteral("**ReportSubTitle"));
+            const QString subText = xp::varIsEmptyOrNull(sub) ? QString() : sub.toString();
+            if (!subText.isEmpty())
+                FReport->fileName = Name + QStringLiteral("_") + SafeFileName(subText);
+        }
+        FReport->previewAllowEdit = FAllowEdit;
+
+        if (Mode == 1) {
+            FReport->prepare(true);
+        } else if (Mode >= 2) {
+            FReport->prepare(false);
+        } else {
+            FReport->onPreviewShown = [] { BringPreviewToFront(); };
+            if (Params.IndexOf(QStringLiteral("TOC_build")) < 0) {
+                FReport->prepare(true);
+                ShowPreparedReport();
+            } else {
+                auto busy = std::make_unique<TxpFindIndicatorForm>(this);
+                busy->SetMax(1);
+                busy->SetTitle(QStringLiteral("Формирование отчета"));
+                FReport->prepare(true);
+                TTableOfContents toc(FReport);
+                toc.ContentPageName = Params.GetParam(QStringLiteral("TOC_content_page")).toString();
+                toc.TextMemoName = Params.GetParam(QStringLiteral("TOC_text_memo_name")).toString();
+                toc.PageMemoName = Params.GetParam(QStringLiteral("TOC_page_memo_name")).toString();
+                for (int i = 0; i < Params.Count(); ++i)
+                    if (Params.Name(i).contains(QStringLiteral("TOC_style")))
+                        toc.AddStyle(Params.Value(i).toString());
+                if (Params.IndexOf(QStringLiteral("TOC_copy_font_style")) >= 0)
+                    toc.CopyFontStyle = reportEditBool(Params.GetParam(QStringLiteral("TOC_copy_font_style")));
+                if (Params.IndexOf(QStringLiteral("TOC_level_offset")) >= 0)
+                    toc.LevelOffset = Params.GetParam(QStringLiteral("TOC_level_offset")).toDouble();
+                if (Params.IndexOf(QStringLiteral("TOC_page_number_range")) >= 0)
+                    toc.PageNumberRange = reportEditBool(Params.GetParam(QStringLiteral("TOC_page_number_range")));
+                toc.Build();
+                busy.reset();
+                ShowPreparedReport();
+            }
+        }
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("PrepareReport"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::ShowPreparedReport()
+{
+    try {
+        showReportPreview(*FReport);
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("ShowPreparedReport"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::SetSignAndApproveBands(const TxpMemParamManager &Params)
+{
+    static const char *const pairs[][2] = {
+        {"ApproveInfo", "Is_approved"}, {"SignInfo", "Is_signed"}, {"BuildInfo", "BuildInfo"}};
+    for (const auto &p : pairs) {
+        xp::report::ReportObject *obj = FReport->findObject(QString::fromLatin1(p[0]));
+        if (!obj)
+            continue;
+        QString v;
+        GetVariable(v, Params, QString::fromLatin1(p[1]), QStringLiteral("0"));
+        obj->visible = v == QLatin1String("1");
+    }
+}
+
+void TxpReportEditForm::SetDefaultReportParams(TxpMemParamManager &Params)
+{
+    TxpApp &app = xpApp();
+    Params.SetParam(QStringLiteral("UserName"), app.GetUserInfo() ? app.GetUserInfo()->FullName : QString());
+    Params.SetParam(QStringLiteral("GOU_Name"), app.GOUName);
+    Params.SetParam(QStringLiteral("Dep_Name"), app.DepName);
+    Params.SetParam(QStringLiteral("OperatingSystem"), QStringLiteral("WINDOWS"));
+}
+
+void TxpReportEditForm::frxReportLoadTemplate(xp::report::Report &Report, const QString &)
+{
+    std::vector<xp::report::Page *> pages;
+    for (int i = 0; i < Report.pageCount(); ++i)
+        pages.push_back(Report.page(i));
+    TxpDataModule &dm = dataModule();
+    const QString prefix = QStringLiteral("report_files");
+    for (xp::report::Page *page : pages) {
+        if (!page->name.startsWith(prefix, Qt::CaseSensitive)) {
+            AdjustPageObjects(page, false);
+            continue;
+        }
+        bool ok = false;
+        int part = page->name.mid(prefix.size()).toInt(&ok);
+        if (!ok)
+            part = 0;
+        std::unique_ptr<TqdmQuery> files = dm.CreateDataSetFromSQL(
+            xp::format(QStringLiteral("select folder,filename from tmp_report_files where part=%d"), {part}));
+        files->First();
+        while (!files->Eof()) {
+            const QString folder = files->FieldByName(u"folder")->AsString();
+            const QString fileName = files->FieldByName(u"filename")->AsString();
+            TMemoryStream stream;
+            dm.DownloadFileToStream(folder + fileName, stream, &TxpFindIndicatorForm::IndicatorProgress);
+            if (const TSpreadsheetPageBuilder &builder = spreadsheetPageBuilder())
+                builder(fileName, stream.Bytes(), Report, *page);
+            else
+                reportEditLog("qova")->Log(1, QStringLiteral("frxReportLoadTemplate: no spreadsheet page builder, "
+                                                             "file skipped: %1").arg(fileName));
+            QCoreApplication::processEvents();
+            files->Next();
+        }
+        page->visible = false;
+    }
+    dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_report_files"));
+}
+
+void TxpReportEditForm::AdjustPageObjects(xp::report::Page *Page, bool KeepWysiwyg)
+{
+    if (!Page)
+        return;
+    for (xp::report::ReportObject *obj : Page->allObjects()) {
+        if (auto *memo = dynamic_cast<xp::report::Memo *>(obj)) {
+            if (memo->rotation != 0)
+                memo->wysiwyg = !KeepWysiwyg;
+        } else if (auto *picture = dynamic_cast<xp::report::Picture *>(obj)) {
+            picture->transparent = true;
+        }
+    }
+}
+
+void TxpReportEditForm::frxPDFExportBeforeExport(xp::report::ExportFilter &Sender)
+{
+    Sender.defaultFolder = GetUserDocumentsFolder();
+    if (auto *pdf = dynamic_cast<xp::report::PdfExport *>(&Sender)) {
+        TxpApp &app = xpApp();
+        pdf->creator = app.GetUserInfo() ? app.GetUserInfo()->FullName : QString();
+        pdf->producer = QStringLiteral("Люмера ") + app.AppVersion;
+        pdf->embedFonts = true;
+    }
+    frxPDFExportBeginExport(Sender);
+}
+
+void TxpReportEditForm::frxPDFExportBeginExport(xp::report::ExportFilter &Sender)
+{
+    xp::report::Report *report = Sender.report();
+    if (!report)
+        return;
+    for (int i = 0; i < report->pageCount(); ++i)
+        AdjustPageObjects(report->page(i), false);
+}
+
+void TxpReportEditForm::frxReportPrintPage()
+{
+}
+
+void TxpReportEditForm::BringPreviewToFront()
+{
+    TDMReport *dm = DMReportIfExists();
+    if (dm && dm->Preview) {
+        dm->Preview->raise();
+        dm->Preview->activateWindow();
+    }
+}
+
+// --- the datasets ----------------------------------------------------------------
+
+void TxpReportEditForm::LoadSQLGrid()
+{
+    try {
+        QString loaded = QStringLiteral("0");
+        SQLGrid->clear();
+        const qint32 key = qint32(xp::varToInt64(ID));
+        bool added = true;
+        while (added) {
+            added = false;
+            std::unique_ptr<TqdmQuery> q =
+                dataModule().CreateDataSetFromSQL(xp::format(QString::fromUtf8(LoadSQLGridText), {key, loaded}));
+            q->First();
+            while (!q->Eof()) {
+                const qint32 parentId = q->FieldByName(u"parentid")->AsInteger();
+                QTreeWidgetItem *parent = SQLGrid->invisibleRootItem();
+                if (parentId >= 1)
+                    parent = FindQueryNode(parentId, SQLGrid->invisibleRootItem());
+                if (parent) {
+                    TReportQueryNode node;
+                    node.Id = q->FieldByName(u"xp_rpt_q_id")->AsInteger();
+                    node.Name = q->FieldByName(u"name")->AsString();
+                    node.Description = q->FieldByName(u"description")->AsString();
+                    node.LinkField = q->FieldByName(u"link_field")->AsString();
+                    node.ParentId = parentId;
+                    node.SQL = q->FieldByName(u"sql")->AsString();
+                    node.IsMaster = q->FieldByName(u"ismaster")->AsInteger() != 0;
+                    node.IsDetail = q->FieldByName(u"isdetail")->AsInteger() != 0;
+                    parent->addChild(new TReportQueryItem(node));
+                    loaded += QStringLiteral(",") + QString::number(node.Id);
+                    added = true;
+                }
+                q->Next();
+            }
+        }
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("LoadSQLGrid"));
+        throw;
+    }
+}
+
+TReportQueryItem *TxpReportEditForm::FindQueryNode(qint32 Id, QTreeWidgetItem *Start) const
+{
+    if (!Start)
+        return nullptr;
+    for (int i = 0; i < Start->childCount(); ++i) {
+        auto *item = static_cast<TReportQueryItem *>(Start->child(i));
+        if (item->Data.Id == Id)
+            return item;
+        if (TReportQueryItem *found = FindQueryNode(Id, item))
+            return found;
+    }
+    return nullptr;
+}
+
+void TxpReportEditForm::CreateReportDataSets(bool Silent)
+{
+    FreeReportDataSets();
+    try {
+        QTreeWidgetItem *root = SQLGrid->invisibleRootItem();
+        for (int i = 0; i < root->childCount(); ++i)
+            buildNodeDataSet(static_cast<TReportQueryItem *>(root->child(i)), nullptr);
+    } catch (const std::exception &e) {
+        FreeReportDataSets();
+        if (!Silent)
+            ShowErrorReport(QStringLiteral("При создании источников данных для шаблона возникли ошибки:\r\n") +
+                            reportEditMessage(e));
+    }
+}
+
+void TxpReportEditForm::buildNodeDataSet(TReportQueryItem *Item, TqdmReportDataSet *Master)
+{
+    TReportQueryNode &node = Item->Data;
+    auto owned = std::make_unique<TqdmReportDataSet>(this);
+    TqdmReportDataSet *ds = owned.get();
+    FDataSets.emplace_back(std::move(owned));
+    ds->LinkField = node.LinkField;
+    ds->Master = Master;
+    if (Master)
+        Master->Details.push_back(ds);
+    node.DataSet = ds;
+    if (node.IsMaster) {
+        ds->afterFirst = [this](xp::report::ReportDataSet &s) { OnMasterRecord(&s); };
+        ds->afterNext = ds->afterFirst;
+    }
+    ds->userName = node.Name.trimmed();
+    TxpDataModule &dm = dataModule();
+    dm.CheckConnected();
+    auto ownedQuery = std::make_unique<TqdmQuery>();
+    TqdmQuery *q = ownedQuery.get();
+    FDataSets.emplace_back(std::move(ownedQuery));
+    q->SetConnection(dm.qdmConnection());
+    q->SetSQL(node.SQL);
+    try {
+        q->Open();
+    } catch (const std::exception &e) {
+        reportEditLog("report")->LogException(this, e, node.SQL);
+        throw Exception(reportEditClassName(e) + QStringLiteral("::\"") + reportEditMessage(e) +
+                        QStringLiteral("\"\r\n [") + ds->userName + QStringLiteral("] \r\n") + node.SQL);
+    }
+    ds->setDataSet(q);
+    FReport->addDataSet(ds);
+    for (int i = 0; i < Item->childCount(); ++i)
+        buildNodeDataSet(static_cast<TReportQueryItem *>(Item->child(i)), ds);
+}
+
+TqdmReportDataSet *TxpReportEditForm::addFixedDataSet(const QString &Name, const QString &SQL,
+                                                        const QString &TableSQL)
+{
+    auto owned = std::make_unique<TqdmReportDataSet>(this);
+    TqdmReportDataSet *ds = owned.get();
+    ds->userName = Name;
+    TxpDataModule &dm = dataModule();
+    dm.CheckConnected();
+    auto ownedQuery = std::make_unique<TqdmQuery>();
+    TqdmQuery *q = ownedQuery.get();
+    if (!TableSQL.isEmpty())
+        dm.ExecuteSQL(TableSQL);
+    q->SetSQL(SQL);
+    q->SetConnection(dm.qdmConnection());
+    q->Open();
+    ds->setDataSet(q);
+    FDataSets.emplace_back(std::move(owned));
+    FDataSets.emplace_back(std::move(ownedQuery));
+    FReport->addDataSet(ds);
+    return ds;
+}
+
+void TxpReportEditForm::CreateSignaturesDataSet(bool CreateTable)
+{
+    try {
+        TqdmReportDataSet *ds =
+            addFixedDataSet(QStringLiteral("Report_Signatures"), QStringLiteral("SELECT * FROM tmpSignatures ORDER BY sorting"),
+                            CreateTable ? QString::fromUtf8(DesignerSignaturesTableText) : QString());
+        ds->afterFirst = [this](xp::report::ReportDataSet &s) { OnMasterRecord(&s); };
+        ds->afterNext = ds->afterFirst;
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("CreateSignaturesDataSet"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::CreateLogosDataSet(bool)
+{
+    try {
+        addFixedDataSet(QStringLiteral("Emblems"), QString::fromLatin1(LogosQueryText), QString());
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("CreateLogosDataSet"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::BuildPodpis(const TxpMemParamManager &Params)
+{
+    try {
+        QString signedText, done;
+        GetVariable(signedText, Params, QStringLiteral("Is_signed"), QStringLiteral("0"));
+        const QString condition = signedText == QLatin1String("1") ? QString() : QStringLiteral(" and FALSE ");
+        const QString sql =
+            xp::format(QString::fromUtf8(SignaturesTableText), {qint32(xp::varToInt64(ID)), condition});
+        GetVariable(done, Params, QStringLiteral("SignaturesDone"), QStringLiteral("0"));
+        if (done == QLatin1String("0"))
+            dataModule().ExecuteSQL(sql);
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("BuildPodpis"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::FreeReportDataSets()
+{
+    // In creation order: a dataset goes before the query it reads.
+    for (auto &entry : FDataSets)
+        std::visit([](auto &p) { p.reset(); }, entry);
+    FDataSets.clear();
+    QTreeWidgetItem *root = SQLGrid ? SQLGrid->invisibleRootItem() : nullptr;
+    std::function<void(QTreeWidgetItem *)> clearLinks = [&](QTreeWidgetItem *item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            static_cast<TReportQueryItem *>(item->child(i))->Data.DataSet = nullptr;
+            clearLinks(item->child(i));
+        }
+    };
+    if (root)
+        clearLinks(root);
+}
+
+void TxpReportEditForm::GetVariable(QString &Result, const TxpMemParamManager &Params, const QString &Name,
+                                    const QString &Default)
+{
+    const int i = Params.IndexOf(Name);
+    if (i < 0) {
+        Result = Default;
+        return;
+    }
+    const QVariant v = Params.Value(i);
+    Result = xp::varIsEmptyOrNull(v) ? QString() : v.toString();
+}
+
+void TxpReportEditForm::OnMasterRecord(xp::report::ReportDataSet *Sender)
+{
+    try {
+        auto *master = dynamic_cast<TqdmReportDataSet *>(Sender);
+        if (!master)
+            return;
+        const QString masterFields = master->LinkField;
+        for (TqdmReportDataSet *detail : master->Details) {
+            const QString detailFields = detail->LinkField;
+            if (masterFields.isEmpty() || detailFields.isEmpty())
+                continue;
+            QString filter;
+            GetFilterClause(filter, detailFields, masterFields, QStringLiteral("ID"), master->dataSet());
+            if (filter.isEmpty())
+                continue;
+            TBufDataset *q = detail->dataSet();
+            q->Close();
+            q->SetFilter(filter);
+            q->Open();
+            q->SetFiltered(true);
+            q->First();
+        }
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("OnMasterRecord"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::GetFilterClause(QString &Filter, const QString &DetailFields, const QString &MasterFields,
+                                        const QString &, TBufDataset *MasterDataSet)
+{
+    try {
+        const QStringList master = MasterFields.split(u';');
+        const QStringList detail = DetailFields.split(u';');
+        if (master.size() != detail.size())
+            throw Exception(QStringLiteral("различное количество полей связи\r\n") + MasterFields +
+                            QStringLiteral("\r\n") + DetailFields);
+        Filter = QStringLiteral(" 1=1 ");
+        for (int i = 0; i < master.size(); ++i) {
+            TField *field = MasterDataSet->FieldByName(master[i]);
+            const QString text = field->AsString();
+            if (text.isEmpty())
+                continue;
+            QString value;
+            switch (field->DataType()) {
+            case ftSmallint:
+            case ftInteger:
+            case ftWord:
+            case ftAutoInc:
+            case ftLargeint:
+                value = text;
+                break;
+            case ftFloat:
+            case ftCurrency:
+            case ftBCD:
+            case ftFMTBcd:
+                value = FloatToSqlStr(field->AsFloat());
+                break;
+            case ftString:
+            case ftMemo:
+            case ftFmtMemo:
+            case ftFixedChar:
+            case ftWideString:
+                value = QStringLiteral("'") + QString(text).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
+                break;
+            default:
+                continue;
+            }
+            Filter += QStringLiteral(" AND ") + detail[i] + QStringLiteral(" = ") + value;
+        }
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogExceptionAs(QStringLiteral("TxpReportEditForm"), e, QStringLiteral("GetFilterClause"));
+        throw;
+    }
+}
