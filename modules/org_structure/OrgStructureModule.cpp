@@ -21,6 +21,7 @@
 #include "xpScienceAssocLevelEditFormUnit.h"
 #include "xpScienceFieldsEditFormUnit.h"
 #include "xpScienceWorkTypesEditFormUnit.h"
+#include "xpSelectFacultyFormUnit.h"
 #include "xpStructDivisionsEditFormUnit.h"
 #include "xpStructDivisionsLevelEditFormUnit.h"
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
@@ -54,6 +55,8 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     // The organisation units; the division also claims the folders of its files.
     Registry.RegisterRecordForm<TxpStructDivisionsEditForm>(QStringLiteral("struct_divisions"));
     Registry.RegisterRecordForm<TxpFacultyEditForm>(QStringLiteral("faculty"));
+
+    Registry.RegisterFacultyPicker([] { return TxpSelectFacultyForm::Execute(); });
 
     registerCalendarReferenceBooks(Registry);
 }
