@@ -161,6 +161,16 @@ const TReportEntry *TModuleRegistry::FindReport(const QString &Name) const
     return findIn(m_reports, Name);
 }
 
+void TModuleRegistry::RegisterFacultyPicker(TFacultyPicker Picker)
+{
+    m_facultyPicker = std::move(Picker);
+}
+
+const TFacultyPicker *TModuleRegistry::FacultyPicker() const
+{
+    return m_facultyPicker ? &m_facultyPicker : nullptr;
+}
+
 void TModuleRegistry::RegisterRecordForm(const TxpEditFormClass &FormClass, const QString &TableName,
                                          const QString &ParamText)
 {

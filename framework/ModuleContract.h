@@ -101,6 +101,8 @@ struct TCommandRequest
 };
 using TMenuCommand = std::function<void(const TCommandRequest &)>;
 using TReportEntry = std::function<void(const TReportRequest &)>;
+// The faculty picker: a faculty key, 0 for all faculties, -1 when cancelled.
+using TFacultyPicker = std::function<int()>;
 
 // What the modules contribute, filled by each module's
 // register<Name>Module(TModuleRegistry &) in the shell's fixed list at
@@ -129,6 +131,11 @@ public:
     void RegisterReport(const QString &Name, TReportEntry Entry);
     const TReportEntry *FindReport(const QString &Name) const;
 
+    // The one faculty picker the shell asks before a per-faculty module; a
+    // second registration replaces the first.
+    void RegisterFacultyPicker(TFacultyPicker Picker);
+    const TFacultyPicker *FacultyPicker() const;
+
     // Record forms and table rules go to the framework's registries.
     void RegisterRecordForm(const TxpEditFormClass &FormClass, const QString &TableName,
                             const QString &ParamText = QString());
@@ -142,6 +149,7 @@ private:
     std::map<QString, TFormEntry> m_forms;
     std::map<QString, TMenuCommand> m_commands;
     std::map<QString, TReportEntry> m_reports;
+    TFacultyPicker m_facultyPicker;
 };
 
 // What a module needs of the shell, wired by start-up (as the data module's

@@ -88,8 +88,11 @@ TShellServices::TShellServices()
     // A setting beside the development hosts, not a built-in name.
     DeveloperLogin = TIniFile(GetSettingsFileName()).ReadString(QStringLiteral("Options"), QStringLiteral("DeveloperLogin"), QString());
     GetAccess = [](const QString &Group, const QString &Section) { return ::GetAccess(Group, Section); };
-    // The faculty picker of the organisation structure is not built yet: all faculties.
-    SelectFaculty = [](QWidget *) { return 0; };
+    // The picker a module registered; without one, all faculties.
+    SelectFaculty = [](QWidget *) {
+        const TFacultyPicker *picker = shellModules().FacultyPicker();
+        return picker ? (*picker)() : 0;
+    };
     SelectValues = plainSelectValues;
     ShowReportWithParam = [this](const TReportRequest &Call) { ReportCalls.append(Call); };
     PreviewPreparedReport = [this] { ++PreviewCalls; };

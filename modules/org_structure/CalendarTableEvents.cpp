@@ -4,6 +4,7 @@
 #include "CalendarTableEvents.h"
 
 #include "Format.h"
+#include "ModuleContract.h"
 #include "TableEvents.h"
 #include "TableEventsCatalogue.h"
 #include "VarUtils.h"

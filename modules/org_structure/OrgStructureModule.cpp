@@ -3,6 +3,11 @@
 #include "ModuleContract.h"
 
 #include "xpAcademicDegreeEditFormUnit.h"
+#include "xpCathedraLookFormUnit.h"
+#include "xpFacultyLookFormUnit.h"
+#include "xpPositionsLookFormUnit.h"
+#include "xpStructDivisionLookFormUnit.h"
+#include "OrgUnitStatusLookForm.h"
 #include "xpAcademicTitleEditFormUnit.h"
 #include "ActTypeEditFormUnit.h"
 #include "xpCancelLessonReasonsEditFormUnit.h"
@@ -21,11 +26,33 @@
 #include "xpScienceAssocLevelEditFormUnit.h"
 #include "xpScienceFieldsEditFormUnit.h"
 #include "xpScienceWorkTypesEditFormUnit.h"
+#include "xpSelectFacultyFormUnit.h"
 #include "xpStructDivisionsEditFormUnit.h"
 #include "xpStructDivisionsLevelEditFormUnit.h"
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
 
 #include "CalendarReferenceBooks.h"
+
+namespace {
+
+// A list form of this module under its class name: what the command hands
+// over applies, and the list reloads on request.
+template <class T> void registerOrgListForm(xp::TModuleRegistry &Registry, const QString &Name)
+{
+    xp::TFormEntry entry;
+    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new T(r.Owner);
+        xp::applyOrgListRequest(f, r);
+        return f;
+    };
+    entry.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<T *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(Name, entry);
+}
+
+} // namespace
 
 void registerOrgStructureModule(xp::TModuleRegistry &Registry)
 {
@@ -54,6 +81,12 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     // The organisation units; the division also claims the folders of its files.
     Registry.RegisterRecordForm<TxpStructDivisionsEditForm>(QStringLiteral("struct_divisions"));
     Registry.RegisterRecordForm<TxpFacultyEditForm>(QStringLiteral("faculty"));
+
+    registerOrgListForm<TxpStructDivisionLookForm>(Registry, QStringLiteral("TxpStructDivisionLookForm"));
+    registerOrgListForm<TxpFacultyLookForm>(Registry, QStringLiteral("TxpFacultyLookForm"));
+    registerOrgListForm<TxpCathedraLookForm>(Registry, QStringLiteral("TxpCathedraLookForm"));
+    registerOrgListForm<TxpPositionsLookForm>(Registry, QStringLiteral("TxpPositionsLookForm"));
+    Registry.RegisterFacultyPicker([] { return TxpSelectFacultyForm::Execute(); });
 
     registerCalendarReferenceBooks(Registry);
 }

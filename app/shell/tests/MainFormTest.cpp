@@ -11,6 +11,7 @@
 #include "Format.h"
 #include "ApplicationMainFormTables.h"
 #include "ShellModules.h"
+#include "ShellServices.h"
 #include "ShellTestSupport.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"
@@ -582,6 +583,26 @@ TEST_F(MainForm, CancelledFacultyPickerOpensNothingOtherwiseTheKeyAndLevelPass)
     form->RunCommand(QStringLiteral("mbEduLevel2Schedule"));
     ASSERT_EQ(created.size(), 2);
     EXPECT_EQ(alive, 0);
+}
+
+TEST(ShellFacultyPicker, TheDefaultAsksThePickerAModuleRegistered)
+{
+    // This build's organisation module registers one at start-up.
+    const xp::TFacultyPicker *built = xp::shellModules().FacultyPicker();
+    ASSERT_TRUE(built);
+    const xp::TFacultyPicker kept = *built;
+    const auto restore = qScopeGuard([&kept] { xp::shellModules().RegisterFacultyPicker(kept); });
+    int asked = 0;
+    xp::shellModules().RegisterFacultyPicker([&asked] {
+        ++asked;
+        return 7;
+    });
+    xp::TShellServices services;
+    EXPECT_EQ(services.SelectFaculty(nullptr), 7);
+    EXPECT_EQ(asked, 1);
+    // Without a picker every faculty is meant.
+    xp::shellModules().RegisterFacultyPicker(nullptr);
+    EXPECT_EQ(services.SelectFaculty(nullptr), 0);
 }
 
 TEST_F(MainForm, AFailureWhileAFormIsOpenStillFreesIt)

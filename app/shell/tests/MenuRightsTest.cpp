@@ -318,11 +318,13 @@ TEST(MainMenu, CaptionsKeepTheirBlanksAndTheirMenus)
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
 }
 
-TEST(ModuleRegistryNames, ThisBuildRegistersOnlyTheGenericList)
+TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
 {
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
-              (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm")}));
+              (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
+                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpFacultyLookForm"),
+                           QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpStructDivisionLookForm")}));
 }
 
 // --- the portal token
