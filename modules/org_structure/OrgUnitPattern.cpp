@@ -16,6 +16,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -188,6 +189,24 @@ int TOrgUnitPattern::ChosenYear() const
 qint32 TOrgUnitPattern::WholeRates(qint32 Hundredths)
 {
     return qint32(std::trunc(double(Hundredths) / 100.0 + 0.5));
+}
+
+int TOrgUnitPattern::AccessLevel(const QString &Level)
+{
+    if (Level == QStringLiteral("Полный"))
+        return 2;
+    if (Level == QStringLiteral("Чтение"))
+        return 1;
+    return 0;
+}
+
+QToolButton *TOrgUnitPattern::ClearButton(QWidget *Parent, const char *Name)
+{
+    auto *b = new QToolButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(QStringLiteral("×"));
+    b->setToolTip(QStringLiteral("Очистить"));
+    return b;
 }
 
 void TOrgUnitPattern::ShowStaffTotals(const TPersonnelAssignmentFrame &Frame)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QObject;
+class QToolButton;
 class QWidget;
 class TPersonnelAssignmentFrame;
 class TcxComboBox;
@@ -102,10 +103,10 @@ public:
     // The staff of the superior unit, and the current superior head when he
     // is not on it, by name; reopened.
     static QString SuperiorHeadSQL(qint32 Owner, qint32 OwnerMid);
-    // The working teachers, those on the unit's staff (StaffTable rows whose
-    // OwnerField is the key) first: mid, "ФИО", "Должность".
     // The equipment in the rooms of the unit with that structure id.
     static QString EquipmentSQL(qint32 StructureId);
+    // The working teachers, those on the unit's staff (StaffTable rows whose
+    // OwnerField is the key) first: mid, "ФИО", "Должность".
     static QString WorkingTeachersSQL(const QString &StaffTable, const QString &OwnerField, qint32 Key);
     static void RefreshSuperiorHeadList(TRefBookLookup &List, const QVariant &Owner, const QVariant &OwnerMid);
     // The active units with a code outside the units reached from the start
@@ -123,6 +124,10 @@ public:
     static bool CodeIsClean(const QString &Code);
     // trunc(Hundredths / 100 + 0.5).
     static qint32 WholeRates(qint32 Hundredths);
+    // A rights level text as a number: 2 "Полный", 1 "Чтение", else 0.
+    static int AccessLevel(const QString &Level);
+    // The "×" button that clears a chosen unit or person.
+    static QToolButton *ClearButton(QWidget *Parent, const char *Name);
 
 private:
     bool confirmExclusion(bool Listed, const QString &CountSQL, qint32 Key, const QString &Question);

@@ -44,24 +44,6 @@ xp::TOrgUnitKind facultyFormKind()
     return k;
 }
 
-int facultyFormAccessLevel(const QString &Level)
-{
-    if (Level == QStringLiteral("Полный"))
-        return 2;
-    if (Level == QStringLiteral("Чтение"))
-        return 1;
-    return 0;
-}
-
-QToolButton *facultyFormClearButton(QWidget *Parent, const char *Name)
-{
-    auto *b = new QToolButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(QStringLiteral("×"));
-    b->setToolTip(QStringLiteral("Очистить"));
-    return b;
-}
-
 } // namespace
 
 TxpFacultyEditForm::TxpFacultyEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{}), Unit(facultyFormKind())
@@ -177,7 +159,7 @@ void TxpFacultyEditForm::buildUi()
     edtTopDivision = new TqdmButtonEdit(topBox);
     edtTopDivision->setObjectName(QStringLiteral("edtTopDivision"));
     edtTopDivision->setReadOnly(true);
-    sbTopDivisionClear = facultyFormClearButton(topBox, "sbTopDivisionClear");
+    sbTopDivisionClear = xp::TOrgUnitPattern::ClearButton(topBox, "sbTopDivisionClear");
     topRow->addWidget(edtTopDivision, 1);
     topRow->addWidget(sbTopDivisionClear);
     e.AddRow(QStringLiteral("Код подчиненности"), topBox, edtTopDivision);
@@ -203,7 +185,7 @@ void TxpFacultyEditForm::buildUi()
     edtOwnerMid->SetLookupSource(qrySuperiorHeads->Source());
     edtOwnerMid->setKeyField(QStringLiteral("mid"));
     edtOwnerMid->setListField(QStringLiteral("fio"));
-    sbOwnerMidClear = facultyFormClearButton(midBox, "sbOwnerMidClear");
+    sbOwnerMidClear = xp::TOrgUnitPattern::ClearButton(midBox, "sbOwnerMidClear");
     midRow->addWidget(edtOwnerMid, 1);
     midRow->addWidget(sbOwnerMidClear);
     e.AddRow(QStringLiteral("Вышестоящий руководитель"), midBox, edtOwnerMid);
@@ -361,7 +343,7 @@ void TxpFacultyEditForm::LoadData()
 
     // 1. The equipment of the faculty's rooms; the list keeps its own add.
     const int level =
-        facultyFormAccessLevel(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
+        xp::TOrgUnitPattern::AccessLevel(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
     MaterialFrame->Init(QStringLiteral("equipment"), QStringLiteral("idequipment"), QStringLiteral("division"),
                         QStringLiteral("division"), level, xp::TOrgUnitPattern::EquipmentSQL(Unit.StructureId(k)), {});
     MaterialFrame->CloneButton->setVisible(false);

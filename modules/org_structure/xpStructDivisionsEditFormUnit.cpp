@@ -49,24 +49,6 @@ xp::TOrgUnitKind divisionFormKind()
     return k;
 }
 
-int divisionFormAccessLevel(const QString &Level)
-{
-    if (Level == QStringLiteral("Полный"))
-        return 2;
-    if (Level == QStringLiteral("Чтение"))
-        return 1;
-    return 0;
-}
-
-QToolButton *divisionFormClearButton(QWidget *Parent, const char *Name)
-{
-    auto *b = new QToolButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(QStringLiteral("×"));
-    b->setToolTip(QStringLiteral("Очистить"));
-    return b;
-}
-
 } // namespace
 
 TxpStructDivisionsEditForm::TxpStructDivisionsEditForm(QObject *Owner)
@@ -180,7 +162,7 @@ void TxpStructDivisionsEditForm::buildUi()
     edtTopDivision = new TqdmButtonEdit(topBox);
     edtTopDivision->setObjectName(QStringLiteral("edtTopDivision"));
     edtTopDivision->setReadOnly(true);
-    sbTopDivisionClear = divisionFormClearButton(topBox, "sbTopDivisionClear");
+    sbTopDivisionClear = xp::TOrgUnitPattern::ClearButton(topBox, "sbTopDivisionClear");
     topRow->addWidget(edtTopDivision, 1);
     topRow->addWidget(sbTopDivisionClear);
     e.AddRow(QStringLiteral("Код подчиненности"), topBox, edtTopDivision);
@@ -213,7 +195,7 @@ void TxpStructDivisionsEditForm::buildUi()
     edtOwnerMid->SetLookupSource(qrySuperiorHeads->Source());
     edtOwnerMid->setKeyField(QStringLiteral("mid"));
     edtOwnerMid->setListField(QStringLiteral("fio"));
-    sbOwnerMidClear = divisionFormClearButton(midBox, "sbOwnerMidClear");
+    sbOwnerMidClear = xp::TOrgUnitPattern::ClearButton(midBox, "sbOwnerMidClear");
     midRow->addWidget(edtOwnerMid, 1);
     midRow->addWidget(sbOwnerMidClear);
     e.AddRow(QStringLiteral("Вышестоящий руководитель"), midBox, edtOwnerMid);
@@ -363,7 +345,7 @@ void TxpStructDivisionsEditForm::LoadData()
     TxpDataModule &dm = dataModule();
 
     // 1. The equipment of the division's rooms.
-    const int level = divisionFormAccessLevel(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
+    const int level = xp::TOrgUnitPattern::AccessLevel(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
     MaterialFrame->Init(QStringLiteral("equipment"), QStringLiteral("idequipment"), QStringLiteral("division"),
                         QStringLiteral("division"), level, EquipmentSQL(Unit.StructureId(k)), {});
     // Its add button has no action.
