@@ -5,7 +5,7 @@
 // record forms opened as the lists open them and the boxes read as
 // "title: text".
 
-#include "ModuleTest.h"
+#include "OrgFormFixture.h"
 #include "QStringPrintTo.h"
 
 #include "FakeAccess.h"
@@ -21,8 +21,6 @@
 #include <QStringList>
 
 #include <vector>
-
-void registerOrgStructureModule(xp::TModuleRegistry &Registry);
 
 namespace calendar_tests {
 
@@ -60,36 +58,17 @@ inline int columnOf(const xp::MemTable &t, const QString &name)
     return -1;
 }
 
-class CalendarBooks : public xp::testing::ModuleTest
+class CalendarBooks : public org_form_tests::OrgFormTest
 {
 protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        sql(QString::fromLatin1(CalendarTables));
-        EditFormRegistry().Clear();
-        registerOrgStructureModule(m_modules);
-        SetAccessService(&m_access);
+        prepare(QString::fromLatin1(CalendarTables));
     }
     void TearDown() override
     {
-        dropForms();
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-
-    void dropForms()
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_open.clear();
-        m_refs.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OrgFormTest::TearDown();
     }
 
     // The record form the registry makes for the table, shown as the lists
@@ -116,11 +95,6 @@ protected:
     }
 
     // Runs statements on the suite's database; a failure fails the test.
-    void sql(const QString &text)
-    {
-        const QString error = db().errorOf(text);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    }
     qint64 number(const QString &query) { return scalar(query).toLongLong(); }
 
     static QStringList boxes(const ModalDriver &d)
@@ -150,10 +124,6 @@ protected:
                           .arg(table));
     }
 
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 } // namespace calendar_tests

@@ -2,7 +2,7 @@
 // faculty, loading, the superior picker and code, the checks and saving
 // with the head and deputy taken from the staff.
 
-#include "ModuleTest.h"
+#include "OrgFormFixture.h"
 
 #include "Clock.h"
 #include "FakeAccess.h"
@@ -27,8 +27,6 @@
 #include <QTabWidget>
 
 #include <set>
-
-void registerOrgStructureModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -65,40 +63,22 @@ const char *const FacultyFixture =
     "INSERT INTO faculty_personnel (fpid, facultyid, positionid, mid, rate, code) VALUES "
     "(9401, 9501, 9101, 9201, 100, '010'), (9402, 9501, 9102, 9202, 100, '020');";
 
-class FacultyForm : public xp::testing::ModuleTest
+class FacultyForm : public org_form_tests::OrgFormTest
 {
 protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        sql(QString::fromUtf8(FacultyFixture));
-        EditFormRegistry().Clear();
-        registerOrgStructureModule(m_modules);
-        SetAccessService(&m_access);
+        prepare(QString::fromUtf8(FacultyFixture));
         xp::setClock(&facultyTestNow);
         m_institution = xpApp().GOUName;
         xpApp().GOUName = QStringLiteral("Академия связи");
     }
     void TearDown() override
     {
-        dropForms();
         xpApp().GOUName = m_institution;
         xp::setClock(nullptr);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-    void dropForms()
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_open.clear();
-        m_refs.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OrgFormTest::TearDown();
     }
     TxpFacultyEditForm *open(qint32 id)
     {
@@ -112,11 +92,6 @@ protected:
         m_open.append(form);
         EXPECT_TRUE(form->ShowIfUnlocked());
         return form;
-    }
-    void sql(const QString &text)
-    {
-        const QString error = db().errorOf(text);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     }
     QStringList save(TxpFacultyEditForm *f, const QStringList &answers = {})
     {
@@ -143,10 +118,6 @@ protected:
         return rows;
     }
 
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
     QString m_institution;
 };
 

@@ -2,7 +2,7 @@
 // the registry, a round trip per member, the checks, the status combo, the
 // rights and the members' own rules.
 
-#include "ModuleTest.h"
+#include "OrgFormFixture.h"
 
 #include "Clock.h"
 #include "Field.h"
@@ -32,8 +32,6 @@
 #include <functional>
 #include <tuple>
 
-void registerOrgStructureModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
 using xp::testing::ModalDriver;
@@ -61,40 +59,19 @@ const char *const Fixture =
     "INSERT INTO education_profiles (pid, nr, name) SELECT 9003, '1', 'Командный' "
     "WHERE NOT EXISTS (SELECT 1 FROM education_profiles WHERE pid = 9003);";
 
-class RefBookForms : public xp::testing::ModuleTest
+class RefBookForms : public org_form_tests::OrgFormTest
 {
 protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        sql(QString::fromUtf8(Fixture));
-        EditFormRegistry().Clear();
-        registerOrgStructureModule(m_modules);
-        SetAccessService(&m_access);
+        prepare(QString::fromUtf8(Fixture));
         xp::setClock(&fixedNow);
     }
     void TearDown() override
     {
-        dropForms();
         xp::setClock(nullptr);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-
-    // Closes and frees the forms opened so far, so that the next one is new
-    // (the registry reuses a hidden instance, with its read-only state).
-    void dropForms()
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_open.clear();
-        m_refs.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OrgFormTest::TearDown();
     }
 
     // The form the registry makes for the table, shown as the lists show it.
@@ -112,16 +89,7 @@ protected:
         return form;
     }
     // Runs statements on the suite's database; a failure fails the test.
-    void sql(const QString &text)
-    {
-        const QString error = db().errorOf(text);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    }
 
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 template <class T> T *child(TxpEditForm *f, const char *name)

@@ -4,7 +4,7 @@
 // questions, the staff totals and page, saving, the rights and the
 // retraining plans.
 
-#include "ModuleTest.h"
+#include "OrgFormFixture.h"
 
 #include "Clock.h"
 #include "FakeAccess.h"
@@ -41,8 +41,6 @@
 #include <QTreeWidgetItem>
 
 #include <set>
-
-void registerOrgStructureModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -105,41 +103,22 @@ const char *const DivisionsFixture =
     "(9201, '2026-02-01', '2026-03-01', 1, 0), (9203, '2025-11-01', '2026-04-01', 0, 1), "
     "(9202, '2026-01-10', '2026-01-20', 1, 0);";
 
-class StructDivisions : public xp::testing::ModuleTest
+class StructDivisions : public org_form_tests::OrgFormTest
 {
 protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        sql(QString::fromUtf8(DivisionsFixture));
-        EditFormRegistry().Clear();
-        registerOrgStructureModule(m_modules);
-        SetAccessService(&m_access);
+        prepare(QString::fromUtf8(DivisionsFixture));
         xp::setClock(&divisionsNow);
         m_institution = xpApp().GOUName;
         xpApp().GOUName = QStringLiteral("Академия связи");
     }
     void TearDown() override
     {
-        dropForms();
         xpApp().GOUName = m_institution;
         xp::setClock(nullptr);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-
-    void dropForms()
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_open.clear();
-        m_refs.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OrgFormTest::TearDown();
     }
 
     // The division's form as the lists open it; PositionToFocus set before showing.
@@ -156,11 +135,6 @@ protected:
         form->PositionToFocus = focus;
         EXPECT_TRUE(form->ShowIfUnlocked());
         return form;
-    }
-    void sql(const QString &text)
-    {
-        const QString error = db().errorOf(text);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     }
     // Saves through the button; the boxes met are answered by the captions.
     QStringList save(TxpStructDivisionsEditForm *f, const QStringList &answers = {})
@@ -203,10 +177,6 @@ protected:
         QCoreApplication::sendEvent(w, &out);
     }
 
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
     QString m_institution;
 };
 
