@@ -330,4 +330,20 @@ bool rowEditing(const TxpEditForm *Form)
            && (Form->Table->State() == dsEdit || Form->Table->State() == dsInsert);
 }
 
+void setRowField(TxpEditForm *Form, const char *Name, const QVariant &Value)
+{
+    if (!rowEditing(Form))
+        return;
+    TField *f = Form->Table->FieldByName(QString::fromLatin1(Name));
+    if (!Value.isValid())
+        f->Clear();
+    else
+        f->SetAsVariant(Value);
+}
+
+qint32 recordKey(const TxpEditForm *Form)
+{
+    return Form->IsNewRecord() ? 0 : qint32(xp::varToInt64(Form->ID));
+}
+
 } // namespace xp

@@ -139,5 +139,10 @@ bool refuseCheck(QWidget *Editor, const QString &Message, TRefBookBox Box = TRef
 TField *rowField(const TxpEditForm *Form, const QString &Name);
 // Whether the form's row can be written now (inserting or editing).
 bool rowEditing(const TxpEditForm *Form);
+// Writes the row's field while the row can be written; an invalid value
+// clears it.
+void setRowField(TxpEditForm *Form, const char *Name, const QVariant &Value);
+// The record's key; 0 for a new record.
+qint32 recordKey(const TxpEditForm *Form);
 
 } // namespace xp

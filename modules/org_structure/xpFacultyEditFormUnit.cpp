@@ -248,18 +248,12 @@ void TxpFacultyEditForm::setPageVisible(QWidget *Page, bool Visible)
 
 qint32 TxpFacultyEditForm::key() const
 {
-    return IsNewRecord() ? 0 : qint32(xp::varToInt64(ID));
+    return xp::recordKey(this);
 }
 
 void TxpFacultyEditForm::setField(const char *Name, const QVariant &Value)
 {
-    if (!xp::rowEditing(this))
-        return;
-    TField *f = Table->FieldByName(QString::fromLatin1(Name));
-    if (!Value.isValid())
-        f->Clear();
-    else
-        f->SetAsVariant(Value);
+    xp::setRowField(this, Name, Value);
 }
 
 bool TxpFacultyEditForm::fieldEmpty(const char *Name) const

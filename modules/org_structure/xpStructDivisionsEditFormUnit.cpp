@@ -257,18 +257,12 @@ void TxpStructDivisionsEditForm::setPageVisible(QWidget *Page, bool Visible)
 
 qint32 TxpStructDivisionsEditForm::key() const
 {
-    return IsNewRecord() ? 0 : qint32(xp::varToInt64(ID));
+    return xp::recordKey(this);
 }
 
 void TxpStructDivisionsEditForm::setField(const char *Name, const QVariant &Value)
 {
-    if (!xp::rowEditing(this))
-        return;
-    TField *f = Table->FieldByName(QString::fromLatin1(Name));
-    if (!Value.isValid())
-        f->Clear();
-    else
-        f->SetAsVariant(Value);
+    xp::setRowField(this, Name, Value);
 }
 
 qint32 TxpStructDivisionsEditForm::SuperiorId() const

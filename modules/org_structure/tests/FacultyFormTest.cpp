@@ -93,30 +93,6 @@ protected:
         EXPECT_TRUE(form->ShowIfUnlocked());
         return form;
     }
-    QStringList save(TxpFacultyEditForm *f, const QStringList &answers = {})
-    {
-        ModalDriver boxes;
-        for (const QString &a : answers)
-            boxes.press(a);
-        f->SaveButton->click();
-        QStringList seen;
-        for (const auto &s : boxes.seen())
-            seen << s.title + QStringLiteral(": ") + s.text;
-        return seen;
-    }
-    static bool tabShown(TxpFacultyEditForm *f, QWidget *page)
-    {
-        return f->PageControl->isTabVisible(f->PageControl->indexOf(page));
-    }
-    static QStringList listRows(TcxDBLookupComboBox *box, const char *key, const char *text)
-    {
-        QStringList rows;
-        TBufDataset *ds = box->LookupSource()->DataSet();
-        for (ds->First(); !ds->Eof(); ds->Next())
-            rows << ds->FieldByName(QString::fromUtf8(key))->AsString() + u'|'
-                        + ds->FieldByName(QString::fromUtf8(text))->AsString();
-        return rows;
-    }
 
     QString m_institution;
 };

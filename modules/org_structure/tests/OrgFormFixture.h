@@ -6,7 +6,11 @@
 
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "Field.h"
+#include "ModalDriver.h"
+#include "cxDBControls.h"
 #include "ModuleContract.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -14,6 +18,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 #include <vector>
 
@@ -59,6 +64,34 @@ protected:
     {
         const QString error = db().errorOf(text);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    // Saves through the button; the boxes met are answered by the captions
+    // and given back as "title: text".
+    static QStringList save(TxpEditForm *f, const QStringList &answers = {})
+    {
+        xp::testing::ModalDriver boxes;
+        for (const QString &a : answers)
+            boxes.press(a);
+        f->SaveButton->click();
+        QStringList seen;
+        for (const auto &s : boxes.seen())
+            seen << s.title + QStringLiteral(": ") + s.text;
+        return seen;
+    }
+    template <class Form> static bool tabShown(Form *f, QWidget *page)
+    {
+        return f->PageControl->isTabVisible(f->PageControl->indexOf(page));
+    }
+    // The rows of a lookup's list as "key|text" by the two fields.
+    static QStringList listRows(TcxDBLookupComboBox *box, const char *key, const char *text)
+    {
+        QStringList rows;
+        TBufDataset *ds = box->LookupSource()->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            rows << ds->FieldByName(QString::fromUtf8(key))->AsString() + u'|'
+                        + ds->FieldByName(QString::fromUtf8(text))->AsString();
+        return rows;
     }
 
     xp::TModuleRegistry m_modules;

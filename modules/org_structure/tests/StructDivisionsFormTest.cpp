@@ -136,32 +136,6 @@ protected:
         EXPECT_TRUE(form->ShowIfUnlocked());
         return form;
     }
-    // Saves through the button; the boxes met are answered by the captions.
-    QStringList save(TxpStructDivisionsEditForm *f, const QStringList &answers = {})
-    {
-        ModalDriver boxes;
-        for (const QString &a : answers)
-            boxes.press(a);
-        f->SaveButton->click();
-        QStringList seen;
-        for (const auto &s : boxes.seen())
-            seen << s.title + QStringLiteral(": ") + s.text;
-        return seen;
-    }
-    static bool tabShown(TxpStructDivisionsEditForm *f, QWidget *page)
-    {
-        return f->PageControl->isTabVisible(f->PageControl->indexOf(page));
-    }
-    // The rows of a lookup's list as "key|text" by the two fields.
-    static QStringList listRows(TcxDBLookupComboBox *box, const char *key, const char *text)
-    {
-        QStringList rows;
-        TBufDataset *ds = box->LookupSource()->DataSet();
-        for (ds->First(); !ds->Eof(); ds->Next())
-            rows << ds->FieldByName(QString::fromUtf8(key))->AsString() + u'|'
-                        + ds->FieldByName(QString::fromUtf8(text))->AsString();
-        return rows;
-    }
     // The column of a list with that caption (the lists name the columns of
     // other than Latin names by number); -1 when none.
     static int captionIndex(const xp::MemTable *t, const char *caption)
