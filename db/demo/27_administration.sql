@@ -17,6 +17,8 @@ UPDATE people SET need_change_password = 1 WHERE login = 'admin';
 -- Sections of the reference lists, and full rights on them for the demo
 -- administration group (the record forms look their section up under key 2).
 INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (2, 'Справочники', 0);
+-- The rights query knows the reports' section by its key.
+INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (21, 'Отчётность', 0);
 SELECT setval(pg_get_serial_sequence('xp_access_rasdel', 'xp_key'), (SELECT max(xp_key) FROM xp_access_rasdel));
 INSERT INTO xp_access_rasdel (name, parent) VALUES ('Настройка', 0);
 INSERT INTO xp_access_rasdel (name, parent) VALUES ('Режимы', 0);
@@ -110,3 +112,9 @@ INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
  WHERE g.name = 'Группа администрирования' AND r.parent <> 0;
+
+-- The demo administration group may print and change every demo report.
+INSERT INTO xp_access (role, rasdel, value, report_id)
+SELECT g.pmid, 21, 'Полный', r.xp_rpt_id
+  FROM permission_groups g, xp_report r
+ WHERE g.name = 'Группа администрирования';

@@ -4,6 +4,7 @@
 #include "ModuleTest.h"
 
 #include "ModalDriver.h"
+#include "TestLog.h"
 
 #include "DMReportUnit.h"
 #include "ModuleContract.h"
@@ -12,6 +13,8 @@
 #include "ReportBridge.h"
 #include "ReportQueryNode.h"
 #include "ReportXml.h"
+#include "Streams.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "VirtualStringTree.h"
 #include "ZipArchive.h"
 #include "qdm_data_components.h"
@@ -27,7 +30,11 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -580,6 +587,224 @@ TEST_F(ReportBridge, AJobIsNeverHandedOutAsAnEditor)
     ASSERT_TRUE(editor);
     EXPECT_NE(editor.get(), &job);
     EXPECT_TRUE(editor.Owned());
+}
+
+// --- export, placeholder pages, failures ---------------------------------------
+
+// Runs a poppler tool on a file; its standard output.
+QString popplerOutput(const QString &Tool, const QStringList &Args)
+{
+    QProcess p;
+    p.start(Tool, Args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(ReportBridge, PdfNamesTheUserAsCreatorAndTheProgramAsProducerWithFontsEmbedded)
+{
+    store(QStringLiteral("В PDF"), reportText([](Report &r) {
+              auto *b = r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"));
+              b->height = 30;
+              auto *m = b->addMemo(QStringLiteral("M"));
+              m->width = 400;
+              m->height = 20;
+              m->text = QStringLiteral("Ведомость успеваемости");
+          }));
+    TxpApp &app = xpApp();
+    const QString oldName = app.GetUserInfo()->FullName, oldVersion = app.AppVersion;
+    const auto restore = qScopeGuard([&] {
+        app.GetUserInfo()->FullName = oldName;
+        app.AppVersion = oldVersion;
+    });
+    app.GetUserInfo()->FullName = QStringLiteral("Петров Пётр Петрович");
+    app.AppVersion = QStringLiteral("3.2.1");
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("В PDF"), params, nullptr, 1);
+    ASSERT_EQ(report().prepared().pageCount(), 1);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    xp::report::PdfExport &pdf = DMReport()->frxPDFExport;
+    ASSERT_TRUE(pdf.exportReport(report(), file));
+    EXPECT_EQ(pdf.defaultFolder, GetUserDocumentsFolder());
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("(?m)^Creator:\\s+Петров Пётр Петрович$"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("(?m)^Producer:\\s+Люмера 3\\.2\\.1$"))))
+        << info.toStdString();
+    EXPECT_TRUE(popplerOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+                    .contains(QStringLiteral("Ведомость успеваемости")));
+    const QStringList fonts = popplerOutput(QStringLiteral("pdffonts"), {file}).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(fonts.size(), 2) << "no font listed; text: "
+                               << popplerOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).toStdString();
+    for (const QString &line : fonts.mid(2)) {
+        // name type encoding emb sub uni object ID: the "emb" column.
+        const QStringList cols = line.split(u' ', Qt::SkipEmptyParts);
+        ASSERT_GE(cols.size(), 7) << line.toStdString();
+        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << line.toStdString();
+    }
+}
+
+TEST_F(ReportBridge, PlaceholderPagesHandTheirFilesToTheBuilderAndHide)
+{
+    // Three files of part 2 and one of part 0 in the file store.
+    const QStringList names{QStringLiteral("первый.xlsx"), QStringLiteral("второй.xlsx"), QStringLiteral("третий.xlsx"),
+                            QStringLiteral("нулевой.xlsx")};
+    for (int i = 0; i < names.size(); ++i) {
+        TMemoryStream stream(QStringLiteral("содержимое %1").arg(i).toUtf8());
+        dm().qdmConnection()->UploadStream(stream, QStringLiteral("report_files\\") + names[i], false);
+    }
+    auto fillFiles = [this, &names] {
+        dm().ExecuteSQL(QStringLiteral(
+            "CREATE TEMPORARY TABLE tmp_report_files (part integer, folder text, filename text); "
+            "INSERT INTO tmp_report_files VALUES (2, 'report_files\\', %1), (2, 'report_files\\', %2), "
+            "(2, 'report_files\\', %3), (0, 'report_files\\', %4)")
+                            .arg(SqlStringLiteral(names[0]), SqlStringLiteral(names[1]), SqlStringLiteral(names[2]),
+                                 SqlStringLiteral(names[3])));
+    };
+    store(QStringLiteral("С вложениями"), reportText([](Report &r) {
+              auto *p = r.addPage(QStringLiteral("Page1"));
+              auto *b = p->addBand(BandKind::ReportTitle, QStringLiteral("T"));
+              b->addMemo(QStringLiteral("Turned"))->rotation = 90;
+              b->addMemo(QStringLiteral("Plain"))->text = QStringLiteral("текст");
+              b->addPicture(QStringLiteral("Pic"));
+              r.addPage(QStringLiteral("report_files2"));
+              r.addPage(QStringLiteral("report_filesX"));
+              r.addPage(QStringLiteral("Report_files1"))->addBand(BandKind::ReportTitle, QStringLiteral("T2"))
+                  ->addMemo(QStringLiteral("Other"))->text = QStringLiteral("обычная");
+          }));
+
+    struct Seen
+    {
+        QString file;
+        QByteArray data;
+        QString page;
+    };
+    QList<Seen> seen;
+    setSpreadsheetPageBuilder([&seen](const QString &FileName, const QByteArray &Data, Report &, xp::report::Page &Page) {
+        seen.append({FileName, Data, Page.name});
+    });
+    const auto restore = qScopeGuard([] { setSpreadsheetPageBuilder(nullptr); });
+    fillFiles();
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("С вложениями"), params, nullptr, 1);
+
+    ASSERT_EQ(seen.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen[i].file, names[i]);
+        EXPECT_EQ(seen[i].data, QStringLiteral("содержимое %1").arg(i).toUtf8());
+        EXPECT_EQ(seen[i].page, QStringLiteral("report_files2"));
+    }
+    EXPECT_EQ(seen[3].file, names[3]);
+    EXPECT_EQ(seen[3].page, QStringLiteral("report_filesX"));
+    ASSERT_EQ(report().pageCount(), 4);
+    EXPECT_TRUE(report().page(0)->visible);
+    EXPECT_FALSE(report().page(1)->visible);
+    EXPECT_FALSE(report().page(2)->visible);
+    EXPECT_TRUE(report().page(3)->visible);
+    EXPECT_TRUE(preparedTexts().contains(QStringLiteral("обычная")));
+    auto *turned = dynamic_cast<xp::report::Memo *>(report().findObject(QStringLiteral("Turned")));
+    auto *plain = dynamic_cast<xp::report::Memo *>(report().findObject(QStringLiteral("Plain")));
+    auto *pic = dynamic_cast<xp::report::Picture *>(report().findObject(QStringLiteral("Pic")));
+    ASSERT_TRUE(turned && plain && pic);
+    EXPECT_TRUE(turned->wysiwyg);
+    EXPECT_TRUE(pic->transparent);
+    QVariant left;
+    dm().GetValueFromSQL(left, QStringLiteral("select count(*) from pg_class where relname = 'tmp_report_files' "
+                                              "and relpersistence = 't'"));
+    EXPECT_EQ(left.toInt(), 0);
+
+    // Without a builder every file is logged as skipped; the pages still hide.
+    setSpreadsheetPageBuilder(nullptr);
+    xp::testing::useTestLogFolder();
+    const int before = xp::testing::logOccurrences(QStringLiteral("qova"), QStringLiteral("file skipped: ") + names[0]);
+    fillFiles();
+    ShowReportWithParam(QStringLiteral("С вложениями"), params, nullptr, 1);
+    EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("qova"), QStringLiteral("file skipped: ") + names[0], before + 1));
+    EXPECT_FALSE(report().page(1)->visible);
+    EXPECT_TRUE(seen.size() == 4);
+
+
+    // The table goes also when no page used it.
+    store(QStringLiteral("Без вложений"), reportText([](Report &r) {
+              r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"))
+                  ->addMemo(QStringLiteral("M"))->text = QStringLiteral("одна страница");
+          }));
+    fillFiles();
+    ShowReportWithParam(QStringLiteral("Без вложений"), params, nullptr, 1);
+    dm().GetValueFromSQL(left, QStringLiteral("select count(*) from pg_class where relname = 'tmp_report_files' "
+                                              "and relpersistence = 't'"));
+    EXPECT_EQ(left.toInt(), 0);
+}
+
+TEST_F(ReportBridge, AFailingPreparationIsLoggedAndReachesTheCallerWithNothingLeft)
+{
+    xp::testing::useTestLogFolder();
+    store(QStringLiteral("Содержание без поля"), reportText([](Report &r) {
+              r.addPage(QStringLiteral("pTOC"))->addBand(BandKind::ReportTitle, QStringLiteral("T"))
+                  ->addMemo(QStringLiteral("mTOCText"))->text = QStringLiteral("Содержание");
+          }));
+    const QString call = QStringLiteral("ShowReportWithParam(Содержание без поля)");
+    const int before = xp::testing::logOccurrences(QStringLiteral("qova"), call);
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("TOC_build"), 1);
+    params.SetParam(QStringLiteral("TOC_content_page"), QStringLiteral("pTOC"));
+    try {
+        ShowReportWithParam(QStringLiteral("Содержание без поля"), params, nullptr, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Не найден параметр TOC_text_memo_name"));
+    }
+    EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("qova"), call, before + 1));
+    EXPECT_GE(xp::testing::logOccurrences(QStringLiteral("qova"), QStringLiteral("PrepareReport")), 1);
+    EXPECT_EQ(jobCount(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible()) << "busy window left open";
+}
+
+// --- the demo templates ----------------------------------------------------------
+
+TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
+{
+    const QString dir = QStringLiteral(QOVA_DEMO_REPORTS_DIR);
+    QProcess gen;
+    gen.start(QStringLiteral("python3"), {dir + QStringLiteral("/make_sql.py")});
+    ASSERT_TRUE(gen.waitForFinished(60000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+    const QByteArray generated = gen.readAllStandardOutput();
+    QFile stored(dir + QStringLiteral("/../24_report_centre.sql"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray sql = stored.readAll();
+    EXPECT_EQ(generated, sql) << "run db/demo/reports/make_sql.py --write";
+
+    const QString err = db().errorOf(QString::fromUtf8(sql));
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    const auto cleanup = qScopeGuard([this] {
+        db().errorOf(QStringLiteral("DELETE FROM xp_report_query WHERE xp_rpt_id IN (SELECT xp_rpt_id FROM xp_report "
+                                    "WHERE whocreate = 'admin'); DELETE FROM xp_report WHERE whocreate = 'admin'"));
+    });
+    const QStringList names =
+        db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE whocreate = "
+                                   "'admin'"))
+            .split(u'|');
+    ASSERT_EQ(names.size(), 2);
+
+    TxpApp &app = xpApp();
+    const QString oldName = app.GOUName;
+    const auto restoreName = qScopeGuard([&] { app.GOUName = oldName; });
+    app.GOUName = QStringLiteral("Военный институт связи и управления");
+    // The study card reads the table its caller fills.
+    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
+    for (const QString &name : names) {
+        ModalDriver none; // any box fails the test
+        TxpMemParamManager params;
+        ShowReportWithParam(name, params, nullptr, 1);
+        EXPECT_TRUE(none.seen().isEmpty()) << name.toStdString();
+        EXPECT_GE(report().prepared().pageCount(), 1) << name.toStdString();
+        EXPECT_TRUE(preparedTexts().contains(app.GOUName)) << name.toStdString();
+    }
 }
 
 } // namespace
