@@ -86,6 +86,9 @@ struct PrepInstance
     // parts of its columns that start a new sheet).
     std::vector<PrepInstance> following;
     bool newSheetBefore = false;
+    // A cross table's header row, placed again above this row when the row
+    // has to start a new sheet.
+    std::shared_ptr<const PrepInstance> repeatHeader;
 };
 
 struct PrepAccumulator
@@ -345,7 +348,8 @@ struct Preparer::Impl : public ExpressionContext
 
     // The header row of the table's first columns joins the band; its other
     // rows follow the band, and the columns beyond the page's width repeat
-    // the whole table on new sheets.
+    // the whole table on new sheets. Rows that run onto another sheet get
+    // the header row again.
     void crossTabParts(CrossTab &ct, double bandWidth, PrepInstance &inst)
     {
         ReportDataSet *ds = report.findDataSet(ct.dataSet);
@@ -399,6 +403,7 @@ struct Preparer::Impl : public ExpressionContext
         for (int from = 0; from < std::max(columns, 1); from += perPart) {
             const int to = std::min(columns, from + perPart);
             PrepInstance header = row(from, to, headerTexts, true);
+            const auto repeated = std::make_shared<const PrepInstance>(header);
             std::vector<PrepInstance> body;
             for (const auto &r : grid.rows)
                 body.push_back(row(from, to, r, false));
@@ -407,6 +412,8 @@ struct Preparer::Impl : public ExpressionContext
                 for (PrepItem &i : body.back().items)
                     i.object.font.bold = true;
             }
+            for (PrepInstance &b : body)
+                b.repeatHeader = repeated;
             if (from == 0) {
                 for (PrepItem &i : header.items) {
                     i.object.bounds.translate(0, ct.top);
@@ -724,8 +731,13 @@ struct Preparer::Impl : public ExpressionContext
         inst.following.clear();
         placeOne(std::move(inst));
         for (PrepInstance &f : following) {
-            if (f.newSheetBefore)
+            if (f.newSheetBefore) {
                 newSheet();
+            } else if (f.repeatHeader && !fresh && !noSplit && f.height > limit() - curY + 1e-6) {
+                // The table's rows run onto the next sheet under their header.
+                newSheet();
+                placeOne(*f.repeatHeader);
+            }
             place(std::move(f));
         }
     }

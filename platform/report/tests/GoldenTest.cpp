@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenFolder,
                          ::testing::Values("master_only", "master_detail", "group_sum", "stretch_break",
                                            "page_numbers", "child_chain", "hidden", "previous_sheet",
                                            "append_mode", "spreadsheet_page", "qualification_print", "crosstab_totals",
-                                           "crosstab_wide"),
+                                           "crosstab_wide", "crosstab_tall"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 // --- a worksheet turned into report pages, cell by cell, as the caller that
