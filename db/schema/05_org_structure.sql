@@ -220,7 +220,9 @@ CREATE TABLE military_rank (
   signname character varying(100),
   okin character varying(20),
   sorting integer,
-  title character varying(255)
+  title character varying(255),
+  -- the rank's code in the staffing map
+  kcode character varying(20)
 );
 
 -- An intake of learners, tied to the school year it began in.
