@@ -25,3 +25,6 @@ SELECT v.name, v.year, v.cath, v.mp, v.fac,
        CASE WHEN v.old THEN 2 ELSE 0 END
   FROM (VALUES ('111', 1, 1, 1, 1, false), ('112', 1, 1, 1, 1, false), ('101', 5, 1, 1, 1, true),
                ('121', 2, 1, 3, 1, false), ('211', 1, 4, 2, 2, false)) v(name, year, cath, mp, fac, old);
+
+-- The letters and education level of the groups, for the department form's group lists.
+UPDATE groupname SET liter = right(name, 1), ideducationlevel = 1 WHERE cid = -1;

@@ -18,3 +18,11 @@ INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num,
   (3, 'ФГОС ВО 56.05.01', 3, '0874', '3+');
 SELECT setval('edu_direction_edu_direct_id_seq', 3);
 UPDATE militaryprofession SET edu_direct_id = mpid WHERE mpid IN (1, 2, 3);
+
+-- The education levels the group lists show by title.
+INSERT INTO education_levels (ideducationlevel, levelname, shortname, title) VALUES
+  (1, 'Высшее образование', 'ВО', 'ВО'),
+  (2, 'Среднее профессиональное образование', 'СПО', 'СПО'),
+  (3, 'Дополнительное профессиональное образование', 'ДПО', 'ДПО')
+ON CONFLICT (ideducationlevel) DO UPDATE SET title = EXCLUDED.title;
+SELECT setval('education_levels_ideducationlevel_seq', (SELECT max(ideducationlevel) FROM education_levels));

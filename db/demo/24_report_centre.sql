@@ -98,3 +98,7 @@ INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
        || '0000000000a40100000000512e51504b0506000000000100010031000000a70800000000', 'hex'));
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
 SELECT xp_rpt_id, 'Card', 'Данные личного дела, заполненные xp_fill_report_card', 'select * from tmp_report_card', NULL, 0 FROM xp_report WHERE name = 'Учебная карточка курсанта';
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Структура ВУЗа', 'Организационная структура', 3, 'admin',
+   NULL);

@@ -118,3 +118,18 @@ INSERT INTO xp_access (role, rasdel, value, report_id)
 SELECT g.pmid, 21, 'Полный', r.xp_rpt_id
   FROM permission_groups g, xp_report r
  WHERE g.name = 'Группа администрирования';
+
+-- The organisation tree of the demo institution, built after the staff rows:
+-- the head of the institution and his deputies for the staffing map, a few
+-- set places among siblings, and one row left unchecked.
+INSERT INTO options (name, value) VALUES
+  ('position', convert_to('1', 'UTF8')),
+  ('Zam1', convert_to('2', 'UTF8')),
+  ('Zam2', convert_to('7', 'UTF8')),
+  ('CloseEducationalStructure', convert_to('0', 'UTF8'))
+ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value;
+SELECT xp_fill_departments(true, true);
+UPDATE departments SET sortorder = v.ord
+  FROM (VALUES (268435457, 1), (268435459, 2), (1, 3)) v(did, ord)
+ WHERE departments.did = v.did;
+UPDATE departments SET unchecked = NULL WHERE is_position = 0 OR did <> 402653191;

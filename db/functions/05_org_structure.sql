@@ -129,3 +129,89 @@ $$
     ELSE value
   END, 8)
 $$;
+
+-- The organisation tree: rebuilds departments from the units (fictive
+-- cathedras stay out) and, with with_positions, one row per staff slot
+-- under its unit. Rows that stay keep sortorder, info and unchecked; new
+-- rows come marked unchecked '1'; rows gone lose their links. With
+-- with_links a new position row whose holder teaches disciplines
+-- (teachers.cid > 0) gets them as its discipline links. The number of
+-- rows of the tree.
+CREATE OR REPLACE FUNCTION xp_fill_departments(with_positions boolean, with_links boolean)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+BEGIN
+  DROP TABLE IF EXISTS tmp_fill_departments;
+  CREATE TEMPORARY TABLE tmp_fill_departments (
+    did integer PRIMARY KEY, owner_did integer, name character varying(255), only_name character varying(255),
+    code character varying(40), mid integer, rate numeric, is_position integer, kind integer, pid integer);
+
+  INSERT INTO tmp_fill_departments
+  SELECT f.idfaculty, coalesce(f.f_owner, 0), f.faculty, f.faculty, f.subdivision_code,
+         nullif(f.dean, 0), NULL, 0, 2, 0
+    FROM faculty f;
+  INSERT INTO tmp_fill_departments
+  SELECT sd.sdid | 268435456, coalesce(sd.f_owner, 0), sd.divisionname, sd.divisionname, sd.code,
+         nullif(sd.f_director_mid, 0), NULL, 0, 0, 0
+    FROM struct_divisions sd;
+  INSERT INTO tmp_fill_departments
+  SELECT c.idcathedra | 536870912, coalesce(c.faculty, 0), c.cathedra, c.cathedra, c.subdivision_code,
+         nullif(c."Chief", 0), NULL, 0, 1, 0
+    FROM cathedras c
+   WHERE NOT coalesce(c.fictive, false);
+
+  IF with_positions THEN
+    INSERT INTO tmp_fill_departments
+    SELECT fp.fpid | 134217728, u.did, pos.name, pos.name, u.code, nullif(fp.mid, 0), fp.rate, 1, 2,
+           coalesce(fp.positionid, 0)
+      FROM faculty_personnel fp
+      JOIN tmp_fill_departments u ON u.did = fp.facultyid AND u.kind = 2
+      LEFT JOIN positions pos ON pos.pid = fp.positionid;
+    INSERT INTO tmp_fill_departments
+    SELECT dp.dpid | 402653184, u.did, pos.name, pos.name, u.code, nullif(dp.mid, 0), dp.rate, 1, 0,
+           coalesce(dp.positionid, 0)
+      FROM division_personnel dp
+      JOIN tmp_fill_departments u ON u.did = (dp.sdid | 268435456)
+      LEFT JOIN positions pos ON pos.pid = dp.positionid;
+    INSERT INTO tmp_fill_departments
+    SELECT cp.cpid | 671088640, u.did, pos.name, pos.name, u.code, nullif(cp.mid, 0), cp.rate, 1, 1,
+           coalesce(cp.positionid, 0)
+      FROM cathedra_personnel cp
+      JOIN tmp_fill_departments u ON u.did = (cp.cid | 536870912)
+      LEFT JOIN positions pos ON pos.pid = cp.positionid;
+  END IF;
+
+  DELETE FROM departments_courses l WHERE NOT EXISTS (SELECT 1 FROM tmp_fill_departments t WHERE t.did = l.did);
+  DELETE FROM departments_groups l WHERE NOT EXISTS (SELECT 1 FROM tmp_fill_departments t WHERE t.did = l.did);
+  DELETE FROM departments d WHERE NOT EXISTS (SELECT 1 FROM tmp_fill_departments t WHERE t.did = d.did);
+
+  UPDATE departments d
+     SET owner_did = t.owner_did, name = t.name, only_name = t.only_name, code = t.code, mid = t.mid,
+         rate = t.rate, is_position = t.is_position, kind = t.kind, pid = t.pid
+    FROM tmp_fill_departments t
+   WHERE t.did = d.did;
+
+  IF with_links THEN
+    INSERT INTO departments_courses (did, cid)
+    SELECT DISTINCT t.did, te.cid
+      FROM tmp_fill_departments t
+      JOIN teachers te ON te.mid = t.mid AND te.cid > 0
+     WHERE t.is_position = 1
+       AND NOT EXISTS (SELECT 1 FROM departments d WHERE d.did = t.did)
+       AND EXISTS (SELECT 1 FROM courses c WHERE c.cid = te.cid);
+  END IF;
+
+  INSERT INTO departments (did, owner_did, name, only_name, code, mid, rate, is_position, kind, unchecked,
+                           sortorder, role, pid, not_in)
+  SELECT t.did, t.owner_did, t.name, t.only_name, t.code, t.mid, t.rate, t.is_position, t.kind, '1',
+         0, 0, t.pid, 0
+    FROM tmp_fill_departments t
+   WHERE NOT EXISTS (SELECT 1 FROM departments d WHERE d.did = t.did);
+
+  SELECT count(*) INTO n FROM departments;
+  DROP TABLE tmp_fill_departments;
+  RETURN n;
+END
+$$;

@@ -1,6 +1,8 @@
 -- A person's name in a given form: 0 the full name "Фамилия Имя Отчество",
--- 1 the last name with initials "Фамилия И.О.". Empty parts are left out;
--- the forms the queries do not use yet are refused rather than guessed.
+-- 1 the last name with initials "Фамилия И.О.", 2 the full name again but
+-- empty for nobody (the staffing map writes it after the rank). Empty parts
+-- are left out; the forms the queries do not use yet are refused rather
+-- than guessed.
 -- No person at all (all three parts null, as an outer join gives for a
 -- vacant staff slot) reads "Нет": the staff frame tells vacancies by it.
 CREATE OR REPLACE FUNCTION xp_format_fio(lastname text, firstname text, patronymic text, form integer)
@@ -19,6 +21,10 @@ BEGIN
   ELSIF form = 1 THEN
     RETURN btrim(l || ' ' || CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
                           || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END);
+  ELSIF form = 2 THEN
+    -- The full name after a rank in the staff lists: empty, not "Нет", for
+    -- a vacant slot.
+    RETURN btrim(concat_ws(' ', nullif(l, ''), nullif(f, ''), nullif(p, '')));
   ELSIF form = 21 THEN
     -- The signature form: initials before the last name.
     RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END

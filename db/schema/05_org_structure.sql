@@ -220,7 +220,9 @@ CREATE TABLE military_rank (
   signname character varying(100),
   okin character varying(20),
   sorting integer,
-  title character varying(255)
+  title character varying(255),
+  -- the rank's code in the staffing map
+  kcode character varying(20)
 );
 
 -- An intake of learners, tied to the school year it began in.
@@ -517,12 +519,32 @@ CREATE TABLE training_facilites_objects (
   teacher_mid integer
 );
 
--- Teaching units of the study structure, members of structural divisions.
+-- The organisation tree: one row per unit or staff position, rebuilt from
+-- the unit and staff tables by xp_fill_departments. did is the structure id
+-- (a position row adds bit 27 to its unit's class bits and holds its staff
+-- row's key); owner_did the row above (NULL or 0 the institution); rate in
+-- hundredths (NULL reads as 100); kind 0 division, 1 cathedra, 2 faculty;
+-- unchecked '1' marks a row nobody has looked at since it came; sortorder
+-- the place among siblings, 0 or NULL none; pid the position of a
+-- position row.
 CREATE TABLE departments (
-  did serial PRIMARY KEY,
+  did integer PRIMARY KEY,
+  owner_did integer,
   name character varying(255),
-  mid integer
+  only_name character varying(255),
+  code character varying(40),
+  mid integer,
+  rate numeric,
+  is_position integer DEFAULT 0,
+  kind integer,
+  unchecked text,
+  sortorder integer DEFAULT 0,
+  info text,
+  role integer DEFAULT 0,
+  pid integer DEFAULT 0,
+  not_in integer DEFAULT 0
 );
+CREATE INDEX departments_owner_did_idx ON departments (owner_did);
 
 -- Equipment and inventory items. rid is the room the item stands in (kept
 -- in step with rooms_equipment), mid the responsible person, ek001 the class
@@ -667,3 +689,16 @@ CREATE TABLE studyyears2ps (
   maxcol integer
 );
 CREATE INDEX studyyears2ps_syid_idx ON studyyears2ps (syid);
+
+-- The organisation tree's rows: the disciplines and study groups a position
+-- answers for.
+CREATE TABLE departments_courses (
+  did integer NOT NULL,
+  cid integer NOT NULL,
+  PRIMARY KEY (did, cid)
+);
+CREATE TABLE departments_groups (
+  did integer NOT NULL,
+  gid integer NOT NULL,
+  PRIMARY KEY (did, gid)
+);

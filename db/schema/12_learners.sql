@@ -24,7 +24,10 @@ CREATE TABLE groupname (
   class_teacher2 integer,
   idfaculty integer,
   -- the school year (school_year.xp_key) of graduation; 0 not fixed yet
-  yeargraduation integer DEFAULT 0
+  yeargraduation integer DEFAULT 0,
+  -- the letter of the group within its course, and its education level
+  liter character varying(10),
+  ideducationlevel integer DEFAULT 1
 );
 
 CREATE TABLE groupuser (

@@ -5,7 +5,9 @@
 CREATE TABLE education_levels (
   ideducationlevel serial PRIMARY KEY,
   levelname character varying(255),
-  shortname character varying(50)
+  shortname character varying(50),
+  -- the short title the lists show ("ВО", "СПО", "ДПО")
+  title character varying(50)
 );
 
 -- The programmes by education level and learner category.

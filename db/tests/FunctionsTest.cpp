@@ -47,6 +47,10 @@ TEST_F(Functions, FormatFioFullNameAndInitials)
         {"select xp_format_fio('Иванов', 'Иван', 'Иванович', 21)", "И.И. Иванов"},
         {"select xp_format_fio(' Ёлкин ', 'Пётр', null, 21)", "П. Ёлкин"},
         {"select xp_format_fio('Сидоров', '', '', 21)", "Сидоров"},
+        // The staff lists' full name: nobody reads empty, not "Нет".
+        {"select xp_format_fio('Иванов', 'Иван', 'Иванович', 2)", "Иванов Иван Иванович"},
+        {"select xp_format_fio(null, null, null, 2)", ""},
+        {"select coalesce(xp_f_get_mid_fio(null, 2), '-')", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(db->scalar(QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
@@ -160,3 +164,63 @@ TEST_F(Functions, PeriodDateOkTellsWhetherTwoTextPeriodsShareADay)
 }
 
 } // namespace
+
+// The organisation tree from the units and their staff: coded ids, owners,
+// position rows under their units; a second run keeps the set order and
+// the description of the rows that stay, marks only new rows, and drops the
+// rows (and links) of units gone.
+TEST_F(Functions, FillDepartmentsCodesUnitsAndSlotsAndKeepsWhatStays)
+{
+    const QString fixture = QStringLiteral(
+        "insert into people (mid, lastname, firstname, patronymic) values (9101, 'Гусев', 'Олег', 'Ильич');"
+        "insert into positions (pid, name) values (9101, 'Начальник факультета'), (9102, 'Преподаватель');"
+        "insert into faculty (idfaculty, faculty, f_owner, dean, subdivision_code) values (91, 'Ф-91', 268435547, 9101, 'F91');"
+        "insert into struct_divisions (sdid, divisionname, f_owner, code) values (91, 'Отдел 91', 0, 'D91');"
+        "insert into cathedras (idcathedra, cathedra, faculty, subdivision_code) values (91, 'Каф-91', 91, 'C91'),"
+        " (92, 'Каф-фикт', 91, 'C92');"
+        "update cathedras set fictive = true where idcathedra = 92;"
+        "insert into faculty_personnel (fpid, facultyid, positionid, mid, rate) values (9101, 91, 9101, 9101, 100);"
+        "insert into cathedra_personnel (cpid, cid, positionid, mid, rate) values (9102, 91, 9102, null, 50);"
+        "insert into courses (cid, title) values (9101, 'Тактика');"
+        "insert into teachers (mid, cid) values (9101, 9101), (9101, -1);");
+    ASSERT_EQ(db->errorOf(fixture), QString());
+    const QString rows = QStringLiteral(
+        "select string_agg(concat_ws('/', did, coalesce(owner_did::text, '-'), name, kind, is_position,"
+        " coalesce(mid::text, '-'), coalesce(rate::text, '-'), coalesce(unchecked, '-'), coalesce(sortorder, 0)),"
+        " ' ' order by did) from departments");
+    EXPECT_EQ(db->scalar(QStringLiteral("select xp_fill_departments(true, true)")), QStringLiteral("5"));
+    EXPECT_EQ(db->scalar(rows),
+              QStringLiteral("91/268435547/Ф-91/2/0/9101/-/1/0 "
+                             "134226829/91/Начальник факультета/2/1/9101/100/1/0 "
+                             "268435547/0/Отдел 91/0/0/-/-/1/0 "
+                             "536871003/91/Каф-91/1/0/-/-/1/0 "
+                             "671097742/536871003/Преподаватель/1/1/-/50/1/0"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select string_agg(did || ':' || cid, ' ') from departments_courses")),
+              QStringLiteral("134226829:9101"));
+
+    ASSERT_EQ(db->errorOf(QStringLiteral(
+                  "update departments set sortorder = 4, info = 'описание', unchecked = null where did = 91;"
+                  "delete from cathedra_personnel where cpid = 9102;"
+                  "insert into departments_groups (did, gid) values (671097742, 1);"
+                  "insert into division_personnel (dpid, sdid, positionid, mid, rate) values (9103, 91, 9102, 0, null);")),
+              QString());
+    EXPECT_EQ(db->scalar(QStringLiteral("select xp_fill_departments(true, false)")), QStringLiteral("5"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select concat_ws('/', sortorder, info, coalesce(unchecked, '-')) "
+                                        "from departments where did = 91")),
+              QStringLiteral("4/описание/-"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from departments where did = 671097742")), QStringLiteral("0"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from departments_groups")), QStringLiteral("0"));
+    EXPECT_EQ(db->scalar(QStringLiteral("select concat_ws('/', owner_did, is_position, coalesce(mid::text, '-'), "
+                                        "coalesce(unchecked, '-')) from departments where did = 402662287")),
+              QStringLiteral("268435547/1/-/1"));
+    // Without positions only the units stay.
+    EXPECT_EQ(db->scalar(QStringLiteral("select xp_fill_departments(false, false)")), QStringLiteral("3"));
+    ASSERT_EQ(db->errorOf(QStringLiteral("delete from departments; delete from departments_courses;"
+                                         "delete from faculty_personnel where fpid = 9101;"
+                                         "delete from division_personnel where dpid = 9103;"
+                                         "delete from cathedras where idcathedra in (91, 92);"
+                                         "delete from faculty where idfaculty = 91;"
+                                         "delete from struct_divisions where sdid = 91;")),
+              QString());
+}
+

@@ -24,6 +24,8 @@ class TRefBookLookup;
 class TxpFacultyEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // Set by the organisation tree by name, as for any unit form.
+    Q_PROPERTY(qint32 PositionToFocus MEMBER PositionToFocus)
 public:
     explicit TxpFacultyEditForm(QObject *Owner = nullptr);
     ~TxpFacultyEditForm() override;

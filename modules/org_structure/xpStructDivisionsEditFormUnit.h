@@ -26,6 +26,8 @@ class TRefBookLookup;
 class TxpStructDivisionsEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // Set by the organisation tree by name, as for any unit form.
+    Q_PROPERTY(qint32 PositionToFocus MEMBER PositionToFocus)
 public:
     explicit TxpStructDivisionsEditForm(QObject *Owner = nullptr);
     ~TxpStructDivisionsEditForm() override;

@@ -1,0 +1,11 @@
+#include "DepartmentForms.h"
+
+#include "ModuleContract.h"
+#include "xpDepartmentsFormUnit.h"
+
+void registerDepartmentForms(xp::TModuleRegistry &Registry)
+{
+    xp::TFormEntry tree;
+    tree.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpDepartmentsForm(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpDepartmentsForm"), tree);
+}

@@ -1,0 +1,410 @@
+// The organisation tree against the real data service: loading, moves,
+// sibling order, rights, and the staffing map's rows.
+#include "OrgFormFixture.h"
+
+#include "reports/ReportBridge.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpDepartmentsFormReportUnit.h"
+#include "xpDepartmentsFormUnit.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using org_form_tests::OrgFormTest;
+
+// Two units under the institution with a division below one, a faculty with
+// a cathedra holding two staff rows and a speciality, a division with one
+// row; the head of the faculty is the configured position.
+const char *const DepartmentsFixture =
+    "insert into people (mid, lastname, firstname, patronymic) values (9201, 'Гусев', 'Олег', 'Ильич'),"
+    " (9202, 'Лебедев', 'Пётр', 'Андреевич'), (9203, 'Соколова', 'Анна', 'Викторовна');"
+    "insert into positions (pid, name) values (9101, 'Преподаватель'), (9102, 'Старший преподаватель'),"
+    " (9103, 'Начальник факультета');"
+    "insert into military_rank (id_mil_rank, title, kcode) values (91, 'полковник', 'К1');"
+    "insert into xp_personal_file (mid, \"Position\", \"MilitaryRank\", workstatus) values (9201, 9103, 91, 'Работает');"
+    "insert into training_facilites_objects (tfoid, full_title) values (91, 'Корпус 1');"
+    "insert into militaryprofession (mpid, shortname, name) values (91, '09.05.01', 'Связь');"
+    "insert into faculty (idfaculty, faculty, f_owner, dean, subdivision_code, staff_num)"
+    " values (91, 'Факультет 91', 0, 9201, 'F91', '5');"
+    "insert into struct_divisions (sdid, divisionname, f_owner, code, org_count) values (91, 'Отдел 91', 0, 'D91', 3),"
+    " (92, 'Сектор 92', 268435547, 'D92', null);"
+    "insert into cathedras (idcathedra, cathedra, faculty, subdivision_code, \"Chief\", tfoid, staff_num)"
+    " values (91, 'Кафедра 91', 91, 'C91', 9202, 91, '2'), (92, 'Кафедра 92', 268435548, 'C92', null, null, null);"
+    "insert into l_cath_milprof (f_cathedras, f_militaryprofession) values (91, 91);"
+    "insert into cathedra_personnel (cpid, cid, positionid, mid, rate, tariff) values"
+    " (9101, 91, 9101, 9203, 50, '12'), (9102, 91, 9102, null, 100, null);"
+    "insert into faculty_personnel (fpid, facultyid, positionid, mid, rate) values (9103, 91, 9103, 9201, 100);"
+    "insert into division_personnel (dpid, sdid, positionid, mid, rate) values (9104, 91, 9101, 9203, 100);"
+    "insert into options (name, value) values ('position', convert_to('9103', 'UTF8')),"
+    " ('Zam1', convert_to('0', 'UTF8')), ('Zam2', convert_to('9102', 'UTF8'));"
+    "select xp_fill_departments(true, true);";
+
+constexpr qint32 Faculty91 = 91;
+constexpr qint32 Division91 = 268435547;
+constexpr qint32 Division92 = 268435548;
+constexpr qint32 Cathedra91 = 536871003;
+constexpr qint32 Cathedra92 = 536871004;
+
+class DepartmentsForm : public OrgFormTest
+{
+protected:
+    void SetUp() override
+    {
+        OrgFormTest::SetUp();
+        xpApp().GOUName = QStringLiteral("Военный\r\nинститут");
+        setReportShower(&m_reports);
+    }
+    void TearDown() override
+    {
+        setReportShower(nullptr);
+        m_form.reset();
+        OrgFormTest::TearDown();
+    }
+    TxpDepartmentsForm *open(const char *Fixture = DepartmentsFixture)
+    {
+        prepare(QString::fromUtf8(Fixture));
+        m_form = std::make_unique<TxpDepartmentsForm>();
+        m_form->FormShow();
+        return m_form.get();
+    }
+    TDepartmentNode *node(qint32 Did) const
+    {
+        for (QTreeWidgetItemIterator it(m_form->Grid); *it; ++it)
+            if (TxpDepartmentsForm::NodeOf(*it)->Did() == Did)
+                return TxpDepartmentsForm::NodeOf(*it);
+        return nullptr;
+    }
+    // The tree as "name[FIO|rate](children)".
+    static QString dump(QTreeWidgetItem *Item)
+    {
+        TDepartmentNode *n = TxpDepartmentsForm::NodeOf(Item);
+        QString s = n->name;
+        if (!n->FIO.isEmpty() || !n->n_rate.isEmpty())
+            s += u'[' + n->FIO + u'|' + n->n_rate + u']';
+        if (n->childCount() > 0) {
+            QStringList c;
+            for (int i = 0; i < n->childCount(); ++i)
+                c << dump(n->child(i));
+            s += u'(' + c.join(u' ') + u')';
+        }
+        return s;
+    }
+    // The print's table lives on the client's own session.
+    static QString sessionScalar(const QString &Sql)
+    {
+        QString text;
+        dataModule().GetStringFromSQL(text, Sql);
+        return text;
+    }
+    QStringList dialogTexts() const
+    {
+        QStringList r;
+        for (const auto &c : m_dialogs.calls())
+            r << c.operation + u':' + c.texts.join(u'|');
+        return r;
+    }
+
+    TReportShowRecorder m_reports;
+    std::unique_ptr<TxpDepartmentsForm> m_form;
+};
+
+TEST_F(DepartmentsForm, LoadPlacesRowsByOwnerPositionsFirstThenOrderThenName)
+{
+    const char *fixture =
+        "insert into departments (did, owner_did, name, kind, is_position, sortorder, unchecked, rate, mid) values"
+        " (1, null, 'Факультет', 2, 0, 0, null, null, null),"
+        " (268435457, 0, 'Отдел', 0, 0, 2, null, null, null),"
+        " (268435458, 0, 'Бюро', 0, 0, null, null, null, null),"
+        " (268435459, 0, 'Штаб', 0, 0, 1, null, null, null),"
+        " (536870913, 1, 'Кафедра', 1, 0, 0, '1', null, null),"
+        " (134217729, 1, 'Начальник', 2, 1, 5, null, 50, 9201),"
+        " (536870914, 999, 'Сирота', 1, 0, 0, null, null, null);"
+        "insert into people (mid, lastname, firstname, patronymic) values (9201, 'Гусев', 'Олег', 'Ильич');";
+    TxpDepartmentsForm *f = open(fixture);
+    ASSERT_EQ(f->Grid->topLevelItemCount(), 1);
+    EXPECT_EQ(dump(f->RootNode()), QStringLiteral("Военный институт(Штаб Отдел Бюро Факультет(Начальник[Гусев Олег "
+                                                  "Ильич|0.50] Кафедра))"));
+    EXPECT_EQ(node(536870913)->foreground(0).color(), QColor(0, 0, 255));
+    EXPECT_NE(node(268435457)->foreground(0).color(), QColor(0, 0, 255));
+    EXPECT_EQ(node(536870913)->owner, 1);
+    EXPECT_EQ(node(536870914), nullptr);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+TEST_F(DepartmentsForm, NoTopRowWarnsAndLeavesTheTreeEmpty)
+{
+    TxpDepartmentsForm *f =
+        open("insert into departments (did, owner_did, name, kind) values (268435457, 268435458, 'Отдел', 0);");
+    EXPECT_EQ(f->Grid->topLevelItemCount(), 0);
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral(
+                                 "ShowWarning:Формирование структуры невозможно, отсутствует корневой элемент")});
+}
+
+TEST_F(DepartmentsForm, DragOverFollowsTheUnitClasses)
+{
+    open();
+    auto *root = node(0);
+    const struct
+    {
+        qint32 S;
+        qint32 T;
+        bool Accepted;
+    } cases[] = {
+        {Faculty91, Division92, true},     // faculty -> division
+        {Faculty91, Cathedra92, false},    // faculty -> cathedra
+        {Faculty91, 0, false},             // faculty -> the institution (also its parent)
+        {Cathedra91, Cathedra92, false},   // cathedra -> cathedra
+        {Cathedra91, 0, true},             // cathedra -> the institution
+        {Division92, Cathedra91, true},    // division -> any unit
+        {Division92, Division91, false},   // ... not its parent
+        {Division91, Division92, false},   // ... not its child
+        {Division91, Division91, false},   // ... not itself
+        {Division92, Faculty91, true},
+        {Division91, 134217728 | 9103, false}, // a position row as target
+        {134217728 | 9103, Division91, false}, // ... or as source
+    };
+    for (const auto &c : cases) {
+        TDepartmentNode *s = c.S == 0 ? root : node(c.S);
+        TDepartmentNode *t = c.T == 0 ? root : node(c.T);
+        ASSERT_TRUE(s && t) << c.S << " " << c.T;
+        EXPECT_EQ(m_form->GridDragOver(s, t), c.Accepted) << c.S << " -> " << c.T;
+        // The drop tests the same rules: a refused one writes nothing.
+        if (!c.Accepted) {
+            const QString before = scalar(QStringLiteral("select string_agg(did || ':' || coalesce(owner_did, 0), ' ' "
+                                                         "order by did) from departments"));
+            m_form->GridDragDrop(s, t);
+            EXPECT_EQ(scalar(QStringLiteral("select string_agg(did || ':' || coalesce(owner_did, 0), ' ' order by "
+                                            "did) from departments")),
+                      before);
+        }
+    }
+}
+
+TEST_F(DepartmentsForm, DropMovesTheNodeAndWritesBothTablesInOneText)
+{
+    open();
+    m_form->GridDragDrop(node(Cathedra91), node(0));
+    EXPECT_EQ(node(Cathedra91)->parent(), node(0));
+    EXPECT_EQ(scalar(QStringLiteral("select owner_did from departments where did = 536871003")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select faculty || '/' || coalesce(subdivision_code_orgstaff, '-') from cathedras "
+                                    "where idcathedra = 91")),
+              QStringLiteral("0/-"));
+
+    m_form->GridDragDrop(node(Faculty91), node(Division92));
+    EXPECT_EQ(scalar(QStringLiteral("select f_owner || '/' || subdivision_code_orgstaff from faculty where idfaculty = "
+                                    "91")),
+              QStringLiteral("268435548/D92"));
+    EXPECT_EQ(scalar(QStringLiteral("select owner_did from departments where did = 91")), QStringLiteral("268435548"));
+
+    m_form->GridDragDrop(node(Division92), node(Cathedra91));
+    EXPECT_EQ(scalar(QStringLiteral("select f_owner || '/' || org_code from struct_divisions where sdid = 92")),
+              QStringLiteral("536871003/C91"));
+    EXPECT_EQ(node(Division92)->parent(), node(Cathedra91));
+}
+
+TEST_F(DepartmentsForm, DropIntoTheOwnSubtreeIsRefusedBeforeAnythingIsSent)
+{
+    open();
+    // Кафедра 92 is below Сектор 92, which is below Отдел 91.
+    EXPECT_THROW(m_form->GridDragDrop(node(Division91), node(Cathedra92)), std::exception);
+    EXPECT_EQ(scalar(QStringLiteral("select f_owner from struct_divisions where sdid = 91")), QStringLiteral("0"));
+    EXPECT_EQ(node(Division91)->parent(), node(0));
+}
+
+TEST_F(DepartmentsForm, AFailingMoveRollsBackAndReloadsTheStoredTree)
+{
+    open();
+    // The unit's own statement fails after the tree's row was written.
+    sql(QStringLiteral("alter table struct_divisions add constraint sd_owner_check check (f_owner <> 536871003)"));
+    EXPECT_THROW(m_form->GridDragDrop(node(Division92), node(Cathedra91)), std::exception);
+    EXPECT_EQ(scalar(QStringLiteral("select owner_did from departments where did = 268435548")),
+              QStringLiteral("268435547"));
+    EXPECT_EQ(node(Division92)->parent(), node(Division91));
+    // The connection is usable again.
+    EXPECT_EQ(scalar(QStringLiteral("select 1")), QStringLiteral("1"));
+    m_form->GridDragDrop(node(Division92), node(Faculty91));
+    EXPECT_EQ(scalar(QStringLiteral("select f_owner from struct_divisions where sdid = 92")), QStringLiteral("91"));
+}
+
+TEST_F(DepartmentsForm, UpAndDownNumberEverySiblingAndTheEndsWriteNothing)
+{
+    open();
+    TDepartmentNode *root = node(0);
+    const QString order = QStringLiteral(
+        "select string_agg(did || ':' || coalesce(sortorder, 0), ' ' order by did) from departments where "
+        "coalesce(owner_did, 0) = 0");
+    const QString before = scalar(order);
+    m_form->Grid->setCurrentItem(root->child(0));
+    m_form->UpButton->click();
+    EXPECT_EQ(scalar(order), before);
+    m_form->Grid->setCurrentItem(root->child(root->childCount() - 1));
+    m_form->DownButton->click();
+    EXPECT_EQ(scalar(order), before);
+
+    TDepartmentNode *second = TxpDepartmentsForm::NodeOf(root->child(1));
+    const qint32 first = TxpDepartmentsForm::NodeOf(root->child(0))->Did();
+    m_form->Grid->setCurrentItem(second);
+    m_form->UpButton->click();
+    EXPECT_EQ(root->indexOfChild(second), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select sortorder from departments where did = ") + second->did),
+              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select sortorder from departments where did = ") + QString::number(first)),
+              QStringLiteral("2"));
+    m_form->FormShow();
+    EXPECT_EQ(TxpDepartmentsForm::NodeOf(node(0)->child(0))->Did(), second->Did());
+}
+
+TEST_F(DepartmentsForm, ClosedStructureAndReadOnlyRights)
+{
+    sql(QStringLiteral("insert into options (name, value) values ('CloseEducationalStructure', convert_to('1', "
+                       "'UTF8'))"));
+    TxpDepartmentsForm *f = open();
+    for (QWidget *w : {static_cast<QWidget *>(f->NewDataButton), static_cast<QWidget *>(f->EditButton),
+                       static_cast<QWidget *>(f->UpButton), static_cast<QWidget *>(f->DownButton)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(f->PrintButton->isEnabled());
+    EXPECT_TRUE(f->Grid->HandlersAttached);
+
+    m_access.Levels.insert(QStringLiteral("Структура образ. организации"), QStringLiteral("Чтение"));
+    auto ro = std::make_unique<TxpDepartmentsForm>();
+    ro->FormShow();
+    EXPECT_FALSE(ro->Grid->HandlersAttached);
+    EXPECT_FALSE(ro->Grid->dragEnabled());
+    EXPECT_FALSE(ro->EditButton->isEnabled());
+}
+
+TEST_F(DepartmentsForm, FirstColumnFollowsThePanelWidth)
+{
+    TxpDepartmentsForm *f = open();
+    for (const int width : {900, 1004, 1300}) {
+        f->Panel->resize(width, 400);
+        f->FormResize();
+        EXPECT_EQ(f->Grid->columnWidth(0), width <= 1004 ? 500 : width - 503) << width;
+    }
+}
+
+TEST_F(DepartmentsForm, RebuildRunsTheServerFunctionAndReloads)
+{
+    open();
+    sql(QStringLiteral("insert into struct_divisions (sdid, divisionname, f_owner, code) values (93, 'Группа 93', 0, "
+                       "'D93')"));
+    EXPECT_EQ(node(268435549), nullptr);
+    m_form->NewDataButton->click();
+    ASSERT_NE(node(268435549), nullptr);
+    EXPECT_EQ(node(268435549)->unchecked, QStringLiteral("1"));
+}
+
+TEST_F(DepartmentsForm, ReportDataListsKeepTheLastNameAndEveryStaffRow)
+{
+    open();
+    TStructReportData data;
+    data.LoadStructReportData(QString(), QString(), QString(), QString());
+    EXPECT_EQ(data.GetStructValueById(91, QStringLiteral("CathedraFIOList")), QStringLiteral("Лебедев П.А."));
+    EXPECT_EQ(data.GetStructValueById(92, QStringLiteral("CathedraFIOList")), QString());
+    EXPECT_TRUE(data.Cathedra()->CathedraFIOList.contains(QStringLiteral("92")));
+    EXPECT_EQ(data.GetStructValueById(91, QStringLiteral("cathedrafiolist")), QString());
+    EXPECT_EQ(data.GetStructValueById(91, QStringLiteral("NoSuchList")), QString());
+    // Two staff rows: one name (the last read), two items.
+    int rows = 0;
+    for (const TSutomStruct &item : *data.GetStructList(QStringLiteral("GroupCathedra")))
+        rows += item.id == 91;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(data.Cathedra()->CathedraGroupList.size(), 1);
+    EXPECT_EQ(data.GetStructList(QStringLiteral("groupLists")), nullptr);
+    const TSutomStruct *head = data.FindStructItem(QStringLiteral("position"), 9103);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->values, (QStringList{QStringLiteral("Начальник факультета"), QStringLiteral("полковник"),
+                                         QStringLiteral("Гусев Олег Ильич"), QStringLiteral("9103")}));
+    const TSutomStruct *vacant = data.FindStructItem(QStringLiteral("position"), 9102);
+    ASSERT_NE(vacant, nullptr);
+    EXPECT_EQ(vacant->values.mid(1, 2), (QStringList{QString(), QString()}));
+    data.FreeStructReportData();
+    EXPECT_FALSE(data.Loaded());
+}
+
+const char *const KmapRows =
+    "select string_agg(concat_ws('|', posid, poslvl, posroot, hasname, paramname, paramvalue, groupname, rate, "
+    "headerCode), E'\\n' order by posid) from kmap_rpt_tmp";
+
+TEST_F(DepartmentsForm, StaffingMapOfAFacultyWritesTheExpectedRows)
+{
+    open();
+    sql(QStringLiteral("update cathedra_personnel set tariff = null where cpid = 9101"));
+    m_form->Grid->setCurrentItem(node(Faculty91));
+    m_form->PrintButton->click();
+    const QStringList expected = {
+        "2|0|1|t|Начальник факультета|Гусев О.И.|Факультет 91|0|F91",
+        "3|0|1|t|Заместитель начальника факультета||Факультет 91|0|F91",
+        "4|0|1|t|Начальник курса||Факультет 91|0|F91",
+        "5|0|1|t|Курсовой офицер||Факультет 91|0|F91",
+        "6|0|1|t|Начальник факультета|Гусев О.И.|Факультет 91|1|0",
+        "7|0|1|t|Количество штатных единиц|5|666s34|0|",
+        "9|2|8|t|Руководитель|Лебедев П.А.|Кафедра 91|0|C91",
+        "10|2|8|t|Учебный корпус|Корпус 1|Кафедра 91|0|C91",
+        "11|2|8|f||09.05.01 Связь|Военные специальности|0|",
+        "12|2|8|t|Преподаватель|Соколова А.В.|Кафедра 91|0.5|0",
+        "13|2|8|t|Старший преподаватель|Нет|Кафедра 91|1|0",
+        "14|2|8|t|Количество штатных единиц|2|666s34|0|",
+    };
+    EXPECT_EQ(sessionScalar(QString::fromUtf8(KmapRows)).toStdString(), expected.join(u'\n').toStdString());
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+    const auto &call = m_reports.Calls[0];
+    EXPECT_EQ(call.Name, QStringLiteral("Структура ВУЗа"));
+    QStringList names;
+    for (const auto &p : call.Params)
+        names << p.first;
+    EXPECT_EQ(names, (QStringList{"UserName", "PrepodName", "GOU_Logo", "Dep_Logo", "GOU_Name", "Dep_Name"}));
+    EXPECT_EQ(call.Params[4].second.toString(), QStringLiteral("Военный\r\nинститут"));
+    EXPECT_TRUE(call.TextParams.isEmpty());
+
+    // A second print replaces the rows.
+    m_form->Grid->setCurrentItem(node(Cathedra92));
+    m_form->PrintButton->click();
+    EXPECT_EQ(sessionScalar(QStringLiteral("select string_agg(posid || ':' || groupname, ' ' order by posid) from "
+                                    "kmap_rpt_tmp")),
+              QStringLiteral("2:Кафедра 92 3:Кафедра 92 4:666s34"));
+}
+
+TEST_F(DepartmentsForm, StaffingMapOfAPositionWritesOnlyTheConfiguredHeads)
+{
+    open();
+    sql(QStringLiteral("update departments set name = 'Нач. ''старший''' where did = ") + QString::number(134217728 | 9103));
+    m_form->FormShow();
+    m_form->Grid->setCurrentItem(node(134217728 | 9103));
+    m_form->PrintButton->click();
+    EXPECT_EQ(sessionScalar(QString::fromUtf8(KmapRows)).split(u'\n'),
+              (QStringList{"2|0|1|t|Начальник факультета|полковник Гусев Олег Ильич|'Нач. ''старший'''|0|F91",
+                           "3|0|1|t|Старший преподаватель| |'Нач. ''старший'''|0|F91"}));
+}
+
+TEST_F(DepartmentsForm, StaffingMapWithNothingFocusedStartsAtTheInstitution)
+{
+    open();
+    m_form->Grid->setCurrentItem(nullptr);
+    m_form->PrintButton->click();
+    EXPECT_EQ(sessionScalar(QStringLiteral("select string_agg(concat_ws('|', posid, poslvl, paramname, paramvalue, "
+                                    "groupname), ' ' order by posid) from kmap_rpt_tmp where posroot = 1")),
+              QStringLiteral("2|0|Руководитель|| 3|0|Количество штатных единиц||666s34"));
+    // Every unit once, positions not walked.
+    EXPECT_EQ(sessionScalar(QStringLiteral("select count(distinct posroot) from kmap_rpt_tmp")), QStringLiteral("6"));
+}
+
+TEST_F(DepartmentsForm, RegisteredForTheMainWindow)
+{
+    prepare(QString());
+    ASSERT_NE(m_modules.FindForm(QStringLiteral("TxpDepartmentsForm")), nullptr);
+    std::unique_ptr<QWidget> w(m_modules.CreateForm([] {
+        xp::TFormRequest r;
+        r.Name = QStringLiteral("TxpDepartmentsForm");
+        return r;
+    }()));
+    EXPECT_NE(qobject_cast<TxpDepartmentsForm *>(w.get()), nullptr);
+}
+
+} // namespace
