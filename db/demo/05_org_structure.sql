@@ -322,3 +322,90 @@ INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, status) VA
   (3, '56.05.01', 'Тыловое обеспечение', NULL, 2);
 SELECT setval('militaryprofession_mpid_seq', 3);
 INSERT INTO l_cath_milprof (f_cathedras, f_militaryprofession) VALUES (1, 1), (1, 3), (4, 2), (3, 2);
+
+-- Curriculum-side dictionaries: blocks and the cycle classifier, grade
+-- values, what the kinds of lessons add, the registers of the customers.
+INSERT INTO discipline_blocks (id, index, name, block_type, sorting, hide, status) VALUES
+  (1, 'Б1', 'Дисциплины (модули)', 0, 1, false, 1),
+  (2, 'Б2', 'Практики', 1, 2, false, 1),
+  (3, 'Б3', 'Государственная итоговая аттестация', 2, 3, false, 1),
+  (4, 'ФТД', 'Факультативы (прежний план)', 0, 4, true, 2);
+SELECT setval('discipline_blocks_id_seq', 4);
+INSERT INTO discipline_cycle_classifier (id, title, sort, archive) VALUES
+  (1, 'Гуманитарный, социальный и экономический', 1, false),
+  (2, 'Математический и естественнонаучный', 2, false),
+  (3, 'Профессиональный', 3, false),
+  (4, 'Практики, НИР', 4, false),
+  (5, 'Общепрофессиональный (ГОС-2)', 5, true);
+SELECT setval('discipline_cycle_classifier_id_seq', 5);
+
+INSERT INTO absent_type (atid, title, sort) VALUES
+  (2, 'Болезнь', 2), (3, 'Наряд', 3), (4, 'Командировка', 4)
+ON CONFLICT (atid) DO NOTHING;
+SELECT setval('absent_type_atid_seq', 4);
+INSERT INTO schedule_grades_values (value, text, isgrade, positive_grade, absent_sign, good_reason, atid) VALUES
+  ('5', 'Отлично', -1, true, 0, 0, NULL),
+  ('5-', 'Отлично с минусом', -1, true, 0, 0, NULL),
+  ('4', 'Хорошо', -1, true, 0, 0, NULL),
+  ('3', 'Удовлетворительно', -1, true, 0, 0, NULL),
+  ('2', 'Неудовлетворительно', -1, false, 0, 0, NULL),
+  ('н', 'Отсутствовал без уважительной причины', 0, false, -1, 0, 1),
+  ('б', 'Болен', 0, false, -1, 1, 2),
+  ('нр', 'В наряде', 0, false, -1, 1, 3),
+  ('зач', 'Зачтено', 0, false, 0, 0, NULL);
+
+INSERT INTO eventtools_system_type (id, name, sort) VALUES
+  (1, 'Лекционное занятие', 1), (2, 'Практическое занятие', 2), (3, 'Контроль', 3);
+SELECT setval('eventtools_system_type_id_seq', 3);
+UPDATE eventtools e SET lessontype = v.lt, processtypeid = p.pid, system_typeid = v.st, alias_plan = v.plan,
+       alias_shedule = v.imp, icon = 'Field not used', schedule_check = 0, schedule_step_in_days = 0
+  FROM (VALUES (1, 1, 1, 'Лекции', 'лек'), (2, 2, 2, 'Семинары', 'сем'), (3, 3, 2, 'Практические занятия', 'пз'),
+               (4, 4, 2, 'Лабораторные работы', 'лаб'), (5, 2, 2, 'Групповые упражнения', 'гу')) v(id, lt, st, plan, imp)
+  JOIN processes p ON p.summary_group = 0
+ WHERE e.typeid = v.id;
+-- A small logo of the lecture: a 1x1 PNG.
+UPDATE eventtools SET icon = 'Л.png',
+       bmp = decode('89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d763f8cfc0000003010100c9fe92ef0000000049454e44ae426082', 'hex')
+ WHERE typeid = 1;
+INSERT INTO eventtools (typeid, alias, typename, name, lessontype, processtypeid, trmtid, system_typeid, alias_plan,
+                        alias_shedule, icon, finalcert_id, schedule_check, schedule_step_in_days)
+SELECT v.id, v.alias, v.tname, v.tname, 2, p.pid, v.trmtid, 3, v.plan, v.imp, 'Field not used', v.fc, v.chk, v.days
+  FROM (VALUES (6, 'Экз', 'Экзамен', 2, 9, 'Экзамены', 'экз', NULL::integer, 1, 3),
+               (7, 'ДЗ', 'Дифференцированный зачет', 2, 7, 'Зачеты с оценкой', 'дз', NULL, 1, 1),
+               (8, 'ГЭ', 'Государственный экзамен', 3, 9, 'Государственный экзамен', 'гэ', 1, 1, 5)) v(id, alias, tname, grp, trmtid, plan, imp, fc, chk, days)
+  JOIN processes p ON p.summary_group = v.grp;
+SELECT setval('eventtools_typeid_seq', 8);
+
+INSERT INTO svo_codes (id, razdel_code, code, shortname, name) VALUES
+  (1, '300100', '01', 'СВ', 'Сухопутные войска'),
+  (2, '300100', '02', 'ВКС', 'Воздушно-космические силы'),
+  (3, '300100', '03', 'ВМФ', 'Военно-морской флот'),
+  (4, '300110', '01', 'РВСН', 'Ракетные войска стратегического назначения'),
+  (5, '300110', '02', 'ВДВ', 'Воздушно-десантные войска'),
+  (6, '300110', '03', 'ВС', 'Войска связи');
+SELECT setval('svo_codes_id_seq', 6);
+INSERT INTO xp_subjects (idsubject, subject, archive) VALUES
+  (1, 'Москва', 0), (2, 'Санкт-Петербург', 0), (3, 'Новосибирская область', 0), (4, 'Читинская область', 1);
+SELECT setval('xp_subjects_idsubject_seq', 4);
+INSERT INTO militarydistrict (mdid, name, SVOCode, archive) VALUES
+  (1, 'Западный военный округ', '01', false), (2, 'Центральный военный округ', '02', false),
+  (3, 'Северный флот', '05', false), (4, 'Сибирский военный округ', NULL, true);
+SELECT setval('militarydistrict_mdid_seq', 4);
+INSERT INTO militarycommissariat (mcid, name, address, phone, region) VALUES
+  (1, 'Военный комиссариат города Москвы', 'г. Москва, ул. Азовская, д. 13', '8 (495) 318-00-01', 1),
+  (2, 'Военный комиссариат города Санкт-Петербурга', 'г. Санкт-Петербург, ул. Комсомола, д. 8', '8 (812) 542-00-02', 2),
+  (3, 'Военный комиссариат Новосибирской области', 'г. Новосибирск, ул. Ленина, д. 6', '8 (383) 222-00-03', 3);
+SELECT setval('militarycommissariat_mcid_seq', 3);
+INSERT INTO c_military_office (id, name, shortname, okpo) VALUES
+  (1, 'Войсковая часть 11111', 'в/ч 11111', '07712345'),
+  (2, 'Войсковая часть 22222', 'в/ч 22222', '08823456'),
+  (3, 'Управление связи Западного военного округа', 'УС ЗВО', '09934567');
+SELECT setval('c_military_office_id_seq', 3);
+
+UPDATE militaryprofession m SET code = v.code, specialization = v.spec, purposegraduates = v.purpose, foreign_mp = 0
+  FROM (VALUES (1, '0905011', 'Применение автоматизированных систем управления',
+                'Командные и инженерные должности в подразделениях автоматизации управления'),
+               (2, '1105021', 'Эксплуатация радиотехнических систем',
+                'Инженерные должности в подразделениях радиотехнического обеспечения'),
+               (3, '5605011', 'Продовольственное обеспечение', 'Должности в органах тылового обеспечения')) v(id, code, spec, purpose)
+ WHERE m.mpid = v.id;

@@ -6,16 +6,20 @@ INSERT INTO preparation_structure (ps_id, education_level, shortname, category, 
 SELECT setval('preparation_structure_ps_id_seq', 3);
 
 -- Training directions and the standards of the military specialities.
-INSERT INTO training_directions (training_direct_id, index, name, gen_gos, training_direct) VALUES
-  (1, '09.05.01', 'Применение и эксплуатация автоматизированных систем специального назначения', '3++',
-   'Применение и эксплуатация автоматизированных систем специального назначения'),
-  (2, '11.05.02', 'Специальные радиотехнические системы', '3++', 'Специальные радиотехнические системы'),
-  (3, '56.05.01', 'Тыловое обеспечение', '3+', 'Тыловое обеспечение');
+INSERT INTO training_directions (training_direct_id, training_index, training_direct, parentGroupName, qualification,
+                                 okso, "Gen_GOS") VALUES
+  (1, '09.05.01', 'Применение и эксплуатация автоматизированных систем специального назначения',
+   '09.00.00 Информатика и вычислительная техника', 'Инженер', 2, '3++'),
+  (2, '11.05.02', 'Специальные радиотехнические системы', '11.00.00 Электроника, радиотехника и системы связи',
+   'Инженер', 4, '3++'),
+  (3, '56.05.01', 'Тыловое обеспечение', '56.00.00 Военное управление', 'Специалист', 6, '3+');
 SELECT setval('training_directions_training_direct_id_seq', 3);
-INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS") VALUES
-  (1, 'ФГОС ВО 09.05.01', 1, '1132', '3++'),
-  (2, 'ФГОС ВО 11.05.02', 2, '1456', '3++'),
-  (3, 'ФГОС ВО 56.05.01', 3, '0874', '3+');
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
+                           dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m) VALUES
+  (1, 'ФГОС ВО 09.05.01', 1, '1132', '3++', 1, 1, true, '2016-12-01', 'Применение автоматизированных систем управления',
+   '09.05.01', 5, NULL),
+  (2, 'ФГОС ВО 11.05.02', 2, '1456', '3++', 1, 1, true, '2017-02-09', NULL, '11.05.02', 5, 6),
+  (3, 'ФГОС ВО 56.05.01', 3, '0874', '3+', 1, 1, true, '2016-08-17', NULL, '56.05.01', 5, NULL);
 SELECT setval('edu_direction_edu_direct_id_seq', 3);
 UPDATE militaryprofession SET edu_direct_id = mpid WHERE mpid IN (1, 2, 3);
 
@@ -26,3 +30,30 @@ INSERT INTO education_levels (ideducationlevel, levelname, shortname, title) VAL
   (3, 'Дополнительное профессиональное образование', 'ДПО', 'ДПО')
 ON CONFLICT (ideducationlevel) DO UPDATE SET title = EXCLUDED.title;
 SELECT setval('education_levels_ideducationlevel_seq', (SELECT max(ideducationlevel) FROM education_levels));
+-- Curriculum-side dictionaries: a slice of the specialty classifiers, the
+-- register of professions and the licence covering the directions.
+INSERT INTO c_okso (id, version, code, title, qualification, qualif_code, id_group, level) VALUES
+  (1, 4, '09.00.00', 'Информатика и вычислительная техника', NULL, NULL, NULL, 1),
+  (2, 4, '09.05.01', 'Применение и эксплуатация автоматизированных систем специального назначения', 'Инженер', '65', 1, 2),
+  (3, 4, '11.00.00', 'Электроника, радиотехника и системы связи', NULL, NULL, NULL, 1),
+  (4, 4, '11.05.02', 'Специальные радиотехнические системы', 'Инженер', '65', 3, 2),
+  (5, 4, '56.00.00', 'Военное управление', NULL, NULL, NULL, 1),
+  (6, 4, '56.05.01', 'Тыловое обеспечение', 'Специалист', '65', 5, 2),
+  (7, 3, '230000', 'Информатика и вычислительная техника', NULL, NULL, NULL, 1),
+  (8, 3, '230100', 'Информатика и вычислительная техника', NULL, NULL, 7, 2),
+  (9, 3, '230101', 'Вычислительные машины, комплексы, системы и сети', 'Инженер', '65', 8, 3),
+  (10, 3, '230102', 'Автоматизированные системы обработки информации и управления', 'Инженер', '65', 8, 3),
+  (11, 1, '010000', 'Физико-математические науки', NULL, NULL, NULL, 1),
+  (12, 2, '1800', 'Связь', NULL, NULL, NULL, 1);
+SELECT setval('c_okso_id_seq', 12);
+INSERT INTO pek_okso (code, number, name, classificationname) VALUES
+  ('09.05.01', '09.05.01', 'Применение и эксплуатация автоматизированных систем специального назначения', 'Инженер'),
+  ('11.05.02', '11.05.02', 'Специальные радиотехнические системы', 'Инженер'),
+  ('56.05.01', '56.05.01', 'Тыловое обеспечение', 'Специалист');
+INSERT INTO f_doc_hs (f_doc_hs, title, c_type_doc, num, date, num_seria, num_ser_n) VALUES
+  (1, 'Лицензия на осуществление образовательной деятельности', 1, '2417', '2016-11-01', '90Л01', '0009451'),
+  (2, 'Устав института', 2, '112', '2015-03-15', NULL, NULL),
+  (3, 'Лицензия на осуществление образовательной деятельности (переоформлена)', 1, '2893', '2021-04-12', '90Л01',
+   '0012087');
+SELECT setval('f_doc_hs_f_doc_hs_seq', 3);
+INSERT INTO l_doc_hs_train_dir (f_doc_hs, f_training_directions) VALUES (1, 1), (1, 2), (2, 1), (3, 1), (1, 3);

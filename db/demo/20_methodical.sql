@@ -30,3 +30,19 @@ SELECT v.n, 1, y.xp_key, v.slot, v.load
   FROM (VALUES (2, 1, 2), (2, 2, 4), (4, 1, 1), (7, 1, 650), (7, 2, 850)) v(n, slot, load)
   -- the current school year of the demo calendar
   JOIN school_year y ON y.xp_key = 3;
+
+-- Curriculum-side dictionaries: kinds of work of the five modes with their units.
+INSERT INTO methodical_work_units (name, mode) VALUES
+  ('Количество', 0), ('Печатные листы', 1), ('Мероприятия', 2), ('Часы', 3), ('Занятия', 4);
+INSERT INTO methodical_work_kinds (kind_name, unit, mode, razdel, bycourses, normal_value, value_type, col_index, status, sorting)
+SELECT v.name, u.id, v.mode, v.razdel, v.bycourses, v.norm, v.vtype, v.col, v.status, v.sort
+  FROM (VALUES ('Разработка учебного пособия', 0, 'Учебно-методическая работа', true, 40.0, 1, 1, 0, 1),
+               ('Рецензирование методических материалов', 0, 'Учебно-методическая работа', false, 4.0, 1, 2, 0, 2),
+               ('Подготовка научной статьи', 1, 'Научная работа', false, 20.0, 1, 1, 0, 1),
+               ('Участие в конференции', 1, 'Научная работа', false, 8.0, 0, 2, 0, 2),
+               ('Проведение воспитательного мероприятия', 2, 'Воспитательная работа', false, 2.0, 1, 1, 0, 1),
+               ('Чтение лекций', 3, 'Аудиторная нагрузка', true, 1.0, 1, 1, 0, 1),
+               ('Прием экзаменов', 3, 'Контроль', true, 0.5, 1, 2, 0, 2),
+               ('Руководство курсовыми работами (прежний порядок)', 3, 'Контроль', true, 3.0, 1, 3, 1, 3),
+               ('Командирская подготовка', 4, 'Служебная подготовка', false, 2.0, 0, 1, 0, 1)) v(name, mode, razdel, bycourses, norm, vtype, col, status, sort)
+  JOIN methodical_work_units u ON u.mode = v.mode;

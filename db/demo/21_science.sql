@@ -19,3 +19,16 @@ INSERT INTO science_assoc_levels (LevelName, leveltype) VALUES
   ('Кафедральный', 0),
   ('Научная рота', 1),
   ('Диссертационный совет', 2);
+
+-- Curriculum-side dictionaries: science specialities with their branches and
+-- the customers, a military one from the register of offices and a civil one.
+INSERT INTO science_specialization (code, name, branch, education_profile) VALUES
+  ('2.3.1', 'Системный анализ, управление и обработка информации', ARRAY['технические науки', 'физико-математические науки'], NULL),
+  ('2.2.13', 'Радиотехника, в том числе системы и устройства телевидения', ARRAY['технические науки'], NULL),
+  ('5.8.7', 'Методология и технология профессионального образования', ARRAY['педагогические науки'], NULL);
+INSERT INTO xp_clients (okpo, shortname, name, region, address, ismo, isdu, military_type, military_branch, mdid,
+                        military_structure, order_pace, is_commisariat, commisariat) VALUES
+  ('07712345', 'в/ч 11111', 'Войсковая часть 11111', 1, 'г. Москва, Хорошевское ш., д. 38', true, false, 1, 6, 1,
+   'ЗВО', 'Учебный центр войсковой части 11111', true, 1),
+  ('40312876', 'АО "НИИ Связь"', 'Акционерное общество "Научно-исследовательский институт связи"', 3,
+   'г. Новосибирск, ул. Кирова, д. 27', false, false, NULL, NULL, NULL, NULL, NULL, false, NULL);

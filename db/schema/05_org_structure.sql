@@ -303,17 +303,32 @@ CREATE TABLE eventtools (
   bmp bytea,
   system_typeid integer,
   name character varying(255),
-  processtypeid integer
+  processtypeid integer,
+  trmtid integer,
+  roomtype integer,
+  -- the audience: 1 stream, 2 group, 3 and 4 subgroups
+  lessontype integer,
+  schedule_check integer DEFAULT 0,
+  schedule_step_in_days integer DEFAULT 0,
+  finalcert_id integer,
+  alias_plan character varying(60),
+  alias_shedule character varying(30),
+  -- the picture's file name, or "Field not used" / "File not used"
+  icon character varying(255)
 );
 
--- Grade values; isgrade 1 marks a grade, absent_sign 1 an absence.
+-- Grade values; the forms write -1 into isgrade for a grade and into
+-- absent_sign for an absence (any non-zero counts); atid is the kind of
+-- absence of an absence mark.
 CREATE TABLE schedule_grades_values (
   valid serial PRIMARY KEY,
   value character varying(20),
   text character varying(255),
   isgrade integer DEFAULT 1,
   positive_grade boolean DEFAULT false,
-  absent_sign integer DEFAULT 0
+  absent_sign integer DEFAULT 0,
+  good_reason integer DEFAULT 0,
+  atid integer
 );
 
 -- Training facilities: groups and types of equipment, room types, object
@@ -383,7 +398,13 @@ CREATE TABLE militaryprofession (
   shortname character varying(100),
   name character varying(255),
   edu_direct_id integer,
-  status integer DEFAULT 2
+  status integer DEFAULT 2,
+  code character varying(15),
+  specialization character varying(255),
+  purposegraduates text,
+  ed_specialization character varying(250),
+  -- 1 for a foreign military speciality
+  foreign_mp integer DEFAULT 0
 );
 
 -- The military specialties a cathedra trains for.
@@ -701,4 +722,72 @@ CREATE TABLE departments_groups (
   did integer NOT NULL,
   gid integer NOT NULL,
   PRIMARY KEY (did, gid)
+);
+
+-- Curriculum-side dictionaries: statuses, discipline blocks and the cycle
+-- classifier, and the registers customers are picked from.
+-- Statuses of dictionary rows by key; the military specialities use 2, 4, 5.
+CREATE TABLE statuses (
+  id serial PRIMARY KEY,
+  title_f character varying(100),
+  sort integer
+);
+
+-- Blocks of disciplines; block_type 0 disciplines, 1 practices, 2 final
+-- attestation; status 1 in force, 2 archive.
+CREATE TABLE discipline_blocks (
+  id serial PRIMARY KEY,
+  index character varying(10),
+  name character varying(255),
+  block_type integer DEFAULT 0,
+  sorting integer,
+  hide boolean DEFAULT false,
+  status integer DEFAULT 1
+);
+
+CREATE TABLE discipline_cycle_classifier (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  sort integer,
+  archive boolean DEFAULT false
+);
+
+-- Codes of the armed forces' kinds and branches (razdel_code 300100, 300110).
+CREATE TABLE svo_codes (
+  id serial PRIMARY KEY,
+  razdel_code character varying(10),
+  code character varying(10),
+  shortname character varying(50),
+  name character varying(255)
+);
+
+-- Subjects of the federation; archive 1 for those no longer in use.
+CREATE TABLE xp_subjects (
+  idsubject serial PRIMARY KEY,
+  subject character varying(255),
+  archive integer DEFAULT 0
+);
+
+CREATE TABLE militarydistrict (
+  mdid serial PRIMARY KEY,
+  name character varying(255),
+  SVOCode character varying(20),
+  archive boolean DEFAULT false
+);
+
+-- Military commissariats by subject of the federation (region).
+CREATE TABLE militarycommissariat (
+  mcid serial PRIMARY KEY,
+  name character varying(255),
+  address character varying(500),
+  phone character varying(50),
+  region integer
+);
+
+-- The register of military offices a military customer is picked from.
+CREATE TABLE c_military_office (
+  id serial PRIMARY KEY,
+  name character varying(300),
+  shortname character varying(50),
+  okpo character varying(10)
 );

@@ -3,17 +3,37 @@
 -- tracks and profiles, courses of study and the course resources.
 
 -- Cycles and groups (blocks) of disciplines.
+-- Cycles of disciplines inside a block (discipline_blocks); status 1 in
+-- force, 2 archive.
 CREATE TABLE discipline_cycles (
   dis_cycle_id serial PRIMARY KEY,
   dis_cycle_index character varying(10),
-  dis_cycle text
+  dis_cycle text,
+  dis_cycle_descript character varying(500),
+  dis_cycle_sort integer,
+  hide boolean DEFAULT false,
+  is_prof boolean DEFAULT false,
+  discipline_type integer,
+  block integer,
+  cycle_classifier_id integer,
+  status integer DEFAULT 1
 );
 
+-- Groups of disciplines inside a cycle; part 0 base, 1 variable, 2 both;
+-- status 1 in force, 2 archive.
 CREATE TABLE discipline_groups (
   dis_group_id serial PRIMARY KEY,
   discipline_index character varying(50),
   discipline_group character varying(255),
-  dis_cycle_id integer
+  dis_cycle_id integer,
+  discipline_group_plan_alias character varying(150),
+  sorting integer,
+  create_program_rpd integer DEFAULT 0,
+  exam integer DEFAULT 0,
+  hide_exam_in_plan integer DEFAULT 0,
+  part integer DEFAULT 0,
+  hide boolean DEFAULT false,
+  status integer DEFAULT 1
 );
 
 -- Disciplines; _idcathedra is the main cathedra, dis_group_ids every block
@@ -183,7 +203,9 @@ CREATE TABLE curriculum_course (
   id_curriculum_course serial PRIMARY KEY,
   title character varying(255),
   id_curr_detail integer,
-  id_curr_details integer[]
+  id_curr_details integer[],
+  -- 1 project, 2 approved, 3 archive
+  status integer
 );
 
 -- Study tracks with their disciplines and profiles.

@@ -100,3 +100,10 @@ CREATE TABLE dop_sheduleteachers (
   sheid integer,
   teacher integer
 );
+
+-- Kinds of absence that the absence marks among the grade values name.
+CREATE TABLE absent_type (
+  atid serial PRIMARY KEY,
+  title character varying(255),
+  sort integer
+);

@@ -30,18 +30,28 @@ CREATE TABLE edu_direction (
   training_direct_id integer,
   dir_reg_num character varying(50),
   program_level integer,
-  "Gen_GOS" character varying(20)
+  "Gen_GOS" character varying(20),
+  -- true while the standard is in force
+  dir_state boolean DEFAULT true,
+  dir_reg_date date,
+  specialization character varying(500),
+  -- the entry of pek_okso (by code) the standard trains for
+  code character varying(20),
+  p_mastering_y integer,
+  p_mastering_m integer,
+  science_specialization integer
 );
 
+-- Civil training directions; okso is the key of their c_okso entry.
 CREATE TABLE training_directions (
   training_direct_id serial PRIMARY KEY,
-  index character varying(20),
-  name character varying(255),
-  gen_gos character varying(20),
-  qualification character varying(255),
-  okso character varying(20),
-  licence character varying(255),
-  training_direct character varying(255)
+  training_index character varying(20),
+  training_direct character varying(500),
+  parentGroupName character varying(100),
+  qualification character varying(100),
+  okso integer,
+  "Gen_GOS" character varying(20),
+  science_spec integer
 );
 
 CREATE TABLE competence_category (
@@ -83,12 +93,43 @@ CREATE TABLE direct_demand_3a (
 );
 
 -- Documents of the higher school and the training directions they cover.
+-- Licences, charters and other documents of the institution; c_type_doc 1
+-- is a licence.
 CREATE TABLE f_doc_hs (
   f_doc_hs serial PRIMARY KEY,
-  title character varying(255)
+  title character varying(255),
+  c_type_doc integer,
+  num character varying(50),
+  date date,
+  num_seria character varying(50),
+  num_ser_n character varying(50)
 );
 
+-- The training directions a document covers; the greatest key is the latest link.
 CREATE TABLE l_doc_hs_train_dir (
   f_doc_hs integer NOT NULL,
-  training_direct_id integer NOT NULL
+  f_training_directions integer NOT NULL,
+  l_doc_hs_train_dir serial PRIMARY KEY
+);
+
+-- Curriculum-side dictionaries: the specialty classifier and the register of
+-- professions and qualifications the standards name.
+-- Four classifier versions (1..4) as trees; id_group is the parent entry.
+CREATE TABLE c_okso (
+  id serial PRIMARY KEY,
+  version integer,
+  code character varying(20),
+  title character varying(500),
+  qualification character varying(255),
+  qualif_code character varying(20),
+  id_group integer,
+  level integer
+);
+CREATE INDEX c_okso_id_group_idx ON c_okso (id_group);
+
+CREATE TABLE pek_okso (
+  code character varying(20) PRIMARY KEY,
+  number character varying(20),
+  name character varying(500),
+  classificationname character varying(255)
 );

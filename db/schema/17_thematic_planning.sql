@@ -98,3 +98,12 @@ CREATE TABLE xp_do_organizations (
   title character varying(1024),
   teacher_mid integer
 );
+
+-- Thematic plans of a discipline's working programme; status 0 in force.
+CREATE TABLE course_tema_plan (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  cid integer,
+  status integer DEFAULT 0,
+  ver integer
+);

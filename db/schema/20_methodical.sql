@@ -41,7 +41,16 @@ CREATE TABLE methodical_work_kinds (
   unit integer,
   mode integer DEFAULT 0,
   evaluate character varying(100),
-  sorting integer
+  sorting integer,
+  -- the uniting section, free text
+  razdel character varying(255),
+  bycourses boolean DEFAULT false,
+  normal_value double precision,
+  -- 0 yes/no, 1 a number
+  value_type integer DEFAULT 1,
+  col_index integer,
+  -- 1 archived
+  status integer DEFAULT 0
 );
 
 -- A cathedra's yearly time budget (status 0 draft, 1 approved, 2 archived)

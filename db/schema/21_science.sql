@@ -56,16 +56,29 @@ CREATE TABLE science_specialization (
   sid serial PRIMARY KEY,
   code character varying(20),
   name character varying(255),
-  branch character varying(255)
+  -- the branches of science, one item each
+  branch text[],
+  education_profile integer
 );
 
+-- Customers; a military one (ismo) is picked from c_military_office.
+-- region is the key of xp_subjects, commisariat of militarycommissariat.
 CREATE TABLE xp_clients (
   idclient serial PRIMARY KEY,
   okpo character varying(20),
   shortname character varying(100),
-  name character varying(255),
-  region character varying(100),
-  address character varying(255)
+  name character varying(300),
+  region integer,
+  address text,
+  ismo boolean DEFAULT false,
+  isdu boolean DEFAULT false,
+  military_type integer,
+  military_branch integer,
+  mdid integer,
+  military_structure character varying(20),
+  order_pace text,
+  is_commisariat boolean DEFAULT false,
+  commisariat integer
 );
 
 CREATE TABLE xp_contracts (

@@ -33,6 +33,7 @@
 
 #include "CalendarReferenceBooks.h"
 #include "DepartmentForms.h"
+#include "CurriculumDictionaries.h"
 
 namespace {
 
@@ -91,4 +92,5 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
 
     registerCalendarReferenceBooks(Registry);
     registerDepartmentForms(Registry);
+    registerCurriculumDictionaryForms(Registry);
 }

@@ -198,7 +198,7 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
     // The reference books, the unit forms of divisions and faculties and the calendar books.
-    EXPECT_EQ(EditFormRegistry().Count(), 33);
+    EXPECT_EQ(EditFormRegistry().Count(), 36);
 }
 
 // --- a round trip per member
