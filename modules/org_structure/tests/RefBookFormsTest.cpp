@@ -197,8 +197,8 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
         CreateEditForm(QStringLiteral("ORDER_TYPES"), QStringLiteral("order_type_id"), nullptr, QStringLiteral("S"), 0);
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
-    // The reference books, the unit forms of divisions and faculties and the calendar books.
-    EXPECT_EQ(EditFormRegistry().Count(), 33);
+    // The reference books, the unit forms of divisions, faculties and cathedras and the calendar books.
+    EXPECT_EQ(EditFormRegistry().Count(), 34);
 }
 
 // --- a round trip per member
