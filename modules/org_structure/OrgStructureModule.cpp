@@ -34,6 +34,7 @@
 #include "CalendarReferenceBooks.h"
 #include "DepartmentForms.h"
 #include "CurriculumDictionaries.h"
+#include "CathedraForms.h"
 
 namespace {
 
@@ -93,4 +94,5 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     registerCalendarReferenceBooks(Registry);
     registerDepartmentForms(Registry);
     registerCurriculumDictionaryForms(Registry);
+    registerCathedraForms(Registry);
 }

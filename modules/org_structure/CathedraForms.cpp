@@ -1,0 +1,9 @@
+#include "CathedraForms.h"
+
+#include "ModuleContract.h"
+#include "xpCathedraEditFormUnit.h"
+
+void registerCathedraForms(xp::TModuleRegistry &Registry)
+{
+    Registry.RegisterRecordForm<TxpCathedraEditForm>(QStringLiteral("cathedras"));
+}
