@@ -451,8 +451,8 @@ TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
 {
     show();
     const int before = int(QApplication::topLevelWidgets().size());
-    form->RunCommand(QStringLiteral("DepartmentsMenuButton"));
-    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpDepartmentsForm"))});
+    form->RunCommand(QStringLiteral("TeachersButton"));
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpAllTeachersForm"))});
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
 }
 

@@ -323,7 +323,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
-                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpFacultyLookForm"),
+                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpDepartmentsForm"),
+                           QStringLiteral("TxpFacultyLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpStructDivisionLookForm")}));
 }
 

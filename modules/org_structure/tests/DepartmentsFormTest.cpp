@@ -102,13 +102,6 @@ protected:
         dataModule().GetStringFromSQL(text, Sql);
         return text;
     }
-    QStringList dialogTexts() const
-    {
-        QStringList r;
-        for (const auto &c : m_dialogs.calls())
-            r << c.operation + u':' + c.texts.join(u'|');
-        return r;
-    }
 
     TReportShowRecorder m_reports;
     std::unique_ptr<TxpDepartmentsForm> m_form;
@@ -126,6 +119,7 @@ TEST_F(DepartmentsForm, LoadPlacesRowsByOwnerPositionsFirstThenOrderThenName)
         " (134217729, 1, 'Начальник', 2, 1, 5, null, 50, 9201),"
         " (536870914, 999, 'Сирота', 1, 0, 0, null, null, null);"
         "insert into people (mid, lastname, firstname, patronymic) values (9201, 'Гусев', 'Олег', 'Ильич');";
+    xp::testing::ModalDriver none; // any box fails the test
     TxpDepartmentsForm *f = open(fixture);
     ASSERT_EQ(f->Grid->topLevelItemCount(), 1);
     EXPECT_EQ(dump(f->RootNode()), QStringLiteral("Военный институт(Штаб Отдел Бюро Факультет(Начальник[Гусев Олег "
@@ -134,16 +128,19 @@ TEST_F(DepartmentsForm, LoadPlacesRowsByOwnerPositionsFirstThenOrderThenName)
     EXPECT_NE(node(268435457)->foreground(0).color(), QColor(0, 0, 255));
     EXPECT_EQ(node(536870913)->owner, 1);
     EXPECT_EQ(node(536870914), nullptr);
-    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_TRUE(none.seen().isEmpty());
 }
 
 TEST_F(DepartmentsForm, NoTopRowWarnsAndLeavesTheTreeEmpty)
 {
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
     TxpDepartmentsForm *f =
         open("insert into departments (did, owner_did, name, kind) values (268435457, 268435458, 'Отдел', 0);");
     EXPECT_EQ(f->Grid->topLevelItemCount(), 0);
-    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral(
-                                 "ShowWarning:Формирование структуры невозможно, отсутствует корневой элемент")});
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Внимание"));
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Формирование структуры невозможно, отсутствует корневой элемент"));
 }
 
 TEST_F(DepartmentsForm, DragOverFollowsTheUnitClasses)

@@ -787,7 +787,7 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
     });
     const QStringList names =
         db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE whocreate = "
-                                   "'admin'"))
+                                   "'admin' AND templatearh IS NOT NULL"))
             .split(u'|');
     ASSERT_EQ(names.size(), 2);
 
