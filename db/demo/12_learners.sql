@@ -25,3 +25,6 @@ SELECT v.name, v.year, v.cath, v.mp, v.fac,
        CASE WHEN v.old THEN 2 ELSE 0 END
   FROM (VALUES ('111', 1, 1, 1, 1, false), ('112', 1, 1, 1, 1, false), ('101', 5, 1, 1, 1, true),
                ('121', 2, 1, 3, 1, false), ('211', 1, 4, 2, 2, false)) v(name, year, cath, mp, fac, old);
+
+-- Training facilities: the study groups housed in the second building.
+UPDATE groupname SET tfoid = 2 WHERE name IN ('111', '112');

@@ -24,7 +24,9 @@ CREATE TABLE groupname (
   class_teacher2 integer,
   idfaculty integer,
   -- the school year (school_year.xp_key) of graduation; 0 not fixed yet
-  yeargraduation integer DEFAULT 0
+  yeargraduation integer DEFAULT 0,
+  -- the training-facility object that houses the group
+  tfoid integer
 );
 
 CREATE TABLE groupuser (
