@@ -32,6 +32,7 @@
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
 
 #include "CalendarReferenceBooks.h"
+#include "TrainingFacilityForms.h"
 
 namespace {
 
@@ -89,4 +90,5 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     Registry.RegisterFacultyPicker([] { return TxpSelectFacultyForm::Execute(); });
 
     registerCalendarReferenceBooks(Registry);
+    xp::registerTrainingFacilityForms(Registry);
 }

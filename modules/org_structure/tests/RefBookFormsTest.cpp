@@ -197,8 +197,9 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
         CreateEditForm(QStringLiteral("ORDER_TYPES"), QStringLiteral("order_type_id"), nullptr, QStringLiteral("S"), 0);
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
-    // The reference books, the unit forms of divisions and faculties and the calendar books.
-    EXPECT_EQ(EditFormRegistry().Count(), 33);
+    // The reference books, the unit forms of divisions and faculties, the
+    // calendar books, and the facility objects, their bases and the rooms.
+    EXPECT_EQ(EditFormRegistry().Count(), 36);
 }
 
 // --- a round trip per member
