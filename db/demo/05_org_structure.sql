@@ -409,3 +409,38 @@ UPDATE militaryprofession m SET code = v.code, specialization = v.spec, purposeg
                 'Инженерные должности в подразделениях радиотехнического обеспечения'),
                (3, '5605011', 'Продовольственное обеспечение', 'Должности в органах тылового обеспечения')) v(id, code, spec, purpose)
  WHERE m.mpid = v.id;
+
+-- Training facilities: standard bases, the bases and objects with their distances, the rooms in them.
+INSERT INTO militarydistrict (mdid, name, SVOCode, archive) VALUES (5, 'Каспийская флотилия', NULL, false);
+SELECT setval('militarydistrict_mdid_seq', 5);
+INSERT INTO std_base_types (id, name, sorting) VALUES
+  (1, 'Учебно-лабораторная база', 1),
+  (2, 'Полевая учебная база', 2),
+  (3, 'Спортивная база', 3);
+SELECT setval('std_base_types_id_seq', 3);
+INSERT INTO training_facilites_object_bases (tfobid, title, militarydistrict, standard_type) VALUES
+  (1, 'Главный учебный городок', 2, 1),
+  (2, 'Учебный центр «Шилово»', 2, 2);
+SELECT setval('training_facilites_object_bases_tfobid_seq', 2);
+UPDATE training_facilites_objects
+   SET baseid = 1, typeid = NULL, faculty = 268435457, isactive = 1, operable = 1, address = 'ул. Кирова, 12',
+       floors = 4, confirm_num = 'ОС-0012', confirm_date = '2011-08-25', lifetime = 50, broken = 20
+ WHERE tfoid = 1;
+INSERT INTO training_facilites_objects (tfoid, short_title, full_title, typeid, baseid, faculty, isactive, operable,
+                                        address, floors, lifetime, broken) VALUES
+  (2, 'Учебный корпус № 2', 'Учебный корпус № 2 (ул. Кирова, 14)', NULL, 1, 1, 1, 1, 'ул. Кирова, 14', 3, 50, 35),
+  (3, 'Полигон «Шилово»', 'Учебный полигон «Шилово»', 2, 2, NULL, 1, 1, 'пос. Шилово', 1, 25, 10);
+SELECT setval('training_facilites_objects_tfoid_seq', 3);
+INSERT INTO training_facilites_objects_dist (tfoidfrom, tfoidto, dist) VALUES
+  (1, 2, 150), (2, 1, 150), (1, 3, 32000), (3, 1, 32000), (2, 3, 32100);
+UPDATE rooms SET tfoid = 1, floor = 2, status = 1, area = 64.5, volume_m3 = 206.4, volume_groups = 1,
+                 capacity_range = 1, section = 'А'
+ WHERE rid = 1;
+UPDATE rooms SET tfoid = 1, floor = 1, status = 0, area = 18, volume_m3 = 54, capacity_range = 1 WHERE rid = 2;
+INSERT INTO rooms (rid, "name", "type", volume, short_name, div_id, floor, tfoid, status, area, volume_m3,
+                   volume_groups, capacity_range, construct_no, section, operable, canceled) VALUES
+  (3, 'Лекционная аудитория', 1, 120, '301', 536870913, 3, 1, 1, 162, 518.4, 4, 3, 'С-301', 'Б', 1, 0),
+  (4, 'Класс групповых занятий', 3, 25, '112', 536870913, 1, 2, 1, 48.2, 144.6, 1, 1, NULL, NULL, 1, 0),
+  (5, 'Преподавательская', 4, 8, '210', 536870913, 2, 2, 1, 30, 90, 0, 1, NULL, NULL, 1, 0),
+  (6, 'Научная лаборатория', 5, 12, '014', 268435459, -1, 2, 1, 56, 168, 1, 1, NULL, NULL, 1, 0);
+SELECT setval('rooms_rid_seq', 6);

@@ -106,3 +106,12 @@ UPDATE faculty f SET dean = t.mid, "AssistantDean" = m.mid FROM people t, people
  WHERE t.login = 'titov' AND m.login = 'morozov' AND f.idfaculty = 2;
 UPDATE cathedras c SET "Chief" = p.mid FROM people p WHERE p.login = 'morozov' AND c.idcathedra = 1;
 UPDATE cathedras c SET "Chief" = p.mid FROM people p WHERE p.login = 'admin' AND c.idcathedra = 2;
+
+-- Training facilities: the people responsible for objects and rooms, and the teachers' own rooms.
+UPDATE training_facilites_objects o SET teacher_mid = p.mid FROM people p WHERE p.login = 'kuznetsov' AND o.tfoid IN (1, 3);
+UPDATE training_facilites_objects o SET teacher_mid = p.mid FROM people p WHERE p.login = 'titov' AND o.tfoid = 2;
+UPDATE rooms r SET mid = p.mid FROM people p WHERE p.login = 'morozov' AND r.rid IN (3, 4);
+UPDATE rooms r SET mid = p.mid FROM people p WHERE p.login = 'ivanova' AND r.rid = 5;
+INSERT INTO xp_teacher_room (teacher, room)
+SELECT p.mid, v.room FROM (VALUES ('morozov', '4'), ('ivanova', '5'), ('ershova', '5')) v(login, room)
+  JOIN people p ON p.login = v.login;

@@ -28,3 +28,5 @@ SELECT v.name, v.year, v.cath, v.mp, v.fac,
 
 -- The letters and education level of the groups, for the department form's group lists.
 UPDATE groupname SET liter = right(name, 1), ideducationlevel = 1 WHERE cid = -1;
+-- Training facilities: the study groups housed in the second building.
+UPDATE groupname SET tfoid = 2 WHERE name IN ('111', '112');

@@ -108,6 +108,16 @@ SELECT o.name, p.xp_key, o.tablename
   ) AS o(section, name, tablename)
   JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
  WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+-- Training facilities: the facility objects and the classroom fund with its administrator.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES
+    ('Справочники', 'Объекты учебно-материальной базы', 'training_facilites_objects'),
+    ('Режимы', 'Аудиторный фонд', 'rooms'),
+    ('Режимы', 'Аудиторный фонд. Администратор', NULL)
+  ) AS o(section, name, tablename)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r

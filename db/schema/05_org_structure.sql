@@ -383,12 +383,13 @@ CREATE TABLE training_facilites_object_types (
   tfobid integer
 );
 
+-- Bases of the facility objects: militarydistrict a militarydistrict key,
+-- standard_type a std_base_types key; NULL for none.
 CREATE TABLE training_facilites_object_bases (
   tfobid serial PRIMARY KEY,
-  username character varying(255),
-  district character varying(255),
-  name character varying(255),
-  standard_type character varying(50)
+  title character varying(255),
+  militarydistrict integer,
+  standard_type integer
 );
 
 -- Military specialties; edu_direct_id names their educational standard.
@@ -521,6 +522,9 @@ CREATE TABLE periods (
 
 -- Rooms; short_name is the room number, div_id the structure id of the
 -- unit the room belongs to.
+-- volume the seats, volume_groups the study groups it takes; status 1
+-- available, 0 not; capacity_range 0 none, 1 up to 40, 2 40-100, 3 above
+-- 100; operable and canceled 1/0.
 CREATE TABLE rooms (
   rid serial PRIMARY KEY,
   "name" character varying(255),
@@ -528,16 +532,56 @@ CREATE TABLE rooms (
   volume integer,
   short_name character varying(100),
   mid integer,
-  div_id integer
+  div_id integer,
+  floor integer,
+  tfoid integer,
+  status integer DEFAULT 1,
+  area numeric(7,2),
+  volume_m3 numeric(7,2),
+  volume_groups integer,
+  capacity_range integer DEFAULT 0,
+  traffic integer,
+  extra_info text,
+  construct_no character varying(100),
+  section character varying(100),
+  confirm_date date,
+  confirm_num character varying(12),
+  lifetime integer,
+  operable integer DEFAULT 1,
+  broken integer,
+  canceled integer DEFAULT 0
 );
 
+-- Objects of the training and material base: faculty the structure id of
+-- the owning unit, isactive 1 in use and 0 closed; the areas, capacities
+-- and room counts are computed from the object's rooms and editable.
 CREATE TABLE training_facilites_objects (
   tfoid serial PRIMARY KEY,
   short_title character varying(255),
   full_title character varying(1000),
   typeid integer,
   baseid integer,
-  teacher_mid integer
+  teacher_mid integer,
+  faculty integer,
+  isactive integer DEFAULT 1,
+  isppe integer DEFAULT 0,
+  confirm_num character varying(12),
+  confirm_date date,
+  lifetime integer,
+  broken integer,
+  operable integer DEFAULT 1,
+  canceled integer DEFAULT 0,
+  address character varying(100),
+  measurements character varying(60),
+  floors integer,
+  capacity_groups integer,
+  capacity_students integer,
+  area_total numeric(12,2),
+  area_learning numeric(12,2),
+  area_working numeric(12,2),
+  area_science numeric(12,2),
+  rooms_total integer,
+  rooms_learning integer
 );
 
 -- The organisation tree: one row per unit or staff position, rebuilt from
@@ -790,4 +834,19 @@ CREATE TABLE c_military_office (
   name character varying(300),
   shortname character varying(50),
   okpo character varying(10)
+);
+
+-- Training facilities: distances between the objects and standard base types (the military
+-- districts are with the customers' registers above).
+-- One row per direction; objects without a distance have none. The planner reads it.
+CREATE TABLE training_facilites_objects_dist (
+  tfoidfrom integer NOT NULL,
+  tfoidto integer NOT NULL,
+  dist integer NOT NULL,
+  PRIMARY KEY (tfoidfrom, tfoidto)
+);
+CREATE TABLE std_base_types (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  sorting integer
 );

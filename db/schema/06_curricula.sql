@@ -50,7 +50,9 @@ CREATE TABLE courses (
   status integer DEFAULT 0,
   -- the education cycle (module) the discipline belongs to
   c_edcycle integer,
-  meta_course integer
+  meta_course integer,
+  -- the order of disciplines of one title in the timetable settings
+  xp_sort integer DEFAULT 0
 );
 
 -- The disciplines as the discipline structure names them; courses.meta_course

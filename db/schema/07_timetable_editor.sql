@@ -55,10 +55,11 @@ CREATE TABLE schedule_teachers (
   sheid integer,
   mid integer
 );
+-- room is the rid as text: every statement writes and compares it quoted.
 CREATE TABLE xp_teacher_room (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   teacher integer,
-  rid integer
+  room character varying(20)
 );
 CREATE TABLE xp_teachers2time (
   id serial PRIMARY KEY,
@@ -107,4 +108,11 @@ CREATE TABLE qdm_do_homework (
   sheid integer,
   teacher_mid integer,
   task text
+);
+
+-- The disciplines a room serves.
+CREATE TABLE rooms2course (
+  rid integer NOT NULL,
+  cid integer NOT NULL,
+  PRIMARY KEY (rid, cid)
 );

@@ -27,7 +27,9 @@ CREATE TABLE groupname (
   yeargraduation integer DEFAULT 0,
   -- the letter of the group within its course, and its education level
   liter character varying(10),
-  ideducationlevel integer DEFAULT 1
+  ideducationlevel integer DEFAULT 1,
+  -- the training-facility object that houses the group
+  tfoid integer
 );
 
 CREATE TABLE groupuser (

@@ -28,3 +28,35 @@ CREATE OR REPLACE VIEW vw_divisions AS
 CREATE OR REPLACE VIEW vw_faculty AS
   SELECT f.idfaculty, f.faculty, f."ShortName"
     FROM faculty f;
+
+-- Training facilities: the units and study groups an object can house.
+-- id is the structure id of vw_divisions; a study group (kind 3) is its gid
+-- with bits 28 and 29 set (gid | 805306368), so that the 28-bit mask
+-- 268435455 gives every kind's own key back and no group id meets a unit's.
+-- kind 0 division, 1 cathedra, 2 faculty, 3 study group; owner_dep the
+-- structure id of the unit above (a group's cathedra, else its faculty).
+CREATE OR REPLACE VIEW vw_divisions_and_group AS
+  SELECT sd.sdid | 268435456 AS id, 0 AS kind, sd.divisionname AS name,
+         coalesce(nullif(sd.shortname, ''), sd.divisionname) AS shortname,
+         coalesce(l.levelname, 'Подразделение')::character varying AS type_name,
+         coalesce(sd.f_owner, 0) AS owner_dep, sd.tfoid
+    FROM struct_divisions sd
+    LEFT JOIN struct_divisions_levels l ON l.sdlid = sd.sdlid
+  UNION ALL
+  SELECT c.idcathedra | 536870912, 1, c.cathedra,
+         coalesce(nullif(c."ShortName", ''), c.cathedra),
+         'Кафедра'::character varying, coalesce(c.faculty, 0), c.tfoid
+    FROM cathedras c
+  UNION ALL
+  SELECT f.idfaculty, 2, f.faculty,
+         coalesce(nullif(f."ShortName", ''), f.faculty),
+         'Факультет'::character varying, coalesce(f.f_owner, 0), f.tfoid
+    FROM faculty f
+  UNION ALL
+  SELECT g.gid | 805306368, 3, g.name, g.name,
+         'Учебная группа'::character varying,
+         CASE WHEN coalesce(g.idcathedra, 0) > 0 THEN g.idcathedra | 536870912
+              ELSE coalesce(g.idfaculty, 0) END,
+         g.tfoid
+    FROM groupname g;
+

@@ -1140,7 +1140,7 @@ TEST_F(Catalogue, StandardRecordsAreNeitherCopiedNorDeletedAndUsedOnesListTheirU
     const int equip = key(QStringLiteral("insert into equip_type(name, standard_type) values ('ПК', 'S') returning id"));
     boxes.press(Ok);
     EXPECT_FALSE(rules(QStringLiteral("equip_type"))->CanDelete(equip));
-    const int base = key(QStringLiteral("insert into training_facilites_object_bases(name) values ('База') returning tfobid"));
+    const int base = key(QStringLiteral("insert into training_facilites_object_bases(title) values ('База') returning tfobid"));
     sql(QStringLiteral("insert into training_facilites_objects(full_title, baseid) values ('Полигон', %1)").arg(base));
     readMemo(boxes, memo);
     EXPECT_FALSE(rules(QStringLiteral("training_facilites_object_bases"))->CanDelete(base));

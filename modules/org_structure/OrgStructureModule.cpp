@@ -35,6 +35,7 @@
 #include "DepartmentForms.h"
 #include "CurriculumDictionaries.h"
 #include "CathedraForms.h"
+#include "TrainingFacilityForms.h"
 
 namespace {
 
@@ -95,4 +96,5 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     registerDepartmentForms(Registry);
     registerCurriculumDictionaryForms(Registry);
     registerCathedraForms(Registry);
+    xp::registerTrainingFacilityForms(Registry);
 }

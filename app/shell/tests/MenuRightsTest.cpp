@@ -323,9 +323,10 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
-                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpDepartmentsForm"),
-                           QStringLiteral("TxpFacultyLookForm"),
-                           QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpStructDivisionLookForm")}));
+                           QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TxpCathedraLookForm"),
+                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpFacultyLookForm"),
+                           QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
+                           QStringLiteral("TxpStructDivisionLookForm")}));
 }
 
 // --- the portal token

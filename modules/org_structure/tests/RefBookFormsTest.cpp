@@ -197,9 +197,9 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
         CreateEditForm(QStringLiteral("ORDER_TYPES"), QStringLiteral("order_type_id"), nullptr, QStringLiteral("S"), 0);
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
-    // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books and the
-    // curriculum-side dictionaries.
-    EXPECT_EQ(EditFormRegistry().Count(), 37);
+    // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books, the
+    // curriculum-side dictionaries, and the facility objects, their bases and the rooms.
+    EXPECT_EQ(EditFormRegistry().Count(), 40);
 }
 
 // --- a round trip per member
