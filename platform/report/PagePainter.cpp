@@ -5,10 +5,14 @@
 #include "PreparedReport.h"
 #include "ReportError.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace xp::report {
 
@@ -160,22 +164,71 @@ void PagePainter::paint(QPainter &painter, const PreparedPage &page, double scal
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(scale, scale);
-    for (const PreparedObject &o : page.objects) {
-        switch (o.kind) {
-        case PreparedKind::Memo: painterMemo(painter, o); break;
-        case PreparedKind::Picture: painterPicture(painter, o); break;
-        case PreparedKind::Line: {
-            QPen pen(o.frame.color);
-            pen.setWidthF(o.frame.width);
-            painter.setPen(pen);
-            painter.drawLine(o.bounds.topLeft(), o.bounds.bottomRight());
-            break;
-        }
-        case PreparedKind::Shape: painterShape(painter, o); break;
-        case PreparedKind::Barcode: painterBarcode(painter, o); break;
-        }
-    }
+    for (const PreparedObject &o : page.objects)
+        paintObject(painter, o);
     painter.restore();
+}
+
+void PagePainter::paintObject(QPainter &painter, const PreparedObject &o)
+{
+    switch (o.kind) {
+    case PreparedKind::Memo: painterMemo(painter, o); break;
+    case PreparedKind::Picture: painterPicture(painter, o); break;
+    case PreparedKind::Line: {
+        QPen pen(o.frame.color);
+        pen.setWidthF(o.frame.width);
+        painter.setPen(pen);
+        painter.drawLine(o.bounds.topLeft(), o.bounds.bottomRight());
+        break;
+    }
+    case PreparedKind::Shape: painterShape(painter, o); break;
+    case PreparedKind::Barcode: painterBarcode(painter, o); break;
+    }
+}
+
+bool PagePainter::isDrawing(const PreparedObject &o)
+{
+    return (o.kind == PreparedKind::Picture && !o.picture.isEmpty()) || o.kind == PreparedKind::Line
+        || o.kind == PreparedKind::Shape;
+}
+
+QRectF PagePainter::drawingArea(const PreparedObject &o)
+{
+    const QRectF r = o.bounds.normalized();
+    if (o.kind == PreparedKind::Picture)
+        return r;
+    // Half the pen lies outside the bounds, and a line of no height still has its width.
+    const double pad = std::max(0.0, o.frame.width) / 2 + 1;
+    return r.adjusted(-pad, -pad, pad, pad);
+}
+
+ObjectPicture PagePainter::drawingPicture(const PreparedObject &o, double scale)
+{
+    ObjectPicture out;
+    if (!isDrawing(o))
+        return out;
+    if (o.kind == PreparedKind::Picture && QImage::fromData(o.picture).isNull())
+        return out;
+    out.area = drawingArea(o);
+    const QSize size(std::max(1, int(std::ceil(out.area.width() * scale))), std::max(1, int(std::ceil(out.area.height() * scale))));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // The PNG says its real density, so readers show it at the area's size.
+    const int dotsPerMeter = int(std::lround(scale * 96 / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.scale(scale, scale);
+        p.translate(-out.area.topLeft());
+        paintObject(p, o);
+    }
+    QBuffer buffer(&out.png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
 }
 
 } // namespace xp::report

@@ -12,6 +12,8 @@ inline constexpr QLatin1String NsTable("urn:oasis:names:tc:opendocument:xmlns:ta
 inline constexpr QLatin1String NsFo("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 inline constexpr QLatin1String NsNumber("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 inline constexpr QLatin1String NsSvg("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+inline constexpr QLatin1String NsDraw("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+inline constexpr QLatin1String NsXlink("http://www.w3.org/1999/xlink");
 inline constexpr QLatin1String NsManifest("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 
 } // namespace xp

@@ -189,6 +189,8 @@ public:
         w.writeNamespace(NsFo, "fo");
         w.writeNamespace(NsNumber, "number");
         w.writeNamespace(NsSvg, "svg");
+        w.writeNamespace(NsDraw, "draw");
+        w.writeNamespace(NsXlink, "xlink");
         w.writeStartElement(NsOffice, "document-content");
         w.writeAttribute(NsOffice, "version", QStringLiteral("1.2"));
         writeFontFaces(w);
@@ -203,6 +205,9 @@ public:
         w.writeEndDocument();
         return out;
     }
+
+    // Package paths and bytes of the sheets' pictures, in the order written.
+    const std::vector<std::pair<QString, QByteArray>> &pictures() const { return m_pictures; }
 
 private:
     struct CellStyleKey
@@ -366,12 +371,48 @@ private:
         w.writeEndElement();
     }
 
+    // A picture is a frame in the cell its corner lies in, placed from the cell's top-left.
+    void writeImages(QXmlStreamWriter &w, int row, int column)
+    {
+        const auto [from, to] = m_sheetImages.equal_range({row, column});
+        for (auto it = from; it != to; ++it) {
+            const SheetImage &image = *it->second;
+            const QString path = QStringLiteral("Pictures/image%1.png").arg(m_pictures.size() + 1);
+            m_pictures.emplace_back(path, image.png);
+            w.writeStartElement(NsDraw, "frame");
+            w.writeAttribute(NsDraw, "name", QStringLiteral("Рисунок %1").arg(m_pictures.size()));
+            w.writeAttribute(NsDraw, "z-index", QString::number(m_pictures.size() - 1));
+            w.writeAttribute(NsSvg, "width", inchText(image.width / 96.0));
+            w.writeAttribute(NsSvg, "height", inchText(image.height / 96.0));
+            w.writeAttribute(NsSvg, "x", inchText(image.xOffset / 96.0));
+            w.writeAttribute(NsSvg, "y", inchText(image.yOffset / 96.0));
+            w.writeStartElement(NsDraw, "image");
+            w.writeAttribute(NsXlink, "href", path);
+            w.writeAttribute(NsXlink, "type", QStringLiteral("simple"));
+            w.writeAttribute(NsXlink, "show", QStringLiteral("embed"));
+            w.writeAttribute(NsXlink, "actuate", QStringLiteral("onLoad"));
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+    }
+
+    bool hasImages(int row, int column) const { return m_sheetImages.count({row, column}) > 0; }
+
     void writeTable(QXmlStreamWriter &w, const Worksheet &ws)
     {
         w.writeStartElement(NsTable, "table");
         w.writeAttribute(NsTable, "name", xmlSafe(ws.name()));
-        const int rows = ws.rowCount();
-        const int columns = std::max(ws.columnCount(), ws.columnWidths().empty() ? 0 : ws.columnWidths().rbegin()->first + 1);
+        m_sheetImages.clear();
+        int imageRows = 0;
+        int imageColumns = 0;
+        for (const SheetImage &image : ws.images()) {
+            m_sheetImages.emplace(CellKey{image.row, image.column}, &image);
+            imageRows = std::max(imageRows, image.row + 1);
+            imageColumns = std::max(imageColumns, image.column + 1);
+        }
+        const int rows = std::max(ws.rowCount(), imageRows);
+        const int columns = std::max({ws.columnCount(), imageColumns,
+                                      ws.columnWidths().empty() ? 0 : ws.columnWidths().rbegin()->first + 1});
         // Columns: one element per run of equal width.
         for (int c = 0; c < std::max(columns, 1);) {
             const auto width = ws.columnWidth(c);
@@ -400,7 +441,9 @@ private:
             for (; c < std::max(columns, 1);) {
                 const auto merged = ws.mergedRangeAt(r, c);
                 if (merged && !(merged->firstRow == r && merged->firstColumn == c)) {
-                    w.writeEmptyElement(NsTable, "covered-table-cell");
+                    w.writeStartElement(NsTable, "covered-table-cell");
+                    writeImages(w, r, c);
+                    w.writeEndElement();
                     ++c;
                     continue;
                 }
@@ -410,19 +453,21 @@ private:
                 if (cell)
                     ++rowIt;
                 if (!cell && !merged) {
-                    // A run of empty cells up to the next cell or merge.
+                    // A run of empty cells up to the next cell, merge or picture.
                     int n = 1;
                     const int next = (rowIt != ws.cells().end() && rowIt->first.row == r) ? rowIt->first.column : columns;
-                    while (c + n < next && !ws.mergedRangeAt(r, c + n))
-                        ++n;
+                    if (!hasImages(r, c))
+                        while (c + n < next && !ws.mergedRangeAt(r, c + n) && !hasImages(r, c + n))
+                            ++n;
                     w.writeStartElement(NsTable, "table-cell");
                     if (n > 1)
                         w.writeAttribute(NsTable, "number-columns-repeated", QString::number(n));
+                    writeImages(w, r, c);
                     w.writeEndElement();
                     c += n;
                     continue;
                 }
-                writeCell(w, cell, merged);
+                writeCell(w, cell, merged, r, c);
                 ++c;
             }
             w.writeEndElement();
@@ -430,7 +475,7 @@ private:
         w.writeEndElement();
     }
 
-    void writeCell(QXmlStreamWriter &w, const Cell *cell, const std::optional<CellRange> &merged)
+    void writeCell(QXmlStreamWriter &w, const Cell *cell, const std::optional<CellRange> &merged, int row, int column)
     {
         w.writeStartElement(NsTable, "table-cell");
         if (cell) {
@@ -482,6 +527,7 @@ private:
                 break;
             }
         }
+        writeImages(w, row, column);
         w.writeEndElement();
     }
 
@@ -491,9 +537,11 @@ private:
     std::map<double, QString> m_columnStyles;
     std::map<double, QString> m_rowStyles;
     std::set<QString> m_fonts;
+    std::multimap<CellKey, const SheetImage *> m_sheetImages; // of the sheet being written
+    std::vector<std::pair<QString, QByteArray>> m_pictures;
 };
 
-QByteArray manifest()
+QByteArray manifest(const std::vector<std::pair<QString, QByteArray>> &pictures)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -511,6 +559,12 @@ QByteArray manifest()
         if (QByteArray(path) == "/")
             w.writeAttribute(NsManifest, "version", QStringLiteral("1.2"));
         w.writeAttribute(NsManifest, "media-type", QString::fromLatin1(type));
+        w.writeEndElement();
+    }
+    for (const auto &picture : pictures) {
+        w.writeStartElement(NsManifest, "file-entry");
+        w.writeAttribute(NsManifest, "full-path", picture.first);
+        w.writeAttribute(NsManifest, "media-type", QStringLiteral("image/png"));
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -544,12 +598,15 @@ void writeOds(const Workbook &workbook, const QString &fileName)
 {
     if (workbook.sheetCount() == 0)
         throw ESpreadsheetError(QStringLiteral("В книге нет листов"));
-    const QByteArray content = OdsExport(workbook).content();
+    OdsExport writer(workbook);
+    const QByteArray content = writer.content();
     ZipWriter zip(fileName);
     zip.add(QStringLiteral("mimetype"), MimeType, true);
-    zip.add(QStringLiteral("META-INF/manifest.xml"), manifest());
+    zip.add(QStringLiteral("META-INF/manifest.xml"), manifest(writer.pictures()));
     zip.add(QStringLiteral("styles.xml"), styles());
     zip.add(QStringLiteral("content.xml"), content);
+    for (const auto &[path, png] : writer.pictures())
+        zip.add(path, png);
     zip.close();
 }
 

@@ -12,6 +12,41 @@
 
 namespace xp {
 
+std::optional<PngInfo> pngInfo(const QByteArray &bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    auto be32 = [&](qsizetype at) {
+        return (quint32(uchar(bytes[at])) << 24) | (quint32(uchar(bytes[at + 1])) << 16)
+             | (quint32(uchar(bytes[at + 2])) << 8) | quint32(uchar(bytes[at + 3]));
+    };
+    if (!bytes.startsWith(signature) || bytes.size() < 33 || bytes.mid(12, 4) != "IHDR")
+        return std::nullopt;
+    PngInfo info;
+    info.width = int(be32(16));
+    info.height = int(be32(20));
+    if (info.width <= 0 || info.height <= 0)
+        return std::nullopt;
+    // The resolution chunk, when there is one, comes before the image data.
+    qsizetype at = 8;
+    while (at + 8 <= bytes.size()) {
+        const qsizetype length = qsizetype(be32(at));
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IDAT" || length < 0 || at + 12 + length > bytes.size())
+            break;
+        if (type == "pHYs" && length == 9 && uchar(bytes[at + 16]) == 1) {
+            const double x = be32(at + 8) * 0.0254;
+            const double y = be32(at + 12) * 0.0254;
+            if (x > 0 && y > 0) {
+                info.xDpi = x;
+                info.yDpi = y;
+            }
+            break;
+        }
+        at += 12 + length;
+    }
+    return info;
+}
+
 void CellFormat::setBorders(BorderStyle style, QRgb color)
 {
     left = top = right = bottom = CellBorder{style, color};
@@ -58,6 +93,16 @@ void Worksheet::setFormatId(int row, int column, int formatId)
     checkPosition(row, column);
     m_owner->format(formatId);
     m_cells[{row, column}].formatId = formatId;
+}
+
+void Worksheet::addImage(SheetImage image)
+{
+    checkPosition(image.row, image.column);
+    if (image.xOffset < 0 || image.yOffset < 0 || image.width < 1 || image.height < 1)
+        throw ESpreadsheetError(QStringLiteral("Неверное место или размер рисунка на листе \"%1\"").arg(m_name));
+    if (!pngInfo(image.png))
+        throw ESpreadsheetError(QStringLiteral("Рисунок на листе \"%1\" не в формате PNG").arg(m_name));
+    m_images.push_back(std::move(image));
 }
 
 void Worksheet::clearCell(int row, int column)

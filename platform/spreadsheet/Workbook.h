@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -96,6 +97,31 @@ struct CellKey
     auto operator<=>(const CellKey &) const = default;
 };
 
+// A picture over a sheet: its top-left corner lies in a cell, moved right
+// and down by offsets in pixels; width and height are the size shown, in
+// pixels at 96 dpi, whatever the pixel size of the PNG.
+struct SheetImage
+{
+    int row = 0;
+    int column = 0;
+    int xOffset = 0;
+    int yOffset = 0;
+    int width = 0;
+    int height = 0;
+    QByteArray png;
+};
+
+// What a PNG's header and pHYs chunk tell (96 dpi when it gives none);
+// nothing for bytes that are not a PNG.
+struct PngInfo
+{
+    int width = 0;
+    int height = 0;
+    double xDpi = 96;
+    double yDpi = 96;
+};
+std::optional<PngInfo> pngInfo(const QByteArray &bytes);
+
 class Workbook;
 
 // One sheet: sparse cells in row order, merged ranges, custom row heights and
@@ -138,6 +164,12 @@ public:
     const std::map<int, double> &rowHeights() const { return m_rowHeights; }
     const std::map<int, double> &columnWidths() const { return m_columnWidths; }
 
+    // Raises ESpreadsheetError for a cell outside the sheet, negative
+    // offsets, a size under one pixel or bytes that are not a PNG. The XLSX
+    // and ODS writers write the pictures; the XLS writer leaves them out.
+    void addImage(SheetImage image);
+    const std::vector<SheetImage> &images() const { return m_images; }
+
     // One past the last row / column that holds a cell or a merged range.
     int rowCount() const;
     int columnCount() const;
@@ -151,6 +183,7 @@ private:
     QString m_name;
     std::map<CellKey, Cell> m_cells;
     std::vector<CellRange> m_merged;
+    std::vector<SheetImage> m_images;
     std::map<int, double> m_rowHeights;
     std::map<int, double> m_columnWidths;
 };

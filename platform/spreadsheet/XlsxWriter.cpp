@@ -229,6 +229,23 @@ private:
             }
             }
         }
+
+        for (const SheetImage &image : ws.images()) {
+            // The library shows a PNG at its own resolution; the scale makes up the shown size.
+            const std::optional<PngInfo> png = pngInfo(image.png);
+            if (!png)
+                throw ESpreadsheetError(QStringLiteral("Лист \"%1\": рисунок не в формате PNG").arg(ws.name()));
+            lxw_image_options options = {};
+            options.x_offset = image.xOffset;
+            options.y_offset = image.yOffset;
+            options.x_scale = double(image.width) / (png->width * 96.0 / png->xDpi);
+            options.y_scale = double(image.height) / (png->height * 96.0 / png->yDpi);
+            options.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
+            check(worksheet_insert_image_buffer_opt(sh, lxw_row_t(image.row), lxw_col_t(image.column),
+                                                    reinterpret_cast<const unsigned char *>(image.png.constData()),
+                                                    size_t(image.png.size()), &options),
+                  ws);
+        }
     }
 
     const Workbook &m_model;

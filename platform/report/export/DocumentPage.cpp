@@ -1,11 +1,26 @@
 #include "DocumentPage.h"
 
+#include "PagePainter.h"
+
 #include <algorithm>
 
 namespace xp::report {
 
 DocumentPage::DocumentPage(const PreparedPage &p) : page(&p), grid(PageGrid::build(p))
 {
+    for (size_t i = 0; i < p.objects.size(); ++i) {
+        ObjectPicture picture = PagePainter::drawingPicture(p.objects[i]);
+        if (picture.png.isEmpty())
+            continue;
+        DocumentDrawing d{picture.area, std::move(picture.png), true};
+        for (size_t j = 0; j < i && d.behindText; ++j) {
+            const PreparedObject &before = p.objects[j];
+            if ((before.kind == PreparedKind::Memo || before.kind == PreparedKind::Barcode)
+                && before.bounds.intersects(d.area))
+                d.behindText = false;
+        }
+        drawings.push_back(std::move(d));
+    }
     if (grid.columnCount() == 0 || grid.rowCount() == 0)
         return;
     leftMargin = std::max(0.0, grid.xs.front() / kPixelsPerMm);

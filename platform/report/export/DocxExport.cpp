@@ -14,6 +14,16 @@ namespace xp::report {
 namespace {
 
 constexpr QLatin1String kDocxW("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+constexpr QLatin1String kDocxWp("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+constexpr QLatin1String kDocxA("http://schemas.openxmlformats.org/drawingml/2006/main");
+constexpr QLatin1String kDocxPic("http://schemas.openxmlformats.org/drawingml/2006/picture");
+constexpr QLatin1String kDocxR("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+// English metric units: 9525 per engine pixel (96 dpi).
+QString docxEmu(double px)
+{
+    return QString::number(std::llround(px * 9525));
+}
 
 // Twentieths of a point: 15 per engine pixel (96 dpi).
 QString docxTwipsPx(double px)
@@ -51,8 +61,86 @@ void docxSection(QXmlStreamWriter &x, const DocumentPage &d)
     x.writeEndElement();
 }
 
-// A paragraph of no height: it ends a section or the body after a table.
-void docxTinyParagraph(QXmlStreamWriter &x, const DocumentPage *section)
+// A drawing anchored to the page of the paragraph that holds it, at its
+// place from the page's top-left; n counts the document's pictures from 1
+// and names its relationship (rId<n>) and media part.
+void docxDrawing(QXmlStreamWriter &x, const DocumentDrawing &d, int n)
+{
+    const QString cx = docxEmu(d.area.width());
+    const QString cy = docxEmu(d.area.height());
+    auto position = [&](const QString &element, double px) {
+        x.writeStartElement(kDocxWp, element);
+        x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("page"));
+        x.writeTextElement(kDocxWp, QStringLiteral("posOffset"), docxEmu(px));
+        x.writeEndElement();
+    };
+    x.writeStartElement(kDocxW, QStringLiteral("r"));
+    x.writeStartElement(kDocxW, QStringLiteral("drawing"));
+    x.writeStartElement(kDocxWp, QStringLiteral("anchor"));
+    for (const char *a : {"distT", "distB", "distL", "distR", "simplePos", "locked"})
+        x.writeAttribute(QLatin1String(a), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("relativeHeight"), QString::number(n));
+    x.writeAttribute(QStringLiteral("behindDoc"), d.behindText ? QStringLiteral("1") : QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
+    x.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("1"));
+    x.writeEmptyElement(kDocxWp, QStringLiteral("simplePos"));
+    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    position(QStringLiteral("positionH"), d.area.left());
+    position(QStringLiteral("positionV"), d.area.top());
+    x.writeEmptyElement(kDocxWp, QStringLiteral("extent"));
+    x.writeAttribute(QStringLiteral("cx"), cx);
+    x.writeAttribute(QStringLiteral("cy"), cy);
+    x.writeEmptyElement(kDocxWp, QStringLiteral("effectExtent"));
+    for (const char *a : {"l", "t", "r", "b"})
+        x.writeAttribute(QLatin1String(a), QStringLiteral("0"));
+    x.writeEmptyElement(kDocxWp, QStringLiteral("wrapNone"));
+    x.writeEmptyElement(kDocxWp, QStringLiteral("docPr"));
+    x.writeAttribute(QStringLiteral("id"), QString::number(n));
+    x.writeAttribute(QStringLiteral("name"), QStringLiteral("Рисунок %1").arg(n));
+    x.writeEmptyElement(kDocxWp, QStringLiteral("cNvGraphicFramePr"));
+    x.writeStartElement(kDocxA, QStringLiteral("graphic"));
+    x.writeStartElement(kDocxA, QStringLiteral("graphicData"));
+    x.writeAttribute(QStringLiteral("uri"), kDocxPic);
+    x.writeStartElement(kDocxPic, QStringLiteral("pic"));
+    x.writeStartElement(kDocxPic, QStringLiteral("nvPicPr"));
+    x.writeEmptyElement(kDocxPic, QStringLiteral("cNvPr"));
+    x.writeAttribute(QStringLiteral("id"), QString::number(n));
+    x.writeAttribute(QStringLiteral("name"), QStringLiteral("image%1.png").arg(n));
+    x.writeEmptyElement(kDocxPic, QStringLiteral("cNvPicPr"));
+    x.writeEndElement();
+    x.writeStartElement(kDocxPic, QStringLiteral("blipFill"));
+    x.writeEmptyElement(kDocxA, QStringLiteral("blip"));
+    x.writeAttribute(kDocxR, QStringLiteral("embed"), QStringLiteral("rId%1").arg(n));
+    x.writeStartElement(kDocxA, QStringLiteral("stretch"));
+    x.writeEmptyElement(kDocxA, QStringLiteral("fillRect"));
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeStartElement(kDocxPic, QStringLiteral("spPr"));
+    x.writeStartElement(kDocxA, QStringLiteral("xfrm"));
+    x.writeEmptyElement(kDocxA, QStringLiteral("off"));
+    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    x.writeEmptyElement(kDocxA, QStringLiteral("ext"));
+    x.writeAttribute(QStringLiteral("cx"), cx);
+    x.writeAttribute(QStringLiteral("cy"), cy);
+    x.writeEndElement();
+    x.writeStartElement(kDocxA, QStringLiteral("prstGeom"));
+    x.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+    x.writeEmptyElement(kDocxA, QStringLiteral("avLst"));
+    x.writeEndElement();
+    x.writeEndElement(); // spPr
+    x.writeEndElement(); // pic
+    x.writeEndElement(); // graphicData
+    x.writeEndElement(); // graphic
+    x.writeEndElement(); // anchor
+    x.writeEndElement(); // drawing
+    x.writeEndElement(); // r
+}
+
+// A paragraph of no height: it ends a section or the body after a table,
+// and holds the page's drawings (anchored to its page, so they take no room).
+void docxTinyParagraph(QXmlStreamWriter &x, const DocumentPage *section, const DocumentPage &page, int &pictures)
 {
     x.writeStartElement(kDocxW, QStringLiteral("p"));
     x.writeStartElement(kDocxW, QStringLiteral("pPr"));
@@ -67,6 +155,8 @@ void docxTinyParagraph(QXmlStreamWriter &x, const DocumentPage *section)
     if (section)
         docxSection(x, *section);
     x.writeEndElement();
+    for (const DocumentDrawing &d : page.drawings)
+        docxDrawing(x, d, ++pictures);
     x.writeEndElement();
 }
 
@@ -231,15 +321,20 @@ QByteArray docxDocument(const std::vector<DocumentPage> &pages)
     QXmlStreamWriter x(&out);
     x.writeStartDocument();
     x.writeNamespace(kDocxW, QStringLiteral("w"));
+    x.writeNamespace(kDocxWp, QStringLiteral("wp"));
+    x.writeNamespace(kDocxA, QStringLiteral("a"));
+    x.writeNamespace(kDocxPic, QStringLiteral("pic"));
+    x.writeNamespace(kDocxR, QStringLiteral("r"));
     x.writeStartElement(kDocxW, QStringLiteral("document"));
     x.writeStartElement(kDocxW, QStringLiteral("body"));
+    int pictures = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         const DocumentPage &d = pages[i];
         if (!d.grid.items.empty())
             docxTable(x, d.grid);
         // Every page but the last ends its section in a paragraph; the last
         // one's section is the body's.
-        docxTinyParagraph(x, i + 1 < pages.size() ? &d : nullptr);
+        docxTinyParagraph(x, i + 1 < pages.size() ? &d : nullptr, d, pictures);
     }
     if (pages.empty())
         x.writeEmptyElement(kDocxW, QStringLiteral("p"));
@@ -248,6 +343,20 @@ QByteArray docxDocument(const std::vector<DocumentPage> &pages)
     x.writeEndElement();
     x.writeEndElement();
     x.writeEndDocument();
+    return out;
+}
+
+// The document's relationships: one per picture, rId<n> to media/image<n>.png.
+QByteArray docxDocumentRelationships(int pictures)
+{
+    QByteArray out = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    for (int n = 1; n <= pictures; ++n)
+        out += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                              "Target=\"media/image%1.png\"/>")
+                   .arg(n)
+                   .toLatin1();
+    out += "</Relationships>";
     return out;
 }
 
@@ -265,6 +374,7 @@ void DocxExport::write(Report &report, const QString &path)
                                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                                   "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                                   "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                                  "<Default Extension=\"png\" ContentType=\"image/png\"/>"
                                   "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
                                   "</Types>"));
         zip.add(QStringLiteral("_rels/.rels"),
@@ -273,6 +383,11 @@ void DocxExport::write(Report &report, const QString &path)
                                   "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
                                   "</Relationships>"));
         zip.add(QStringLiteral("word/document.xml"), docxDocument(pages));
+        int pictures = 0;
+        for (const DocumentPage &d : pages)
+            for (const DocumentDrawing &drawing : d.drawings)
+                zip.add(QStringLiteral("word/media/image%1.png").arg(++pictures), drawing.png);
+        zip.add(QStringLiteral("word/_rels/document.xml.rels"), docxDocumentRelationships(pictures));
         zip.close();
     } catch (const Exception &e) {
         throw EReportError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, e.message()));

@@ -16,6 +16,15 @@ constexpr QLatin1String kOdtStyle("urn:oasis:names:tc:opendocument:xmlns:style:1
 constexpr QLatin1String kOdtText("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 constexpr QLatin1String kOdtTable("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 constexpr QLatin1String kOdtFo("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+constexpr QLatin1String kOdtDraw("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+constexpr QLatin1String kOdtSvg("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+constexpr QLatin1String kOdtXlink("http://www.w3.org/1999/xlink");
+
+// Package path of the n-th picture of the document, counted from 1.
+QString odtPicturePath(int n)
+{
+    return QStringLiteral("Pictures/image%1.png").arg(n);
+}
 
 QString odtMm(double mm)
 {
@@ -36,6 +45,9 @@ void odtStartDocument(QXmlStreamWriter &x, const QString &root)
     x.writeNamespace(kOdtText, QStringLiteral("text"));
     x.writeNamespace(kOdtTable, QStringLiteral("table"));
     x.writeNamespace(kOdtFo, QStringLiteral("fo"));
+    x.writeNamespace(kOdtDraw, QStringLiteral("draw"));
+    x.writeNamespace(kOdtSvg, QStringLiteral("svg"));
+    x.writeNamespace(kOdtXlink, QStringLiteral("xlink"));
     x.writeStartElement(kOdtOffice, root);
     x.writeAttribute(kOdtOffice, QStringLiteral("version"), QStringLiteral("1.2"));
 }
@@ -238,17 +250,68 @@ void odtPageTable(QXmlStreamWriter &x, const DocumentPage &d, int p)
     x.writeEndElement();
 }
 
+// Drawings sit on their page at their place, over or under the texts (G1, G2).
+void odtDrawingStyles(QXmlStreamWriter &x)
+{
+    static const std::pair<const char *, const char *> styles[] = {{"G1", "foreground"}, {"G2", "background"}};
+    for (const auto &[name, through] : styles) {
+        x.writeStartElement(kOdtStyle, QStringLiteral("style"));
+        x.writeAttribute(kOdtStyle, QStringLiteral("name"), QLatin1String(name));
+        x.writeAttribute(kOdtStyle, QStringLiteral("family"), QStringLiteral("graphic"));
+        x.writeStartElement(kOdtStyle, QStringLiteral("graphic-properties"));
+        x.writeAttribute(kOdtStyle, QStringLiteral("wrap"), QStringLiteral("run-through"));
+        x.writeAttribute(kOdtStyle, QStringLiteral("run-through"), QLatin1String(through));
+        x.writeAttribute(kOdtStyle, QStringLiteral("vertical-pos"), QStringLiteral("from-top"));
+        x.writeAttribute(kOdtStyle, QStringLiteral("vertical-rel"), QStringLiteral("page"));
+        x.writeAttribute(kOdtStyle, QStringLiteral("horizontal-pos"), QStringLiteral("from-left"));
+        x.writeAttribute(kOdtStyle, QStringLiteral("horizontal-rel"), QStringLiteral("page"));
+        x.writeAttribute(kOdtFo, QStringLiteral("padding"), QStringLiteral("0mm"));
+        x.writeAttribute(kOdtFo, QStringLiteral("border"), QStringLiteral("none"));
+        x.writeEndElement();
+        x.writeEndElement();
+    }
+}
+
+void odtDrawings(QXmlStreamWriter &x, const std::vector<DocumentPage> &pages)
+{
+    int n = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const DocumentDrawing &d : pages[p].drawings) {
+            ++n;
+            x.writeStartElement(kOdtDraw, QStringLiteral("frame"));
+            x.writeAttribute(kOdtDraw, QStringLiteral("style-name"), d.behindText ? QStringLiteral("G2") : QStringLiteral("G1"));
+            x.writeAttribute(kOdtDraw, QStringLiteral("name"), QStringLiteral("Рисунок%1").arg(n));
+            x.writeAttribute(kOdtText, QStringLiteral("anchor-type"), QStringLiteral("page"));
+            x.writeAttribute(kOdtText, QStringLiteral("anchor-page-number"), QString::number(p + 1));
+            x.writeAttribute(kOdtSvg, QStringLiteral("x"), odtPx(d.area.left()));
+            x.writeAttribute(kOdtSvg, QStringLiteral("y"), odtPx(d.area.top()));
+            x.writeAttribute(kOdtSvg, QStringLiteral("width"), odtPx(d.area.width()));
+            x.writeAttribute(kOdtSvg, QStringLiteral("height"), odtPx(d.area.height()));
+            x.writeAttribute(kOdtDraw, QStringLiteral("z-index"), QString::number(n - 1));
+            x.writeEmptyElement(kOdtDraw, QStringLiteral("image"));
+            x.writeAttribute(kOdtXlink, QStringLiteral("href"), odtPicturePath(n));
+            x.writeAttribute(kOdtXlink, QStringLiteral("type"), QStringLiteral("simple"));
+            x.writeAttribute(kOdtXlink, QStringLiteral("show"), QStringLiteral("embed"));
+            x.writeAttribute(kOdtXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+            x.writeEndElement();
+        }
+    }
+}
+
 QByteArray odtContent(const std::vector<DocumentPage> &pages)
 {
     QByteArray out;
     QXmlStreamWriter x(&out);
     odtStartDocument(x, QStringLiteral("document-content"));
     x.writeStartElement(kOdtOffice, QStringLiteral("automatic-styles"));
+    odtDrawingStyles(x);
     for (size_t i = 0; i < pages.size(); ++i)
         odtPageStyles(x, pages[i], int(i + 1));
     x.writeEndElement();
     x.writeStartElement(kOdtOffice, QStringLiteral("body"));
     x.writeStartElement(kOdtOffice, QStringLiteral("text"));
+    // Frames anchored to a page come before the text.
+    odtDrawings(x, pages);
     for (size_t i = 0; i < pages.size(); ++i)
         odtPageTable(x, pages[i], int(i + 1));
     if (pages.empty())
@@ -260,15 +323,19 @@ QByteArray odtContent(const std::vector<DocumentPage> &pages)
     return out;
 }
 
-QByteArray odtManifest()
+QByteArray odtManifest(int pictures)
 {
-    return QByteArrayLiteral(
+    QByteArray out = QByteArrayLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
         " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
         " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
-        "</manifest:manifest>\n");
+        " <manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n");
+    for (int n = 1; n <= pictures; ++n)
+        out += " <manifest:file-entry manifest:full-path=\"" + odtPicturePath(n).toLatin1()
+             + "\" manifest:media-type=\"image/png\"/>\n";
+    out += "</manifest:manifest>\n";
+    return out;
 }
 
 } // namespace
@@ -281,7 +348,11 @@ void OdtExport::write(Report &report, const QString &path)
     try {
         xp::ZipWriter zip(path);
         zip.add(QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.oasis.opendocument.text"), true);
-        zip.add(QStringLiteral("META-INF/manifest.xml"), odtManifest());
+        int pictures = 0;
+        for (const DocumentPage &d : pages)
+            for (const DocumentDrawing &drawing : d.drawings)
+                zip.add(odtPicturePath(++pictures), drawing.png);
+        zip.add(QStringLiteral("META-INF/manifest.xml"), odtManifest(pictures));
         zip.add(QStringLiteral("styles.xml"), odtStyles(pages));
         zip.add(QStringLiteral("content.xml"), odtContent(pages));
         zip.close();

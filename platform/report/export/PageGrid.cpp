@@ -1,5 +1,6 @@
 #include "PageGrid.h"
 
+#include "PagePainter.h"
 #include "PreparedReport.h"
 
 #include <algorithm>
@@ -32,14 +33,40 @@ bool gridTakesCells(const PreparedObject &o)
            o.bounds.height() >= 0.5;
 }
 
+
+// The last edge at or before x (edges half a pixel past it count as at it); 0 before the first.
+int gridAnchorIndex(const std::vector<double> &edges, double x)
+{
+    const auto it = std::upper_bound(edges.begin(), edges.end(), x + 0.5);
+    return it == edges.begin() ? 0 : int(it - edges.begin()) - 1;
+}
+
 } // namespace
 
-PageGrid PageGrid::build(const PreparedPage &page)
+PageGrid::Anchor PageGrid::anchor(QPointF point) const
+{
+    Anchor a;
+    a.column = gridAnchorIndex(xs, point.x());
+    a.row = gridAnchorIndex(ys, point.y());
+    if (!xs.empty())
+        a.dx = std::max(0.0, point.x() - xs[size_t(a.column)]);
+    if (!ys.empty())
+        a.dy = std::max(0.0, point.y() - ys[size_t(a.row)]);
+    return a;
+}
+
+PageGrid PageGrid::build(const PreparedPage &page, bool drawingEdges)
 {
     PageGrid g;
     std::vector<double> xs;
     std::vector<double> ys;
     for (const PreparedObject &o : page.objects) {
+        if (drawingEdges && PagePainter::isDrawing(o)) {
+            const QRectF r = o.bounds.normalized();
+            xs.push_back(r.left());
+            ys.push_back(r.top());
+            continue;
+        }
         if (!gridTakesCells(o))
             continue;
         xs.push_back(o.bounds.left());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 #include <vector>
 
 namespace xp::report {
@@ -22,6 +24,15 @@ struct PageGrid
         int lastColumn = 0;
     };
 
+    // A cell and a point's distance from its top-left corner.
+    struct Anchor
+    {
+        int row = 0;
+        int column = 0;
+        double dx = 0;
+        double dy = 0;
+    };
+
     std::vector<double> xs; // column edges, one more than the columns
     std::vector<double> ys; // row edges
     // In page order; later objects over cells taken already are left out.
@@ -38,7 +49,13 @@ struct PageGrid
     // The item over the cell, null for a free cell.
     const Item *owner(int row, int column) const;
 
-    static PageGrid build(const PreparedPage &page);
+    // The cell a point lies in: the last edges at or before it (a point
+    // before the first edge lies in the first cell, at no distance).
+    Anchor anchor(QPointF point) const;
+
+    // With drawingEdges the left and top of the page's drawings are edges
+    // too, so that each drawing starts in a cell of its own.
+    static PageGrid build(const PreparedPage &page, bool drawingEdges = false);
 
 private:
     std::vector<int> m_owner; // per cell: index of the item, -1 free

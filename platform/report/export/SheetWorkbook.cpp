@@ -1,8 +1,10 @@
 #include "SheetWorkbook.h"
 
 #include "PageGrid.h"
+#include "PagePainter.h"
 #include "PreparedReport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace xp::report {
@@ -69,7 +71,7 @@ xp::Workbook reportWorkbook(const PreparedReport &pages)
     for (int i = 0; i < pages.pageCount(); ++i) {
         const PreparedPage &page = pages.page(i);
         xp::Worksheet &sheet = book.addSheet(sheetUniqueName(book, page.name, i + 1));
-        const PageGrid grid = PageGrid::build(page);
+        const PageGrid grid = PageGrid::build(page, true);
         for (int c = 0; c < grid.columnCount(); ++c)
             sheet.setColumnWidthPixels(c, int(std::lround(grid.columnWidth(c))), 96);
         for (int r = 0; r < grid.rowCount(); ++r)
@@ -85,6 +87,16 @@ xp::Workbook reportWorkbook(const PreparedReport &pages)
                             sheet.setFormatId(r, c, format);
                 sheet.mergeCells({item.row, item.column, item.lastRow, item.lastColumn});
             }
+        }
+        // Pictures, lines and shapes float over the cells, each from the cell its corner lies in.
+        for (const PreparedObject &o : page.objects) {
+            ObjectPicture picture = PagePainter::drawingPicture(o);
+            if (picture.png.isEmpty())
+                continue;
+            const PageGrid::Anchor at = grid.anchor(picture.area.topLeft());
+            sheet.addImage({at.row, at.column, int(std::lround(at.dx)), int(std::lround(at.dy)),
+                            std::max(1, int(std::lround(picture.area.width()))),
+                            std::max(1, int(std::lround(picture.area.height()))), std::move(picture.png)});
         }
     }
     if (book.sheetCount() == 0)

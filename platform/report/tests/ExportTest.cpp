@@ -10,8 +10,10 @@
 #include "WorkbookIO.h"
 #include "XlsxExport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +25,8 @@
 #include "QStringPrintTo.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace xp::report;
 
@@ -335,5 +339,229 @@ TEST(ExportFilter, EmptyReportGivesReadableWorkbooks)
         const xp::Workbook book = xp::readWorkbook(dir.filePath(QStringLiteral("Пустой") + f->extension()));
         ASSERT_EQ(book.sheetCount(), 1);
         EXPECT_TRUE(book.sheet(0).cells().empty());
+    }
+}
+
+namespace {
+
+QByteArray exportPng(const QColor &color, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Two pages: a photo and a picture without data between two memos, then a
+// line and a filled rectangle between two memos.
+struct DrawingReport
+{
+    Report report;
+
+    DrawingReport()
+    {
+        report.fileName = QStringLiteral("Рисунки");
+        Page *first = report.addPage();
+        first->name = QStringLiteral("Фото");
+        Band *b = first->addBand(BandKind::ReportTitle, QStringLiteral("Шапка"));
+        b->height = 200;
+        Memo *title = b->addMemo(QStringLiteral("Заголовок"));
+        title->setBounds(QRectF(0, 0, 300, 20));
+        title->text = QStringLiteral("Справка о курсанте");
+        Picture *photo = b->addPicture(QStringLiteral("Фото"));
+        photo->setBounds(QRectF(40, 30, 80, 60));
+        photo->keepAspect = false;
+        photo->data = exportPng(Qt::red, 40, 30);
+        b->addPicture(QStringLiteral("Пусто"))->setBounds(QRectF(200, 30, 50, 50));
+        Memo *sign = b->addMemo(QStringLiteral("Подпись"));
+        sign->setBounds(QRectF(0, 100, 300, 20));
+        sign->text = QStringLiteral("Начальник курса");
+
+        Page *second = report.addPage();
+        second->name = QStringLiteral("Линии");
+        Band *c = second->addBand(BandKind::ReportTitle, QStringLiteral("Итоги"));
+        c->height = 200;
+        Memo *total = c->addMemo(QStringLiteral("Итог"));
+        total->setBounds(QRectF(0, 0, 300, 20));
+        total->text = QStringLiteral("Итого: 3");
+        Line *line = c->addLine(QStringLiteral("Черта"));
+        line->setBounds(QRectF(0, 40, 300, 0));
+        line->lineWidth = 4;
+        Shape *box = c->addShape(QStringLiteral("Рамка"));
+        box->setBounds(QRectF(20, 60, 100, 40));
+        box->fill = QColor(0, 0, 255);
+        box->frameWidth = 2;
+        Memo *end = c->addMemo(QStringLiteral("Конец"));
+        end->setBounds(QRectF(0, 120, 300, 20));
+        end->text = QStringLiteral("Конец");
+        report.prepare();
+    }
+};
+
+// Per sheet: merged ranges and each picture's anchor cell with its offsets in pixels.
+const char *const kOpenpyxlPictureReader = R"(
+import json, sys, openpyxl
+from openpyxl.utils import get_column_letter
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {"sheets": []}
+for ws in wb.worksheets:
+    pics = []
+    for im in ws._images:
+        f = im.anchor._from
+        pics.append({"cell": get_column_letter(f.col + 1) + str(f.row + 1),
+                     "dx": round(f.colOff / 9525.0), "dy": round(f.rowOff / 9525.0)})
+    out["sheets"].append({"name": ws.title, "merged": sorted(str(r) for r in ws.merged_cells.ranges), "pictures": pics})
+print(json.dumps(out, ensure_ascii=False))
+)";
+
+// Per sheet: the cell of each picture frame and whether its file is in the package.
+const char *const kOdfpyPictureReader = R"(
+import json, sys, zipfile
+from odf.opendocument import load
+from odf.namespaces import TABLENS, DRAWNS, XLINKNS
+from odf.table import Table
+from odf.draw import Image as DrawImage
+from openpyxl.utils import get_column_letter
+doc = load(sys.argv[1])
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+out = {"sheets": []}
+for t in doc.spreadsheet.getElementsByType(Table):
+    pics = []
+    row = 0
+    for r in t.childNodes:
+        if r.qname != (TABLENS, "table-row"):
+            continue
+        col = 0
+        for c in r.childNodes:
+            if c.qname not in ((TABLENS, "table-cell"), (TABLENS, "covered-table-cell")):
+                continue
+            for f in c.getElementsByType(DrawImage):
+                href = f.attributes[(XLINKNS, "href")]
+                pics.append({"cell": get_column_letter(col + 1) + str(row + 1), "inPackage": href in names})
+            col += int(c.attributes.get((TABLENS, "number-columns-repeated"), "1"))
+        row += int(r.attributes.get((TABLENS, "number-rows-repeated"), "1"))
+    out["sheets"].append({"name": t.getAttribute("name"), "pictures": pics})
+print(json.dumps(out, ensure_ascii=False))
+)";
+
+// Images per page as pdfimages lists them (soft masks left out).
+std::map<int, int> exportPdfImages(const QString &pdf)
+{
+    std::map<int, int> perPage;
+    const QStringList lines = exportTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n');
+    for (const QString &line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() > 2 && f[2] == u"image")
+            ++perPage[f[0].toInt()];
+    }
+    return perPage;
+}
+
+} // namespace
+
+TEST(SheetExport, PicturesLinesAndShapesAreAnchoredAtTheirCells)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DrawingReport drawing;
+    XlsxExport xlsx;
+    OdsExport ods;
+    ASSERT_TRUE(xlsx.exportReport(drawing.report, dir.filePath(QStringLiteral("рисунки.xlsx"))));
+    ASSERT_TRUE(ods.exportReport(drawing.report, dir.filePath(QStringLiteral("рисунки.ods"))));
+
+    // Page 1: edges 0, 40 (the photo), 300 across and 0, 20, 30 (the photo), 100, 120
+    // down; the picture without data makes no edge, so the title spans two columns only.
+    // Page 2: edges 0, 20, 300 and 0, 20, 40, 60, 120, 140; the pens of the line (4 wide)
+    // and of the frame (2 wide) reach 3 and 2 pixels past their bounds, so these start
+    // inside the cells before their bounds' edges (the line left of the first column: at it).
+    const QJsonObject book = exportPython(dir, kOpenpyxlPictureReader, dir.filePath(QStringLiteral("рисунки.xlsx")));
+    const QJsonArray sheets = book.value(u"sheets").toArray();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].toObject().value(u"merged").toArray(),
+              (QJsonArray{QStringLiteral("A1:B1"), QStringLiteral("A4:B4")}));
+    auto pic = [](const char *cell, int dx, int dy) {
+        return QJsonObject{{QStringLiteral("cell"), QString::fromLatin1(cell)}, {QStringLiteral("dx"), dx}, {QStringLiteral("dy"), dy}};
+    };
+    EXPECT_EQ(sheets[0].toObject().value(u"pictures").toArray(), (QJsonArray{pic("B3", 0, 0)}));
+    EXPECT_EQ(sheets[1].toObject().value(u"pictures").toArray(), (QJsonArray{pic("A2", 0, 17), pic("A3", 18, 18)}));
+
+    const QJsonObject odsBook = exportPython(dir, kOdfpyPictureReader, dir.filePath(QStringLiteral("рисунки.ods")));
+    const QJsonArray odsSheets = odsBook.value(u"sheets").toArray();
+    ASSERT_EQ(odsSheets.size(), 2);
+    auto odsPic = [](const char *cell) {
+        return QJsonObject{{QStringLiteral("cell"), QString::fromLatin1(cell)}, {QStringLiteral("inPackage"), true}};
+    };
+    EXPECT_EQ(odsSheets[0].toObject().value(u"pictures").toArray(), (QJsonArray{odsPic("B3")}));
+    EXPECT_EQ(odsSheets[1].toObject().value(u"pictures").toArray(), (QJsonArray{odsPic("A2"), odsPic("A3")}));
+
+    // The texts are where they were without drawings.
+    const xp::Workbook back = xp::readWorkbook(dir.filePath(QStringLiteral("рисунки.ods")));
+    EXPECT_EQ(back.sheet(0).value(0, 0).toString(), QStringLiteral("Справка о курсанте"));
+    EXPECT_EQ(back.sheet(0).value(3, 0).toString(), QStringLiteral("Начальник курса"));
+    EXPECT_EQ(back.sheet(1).value(4, 0).toString(), QStringLiteral("Конец"));
+}
+
+// ODT and DOCX converted by LibreOffice in one call: each page has its
+// pictures, at their place (pixels of the page rendered at 96 dpi, one
+// engine pixel each), and the texts stay in page order.
+TEST(TextExport, PicturesLinesAndShapesShowAtTheirPlace)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice is needed (scripts/install-deps.sh)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DrawingReport drawing;
+    OdtExport odt;
+    DocxExport docx;
+    QStringList files;
+    for (ExportFilter *f : std::initializer_list<ExportFilter *>{&odt, &docx}) {
+        files << dir.filePath(QStringLiteral("рисунки_") + f->extension().mid(1) + f->extension());
+        ASSERT_TRUE(f->exportReport(drawing.report, files.back()));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pdf")));
+    exportTool(soffice,
+               QStringList{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                           QStringLiteral("--outdir"), dir.filePath(QStringLiteral("pdf"))}
+                   + files,
+               240000);
+    const QPointF margin(10 * kPixelsPerMm, 10 * kPixelsPerMm);
+    for (const QString &kind : {QStringLiteral("odt"), QStringLiteral("docx")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString pdf = dir.filePath(QStringLiteral("pdf/рисунки_%1.pdf").arg(kind));
+        ASSERT_TRUE(QFile::exists(pdf)) << "LibreOffice wrote no PDF";
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+        EXPECT_EQ(exportPdfImages(pdf), (std::map<int, int>{{1, 1}, {2, 2}}));
+        expectInOrder(exportTool(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")}),
+                      {QStringLiteral("Справка о курсанте"), QStringLiteral("Начальник курса")});
+        expectInOrder(exportTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), pdf, QStringLiteral("-")}),
+                      {QStringLiteral("Итого: 3"), QStringLiteral("Конец")});
+
+        exportTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), pdf,
+                                                dir.filePath(QStringLiteral("page_") + kind)});
+        const QImage first(dir.filePath(QStringLiteral("page_%1-1.png").arg(kind)));
+        const QImage second(dir.filePath(QStringLiteral("page_%1-2.png").arg(kind)));
+        ASSERT_FALSE(first.isNull());
+        ASSERT_FALSE(second.isNull());
+        // Colours within what the PDF's image compression changes.
+        auto is = [&](const QImage &page, double x, double y, const QColor &want) {
+            const QColor got = page.pixelColor((margin + QPointF(x, y)).toPoint());
+            const int d = std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) + std::abs(got.blue() - want.blue());
+            return ::testing::AssertionResult(d < 60) << "at " << x << "," << y << ": " << got.name().toStdString()
+                                                       << " instead of " << want.name().toStdString();
+        };
+        // The photo's middle is red, the empty picture's place is white.
+        EXPECT_TRUE(is(first, 80, 60, Qt::red));
+        EXPECT_TRUE(is(first, 225, 55, Qt::white));
+        // The line is black across the page, white a few pixels off it.
+        EXPECT_TRUE(is(second, 150, 40, Qt::black));
+        EXPECT_TRUE(is(second, 150, 48, Qt::white));
+        // The rectangle is blue inside, with a black frame, and white outside.
+        EXPECT_TRUE(is(second, 70, 80, QColor(0, 0, 255)));
+        EXPECT_TRUE(is(second, 19.5, 80, Qt::black));
+        EXPECT_TRUE(is(second, 130, 80, Qt::white));
     }
 }

@@ -1,5 +1,8 @@
 #include "Workbook.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace xp;
@@ -121,4 +124,67 @@ TEST(DateFormats, DateCodesAreRecognised)
     };
     for (const auto &[code, date] : cases)
         EXPECT_EQ(isDateFormatCode(code), date) << code;
+}
+
+namespace {
+
+QByteArray workbookTestPng(int width, int height, int dotsPerMeter)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(Workbook, PngHeaderGivesSizeAndResolution)
+{
+    const std::optional<PngInfo> info = pngInfo(workbookTestPng(160, 80, 7559)); // 192 dpi
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->width, 160);
+    EXPECT_EQ(info->height, 80);
+    EXPECT_NEAR(info->xDpi, 192, 0.1);
+    EXPECT_NEAR(info->yDpi, 192, 0.1);
+    EXPECT_FALSE(pngInfo(QByteArray("GIF89a not a png at all, but long enough")).has_value());
+    EXPECT_FALSE(pngInfo(workbookTestPng(4, 4, 3780).left(20)).has_value());
+}
+
+TEST(Workbook, ImagesNeedAPlaceInTheSheetASizeAndPngBytes)
+{
+    Workbook wb;
+    Worksheet &ws = wb.addSheet("Рисунки");
+    const QByteArray png = workbookTestPng(10, 10, 3780);
+    struct Case
+    {
+        SheetImage image;
+        bool accepted;
+    } cases[] = {
+        {{2, 1, 3, 4, 10, 10, png}, true},
+        {{-1, 0, 0, 0, 10, 10, png}, false},
+        {{0, Worksheet::MaxColumns, 0, 0, 10, 10, png}, false},
+        {{0, 0, -1, 0, 10, 10, png}, false},
+        {{0, 0, 0, 0, 0, 10, png}, false},
+        {{0, 0, 0, 0, 10, 0, png}, false},
+        {{0, 0, 0, 0, 10, 10, QByteArray()}, false},
+        {{0, 0, 0, 0, 10, 10, QByteArray("\xff\xd8\xff\xe0 a jpeg header")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.image.row << "," << c.image.column << " " << c.image.width << "x"
+                                          << c.image.height << " bytes " << c.image.png.size());
+        if (c.accepted)
+            EXPECT_NO_THROW(ws.addImage(c.image));
+        else
+            EXPECT_THROW(ws.addImage(c.image), ESpreadsheetError);
+    }
+    ASSERT_EQ(ws.images().size(), 1u);
+    EXPECT_EQ(ws.images()[0].row, 2);
+    EXPECT_EQ(ws.images()[0].xOffset, 3);
+    // Pictures hold no cell.
+    EXPECT_EQ(ws.rowCount(), 0);
 }
