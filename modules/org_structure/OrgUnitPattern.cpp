@@ -5,7 +5,9 @@
 #include "RefBookForm.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
+#include "cxDBControls.h"
 #include "cxTreeList.h"
+#include "cxTreeListColumns.h"
 #include "cxeditors.h"
 #include "personnel/PersonnelAssignmentFrameUnit.h"
 #include "qdm_data_components.h"
@@ -15,6 +17,7 @@
 #include "xpUtilUnit.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
@@ -44,14 +47,8 @@ TcxTreeList *TOrgUnitPattern::MakeSubordinateGrid(QWidget *Parent)
         {"DepartmentShortNameColumn", "Сокращение", "String", 120, true},
         {"DepartmentChiefColumn", "Руководитель", "String", 180, true},
     };
-    for (const auto &c : columns) {
-        TcxTreeListColumn *column = GridDepartments->CreateColumn();
-        column->setName(QString::fromLatin1(c.Name));
-        column->Caption()->setText(QString::fromUtf8(c.Caption));
-        column->DataBinding()->setValueType(QString::fromLatin1(c.Type));
-        column->setWidth(c.Width);
-        column->setVisible(c.Visible);
-    }
+    for (const auto &c : columns)
+        addTreeListColumn(GridDepartments, c.Name, QString::fromUtf8(c.Caption), c.Type, c.Width, c.Visible);
     GridDepartments->setOptionsData({});
     GridDepartments->setOnLoaded([this](QObject *) { GridDepartmentsLoaded(); });
     GridDepartments->loaded();
@@ -207,6 +204,25 @@ QToolButton *TOrgUnitPattern::ClearButton(QWidget *Parent, const char *Name)
     b->setText(QStringLiteral("×"));
     b->setToolTip(QStringLiteral("Очистить"));
     return b;
+}
+
+void TOrgUnitPattern::MakeOwnerMidRow(TRefBookEditors &Editors, QWidget *Parent, TDataSource *Record,
+                                      TRefBookLookup &SuperiorHeads, TcxDBLookupComboBox *&Combo, QToolButton *&Clear)
+{
+    auto *box = new QWidget(Parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    Combo = new TcxDBLookupComboBox(box);
+    Combo->setObjectName(QStringLiteral("edtOwnerMid"));
+    Combo->SetDataSource(Record);
+    Combo->SetDataField(QStringLiteral("f_owner_mid"));
+    Combo->SetLookupSource(SuperiorHeads.Source());
+    Combo->setKeyField(QStringLiteral("mid"));
+    Combo->setListField(QStringLiteral("fio"));
+    Clear = ClearButton(box, "sbOwnerMidClear");
+    row->addWidget(Combo, 1);
+    row->addWidget(Clear);
+    Editors.AddRow(QStringLiteral("Вышестоящий руководитель"), box, Combo);
 }
 
 void TOrgUnitPattern::ShowStaffTotals(const TPersonnelAssignmentFrame &Frame)

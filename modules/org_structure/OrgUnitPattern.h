@@ -14,7 +14,9 @@
 class QObject;
 class QToolButton;
 class QWidget;
+class TDataSource;
 class TPersonnelAssignmentFrame;
+class TcxDBLookupComboBox;
 class TcxComboBox;
 class TcxTextEdit;
 class TcxTreeList;
@@ -128,6 +130,11 @@ public:
     static int AccessLevel(const QString &Level);
     // The "×" button that clears a chosen unit or person.
     static QToolButton *ClearButton(QWidget *Parent, const char *Name);
+    // "Вышестоящий руководитель": edtOwnerMid over f_owner_mid, listing the
+    // superior heads by name, with its clear button sbOwnerMidClear; added as
+    // a row of the editors.
+    static void MakeOwnerMidRow(TRefBookEditors &Editors, QWidget *Parent, TDataSource *Record,
+                                TRefBookLookup &SuperiorHeads, TcxDBLookupComboBox *&Combo, QToolButton *&Clear);
 
 private:
     bool confirmExclusion(bool Listed, const QString &CountSQL, qint32 Key, const QString &Question);

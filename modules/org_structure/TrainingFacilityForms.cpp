@@ -2,6 +2,7 @@
 
 #include "ModuleContract.h"
 #include "cxTreeList.h"
+#include "cxTreeListColumns.h"
 #include "xpEditFormUnit.h"
 #include "xpRoomEditFormUnit.h"
 #include "xpRoomsLookFormUnit.h"
@@ -48,12 +49,7 @@ void registerTrainingFacilityForms(TModuleRegistry &Registry)
 TcxTreeListColumn *addFacilityGridColumn(TcxTreeList *Grid, const char *Name, const QString &Caption,
                                          const char *Type, int Width, bool Visible, bool Editable)
 {
-    TcxTreeListColumn *column = Grid->CreateColumn();
-    column->setName(QString::fromLatin1(Name));
-    column->Caption()->setText(Caption);
-    column->DataBinding()->setValueType(QString::fromLatin1(Type));
-    column->setWidth(Width);
-    column->setVisible(Visible);
+    TcxTreeListColumn *column = addTreeListColumn(Grid, Name, Caption, Type, Width, Visible);
     if (Editable)
         column->setOptions({TcxTreeDataOption::tlEditing});
     return column;

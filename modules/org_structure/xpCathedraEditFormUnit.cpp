@@ -9,6 +9,7 @@
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
+#include "cxTreeListColumns.h"
 #include "cxeditors.h"
 #include "methodical_work/LoadNormEditors.h"
 #include "personnel/PersonnelAssignmentFrameUnit.h"
@@ -299,20 +300,7 @@ void TxpCathedraEditForm::buildUi()
         c->SetValueUnchecked(QStringLiteral("0"));
     }
 
-    auto *midBox = new QWidget(tsMain);
-    auto *midRow = new QHBoxLayout(midBox);
-    midRow->setContentsMargins(0, 0, 0, 0);
-    edtOwnerMid = new TcxDBLookupComboBox(midBox);
-    edtOwnerMid->setObjectName(QStringLiteral("edtOwnerMid"));
-    edtOwnerMid->SetDataSource(DataSource);
-    edtOwnerMid->SetDataField(QStringLiteral("f_owner_mid"));
-    edtOwnerMid->SetLookupSource(qrySuperiorHeads->Source());
-    edtOwnerMid->setKeyField(QStringLiteral("mid"));
-    edtOwnerMid->setListField(QStringLiteral("fio"));
-    sbOwnerMidClear = xp::TOrgUnitPattern::ClearButton(midBox, "sbOwnerMidClear");
-    midRow->addWidget(edtOwnerMid, 1);
-    midRow->addWidget(sbOwnerMidClear);
-    e.AddRow(QStringLiteral("Вышестоящий руководитель"), midBox, edtOwnerMid);
+    xp::TOrgUnitPattern::MakeOwnerMidRow(e, tsMain, DataSource, *qrySuperiorHeads, edtOwnerMid, sbOwnerMidClear);
 
     Unit.MakeStaffTotals(e);
 
@@ -405,14 +393,8 @@ QWidget *TxpCathedraEditForm::buildMilitarySpecPage()
         {"GridMilitarySpecAndUPMPIDCol", "MPID", "Integer", 60, false},
         {"GridMilitarySpecAndUPColumn8", "Кафедры", "String", 200, true},
     };
-    for (const auto &c : columns) {
-        TcxTreeListColumn *col = GridMilitarySpecAndUP->CreateColumn();
-        col->setName(QString::fromLatin1(c.Name));
-        col->Caption()->setText(QString::fromUtf8(c.Caption));
-        col->DataBinding()->setValueType(QString::fromLatin1(c.Type));
-        col->setWidth(c.Width);
-        col->setVisible(c.Visible);
-    }
+    for (const auto &c : columns)
+        xp::addTreeListColumn(GridMilitarySpecAndUP, c.Name, QString::fromUtf8(c.Caption), c.Type, c.Width, c.Visible);
     GridMilitarySpecAndUP->setOptionsData({});
     GridMilitarySpecAndUP->setOnLoaded([this](QObject *) { GridMilitarySpecAndUPLoaded(); });
     GridMilitarySpecAndUP->setOnCallAddForm([this](QObject *) { GridMilitarySpecAndUPCallAddForm(); });

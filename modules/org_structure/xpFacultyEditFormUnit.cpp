@@ -175,20 +175,7 @@ void TxpFacultyEditForm::buildUi()
         c->SetValueUnchecked(QStringLiteral("0"));
     }
 
-    auto *midBox = new QWidget(tsMain);
-    auto *midRow = new QHBoxLayout(midBox);
-    midRow->setContentsMargins(0, 0, 0, 0);
-    edtOwnerMid = new TcxDBLookupComboBox(midBox);
-    edtOwnerMid->setObjectName(QStringLiteral("edtOwnerMid"));
-    edtOwnerMid->SetDataSource(DataSource);
-    edtOwnerMid->SetDataField(QStringLiteral("f_owner_mid"));
-    edtOwnerMid->SetLookupSource(qrySuperiorHeads->Source());
-    edtOwnerMid->setKeyField(QStringLiteral("mid"));
-    edtOwnerMid->setListField(QStringLiteral("fio"));
-    sbOwnerMidClear = xp::TOrgUnitPattern::ClearButton(midBox, "sbOwnerMidClear");
-    midRow->addWidget(edtOwnerMid, 1);
-    midRow->addWidget(sbOwnerMidClear);
-    e.AddRow(QStringLiteral("Вышестоящий руководитель"), midBox, edtOwnerMid);
+    xp::TOrgUnitPattern::MakeOwnerMidRow(e, tsMain, DataSource, *qrySuperiorHeads, edtOwnerMid, sbOwnerMidClear);
 
     // The two course lookups exist hidden.
     edtEducationYearOfficer = e.Lookup(QStringLiteral("edtEducationYearOfficer"), QStringLiteral("Курсовой офицер"),

@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "cxTreeList.h"
+#include "cxTreeListColumns.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -22,12 +23,8 @@ namespace {
 // a check box the user ticks.
 void addSchedulingColumn(TcxTreeList *Grid, const char *Name, const QString &Caption, const char *Type, bool Visible)
 {
-    TcxTreeListColumn *column = Grid->CreateColumn();
-    column->setName(QString::fromLatin1(Name));
-    column->Caption()->setText(Caption);
-    column->DataBinding()->setValueType(QString::fromLatin1(Type));
-    column->setWidth(QByteArray(Type) == "Boolean" ? 260 : 280);
-    column->setVisible(Visible);
+    TcxTreeListColumn *column =
+        xp::addTreeListColumn(Grid, Name, Caption, Type, QByteArray(Type) == "Boolean" ? 260 : 280, Visible);
     if (QByteArray(Type) == "Boolean") {
         column->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
         column->setOptions({TcxTreeDataOption::tlEditing});
