@@ -418,7 +418,9 @@ void Designer::showProperties()
     m_memoText->setPlainText(memo ? memo->text : barcode ? barcode->text : QString());
     if (!o)
         return;
+    // Values left at their defaults are shown as the defaults.
     AttributeList attrs;
+    attrs.withDefaults = true;
     o->saveAttributes(attrs);
     QList<QPair<QString, QString>> rows;
     for (const QString &name : designerShownProperties(*o)) {

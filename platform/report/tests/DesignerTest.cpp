@@ -294,6 +294,7 @@ TEST(DesignerCanvas, DraggingAnObjectMovesItByTheGridStepWithinItsBand)
     const Case cases[] = {
         {"snapped", QPointF(10, 7), {}, 20, 16},
         {"free with Alt", QPointF(10, 7), Qt::AltModifier, 18, 15},
+        {"back to the band's corner", QPointF(-30, -30), {}, 0, 0},
         {"held inside the band", QPointF(3000, 500), {}, -1, 80},
     };
     for (const Case &c : cases) {
@@ -332,6 +333,7 @@ TEST(DesignerCanvas, DraggingAHandleSizesTheSelection)
     const Case cases[] = {
         {4, QPointF(21, 11), QRectF(8, 8, 220, 32)}, // bottom-right
         {0, QPointF(-8, -4), QRectF(0, 4, 208, 24)}, // top-left
+        {3, QPointF(-300, 0), QRectF(8, 8, 0, 20)},  // right side, no further than the left
         {5, QPointF(0, 9), QRectF(8, 8, 200, 28)},   // bottom side
     };
     for (const Case &c : cases) {
@@ -539,4 +541,34 @@ TEST(DesignerUndo, KeysUndoAndRedoAFewStepsAndAnOpenedTemplateStaysModified)
     });
     EXPECT_TRUE(r.report.modified);
     EXPECT_EQ(ReportXml::save(r.report), QByteArray(kDesignerTemplate));
+}
+
+TEST(DesignerGrid, ShowsDefaultsOfPropertiesTheTemplateLeavesOut)
+{
+    CanvasReport r;
+    Designer d(r.report, DesignerRestriction::DontSaveReport);
+    const struct
+    {
+        const char *object;
+        const char *property;
+        const char *value;
+    } cases[] = {
+        {"Title", "Font.Name", "Arial"}, {"Title", "Font.Size", "10"},  {"Title", "HAlign", "Left"},
+        {"Title", "GapLeft", "2"},       {"Title", "Visible", "1"},     {"Title", "WordWrap", "1"},
+        {"Title", "Left", "240"},        {"Box", "Frame.Width", "1"},   {"Box", "Shape", "Rectangle"},
+        {"MasterData1", "RowCount", "1"}, {"MasterData1", "Left", "0"}, {"Page1", "PaperWidth", "210"},
+        {"Page1", "LeftMargin", "10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.object) + "." + c.property);
+        d.selectObject(r.report.findObject(QString::fromLatin1(c.object)));
+        EXPECT_EQ(gridValue(d, QString::fromLatin1(c.property)), QString::fromLatin1(c.value));
+    }
+    // Shown defaults are no change: the template text still leaves them out.
+    EXPECT_FALSE(r.report.modified);
+    EXPECT_EQ(ReportXml::save(r.report), r.loaded);
+    d.selectObject(r.memo("Title"));
+    gridEdit(d, QStringLiteral("Font.Size"), QStringLiteral("12"));
+    EXPECT_EQ(r.memo("Title")->font.size, 12);
+    EXPECT_TRUE(r.report.modified);
 }
