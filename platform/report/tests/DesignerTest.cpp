@@ -572,3 +572,25 @@ TEST(DesignerGrid, ShowsDefaultsOfPropertiesTheTemplateLeavesOut)
     EXPECT_EQ(r.memo("Title")->font.size, 12);
     EXPECT_TRUE(r.report.modified);
 }
+
+TEST(DesignerUndo, CtrlZInTheTextEditorUndoesTheTyping)
+{
+    CanvasReport r;
+    designerRun(r.report, DesignerRestriction::DontSaveReport, [&](Designer &d) {
+        d.activateWindow();
+        d.selectObject(r.memo("Title"));
+        auto *text = d.findChild<QPlainTextEdit *>(QStringLiteral("memoText"));
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        for (QChar c : QStringLiteral(" за май"))
+            QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(r.memo("Title")->text, QStringLiteral("Ведомость за май"));
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("Ведомость"));
+        EXPECT_EQ(ReportXml::save(r.report), r.loaded);
+        EXPECT_FALSE(r.report.modified);
+        QTest::keyClick(text, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(r.memo("Title")->text, QStringLiteral("Ведомость за май"));
+    });
+    EXPECT_TRUE(r.report.modified);
+}
