@@ -29,7 +29,7 @@ QString objectsEnumText(const ObjectsEnumName<E> (&table)[N], E value)
 template <typename E, size_t N>
 void putObjectsEnum(AttributeList &out, const QString &name, const ObjectsEnumName<E> (&table)[N], E value, E def)
 {
-    if (value != def)
+    if (value != def || out.withDefaults)
         out.put(name, objectsEnumText(table, value));
 }
 

@@ -190,25 +190,25 @@ QString AttributeList::numberText(double value)
 
 void AttributeList::putText(const QString &name, const QString &value, const QString &def)
 {
-    if (value != def)
+    if (value != def || withDefaults)
         put(name, value);
 }
 
 void AttributeList::putBool(const QString &name, bool value, bool def)
 {
-    if (value != def)
+    if (value != def || withDefaults)
         put(name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void AttributeList::putNumber(const QString &name, double value, double def)
 {
-    if (value != def)
+    if (value != def || withDefaults)
         put(name, numberText(value));
 }
 
 void AttributeList::putColor(const QString &name, const QColor &value, const QColor &def)
 {
-    if (value == def)
+    if (value == def && !withDefaults)
         return;
     if (!value.isValid())
         put(name, QStringLiteral("none"));

@@ -112,6 +112,9 @@ class AttributeList
 {
 public:
     QList<QPair<QString, QString>> items;
+    // Writes the values that stand at their defaults as well (the designer's
+    // property grid); the template text never does.
+    bool withDefaults = false;
 
     void put(const QString &name, const QString &value) { items.append({name, value}); }
     void putText(const QString &name, const QString &value, const QString &def = QString());

@@ -1,6 +1,7 @@
 #include "Designer.h"
 
 #include "Barcode.h"
+#include "DesignerCanvas.h"
 #include "CrossTab.h"
 #include "FunctionRegistry.h"
 #include "Report.h"
@@ -9,6 +10,8 @@
 #include "ReportXml.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QKeyEvent>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -18,11 +21,13 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace xp::report {
@@ -89,7 +94,61 @@ std::unique_ptr<ReportObject> designerNewObject(const QString &kindName)
     return o;
 }
 
+constexpr int kDesignerMergeText = 1;
+
+QString designerQuoted(const ReportObject *o)
+{
+    return o ? QStringLiteral("«%1»").arg(o->name) : QString();
+}
+
 } // namespace
+
+// One edit as the template text before and after it: undoing reads the text
+// back, so every step returns exactly the bytes it started from.
+class Designer::Step : public QUndoCommand
+{
+public:
+    Step(Designer &designer, const QString &text, QByteArray before, QByteArray after, QList<int> selectionBefore,
+         QList<int> selectionAfter, int mergeKind)
+        : QUndoCommand(text), m_designer(designer), m_before(std::move(before)), m_after(std::move(after)),
+          m_selectionBefore(std::move(selectionBefore)), m_selectionAfter(std::move(selectionAfter)), m_mergeKind(mergeKind)
+    {
+    }
+
+    int id() const override { return m_mergeKind; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        auto *next = static_cast<const Step *>(other);
+        if (next->m_mergeKind != m_mergeKind || next->m_selectionBefore != m_selectionAfter)
+            return false;
+        m_after = next->m_after;
+        m_selectionAfter = next->m_selectionAfter;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+
+    void undo() override { m_designer.restoreTemplate(m_before, m_selectionBefore); }
+
+    void redo() override
+    {
+        // Pushed after the change was made.
+        if (m_done) {
+            m_done = false;
+            return;
+        }
+        m_designer.restoreTemplate(m_after, m_selectionAfter);
+    }
+
+private:
+    Designer &m_designer;
+    QByteArray m_before;
+    QByteArray m_after;
+    QList<int> m_selectionBefore;
+    QList<int> m_selectionAfter;
+    int m_mergeKind;
+    bool m_done = true;
+};
 
 void setDesignerFileQuestion(DesignerFileQuestion question)
 {
@@ -103,12 +162,20 @@ Designer::Designer(Report &report, DesignerRestrictions restrictions, QWidget *p
     setWindowTitle(report.name.isEmpty() ? QStringLiteral("Дизайнер отчёта")
                                          : QStringLiteral("Дизайнер отчёта - %1").arg(report.name));
     setModal(true);
+    m_startModified = report.modified;
+    m_undo = new QUndoStack(this);
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] { updateModified(); });
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this] { updateModified(); });
     buildUi();
     rebuildTree();
     fillLists();
 }
 
-Designer::~Designer() = default;
+Designer::~Designer()
+{
+    // The stack empties itself as it goes; the report keeps its flag.
+    disconnect(m_undo, nullptr, this, nullptr);
+}
 
 void Designer::buildUi()
 {
@@ -155,15 +222,64 @@ void Designer::buildUi()
         action(QStringLiteral("actAdd") + k, QStringLiteral("Добавить: ") + QString::fromUtf8(caption), [this, k] { addObject(k); });
     }
     action(QStringLiteral("actDelete"), QStringLiteral("Удалить"), [this] { deleteSelected(); });
+    bar->addSeparator();
+    m_undoAction = action(QStringLiteral("actUndo"), QStringLiteral("Отменить"), [this] { m_undo->undo(); });
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoAction = action(QStringLiteral("actRedo"), QStringLiteral("Повторить"), [this] { m_undo->redo(); });
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_undoAction->setEnabled(false);
+    m_redoAction->setEnabled(false);
+    connect(m_undo, &QUndoStack::canUndoChanged, m_undoAction, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, m_redoAction, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::undoTextChanged, this, [this](const QString &text) {
+        m_undoAction->setText(text.isEmpty() ? QStringLiteral("Отменить") : QStringLiteral("Отменить: ") + text);
+    });
+    connect(m_undo, &QUndoStack::redoTextChanged, this, [this](const QString &text) {
+        m_redoAction->setText(text.isEmpty() ? QStringLiteral("Повторить") : QStringLiteral("Повторить: ") + text);
+    });
+    bar->addSeparator();
+    auto *zoom = new QActionGroup(this);
+    QAction *pageWidth = action(QStringLiteral("actZoomPageWidth"), QStringLiteral("По ширине страницы"),
+                                [this] { m_canvas->setFitWidth(true); });
+    QAction *actual = action(QStringLiteral("actZoom100"), QStringLiteral("100 %"), [this] {
+        m_canvas->setFitWidth(false);
+        m_canvas->setScale(1);
+    });
+    for (QAction *a : {pageWidth, actual}) {
+        a->setCheckable(true);
+        zoom->addAction(a);
+    }
+    pageWidth->setChecked(true);
 
     auto *split = new QSplitter(this);
     layout->addWidget(split, 1);
     m_tree = new QTreeWidget(split);
     m_tree->setObjectName(QStringLiteral("objectTree"));
     m_tree->setHeaderLabel(QStringLiteral("Объекты"));
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { showProperties(); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { selectionShown(); });
 
-    auto *middle = new QWidget(split);
+    m_canvasArea = new QScrollArea(split);
+    m_canvasArea->setObjectName(QStringLiteral("canvasArea"));
+    m_canvasArea->setBackgroundRole(QPalette::Dark);
+    m_canvas = new DesignerCanvas;
+    m_canvasArea->setWidget(m_canvas);
+    m_canvas->setFitWidth(true);
+    connect(m_canvas, &DesignerCanvas::objectClicked, this, [this](ReportObject *o) { selectObject(o); });
+    connect(m_canvas, &DesignerCanvas::dragStarted, this, [this] { beginStep(); });
+    connect(m_canvas, &DesignerCanvas::dragFinished, this, [this](bool sized) {
+        endStep((sized ? QStringLiteral("Размер ") : QStringLiteral("Перемещение ")) + designerQuoted(selectedObject()));
+        showProperties();
+    });
+    connect(m_canvas, &DesignerCanvas::stepRequested, this, [this](double dx, double dy, bool sized) {
+        if (sized)
+            resizeSelected(dx, dy);
+        else
+            moveSelected(dx, dy);
+    });
+    connect(m_canvas, &DesignerCanvas::deleteRequested, this, [this] { deleteSelected(); });
+
+    auto *side = new QSplitter(Qt::Vertical, split);
+    auto *middle = new QWidget(side);
     auto *ml = new QVBoxLayout(middle);
     ml->setContentsMargins(0, 0, 0, 0);
     m_properties = new QTableWidget(0, 2, middle);
@@ -182,22 +298,29 @@ void Designer::buildUi()
     ml->addWidget(new QLabel(QStringLiteral("Текст объекта"), middle));
     m_memoText = new QPlainTextEdit(middle);
     m_memoText->setObjectName(QStringLiteral("memoText"));
+    // Typing is undone by the designer's own steps.
+    m_memoText->setUndoRedoEnabled(false);
+    m_memoText->installEventFilter(this);
     connect(m_memoText, &QPlainTextEdit::textChanged, this, [this] {
         if (m_filling)
             return;
         ReportObject *o = selectedObject();
         const QString text = m_memoText->toPlainText();
-        if (auto *m = dynamic_cast<Memo *>(o); m && m->text != text) {
+        auto *m = dynamic_cast<Memo *>(o);
+        auto *b = dynamic_cast<Barcode *>(o);
+        if ((m && m->text == text) || (b && b->text == text) || (!m && !b))
+            return;
+        beginStep();
+        if (m)
             m->text = text;
-            touched();
-        } else if (auto *b = dynamic_cast<Barcode *>(o); b && b->text != text) {
+        else
             b->text = text;
-            touched();
-        }
+        endStep(QStringLiteral("Текст ") + designerQuoted(o), kDesignerMergeText);
+        m_canvas->update();
     });
     ml->addWidget(m_memoText, 1);
 
-    auto *tabs = new QTabWidget(split);
+    auto *tabs = new QTabWidget(side);
     tabs->setObjectName(QStringLiteral("listTabs"));
     m_dataFields = new QListWidget(tabs);
     m_dataFields->setObjectName(QStringLiteral("dataFieldList"));
@@ -226,7 +349,10 @@ void Designer::buildUi()
     close->setObjectName(QStringLiteral("closeButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
-    resize(1000, 700);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 3);
+    split->setStretchFactor(2, 1);
+    resize(1100, 750);
 }
 
 void Designer::fillTreeItem(QTreeWidgetItem *item, ReportObject *object)
@@ -246,7 +372,7 @@ void Designer::rebuildTree()
         fillTreeItem(new QTreeWidgetItem(m_tree), m_report.page(i));
     m_tree->expandAll();
     selectObject(keep);
-    showProperties();
+    selectionShown();
 }
 
 ReportObject *Designer::selectedObject() const
@@ -266,6 +392,20 @@ void Designer::selectObject(ReportObject *object)
     m_tree->setCurrentItem(nullptr);
 }
 
+void Designer::selectionShown()
+{
+    showProperties();
+    ReportObject *o = selectedObject();
+    Page *page = o ? o->page() : m_canvas->page();
+    if (!page && m_report.pageCount())
+        page = m_report.page(0);
+    if (page != m_canvas->page())
+        m_canvas->setPage(page);
+    else
+        m_canvas->refresh();
+    m_canvas->setSelected(o);
+}
+
 void Designer::showProperties()
 {
     m_filling = true;
@@ -278,7 +418,9 @@ void Designer::showProperties()
     m_memoText->setPlainText(memo ? memo->text : barcode ? barcode->text : QString());
     if (!o)
         return;
+    // Values left at their defaults are shown as the defaults.
     AttributeList attrs;
+    attrs.withDefaults = true;
     o->saveAttributes(attrs);
     QList<QPair<QString, QString>> rows;
     for (const QString &name : designerShownProperties(*o)) {
@@ -326,58 +468,140 @@ void Designer::fillLists()
     m_functions->expandAll();
 }
 
-void Designer::touched()
+bool Designer::eventFilter(QObject *watched, QEvent *event)
 {
-    m_report.modified = true;
+    // The text editor leaves Ctrl+Z and Ctrl+Y to the designer's steps.
+    if (watched == m_memoText && event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction *a : {m_undoAction, m_redoAction}) {
+            if (a->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Designer::beginStep()
+{
+    m_stepBefore = ReportXml::save(m_report);
+    m_stepSelection = objectPath(selectedObject());
+}
+
+void Designer::endStep(const QString &text, int mergeKind)
+{
+    QByteArray after = ReportXml::save(m_report);
+    QByteArray before = std::exchange(m_stepBefore, QByteArray());
+    if (after == before)
+        return;
+    m_undo->push(new Step(*this, text, std::move(before), std::move(after), m_stepSelection,
+                          objectPath(selectedObject()), mergeKind));
+}
+
+void Designer::restoreTemplate(const QByteArray &bytes, const QList<int> &selection)
+{
+    // Every pointer into the old pages goes before the text is read back.
+    m_canvas->setPage(nullptr);
+    {
+        const QSignalBlocker block(m_tree);
+        m_tree->clear();
+    }
+    ReportXml::load(m_report, bytes);
+    rebuildTree();
+    selectObject(objectAtPath(selection));
+    selectionShown();
+}
+
+void Designer::updateModified()
+{
+    m_report.modified = m_startModified || m_templateOpened || !m_undo->isClean();
+}
+
+QList<int> Designer::objectPath(const ReportObject *object) const
+{
+    QList<int> path;
+    if (!object)
+        return path;
+    for (const ReportObject *o = object; o; o = o->parent()) {
+        if (o->parent())
+            path.prepend(o->parent()->indexOfObject(o));
+        else
+            path.prepend(m_report.indexOfPage(static_cast<const Page *>(o)));
+    }
+    return path;
+}
+
+ReportObject *Designer::objectAtPath(const QList<int> &path) const
+{
+    if (path.isEmpty() || path[0] < 0 || path[0] >= m_report.pageCount())
+        return nullptr;
+    ReportObject *o = m_report.page(path[0]);
+    for (int i = 1; i < path.size(); ++i) {
+        if (path[i] < 0 || path[i] >= o->objectCount())
+            return nullptr;
+        o = o->object(path[i]);
+    }
+    return o;
 }
 
 ReportObject *Designer::addObject(const QString &kindName)
 {
     ReportObject *sel = selectedObject();
+    ReportObject *band = sel;
+    while (band && !dynamic_cast<Band *>(band))
+        band = band->parent();
+    Page *page = sel ? sel->page() : (m_report.pageCount() ? m_report.page(0) : nullptr);
+    std::unique_ptr<ReportObject> made;
+    if (kindName != u"Page" && kindName != u"Band") {
+        made = designerNewObject(kindName);
+        if (!band || !made)
+            return nullptr;
+    } else if (kindName == u"Band" && !page) {
+        return nullptr;
+    }
+    beginStep();
     ReportObject *added = nullptr;
     if (kindName == u"Page") {
         added = m_report.addPage(m_report.uniqueName(QStringLiteral("Page")));
     } else if (kindName == u"Band") {
-        Page *page = sel ? sel->page() : (m_report.pageCount() ? m_report.page(0) : nullptr);
-        if (!page)
-            return nullptr;
         double bottom = 0;
         for (Band *b : page->bands())
             bottom = std::max(bottom, b->top + b->height);
-        Band *band = page->addBand(BandKind::MasterData, m_report.uniqueName(QStringLiteral("MasterData")));
-        band->top = bottom + 10;
-        band->height = 20;
-        added = band;
+        Band *b = page->addBand(BandKind::MasterData, m_report.uniqueName(QStringLiteral("MasterData")));
+        b->top = bottom + 10;
+        b->height = 20;
+        added = b;
     } else {
-        ReportObject *band = sel;
-        while (band && !dynamic_cast<Band *>(band))
-            band = band->parent();
-        std::unique_ptr<ReportObject> o = designerNewObject(kindName);
-        if (!band || !o)
-            return nullptr;
-        o->name = m_report.uniqueName(kindName);
-        added = band->addObject(std::move(o));
+        made->name = m_report.uniqueName(kindName);
+        added = band->addObject(std::move(made));
     }
-    touched();
     rebuildTree();
     selectObject(added);
+    endStep(QStringLiteral("Добавление ") + designerQuoted(added));
     return added;
 }
 
 bool Designer::deleteSelected()
 {
     ReportObject *o = selectedObject();
-    if (!o)
+    if (!o || (!dynamic_cast<Page *>(o) && !o->parent()))
         return false;
-    if (auto *page = dynamic_cast<Page *>(o))
-        m_report.removePage(page);
-    else if (o->parent())
-        o->parent()->removeObject(o);
-    else
-        return false;
+    const QString text = QStringLiteral("Удаление ") + designerQuoted(o);
+    beginStep();
     m_tree->setCurrentItem(nullptr);
-    touched();
+    if (m_canvas->page() == o->page())
+        m_canvas->setSelected(nullptr);
+    if (auto *page = dynamic_cast<Page *>(o)) {
+        if (m_canvas->page() == page)
+            m_canvas->setPage(nullptr);
+        m_report.removePage(page);
+    } else {
+        o->parent()->removeObject(o);
+    }
     rebuildTree();
+    endStep(text);
     return true;
 }
 
@@ -386,10 +610,12 @@ void Designer::moveSelected(double dx, double dy)
     ReportObject *o = selectedObject();
     if (!o || dynamic_cast<Page *>(o))
         return;
+    beginStep();
     o->left += dx;
     o->top += dy;
-    touched();
+    endStep(QStringLiteral("Перемещение ") + designerQuoted(o));
     showProperties();
+    m_canvas->refresh();
 }
 
 void Designer::resizeSelected(double dw, double dh)
@@ -397,10 +623,12 @@ void Designer::resizeSelected(double dw, double dh)
     ReportObject *o = selectedObject();
     if (!o || dynamic_cast<Page *>(o))
         return;
+    beginStep();
     o->width = std::max(0.0, o->width + dw);
     o->height = std::max(0.0, o->height + dh);
-    touched();
+    endStep(QStringLiteral("Размер ") + designerQuoted(o));
     showProperties();
+    m_canvas->refresh();
 }
 
 bool Designer::setProperty(const QString &name, const QString &value)
@@ -408,11 +636,11 @@ bool Designer::setProperty(const QString &name, const QString &value)
     ReportObject *o = selectedObject();
     if (!o)
         return false;
-    AttributeList before;
-    o->saveAttributes(before);
     AttributeList in;
     in.put(name, value);
+    beginStep();
     try {
+        // One value either reads or leaves the object as it was.
         o->loadAttributes(in);
     } catch (const Exception &) {
         return false;
@@ -420,10 +648,16 @@ bool Designer::setProperty(const QString &name, const QString &value)
     // A name the object does not know stays unread: nothing changed.
     if (!in.items.isEmpty())
         return false;
-    AttributeList after;
-    o->saveAttributes(after);
-    if (after.items != before.items)
-        touched();
+    // Band children are linked by name once the page is read.
+    if (auto *band = dynamic_cast<Band *>(o); band && name == u"Child") {
+        band->child = nullptr;
+        if (!band->pendingChildName.isEmpty()) {
+            if (auto *c = dynamic_cast<Band *>(band->page()->findObject(band->pendingChildName)); c && c != band)
+                band->child = c;
+            band->pendingChildName.clear();
+        }
+    }
+    endStep(QStringLiteral("Свойство %1 ").arg(name) + designerQuoted(o));
     rebuildTree();
     return true;
 }
@@ -434,16 +668,25 @@ bool Designer::openTemplate(const QString &fileName)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = f.readAll();
+    Report probe;
     try {
-        ReportXml::load(m_report, bytes);
+        ReportXml::load(probe, bytes);
     } catch (const Exception &) {
         return false;
     }
+    m_canvas->setPage(nullptr);
+    {
+        const QSignalBlocker block(m_tree);
+        m_tree->clear();
+    }
+    ReportXml::load(m_report, bytes);
     if (m_report.onLoadTemplate)
         m_report.onLoadTemplate(m_report, fileName);
-    // A template read from a file counts as a change even when its bytes are the same.
-    touched();
-    m_tree->setCurrentItem(nullptr);
+    // A template read from a file counts as a change even when its bytes are
+    // the same; the steps before it belong to the other template.
+    m_templateOpened = true;
+    m_undo->clear();
+    updateModified();
     rebuildTree();
     fillLists();
     return true;

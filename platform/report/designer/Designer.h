@@ -6,14 +6,18 @@
 
 #include <functional>
 
+class QAction;
 class QListWidget;
 class QPlainTextEdit;
+class QScrollArea;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoStack;
 
 namespace xp::report {
 
+class DesignerCanvas;
 class Report;
 class ReportObject;
 
@@ -30,11 +34,13 @@ using DesignerFileQuestion = std::function<QString(QWidget *parent, bool save, c
 void setDesignerFileQuestion(DesignerFileQuestion question);
 
 // A modal dialog over a report's template: the tree of pages, bands and
-// objects, a property grid, the memo text with the report's datasets and
-// fields, variables and registered functions by category. Every change marks
-// the report modified; opening a template file calls the report's
-// load-template callback and marks it modified as well. Actions carry object
-// names (actAddPage, actAddMemo ..., actDelete, actOpen, actSave, actSaveAs).
+// objects, the page canvas, a property grid, the memo text with the report's
+// datasets and fields, variables and registered functions by category.
+// Every change is one step of the undo stack; the report counts as modified
+// while the stack is away from where the designer opened (or once a template
+// file was opened, which calls the report's load-template callback). Actions
+// carry object names (actAddPage, actAddMemo ..., actDelete, actUndo,
+// actRedo, actZoomPageWidth, actZoom100, actOpen, actSave, actSaveAs).
 class Designer : public QDialog
 {
     Q_OBJECT
@@ -44,6 +50,8 @@ public:
     ~Designer() override;
 
     Report &report() const { return m_report; }
+    DesignerCanvas *canvas() const { return m_canvas; }
+    QUndoStack *undoStack() const { return m_undo; }
     ReportObject *selectedObject() const;
     void selectObject(ReportObject *object);
 
@@ -61,13 +69,27 @@ public:
     bool openTemplate(const QString &fileName);
     bool saveTemplate(const QString &fileName);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    class Step;
+
     void buildUi();
+    // A change between the two is one undo step named text; nothing is
+    // recorded when the template text stays the same. Steps of one merge
+    // kind on the same object join (typing in the text editor).
+    void beginStep();
+    void endStep(const QString &text, int mergeKind = -1);
+    void restoreTemplate(const QByteArray &bytes, const QList<int> &selection);
+    void updateModified();
+    void selectionShown();
+    QList<int> objectPath(const ReportObject *object) const;
+    ReportObject *objectAtPath(const QList<int> &path) const;
     void rebuildTree();
     void fillTreeItem(QTreeWidgetItem *item, ReportObject *object);
     void showProperties();
     void fillLists();
-    void touched();
 
     Report &m_report;
     DesignerRestrictions m_restrictions;
@@ -77,7 +99,16 @@ private:
     QListWidget *m_dataFields = nullptr;
     QListWidget *m_variables = nullptr;
     QTreeWidget *m_functions = nullptr;
+    QScrollArea *m_canvasArea = nullptr;
+    DesignerCanvas *m_canvas = nullptr;
+    QUndoStack *m_undo = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     bool m_filling = false;
+    bool m_startModified = false;
+    bool m_templateOpened = false;
+    QByteArray m_stepBefore;
+    QList<int> m_stepSelection;
 };
 
 } // namespace xp::report
