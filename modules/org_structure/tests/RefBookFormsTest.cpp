@@ -198,8 +198,8 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
     // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books and the
-    // curriculum-side dictionaries.
-    EXPECT_EQ(EditFormRegistry().Count(), 37);
+    // curriculum-side dictionaries, and the rows of the organisation tree.
+    EXPECT_EQ(EditFormRegistry().Count(), 38);
 }
 
 // --- a round trip per member
