@@ -12,7 +12,10 @@
 #include "xpDepartmentsFormUnit.h"
 #include "xpEditFormUnit.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
@@ -474,27 +477,37 @@ protected:
         DepartmentsProbeForm::WhileOpen = nullptr;
         DepartmentsForm::TearDown();
     }
-    // Edits the node: the unit forms shown; the message boxes met, answered
-    // with "Ок" (Boxes of them), go to BoxTexts.
+    // Edits the node: the unit forms shown. Every message box met is noted
+    // as "title: text" and closed, so that none can hang the test; they go
+    // to Boxes, and without Boxes none is expected.
     QList<DepartmentsOpened> edit(qint32 Did, bool Save = false, const std::function<void()> &WhileOpen = {},
-                                  int Boxes = 0, QStringList *BoxTexts = nullptr)
+                                  QStringList *Boxes = nullptr)
     {
         DepartmentsProbeForm::Shown.clear();
         DepartmentsProbeForm::Save = Save;
         DepartmentsProbeForm::WhileOpen = WhileOpen;
+        QStringList met;
+        QList<QPointer<QMessageBox>> seen;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || seen.contains(QPointer<QMessageBox>(box)))
+                return;
+            seen << box;
+            met << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->close();
+        });
+        watch.start();
         m_form->Grid->setCurrentItem(Did == 0 ? node(0) : node(Did));
-        if (Boxes > 0) {
-            xp::testing::ModalDriver driver;
-            for (int i = 0; i < Boxes; ++i)
-                driver.press(QStringLiteral("Ок"));
-            m_form->EditButton->click();
-            if (BoxTexts)
-                *BoxTexts = boxTexts(driver);
-        } else {
-            m_form->EditButton->click();
-        }
+        m_form->EditButton->click();
+        watch.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(DepartmentsProbeForm::Live, 0) << "the unit form of " << Did << " was not freed";
+        if (Boxes)
+            *Boxes = met;
+        else
+            EXPECT_TRUE(met.isEmpty()) << met.join(u'\n').toStdString();
         return DepartmentsProbeForm::Shown;
     }
 };
@@ -537,7 +550,7 @@ TEST_F(DepartmentsTreeEdit, AUnitMissingFromTheDivisionsOpensNothing)
     sql(QStringLiteral("delete from faculty_personnel; delete from faculty where idfaculty = 91"));
     for (const qint32 did : {0, Faculty91, qint32(134217728 | 9103)}) {
         QStringList boxes;
-        EXPECT_TRUE(edit(did, false, {}, 1, &boxes).isEmpty()) << did;
+        EXPECT_TRUE(edit(did, false, {}, &boxes).isEmpty()) << did;
         EXPECT_EQ(boxes, QStringList{QStringLiteral(
                              "Информация: Не найдено подразделение. Требуется обновить структуру. ")})
             << did;
