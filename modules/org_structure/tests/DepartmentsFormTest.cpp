@@ -2,16 +2,25 @@
 // sibling order, rights, and the staffing map's rows.
 #include "OrgFormFixture.h"
 
+#include "ModalDriver.h"
+#include "VarUtils.h"
+#include "qdm_data_components.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpDepartmentsFormReportUnit.h"
 #include "xpDepartmentsFormUnit.h"
+#include "xpEditFormUnit.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -102,6 +111,14 @@ protected:
         dataModule().GetStringFromSQL(text, Sql);
         return text;
     }
+    // The message boxes a driver met, as "title: text".
+    static QStringList boxTexts(const xp::testing::ModalDriver &Boxes)
+    {
+        QStringList r;
+        for (const auto &b : Boxes.seen())
+            r << b.title + QStringLiteral(": ") + b.text;
+        return r;
+    }
 
     TReportShowRecorder m_reports;
     std::unique_ptr<TxpDepartmentsForm> m_form;
@@ -138,9 +155,8 @@ TEST_F(DepartmentsForm, NoTopRowWarnsAndLeavesTheTreeEmpty)
     TxpDepartmentsForm *f =
         open("insert into departments (did, owner_did, name, kind) values (268435457, 268435458, 'Отдел', 0);");
     EXPECT_EQ(f->Grid->topLevelItemCount(), 0);
-    ASSERT_EQ(boxes.seen().size(), 1);
-    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Внимание"));
-    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Формирование структуры невозможно, отсутствует корневой элемент"));
+    EXPECT_EQ(boxTexts(boxes), QStringList{QStringLiteral(
+                                   "Внимание: Формирование структуры невозможно, отсутствует корневой элемент")});
 }
 
 TEST_F(DepartmentsForm, DragOverFollowsTheUnitClasses)
@@ -390,6 +406,186 @@ TEST_F(DepartmentsForm, StaffingMapWithNothingFocusedStartsAtTheInstitution)
               QStringLiteral("2|0|Руководитель|| 3|0|Количество штатных единиц||666s34"));
     // Every unit once, positions not walked.
     EXPECT_EQ(sessionScalar(QStringLiteral("select count(distinct posroot) from kmap_rpt_tmp")), QStringLiteral("6"));
+}
+
+// --- opening a unit from the tree
+
+struct DepartmentsOpened
+{
+    QString Table, Key;
+    qint64 Id = -1;
+    QVariant Position;
+};
+
+// A record form standing in for the units' forms: once shown it notes what
+// the tree set on it, runs the test's hook and closes itself, saved or not;
+// the live count shows it was freed.
+class DepartmentsProbeForm : public TxpEditForm
+{
+public:
+    explicit DepartmentsProbeForm(QObject *Owner) : TxpEditForm(Owner) { ++Live; }
+    ~DepartmentsProbeForm() override { --Live; }
+    static int Live;
+    static QList<DepartmentsOpened> Shown;
+    static bool Save;
+    static std::function<void()> WhileOpen;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        TxpEditForm::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            Shown << DepartmentsOpened{TableName, Table->KeyField, xp::varToInt64(ID), property("PositionToFocus")};
+            if (WhileOpen)
+                WhileOpen();
+            Accepted = Save;
+            CloseWithoutQuestion = true;
+            close();
+        });
+    }
+};
+int DepartmentsProbeForm::Live = 0;
+QList<DepartmentsOpened> DepartmentsProbeForm::Shown;
+bool DepartmentsProbeForm::Save = false;
+std::function<void()> DepartmentsProbeForm::WhileOpen;
+
+class DepartmentsTreeEdit : public DepartmentsForm
+{
+protected:
+    void SetUp() override
+    {
+        DepartmentsForm::SetUp();
+        open();
+        TxpEditFormClass probe;
+        probe.ClassName = QStringLiteral("DepartmentsProbeForm");
+        probe.Create = [](QObject *Owner) -> TxpEditForm * {
+            auto *f = new DepartmentsProbeForm(Owner);
+            f->Reusable = false;
+            return f;
+        };
+        for (const char *table : {"struct_divisions", "cathedras", "faculty"})
+            RegisterEditForm(probe, QString::fromLatin1(table));
+    }
+    void TearDown() override
+    {
+        DepartmentsProbeForm::WhileOpen = nullptr;
+        DepartmentsForm::TearDown();
+    }
+    // Edits the node: the unit forms shown. Every message box met is noted
+    // as "title: text" and closed, so that none can hang the test; they go
+    // to Boxes, and without Boxes none is expected.
+    QList<DepartmentsOpened> edit(qint32 Did, bool Save = false, const std::function<void()> &WhileOpen = {},
+                                  QStringList *Boxes = nullptr)
+    {
+        DepartmentsProbeForm::Shown.clear();
+        DepartmentsProbeForm::Save = Save;
+        DepartmentsProbeForm::WhileOpen = WhileOpen;
+        QStringList met;
+        QList<QPointer<QMessageBox>> seen;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || seen.contains(QPointer<QMessageBox>(box)))
+                return;
+            seen << box;
+            met << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->close();
+        });
+        watch.start();
+        m_form->Grid->setCurrentItem(Did == 0 ? node(0) : node(Did));
+        m_form->EditButton->click();
+        watch.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(DepartmentsProbeForm::Live, 0) << "the unit form of " << Did << " was not freed";
+        if (Boxes)
+            *Boxes = met;
+        else
+            EXPECT_TRUE(met.isEmpty()) << met.join(u'\n').toStdString();
+        return DepartmentsProbeForm::Shown;
+    }
+};
+
+TEST_F(DepartmentsTreeEdit, EachKindOpensItsUnitFormWithTheUnitsKey)
+{
+    const struct
+    {
+        qint32 Did;
+        const char *Table, *Key;
+        qint64 Id;
+        qint64 Position; // 0: not set
+    } cases[] = {
+        {Division91, "struct_divisions", "sdid", 91, 0},
+        {Cathedra91, "cathedras", "idcathedra", 91, 0},
+        {Faculty91, "faculty", "idfaculty", 91, 0},
+        // A position opens its unit on the staff row.
+        {134217728 | 268435456 | 9104, "struct_divisions", "sdid", 91, 9104},
+        {134217728 | 536870912 | 9101, "cathedras", "idcathedra", 91, 9101},
+        {134217728 | 9103, "faculty", "idfaculty", 91, 9103},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(node(c.Did), nullptr) << c.Did;
+        const QList<DepartmentsOpened> shown = edit(c.Did);
+        ASSERT_EQ(shown.size(), 1) << c.Did;
+        EXPECT_EQ(shown[0].Table, QString::fromLatin1(c.Table)) << c.Did;
+        EXPECT_EQ(shown[0].Key, QString::fromLatin1(c.Key)) << c.Did;
+        EXPECT_EQ(shown[0].Id, c.Id) << c.Did;
+        if (c.Position)
+            EXPECT_EQ(xp::varToInt64(shown[0].Position), c.Position) << c.Did;
+        else
+            EXPECT_FALSE(shown[0].Position.isValid()) << c.Did;
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+TEST_F(DepartmentsTreeEdit, AUnitMissingFromTheDivisionsOpensNothing)
+{
+    // The institution node, a unit gone since the load, and a position of it.
+    sql(QStringLiteral("delete from faculty_personnel; delete from faculty where idfaculty = 91"));
+    for (const qint32 did : {0, Faculty91, qint32(134217728 | 9103)}) {
+        QStringList boxes;
+        EXPECT_TRUE(edit(did, false, {}, &boxes).isEmpty()) << did;
+        EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                             "Информация: Не найдено подразделение. Требуется обновить структуру. ")})
+            << did;
+    }
+}
+
+TEST_F(DepartmentsTreeEdit, NoRightsOnTheUnitsBookFreesTheFormUnshown)
+{
+    m_access.Levels.insert(QStringLiteral("Кафедры"), QStringLiteral("Нет"));
+    EXPECT_TRUE(edit(Cathedra91).isEmpty());
+    EXPECT_TRUE(edit(134217728 | 536870912 | 9101).isEmpty());
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Справочники/Кафедры")));
+    // Other books are still open.
+    EXPECT_EQ(edit(Division91).size(), 1);
+}
+
+TEST_F(DepartmentsTreeEdit, OnlyTheEditedNodeIsRefreshedAfterASave)
+{
+    const auto rename = [this] {
+        sql(QStringLiteral("update departments set name = name || ' (изм.)', unchecked = null"));
+        sql(QStringLiteral("update cathedra_personnel set mid = 9201 where cpid = 9102"));
+        sql(QStringLiteral("update departments set mid = 9201, rate = 25 where did = ")
+            + QString::number(134217728 | 536870912 | 9102));
+    };
+    // Cancelled: nothing is read again.
+    edit(Cathedra91, false, rename);
+    EXPECT_EQ(node(Cathedra91)->name, QStringLiteral("Кафедра 91"));
+    // Saved: that node only.
+    const qint32 vacant = 134217728 | 536870912 | 9102;
+    edit(vacant, true);
+    EXPECT_EQ(node(vacant)->name, QStringLiteral("Старший преподаватель (изм.)"));
+    EXPECT_EQ(node(vacant)->FIO, QStringLiteral("Гусев Олег Ильич"));
+    EXPECT_EQ(node(vacant)->n_rate, QStringLiteral("0.25"));
+    EXPECT_EQ(node(vacant)->text(0), QStringLiteral("Старший преподаватель (изм.)"));
+    EXPECT_EQ(node(Cathedra91)->name, QStringLiteral("Кафедра 91"));
+    EXPECT_EQ(node(Faculty91)->name, QStringLiteral("Факультет 91"));
+    edit(Cathedra91, true);
+    EXPECT_EQ(node(Cathedra91)->name, QStringLiteral("Кафедра 91 (изм.)"));
+    EXPECT_TRUE(node(Cathedra91)->unchecked.isEmpty());
+    EXPECT_NE(node(Cathedra91)->foreground(0).color(), QColor(0, 0, 255));
+    EXPECT_EQ(node(Division91)->name, QStringLiteral("Отдел 91"));
 }
 
 TEST_F(DepartmentsForm, RegisteredForTheMainWindow)
