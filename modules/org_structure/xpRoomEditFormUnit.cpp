@@ -144,20 +144,14 @@ void TxpRoomEditForm::buildUi()
     m_responsible = std::make_unique<xp::TRefBookLookup>(this, TeachersListSQL());
     m_units = std::make_unique<xp::TRefBookLookup>(this, UnitListSQL(true, 0));
 
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new QTabWidget(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
+    TcxPageControl *pageControl = xp::addFormPageControl(this);
+    PageControl = pageControl;
     const std::pair<QWidget **, const char *> pages[] = {
         {&tabMain, "tabMain"}, {&tabEquipment, "tabEquipment"}, {&tabPhotos, "tabPhotos"}, {&tabPanoramas, "tabPanoramas"}};
     const char *captions[] = {"Основная", "Оснащенность", "Фотографии", "Панорамы"};
     int i = 0;
-    for (const auto &[page, name] : pages) {
-        *page = new QWidget(PageControl);
-        (*page)->setObjectName(QString::fromLatin1(name));
-        PageControl->addTab(*page, QString::fromUtf8(captions[i++]));
-    }
+    for (const auto &[page, name] : pages)
+        *page = xp::addFormPage(pageControl, QString::fromLatin1(name), QString::fromUtf8(captions[i++]));
 
     xp::TRefBookEditors e(this, tabMain);
     edtName = e.Text(QStringLiteral("edtName"), QStringLiteral("Название"), QStringLiteral("name"), 255);

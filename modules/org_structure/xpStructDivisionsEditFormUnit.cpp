@@ -123,11 +123,8 @@ void TxpStructDivisionsEditForm::buildUi()
     qryKadry = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
     qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
 
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new QTabWidget(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
+    TcxPageControl *pageControl = xp::addFormPageControl(this);
+    PageControl = pageControl;
     const std::pair<QWidget **, const char *> pages[] = {
         {&tsMain, "tsMain"},   {&tsSubordinates, "tsSubordinates"}, {&tsStaff, "tsStaff"},
         {&tsFiles, "tsFiles"}, {&tsRetraining, "tsRetraining"},     {&tsEquipment, "tsEquipment"},
@@ -135,11 +132,8 @@ void TxpStructDivisionsEditForm::buildUi()
     const char *captions[] = {"Главная", "Подчинённые подразделения", "Штат", "Файлы", "Переподготовка и ПК",
                               "Материально-технические средства"};
     int i = 0;
-    for (const auto &[page, name] : pages) {
-        *page = new QWidget(PageControl);
-        (*page)->setObjectName(QString::fromLatin1(name));
-        PageControl->addTab(*page, QString::fromUtf8(captions[i++]));
-    }
+    for (const auto &[page, name] : pages)
+        *page = xp::addFormPage(pageControl, QString::fromLatin1(name), QString::fromUtf8(captions[i++]));
 
     // "Главная"
     xp::TRefBookEditors e(this, tsMain);

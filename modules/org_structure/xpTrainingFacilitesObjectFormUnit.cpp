@@ -3,6 +3,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "RefBookForm.h"
+#include "cxeditors.h"
 #include "TrainingFacilityForms.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -81,22 +82,16 @@ void TxpTrainingFacilitesObject::buildUi()
     Table->KeyField = QStringLiteral("tfoid");
     m_teachers = std::make_unique<xp::TRefBookLookup>(this, facilityObjectTeachersSQL());
 
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new QTabWidget(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
+    TcxPageControl *pageControl = xp::addFormPageControl(this);
+    PageControl = pageControl;
     const std::pair<QWidget **, const char *> pages[] = {
         {&tabMain, "tabMain"}, {&tabParameters, "tabParameters"}, {&tabPPE, "tabPPE"},
         {&DistPage, "DistPage"}, {&DivisionsPage, "DivisionsPage"}};
     const char *captions[] = {"Основная", "Параметры", "Помещение ППЭ", "Удаленность до других объектов",
                               "Подразделения"};
     int i = 0;
-    for (const auto &[page, name] : pages) {
-        *page = new QWidget(PageControl);
-        (*page)->setObjectName(QString::fromLatin1(name));
-        PageControl->addTab(*page, QString::fromUtf8(captions[i++]));
-    }
+    for (const auto &[page, name] : pages)
+        *page = xp::addFormPage(pageControl, QString::fromLatin1(name), QString::fromUtf8(captions[i++]));
 
     // "Основная"
     xp::TRefBookEditors e(this, tabMain);
