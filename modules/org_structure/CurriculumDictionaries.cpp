@@ -1,6 +1,9 @@
 #include "CurriculumDictionaries.h"
 
+#include "DisciplineBlockEditFormUnit.h"
 #include "ModuleContract.h"
+#include "xpDisciplineCycleEditFormUnit.h"
+#include "xpDisciplineGroupsEditFormUnit.h"
 #include "xpMilitaryProfessionEditFormUnit.h"
 #include "xpScienceSpecializationEditFormUnit.h"
 #include "xpTrainingDirectEditFormUnit.h"
@@ -10,4 +13,7 @@ void registerCurriculumDictionaryForms(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpTrainingDirectEditForm>(QStringLiteral("training_directions"));
     Registry.RegisterRecordForm<TxpMilitaryProfessionEditForm>(QStringLiteral("MilitaryProfession"));
     Registry.RegisterRecordForm<TxpScienceSpecializationEditForm>(QStringLiteral("science_specialization"));
+    Registry.RegisterRecordForm<TDisciplineBlockEditForm>(QStringLiteral("discipline_blocks"));
+    Registry.RegisterRecordForm<TxpDisciplineCycleEditForm>(QStringLiteral("discipline_cycles"));
+    Registry.RegisterRecordForm<TxpDisciplineGroupsEditForm>(QStringLiteral("discipline_groups"));
 }

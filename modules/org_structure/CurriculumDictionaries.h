@@ -1,7 +1,8 @@
 #pragma once
 
 // The record forms of the curriculum-side dictionaries: training
-// directions, military and science specialities.
+// directions, military and science specialities, discipline blocks,
+// cycles and groups.
 
 namespace xp {
 class TModuleRegistry;
