@@ -4,6 +4,8 @@
 #include "ModuleContract.h"
 #include "xpDisciplineCycleEditFormUnit.h"
 #include "xpDisciplineGroupsEditFormUnit.h"
+#include "xpEventToolsEditFormUnit.h"
+#include "xpGradesValuesEditFormUnit.h"
 #include "xpMilitaryProfessionEditFormUnit.h"
 #include "xpScienceSpecializationEditFormUnit.h"
 #include "xpTrainingDirectEditFormUnit.h"
@@ -16,4 +18,6 @@ void registerCurriculumDictionaryForms(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TDisciplineBlockEditForm>(QStringLiteral("discipline_blocks"));
     Registry.RegisterRecordForm<TxpDisciplineCycleEditForm>(QStringLiteral("discipline_cycles"));
     Registry.RegisterRecordForm<TxpDisciplineGroupsEditForm>(QStringLiteral("discipline_groups"));
+    Registry.RegisterRecordForm<TxpGradesValuesEditForm>(QStringLiteral("schedule_grades_values"));
+    Registry.RegisterRecordForm<TxpEventToolsEditForm>(QStringLiteral("EventTools"));
 }

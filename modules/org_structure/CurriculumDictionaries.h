@@ -2,7 +2,7 @@
 
 // The record forms of the curriculum-side dictionaries: training
 // directions, military and science specialities, discipline blocks,
-// cycles and groups.
+// cycles and groups, grade values and kinds of lessons.
 
 namespace xp {
 class TModuleRegistry;
