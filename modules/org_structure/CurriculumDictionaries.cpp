@@ -2,10 +2,12 @@
 
 #include "DisciplineBlockEditFormUnit.h"
 #include "ModuleContract.h"
+#include "xpClientEditFormUnit.h"
 #include "xpDisciplineCycleEditFormUnit.h"
 #include "xpDisciplineGroupsEditFormUnit.h"
 #include "xpEventToolsEditFormUnit.h"
 #include "xpGradesValuesEditFormUnit.h"
+#include "xpMetWorkKindsEditFormUnit.h"
 #include "xpMilitaryProfessionEditFormUnit.h"
 #include "xpScienceSpecializationEditFormUnit.h"
 #include "xpTrainingDirectEditFormUnit.h"
@@ -20,4 +22,6 @@ void registerCurriculumDictionaryForms(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpDisciplineGroupsEditForm>(QStringLiteral("discipline_groups"));
     Registry.RegisterRecordForm<TxpGradesValuesEditForm>(QStringLiteral("schedule_grades_values"));
     Registry.RegisterRecordForm<TxpEventToolsEditForm>(QStringLiteral("EventTools"));
+    Registry.RegisterRecordForm<TxpClientEditForm>(QStringLiteral("xp_clients"));
+    Registry.RegisterRecordForm<TxpMetWorkKindsEditForm>(QStringLiteral("methodical_work_kinds"));
 }

@@ -199,7 +199,7 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
     // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books and the
     // curriculum-side dictionaries.
-    EXPECT_EQ(EditFormRegistry().Count(), 42);
+    EXPECT_EQ(EditFormRegistry().Count(), 44);
 }
 
 // --- a round trip per member
