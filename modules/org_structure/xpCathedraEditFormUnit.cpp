@@ -173,7 +173,7 @@ QString TxpCathedraEditForm::MilitarySpecialitiesSQL(qint32 Key)
             "  (SELECT count(*) FROM groupname g WHERE g.f_militaryprofession = m.mpid AND g.idcathedra = %0:d \r\n"
             "     AND (COALESCE(g.yeargraduation, 0) = 0 OR g.yeargraduation IN (SELECT y.xp_key FROM school_year y "
             "WHERE now() BETWEEN y.begdate AND y.enddate))) AS groups, \r\n"
-            "  concat_ws(' ', td.index, td.training_direct) AS direction, m.mpid, %1:s AS cathedras \r\n"
+            "  concat_ws(' ', td.training_index, td.training_direct) AS direction, m.mpid, %1:s AS cathedras \r\n"
             "FROM l_cath_milprof l JOIN militaryprofession m ON m.mpid = l.f_militaryprofession \r\n"
             "LEFT JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id \r\n"
             "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id \r\n"
@@ -187,7 +187,7 @@ QString TxpCathedraEditForm::NewMilitarySpecialitiesSQL(const QString &Mpids)
     return xp::format(
         QStringLiteral("SELECT NULL::integer AS l_cath_milprof, m.shortname, ed.dir_reg_num, ''::text AS rup, "
                        "ed.\"Gen_GOS\" AS gen_gos, 0 AS groups, \r\n"
-                       "  concat_ws(' ', td.index, td.training_direct) AS direction, m.mpid, %1:s AS cathedras \r\n"
+                       "  concat_ws(' ', td.training_index, td.training_direct) AS direction, m.mpid, %1:s AS cathedras \r\n"
                        "FROM militaryprofession m \r\n"
                        "LEFT JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id \r\n"
                        "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id \r\n"
@@ -200,7 +200,7 @@ QString TxpCathedraEditForm::MilitarySpecPickerSQL(const QString &Excluded)
 {
     return xp::format(
         QStringLiteral("SELECT m.mpid, m.shortname AS \"ВС\", ed.\"Gen_GOS\" AS \"ФГОС\", \r\n"
-                       "  concat_ws(' ', td.index, td.training_direct) AS \"Направление подготовки\", %1:s AS \"Кафедры\" \r\n"
+                       "  concat_ws(' ', td.training_index, td.training_direct) AS \"Направление подготовки\", %1:s AS \"Кафедры\" \r\n"
                        "FROM militaryprofession m \r\n"
                        "LEFT JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id \r\n"
                        "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id \r\n"

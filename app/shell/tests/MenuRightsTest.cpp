@@ -323,8 +323,9 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
-                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpFacultyLookForm"),
-                           QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpStructDivisionLookForm")}));
+                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpDepartmentsForm"),
+                           QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpPositionsLookForm"),
+                           QStringLiteral("TxpStructDivisionLookForm")}));
 }
 
 // --- the portal token

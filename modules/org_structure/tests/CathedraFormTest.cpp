@@ -63,7 +63,7 @@ const char *const CathedraFixture =
     "(9701, 'Теория связи', 'Б1.1', 0, 9801), (9702, 'Радиотехника', 'Б1.2', NULL, NULL), "
     "(9703, 'Старая дисциплина', 'Б1.3', 1, NULL), (9704, 'Электроника', 'Б1.4', 0, NULL);"
     "INSERT INTO course2cathedra (cid, cathedraid) VALUES (9701, 9601), (9702, 9601), (9703, 9601);"
-    "INSERT INTO training_directions (training_direct_id, index, training_direct) VALUES "
+    "INSERT INTO training_directions (training_direct_id, training_index, training_direct) VALUES "
     "(9961, '11.05.01', 'Радиоэлектронные системы');"
     "INSERT INTO edu_direction (edu_direct_id, dir_reg_num, \"Gen_GOS\", training_direct_id) VALUES "
     "(9951, 'ФГОС-1', '3++', 9961);"
