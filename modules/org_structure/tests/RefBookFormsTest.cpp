@@ -200,7 +200,7 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
     // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books, the
     // curriculum-side dictionaries, the facility objects, their bases and the rooms, and the rows of the
     // organisation tree.
-    EXPECT_EQ(EditFormRegistry().Count(), 41);
+    EXPECT_EQ(EditFormRegistry().Count(), 48);
 }
 
 // --- a round trip per member
