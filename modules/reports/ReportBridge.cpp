@@ -308,6 +308,8 @@ void registerReportBridge(std::function<void(const xp::TReportRequest &)> &ShowR
             return xp::runFileDialog(dialog);
         });
     TxpFRFunctions::Register();
+    // The list of templates opens its records here; jobs are made apart.
+    RegisterEditForm<TxpReportEditForm>(QStringLiteral("xp_report"));
     ShowReportService = &ShowReportRequest;
     PreviewPreparedService = [] { PreviewPreparedReport(); };
 }
