@@ -1,14 +1,10 @@
 -- Report builders that fill the session's temporary tables.
 
--- The data of a learner's record card for the report "Учебная карточка
--- курсанта": tmp_report_card holds exactly the row of the last call's
--- personal file (each part of a document prints one card); the photo only
--- when asked for.
-CREATE OR REPLACE FUNCTION xp_fill_report_card(p_pf_id integer, with_photo boolean)
-RETURNS integer LANGUAGE plpgsql AS
+-- The one definition of tmp_report_card: the builder below fills it and
+-- xp_get_temptables makes it for the template designer.
+CREATE OR REPLACE FUNCTION xp_create_tmp_report_card()
+RETURNS void LANGUAGE plpgsql AS
 $$
-DECLARE
-  n integer;
 BEGIN
   CREATE TEMPORARY TABLE IF NOT EXISTS tmp_report_card (
     xp_pf_id integer,
@@ -19,6 +15,20 @@ BEGIN
     course integer,
     photo bytea
   );
+END
+$$;
+
+-- The data of a learner's record card for the report "Учебная карточка
+-- курсанта": tmp_report_card holds exactly the row of the last call's
+-- personal file (each part of a document prints one card); the photo only
+-- when asked for.
+CREATE OR REPLACE FUNCTION xp_fill_report_card(p_pf_id integer, with_photo boolean)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+BEGIN
+  PERFORM xp_create_tmp_report_card();
   DELETE FROM tmp_report_card;
   INSERT INTO tmp_report_card (xp_pf_id, mid, fio, birthday, group_name, course, photo)
   SELECT pf.xp_pf_id, pf.mid, xp_f_get_mid_fio(pf.mid, 0), pf.birthday,

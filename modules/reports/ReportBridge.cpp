@@ -14,6 +14,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFRFunctions.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpReportEditFormUnit.h"
@@ -55,17 +56,6 @@ QList<QPair<QString, QVariant>> bridgePairs(const TxpMemParamManager *List)
     return out;
 }
 
-QByteArray bridgePng(const QImage &Image)
-{
-    if (Image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    Image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Trims characters up to the blank at both ends.
 QString bridgeTrimmed(const QString &Text)
 {
@@ -83,6 +73,19 @@ const QByteArray BridgeFontMap[][2] = {
 };
 
 } // namespace
+
+// The pictures of the application object as the report reads them; an
+// empty picture gives no bytes. Also used by the script functions.
+QByteArray reportBridgePng(const QImage &Image)
+{
+    if (Image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Image.save(&buffer, "PNG");
+    return bytes;
+}
 
 void reportBridgeSleep(int Milliseconds)
 {
@@ -292,9 +295,9 @@ void registerReportBridge(std::function<void(const xp::TReportRequest &)> &ShowR
 {
     xp::report::setPictureProvider([](const QString &Name) -> QByteArray {
         if (Name.compare(QLatin1String("GOU_Logo"), Qt::CaseInsensitive) == 0)
-            return bridgePng(xpApp().GOULogo);
+            return reportBridgePng(xpApp().GOULogo);
         if (Name.compare(QLatin1String("Dep_Logo"), Qt::CaseInsensitive) == 0)
-            return bridgePng(xpApp().DepLogo);
+            return reportBridgePng(xpApp().DepLogo);
         return {};
     });
     xp::report::setPreviewFileQuestion(
@@ -304,6 +307,9 @@ void registerReportBridge(std::function<void(const xp::TReportRequest &)> &ShowR
             dialog.selectFile(OfferedPath);
             return xp::runFileDialog(dialog);
         });
+    TxpFRFunctions::Register();
+    // The list of templates opens its records here; jobs are made apart.
+    RegisterEditForm<TxpReportEditForm>(QStringLiteral("xp_report"));
     ShowReportService = &ShowReportRequest;
     PreviewPreparedService = [] { PreviewPreparedReport(); };
 }

@@ -21,11 +21,22 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
+#include "ReportDialogs.h"
 #include "xpUtilUnit.h"
+#include "xpReportQueryFormUnit.h"
+#include "AdvGlowButton.h"
+#include "Designer.h"
+#include "Field.h"
+#include "ReportError.h"
+#include "cxDBControls.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <typeinfo>
@@ -116,6 +127,40 @@ bool reportVariableText(const QVariant &Value, bool TextList, QString &Text)
 
 } // namespace
 
+namespace {
+
+TReportDesignerRunner &reportDesignerRunner()
+{
+    static TReportDesignerRunner runner;
+    return runner;
+}
+
+const char *const ReadQueryText =
+    "select q.xp_rpt_q_id, q.xp_rpt_id,q.Name, \r\n"
+    "  q.SQL, q.Description, q.Parent_q_id, q.Link_field,\r\n"
+    "  case when exists(select q1.xp_rpt_q_id from xp_report_query q1 where q1.Parent_q_id = q.xp_rpt_q_id) then 1 "
+    "else 0 end as IsMaster,\r\n"
+    "  case when q.Parent_q_id > 0 then 1 else 0 end as IsDetail\r\n"
+    "from xp_report_query q left outer join xp_report_query q_p on (q.Parent_q_id = q_p.xp_rpt_q_id)\r\n"
+    "where q.xp_rpt_q_id = ";
+
+void reportEditCopyQuery(TReportQueryNode &Node, TqdmQuery &Q)
+{
+    Node.Name = Q.FieldByName(u"name")->AsString();
+    Node.Description = Q.FieldByName(u"description")->AsString();
+    Node.LinkField = Q.FieldByName(u"link_field")->AsString();
+    Node.SQL = Q.FieldByName(u"sql")->AsString();
+    Node.IsMaster = Q.FieldByName(u"ismaster")->AsInteger() != 0;
+    Node.IsDetail = Q.FieldByName(u"isdetail")->AsInteger() != 0;
+}
+
+} // namespace
+
+void setReportDesignerRunner(TReportDesignerRunner Runner)
+{
+    reportDesignerRunner() = std::move(Runner);
+}
+
 TxpReportEditForm::TxpReportEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
 {
     buildUi();
@@ -130,16 +175,111 @@ TxpReportEditForm::~TxpReportEditForm()
 void TxpReportEditForm::buildUi()
 {
     setObjectName(QStringLiteral("xpReportEditForm"));
-    setWindowTitle(QStringLiteral("Шаблон отчета"));
+    setWindowTitle(QStringLiteral("xpReportEditForm"));
     Table->SetTableName(QStringLiteral("xp_report"));
     Table->KeyField = QStringLiteral("xp_rpt_id");
-    SQLGrid = new TVirtualStringTree(ClientPanel);
+    buildEditorUi();
+    connect(SQLGrid, &QTreeWidget::itemDoubleClicked, this,
+            [this] { Guard(QStringLiteral("SQLGridDblClick"), [this] { SQLGridCallEditForm(); }); });
+    const struct
+    {
+        TAdvGlowButton *button;
+        const char *name;
+        void (TxpReportEditForm::*handler)();
+    } clicks[] = {
+        {PenAddButton, "PenAddButtonClick", &TxpReportEditForm::PenAddButtonClick},
+        {PenEditButton, "PenEditButtonClick", &TxpReportEditForm::PenEditButtonClick},
+        {PenDeleteButton, "PenDeleteButtonClick", &TxpReportEditForm::PenDeleteButtonClick},
+        {AddDetailButton, "AddDetailButtonClick", &TxpReportEditForm::AddDetailButtonClick},
+        {DesignButton, "DesignButtonClick", &TxpReportEditForm::DesignButtonClick},
+    };
+    for (const auto &c : clicks) {
+        const QString name = QString::fromLatin1(c.name);
+        const auto handler = c.handler;
+        connect(c.button, &QAbstractButton::clicked, this, [this, name, handler] {
+            Guard(name, [this, handler] { (this->*handler)(); });
+        });
+    }
+}
+
+void TxpReportEditForm::buildEditorUi()
+{
+    auto *layout = new QVBoxLayout(ClientPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl = new QTabWidget(ClientPanel);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl);
+
+    cxTabSheet1 = new QWidget(PageControl);
+    cxTabSheet1->setObjectName(QStringLiteral("cxTabSheet1"));
+    PageControl->addTab(cxTabSheet1, QStringLiteral("Общие"));
+    auto *form = new QFormLayout(cxTabSheet1);
+    auto edit = [&](const QString &Name, const QString &Caption, const QString &Field) {
+        auto *e = new TcxDBTextEdit(cxTabSheet1);
+        e->setObjectName(Name);
+        e->SetDataSource(DataSource);
+        e->SetDataField(Field);
+        form->addRow(Caption, e);
+        return e;
+    };
+    edtName = edit(QStringLiteral("edtName"), QStringLiteral("Название шаблона"), QStringLiteral("Name"));
+    edtOrder = edit(QStringLiteral("edtOrder"), QStringLiteral("Порядок сортировки"), QStringLiteral("Order"));
+    cxDBEdtKeyTable =
+        edit(QStringLiteral("cxDBEdtKeyTable"), QStringLiteral("Основная таблица"), QStringLiteral("key_table"));
+    CategotyEdit = new TcxDBCombobox(cxTabSheet1);
+    CategotyEdit->setObjectName(QStringLiteral("CategotyEdit"));
+    for (const char *item : {"Аналитическая отчетность", "Текущие показатели качества образования",
+                             "Подготовка данных по лицензированию и аккредитации",
+                             "Отчетность по показателям качества подготовки",
+                             "Отчетность по результатам набора курсантов, слушателей и адъюнктов",
+                             "Администратор безопасности", "Прочие"})
+        CategotyEdit->Items().Add(QString::fromUtf8(item));
+    CategotyEdit->SetDataSource(DataSource);
+    CategotyEdit->SetDataField(QStringLiteral("category"));
+    form->addRow(QStringLiteral("Категория"), CategotyEdit);
+    cbEnabled = new TcxDBCheckBox(cxTabSheet1);
+    cbEnabled->setObjectName(QStringLiteral("cbEnabled"));
+    cbEnabled->setText(QStringLiteral("Видимость в правах доступа и реестре"));
+    cbEnabled->SetValueChecked(QStringLiteral("1"));
+    cbEnabled->SetValueUnchecked(QStringLiteral("0"));
+    cbEnabled->SetDataSource(DataSource);
+    cbEnabled->SetDataField(QStringLiteral("enabled"));
+    form->addRow(QString(), cbEnabled);
+    auto *note = new QLabel(QStringLiteral("После сохранения, отчёт будет недоступен для версий старше октября 2021 года"),
+                            cxTabSheet1);
+    note->setObjectName(QStringLiteral("cxLabel1"));
+    note->setWordWrap(true);
+    form->addRow(note);
+
+    cxTabSheet2 = new QWidget(PageControl);
+    cxTabSheet2->setObjectName(QStringLiteral("cxTabSheet2"));
+    PageControl->addTab(cxTabSheet2, QStringLiteral("SQL-запросы"));
+    auto *queries = new QHBoxLayout(cxTabSheet2);
+    SQLGrid = new TVirtualStringTree(cxTabSheet2);
     SQLGrid->setObjectName(QStringLiteral("SQLGrid"));
     SQLGrid->setColumnCount(3);
     SQLGrid->setHeaderLabels({QStringLiteral("Название"), QStringLiteral("Описание"), QStringLiteral("Поля связи")});
-    if (!ClientPanel->layout())
-        new QVBoxLayout(ClientPanel);
-    ClientPanel->layout()->addWidget(SQLGrid);
+    queries->addWidget(SQLGrid, 1);
+    auto *right = new QVBoxLayout;
+    queries->addLayout(right);
+    auto button = [&](QWidget *Parent, const QString &Name, const QString &Caption) {
+        auto *b = new TAdvGlowButton(Parent);
+        b->setObjectName(Name);
+        b->setCaption(Caption);
+        b->setAutoDefault(false);
+        return b;
+    };
+    PenAddButton = button(cxTabSheet2, QStringLiteral("PenAddButton"), QStringLiteral("Добавить запрос"));
+    PenEditButton = button(cxTabSheet2, QStringLiteral("PenEditButton"), QStringLiteral("Изменить запрос"));
+    PenDeleteButton = button(cxTabSheet2, QStringLiteral("PenDeleteButton"), QStringLiteral("Удалить запрос"));
+    AddDetailButton = button(cxTabSheet2, QStringLiteral("AddDetailButton"), QStringLiteral("Добавить подзапрос"));
+    for (TAdvGlowButton *b : {PenAddButton, PenEditButton, PenDeleteButton, AddDetailButton})
+        right->addWidget(b);
+    right->addStretch(1);
+
+    DesignButton = button(BottomPanel, QStringLiteral("DesignButton"), QStringLiteral("Шаблон"));
+    DesignButton->setHint(QStringLiteral("Редактор шаблона"));
+    static_cast<QBoxLayout *>(BottomPanel->layout())->insertWidget(0, DesignButton);
 }
 
 void TxpReportEditForm::FormCreate()
@@ -150,11 +290,275 @@ void TxpReportEditForm::FormCreate()
         QDir::toNativeSeparators(GetSpecialFolderPath(0) + QStringLiteral("/selvaro/fr5.ini"));
 }
 
+void TxpReportEditForm::FormShow()
+{
+    TxpEditForm::FormShow();
+    PageControl->setCurrentWidget(cxTabSheet1);
+}
+
+void TxpReportEditForm::SetAccess()
+{
+    TxpEditForm::SetAccess();
+    for (TAdvGlowButton *b : {PenAddButton, AddDetailButton, PenDeleteButton, DesignButton})
+        b->setEnabled(!ReadOnly);
+    // A read-only query form can still be viewed.
+    PenEditButton->setEnabled(true);
+}
+
+void TxpReportEditForm::NewData()
+{
+    try {
+        TxpEditForm::NewData();
+        if (Table->State() != dsInsert)
+            return;
+        Table->FieldByName(u"Name")->SetAsString(QString());
+        const TxpUserInfo *user = xpApp().GetUserInfo();
+        Table->FieldByName(u"WhoCreate")->SetAsString(user ? user->Login : QString());
+        QVariant start;
+        dataModule().GetValueFromSQL(start,
+                                     QStringLiteral("SELECT templatearh FROM xp_report WHERE name='New_Report_Template' "));
+        TField *arh = Table->FieldByName(u"templatearh");
+        if (xp::varIsEmptyOrNull(start))
+            arh->Clear();
+        else
+            arh->SetAsBytes(start.toByteArray());
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("NewData"));
+        throw;
+    }
+}
+
 void TxpReportEditForm::LoadData()
 {
-    TxpEditForm::LoadData();
-    FAllowEdit = !Table->FieldByName(u"readonly")->AsBoolean();
-    LoadSQLGrid();
+    try {
+        TxpEditForm::LoadData();
+        FAllowEdit = !Table->FieldByName(u"readonly")->AsBoolean();
+        LoadSQLGrid();
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("LoadData"));
+        throw;
+    }
+}
+
+bool TxpReportEditForm::ValidateData()
+{
+    if (!TxpEditForm::ValidateData())
+        return false;
+    auto refuse = [this](const QString &Message) {
+        PageControl->setCurrentWidget(cxTabSheet1);
+        reportInform(Message);
+        edtName->setFocus();
+        return false;
+    };
+    const QString name = Table->FieldByName(u"Name")->AsString();
+    if (name.trimmed().isEmpty())
+        return refuse(QStringLiteral("Укажите название шаблона."));
+    // Exact text comparison, as the server makes it.
+    QVariant count;
+    dataModule().GetValueFromSQL(count, QStringLiteral("SELECT COUNT(*) FROM xp_report WHERE name = ") +
+                                            SqlStringLiteral(name) + QStringLiteral(" AND xp_rpt_id <> ") +
+                                            QString::number(IsNewRecord() ? 0 : xp::varToInt64(ID)));
+    if (!xp::varIsEmptyOrNull(count) && xp::varToInt64(count) != 0)
+        return refuse(QStringLiteral("Шаблон с таким названием уже существует."));
+    return true;
+}
+
+bool TxpReportEditForm::ProcessSave(bool Post)
+{
+    try {
+        if (Table->ReadOnly || !Table->Active() || (Table->State() != dsInsert && Table->State() != dsEdit))
+            return false;
+        const TxpUserInfo *user = xpApp().GetUserInfo();
+        const QString login = user ? user->Login : QString();
+        const QDateTime now = QDateTime::currentDateTime();
+        const bool isNew = IsNewRecord();
+        Table->FieldByName(isNew ? u"WhenCreate" : u"WhenChange")->SetAsDateTime(now);
+        Table->FieldByName(isNew ? u"WhoCreate" : u"WhoChange")->SetAsString(login);
+        // Without Post the base save posts, after reading the old values
+        // for the field-change log.
+        if (Post) {
+            Table->Post();
+            if (isNew)
+                ID = QVariant(qint32(xp::varToInt64(Table->ReturnedKey())));
+            else
+                Table->Edit();
+        }
+        return true;
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("ProcessSave"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::SaveData()
+{
+    if (!ProcessSave(false))
+        return;
+    Accepted = true;
+    MarkModified();
+    TxpEditForm::SaveData();
+}
+
+void TxpReportEditForm::CallSQLCard(TReportQueryItem *Record, TReportQueryItem *ParentNode)
+{
+    try {
+        if (IsNewRecord()) {
+            if (!ProcessSave(true) || IsNewRecord()) {
+                reportInform(QStringLiteral("Сохранение запроса невозможно. Не сохранилась запись о шаблоне."));
+                return;
+            }
+            LoadData();
+        }
+        auto form = std::make_unique<TxpReportQueryForm>(this);
+        if (Record) {
+            form->ID = QVariant(Record->Data.Id);
+            form->ParentQueryId = Record->Data.ParentId;
+        } else {
+            form->ID = QVariant(qint32(0));
+            form->ParentQueryId = ParentNode ? ParentNode->Data.Id : 0;
+        }
+        form->ReportId = ID;
+        const bool linked = ParentNode || (Record && (Record->Data.IsMaster || Record->Data.IsDetail));
+        form->lbLinkField->setVisible(linked);
+        form->Link_fieldEdit->setVisible(linked);
+        form->ShowModal();
+        if (!form->Accepted || !form->LastSaveOK)
+            return;
+        const qint64 key = xp::varToInt64(form->ID);
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            QString::fromUtf8(ReadQueryText) + QString::number(key) + QStringLiteral(";"));
+        q->First();
+        if (Record) {
+            if (!q->Eof()) {
+                reportEditCopyQuery(Record->Data, *q);
+                Record->setText(0, Record->Data.Name);
+                Record->setText(1, Record->Data.Description);
+                Record->setText(2, Record->Data.LinkField);
+            }
+            return;
+        }
+        QTreeWidgetItem *parent = ParentNode ? static_cast<QTreeWidgetItem *>(ParentNode) : SQLGrid->invisibleRootItem();
+        while (!q->Eof()) {
+            TReportQueryNode node;
+            node.Id = qint32(key);
+            reportEditCopyQuery(node, *q);
+            node.ParentId = q->FieldByName(u"parent_q_id")->AsInteger();
+            auto *item = new TReportQueryItem(node);
+            parent->addChild(item);
+            if (ParentNode)
+                ParentNode->setExpanded(true);
+            SQLGrid->scrollToItem(item);
+            q->Next();
+        }
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("CallSQLCard"));
+        throw;
+    }
+}
+
+void TxpReportEditForm::SQLGridCallEditForm()
+{
+    // Read-only too: the query form then opens read-only, for viewing.
+    auto *item = static_cast<TReportQueryItem *>(SQLGrid->currentItem());
+    if (!item)
+        return;
+    CallSQLCard(item, nullptr);
+    SQLGrid->viewport()->update();
+}
+
+void TxpReportEditForm::SQLGridCallDeleteForm()
+{
+    auto *item = static_cast<TReportQueryItem *>(SQLGrid->currentItem());
+    if (ReadOnly || !item)
+        return;
+    if (!reportConfirm(QStringLiteral("Удалить запрос из системы?")))
+        return;
+    dataModule().ExecuteSQL(QStringLiteral("DELETE FROM xp_report_query WHERE xp_rpt_q_id = ") +
+                            QString::number(item->Data.Id) + QStringLiteral(";"));
+    delete item;
+}
+
+void TxpReportEditForm::PenAddButtonClick()
+{
+    CallSQLCard(nullptr, nullptr);
+}
+
+void TxpReportEditForm::PenEditButtonClick()
+{
+    SQLGridCallEditForm();
+}
+
+void TxpReportEditForm::PenDeleteButtonClick()
+{
+    SQLGridCallDeleteForm();
+}
+
+void TxpReportEditForm::AddDetailButtonClick()
+{
+    if (auto *item = static_cast<TReportQueryItem *>(SQLGrid->currentItem()))
+        CallSQLCard(nullptr, item);
+}
+
+void TxpReportEditForm::DesignButtonClick()
+{
+    DesignReport();
+}
+
+void TxpReportEditForm::MarkTemplateModified(xp::report::Report &Report, const QString &)
+{
+    Report.modified = true;
+}
+
+void TxpReportEditForm::DesignReport()
+{
+    try {
+        {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            if (!FTempTablesDone) {
+                dataModule().ExecuteSQL(QStringLiteral("call xp_get_temptables();"));
+                FTempTablesDone = true;
+            }
+            CreateReportDataSets(true);
+            CreateSignaturesDataSet(true);
+            CreateLogosDataSet(false);
+        }
+        // The shared report still holds the last template printed or
+        // designed: an empty column must open an empty report, and closing
+        // that untouched must store nothing.
+        FReport->clearTemplate();
+        QByteArray loaded = LoadReportTemplateNormalizingFonts(Table->FieldByName(u"templatearh")->AsBytes());
+        if (!loaded.isEmpty())
+            xp::report::ReportXml::load(*FReport, loaded);
+        else
+            loaded = xp::report::ReportXml::save(*FReport);
+        FReport->modified = false;
+        FReport->onLoadTemplate = [this](xp::report::Report &R, const QString &N) { MarkTemplateModified(R, N); };
+        const auto unhook = qScopeGuard([this] { FReport->onLoadTemplate = nullptr; });
+        if (const TReportDesignerRunner &runner = reportDesignerRunner()) {
+            runner(*FReport);
+        } else {
+            xp::report::Designer designer(*FReport, xp::report::DesignerRestriction::DontSaveReport, this);
+            designer.exec();
+        }
+        if (Table->ReadOnly || !Table->Active() || (Table->State() != dsInsert && Table->State() != dsEdit))
+            return;
+        const QByteArray saved = xp::report::ReportXml::save(*FReport);
+        if (!FReport->modified && saved == loaded)
+            return;
+        TField *arh = Table->FieldByName(u"templatearh");
+        if (saved.isEmpty())
+            arh->Clear();
+        else
+            arh->SetAsBytes(SaveReportTemplate(saved));
+    } catch (const xp::report::EReportPrinterError &) {
+        reportErrorBox(QStringLiteral("Принтер не найден. \r\nВозможно, в системе не установлено ни одного принтера. "
+                                       "Для продолжения, добавьте хотя бы один принтер и перезапустите приложение."));
+        DesignButton->setEnabled(false);
+    } catch (const std::exception &e) {
+        reportEditLog("qova")->LogException(this, e, QStringLiteral("DesignReport"));
+        throw;
+    }
 }
 
 // --- the job -------------------------------------------------------------------
@@ -422,6 +826,8 @@ TReportQueryItem *TxpReportEditForm::FindQueryNode(qint32 Id, QTreeWidgetItem *S
 void TxpReportEditForm::CreateReportDataSets(bool Silent)
 {
     FreeReportDataSets();
+    FSilentBuild = Silent;
+    const auto endSilent = qScopeGuard([this] { FSilentBuild = false; });
     try {
         QTreeWidgetItem *root = SQLGrid->invisibleRootItem();
         for (int i = 0; i < root->childCount(); ++i)
@@ -461,6 +867,15 @@ void TxpReportEditForm::buildNodeDataSet(TReportQueryItem *Item, TqdmReportDataS
         q->Open();
     } catch (const std::exception &e) {
         reportEditLog("report")->LogException(this, e, node.SQL);
+        if (FSilentBuild) {
+            // The designer opens without this query and the ones below it.
+            FDataSets.pop_back();
+            FDataSets.pop_back();
+            if (Master)
+                Master->Details.pop_back();
+            node.DataSet = nullptr;
+            return;
+        }
         throw Exception(reportEditClassName(e) + QStringLiteral("::\"") + reportEditMessage(e) +
                         QStringLiteral("\"\r\n [") + ds->userName + QStringLiteral("] \r\n") + node.SQL);
     }

@@ -11,5 +11,7 @@ XP_DECLARE_EXCEPTION(EReportError, Exception)
 XP_DECLARE_EXCEPTION(EReportExpressionError, EReportError)
 XP_DECLARE_EXCEPTION(EReportScriptError, EReportError)
 XP_DECLARE_EXCEPTION(EReportXmlError, EReportError)
+// No printer where the engine needs one (no printer installed).
+XP_DECLARE_EXCEPTION(EReportPrinterError, EReportError)
 
 } // namespace xp::report
