@@ -769,15 +769,22 @@ TEST_F(ReportBridge, AFailingPreparationIsLoggedAndReachesTheCallerWithNothingLe
 TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
 {
     const QString dir = QStringLiteral(QOVA_DEMO_REPORTS_DIR);
-    QProcess gen;
-    gen.start(QStringLiteral("python3"), {dir + QStringLiteral("/make_sql.py")});
-    ASSERT_TRUE(gen.waitForFinished(60000));
-    ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
-    const QByteArray generated = gen.readAllStandardOutput();
-    QFile stored(dir + QStringLiteral("/../24_report_centre.sql"));
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    const QByteArray sql = stored.readAll();
-    EXPECT_EQ(generated, sql) << "run db/demo/reports/make_sql.py --write";
+    // The demo and the seed SQL are what the generator writes from the texts.
+    auto generated = [&dir](const QStringList &Args) {
+        QProcess gen;
+        gen.start(QStringLiteral("python3"), QStringList{dir + QStringLiteral("/make_sql.py")} + Args);
+        if (!gen.waitForFinished(60000) || gen.exitCode() != 0)
+            return QByteArray("generator failed: ") + gen.readAllStandardError();
+        return gen.readAllStandardOutput();
+    };
+    auto fileBytes = [](const QString &Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing: ") + Path.toUtf8();
+    };
+    const QByteArray sql = fileBytes(dir + QStringLiteral("/../24_report_centre.sql"));
+    EXPECT_EQ(generated({}), sql) << "run db/demo/reports/make_sql.py --write";
+    EXPECT_EQ(generated({QStringLiteral("--seed")}), fileBytes(dir + QStringLiteral("/../../seed/24_report_centre.sql")))
+        << "run db/demo/reports/make_sql.py --write";
 
     const QString err = db().errorOf(QString::fromUtf8(sql));
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
@@ -789,7 +796,7 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
         db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE whocreate = "
                                    "'admin' AND templatearh IS NOT NULL"))
             .split(u'|');
-    ASSERT_EQ(names.size(), 2);
+    ASSERT_EQ(names.size(), 3);
 
     TxpApp &app = xpApp();
     const QString oldName = app.GOUName;

@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -177,12 +178,28 @@ TEST_F(ReportEditor, TheListOpensTheEditorOnItsFirstTabWithItsControls)
 TEST_F(ReportEditor, ANewTemplateStartsFromTheServiceTemplateOrFromNothing)
 {
     {
+        // The seeded starting template: one page, a title band, the template's name.
         TxpEditFormRef f = open(0);
         ASSERT_TRUE(editor(f));
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Новая запись"));
-        EXPECT_TRUE(f->Table->FieldByName(u"templatearh")->IsNull());
         EXPECT_EQ(f->Table->FieldByName(u"WhoCreate")->AsString(), QStringLiteral("metodist"));
         EXPECT_EQ(f->Table->FieldByName(u"Name")->AsString(), QString());
+        xp::report::Report start;
+        xp::report::ReportXml::load(
+            start, LoadReportTemplateNormalizingFonts(f->Table->FieldByName(u"templatearh")->AsBytes()));
+        ASSERT_EQ(start.pageCount(), 1);
+        auto *memo = dynamic_cast<xp::report::Memo *>(start.findObject(QStringLiteral("Memo1")));
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(memo->text, QStringLiteral("[ReportTemplate]"));
+        EXPECT_EQ(stored(scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = 'New_Report_Template'"))
+                             .toInt(),
+                         QStringLiteral("category")),
+                  QStringLiteral("Service"));
+    }
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM xp_report WHERE name = 'New_Report_Template'")).isEmpty());
+    {
+        TxpEditFormRef f = open(0);
+        EXPECT_TRUE(f->Table->FieldByName(u"templatearh")->IsNull());
     }
     const QByteArray start = editTemplateText(QStringLiteral("[ReportTemplate]"));
     store(QStringLiteral("New_Report_Template"), start);
@@ -538,6 +555,46 @@ TEST_F(ReportEditor, TheRealDesignerOpensWithoutSavingAndAnUntouchedCloseStoresN
     EXPECT_FALSE(saveOffered);
     EXPECT_EQ(LoadReportTemplateNormalizingFonts(e->Table->FieldByName(u"templatearh")->AsBytes()),
               editTemplateText(QStringLiteral("a")));
+}
+
+TEST_F(ReportEditor, EveryDemoTemplateOpensInTheDesignerWithItsDataSetsAndClosesUntouched)
+{
+    QFile demo(QStringLiteral(QOVA_DEMO_REPORTS_DIR "/../24_report_centre.sql"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QString err = db().errorOf(QString::fromUtf8(demo.readAll()));
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    const QStringList ids = scalar(QStringLiteral("SELECT string_agg(xp_rpt_id::text, ',' ORDER BY \"Order\") FROM "
+                                                  "xp_report WHERE whocreate = 'admin' AND templatearh IS NOT NULL"))
+                                .split(u',');
+    ASSERT_EQ(ids.size(), 3);
+    // The card's query reads the table its caller fills.
+    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
+    for (const QString &id : ids) {
+        const QByteArray before = storedText(id.toInt());
+        TxpEditFormRef f = open(id.toInt());
+        TxpReportEditForm *e = editor(f);
+        ASSERT_TRUE(e) << id.toStdString();
+        QStringList dataSets;
+        ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *d = qobject_cast<xp::report::Designer *>(w);
+            ASSERT_TRUE(d);
+            for (const xp::report::ReportDataSet *ds : d->report().dataSets())
+                dataSets << ds->userName;
+            d->reject();
+        });
+        e->DesignReport();
+        EXPECT_EQ(driver.pending(), 0) << id.toStdString();
+        EXPECT_FALSE(e->Modified) << id.toStdString();
+        EXPECT_EQ(LoadReportTemplateNormalizingFonts(e->Table->FieldByName(u"templatearh")->AsBytes()), before)
+            << id.toStdString();
+        EXPECT_TRUE(dataSets.contains(QStringLiteral("Emblems"))) << dataSets.join(u',').toStdString();
+        if (stored(id.toInt(), QStringLiteral("name")) == QStringLiteral("Разделы прав доступа")) {
+            // The sub-query and its master both reach the designer.
+            EXPECT_TRUE(dataSets.contains(QStringLiteral("Sections")) && dataSets.contains(QStringLiteral("Objects")))
+                << dataSets.join(u',').toStdString();
+        }
+    }
 }
 
 } // namespace
