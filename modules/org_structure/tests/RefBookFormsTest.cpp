@@ -198,8 +198,9 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
     // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books, the
-    // curriculum-side dictionaries, and the facility objects, their bases and the rooms.
-    EXPECT_EQ(EditFormRegistry().Count(), 40);
+    // curriculum-side dictionaries, the facility objects, their bases and the rooms, and equipment
+    // (three times).
+    EXPECT_EQ(EditFormRegistry().Count(), 43);
 }
 
 // --- a round trip per member
