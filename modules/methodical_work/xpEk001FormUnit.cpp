@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(TxpEk001Form::TEk001NodeData)
 namespace {
 
 // Group rows: the system colour $00F0CAA6 (blue, green, red), RGB A6CAF0.
-const QColor Ek001GroupColour(0xA6, 0xCA, 0xF0);
+constexpr QRgb Ek001GroupColour = 0xA6CAF0;
 constexpr int Ek001CodeWidth = 100;
 constexpr int Ek001TitleWidth = 503;
 
@@ -144,7 +144,7 @@ QTreeWidgetItem *TxpEk001Form::addNode(QTreeWidgetItem *Parent, const TEk001Node
     node->setText(1, Data.ek_title);
     if (Data.ek_class == 0)
         for (int c = 0; c < 2; ++c)
-            node->setBackground(c, Ek001GroupColour);
+            node->setBackground(c, QColor(Ek001GroupColour));
     return node;
 }
 

@@ -1,8 +1,10 @@
 #include "EquipmentForms.h"
 
+#include "EquipTypeEditFormUnit.h"
 #include "ModuleContract.h"
 #include "xpEquipmentEditFormUnit.h"
 #include "xpEquipmentFormUnit.h"
+#include "xpTrainingFacilitesBaseAndTypesFormUnit.h"
 
 namespace {
 
@@ -36,6 +38,20 @@ void registerEquipmentForms(TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpEquipmentEditForm>(QStringLiteral("equipment"), QStringLiteral("division"));
     Registry.RegisterRecordForm<TxpEquipmentEditForm>(QStringLiteral("equipment"), QStringLiteral("curriculum_course"));
     registerEquipmentList<TxpEquipmentForm>(Registry, QStringLiteral("TxpEquipmentForm"));
+    Registry.RegisterRecordForm<TEquipTypeEditForm>(QStringLiteral("equip_type"));
+    // The main window asks for the tree before it shows the form.
+    xp::TFormEntry tree;
+    tree.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new TxpTrainingFacilitesBaseAndTypesForm(r.Owner);
+        if (r.LoadTree)
+            f->LoadTree();
+        return f;
+    };
+    tree.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpTrainingFacilitesBaseAndTypesForm *>(w))
+            f->LoadTree();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), tree);
 }
 
 } // namespace xp

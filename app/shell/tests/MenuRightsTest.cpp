@@ -326,7 +326,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
-                           QStringLiteral("TxpStructDivisionLookForm")}));
+                           QStringLiteral("TxpStructDivisionLookForm"),
+                           QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm")}));
 }
 
 // --- the portal token
