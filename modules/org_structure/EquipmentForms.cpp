@@ -4,6 +4,7 @@
 #include "ModuleContract.h"
 #include "xpEquipmentEditFormUnit.h"
 #include "xpEquipmentFormUnit.h"
+#include "umbreporteditform.h"
 #include "xpTrainingFacilitesBaseAndTypesFormUnit.h"
 
 namespace {
@@ -52,6 +53,13 @@ void registerEquipmentForms(TModuleRegistry &Registry)
             f->LoadTree();
     };
     Registry.RegisterForm(QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), tree);
+    xp::TFormEntry report;
+    report.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpUMBReportForm(r.Owner); };
+    report.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpUMBReportForm *>(w))
+            f->Reload();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpUMBReportForm"), report);
 }
 
 } // namespace xp

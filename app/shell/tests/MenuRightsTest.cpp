@@ -327,7 +327,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
                            QStringLiteral("TxpStructDivisionLookForm"),
-                           QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm")}));
+                           QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm")}));
 }
 
 // --- the portal token
