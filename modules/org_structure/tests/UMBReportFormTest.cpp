@@ -5,6 +5,9 @@
 #include "OrgFormFixture.h"
 
 #include "umbreporteditform.h"
+#include "FacilityTestDriver.h"
+#include "RefBookForm.h"
+#include "xpEquipmentEditFormUnit.h"
 #include "xpAppUnit.h"
 
 #include <QCheckBox>
@@ -221,6 +224,43 @@ print(json.dumps({"sheets": wb.sheet_names(), "cells": cells,
     const double w2 = widths[u"2"].toDouble(), w5 = widths[u"5"].toDouble(), w15 = widths[u"15"].toDouble();
     EXPECT_NEAR(w2 / w5, 202.0 / 82.0, 0.05);
     EXPECT_NEAR(w15 / w5, 152.0 / 82.0, 0.05);
+    f.close();
+}
+
+TEST_F(UmbReport, DoubleClickOnAnItemOpensItsRecordAndReloadsAfterASave)
+{
+    TxpUMBReportForm f;
+    f.show();
+    f.Reload();
+    const int item = rowTitled(f.Model(), QStringLiteral("Компьютер"));
+    ASSERT_GT(item, 0);
+    {
+        xp::testing::ModalDriver driver;
+        facility_tests::onWindow(driver, [](QWidget *w) {
+            auto *e = qobject_cast<TxpEquipmentEditForm *>(w);
+            ASSERT_TRUE(e) << w->metaObject()->className();
+            EXPECT_EQ(e->ID.toInt(), 9801);
+            e->CancelButton->click();
+        });
+        emit f.Grid->doubleClicked(f.Grid->model()->index(item, 4));
+    }
+    // Closed without a save: nothing written.
+    EXPECT_EQ(f.Model().Cell(3, item).Text, QStringLiteral("Компьютер"));
+    sql(QStringLiteral("INSERT INTO rooms (rid, name, short_name) VALUES (9501, 'Класс', '101');"
+                       "UPDATE equipment SET rid = 9501 WHERE idequipment = 9801;"));
+    {
+        xp::testing::ModalDriver driver;
+        facility_tests::onWindow(driver, [](QWidget *w) {
+            auto *e = qobject_cast<TxpEquipmentEditForm *>(w);
+            ASSERT_TRUE(e) << w->metaObject()->className();
+            xp::setRowField(e, "EquipName", QStringLiteral("Компьютер учебный"));
+            e->SaveButton->click();
+        });
+        emit f.Grid->doubleClicked(f.Grid->model()->index(item, 3));
+    }
+    EXPECT_EQ(f.Model().Cell(3, item).Text, QStringLiteral("Компьютер учебный"));
+    // A click on a number column opens nothing.
+    emit f.Grid->doubleClicked(f.Grid->model()->index(item, 6));
     f.close();
 }
 
