@@ -13,8 +13,7 @@ public:
 
     TAdvGlowButton *PrintButton = nullptr;
     bool RoomAdminMode = false;
-    // The record form's text for the grid's own opening; no form is
-    // registered under it, so add and edit open the form here.
+    // The form's name tag ("xpEquipmentFormUnit"); nothing reads it yet.
     QString NameTag;
 
     QString GetAccessGroup() const override { return QStringLiteral("Справочники"); }
