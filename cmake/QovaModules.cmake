@@ -1,13 +1,13 @@
-# qova_add_module(name SOURCES files... [DEPENDS modules...] [PUBLIC_HEADER header])
+# qova_add_module(name SOURCES files... [DEPENDS modules...] [PUBLIC_HEADER headers...])
 # Makes the library qova_<name> of modules/<name>/ on the framework, adds its
 # tests/ folder and puts its register<Name>Module into the shell's fixed
 # list, in the order the modules are added. The module's headers stay
-# private: other modules see only the one PUBLIC_HEADER, as
+# private: other modules see only the PUBLIC_HEADER ones, as
 # "<name>/<header>", and only when they name the module in DEPENDS. A
 # module may depend only on modules added before it, so the dependencies
 # cannot form a cycle.
 function(qova_add_module name)
-  cmake_parse_arguments(M "" "PUBLIC_HEADER" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(M "" "" "SOURCES;DEPENDS;PUBLIC_HEADER" ${ARGN})
   if(NOT M_SOURCES)
     message(FATAL_ERROR "module ${name}: no SOURCES")
   endif()
@@ -27,9 +27,11 @@ function(qova_add_module name)
     target_link_libraries(${target} PUBLIC qova_${dep})
   endforeach()
   if(M_PUBLIC_HEADER)
-    # Only the public header is on the path of others, under the module's name.
+    # Only the public headers are on the path of others, under the module's name.
     set(public ${CMAKE_CURRENT_BINARY_DIR}/public)
-    configure_file(${M_PUBLIC_HEADER} ${public}/${name}/${M_PUBLIC_HEADER} COPYONLY)
+    foreach(header IN LISTS M_PUBLIC_HEADER)
+      configure_file(${header} ${public}/${name}/${header} COPYONLY)
+    endforeach()
     target_include_directories(${target} INTERFACE ${public})
   endif()
   qova_use_pch(${target})

@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth poppler-utils fonts-dejavu-core locales python3
   # spreadsheet test oracle and the fixture generator of platform/spreadsheet
   # (openpyxl reads a sheet's pictures only with Pillow)
-  libreoffice-calc-nogui python3-openpyxl python3-xlwt python3-pil
+  libreoffice-calc-nogui python3-openpyxl python3-xlwt python3-xlrd python3-pil
   # report engine: QR codes; export oracles (Writer, odfpy) and the bar code reader
   libqrencode-dev libreoffice-writer-nogui python3-odf zbar-tools
   # metric-compatible Arial / Times New Roman faces for report layout tests

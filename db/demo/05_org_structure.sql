@@ -444,3 +444,65 @@ INSERT INTO rooms (rid, "name", "type", volume, short_name, div_id, floor, tfoid
   (5, 'Преподавательская', 4, 8, '210', 536870913, 2, 2, 1, 30, 90, 0, 1, NULL, NULL, 1, 0),
   (6, 'Научная лаборатория', 5, 12, '014', 268435459, -1, 2, 1, 56, 168, 1, 1, NULL, NULL, 1, 0);
 SELECT setval('rooms_rid_seq', 6);
+
+-- Equipment and the standard facility types: a third standard base and a non-standard one, the
+-- standard object, room and equipment types under their bases (one standard equipment type
+-- without a base), equipment groups and items with inventory numbers, classes of the EK-001
+-- classifier, service lives, wear and two weapon categories for the material-base report.
+INSERT INTO std_object_types (id, name, object_type) VALUES
+  (6, 'Мультимедийный проектор', 3),
+  (7, 'Спортивный тренажёр', 3),
+  (8, 'Макет вооружения', 3),
+  (9, 'Спортивный городок', 1);
+SELECT setval('std_object_types_id_seq', 9);
+INSERT INTO training_facilites_object_bases (tfobid, title, militarydistrict, standard_type) VALUES
+  (3, 'Спортивный комплекс', 2, 3),
+  (4, 'Автопарк', 2, NULL);
+SELECT setval('training_facilites_object_bases_tfobid_seq', 4);
+UPDATE training_facilites_object_types SET tfobid = 2 WHERE tfotid IN (1, 2);
+UPDATE training_facilites_object_types SET tfobid = 3, standard_type = 9 WHERE tfotid = 3;
+UPDATE training_facilites_object_types SET tfobid = 4 WHERE tfotid = 4;
+UPDATE roomtypes SET tfobid = 1 WHERE rtid IN (1, 2);
+INSERT INTO equip_type (id, name, std_amount, standard_type, tfobid) VALUES
+  (1, 'Персональный компьютер', 30, 5, 1),
+  (2, 'Мультимедийный проектор', 6, 6, 1),
+  (3, 'Спортивный тренажёр', 10, 7, 3),
+  (4, 'Макет вооружения', 4, 8, NULL),
+  (5, 'Оргтехника', NULL, NULL, NULL);
+SELECT setval('equip_type_id_seq', 5);
+INSERT INTO equip_group (IdEquipGroup, GroupNum, GroupName, group_type, norm) VALUES
+  (4, '4', 'Стрелковое оружие', 2, 12),
+  (5, '5', 'Бронетанковая техника', 1, 2);
+SELECT setval('equip_group_idequipgroup_seq', 5);
+UPDATE equipment SET id_type = 1, equiptype = 'Персональный компьютер', lifetime = 1826, outcomdate = '2028-09-01',
+                     broken = 25, ek001 = 3, samples = 'нет', manufacturer = 'Аквариус', serialnumber = 'AQ-2023-117'
+ WHERE idequipment = 1;
+UPDATE equipment SET id_type = 2, equiptype = 'Мультимедийный проектор', lifetime = 1095, outcomdate = '2027-02-14',
+                     broken = 10, ek001 = 4, samples = 'нет', manufacturer = 'Эпсон', serialnumber = 'EB-X49-5512'
+ WHERE idequipment = 2;
+INSERT INTO equipment (idequipment, inventnumber, equipname, status, edizm, idequipgroup, id_type, equiptype, rid,
+                       incomdate, incomnum, outcomdate, lifetime, quantity, cost, operable, broken, canceled, for_study,
+                       samples, ek001, manufacturer, description) VALUES
+  (3, 'ВТ-000140', 'Ноутбук преподавателя', 'Рабочее', 'шт.', 1, 1, 'Персональный компьютер', 5,
+   '2022-03-01', 'П-9', '2025-02-28', 1095, 4, 71300, true, 60, 1, 1, 'нет', 3, 'Аквариус', NULL),
+  (4, 'ВТ-000152', 'Проектор лекционный', 'Тех. обслуживание', 'шт.', 3, 2, 'Мультимедийный проектор', 3,
+   '2021-09-01', 'П-21', '2026-08-31', 1825, 1, 96500, false, 70, 0, 1, 'нет', 4, 'Эпсон', 'Замена лампы'),
+  (5, 'СП-000011', 'Тренажёр силовой многофункциональный', 'Рабочее', 'шт.', 3, 3, 'Спортивный тренажёр', 4,
+   '2020-06-15', 'П-3', '2030-06-14', 3652, 3, 184000, true, 30, 0, 1, 'нет', NULL, 'Кардио-Спорт', NULL),
+  (6, 'ВВТ-00021', 'Автомат АК-12 учебный', 'Рабочее', 'шт.', 4, 4, 'Макет вооружения', 4,
+   '2023-01-20', 'В-2', NULL, NULL, 10, 15600, true, 15, 0, 1,
+   'современные (новейшие) образцы вооружения и военной техники', 5, 'Концерн «Калашников»', NULL),
+  (7, 'ВВТ-00022', 'Пистолет ПЯ учебный', 'Рабочее', 'шт.', 4, 4, 'Макет вооружения', 4,
+   '2023-01-20', 'В-2', NULL, NULL, 6, 9200, true, 5, 0, 1,
+   'современные (новейшие) образцы вооружения и военной техники', 5, NULL, NULL),
+  (8, 'ВВТ-00023', 'Тактический планшет командира', 'На оформлении', 'шт.', NULL, NULL, NULL, 3,
+   '2024-11-05', 'В-7', NULL, NULL, 2, 38000, true, 0, 0, 1,
+   'современные (новейшие) образцы вооружения и военной техники', 4, NULL, NULL),
+  (9, 'ВВТ-00009', 'Бронетранспортёр БТР-70 (учебный)', 'Рабочее', 'ед.', 5, NULL, NULL, NULL,
+   '1994-05-12', 'В-1', NULL, NULL, 1, 250000, false, 85, 1, 1,
+   'образцы вооружения и военной (специальной) техники, снятые с вооружения Кетлаки и используемые в процессе обучения',
+   6, NULL, 'Стоит на хранении в автопарке'),
+  (10, 'ВТ-000099', 'Принтер лазерный', 'Списано', 'шт.', 1, 5, 'Оргтехника', 2,
+   '2015-04-01', 'П-1', '2020-03-31', 1826, 1, 12400, false, 100, 1, 0, 'нет', NULL, NULL, 'Списан актом № 4');
+SELECT setval('equipment_idequipment_seq', 10);
+INSERT INTO rooms_equipment (rid, idequipment) VALUES (5, 3), (3, 4), (4, 5), (4, 6), (4, 7), (3, 8), (2, 10);

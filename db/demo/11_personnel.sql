@@ -115,3 +115,7 @@ UPDATE rooms r SET mid = p.mid FROM people p WHERE p.login = 'ivanova' AND r.rid
 INSERT INTO xp_teacher_room (teacher, room)
 SELECT p.mid, v.room FROM (VALUES ('morozov', '4'), ('ivanova', '5'), ('ershova', '5')) v(login, room)
   JOIN people p ON p.login = v.login;
+
+-- Equipment: the people responsible for the items.
+UPDATE equipment e SET mid = p.mid FROM people p WHERE p.login = 'morozov' AND e.idequipment IN (4, 5, 6, 7);
+UPDATE equipment e SET mid = p.mid FROM people p WHERE p.login = 'ivanova' AND e.idequipment IN (2, 3);

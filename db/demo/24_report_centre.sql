@@ -138,3 +138,9 @@ SELECT r.xp_rpt_id, 'Objects', 'Объекты раздела', 'select xp_key, 
 INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
   ('Структура ВУЗа', 'Организационная структура', 4, 'admin',
    NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Этикетка (Оборудование и ТМЦ)', 'Оборудование', 4, 'admin',
+   NULL);
+INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
+SELECT xp_rpt_id, 'Equipment', 'Отмеченные средства из EquipmentReportTable', 'select e.*, xp_f_get_mid_fio(e.mid,1) as responsible from equipment e join EquipmentReportTable t on t.idequipment = e.idequipment order by e.equipname', NULL, 0 FROM xp_report WHERE name = 'Этикетка (Оборудование и ТМЦ)';

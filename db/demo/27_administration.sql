@@ -114,7 +114,8 @@ SELECT o.name, p.xp_key, o.tablename
   FROM (VALUES
     ('Справочники', 'Объекты учебно-материальной базы', 'training_facilites_objects'),
     ('Режимы', 'Аудиторный фонд', 'rooms'),
-    ('Режимы', 'Аудиторный фонд. Администратор', NULL)
+    ('Режимы', 'Аудиторный фонд. Администратор', NULL),
+    ('Справочники', 'Материально-технические средства. Администратор', NULL)
   ) AS o(section, name, tablename)
   JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
  WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);

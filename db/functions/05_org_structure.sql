@@ -215,3 +215,137 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The material-base report: xp_fill_umb_struct lays out the standard bases
+-- with their standard types (element rows, lvl 1) and the five weapon
+-- categories (lvl 1, no base number) with the equipment groups in them
+-- (lvl 10); xp_fill_umb_data adds the items (lvl 0, data_id > 0) under
+-- their element or group. sort orders the rows (fixed-width parts, byte
+-- order). The item values are weighted by units so that the form's sums
+-- divided by the units give percentages: broken = wear % x units, operable
+-- = operable units x 100, canceled = the units to be written off.
+CREATE OR REPLACE FUNCTION xp_umb_categories() RETURNS TABLE (k integer, title text)
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT * FROM (VALUES
+    (1, 'современные (новейшие) образцы вооружения и военной техники'),
+    (2, 'перспективные образцы вооружения и военной (специальной) техники планируемые к принятию на вооружение Кетлаки'),
+    (3, 'образцы вооружения и военной (специальной) техники, снятые с вооружения Кетлаки и используемые в процессе обучения'),
+    (4, 'трофейные образцы вооружения и военной (специальной) техники, используемые в процессе обучения'),
+    (5, 'иные (иностранные, кустарные и др.) образцы вооружения и военной (специальной) техники, используемые в процессе обучения')
+  ) v(k, title)
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fill_umb_struct() RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+  n integer;
+BEGIN
+  DROP TABLE IF EXISTS tmp_umb;
+  CREATE TEMP TABLE tmp_umb (
+    sort text COLLATE "C",
+    base_id text,
+    base_title text,
+    title text,
+    title2 text,
+    item_type integer,
+    item_type_id integer,
+    item_ek001_id integer,
+    data_id integer DEFAULT 0,
+    lvl integer,
+    req integer,
+    total integer,
+    broken integer,
+    operable integer,
+    canceled integer
+  );
+
+  -- The standard bases, numbered in the order of their standard types.
+  WITH bases AS (
+    SELECT b.tfobid, b.title,
+           row_number() OVER (ORDER BY coalesce(s.sorting, 0), b.standard_type, b.tfobid) AS no
+      FROM training_facilites_object_bases b
+      LEFT JOIN std_base_types s ON s.id = b.standard_type
+     WHERE b.standard_type IS NOT NULL
+  ), elements AS (
+    SELECT t.tfobid, 1 AS item_type, t.tfotid AS id, t.title::text AS title, coalesce(t.norm_qty, 0) AS req
+      FROM training_facilites_object_types t WHERE t.standard_type IS NOT NULL
+    UNION ALL
+    SELECT r.tfobid, 2, r.rtid, r.name::text, coalesce(r.std_amount, 0)::integer
+      FROM roomtypes r WHERE r.standard_type IS NOT NULL
+    UNION ALL
+    SELECT e.tfobid, 3, e.id, e.name::text, coalesce(e.std_amount, 0)::integer
+      FROM equip_type e WHERE e.standard_type IS NOT NULL
+  )
+  INSERT INTO tmp_umb (sort, base_id, base_title, title, title2, item_type, item_type_id, item_ek001_id, data_id,
+                       lvl, req)
+  SELECT lpad(b.no::text, 4, '0') || '.' || el.item_type || '.' || lpad(el.id::text, 8, '0'),
+         b.no::text, b.title, el.title, '', el.item_type, el.id, 0, 0, 1, el.req
+    FROM elements el JOIN bases b ON b.tfobid = el.tfobid;
+
+  -- The weapon categories and the equipment groups of their samples.
+  INSERT INTO tmp_umb (sort, base_id, base_title, title, title2, item_type, item_type_id, item_ek001_id, data_id,
+                       lvl, req)
+  SELECT '9999.' || c.k, '', '', c.title, '', 3, 0, 0, 0, 1, 0
+    FROM xp_umb_categories() c;
+  INSERT INTO tmp_umb (sort, base_id, base_title, title, title2, item_type, item_type_id, item_ek001_id, data_id,
+                       lvl, req)
+  SELECT DISTINCT '9999.' || c.k || '.' || lpad(g.idequipgroup::text, 8, '0'), '', '', g.groupname::text, '',
+         3, 0, 0, 0, 10, 0
+    FROM equipment e
+    JOIN xp_umb_categories() c ON c.title = e.samples
+    JOIN equip_group g ON g.idequipgroup = e.idequipgroup
+   WHERE coalesce(e.status, '') <> 'Списано';
+
+  SELECT count(*) INTO n FROM tmp_umb;
+  RETURN n;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fill_umb_data() RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+  n integer;
+BEGIN
+  -- Facility objects, rooms and equipment under the element of their type.
+  INSERT INTO tmp_umb (sort, base_id, base_title, title, title2, item_type, item_type_id, item_ek001_id, data_id,
+                       lvl, req, total, broken, operable, canceled)
+  SELECT u.sort || '.' || lpad(i.id::text, 8, '0'), u.base_id, u.base_title, i.title, '', u.item_type,
+         u.item_type_id, i.ek001, i.id, 0, NULL, i.units, coalesce(i.broken, 0) * i.units,
+         CASE WHEN i.operable THEN i.units * 100 ELSE 0 END, CASE WHEN i.canceled THEN i.units ELSE 0 END
+    FROM tmp_umb u
+    JOIN (SELECT 1 AS item_type, o.typeid AS type_id, o.tfoid AS id,
+                 coalesce(nullif(o.short_title, ''), o.full_title)::text AS title, 1 AS units, o.broken,
+                 coalesce(o.operable, 0) = 1 AS operable, coalesce(o.canceled, 0) = 1 AS canceled, 0 AS ek001
+            FROM training_facilites_objects o WHERE coalesce(o.isactive, 1) = 1
+          UNION ALL
+          SELECT 2, r.type, r.rid,
+                 (CASE strpos(r.name, r.short_name) WHEN 1 THEN r.name ELSE concat_ws(' ', r.short_name, r.name) END)::text,
+                 1, r.broken, coalesce(r.operable, 0) = 1, coalesce(r.canceled, 0) = 1, 0
+            FROM rooms r
+          UNION ALL
+          SELECT 3, e.id_type, e.idequipment, e.equipname::text, greatest(coalesce(e.quantity, 0), 0), e.broken,
+                 coalesce(e.operable, false), coalesce(e.canceled, 0) = 1, coalesce(e.ek001, 0)
+            FROM equipment e WHERE coalesce(e.status, '') <> 'Списано') i
+      ON i.item_type = u.item_type AND i.type_id = u.item_type_id
+   WHERE u.lvl = 1 AND u.base_id <> '' AND u.data_id = 0;
+
+  -- The samples of the weapon categories: ungrouped ones right under the
+  -- category, the others under their group.
+  INSERT INTO tmp_umb (sort, base_id, base_title, title, title2, item_type, item_type_id, item_ek001_id, data_id,
+                       lvl, req, total, broken, operable, canceled)
+  SELECT '9999.' || c.k || '.' || lpad(coalesce(g.idequipgroup, 0)::text, 8, '0') || '.'
+           || lpad(e.idequipment::text, 8, '0'),
+         '', '', e.equipname::text, coalesce(e.inventnumber, '')::text, 3, coalesce(e.id_type, 0),
+         coalesce(e.ek001, 0), e.idequipment, 0, NULL, greatest(coalesce(e.quantity, 0), 0),
+         coalesce(e.broken, 0) * greatest(coalesce(e.quantity, 0), 0),
+         CASE WHEN coalesce(e.operable, false) THEN greatest(coalesce(e.quantity, 0), 0) * 100 ELSE 0 END,
+         CASE WHEN coalesce(e.canceled, 0) = 1 THEN greatest(coalesce(e.quantity, 0), 0) ELSE 0 END
+    FROM equipment e
+    JOIN xp_umb_categories() c ON c.title = e.samples
+    LEFT JOIN equip_group g ON g.idequipgroup = e.idequipgroup
+   WHERE coalesce(e.status, '') <> 'Списано';
+
+  SELECT count(*) INTO n FROM tmp_umb;
+  RETURN n;
+END
+$$;

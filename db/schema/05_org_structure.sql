@@ -343,13 +343,14 @@ CREATE TABLE equip_group (
   parent integer
 );
 
+-- Equipment types: std_amount the units required, standard_type a
+-- std_object_types key (object_type 3), tfobid the base of the type.
 CREATE TABLE equip_type (
   id serial PRIMARY KEY,
   name character varying(255),
-  required integer DEFAULT 0,
-  norm numeric,
-  idequipgroup integer,
-  standard_type character varying(50)
+  std_amount numeric,
+  standard_type integer,
+  tfobid integer
 );
 
 -- The standard types that object types (1), room types (2) and
@@ -641,7 +642,8 @@ CREATE TABLE equipment (
   for_study integer DEFAULT 1,
   samples character varying(255),
   ek001 integer,
-  description character varying(100)
+  description character varying(100),
+  equiptype character varying(255)
 );
 
 -- The room of an equipment item.

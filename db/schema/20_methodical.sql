@@ -160,3 +160,14 @@ CREATE TABLE f_loadvalues (
   valnum smallint DEFAULT 1,
   load numeric
 );
+
+-- The EK-001 classifier: a group row has ek_class NULL, its classes carry
+-- the group's ek_group and their own ek_class.
+CREATE TABLE ek_001 (
+  ekid serial PRIMARY KEY,
+  ek_group integer,
+  ek_class integer,
+  ek_title text,
+  ek_include text,
+  ek_exclude text
+);

@@ -1137,7 +1137,7 @@ TEST_F(Catalogue, StandardRecordsAreNeitherCopiedNorDeletedAndUsedOnesListTheirU
                                    "фонд\" в записях:\n101\n102"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from roomtypes where name like '%Лекционная%'")), 1);
 
-    const int equip = key(QStringLiteral("insert into equip_type(name, standard_type) values ('ПК', 'S') returning id"));
+    const int equip = key(QStringLiteral("insert into equip_type(name, standard_type) values ('ПК', 1) returning id"));
     boxes.press(Ok);
     EXPECT_FALSE(rules(QStringLiteral("equip_type"))->CanDelete(equip));
     const int base = key(QStringLiteral("insert into training_facilites_object_bases(title) values ('База') returning tfobid"));

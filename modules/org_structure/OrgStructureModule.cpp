@@ -36,6 +36,7 @@
 #include "CurriculumDictionaries.h"
 #include "CathedraForms.h"
 #include "TrainingFacilityForms.h"
+#include "EquipmentForms.h"
 
 namespace {
 
@@ -97,4 +98,5 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     registerCurriculumDictionaryForms(Registry);
     registerCathedraForms(Registry);
     xp::registerTrainingFacilityForms(Registry);
+    xp::registerEquipmentForms(Registry);
 }

@@ -324,9 +324,10 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TxpCathedraLookForm"),
-                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpFacultyLookForm"),
+                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
-                           QStringLiteral("TxpStructDivisionLookForm")}));
+                           QStringLiteral("TxpStructDivisionLookForm"),
+                           QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm")}));
 }
 
 // --- the portal token

@@ -198,9 +198,9 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
     // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books, the
-    // curriculum-side dictionaries, the facility objects, their bases and the rooms, and the rows of the
-    // organisation tree.
-    EXPECT_EQ(EditFormRegistry().Count(), 48);
+    // curriculum-side dictionaries, the facility objects, their bases and the rooms, equipment (three
+    // times) and the equipment types, and the rows of the organisation tree.
+    EXPECT_EQ(EditFormRegistry().Count(), 52);
 }
 
 // --- a round trip per member
