@@ -5,6 +5,7 @@
 
 #include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "TestLog.h"
 #include "TPlanNodeData.h"
 #include "Variants.h"
 #include "cxTreeList.h"
@@ -223,6 +224,21 @@ TEST_F(CurrDetailForm, RowsCarryKindKeyAndTheSumsOfTheirDisciplines)
     EXPECT_EQ(cell(summary, "cxTLnull_flag"), QStringLiteral("1"));
     EXPECT_EQ(cell(summary, "TermCol1_1"), QStringLiteral("100"));
     EXPECT_EQ(cell(summary, "BlockTypeCol"), QStringLiteral("10"));
+}
+
+TEST_F(CurrDetailForm, AFailingRowIsLoggedAndTheLoadingGoesOn)
+{
+    xp::testing::useTestLogFolder();
+    const int before = xp::testing::logOccurrences(QStringLiteral("currdetail"), QStringLiteral("PlanGrid.Add"));
+    TxpCurrDetailForm *f = open(1, "3++");
+    // Rows from the cycle on fail: their index column is gone.
+    dm().ExecuteSQL(QStringLiteral("alter table tmp_plan drop column idx; "));
+    EXPECT_NO_THROW(f->LoadPlan());
+    EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("currdetail"), QStringLiteral("PlanGrid.Add")), before + 1);
+    EXPECT_FALSE(f->PlanGrid->IsUpdating());
+    // The row added before the failure stays, with the columns built before it.
+    ASSERT_EQ(f->PlanGrid->Root()->GetCount(), 1);
+    EXPECT_EQ(f->TermColumns.size(), 6);
 }
 
 TEST_F(CurrDetailForm, FindRowNodeTriesThePreviousRowFirst)
