@@ -57,3 +57,68 @@ SELECT setval('curriculum_detail_id_curr_detail_seq', 2);
 INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES
   (1, 'Общая тактика', 1, 2), (2, 'История России', 2, 1);
 SELECT setval('curriculum_course_id_curriculum_course_seq', 2);
+
+-- The plan of the educational process of two curricula: the 09.05.01
+-- curriculum of the "3++" standard (hours by lesson classes, the tactics
+-- module with its own exam, a practice) and a "3+" curriculum of 56.05.01
+-- in the old classification of lesson kinds.
+INSERT INTO courses (cid, title, alias, course_index, status, c_edcycle, meta_course, dis_group_id, dis_group_ids) VALUES
+  (7, 'Учебная практика (ознакомительная)', 'УП', 'Б2.О.01(У)', 0, NULL, NULL, 4, ARRAY[4]);
+SELECT setval('courses_cid_seq', 7);
+INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id, discipline_group_plan_alias,
+                               sorting, create_program_rpd, exam, hide_exam_in_plan, part, hide, status) VALUES
+  (4, 'Б2.О', 'Обязательная часть практик', 4, 'Обязательная часть', 1, 0, 0, 0, 0, false, 1);
+SELECT setval('discipline_groups_dis_group_id_seq', 4);
+UPDATE courses SET dis_group_id = 1, dis_group_ids = ARRAY[1] WHERE cid = 6;
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (2, 1, 1), (7, 1, 1), (6, 1, 0);
+UPDATE curriculum SET intensity_unit_hrs = 36, lazarus_version = 2 WHERE idcurriculum = 1;
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, confirm_date, open_date, status, intensity_unit_hrs,
+                        lazarus_version) VALUES
+  (2, 'Учебный план 56.05.01 (набор 2024 г.)', 3, NULL, '2024-09-01', 0, NULL, NULL);
+SELECT setval('curriculum_idcurriculum_seq', 2);
+UPDATE curriculum_detail SET with_lecturer = 120, test = 36, interm_test = 4, c_edcycle = 3,
+       fin_exam = ARRAY[2] WHERE id_curr_detail = 1;
+UPDATE curriculum_detail SET with_lecturer = 64, test = 0, interm_test = 2, fin_test = ARRAY[1] WHERE id_curr_detail = 2;
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, c_edcycle,
+                               fin_exam, fin_test, fin_test_with_grade) VALUES
+  (3, 1, 2, 80, 27, 2, 3, ARRAY[3], NULL, NULL),
+  (4, 1, 5, 72, 36, 2, 0, ARRAY[2], NULL, NULL),
+  (5, 1, 6, 60, 0, 0, 0, NULL, ARRAY[1, 2], NULL),
+  (6, 1, 7, 0, 0, 0, 0, NULL, NULL, ARRAY[2]);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, lecturing, seminar, practical_training,
+                               test, interm_test, fin_exam, fin_test) VALUES
+  (7, 2, 4, 54.5, 30, 24.5, 0, 0, 2, NULL, ARRAY[1]),
+  (8, 2, 5, 60, 28, 16, 16, 36, 2, ARRAY[2], NULL);
+SELECT setval('curriculum_detail_id_curr_detail_seq', 8);
+INSERT INTO module_test (id, idcurriculum, name, c_edcycle, test, interm_test, fin_exam) VALUES
+  (1, 1, 'Экзамен по профессиональному модулю', 3, 9, 0, ARRAY[3]);
+SELECT setval('module_test_id_seq', 1);
+-- Lectures, seminars, practical lessons and exercises of the specialist
+-- programme; the master's programme has no exercises.
+INSERT INTO program_lesson_classes (ps_id, lesson_class, active, sorting) VALUES
+  (1, 1, true, 1), (1, 2, true, 2), (1, 3, true, 3), (1, 5, true, 4), (1, 4, false, 5),
+  (2, 1, true, 1), (2, 2, true, 2), (2, 4, true, 3),
+  (3, 1, true, 1), (3, 3, true, 2);
+INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units, cathedra) VALUES
+  (1, 1, 1, 40, NULL), (1, 1, 3, 50, NULL), (1, 1, 5, 30, NULL),
+  (2, 1, 1, 30, NULL), (2, 1, 3, 50, NULL),
+  (4, 1, 1, 32, NULL), (4, 1, 2, 32, NULL),
+  (5, 1, 1, 36, NULL), (5, 1, 2, 36, NULL),
+  (6, 1, 3, 60, NULL), (6, 1, 3, 60, 4);
+-- Terms 1 to 3 of the first two course years: hours with the teacher ("t")
+-- and self-study ("s"); the practice in weeks; the session of the module.
+INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
+  (1, 2, 1, 120, 't', NULL, NULL), (1, 2, 1, 60, 's', NULL, NULL), (1, 2, 1, 36, 'e', NULL, NULL),
+  (3, 3, 2, 80, 't', NULL, NULL), (3, 3, 2, 37, 's', NULL, NULL),
+  (2, 1, 1, 64, 't', NULL, NULL), (2, 1, 1, 44, 's', NULL, NULL),
+  (4, 2, 1, 72, 't', NULL, NULL), (4, 2, 1, 36, 's', NULL, NULL),
+  (5, 1, 1, 30, 't', NULL, NULL), (5, 2, 1, 30, 't', NULL, NULL), (5, 2, 1, 12, 's', NULL, NULL),
+  (6, 2, 1, 2.5, 't', NULL, NULL),
+  (NULL, 3, 2, 9, 'e', NULL, 1),
+  (7, 1, 1, 54.5, 'i', NULL, NULL), (7, 1, 1, 53.5, 's', NULL, NULL),
+  (8, 2, 1, 60, 'i', NULL, NULL), (8, 2, 1, 12, 's', NULL, NULL);
+INSERT INTO curr_event_assign (idcurriculum, typeid, arrayid) VALUES (1, 1, 1), (1, 2, 2), (1, 3, 4);
+-- The teaching kit of general tactics.
+INSERT INTO umk (id, idcurriculum, cid, desc_plan) VALUES
+  (1, 1, 1, 'Дисциплина изучается во 2 семестре и завершается экзаменом.');
+SELECT setval('umk_id_seq', 1);

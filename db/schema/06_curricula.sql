@@ -79,7 +79,34 @@ CREATE TABLE curriculum (
   open_date date,
   close_date date,
   status integer DEFAULT 0,
-  sign_mid integer
+  sign_mid integer,
+  -- hours in one credit unit; NULL reads as 36
+  intensity_unit_hrs integer,
+  -- 2 when the hours are kept by the lesson classes of the programme
+  lazarus_version integer,
+  control_fin integer,
+  detailed_gia integer,
+  print_view integer,
+  print_page_cert integer,
+  print_page_tsu integer,
+  print_page_mil integer,
+  -- the approval block of the printout
+  confirm_post_text text,
+  confirm_rank character varying(255),
+  confirm_fio character varying(255),
+  confirm_mid integer,
+  agree_post text,
+  agree_rank character varying(255),
+  agree_fio character varying(255),
+  agree_mid integer,
+  agree_date date,
+  approve_place character varying(255),
+  approve_num character varying(50),
+  approve_date date,
+  sign_post text,
+  sign_rank character varying(255),
+  sign_fio character varying(255),
+  sign_date date
 );
 
 -- The hours of each discipline of a curriculum by lesson kind.
@@ -87,7 +114,8 @@ CREATE TABLE curriculum_detail (
   id_curr_detail serial PRIMARY KEY,
   idcurriculum integer NOT NULL,
   cid integer,
-  with_lecturer integer,
+  -- hours keep fractions for the standards of generation 3 and up
+  with_lecturer numeric,
   lecturing integer,
   seminar integer,
   laboratory_works integer,
@@ -96,10 +124,15 @@ CREATE TABLE curriculum_detail (
   group_classes integer,
   tactical_exercises integer,
   war_games integer,
-  course_work integer,
-  ind_with_lecturer integer,
-  test integer,
-  interm_test integer,
+  course_work numeric,
+  ind_with_lecturer numeric,
+  test numeric,
+  interm_test numeric,
+  certificate_test numeric,
+  -- the module of the discipline in this curriculum (0 or NULL: none)
+  c_edcycle integer,
+  "dont_count_in_ScheduleMaxNum_checks" boolean DEFAULT false,
+  -- terms (termslist.tlid) with the forms of control
   fin_exam integer[],
   fin_test integer[],
   fin_test_with_grade integer[],
@@ -111,12 +144,15 @@ CREATE TABLE curriculum_detail (
 CREATE INDEX curriculum_detail_idcurriculum_idx ON curriculum_detail (idcurriculum);
 
 -- The distribution of a curriculum's disciplines by terms.
+-- tt_type: t/i hours with the teacher, s self-study, e session, o tests
+-- outside it; trim_time holds weeks for practices; module rows carry
+-- module_test instead of id_curr_detail; cathedra 0 or NULL for the total.
 CREATE TABLE study_by_terms (
   id serial PRIMARY KEY,
-  id_curr_detail integer NOT NULL,
+  id_curr_detail integer,
   tlid integer,
   eyid integer,
-  trim_time integer,
+  trim_time numeric,
   tt_type character varying(1),
   cathedra integer,
   module_test integer
@@ -124,12 +160,14 @@ CREATE TABLE study_by_terms (
 
 CREATE INDEX study_by_terms_detail_idx ON study_by_terms (id_curr_detail);
 
+-- Hours of a discipline by lesson class; cathedra NULL for the total.
 CREATE TABLE curr_detail_assign (
   id serial PRIMARY KEY,
   cid integer,
   idcurriculum integer,
   lesson_class integer,
-  units integer
+  units integer,
+  cathedra integer
 );
 
 CREATE TABLE curr_detail_assign_ovp (
@@ -169,7 +207,9 @@ CREATE TABLE study_by_terms_tsu (
 
 CREATE TABLE curr_event_assign (
   id serial PRIMARY KEY,
-  idcurriculum integer
+  idcurriculum integer,
+  typeid integer,
+  arrayid integer
 );
 
 CREATE TABLE month_theme_plan (
@@ -191,13 +231,33 @@ CREATE TABLE studyyears2curriculum (
 
 CREATE TABLE umk (
   id serial PRIMARY KEY,
-  idcurriculum integer
+  idcurriculum integer,
+  cid integer,
+  -- the kit's text on the discipline's place in the plan
+  desc_plan text
 );
 
+-- The own control of a module (c_edcycle) in a curriculum.
 CREATE TABLE module_test (
   id serial PRIMARY KEY,
   idcurriculum integer,
-  name character varying(255)
+  name character varying(255),
+  c_edcycle integer,
+  test numeric,
+  interm_test numeric,
+  fin_exam integer[],
+  fin_test integer[],
+  fin_test_with_grade integer[],
+  fin_test_work integer[]
+);
+
+-- The lesson classes (eventtools.typeid) in use for a preparation structure.
+CREATE TABLE program_lesson_classes (
+  id serial PRIMARY KEY,
+  ps_id integer,
+  lesson_class integer,
+  active boolean DEFAULT true,
+  sorting integer
 );
 
 -- A course of study (programme) over one or several curriculum rows.

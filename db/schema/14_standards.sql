@@ -68,6 +68,14 @@ CREATE TABLE competence_codes (
   category integer
 );
 
+-- Indicators of achievement of a competence.
+CREATE TABLE competence_indicators (
+  id serial PRIMARY KEY,
+  compet_code_id integer,
+  code character varying(50),
+  name text
+);
+
 CREATE TABLE prep_struc_category (
   cid serial PRIMARY KEY,
   name character varying(255)

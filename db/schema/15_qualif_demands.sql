@@ -11,14 +11,19 @@ CREATE TABLE qualif_demands (
 CREATE TABLE q_demand_disciplines (
   id serial PRIMARY KEY,
   q_demand_id integer,
-  cid integer
+  cid integer,
+  -- the volume the demand sets: hours and credit units
+  hours numeric,
+  labour_intensity numeric,
+  dis_group_id integer
 );
 
 CREATE TABLE q_demand_practice (
   id serial PRIMARY KEY,
   q_demand_id integer,
   cid integer,
-  tlid integer
+  tlid integer,
+  hours numeric
 );
 
 -- The final attestation of a qualification demand, in its semester.

@@ -39,3 +39,37 @@ CREATE TABLE curriculum_course_hours (
   tlid integer,
   hours numeric
 );
+
+-- The competences and indicators a working programme forms.
+CREATE TABLE curriculum_course_competences (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  compet_code_id integer
+);
+
+CREATE TABLE curriculum_course_indicators (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  indicator_id integer
+);
+
+-- Practice programmes of a curriculum's practices with their competences.
+CREATE TABLE curriculum_practice (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  id_curr_detail integer,
+  -- 1 project, 2 approved, 3 archive
+  status integer
+);
+
+CREATE TABLE curriculum_practice_competences (
+  id serial PRIMARY KEY,
+  practice_id integer,
+  compet_code_id integer
+);
+
+CREATE TABLE curriculum_practice_indicators (
+  id serial PRIMARY KEY,
+  practice_id integer,
+  indicator_id integer
+);

@@ -1,0 +1,8 @@
+// The curricula module: what it contributes to the run. The plan window is
+// opened by the curriculum list and the teaching-kit form, which come later.
+#include "ModuleContract.h"
+
+void registerCurriculaModule(xp::TModuleRegistry &Registry)
+{
+    (void)Registry;
+}
