@@ -1,34 +1,12 @@
 #include "EquipmentForms.h"
 
 #include "EquipTypeEditFormUnit.h"
+#include "ListFormEntry.h"
 #include "ModuleContract.h"
 #include "xpEquipmentEditFormUnit.h"
 #include "xpEquipmentFormUnit.h"
 #include "umbreporteditform.h"
 #include "xpTrainingFacilitesBaseAndTypesFormUnit.h"
-
-namespace {
-
-// A form the main window opens under its class name and reloads right
-// after it is shown.
-template <class T> void registerEquipmentList(xp::TModuleRegistry &Registry, const QString &Name)
-{
-    xp::TFormEntry entry;
-    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
-        auto *f = new T(r.Owner);
-        if (!r.Caption.isEmpty())
-            f->setWindowTitle(r.Caption);
-        f->AutoRefresh = r.AutoRefresh;
-        return f;
-    };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<T *>(w))
-            f->Refresh();
-    };
-    Registry.RegisterForm(Name, entry);
-}
-
-} // namespace
 
 namespace xp {
 
@@ -38,7 +16,7 @@ void registerEquipmentForms(TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpEquipmentEditForm>(QStringLiteral("equipment"));
     Registry.RegisterRecordForm<TxpEquipmentEditForm>(QStringLiteral("equipment"), QStringLiteral("division"));
     Registry.RegisterRecordForm<TxpEquipmentEditForm>(QStringLiteral("equipment"), QStringLiteral("curriculum_course"));
-    registerEquipmentList<TxpEquipmentForm>(Registry, QStringLiteral("TxpEquipmentForm"));
+    registerListForm<TxpEquipmentForm>(Registry, QStringLiteral("TxpEquipmentForm"));
     Registry.RegisterRecordForm<TEquipTypeEditForm>(QStringLiteral("equip_type"));
     // The main window asks for the tree before it shows the form.
     xp::TFormEntry tree;

@@ -46,19 +46,6 @@ protected:
         ModuleTest::SetUp();
         prepare(QString::fromUtf8(GradesFixture));
     }
-    template <class T> T *open(const QString &table, const QString &key, qint32 id)
-    {
-        TxpEditFormRef ref = CreateEditForm(table, key, nullptr, QString(), id);
-        EXPECT_TRUE(ref) << table.toStdString();
-        if (!ref)
-            return nullptr;
-        auto *f = qobject_cast<T *>(ref.get());
-        EXPECT_TRUE(f) << ref->ClassName().toStdString();
-        m_open.append(ref.get());
-        m_refs.push_back(std::move(ref));
-        EXPECT_TRUE(f && f->ShowIfUnlocked());
-        return f;
-    }
     TxpGradesValuesEditForm *grade(qint32 id)
     {
         return open<TxpGradesValuesEditForm>(QStringLiteral("schedule_grades_values"), QStringLiteral("ValID"), id);

@@ -60,6 +60,22 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Opens the record form of a table for a key through the registry and
+    // shows it; the form is freed by dropForms.
+    template <class T> T *open(const QString &table, const QString &key, qint32 id)
+    {
+        TxpEditFormRef ref = CreateEditForm(table, key, nullptr, QString(), id);
+        EXPECT_TRUE(ref) << table.toStdString();
+        if (!ref)
+            return nullptr;
+        auto *f = qobject_cast<T *>(ref.get());
+        EXPECT_TRUE(f) << ref->ClassName().toStdString();
+        m_open.append(ref.get());
+        m_refs.push_back(std::move(ref));
+        EXPECT_TRUE(f && f->ShowIfUnlocked());
+        return f;
+    }
+
     void sql(const QString &text)
     {
         const QString error = db().errorOf(text);
