@@ -1222,6 +1222,43 @@ QModelIndexList TDBGridEh::rowsInOrder() const
     return rows;
 }
 
+void TDBGridEh::keyboardSearch(const QString &search)
+{
+    if (m_incrementalMatch == TGridFindOptions::Match::FromStart) {
+        QTreeView::keyboardSearch(search);
+        return;
+    }
+    // Keys typed within the input interval extend the text; a longer text
+    // may still match the current row, a new one starts past it.
+    const bool extends = m_incrementalTyped.isValid()
+                         && m_incrementalTyped.elapsed() <= QApplication::keyboardInputInterval();
+    if (search.isEmpty()) {
+        m_incrementalText.clear();
+        m_incrementalTyped.invalidate();
+        return;
+    }
+    m_incrementalTyped.restart();
+    m_incrementalText = extends ? m_incrementalText + search : search;
+    const QModelIndexList rows = rowsInOrder();
+    const QModelIndex cur = currentIndex();
+    if (!m_table || rows.isEmpty())
+        return;
+    const int column = cur.isValid() ? cur.column() : 0;
+    const int at = cur.isValid() ? int(rows.indexOf(cur.siblingAtColumn(0))) : -1;
+    const int n = int(rows.size());
+    const int first = at < 0 ? 0 : (extends ? at : at + 1);
+    for (int i = 0; i < n; ++i) {
+        const QModelIndex row = rows[(first + i) % n];
+        const int record = recordOfViewIndex(row);
+        if (!m_table->text(record, column).contains(m_incrementalText, Qt::CaseInsensitive))
+            continue;
+        const QModelIndex target = row.siblingAtColumn(column);
+        setCurrentIndex(target);
+        scrollTo(target);
+        return;
+    }
+}
+
 bool TDBGridEh::Find(const TGridFindOptions &options)
 {
     m_lastFind = options;

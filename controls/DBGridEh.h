@@ -5,6 +5,7 @@
 #include "MemTable.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -307,6 +308,13 @@ public:
     // Repeats the last search; false when there was none or it missed.
     bool FindNext();
 
+    // Typing in the grid moves to the next row whose cell in the current
+    // column matches the typed text: from its start (the view's own search)
+    // or anywhere in it.
+    void setIncrementalSearchMatch(TGridFindOptions::Match match) { m_incrementalMatch = match; }
+    TGridFindOptions::Match incrementalSearchMatch() const { return m_incrementalMatch; }
+    void keyboardSearch(const QString &search) override;
+
     // --- hot tracking
     // The row under the mouse is shaded.
     void setHotTrack(bool on);
@@ -401,6 +409,9 @@ private:
     bool m_findEnabled = false;
     QPointer<xp::GridFindDialog> m_findDialog;
     std::optional<TGridFindOptions> m_lastFind;
+    TGridFindOptions::Match m_incrementalMatch = TGridFindOptions::Match::FromStart;
+    QString m_incrementalText;
+    QElapsedTimer m_incrementalTyped;
     bool m_hotTrack = false;
     QPersistentModelIndex m_hot;
     QFrame *m_detailPanel = nullptr;

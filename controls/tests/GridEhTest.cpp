@@ -489,6 +489,40 @@ TEST_F(GridEhTest, FindFollowsDisplayedOrderAndOpensTreeNodes)
     EXPECT_TRUE(grid->isExpanded(grid->model()->index(0, 0)));
 }
 
+TEST_F(GridEhTest, TypingSearchesTheCurrentColumnFromTheStartOrAnywhere)
+{
+    // Keys typed in one test belong to one search, however slow the machine.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    // Names: Alpha, beta, Gamma, alpha, O'Neil =x.
+    EXPECT_EQ(grid->incrementalSearchMatch(), TGridFindOptions::Match::FromStart);
+    grid->keyboardSearch(QStringLiteral("g"));
+    EXPECT_EQ(grid->currentRecord(), 2);
+
+    grid->setIncrementalSearchMatch(TGridFindOptions::Match::AnyPart);
+    grid->keyboardSearch(QString());
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    grid->keyboardSearch(QStringLiteral("ph"));
+    EXPECT_EQ(grid->currentRecord(), 3);
+    // A longer text that the current row still holds keeps it.
+    grid->keyboardSearch(QStringLiteral("a"));
+    EXPECT_EQ(grid->currentRecord(), 3);
+    // A new search starts past the current row and wraps round.
+    grid->keyboardSearch(QString());
+    grid->keyboardSearch(QStringLiteral("a"));
+    EXPECT_EQ(grid->currentRecord(), 0);
+    // Typed keys reach the same search; a text no cell holds leaves the row.
+    grid->keyboardSearch(QString());
+    QTest::keyClicks(grid, QStringLiteral("et"));
+    EXPECT_EQ(grid->currentRecord(), 1);
+    grid->keyboardSearch(QString());
+    grid->keyboardSearch(QStringLiteral("zz"));
+    EXPECT_EQ(grid->currentRecord(), 1);
+    QApplication::setKeyboardInputInterval(interval);
+}
+
 TEST_F(GridEhTest, FindDialogSearchesAndTellsAMiss)
 {
     grid->setCurrentRecord(0);

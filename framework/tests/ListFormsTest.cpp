@@ -131,8 +131,9 @@ TEST_F(ListForms, RightsDecideTheButtonsAndWhetherTheListShows)
         EXPECT_EQ(f->AddButton->isEnabled(), c.add);
         EXPECT_EQ(f->EditButton->isEnabled(), c.edit);
         EXPECT_EQ(f->DeleteButton->isEnabled(), c.del);
-        if (!c.denied)
+        if (!c.denied) {
             EXPECT_EQ(f->CloneButton->isEnabled(), c.clone);
+        }
         EXPECT_EQ(f->EditButton->text(), QString::fromUtf16(c.editCaption));
     }
 }
@@ -567,8 +568,9 @@ TEST_F(ListForms, FrameFollowsItsAccessLevel)
         frame.Init(QStringLiteral("lst_items"), QStringLiteral("id"), QString(), QString(), c.level, itemsSql(), nullptr);
         frame.Refresh();
         EXPECT_EQ(frame.DataGrid->dataRowCount(), c.rows);
-        if (c.denied)
+        if (c.denied) {
             EXPECT_EQ(frame.DataGrid->FirstVisibleColumn()->Title(), QStringLiteral("ВНИМАНИЕ"));
+        }
         EXPECT_EQ(frame.DataGrid->readOnly(), c.readOnly);
         for (TAdvGlowButton *b : {frame.AddButton, frame.EditButton, frame.DeleteButton, frame.CloneButton})
             EXPECT_EQ(b->isEnabled(), c.buttons) << b->objectName().toStdString();

@@ -160,7 +160,7 @@ TEST_F(SimpleTableEdit, QuotesBackslashesAndLongTextsAreSavedIntact)
 {
     open();
     const QString quoted = QStringLiteral("O'Brien \\\"x\\' ; drop table ste_usage; --");
-    const QString longText = QString(600, QLatin1Char('я'));
+    const QString longText = QString(600, QChar(u'я'));
     type(0, 1, quoted);
     type(0, 2, longText);
     form->SaveButtonClick();

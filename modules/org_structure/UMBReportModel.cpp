@@ -408,7 +408,7 @@ bool TUMBReportModel::IsHidden(int Row) const
 
 int TUMBReportModel::textIndent(int Col, int Row) const
 {
-    if (Col != 3 && Col != 4 || Row < FixedRows)
+    if ((Col != 3 && Col != 4) || Row < FixedRows)
         return 0;
     const int lvl = RowData(Row).Lvl;
     return lvl == 0 ? 12 : lvl == 10 ? 6 : 0;

@@ -50,6 +50,8 @@ TxpTrainingFacilitesObjectDepartamentForm::TxpTrainingFacilitesObjectDepartament
             [this] { Guard(QStringLiteral("chkSelectAllClick"), [this] { chkSelectAllClick(); }); });
     connect(chkShowGroups, &QCheckBox::clicked, this,
             [this] { Guard(QStringLiteral("chkShowGroupsClick"), [this] { chkShowGroupsClick(); }); });
+    connect(chkSearchFromStart, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("chkSearchFromStartClick"), [this] { chkSearchFromStartClick(); }); });
     FinishLookCreate();
 }
 
@@ -60,6 +62,7 @@ void TxpTrainingFacilitesObjectDepartamentForm::FormCreate()
     SetKeyField(QStringLiteral("id"));
     DataGrid->setMultiSelect(true);
     DataGrid->setRowSelect(true);
+    chkSearchFromStartClick();
     // A pick list: the list's own record buttons stay away.
     for (TAdvGlowButton *b : {AddButton, EditButton, DeleteButton, CloneButton})
         b->setVisible(false);
@@ -104,6 +107,13 @@ void TxpTrainingFacilitesObjectDepartamentForm::chkSelectAllClick()
     const int count = DataSource()->MemTable() ? DataSource()->MemTable()->recordCount() : 0;
     for (int r = 0; r < count; ++r)
         DataGrid->setMarked(r, true);
+}
+
+// Typing in the list finds a unit by any part of its name unless ticked.
+void TxpTrainingFacilitesObjectDepartamentForm::chkSearchFromStartClick()
+{
+    DataGrid->setIncrementalSearchMatch(chkSearchFromStart->isChecked() ? TGridFindOptions::Match::FromStart
+                                                                        : TGridFindOptions::Match::AnyPart);
 }
 
 void TxpTrainingFacilitesObjectDepartamentForm::btnOkClick()

@@ -29,6 +29,7 @@ public:
     void btnCloseClick();
     void chkSelectAllClick();
     void chkShowGroupsClick();
+    void chkSearchFromStartClick();
 
 private:
     void hideKindColumn();

@@ -94,8 +94,9 @@ protected:
     TxpEquipmentEditForm *open(qint32 Id, const QString &Param = QString(), QObject *Owner = nullptr)
     {
         TxpEquipmentEditForm *form = create(Id, Param, Owner);
-        if (form)
+        if (form) {
             EXPECT_TRUE(form->ShowIfUnlocked());
+        }
         return form;
     }
     TxpEquipmentForm *openList()

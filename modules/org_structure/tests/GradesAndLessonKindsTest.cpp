@@ -151,8 +151,9 @@ TEST_F(GradesAndLessonKinds, GradesAndAbsenceMarksAreStoredAsMinusOneAndZeroWith
             f->IsAbsentLetter->click();
         if (c.excused)
             f->GoodReasonEdit->click();
-        if (c.kind)
+        if (c.kind) {
             ASSERT_TRUE(SelectComboByKey(f->cbAbsentType, c.kind));
+        }
         EXPECT_EQ(save(f), QStringList()) << c.value;
         EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', isgrade, positive_grade, absent_sign, good_reason, "
                                         "coalesce(atid::text, 'null')) from schedule_grades_values where value = '%1'")

@@ -403,6 +403,13 @@ TEST_F(TrainingFacilityObjects, PickerWithoutStudyGroupsOffersNone)
     EXPECT_EQ(picker.DataGrid->markedCount(), t->recordCount());
     picker.chkSelectAll->click();
     EXPECT_EQ(picker.DataGrid->markedCount(), 0);
+    // Typing finds a unit by any part of its name, or from its start when ticked.
+    using Match = TGridFindOptions::Match;
+    EXPECT_EQ(picker.DataGrid->incrementalSearchMatch(), Match::AnyPart);
+    picker.chkSearchFromStart->click();
+    EXPECT_EQ(picker.DataGrid->incrementalSearchMatch(), Match::FromStart);
+    picker.chkSearchFromStart->click();
+    EXPECT_EQ(picker.DataGrid->incrementalSearchMatch(), Match::AnyPart);
     picker.close();
 }
 

@@ -195,7 +195,7 @@ print(json.dumps({"sheets": wb.sheet_names(), "cells": cells,
     EXPECT_FALSE(cells.contains(QStringLiteral("7,2")));
     const QJsonArray merged = out[u"merged"].toArray();
     // xlrd gives (first row, row past the last, first column, column past the last).
-    for (const QJsonArray want : {QJsonArray{1, 3, 1, 17}, QJsonArray{3, 4, 1, 17}, QJsonArray{4, 5, 1, 17},
+    for (const QJsonArray &want : {QJsonArray{1, 3, 1, 17}, QJsonArray{3, 4, 1, 17}, QJsonArray{4, 5, 1, 17},
                                   QJsonArray{6, 10, 2, 5}, QJsonArray{6, 7, 5, 16}, QJsonArray{8, 9, 11, 13}})
         EXPECT_TRUE(merged.contains(want)) << QJsonDocument(want).toJson(QJsonDocument::Compact).toStdString();
 
