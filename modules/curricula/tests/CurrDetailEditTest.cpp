@@ -705,3 +705,41 @@ TEST_F(CurrDetailEdit, DistributingALessonClassAndATermAmongCathedras)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CurrDetailEdit, TheGridEventsReachTheHandlers)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    TcxTreeList *g = f->PlanGrid;
+    for (const char *name : {"cxTLwith_lecturer", "cxTLind_with_lecturer", "cxTCertificate_Test", "LTColumnUsr1",
+                             "TermCol1_1", "TermCol3_2"})
+        EXPECT_TRUE(bool(col(name)->Properties()->OnValidate())) << name;
+    EXPECT_FALSE(bool(col("cxTLDisciplCol")->Properties()->OnValidate()));
+    // The commit order of the grid: validation, the hook, the store, the edited event.
+    TcxTreeListNode *history = row(0, 102);
+    g->SetFocusedNode(history);
+    g->SetFocusedColumn(col("LTColumnUsr1"));
+    QVariant value = QStringLiteral("35");
+    QString text;
+    bool error = false;
+    col("LTColumnUsr1")->Properties()->OnValidate()(col("LTColumnUsr1"), nullptr, value, text, error);
+    EXPECT_FALSE(error);
+    g->OnBeforeSetValue()(g, history, col("LTColumnUsr1"), value);
+    history->setValue(col("LTColumnUsr1")->ItemIndex(), value);
+    g->OnEdited()(g, col("LTColumnUsr1"));
+    EXPECT_EQ(cell(row(3, 12), "LTColumnUsr1"), QStringLiteral("75"));
+    EXPECT_EQ(session(QStringLiteral("select units::text from tmp_plan_types where cid = 102 and lcid = 1 and cathedra "
+                                     "is null")),
+              QStringLiteral("35"));
+    bool allow = true;
+    g->SetFocusedNode(row(3, 12));
+    g->OnEditing()(g, col("LTColumnUsr1"), allow);
+    EXPECT_FALSE(allow);
+    TcxStyle *style = nullptr;
+    g->Styles()->OnGetContentStyle()(g, col("cxTLDisciplCol"), row(0, 101), style);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->Name(), QStringLiteral("StyleCathedra"));
+}
+
+} // namespace
