@@ -13,6 +13,7 @@
 #include "AdvGlowButton.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QLabel>
@@ -740,6 +741,80 @@ TEST_F(CurrDetailEdit, TheGridEventsReachTheHandlers)
     g->Styles()->OnGetContentStyle()(g, col("cxTLDisciplCol"), row(0, 101), style);
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->Name(), QStringLiteral("StyleCathedra"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CurrDetailEdit, IntensityAndLecturerHoursFollowTheSession)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    TcxTreeListNode *r = row(0, 105);
+    auto put = [&](const char *c, const QVariant &v) { r->setValue(col(c)->ItemIndex(), v); };
+    const struct
+    {
+        int mode, blockType;
+        double session;
+        const char *intensity, *all, *with, *self;
+    } cases[] = {{2, 0, 1.5, "0.5", "18", "12", "6"},   {1, 0, 1.5, "0.5", "70", "47", "23"},
+                 {2, 2, 1.5, "0.5", "72", "", ""},     {2, 5, 1.5, "0.5", "72", "18", ""},
+                 {2, 0, 0, "2", "72", "48", "24"}};
+    for (const auto &c : cases) {
+        f->HoursMode = c.mode;
+        put("BlockTypeCol", c.blockType);
+        put("cxTLIntensityColFull", 2);
+        put("cxAllHoursPlanCol", 72);
+        put("ExtraHoursCol", 0);
+        put("cxTLtest", c.session == 0 ? QVariant() : QVariant(c.session));
+        put("cxTLwith_lecturer", QVariant());
+        put("cxTLindependent_work", QVariant());
+        put("cxTLinterm_test", QVariant());
+        f->RecalcIntensity(r);
+        EXPECT_EQ(cell(r, "cxTLIntensityCol").toStdString(), c.intensity) << c.mode << " " << c.blockType;
+        EXPECT_EQ(cell(r, "cxTLAllHours").toStdString(), c.all) << c.mode << " " << c.blockType;
+        EXPECT_EQ(cell(r, "cxTLwith_lecturer").toStdString(), c.with) << c.mode << " " << c.blockType;
+        EXPECT_EQ(cell(r, "cxTLindependent_work").toStdString(), c.self) << c.mode << " " << c.blockType;
+    }
+    std::array<QVariant, 17> values{};
+    values[0] = 1.5;
+    values[2] = 3;
+    EXPECT_EQ(TxpCurrDetailForm::TermCaseExpression(values, QStringLiteral("numeric")).toStdString(),
+              "case number::integer \r\n when -1 then null\r\n  when 1 then 1.5 \r\n  when 3 then 3 \r\n else null "
+              "end::numeric");
+    EXPECT_EQ(TxpCurrDetailForm::SumOfTermArray(values), 4.5);
+    EXPECT_EQ(TxpCurrDetailForm::BuildTermLimitQuery(2, 1, 7, QStringLiteral("3")).toStdString(),
+              "SELECT COUNT(tab2.val1) as vals, '3' as trname \r\nFROM (SELECT 1 as val1 FROM tmp_plan\tWHERE (7 in "
+              "(SELECT unnest(fin_test_work :: integer[])))\t\tand (not dont_count_in_ScheduleMaxNum_checks)\r\n) tab2 "
+              "HAVING COUNT(tab2.val1) > 1\r\n");
+}
+
+TEST_F(CurrDetailEdit, AReadOnlyEditorOfFormsOfControlOnlyShows)
+{
+    open(1, "3++");
+    dm().ExecuteSQL(QStringLiteral(
+        "drop table if exists tmp_fin_tests; create temporary table tmp_fin_tests as select 1 as tlid, '1'::text as "
+        "number, '1 семестр'::text as name, 0 as fin_exam, 0 as fin_test, 0 as fin_test_with_grade, 0 as "
+        "fin_test_work, 0::numeric as session_volume, 0::numeric as off_session_tests, null::integer as cathedra; "));
+    TxpCurrFinTestEditForm e;
+    e.setParam(QStringLiteral("readonly"), 1);
+    e.DontCount = true;
+    e.LoadGrid();
+    e.FormShow();
+    EXPECT_TRUE(e.SaveButton->isHidden());
+    EXPECT_FALSE(e.TestResGrid->OptionsData().contains(TcxTreeDataOption::tlEditing));
+    EXPECT_TRUE(e.chkDontCount->isChecked());
+    EXPECT_TRUE(e.chkDontCount->font().bold());
+    EXPECT_TRUE(e.lblDontCount->font().bold());
+    // No mark: no volumes or cathedra to edit.
+    e.TestResGrid->SetFocusedNode(e.TestResGrid->Root()->getItem(0));
+    bool allow = true;
+    e.TestResGridEditing(e.CathedraColumn, allow);
+    EXPECT_FALSE(allow);
+    QString text = QStringLiteral("0");
+    e.TColumnCollection6GetDisplayText(e.SessionVolumeColumn, e.TestResGrid->Root()->getItem(0), text);
+    EXPECT_TRUE(text.isEmpty());
+    dm().ExecuteSQL(QStringLiteral("drop table if exists tmp_fin_tests; "));
 }
 
 } // namespace
