@@ -122,3 +122,45 @@ INSERT INTO curr_event_assign (idcurriculum, typeid, arrayid) VALUES (1, 1, 1), 
 INSERT INTO umk (id, idcurriculum, cid, desc_plan) VALUES
   (1, 1, 1, 'Дисциплина изучается во 2 семестре и завершается экзаменом.');
 SELECT setval('umk_id_seq', 1);
+
+-- Editing the plan: the 09.05.01 plan shows each consistency colour (history
+-- distributed exactly, philosophy over-distributed by lesson kinds, the
+-- tactics of signal units short in its term, physical training read by two
+-- cathedras), philosophy's exam session in term 2; and an adjunct curriculum.
+UPDATE curriculum_detail SET with_lecturer = 70 WHERE id_curr_detail = 2;
+UPDATE curr_detail_assign SET units = 35 WHERE idcurriculum = 1 AND cid = 4 AND cathedra IS NULL;
+UPDATE study_by_terms SET trim_time = 72 WHERE id_curr_detail = 2 AND tlid = 1 AND tt_type = 't';
+UPDATE curr_detail_assign SET units = 40 WHERE idcurriculum = 1 AND cid = 5 AND lesson_class = 2;
+INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
+  (4, 2, 1, 1, 'e', NULL, NULL);
+INSERT INTO prep_struc_category (cid, name) VALUES (3, 'Адъюнкт') ON CONFLICT DO NOTHING;
+INSERT INTO preparation_structure (ps_id, education_level, shortname, category, name, listener_category) VALUES
+  (4, 1, 'Адъюнктура', 'Высшее образование', 'Подготовка научных и научно-педагогических кадров в адъюнктуре', 3);
+SELECT setval('preparation_structure_ps_id_seq', 4);
+INSERT INTO training_directions (training_direct_id, training_index, training_direct, parentGroupName, qualification,
+                                 okso, "Gen_GOS") VALUES
+  (4, '2.3.5', 'Математическое и программное обеспечение вычислительных систем', '2.3. Информационные технологии',
+   'Исследователь. Преподаватель-исследователь', NULL, 'ФГТ');
+SELECT setval('training_directions_training_direct_id_seq', 4);
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
+                           dir_state, dir_reg_date, code, p_mastering_y) VALUES
+  (4, 'ФГТ 2.3.5', 4, '951', 'ФГТ', 4, 4, true, '2021-10-20', '2.3.5', 3);
+SELECT setval('edu_direction_edu_direct_id_seq', 4);
+INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, status) VALUES
+  (4, '2.3.5', 'Математическое и программное обеспечение вычислительных систем', 4, 2);
+SELECT setval('militaryprofession_mpid_seq', 4);
+INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num) VALUES (4, 4, 'Учебный план адъюнктуры 2.3.5 (2024)', 'РУП-24/А1');
+SELECT setval('qualif_demands_q_demand_id_seq', 4);
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (4, 5, 144, 4), (4, 4, 72, 2);
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, confirm_date, open_date, status, intensity_unit_hrs,
+                        lazarus_version) VALUES
+  (3, 'Учебный план адъюнктуры 2.3.5 (набор 2024 г.)', 4, NULL, '2024-09-01', 0, 36, 2);
+SELECT setval('curriculum_idcurriculum_seq', 3);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, certificate_test,
+                               fin_exam, fin_test) VALUES
+  (9, 3, 5, 48, 1, 0, 4, ARRAY[2], NULL), (10, 3, 4, 24, 0, 2, 0, NULL, ARRAY[1]);
+SELECT setval('curriculum_detail_id_curr_detail_seq', 10);
+INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
+  (9, 1, 1, 24, 't', NULL, NULL), (9, 2, 1, 24, 't', NULL, NULL), (9, 2, 1, 1, 'e', NULL, NULL),
+  (9, 2, 1, 90, 's', NULL, NULL), (10, 1, 1, 24, 't', NULL, NULL), (10, 1, 1, 2, 'o', NULL, NULL),
+  (10, 1, 1, 46, 's', NULL, NULL);

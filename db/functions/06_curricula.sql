@@ -94,7 +94,7 @@ BEGIN
     SELECT d.id_curr_detail, d.cid, coalesce(d.c_edcycle, 0) AS dis_module_id,
            d.with_lecturer, d.ind_with_lecturer, d.test, d.interm_test, d.certificate_test, d.course_work,
            d.fin_exam, d.fin_test, d.fin_test_with_grade, d.fin_test_work,
-           coalesce(d."dont_count_in_ScheduleMaxNum_checks", false) AS dont_count
+           coalesce(d.dont_count_in_ScheduleMaxNum_checks, false) AS dont_count
       FROM curriculum_detail d
      WHERE d.idcurriculum = curriculum_id AND coalesce(d.cid, 0) > 0
     UNION ALL
@@ -240,7 +240,7 @@ BEGIN
            WHERE t.tlid = ANY (r.fin_test_with_grade)) AS fin_test_with_grade_str,
          (SELECT string_agg(t."number", ', ' ORDER BY t.sorting, t.tlid) FROM termslist t
            WHERE t.tlid = ANY (r.fin_test_work)) AS fin_test_work_str,
-         r.module_exam, r.dont_count AS "dont_count_in_ScheduleMaxNum_checks"
+         r.module_exam, r.dont_count AS dont_count_in_ScheduleMaxNum_checks
     FROM r;
 
   -- Hours by lesson class: the programme's active classes (or the fixed
@@ -297,11 +297,14 @@ BEGIN
     SELECT d.dis_block_id, d.dis_cycle_id, d.dis_cycle_sort, d.dis_group_id, d.dis_module_id, d.cid, 0 AS null_flag,
            s.tlid, s.tt_type::text AS tt_type, s.trim_time, nullif(s.cathedra, 0) AS cathedra
       FROM d JOIN study_by_terms s ON s.id_curr_detail = d.id_curr_detail AND d.id_curr_detail > 0
+     -- a cathedra share the plan cleared keeps its row without hours
+     WHERE NOT (coalesce(s.cathedra, 0) <> 0 AND s.trim_time IS NULL)
     UNION ALL
     SELECT m.dis_block_id, m.dis_cycle_id, m.dis_cycle_sort, m.dis_group_id, m.dis_module_id, 0, 0,
            s.tlid, s.tt_type::text, s.trim_time, nullif(s.cathedra, 0)
       FROM tmp_plan m JOIN study_by_terms s ON s.module_test = m.id_curr_detail
      WHERE m.cid = 0 AND m.dis_module_id > 0 AND m.id_curr_detail > 0 AND m.null_flag = 0
+       AND NOT (coalesce(s.cathedra, 0) <> 0 AND s.trim_time IS NULL)
   ), rows AS (
     SELECT * FROM saved
     UNION ALL

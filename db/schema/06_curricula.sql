@@ -131,7 +131,7 @@ CREATE TABLE curriculum_detail (
   certificate_test numeric,
   -- the module of the discipline in this curriculum (0 or NULL: none)
   c_edcycle integer,
-  "dont_count_in_ScheduleMaxNum_checks" boolean DEFAULT false,
+  dont_count_in_ScheduleMaxNum_checks boolean DEFAULT false,
   -- terms (termslist.tlid) with the forms of control
   fin_exam integer[],
   fin_test integer[],

@@ -69,3 +69,26 @@ void TPlanNodeData::AddToParents(TcxTreeListColumn *Column)
         p->GridNode->setValue(index, sum == 0 ? QVariant() : QVariant(sum));
     }
 }
+
+void TPlanNodeData::ApplyValueChange(TcxTreeListColumn *Column, const QVariant &NewValue)
+{
+    if (!GridNode || !Column)
+        return;
+    const int index = Column->ItemIndex();
+    const QVariant old = GridNode->getValue(index);
+    const bool oldEmpty = xp::varIsEmptyOrNull(old), newEmpty = xp::varIsEmptyOrNull(NewValue);
+    if (oldEmpty && newEmpty)
+        return;
+    if (!oldEmpty && !newEmpty && old.toString() == NewValue.toString())
+        return;
+    const int d = planNodeCellInt(NewValue) - planNodeCellInt(old);
+    if (d == 0)
+        return;
+    for (TPlanNodeData *p = Parent; p; p = p->Parent) {
+        if (!p->GridNode)
+            continue;
+        const int sum = planNodeCellInt(p->GridNode->getValue(index)) + d;
+        p->GridNode->setValue(index, sum == 0 ? QVariant() : QVariant(sum));
+        p->GridNode->UpdateCell(Column);
+    }
+}

@@ -3,6 +3,8 @@
 // The hierarchy block -> cycle -> group -> module -> discipline kept beside
 // the flat rows of the plan grid, so that sums can be carried upwards.
 
+#include <QVariant>
+
 #include <memory>
 #include <vector>
 
@@ -32,4 +34,7 @@ public:
     // Adds the integer value of this node's cell to the same cell of every
     // ancestor with a row; a sum of 0 is shown empty.
     void AddToParents(TcxTreeListColumn *Column);
+    // Moves the ancestors' cells of the column by new - old (integers, 0 when
+    // empty or not a number) before the new value is stored.
+    void ApplyValueChange(TcxTreeListColumn *Column, const QVariant &NewValue);
 };

@@ -127,6 +127,31 @@ void TxpCurrDetailForm::buildUi()
     PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
     PlanGrid->setStyleRepository(cxStyleRepository1);
     layout->addWidget(PlanGrid, 1);
+    pnlLegend = new QWidget(ClientArea());
+    pnlLegend->setObjectName(QStringLiteral("pnlLegend"));
+    {
+        auto *legend = new QHBoxLayout(pnlLegend);
+        const struct
+        {
+            const char *name, *colour, *text;
+        } boxes[] = {{"shpDone", "#6DCB5C", "Часы распределены"},
+                     {"shpOverload", "#F39B85", "Количество часов превышает доступное к распределению"},
+                     {"shp23", "#F8F19C", "Количество часов отличается от рекомендованного"},
+                     {"shpCathedra", "#FADAC5", "Дисциплины, читаемые несколькими кафедрами"}};
+        for (const auto &b : boxes) {
+            auto *box = new QLabel(pnlLegend);
+            box->setObjectName(QString::fromLatin1(b.name));
+            box->setFixedSize(16, 16);
+            box->setAutoFillBackground(true);
+            QPalette pal = box->palette();
+            pal.setColor(QPalette::Window, QColor(QString::fromLatin1(b.colour)));
+            box->setPalette(pal);
+            legend->addWidget(box);
+            legend->addWidget(new QLabel(QString::fromUtf8(b.text), pnlLegend));
+        }
+        legend->addStretch();
+    }
+    layout->addWidget(pnlLegend);
     buildGrid();
     PopupMenu1 = new QMenu(this);
     mntControl = PopupMenu1->addAction(QStringLiteral("Промежуточный контроль успеваемости"));
@@ -150,6 +175,27 @@ void TxpCurrDetailForm::buildUi()
             [this] { Guard(QStringLiteral("CompetencesClick"), [this] { CompetencesClick(); }); });
     connect(mntControl, &QAction::triggered, this, [this] { Guard(QStringLiteral("mntControlClick"), [this] { mntControlClick(); }); });
     connect(Action1, &QAction::triggered, this, [this] { Guard(QStringLiteral("Action1Execute"), [this] { Action1Execute(); }); });
+    PlanGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *column, bool &allow) {
+        Guard(QStringLiteral("PlanGridEditing"), [&] { PlanGridEditing(nullptr, column, allow); });
+    });
+    PlanGrid->setOnBeforeSetValue([this](TcxCustomTreeList *, TcxTreeListNode *node, TcxTreeListColumn *column,
+                                         QVariant &value) {
+        Guard(QStringLiteral("OnCellValueChange"), [&] { OnCellValueChange(node, column, value); });
+    });
+    PlanGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *column) {
+        Guard(QStringLiteral("PlanGridEdited"), [&] { PlanGridEdited(PlanGrid->GetFocusedNode(), column); });
+    });
+    PlanGrid->Styles()->setOnGetContentStyle(
+        [this](TcxCustomTreeList *, TcxTreeListColumn *column, TcxTreeListNode *node, TcxStyle *&style) {
+            PlanGridStylesGetContentStyle(column, node, style);
+        });
+    PlanGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("PlanGridDblClick"), [this] { PlanGridDblClick(); }); });
+    PlanGrid->installEventFilter(this);
+    for (TcxTreeListColumn *c : {cxTLwith_lecturer, cxTLind_with_lecturer, cxTCertificate_Test})
+        wireColumnValidation(c);
+    PlanGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PlanGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(PlanGrid->mapToGlobal(p)); });
     PlanGrid->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) { ValidationArmed = true; });
     PlanGrid->setOnFocusedColumnChanged([this](TcxCustomTreeList *, TcxTreeListColumn *, TcxTreeListColumn *) { ValidationArmed = true; });
     cxStyleRepository1Loaded();
@@ -384,51 +430,6 @@ QString TxpCurrDetailForm::WeeksText(double Weeks)
     return xp::format(QStringLiteral(" %d + %d/%d"), {whole, num, den});
 }
 
-int TxpCurrDetailForm::CellHours(TcxTreeListNode *Row, TcxTreeListColumn *Column) const
-{
-    if (!Row || !Column || !Column->Visible())
-        return 0;
-    const QVariant v = Row->getValue(Column->ItemIndex());
-    if (xp::varIsEmptyOrNull(v))
-        return 0;
-    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
-        return v.toInt();
-    bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
-int TxpCurrDetailForm::StudiesSum(TcxTreeListNode *Row) const
-{
-    int s = CellHours(Row, cxTLinterm_test);
-    if (StandardGeneration != QLatin1String("3++"))
-        s += CellHours(Row, cxTLtest);
-    if (IsAdjunct)
-        s += CellHours(Row, cxTCertificate_Test);
-    TcxTreeListBand *band = PlanGrid->Bands().GetItem(13);
-    for (int i = 0; i < band->GetColumnCount(); ++i)
-        s += CellHours(Row, band->getColumn(i));
-    return s;
-}
-
-int TxpCurrDetailForm::TermHoursSum(TcxTreeListNode *Row) const
-{
-    int s = 0;
-    for (TcxTreeListColumn *c : TermColumns)
-        if (c->Tag() == 1)
-            s += CellHours(Row, c);
-    return s;
-}
-
-int TxpCurrDetailForm::TermSelfWorkSum(TcxTreeListNode *Row) const
-{
-    int s = 0;
-    for (TcxTreeListColumn *c : TermColumns)
-        if (c->Tag() == 2)
-            s += CellHours(Row, c);
-    return s;
-}
-
 void TxpCurrDetailForm::FillRowSums()
 {
     TcxTreeListNode *root = PlanGrid->Root();
@@ -480,6 +481,7 @@ void TxpCurrDetailForm::BuildDynamicColumns(const QString &Caption1, const QStri
         c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
         c->setTag(tag);
         c->setWidth(width);
+        wireColumnValidation(c);
         return c;
     };
     {
@@ -830,7 +832,4 @@ void TxpCurrDetailForm::FormDestroy()
     RootNode.reset();
 }
 
-void TxpCurrDetailForm::OkButtonClick() {}
-void TxpCurrDetailForm::DistributeToCathedrasClick() {}
-void TxpCurrDetailForm::mntControlClick() {}
-void TxpCurrDetailForm::Action1Execute() {}
+

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -155,11 +156,57 @@ public:
     void FormClose();
     void FormDestroy();
 
-    // Slots of the editing issue, bound by name; empty here.
+    // --- editing
+    void PlanGridEditing(TcxTreeListNode *Node, TcxTreeListColumn *Column, bool &Allow);
+    // Keeps the digits and, from generation "3" on, the decimal separator.
+    void PlanGridKeyPress(QChar &Key);
+    void ValidateCell(TcxTreeListColumn *Column, QVariant &Value, QString &ErrorText, bool &Error);
+    void OnCellValueChange(TcxTreeListNode *Row, TcxTreeListColumn *Column, const QVariant &NewValue);
+    void PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    // The hour functions; the new value stands for the edited column only.
+    int CellHours(TcxTreeListNode *Row, TcxTreeListColumn *Column, const QVariant &NewValue,
+                  const TcxTreeListColumn *Edited) const;
+    double CellFloat(TcxTreeListNode *Row, TcxTreeListColumn *Column, const QVariant &NewValue = QVariant(),
+                     const TcxTreeListColumn *Edited = nullptr) const;
+    int StudiesSum(TcxTreeListNode *Row, const QVariant &NewValue, const TcxTreeListColumn *Edited) const;
+    int TermHoursSum(TcxTreeListNode *Row, const QVariant &NewValue, const TcxTreeListColumn *Edited) const;
+    int TermSelfWorkSum(TcxTreeListNode *Row, const QVariant &NewValue, const TcxTreeListColumn *Edited) const;
+    // Self-study hours of the focused row.
+    QString ComputeIndependentWork();
+    // The hours the working curriculum demands for a discipline; 0 without a row.
+    int DemandedHours(int Cid) const;
+    void DistributeLessonTypeUnits();
+    void DistributeTermHours();
+    // The band at the top of a column's band chain.
+    TcxTreeListBand *TopBand(const TcxTreeListColumn *Column) const;
+    bool IsUnderBand(const TcxTreeListColumn *Column, int BandIndex) const;
+    int RowInt(TcxTreeListNode *Row, const TcxTreeListColumn *Column) const;
+
+    // --- colours
+    void PlanGridStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Row, TcxStyle *&Style);
+    QWidget *pnlLegend = nullptr;
+
+    // --- forms of control
+    void PlanGridDblClick();
+    void Action1Execute();
+    QString UpdateTmpFinTestSQL(int Key, int Kind, const QString &TermKind, const QString &TermNumber,
+                                const QString &SourceColumn) const;
+    static QString TermCaseExpression(const std::array<QVariant, 17> &Values, const QString &TypeName);
+    static double SumOfTermArray(const std::array<QVariant, 17> &Values);
+    void UpdateFinTestArray(const QString &ArrayName, TcxTreeListColumn *Column);
+    void RecalcIntensity(TcxTreeListNode *Row);
+    void RecalcLecturerHours(TcxTreeListNode *Row);
+    void CheckTermLimits();
+    static QString BuildTermLimitQuery(int Type, int Maximum, int Tlid, const QString &Number);
+
+    // --- saving
     void OkButtonClick();
+    bool CheckTermLimitsOnSave();
+    QString StudyByTermsSQL() const;
+    void CheckFinalControlForms();
+
     void DistributeToCathedrasClick();
     void mntControlClick();
-    void Action1Execute();
 
     // The save dialog of the export; tests answer it through the file-dialog runner.
     QFileDialog *SaveDialog = nullptr;
@@ -175,5 +222,12 @@ private:
                                  bool Visible, int Width);
     void runFill();
     bool m_closeAsked = false;
+    // The cell the last accepted value replaced, to put back a refused text.
+    TcxTreeListNode *m_changedRow = nullptr;
+    TcxTreeListColumn *m_changedColumn = nullptr;
+    QVariant m_changedOld;
+    bool m_inRecompute = false;
+    void wireColumnValidation(TcxTreeListColumn *Column);
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     QHash<const TcxTreeListBand *, int> m_bandKeys;
 };
