@@ -353,8 +353,9 @@ QVariant TxpCurrDetailForm::FieldToCellValue(const QVariant &Value, const QStrin
     const double v = Value.toString().trimmed().toDouble(&ok);
     if (!ok || v == 0)
         return QVariant();
+    // The integer value of the field, as the dataset gives it.
     if (Generation == QLatin1String("2"))
-        return QVariant(int(std::trunc(v)));
+        return QVariant(int(std::nearbyint(v)));
     // Halves away from zero on the decimal value: 1.005 is 100.4999... hundredths in binary.
     const double scaled = v * 100.0;
     const double r = std::round(scaled + (scaled >= 0 ? 1e-7 : -1e-7)) / 100.0;
@@ -730,11 +731,13 @@ void TxpCurrDetailForm::LoadPlan()
         }
     }
 
-    // Step 14: hours by term.
+    // Step 14: hours by term. The practices' summary row has no block of its
+    // own; it is a practice row for the weeks text.
     {
         const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(QStringLiteral(
             "SELECT p.null_flag, p.discipline,  p.dis_block_id, p.dis_cycle_id, p.dis_group_id, p.dis_module_id, "
-            "p.cid, b.block_type, t.eyid, t.tlid, t.tt_type, t.trim_time FROM tmp_plan_terms t JOIN tmp_plan p ON "
+            "p.cid, coalesce(b.block_type, CASE WHEN p.null_flag = 100 THEN 1 END) AS block_type, t.eyid, t.tlid, "
+            "t.tt_type, t.trim_time FROM tmp_plan_terms t JOIN tmp_plan p ON "
             "p.null_flag = t.null_flag AND coalesce(p.dis_block_id,0) = coalesce(t.dis_block_id,0) AND "
             "coalesce(p.dis_cycle_id,0) = coalesce(t.dis_cycle_id,0) AND coalesce(p.dis_group_id,0) = "
             "coalesce(t.dis_group_id,0) AND coalesce(p.dis_module_id,0) = coalesce(t.dis_module_id,0) AND "

@@ -122,6 +122,12 @@ TEST_F(CurrDetailForm, RowsCarryKindKeyAndTheSumsOfTheirDisciplines)
     EXPECT_EQ(cell(summary, "cxTLnull_flag"), QStringLiteral("1"));
     EXPECT_EQ(cell(summary, "TermCol1_1"), QStringLiteral("100"));
     EXPECT_EQ(cell(summary, "BlockTypeCol"), QStringLiteral("10"));
+    // The summary of the practices shows its term values as weeks, as the practice does.
+    TcxTreeListNode *weeks = f->PlanGrid->Root()->getItem(f->PlanGrid->Root()->GetCount() - 2);
+    ASSERT_NE(weeks, nullptr);
+    EXPECT_EQ(cell(weeks, "cxTLnull_flag"), QStringLiteral("100"));
+    EXPECT_EQ(cell(weeks, "TermCol2_1"), QStringLiteral(" 2 + 1/2"));
+    EXPECT_EQ(cell(weeks, "cxTLAllHours"), QStringLiteral(" 2 + 1/2"));
 }
 
 TEST_F(CurrDetailForm, AFailingRowIsLoggedAndTheLoadingGoesOn)
@@ -159,7 +165,8 @@ TEST_F(CurrDetailForm, CellValuesLevelsAndWeeks)
     {
         const char *value, *generation, *shown;
     } values[] = {{"12.346", "3+", "12.35"}, {"12.346", "2", "12"}, {"12.345", "3", "12.35"}, {"1.005", "3++", "1.01"},
-                  {"-1.005", "3+", "-1.01"}, {"0", "3+", ""}, {"0.00", "2", ""}, {"7", "2", "7"}};
+                  {"-1.005", "3+", "-1.01"}, {"0", "3+", ""}, {"0.00", "2", ""}, {"7", "2", "7"},
+                  {"12.6", "2", "13"}, {"12.5", "2", "12"}, {"13.5", "2", "14"}};
     for (const auto &c : values) {
         const QVariant v = TxpCurrDetailForm::FieldToCellValue(QVariant(QString::fromLatin1(c.value)),
                                                                QString::fromLatin1(c.generation));
@@ -263,8 +270,9 @@ protected:
         });
         m_form->CathedraLoad->click();
         EXPECT_EQ(boxes.seen().size(), 1);
-        if (!boxes.seen().isEmpty())
+        if (!boxes.seen().isEmpty()) {
             EXPECT_EQ(boxes.seen()[0].title.toStdString(), "Режим печати");
+        }
         return items;
     }
 };
