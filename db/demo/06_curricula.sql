@@ -164,3 +164,23 @@ INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cath
   (9, 1, 1, 24, 't', NULL, NULL), (9, 2, 1, 24, 't', NULL, NULL), (9, 2, 1, 1, 'e', NULL, NULL),
   (9, 2, 1, 90, 's', NULL, NULL), (10, 1, 1, 24, 't', NULL, NULL), (10, 1, 1, 2, 'o', NULL, NULL),
   (10, 1, 1, 46, 's', NULL, NULL);
+-- The discipline structure: general tactics in two modules, Russian history
+-- without modules (sections with themes two levels deep, one archived theme).
+INSERT INTO courses_modules (id, cid, name) VALUES
+  (1, 1, 'Модуль 1. Основы общевойсковой тактики'), (2, 1, 'Модуль 2. Тактика подразделений');
+SELECT setval('courses_modules_id_seq', 2);
+INSERT INTO organizations (oid, cid, module, level, prev_ref, position, title, title_index, description, archive,
+                           termlist_id) VALUES
+  (1, 1, 1, 0, -1, 0, 'Основы общевойскового боя', '1', 'Сущность и характерные черты современного боя', 0, 0),
+  (2, 1, 1, 1, 1, 0, 'Виды боя и их характеристика', '1.1', NULL, 0, 0),
+  (3, 1, 1, 2, 2, 0, 'Оборона: цели и способы', '1.1.1', NULL, 0, 0),
+  (4, 1, 1, 1, 3, 1, 'Наступление: цели и способы', '1.2', NULL, 0, 0),
+  (5, 1, 2, 0, -1, 0, 'Мотострелковый взвод в бою', '2', NULL, 0, 0),
+  (6, 1, 2, 1, 5, 0, 'Взвод в обороне', '2.1', 'Занятие в поле', 0, 0),
+  (7, 1, 2, 1, 6, 1, 'Взвод в разведке (прежняя редакция)', '2.2', NULL, 1, 0),
+  (8, 4, 0, 0, -1, 0, 'Древняя Русь', '1', NULL, 0, 0),
+  (9, 4, 0, 1, 8, 0, 'Образование Древнерусского государства', '1.1', NULL, 0, 0),
+  (10, 4, 0, 2, 9, 0, 'Крещение Руси', '1.1.1', NULL, 0, 0),
+  (11, 4, 0, 0, -1, 1, 'Московское государство', '2', NULL, 0, 0),
+  (12, 4, 0, 1, 11, 0, 'Объединение русских земель', '2.1', NULL, 0, 0);
+SELECT setval('organizations_oid_seq', 12);

@@ -370,3 +370,22 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The discipline structure: why elements may not be deleted. 1 used by a
+-- work programme, 2 lessons held on them, 3 thematic planning on them, 0 free.
+CREATE OR REPLACE FUNCTION check_delete_organization_themes(ids integer[])
+RETURNS integer LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  IF EXISTS (SELECT 1 FROM curriculum_course_details WHERE oid = ANY(ids)) THEN
+    RETURN 1;
+  END IF;
+  IF EXISTS (SELECT 1 FROM qdm_sh_module_fact WHERE module_id = ANY(ids)) THEN
+    RETURN 2;
+  END IF;
+  IF EXISTS (SELECT 1 FROM qdm_schedule_modules WHERE module_id = ANY(ids)) THEN
+    RETURN 3;
+  END IF;
+  RETURN 0;
+END
+$$;

@@ -318,3 +318,26 @@ CREATE TABLE meta_course_resources (
   cid integer,
   ref_count integer DEFAULT 0
 );
+
+-- The discipline structure: sections and themes of a discipline per module,
+-- one depth-first chain per top-level element (prev_ref -1 at its head).
+CREATE TABLE organizations (
+  oid serial PRIMARY KEY,
+  cid integer,
+  title_index character varying(50),
+  title character varying(1024),
+  __teacher_mid integer,
+  module integer DEFAULT 0,
+  level integer DEFAULT 0,
+  prev_ref integer DEFAULT -1,
+  position integer DEFAULT 0,
+  description text,
+  archive integer DEFAULT 0,
+  termlist_id integer DEFAULT 0
+);
+CREATE INDEX organizations_cid_idx ON organizations (cid, module);
+CREATE TABLE courses_modules (
+  id serial PRIMARY KEY,
+  cid integer NOT NULL,
+  name character varying(255)
+);

@@ -10,7 +10,9 @@ CREATE TABLE qdm_schedule (
   gid integer,
   cid integer,
   teacher_mid integer[],
-  rid integer[]
+  rid integer[],
+  -- the theme of the discipline structure the lesson is on
+  f_organizations integer
 );
 CREATE INDEX qdm_schedule_sh_var_idx ON qdm_schedule (sh_var_id);
 
@@ -115,4 +117,11 @@ CREATE TABLE rooms2course (
   rid integer NOT NULL,
   cid integer NOT NULL,
   PRIMARY KEY (rid, cid)
+);
+-- The themes of the discipline structure a lesson of a week is planned on.
+CREATE TABLE qdm_schedule_modules (
+  sh_mod_id serial PRIMARY KEY,
+  sheid integer NOT NULL,
+  week_id integer NOT NULL,
+  module_id integer NOT NULL
 );

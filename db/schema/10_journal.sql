@@ -75,3 +75,10 @@ CREATE TABLE qdm_webinars (
   w_teacher_mid integer,
   title character varying(255)
 );
+-- The themes of the discipline structure a held lesson of a week was on.
+CREATE TABLE qdm_sh_module_fact (
+  sh_mod_fact_id serial PRIMARY KEY,
+  sheid integer NOT NULL,
+  week_id integer NOT NULL,
+  module_id integer NOT NULL
+);

@@ -23,7 +23,10 @@ CREATE TABLE curriculum_course_details (
   id_curriculum_course_details serial PRIMARY KEY,
   id_curriculum_course integer,
   tlid integer,
-  title character varying(1024)
+  title character varying(1024),
+  id_curr_detail integer,
+  -- the theme of the discipline structure (organizations.oid)
+  oid integer
 );
 
 CREATE TABLE curriculum_course_questions (

@@ -1,12 +1,5 @@
--- Thematic planning: the topics of a discipline's thematic plan.
-
-CREATE TABLE organizations (
-  oid serial PRIMARY KEY,
-  cid integer,
-  title_index character varying(50),
-  title character varying(1024),
-  __teacher_mid integer
-);
+-- Thematic planning. The topics of a discipline (organizations) are kept by
+-- the discipline structure of the curricula (06_curricula.sql).
 
 -- Complex thematic plans of a course of study for a group and term, with
 -- their grouping of lesson kinds, notes, scheduled hours and items.

@@ -1,8 +1,10 @@
 // The curricula module: what it contributes to the run. The plan window is
 // opened by the curriculum list and the teaching-kit form, which come later.
+#include "CourseStructureForms.h"
 #include "ModuleContract.h"
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry)
 {
     (void)Registry;
+    registerCourseStructureForms(Registry);
 }

@@ -324,7 +324,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TxpCathedraLookForm"),
-                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
+                           QStringLiteral("TxpCourseStructureForm"), QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
                            QStringLiteral("TxpStructDivisionLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm")}));
