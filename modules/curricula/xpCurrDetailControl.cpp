@@ -41,12 +41,6 @@ bool currControlBlank(const QVariant &v)
     return xp::varIsEmptyOrNull(v) || v.toString().trimmed().isEmpty();
 }
 
-double currControlRound2(double v)
-{
-    const double scaled = v * 100.0;
-    return std::round(scaled + (scaled >= 0 ? 1e-7 : -1e-7)) / 100.0;
-}
-
 } // namespace
 
 QString TxpCurrDetailForm::TermCaseExpression(const std::array<QVariant, 17> &Values, const QString &TypeName)
@@ -157,7 +151,7 @@ void TxpCurrDetailForm::RecalcIntensity(TcxTreeListNode *Row)
     if (currControlBlank(test)) {
         Row->setValue(cxTLIntensityCol->ItemIndex(), IF);
     } else {
-        Row->setValue(cxTLIntensityCol->ItemIndex(), currControlRound2(IF - S));
+        Row->setValue(cxTLIntensityCol->ItemIndex(), RoundHundredths(IF - S));
         c = HoursMode == 2 ? std::trunc(HoursPerCreditUnit * S) : std::round(S);
     }
     if (blockType != 0 && RowInt(Row, cxTLnull_flag) != 3) {

@@ -29,12 +29,6 @@ bool currEditNumber(const QString &Text, double &Value)
     return ok;
 }
 
-double currEditRound2(double v)
-{
-    const double scaled = v * 100.0;
-    return std::round(scaled + (scaled >= 0 ? 1e-7 : -1e-7)) / 100.0;
-}
-
 QString currEditFloatText(double v)
 {
     return QString::number(v, 'g', 15);
@@ -304,10 +298,10 @@ QString TxpCurrDetailForm::ComputeIndependentWork()
                                    CellFloat(row, cxTLinterm_test));
     } else if (!IsAdjunct) {
         if (StandardGeneration == QLatin1String("3++"))
-            result = currEditFloatText(currEditRound2(CellFloat(row, cxTLAllHours) - CellFloat(row, cxTLwith_lecturer) -
+            result = currEditFloatText(RoundHundredths(CellFloat(row, cxTLAllHours) - CellFloat(row, cxTLwith_lecturer) -
                                                       CellFloat(row, cxTLinterm_test)));
         else if (StandardGeneration == QLatin1String("3+") || HoursMode == 3)
-            result = currEditFloatText(currEditRound2(CellFloat(row, cxTLAllHours) - CellFloat(row, cxTLwith_lecturer)));
+            result = currEditFloatText(RoundHundredths(CellFloat(row, cxTLAllHours) - CellFloat(row, cxTLwith_lecturer)));
         else
             result = QString::number(CellHours(row, cxTLAllHours) - CellHours(row, cxTLwith_lecturer) -
                                      CellHours(row, cxTLinterm_test));

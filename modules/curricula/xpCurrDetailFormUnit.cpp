@@ -356,10 +356,13 @@ QVariant TxpCurrDetailForm::FieldToCellValue(const QVariant &Value, const QStrin
     // The integer value of the field, as the dataset gives it.
     if (Generation == QLatin1String("2"))
         return QVariant(int(std::nearbyint(v)));
-    // Halves away from zero on the decimal value: 1.005 is 100.4999... hundredths in binary.
-    const double scaled = v * 100.0;
-    const double r = std::round(scaled + (scaled >= 0 ? 1e-7 : -1e-7)) / 100.0;
-    return QVariant(r);
+    return QVariant(RoundHundredths(v));
+}
+
+double TxpCurrDetailForm::RoundHundredths(double Value)
+{
+    const double scaled = Value * 100.0;
+    return std::round(scaled + (scaled >= 0 ? 1e-7 : -1e-7)) / 100.0;
 }
 
 QVariant TxpCurrDetailForm::FieldToCellValue(const TField *Field) const

@@ -119,6 +119,9 @@ public:
     static std::pair<int, int> RowLevel(int Block, int Cycle, int Group, int Module, int Cid);
     QVariant FieldToCellValue(const TField *Field) const;
     static QVariant FieldToCellValue(const QVariant &Value, const QString &Generation);
+    // Two decimals, halves away from zero on the decimal value (1.005 is
+    // 100.4999... hundredths in binary).
+    static double RoundHundredths(double Value);
     TcxTreeListNode *FindRowNode(int Key, int Kind, TcxTreeListNode *Previous) const;
     TcxTreeListBand *FindTermBand(int Eyid, int Tlid) const;
     TcxTreeListColumn *FindLessonTypeColumn(int Lcid) const;
