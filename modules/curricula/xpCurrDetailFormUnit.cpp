@@ -36,6 +36,28 @@ namespace {
 const char *const CurrDetailStyleNames[] = {"StyleBlock",    "StyleCycle", "StyleGroup", "StyleModule", "StyleSummary",
                                             "StyleOverload", "StyleDone",  "Style23",    "StyleWork",   "StyleCathedra"};
 
+// The styles of the plan's repository: background as RGB, text black; the
+// level rows in Tahoma of their own size and face, the others in the grid's font.
+struct TCurrDetailStyleDef
+{
+    const char *Name;
+    unsigned Rgb;
+    int Pixels; // 0: the grid's font
+    bool Bold, Italic;
+};
+const TCurrDetailStyleDef CurrDetailStyles[] = {
+    {"StyleBlock", 0xA0A0A0, 12, true, false},   {"StyleCycle", 0xC0C0C0, 11, true, false},
+    {"StyleGroup", 0xE1E1E1, 11, true, true},    {"StyleModule", 0xE0C0E0, 11, false, true},
+    {"StyleSummary", 0xE1E1E1, 0, false, false}, {"StyleOverload", 0xF5AC9A, 0, false, false},
+    {"StyleDone", 0x6DCB5C, 0, false, false},    {"Style23", 0xF8F19C, 0, false, false},
+    {"StyleWork", 0xFFFFFF, 0, false, false},    {"StyleCathedra", 0xFADAC5, 0, false, false},
+    {"SelectionStyle", 0x000080, 0, false, false}};
+
+TColor currDetailColor(unsigned Rgb)
+{
+    return TColor(((Rgb >> 16) & 0xFF) | (Rgb & 0xFF00) | ((Rgb & 0xFF) << 16));
+}
+
 int currDetailInt(const QVariant &v)
 {
     if (xp::varIsEmptyOrNull(v))
@@ -121,9 +143,22 @@ void TxpCurrDetailForm::buildUi()
     layout->addWidget(edtUMK);
     cxStyleRepository1 = new TcxStyleRepository(this);
     cxStyleRepository1->setObjectName(QStringLiteral("cxStyleRepository1"));
-    for (const char *n : CurrDetailStyleNames)
-        cxStyleRepository1->Styles().Add()->setName(QString::fromLatin1(n));
     PlanGrid = new TcxTreeList(ClientArea());
+    for (const TCurrDetailStyleDef &d : CurrDetailStyles) {
+        TcxStyle *s = cxStyleRepository1->Styles().Add();
+        s->setName(QString::fromLatin1(d.Name));
+        s->setColor(currDetailColor(d.Rgb));
+        s->setTextColor(d.Rgb == 0x000080 ? clWhite : clBlack);
+        QFont font = PlanGrid->font();
+        if (d.Pixels > 0) {
+            font.setFamily(QStringLiteral("Tahoma"));
+            font.setPixelSize(d.Pixels);
+            font.setBold(d.Bold);
+            font.setItalic(d.Italic);
+        }
+        s->setFont(font);
+        s->setAssignedValues({TcxStyleValue::svColor, TcxStyleValue::svFont, TcxStyleValue::svTextColor});
+    }
     PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
     PlanGrid->setStyleRepository(cxStyleRepository1);
     layout->addWidget(PlanGrid, 1);

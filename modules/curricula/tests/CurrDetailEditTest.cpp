@@ -5,6 +5,7 @@
 #include "CurrDetailFixture.h"
 
 #include "ModalDriver.h"
+#include "Colors.h"
 #include "cxStyle.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
 #include "xpCurrFinTestEditFormUnit.h"
@@ -486,6 +487,26 @@ TEST_F(CurrDetailEdit, TheStyleEventColoursEveryRule)
     auto *overload = f->pnlLegend->findChild<QLabel *>(QStringLiteral("shpOverload"));
     ASSERT_NE(overload, nullptr);
     EXPECT_EQ(overload->palette().color(QPalette::Window), QColor(QStringLiteral("#F39B85")));
+    // The styles paint their own backgrounds, in black text; level rows in their own face.
+    const struct
+    {
+        const char *name, *background;
+        bool bold, italic;
+        int pixels;
+    } looks[] = {{"StyleBlock", "#A0A0A0", true, false, 12}, {"StyleGroup", "#E1E1E1", true, true, 11},
+                 {"StyleModule", "#E0C0E0", false, true, 11}, {"StyleOverload", "#F5AC9A", false, false, 0},
+                 {"StyleDone", "#6DCB5C", false, false, 0},   {"StyleCathedra", "#FADAC5", false, false, 0}};
+    for (const auto &l : looks) {
+        const TcxStyle *s = f->cxStyleRepository1->Styles().FindByName(QString::fromLatin1(l.name));
+        ASSERT_NE(s, nullptr) << l.name;
+        EXPECT_EQ(xp::tcolorToQColor(s->Color(), f->palette()), QColor(QString::fromLatin1(l.background))) << l.name;
+        EXPECT_EQ(xp::tcolorToQColor(s->TextColor(), f->palette()), QColor(Qt::black)) << l.name;
+        EXPECT_EQ(s->Font().bold(), l.bold) << l.name;
+        EXPECT_EQ(s->Font().italic(), l.italic) << l.name;
+        if (l.pixels) {
+            EXPECT_EQ(s->Font().pixelSize(), l.pixels) << l.name;
+        }
+    }
 }
 
 TEST_F(CurrDetailEdit, TheEditorOfFormsOfControlWritesThePlanBack)
