@@ -1,0 +1,10 @@
+// The record forms of modules, preparation structures and federal
+// requirements, by the tables their openers name.
+#include "xpCurriculumModuleEditFormUnit.h"
+
+#include "ModuleContract.h"
+
+void registerCurriculumModuleForms(xp::TModuleRegistry &Registry)
+{
+    Registry.RegisterRecordForm<TxpCurriculumModuleEditForm>(QStringLiteral("curriculum_module"));
+}
