@@ -1,10 +1,12 @@
 // The record forms of modules, preparation structures and federal
 // requirements, by the tables their openers name.
 #include "xpCurriculumModuleEditFormUnit.h"
+#include "xpPreparationStructureEditFormUnit.h"
 
 #include "ModuleContract.h"
 
 void registerCurriculumModuleForms(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpCurriculumModuleEditForm>(QStringLiteral("curriculum_module"));
+    Registry.RegisterRecordForm<TxpPreparationStructureEditForm>(QStringLiteral("preparation_structure"));
 }
