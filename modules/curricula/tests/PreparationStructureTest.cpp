@@ -9,12 +9,14 @@
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
+#include "cxStyle.h"
 #include "cxTreeList.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
+#include "xpFGTEditFormUnit.h"
 #include "xpPreparationStructureEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -58,6 +60,19 @@ INSERT INTO grade_requirements (id, psid, valid, req_current, req_term, req_fina
   (9901, 72, 7101, 'Отлично знает', 'Отлично', 'Отлично'), (9902, 72, 7102, 'Хорошо', NULL, NULL);
 INSERT INTO eventtools (typeid, alias, typename) VALUES (7001, 'Л', 'Лекция'), (7002, 'С', 'Семинар'), (7003, 'П', 'Практика');
 INSERT INTO program_lesson_classes (id, ps_id, lesson_class, active, sorting) VALUES (9801, 72, 7001, true, 1);
+-- An adjunct level with one FGT programme and its block requirements.
+INSERT INTO preparation_structure (ps_id, education_level, name, listener_category) VALUES (74, 1, 'Адъюнктура', 82), (75, 1, 'Аспирантура', 81);
+INSERT INTO science_specialization (sid, code, name, branch) VALUES (7401, '2.1.1', 'Тактика', '{Военные науки,Технические науки}');
+INSERT INTO edu_direction (edu_direct_id, program_name, program_level, science_specialization, p_mastering_y, hours_total, dir_state) VALUES
+  (7401, 'Тактика Сухопутных войск', 74, 7401, 3, 5400, true);
+INSERT INTO discipline_blocks (id, index, name, block_type, sorting) VALUES (740, 'Б1', 'Дисциплины', 0, 1), (741, 'Б2', 'Научные исследования', 0, 2);
+INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle, block) VALUES (743, 'Б1.Б', 'Базовая часть', 740);
+INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id) VALUES (742, 'Б1.Б.1', 'Группа', 743);
+INSERT INTO courses (cid, title, dis_group_ids) VALUES (7401, 'История военного искусства', ARRAY[742]);
+INSERT INTO competence_codes (compet_code_id, compet_code, codetype, link_fgos) VALUES (7501, 'УК-1', 1, ARRAY[7401]), (7502, 'УК-2', 1, ARRAY[9]);
+INSERT INTO competence_codes_courses (compet_code_id, cid) VALUES (7501, 7401), (7502, 7401);
+INSERT INTO direct_demand_3b (direct_demand3b_id, edu_direct_id, discipline_block, labour_intensity1, labour_intensity2) VALUES
+  (9701, 7401, 740, 10, 10), (9702, 7401, 741, 5.4, NULL), (9703, 7401, 999, 3, 3);
 )SQL";
 
 class LevelForms : public xp::testing::ModuleTest
@@ -250,6 +265,136 @@ TEST_F(LevelForms, TheFilesFolderIsTheRecordsAndItsPathNamesTheRecord)
     EXPECT_EQ(f->FilesFrame->DefaultFolder(), QStringLiteral("UchebProgramma\\72\\"));
     EXPECT_EQ(TxpPreparationStructureEditForm::MatchRecordPath(QStringLiteral("UchebProgramma\\72\\")), 72);
     EXPECT_EQ(TxpPreparationStructureEditForm::MatchRecordPath(QStringLiteral("UchebProgramma\\72\\x\\")), 0);
+}
+
+
+// --- the federal requirements form
+
+QStringList requirementRows(TxpFGTEditForm *f)
+{
+    QStringList r;
+    for (TcxTreeListNode *n = f->GridGOS3->GetFirstNode(); n; n = n->GetNextSibling()) {
+        QStringList cells;
+        for (TcxTreeListColumn *c : {f->cxGOS3IndexColumn, f->cxDiscipline3Column, f->cxIntensColumn, f->cxcompet_codeColumn,
+                                     f->cxdirect_demand3_idColumn, f->GridGOS3NodeTypeColumn})
+            cells << n->getValue(c->ItemIndex()).toString();
+        r << cells.join(u'|');
+    }
+    return r;
+}
+
+TEST(FgtVolume, TheTotalRowWritesTheRoundedSumsWithTwoDecimals)
+{
+    const struct
+    {
+        QVariant Lower, Upper;
+        const char *Text;
+    } cases[] = {
+        // The decimal separator of the settings, as the system writes "%f".
+        {QVariant(15.44), QVariant(10.0), "15,40 - 10,00"},
+        {QVariant(10.0), QVariant(10.0), "10,00"},
+        {QVariant(5.26), QVariant(), "не менее 5,30"},
+        {QVariant(), QVariant(7.0), "не более 7,00"},
+        {QVariant(), QVariant(), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TxpFGTEditForm::TotalVolumeText(c.Lower, c.Upper).toStdString(), c.Text) << c.Text;
+    EXPECT_TRUE(TxpFGTEditForm::FullAccess(QStringLiteral("полный")));
+    EXPECT_FALSE(TxpFGTEditForm::FullAccess(QStringLiteral("Чтение")));
+}
+
+TEST_F(LevelForms, TheFgtFormShowsTheBlockRequirementsWithTheirTotal)
+{
+    auto *f = open<TxpFGTEditForm>("edu_direction", "edu_direct_id", 7401, "fgt");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->LevelEdit->Text(), QStringLiteral("Адъюнктура"));
+    EXPECT_EQ(f->SpecialityEdit->Text(), QStringLiteral("Тактика"));
+    EXPECT_EQ(f->edCode->text(), QStringLiteral("2.1.1"));
+    EXPECT_EQ(f->edBranch->text(), QStringLiteral("Военные науки,Технические науки"));
+    EXPECT_EQ(f->FilesFrame->DefaultFolder(), QStringLiteral("edu_direct\\7401\\"));
+    EXPECT_EQ(requirementRows(f), QStringList({QStringLiteral("Б1|Дисциплины|10|УК-1|9701|1"),
+                                               QStringLiteral("Б2|Научные исследования|не менее 5||9702|1"),
+                                               QStringLiteral("Всего трудоёмкость||15,40 - 10,00|||-1")}));
+    TcxStyle *style = nullptr;
+    f->GridGOS3cxTreeListStylesGetContentStyle(f->GridGOS3->getItem(2), style);
+    EXPECT_EQ(style, f->StyleSummary);
+    EXPECT_EQ(f->StyleSummary->Name(), QStringLiteral("StyleSummary"));
+    style = nullptr;
+    f->GridGOS3cxTreeListStylesGetContentStyle(f->GridGOS3->getItem(0), style);
+    EXPECT_EQ(style, nullptr);
+}
+
+TEST_F(LevelForms, SavingTheFgtProgrammeWritesTheRequirementScript)
+{
+    auto *f = open<TxpFGTEditForm>("edu_direction", "edu_direct_id", 7401, "fgt");
+    ASSERT_TRUE(f);
+    // The second block goes, a new one comes with a competence, the first changes.
+    f->GridGOS3->SetFocusedNode(f->GridGOS3->getItem(1));
+    f->DeleteButton3Click();
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_dd3b (direct_demand3b_id, discipline_block, labour_intensity1, labour_intensity2, "
+                                   "competenses) VALUES (-1, 741, 4, 6, ARRAY[7501]); "
+                                   "UPDATE tmp_dd3b SET labour_intensity2 = 12 WHERE direct_demand3b_id = 9701; "));
+    f->RefreshRequirements();
+    // The total row is neither changed nor removed.
+    f->GridGOS3->SetFocusedNode(f->GridGOS3->getItem(f->GridGOS3->GetRowsCount() - 1));
+    f->DeleteButton3Click();
+    f->Table->FieldByName(QStringLiteral("hours_total"))->SetAsInteger(144);
+    EXPECT_EQ(click(f->SaveButton), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT discipline_block, labour_intensity1, labour_intensity2, coalesce(tmp_code::text, '-') "
+                                  "FROM direct_demand_3b WHERE edu_direct_id = 7401 ORDER BY discipline_block")),
+              QStringList({QStringLiteral("740|10|12|-"), QStringLiteral("741|4|6|-"), QStringLiteral("999|3|3|-")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT k.cc_id FROM competence_codes_direct_demand_3b k JOIN direct_demand_3b d ON "
+                                  "d.direct_demand3b_id = k.dd3_id WHERE d.discipline_block = 741")),
+              QStringList{QStringLiteral("7501")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT labour_intensity FROM edu_direction WHERE edu_direct_id = 7401")), QStringLiteral("4"));
+}
+
+TEST_F(LevelForms, AFailingRequirementScriptIsRolledBackAndTheConnectionStaysUsable)
+{
+    auto *f = open<TxpFGTEditForm>("edu_direction", "edu_direct_id", 7401, "fgt");
+    ASSERT_TRUE(f);
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_dd3b (direct_demand3b_id, discipline_block, labour_intensity1, competenses) "
+                                   "VALUES (-1, 741, 4, ARRAY[7501]); DELETE FROM tmp_dd3b WHERE direct_demand3b_id = 9701; "));
+    const QString error = db().errorOf(QStringLiteral("ALTER TABLE competence_codes_direct_demand_3b RENAME TO ccdd_gone"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_ANY_THROW(f->SaveRequirements(7401));
+    db().errorOf(QStringLiteral("ALTER TABLE ccdd_gone RENAME TO competence_codes_direct_demand_3b"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT direct_demand3b_id FROM direct_demand_3b WHERE edu_direct_id = 7401 ORDER BY 1")),
+              QStringList({QStringLiteral("9701"), QStringLiteral("9702"), QStringLiteral("9703")}));
+}
+
+TEST_F(LevelForms, ANewFgtProgrammeHasItsDefaultsAndIsCheckedInOrder)
+{
+    auto *f = open<TxpFGTEditForm>("edu_direction", "edu_direct_id", 0, "fgt");
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsFiles)));
+    EXPECT_EQ(f->GridGOS3->GetRowsCount(), 0);
+    EXPECT_EQ(f->cbStatus->currentText(), QStringLiteral("Действующий"));
+    auto field = [f](const char *Name) { return f->Table->FieldByName(QString::fromLatin1(Name)); };
+    EXPECT_TRUE(field("dir_state")->AsBoolean());
+    EXPECT_EQ(field("EduForm")->AsString(), QStringLiteral("Очное"));
+    EXPECT_EQ(field("security")->AsString(), QStringLiteral("нет"));
+    EXPECT_EQ(field("Gen_GOS")->AsString(), QStringLiteral("3++"));
+    const struct
+    {
+        const char *Field;
+        QVariant Value;
+        const char *Message;
+    } steps[] = {
+        {"program_name", QStringLiteral("Военная история"), "Внимание: Укажите название"},
+        {"science_specialization", 7401, "Внимание: Укажите научную специальность"},
+        {"program_level", 74, "Внимание: Укажите уровень"},
+        {"p_mastering_m", 36, "Внимание: Укажите срок обучения"},
+        {"hours_total", 5400, "Внимание: Укажите количество часов для обучения"},
+    };
+    for (const auto &s : steps) {
+        EXPECT_EQ(click(f->SaveButton, 1), QStringList{QString::fromUtf8(s.Message)});
+        field(s.Field)->SetAsVariant(s.Value);
+    }
+    EXPECT_EQ(click(f->SaveButton), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', \"Gen_GOS\", dir_state, labour_intensity) FROM edu_direction "
+                                    "WHERE program_name = 'Военная история'")),
+              QStringLiteral("3++|t|150"));
 }
 
 } // namespace
