@@ -32,3 +32,7 @@ INSERT INTO xp_clients (okpo, shortname, name, region, address, ismo, isdu, mili
    'ЗВО', 'Учебный центр войсковой части 11111', true, 1),
   ('40312876', 'АО "НИИ Связь"', 'Акционерное общество "Научно-исследовательский институт связи"', 3,
    'г. Новосибирск, ул. Кирова, д. 27', false, false, NULL, NULL, NULL, NULL, NULL, false, NULL);
+
+-- The science specialty of the adjunct programme (the FGT record form).
+UPDATE edu_direction SET science_specialization = (SELECT sid FROM science_specialization WHERE code = '2.3.1')
+ WHERE edu_direct_id = 4;
