@@ -40,7 +40,7 @@ QString reportIdList(const std::set<qint32> &Ids)
     return parts.join(u',');
 }
 
-void runStatements(const QStringList &Sql)
+void runModuleReportStatements(const QStringList &Sql)
 {
     for (const QString &s : Sql)
         reportDm().ExecuteSQL(s);
@@ -184,7 +184,7 @@ void TxpCurriculumModuleEditForm::BuildCourseThemes(qint32 Course, const QString
         root.Number(counter);
         root.WriteSQL(0, cid, tlid, Sums, sql);
     }
-    runStatements(sql);
+    runModuleReportStatements(sql);
 }
 
 void TxpCurriculumModuleEditForm::BuildPracticeThemes(qint32 Practice)
@@ -216,7 +216,7 @@ void TxpCurriculumModuleEditForm::BuildPracticeThemes(qint32 Practice)
         root.Number(counter);
         root.WriteSQL(1, cid, tlid, QString(), sql);
     }
-    runStatements(sql);
+    runModuleReportStatements(sql);
 }
 
 void TxpCurriculumModuleEditForm::FillReportParams(TxpMemParamManager &Params)

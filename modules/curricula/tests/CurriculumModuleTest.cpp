@@ -467,4 +467,30 @@ TEST_F(CurriculumModuleForm, WithoutApprovedProgrammesTheTablesAreEmptyAndTheRep
                                 "UPDATE curriculum_practice SET status = 2 WHERE id = 901;"));
 }
 
+TEST_F(CurriculumModuleForm, ControlEventsArePagedByThirtyRowsOfADiscipline)
+{
+    // 31 themes with a control event in an approved programme of "Хранение".
+    const QString fixture = QStringLiteral(
+        "INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES (803, 'РПД Хранение', 7103, 2); "
+        "INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES (7103, 71, 10, 't'); "
+        "INSERT INTO organizations (oid, cid, title_index, title, level, prev_ref) "
+        "  SELECT 2000 + i, 103, i::text, 'Тема ' || i, 1, -1 FROM generate_series(1, 31) i; "
+        "INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, oid, \"order\") "
+        "  SELECT 30000 + i, 803, 71, 2000 + i, i FROM generate_series(1, 31) i; "
+        "INSERT INTO curriculum_course_control (id_curriculum_course, oid, hours, lesson_type) "
+        "  SELECT 803, 2000 + i, 1, 11 FROM generate_series(1, 31) i;");
+    const QString error = db().errorOf(fixture);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpCurriculumModuleEditForm *f = open(501);
+    ASSERT_TRUE(f);
+    f->PrintButtonClick();
+    EXPECT_EQ(rows(QStringLiteral("SELECT page_num, count(*), min(start_term), max(start_term) FROM tmp_control_events "
+                                  "WHERE cid = 103 GROUP BY page_num ORDER BY 1")),
+              QStringList({QStringLiteral("0|29|101|129"), QStringLiteral("1|2|130|131")}));
+    db().errorOf(QStringLiteral("DELETE FROM curriculum_course_control WHERE id_curriculum_course = 803; "
+                                "DELETE FROM curriculum_course_details WHERE id_curriculum_course = 803; "
+                                "DELETE FROM organizations WHERE oid > 2000; DELETE FROM study_by_terms WHERE id_curr_detail = 7103; "
+                                "DELETE FROM curriculum_course WHERE id_curriculum_course = 803;"));
+}
+
 } // namespace
