@@ -133,19 +133,12 @@ UPDATE study_by_terms SET trim_time = 72 WHERE id_curr_detail = 2 AND tlid = 1 A
 UPDATE curr_detail_assign SET units = 40 WHERE idcurriculum = 1 AND cid = 5 AND lesson_class = 2;
 INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
   (4, 2, 1, 1, 'e', NULL, NULL);
-INSERT INTO prep_struc_category (cid, name) VALUES (3, 'Адъюнкт') ON CONFLICT DO NOTHING;
-INSERT INTO preparation_structure (ps_id, education_level, shortname, category, name, listener_category) VALUES
-  (4, 1, 'Адъюнктура', 'Высшее образование', 'Подготовка научных и научно-педагогических кадров в адъюнктуре', 3);
-SELECT setval('preparation_structure_ps_id_seq', 4);
+-- (the adjunct level "Адъюнктура" and its FGT programme 2.3.5 are rows of the standards' demo)
 INSERT INTO training_directions (training_direct_id, training_index, training_direct, parentGroupName, qualification,
                                  okso, "Gen_GOS") VALUES
   (4, '2.3.5', 'Математическое и программное обеспечение вычислительных систем', '2.3. Информационные технологии',
    'Исследователь. Преподаватель-исследователь', NULL, 'ФГТ');
 SELECT setval('training_directions_training_direct_id_seq', 4);
-INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
-                           dir_state, dir_reg_date, code, p_mastering_y) VALUES
-  (4, 'ФГТ 2.3.5', 4, '951', 'ФГТ', 4, 4, true, '2021-10-20', '2.3.5', 3);
-SELECT setval('edu_direction_edu_direct_id_seq', 4);
 INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, status) VALUES
   (4, '2.3.5', 'Математическое и программное обеспечение вычислительных систем', 4, 2);
 SELECT setval('militaryprofession_mpid_seq', 4);
@@ -184,3 +177,47 @@ INSERT INTO organizations (oid, cid, module, level, prev_ref, position, title, t
   (11, 4, 0, 0, -1, 1, 'Московское государство', '2', NULL, 0, 0),
   (12, 4, 0, 1, 11, 0, 'Объединение русских земель', '2.1', NULL, 0, 0);
 SELECT setval('organizations_oid_seq', 12);
+
+-- The tactics module of the 09.05.01 curriculum: three disciplines (an
+-- approved, an archived and a draft programme) and a practice, its
+-- programme record with prerequisites, the themes of the approved
+-- programme, and the grade criteria of the programme levels.
+INSERT INTO courses (cid, title, alias, course_index, status, c_edcycle, meta_course, dis_group_id, dis_group_ids) VALUES
+  (8, 'Военная топография', 'ВТ', 'Б1.О.13', 0, 3, 1, 3, ARRAY[3]),
+  (9, 'Войсковая стажировка', 'ВС', 'Б2.О.02(П)', 0, 3, NULL, 4, ARRAY[4]);
+SELECT setval('courses_cid_seq', 9);
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (2, 8, 108, 3), (2, 9, 216, 6);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, c_edcycle, fin_test_with_grade) VALUES
+  (11, 1, 8, 60, 0, 2, 3, ARRAY[3]), (12, 1, 9, 0, 0, 0, 3, ARRAY[4]);
+SELECT setval('curriculum_detail_id_curr_detail_seq', 12);
+INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES
+  (3, 'Тактика подразделений связи (редакция 2022 г.)', 3, 3), (4, 'Военная топография', 11, 1);
+SELECT setval('curriculum_course_id_curriculum_course_seq', 4);
+INSERT INTO curriculum_practice (id, title, id_curr_detail, status, idcurriculum, cid) VALUES
+  (1, 'Программа войсковой стажировки', 12, 2, 1, 9);
+SELECT setval('curriculum_practice_id_seq', 1);
+INSERT INTO curriculum_module (id, title, idcurriculum, c_edcycle, status, idcathedra, protocol, protocol_date, finexam, finterm,
+                               goal, necessity) VALUES
+  (1, 'Рабочая программа модуля «Тактическая подготовка»', 1, 3, 1, 1, '7', '2024-08-28', -3, 2,
+   'формирование у обучающихся знаний и навыков управления подразделением в бою',
+   'требованиями квалификационной характеристики выпускника');
+SELECT setval('curriculum_module_id_seq', 1);
+INSERT INTO organization_requirements (mode, idcurriculum, module, req_cid, req_module) VALUES (2, 1, 3, 4, NULL), (2, 1, 3, NULL, 1);
+-- The approved programme's themes are those of the discipline structure above.
+INSERT INTO organizations (oid, cid, title_index, title, level, prev_ref) VALUES
+  (13, 9, '1', 'Стажировка в должности командира взвода', 0, -1);
+SELECT setval('organizations_oid_seq', 13);
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, oid, "order", interm_test) VALUES
+  (1, 1, 2, 2, 1, 2), (2, 1, 2, 4, 2, 0), (3, 1, 2, -3, 3, 0);
+SELECT setval('curriculum_course_details_id_curriculum_course_details_seq', 3);
+INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
+  (1, 1, 4), (1, 3, 6), (2, 1, 2), (2, 3, 8);
+INSERT INTO curriculum_course_control (id_curriculum_course, oid, hours, lesson_type) VALUES (1, 2, 2, 9);
+INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, hours, "order") VALUES (1, 2, 13, 216, 1);
+INSERT INTO grade_requirements (psid, valid, req_current, req_term, req_final)
+SELECT ps.ps_id, v.valid, 'Уверенно отвечает на вопросы по теме занятия', 'Полно и правильно отвечает на вопросы билета',
+       'Глубоко знает программный материал и применяет его на практике'
+  FROM (VALUES (1), (2), (3)) ps(ps_id), schedule_grades_values v WHERE v.value = '5';
+INSERT INTO grade_requirements (psid, valid, req_current, req_term, req_final)
+SELECT ps.ps_id, v.valid, 'Отвечает с отдельными неточностями', 'Отвечает на вопросы билета с несущественными ошибками', NULL
+  FROM (VALUES (1), (2), (3)) ps(ps_id), schedule_grades_values v WHERE v.value = '4';

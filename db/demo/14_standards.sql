@@ -57,3 +57,27 @@ INSERT INTO f_doc_hs (f_doc_hs, title, c_type_doc, num, date, num_seria, num_ser
    '0012087');
 SELECT setval('f_doc_hs_f_doc_hs_seq', 3);
 INSERT INTO l_doc_hs_train_dir (f_doc_hs, f_training_directions) VALUES (1, 1), (1, 2), (2, 1), (3, 1), (1, 3);
+
+-- The listener categories, the duration of the levels, the adjunct level with
+-- its FGT programme and the volume requirements of its two blocks.
+INSERT INTO prep_struc_category (cid, name) VALUES (1, 'Курсант'), (2, 'Слушатель'), (3, 'Адъюнкт');
+SELECT setval('prep_struc_category_cid_seq', 3);
+INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES
+  (1, 'Базовый', 1), (2, 'Углублённый', 2);
+SELECT setval('preparation_level_idpreparationlevel_seq', 2);
+UPDATE preparation_structure SET abbreviation = v.abbr, period_year = v.y, period_month = v.m, period_week = '0', preparation_level = 1
+  FROM (VALUES (1, 'ВО', '5', '0'), (2, 'ВО', '2', '0'), (3, 'ДПО', '0', '3')) v(id, abbr, y, m)
+ WHERE ps_id = v.id;
+INSERT INTO preparation_structure (ps_id, education_level, shortname, category, name, listener_category, abbreviation,
+                                   period_year, period_month, period_week, preparation_level) VALUES
+  (4, 1, 'Адъюнктура', 'Высшее образование', 'Подготовка научно-педагогических кадров в адъюнктуре', 3, 'ФГТ', '3', '0', '0', 2);
+SELECT setval('preparation_structure_ps_id_seq', 4);
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, code, program_name, dir_reg_num, dir_reg_date, "Gen_GOS", ps_id, program_level, dir_state,
+                           science_specialization, p_mastering_y, p_mastering_m, p_mastering_w, hours_total, labour_intensity,
+                           "EduForm", security, description) VALUES
+  (4, 'ФГТ 2.3.5', 4, '2.3.5', 'Математическое и программное обеспечение вычислительных систем', '951', '2021-10-20', '3++', 4, 4, true,
+   NULL, 3, 0, 0, 6480, 180, 'Очное', 'нет',
+   'Программа подготовки научно-педагогических кадров в адъюнктуре');
+SELECT setval('edu_direction_edu_direct_id_seq', 4);
+INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1, labour_intensity2) VALUES
+  (4, 1, 30, 30), (4, 2, 141, NULL);

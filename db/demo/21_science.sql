@@ -24,6 +24,8 @@ INSERT INTO science_assoc_levels (LevelName, leveltype) VALUES
 -- the customers, a military one from the register of offices and a civil one.
 INSERT INTO science_specialization (code, name, branch, education_profile) VALUES
   ('2.3.1', 'Системный анализ, управление и обработка информации', ARRAY['технические науки', 'физико-математические науки'], NULL),
+  ('2.3.5', 'Математическое и программное обеспечение вычислительных систем, комплексов и компьютерных сетей',
+   ARRAY['технические науки', 'физико-математические науки'], NULL),
   ('2.2.13', 'Радиотехника, в том числе системы и устройства телевидения', ARRAY['технические науки'], NULL),
   ('5.8.7', 'Методология и технология профессионального образования', ARRAY['педагогические науки'], NULL);
 INSERT INTO xp_clients (okpo, shortname, name, region, address, ismo, isdu, military_type, military_branch, mdid,
@@ -32,3 +34,7 @@ INSERT INTO xp_clients (okpo, shortname, name, region, address, ismo, isdu, mili
    'ЗВО', 'Учебный центр войсковой части 11111', true, 1),
   ('40312876', 'АО "НИИ Связь"', 'Акционерное общество "Научно-исследовательский институт связи"', 3,
    'г. Новосибирск, ул. Кирова, д. 27', false, false, NULL, NULL, NULL, NULL, NULL, false, NULL);
+
+-- The science specialty of the adjunct programme (the FGT record form).
+UPDATE edu_direction SET science_specialization = (SELECT sid FROM science_specialization WHERE code = '2.3.5')
+ WHERE edu_direct_id = 4;

@@ -159,3 +159,16 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name IN ('Наименования разделов и тем по РПД', 'Наименования разделов и тем по РПД. Администратор')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The section of the list of programme levels (ОПОП) for the administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT 'Основные профессиональные образовательные программы (ОПОП)', p.xp_key, 'preparation_structure'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Основные профессиональные образовательные программы (ОПОП)'
+                     AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.name = 'Основные профессиональные образовательные программы (ОПОП)'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

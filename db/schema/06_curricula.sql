@@ -219,7 +219,15 @@ CREATE TABLE month_theme_plan (
 
 CREATE TABLE organization_requirements (
   id serial PRIMARY KEY,
-  idcurriculum integer
+  idcurriculum integer,
+  -- 2: a prerequisite of a curriculum module (the module form's rows)
+  mode integer,
+  module integer,
+  cid integer,
+  oid integer,
+  req_oid integer,
+  req_cid integer,
+  req_module integer
 );
 
 -- The curricula an intake (StudyYears) studies by.
@@ -340,4 +348,37 @@ CREATE TABLE courses_modules (
   id serial PRIMARY KEY,
   cid integer NOT NULL,
   name character varying(255)
+);
+
+-- Curriculum module programmes and the grade criteria of a preparation structure.
+CREATE TABLE curriculum_module (
+  id serial PRIMARY KEY,
+  title character varying(150),
+  idcurriculum integer,
+  c_edcycle integer,
+  -- 1 project, 2 approved, 3 archive
+  status integer DEFAULT 1,
+  author integer,
+  editor integer,
+  confirm_mid integer,
+  confirm_date date,
+  sign_mid integer,
+  idcathedra integer,
+  protocol character varying(50),
+  protocol_date date,
+  finexam integer,
+  finterm integer,
+  goal text,
+  necessity text,
+  adv_teacher text,
+  adv_student text
+);
+
+CREATE TABLE grade_requirements (
+  id serial PRIMARY KEY,
+  psid integer,
+  valid integer,
+  req_current text,
+  req_term text,
+  req_final text
 );

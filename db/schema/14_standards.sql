@@ -141,3 +141,53 @@ CREATE TABLE pek_okso (
   name character varying(500),
   classificationname character varying(255)
 );
+
+-- The preparation-structure and FGT record forms: the level's duration, place and classifier level, preparation levels, the programme's FGT data and block requirements.
+ALTER TABLE preparation_structure ADD COLUMN IF NOT EXISTS abbreviation character varying(10);
+ALTER TABLE preparation_structure ADD COLUMN IF NOT EXISTS period_year character varying(1);
+ALTER TABLE preparation_structure ADD COLUMN IF NOT EXISTS period_month character varying(2);
+ALTER TABLE preparation_structure ADD COLUMN IF NOT EXISTS period_week character varying(2);
+ALTER TABLE preparation_structure ADD COLUMN IF NOT EXISTS place integer;
+ALTER TABLE preparation_structure ADD COLUMN IF NOT EXISTS preparation_level integer;
+ALTER TABLE preparation_structure ADD COLUMN IF NOT EXISTS okin_level character varying(70);
+CREATE TABLE IF NOT EXISTS preparation_level (
+  idpreparationlevel serial PRIMARY KEY,
+  title character varying(255),
+  order_lvl integer
+);
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS dir_reg_date date;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS science_specialization integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS p_mastering_y integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS p_mastering_m integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS p_mastering_w integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS hours_total integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS labour_intensity double precision;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS "EduForm" character varying(50);
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS security character varying(50);
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS description text;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS specialization character varying(500);
+ALTER TABLE competence_codes ADD COLUMN IF NOT EXISTS link_fgos integer[];
+CREATE TABLE IF NOT EXISTS competence_codes_courses (
+  id serial PRIMARY KEY,
+  compet_code_id integer,
+  cid integer
+);
+CREATE TABLE IF NOT EXISTS direct_demand_3b (
+  direct_demand3b_id serial PRIMARY KEY,
+  edu_direct_id integer,
+  discipline_block integer,
+  labour_intensity1 numeric,
+  labour_intensity2 numeric,
+  range integer,
+  base_intensity_from numeric,
+  base_intensity_to numeric,
+  var_intensity_from numeric,
+  var_intensity_to numeric,
+  -- the form's temporary id of a new row while its links are written
+  tmp_code integer
+);
+CREATE TABLE IF NOT EXISTS competence_codes_direct_demand_3b (
+  id serial PRIMARY KEY,
+  dd3_id integer,
+  cc_id integer
+);

@@ -76,3 +76,32 @@ CREATE TABLE curriculum_practice_indicators (
   practice_id integer,
   indicator_id integer
 );
+
+-- What the curriculum module report reads of the work programmes: the details' themes, order and tests, their hours per lesson class and control events, the practices' curriculum and discipline, and the practice details.
+ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS "order" integer;
+ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS oid integer;
+ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS interm_test numeric;
+ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS test numeric;
+CREATE TABLE IF NOT EXISTS curriculum_course_detail_hours (
+  id serial PRIMARY KEY,
+  id_curriculum_course_details integer,
+  typeid integer,
+  hours integer
+);
+CREATE TABLE IF NOT EXISTS curriculum_course_control (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  oid integer,
+  hours numeric,
+  lesson_type integer
+);
+ALTER TABLE curriculum_practice ADD COLUMN IF NOT EXISTS idcurriculum integer;
+ALTER TABLE curriculum_practice ADD COLUMN IF NOT EXISTS cid integer;
+CREATE TABLE IF NOT EXISTS curriculum_practice_details (
+  id_curriculum_practice_details serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  tlid integer,
+  oid integer,
+  hours numeric,
+  "order" integer
+);

@@ -100,3 +100,12 @@ CREATE TABLE course_tema_plan (
   status integer DEFAULT 0,
   ver integer
 );
+
+-- The theme hierarchy the module report walks, and the forms of control (negative oids of programme details).
+ALTER TABLE organizations ADD COLUMN IF NOT EXISTS prev_ref integer DEFAULT -1;
+ALTER TABLE organizations ADD COLUMN IF NOT EXISTS level integer;
+ALTER TABLE organizations ADD COLUMN IF NOT EXISTS module integer DEFAULT 0;
+CREATE TABLE IF NOT EXISTS eventtools_exams (
+  eeid integer PRIMARY KEY,
+  typename character varying(100)
+);

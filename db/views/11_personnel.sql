@@ -15,3 +15,19 @@ UNION ALL
 SELECT cp.cpid, cp.mid, cp.cid | 536870912, cp.positionid, cp.rate, NOT coalesce(cp.pos_overlay, false)
   FROM cathedra_personnel cp
  WHERE coalesce(cp.mid, 0) > 0;
+
+-- A person of the staff with the main position's division, the position of
+-- the personal file and the military rank ("без звания" when none): the
+-- signature blocks and pickers of the reports read it.
+CREATE OR REPLACE VIEW vw_personnel AS
+SELECT pf.mid,
+       (SELECT s.depid FROM vw_staff s WHERE s.mid = pf.mid ORDER BY s.is_main DESC, s.id LIMIT 1) AS depid,
+       pf.workstatus,
+       pos.name AS position,
+       coalesce(nullif(btrim(r.title), ''), nullif(btrim(r.name), ''), 'без звания')::varchar AS title,
+       coalesce(r.shortname, '')::varchar AS rank,
+       xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio
+  FROM xp_personal_file pf
+  JOIN people p ON p.mid = pf.mid
+  LEFT JOIN positions pos ON pos.pid = pf."Position"
+  LEFT JOIN military_rank r ON r.id_mil_rank = pf."MilitaryRank";
