@@ -23,7 +23,20 @@ CREATE TABLE curriculum_course_details (
   id_curriculum_course_details serial PRIMARY KEY,
   id_curriculum_course integer,
   tlid integer,
-  title character varying(1024)
+  title character varying(1024),
+  eyid integer,
+  oid integer,
+  interm_test numeric,
+  test numeric,
+  -- the term row's folder of the file store holds documents
+  files boolean DEFAULT false
+);
+-- A working programme's hours per term row and lesson class.
+CREATE TABLE curriculum_course_detail_hours (
+  id serial PRIMARY KEY,
+  id_curriculum_course_details integer,
+  typeid integer,
+  hours numeric
 );
 
 CREATE TABLE curriculum_course_questions (
@@ -60,6 +73,14 @@ CREATE TABLE curriculum_practice (
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive
   status integer
+);
+-- A practice programme's hours per term and theme.
+CREATE TABLE curriculum_practice_details (
+  id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  tlid integer,
+  oid integer,
+  hours numeric
 );
 
 CREATE TABLE curriculum_practice_competences (
