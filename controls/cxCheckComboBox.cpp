@@ -105,6 +105,18 @@ QString TcxCheckComboBox::CheckedText() const
     return texts.join(QStringLiteral(", "));
 }
 
+QString TcxCheckComboBox::DisplayText() const
+{
+    const QString text = CheckedText();
+    return text.isEmpty() ? m_emptyText : text;
+}
+
+void TcxCheckComboBox::SetEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    update();
+}
+
 bool TcxCheckComboBox::DroppedDown() const
 {
     return view()->isVisible();
@@ -265,7 +277,7 @@ void TcxCheckComboBox::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText = CheckedText();
+    option.currentText = DisplayText();
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);

@@ -39,6 +39,9 @@ public:
 
     // The texts of the checked items as the control shows them.
     QString CheckedText() const;
+    // What the box shows: the checked texts, else the empty text.
+    QString DisplayText() const;
+    void SetEmptyText(const QString &text);
 
     // The list box of the drop-down, for handlers of the forms.
     QAbstractItemView *DropDownList() const { return view(); }
@@ -76,6 +79,7 @@ private:
     QStandardItem *Item(int index) const;
 
     QString m_searchText;
+    QString m_emptyText;
     int m_searchIndex = -1;
     bool m_searchMoving = false;
     bool m_userMoving = false;

@@ -64,6 +64,7 @@ const std::pair<const char *, TRequestField> kFormRequestFields[] = {
     {"NoDateCheck", &TFormRequest::NoDateCheck},
     {"SelfView", &TFormRequest::SelfView},
     {"Unread", &TFormRequest::Unread},
+    {"RoleCathedrasOnly", &TFormRequest::RoleCathedrasOnly},
 };
 
 } // namespace

@@ -66,6 +66,8 @@ struct TFormRequest
     bool NoDateCheck = false;
     bool SelfView = false;
     bool Unread = false;
+    // The course map offers only the cathedras the user's roles grant.
+    bool RoleCathedrasOnly = false;
 };
 
 // Sets the request's value of that name; false, leaving the request as it

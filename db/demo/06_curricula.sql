@@ -221,3 +221,34 @@ SELECT ps.ps_id, v.valid, 'Уверенно отвечает на вопросы
 INSERT INTO grade_requirements (psid, valid, req_current, req_term, req_final)
 SELECT ps.ps_id, v.valid, 'Отвечает с отдельными неточностями', 'Отвечает на вопросы билета с несущественными ошибками', NULL
   FROM (VALUES (1), (2), (3)) ps(ps_id), schedule_grades_values v WHERE v.value = '4';
+-- The course map and the checks against programmes, thematic plans and the file store.
+INSERT INTO studyyears2curriculum (idcurriculum, syid)
+SELECT 1, 3 WHERE NOT EXISTS (SELECT 1 FROM studyyears2curriculum WHERE idcurriculum = 1);
+INSERT INTO organizations (oid, cid, title_index, title) VALUES
+  (9001, 1, '1', 'Раздел 1. Основы общевойскового боя'), (9002, 1, '2', 'Раздел 2. Оборона'),
+  (9003, 5, '1', 'Раздел 1. Тактическая подготовка подразделений');
+SELECT setval('organizations_oid_seq', (SELECT max(oid) FROM organizations));
+-- Tactics: the programme matches the curriculum in total and in its split;
+-- the second discipline's programme has the right total but a wrong split.
+INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES
+  (5, 'Тактическая подготовка', 4, 2);
+SELECT setval('curriculum_course_id_curriculum_course_seq', 5);
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, title, interm_test, test, files) VALUES
+  (4, 1, 2, 1, 9001, 'Основы общевойскового боя', 0, 18, true),
+  (5, 1, 2, 1, 9002, 'Оборона', 0, 18, false),
+  (6, 5, 2, 1, 9003, 'Тактическая подготовка подразделений', 0, 36, true);
+SELECT setval('curriculum_course_details_id_curriculum_course_details_seq', 6);
+INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
+  (4, 1, 20), (4, 3, 30), (4, 5, 10), (5, 1, 20), (5, 3, 20), (5, 5, 20),
+  (6, 1, 50), (6, 2, 22);
+INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, ver, name) VALUES
+  (1, 1, 1, 0, 2, 'Тематический план по общей тактике'), (2, 5, 5, 0, 2, 'Тематический план по тактической подготовке');
+SELECT setval('course_tema_plan_id_seq', 2);
+INSERT INTO course_tema_detail (id, course_tema_plan, oid, title, hours, in_session) VALUES
+  (1, 1, 9001, 'Основы общевойскового боя', 60, 0), (2, 1, 9002, 'Оборона', 60, 0), (3, 1, 9002, 'Экзамен', 36, 1),
+  (4, 2, 9003, 'Тактическая подготовка подразделений', 60, 0);
+SELECT setval('course_tema_detail_id_seq', 4);
+INSERT INTO files (file_path, file_name, student_access, plan_table, teacher_access) VALUES
+  ('lesson_detail\1\', 'Конспект лекции.docx', 0, 0, 1),
+  ('lesson_detail\1\plantable\', 'План занятия.xlsx', 0, 1, 0),
+  ('lesson_detail\2\students\', 'Задание на самоподготовку.pdf', 1, 0, 0);

@@ -172,3 +172,17 @@ SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
  WHERE g.name = 'Группа администрирования' AND r.name = 'Основные профессиональные образовательные программы (ОПОП)'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The course map and the checks of curricula for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, NULL
+  FROM (VALUES ('Карта дисциплин'), ('Карта дисциплин кафедры'), ('Контроль создания РПД и ТП'),
+               ('Проверки. Файлы тем. плана')) o(name)
+  JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Карта дисциплин', 'Карта дисциплин кафедры', 'Контроль создания РПД и ТП', 'Проверки. Файлы тем. плана')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

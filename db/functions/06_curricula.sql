@@ -389,3 +389,101 @@ BEGIN
   RETURN 0;
 END
 $$;
+
+-- Course map: the disciplines of the curricula of a school year, levels and cathedras, one wide row each.
+CREATE OR REPLACE FUNCTION inttostr(n integer, one text, few text, many text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE AS
+$$
+DECLARE
+  m integer := abs(n) % 100;
+BEGIN
+  IF n IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF m BETWEEN 11 AND 14 THEN
+    RETURN n || ' ' || many;
+  END IF;
+  m := m % 10;
+  IF m = 1 THEN
+    RETURN n || ' ' || one;
+  ELSIF m BETWEEN 2 AND 4 THEN
+    RETURN n || ' ' || few;
+  END IF;
+  RETURN n || ' ' || many;
+END;
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fill_course_map(levels integer[], school_year integer, cathedras integer[])
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  r record;
+  dyn text := '';
+BEGIN
+  DROP TABLE IF EXISTS tmp_course_map_rows;
+  -- one row per curriculum discipline taught by a chosen main cathedra
+  CREATE TEMPORARY TABLE tmp_course_map_rows AS
+  SELECT cd.id_curr_detail, cd.idcurriculum, cd.cid, c.course_index, c.title,
+         coalesce(nullif(ca."ShortName", ''), ca.cathedra)::varchar AS cathedra, cu.cname,
+         el.levelname AS level_name, mp.name AS military,
+         coalesce(cu.intensity_unit_hrs, 36) AS unit_hrs, coalesce(dg.part, 0) AS part,
+         cd.with_lecturer, cd.test, cd.interm_test, cd.fin_exam, cd.fin_test, cd.fin_test_with_grade, cd.fin_test_work
+    FROM curriculum cu
+    -- the curricula of the intake years of that school year
+    JOIN studyyears2curriculum sy ON sy.idcurriculum = cu.idcurriculum
+    JOIN StudyYears y ON y.syid = sy.syid AND y.school_year = xp_fill_course_map.school_year
+    JOIN qualif_demands qd ON qd.q_demand_id = cu.q_demand_id
+    JOIN militaryprofession mp ON mp.mpid = qd.mpid
+    JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
+    JOIN preparation_structure ps ON ps.ps_id = ed.ps_id
+    LEFT JOIN education_levels el ON el.ideducationlevel = ps.education_level
+    JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid IS NOT NULL
+    JOIN courses c ON c.cid = cd.cid
+    LEFT JOIN discipline_groups dg ON dg.dis_group_id = c.dis_group_id
+    JOIN course2cathedra cc ON cc.cid = cd.cid AND cc.is_main <> 0
+    JOIN cathedras ca ON ca.idcathedra = cc.cathedraid
+   WHERE ps.education_level = ANY(levels) AND cc.cathedraid = ANY(cathedras);
+
+  FOR r IN SELECT DISTINCT e.typeid FROM curr_detail_assign a
+             JOIN tmp_course_map_rows t ON t.idcurriculum = a.idcurriculum AND t.cid = a.cid
+             JOIN eventtools e ON e.typeid = a.lesson_class
+            WHERE a.cathedra IS NULL ORDER BY e.typeid LOOP
+    dyn := dyn || format(', (SELECT sum(a.units) FROM curr_detail_assign a WHERE a.idcurriculum = t.idcurriculum'
+                         ' AND a.cid = t.cid AND a.cathedra IS NULL AND a.lesson_class = %s) AS %I', r.typeid, 't_' || r.typeid);
+  END LOOP;
+  FOR r IN SELECT tl.tlid FROM termslist tl
+            WHERE EXISTS (SELECT 1 FROM study_by_terms s JOIN tmp_course_map_rows t ON t.id_curr_detail = s.id_curr_detail
+                           WHERE s.tlid = tl.tlid AND s.cathedra IS NULL)
+            ORDER BY tl.sorting, tl.tlid LOOP
+    dyn := dyn || format(', (SELECT sum(s.trim_time) FROM study_by_terms s WHERE s.id_curr_detail = t.id_curr_detail'
+                         ' AND s.cathedra IS NULL AND s.tt_type IN (''t'', ''i'') AND s.tlid = %1$s) AS %2$I'
+                         ', (SELECT sum(s.trim_time) FROM study_by_terms s WHERE s.id_curr_detail = t.id_curr_detail'
+                         ' AND s.cathedra IS NULL AND s.tt_type = ''s'' AND s.tlid = %1$s) AS %3$I',
+                         r.tlid, 'tl_t_' || r.tlid, 'tl_s_' || r.tlid);
+  END LOOP;
+
+  DROP TABLE IF EXISTS tmp_courses;
+  EXECUTE
+    'CREATE TEMPORARY TABLE tmp_courses AS SELECT t.idcurriculum AS _idcurriculum, t.cid AS _cid,'
+    ' t.course_index, t.title, t.cathedra, t.cname, t.level_name, t.military,'
+    ' round(h.total / t.unit_hrs, 2) AS ze,'
+    ' CASE WHEN t.part = 0 THEN h.total END AS base_hours,'
+    ' CASE WHEN t.part <> 0 THEN h.total END AS var_hours,'
+    ' h.no_session AS hours_total, round(h.no_session / t.unit_hrs, 2) AS ze_total,'
+    ' (SELECT sum(a.units) FROM curr_detail_assign a WHERE a.idcurriculum = t.idcurriculum AND a.cid = t.cid'
+    ' AND a.cathedra IS NULL) AS types_total'
+    || dyn ||
+    ', t.interm_test, t.test, h.self_study AS independent_work,'
+    ' (SELECT string_agg(tl."number", '','' ORDER BY tl.sorting) FROM termslist tl WHERE tl.tlid = ANY(t.fin_exam)) AS f_exam,'
+    ' (SELECT string_agg(tl."number", '','' ORDER BY tl.sorting) FROM termslist tl WHERE tl.tlid = ANY(t.fin_test)) AS f_test,'
+    ' (SELECT string_agg(tl."number", '','' ORDER BY tl.sorting) FROM termslist tl WHERE tl.tlid = ANY(t.fin_test_with_grade)) AS f_test_grade,'
+    ' (SELECT string_agg(tl."number", '','' ORDER BY tl.sorting) FROM termslist tl WHERE tl.tlid = ANY(t.fin_test_work)) AS f_work'
+    ' FROM tmp_course_map_rows t'
+    ' CROSS JOIN LATERAL (SELECT'
+    '   coalesce(sum(s.trim_time) FILTER (WHERE s.tt_type IN (''t'', ''i'', ''s'', ''o'', ''e'')), 0) AS total,'
+    '   coalesce(sum(s.trim_time) FILTER (WHERE s.tt_type IN (''t'', ''i'', ''s'', ''o'')), 0) AS no_session,'
+    '   sum(s.trim_time) FILTER (WHERE s.tt_type = ''s'') AS self_study'
+    '   FROM study_by_terms s WHERE s.id_curr_detail = t.id_curr_detail AND s.cathedra IS NULL) h';
+  DROP TABLE tmp_course_map_rows;
+END;
+$$;

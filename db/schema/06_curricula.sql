@@ -52,7 +52,9 @@ CREATE TABLE courses (
   c_edcycle integer,
   meta_course integer,
   -- the order of disciplines of one title in the timetable settings
-  xp_sort integer DEFAULT 0
+  xp_sort integer DEFAULT 0,
+  -- a service discipline: no working programme is asked for it
+  isservice boolean DEFAULT false
 );
 
 -- The disciplines as the discipline structure names them; courses.meta_course

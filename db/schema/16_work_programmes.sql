@@ -25,8 +25,21 @@ CREATE TABLE curriculum_course_details (
   tlid integer,
   title character varying(1024),
   id_curr_detail integer,
+  eyid integer,
   -- the theme of the discipline structure (organizations.oid)
-  oid integer
+  oid integer,
+  interm_test numeric,
+  test numeric,
+  "order" integer,
+  -- the term row's folder of the file store holds documents
+  files boolean DEFAULT false
+);
+-- A working programme's hours per term row and lesson class.
+CREATE TABLE curriculum_course_detail_hours (
+  id serial PRIMARY KEY,
+  id_curriculum_course_details integer,
+  typeid integer,
+  hours numeric
 );
 
 CREATE TABLE curriculum_course_questions (
@@ -62,7 +75,18 @@ CREATE TABLE curriculum_practice (
   title character varying(255),
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive
-  status integer
+  status integer,
+  idcurriculum integer,
+  cid integer
+);
+-- A practice programme's hours per term and theme.
+CREATE TABLE curriculum_practice_details (
+  id_curriculum_practice_details serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  tlid integer,
+  oid integer,
+  hours numeric,
+  "order" integer
 );
 
 CREATE TABLE curriculum_practice_competences (
@@ -77,31 +101,11 @@ CREATE TABLE curriculum_practice_indicators (
   indicator_id integer
 );
 
--- What the curriculum module report reads of the work programmes: the details' themes, order and tests, their hours per lesson class and control events, the practices' curriculum and discipline, and the practice details.
-ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS "order" integer;
-ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS oid integer;
-ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS interm_test numeric;
-ALTER TABLE curriculum_course_details ADD COLUMN IF NOT EXISTS test numeric;
-CREATE TABLE IF NOT EXISTS curriculum_course_detail_hours (
-  id serial PRIMARY KEY,
-  id_curriculum_course_details integer,
-  typeid integer,
-  hours integer
-);
-CREATE TABLE IF NOT EXISTS curriculum_course_control (
+-- The control events of a working programme's themes (the module report).
+CREATE TABLE curriculum_course_control (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
   oid integer,
   hours numeric,
   lesson_type integer
-);
-ALTER TABLE curriculum_practice ADD COLUMN IF NOT EXISTS idcurriculum integer;
-ALTER TABLE curriculum_practice ADD COLUMN IF NOT EXISTS cid integer;
-CREATE TABLE IF NOT EXISTS curriculum_practice_details (
-  id_curriculum_practice_details serial PRIMARY KEY,
-  id_curriculum_practice integer,
-  tlid integer,
-  oid integer,
-  hours numeric,
-  "order" integer
 );

@@ -75,7 +75,12 @@ CREATE TABLE complex_thematic_planning_items (
 CREATE TABLE course_tema_detail (
   id serial PRIMARY KEY,
   title character varying(1024),
-  sign_mid integer
+  sign_mid integer,
+  course_tema_plan integer,
+  oid integer,
+  hours numeric,
+  -- 1: the hours lie in the examination session
+  in_session integer DEFAULT 0
 );
 CREATE TABLE complex_thematic_planning_stream_items_groups (
   id serial PRIMARY KEY,
@@ -98,7 +103,8 @@ CREATE TABLE course_tema_plan (
   id_curriculum_course integer,
   cid integer,
   status integer DEFAULT 0,
-  ver integer
+  ver integer,
+  name character varying(255)
 );
 
 -- The theme hierarchy the module report walks, and the forms of control (negative oids of programme details).

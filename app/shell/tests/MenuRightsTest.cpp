@@ -323,8 +323,11 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
-                           QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TxpCathedraLookForm"),
-                           QStringLiteral("TxpCourseStructureForm"), QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
+                           QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
+                           QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TPlanHoursCheckForm"),
+                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpCourseMapForm"),
+                           QStringLiteral("TxpCourseStructureForm"), QStringLiteral("TxpDepartmentsForm"),
+                           QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
                            QStringLiteral("TxpStructDivisionLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm")}));
