@@ -300,7 +300,9 @@ void TxpCourseStructureForm::btSaveAsClick()
         ShowWarning(QStringLiteral("Нельзя скопировать структуру саму в себя."));
         return;
     }
-    if (discipline != 0 && !xpDataModule()->AddLock(FTableName, FKeyField, discipline))
+    // The form's own lock on this discipline stays with the unsaved changes.
+    const bool ownLock = discipline == FLockedDisciplineId && FModified;
+    if (discipline != 0 && !ownLock && !xpDataModule()->AddLock(FTableName, FKeyField, discipline))
         return;
     struct Unlock
     {
@@ -311,7 +313,7 @@ void TxpCourseStructureForm::btSaveAsClick()
             if (key != 0)
                 xpDataModule()->RemoveLock(form->FTableName, form->FKeyField, key);
         }
-    } unlock{this, discipline};
+    } unlock{this, ownLock ? 0 : discipline};
     CopyStructureTo(discipline, module);
 }
 

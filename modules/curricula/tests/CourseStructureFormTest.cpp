@@ -4,6 +4,11 @@
 // trip, the paste and the copy to another discipline.
 #include "ModuleTest.h"
 
+#include "TestDataService.h"
+#include "qdmDBClient.h"
+#include "report_frames/xpSaveXLSDialogForm.h"
+#include "report_frames/xpSelectYearAndTeacherFormUnit.h"
+
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -18,7 +23,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -44,6 +54,65 @@ INSERT INTO organizations (oid, cid, module, level, prev_ref, position, title, t
 SELECT setval('organizations_oid_seq', 2000);
 )SQL";
 
+// Discipline 204 with lessons and grades on its themes (week 401 in the past,
+// 402 in the future; lesson 602 of a subgroup whose class is "101"); 205 for
+// the lock and the export; 206 with two modules and 207 empty as copy
+// targets; a curriculum that lists them.
+const char *const kTimetableSql = R"SQL(
+INSERT INTO courses (cid, title, course_index) VALUES (204, 'Огневая подготовка', ''),
+  (205, 'Инженерная подготовка', ''), (206, 'Физическая подготовка', ''), (207, 'Военная топография', '');
+INSERT INTO courses_modules (id, cid, name) VALUES (13, 206, 'Общий модуль'), (14, 206, 'Специальный модуль');
+INSERT INTO organizations (oid, cid, module, level, prev_ref, position, title, title_index, description, archive) VALUES
+  (1021, 204, 0, 0, -1, 0, 'Раздел', NULL, NULL, 0),
+  (1022, 204, 0, 1, 1021, 0, 'Тема с оценками', NULL, NULL, 0),
+  (1023, 204, 0, 1, 1022, 1, 'Тема с занятиями', NULL, NULL, 0),
+  (1024, 204, 0, 1, 1023, 2, 'Тема впереди', NULL, NULL, 0),
+  (1031, 205, 0, 0, -1, 0, 'Раздел 1', '1', 'Описание', 0),
+  (1032, 205, 0, 1, 1031, 0, 'Тема 1.1', '1.1', NULL, 0),
+  (1033, 205, 0, 0, -1, 1, 'Раздел 2', '2', NULL, 0),
+  (1041, 206, 13, 0, -1, 0, 'Раздел М', NULL, NULL, 0);
+INSERT INTO groupname (gid, name, owner_gid) VALUES (301, '101', 0), (302, '101/1', 301);
+INSERT INTO groupuser (mid, gid) VALUES (501, 301);
+INSERT INTO qdm_weeks (week_id, wstart_date, sh_var_id) VALUES (401, '2024-09-02', 71), (402, '2099-09-07', 71),
+  (403, '2099-09-07', 72);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, f_organizations) VALUES
+  (601, 71, 3, 301, 204, 1022), (602, 71, 1, 302, 204, NULL), (603, 72, 2, 301, 204, 1024);
+INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (602, 401, 1023);
+INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (601, 501, '5', 401);
+INSERT INTO edu_direction (edu_direct_id, name) VALUES (31, 'Управление подразделениями');
+INSERT INTO militaryprofession (mpid, shortname, edu_direct_id) VALUES (21, 'ВУС-1', 31);
+INSERT INTO qualif_demands (q_demand_id, mpid) VALUES (41, 21);
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (51, 'План 2024', 41);
+INSERT INTO curriculum_detail (idcurriculum, cid) VALUES (51, 203), (51, 205), (51, 206), (51, 207);
+INSERT INTO studyyears (syid, school_year) VALUES (61, 2024);
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (51, 61);
+)SQL";
+
+// Prints the sheet's name and its non-empty cells as "row,column=text".
+const char *const kStructureReadBack = R"PY(
+import sys
+name = sys.argv[1]
+cells = []
+if name.endswith('.xlsx'):
+    import openpyxl
+    ws = openpyxl.load_workbook(name).worksheets[0]
+    title = ws.title
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value not in (None, ''):
+                cells.append('%d,%d=%s' % (c.row - 1, c.column - 1, c.value))
+else:
+    import xlrd
+    ws = xlrd.open_workbook(name).sheet_by_index(0)
+    title = ws.name
+    for r in range(ws.nrows):
+        for c in range(ws.ncols):
+            v = ws.cell_value(r, c)
+            if v != '':
+                cells.append('%d,%d=%s' % (r, c, v))
+print(title + '|' + ';'.join(cells))
+)PY";
+
 class CourseStructureForm : public xp::testing::ModuleTest
 {
 protected:
@@ -52,6 +121,8 @@ protected:
         ModuleTest::SetUpTestSuite();
         const QString error = db().errorOf(QString::fromUtf8(kStructureSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QString more = db().errorOf(QString::fromUtf8(kTimetableSql));
+        ASSERT_TRUE(more.isEmpty()) << more.toStdString();
     }
     void SetUp() override
     {
@@ -63,6 +134,8 @@ protected:
         if (m_form && m_form->FModified)
             m_form->SetStructureModified(false);
         m_form.reset();
+        xp::setAssociationTest(nullptr);
+        xp::setDocumentOpener(nullptr);
         SetAccessService(nullptr);
         ModuleTest::TearDown();
     }
@@ -91,6 +164,54 @@ protected:
                           "o.module, o.title_index), ';' ORDER BY o.cid, o.module, o.level, o.position, o.title) "
                           "FROM organizations o LEFT JOIN organizations p ON p.oid = o.prev_ref WHERE o.cid = %1")
                           .arg(Discipline));
+    }
+
+    // Another client of the data service, as a second workstation.
+    std::unique_ptr<TqdmConnection> otherClient()
+    {
+        const xp::testing::TestDataService service;
+        auto c = std::make_unique<TqdmConnection>();
+        c->SetRemoteHost(service.host());
+        c->SetRemotePort(service.port());
+        c->Database = db().name();
+        c->ProgramName = QStringLiteral("qova-tests");
+        c->ProgramVersion = QStringLiteral("1.0.0.1");
+        c->Open();
+        return c;
+    }
+    // Whether another client can take the structure lock of the discipline now.
+    bool otherCanLock(int Discipline)
+    {
+        auto c = otherClient();
+        try {
+            c->AddLock(QStringLiteral("organizations"), QStringLiteral("oid"), Discipline);
+        } catch (...) {
+            return false;
+        }
+        c->RemoveLock(QStringLiteral("organizations"), QStringLiteral("oid"), Discipline);
+        return true;
+    }
+    PVirtualNode nodeTitled(const QString &Title) const
+    {
+        for (PVirtualNode n : m_form->AllNodes())
+            if (TxpCourseStructureForm::NodeData(n)->title == Title)
+                return n;
+        ADD_FAILURE() << "no node " << Title.toStdString();
+        return nullptr;
+    }
+    static QString readBack(const QString &File)
+    {
+        QTemporaryFile script(QDir::tempPath() + QStringLiteral("/structure-readback-XXXXXX.py"));
+        EXPECT_TRUE(script.open());
+        script.write(kStructureReadBack);
+        script.flush();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {script.fileName(), File});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "python3: " << p.readAllStandardError().toStdString();
+            return QString();
+        }
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
@@ -334,6 +455,308 @@ TEST_F(CourseStructureForm, CopyInsertsEachElementOnceWithTheChains)
     // The copy left the loaded tree alone.
     EXPECT_EQ(TxpCourseStructureForm::NodeData(f->Grid->topLevelItem(0))->oid, 0);
     db().errorOf("DELETE FROM organizations WHERE cid = 201 AND module = 5");
+}
+
+// The retitle checks of the save: grades refuse, past lessons ask, future
+// lessons and a title set back say nothing. A refusal writes nothing and
+// keeps the lock.
+TEST_F(CourseStructureForm, RetitlesOfThemesWithGradesOrPastLessons)
+{
+    const QString stored = rows(204);
+    struct Case
+    {
+        const char *theme;
+        const char *warning; // the whole message, empty for none
+        const char *answer;  // to the question, if any
+        bool saved;
+    } cases[] = {
+        {"Тема с оценками", "Имеются оценки по темам: \r\nНовое имя (101-04.09.2024)", "Ок", false},
+        {"Тема с занятиями", "Имеются занятия по темам: \r\nНовое имя (101-02.09.2024)\r\nПровести переименования",
+         "Нет", false},
+        {"Тема впереди", "", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.theme);
+        TxpCourseStructureForm *f = open(204);
+        PVirtualNode n = nodeTitled(QString::fromUtf8(c.theme));
+        ASSERT_NE(n, nullptr);
+        f->Grid->SetText(n, 0, QStringLiteral("Новое имя"));
+        ASSERT_TRUE(f->FModified);
+        bool ok = !c.saved;
+        {
+            xp::testing::ModalDriver d;
+            if (*c.answer)
+                d.press(QString::fromUtf8(c.answer));
+            f->SaveStructure(ok);
+            if (*c.warning) {
+                ASSERT_EQ(d.seen().size(), 1);
+                EXPECT_EQ(d.seen()[0].text, QString::fromUtf8(c.warning));
+            } else {
+                EXPECT_TRUE(d.seen().isEmpty());
+            }
+        }
+        EXPECT_EQ(ok, c.saved);
+        if (c.saved) {
+            EXPECT_EQ(scalar("SELECT title FROM organizations WHERE oid = 1024"), QStringLiteral("Новое имя"));
+            EXPECT_FALSE(f->FModified);
+            EXPECT_TRUE(otherCanLock(204));
+            db().errorOf("UPDATE organizations SET title = 'Тема впереди' WHERE oid = 1024");
+        } else {
+            EXPECT_EQ(rows(204), stored);
+            EXPECT_TRUE(f->FModified);
+            EXPECT_EQ(n->text(0), QStringLiteral("Новое имя"));
+            EXPECT_FALSE(otherCanLock(204));
+        }
+        f->SetStructureModified(false);
+    }
+}
+
+TEST_F(CourseStructureForm, PastLessonsRenamedOnYesAndATitleSetBackIsNoRetitle)
+{
+    TxpCourseStructureForm *f = open(204);
+    // Set back to the stored text: changed, but no check and no question.
+    PVirtualNode graded = nodeTitled(QStringLiteral("Тема с оценками"));
+    f->Grid->SetText(graded, 0, QStringLiteral("Другое"));
+    f->Grid->SetText(graded, 0, QStringLiteral("Тема с оценками"));
+    PVirtualNode n = nodeTitled(QStringLiteral("Тема с занятиями"));
+    f->Grid->SetText(n, 0, QStringLiteral("Занятия переименованы"));
+    bool ok = false;
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Да"));
+        f->SaveStructure(ok);
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_TRUE(d.seen()[0].text.startsWith(QStringLiteral("Имеются занятия по темам: ")));
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(scalar("SELECT string_agg(title, ',' ORDER BY oid) FROM organizations WHERE oid IN (1022, 1023)"),
+              QStringLiteral("Тема с оценками,Занятия переименованы"));
+    db().errorOf("UPDATE organizations SET title = 'Тема с занятиями' WHERE oid = 1023");
+}
+
+// A second client holding the lock keeps this form read-only until its next
+// load; the form's own lock keeps the second client out until a save, "Нет"
+// to the save question or a change of discipline lets it go.
+TEST_F(CourseStructureForm, TheRecordLockBetweenTwoClients)
+{
+    auto holder = otherClient();
+    holder->AddLock(QStringLiteral("organizations"), QStringLiteral("oid"), 205);
+    TxpCourseStructureForm *f = open(205);
+    ASSERT_TRUE(f->AddPredmetButton->isEnabled());
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(1));
+    f->AddPredmetButtonClick();
+    EXPECT_FALSE(f->FModified);
+    EXPECT_FALSE(f->SaveButton->isEnabled());
+    EXPECT_FALSE(f->AddPredmetButton->isEnabled());
+    EXPECT_FALSE(f->DeleteButton->isEnabled());
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowWarning"));
+    EXPECT_TRUE(m_dialogs.calls().last().texts.at(0).startsWith(QStringLiteral("Запись редактируется другим пользователем")));
+    holder->RemoveLock(QStringLiteral("organizations"), QStringLiteral("oid"), 205);
+
+    // Three ways to let go of the lock.
+    const char *const ways[] = {"no", "save", "discipline"};
+    for (const char *way : ways) {
+        SCOPED_TRACE(way);
+        f->NextButtonClick();
+        ASSERT_EQ(f->TopLevelCount(), 2);
+        ASSERT_TRUE(f->AddPredmetButton->isEnabled());
+        f->Grid->setCurrentItem(f->Grid->topLevelItem(1));
+        f->edtDesc->setPlainText(QStringLiteral("Новое описание"));
+        f->edtDescExit();
+        ASSERT_TRUE(f->FModified);
+        EXPECT_ANY_THROW(holder->AddLock(QStringLiteral("organizations"), QStringLiteral("oid"), 205));
+        const std::string w = way;
+        if (w == "no") {
+            xp::testing::ModalDriver d;
+            d.press(QStringLiteral("Нет"));
+            EXPECT_EQ(f->AskSaveStructure(), 7);
+        } else if (w == "save") {
+            bool ok = false;
+            f->SaveStructure(ok);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(scalar("SELECT description FROM organizations WHERE oid = 1033"), QStringLiteral("Новое описание"));
+            db().errorOf("UPDATE organizations SET description = NULL WHERE oid = 1033");
+        } else {
+            xp::testing::ModalDriver d;
+            d.press(QStringLiteral("Нет"));
+            SelectComboByKey(f->cbCourse, 203);
+            EXPECT_EQ(d.seen().size(), 1);
+            EXPECT_EQ(f->FDisciplineId, 203);
+        }
+        EXPECT_FALSE(f->FModified);
+        EXPECT_TRUE(otherCanLock(205));
+    }
+}
+
+// The export: the ".xls" rule, both formats read back by another reader, the
+// opener or the warning of a missing association.
+TEST_F(CourseStructureForm, ExportAppendsXlsOpensOrWarnsAndIsReadBack)
+{
+    QTemporaryDir dir;
+    QString opened;
+    xp::setDocumentOpener([&opened](const QString &path) {
+        opened = path;
+        return true;
+    });
+    const QString layout = QStringLiteral("Тематические планы|0,0=Раздел 1;0,2=1;0,3=Описание;1,1=Тема 1.1;1,2=1.1;"
+                                          "2,0=Раздел 2;2,2=2");
+    struct Case
+    {
+        const char *typed;
+        const char *written;
+        bool open;
+        bool association;
+    } cases[] = {
+        {"a", "a.xls", true, false},
+        {"b.xlsx", "b.xlsx", true, true},
+        {"c.xls", "c.xls", false, false},
+        {"d.xls.txt", "d.xls.txt.xls", true, true},
+    };
+    TxpCourseStructureForm *f = open(205);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        opened.clear();
+        xp::setAssociationTest([&c](const QString &) { return c.association; });
+        const QString typed = dir.filePath(QString::fromUtf8(c.typed));
+        const QString written = dir.filePath(QString::fromUtf8(c.written));
+        xp::testing::ModalDriver d;
+        QString initial;
+        d.then([&](QWidget *w) {
+            auto *dialog = qobject_cast<TSaveToXLSDialogForm *>(w);
+            ASSERT_NE(dialog, nullptr);
+            initial = dialog->FieldNameEdit->text();
+            dialog->FieldNameEdit->setText(typed);
+            dialog->ShowExcelCheckBox->setChecked(c.open);
+            xp::testing::clickButton(w, QStringLiteral("Экспорт"));
+        });
+        if (c.open && !c.association)
+            d.press(QStringLiteral("Ок"));
+        f->ExportButtonClick();
+        EXPECT_TRUE(initial.endsWith(QStringLiteral("File1.xls"))) << initial.toStdString();
+        ASSERT_TRUE(QFile::exists(written));
+        EXPECT_EQ(readBack(written), layout);
+        const xp::Workbook book = xp::Workbook::load(written);
+        EXPECT_EQ(book.sheet(0).value(1, 1).toString(), QStringLiteral("Тема 1.1"));
+        EXPECT_EQ(opened, c.open && c.association ? written : QString());
+        if (c.open && !c.association) {
+            ASSERT_EQ(d.seen().size(), 2);
+            EXPECT_EQ(d.seen()[1].text, QStringLiteral("Файлу \"") + written +
+                                            QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
+        } else {
+            EXPECT_EQ(d.seen().size(), 1);
+        }
+    }
+    // The dialog remembers the last file for this form.
+    xp::testing::ModalDriver d;
+    QString shown;
+    d.then([&](QWidget *w) {
+        shown = qobject_cast<TSaveToXLSDialogForm *>(w)->FieldNameEdit->text();
+        xp::testing::clickButton(w, QStringLiteral("Отмена"));
+    });
+    f->ExportButtonClick();
+    EXPECT_EQ(shown, dir.filePath(QStringLiteral("File1.xls")));
+}
+
+// The copy through the target dialog: a target locked by another client gets
+// nothing; unlocked it gets the rows and the lock is let go; a copy onto the
+// structure itself is refused.
+TEST_F(CourseStructureForm, CopyThroughTheTargetDialogUnderTheTargetsLock)
+{
+    TxpCourseStructureForm *f = open(205);
+    const auto chooseTarget = [](xp::testing::ModalDriver &d, int Curriculum, int Discipline) {
+        d.then([=](QWidget *w) {
+            auto *dialog = qobject_cast<TxpSelectYearAndTeacherForm *>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Укажите курс и семестр"));
+            SelectComboByKey(dialog->cbCurriculum, Curriculum);
+            SelectComboByKey(dialog->cbPredmet, Discipline);
+            xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+        });
+    };
+    auto holder = otherClient();
+    holder->AddLock(QStringLiteral("organizations"), QStringLiteral("oid"), 207);
+    {
+        xp::testing::ModalDriver d;
+        chooseTarget(d, 51, 207);
+        f->btSaveAsClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM organizations WHERE cid = 207"), QStringLiteral("0"));
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_TRUE(m_dialogs.calls().last().texts.at(0).startsWith(QStringLiteral("Запись редактируется другим пользователем")));
+    holder->RemoveLock(QStringLiteral("organizations"), QStringLiteral("oid"), 207);
+    {
+        xp::testing::ModalDriver d;
+        chooseTarget(d, 51, 207);
+        f->btSaveAsClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(scalar("SELECT string_agg(concat_ws('|', o.title, o.level, o.position, coalesce(p.title, '-'), o.module), "
+                     "';' ORDER BY o.oid) FROM organizations o LEFT JOIN organizations p ON p.oid = o.prev_ref "
+                     "WHERE o.cid = 207"),
+              QStringLiteral("Раздел 1|0|0|-|0;Тема 1.1|1|0|Раздел 1|0;Раздел 2|0|1|-|0"));
+    EXPECT_TRUE(otherCanLock(207));
+    // A second copy to the same target is refused by the dialog.
+    {
+        xp::testing::ModalDriver d;
+        chooseTarget(d, 51, 207);
+        d.press(QStringLiteral("Ок"));
+        d.press(QStringLiteral("Отмена"));
+        f->btSaveAsClick();
+        ASSERT_EQ(d.seen().size(), 2);
+        EXPECT_EQ(d.seen()[1].text, QStringLiteral("В структуре уч. предмета уже есть данные на указанный  модуль"));
+    }
+    db().errorOf("DELETE FROM organizations WHERE cid = 207");
+
+    // Onto itself: an unsaved structure of 203 copied to 203 without module.
+    open(203);
+    QApplication::clipboard()->setText(QStringLiteral("Единственный"));
+    m_form->bPasteClick();
+    {
+        xp::testing::ModalDriver d;
+        chooseTarget(d, 51, 203);
+        d.press(QStringLiteral("Ок"));
+        m_form->btSaveAsClick();
+        ASSERT_EQ(d.seen().size(), 2);
+        EXPECT_EQ(d.seen()[1].text, QStringLiteral("Нельзя скопировать структуру саму в себя."));
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM organizations WHERE cid = 203"), QStringLiteral("0"));
+}
+
+// A copy to another module of the same discipline while the structure has
+// unsaved changes: the form's own lock stays held.
+TEST_F(CourseStructureForm, CopyToAnotherModuleKeepsTheFormsOwnLock)
+{
+    TxpCourseStructureForm *f = open(206);
+    SelectComboByKey(f->cbCourseModule, 13);
+    ASSERT_EQ(f->FModuleId, 13);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(0));
+    f->AddButtonClick();
+    f->Grid->SetText(f->Grid->currentItem(), 0, QStringLiteral("Новая тема М"));
+    ASSERT_TRUE(f->FModified);
+    {
+        xp::testing::ModalDriver d;
+        d.then([](QWidget *w) {
+            auto *dialog = qobject_cast<TxpSelectYearAndTeacherForm *>(w);
+            ASSERT_NE(dialog, nullptr);
+            SelectComboByKey(dialog->cbCurriculum, 51);
+            SelectComboByKey(dialog->cbPredmet, 206);
+            dialog->cbOriginalModule->setChecked(false);
+            SelectComboByKey(dialog->cbModules, 14);
+            xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+        });
+        f->btSaveAsClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(scalar("SELECT string_agg(title || '|' || level, ';' ORDER BY oid) FROM organizations "
+                     "WHERE cid = 206 AND module = 14"),
+              QStringLiteral("Раздел М|0;Новая тема М|1"));
+    EXPECT_TRUE(f->FModified);
+    EXPECT_FALSE(otherCanLock(206));
+    f->SetStructureModified(false);
+    EXPECT_TRUE(otherCanLock(206));
+    db().errorOf("DELETE FROM organizations WHERE cid = 206 AND module = 14");
 }
 
 } // namespace
