@@ -17,9 +17,10 @@ INSERT INTO qdm_FinalCert (index, Name, cycle) VALUES
 
 -- Disciplines of the working programmes bound to the cathedras; the old
 -- tactics course is closed.
-INSERT INTO meta_course (meta_course, name) VALUES
-  (1, 'Тактика'), (2, 'История'), (3, 'Физическая подготовка'), (4, 'Философия');
-SELECT setval('meta_course_meta_course_seq', 4);
+INSERT INTO meta_course (id, name, code, shortname, status, sort_order) VALUES
+  (1, 'Тактика', 'ТАК', 'Тактика', 0, 1), (2, 'История', 'ИСТ', 'История', 0, 2),
+  (3, 'Физическая подготовка', 'ФП', 'Физподготовка', NULL, 3), (4, 'Философия', 'ФИЛ', 'Философия', 1, 4);
+SELECT setval('meta_course_id_seq', 4);
 INSERT INTO courses (cid, title, alias, course_index, status, c_edcycle, meta_course) VALUES
   (1, 'Общая тактика', 'ОТ', 'Б1.О.12', 0, 3, 1),
   (2, 'Тактика подразделений связи', 'ТПС', 'Б1.В.03', 0, 3, 1),

@@ -56,7 +56,8 @@ CREATE TABLE training_directions (
 
 CREATE TABLE competence_category (
   id serial PRIMARY KEY,
-  title character varying(150)
+  title character varying(150),
+  sorting integer
 );
 
 -- codetype: 0 typical, 1 standard, 2 qualification requirements, 3 programme.
@@ -65,7 +66,15 @@ CREATE TABLE competence_codes (
   compet_code character varying(50),
   codetype integer DEFAULT 0,
   study_result text,
-  category integer
+  category integer,
+  know text,
+  be_able text,
+  have text,
+  experience text,
+  -- the directions, KT projects or levels the competence belongs to, by codetype
+  link_fgos integer[],
+  mainfeature integer,
+  domainfeature integer
 );
 
 -- Indicators of achievement of a competence.
@@ -73,7 +82,11 @@ CREATE TABLE competence_indicators (
   id serial PRIMARY KEY,
   compet_code_id integer,
   code character varying(50),
-  name text
+  name text,
+  study_result text,
+  know text,
+  be_able text,
+  have text
 );
 
 CREATE TABLE prep_struc_category (
@@ -140,4 +153,22 @@ CREATE TABLE pek_okso (
   number character varying(20),
   name character varying(500),
   classificationname character varying(255)
+);
+
+-- The competence picker: competences of meta-courses and their disciplines, the features.
+CREATE TABLE competence_codes_meta_courses (
+  id serial PRIMARY KEY,
+  compet_code_id integer,
+  meta_course_id integer
+);
+CREATE TABLE competence_codes_courses (
+  id serial PRIMARY KEY,
+  compet_code_id integer,
+  cid integer
+);
+-- Values of small lists; value_group 1 the main features, 2 the domain features of competences.
+CREATE TABLE xp_list_values (
+  id serial PRIMARY KEY,
+  value_group integer,
+  value character varying(255)
 );

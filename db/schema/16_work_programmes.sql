@@ -44,13 +44,19 @@ CREATE TABLE curriculum_course_hours (
 CREATE TABLE curriculum_course_competences (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
-  compet_code_id integer
+  compet_code_id integer,
+  know text,
+  be_able text,
+  have text
 );
 
 CREATE TABLE curriculum_course_indicators (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
-  indicator_id integer
+  indicator_id integer,
+  know text,
+  be_able text,
+  have text
 );
 
 -- Practice programmes of a curriculum's practices with their competences.

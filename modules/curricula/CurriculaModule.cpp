@@ -2,7 +2,10 @@
 // opened by the curriculum list and the teaching-kit form, which come later.
 #include "ModuleContract.h"
 
+#include "CurriculumDirectories.h"
+
 void registerCurriculaModule(xp::TModuleRegistry &Registry)
 {
     (void)Registry;
+    registerCurriculumCompetenceForms(Registry);
 }
