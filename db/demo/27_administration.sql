@@ -144,3 +144,21 @@ UPDATE departments SET sortorder = v.ord
   FROM (VALUES (268435457, 1), (268435459, 2), (1, 3)) v(did, ord)
  WHERE departments.did = v.did;
 UPDATE departments SET unchecked = NULL WHERE is_position = 0 OR did <> 402653191;
+
+-- Sections of the curriculum directories, with full rights for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES
+    ('Справочники', 'Военные специальности', 'MilitaryProfession'),
+    ('Справочники', 'Курсы', 'EducationYears'),
+    ('Справочники', 'Список семестров', 'TermsList'),
+    ('Справочники', 'Дисциплины. Группы дисциплин.', 'discipline_groups'),
+    ('Справочники', 'Дисциплины. Дисциплины', 'meta_course')
+  ) AS o(section, name, tablename)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

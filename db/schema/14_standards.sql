@@ -46,6 +46,7 @@ CREATE TABLE edu_direction (
 CREATE TABLE training_directions (
   training_direct_id serial PRIMARY KEY,
   training_index character varying(20),
+  code character varying(20),
   training_direct character varying(500),
   parentGroupName character varying(100),
   qualification character varying(100),

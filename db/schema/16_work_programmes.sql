@@ -61,11 +61,14 @@ CREATE TABLE curriculum_course_indicators (
 
 -- Practice programmes of a curriculum's practices with their competences.
 CREATE TABLE curriculum_practice (
-  id serial PRIMARY KEY,
+  id_curriculum_practice serial PRIMARY KEY,
   title character varying(255),
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive
-  status integer
+  status integer,
+  tlid integer,
+  -- the kind of practice (qdm_nir)
+  nir_id integer
 );
 
 CREATE TABLE curriculum_practice_competences (
