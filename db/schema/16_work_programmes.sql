@@ -61,7 +61,7 @@ CREATE TABLE curriculum_course_indicators (
 
 -- Practice programmes of a curriculum's practices with their competences.
 CREATE TABLE curriculum_practice (
-  id_curriculum_practice serial PRIMARY KEY,
+  id serial PRIMARY KEY,
   title character varying(255),
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive

@@ -28,7 +28,8 @@ void TCurriculumPracticeLookForm::FormCreate()
 {
     TxpLookForm::FormCreate();
     SetTableName(QStringLiteral("curriculum_practice"));
-    SetKeyField(QStringLiteral("id_curriculum_practice"));
+    // The plan prints read the key as "id".
+    SetKeyField(QStringLiteral("id"));
     setWindowTitle(QStringLiteral("Рабочие программы практики"));
     TxpDataModule *dm = xpDataModule();
     if (!dm)
@@ -61,7 +62,7 @@ void TCurriculumPracticeLookForm::GetSQL(QString &SQL)
 {
     auto key = [](TcxComboBox *c) { return c->currentIndex() > 0 ? GetSelectedKey(c, 0) : 0; };
     SQL = xp::format(QStringLiteral(
-                         "SELECT p.id_curriculum_practice, el.shortname AS \"Уровень\", p.title AS \"Название\", \r\n"
+                         "SELECT p.id, el.shortname AS \"Уровень\", p.title AS \"Название\", \r\n"
                          "  c.cname AS \"Уч. план\", crs.title AS \"Дисциплина\", t.name AS \"Семестр\", n.name AS \"Вид практики\" \r\n"
                          "FROM curriculum_practice p \r\n"
                          "JOIN curriculum_detail cd ON cd.id_curr_detail = p.id_curr_detail \r\n"

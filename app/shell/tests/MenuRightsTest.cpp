@@ -322,11 +322,14 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
 {
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
-              (QStringList{QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
+              (QStringList{QStringLiteral("CreateDisciplinesSimpleLookForm"), QStringLiteral("CreateLookForm"),
+                           QStringLiteral("CreatePeriodsLookForm"), QStringLiteral("TCurriculumPracticeLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TxpCathedraLookForm"),
-                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
+                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDisciplineGroupsLookForm"),
+                           QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
+                           QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
-                           QStringLiteral("TxpStructDivisionLookForm"),
+                           QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm")}));
 }
 

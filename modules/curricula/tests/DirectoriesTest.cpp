@@ -59,6 +59,9 @@ INSERT INTO q_gos_attestat (q_demand_id, tlid) VALUES (1, 81);
 INSERT INTO q_demand_practice (q_demand_id, cid, tlid) VALUES (1, 11, 83);
 INSERT INTO attestation_forms (id, name) VALUES (1, 'Экзамен'), (2, 'Зачёт');
 SELECT setval('attestation_forms_id_seq', 2);
+INSERT INTO qdm_nir (id, name) VALUES (1, 'Учебная практика'), (2, 'Войсковая стажировка');
+INSERT INTO curriculum_practice (id, title, id_curr_detail, tlid, nir_id, status) VALUES
+  (1, 'Практика по тактике', 91, 82, 1, 2), (2, 'Стажировка', 91, 83, 2, 1);
 )SQL";
 
 class Directories : public xp::testing::ModuleTest
@@ -310,6 +313,25 @@ TEST_F(Directories, CourseYearsWithTheArchiveAndTermsWithTheirVeto)
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen().first().text, c.warning);
     }
+}
+
+TEST_F(Directories, PracticeProgrammesByTheirFilters)
+{
+    auto *f = open<TCurriculumPracticeLookForm>(QStringLiteral("TCurriculumPracticeLookForm"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Рабочие программы практики"));
+    EXPECT_EQ(column(f, QStringLiteral("Название")), (QStringList{QStringLiteral("Практика по тактике"), QStringLiteral("Стажировка")}));
+    EXPECT_EQ(column(f, QStringLiteral("Вид практики")), (QStringList{QStringLiteral("Учебная практика"), QStringLiteral("Войсковая стажировка")}));
+    EXPECT_EQ(f->cbTerm->itemText(0).isEmpty(), false);
+    // The terms by their number: "Все" first, then 1 to 4.
+    EXPECT_EQ(f->cbTerm->count(), 5);
+    EXPECT_EQ(f->cbTerm->itemText(3), QStringLiteral("3 семестр"));
+    f->cbTerm->setCurrentIndex(3);
+    f->RefreshButton->click();
+    EXPECT_EQ(column(f, QStringLiteral("Семестр")), QStringList{QStringLiteral("3 семестр")});
+    f->cbType->setCurrentIndex(f->cbType->findText(QStringLiteral("Учебная практика")));
+    f->RefreshButton->click();
+    EXPECT_EQ(column(f, QStringLiteral("Название")), QStringList());
 }
 
 TEST_F(Directories, AttestationFormsAreUniqueExceptForThemselves)
