@@ -109,3 +109,14 @@ $$ SELECT d + n $$;
 CREATE OR REPLACE FUNCTION date_add(t timestamp without time zone, step interval)
 RETURNS timestamp without time zone LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT t + step $$;
+
+-- StrToInt(text): the integer of a decimal text; NULL for anything else.
+CREATE OR REPLACE FUNCTION strtoint(value text)
+RETURNS integer LANGUAGE plpgsql IMMUTABLE AS
+$$
+BEGIN
+  RETURN trim(value)::integer;
+EXCEPTION WHEN others THEN
+  RETURN NULL;
+END
+$$;

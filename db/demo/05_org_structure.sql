@@ -506,3 +506,7 @@ INSERT INTO equipment (idequipment, inventnumber, equipname, status, edizm, ideq
    '2015-04-01', 'П-1', '2020-03-31', 1826, 1, 12400, false, 100, 1, 0, 'нет', NULL, NULL, 'Списан актом № 4');
 SELECT setval('equipment_idequipment_seq', 10);
 INSERT INTO rooms_equipment (rid, idequipment) VALUES (5, 3), (3, 4), (4, 5), (4, 6), (4, 7), (3, 8), (2, 10);
+
+-- Military specialities in all three statuses.
+UPDATE militaryprofession SET status = 4 WHERE mpid = 2;
+UPDATE militaryprofession SET status = 5 WHERE mpid = 3;

@@ -17,9 +17,10 @@ INSERT INTO qdm_FinalCert (index, Name, cycle) VALUES
 
 -- Disciplines of the working programmes bound to the cathedras; the old
 -- tactics course is closed.
-INSERT INTO meta_course (meta_course, name) VALUES
-  (1, 'Тактика'), (2, 'История'), (3, 'Физическая подготовка'), (4, 'Философия');
-SELECT setval('meta_course_meta_course_seq', 4);
+INSERT INTO meta_course (id, name, code, shortname, status, sort_order) VALUES
+  (1, 'Тактика', 'ТАК', 'Тактика', 0, 1), (2, 'История', 'ИСТ', 'История', 0, 2),
+  (3, 'Физическая подготовка', 'ФП', 'Физподготовка', NULL, 3), (4, 'Философия', 'ФИЛ', 'Философия', 1, 4);
+SELECT setval('meta_course_id_seq', 4);
 INSERT INTO courses (cid, title, alias, course_index, status, c_edcycle, meta_course) VALUES
   (1, 'Общая тактика', 'ОТ', 'Б1.О.12', 0, 3, 1),
   (2, 'Тактика подразделений связи', 'ТПС', 'Б1.В.03', 0, 3, 1),
@@ -252,3 +253,25 @@ INSERT INTO files (file_path, file_name, student_access, plan_table, teacher_acc
   ('lesson_detail\1\', 'Конспект лекции.docx', 0, 0, 1),
   ('lesson_detail\1\plantable\', 'План занятия.xlsx', 0, 1, 0),
   ('lesson_detail\2\students\', 'Задание на самоподготовку.pdf', 1, 0, 0);
+
+-- Teaching resources, cathedras of the meta-courses, forms of attestation.
+UPDATE meta_course SET education_profile = NULL, InEntranceExamUse = CASE WHEN id = 2 THEN 1 ELSE 0 END;
+INSERT INTO l_mcourse_cathedra (meta_course, idcathedra) VALUES (1, 1), (2, 2), (3, 1);
+INSERT INTO resources (resid, res_type, url, title) VALUES (1, 0, 'https://lib.mil.local/tactics/ustav', 'Боевой устав');
+INSERT INTO resources (resid, res_type, data_text) VALUES (2, 3, '');
+INSERT INTO resources (resid, res_type, file_name, url) VALUES (3, 2, 'Методические указания по тактике.pdf', '1');
+SELECT setval('resources_resid_seq', 3);
+INSERT INTO meta_course_resources (mcrid, resid, title, descript, code, mcid, res_section, subsection, status, shared) VALUES
+  (1, 1, 'https://lib.mil.local/tactics/ustav', 'Боевой устав сухопутных войск. Ч. 2', NULL, 1, 1, 'Нормативные документы', 2, 1),
+  (2, 2, NULL, 'Тактика: учебник / под ред. В. И. Смирнова. М.: Воениздат, 2019. 412 с.', 'ISBN 978-5-203-02155-1', 1, 2, 'Основная литература', 2, 0),
+  (3, 3, 'Методические указания по тактике.pdf', 'Методические указания по тактике.pdf', NULL, 1, 3, NULL, 2, 0);
+SELECT setval('meta_course_resources_mcrid_seq', 3);
+UPDATE resources r SET ref_count = (SELECT count(*) FROM meta_course_resources m WHERE m.resid = r.resid);
+INSERT INTO meta_course_resource_links (mcrlid, mcrid, owner_type, owner_id, descript) VALUES (1, 2, 1, 1, NULL);
+SELECT setval('meta_course_resource_links_mcrlid_seq', 1);
+INSERT INTO umk_links (umk, umk_subtype, link, description, link_type, razdel, code, mcrlid, resid) VALUES
+  (1, 2, NULL, 'Тактика: учебник / под ред. В. И. Смирнова. М.: Воениздат, 2019. 412 с.', 3, 'Основная литература',
+   'ISBN 978-5-203-02155-1', 1, 2),
+  (1, 1, 'https://lib.mil.local/tactics/ustav', 'Боевой устав сухопутных войск. Ч. 2', 1, 'Нормативные документы', NULL, -1, 1);
+INSERT INTO attestation_forms (id, name) VALUES (1, 'Экзамен'), (2, 'Зачёт'), (3, 'Зачёт с оценкой'), (4, 'Курсовая работа');
+SELECT setval('attestation_forms_id_seq', 4);

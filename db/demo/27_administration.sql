@@ -186,3 +186,21 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name IN ('Карта дисциплин', 'Карта дисциплин кафедры', 'Контроль создания РПД и ТП', 'Проверки. Файлы тем. плана')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- Sections of the curriculum directories, with full rights for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES
+    ('Справочники', 'Военные специальности', 'MilitaryProfession'),
+    ('Справочники', 'Курсы', 'EducationYears'),
+    ('Справочники', 'Список семестров', 'TermsList'),
+    ('Справочники', 'Дисциплины. Группы дисциплин.', 'discipline_groups'),
+    ('Справочники', 'Дисциплины. Дисциплины', 'meta_course')
+  ) AS o(section, name, tablename)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -775,6 +775,7 @@ CREATE TABLE departments_groups (
 -- Statuses of dictionary rows by key; the military specialities use 2, 4, 5.
 CREATE TABLE statuses (
   id serial PRIMARY KEY,
+  title character varying(100),
   title_f character varying(100),
   sort integer
 );

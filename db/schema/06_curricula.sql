@@ -60,8 +60,15 @@ CREATE TABLE courses (
 -- The disciplines as the discipline structure names them; courses.meta_course
 -- points here.
 CREATE TABLE meta_course (
-  meta_course serial PRIMARY KEY,
-  name character varying(255)
+  id serial PRIMARY KEY,
+  name character varying(255),
+  code character varying(50),
+  shortname character varying(100),
+  -- 0 or NULL in force, 1 archive
+  status integer DEFAULT 0,
+  education_profile integer,
+  InEntranceExamUse integer DEFAULT 0,
+  sort_order integer
 );
 
 -- The cathedras that teach a discipline.
@@ -319,14 +326,52 @@ CREATE TABLE xp_courses (
 CREATE TABLE resources (
   resid serial PRIMARY KEY,
   title character varying(255),
-  ref_count integer DEFAULT 0
+  ref_count integer DEFAULT 0,
+  -- 0 link, 1 file, 2 methodical room, 3 text
+  res_type integer,
+  url text,
+  file_hash character varying(32),
+  file_name character varying(255),
+  file_uuid character varying(40),
+  data_text text
 );
 
 CREATE TABLE meta_course_resources (
   mcrid serial PRIMARY KEY,
   resid integer,
   cid integer,
-  ref_count integer DEFAULT 0
+  ref_count integer DEFAULT 0,
+  title text,
+  descript text,
+  code character varying(255),
+  mcid integer,
+  res_section integer,
+  subsection character varying(255),
+  status integer,
+  shared integer DEFAULT 0
+);
+
+-- Teaching resources of disciplines, cathedras of meta-courses, forms of attestation.
+CREATE TABLE meta_course_resource_links (
+  mcrlid serial PRIMARY KEY,
+  mcrid integer,
+  owner_type integer,
+  owner_id integer,
+  descript text,
+  subsection character varying(255)
+);
+CREATE INDEX meta_course_resource_links_mcrid ON meta_course_resource_links (mcrid);
+CREATE INDEX resources_file_hash ON resources (file_hash);
+
+CREATE TABLE l_mcourse_cathedra (
+  id serial PRIMARY KEY,
+  meta_course integer,
+  idcathedra integer
+);
+
+CREATE TABLE attestation_forms (
+  id serial PRIMARY KEY,
+  name character varying(100)
 );
 
 -- The discipline structure: sections and themes of a discipline per module,

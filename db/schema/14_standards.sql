@@ -46,6 +46,7 @@ CREATE TABLE edu_direction (
 CREATE TABLE training_directions (
   training_direct_id serial PRIMARY KEY,
   training_index character varying(20),
+  code character varying(20),
   training_direct character varying(500),
   parentGroupName character varying(100),
   qualification character varying(100),
@@ -56,7 +57,8 @@ CREATE TABLE training_directions (
 
 CREATE TABLE competence_category (
   id serial PRIMARY KEY,
-  title character varying(150)
+  title character varying(150),
+  sorting integer
 );
 
 -- codetype: 0 typical, 1 standard, 2 qualification requirements, 3 programme.
@@ -65,7 +67,15 @@ CREATE TABLE competence_codes (
   compet_code character varying(50),
   codetype integer DEFAULT 0,
   study_result text,
-  category integer
+  category integer,
+  know text,
+  be_able text,
+  have text,
+  experience text,
+  -- the directions, KT projects or levels the competence belongs to, by codetype
+  link_fgos integer[],
+  mainfeature integer,
+  domainfeature integer
 );
 
 -- Indicators of achievement of a competence.
@@ -73,7 +83,11 @@ CREATE TABLE competence_indicators (
   id serial PRIMARY KEY,
   compet_code_id integer,
   code character varying(50),
-  name text
+  name text,
+  study_result text,
+  know text,
+  be_able text,
+  have text
 );
 
 CREATE TABLE prep_struc_category (
@@ -167,7 +181,13 @@ ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS security character varying(50
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS description text;
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS specialization character varying(500);
 ALTER TABLE competence_codes ADD COLUMN IF NOT EXISTS link_fgos integer[];
-CREATE TABLE IF NOT EXISTS competence_codes_courses (
+-- The competence picker: competences of meta-courses and their disciplines, the features.
+CREATE TABLE competence_codes_meta_courses (
+  id serial PRIMARY KEY,
+  compet_code_id integer,
+  meta_course_id integer
+);
+CREATE TABLE competence_codes_courses (
   id serial PRIMARY KEY,
   compet_code_id integer,
   cid integer
@@ -190,4 +210,10 @@ CREATE TABLE IF NOT EXISTS competence_codes_direct_demand_3b (
   id serial PRIMARY KEY,
   dd3_id integer,
   cc_id integer
+);
+-- Values of small lists; value_group 1 the main features, 2 the domain features of competences.
+CREATE TABLE xp_list_values (
+  id serial PRIMARY KEY,
+  value_group integer,
+  value character varying(255)
 );

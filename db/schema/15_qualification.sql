@@ -10,7 +10,9 @@ CREATE TABLE xp_kt_maket (
 CREATE TABLE xp_kt_proekt (
   id serial PRIMARY KEY,
   kt_maket integer,
-  name character varying(255)
+  name character varying(255),
+  -- the qualification demand the project is made for
+  q_demand_id integer
 );
 
 CREATE TABLE xp_kt_query (

@@ -60,13 +60,19 @@ CREATE TABLE curriculum_course_hours (
 CREATE TABLE curriculum_course_competences (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
-  compet_code_id integer
+  compet_code_id integer,
+  know text,
+  be_able text,
+  have text
 );
 
 CREATE TABLE curriculum_course_indicators (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
-  indicator_id integer
+  indicator_id integer,
+  know text,
+  be_able text,
+  have text
 );
 
 -- Practice programmes of a curriculum's practices with their competences.
@@ -77,7 +83,10 @@ CREATE TABLE curriculum_practice (
   -- 1 project, 2 approved, 3 archive
   status integer,
   idcurriculum integer,
-  cid integer
+  cid integer,
+  tlid integer,
+  -- the kind of practice (qdm_nir)
+  nir_id integer
 );
 -- A practice programme's hours per term and theme.
 CREATE TABLE curriculum_practice_details (

@@ -108,10 +108,15 @@ CREATE TABLE method_imp_people (
 -- idfaculty: the structure id of the unit an entry of the methodical room
 -- belongs to (0 the institution-wide space).
 CREATE TABLE methodical_room (
-  id serial PRIMARY KEY,
+  mrid serial PRIMARY KEY,
   mr_name character varying(255),
   mid integer,
-  idfaculty integer DEFAULT 0
+  idfaculty integer DEFAULT 0,
+  -- the folder above, 0 at the top
+  mr_parent integer DEFAULT 0,
+  mr_isfile integer DEFAULT 0,
+  access_students integer DEFAULT 0,
+  access_teachers integer DEFAULT 0
 );
 CREATE TABLE methodical_access (
   id serial PRIMARY KEY,
@@ -171,3 +176,20 @@ CREATE TABLE ek_001 (
   ek_include text,
   ek_exclude text
 );
+
+-- The links of a teaching kit: files, links, methodical materials of its sections.
+CREATE TABLE umk_links (
+  id serial PRIMARY KEY,
+  umk integer,
+  umk_subtype integer,
+  link text,
+  description text,
+  link_type integer,
+  razdel character varying(255),
+  code character varying(255),
+  -- the discipline link mirrored; -mcrid for a shared resource of the meta-course
+  mcrlid integer,
+  resid integer,
+  mrid integer
+);
+CREATE INDEX umk_links_umk ON umk_links (umk);

@@ -14,10 +14,10 @@ SELECT setval('term_grade_types_trmtid_seq', 12);
 
 -- Curriculum-side dictionaries: the statuses of military specialities (the
 -- third one the archive) and the kind of absence absence marks default to.
-INSERT INTO statuses (id, title_f, sort) VALUES
-  (2, 'Действующая', 1),
-  (4, 'Вводимая', 2),
-  (5, 'Архив', 3);
+INSERT INTO statuses (id, title, title_f, sort) VALUES
+  (2, 'Действующий', 'Действующая', 1),
+  (4, 'Вводимый', 'Вводимая', 2),
+  (5, 'Архив', 'Архив', 3);
 SELECT setval('statuses_id_seq', 5);
 INSERT INTO absent_type (atid, title, sort) VALUES (1, 'Без уважительной причины', 1);
 SELECT setval('absent_type_atid_seq', 1);

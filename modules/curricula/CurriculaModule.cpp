@@ -5,9 +5,12 @@
 #include "ModuleContract.h"
 #include "xpCurriculumModuleEditFormUnit.h"
 
+#include "CurriculumDirectories.h"
+
 void registerCurriculaModule(xp::TModuleRegistry &Registry)
 {
     registerCourseStructureForms(Registry);
     registerCurriculumModuleForms(Registry);
     xp::registerCurriculaCheckForms(Registry);
+    registerCurriculumCompetenceForms(Registry);
 }

@@ -615,7 +615,7 @@ void TxpCurriculumModuleEditForm::AddReqClick()
         QStringLiteral("SELECT x.* FROM ( \r\n"
                        "SELECT DISTINCT c.cid, 'Дисциплина'::varchar AS \"Тип\", mc.name::varchar AS \"Дисциплина\", \r\n"
                        "  concat(c.title, ' (', c.course_index, ')')::varchar AS \"РПД\" \r\n"
-                       "FROM curriculum_detail d JOIN courses c ON c.cid = d.cid LEFT JOIN meta_course mc ON mc.meta_course = c.meta_course \r\n"
+                       "FROM curriculum_detail d JOIN courses c ON c.cid = d.cid LEFT JOIN meta_course mc ON mc.id = c.meta_course \r\n"
                        "WHERE d.idcurriculum = %0:d AND coalesce(c.c_edcycle, 0) <> 0 AND c.c_edcycle <> %1:d AND c.cid NOT IN (%2:s) \r\n"
                        "UNION \r\n"
                        "SELECT DISTINCT e.c_edcycle | 268435456, 'Модуль'::varchar, e.name::varchar, ''::varchar \r\n"

@@ -135,7 +135,7 @@ QString TxpCathedraEditForm::CoursesSQL(qint32 Key, const QString &Added, const 
         "CASE WHEN COALESCE(c.status, 0) = 0 THEN 'идет' ELSE 'закрыт' END AS \"Статус\" \r\n"
         "FROM courses c \r\n"
         "LEFT JOIN (SELECT DISTINCT lc.cid FROM l_crs_cath_cycle lc WHERE lc.cathedraid = %0:d) lcc ON lcc.cid = c.cid \r\n"
-        "LEFT JOIN meta_course mc ON mc.meta_course = c.meta_course \r\n"
+        "LEFT JOIN meta_course mc ON mc.id = c.meta_course \r\n"
         "WHERE (EXISTS(SELECT 1 FROM course2cathedra cc WHERE cc.cid = c.cid AND cc.cathedraid = %0:d) "
         "OR c.cid = ANY(ARRAY[%1:s]::integer[])) \r\n");
     if (InModule)
@@ -156,7 +156,7 @@ QString TxpCathedraEditForm::CoursePickerSQL(qint32 Key, const QString &Added, c
             "  (SELECT string_agg(ec.name, ', ' ORDER BY ec.name) FROM c_edcycle ec WHERE ec.c_edcycle = c.c_edcycle "
             "OR ec.c_edcycle IN (SELECT lc.c_edcycle FROM l_crs_cath_cycle lc WHERE lc.cid = c.cid)) AS \"Модуль\", \r\n"
             "  mc.name AS \"Дисциплина\" \r\n"
-            "FROM courses c LEFT JOIN meta_course mc ON mc.meta_course = c.meta_course \r\n"
+            "FROM courses c LEFT JOIN meta_course mc ON mc.id = c.meta_course \r\n"
             "WHERE COALESCE(c.status, 0) = 0 AND NOT (c.cid = ANY(ARRAY[%1:s]::integer[])) \r\n"
             "  AND NOT EXISTS(SELECT 1 FROM course2cathedra cc WHERE cc.cid = c.cid AND cc.cathedraid = %0:d "
             "AND NOT (cc.cid = ANY(ARRAY[%2:s]::integer[]))) \r\n"

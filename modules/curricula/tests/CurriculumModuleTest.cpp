@@ -128,7 +128,7 @@ INSERT INTO discipline_blocks (id, index, name, block_type) VALUES (710, 'Б1', 
 INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle, block) VALUES (711, 'Б1.1', 'Цикл', 710), (721, 'Б2.1', 'Практики', 720);
 INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id) VALUES (712, 'Б1.1.О', 'Группа', 711), (722, 'Б2.1.О', 'Группа практик', 721);
 INSERT INTO c_edcycle (c_edcycle, number, name) VALUES (13, 'М.1', 'Модуль снабжения'), (14, 'М.2', 'Модуль тактики'), (15, 'М.3', 'Модуль связи');
-INSERT INTO meta_course (meta_course, name) VALUES (71, 'Тактика общая');
+INSERT INTO meta_course (id, name) VALUES (71, 'Тактика общая');
 INSERT INTO courses (cid, title, course_index, dis_group_id, c_edcycle, meta_course) VALUES
   (101, 'Снабжение', 'Б1.1.01', 712, 13, NULL), (102, 'Учёт', 'Б1.1.02', 712, 13, NULL), (103, 'Хранение', 'Б1.1.03', 712, 13, NULL),
   (104, 'Учебная практика', 'Б2.1.01', 722, 13, NULL), (14, 'Тактика', 'Б1.1.04', 712, 14, 71),

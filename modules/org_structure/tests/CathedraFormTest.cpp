@@ -58,7 +58,7 @@ const char *const CathedraFixture =
     "(9601, 'Кафедра связи', '06', 9501, 'Действующая', 0, '05'), "
     "(9602, 'Кафедра физики', '09', 268444757, 'Действующая', 1, '01');"
     "INSERT INTO cathedra_personnel (cpid, cid, positionid, mid, rate, code) VALUES (9401, 9601, 9101, 9201, 100, '010');"
-    "INSERT INTO meta_course (meta_course, name) VALUES (9801, 'Связь');"
+    "INSERT INTO meta_course (id, name) VALUES (9801, 'Связь');"
     "INSERT INTO courses (cid, title, course_index, status, meta_course) VALUES "
     "(9701, 'Теория связи', 'Б1.1', 0, 9801), (9702, 'Радиотехника', 'Б1.2', NULL, NULL), "
     "(9703, 'Старая дисциплина', 'Б1.3', 1, NULL), (9704, 'Электроника', 'Б1.4', 0, NULL);"

@@ -1,0 +1,154 @@
+#include "MetaCourseResources.h"
+
+#include "DCPcrypt.h"
+#include "Exception.h"
+#include "TextUtils.h"
+#include "Format.h"
+#include "SqlText.h"
+#include "TableEventsCatalogue.h"
+#include "qdmDBClient.h"
+#include "xpDataModuleUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Blanks and control characters off both ends, as the stored texts are kept.
+QString resourceTrimmed(const QString &Text)
+{
+    qsizetype b = 0, e = Text.size();
+    while (b < e && Text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && Text.at(e - 1).unicode() <= 32)
+        --e;
+    return Text.mid(b, e - b);
+}
+
+int resourceIntOf(const QString &SQL, int Default)
+{
+    QString text;
+    dataModule().GetStringFromSQL(text, SQL);
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : Default;
+}
+
+int resourceGetOrAdd(int Kind, const QString &LookupSQL, const QString &InsertSQL, const QString &Value)
+{
+    const QString t = resourceTrimmed(Value);
+    int resid = resourceIntOf(xp::format(LookupSQL, {Kind, SqlStringLiteral(t)}), 0);
+    if (resid < 1)
+        resid = resourceIntOf(xp::format(InsertSQL, {Kind, SqlStringLiteral(t)}), -1);
+    return resid;
+}
+
+class TCurriculumServices : public ICurriculumServices
+{
+public:
+    bool CopyCurriculum(QObject *, TCopyCurriculumRequest &) override
+    {
+        // The copy dialog comes with the curriculum list.
+        throw Exception(QStringLiteral("The curriculum copy dialog is not in this build"));
+    }
+    int GetResourceRefCount(int ResourceId) override { return ::GetResourceRefCount(ResourceId); }
+};
+
+} // namespace
+
+namespace xp {
+
+QString resourceFileHash(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
+    TDCP_md5 md5;
+    md5.Init();
+    QByteArray block;
+    while (!(block = f.read(64 * 1024)).isEmpty())
+        md5.Update(block);
+    return QString::fromLatin1(md5.Final().toHex());
+}
+
+QString resourceStorePath(const QString &Uuid)
+{
+    return ConcatPaths({QStringLiteral("resourse_files"), Uuid.left(2), Uuid});
+}
+
+void installCurriculumServices()
+{
+    static TCurriculumServices services;
+    SetCurriculumServices(&services);
+}
+
+} // namespace xp
+
+int FindOrAddFileResource(const QString &FileName)
+{
+    TxpDataModule &dm = dataModule();
+    QString uuid;
+    dm.GetStringFromSQL(uuid, QStringLiteral("SELECT gen_random_uuid()::text;"));
+    const QString hash = xp::resourceFileHash(FileName);
+    int resid = resourceIntOf(
+        xp::format(QStringLiteral("SELECT resid FROM resources WHERE res_type = %0:d AND file_hash = %1:s "),
+                   {1, SqlStringLiteral(hash)}),
+        0);
+    if (resid < 1) {
+        const QString insert =
+            xp::format(QStringLiteral("INSERT INTO resources (res_type, file_hash, file_name, file_uuid) \r\n"
+                                      "VALUES (%0:d, %1:s, %2:s, %3:s) \r\nRETURNING resid; "),
+                       {1, SqlStringLiteral(hash), SqlStringLiteral(QFileInfo(FileName).fileName()),
+                        SqlStringLiteral(uuid)});
+        // The upload goes first: a failing one leaves no row behind.
+        dm.qdmConnection()->UploadFile(FileName, xp::resourceStorePath(uuid), false);
+        resid = resourceIntOf(insert, -1);
+    }
+    return resid;
+}
+
+int GetFileResourceId(const QString &FileName)
+{
+    return FindOrAddFileResource(FileName);
+}
+
+int GetOrAddUrlResource(const QString &Url)
+{
+    return resourceGetOrAdd(0, QStringLiteral("SELECT resid FROM resources WHERE res_type = %0:d AND url = %1:s "),
+                            QStringLiteral("INSERT INTO resources (res_type, url) \r\nVALUES (%0:d, %1:s) \r\n"
+                                           "RETURNING resid; "),
+                            Url);
+}
+
+int GetOrAddTextResource(const QString &Text)
+{
+    return resourceGetOrAdd(3,
+                            QStringLiteral("SELECT resid FROM resources WHERE res_type = %0:d AND data_text = %1:s "),
+                            QStringLiteral("INSERT INTO resources (res_type, data_text) \r\nVALUES (%0:d, %1:s) \r\n"
+                                           "RETURNING resid; "),
+                            Text);
+}
+
+int AddMethodicalRoomResource(int MethodicalRoomId)
+{
+    QString text;
+    dataModule().GetStringFromSQL(
+        text, xp::format(QStringLiteral("INSERT INTO resources (res_type, file_name, url) \r\nSELECT \r\n  %1:d, \r\n"
+                                        "  mr_name, \r\n  %0:d \r\nFROM methodical_room mr \r\nWHERE mrid = %0:d \r\n"
+                                        "RETURNING resid; "),
+                         {MethodicalRoomId, 2}));
+    // No room, no row: the empty answer is not a key.
+    return xp::strToInt(text.trimmed());
+}
+
+int GetResourceRefCount(int ResourceId)
+{
+    return resourceIntOf(
+        xp::format(QStringLiteral("UPDATE resources SET ref_count = \r\n"
+                                  "  (SELECT count(*) FROM meta_course_resources WHERE resid = %0:d) \r\n"
+                                  "WHERE resid = %0:d; \r\n"
+                                  "SELECT ref_count FROM resources WHERE resid = %0:d; "),
+                   {ResourceId}),
+        0);
+}
