@@ -12,12 +12,14 @@ IPersonDeleteServices *g_personServices = nullptr;
 ICurriculumServices *g_curriculumServices = nullptr;
 ICataloguePicker *g_picker = nullptr;
 
-[[noreturn]] void missingService(const char *name)
+using xp::missingService;
+
+} // namespace
+
+void xp::missingService(const char *name)
 {
     throw Exception(QStringLiteral("Служба \"%1\" не подключена").arg(QLatin1String(name)));
 }
-
-} // namespace
 
 void RegisterCatalogueTableEvents()
 {

@@ -93,6 +93,9 @@ ICataloguePicker &ListFormsCataloguePicker();
 
 namespace xp {
 
+// The error of a service that nobody installed (or a part of one not built yet).
+[[noreturn]] void missingService(const char *Name);
+
 // A comma list of decimal keys for "IN (...)": only the items made of
 // digits, "0" when none is left.
 QString SafeKeyList(const QString &Keys);

@@ -513,13 +513,18 @@ void TxpEditForm::NewData()
 
 QString TxpEditForm::lockHolderMessage(const std::exception &E)
 {
+    return xp::lockHolderMessage(E, Table->Connection());
+}
+
+QString xp::lockHolderMessage(const std::exception &E, TqdmConnection *Connection)
+{
     const auto *lock = dynamic_cast<const QdmDbClientLockException *>(&E);
     const auto *own = dynamic_cast<const Exception *>(&E);
     const QString message = own ? own->message() : QString::fromLocal8Bit(E.what());
     if (!lock)
         return message;
     QString holder;
-    if (std::unique_ptr<TqdmIDDataSet> clients = Table->Connection() ? Table->Connection()->GetClients() : nullptr) {
+    if (std::unique_ptr<TqdmIDDataSet> clients = Connection ? Connection->GetClients() : nullptr) {
         TField *id = clients->FindField(u"ID");
         TField *type = clients->FindField(u"ClientType");
         TField *name = clients->FindField(u"ClientName");

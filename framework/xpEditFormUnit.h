@@ -44,7 +44,13 @@ struct TxpEditFormClass
     bool IsValid() const { return !ClassName.isEmpty() && Create != nullptr; }
 };
 
+class TqdmConnection;
+
 namespace xp {
+// The warning for a record lock held by another client: "Запись
+// редактируется пользователем - <name>, время: <time>." with the holder's
+// name from the connection's clients, else the exception's own message.
+QString lockHolderMessage(const std::exception &E, TqdmConnection *Connection);
 // The class name without a namespace part.
 QString bareClassName(const char *qualified);
 } // namespace xp

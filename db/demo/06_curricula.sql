@@ -275,3 +275,39 @@ INSERT INTO umk_links (umk, umk_subtype, link, description, link_type, razdel, c
   (1, 1, 'https://lib.mil.local/tactics/ustav', 'Боевой устав сухопутных войск. Ч. 2', 1, 'Нормативные документы', NULL, -1, 1);
 INSERT INTO attestation_forms (id, name) VALUES (1, 'Экзамен'), (2, 'Зачёт'), (3, 'Зачёт с оценкой'), (4, 'Курсовая работа');
 SELECT setval('attestation_forms_id_seq', 4);
+
+-- The curriculum list: a curriculum of the second-generation standard (the
+-- 2019 intake, closed) with its plan; the intake years of the curricula; a
+-- practice programme to clone; the lesson classes of the adjunct level.
+INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, status) VALUES
+  (5, '210602', 'Специальные радиотехнические системы (ГОС 2-го поколения)', 5, 2);
+SELECT setval('militaryprofession_mpid_seq', 5);
+INSERT INTO l_cath_milprof (f_cathedras, f_militaryprofession) VALUES (4, 5), (1, 4);
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, confirm_date, open_date, close_date, status, intensity_unit_hrs,
+                        lazarus_version) VALUES
+  (4, 'Учебный план 210602 (набор 2019 г.)', 5, '2019-06-25', '2019-09-01', '2024-07-31', 1, 36, 2);
+SELECT setval('curriculum_idcurriculum_seq', 4);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, c_edcycle, fin_exam,
+                               fin_test, fin_test_with_grade) VALUES
+  (13, 4, 1, 100, 36, 4, 0, ARRAY[4], NULL, NULL),
+  (14, 4, 4, 64, 0, 2, 0, NULL, ARRAY[1], NULL),
+  (15, 4, 5, 72, 36, 2, 0, ARRAY[3], NULL, NULL),
+  (16, 4, 6, 60, 0, 0, 0, NULL, ARRAY[1, 2], NULL),
+  (17, 4, 7, 0, 0, 0, 0, NULL, NULL, ARRAY[2]);
+SELECT setval('curriculum_detail_id_curr_detail_seq', 17);
+INSERT INTO program_lesson_classes (ps_id, lesson_class, active, sorting) VALUES (4, 1, true, 1), (4, 2, true, 2), (4, 3, true, 3);
+INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units, cathedra) VALUES
+  (1, 4, 1, 40, NULL), (1, 4, 3, 40, NULL), (1, 4, 5, 20, NULL),
+  (4, 4, 1, 32, NULL), (4, 4, 2, 32, NULL),
+  (5, 4, 1, 36, NULL), (5, 4, 2, 36, NULL),
+  (6, 4, 3, 60, NULL);
+-- The second generation counts the hours with the teacher as "i".
+INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
+  (13, 3, 2, 50, 'i', NULL, NULL), (13, 4, 2, 50, 'i', NULL, NULL), (13, 4, 2, 44, 's', NULL, NULL),
+  (14, 1, 1, 64, 'i', NULL, NULL), (14, 1, 1, 44, 's', NULL, NULL),
+  (15, 3, 2, 72, 'i', NULL, NULL), (15, 3, 2, 36, 's', NULL, NULL),
+  (16, 1, 1, 30, 'i', NULL, NULL), (16, 2, 1, 30, 'i', NULL, NULL), (16, 2, 1, 12, 's', NULL, NULL),
+  (17, 2, 1, 2, 'i', NULL, NULL);
+INSERT INTO studyyears2curriculum (syid, idcurriculum) VALUES (1, 4), (2, 1), (3, 2), (3, 3);
+INSERT INTO curriculum_practice (title, id_curr_detail, status, idcurriculum, cid) VALUES
+  ('Рабочая программа учебной практики (ознакомительной)', 6, 2, 1, 7);

@@ -102,3 +102,9 @@ INSERT INTO competence_indicators (id, compet_code_id, code, name) VALUES
   (3, 3, 'ПК-1.1', 'Оценивает обстановку и принимает решение');
 SELECT setval('competence_indicators_id_seq', 3);
 INSERT INTO competence_codes_meta_courses (compet_code_id, meta_course_id) VALUES (1, 1), (3, 1), (2, 2);
+
+-- A standard of the second generation, still in force for the 2019 intake.
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
+                           dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m) VALUES
+  (5, 'ГОС ВПО 210602', 2, '0317', '2', 1, 1, false, '2000-03-10', 'Специальные радиотехнические системы', '210602', 5, NULL);
+SELECT setval('edu_direction_edu_direct_id_seq', 5);

@@ -204,3 +204,15 @@ SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
  WHERE g.name = 'Группа администрирования' AND r.parent <> 0
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The curriculum list: its rights section, full for the administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT 'Учебные планы', p.xp_key, 'curriculum'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Учебные планы' AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.name = 'Учебные планы' AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

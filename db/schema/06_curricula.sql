@@ -429,3 +429,6 @@ CREATE TABLE grade_requirements (
   req_term text,
   req_final text
 );
+
+-- The curriculum list and the converter: the format marker of a working programme.
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS version integer;

@@ -50,3 +50,8 @@ CREATE TABLE q_demand_tsu (
   q_demand_id integer,
   cid integer
 );
+
+-- The curriculum list and its copy dialog: the date and the state of a working curriculum.
+ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS d_date date;
+-- 2 and 3 are not offered to a copy
+ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS state integer;

@@ -31,6 +31,18 @@ CREATE TABLE curriculum_course_details (
   interm_test numeric,
   test numeric,
   "order" integer,
+  -- hours by the old lesson types (the lesson-type converter reads them)
+  lecturing integer,
+  seminar integer,
+  laboratory_works integer,
+  practical_training integer,
+  group_exercises integer,
+  group_classes integer,
+  tactical_exercises integer,
+  war_games integer,
+  course_work numeric,
+  control_work integer,
+  ind_with_lecturer numeric,
   -- the term row's folder of the file store holds documents
   files boolean DEFAULT false
 );
@@ -78,6 +90,8 @@ CREATE TABLE curriculum_course_indicators (
 -- Practice programmes of a curriculum's practices with their competences.
 CREATE TABLE curriculum_practice (
   id serial PRIMARY KEY,
+  -- the key under the name the practice clone dialog reads
+  id_curriculum_practice integer GENERATED ALWAYS AS (id) STORED,
   title character varying(255),
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive

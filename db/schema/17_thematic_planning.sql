@@ -115,3 +115,12 @@ CREATE TABLE IF NOT EXISTS eventtools_exams (
   eeid integer PRIMARY KEY,
   typename character varying(100)
 );
+
+-- The lesson-type converter: the plan's name and its rows' old type and lesson class.
+ALTER TABLE course_tema_plan ADD COLUMN IF NOT EXISTS name character varying(1024);
+ALTER TABLE course_tema_detail
+  ADD COLUMN IF NOT EXISTS course_tema_plan integer,
+  -- 1..13: the old lesson type
+  ADD COLUMN IF NOT EXISTS lesson_type integer,
+  -- eventtools.typeid
+  ADD COLUMN IF NOT EXISTS eventtool integer;

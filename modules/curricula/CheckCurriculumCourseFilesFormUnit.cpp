@@ -4,6 +4,7 @@
 #include "StringList.h"
 #include "qdmDBClient.h"
 #include "qdmDataSet.h"
+#include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 

@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "SqlText.h"
+#include "xpUtilUnit.h"
 #include "TableEventsCatalogue.h"
 #include "VirtualStringTree.h"
 #include "cxeditors.h"

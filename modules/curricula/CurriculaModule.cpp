@@ -7,8 +7,11 @@
 
 #include "CurriculumDirectories.h"
 
+#include "CurriculumListForms.h"
+
 void registerCurriculaModule(xp::TModuleRegistry &Registry)
 {
+    registerCurriculumListForms(Registry);
     registerCourseStructureForms(Registry);
     registerCurriculumModuleForms(Registry);
     xp::registerCurriculaCheckForms(Registry);

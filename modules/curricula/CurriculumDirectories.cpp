@@ -99,9 +99,6 @@ template <class T> void registerCurriculumList(xp::TModuleRegistry &Registry, co
 
 void registerCurriculumCompetenceForms(xp::TModuleRegistry &Registry)
 {
-    // The table rules of meta-course resources recount through it.
-    xp::installCurriculumServices();
-
     Registry.RegisterForm(QStringLiteral("CreateDisciplinesSimpleLookForm"),
                           curriculumListEntry<TDisciplinesSimpleLookForm>([](const xp::TFormRequest &r) {
                               return CreateDisciplinesSimpleLookForm(r.TableName, r.KeyField, r.Owner, r.TitleField);

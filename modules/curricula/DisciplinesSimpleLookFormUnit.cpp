@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "SqlText.h"
+#include "xpUtilUnit.h"
 #include "cxComboBox.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"

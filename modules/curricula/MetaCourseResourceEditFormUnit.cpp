@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "MetaCourseResources.h"
 #include "SqlText.h"
+#include "xpUtilUnit.h"
 #include "TextUtils.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"

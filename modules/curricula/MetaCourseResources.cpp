@@ -44,17 +44,6 @@ int resourceGetOrAdd(int Kind, const QString &LookupSQL, const QString &InsertSQ
     return resid;
 }
 
-class TCurriculumServices : public ICurriculumServices
-{
-public:
-    bool CopyCurriculum(QObject *, TCopyCurriculumRequest &) override
-    {
-        // The copy dialog comes with the curriculum list.
-        throw Exception(QStringLiteral("The curriculum copy dialog is not in this build"));
-    }
-    int GetResourceRefCount(int ResourceId) override { return ::GetResourceRefCount(ResourceId); }
-};
-
 } // namespace
 
 namespace xp {
@@ -75,12 +64,6 @@ QString resourceFileHash(const QString &FileName)
 QString resourceStorePath(const QString &Uuid)
 {
     return ConcatPaths({QStringLiteral("resourse_files"), Uuid.left(2), Uuid});
-}
-
-void installCurriculumServices()
-{
-    static TCurriculumServices services;
-    SetCurriculumServices(&services);
 }
 
 } // namespace xp

@@ -21,6 +21,4 @@ namespace xp {
 QString resourceFileHash(const QString &FileName);
 // The file store path of a stored resource file.
 QString resourceStorePath(const QString &Uuid);
-// Installs the curricula services the table rules call.
-void installCurriculumServices();
 } // namespace xp

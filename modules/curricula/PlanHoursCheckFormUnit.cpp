@@ -10,6 +10,7 @@
 #include "messagesGUIunit.h"
 #include "qdmDataSet.h"
 #include "reports/ReportBridge.h"
+#include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpFindIndicatorFormUnit.h"

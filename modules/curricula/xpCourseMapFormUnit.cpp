@@ -9,6 +9,7 @@
 #include "messagesGUIunit.h"
 #include "qdmDataSet.h"
 #include "xpAppUnit.h"
+#include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpMessageUnit.h"

@@ -13,6 +13,8 @@
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>

@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -456,6 +456,26 @@ TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
 }
 
+TEST_F(MainForm, TheCurriculumCommandOpensTheCurriculumList)
+{
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
+    show();
+    QString caption, made;
+    whenListLoaded([&](TxpLookForm *f) {
+        caption = f->windowTitle();
+        made = xp::moduleClassName(f);
+        EXPECT_EQ(f->TableName(), QStringLiteral("curriculum"));
+        EXPECT_EQ(f->AccessObject, QStringLiteral("Учебные планы"));
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("dxButtonCurriculum"));
+    EXPECT_TRUE(shown(QStringLiteral("ShowWarning")).isEmpty());
+    EXPECT_EQ(caption.trimmed().toStdString(), "Учебные планы");
+    EXPECT_EQ(made.toStdString(), "CreateCurriculumLookForm");
+}
+
 // A module's entry point as the shell's list calls it: one form and one
 // command of its own, through the contract only.
 void registerProbeModule(xp::TModuleRegistry &Registry, int *Alive, QList<xp::TCommandRequest> *Commands,

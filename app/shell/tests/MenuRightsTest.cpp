@@ -322,18 +322,18 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
 {
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
-              (QStringList{QStringLiteral("CreateDisciplinesSimpleLookForm"), QStringLiteral("CreateLookForm"),
-                           QStringLiteral("CreatePeriodsLookForm"), QStringLiteral("TCheckCurriculumCourseFilesForm"),
-                           QStringLiteral("TCheckTemaPlanForm"), QStringLiteral("TCurriculumPracticeLookForm"),
-                           QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TPlanHoursCheckForm"),
-                           QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpCourseMapForm"),
-                           QStringLiteral("TxpCourseStructureForm"), QStringLiteral("TxpDepartmentsForm"),
-                           QStringLiteral("TxpDisciplineGroupsLookForm"), QStringLiteral("TxpEducationYearsLookForm"),
-                           QStringLiteral("TxpEquipmentForm"), QStringLiteral("TxpFacultyLookForm"),
-                           QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpPositionsLookForm"),
-                           QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpStructDivisionLookForm"),
-                           QStringLiteral("TxpTermsListLookForm"), QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
-                           QStringLiteral("TxpUMBReportForm")}));
+              (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDisciplinesSimpleLookForm"),
+                           QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
+                           QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
+                           QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TObjectsTFOLookForm"),
+                           QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TxpCathedraLookForm"),
+                           QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
+                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDisciplineGroupsLookForm"),
+                           QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
+                           QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
+                           QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
+                           QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
+                           QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm")}));
 }
 
 // --- the portal token

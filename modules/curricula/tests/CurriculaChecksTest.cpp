@@ -28,7 +28,8 @@ namespace {
 // cathedras (one closed), two lesson classes, three terms of two course
 // years; the user 9301 is granted cathedra 2 through one role.
 const char *const kChecksSql = R"SQL(
-INSERT INTO education_levels (ideducationlevel, levelname) VALUES (1, 'ВО'), (2, 'СПО'), (3, 'ДПО') ON CONFLICT DO NOTHING;
+INSERT INTO education_levels (ideducationlevel, levelname) VALUES (1, 'ВО'), (2, 'СПО'), (3, 'ДПО')
+  ON CONFLICT (ideducationlevel) DO UPDATE SET levelname = EXCLUDED.levelname;
 INSERT INTO preparation_structure (ps_id, education_level, shortname) VALUES (1, 1, 'Специалитет'), (2, 2, 'СПО');
 INSERT INTO edu_direction (edu_direct_id, name, "Gen_GOS", ps_id, program_level) VALUES
   (1, 'ФГОС 3++', '3++', 1, 1), (2, 'ФГОС 3+', '3+', 2, 2);

@@ -1,0 +1,106 @@
+#pragma once
+
+// The list of curricula: filters by intake year, speciality, level and
+// status, the new intake year, the version gate and the plan windows opened
+// under the curriculum's record lock.
+
+#include "xpLookFormUnit.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class TAdvGlowButton;
+class TcxComboBox;
+class TxpCurrDetailForm;
+
+namespace xp {
+class TModuleRegistry;
+}
+
+class TxpCurriculumLookForm : public TxpLookForm
+{
+    Q_OBJECT
+public:
+    explicit TxpCurriculumLookForm(QObject *Owner = nullptr);
+    ~TxpCurriculumLookForm() override;
+
+    // --- components
+    QLabel *lbStudyYears = nullptr;
+    TcxComboBox *cbStudyYears = nullptr;
+    QLabel *lbSpec = nullptr;
+    TcxComboBox *cxCbxSpec = nullptr;
+    QLabel *lbLevel = nullptr;
+    TcxComboBox *cbLevel = nullptr;
+    QLabel *lbState = nullptr;
+    TcxComboBox *cbState = nullptr;
+    TAdvGlowButton *RefreshButton = nullptr;
+    TAdvGlowButton *FillNextYearButton = nullptr;
+    QLabel *lbFillNextYear = nullptr;
+    TAdvGlowButton *AnalyzeButton = nullptr;
+    TAdvGlowButton *btCopyPeriods = nullptr;
+    TAdvGlowButton *TSU_AdvGlowButton = nullptr;
+    TAdvGlowButton *OVP_AdvGlowButton = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    TAdvGlowButton *OVP_AdvGlowButton1 = nullptr;
+    TAdvGlowButton *btnOpenQDemand = nullptr;
+    // The rollback menu; its item is offered in the grid's popup while the
+    // option "ShowRollbackFunctions" is on.
+    QMenu *GridPopupMenu = nullptr;
+    QAction *MenuItem1 = nullptr;
+
+    // --- list
+    void GetSQL(QString &SQL) override;
+    void Refresh() override;
+    QString GetAccessSection() const override { return QStringLiteral("Учебные планы"); }
+
+    // --- operations on one curriculum
+    bool IsCurrentVersion(int Id);
+    bool AskUpgrade(int Id);
+    bool LockCurriculum(int Id);
+    void UnlockCurriculum(int Id);
+    void FillSpecialties(int Level);
+    void OpenQualifDemand();
+    // "учебного плана" or "учебных планов" for the count.
+    static QString CurriculaWord(int Count);
+
+    // --- handlers
+    void FormCreate() override;
+    void FormShow() override;
+    void RefreshButtonClick();
+    void cbLevelPropertiesEditValueChanged();
+    void FillNextYearButtonClick();
+    void AnalyzeButtonClick();
+    void btCopyPeriodsClick();
+    void TSU_AdvGlowButtonClick();
+    void OVP_AdvGlowButtonClick();
+    void PrintButtonClick();
+    void OVP_AdvGlowButton1Click();
+    void GridPopupMenuPopup();
+    void MenuItem1Click();
+
+    // The plan window's modal run; tests look at the prepared window instead.
+    using TPlanShower = std::function<void(TxpCurrDetailForm &Form)>;
+    static void SetPlanShower(TPlanShower Shower);
+
+    // The registry the windows of other libraries are looked up in (the
+    // TSU, OVP and analysis windows); set by the module's registration.
+    static void SetFormRegistry(const xp::TModuleRegistry *Registry);
+
+private:
+    void buildFilters();
+    bool rowIsNew();
+    // The window registered under Name for the current curriculum, modal,
+    // under the lock; the warning of a missing module when none is.
+    void openRegisteredPlan(const QString &Name, const QString &FillFunction);
+    QPointer<QAction> m_qdemandItem;
+    QPointer<QAction> m_rollbackItem;
+    bool m_built = false;
+};
+
+// The list form for the table and key field (the main window's factory).
+TxpCurriculumLookForm *CreateCurriculumLookForm(const QString &TableName, const QString &KeyField, QObject *Owner);
