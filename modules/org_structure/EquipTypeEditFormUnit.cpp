@@ -3,6 +3,7 @@
 #include "Field.h"
 #include "RefBookForm.h"
 #include "cxDBControls.h"
+#include "qdm_data_components.h"
 
 TEquipTypeEditForm::TEquipTypeEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
 {

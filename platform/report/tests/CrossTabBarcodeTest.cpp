@@ -5,6 +5,7 @@
 #include "PdfExport.h"
 #include "PreparedReport.h"
 #include "ReportError.h"
+#include "Variants.h"
 #include "ReportXml.h"
 
 #include <QProcess>

@@ -4,6 +4,7 @@
 #include "Expression.h"
 #include "PreparedReport.h"
 #include "ReportError.h"
+#include "Variants.h"
 
 #include <gtest/gtest.h>
 
