@@ -842,6 +842,33 @@ TEST_F(ReportBridge, PlaceholderPagesBecomeTheSheetsOfTheirSpreadsheetFiles)
     ADD_FAILURE() << "a spreadsheet page builder is installed: check its three sheets here";
 }
 
+TEST_F(ReportBridge, TheContentsPathFillsTheContentsPageAndShowsTheReport)
+{
+    store(QStringLiteral("С содержанием"), reportText([](Report &r) {
+              auto *toc = r.addPage(QStringLiteral("pTOC"))->addBand(BandKind::ReportTitle, QStringLiteral("T"));
+              toc->addMemo(QStringLiteral("mTOCText"))->text = QStringLiteral("заголовок");
+              toc->addMemo(QStringLiteral("mTOCPagenumber"))->text = QStringLiteral("стр.");
+              auto *heading = r.addPage(QStringLiteral("Page2"))->addBand(BandKind::ReportTitle, QStringLiteral("T2"))
+                                  ->addMemo(QStringLiteral("H"));
+              heading->text = QStringLiteral("Глава 1");
+              heading->style = QStringLiteral("H1");
+          }));
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("TOC_build"), 1);
+    params.SetParam(QStringLiteral("TOC_content_page"), QStringLiteral("pTOC"));
+    params.SetParam(QStringLiteral("TOC_text_memo_name"), QStringLiteral("mTOCText"));
+    params.SetParam(QStringLiteral("TOC_page_memo_name"), QStringLiteral("mTOCPagenumber"));
+    params.SetParam(QStringLiteral("TOC_style_1"), QStringLiteral("H1"));
+    ShowReportWithParam(QStringLiteral("С содержанием"), params, nullptr, 0);
+    EXPECT_EQ(preparedTexts(0), (QStringList{QStringLiteral("Глава 1"), QStringLiteral("2")}));
+    xp::report::PreviewWindow *preview = DMReport()->Preview;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pages().pageCount(), 2);
+    EXPECT_EQ(jobCount(), 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible()) << "busy window left open";
+}
+
 TEST_F(ReportBridge, AFailingPreparationIsLoggedAndReachesTheCallerWithNothingLeft)
 {
     xp::testing::useTestLogFolder();
