@@ -349,6 +349,8 @@ void TxpCurriculumModuleEditForm::buildUi()
                 EditModuleChange();
             });
     });
+    // A chosen form of control reloads the terms it is held in.
+    edtExam->setOnChange([this](QObject *) { Guard(QStringLiteral("edtExamChange"), [this] { edtExamChange(); }); });
     connect(AddReq, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("AddReqClick"), [this] { AddReqClick(); }); });
     connect(RemoveReq, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RemoveReqClick"), [this] { RemoveReqClick(); }); });
     connect(PrintButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });

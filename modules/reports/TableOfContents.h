@@ -30,7 +30,7 @@ class TTableOfContents
 {
 public:
     explicit TTableOfContents(xp::report::Report *Report);
-    ~TTableOfContents();
+    virtual ~TTableOfContents();
 
     struct TLine
     {
@@ -53,8 +53,11 @@ public:
     void AddStyle(const QString &StyleName);
     void Build();
 
+protected:
+    // Virtual so that a test can make the filling of the page fail.
+    virtual void render(xp::report::PreparedPage &Page, int TextMemo, int PageMemo);
+
 private:
     void collect();
     void merge();
-    void render(xp::report::PreparedPage &Page, int TextMemo, int PageMemo);
 };

@@ -513,6 +513,10 @@ void TxpReportEditForm::MarkTemplateModified(xp::report::Report &Report, const Q
 void TxpReportEditForm::DesignReport()
 {
     try {
+        // The designer's datasets sit on the shared report, where a print
+        // prepared while this editor lives would find them before its own
+        // (the look-up takes the first of a name): they go when it closes.
+        const auto freeDataSets = qScopeGuard([this] { FreeReportDataSets(); });
         {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });

@@ -23,9 +23,14 @@
 #include "xpGridEhDataSourseUnit.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QTabWidget>
+#include <QTest>
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry);
 
@@ -333,6 +338,85 @@ TEST_F(CurriculumModuleForm, AStoredRecordShowsItsCompositionByProgrammeStatus)
     for (authors->First(); !authors->Eof(); authors->Next())
         zero = zero || authors->FieldByName(QStringLiteral("mid"))->AsInteger() == 0;
     EXPECT_TRUE(zero);
+}
+
+TEST_F(CurriculumModuleForm, EachLineIsPaintedInItsProgrammesStatusColour)
+{
+    // The project programme of "Учёт" goes to the archive for this test.
+    db().errorOf(QStringLiteral("UPDATE curriculum_course SET status = 3 WHERE id_curriculum_course = 802"));
+    const auto restore = qScopeGuard(
+        [] { db().errorOf(QStringLiteral("UPDATE curriculum_course SET status = 1 WHERE id_curriculum_course = 802")); });
+    TxpCurriculumModuleEditForm *f = open(501);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->lbCourses->count(), 3);
+    EXPECT_EQ(f->ItemInfo(f->lbCourses, 1)->Status, 3);
+    f->PageControl1->setCurrentIndex(0);
+    f->lbCourses->clearSelection();
+    f->lbCourses->setCurrentRow(-1);
+    f->lbCourses->resize(400, 200);
+    // The list lays its lines out later.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->lbCourses->isVisible());
+    // What the delegate paints, read at the right end of each line (no text there).
+    const QImage shot = f->lbCourses->viewport()->grab().toImage();
+    auto painted = [&](int Row) {
+        const QRect r = f->lbCourses->visualItemRect(f->lbCourses->item(Row));
+        EXPECT_FALSE(r.isEmpty()) << Row;
+        return QColor(shot.pixel(r.right() - 2, r.center().y()));
+    };
+    EXPECT_EQ(painted(0), QColor(0xBB, 0xFF, 0xAA));
+    EXPECT_EQ(painted(1), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(painted(2), f->lbCourses->palette().color(QPalette::Base));
+    EXPECT_EQ(f->LineColor(f->lbCourses, 1), QColor(0x80, 0x80, 0x80));
+}
+
+// Chooses the row showing Text in a lookup box's drop-down list, as the user does.
+void chooseInList(TcxDBLookupComboBox *Box, const QString &Text)
+{
+    Box->DropDown();
+    QTableView *grid = Box->PopupGrid();
+    ASSERT_TRUE(grid);
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == Text)
+            row = r;
+    ASSERT_GE(row, 0) << Text.toStdString();
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+}
+
+TEST_F(CurriculumModuleForm, ChoosingAFinalControlReloadsItsTerms)
+{
+    TxpCurriculumModuleEditForm *f = open(501);
+    ASSERT_TRUE(f);
+    auto offered = [](TcxDBLookupComboBox *Box) {
+        QStringList r;
+        TBufDataset *d = Box->LookupSource()->DataSet();
+        if (!d->Active())
+            return QStringList{QStringLiteral("closed")};
+        for (d->First(); !d->Eof(); d->Next())
+            r << d->Fields()[1]->AsString();
+        return r;
+    };
+    EXPECT_EQ(offered(f->edtExam), QStringList({QStringLiteral("Зачет без оценки"), QStringLiteral("Экзамен")}));
+    // No form chosen yet: no terms.
+    EXPECT_EQ(offered(f->edtTerm), QStringList{QStringLiteral("closed")});
+    const struct
+    {
+        const char *Form;
+        int Key;
+        const char *Term;
+    } cases[] = {{"Экзамен", -3, "1 семестр"}, {"Зачет без оценки", -1, "2 семестр"}};
+    for (const auto &c : cases) {
+        chooseInList(f->edtExam, QString::fromUtf8(c.Form));
+        EXPECT_EQ(f->Table->FieldByName(QStringLiteral("finexam"))->AsInteger(), c.Key) << c.Form;
+        EXPECT_EQ(offered(f->edtTerm), QStringList{QString::fromUtf8(c.Term)}) << c.Form;
+    }
+    chooseInList(f->edtTerm, QStringLiteral("2 семестр"));
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT finexam, finterm FROM curriculum_module WHERE id = 501")),
+              QStringList{QStringLiteral("-1|72")});
+    db().errorOf(QStringLiteral("UPDATE curriculum_module SET finexam = NULL, finterm = NULL WHERE id = 501"));
 }
 
 TEST_F(CurriculumModuleForm, ApprovalIsRefusedWhileProgrammesAreNotApproved)

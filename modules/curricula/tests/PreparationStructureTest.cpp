@@ -17,14 +17,19 @@
 #include "xpEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
 #include "xpFGTEditFormUnit.h"
+#include "xpFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpPreparationStructureEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -283,6 +288,50 @@ QStringList requirementRows(TxpFGTEditForm *f)
     return r;
 }
 
+TEST_F(LevelForms, TheOwnerFormsReadOnlyFlagDecidesNotTheUsersRights)
+{
+    const struct
+    {
+        bool OwnerReadOnly;
+        const char *Rights;
+        bool ReadOnly;
+    } cases[] = {{true, "Полный", true}, {false, "Чтение", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Rights);
+        m_access.Fallback = QString::fromUtf8(c.Rights);
+        TxpForm owner;
+        owner.ReadOnly = c.OwnerReadOnly;
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("preparation_structure"), QStringLiteral("ps_id"), &owner, QString(), 72);
+        auto *f = qobject_cast<TxpPreparationStructureEditForm *>(ref.get());
+        ASSERT_TRUE(f);
+        const auto closeForm = qScopeGuard([&] {
+            if (ref) {
+                ref->CloseWithoutQuestion = true;
+                ref->close();
+            }
+            ref.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        ASSERT_TRUE(f->ShowIfUnlocked());
+        EXPECT_EQ(f->ReadOnly, c.ReadOnly);
+        EXPECT_EQ(f->Table->ReadOnly, c.ReadOnly);
+        EXPECT_EQ(f->FilesFrame->Editable(), !c.ReadOnly);
+        f->cbgrades->setCurrentIndex(0);
+        EXPECT_EQ(f->mCurrent->isEnabled(), !c.ReadOnly);
+        if (c.ReadOnly) {
+            // Even a text put into a grade's memo is not written.
+            const QString grades = QStringLiteral("SELECT valid, req_current, req_term, req_final FROM grade_requirements "
+                                                  "WHERE psid = 72 ORDER BY valid");
+            const QStringList before = rows(grades);
+            f->mCurrent->setPlainText(QStringLiteral("Изменено без права"));
+            f->cbgrades->setCurrentIndex(f->cbgrades->count() - 1);
+            click(f->SaveButton);
+            EXPECT_EQ(rows(grades), before);
+        }
+    }
+    m_access.Fallback = QStringLiteral("Полный");
+}
+
 TEST(FgtVolume, TheTotalRowWritesTheRoundedSumsWithTwoDecimals)
 {
     const struct
@@ -361,6 +410,97 @@ TEST_F(LevelForms, AFailingRequirementScriptIsRolledBackAndTheConnectionStaysUsa
     db().errorOf(QStringLiteral("ALTER TABLE ccdd_gone RENAME TO competence_codes_direct_demand_3b"));
     EXPECT_EQ(rows(QStringLiteral("SELECT direct_demand3b_id FROM direct_demand_3b WHERE edu_direct_id = 7401 ORDER BY 1")),
               QStringList({QStringLiteral("9701"), QStringLiteral("9702"), QStringLiteral("9703")}));
+}
+
+// What a picker offers (its first column, the key) and, unless Choose is 0,
+// the choice of that key; the add, edit and delete buttons' visibility too.
+struct TPicked
+{
+    QStringList Offered;
+    QString Title;
+    bool EditButtons = false;
+};
+TPicked pickIn(const std::function<void()> &Open, qint32 Choose)
+{
+    TPicked p;
+    xp::testing::ModalDriver driver;
+    driver.leaveOpen();
+    driver.then([&](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker);
+        xp::MemTable *t = picker->DataSource()->MemTable();
+        for (int r = 0; r < t->recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < t->fieldCount(); ++c)
+                cells << t->text(r, c);
+            p.Offered << cells.join(u'|');
+        }
+        p.EditButtons = picker->AddButton->isVisible() && picker->EditButton->isVisible() && picker->DeleteButton->isVisible();
+        if (Choose == 0) {
+            picker->close();
+            return;
+        }
+        picker->DataSource()->LocateID(Choose);
+        picker->SelectButtonClick();
+    });
+    Open();
+    return p;
+}
+
+TEST_F(LevelForms, TheFgtLevelPickerOffersTheAdjunctLevelsAndTakesTheChoice)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO preparation_structure (ps_id, education_level, name, listener_category) VALUES "
+                                 "(76, 1, 'Адъюнктура заочная', 82), (77, NULL, 'Адъюнктура без уровня', 82), "
+                                 "(78, 3, 'Адъюнктура ДПО', 82)"))
+                    .isEmpty());
+    const auto drop = qScopeGuard([] { db().errorOf(QStringLiteral("DELETE FROM preparation_structure WHERE ps_id IN (76, 77, 78)")); });
+    auto *f = open<TxpFGTEditForm>("edu_direction", "edu_direct_id", 7401, "fgt");
+    ASSERT_TRUE(f);
+    // Levels of kind 1 (none counts as 1) for adjuncts, by name.
+    const TPicked p = pickIn([f] { f->LevelEdit->Button()->click(); }, 76);
+    EXPECT_EQ(p.Offered, QStringList({QStringLiteral("74|Адъюнктура"), QStringLiteral("77|Адъюнктура без уровня"),
+                                      QStringLiteral("76|Адъюнктура заочная")}));
+    EXPECT_EQ(f->LevelEdit->Text(), QStringLiteral("Адъюнктура заочная"));
+    EXPECT_EQ(f->LevelEdit->KeyValue(), 76);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("program_level"))->AsInteger(), 76);
+    // Cancelled: the level stays.
+    pickIn([f] { f->LevelEdit->Button()->click(); }, 0);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("program_level"))->AsInteger(), 76);
+    EXPECT_EQ(click(f->SaveButton), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT program_level FROM edu_direction WHERE edu_direct_id = 7401")), QStringLiteral("76"));
+    db().errorOf(QStringLiteral("UPDATE edu_direction SET program_level = 74 WHERE edu_direct_id = 7401"));
+}
+
+TEST_F(LevelForms, TheFgtSpecialtyPickerShowsItsChoiceAndItsButtonsOnlyWithFullRights)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO science_specialization (sid, code, name, branch) VALUES "
+                                            "(7402, '5.6.1', 'Военная история', '{Исторические науки}')"))
+                    .isEmpty());
+    const auto drop = qScopeGuard([] { db().errorOf(QStringLiteral("DELETE FROM science_specialization WHERE sid = 7402")); });
+    auto *f = open<TxpFGTEditForm>("edu_direction", "edu_direct_id", 7401, "fgt");
+    ASSERT_TRUE(f);
+    const struct
+    {
+        const char *Rights;
+        bool Buttons;
+    } rights[] = {{"полный", true}, {"Чтение", false}};
+    for (const auto &r : rights) {
+        SCOPED_TRACE(r.Rights);
+        m_access.Levels.insert(QStringLiteral("Научные специальности"), QString::fromUtf8(r.Rights));
+        const TPicked p = pickIn([f] { f->SpecialityEdit->Button()->click(); }, 0);
+        EXPECT_EQ(p.EditButtons, r.Buttons);
+        EXPECT_EQ(p.Offered, QStringList({QStringLiteral("7402|5.6.1|Военная история|Исторические науки"),
+                                          QStringLiteral("7401|2.1.1|Тактика|Военные науки,Технические науки")}));
+    }
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Справочники/Научные специальности")));
+    m_access.Levels.clear();
+    pickIn([f] { f->SpecialityEdit->Button()->click(); }, 7402);
+    EXPECT_EQ(f->SpecialityEdit->Text(), QStringLiteral("Военная история"));
+    EXPECT_EQ(f->edCode->text(), QStringLiteral("5.6.1"));
+    EXPECT_EQ(f->edBranch->text(), QStringLiteral("Исторические науки"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("science_specialization"))->AsInteger(), 7402);
+    f->Table->Cancel();
 }
 
 TEST_F(LevelForms, ANewFgtProgrammeHasItsDefaultsAndIsCheckedInOrder)

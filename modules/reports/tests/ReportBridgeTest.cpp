@@ -14,6 +14,7 @@
 #include "ReportQueryNode.h"
 #include "ReportXml.h"
 #include "Streams.h"
+#include "Variants.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "VirtualStringTree.h"
 #include "ZipArchive.h"
@@ -202,10 +203,11 @@ TEST_F(ReportBridge, VariablesComeInOrderWithTheStandardParametersAndConvertedVa
 
     const xp::report::ReportVariables &v = report().variables;
     for (const auto &c : cases) {
-        if (!c.expected)
+        if (!c.expected) {
             EXPECT_FALSE(v.contains(QString::fromLatin1(c.name))) << c.name;
-        else if (QLatin1String(c.name) != QLatin1String("apos"))
+        } else if (QLatin1String(c.name) != QLatin1String("apos")) {
             EXPECT_EQ(v.text(QString::fromLatin1(c.name)), QString::fromUtf8(c.expected)) << c.name;
+        }
     }
     // A later pair of the same name keeps the place and takes the value.
     EXPECT_EQ(v.text(QStringLiteral("apos")), QStringLiteral("'later'"));
@@ -373,10 +375,15 @@ TEST_F(ReportBridge, AFailingQueryShowsItsErrorAndTheReportIsStillPrepared)
                                  ->addMemo(QStringLiteral("M"))->text = QStringLiteral("готово");
                          }));
     query(id, 11, QStringLiteral(" Broken "), QStringLiteral("select * from no_such_table"), 0, QString());
+    xp::testing::useTestLogFolder();
+    const QString logged = QStringLiteral("select * from no_such_table");
+    const int before = xp::testing::logOccurrences(QStringLiteral("report"), logged);
     TxpMemParamManager params;
     ModalDriver boxes;
     boxes.press(QStringLiteral("Ок"));
     ShowReportWithParam(QStringLiteral("Ошибка"), params, nullptr, 1);
+    // The query's own text stands in the report log, not only in the box.
+    EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("report"), logged, before + 1));
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Ошибка"));
     // The error report frames the text with the program's details.
@@ -425,6 +432,94 @@ TEST_F(ReportBridge, MasterRowsFilterTheirDetailsAndTheFieldHookSeesTheDataSetNa
                                             QStringLiteral("- ВОЛКОВ")}));
     EXPECT_TRUE(seen.contains(QStringLiteral("Students.fio")));
     EXPECT_TRUE(seen.contains(QStringLiteral("Groups.title")));
+}
+
+TEST_F(ReportBridge, ADetailOfAMasterWithoutLinkFieldsShowsAllItsRowsUnderEachMasterRow)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE TABLE t_units (uid integer, title text, ord integer);"
+                                 "INSERT INTO t_units VALUES (1, 'Ф-1', 1), (2, 'Ф-2', 2);"
+                                 "CREATE TABLE t_staff (unit_id integer, fio text, ord integer);"
+                                 "INSERT INTO t_staff VALUES (1, 'Жуков', 1), (2, 'Зимин', 2);"))
+                    .isEmpty());
+    const int id = store(QStringLiteral("Без связи"), reportText([](Report &r) {
+                             auto *page = r.addPage(QStringLiteral("Page1"));
+                             auto *m = page->addBand(BandKind::MasterData, QStringLiteral("MB"));
+                             m->dataSetName = QStringLiteral("Units");
+                             m->addMemo(QStringLiteral("U"))->text = QStringLiteral("[Units.\"title\"]");
+                             auto *d = page->addBand(BandKind::DetailData, QStringLiteral("DB"));
+                             d->dataSetName = QStringLiteral("Staff");
+                             d->addMemo(QStringLiteral("S"))->text = QStringLiteral("- [Staff.\"fio\"]");
+                         }));
+    // The detail names its link field; the master names none.
+    query(id, 41, QStringLiteral("Units"), QStringLiteral("select * from t_units order by ord"), 0, QString());
+    query(id, 42, QStringLiteral("Staff"), QStringLiteral("select * from t_staff order by ord"), 41,
+          QStringLiteral("unit_id"));
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("Без связи"), params, nullptr, 1);
+    EXPECT_EQ(preparedTexts(), (QStringList{QStringLiteral("Ф-1"), QStringLiteral("- Жуков"), QStringLiteral("- Зимин"),
+                                            QStringLiteral("Ф-2"), QStringLiteral("- Жуков"), QStringLiteral("- Зимин")}));
+}
+
+TEST_F(ReportBridge, ThreeLevelsAreEachRefilteredFromTheirOwnMaster)
+{
+    // One link list a node: the students' "k;s" pairs with the group's
+    // (whose empty s adds no condition) and names their own fields for the marks.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE TABLE t3_groups (k integer, s integer, title text);"
+                                 "INSERT INTO t3_groups VALUES (1, NULL, 'Г1'), (2, NULL, 'Г2');"
+                                 "CREATE TABLE t3_students (k integer, s integer, fio text);"
+                                 "INSERT INTO t3_students VALUES (1, 10, 'Аров'), (1, 11, 'Быков'), (2, 20, 'Волков');"
+                                 "CREATE TABLE t3_marks (k integer, s integer, mark text, ord integer);"
+                                 "INSERT INTO t3_marks VALUES (1, 10, '5', 1), (1, 11, '4', 2), (1, 11, '3', 3), "
+                                 "(2, 20, '2', 4), (2, 10, 'чужая', 5);"))
+                    .isEmpty());
+    const int id = store(QStringLiteral("Три уровня"), reportText([](Report &r) {
+                             auto *page = r.addPage(QStringLiteral("Page1"));
+                             auto *m = page->addBand(BandKind::MasterData, QStringLiteral("MB"));
+                             m->dataSetName = QStringLiteral("Groups");
+                             m->addMemo(QStringLiteral("G"))->text = QStringLiteral("[Groups.\"title\"]");
+                             auto *d = page->addBand(BandKind::DetailData, QStringLiteral("DB"));
+                             d->dataSetName = QStringLiteral("Students");
+                             d->addMemo(QStringLiteral("S"))->text = QStringLiteral("- [Students.\"fio\"]");
+                             auto *sd = page->addBand(BandKind::SubDetailData, QStringLiteral("SB"));
+                             sd->dataSetName = QStringLiteral("Marks");
+                             sd->addMemo(QStringLiteral("K"))->text = QStringLiteral("-- [Marks.\"mark\"]");
+                         }));
+    query(id, 51, QStringLiteral("Groups"), QStringLiteral("select * from t3_groups order by k"), 0, QStringLiteral("k;s"));
+    query(id, 52, QStringLiteral("Students"), QStringLiteral("select * from t3_students order by s"), 51,
+          QStringLiteral("k;s"));
+    query(id, 53, QStringLiteral("Marks"), QStringLiteral("select * from t3_marks order by ord"), 52, QStringLiteral("k;s"));
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("Три уровня"), params, nullptr, 1);
+    EXPECT_EQ(preparedTexts(),
+              (QStringList{QStringLiteral("Г1"), QStringLiteral("- Аров"), QStringLiteral("-- 5"), QStringLiteral("- Быков"),
+                           QStringLiteral("-- 4"), QStringLiteral("-- 3"), QStringLiteral("Г2"), QStringLiteral("- Волков"),
+                           QStringLiteral("-- 2")}));
+}
+
+TEST_F(ReportBridge, TheFieldHookLeavesNullValuesAlone)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("CREATE TABLE t_vals (v text, ord integer);"
+                                            "INSERT INTO t_vals VALUES ('есть', 1), (NULL, 2);"))
+                    .isEmpty());
+    const int id = store(QStringLiteral("Пустые значения"), reportText([](Report &r) {
+                             auto *m = r.addPage(QStringLiteral("Page1"))->addBand(BandKind::MasterData, QStringLiteral("MB"));
+                             m->dataSetName = QStringLiteral("Vals");
+                             m->addMemo(QStringLiteral("V"))->text = QStringLiteral("<[Vals.\"v\"]>");
+                         }));
+    query(id, 61, QStringLiteral("Vals"), QStringLiteral("select * from t_vals order by ord"), 0, QString());
+    QStringList seen;
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("Пустые значения"), params, nullptr, 1,
+                        [&seen](QVariant &Result, const QString &, const QString &Field, const QVariant &Value) {
+                            seen.append(Field + u'=' + (xp::varIsEmptyOrNull(Value) ? QStringLiteral("null") : Value.toString()));
+                            Result = QStringLiteral("заменено");
+                        });
+    // The null stays null: the hook is never asked about it.
+    EXPECT_EQ(preparedTexts(), (QStringList{QStringLiteral("<заменено>"), QStringLiteral("<>")}));
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_FALSE(seen.contains(QStringLiteral("v=null")));
 }
 
 TEST_F(ReportBridge, QueryTreeIsBuiltInPassesAndCyclesNeverShow)
@@ -736,6 +831,42 @@ TEST_F(ReportBridge, PlaceholderPagesHandTheirFilesToTheBuilderAndHide)
     dm().GetValueFromSQL(left, QStringLiteral("select count(*) from pg_class where relname = 'tmp_report_files' "
                                               "and relpersistence = 't'"));
     EXPECT_EQ(left.toInt(), 0);
+}
+
+TEST_F(ReportBridge, PlaceholderPagesBecomeTheSheetsOfTheirSpreadsheetFiles)
+{
+    // The sheets are built by the report-frames subsystem's page builder.
+    if (!spreadsheetPageBuilder())
+        GTEST_SKIP() << "the report-frames subsystem does not install its spreadsheet page builder yet "
+                        "(setSpreadsheetPageBuilder): the three sheets of a placeholder page cannot be checked";
+    ADD_FAILURE() << "a spreadsheet page builder is installed: check its three sheets here";
+}
+
+TEST_F(ReportBridge, TheContentsPathFillsTheContentsPageAndShowsTheReport)
+{
+    store(QStringLiteral("С содержанием"), reportText([](Report &r) {
+              auto *toc = r.addPage(QStringLiteral("pTOC"))->addBand(BandKind::ReportTitle, QStringLiteral("T"));
+              toc->addMemo(QStringLiteral("mTOCText"))->text = QStringLiteral("заголовок");
+              toc->addMemo(QStringLiteral("mTOCPagenumber"))->text = QStringLiteral("стр.");
+              auto *heading = r.addPage(QStringLiteral("Page2"))->addBand(BandKind::ReportTitle, QStringLiteral("T2"))
+                                  ->addMemo(QStringLiteral("H"));
+              heading->text = QStringLiteral("Глава 1");
+              heading->style = QStringLiteral("H1");
+          }));
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("TOC_build"), 1);
+    params.SetParam(QStringLiteral("TOC_content_page"), QStringLiteral("pTOC"));
+    params.SetParam(QStringLiteral("TOC_text_memo_name"), QStringLiteral("mTOCText"));
+    params.SetParam(QStringLiteral("TOC_page_memo_name"), QStringLiteral("mTOCPagenumber"));
+    params.SetParam(QStringLiteral("TOC_style_1"), QStringLiteral("H1"));
+    ShowReportWithParam(QStringLiteral("С содержанием"), params, nullptr, 0);
+    EXPECT_EQ(preparedTexts(0), (QStringList{QStringLiteral("Глава 1"), QStringLiteral("2")}));
+    xp::report::PreviewWindow *preview = DMReport()->Preview;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pages().pageCount(), 2);
+    EXPECT_EQ(jobCount(), 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible()) << "busy window left open";
 }
 
 TEST_F(ReportBridge, AFailingPreparationIsLoggedAndReachesTheCallerWithNothingLeft)

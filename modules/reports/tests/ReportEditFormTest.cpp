@@ -4,11 +4,13 @@
 #include "ModuleTest.h"
 
 #include "ModalDriver.h"
+#include "TestLog.h"
 
 #include "AdvGlowButton.h"
 #include "DMReportUnit.h"
 #include "Designer.h"
 #include "Field.h"
+#include "PreparedReport.h"
 #include "Report.h"
 #include "ReportBridge.h"
 #include "ReportDataSet.h"
@@ -16,6 +18,7 @@
 #include "ReportQueryNode.h"
 #include "ReportXml.h"
 #include "VirtualStringTree.h"
+#include "xpMemParamManagerUnit.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -30,6 +33,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -252,6 +256,30 @@ TEST_F(ReportEditor, ChecksTheNameAndStampsTheSaveKeepingTheChangeLog)
               QStringLiteral("1"));
 }
 
+TEST_F(ReportEditor, EachRefusedNameLeavesTheFocusOnTheNameEditor)
+{
+    store(QStringLiteral("Фокус"), QByteArray());
+    TxpEditFormRef f = open(0);
+    TxpReportEditForm *e = editor(f);
+    e->show();
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    for (const char *name : {" ", "Фокус"}) {
+        SCOPED_TRACE(name);
+        e->PageControl->setCurrentIndex(1);
+        e->SQLGrid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), e->SQLGrid);
+        e->Table->FieldByName(u"Name")->SetAsString(QString::fromUtf8(name));
+        EXPECT_FALSE(e->ValidateData());
+        EXPECT_EQ(e->PageControl->currentWidget(), e->cxTabSheet1);
+        EXPECT_EQ(QApplication::focusWidget(), e->edtName);
+    }
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Укажите название шаблона."),
+                                    QStringLiteral("Шаблон с таким названием уже существует.")}));
+    e->Table->Cancel();
+    e->hide();
+}
+
 TEST_F(ReportEditor, AReadOnlyEditorLetsQueriesBeViewedOnly)
 {
     const qint32 id = store(QStringLiteral("Только чтение"), editTemplateText(QStringLiteral("x")));
@@ -300,9 +328,13 @@ TEST_F(ReportEditor, QueriesAreAddedCheckedLinkedAndDeleted)
         defaultName = q->NameEdit->text();
         linkShown = q->Link_fieldEdit->isVisibleTo(q) ? QStringLiteral("shown") : QStringLiteral("hidden");
         q->Table->FieldByName(u"Name")->SetAsString(QStringLiteral(" "));
+        q->DescriptionEdit->setFocus();
         q->SaveButton->click();
+        EXPECT_EQ(QApplication::focusWidget(), q->NameEdit);
         q->Table->FieldByName(u"Name")->SetAsString(QStringLiteral("Sections"));
+        q->DescriptionEdit->setFocus();
         q->SaveButton->click();
+        EXPECT_EQ(QApplication::focusWidget(), q->SQLEdit);
         q->Table->FieldByName(u"SQL")->SetAsString(QStringLiteral("select xp_key, name from xp_access_rasdel"));
         q->SaveButton->click();
     });
@@ -421,7 +453,16 @@ TEST_F(ReportEditor, TheDesignerGetsTheDatasetsAndStoresOnlyAChange)
                                                   "'tmpsignatures'"));
         signatureColumns = cols.toString();
     });
-    e->DesignReport();
+    {
+        // The failing query is left out without a box.
+        xp::testing::useTestLogFolder();
+        const int logged = xp::testing::logOccurrences(QStringLiteral("report"), QStringLiteral("select * from no_such_table"));
+        ModalDriver boxes;
+        e->DesignReport();
+        EXPECT_TRUE(boxes.seen().isEmpty());
+        EXPECT_TRUE(shown().isEmpty());
+        EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("report"), QStringLiteral("select * from no_such_table"), logged + 1));
+    }
     EXPECT_EQ(runs, 1);
     dataSets.sort();
     EXPECT_EQ(dataSets, (QStringList{QStringLiteral("Emblems"), QStringLiteral("Report_Signatures"),
@@ -480,8 +521,9 @@ TEST_F(ReportEditor, OpeningAnotherTemplateFileInsideCountsAsAChange)
         });
         e->DesignReport();
         EXPECT_EQ(arh->IsNull(), !fromFile);
-        if (fromFile)
+        if (fromFile) {
             EXPECT_EQ(LoadReportTemplateNormalizingFonts(arh->AsBytes()), text);
+        }
     }
     EXPECT_FALSE(DMReport()->frxReport.onLoadTemplate) << "the shared report keeps no hook into a closed editor";
 }
@@ -503,6 +545,34 @@ TEST_F(ReportEditor, AnEmptyTemplateOpensEmptyAfterAnotherReportAndStaysEmpty)
     EXPECT_EQ(pages, 0);
     f->SaveButtonClick();
     EXPECT_EQ(stored(id, QStringLiteral("templatearh")), QStringLiteral("<null>"));
+}
+
+TEST_F(ReportEditor, APrintWhileAnEditorIsOpenReadsItsOwnDataSets)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("CREATE TABLE t_live (v text); INSERT INTO t_live VALUES ('старое');")).isEmpty());
+    Report r;
+    auto *band = r.addPage(QStringLiteral("Page1"))->addBand(BandKind::MasterData, QStringLiteral("MB"));
+    band->dataSetName = QStringLiteral("Rows");
+    band->addMemo(QStringLiteral("V"))->text = QStringLiteral("[Rows.\"v\"]");
+    const qint32 id = store(QStringLiteral("Живой"), xp::report::ReportXml::save(r));
+    query(id, QStringLiteral("Rows"), QStringLiteral("select v from t_live"));
+    TxpEditFormRef f = open(id);
+    setReportDesignerRunner([](Report &) {});
+    editor(f)->DesignReport();
+    // The designer is closed, the editor stays open; the data changes and
+    // another form prints the same template.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE t_live SET v = 'новое'")).isEmpty());
+    setReportSleeper([](int) { QCoreApplication::processEvents(); });
+    const auto restore = qScopeGuard([] { setReportSleeper(nullptr); });
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("Живой"), params, nullptr, 1);
+    QStringList texts;
+    for (const auto &page : DMReport()->frxReport.prepared().pages())
+        for (const auto &o : page.objects)
+            texts << o.text;
+    EXPECT_EQ(texts, QStringList{QStringLiteral("новое")});
+    EXPECT_TRUE(DMReport()->frxReport.dataSets().empty());
+    DMReport()->frxReport.prepared().clear();
 }
 
 TEST_F(ReportEditor, ReadOnlyDesignStoresNothing)
@@ -530,8 +600,16 @@ TEST_F(ReportEditor, NoPrinterShowsItsMessageOnceAndDisablesTheButton)
                                          "приложение.")});
     EXPECT_FALSE(e->DesignButton->isEnabled());
 
-    setReportDesignerRunner([](Report &) { throw xp::report::EReportError(QStringLiteral("другая")); });
+    xp::testing::useTestLogFolder();
+    const QString message = QStringLiteral("другая ошибка конструктора");
+    const int operation = xp::testing::logOccurrences(QStringLiteral("qova"), QStringLiteral("(DesignReport)"));
+    const int text = xp::testing::logOccurrences(QStringLiteral("qova"), message);
+    setReportDesignerRunner([&message](Report &) { throw xp::report::EReportError(message); });
     EXPECT_THROW(e->DesignReport(), xp::report::EReportError);
+    // Any other error is logged under the operation's name and passed on.
+    EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("qova"), QStringLiteral("(DesignReport)"), operation + 1));
+    EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("qova"), message, text + 1));
+    EXPECT_EQ(shown().size(), 1) << "no second box";
 }
 
 TEST_F(ReportEditor, TheRealDesignerOpensWithoutSavingAndAnUntouchedCloseStoresNothing)

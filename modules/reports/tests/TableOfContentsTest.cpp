@@ -5,6 +5,8 @@
 #include "Report.h"
 #include "TableOfContents.h"
 
+#include "ModalDriver.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +141,36 @@ TEST(TableOfContents, MissingPageOrMemosRaiseTheirMessages)
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
+}
+
+// A builder whose filling of the page fails after the first entry.
+class TFailingContents : public TTableOfContents
+{
+public:
+    using TTableOfContents::TTableOfContents;
+
+protected:
+    void render(xp::report::PreparedPage &Page, int TextMemo, int PageMemo) override
+    {
+        Page.objects[size_t(TextMemo)].text = QStringLiteral("начато");
+        throw Exception(QStringLiteral("сбой вывода"));
+    }
+};
+
+TEST(TableOfContents, AFailureWhileFillingThePageIsToldAndNotPassedOn)
+{
+    xp::report::Report r;
+    tocPages(r, {{{"H1", "Глава 1"}}});
+    TFailingContents toc(&r);
+    toc.AddStyle(QStringLiteral("H1"));
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    EXPECT_NO_THROW(toc.Build());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Ошибка при подготовке содержания"));
+    // The page is written back as far as it was filled.
+    EXPECT_EQ(tocTexts(r).first(), QStringLiteral("начато"));
+    EXPECT_EQ(r.prepared().pageCount(), 2);
 }
 
 TEST(TableOfContents, PageWithoutHeadingsStaysAsInTheTemplate)
