@@ -1133,7 +1133,8 @@ TEST_F(CourseStructureForm, ThePickerOfAFixedCurriculumHandsOnDoubleClicks)
     EXPECT_EQ(keys, (QList<int>{202, 208}));
     EXPECT_EQ(GetSelectedKey(m_form->cbCourse, 0), 202);
     ASSERT_EQ(m_form->TopLevelCount(), 3);
-    PVirtualNode section = m_form->Grid->topLevelItem(1)->child(0);
+    PVirtualNode section = m_form->Grid->topLevelItem(0)->child(0);
+    ASSERT_EQ(section->text(0), QStringLiteral("Вне модулей"));
     section->parent()->setExpanded(true);
     m_form->Grid->scrollToItem(section);
     const QRect r = m_form->Grid->visualItemRect(section);
