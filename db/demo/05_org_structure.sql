@@ -510,3 +510,9 @@ INSERT INTO rooms_equipment (rid, idequipment) VALUES (5, 3), (3, 4), (4, 5), (4
 -- Military specialities in all three statuses.
 UPDATE militaryprofession SET status = 4 WHERE mpid = 2;
 UPDATE militaryprofession SET status = 5 WHERE mpid = 3;
+
+-- Forms of current control.
+INSERT INTO control_forms (id, name) VALUES
+  (1, 'Устный опрос'), (2, 'Контрольная работа'), (3, 'Тестирование'), (4, 'Письменная летучка'),
+  (5, 'Практическое задание');
+SELECT setval('control_forms_id_seq', 5);

@@ -260,19 +260,25 @@ INSERT INTO l_mcourse_cathedra (meta_course, idcathedra) VALUES (1, 1), (2, 2), 
 INSERT INTO resources (resid, res_type, url, title) VALUES (1, 0, 'https://lib.mil.local/tactics/ustav', 'Боевой устав');
 INSERT INTO resources (resid, res_type, data_text) VALUES (2, 3, '');
 INSERT INTO resources (resid, res_type, file_name, url) VALUES (3, 2, 'Методические указания по тактике.pdf', '1');
-SELECT setval('resources_resid_seq', 3);
+-- A stored file: the store keeps it under resourse_files\<first two of the UUID>\<UUID>.
+INSERT INTO resources (resid, res_type, file_hash, file_name, file_uuid) VALUES
+  (4, 1, '65a45f887dc48ef9d625bc3b1ad7a5f8', 'Схема организации обороны.pdf', '5c1e7a52-8d3b-4f0e-9a61-2b7d4e90c3a8');
+SELECT setval('resources_resid_seq', 4);
 INSERT INTO meta_course_resources (mcrid, resid, title, descript, code, mcid, res_section, subsection, status, shared) VALUES
   (1, 1, 'https://lib.mil.local/tactics/ustav', 'Боевой устав сухопутных войск. Ч. 2', NULL, 1, 1, 'Нормативные документы', 2, 1),
   (2, 2, NULL, 'Тактика: учебник / под ред. В. И. Смирнова. М.: Воениздат, 2019. 412 с.', 'ISBN 978-5-203-02155-1', 1, 2, 'Основная литература', 2, 0),
-  (3, 3, 'Методические указания по тактике.pdf', 'Методические указания по тактике.pdf', NULL, 1, 3, NULL, 2, 0);
-SELECT setval('meta_course_resources_mcrid_seq', 3);
+  (3, 3, 'Методические указания по тактике.pdf', 'Методические указания по тактике.pdf', NULL, 1, 3, NULL, 2, 0),
+  (4, 4, 'Схема организации обороны.pdf', 'Схема организации обороны мотострелкового батальона', NULL, 1, 3, 'Схемы', 2, 0);
+SELECT setval('meta_course_resources_mcrid_seq', 4);
 UPDATE resources r SET ref_count = (SELECT count(*) FROM meta_course_resources m WHERE m.resid = r.resid);
-INSERT INTO meta_course_resource_links (mcrlid, mcrid, owner_type, owner_id, descript) VALUES (1, 2, 1, 1, NULL);
-SELECT setval('meta_course_resource_links_mcrlid_seq', 1);
+INSERT INTO meta_course_resource_links (mcrlid, mcrid, owner_type, owner_id, descript) VALUES (1, 2, 1, 1, NULL),
+  (2, 4, 1, 1, 'Схема к теме «Оборона»');
+SELECT setval('meta_course_resource_links_mcrlid_seq', 2);
 INSERT INTO umk_links (umk, umk_subtype, link, description, link_type, razdel, code, mcrlid, resid) VALUES
   (1, 2, NULL, 'Тактика: учебник / под ред. В. И. Смирнова. М.: Воениздат, 2019. 412 с.', 3, 'Основная литература',
    'ISBN 978-5-203-02155-1', 1, 2),
-  (1, 1, 'https://lib.mil.local/tactics/ustav', 'Боевой устав сухопутных войск. Ч. 2', 1, 'Нормативные документы', NULL, -1, 1);
+  (1, 1, 'https://lib.mil.local/tactics/ustav', 'Боевой устав сухопутных войск. Ч. 2', 1, 'Нормативные документы', NULL, -1, 1),
+  (1, 3, 'Схема организации обороны.pdf', 'Схема к теме «Оборона»', 0, 'Схемы', NULL, 2, 4);
 INSERT INTO attestation_forms (id, name) VALUES (1, 'Экзамен'), (2, 'Зачёт'), (3, 'Зачёт с оценкой'), (4, 'Курсовая работа');
 SELECT setval('attestation_forms_id_seq', 4);
 

@@ -56,3 +56,16 @@ INSERT INTO ek_001 (ekid, ek_group, ek_class, ek_title, ek_include, ek_exclude) 
   (5, 1, 11, 'Стрелковое оружие', 'Учебное и массо-габаритное стрелковое оружие', 'Боеприпасы'),
   (6, 1, 12, 'Бронетанковая техника', 'Учебные образцы бронетехники', 'Автомобили общего назначения');
 SELECT setval('ek_001_ekid_seq', 6);
+
+-- The electronic methodical room of the tactics cathedra (structure id
+-- 1 | 536870912) and of the management faculty (1): folders and files with
+-- the marks of who may see them. Entry 1 is the file the demo methodical
+-- resource of the tactics meta-course names.
+INSERT INTO methodical_room (mrid, mr_name, mid, idfaculty, mr_parent, mr_isfile, access_students, access_teachers) VALUES
+  (1, 'Методические указания по тактике.pdf', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 2, 1, 1, 1),
+  (2, 'Методические материалы кафедры', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 0, 0, 1, 1),
+  (3, 'Учебные пособия', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 2, 0, 1, 1),
+  (4, 'Тактика. Сборник задач.pdf', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 3, 1, 1, 1),
+  (5, 'План-конспект группового занятия.docx', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 0, 1, 0, 1),
+  (6, 'Положение о курсовых работах.pdf', (SELECT mid FROM people WHERE login = 'admin'), 1, 0, 1, 1, 1);
+SELECT setval('methodical_room_mrid_seq', 6);

@@ -567,7 +567,8 @@ void TxpCourseStructureForm::FormShow()
     const bool enabled = CurriculumEdit->isEnabled();
     CurriculumEdit->SetEventsLocked(true, false);
     xpDataModule()->FillComboFromSQL(CurriculumEdit, QString::fromUtf8(StructureCurriculaSql), true, false);
-    SelectComboByKey(CurriculumEdit, 0);
+    // A curriculum the picker fixed stays shown.
+    SelectComboByKey(CurriculumEdit, enabled ? 0 : FCurriculumId);
     CurriculumEdit->SetEventsLocked(false, false);
     if (enabled)
         FCurriculumId = 0;

@@ -63,8 +63,9 @@ void TSaveToXLSDialogForm::buildUi()
     SaveDialog->setDefaultSuffix(QStringLiteral("xls"));
     SaveDialog->setNameFilters(xp::filterToNameFilters(
         QStringLiteral("Файл MS Excel (*.xlsx)|*.xlsx|Файл MS Excel (97-2003) (*.xlsx)|*.xls|csv|*.csv")));
-    // The overwrite question is asked by the export button itself.
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    // The overwrite question is asked by the export button itself, so the
+    // file dialog asks none (else a file picked here is asked about twice).
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     connect(FieldNameEditButton, &QToolButton::clicked, this,
             [this] { Guard(QStringLiteral("FieldNameEditButtonClick"), [this] { FieldNameEditButtonClick(); }); });
     connect(SaveButton, &QPushButton::clicked, this,

@@ -197,4 +197,38 @@ TEST_F(CompetenceTree, BorrowingListsWhatOtherApprovedProgrammesChoseWithEditabl
     EXPECT_FALSE(f->AddButton->isVisible());
 }
 
+// A competence of a standard, of qualification requirements or of a
+// programme level fits when its link_fgos names the programme's direction,
+// KT project or level by its codetype; a typical one never fits that way.
+TEST_F(CompetenceTree, CompetencesFitByTheirTypeThroughTheLinkList)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO preparation_structure (ps_id, name) VALUES (631, 'Специалитет');"
+        "INSERT INTO edu_direction (edu_direct_id, name, program_level) VALUES (621, 'Управление', 631);"
+        "INSERT INTO militaryprofession (mpid, shortname, edu_direct_id) VALUES (611, 'ВУС-611', 621);"
+        "INSERT INTO qualif_demands (q_demand_id, mpid) VALUES (601, 611);"
+        "INSERT INTO xp_kt_proekt (id, name, q_demand_id) VALUES (641, 'Проект КТ', 601);"
+        "UPDATE curriculum SET q_demand_id = 601 WHERE idcurriculum = 1;"
+        "INSERT INTO competence_codes (compet_code_id, compet_code, study_result, codetype, link_fgos) VALUES "
+        "(211, 'ФГОС-1', '', 1, '{5,621}'), (212, 'ФГОС-2', '', 1, '{999}'), "
+        "(213, 'КТ-1', '', 2, '{641}'), (214, 'КТ-2', '', 2, '{621}'), "
+        "(215, 'УР-1', '', 3, '{631}'), (216, 'УР-2', '', 3, '{641}'), (217, 'ТИП-1', '', 0, '{621,631,641}'), "
+        "(218, 'ФГОС-3', '', 1, NULL);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    open(0);
+    const QStringList shown = tree();
+    const struct
+    {
+        const char *code;
+        bool fits;
+    } cases[] = {{"ФГОС-1", true}, {"ФГОС-2", false}, {"КТ-1", true},   {"КТ-2", false},
+                 {"УР-1", true},   {"УР-2", false},   {"ТИП-1", false}, {"ФГОС-3", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(shown.contains(QStringLiteral("  %1 [ ]").arg(QString::fromUtf8(c.code))), c.fits) << c.code;
+    // Without a category they are listed under "-без категории-".
+    const qsizetype none = shown.indexOf(QStringLiteral("-без категории-"));
+    ASSERT_GE(none, 0);
+    EXPECT_GT(shown.indexOf(QStringLiteral("  ФГОС-1 [ ]")), none);
+}
+
 } // namespace

@@ -11,12 +11,17 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "MemTable.h"
 #include "ModalDriver.h"
 #include "Workbook.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpCourseStructureFormUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpAppUnit.h"
+#include "xpFileDialogs.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QApplication>
@@ -26,9 +31,12 @@
 #include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -88,6 +96,59 @@ INSERT INTO studyyears (syid, school_year) VALUES (61, 2024);
 INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (51, 61);
 )SQL";
 
+// Discipline 208 with a theme that has a lesson fact and a plan entry, a
+// theme with a plan entry only and a section used by a programme; 209 for
+// the failed save; curriculum 52 listing 202 and 208 for the picker. A user
+// 701 who sees 201 through his cathedra, 202 as its teacher and 206 through
+// a lesson of the current school year (207 only in another year). A trigger
+// that refuses the title "Сбой записи".
+const char *const kGapsSql = R"SQL(
+INSERT INTO courses (cid, title, course_index) VALUES (208, 'Тактическая медицина', ''), (209, 'Военная история', '');
+INSERT INTO organizations (oid, cid, module, level, prev_ref, position, title, title_index, description, archive) VALUES
+  (1051, 208, 0, 0, -1, 0, 'Раздел проведённых', NULL, NULL, 0),
+  (1052, 208, 0, 1, 1051, 0, 'Тема проведённая', NULL, NULL, 0),
+  (1053, 208, 0, 0, -1, 1, 'Раздел плана', NULL, NULL, 0),
+  (1054, 208, 0, 1, 1053, 0, 'Тема в плане', NULL, NULL, 0),
+  (1055, 208, 0, 0, -1, 2, 'Раздел в РПД', NULL, NULL, 0),
+  (1056, 209, 0, 0, -1, 0, 'Раздел', NULL, NULL, 0),
+  (1057, 209, 0, 1, 1056, 0, 'Тема', NULL, NULL, 0);
+INSERT INTO periods (lid, short_name, starttime) VALUES (81, '1-2', 540);
+INSERT INTO qdm_schedule_variants (sh_var_id, s_year_id) VALUES (74, 62);
+INSERT INTO qdm_weeks (week_id, wstart_date, sh_var_id) VALUES (411, '2024-10-07', 74);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid) VALUES (621, 74, 2, 81, 301, 208);
+INSERT INTO group_history (gid, school_year, name) VALUES (301, 62, '101');
+INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id) VALUES (621, 411, 1052);
+INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (621, 411, 1052), (621, 411, 1054);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (8801, 51, 208);
+INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail) VALUES (8811, 'РПД Тактическая медицина', 8801);
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, id_curr_detail, oid)
+  VALUES (8821, 8811, 8801, 1055);
+INSERT INTO qualif_demands (q_demand_id, mpid) VALUES (42, 21);
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (52, 'План 2025', 42);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (8802, 52, 202);
+INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (42, 202);
+INSERT INTO q_demand_ovp (q_demand_id, cid) VALUES (42, 208);
+INSERT INTO course2cathedra (cid, cathedraid) VALUES (201, 81);
+INSERT INTO cathedra_personnel (cid, mid) VALUES (81, 701);
+INSERT INTO teachers (mid, cid) VALUES (701, 202);
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
+  (991, 'Текущий', current_date - 100, current_date + 100), (992, 'Прошлый', current_date - 800, current_date - 500);
+INSERT INTO terms (trmid, year) VALUES (91, 991), (92, 992);
+INSERT INTO qdm_weeks (week_id, wstart_date, sh_var_id) VALUES (412, current_date, 75), (413, current_date - 600, 76);
+INSERT INTO term_weeks (week_id, trmid) VALUES (412, 91), (413, 92);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, teacher_mid) VALUES
+  (631, 75, 1, 301, 206, '{702,701}'), (632, 76, 1, 301, 207, '{701}');
+CREATE FUNCTION gaps_refuse_title() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.title = 'Сбой записи' THEN
+    RAISE EXCEPTION 'запись отклонена';
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER gaps_refuse_title BEFORE INSERT OR UPDATE ON organizations
+  FOR EACH ROW EXECUTE FUNCTION gaps_refuse_title();
+)SQL";
+
 // Prints the sheet's name and its non-empty cells as "row,column=text".
 const char *const kStructureReadBack = R"PY(
 import sys
@@ -123,6 +184,8 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         const QString more = db().errorOf(QString::fromUtf8(kTimetableSql));
         ASSERT_TRUE(more.isEmpty()) << more.toStdString();
+        const QString gaps = db().errorOf(QString::fromUtf8(kGapsSql));
+        ASSERT_TRUE(gaps.isEmpty()) << gaps.toStdString();
     }
     void SetUp() override
     {
@@ -136,6 +199,8 @@ protected:
         m_form.reset();
         xp::setAssociationTest(nullptr);
         xp::setDocumentOpener(nullptr);
+        xp::setFileDialogRunner(nullptr);
+        xpApp().UserInfo->Mid = 0;
         SetAccessService(nullptr);
         ModuleTest::TearDown();
     }
@@ -757,6 +822,374 @@ TEST_F(CourseStructureForm, CopyToAnotherModuleKeepsTheFormsOwnLock)
     f->SetStructureModified(false);
     EXPECT_TRUE(otherCanLock(206));
     db().errorOf("DELETE FROM organizations WHERE cid = 206 AND module = 14");
+}
+
+// The disciplines a user sees with a lesser right: without the administrator
+// section only those of his cathedra, those he teaches and those he has a
+// lesson on in the current school year; the form stays read-only.
+TEST_F(CourseStructureForm, WithoutTheAdministratorSectionTheListFollowsTheUsersDisciplines)
+{
+    xpApp().UserInfo->Mid = 701;
+    struct Case
+    {
+        const char *structure;
+        const char *admin;
+        QList<int> shown; // empty: every discipline
+        bool editable;
+    } cases[] = {
+        {"Чтение", "Нет", {202, 201, 206}, false},
+        {"Полный", "Нет", {202, 201, 206}, true},
+        {"Нет", "Чтение", {}, false},
+        {"Чтение", "Полный", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.structure) + "/" + c.admin);
+        m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД"), QString::fromUtf8(c.structure));
+        m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД. Администратор"),
+                               QString::fromUtf8(c.admin));
+        m_form = std::make_unique<TxpCourseStructureForm>();
+        m_form->FormShow();
+        QList<int> keys;
+        for (int i = 0; i < m_form->cbCourse->count(); ++i)
+            keys << m_form->cbCourse->itemData(i).toInt();
+        if (c.shown.isEmpty())
+            EXPECT_GE(keys.size(), 9);
+        else
+            EXPECT_EQ(keys, c.shown);
+        EXPECT_EQ(m_form->GetAccessSection(),
+                  QString::fromUtf8(std::string(c.structure) == "Нет" ? "Наименования разделов и тем по РПД. Администратор"
+                                                        : "Наименования разделов и тем по РПД"));
+        SelectComboByKey(m_form->cbCourse, 201);
+        ASSERT_EQ(m_form->FDisciplineId, 201);
+        EXPECT_EQ(m_form->ReadOnly, !c.editable);
+        EXPECT_EQ(m_form->AddPredmetButton->isEnabled(), c.editable);
+        EXPECT_EQ(m_form->GridEditing(m_form->Grid->topLevelItem(0), 0), c.editable);
+    }
+}
+
+// The server's answer for the ids of a deletion: the programmes first, then
+// lessons held, then the thematic plan.
+TEST_F(CourseStructureForm, TheDeletionCheckAnswersByTheFirstListThatHasAnElement)
+{
+    const struct
+    {
+        const char *ids;
+        const char *answer;
+    } cases[] = {{"1052,1055", "1"}, {"1052,1054", "2"}, {"1054", "3"}, {"1051,1053", "0"}, {"1057", "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT check_delete_organization_themes(ARRAY[%1]::int[])").arg(c.ids)),
+                  QString::fromLatin1(c.answer))
+            << c.ids;
+}
+
+// Each refusal asks its question; on "Да" the read-only list of what holds
+// the element, on "Нет" nothing; the element stays either way.
+TEST_F(CourseStructureForm, EachRefusedDeletionShowsItsListOnYes)
+{
+    struct Case
+    {
+        const char *element;
+        const char *question;
+        const char *caption;
+        const char *column;
+        const char *value;
+    } cases[] = {
+        {"Раздел проведённых", "По теме имеются проведенные занятия, показать список?", "Занятия", "Тема",
+         "Тема проведённая"},
+        {"Раздел плана", "Задано тематическое планирование, показать список?", "Занятия", "Тема", "Тема в плане"},
+        {"Раздел в РПД", "Тема используется в РПД, показать?", "Рабочие программы дисциплин", "РПД",
+         "РПД Тактическая медицина"},
+    };
+    TxpCourseStructureForm *f = open(208);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element);
+        for (const bool yes : {false, true}) {
+            f->Grid->setCurrentItem(nodeTitled(QString::fromUtf8(c.element)));
+            QString caption;
+            QStringList values, dates;
+            // The list is not modal: it is read and closed when it shows.
+            QTimer watch;
+            watch.setInterval(20);
+            int ticks = 0;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                // Read once it has loaded, behind no busy window.
+                if (QApplication::activeModalWidget())
+                    return;
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *list = qobject_cast<TxpReadOnlyLookForm *>(w);
+                    if (!list || !list->isVisible())
+                        continue;
+                    if (list->DataSource()->MemTable()->recordCount() == 0 && ++ticks < 100)
+                        return;
+                    caption = list->windowTitle();
+                    xp::MemTable *t = list->DataSource()->MemTable();
+                    for (int col = 0; col < t->fieldCount(); ++col)
+                        for (int r = 0; r < t->recordCount(); ++r) {
+                            if (t->column(col).Caption() == QString::fromUtf8(c.column))
+                                values << t->text(r, col);
+                            if (t->column(col).Caption() == QStringLiteral("Дата"))
+                                dates << t->text(r, col);
+                        }
+                    list->close();
+                }
+            });
+            watch.start();
+            {
+                xp::testing::ModalDriver d;
+                d.press(yes ? QStringLiteral("Да") : QStringLiteral("Нет"));
+                // The list loads behind its busy window.
+                if (yes)
+                    d.leaveOpen();
+                f->DeleteButtonClick();
+                ASSERT_GE(d.seen().size(), 1);
+                EXPECT_EQ(d.seen()[0].text, QString::fromUtf8(c.question));
+            }
+            watch.stop();
+            EXPECT_EQ(f->TopLevelCount(), 3);
+            if (yes) {
+                EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+                EXPECT_EQ(values, QStringList{QString::fromUtf8(c.value)});
+                if (std::string(c.caption) == "Занятия") {
+                    EXPECT_EQ(dates.size(), 1);
+                }
+            } else {
+                EXPECT_TRUE(caption.isEmpty());
+            }
+        }
+    }
+    EXPECT_FALSE(f->FModified);
+}
+
+// Ctrl+V typed in the tree adds the pieces; in a read-only form nothing.
+TEST_F(CourseStructureForm, CtrlVInTheTreeAddsThePieces)
+{
+    TxpCourseStructureForm *f = open(203);
+    f->show();
+    QApplication::clipboard()->setText(QStringLiteral("Первый\rВторой\nс продолжением"));
+    QTest::keyClick(f->Grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shape(), (QStringList{"0:Первый", "0:Второй\nс продолжением"}));
+    EXPECT_TRUE(f->FModified);
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    f->SetStructureModified(false);
+
+    m_access.Fallback = QStringLiteral("Чтение");
+    open(203);
+    m_form->show();
+    QApplication::clipboard()->setText(QStringLiteral("Третий"));
+    EXPECT_TRUE(m_form->ReadOnly);
+    EXPECT_FALSE(m_form->AddPredmetButton->isEnabled());
+    QTest::keyClick(m_form->Grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_form->TopLevelCount(), 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Третий"));
+}
+
+// A statement refused by the database rolls the whole save back: no row
+// written, updated or deleted, the new node without a key, the lock held;
+// the same tree saves once the fault is gone.
+TEST_F(CourseStructureForm, AFailedSaveLeavesTheStoredRowsAndTheTreeAsTheyWere)
+{
+    TxpCourseStructureForm *f = open(209);
+    const QString before = rows(209);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(0));
+    f->AddPredmetButtonClick();
+    PVirtualNode added = f->Grid->currentItem();
+    f->Grid->SetText(added, 0, QStringLiteral("Новый раздел"));
+    f->Grid->SetText(nodeTitled(QStringLiteral("Раздел")), 0, QStringLiteral("Сбой записи"));
+    f->Grid->setCurrentItem(nodeTitled(QStringLiteral("Тема")));
+    f->DeleteButtonClick();
+    ASSERT_EQ(shape(), (QStringList{"0:Сбой записи", "0:Новый раздел"}));
+    bool ok = true;
+    EXPECT_ANY_THROW(f->SaveStructure(ok));
+    EXPECT_EQ(rows(209), before);
+    EXPECT_EQ(scalar("SELECT count(*) FROM organizations WHERE cid = 0 OR title = ' '"), QStringLiteral("0"));
+    EXPECT_EQ(TxpCourseStructureForm::NodeData(added)->oid, 0);
+    EXPECT_EQ(shape(), (QStringList{"0:Сбой записи", "0:Новый раздел"}));
+    EXPECT_TRUE(f->FModified);
+    EXPECT_FALSE(otherCanLock(209));
+
+    f->Grid->SetText(f->Grid->topLevelItem(0), 0, QStringLiteral("Раздел 1"));
+    f->SaveStructure(ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(rows(209), QStringLiteral("Раздел 1|0|0|-|0|;Новый раздел|0|1|-|0|"));
+    EXPECT_GT(TxpCourseStructureForm::NodeData(f->Grid->topLevelItem(1))->oid, 0);
+    EXPECT_TRUE(otherCanLock(209));
+    db().errorOf("DELETE FROM organizations WHERE cid = 209;"
+                 "INSERT INTO organizations (oid, cid, module, level, prev_ref, position, title) VALUES "
+                 "(1056, 209, 0, 0, -1, 0, 'Раздел'), (1057, 209, 0, 1, 1056, 0, 'Тема');");
+}
+
+// A copy whose third row is refused leaves the target without the first two,
+// and through the target dialog the lock of the target is let go, so the
+// same copy can be made again.
+TEST_F(CourseStructureForm, AFailedCopyLeavesTheTargetEmpty)
+{
+    TxpCourseStructureForm *f = open(203);
+    QApplication::clipboard()->setText(QStringLiteral("Первый\nВторой\nСбой записи"));
+    f->bPasteClick();
+    EXPECT_ANY_THROW(f->CopyStructureTo(207, 0));
+    EXPECT_EQ(scalar("SELECT count(*) FROM organizations WHERE cid = 207"), QStringLiteral("0"));
+    {
+        xp::testing::ModalDriver d;
+        d.then([](QWidget *w) {
+            auto *dialog = qobject_cast<TxpSelectYearAndTeacherForm *>(w);
+            ASSERT_NE(dialog, nullptr);
+            SelectComboByKey(dialog->cbCurriculum, 51);
+            SelectComboByKey(dialog->cbPredmet, 207);
+            xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+        });
+        EXPECT_ANY_THROW(f->btSaveAsClick());
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM organizations WHERE cid = 207"), QStringLiteral("0"));
+    EXPECT_TRUE(otherCanLock(207));
+    f->Grid->topLevelItem(2)->setText(0, QStringLiteral("Третий"));
+    ASSERT_EQ(TxpCourseStructureForm::NodeData(f->Grid->topLevelItem(2))->title, QStringLiteral("Третий"));
+    f->CopyStructureTo(207, 0);
+    EXPECT_EQ(scalar("SELECT string_agg(title, ',' ORDER BY oid) FROM organizations WHERE cid = 207"),
+              QStringLiteral("Первый,Второй,Третий"));
+    db().errorOf("DELETE FROM organizations WHERE cid = 207");
+    f->SetStructureModified(false);
+}
+
+// The import button asks for the file through the open dialog; a cancelled
+// dialog imports nothing.
+TEST_F(CourseStructureForm, TheImportButtonTakesTheFileFromTheOpenDialog)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("план.xlsx"));
+    xp::Workbook book;
+    xp::Worksheet &s = book.addSheet(QStringLiteral("Лист1"));
+    s.setValue(0, 0, QStringLiteral("Раздел из файла"));
+    s.setValue(0, 2, QStringLiteral("7"));
+    s.setValue(1, 1, QStringLiteral("Тема из файла"));
+    book.save(file);
+    TxpCourseStructureForm *f = open(203);
+    QString answer;
+    QStringList filters;
+    int asked = 0;
+    xp::setFileDialogRunner([&](QFileDialog &d) {
+        ++asked;
+        filters = d.nameFilters();
+        EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
+        return answer;
+    });
+    ASSERT_TRUE(f->ImportButton->isEnabled());
+    f->ImportButton->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f->TopLevelCount(), 0);
+    EXPECT_FALSE(f->FModified);
+    answer = file;
+    f->ImportButton->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Электронные таблицы (*.xls *.xlsx *.ods)")});
+    EXPECT_EQ(shape(), (QStringList{"0:Раздел из файла", "1:Тема из файла"}));
+    EXPECT_EQ(TxpCourseStructureForm::NodeData(f->Grid->topLevelItem(0))->title_index, QStringLiteral("7"));
+    EXPECT_TRUE(f->FModified);
+    f->SetStructureModified(false);
+}
+
+// A file that cannot be opened for writing and a workbook the writer refuses
+// each give their warning and write nothing.
+TEST_F(CourseStructureForm, TheExportWarnsWhenTheFileCannotBeWritten)
+{
+    TxpCourseStructureForm *f = open(205);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("нет папки/s.xls"));
+    const QString unknown = dir.filePath(QStringLiteral("s.txt"));
+    struct Case
+    {
+        QString file;
+        QString warning;
+    } cases[] = {
+        {missing, QStringLiteral("Сохранение в выбранный файл невозможно, вероятно он используется другим приложением.")},
+        {unknown, QStringLiteral("Произошла ошибка при создании файла: \r\ns.txt\r\nв пути ") + dir.path() +
+                      QStringLiteral("\r\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Ок"));
+        EXPECT_FALSE(f->WriteStructureWorkbook(c.file));
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_TRUE(d.seen()[0].text.startsWith(c.warning)) << d.seen()[0].text.toStdString();
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
+}
+
+// The picker of a fixed curriculum lists that curriculum's disciplines, keeps
+// the curriculum box fixed and hands a double click to the caller.
+TEST_F(CourseStructureForm, ThePickerOfAFixedCurriculumHandsOnDoubleClicks)
+{
+    m_form = std::make_unique<TxpCourseStructureForm>();
+    QList<QObject *> clicked;
+    m_form->SetupAsSelector(52, 202, nullptr, [&](QObject *Sender) { clicked << Sender; }, nullptr);
+    m_form->resize(800, 600);
+    m_form->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(m_form->CurriculumEdit->isEnabled());
+    EXPECT_EQ(GetSelectedKey(m_form->CurriculumEdit, 0), 52);
+    QList<int> keys;
+    for (int i = 0; i < m_form->cbCourse->count(); ++i)
+        keys << m_form->cbCourse->itemData(i).toInt();
+    EXPECT_EQ(keys, (QList<int>{202, 208}));
+    EXPECT_EQ(GetSelectedKey(m_form->cbCourse, 0), 202);
+    ASSERT_EQ(m_form->TopLevelCount(), 3);
+    PVirtualNode section = m_form->Grid->topLevelItem(0)->child(0);
+    ASSERT_EQ(section->text(0), QStringLiteral("Вне модулей"));
+    section->parent()->setExpanded(true);
+    m_form->Grid->scrollToItem(section);
+    const QRect r = m_form->Grid->visualItemRect(section);
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(m_form->Grid->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(clicked.isEmpty());
+    QTest::mouseDClick(m_form->Grid->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0], m_form->Grid);
+    EXPECT_EQ(m_form->Grid->currentItem(), section);
+    // A show keeps the curriculum fixed.
+    m_form->FormShow();
+    EXPECT_EQ(GetSelectedKey(m_form->CurriculumEdit, 0), 52);
+}
+
+// "Отмена" to the save question sets the discipline or module box back
+// without a second question; the changes and the lock stay.
+TEST_F(CourseStructureForm, ACancelledSaveQuestionSetsTheBoxBack)
+{
+    TxpCourseStructureForm *f = open(201);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(1));
+    f->edtDesc->setPlainText(QStringLiteral("Изменено"));
+    f->edtDescExit();
+    ASSERT_TRUE(f->FModified);
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Отмена"));
+        SelectComboByKey(f->cbCourse, 203);
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_EQ(d.seen()[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+    }
+    EXPECT_EQ(GetSelectedKey(f->cbCourse, 0), 201);
+    EXPECT_EQ(f->FDisciplineId, 201);
+    EXPECT_TRUE(f->FModified);
+    EXPECT_EQ(f->TopLevelCount(), 2);
+    EXPECT_FALSE(otherCanLock(201));
+    f->SetStructureModified(false);
+
+    open(202);
+    SelectComboByKey(m_form->cbCourseModule, 11);
+    ASSERT_EQ(m_form->FModuleId, 11);
+    m_form->Grid->setCurrentItem(m_form->Grid->topLevelItem(0));
+    m_form->AddPredmetButtonClick();
+    m_form->Grid->SetText(m_form->Grid->currentItem(), 0, QStringLiteral("Новый раздел А"));
+    ASSERT_TRUE(m_form->FModified);
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Отмена"));
+        SelectComboByKey(m_form->cbCourseModule, 12);
+        EXPECT_EQ(d.seen().size(), 1);
+    }
+    EXPECT_EQ(GetSelectedKey(m_form->cbCourseModule, 0), 11);
+    EXPECT_EQ(m_form->FModuleId, 11);
+    EXPECT_EQ(m_form->TopLevelCount(), 2);
+    EXPECT_TRUE(m_form->FModified);
 }
 
 } // namespace

@@ -160,10 +160,53 @@ TEST_F(Resources, TheSameContentUnderAnotherNameIsOneResourceUploadedOnce)
     EXPECT_NE(GetFileResourceId(file(QStringLiteral("другое.pdf"), "другое")), first);
 }
 
-TEST_F(Resources, AFileThatCannotBeStoredLeavesNoRow)
+TEST_F(Resources, AMissingLocalFileLeavesNoRow)
 {
     EXPECT_ANY_THROW(GetFileResourceId(m_dir.filePath(QStringLiteral("нет такого.pdf"))));
     EXPECT_EQ(count(QStringLiteral("resources")), 0);
+}
+
+// The store refuses the upload (its place is taken by a folder): the
+// resource row is not written, through the register or the form.
+TEST_F(Resources, AnUploadTheStoreRefusesLeavesNoRow)
+{
+    const QString uuid = QStringLiteral("ab5e0000-0000-4000-8000-00000000a001");
+    const QString target = xp::resourceStorePath(uuid);
+    // The next UUID of this session is known, and a folder stands at its place.
+    sql(QStringLiteral("CREATE SCHEMA IF NOT EXISTS fixed_uuid;"
+                       "CREATE OR REPLACE FUNCTION fixed_uuid.gen_random_uuid() RETURNS uuid LANGUAGE sql AS "
+                       "$$ SELECT '%1'::uuid $$;")
+            .arg(uuid));
+    dm().ExecuteSQL(QStringLiteral("SET search_path TO fixed_uuid, pg_catalog, public;"));
+    struct Reset
+    {
+        TxpDataModule &dm;
+        ~Reset() { dm.ExecuteSQL(QStringLiteral("RESET search_path;")); }
+    } reset{dm()};
+    ASSERT_EQ(scalar(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+    QString next;
+    dm().GetStringFromSQL(next, QStringLiteral("SELECT gen_random_uuid()::text;"));
+    ASSERT_EQ(next, uuid);
+    const QString blocker = file(QStringLiteral("место.txt"), "занято");
+    dm().qdmConnection()->UploadFile(blocker, target + QStringLiteral("\\место.txt"), false);
+    const QString local = file(QStringLiteral("схема.pdf"), "содержимое схемы");
+    QString refusal;
+    try {
+        GetFileResourceId(local);
+    } catch (const std::exception &e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(refusal.contains(QStringLiteral("names a folder"))) << refusal.toStdString();
+    EXPECT_EQ(count(QStringLiteral("resources")), 0);
+
+    xp::setFileDialogRunner([&](QFileDialog &) { return local; });
+    auto *f = open(0, 1, 1, 0);
+    f->sbFileSelect->click();
+    f->SaveButton->click();
+    EXPECT_FALSE(f->ResourceModified);
+    EXPECT_EQ(count(QStringLiteral("resources")), 0);
+    EXPECT_EQ(count(QStringLiteral("meta_course_resources")), 0);
+    dm().qdmConnection()->RemoveFile(target + QStringLiteral("\\место.txt"));
 }
 
 TEST_F(Resources, LinksAndTextsAreTrimmedAndFoundAgain)
@@ -437,6 +480,118 @@ TEST_F(Resources, TheMetaCourseOfAnOwner)
     EXPECT_EQ(TMetaCourseResourceEditForm::GetResourceMetaCourse(1, 13), 2);
     EXPECT_EQ(TMetaCourseResourceEditForm::MetaCourseOfOwner(1, 999), 0);
     EXPECT_EQ(TMetaCourseResourceEditForm::GetResourceMetaCourse(2, 24), 0);
+}
+
+// The section box offers the subsections already used in the same section of
+// the meta-course, or of the same kit part for a kit row.
+TEST_F(Resources, TheSubsectionListsOfTheMetaCourseAndOfTheKit)
+{
+    const int r = GetOrAddUrlResource(QStringLiteral("http://lib.mil/c"));
+    sql(QStringLiteral("INSERT INTO meta_course_resources (resid, mcid, res_section, subsection, status) VALUES "
+                       "(%1, 1, 4, 'Уставы', 2), (%1, 1, 4, 'Литература', 2), (%1, 1, 4, 'Уставы', 2), (%1, 1, 4, '  ', 2), "
+                       "(%1, 1, 5, 'Другая часть', 2), (%1, 2, 4, 'Чужая дисциплина', 2);"
+                       "INSERT INTO umk_links (id, umk, umk_subtype, link, razdel) VALUES "
+                       "(81, 22, 4, 'a', 'Основная'), (82, 22, 4, 'b', 'Дополнительная'), (83, 22, 4, 'c', NULL), "
+                       "(84, 22, 5, 'd', 'Другая часть'), (85, 23, 4, 'e', 'Другой комплект');")
+            .arg(r));
+    const auto items = [](TcxComboBox *Box) {
+        QStringList out;
+        for (int i = 0; i < Box->count(); ++i)
+            out << Box->itemText(i);
+        return out;
+    };
+    auto *f = open(0, 1, 1, 0);
+    EXPECT_EQ(items(f->cxSubsection), (QStringList{QStringLiteral("Литература"), QStringLiteral("Уставы")}));
+    EXPECT_TRUE(f->cxSubsection->currentText().isEmpty());
+    auto *kit = open(2, 81, 2, 81, 0, true);
+    EXPECT_EQ(items(kit->cxSubsection), (QStringList{QStringLiteral("Дополнительная"), QStringLiteral("Основная")}));
+    EXPECT_EQ(kit->cxSubsection->currentText(), QStringLiteral("Основная"));
+}
+
+// A new resource of a discipline: the meta-course row, the discipline's link
+// with its own text and a row in each of the discipline's kits.
+TEST_F(Resources, ANewDisciplineResourceIsLinkedAndWrittenIntoItsKits)
+{
+    auto *f = open(1, 12, 1, 0);
+    f->cxType->setCurrentIndex(0);
+    setField(f, "title", QStringLiteral("http://lib.mil/svyaz"));
+    f->cxDescript->setPlainText(QStringLiteral("Наставление по связи"));
+    f->cxSubsection->setEditText(QStringLiteral("Наставления"));
+    f->SaveButton->click();
+    ASSERT_TRUE(f->ResourceModified);
+    EXPECT_GT(f->LinkId, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT m.mcid || '|' || m.res_section || '|' || m.status || '|' || m.subsection || '|' || "
+                                    "m.descript || '|' || r.url FROM meta_course_resources m JOIN resources r USING (resid)")),
+              QStringLiteral("1|4|2|Наставления|Наставление по связи|http://lib.mil/svyaz"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT l.mcrlid || '|' || l.owner_type || '|' || l.owner_id || '|' || l.descript "
+                                    "FROM meta_course_resource_links l JOIN meta_course_resources m USING (mcrid)")),
+              QStringLiteral("%1|1|12|Наставление по связи").arg(f->LinkId));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(umk || ':' || link_type || ':' || razdel || ':' || mcrlid, ',' "
+                                    "ORDER BY umk) FROM umk_links")),
+              QStringLiteral("22:1:Наставления:%1,23:1:Наставления:%1").arg(f->LinkId));
+}
+
+// A resource added from a kit of a discipline of another meta-course is
+// copied into that meta-course and linked to the discipline there.
+TEST_F(Resources, AKitResourceOfAnotherMetaCourseIsCopiedIntoTheKitsOwn)
+{
+    auto *f = open(2, 24, 1, 0);
+    f->cxType->setCurrentIndex(0);
+    setField(f, "title", QStringLiteral("http://lib.mil/wars"));
+    f->cxDescript->setPlainText(QStringLiteral("Хроника"));
+    f->SaveButton->click();
+    ASSERT_TRUE(f->ResourceModified);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mcid || ':' || title || ':' || descript || ':' || status || ':' || "
+                                    "coalesce(shared, 0), ',' ORDER BY mcid) FROM meta_course_resources")),
+              QStringLiteral("1:http://lib.mil/wars:Хроника:2:0,2:http://lib.mil/wars:Хроника:2:0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT resid) FROM meta_course_resources")), QStringLiteral("1"));
+    // The discipline's link and its kit row name the copy.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT m.mcid || ':' || l.owner_type || ':' || l.owner_id || ':' || u.umk "
+                                    "FROM meta_course_resource_links l JOIN meta_course_resources m USING (mcrid) "
+                                    "JOIN umk_links u ON u.mcrlid = l.mcrlid")),
+              QStringLiteral("2:1:13:24"));
+}
+
+// The link type and the room of a kit row by the resource type: a discipline
+// link maps file 0 and room 3, the kit's own insert writes the type itself
+// with a room as 0.
+TEST_F(Resources, KitRowsOfFilesAndMethodicalRoomsCarryTheirLinkTypes)
+{
+    const QString path = file(QStringLiteral("карта.png"), "PNG карта");
+    xp::setFileDialogRunner([&](QFileDialog &) { return path; });
+    xp::setMethodicalFileSelector([](qint32 &Id, QString &Name) {
+        Id = 31;
+        Name = QStringLiteral("Пособие.pdf");
+        return true;
+    });
+    struct Case
+    {
+        int ownerType, ownerId, metaCourse, type;
+        const char *rows; // umk:link_type:mrid of the new kit rows
+    } cases[] = {
+        {1, 12, 1, 1, "22:0:-,23:0:-"},
+        {1, 12, 1, 2, "22:3:31,23:3:31"},
+        {2, 24, 2, 1, "24:1:-"},
+        {2, 24, 2, 2, "24:0:31"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ownerType << "/" << c.type);
+        sql(QStringLiteral("DELETE FROM umk_links"));
+        auto *f = open(c.ownerType, c.ownerId, c.metaCourse, 0);
+        f->cxType->setCurrentIndex(c.type);
+        if (c.type == 1)
+            f->sbFileSelect->click();
+        else
+            f->sbMethodFileSelect->click();
+        f->SaveButton->click();
+        ASSERT_TRUE(f->ResourceModified);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(umk || ':' || link_type || ':' || coalesce(mrid::text, '-'), ',' "
+                                        "ORDER BY umk) FROM umk_links")),
+                  QString::fromLatin1(c.rows));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT link, ',') FROM umk_links")),
+                  c.type == 1 ? QStringLiteral("карта.png") : QStringLiteral("Пособие.pdf"));
+        drop();
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // copy with its lists and refusals.
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
 #include "messagesGUIunit.h"
 #include "xpSaveXLSDialogForm.h"
 #include "xpSelectYearAndTeacherFormUnit.h"
@@ -12,10 +14,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -24,7 +28,60 @@ namespace {
 
 class SaveToXLSDialog : public xp::testing::ModuleTest
 {
+protected:
+    void TearDown() override
+    {
+        xp::setFileDialogRunner(nullptr);
+        ModuleTest::TearDown();
+    }
 };
+
+// The browse button opens the save dialog at the typed file and takes the
+// chosen one; a cancelled dialog keeps the name. The save dialog asks no
+// overwrite question of its own: an existing file picked there is asked
+// about once, by the export button.
+TEST_F(SaveToXLSDialog, TheBrowseButtonTakesTheChosenFileAndTheOverwriteIsAskedOnce)
+{
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QStringLiteral("начало.xls"));
+    const QString existing = dir.filePath(QStringLiteral("есть.xlsx"));
+    QFile e(existing);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.close();
+    TSaveToXLSDialogForm d;
+    d.SetRegistryKey(QStringLiteral("browse"));
+    d.FieldNameEdit->setText(typed);
+    QString answer;
+    QString folder, selected;
+    bool asksOverwrite = true;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    int runs = 0;
+    xp::setFileDialogRunner([&](QFileDialog &f) {
+        ++runs;
+        folder = f.directory().absolutePath();
+        selected = f.selectedFiles().value(0);
+        mode = f.acceptMode();
+        asksOverwrite = !f.testOption(QFileDialog::DontConfirmOverwrite);
+        return answer;
+    });
+    d.FieldNameEditButton->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QFileInfo(selected).fileName(), QStringLiteral("начало.xls"));
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_FALSE(asksOverwrite);
+    EXPECT_EQ(d.FieldNameEdit->text(), typed);
+    answer = existing;
+    d.FieldNameEditButton->click();
+    EXPECT_EQ(d.FieldNameEdit->text(), existing);
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Да"));
+    d.SaveButton->click();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Файл уже существует.\n\rПерезаписать существующий файл?"));
+    EXPECT_EQ(d.ModalResult(), mrOk);
+    EXPECT_EQ(d.DefaultFileName, existing);
+}
 
 TEST_F(SaveToXLSDialog, RemembersTheFilePerCallerAndStartsAtTheRootOtherwise)
 {
@@ -92,8 +149,9 @@ TEST_F(SaveToXLSDialog, RefusesAnEmptyNameAMissingFolderAndAnUnconfirmedOverwrit
                 driver.press(a);
             d.SaveButtonClick();
             ASSERT_EQ(driver.seen().size(), c.answers.size());
-            if (!c.text.isEmpty())
+            if (!c.text.isEmpty()) {
                 EXPECT_EQ(driver.seen()[0].text, c.text);
+            }
         }
         EXPECT_EQ(d.ModalResult() == mrOk, c.accepted);
         TSaveToXLSDialogForm next;
