@@ -836,8 +836,8 @@ TEST_F(CurriculaChecks, FileRepairSetsEachTermRowFlagFromItsFolder)
     EXPECT_EQ(steps[0], QStringLiteral("Подготовка скрипта: 1/4 |Учебный план: План 3++|РПД: РПД История (общая)"));
     EXPECT_TRUE(steps[3].startsWith(QStringLiteral("Подготовка скрипта: 4/4 |Учебный план: План СПО|РПД: РПД Связь")));
     // Four lines, one chunk.
-    EXPECT_EQ(steps.mid(4), (QStringList{QStringLiteral("Выполнение скрипта: 1/4 |Учебный план: |РПД: "),
-                                         QStringLiteral("Выполнение скрипта: 1/4 |Учебный план: |РПД: ")}));
+    EXPECT_EQ(steps.mid(4), (QStringList{QStringLiteral("Выполнение скрипта: 4/4 |Учебный план: |РПД: "),
+                                         QStringLiteral("Выполнение скрипта: 4/4 |Учебный план: |РПД: ")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id_curriculum_course_details || '=' || coalesce(files::text, 'null'), ',' "
                                     "ORDER BY id_curriculum_course_details) FROM curriculum_course_details WHERE id_curriculum_course IN (1101, 1102)")),
               QStringLiteral("5001=false,5002=true,5003=true,5004=null,5005=true"));
@@ -876,7 +876,7 @@ TEST_F(CurriculaChecks, FileRepairSendsTwentyFiveLinesACallInOneTransaction)
     const Case cases[] = {
         {25, {QStringLiteral("Выполнение скрипта: 1/27 0/0"), QStringLiteral("Выполнение скрипта: 1/27 24/0"),
               QStringLiteral("Выполнение скрипта: 27/27 24/0"), QStringLiteral("Выполнение скрипта: 27/27 0/25")}},
-        {24, {QStringLiteral("Выполнение скрипта: 1/26 0/0"), QStringLiteral("Выполнение скрипта: 1/26 0/24")}},
+        {24, {QStringLiteral("Выполнение скрипта: 26/26 0/0"), QStringLiteral("Выполнение скрипта: 26/26 0/24")}},
     };
     for (const Case &c : cases) {
         db().errorOf(QStringLiteral("DELETE FROM curriculum_course_details WHERE id_curriculum_course = 1101"));
@@ -966,6 +966,27 @@ TEST_F(CurriculaChecks, FileRepairCancelledWritesNothingOrRollsBack)
         ASSERT_EQ(driver.seen().size(), 2);
         EXPECT_EQ(driver.seen()[1].text, QStringLiteral("Данные обновлены"));
     }
+    EXPECT_EQ(lockState(), QStringLiteral("0/25"));
+
+    // After the call that committed there is nothing to break off: the
+    // data stay written and the run says so.
+    db().errorOf(QStringLiteral("UPDATE curriculum_course_details SET files = true WHERE id_curriculum_course = 1101"));
+    f = openFiles();
+    executed = 0;
+    f->OnStep = [&] {
+        if (f->lProgress->text().startsWith(QStringLiteral("Выполнение")) && ++executed == 4)
+            f->CancelButton->click();
+    };
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        driver.press(QStringLiteral("Ок"));
+        f->bResolve->click();
+        ASSERT_EQ(driver.seen().size(), 2);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Прервать обновление данных?"));
+        EXPECT_EQ(driver.seen()[1].text, QStringLiteral("Данные обновлены"));
+    }
+    EXPECT_EQ(executed, 4);
     EXPECT_EQ(lockState(), QStringLiteral("0/25"));
 
     // Idle: Cancel closes the dialog.
@@ -1125,6 +1146,31 @@ TEST_F(CurriculaChecks, IntToStrTakesTheWordFormOfTheNumber)
             << c.n;
     EXPECT_EQ(scalar(QStringLiteral("SELECT inttostr(NULL, 'год', 'года', 'лет') IS NULL")), QStringLiteral("t"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT inttostr(3, 'мес', 'мес', 'мес')")), QStringLiteral("3 мес"));
+}
+
+TEST_F(CurriculaChecks, FileRepairWhoseClosingDropFailsReportsItAndEnds)
+{
+    termRows(QStringLiteral("(5001, 1102, 1, 1, 3, true)"));
+    // The closing drop of the work table fails, the first one does not.
+    const QString error = db().errorOf(QStringLiteral(
+        "CREATE FUNCTION repair_drop_fails() RETURNS event_trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF current_query() LIKE '%tmp_update_curriculum_course%' AND current_query() NOT LIKE '%CREATE%' THEN "
+        "RAISE EXCEPTION 'сбой удаления'; END IF; END $$; "
+        "CREATE EVENT TRIGGER repair_drop_fails ON ddl_command_start WHEN TAG IN ('DROP TABLE') "
+        "EXECUTE FUNCTION repair_drop_fails();"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto drop = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DROP EVENT TRIGGER repair_drop_fails; DROP FUNCTION repair_drop_fails();"));
+    });
+    TCheckCurriculumCourseFilesForm *f = openFiles();
+    EXPECT_EQ(boxes([f] { f->bResolve->click(); }), QStringList{QStringLiteral("Данные обновлены")});
+    // The failure reaches the application's error box.
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'\n').contains(QStringLiteral("сбой удаления")))
+        << m_dialogs.calls().last().operation.toStdString();
+    EXPECT_TRUE(f->bResolve->isEnabled());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT files FROM curriculum_course_details WHERE id_curriculum_course_details = 5001")),
+              QStringLiteral("f"));
 }
 
 } // namespace
