@@ -25,6 +25,7 @@
 #include "qdmDBClient.h"
 #include "reports/ReportBridge.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
@@ -521,6 +522,10 @@ TEST_F(CurriculaChecks, HoursCheckStartsWithAllCurriculaAndTheHeadersOfEachMode)
     EXPECT_EQ(items(f->cbPlan),
               (QStringList{QStringLiteral("Контроль А=4"), QStringLiteral("План 3++=1"), QStringLiteral("План СПО=2")}));
     EXPECT_EQ(CheckComboCheckedKeysText(f->cbPlan), QString());
+    EXPECT_EQ(f->cbPlan->DisplayText(), QStringLiteral("Все"));
+    checkPlan(f, 2);
+    EXPECT_EQ(f->cbPlan->DisplayText(), QStringLiteral("План СПО"));
+    f->cbPlan->SetChecked(2, false);
     EXPECT_EQ(f->cbPlan->DisplayText(), QStringLiteral("Все"));
     EXPECT_EQ(f->cbLevel->currentIndex(), 0);
     EXPECT_FALSE(f->Practices());
@@ -1038,14 +1043,15 @@ TEST_F(CurriculaChecks, TheThematicPlanToolRegistersTheLessonDetailFilesItFinds)
     // Makes the tool as the registered factory does, runs it and shows it;
     // the texts of the message boxes it showed, the busy windows left alone.
     std::unique_ptr<TCheckTemaPlanForm> f;
-    const auto runTool = [&] {
+    QString failure;
+    const auto runTool = [&](int Windows = 3) {
         xp::TModuleRegistry registry;
         xp::registerCurriculaCheckForms(registry);
         xp::TFormRequest request;
         request.Name = QStringLiteral("TCheckTemaPlanForm");
         xp::testing::ModalDriver driver;
         // Two busy windows, then the message.
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < Windows; ++i)
             driver.then([](QWidget *w) {
                 if (qobject_cast<TxpFindIndicatorForm *>(w))
                     return;
@@ -1053,8 +1059,13 @@ TEST_F(CurriculaChecks, TheThematicPlanToolRegistersTheLessonDetailFilesItFinds)
                     if (b->text() == QStringLiteral("Ок"))
                         b->click();
             });
-        f.reset(qobject_cast<TCheckTemaPlanForm *>(registry.CreateForm(request)));
-        EXPECT_NE(f, nullptr);
+        f.reset();
+        try {
+            f.reset(qobject_cast<TCheckTemaPlanForm *>(registry.CreateForm(request)));
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(f == nullptr, !failure.isEmpty());
         if (f)
             f->ShowModal(); // closes itself
         QStringList out;
@@ -1127,6 +1138,21 @@ TEST_F(CurriculaChecks, TheThematicPlanToolRegistersTheLessonDetailFilesItFinds)
     EXPECT_EQ(f->InsertCount(), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(rows::text, ',' ORDER BY n) FROM batch_log")), QStringLiteral("21,20,4"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM files WHERE teacher_access = 1")), QStringLiteral("45"));
+
+    // A failing insert reaches the caller (the command's error box); the
+    // batches before it stay.
+    db().errorOf(QStringLiteral("DELETE FROM files; DELETE FROM batch_log; "
+                                "CREATE FUNCTION batch_fails() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                "IF (SELECT count(*) FROM batch_log) > 0 THEN RAISE EXCEPTION 'сбой вставки'; END IF; "
+                                "RETURN NULL; END $$; "
+                                "CREATE TRIGGER batch_fails AFTER INSERT ON files FOR EACH STATEMENT EXECUTE FUNCTION batch_fails();"));
+    EXPECT_EQ(runTool(2), QStringList());
+    EXPECT_TRUE(failure.contains(QStringLiteral("сбой вставки"))) << failure.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM files")), QStringLiteral("21"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible()) << "busy window left open";
+    db().errorOf(QStringLiteral("DROP TRIGGER batch_fails ON files; DROP FUNCTION batch_fails(); "
+                                "DROP TRIGGER batch_logged ON files; DROP FUNCTION batch_logged(); DROP TABLE batch_log;"));
 }
 
 // --- inttostr
@@ -1170,6 +1196,54 @@ TEST_F(CurriculaChecks, FileRepairWhoseClosingDropFailsReportsItAndEnds)
         << m_dialogs.calls().last().operation.toStdString();
     EXPECT_TRUE(f->bResolve->isEnabled());
     EXPECT_EQ(scalar(QStringLiteral("SELECT files FROM curriculum_course_details WHERE id_curriculum_course_details = 5001")),
+              QStringLiteral("f"));
+}
+
+TEST_F(CurriculaChecks, HoursCheckThatFailsFreesItsBusyWindow)
+{
+    TPlanHoursCheckForm *f = openHours();
+    const auto busyShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    // No rows: freed too.
+    f->cbLevel->setCurrentIndex(3);
+    f->Refreshbutton->click();
+    EXPECT_EQ(f->PlanGrid->Cells(1, 2), QStringLiteral("Данные отсутствуют"));
+    EXPECT_FALSE(busyShown());
+    // A distribution table that cannot be built: the error box, no rows.
+    const QString error = db().errorOf(QStringLiteral(
+        "CREATE FUNCTION dist_fails() RETURNS event_trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF current_query() LIKE '%tmp_type_dist%' THEN RAISE EXCEPTION 'сбой распределения'; END IF; END $$; "
+        "CREATE EVENT TRIGGER dist_fails ON ddl_command_start WHEN TAG IN ('CREATE TABLE AS') EXECUTE FUNCTION dist_fails();"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto drop = qScopeGuard(
+        [] { db().errorOf(QStringLiteral("DROP EVENT TRIGGER dist_fails; DROP FUNCTION dist_fails();")); });
+    f->cbLevel->setCurrentIndex(0);
+    f->Refreshbutton->click();
+    EXPECT_FALSE(busyShown());
+    EXPECT_FALSE(f->Loaded());
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'\n').contains(QStringLiteral("сбой распределения")));
+}
+
+TEST_F(CurriculaChecks, FileRepairOfARowListedOncePerStudyYear)
+{
+    // План СПО in two study years: its term row comes twice, and is set twice.
+    db().errorOf(QStringLiteral("INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (2, 11)"));
+    const auto drop = qScopeGuard(
+        [] { db().errorOf(QStringLiteral("DELETE FROM studyyears2curriculum WHERE idcurriculum = 2 AND syid = 11")); });
+    // A folder no other test fills (the tests of the run share the store).
+    termRows(QStringLiteral("(5002, 1101, 3, 2, 3, true)"));
+    TCheckCurriculumCourseFilesForm *f = openFiles();
+    QStringList steps;
+    f->OnStep = [&] { steps << f->lProgress->text(); };
+    EXPECT_EQ(boxes([f] { f->bResolve->click(); }), QStringList{QStringLiteral("Данные обновлены")});
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Подготовка скрипта: 1/2 "), QStringLiteral("Подготовка скрипта: 2/2 "),
+                                  QStringLiteral("Выполнение скрипта: 4/4 "), QStringLiteral("Выполнение скрипта: 4/4 ")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT files FROM curriculum_course_details WHERE id_curriculum_course_details = 5002")),
               QStringLiteral("f"));
 }
 
