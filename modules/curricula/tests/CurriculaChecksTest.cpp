@@ -128,6 +128,24 @@ INSERT INTO curriculum_practice (id, title, id_curr_detail, status, idcurriculum
   (4001, 'Программа учебной практики', 804, 2, 4, 104), (4002, 'Программа производственной практики', 806, 1, 4, 106);
 INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, hours) VALUES
   (4001, 2, 1, 30), (4001, 2, 2, 24), (4002, 2, 1, 72);
+-- "Контроль Б": Тактика with the right total and lesson types but another
+-- split by terms; История right by terms (its term counts the session hours
+-- and so not the tests during the term) but not by session hours.
+INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (5, 1, 'КТ-5');
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (5, 101, 40, 1), (5, 102, 30, 1);
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, intensity_unit_hrs, lazarus_version, status, confirm_date) VALUES
+  (5, 'Контроль Б', 5, 36, 2, 1, '2024-06-01');
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test) VALUES
+  (901, 5, 101, 40, 4, 0), (902, 5, 102, 30, 6, 0);
+INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES
+  (901, 1, 1, 20, 't'), (901, 2, 1, 20, 't'), (902, 1, 1, 34, 't'), (902, 1, 1, 4, 'o');
+INSERT INTO curr_detail_assign (idcurriculum, cid, lesson_class, units) VALUES (5, 101, 1, 40), (5, 102, 2, 30);
+INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, id_curr_details, status) VALUES
+  (1201, 'РПД Тактика Б', 901, NULL, 2), (1202, 'РПД История Б', 902, NULL, 2);
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, interm_test, test) VALUES
+  (3101, 1201, 1, 1, 1, 0, 2), (3102, 1201, 2, 1, 2, 0, 2), (3103, 1202, 1, 1, 3, 3, 2);
+INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
+  (3101, 1, 30), (3102, 1, 10), (3103, 2, 30);
 )SQL";
 
 // $00BBGGRR of an RGB colour.
@@ -520,12 +538,13 @@ TEST_F(CurriculaChecks, HoursCheckStartsWithAllCurriculaAndTheHeadersOfEachMode)
     EXPECT_EQ(f->cbCathedra->count(), 4); // the "all" item and the three working cathedras
     // Only approved curricula, by name; none checked, so "Все".
     EXPECT_EQ(items(f->cbPlan),
-              (QStringList{QStringLiteral("Контроль А=4"), QStringLiteral("План 3++=1"), QStringLiteral("План СПО=2")}));
+              (QStringList{QStringLiteral("Контроль А=4"), QStringLiteral("Контроль Б=5"), QStringLiteral("План 3++=1"),
+                           QStringLiteral("План СПО=2")}));
     EXPECT_EQ(CheckComboCheckedKeysText(f->cbPlan), QString());
     EXPECT_EQ(f->cbPlan->DisplayText(), QStringLiteral("Все"));
     checkPlan(f, 2);
     EXPECT_EQ(f->cbPlan->DisplayText(), QStringLiteral("План СПО"));
-    f->cbPlan->SetChecked(2, false);
+    f->cbPlan->SetChecked(3, false);
     EXPECT_EQ(f->cbPlan->DisplayText(), QStringLiteral("Все"));
     EXPECT_EQ(f->cbLevel->currentIndex(), 0);
     EXPECT_FALSE(f->Practices());
@@ -624,6 +643,21 @@ TEST_F(CurriculaChecks, HoursCheckOfDisciplinesColoursMergesAndTotals)
     EXPECT_EQ(f->PlanGrid->Cells(1, 2), QString());
 }
 
+TEST_F(CurriculaChecks, HoursCheckNamesEachFailingDistributionAlone)
+{
+    TPlanHoursCheckForm *f = openHours();
+    checkPlan(f, 5);
+    f->Refreshbutton->click();
+    EXPECT_EQ(rows(f).mid(2), (QStringList{QStringLiteral("Контроль Б|История|30|РПД История Б|30|нет(сессия)||0|2 каф."),
+                                           QStringLiteral("|Тактика|40|РПД Тактика Б|40|нет(сем.)||0|"),
+                                           QStringLiteral("Итоги |Дисциплин: 2|70|РПД: 2|70|нет|ТП: 0|0|")}));
+    // The programmes' totals match: green hours; no plan: pink.
+    EXPECT_EQ(f->CellColor(4, 2), Green);
+    EXPECT_EQ(f->CellColor(5, 2), Pink);
+    EXPECT_EQ(f->CellColor(7, 2), Pink);
+    EXPECT_EQ(f->CellColor(1, 2), White);
+}
+
 TEST_F(CurriculaChecks, HoursCheckOfAllCurriculaOneCathedraOrOneLevel)
 {
     TPlanHoursCheckForm *f = openHours();
@@ -633,7 +667,8 @@ TEST_F(CurriculaChecks, HoursCheckOfAllCurriculaOneCathedraOrOneLevel)
     for (int r = 2; r < f->PlanGrid->RowCount() - 1; ++r)
         if (!f->PlanGrid->Cells(0, r).isEmpty())
             plans << f->PlanGrid->Cells(0, r);
-    EXPECT_EQ(plans, (QStringList{QStringLiteral("Контроль А"), QStringLiteral("План 3++"), QStringLiteral("План СПО")}));
+    EXPECT_EQ(plans, (QStringList{QStringLiteral("Контроль А"), QStringLiteral("Контроль Б"), QStringLiteral("План 3++"),
+                                  QStringLiteral("План СПО")}));
     // The main cathedra only.
     f->cbCathedra->setCurrentIndex(f->cbCathedra->findData(2));
     checkPlan(f, 4);
@@ -1044,6 +1079,7 @@ TEST_F(CurriculaChecks, TheThematicPlanToolRegistersTheLessonDetailFilesItFinds)
     // the texts of the message boxes it showed, the busy windows left alone.
     std::unique_ptr<TCheckTemaPlanForm> f;
     QString failure;
+    QStringList busy; // the texts of the busy windows met
     const auto runTool = [&](int Windows = 3) {
         xp::TModuleRegistry registry;
         xp::registerCurriculaCheckForms(registry);
@@ -1069,9 +1105,12 @@ TEST_F(CurriculaChecks, TheThematicPlanToolRegistersTheLessonDetailFilesItFinds)
         if (f)
             f->ShowModal(); // closes itself
         QStringList out;
+        busy.clear();
         for (const auto &seen : driver.seen())
             if (seen.className != QStringLiteral("TxpFindIndicatorForm"))
                 out << seen.text;
+            else
+                busy << seen.text;
         return out;
     };
     const auto registered = [this] {
@@ -1135,6 +1174,8 @@ TEST_F(CurriculaChecks, TheThematicPlanToolRegistersTheLessonDetailFilesItFinds)
         store(QStringLiteral("lesson_detail\\ld-%1\\документ %2.pdf").arg(10 + i / 10).arg(i, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(runTool(), QStringList{QStringLiteral("Список файлов актуализирован")});
     EXPECT_EQ(f->Paths().size(), 45);
+    EXPECT_EQ(busy, (QStringList{QStringLiteral("Получение списка файлов"),
+                                 QStringLiteral("Добавление недостающих файлов в базу данных")}));
     EXPECT_EQ(f->InsertCount(), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(rows::text, ',' ORDER BY n) FROM batch_log")), QStringLiteral("21,20,4"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM files WHERE teacher_access = 1")), QStringLiteral("45"));
