@@ -3,6 +3,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "EnvFile.h"
 #include "ModalDriver.h"
 
 #include "CheckCurriculumCourseFilesFormUnit.h"
@@ -34,6 +35,8 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -1286,6 +1289,34 @@ TEST_F(CurriculaChecks, FileRepairOfARowListedOncePerStudyYear)
                                   QStringLiteral("Выполнение скрипта: 4/4 "), QStringLiteral("Выполнение скрипта: 4/4 ")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT files FROM curriculum_course_details WHERE id_curriculum_course_details = 5002")),
               QStringLiteral("f"));
+}
+
+TEST_F(CurriculaChecks, FileRepairWhoseListingFailsExecutesNothing)
+{
+    // A term row's folder that the store refuses to list: a link out of it,
+    // made on the disk of the run's data service.
+    const QString service = QFileInfo(qEnvironmentVariable("QOVA_PG_ENV")).dir().filePath(QStringLiteral("service.env"));
+    const QString root = xp::testing::readEnvFile(service).value(QStringLiteral("QOVA_DS_DIR"));
+    ASSERT_FALSE(root.isEmpty());
+    QTemporaryDir outside;
+    const QString parent = root + QStringLiteral("/store/curriculum-course-details/1101/1-2");
+    ASSERT_TRUE(QDir().mkpath(parent));
+    const QString link = parent + QStringLiteral("/4");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(outside.path(), link));
+    const auto unlink = qScopeGuard([link] { QFile::remove(link); });
+    termRows(QStringLiteral("(5001, 1102, 1, 1, 3, true), (5006, 1101, 2, 1, 4, false)"));
+    TCheckCurriculumCourseFilesForm *f = openFiles();
+    QStringList steps;
+    f->OnStep = [&] { steps << f->lProgress->text(); };
+    EXPECT_EQ(boxes([f] { f->bResolve->click(); }), QStringList{QStringLiteral("Не удалось составить скрипт обновления")});
+    for (const QString &step : steps)
+        EXPECT_FALSE(step.startsWith(QStringLiteral("Выполнение"))) << step.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(files::text, ',' ORDER BY id_curriculum_course_details) "
+                                    "FROM curriculum_course_details WHERE id_curriculum_course IN (1101, 1102)")),
+              QStringLiteral("true,false"));
+    EXPECT_TRUE(f->bResolve->isEnabled());
+    EXPECT_EQ(tempTable(QStringLiteral("tmp_update_curriculum_course")), QString());
 }
 
 } // namespace
