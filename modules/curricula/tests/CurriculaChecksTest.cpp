@@ -119,9 +119,11 @@ INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, id_c
   (1001, 'РПД Тактика', 801, NULL, 2), (1002, 'РПД История', NULL, ARRAY[802], 2), (1003, 'РПД Тактика (проект)', 801, NULL, 1),
   (1101, 'РПД Связь', 601, NULL, 2), (1102, 'РПД История (общая)', NULL, ARRAY[502], 1);
 INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, interm_test, test) VALUES
-  (3001, 1001, 1, 1, 1, 0, 0), (3002, 1001, 2, 1, 2, 2, 0), (3003, 1002, 1, 1, 3, 0, 0), (3004, 1003, 1, 1, 1, 0, 0);
+  (3001, 1001, 1, 1, 1, 0, 0), (3002, 1001, 2, 1, 2, 2, 0), (3003, 1002, 1, 1, 3, 0, 0), (3004, 1003, 1, 1, 1, 0, 0),
+  (3005, 1001, 3, 2, 1, 0, 0);
+-- 3005 lies in a term that is not Тактика's: its hours do not count.
 INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
-  (3001, 1, 20), (3001, 2, 20), (3002, 1, 15), (3002, 2, 15), (3003, 1, 40), (3003, 2, 20), (3004, 1, 72);
+  (3001, 1, 20), (3001, 2, 20), (3002, 1, 15), (3002, 2, 15), (3003, 1, 40), (3003, 2, 20), (3004, 1, 72), (3005, 3, 9);
 INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUES
   (2001, 1001, 101, 0, 'ТП Тактика'), (2002, 1002, 102, 0, 'ТП История (1)'), (2003, 1002, 102, 0, 'ТП История (2)'),
   (2004, 1002, 102, 1, 'ТП История (черновик)');
