@@ -93,8 +93,12 @@ void TCheckCurriculumCourseFilesForm::bResolveClick()
     bool reachedEnd = false;
     const auto done = qScopeGuard([this, &reachedEnd] {
         bResolve->setEnabled(true);
+        // Through the guard: a failing drop must not leave this (noexcept)
+        // destructor, it gets the error box.
         if (reachedEnd)
-            xpDataModule()->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_update_curriculum_course; "));
+            Guard(QStringLiteral("bResolveClick"), [] {
+                xpDataModule()->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_update_curriculum_course; "));
+            });
     });
     TxpDataModule &dm = *xpDataModule();
     dm.ExecuteSQL(QStringLiteral(
@@ -154,20 +158,28 @@ void TCheckCurriculumCourseFilesForm::bResolveClick()
 
     reachedEnd = true;
     m_transaction = true;
+    bool committed = false;
     pbCheck->setValue(1);
     pbCheck->setMaximum(script.size());
     lCurriculum->setText(QStringLiteral("Учебный план: "));
     lCurriculumCourse->setText(QStringLiteral("РПД: "));
     try {
         for (const auto &[first, lines] : Chunks(int(script.size()))) {
-            pbCheck->setValue(first + lines == script.size() && first > 0 ? int(script.size()) : std::max(1, first));
+            // The last chunk shows the line count, the others their first line.
+            pbCheck->setValue(first + lines == script.size() ? int(script.size()) : std::max(1, first));
             lProgress->setText(xp::format(QStringLiteral("Выполнение скрипта: %0:d/%1:d "), {pbCheck->value(), script.size()}));
             processMessages();
             if (m_abort)
                 break;
             dm.ExecuteSQL(script.mid(first, lines).join(QStringLiteral("\r\n")));
+            // The last chunk committed: nothing is left to roll back, a later
+            // cancel cannot undo it.
+            if (first + lines == script.size()) {
+                committed = true;
+                m_transaction = false;
+            }
             processMessages();
-            if (m_abort)
+            if (m_abort && !committed)
                 break;
         }
     } catch (const std::exception &) {
@@ -176,8 +188,9 @@ void TCheckCurriculumCourseFilesForm::bResolveClick()
         ShowInformation(QStringLiteral("Не удалось выполнить скрипт обновления"));
         return;
     }
-    if (m_abort) {
-        // The cancel handler rolled back already when it could.
+    if (m_abort && !committed) {
+        // Broken off before the commit; the cancel handler rolled back
+        // already when it could.
         if (m_transaction)
             dm.ExecuteSQL(QStringLiteral("ROLLBACK;"));
         m_transaction = false;
