@@ -957,8 +957,17 @@ void TDBGridEh::ClearSortMarkers()
 void TDBGridEh::ApplySorting()
 {
     QList<xp::SortKey> keys;
-    for (int i : m_sortOrder)
-        keys.append({i, m_markers[size_t(i)] == TSortMarkerEh::smDownEh ? Qt::AscendingOrder : Qt::DescendingOrder});
+    for (int i : m_sortOrder) {
+        const Qt::SortOrder order =
+            m_markers[size_t(i)] == TSortMarkerEh::smDownEh ? Qt::AscendingOrder : Qt::DescendingOrder;
+        const TColumnEh *c = Column(i);
+        const int key = c ? c->SortKeyColumn : -1;
+        // A sort key cut short ties on long texts; the column's own values
+        // then decide, in the same direction.
+        if (key >= 0 && key < columnsCount() && key != i)
+            keys.append({key, order});
+        keys.append({i, order});
+    }
     const int record = currentRecord();
     m_proxy->setSortKeys(keys);
     if (record >= 0 && !currentIndex().isValid())

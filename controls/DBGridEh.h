@@ -71,6 +71,9 @@ public:
     bool ReadOnly = true;
     // Clicking the title sorts by the column.
     bool TitleSortButton = false;
+    // The table column whose values order this one when it is sorted (a
+    // hidden sort key, e.g. a natural-order key of a name); -1: its own.
+    int SortKeyColumn = -1;
 
     TSortMarkerEh SortMarker() const;
     // Sets this column's marker; smNoneEh removes it. Does not sort.

@@ -234,8 +234,11 @@ void TxpGridEhDataSourse::ExecuteProcess(TxpFindIndicatorForm *Indicator)
 
             TFields &fields = m_query->Fields();
             QStringList labels;
-            for (int i = 0; i < fields.Count(); ++i)
+            QStringList queryNames;
+            for (int i = 0; i < fields.Count(); ++i) {
+                queryNames.append(fields[i]->FieldName());
                 labels.append(ApplyVocabulary(fields[i]->FieldName()));
+            }
             for (int i = 0; i < fields.Count(); ++i) {
                 TField *f = fields[i];
                 const QString &name = f->FieldName();
@@ -330,6 +333,7 @@ void TxpGridEhDataSourse::ExecuteProcess(TxpFindIndicatorForm *Indicator)
                 }
             }
 
+            SetSortKeyColumns(queryNames);
             AutoFitColumns();
             m_query->Close();
 
@@ -373,6 +377,28 @@ void TxpGridEhDataSourse::ExecuteProcess(TxpFindIndicatorForm *Indicator)
         if (m_query)
             m_query->Close();
         TxpForm::HandleApplicationException(m_owner, e);
+    }
+}
+
+void TxpGridEhDataSourse::SetSortKeyColumns(const QStringList &QueryNames)
+{
+    if (!m_grid)
+        return;
+    const QString prefix = QStringLiteral("index_");
+    for (TColumnEh *c : m_grid->Columns())
+        c->SortKeyColumn = -1;
+    for (int k = 0; k < QueryNames.size(); ++k) {
+        const QString &name = QueryNames[k];
+        if (!name.startsWith(prefix, Qt::CaseInsensitive) || name.size() == prefix.size())
+            continue;
+        const QString twin = name.mid(prefix.size());
+        for (int i = 0; i < QueryNames.size(); ++i) {
+            TColumnEh *c = m_grid->Column(i);
+            if (i != k && c && QueryNames[i].compare(twin, Qt::CaseInsensitive) == 0) {
+                c->SortKeyColumn = k;
+                break;
+            }
+        }
     }
 }
 

@@ -145,6 +145,9 @@ public:
     void LoadColumnLayout();
     void LoadHiddenColumns();
     void AutoFitColumns();
+    // A query column named "index_" + another column's name is that
+    // column's sort key: sorting by the column orders by it.
+    void SetSortKeyColumns(const QStringList &QueryNames);
     void BuildPopupMenu();
     void PopupItemClick(int Tag);
 

@@ -293,6 +293,38 @@ TEST_F(GridDataSource, SortFilterAndCurrentKeySurviveAReload)
     EXPECT_EQ(source->CurrentID(), 4);
 }
 
+// A column "index_" + name is the hidden sort key of the column of that name:
+// a title click orders by the key (ties by the shown text), in both
+// directions and after a reload; other columns sort by their own values.
+TEST_F(GridDataSource, TitleClickSortsByTheIndexTwinOfTheColumn)
+{
+    listSql = QStringLiteral(
+        "select id, name AS \"Название\", k AS \"index_Название\", amount AS \"Сумма\" from (values "
+        "(1, '10 кафедра', '000010 к', 5), (2, '9 кафедра Б', '000009 к', 7), (3, 'Альфа', 'Альфа', 1), "
+        "(4, '9 кафедра А', '000009 к', 3)) t(id, name, k, amount) order by id");
+    source->Refresh();
+    TColumnEh *name = grid->ColumnByField(QStringLiteral("f1"));
+    TColumnEh *key = grid->ColumnByField(QStringLiteral("index_Название"));
+    ASSERT_TRUE(name && key);
+    EXPECT_EQ(name->Title(), QStringLiteral("Название"));
+    EXPECT_FALSE(key->Visible());
+    EXPECT_EQ(name->SortKeyColumn, key->Index());
+    EXPECT_EQ(grid->ColumnByField(QStringLiteral("f3"))->SortKeyColumn, -1);
+
+    emit grid->header()->sectionClicked(name->Index());
+    EXPECT_EQ(name->SortMarker(), TSortMarkerEh::smDownEh);
+    EXPECT_EQ(shownKeys(), (QList<int>({4, 2, 1, 3})));
+    emit grid->header()->sectionClicked(name->Index());
+    EXPECT_EQ(shownKeys(), (QList<int>({3, 1, 2, 4})));
+    // The reload puts the marker back and sorts by the key again.
+    source->Refresh();
+    EXPECT_EQ(grid->ColumnByField(QStringLiteral("f1"))->SortMarker(), TSortMarkerEh::smUpEh);
+    EXPECT_EQ(shownKeys(), (QList<int>({3, 1, 2, 4})));
+
+    emit grid->header()->sectionClicked(grid->ColumnByField(QStringLiteral("f3"))->Index());
+    EXPECT_EQ(shownKeys(), (QList<int>({3, 4, 1, 2})));
+}
+
 TEST_F(GridDataSource, FilterBySelectionTakesTheValueAsItIs)
 {
     source->Refresh();

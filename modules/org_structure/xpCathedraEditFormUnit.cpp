@@ -682,6 +682,11 @@ void TxpCathedraEditForm::SetReadOnly()
     MilitaryProfDel_AdvGlowButton->setEnabled(editable);
     CoursesFrame->AddButton->setEnabled(editable);
     CoursesFrame->DeleteButton->setEnabled(editable);
+    // The load enabled the discipline page before the rights were known; a
+    // new cathedra has nothing to bind until it is saved.
+    for (QWidget *w : {static_cast<QWidget *>(CourseAddButton), static_cast<QWidget *>(CourseDelButton),
+                       static_cast<QWidget *>(cbIsArchive), static_cast<QWidget *>(cbInModule)})
+        w->setEnabled(editable && !IsNewRecord());
     Files->SetReadOnly(!editable);
     edtTopDivision->setEnabled(editable);
     sbTopDivisionClear->setEnabled(editable);

@@ -1,7 +1,9 @@
 #include "xpDepartmentEditFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "Exception.h"
 #include "Field.h"
+#include "Format.h"
 #include "RefBookForm.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -247,6 +249,25 @@ void TxpDepartmentEditForm::LoadCourses()
     CourseTree->UpdateView();
 }
 
+qint32 TxpDepartmentEditForm::NewRowDid(qint32 Owner)
+{
+    // The key carries no default: a new row is coded as a position row of
+    // its parent's class. Its id comes from the top half of the id bits
+    // downwards, so it never takes the key of a staff row that a rebuild of
+    // the tree codes from below.
+    const qint32 classBits = qint32(quint32(Owner) & 0xF0000000u);
+    QVariant did;
+    dataModule().GetValueFromSQL(
+        did, xp::format(QStringLiteral("SELECT (%0:d | 134217728) + coalesce(min(did & 134217727) - 1, 134217727) "
+                                       "FROM departments WHERE did & -134217728 = (%0:d | 134217728) "
+                                       "AND did & 134217727 > 67108863"),
+                        {qint64(classBits)}));
+    const qint64 value = xp::varIsEmptyOrNull(did) ? 0 : xp::varToInt64(did);
+    if ((value & 134217727) <= 67108863)
+        throw Exception(QStringLiteral("Нет свободного кода для новой записи структуры"));
+    return qint32(value);
+}
+
 void TxpDepartmentEditForm::NewData()
 {
     TxpEditForm::NewData();
@@ -254,6 +275,7 @@ void TxpDepartmentEditForm::NewData()
         xp::setRowField(this, f, QVariant(qint32(0)));
     const qint32 owner = getParam(QStringLiteral("owner_did"));
     xp::setRowField(this, "owner_did", QVariant(owner));
+    xp::setRowField(this, "did", QVariant(NewRowDid(owner)));
     QVariant order;
     dataModule().GetValueFromSQL(order, QStringLiteral("SELECT ifnull(Max(SortOrder)+1, 0) AS SortOrder FROM "
                                                        "departments WHERE owner_did = ")

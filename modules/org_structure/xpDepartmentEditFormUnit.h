@@ -57,6 +57,9 @@ public:
     void FormShow() override;
     void SetAccess() override;
     void NewData() override;
+    // The coded key of a new row under the owner (a position row of its
+    // class); raises when the class has no free id left.
+    static qint32 NewRowDid(qint32 Owner);
     void LoadData() override;
     void SaveData() override;
     bool ValidateData() override;

@@ -117,6 +117,9 @@ public:
     void AddCathedraRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);
     void AddPositionRows(int Number, int Level, const QString &QuotedName, const QString &Code);
 
+    // The statements the print has collected, sent as one text.
+    const QString &ReportStatements() const { return m_buffer; }
+
     TDepartmentNode *FocusedNode() const;
     TDepartmentNode *RootNode() const;
     static TDepartmentNode *NodeOf(QTreeWidgetItem *Item);

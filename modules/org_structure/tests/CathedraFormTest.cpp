@@ -9,6 +9,7 @@
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "OrgUnitPattern.h"
+#include "personnel/PersonnelAssignmentFrameUnit.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -327,12 +328,22 @@ TEST_F(CathedraForm, TheSuperiorPickerDependsOnTheCommonBox)
 
 TEST_F(CathedraForm, TheRetrainingPageShowsPlansWithoutChangingTheRecord)
 {
+    // 9201 is on the staff and trains this year; 9202 retrains but is not on it.
+    sql(QStringLiteral("INSERT INTO xp_teacher_edu (mid, dateedubegin, dateedu, inctraining, profretraining) VALUES "
+                       "(9201, make_date(extract(year FROM current_date)::int, 2, 1), "
+                       "make_date(extract(year FROM current_date)::int, 3, 1), 1, 0), "
+                       "(9202, make_date(extract(year FROM current_date)::int, 2, 1), "
+                       "make_date(extract(year FROM current_date)::int, 3, 1), 0, 1)"));
     TxpCathedraEditForm *f = open(9601);
     ASSERT_TRUE(f);
+    f->Unit.edtRetrainingPlan->clear();
     f->PageControl->setCurrentWidget(f->tsAddWork);
     EXPECT_TRUE(f->cbYears->isEnabled());
     f->AddWorkPC->setCurrentWidget(f->tsRetraining);
     EXPECT_FALSE(f->cbYears->isEnabled());
+    // Beside the retraining label: qualify_plan of the cathedra's own staff.
+    EXPECT_EQ(f->Unit.edtRetrainingPlan->text(), scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9201, 1)")));
+    EXPECT_EQ(f->Unit.edtQualifyPlan->text(), QString());
     EXPECT_FALSE(f->Modified);
     {
         // A question here would fail the test.
@@ -341,6 +352,136 @@ TEST_F(CathedraForm, TheRetrainingPageShowsPlansWithoutChangingTheRecord)
         EXPECT_TRUE(none.seen().isEmpty());
     }
     EXPECT_FALSE(f->isVisible());
+}
+
+// "Чтение" leaves the record and every editing control of the discipline,
+// speciality and superior pages off; full rights turn them on.
+TEST_F(CathedraForm, ReadOnlyRightsLeaveTheDisciplineButtonsAndFiltersOff)
+{
+    sql(QStringLiteral("INSERT INTO xp_access_rasdel (name, parent, tablename) SELECT 'Кафедры', 2, 'cathedras' "
+                       "WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel WHERE parent = 2 AND tablename = 'cathedras')"));
+    for (const char *level : {"Чтение", "Полный"}) {
+        m_access.Fallback = QString::fromUtf8(level);
+        const bool editable = m_access.Fallback == QStringLiteral("Полный");
+        TxpCathedraEditForm *f = open(9601);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->ReadOnly, !editable) << level;
+        EXPECT_EQ(f->SaveButton->isVisible(), editable) << level;
+        for (QWidget *w : {static_cast<QWidget *>(f->CourseAddButton), static_cast<QWidget *>(f->CourseDelButton),
+                           static_cast<QWidget *>(f->cbIsArchive), static_cast<QWidget *>(f->cbInModule),
+                           static_cast<QWidget *>(f->CoursesFrame->AddButton),
+                           static_cast<QWidget *>(f->CoursesFrame->DeleteButton),
+                           static_cast<QWidget *>(f->MilitaryProfAdd_AdvGlowButton),
+                           static_cast<QWidget *>(f->MilitaryProfDel_AdvGlowButton),
+                           static_cast<QWidget *>(f->edtTopDivision)})
+            EXPECT_EQ(w->isEnabled(), editable) << level << " " << w->objectName().toStdString();
+        dropForms();
+    }
+    // A new cathedra keeps them off even with full rights: nothing to bind yet.
+    TxpCathedraEditForm *n = open(0);
+    ASSERT_TRUE(n);
+    EXPECT_FALSE(n->ReadOnly);
+    EXPECT_FALSE(n->CourseAddButton->isEnabled());
+    EXPECT_FALSE(n->cbInModule->isEnabled());
+}
+
+// Taking the cathedra out of the methodical room or the plans asks first
+// when it has entries there: the room first, then the plans; "Нет" saves
+// nothing.
+TEST_F(CathedraForm, SwitchingAListOffAsksAboutTheRoomThenThePlans)
+{
+    sql(QStringLiteral("INSERT INTO xp_access_rasdel (name, parent, tablename) SELECT 'Кафедры', 2, 'cathedras' "
+                       "WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel WHERE parent = 2 AND tablename = 'cathedras');"
+                       "INSERT INTO methodical_room (mr_name, idfaculty) VALUES ('Пособие', %1);"
+                       "INSERT INTO individual_plans (school_year, mid, depid) VALUES (2025, 9201, %1);")
+            .arg(9601 | CathedraTestCathedraBit));
+    const QString room = QStringLiteral("Подтверждение: Имеются вложения. Все равно продолжить?");
+    const QString plans = QStringLiteral(
+        "Подтверждение: Имеются сформированные индивидуальные планы преподавателей. Все равно продолжить?");
+    const QString stored = QStringLiteral("SELECT allow_umk || '|' || allow_plans FROM cathedras WHERE idcathedra = %1");
+    TxpCathedraEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->chbAllowUmk->isEnabled());
+    f->chbAllowUmk->click();
+    f->chbAllowPlans->click();
+    ASSERT_FALSE(f->chbAllowUmk->Checked());
+    EXPECT_EQ(save(f, {"Нет"}), QStringList{room});
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(save(f, {"Да", "Нет"}), (QStringList{room, plans}));
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored.arg(9601)), QStringLiteral("true|true"));
+    EXPECT_EQ(save(f, {"Да", "Да"}), (QStringList{room, plans}));
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored.arg(9601)), QStringLiteral("false|false"));
+    dropForms();
+
+    // A cathedra without entries is taken out without a question.
+    TxpCathedraEditForm *g = open(9602);
+    ASSERT_TRUE(g);
+    g->chbAllowUmk->click();
+    g->chbAllowPlans->click();
+    EXPECT_EQ(save(g), QStringList());
+    EXPECT_TRUE(g->LastSaveOK);
+    EXPECT_EQ(scalar(stored.arg(9602)), QStringLiteral("false|false"));
+}
+
+// The save writes the record, the staff, the load values, the specialities,
+// checks the rates and binds the disciplines last, each step in its turn.
+TEST_F(CathedraForm, SavingRunsItsStepsInOrder)
+{
+    sql(QStringLiteral(
+        "CREATE TABLE test_save_log (n serial, what text);"
+        "CREATE FUNCTION test_log_save() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN INSERT INTO test_save_log (what) VALUES (TG_TABLE_NAME); RETURN NULL; END $$;"
+        "CREATE TRIGGER test_save_log AFTER INSERT OR UPDATE OR DELETE ON cathedras FOR EACH STATEMENT "
+        "EXECUTE FUNCTION test_log_save();"
+        "CREATE TRIGGER test_save_log AFTER INSERT OR UPDATE OR DELETE ON cathedra_personnel FOR EACH STATEMENT "
+        "EXECUTE FUNCTION test_log_save();"
+        "CREATE TRIGGER test_save_log AFTER INSERT OR UPDATE OR DELETE ON f_loadvalues FOR EACH STATEMENT "
+        "EXECUTE FUNCTION test_log_save();"
+        "CREATE TRIGGER test_save_log AFTER INSERT OR UPDATE OR DELETE ON l_cath_milprof FOR EACH STATEMENT "
+        "EXECUTE FUNCTION test_log_save();"
+        "CREATE TRIGGER test_save_log AFTER INSERT OR UPDATE OR DELETE ON course2cathedra FOR EACH STATEMENT "
+        "EXECUTE FUNCTION test_log_save();"));
+    // The tables written so far, each run of one table once.
+    auto written = [this] {
+        return scalar(QStringLiteral(
+            "SELECT string_agg(what, ',' ORDER BY n) FROM (SELECT n, what, lag(what) OVER (ORDER BY n) AS prev "
+            "FROM test_save_log) l WHERE prev IS DISTINCT FROM what"));
+    };
+    TxpCathedraEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    f->edtName->setText(QStringLiteral("Кафедра связи и АСУ"));
+    // A staff change that leaves a half rate.
+    f->PersonnelAssignmentFrame->AddPending(
+        QStringLiteral("UPDATE tmp_cathedra_personnel SET rate = 50 WHERE cpid = 9401"));
+    chooseYear(f, 9071);
+    QDoubleSpinBox *spin = loadSpin(f, 9011);
+    ASSERT_TRUE(spin);
+    spin->setValue(8);
+    // The speciality 9902 deleted.
+    f->GridMilitarySpecAndUP->SetFocusedNode(f->GridMilitarySpecAndUP->Root()->getItem(1));
+    f->MilitaryProfDel_AdvGlowButton->click();
+    pick([&] { f->CourseAddButton->click(); }, "cid", 9704, nullptr);
+    ASSERT_EQ(f->AddedCourseIds, QStringLiteral("9704"));
+    sql(QStringLiteral("TRUNCATE test_save_log"));
+
+    QString atRateCheck;
+    {
+        ModalDriver boxes;
+        boxes.then([&](QWidget *w) {
+            atRateCheck = written();
+            EXPECT_TRUE(ModalDriver::describe(w).text.startsWith(QStringLiteral("Должности, сумма ставок которых не целые")));
+            ModalDriver::describe(w).widget->close();
+        });
+        f->SaveButton->click();
+        EXPECT_EQ(boxes.pending(), 0);
+    }
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(atRateCheck, QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof"));
+    EXPECT_EQ(written(), QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof,course2cathedra"));
+    EXPECT_EQ(links(9601), QStringLiteral("9901"));
+    EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
 }
 
 TEST_F(CathedraForm, IdListsAreSubtractedItemByItem)

@@ -320,4 +320,36 @@ TEST_F(DepartmentEditForm, ANewRowTakesTheNextSiblingOrderAndZeroes)
     }
 }
 
+// A new row gets a key coded as a position row of its parent's class, taken
+// from the top of the id range down, and is saved with its links.
+TEST_F(DepartmentEditForm, ANewRowIsSavedUnderACodedKeyOfItsParentsClass)
+{
+    const struct
+    {
+        qint32 Owner;
+        qint32 Did;
+    } cases[] = {
+        {91, 134217728 + 134217727},             // faculty class, the first free id from the top
+        {91, 134217728 + 134217726},             // the next one below it
+        {268435547, 268435456 + 134217728 + 134217727}, // division class
+        {-1, 134217728 + 134217725},             // the top level counts as the faculty class
+    };
+    for (const auto &c : cases) {
+        TxpDepartmentEditForm *f = open(0, c.Owner);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(xp::varToInt64(f->Table->FieldByName(u"did")->AsVariant()), c.Did) << c.Owner;
+        f->Table->FieldByName(u"name")->SetAsString(QStringLiteral("Методист"));
+        pick([&] { f->AddCourseButton->click(); }, "cid", 9701);
+        EXPECT_EQ(save(f), QStringList()) << c.Owner;
+        EXPECT_TRUE(f->LastSaveOK) << c.Owner;
+        EXPECT_EQ(xp::varToInt64(f->ID), c.Did) << c.Owner;
+        EXPECT_EQ(list(QStringLiteral("select owner_did || '|' || name || '|' || (did >> 27 & 1) from departments "
+                                      "where did = %1")
+                           .arg(c.Did)),
+                  QStringLiteral("%1|Методист|1").arg(qMax(c.Owner, 0)));
+        EXPECT_EQ(courseLinks(c.Did), QStringLiteral("9701")) << c.Owner;
+        dropForms();
+    }
+}
+
 } // namespace

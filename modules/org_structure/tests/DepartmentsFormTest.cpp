@@ -221,6 +221,38 @@ TEST_F(DepartmentsForm, DropMovesTheNodeAndWritesBothTablesInOneText)
     EXPECT_EQ(node(Division92)->parent(), node(Cathedra91));
 }
 
+// The two rows of the move rules the fixture above cannot show: a faculty
+// never goes under another faculty; a division may go to the top, where its
+// owner becomes 0 and its code above is cleared.
+TEST_F(DepartmentsForm, AFacultyStaysOffAFacultyAndADivisionMovesToTheInstitution)
+{
+    open();
+    sql(QStringLiteral("insert into faculty (idfaculty, faculty, f_owner, subdivision_code) values (93, 'Факультет 93', "
+                       "0, 'F93'); update struct_divisions set org_code = 'D91' where sdid = 92; "
+                       "select xp_fill_departments(true, true)"));
+    m_form->FormShow();
+    const QString tree = QStringLiteral("select string_agg(did || ':' || coalesce(owner_did, 0), ' ' order by did) "
+                                        "from departments");
+    const QString before = scalar(tree);
+    ASSERT_TRUE(node(93) && node(Faculty91));
+    EXPECT_FALSE(m_form->GridDragOver(node(Faculty91), node(93)));
+    EXPECT_FALSE(m_form->GridDragOver(node(93), node(Faculty91)));
+    m_form->GridDragDrop(node(Faculty91), node(93));
+    EXPECT_EQ(scalar(tree), before);
+    EXPECT_EQ(scalar(QStringLiteral("select f_owner from faculty where idfaculty = 91")), QStringLiteral("0"));
+    EXPECT_EQ(node(Faculty91)->parent(), node(0));
+
+    ASSERT_EQ(node(Division92)->parent(), node(Division91));
+    EXPECT_TRUE(m_form->GridDragOver(node(Division92), node(0)));
+    m_form->GridDragDrop(node(Division92), node(0));
+    EXPECT_EQ(node(Division92)->parent(), node(0));
+    EXPECT_EQ(scalar(QStringLiteral("select owner_did from departments where did = %1").arg(Division92)),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select f_owner || '/' || coalesce(org_code, '-') from struct_divisions where "
+                                    "sdid = 92")),
+              QStringLiteral("0/-"));
+}
+
 TEST_F(DepartmentsForm, DropIntoTheOwnSubtreeIsRefusedBeforeAnythingIsSent)
 {
     open();
@@ -339,6 +371,53 @@ TEST_F(DepartmentsForm, ReportDataListsKeepTheLastNameAndEveryStaffRow)
     EXPECT_EQ(vacant->values.mid(1, 2), (QStringList{QString(), QString()}));
     data.FreeStructReportData();
     EXPECT_FALSE(data.Loaded());
+}
+
+// A name list keeps, for an id met twice, the value of the later row; the
+// detail list keeps both rows in their order.
+TEST_F(DepartmentsForm, ANameListKeepsTheLastRowOfARepeatedId)
+{
+    open();
+    const QString rows = QStringLiteral("select id, name from (values (1, 7, 'первый'), (2, 8, 'другой'), "
+                                        "(3, 7, 'второй')) t(n, id, name) where 1=1 ");
+    TStructNameList names;
+    LoadNameList(names, rows, QStringLiteral(" order by n"));
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_EQ(names.value(QStringLiteral("7")), QStringLiteral("второй"));
+    EXPECT_EQ(names.value(QStringLiteral("8")), QStringLiteral("другой"));
+    // In the other order the other value stays.
+    names.clear();
+    LoadNameList(names, rows, QStringLiteral(" order by n desc"));
+    EXPECT_EQ(names.value(QStringLiteral("7")), QStringLiteral("первый"));
+    TStructDetailList items;
+    LoadDetailList(items, rows, QStringLiteral(" order by n"));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].values, (QStringList{"7", "первый"}));
+    EXPECT_EQ(items[2].values, (QStringList{"7", "второй"}));
+}
+
+// The print reads its rates as field texts, which carry a point (0.5 in the
+// staffing map below); a number turned into text as a variant (the value
+// helpers of the data module) carries the decimal comma of the locale. Such
+// a rate text is written with a point; only its first comma is read as one.
+TEST_F(DepartmentsForm, ARateWithADecimalCommaIsWrittenWithAPoint)
+{
+    open();
+    m_form->Grid->setCurrentItem(node(134217728 | 9103));
+    m_form->PrintButton->click();
+    const QString rate = sessionScalar(QStringLiteral("select 75 / 100.0"));
+    ASSERT_EQ(rate, QStringLiteral("0,75"));
+    const QString before = m_form->ReportStatements();
+    m_form->AddReportRow(1, 0, false, true, QStringLiteral("Преподаватель"), QStringLiteral("Соколова А.В."),
+                         QStringLiteral("Кафедра 91"), QStringLiteral("0"), rate, QString(), QString(), QString());
+    const QString added = m_form->ReportStatements().mid(before.size());
+    EXPECT_TRUE(added.contains(QStringLiteral("'Кафедра 91',0.75,'0',"))) << added.toStdString();
+    dataModule().ExecuteSQL(added);
+    EXPECT_EQ(sessionScalar(QStringLiteral("select rate::text from kmap_rpt_tmp where paramvalue = 'Соколова А.В.'")),
+              QStringLiteral("0.75"));
+    EXPECT_THROW(m_form->AddReportRow(1, 0, false, true, QStringLiteral("x"), QString(), QString(), QString(),
+                                      QStringLiteral("1,2,5"), QString(), QString(), QString()),
+                 std::exception);
 }
 
 const char *const KmapRows =

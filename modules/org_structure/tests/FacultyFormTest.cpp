@@ -11,6 +11,7 @@
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "OrgUnitPattern.h"
+#include "personnel/PersonnelAssignmentFrameUnit.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -18,6 +19,7 @@
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFacultyEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -249,6 +251,77 @@ TEST_F(FacultyForm, ARenamedSuperiorCodeShowsWhenTheFacultyIsOpenedAgain)
     EXPECT_EQ(save(g), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("SELECT subdivision_code_orgstaff FROM faculty WHERE idfaculty = 9502")),
               QStringLiteral("01.7"));
+}
+
+// The retraining plans are asked for on every show, for a new faculty with
+// the structure id 0, which names no staff: its edits stay empty while the
+// staff of a stored faculty show.
+TEST_F(FacultyForm, TheRetrainingPlansRunForANewFacultyWithStructureIdZero)
+{
+    sql(QStringLiteral("INSERT INTO xp_teacher_edu (mid, dateedubegin, dateedu, inctraining, profretraining) VALUES "
+                       "(9201, '2026-02-01', '2026-03-01', 1, 0), (9202, '2026-01-10', '2026-04-01', 0, 1)"));
+    const struct
+    {
+        qint32 Key;
+        bool Staff;
+    } cases[] = {{0, false}, {9501, true}};
+    for (const auto &c : cases) {
+        dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_struct; DROP TABLE IF EXISTS tmptable92"));
+        TxpFacultyEditForm *f = open(c.Key);
+        ASSERT_TRUE(f);
+        QString unit, rows;
+        dataModule().GetStringFromSQL(unit, QStringLiteral("SELECT did FROM tmp_struct"));
+        dataModule().GetStringFromSQL(rows, QStringLiteral("SELECT count(*) FROM tmptable92"));
+        EXPECT_EQ(unit, QString::number(c.Key));
+        EXPECT_EQ(rows, QStringLiteral("1"));
+        EXPECT_EQ(f->Unit.edtRetrainingPlan->text(),
+                  c.Staff ? scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9201, 1)")) : QString())
+            << c.Key;
+        EXPECT_EQ(f->Unit.edtQualifyPlan->text(),
+                  c.Staff ? scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9202, 1)")) : QString())
+            << c.Key;
+        EXPECT_FALSE(f->Modified);
+        dropForms();
+    }
+}
+
+// The save posts the faculty, writes the staff, then checks the rates, each
+// in its turn.
+TEST_F(FacultyForm, SavingWritesTheRecordAndTheStaffBeforeTheRateCheck)
+{
+    sql(QStringLiteral(
+        "CREATE TABLE test_save_log (n serial, what text);"
+        "CREATE FUNCTION test_log_save() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN INSERT INTO test_save_log (what) VALUES (TG_TABLE_NAME); RETURN NULL; END $$;"
+        "CREATE TRIGGER test_save_log AFTER INSERT OR UPDATE OR DELETE ON faculty FOR EACH STATEMENT "
+        "EXECUTE FUNCTION test_log_save();"
+        "CREATE TRIGGER test_save_log AFTER INSERT OR UPDATE OR DELETE ON faculty_personnel FOR EACH STATEMENT "
+        "EXECUTE FUNCTION test_log_save();"));
+    auto written = [this] {
+        return scalar(QStringLiteral(
+            "SELECT string_agg(what, ',' ORDER BY n) FROM (SELECT n, what, lag(what) OVER (ORDER BY n) AS prev "
+            "FROM test_save_log) l WHERE prev IS DISTINCT FROM what"));
+    };
+    TxpFacultyEditForm *f = open(9501);
+    ASSERT_TRUE(f);
+    f->edtName->setText(QStringLiteral("Инженерный факультет связи"));
+    f->PersonnelAssignmentFrame->AddPending(
+        QStringLiteral("UPDATE tmp_faculty_personnel SET rate = 50 WHERE fpid = 9401"));
+    QString atRateCheck;
+    {
+        ModalDriver boxes;
+        boxes.then([&](QWidget *w) {
+            atRateCheck = written();
+            EXPECT_TRUE(ModalDriver::describe(w).text.startsWith(QStringLiteral("Должности, сумма ставок которых не целые")));
+            w->close();
+        });
+        f->SaveButton->click();
+        EXPECT_EQ(boxes.pending(), 0);
+    }
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(atRateCheck, QStringLiteral("faculty,faculty_personnel"));
+    EXPECT_EQ(written(), QStringLiteral("faculty,faculty_personnel"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM faculty_personnel WHERE fpid = 9401")), QStringLiteral("50"));
 }
 
 } // namespace

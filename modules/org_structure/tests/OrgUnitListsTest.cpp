@@ -5,6 +5,9 @@
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
+#include "DBGridEh.h"
+#include "VarUtils.h"
+#include "xpEditFormUnit.h"
 #include "FakeAccess.h"
 #include "MemTable.h"
 #include "ModuleContract.h"
@@ -17,8 +20,12 @@
 #include "xpRoleAccessUnit.h"
 #include "xpStructDivisionLookFormUnit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QHeaderView>
 
+#include <algorithm>
 #include <memory>
 
 void registerOrgStructureModule(xp::TModuleRegistry &Registry);
@@ -232,6 +239,105 @@ TEST_F(OrgUnitLists, NamesBeginningWithNumbersSortAsNumbers)
     ASSERT_TRUE(list);
     EXPECT_EQ(column(list, QStringLiteral("Полное название кафедры")),
               (QStringList{"9 кафедра", "10 кафедра", "Кафедра связи"}));
+}
+
+// A click on the name's title sorts by its hidden "index_" key: 9 before 10
+// rising, 10 before 9 falling, in each of the three unit lists.
+TEST_F(OrgUnitLists, ClickingTheNameTitleSortsByItsNaturalKey)
+{
+    ASSERT_TRUE(db()
+                    .errorOf(QStringLiteral(
+                        "INSERT INTO cathedras (cathedra, faculty, state) VALUES ('10 кафедра', 0, 'Действующая'), "
+                        "('9 кафедра', 0, 'Действующая');"
+                        "INSERT INTO faculty (faculty, state, f_owner) VALUES ('10 факультет', 'Действующий', 0), "
+                        "('9 факультет', 'Действующий', 0);"
+                        "INSERT INTO struct_divisions (divisionname, f_owner, status) VALUES ('10 отдел', 0, 0), "
+                        "('9 отдел', 0, 0)"))
+                    .isEmpty());
+    struct Case
+    {
+        const char *Name;
+        const char *Column;
+        QStringList Rising;
+    };
+    const Case cases[] = {
+        {"TxpCathedraLookForm", "Полное название кафедры", {"9 кафедра", "10 кафедра", "Кафедра связи"}},
+        {"TxpFacultyLookForm", "Полное название факультета", {"9 факультет", "10 факультет", "Инженерный факультет"}},
+        {"TxpStructDivisionLookForm", "Название", {"9 отдел", "10 отдел", "Учебный отдел"}},
+    };
+    for (const Case &c : cases) {
+        auto *list = open<TxpOrgUnitStatusLookForm>(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(list) << c.Name;
+        TDBGridEh *grid = list->DataGrid;
+        int col = -1;
+        for (TColumnEh *column : grid->Columns())
+            if (column->Visible() && column->Title() == QString::fromUtf8(c.Column))
+                col = column->Index();
+        ASSERT_GE(col, 0) << c.Name;
+        auto shown = [&] {
+            QStringList names;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                names << grid->model()->index(r, col).data().toString();
+            return names;
+        };
+        emit grid->header()->sectionClicked(col);
+        EXPECT_EQ(shown(), c.Rising) << c.Name;
+        emit grid->header()->sectionClicked(col);
+        QStringList falling = c.Rising;
+        std::reverse(falling.begin(), falling.end());
+        EXPECT_EQ(shown(), falling) << c.Name;
+    }
+}
+
+// "Добавить" and "Изменить" open the unit's own record form, new or on the
+// current row.
+TEST_F(OrgUnitLists, AddAndEditOpenTheUnitsRecordForm)
+{
+    struct Case
+    {
+        const char *Name;
+        const char *Form;
+        qint32 Key;
+    };
+    const Case cases[] = {
+        {"TxpCathedraLookForm", "TxpCathedraEditForm", 9601},
+        {"TxpFacultyLookForm", "TxpFacultyEditForm", 9501},
+        {"TxpStructDivisionLookForm", "TxpStructDivisionsEditForm", 9301},
+    };
+    for (const Case &c : cases) {
+        auto *list = open<TxpOrgUnitStatusLookForm>(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(list) << c.Name;
+        for (TAdvGlowButton *button : {list->AddButton, list->EditButton}) {
+            const bool add = button == list->AddButton;
+            if (!add)
+                list->DataSource()->LocateID(c.Key);
+            QString form;
+            qint64 id = -1;
+            // The record form is noted as the list made it and closed once it
+            // is the modal window (busy windows come and go before it).
+            auto &source = *list->DataSource();
+            const auto previous = source.OnEditFormCreated;
+            source.OnEditFormCreated = [&, previous](QObject *Sender, TxpForm *Form) {
+                if (previous)
+                    previous(Sender, Form);
+                auto *f = qobject_cast<TxpEditForm *>(Form);
+                ASSERT_TRUE(f);
+                form = f->ClassName();
+                id = xp::varToInt64(f->ID);
+                f->CloseWithoutQuestion = true;
+                auto *closer = new QTimer(f);
+                QObject::connect(closer, &QTimer::timeout, f, [f] {
+                    if (f->isVisible() && QApplication::activeModalWidget() == f)
+                        f->close();
+                });
+                closer->start(20);
+            };
+            button->click();
+            source.OnEditFormCreated = previous;
+            EXPECT_EQ(form, QString::fromLatin1(c.Form)) << c.Name << add;
+            EXPECT_EQ(id, add ? 0 : c.Key) << c.Name << add;
+        }
+    }
 }
 
 TEST_F(OrgUnitLists, PositionsShowHoldersVacanciesAndUnitsOfTheChosenClassifier)
