@@ -120,7 +120,7 @@ const TitleVariable PrintTitleVariables[] = {
 const char *const PrintApprovalSql =
     "SELECT coalesce(pos.name, c.confirm_post_text) AS pos_name,\r\n"
     "\tcoalesce(nullif(coalesce(mr.title, c.confirm_rank), 'без звания'), '') AS rank,\r\n"
-    "\tcoalesce(xp_f_get_mid_fio(pf.mid, 21), c.confirm_fio) AS fio,\r\n"
+    "\tcoalesce(nullif(CASE WHEN pf.mid IS NOT NULL THEN xp_f_get_mid_fio(pf.mid, 21) END, ''), c.confirm_fio) AS fio,\r\n"
     "\tc.agree_post, coalesce(nullif(c.agree_rank, 'без звания'), '') AS agree_rank, c.agree_fio,\r\n"
     "\tc.approve_place, c.approve_num, c.sign_post, c.sign_rank, c.sign_fio,\r\n"
     "\tc.approve_date, c.agree_date, c.confirm_date, c.sign_date\r\n"
@@ -509,7 +509,7 @@ void TxpCurriculumLookForm::BuildTypeAndTermColumns()
                                  "p.block_footer_flag AS term_block_footer_flag, p.cycle_footer_flag AS term_cycle_footer_flag, "
                                  "p.group_footer_flag AS term_group_footer_flag, p.module_footer_flag AS term_module_footer_flag")
                   + (termColumns.isEmpty() ? QString() : QStringLiteral(",\r\n\t") + termColumns.join(QStringLiteral(",\r\n\t")))
-                  + QStringLiteral("\r\nFROM tmp_plan p\r\nJOIN curriculum cu ON cu.idcurriculum = p.idcurriculum\r\n"
+                  + QStringLiteral("\r\nFROM tmp_plan p\r\nLEFT JOIN curriculum cu ON cu.idcurriculum = p.idcurriculum\r\n"
                                    "LEFT JOIN discipline_blocks b ON b.id = p.dis_block_id\r\nORDER BY p.id_row;"));
 }
 
