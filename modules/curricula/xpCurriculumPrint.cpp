@@ -26,8 +26,10 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 

@@ -92,6 +92,9 @@ INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES (1,
 INSERT INTO eventtools (typeid, alias, typename) VALUES (1, 'Л', 'Лекции'), (2, 'С', 'Семинары');
 INSERT INTO program_lesson_classes (ps_id, lesson_class, active, sorting) VALUES (1, 1, true, 1), (1, 2, true, 2);
 INSERT INTO curr_detail_assign (idcurriculum, cid, lesson_class, units) VALUES (1, 1, 1, 40);
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity, dis_group_id) VALUES (3, 1, 90, 2.5, 1);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test) VALUES (4, 3, 1, 60, 0, 0);
+INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES (4, 1, 10, 's');
 
 INSERT INTO qualif_summary (q_demand_id, eyid, weeks_total, theory, holiday, labour, reserve, scheduled_weeks,
                             scheduled_hours, exam_weeks, practice_weeks, gia_weeks) VALUES
@@ -375,6 +378,20 @@ TEST_F(CurriculumPrint, LevelOneBuildsItsTablesAndVariables)
                                   "FROM tmp_plan_ovp"))
                   .toStdString(),
               "0/2/72;1/2/72");
+}
+
+TEST_F(CurriculumPrint, ThirdPlusGenerationRecountsSelfStudy)
+{
+    TxpCurriculumLookForm *f = open();
+    // "3+": the total less the hours with a teacher, not the self-study by terms.
+    f->PrintCurriculum(3);
+    EXPECT_EQ(temp(QStringLiteral("SELECT concat_ws('/', hrs, with_lecturer, independent_work) FROM tmp_plan WHERE cid = 1"))
+                  .toStdString(),
+              "90/60/30");
+    f->PrintCurriculum(1);
+    EXPECT_EQ(temp(QStringLiteral("SELECT concat_ws('/', hrs, with_lecturer, independent_work) FROM tmp_plan WHERE cid = 1"))
+                  .toStdString(),
+              "144/72/36") << "other generations keep the self-study of the terms";
 }
 
 TEST_F(CurriculumPrint, LevelThreeCalendarByDayNumbers)
