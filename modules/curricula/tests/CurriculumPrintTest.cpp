@@ -543,6 +543,26 @@ TEST_F(CurriculumPrint, ControlReportAllDeclinedShowsNothing)
     EXPECT_TRUE(m_reports.Calls.isEmpty());
 }
 
+TEST_F(CurriculumPrint, ControlReportConvertsAnOldCurriculumAfterAsking)
+{
+    TxpCurriculumLookForm *f = open();
+    f->cbState->setCurrentIndex(0);
+    f->Refresh();
+    mark(f, {1, 8});
+    // The converter window takes the next answer again when its own question
+    // closes; the projects question comes last.
+    const QStringList seen = boxes([f] { f->OVP_AdvGlowButton1->click(); },
+                                   {QStringLiteral("Да"), QStringLiteral("Сохранить"), QStringLiteral("Да"), QStringLiteral("Нет"),
+                                    QStringLiteral("Нет")});
+    ASSERT_EQ(seen.size(), 4) << seen.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(seen[3].toStdString(), "Включать РПД и ТП со статусом \"Проект\"?") << "no exclusion message";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT lazarus_version FROM curriculum WHERE idcurriculum = 8")).toStdString(), "2");
+    EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(DISTINCT plan_name, ';' ORDER BY plan_name) FROM tmp_cur_rpd_tp_control"))
+                  .toStdString(),
+              "План 09.05.01;План старый");
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+}
+
 TEST_F(CurriculumPrint, ControlReportCountsProjectsOnlyWhenAsked)
 {
     TxpCurriculumLookForm *f = open();
