@@ -227,3 +227,7 @@ INSERT INTO permission2mid (pmid, mid)
 SELECT g.pmid, p.mid
   FROM permission_groups g, people p
  WHERE g.name = 'Преподаватели кафедр тактики и физической подготовки' AND p.login = 'ivanova';
+
+-- The institution's name in the genitive for the title pages.
+INSERT INTO options (name, value) VALUES ('GOU_Name1', convert_to('Военного института связи и управления', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
