@@ -317,3 +317,12 @@ INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cath
 INSERT INTO studyyears2curriculum (syid, idcurriculum) VALUES (1, 4), (2, 1), (3, 2), (3, 3);
 INSERT INTO curriculum_practice (title, id_curr_detail, status, idcurriculum, cid) VALUES
   ('Рабочая программа учебной практики (ознакомительной)', 6, 2, 1, 7);
+
+-- The approval block and the print options of the printed 09.05.01 curriculum.
+UPDATE curriculum SET confirm_post_text = 'Начальник военного института', confirm_rank = 'генерал-майор',
+       confirm_fio = 'А.П. Морозов', agree_post = 'Заместитель начальника института по учебной работе',
+       agree_rank = 'полковник', agree_fio = 'И.С. Белов', agree_date = '2024-06-18', approve_place = 'Учёный совет института',
+       approve_num = '10', approve_date = '2024-06-19', sign_post = 'Начальник учебного отдела', sign_rank = 'полковник',
+       sign_fio = 'Е.В. Орлова', sign_date = '2024-06-17', print_view = 1, print_page_cert = 1, print_page_tsu = 1,
+       print_page_mil = 0, detailed_gia = 1
+ WHERE idcurriculum = 1;

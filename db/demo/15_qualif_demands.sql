@@ -23,3 +23,48 @@ UPDATE qualif_demands SET d_date = DATE '2024-06-28', state = 1 WHERE q_demand_i
 INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES
   (5, 1, 180, 5), (5, 4, 108, 3), (5, 5, 108, 3), (5, 6, 72, 2);
 INSERT INTO q_demand_practice (q_demand_id, cid, tlid, hours) VALUES (5, 7, 2, 108);
+
+-- The time budget of the demo working curricula by course year (weeks,
+-- hours, credit units); the adjunct demand has three years.
+INSERT INTO qualif_summary (id, q_demand_id, eyid, weeks_total, theory, holiday, labour, weeks_oop, scheduled_labour,
+                            scheduled_weeks, scheduled_hours, exam_labour, exam_weeks, exam_hours, practice_labour,
+                            practice_weeks, practice_hours, gia_labour, gia_weeks, gia_hours, reserve, training_weeks,
+                            training_hours, confirmed) VALUES
+  (1, 2, 1, 52, 34, 8, 60, 44, 50.5, 34, 1818, 7.5, 5.5, 270, 2, 2, 72, 0, 0, 0, 2, 0, 0, true),
+  (2, 2, 2, 52, 33, 8, 60, 44, 48, 33, 1728, 8, 5, 288, 4, 4, 144, 0, 0, 0, 2, 0, 0, true),
+  (3, 3, 1, 52, 35, 8, 60, 44, 52.333, 35, 1884, 5.667, 5, 204, 2, 2, 72, 0, 0, 0, 2, 0, 0, false),
+  (4, 4, 1, 52, 36, 8, 60, 44, 54, 36, 1944, 4, 3, 144, 2, 2, 72, 0, 0, 0, 3, 0, 0, true),
+  (5, 4, 2, 52, 36, 8, 60, 44, 54, 36, 1944, 4, 3, 144, 2, 2, 72, 0, 0, 0, 3, 0, 0, true),
+  (6, 4, 3, 52, 30, 8, 60, 44, 36, 30, 1296, 4, 3, 144, 8, 5, 288, 12, 4, 432, 2, 0, 0, true),
+  (7, 5, 1, 52, 34, 8, 60, 44, 51, 34, 1836, 7, 5, 252, 2, 2, 72, 0, 0, 0, 3, 0, 0, true);
+SELECT setval('qualif_summary_id_seq', 7);
+
+-- The academic calendar of the 2024 demand of 09.05.01: theory, the winter
+-- session of two and a half weeks, holidays, the summer session, the
+-- practice (processes by their order in the dictionary).
+INSERT INTO q_demand_processes (qpid, q_demand, process, weeks, week_start, day_of_week, eyid) VALUES
+  (1, 2, 1, 17, 1, 1, 1),
+  (2, 2, 3, 2.5, 18, 1, 1),
+  (3, 2, 6, 2, 21, 1, 1),
+  (4, 2, 1, 17, 23, 1, 1),
+  (5, 2, 3, 3, 40, 1, 1),
+  (6, 2, 2, 2, 43, 1, 1),
+  (7, 2, 6, 6, 45, 1, 1),
+  (8, 3, 1, 18, 1, 1, 1),
+  (9, 3, 3, 2, 19, 3, 1),
+  (10, 4, 1, 20, 1, 1, 1),
+  (11, 4, 3, 1.5, 21, 1, 1);
+SELECT setval('q_demand_processes_qpid_seq', 11);
+
+-- The final attestation of the 2024 demand of 09.05.01: the state exam over
+-- two disciplines and the defence of the graduation work.
+INSERT INTO q_gos_attestat (q_demand_id, tlid, attestat_type_id, att_disciplines)
+SELECT 2, 10, f.id, v.dis
+  FROM (VALUES ('Б5.Г.1', ARRAY[1, 4]), ('Б5.Д.1', NULL::integer[])) v(idx, dis)
+  JOIN qdm_FinalCert f ON f.index = v.idx;
+INSERT INTO q_gos_attestat (q_demand_id, tlid, attestat_type_id, att_disciplines)
+SELECT 4, 6, f.id, NULL FROM qdm_FinalCert f WHERE f.index = 'Б5.Д.1';
+
+-- Field exits and all-arms training of the 2024 demand of 09.05.01.
+INSERT INTO q_demand_tsu (q_demand_id, cid, labour_intensity) VALUES (2, 1, 2);
+INSERT INTO q_demand_ovp (q_demand_id, cid, labour_intensity, hours) VALUES (2, 6, 2, 72);

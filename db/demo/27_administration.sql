@@ -216,3 +216,18 @@ SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
  WHERE g.name = 'Группа администрирования' AND r.name = 'Учебные планы' AND r.parent <> 0
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- A role of the cathedra teachers: its divisions are the cathedras of
+-- tactics and of physical training (cathedra key with bit 29 set), so its
+-- member sees those two in the cathedra lists of the course map.
+INSERT INTO permission_groups (name, enablelogon, is_sec_admin, is_admin, type, sdid)
+VALUES ('Преподаватели кафедр тактики и физической подготовки', 1, 0, 0, NULL,
+        ARRAY[1 | 536870912, 4 | 536870912]);
+INSERT INTO permission2mid (pmid, mid)
+SELECT g.pmid, p.mid
+  FROM permission_groups g, people p
+ WHERE g.name = 'Преподаватели кафедр тактики и физической подготовки' AND p.login = 'ivanova';
+
+-- The institution's name in the genitive for the title pages.
+INSERT INTO options (name, value) VALUES ('GOU_Name1', convert_to('Военного института связи и управления', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;

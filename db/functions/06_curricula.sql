@@ -487,3 +487,86 @@ BEGIN
   DROP TABLE tmp_course_map_rows;
 END;
 $$;
+
+-- The all-arms training plan (ОВП) of one curriculum in two temporary
+-- tables of this connection: tmp_plan_ovp (a section row with cid 0 and the
+-- totals, then one row per discipline of the demand's all-arms training and
+-- per stored row) and tmp_plan_types_ovp (hours by lesson class of the
+-- programme). Returns the number of discipline rows.
+CREATE OR REPLACE FUNCTION xp_fill_curriculum_ovp(curriculum_id integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  qd integer;
+  hpu integer;
+  ps integer;
+  n integer;
+BEGIN
+  SELECT c.q_demand_id, coalesce(nullif(c.intensity_unit_hrs, 0), 36) INTO qd, hpu
+    FROM curriculum c WHERE c.idcurriculum = curriculum_id;
+  hpu := coalesce(hpu, 36);
+  SELECT e.program_level INTO ps
+    FROM qualif_demands q
+    JOIN militaryprofession mp ON mp.mpid = q.mpid
+    JOIN edu_direction e ON e.edu_direct_id = mp.edu_direct_id
+   WHERE q.q_demand_id = qd;
+
+  DROP TABLE IF EXISTS tmp_plan_ovp;
+  DROP TABLE IF EXISTS tmp_plan_types_ovp;
+
+  CREATE TEMPORARY TABLE tmp_plan_ovp AS
+  WITH d AS (
+    SELECT x.cid,
+           (SELECT sum(o.labour_intensity) FROM q_demand_ovp o WHERE o.q_demand_id = qd AND o.cid = x.cid) AS li,
+           (SELECT sum(o.hours) FROM q_demand_ovp o WHERE o.q_demand_id = qd AND o.cid = x.cid) AS hrs,
+           (SELECT min(s.id) FROM curriculum_detail_ovp s WHERE s.idcurriculum = curriculum_id AND s.cid = x.cid)
+             AS id_curr_detail_ovp
+      FROM (SELECT o.cid FROM q_demand_ovp o WHERE o.q_demand_id = qd
+            UNION SELECT s.cid FROM curriculum_detail_ovp s WHERE s.idcurriculum = curriculum_id) x
+     WHERE coalesce(x.cid, 0) > 0
+  ), r AS (
+    SELECT d.cid, crs.title::text AS discipline, crs.course_index::text AS idx,
+           coalesce(d.li, round(d.hrs / hpu, 2)) AS labour_intensity,
+           coalesce(d.hrs, round(d.li * hpu, 2)) AS hours_total,
+           s.with_lecturer, d.id_curr_detail_ovp
+      FROM d
+      JOIN courses crs ON crs.cid = d.cid
+      LEFT JOIN curriculum_detail_ovp s ON s.id = d.id_curr_detail_ovp
+  )
+  SELECT 0 AS cid, 0 AS npp, 'Общевойсковая подготовка'::text AS discipline,
+         sum(r.labour_intensity) AS labour_intensity, sum(r.hours_total) AS hours_total,
+         sum(r.with_lecturer) AS with_lecturer,
+         sum(r.hours_total) - coalesce(sum(r.with_lecturer), 0) AS independent_work,
+         NULL::integer AS id_curr_detail_ovp
+    FROM r
+  UNION ALL
+  SELECT r.cid, row_number() OVER (ORDER BY for_sorted_with_numder6(r.idx), r.discipline, r.cid)::integer,
+         r.discipline, r.labour_intensity, r.hours_total, r.with_lecturer,
+         r.hours_total - coalesce(r.with_lecturer, 0), r.id_curr_detail_ovp
+    FROM r;
+
+  CREATE TEMPORARY TABLE tmp_plan_types_ovp AS
+  WITH cls AS (
+    SELECT e.typeid AS lcid, coalesce(nullif(e.alias_plan, ''), e.typename)::text AS lcname, e.alias::text AS alias,
+           coalesce(min(pl.sorting), 999) AS sorting
+      FROM eventtools e
+      LEFT JOIN program_lesson_classes pl ON pl.lesson_class = e.typeid AND pl.ps_id = ps AND pl.active
+     WHERE pl.id IS NOT NULL
+        OR e.typeid IN (SELECT a.typeid FROM curr_detail_assign_ovp a WHERE a.idcurriculum = curriculum_id)
+     GROUP BY e.typeid, e.typename, e.alias_plan, e.alias
+  ), rows AS (
+    SELECT p.cid, c.lcid, c.lcname, c.alias, c.sorting,
+           (SELECT sum(a.units) FROM curr_detail_assign_ovp a WHERE a.idcurriculum = curriculum_id
+               AND a.cid = p.cid AND a.typeid = c.lcid)::numeric AS units
+      FROM tmp_plan_ovp p CROSS JOIN cls c
+     WHERE p.cid > 0
+  )
+  SELECT * FROM rows
+  UNION ALL
+  SELECT 0, r.lcid, r.lcname, r.alias, r.sorting, sum(r.units) FROM rows r
+   GROUP BY r.lcid, r.lcname, r.alias, r.sorting;
+
+  SELECT count(*) INTO n FROM tmp_plan_ovp WHERE cid > 0;
+  RETURN n;
+END
+$$;

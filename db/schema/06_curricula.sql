@@ -179,18 +179,22 @@ CREATE TABLE curr_detail_assign (
   cathedra integer
 );
 
+-- The all-arms training plan (ОВП): hours by lesson class; credit-unit
+-- plans keep fractions.
 CREATE TABLE curr_detail_assign_ovp (
   id serial PRIMARY KEY,
   cid integer,
   idcurriculum integer,
   typeid integer,
-  units integer
+  units numeric
 );
 
+-- The field exits plan (ТСУ): hours by lesson class.
 CREATE TABLE curr_detail_assign_tsu (
   id serial PRIMARY KEY,
   idcurriculum integer,
   cid integer,
+  lesson_class integer,
   units integer
 );
 
@@ -198,20 +202,24 @@ CREATE TABLE curriculum_detail_ovp (
   id serial PRIMARY KEY,
   cid integer,
   idcurriculum integer,
-  with_lecturer integer
+  with_lecturer numeric
 );
 
 CREATE TABLE curriculum_detail_tsu (
   id_curr_detail_tsu serial PRIMARY KEY,
   idcurriculum integer,
-  cid integer
+  cid integer,
+  with_lecturer numeric
 );
 
+-- Hours of a field-exits row by term: tt_type 't' with a teacher, 's' self-study.
 CREATE TABLE study_by_terms_tsu (
   id serial PRIMARY KEY,
   id_curr_detail_tsu integer,
   tlid integer,
-  trim_time integer
+  eyid integer,
+  trim_time integer,
+  tt_type character varying(1)
 );
 
 CREATE TABLE curr_event_assign (

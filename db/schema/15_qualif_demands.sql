@@ -55,3 +55,60 @@ CREATE TABLE q_demand_tsu (
 ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS d_date date;
 -- 2 and 3 are not offered to a copy
 ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS state integer;
+
+-- The time budget of a working curriculum, one row per course year: weeks,
+-- hours and credit units of theory, sessions, practices and the final
+-- attestation.
+CREATE TABLE qualif_summary (
+  id serial PRIMARY KEY,
+  q_demand_id integer,
+  eyid integer,
+  weeks_total numeric,
+  theory numeric,
+  holiday numeric,
+  labour numeric,
+  weeks_oop numeric,
+  scheduled_labour numeric,
+  scheduled_weeks numeric,
+  scheduled_hours numeric,
+  auditori_hours numeric,
+  independ_hours numeric,
+  exam_labour numeric,
+  exam_weeks numeric,
+  exam_hours numeric,
+  practice_labour numeric,
+  practice_weeks numeric,
+  practice_hours numeric,
+  gia_labour numeric,
+  gia_weeks numeric,
+  gia_hours numeric,
+  reserve numeric,
+  training_weeks numeric,
+  training_hours numeric,
+  confirmed boolean DEFAULT false
+);
+CREATE INDEX qualif_summary_q_demand_idx ON qualif_summary (q_demand_id);
+
+-- The academic calendar of a working curriculum: a process (processes.pid)
+-- for a number of weeks from a week and weekday of a course year.
+CREATE TABLE q_demand_processes (
+  qpid serial PRIMARY KEY,
+  q_demand integer,
+  process integer,
+  weeks numeric,
+  week_start integer,
+  day_of_week integer,
+  eyid integer,
+  title integer,
+  hours integer,
+  tlid integer
+);
+CREATE INDEX q_demand_processes_q_demand_idx ON q_demand_processes (q_demand);
+
+-- The kind of the final attestation (qdm_FinalCert) and the disciplines it covers.
+ALTER TABLE q_gos_attestat ADD COLUMN IF NOT EXISTS attestat_type_id integer;
+ALTER TABLE q_gos_attestat ADD COLUMN IF NOT EXISTS att_disciplines integer[];
+-- The volume the demand sets for its field exits and all-arms training.
+ALTER TABLE q_demand_tsu ADD COLUMN IF NOT EXISTS labour_intensity numeric;
+ALTER TABLE q_demand_ovp ADD COLUMN IF NOT EXISTS labour_intensity numeric;
+ALTER TABLE q_demand_ovp ADD COLUMN IF NOT EXISTS hours numeric;

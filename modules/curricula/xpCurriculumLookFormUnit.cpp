@@ -503,21 +503,6 @@ void TxpCurriculumLookForm::AnalyzeButtonClick()
     loop.exec();
 }
 
-void TxpCurriculumLookForm::PrintButtonClick()
-{
-    // The printouts come with the printing of curricula.
-    if (DataSource()->CurrentID() == 0)
-        return;
-    ShowWarning(xp::moduleNotAvailableText(QStringLiteral("PrintCurriculum")));
-}
-
-void TxpCurriculumLookForm::OVP_AdvGlowButton1Click()
-{
-    if (DataSource()->CurrentID() == 0)
-        return;
-    ShowWarning(xp::moduleNotAvailableText(QStringLiteral("OVP_AdvGlowButton1Click")));
-}
-
 void TxpCurriculumLookForm::OpenQualifDemand()
 {
     const int id = DataSource()->CurrentID();

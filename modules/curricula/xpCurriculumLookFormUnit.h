@@ -17,6 +17,7 @@ class QMenu;
 class TAdvGlowButton;
 class TcxComboBox;
 class TxpCurrDetailForm;
+class TxpMemParamManager;
 
 namespace xp {
 class TModuleRegistry;
@@ -67,6 +68,28 @@ public:
     void OpenQualifDemand();
     // "учебного плана" or "учебных планов" for the count.
     static QString CurriculaWord(int Count);
+
+    // --- the printout and the control report
+    void PrintCurriculum(int Id);
+    void FillReportVariables(int Id, TxpMemParamManager &Variables);
+    // Copies the totals of the footer rows (Flag = 1) of one level to the
+    // header rows of the same unit (Flag = 0, IdColumn > 0, cid 0 and the
+    // inner ids 0) in tmp_plan, tmp_plan_types and tmp_plan_terms.
+    void CopyFooterTotals(const QString &FlagColumn, const QString &IdColumn, const QStringList &InnerColumns);
+    // tmp_types (a column per lesson class with hours) and tmp_terms (four
+    // columns per term), one row per tmp_plan row.
+    void BuildTypeAndTermColumns();
+    // The academic calendar by dates (tmp_calendar_days, tmp_holidays,
+    // tmp_cal_values, tmp_educationyears), and by day numbers for level 3.
+    void BuildCalendar(int Id);
+    void BuildCalendarByDays(int Id);
+    // The template of the printout for the education level (NULL read as 0)
+    // and the standard's generation; empty when there is none.
+    static QString PrintTemplateName(int Level, const QString &Generation);
+    // The printout's progress stages as they are shown (title, detail,
+    // position); for the tests.
+    using TPrintProgressObserver = std::function<void(const QString &Title, const QString &Detail, int Position)>;
+    static void SetPrintProgressObserver(TPrintProgressObserver Observer);
 
     // --- handlers
     void FormCreate() override;
