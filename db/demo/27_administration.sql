@@ -115,7 +115,9 @@ SELECT o.name, p.xp_key, o.tablename
     ('Справочники', 'Объекты учебно-материальной базы', 'training_facilites_objects'),
     ('Режимы', 'Аудиторный фонд', 'rooms'),
     ('Режимы', 'Аудиторный фонд. Администратор', NULL),
-    ('Справочники', 'Материально-технические средства. Администратор', NULL)
+    ('Справочники', 'Материально-технические средства. Администратор', NULL),
+    -- The main window's read-only tree of the standard bases and types.
+    ('Справочники', 'Нередактируемые элементы структуры УМБ', NULL)
   ) AS o(section, name, tablename)
   JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
  WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);

@@ -119,9 +119,11 @@ public:
     // The five weapon categories, in order.
     static const QStringList &Categories();
 
+protected:
+    TCellData &cell(int Col, int Row) { return m_cells[size_t(Row)][size_t(Col)]; }
+
 private:
     int appendRow();
-    TCellData &cell(int Col, int Row) { return m_cells[size_t(Row)][size_t(Col)]; }
     void setText(int Col, int Row, const QString &Text) { cell(Col, Row).Text = Text; }
     void merge(int C1, int R1, int C2, int R2);
     // The block of the cell above grows down to this row.

@@ -17,6 +17,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A column of a settings grid; Type the value type, a Boolean column shows
@@ -247,6 +250,7 @@ void TxpSchedulingOptionsForm::LoadRoomCourses(TxpFindIndicatorForm *)
         }
         if (TcxTreeListColumn *linked = Grid2->ColumnByName(QStringLiteral("linked")))
             linked->Caption()->setText(title);
+        setTitleButtons(Grid2);
         Grid2->setOnEdited([this](QObject *, TcxTreeListColumn *Column) {
             if (Column && Column->ItemIndex() == ccLinked)
                 memRoomCourseslinkedChange(Grid2->GetFocusedNode());
@@ -293,6 +297,7 @@ void TxpSchedulingOptionsForm::LoadRoomTeachers(TxpFindIndicatorForm *)
         }
         if (TcxTreeListColumn *linked = Grid6->ColumnByName(QStringLiteral("linked")))
             linked->Caption()->setText(title);
+        setTitleButtons(Grid6);
         Grid6->setOnEdited([this](QObject *, TcxTreeListColumn *Column) {
             if (Column && Column->ItemIndex() == tcLinked)
                 memRoomTeacherslinkedChange(Grid6->GetFocusedNode());
@@ -306,6 +311,73 @@ void TxpSchedulingOptionsForm::LoadRoomTeachers(TxpFindIndicatorForm *)
     Grid6->UpdateView();
     if (TcxTreeListNode *first = Grid6->GetFirstNode())
         Grid6->SetFocusedNode(first);
+}
+
+// --- title sort
+
+void TxpSchedulingOptionsForm::setTitleButtons(TcxTreeList *Grid)
+{
+    (Grid == Grid2 ? m_sort2 : m_sort6) = TTitleSort{};
+    for (int i = 0; i < Grid->GetVisibleColumnCount(); ++i) {
+        TcxTreeListColumn *column = Grid->GetVisibleColumn(i);
+        column->setOnHeaderClick([this, Grid](TcxTreeListColumn *Sender) {
+            Guard(QStringLiteral("GridTitleBtnClick"), [this, Grid, Sender] { RoomGridTitleClick(Grid, Sender); });
+        });
+    }
+}
+
+void TxpSchedulingOptionsForm::RoomGridTitleClick(TcxTreeList *Grid, TcxTreeListColumn *Column)
+{
+    if (!Column || (Grid != Grid2 && Grid != Grid6))
+        return;
+    TTitleSort &sort = Grid == Grid2 ? m_sort2 : m_sort6;
+    const int index = Column->ItemIndex();
+    sort.Descending = sort.Column == index && !sort.Descending;
+    sort.Column = index;
+
+    // The rows carry only their values (ticks and change marks among them):
+    // they are reordered by moving the values, the focus stays on its record.
+    const int count = Grid->GetRowsCount();
+    std::vector<std::vector<QVariant>> values;
+    values.reserve(count);
+    int focused = -1;
+    for (int i = 0; i < count; ++i) {
+        TcxTreeListNode *node = Grid->getItem(i);
+        values.push_back(node->Values());
+        if (node == Grid->GetFocusedNode())
+            focused = i;
+    }
+    auto less = [index](const std::vector<QVariant> &A, const std::vector<QVariant> &B) {
+        const QVariant a = index < int(A.size()) ? A[index] : QVariant();
+        const QVariant b = index < int(B.size()) ? B[index] : QVariant();
+        if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
+            return !a.toBool() && b.toBool();
+        bool aNumber = false, bNumber = false;
+        const qlonglong an = a.toLongLong(&aNumber), bn = b.toLongLong(&bNumber);
+        if (aNumber && bNumber && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+            return an < bn;
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+    };
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int A, int B) {
+        return sort.Descending ? less(values[B], values[A]) : less(values[A], values[B]);
+    });
+    Grid->BeginUpdate();
+    int focusTo = -1;
+    for (int i = 0; i < count; ++i) {
+        TcxTreeListNode *node = Grid->getItem(i);
+        const std::vector<QVariant> &row = values[order[i]];
+        for (int c = 0; c < int(row.size()); ++c)
+            node->setValue(c, row[c]);
+        if (order[i] == focused)
+            focusTo = i;
+    }
+    Grid->EndUpdate();
+    Grid->UpdateView();
+    if (focusTo >= 0)
+        Grid->SetFocusedNode(Grid->getItem(focusTo));
 }
 
 // --- ticks
@@ -439,7 +511,11 @@ void TxpSchedulingOptionsForm::FormCloseQuery(bool &CanClose)
         return;
     switch (ConfirmYesNoCancel(QStringLiteral("Есть несохраненные данные. Сохранить изменения?"))) {
     case mrYes:
+        // Closed once the page is stored: a save that fails stops here, its
+        // error shows and the form stays open with the ticks.
+        CanClose = false;
         saveActivePage();
+        CanClose = true;
         break;
     case mrNo:
         break;

@@ -74,6 +74,9 @@ public:
     void LoadRoomTeachers(TxpFindIndicatorForm *Indicator);
     void SaveRoomCourses();
     void SaveRoomTeachers();
+    // A click on a column title of a room grid: the rows ordered by that
+    // column, a second click on the same title reverses the order.
+    void RoomGridTitleClick(TcxTreeList *Grid, TcxTreeListColumn *Column);
 
     // The columns of the two room grids, in order of their items.
     enum TCourseColumn { ccTitle, ccIndex, ccLinked, ccCid, ccRcid, ccChanged };
@@ -90,6 +93,15 @@ private:
     TAdvGlowButton *activeSaveButton() const;
     void saveActivePage();
 
+    // The title buttons of a room grid; the order is that of the last load
+    // until a title is clicked.
+    void setTitleButtons(TcxTreeList *Grid);
+    struct TTitleSort
+    {
+        int Column = -1;
+        bool Descending = false;
+    };
+    TTitleSort m_sort2, m_sort6;
     bool m_initialising = false;
     TxpFindIndicatorForm *m_indicator = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpEditFormUnit.h"
 #include "xpEquipmentEditFormUnit.h"
 #include "xpEquipmentFormUnit.h"
 #include "xpFacultyEditFormUnit.h"
@@ -438,6 +439,39 @@ TEST_F(EquipmentForms, EditOpensTheRecordFormAndRefreshesOntoTheSavedItem)
     EXPECT_EQ(row(9802, QStringLiteral("equipname")), QStringLiteral("Экран настенный"));
     EXPECT_EQ(list->DataSource()->CurrentID(), 9802);
     EXPECT_TRUE(column(list, QStringLiteral("Название")).contains(QStringLiteral("Экран настенный")));
+}
+
+TEST_F(EquipmentForms, AddOpensTheRecordFormItselfAndRefreshesOntoTheNewItem)
+{
+    // The list's parameter text names no record form, so the grid's own
+    // opening finds none: the list's hooks open it.
+    EXPECT_EQ(EditFormRegistry().FindForCreate(QStringLiteral("equipment"), QStringLiteral("equipment")), nullptr);
+    for (const char *param : {"", "division", "curriculum_course"}) {
+        TxpFormCollectionItem *item = EditFormRegistry().FindForCreate(QStringLiteral("equipment"), QString::fromLatin1(param));
+        ASSERT_TRUE(item) << param;
+        EXPECT_EQ(item->FormClass.ClassName, QStringLiteral("TxpEquipmentEditForm")) << param;
+    }
+    auto *list = openList();
+    ASSERT_TRUE(list);
+    list->UpdateButtons();
+    ASSERT_TRUE(list->AddButton->isEnabled());
+    list->DataSource()->LocateID(9801);
+    ModalDriver driver;
+    facility_tests::onWindow(driver, [&driver](QWidget *w) {
+        auto *f = qobject_cast<TxpEquipmentEditForm *>(w);
+        ASSERT_TRUE(f) << w->metaObject()->className();
+        EXPECT_EQ(f->ID.toInt(), 0);
+        xp::setRowField(f, "EquipName", QStringLiteral("Стенд"));
+        xp::setRowField(f, "InventNumber", QStringLiteral("Н-7"));
+        xp::setRowField(f, "rid", 9502);
+        f->SaveButton->click();
+        driver.leaveOpen();
+    });
+    list->AddButton->click();
+    const QString id = scalar(QStringLiteral("SELECT idequipment FROM equipment WHERE equipname = 'Стенд'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(list->DataSource()->CurrentID(), id.toInt());
+    EXPECT_EQ(column(list, QStringLiteral("Название")), (QStringList{"Доска", "Проектор", "Стенд", "Экран"}));
 }
 
 TEST_F(EquipmentForms, LabelsPrintExactlyTheMarkedItems)

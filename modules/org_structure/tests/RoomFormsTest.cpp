@@ -16,13 +16,16 @@
 #include "qdmButtonEdit.h"
 #include "timetable_editor/xpSchedulingOptionsFormUnit.h"
 #include "xpAppUnit.h"
+#include "xpFileDialogs.h"
 #include "xpFilesFrameUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpRoomEditFormUnit.h"
 #include "xpRoomsLookFormUnit.h"
 
+#include <QFileDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -75,6 +78,7 @@ protected:
     }
     void TearDown() override
     {
+        xp::setFileDialogRunner(nullptr);
         m_list.reset();
         xpApp().GetUserInfo()->Mid = m_mid;
         OrgFormTest::TearDown();
@@ -325,6 +329,40 @@ TEST_F(RoomForms, PanoramasMustBeAtLeastSquareAndAtMostThreeTimesWide)
     EXPECT_FALSE(f->Panoramas->OnCheckFile(nullptr, dir.filePath(QStringLiteral("p4000x1000.png"))));
     EXPECT_TRUE(f->Panoramas->OnCheckFile(nullptr, dir.filePath(QStringLiteral("p3000x1000.png"))));
     EXPECT_FALSE(f->Photos->OnCheckFile);
+}
+
+TEST_F(RoomForms, APanoramaUploadStoresTheFitPictureAndSkipsTheOthersQuietly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList files;
+    for (const auto &[width, height] : {std::pair{4000, 1000}, std::pair{3000, 1000}, std::pair{800, 1000}}) {
+        files << dir.filePath(QStringLiteral("p%1x%2.png").arg(width).arg(height));
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(0);
+        ASSERT_TRUE(image.save(files.last()));
+    }
+    // The open dialog gives the three files at once, one a line.
+    xp::setFileDialogRunner([&files](QFileDialog &) { return files.join(u'\n'); });
+    auto *f = openRoom(9501);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Panoramas->btnAddFile->isEnabled());
+    {
+        ModalDriver boxes;
+        f->Panoramas->btnAddFile->click();
+        EXPECT_TRUE(boxes.seen().isEmpty());
+    }
+    xp::setFileDialogRunner(nullptr);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().first().texts.join(u' ').toStdString();
+    ASSERT_EQ(f->Panoramas->lbFiles->count(), 1);
+    EXPECT_EQ(f->Panoramas->lbFiles->item(0)->text(), QStringLiteral("p3000x1000.png"));
+    // In the store: the room shows it again when opened anew.
+    dropForms();
+    f = openRoom(9501);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Panoramas->lbFiles->count(), 1);
+    EXPECT_EQ(f->Panoramas->lbFiles->item(0)->text(), QStringLiteral("p3000x1000.png"));
+    EXPECT_EQ(f->Photos->lbFiles->count(), 0);
 }
 
 // The rows a table picker offers, by key; then the rows with these keys

@@ -8,6 +8,8 @@
 #include "cxDBControls.h"
 #include "xpTrainingFacilitesBaseAndTypesFormUnit.h"
 
+#include <QImage>
+#include <QPalette>
 #include <QTreeWidget>
 
 #include <memory>
@@ -95,6 +97,33 @@ TEST_F(StandardTypes, TreeShowsTheStandardBasesWithTheirStandardTypes)
     EXPECT_GE(f->Grid->visualItemRect(base).height(), 20);
     EXPECT_EQ(f->Grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(base->flags() & Qt::ItemIsEditable);
+
+    // A selected row's text is white, whatever the palette would give: with
+    // dark selected text on a navy highlight, the blue object type is drawn
+    // in white.
+    QPalette palette = f->Grid->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(g, QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+        palette.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    f->Grid->setPalette(palette);
+    QTreeWidgetItem *objectType = f->Grid->topLevelItem(1)->child(0);
+    f->Grid->setCurrentItem(objectType, 1);
+    ASSERT_TRUE(objectType->isSelected());
+    const QRect cell = f->Grid->visualItemRect(objectType).intersected(
+        QRect(f->Grid->columnViewportPosition(1), 0, f->Grid->columnWidth(1), f->Grid->viewport()->height()));
+    const QImage image = f->Grid->viewport()->grab(cell).toImage();
+    int white = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 230 && c.green() > 230 && c.blue() > 230)
+                ++white;
+            else if (c.red() < 40 && c.green() < 40 && c.blue() < 40)
+                ++dark;
+        }
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(dark, 0);
     f->close();
 }
 

@@ -8,6 +8,9 @@
 #include "FacilityTestDriver.h"
 #include "RefBookForm.h"
 #include "xpEquipmentEditFormUnit.h"
+#include "xpEquipmentFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "MemTable.h"
 #include "xpAppUnit.h"
 
 #include <QCheckBox>
@@ -17,9 +20,12 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace {
 
@@ -220,10 +226,85 @@ print(json.dumps({"sheets": wb.sheet_names(), "cells": cells,
         EXPECT_DOUBLE_EQ(heights[QString::number(r)].toDouble(), 23) << r;
     for (int r : {0, Model::FixedRows, group})
         EXPECT_NEAR(heights[QString::number(r + 6)].toDouble(), m.RowHeight(r) + 2, 0.1) << r;
+    // .xls widths count 1/256 of a 7-pixel digit, at 96 pixels an inch: the
+    // grid's width + 2 points, column by column.
     const QJsonObject widths = out[u"widths"].toObject();
-    const double w2 = widths[u"2"].toDouble(), w5 = widths[u"5"].toDouble(), w15 = widths[u"15"].toDouble();
-    EXPECT_NEAR(w2 / w5, 202.0 / 82.0, 0.05);
-    EXPECT_NEAR(w15 / w5, 152.0 / 82.0, 0.05);
+    for (int c = 1; c < Model::ColCount; ++c) {
+        const double pixels = std::round((m.ColWidth(c) + 2) * 96.0 / 72.0);
+        EXPECT_EQ(widths[QString::number(c)].toInt(-1), int(std::lround(pixels / 7.0 * 256))) << c;
+    }
+    f.close();
+}
+
+TEST_F(UmbReport, F5AndRefreshKeepTheTopRowTheLeftColumnAndTheSelection)
+{
+    TxpUMBReportForm f;
+    f.show();
+    f.resize(520, 260);
+    f.Reload();
+    QCoreApplication::processEvents();
+    QScrollBar *v = f.Grid->verticalScrollBar();
+    QScrollBar *h = f.Grid->horizontalScrollBar();
+    ASSERT_GT(v->maximum(), 0);
+    ASSERT_GT(h->maximum(), 0);
+    const int projectors = rowTitled(f.Model(), QStringLiteral("Проекторы"));
+    f.Grid->setCurrentIndex(f.Grid->model()->index(projectors, 7));
+    v->setValue(v->maximum() / 2);
+    h->setValue(h->maximum() / 2);
+    const auto place = [&f] {
+        return QStringLiteral("top %1 left %2 current %3,%4")
+            .arg(f.Grid->rowAt(0))
+            .arg(f.Grid->columnAt(0))
+            .arg(f.Grid->currentIndex().row())
+            .arg(f.Grid->currentIndex().column());
+    };
+    const QString before = place();
+    ASSERT_GT(f.Grid->rowAt(0), 0);
+    ASSERT_GT(f.Grid->columnAt(0), 0);
+    // Data changed meanwhile, so each reload is seen to happen.
+    sql(QStringLiteral("UPDATE equipment SET quantity = 7 WHERE idequipment = 9801"));
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &f5);
+    const int computer = rowTitled(f.Model(), QStringLiteral("Компьютер"));
+    EXPECT_EQ(f.Model().Cell(6, computer).Text, QStringLiteral("7"));
+    EXPECT_EQ(place(), before);
+    sql(QStringLiteral("UPDATE equipment SET quantity = 9 WHERE idequipment = 9801"));
+    f.bRefresh->click();
+    EXPECT_EQ(f.Model().Cell(6, computer).Text, QStringLiteral("9"));
+    EXPECT_EQ(place(), before);
+    f.close();
+}
+
+TEST_F(UmbReport, DoubleClickOnAnElementOpensTheRefreshedListAndReloadsAfterIt)
+{
+    TxpUMBReportForm f;
+    f.show();
+    f.Reload();
+    const int element = rowTitled(f.Model(), QStringLiteral("ЭВМ"));
+    ASSERT_GT(element, 0);
+    QStringList listed;
+    {
+        xp::testing::ModalDriver driver;
+        facility_tests::onWindow(driver, [this, &listed](QWidget *w) {
+            auto *list = qobject_cast<TxpEquipmentForm *>(w);
+            ASSERT_TRUE(list) << w->metaObject()->className();
+            xp::MemTable *t = list->DataSource()->MemTable();
+            int name = -1;
+            for (int i = 0; i < t->fieldCount(); ++i)
+                if (t->column(i).Caption() == QStringLiteral("Название"))
+                    name = i;
+            ASSERT_GE(name, 0);
+            for (int r = 0; r < t->recordCount(); ++r)
+                listed << t->text(r, name);
+            // A change made while the list is open shows in the report afterwards.
+            sql(QStringLiteral("UPDATE equipment SET equipname = 'Компьютер учебный' WHERE idequipment = 9801"));
+            list->reject();
+        });
+        emit f.Grid->doubleClicked(f.Grid->model()->index(element, 3));
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(listed, (QStringList{"Автомат учебный", "Компьютер", "Проектор"}));
+    EXPECT_GT(rowTitled(f.Model(), QStringLiteral("Компьютер учебный")), 0);
     f.close();
 }
 

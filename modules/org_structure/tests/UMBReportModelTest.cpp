@@ -3,6 +3,7 @@
 // a double click.
 
 #include "UMBReportModel.h"
+#include "Workbook.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,42 @@ TEST(UMBReportModel, ReloadRebuildsFromTheHeaderRows)
     EXPECT_EQ(m.RowCount(), rows);
     m.Load({}, true);
     EXPECT_EQ(m.RowCount(), Model::FixedRows);
+}
+
+// No row kind is italic; a cell styled so is written so, as bold and
+// underlined ones are.
+class StyledModel : public Model
+{
+public:
+    void SetFontStyle(int Col, int Row, int Style) { cell(Col, Row).FontStyle = Style; }
+};
+
+TEST(UMBReportModel, ExportWritesEachBlocksFontStyle)
+{
+    StyledModel m;
+    m.Load(fixture(), true);
+    const int computer = rowTitled(m, QStringLiteral("Компьютер"));
+    const int tablet = rowTitled(m, QStringLiteral("Планшет"));
+    const int total = rowTitled(m, QStringLiteral("Итого"));
+    ASSERT_GT(computer, 0);
+    ASSERT_GT(tablet, 0);
+    m.SetFontStyle(3, computer, Model::fsItalic);
+    m.SetFontStyle(4, tablet, Model::fsItalic | Model::fsBold);
+    xp::Workbook book;
+    m.Export(book, QStringLiteral("УМБ"), QStringLiteral("Институт"));
+    const xp::Worksheet &sheet = book.sheet(0);
+    const auto style = [&](int Col, int Row) {
+        const xp::CellFormat &f = book.format(sheet.formatId(Row + 6, Col));
+        return QString(QChar(f.bold ? u'b' : u'-')) + QChar(f.italic ? u'i' : u'-');
+    };
+    // The merged title block of the computer row (columns 3 and 4) is italic throughout.
+    EXPECT_EQ(style(3, computer), QStringLiteral("-i"));
+    EXPECT_EQ(style(4, computer), QStringLiteral("-i"));
+    EXPECT_EQ(style(6, computer), QStringLiteral("--"));
+    EXPECT_EQ(style(3, tablet), QStringLiteral("--"));
+    EXPECT_EQ(style(4, tablet), QStringLiteral("bi"));
+    EXPECT_EQ(style(3, total), QStringLiteral("b-"));
+    EXPECT_EQ(style(2, computer), QStringLiteral("b-"));
 }
 
 } // namespace

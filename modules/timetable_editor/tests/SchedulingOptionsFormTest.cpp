@@ -261,6 +261,98 @@ TEST_F(SchedulingOptions, AFailedSaveKeepsTheMarksForTheNextOne)
     EXPECT_EQ(links(), QStringLiteral("9801,9802,9803"));
 }
 
+// The answer to the close question, by the role of its button.
+void answerClose(ModalDriver &Boxes, const QString &Answer)
+{
+    Boxes.then([Answer](QWidget *box) {
+        QString caption = Answer;
+        if (!xp::testing::findButton(box, caption))
+            caption = Answer == QLatin1String("Yes") ? QStringLiteral("Да") : QStringLiteral("Нет");
+        xp::testing::clickButton(box, caption);
+    });
+}
+
+TEST_F(SchedulingOptions, AFailedSaveOnClosingKeepsTheFormAndItsTicks)
+{
+    auto *f = open(QStringLiteral("Courses"), 9701);
+    using F = TxpSchedulingOptionsForm;
+    f->SetLinked(f->Grid2, rowOf(f->Grid2, F::ccTitle, QStringLiteral("История")), true);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE rooms2course RENAME TO rooms2course_away")).isEmpty());
+    {
+        ModalDriver boxes;
+        answerClose(boxes, QStringLiteral("Yes"));
+        f->close();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+    }
+    // The error of the save reaches the error box.
+    QStringList errors;
+    for (const auto &call : m_dialogs.calls())
+        errors << call.operation + u':' + call.texts.join(u' ');
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("rooms2course"))) << errors.first().toStdString();
+    ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE rooms2course_away RENAME TO rooms2course")).isEmpty());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Ok2Button->isEnabled());
+    const int history = rowOf(f->Grid2, F::ccTitle, QStringLiteral("История"));
+    EXPECT_TRUE(f->Grid2->getItem(history)->getValue(F::ccLinked).toBool());
+    // Asked again, the save goes through and the form closes.
+    {
+        ModalDriver boxes;
+        answerClose(boxes, QStringLiteral("Yes"));
+        f->close();
+        ASSERT_EQ(boxes.seen().size(), 1);
+    }
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(links(), QStringLiteral("9801,9802,9803"));
+}
+
+// A click on the title of a column, as the user makes it.
+void clickTitle(TcxTreeList *Grid, const char *Column)
+{
+    TcxTreeListColumn *c = Grid->ColumnByName(QString::fromLatin1(Column));
+    ASSERT_TRUE(c) << Column;
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->CellRect(c->GridCol(), Grid->FixedRows() - 1).center());
+}
+
+TEST_F(SchedulingOptions, ColumnTitlesSortTheRoomListsAndTheTicksGoWithTheirRows)
+{
+    auto *f = open(QStringLiteral("Courses"), 9701);
+    using F = TxpSchedulingOptionsForm;
+    f->SetLinked(f->Grid2, rowOf(f->Grid2, F::ccTitle, QStringLiteral("Связь")), false);
+    f->Grid2->SetFocusedNode(f->Grid2->getItem(rowOf(f->Grid2, F::ccTitle, QStringLiteral("История"))));
+    const QList<int> shown{F::ccTitle, F::ccIndex, F::ccLinked, F::ccChanged};
+    const struct
+    {
+        const char *Column;
+        QStringList Rows;
+    } steps[] = {
+        {"course_index", {"Тактика|Б1.01|1|0", "История|Б1.02|0|0", "Связь|Б1.03|0|1"}},
+        // The same title again: the other way round.
+        {"course_index", {"Связь|Б1.03|0|1", "История|Б1.02|0|0", "Тактика|Б1.01|1|0"}},
+        // Equal ticks keep the order they had.
+        {"linked", {"Связь|Б1.03|0|1", "История|Б1.02|0|0", "Тактика|Б1.01|1|0"}},
+        {"linked", {"Тактика|Б1.01|1|0", "Связь|Б1.03|0|1", "История|Б1.02|0|0"}},
+        {"course_title", {"История|Б1.02|0|0", "Связь|Б1.03|0|1", "Тактика|Б1.01|1|0"}},
+    };
+    for (const auto &step : steps) {
+        clickTitle(f->Grid2, step.Column);
+        EXPECT_EQ(rows(f->Grid2, shown), step.Rows) << step.Column;
+        // The focus stays on its discipline.
+        ASSERT_TRUE(f->Grid2->GetFocusedNode());
+        EXPECT_EQ(f->Grid2->GetFocusedNode()->getValue(F::ccCid).toInt(), 9802) << step.Column;
+    }
+    // The change mark moved with its row: the save unlinks that discipline.
+    f->SaveRoomCourses();
+    EXPECT_EQ(links(), QStringLiteral("9801"));
+
+    discard();
+    f = open(QStringLiteral("Teachers"), 9701);
+    clickTitle(f->Grid6, "division");
+    EXPECT_EQ(rows(f->Grid6, {F::tcDivision}),
+              (QStringList{"Инженерный факультет", "Кафедра связи", "Кафедра тактики", "Учебный отдел"}));
+}
+
 TEST_F(SchedulingOptions, ARoomThatIsNotStoredListsNothing)
 {
     auto *f = open(QStringLiteral("Courses"), 0);
