@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -208,6 +209,9 @@ void TxpCurriculumLookForm::buildFilters()
 void TxpCurriculumLookForm::FormCreate()
 {
     TxpLookForm::FormCreate();
+    // The button shows only a picture; the label beside it names the command.
+    if (QStyle *style = FillNextYearButton->style())
+        FillNextYearButton->setPicture(style->standardIcon(QStyle::SP_FileDialogNewFolder).pixmap(16, 16));
     connect(btnOpenQDemand, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("OpenQualifDemand"), [this] { OpenQualifDemand(); }); });
 }

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -835,6 +836,285 @@ TEST_F(CurrDetailEdit, AReadOnlyEditorOfFormsOfControlOnlyShows)
     QString text = QStringLiteral("0");
     e.TColumnCollection6GetDisplayText(e.SessionVolumeColumn, e.TestResGrid->Root()->getItem(0), text);
     EXPECT_TRUE(text.isEmpty());
+    dm().ExecuteSQL(QStringLiteral("drop table if exists tmp_fin_tests; "));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CurrDetailEdit, AdjunctSessionTestsAndCertificationMoveTheSumOfStudies)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    f->IsAdjunct = true;
+    f->LoadPlan();
+    TcxTreeListNode *history = row(0, 102);
+    ASSERT_EQ(cell(history, "LTColumnUsr1"), QStringLiteral("30"));
+    commit(history, "cxTLinterm_test", QStringLiteral("4"));
+    EXPECT_EQ(session(QStringLiteral("select interm_test::text from tmp_plan where cid = 102")), QStringLiteral("4"));
+    EXPECT_EQ(cell(history, "ColSumStudies"), QStringLiteral("34"));
+    commit(history, "cxTCertificate_Test", QStringLiteral("2"));
+    EXPECT_EQ(session(QStringLiteral("select certificate_test::text from tmp_plan where cid = 102")), QStringLiteral("2"));
+    EXPECT_EQ(cell(history, "ColSumStudies"), QStringLiteral("36"));
+    // A row whose sum comes to 0 shows it empty.
+    TcxTreeListNode *signal = row(0, 105);
+    commit(signal, "cxTCertificate_Test", QStringLiteral("3"));
+    EXPECT_EQ(cell(signal, "ColSumStudies"), QStringLiteral("3"));
+    commit(signal, "cxTCertificate_Test", QStringLiteral("0"));
+    EXPECT_EQ(cell(signal, "ColSumStudies"), QString());
+    EXPECT_EQ(session(QStringLiteral("select coalesce(certificate_test::text, 'NULL') from tmp_plan where cid = 105")),
+              QStringLiteral("NULL"));
+    // Not an adjunct curriculum: the term tests write their column only.
+    f->IsAdjunct = false;
+    commit(history, "cxTLinterm_test", QStringLiteral("5"));
+    EXPECT_EQ(session(QStringLiteral("select interm_test::text from tmp_plan where cid = 102")), QStringLiteral("5"));
+    EXPECT_EQ(cell(history, "ColSumStudies"), QStringLiteral("36"));
+}
+
+TEST_F(CurrDetailEdit, IndependentWorkOfAPracticeAndInWholeHours)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    auto put = [&](TcxTreeListNode *r, const char *c, const QVariant &v) { r->setValue(col(c)->ItemIndex(), v); };
+    // A practice: its demanded 54 hours less those with the teacher and the term tests.
+    TcxTreeListNode *practice = row(0, 104);
+    f->PlanGrid->SetFocusedNode(practice);
+    put(practice, "cxTLwith_lecturer", 20.25);
+    put(practice, "cxTLinterm_test", 1.5);
+    EXPECT_EQ(f->ComputeIndependentWork(), QStringLiteral("32.25"));
+    put(practice, "cxTLwith_lecturer", 52.5);
+    EXPECT_EQ(f->ComputeIndependentWork(), QString()) << "0 is empty";
+    // Other rows by generation and hours mode.
+    TcxTreeListNode *history = row(0, 102);
+    f->PlanGrid->SetFocusedNode(history);
+    const struct
+    {
+        const char *generation;
+        int mode;
+        QVariant with;
+        const char *expected;
+    } cases[] = {
+        {"2", 2, 40, "30"},        // whole hours: 72 - 40 - 2
+        {"2", 2, 70, ""},          // 0 is empty
+        {"2", 3, 40.5, "31.5"},    // hours mode 3: 72 - 40.5, the tests left out
+        {"3+", 2, 40.25, "31.75"}, // "3+": the same
+        {"3++", 2, 40.25, "29.75"} // "3++": the tests too
+    };
+    for (const auto &c : cases) {
+        f->StandardGeneration = QString::fromLatin1(c.generation);
+        f->HoursMode = c.mode;
+        put(history, "cxTLAllHours", 72);
+        put(history, "cxTLwith_lecturer", c.with);
+        put(history, "cxTLinterm_test", 2);
+        EXPECT_EQ(f->ComputeIndependentWork().toStdString(), c.expected) << c.generation << " " << c.mode;
+    }
+}
+
+TEST_F(CurrDetailEdit, ALevelRowIsTwentyPixelsHighPerFortyCharactersOfItsName)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    TcxTreeListNode *group = row(3, 12);
+    for (const auto &[chars, height] : {std::pair{0, 20}, {39, 20}, {40, 40}, {85, 60}}) {
+        group->setValue(col("cxTLDisciplCol")->ItemIndex(), QString(chars, QChar(0x044F)));
+        EXPECT_EQ(styleOf(group, "cxTLDisciplCol"), QStringLiteral("StyleGroup"));
+        EXPECT_EQ(f->PlanGrid->RowHeights(group->Row()), height) << chars;
+    }
+}
+
+TEST_F(CurrDetailEdit, NothingToDistributeWithoutHours)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    f->PlanGrid->SetFocusedNode(row(0, 101));
+    dm().ExecuteSQL(QStringLiteral("update tmp_plan_types set units = 0 where cid = 101 and lcid = 1 and cathedra is null; "));
+    for (const char *column : {"LTColumnUsr1", "TermCol3_1"}) {
+        f->PlanGrid->SetFocusedColumn(col(column));
+        xp::testing::ModalDriver boxes; // any window fails
+        f->DistributeToCathedrasClick();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << column;
+    }
+    // With hours the same cell asks.
+    dm().ExecuteSQL(QStringLiteral("update tmp_plan_types set units = 40 where cid = 101 and lcid = 1 and cathedra is null; "));
+    f->PlanGrid->SetFocusedColumn(col("LTColumnUsr1"));
+    xp::testing::ModalDriver boxes;
+    boxes.closeWindow();
+    f->DistributeToCathedrasClick();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title.toStdString(), "Распределите часы");
+}
+
+TEST_F(CurrDetailEdit, TheNotCountedFlagOfTheEditorReachesThePlanAndIsSaved)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    commit(row(0, 105), "cxTLwith_lecturer", QStringLiteral("30"));
+    f->PlanGrid->SetFocusedNode(row(0, 105));
+    f->PlanGrid->SetFocusedColumn(col("cxTLFinExam"));
+    const QString flag =
+        QStringLiteral("select coalesce(dont_count_in_ScheduleMaxNum_checks::text, 'NULL') from tmp_plan where cid = 105");
+    ASSERT_EQ(session(flag), QStringLiteral("false"));
+    auto answer = [](bool Tick, bool Save) {
+        return [Tick, Save](QWidget *w) {
+            auto *e = qobject_cast<TxpCurrFinTestEditForm *>(w);
+            if (!e) {
+                w->close();
+                return;
+            }
+            e->chkDontCount->setChecked(Tick);
+            (Save ? e->SaveButton : e->CloseButton)->click();
+        };
+    };
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.then(answer(true, true));
+        f->PlanGridDblClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+    }
+    EXPECT_EQ(session(flag), QStringLiteral("true"));
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.then(answer(false, false));
+        f->PlanGridDblClick();
+    }
+    EXPECT_EQ(session(flag), QStringLiteral("true")) << "\"Закрыть\" writes nothing back";
+    {
+        xp::testing::ModalDriver boxes; // the progress window only
+        boxes.leaveOpen();
+        f->OkButtonClick();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select dont_count_in_ScheduleMaxNum_checks::text from curriculum_detail where "
+                                    "idcurriculum = 1 and cid = 105")),
+              QStringLiteral("true"));
+}
+
+TEST_F(CurrDetailEdit, TermLimitsNameTheCreditsAndWorksUnderTheirHeadings)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    dm().ExecuteSQL(QStringLiteral("update tmp_plan set fin_test = ARRAY[2] where cid = 101; "
+                                   "update tmp_plan set fin_test_with_grade = ARRAY[2] where cid = 102; "
+                                   "update tmp_plan set fin_test_work = ARRAY[1, 3] where cid in (101, 102); "));
+    const QString exams = QStringLiteral("Превышено максимальное количество экзаменов по семестрам: \r\n");
+    const QString credits = QStringLiteral("Превышено максимальное количество зачётов по семестрам: \r\n");
+    const QString works = QStringLiteral("Превышено максимальное количество курсовых работ по семестрам: \r\n");
+    const struct
+    {
+        const char *exams, *credits, *works;
+        QString text;
+    } cases[] = {
+        {nullptr, "1", nullptr, QStringLiteral("Внимание!\r\n") + credits + QStringLiteral("2")},
+        {nullptr, nullptr, "1", QStringLiteral("Внимание!\r\n") + works + QStringLiteral("1, 3")},
+        {nullptr, "2", "2", QString()}, // within both limits
+        // 0 is a limit here: the exam of the tactics in term 2 is over it.
+        {"0", "1", "1", QStringLiteral("Внимание!\r\n") + exams + QStringLiteral("2\r\n") + credits + QStringLiteral("2") +
+                            works + QStringLiteral("1, 3")},
+    };
+    for (const auto &c : cases) {
+        dm().ExecuteSQL(QStringLiteral("delete from options where name like 'ScheduleMaxNum%'; "));
+        if (c.exams)
+            setOption("ScheduleMaxNumExams", c.exams);
+        if (c.credits)
+            setOption("ScheduleMaxNumCredits", c.credits);
+        if (c.works)
+            setOption("ScheduleMaxNumWorks", c.works);
+        xp::testing::ModalDriver boxes;
+        if (!c.text.isEmpty())
+            boxes.closeWindow();
+        f->CheckTermLimits();
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(boxes.seen().isEmpty());
+        } else {
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen()[0].text.toStdString(), c.text.toStdString());
+        }
+    }
+}
+
+TEST_F(CurrDetailEdit, TheWorksLimitRefusesTheSaveWithTheTermNames)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    commit(row(0, 105), "cxTLwith_lecturer", QStringLiteral("30"));
+    dm().ExecuteSQL(QStringLiteral("update tmp_plan set fin_test_work = ARRAY[1, 3] where cid in (101, 102); "
+                                   "update tmp_plan set fin_test_work = ARRAY[3] where cid = 105; "));
+    setOption("ScheduleMaxNumCredits", "3");
+    setOption("ScheduleMaxNumWorks", "2");
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.closeWindow();
+        f->OkButtonClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text.toStdString(),
+                  "Превышено количество курсовых работ (проектов, задач) в следующих семестрах: 3 семестр");
+    }
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_detail where idcurriculum = 1 and cid = 105")),
+              QStringLiteral("0"));
+    dm().ExecuteSQL(QStringLiteral("delete from options where name = 'ScheduleMaxNumWorks'; "));
+    setOption("ScheduleMaxNumWorks", "1");
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.closeWindow();
+        EXPECT_FALSE(f->CheckTermLimitsOnSave());
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text.toStdString(),
+                  "Превышено количество курсовых работ (проектов, задач) в следующих семестрах: 1 семестр, 3 семестр");
+    }
+    dm().ExecuteSQL(QStringLiteral("delete from options where name = 'ScheduleMaxNumWorks'; "
+                                   "update tmp_plan set dont_count_in_ScheduleMaxNum_checks = true where cid in (101, 105); "));
+    setOption("ScheduleMaxNumWorks", "1");
+    EXPECT_TRUE(f->CheckTermLimitsOnSave()) << "rows not counted are left out";
+}
+
+TEST_F(CurrDetailEdit, RecomputationStopsWhenTheWindowClosesAndDoesNotRunTwice)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    f->show();
+    f->PlanGrid->SetFocusedNode(f->PlanGrid->Root()->getItem(0));
+    f->PlanGrid->SetFocusedColumn(col("cxTLFinExam"));
+    const int total = f->PlanGrid->Root()->GetCount();
+    ASSERT_GT(total, 2);
+    QString statusInside;
+    bool recomputingInside = false;
+    // The first pending event of the loop: a second Ctrl+Alt+R, then the window is closed.
+    QTimer::singleShot(0, f, [&] {
+        f->Action1Execute();
+        statusInside = f->StatusBar1->currentMessage();
+        recomputingInside = f->RecomputeMode;
+        f->Modified = false;
+        f->close();
+    });
+    {
+        xp::testing::ModalDriver boxes; // any window fails
+        f->Action1Execute();
+        EXPECT_TRUE(boxes.seen().isEmpty());
+    }
+    EXPECT_EQ(statusInside, QStringLiteral("Перерасчёт: 1 из %1").arg(total)) << "the second run did nothing";
+    EXPECT_TRUE(recomputingInside);
+    EXPECT_EQ(f->StatusBar1->currentMessage(), QStringLiteral("Перерасчёт: 1 из %1").arg(total)) << "stopped after the close";
+    EXPECT_FALSE(f->RecomputeMode);
+    EXPECT_FALSE(f->isVisible());
+    // Open again, it runs to the end.
+    f->SetModalResult(mrNone);
+    f->Action1Execute();
+    EXPECT_EQ(f->StatusBar1->currentMessage(), QStringLiteral("Перерасчёт: %1 из %1").arg(total));
+}
+
+TEST_F(CurrDetailEdit, TheSessionVolumeTakesCreditFractionsUpToTwelve)
+{
+    open(1, "3++");
+    dm().ExecuteSQL(QStringLiteral(
+        "drop table if exists tmp_fin_tests; create temporary table tmp_fin_tests as select 1 as tlid, '1'::text as "
+        "number, '1 семестр'::text as name, 1 as fin_exam, 0 as fin_test, 0 as fin_test_with_grade, 0 as "
+        "fin_test_work, 0::numeric as session_volume, 0::numeric as off_session_tests, null::integer as cathedra; "));
+    TxpCurrFinTestEditForm e;
+    e.VolumeUnit = 2;
+    e.DisciplineId = 101;
+    e.LoadGrid();
+    EXPECT_EQ(e.SessionVolumeColumn->Caption()->Text().toStdString(), "Объем на сессию, з.е.");
+    EXPECT_EQ(e.SessionVolumeColumn->Properties()->MaxValue(), 12);
+    EXPECT_EQ(e.SessionVolumeColumn->DataBinding()->ValueType(), QStringLiteral("Float"));
+    // A fraction is written as it is.
+    TcxTreeListNode *first = e.TestResGrid->Root()->getItem(0);
+    e.TestResGrid->SetFocusedNode(first);
+    first->setValue(e.SessionVolumeColumn->ItemIndex(), 1.25);
+    e.SessionVolumeColumnPropertiesEditValueChanged();
+    EXPECT_EQ(session(QStringLiteral("select session_volume::text from tmp_fin_tests where tlid = 1")), QStringLiteral("1.25"));
     dm().ExecuteSQL(QStringLiteral("drop table if exists tmp_fin_tests; "));
 }
 

@@ -268,4 +268,82 @@ TEST_F(CurriculumConverter, QuietTemaPlanMapsEveryOldType)
     EXPECT_EQ(stored(1).toStdString(), "0:2") << "the thematic plan stores no mapping";
 }
 
+TEST_F(CurriculumConverter, ReplacingModeOfAWorkProgramDeletesItsHoursFirst)
+{
+    db().errorOf(QStringLiteral("insert into curr_event_assign (idcurriculum, typeid, arrayid) values (1, 1, 0), (1, 2, 1), "
+                                "(1, 3, 3)"));
+    db().errorOf(QStringLiteral("insert into curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) values "
+                                "(71, 3, 50), (72, 4, 9), (81, 1, 77)"));
+    auto f = form(1, 7);
+    f->SetupGrid();
+    EXPECT_EQ(mapping(*f), (QStringList{QStringLiteral("0:1:Лекция"), QStringLiteral("1:2:Семинар"),
+                                        QStringLiteral("3:3:Практическое занятие")}))
+        << "the programme's curriculum's own mapping";
+    f->CheckBox1->setChecked(false);
+    f->SetMappedClass(1, 0);
+    f->ConvertWorkProgram();
+    // The old rows of the programme go, also those of class 4 that is mapped nowhere; programme 8 keeps its row.
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(id_curriculum_course_details || '/' || typeid || '=' || coalesce(hours::text, "
+                                  "'null'), ',' order by id_curriculum_course_details, typeid) from curriculum_course_detail_hours"))
+                  .toStdString(),
+              "71/1=12,71/3=2,72/1=8,72/3=null,81/1=77");
+    EXPECT_EQ(rows(QStringLiteral("select version from curriculum_course where id_curriculum_course = 7")).toStdString(), "2");
+    EXPECT_EQ(stored(1).toStdString(), "0:1,3:3") << "the mapping as converted";
+}
+
+TEST_F(CurriculumConverter, TheShownWorkProgramAndThematicPlanEntryPointsReportTheAnswer)
+{
+    db().errorOf(QStringLiteral("insert into curr_event_assign (idcurriculum, typeid, arrayid) values (1, 1, 0), (1, 2, 1)"));
+    const QString hours = QStringLiteral("select coalesce(string_agg(id_curriculum_course_details || '/' || typeid || '=' || "
+                                         "coalesce(hours::text, 'null'), ',' order by id_curriculum_course_details, typeid), '') "
+                                         "from curriculum_course_detail_hours where id_curriculum_course_details in (71, 72)");
+    const QString events = QStringLiteral("select string_agg(lesson_type || '=' || coalesce(eventtool::text, 'null'), ',' order "
+                                          "by lesson_type) from course_tema_detail");
+    struct Case
+    {
+        bool workProgram;
+        QStringList presses;
+        bool result;
+        const char *question;
+    };
+    const Case cases[] = {
+        {true, {QStringLiteral("Сохранить"), QStringLiteral("Нет")}, false, "Вы действительно хотите обновить рабочий план?"},
+        {true, {QStringLiteral("Отмена")}, false, nullptr},
+        {false, {QStringLiteral("Сохранить"), QStringLiteral("Отмена")}, false,
+         "Вы действительно хотите обновить тематический план?"},
+        {true, {QStringLiteral("Сохранить"), QStringLiteral("Да")}, true, "Вы действительно хотите обновить рабочий план?"},
+        {false, {QStringLiteral("Сохранить"), QStringLiteral("Да")}, true,
+         "Вы действительно хотите обновить тематический план?"},
+    };
+    const QString markers = QStringLiteral("select coalesce((select version::text from curriculum_course where "
+                                           "id_curriculum_course = 7), 'null') || '/' || coalesce((select ver::text from "
+                                           "course_tema_plan where id = 5), 'null')");
+    for (const Case &c : cases) {
+        const QString before = rows(hours) + QLatin1Char('|') + rows(events) + QLatin1Char('|') + rows(markers);
+        xp::testing::ModalDriver driver;
+        for (const QString &p : c.presses)
+            driver.press(p);
+        const bool result = c.workProgram ? UpgradeWorkProgram(7) : UpgradeTemaPlan(5);
+        if (!c.result) {
+            EXPECT_EQ((rows(hours) + QLatin1Char('|') + rows(events) + QLatin1Char('|') + rows(markers)).toStdString(),
+                      before.toStdString())
+                << "a declined conversion writes nothing";
+        }
+        EXPECT_EQ(result, c.result) << c.workProgram << " " << c.presses.join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(driver.pending(), 0);
+        ASSERT_GE(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen()[0].title.toStdString(),
+                  c.workProgram ? "Обновить РПД до новой версии" : "Обновить тематический план до новой версии");
+        if (c.question) {
+            ASSERT_EQ(driver.seen().size(), 2);
+            EXPECT_EQ(driver.seen()[1].text.toStdString(), c.question);
+        }
+    }
+    // Only the two answered "Да" wrote anything.
+    EXPECT_EQ(rows(hours).toStdString(), "71/1=12,71/2=6,72/1=8,72/2=4");
+    EXPECT_EQ(rows(QStringLiteral("select version from curriculum_course where id_curriculum_course = 7")).toStdString(), "2");
+    EXPECT_EQ(rows(events).toStdString(), "1=1,2=2,9=0");
+    EXPECT_EQ(rows(QStringLiteral("select ver from course_tema_plan where id = 5")).toStdString(), "2");
+}
+
 } // namespace

@@ -8,6 +8,9 @@
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "Variants.h"
+#include "AdvGlowButton.h"
+#include "DateFormat.h"
+#include "DateUtils.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdmDBClient.h"
@@ -20,6 +23,7 @@
 #include "CurriculumListForms.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 #include <functional>
@@ -144,17 +148,32 @@ protected:
         EXPECT_EQ(driver.pending(), 0) << "every scripted answer was used";
         return out;
     }
-    std::unique_ptr<TqdmConnection> peer()
+    // A second client; a desktop one (kiosk mode) is known by its tag.
+    std::unique_ptr<TqdmConnection> peer(TClientRunMode Mode = rmStandard, const QString &Tag = QString())
     {
         TqdmConnection *mine = dm().qdmConnection();
         auto c = std::make_unique<TqdmConnection>();
         c->SetRemoteHost(mine->RemoteHost());
         c->SetRemotePort(mine->RemotePort());
         c->Database = mine->Database;
-        c->ClientRunMode = rmStandard;
+        c->ClientRunMode = Mode;
+        if (!Tag.isEmpty())
+            c->ConnectionTag = Tag;
         c->SetTimeOut(20);
         c->Open();
         return c;
+    }
+    // True when another client can take the curriculum's lock now (it lets it go again).
+    bool lockIsFree(int Id)
+    {
+        std::unique_ptr<TqdmConnection> other = peer();
+        try {
+            other->AddLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), Id);
+        } catch (const QdmDbClientLockException &) {
+            return false;
+        }
+        other->RemoveLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), Id);
+        return true;
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
@@ -398,19 +417,123 @@ TEST_F(CurriculumLookForm, LockOfAnotherClientWarnsOpensReadOnlyAndSurvives)
     f->cbState->setCurrentIndex(1);
     f->Refresh();
     select(1);
+    // A desktop holder is named with the lock's time; one without a name
+    // leaves the lock's own message.
+    const struct
+    {
+        TClientRunMode mode;
+        const char *tag;
+        const char *prefix;
+    } cases[] = {{rmKiosk, "Петров-АРМ", "Внимание: Запись редактируется пользователем - Петров-АРМ, время: "},
+                 {rmStandard, "", "Внимание: Запись редактируется другим пользователем. Время: "}};
+    for (const auto &c : cases) {
+        std::unique_ptr<TqdmConnection> other = peer(c.mode, QString::fromUtf8(c.tag));
+        other->AddLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1);
+        bool viewOnly = false;
+        TxpCurriculumLookForm::SetPlanShower([&](TxpCurrDetailForm &plan) { viewOnly = plan.ViewOnly; });
+        const QStringList seen = boxes([f] { f->btCopyPeriods->click(); }, {QStringLiteral("Ок")});
+        EXPECT_TRUE(viewOnly) << c.tag;
+        ASSERT_EQ(seen.size(), 1);
+        // The release the list sent after the close left the other client's lock.
+        QDateTime lockedAt;
+        try {
+            dm().qdmConnection()->AddLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1);
+            ADD_FAILURE() << "the other client's lock is gone";
+        } catch (const QdmDbClientLockException &e) {
+            lockedAt = e.Time;
+        }
+        ASSERT_TRUE(lockedAt.isValid());
+        const QString when = c.mode == rmKiosk
+                                 ? xp::dateTimeToStr(xp::dateTimeToDays(lockedAt))
+                                 : xp::formatDateTime(QStringLiteral("c"), xp::dateTimeToDays(lockedAt));
+        EXPECT_EQ(seen[0].toStdString(), (QString::fromUtf8(c.prefix) + when + QStringLiteral(".")).toStdString());
+        other->RemoveLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1);
+    }
+}
+
+TEST_F(CurriculumLookForm, TooFewTermsRefusesThePlanBeforeTheLock)
+{
+    // Two years need four terms; the dictionary has three, the course years suffice.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update edu_direction set p_mastering_y = 2 where edu_direct_id = 1")).isEmpty());
+    TxpCurriculumLookForm *f = open();
+    f->cbState->setCurrentIndex(1);
+    f->Refresh();
+    select(1);
+    int shownPlans = 0;
+    TxpCurriculumLookForm::SetPlanShower([&shownPlans](TxpCurrDetailForm &) { ++shownPlans; });
     std::unique_ptr<TqdmConnection> other = peer();
     other->AddLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1);
-    bool viewOnly = false;
-    TxpCurriculumLookForm::SetPlanShower([&](TxpCurrDetailForm &plan) { viewOnly = plan.ViewOnly; });
-    const QStringList seen = boxes([f] { f->btCopyPeriods->click(); }, {QStringLiteral("Ок")});
-    EXPECT_TRUE(viewOnly);
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Внимание: "))) << seen[0].toStdString();
-    EXPECT_GT(seen[0].size(), 10);
-    // The release the list sent after the close left the other client's lock.
-    EXPECT_THROW(dm().qdmConnection()->AddLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1),
-                 QdmDbClientLockException);
+    EXPECT_EQ(boxes([f] { f->btCopyPeriods->click(); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Внимание: Проверьте справочник \"Справочники\\Список семестров\".\r\nДля корректной "
+                                         "работы все семестры (1..4) должны быть указаны...")})
+        << "no lock warning: the lock is not asked for";
+    EXPECT_EQ(shownPlans, 0);
     other->RemoveLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1);
+}
+
+TEST_F(CurriculumLookForm, AnErrorAfterTheLockStillReleasesIt)
+{
+    TxpCurriculumLookForm *f = open();
+    f->cbState->setCurrentIndex(1);
+    f->Refresh();
+    select(1);
+    int shownPlans = 0;
+    TxpCurriculumLookForm::SetPlanShower([&shownPlans](TxpCurrDetailForm &) { ++shownPlans; });
+    // The plan fill fails on the server once the lock is held.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("alter function xp_fill_curriculum_new2(integer) rename to "
+                                            "xp_fill_curriculum_new2_gone"))
+                    .isEmpty());
+    xp::testing::ModalDriver driver; // the error goes to the recorded error dialog, no other window
+    const int reported = m_dialogs.calls().size();
+    f->btCopyPeriods->click();
+    EXPECT_EQ(shownPlans, 0);
+    QStringList texts;
+    for (int i = reported; i < m_dialogs.calls().size(); ++i)
+        texts << m_dialogs.calls()[i].texts.join(QLatin1Char(' '));
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("xp_fill_curriculum_new2"))) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lockIsFree(1)) << "released after the error";
+    db().errorOf(QStringLiteral("alter function xp_fill_curriculum_new2_gone(integer) rename to xp_fill_curriculum_new2"));
+}
+
+TEST_F(CurriculumLookForm, AFilterBoxWithNothingSelectedFiltersNothing)
+{
+    TxpCurriculumLookForm *f = open();
+    struct Case
+    {
+        int studyYear, level, spec, state; // -1: nothing selected, else the key (state: the index)
+        std::set<int> expected;
+    };
+    const Case cases[] = {
+        {-1, -1, -1, -1, {1, 2, 3, 4, 5}}, // no box selected at all
+        {-1, 2, 0, 0, {2}},                // no intake year
+        {2, -1, -1, 0, {1, 3}},            // no level, no speciality
+        {0, 1, -1, 0, {1, 3, 4, 5}},       // a level, no speciality
+        {1, 0, 0, -1, {1, 2}},             // no status
+    };
+    auto choose = [](TcxComboBox *Box, int Key) {
+        if (Key < 0)
+            Box->setCurrentIndex(-1);
+        else
+            ASSERT_TRUE(SelectComboByKey(Box, Key));
+    };
+    for (const Case &c : cases) {
+        // The level first: its change refills the specialities.
+        choose(f->cbLevel, c.level);
+        choose(f->cxCbxSpec, c.spec);
+        choose(f->cbStudyYears, c.studyYear);
+        f->cbState->setCurrentIndex(c.state);
+        ASSERT_EQ(f->cxCbxSpec->currentIndex() < 0, c.spec < 0);
+        f->RefreshButton->click();
+        EXPECT_EQ(ids(), c.expected) << c.studyYear << "/" << c.level << "/" << c.spec << "/" << c.state;
+    }
+}
+
+TEST_F(CurriculumLookForm, TheNewIntakeYearButtonShowsAPicture)
+{
+    TxpCurriculumLookForm *f = open();
+    EXPECT_FALSE(f->FillNextYearButton->Picture().isNull());
+    EXPECT_TRUE(f->FillNextYearButton->Caption().isEmpty());
+    EXPECT_EQ(f->lbFillNextYear->text().toStdString(), "Заполнить новый год набора");
 }
 
 TEST_F(CurriculumLookForm, WindowsOfOtherLibrariesAreNamedMissing)
