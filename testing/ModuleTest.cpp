@@ -23,6 +23,9 @@ void ModuleTest::TearDownTestSuite()
     suiteDatabase().reset();
 }
 
+ModuleTest::ModuleTest() = default;
+ModuleTest::~ModuleTest() = default;
+
 void ModuleTest::SetUp()
 {
     ASSERT_TRUE(TestDataService::available()) << "a DATASERVICE test: the ctest fixture runs the service";

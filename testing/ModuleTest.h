@@ -18,6 +18,11 @@ namespace xp::testing {
 // (settings file, registry), the recording dialogs and an open module.
 class ModuleTest : public ::testing::Test
 {
+public:
+    // Out of line: the data module is only declared here.
+    ModuleTest();
+    ~ModuleTest() override;
+
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
