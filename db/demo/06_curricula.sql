@@ -302,6 +302,10 @@ INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units, cathedra
   (4, 4, 1, 32, NULL), (4, 4, 2, 32, NULL),
   (5, 4, 1, 36, NULL), (5, 4, 2, 36, NULL),
   (6, 4, 3, 60, NULL);
+-- The adjunct plan's hours by lesson class.
+INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units, cathedra) VALUES
+  (5, 3, 1, 24, NULL), (5, 3, 2, 24, NULL),
+  (4, 3, 1, 12, NULL), (4, 3, 2, 12, NULL);
 -- The second generation counts the hours with the teacher as "i".
 INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
   (13, 3, 2, 50, 'i', NULL, NULL), (13, 4, 2, 50, 'i', NULL, NULL), (13, 4, 2, 44, 's', NULL, NULL),
