@@ -65,6 +65,8 @@ TxpLookForm::TxpLookForm(QObject *Owner, TDeferredLookCreate) : TxpForm(Owner, T
     m_source = std::make_unique<TxpGridEhDataSourse>(this, DataGrid);
     m_source->InitSource();
     m_source->SetOwner(this);
+    // The busy form, the column dialog and new records belong to the list.
+    m_source->IndicatorOwner = this;
     RestoreLayout = true;
     AutoRefresh = false;
     OnTranslateTitle = nullptr;

@@ -118,7 +118,8 @@ INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cath
   (NULL, 3, 2, 9, 'e', NULL, 1),
   (7, 1, 1, 54.5, 'i', NULL, NULL), (7, 1, 1, 53.5, 's', NULL, NULL),
   (8, 2, 1, 60, 'i', NULL, NULL), (8, 2, 1, 12, 's', NULL, NULL);
-INSERT INTO curr_event_assign (idcurriculum, typeid, arrayid) VALUES (1, 1, 1), (1, 2, 2), (1, 3, 4);
+-- The stored mapping of the old lesson types (by their index from 0) to the classes.
+INSERT INTO curr_event_assign (idcurriculum, typeid, arrayid) VALUES (1, 1, 0), (1, 2, 1), (1, 3, 3);
 -- The teaching kit of general tactics.
 INSERT INTO umk (id, idcurriculum, cid, desc_plan) VALUES
   (1, 1, 1, 'Дисциплина изучается во 2 семестре и завершается экзаменом.');
@@ -307,6 +308,10 @@ INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units, cathedra
   (4, 4, 1, 32, NULL), (4, 4, 2, 32, NULL),
   (5, 4, 1, 36, NULL), (5, 4, 2, 36, NULL),
   (6, 4, 3, 60, NULL);
+-- The adjunct plan's hours by lesson class.
+INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units, cathedra) VALUES
+  (5, 3, 1, 24, NULL), (5, 3, 2, 24, NULL),
+  (4, 3, 1, 12, NULL), (4, 3, 2, 12, NULL);
 -- The second generation counts the hours with the teacher as "i".
 INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
   (13, 3, 2, 50, 'i', NULL, NULL), (13, 4, 2, 50, 'i', NULL, NULL), (13, 4, 2, 44, 's', NULL, NULL),

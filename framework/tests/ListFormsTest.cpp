@@ -19,6 +19,9 @@
 #include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -287,6 +290,63 @@ TEST_F(ListForms, DoubleClickOnARowOpensTheRecordFormOnceAndOnATitleNothing)
     }
     EXPECT_FALSE(addEnabled);
     EXPECT_TRUE(f->AddButton->isEnabled());
+    EditFormRegistry().Clear();
+}
+
+TEST_F(ListForms, TheNewRecordFormTheBusyFormAndTheColumnDialogBelongToTheList)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TLstItemForm>(QStringLiteral("lst_items"));
+    std::unique_ptr<TxpLookForm> f = listForm();
+    f->AutoRefresh = true;
+    f->resize(600, 400);
+    f->show();
+    EXPECT_EQ(f->DataSource()->IndicatorOwner.data(), f.get());
+    // The busy form of a reload is the modal window while the list asks for its text.
+    QString busyName = QStringLiteral("<none>");
+    QWidget *busyParent = nullptr;
+    const auto getSql = f->DataSource()->OnGetSQL;
+    f->DataSource()->OnGetSQL = [&](QObject *Sender, QString &Sql) {
+        if (QWidget *busy = QApplication::activeModalWidget()) {
+            busyName = busy->objectName();
+            busyParent = busy->parentWidget();
+        }
+        getSql(Sender, Sql);
+    };
+    f->DataSource()->Refresh();
+    f->DataSource()->OnGetSQL = getSql;
+    EXPECT_EQ(busyName, QStringLiteral("xpFindIndicatorForm"));
+    EXPECT_EQ(busyParent, f.get());
+    f->DataSource()->ShowIndicator = false;
+    QObject *recordOwner = nullptr;
+    {
+        ModalDriver driver;
+        driver.leaveOpen();
+        driver.then([&](QWidget *w) {
+            auto *record = qobject_cast<TLstItemForm *>(w);
+            ASSERT_TRUE(record) << ModalDriver::describe(w).className.toStdString();
+            recordOwner = record->parent();
+            w->close();
+        });
+        f->AddButton->click();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(recordOwner, f.get()) << "a new record is owned by its list, as an edited one is";
+    {
+        ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            EXPECT_EQ(w->objectName(), QStringLiteral("xpLookFormColumnFilter"));
+            EXPECT_EQ(w->parentWidget(), f.get());
+            w->close();
+        });
+        QAction *settings = nullptr;
+        for (QAction *a : f->DataSource()->PopupMenu()->actions())
+            if (a->text() == QStringLiteral("Настройка полей"))
+                settings = a;
+        ASSERT_NE(settings, nullptr);
+        settings->trigger();
+        EXPECT_EQ(driver.seen().size(), 1);
+    }
     EditFormRegistry().Clear();
 }
 

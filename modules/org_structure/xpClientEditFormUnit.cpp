@@ -90,6 +90,8 @@ void TxpClientEditForm::FormShow()
     TxpEditForm::FormShow();
     for (xp::TRefBookLookup *l : {m_types.get(), m_branches.get(), m_regions.get(), m_districts.get()})
         l->Open();
+    // The fifth lookup follows the region: a new customer has none and sees all.
+    cbRegioncxLookupComboBoxPropertiesChange();
     cbCommisariatList->setVisible(cbCommisariat->isChecked());
     IsMOChange();
 }

@@ -28,6 +28,115 @@
 
 namespace {
 
+// An old-classification plan over four terms (for the generations "2" and
+// "3"), and a "3++" plan at the adjunct level.
+const char *const kMorePlansSql = R"SQL(
+INSERT INTO termslist (tlid, eyid, name, sorting, "number") VALUES (4, 2, '4 семестр', 4, '4');
+INSERT INTO prep_struc_category (cid, name) VALUES (7, 'Адъюнкт');
+INSERT INTO preparation_structure (ps_id, education_level, shortname, listener_category) VALUES (3, 1, 'Адъюнктура', 7);
+INSERT INTO edu_direction (edu_direct_id, name, "Gen_GOS", ps_id, program_level) VALUES
+  (3, 'ГОС 2', '2', 1, 1), (4, 'ФГТ адъюнктуры', '3++', 3, 3);
+INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (3, 'Спец. 3', 3), (4, 'Адъюнктура 2.3.5', 4);
+INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (3, 3, 'КТ-3'), (4, 4, 'КТ-4');
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (3, 101, 144, 4), (4, 101, 144, 4);
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, intensity_unit_hrs, lazarus_version) VALUES
+  (3, 'План ГОС 2', 3, 36, NULL), (4, 'План адъюнктуры', 4, 36, 2);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, lecturing, seminar, practical_training,
+                               test, interm_test, certificate_test) VALUES
+  (701, 3, 101, 80.5, 30, 20, 30, 0, 0, 0), (801, 4, 101, 48, NULL, NULL, NULL, 1, 0, 4);
+INSERT INTO program_lesson_classes (ps_id, lesson_class, active, sorting) VALUES (3, 1, true, 1);
+INSERT INTO curr_detail_assign (idcurriculum, cid, lesson_class, units, cathedra) VALUES (4, 101, 1, 48, NULL);
+INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cathedra, module_test) VALUES
+  (701, 1, 1, 20, 'i', NULL, NULL), (701, 2, 1, 20, 'i', NULL, NULL), (701, 3, 2, 20, 'i', NULL, NULL),
+  (701, 4, 2, 20, 'i', NULL, NULL), (701, 4, 2, 10, 's', NULL, NULL), (701, 1, 1, 99, 't', NULL, NULL),
+  (801, 1, 1, 48, 't', NULL, NULL);
+)SQL";
+
+class CurrDetailMorePlans : public CurrDetailForm
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        CurrDetailForm::SetUpTestSuite();
+        const QString error = db().errorOf(QString::fromUtf8(kMorePlansSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    // As the curriculum list opens it: the adjunct flag before the load.
+    TxpCurrDetailForm *openAdjunct(int Curriculum)
+    {
+        m_form = std::make_unique<TxpCurrDetailForm>();
+        m_form->CurriculumId = Curriculum;
+        m_form->StandardGeneration = QStringLiteral("3++");
+        m_form->IsAdjunct = true;
+        dm().ExecuteSQL(QStringLiteral("select xp_fill_curriculum_new2(%1); ").arg(Curriculum));
+        m_form->LoadPlan();
+        return m_form.get();
+    }
+};
+
+TEST_F(CurrDetailMorePlans, OldPlansOfGenerationsTwoAndThreeShowTheFixedKindsAndTheIndividualHoursOfFourTerms)
+{
+    const struct
+    {
+        const char *generation, *withLecturer;
+    } cases[] = {{"2", "80"}, {"3", "80.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.generation);
+        TxpCurrDetailForm *f = open(3, c.generation);
+        // The nine fixed kinds of the old classification, by their negative keys.
+        ASSERT_EQ(f->LessonTypeColumns.size(), 9);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(f->LessonTypeColumns[i]->Name(), QStringLiteral("LTColumnStd%1").arg(i + 1));
+            EXPECT_EQ(f->LessonTypeColumns[i]->Tag(), -(i + 1));
+            EXPECT_EQ(f->LessonTypeColumns[i]->Width(), 40);
+        }
+        TcxTreeListNode *tactics = row(0, 101);
+        ASSERT_NE(tactics, nullptr);
+        EXPECT_EQ(cell(tactics, "LTColumnStd1"), QStringLiteral("30"));
+        EXPECT_EQ(cell(tactics, "LTColumnStd2"), QStringLiteral("20"));
+        EXPECT_EQ(cell(tactics, "LTColumnStd3"), QString());
+        EXPECT_EQ(cell(tactics, "LTColumnStd4"), QStringLiteral("30"));
+        EXPECT_EQ(cell(row(3, 12), "LTColumnStd4"), QStringLiteral("30")) << "the group sums the fixed kinds too";
+        EXPECT_EQ(cell(tactics, "cxTLwith_lecturer"), QString::fromLatin1(c.withLecturer));
+        // Four terms of two course years: 30 px each, the individual hours first.
+        ASSERT_EQ(f->TermBands.size(), 4);
+        EXPECT_EQ(f->TermBands[3]->Position()->ParentBand(), f->YearBands[1]);
+        ASSERT_EQ(f->TermColumns.size(), 8);
+        for (TcxTreeListColumn *t : f->TermColumns)
+            EXPECT_EQ(t->Width(), 30) << t->Name().toStdString();
+        EXPECT_EQ(f->TermColumns[0]->Caption()->Text().toStdString(), "з.е.");
+        EXPECT_EQ(f->TermColumns[1]->Caption()->Text().toStdString(), "сам. раб.");
+        EXPECT_EQ(f->TermKinds[1], QStringLiteral("i"));
+        EXPECT_EQ(f->TermKinds[2], QStringLiteral("s"));
+        EXPECT_EQ(cell(tactics, "TermCol1_1"), QStringLiteral("20")) << "hours of the kind \"t\" are not this plan's";
+        EXPECT_EQ(cell(tactics, "TermCol4_1"), QStringLiteral("20"));
+        EXPECT_EQ(cell(tactics, "TermCol4_2"), QStringLiteral("10"));
+        EXPECT_EQ(cell(tactics, "ColSumBySemester"), QStringLiteral("80"));
+        // Not "3++": the totals keep their caption and the tests stay editable.
+        EXPECT_NE(f->cxTLwith_lecturer->Caption()->Text().toStdString(), "Всего по видам");
+        EXPECT_TRUE(f->cxTLtest->Options().contains(TcxTreeDataOption::tlEditing));
+    }
+}
+
+TEST_F(CurrDetailMorePlans, AnAdjunctPlanShowsTheAttestationAndTheScienceAndEducationComponents)
+{
+    TxpCurrDetailForm *f = openAdjunct(4);
+    EXPECT_TRUE(f->cxTCertificate_Test->Visible());
+    EXPECT_EQ(f->IntBaseCol->Caption()->Text().toStdString(), "науч. к.");
+    EXPECT_EQ(f->IntVarCol->Caption()->Text().toStdString(), "обр. к.");
+    EXPECT_EQ(f->HoursMode, 2) << "the adjunct level belongs to education level 1";
+    TcxTreeListNode *tactics = row(0, 101);
+    ASSERT_NE(tactics, nullptr);
+    EXPECT_EQ(cell(tactics, "cxTCertificate_Test").toDouble(), 4.0);
+    EXPECT_EQ(cell(tactics, "LTColumnUsr1"), QStringLiteral("48"));
+    EXPECT_EQ(f->TermColumns.size(), 2);
+    EXPECT_EQ(f->TermColumns[0]->Width(), 120) << "one term takes the whole width";
+    // The same plan outside the adjunct level keeps the column hidden.
+    open(4, "3++");
+    EXPECT_FALSE(m_form->cxTCertificate_Test->Visible());
+    EXPECT_EQ(m_form->IntBaseCol->Caption()->Text().toStdString(), "баз.");
+}
+
 TEST_F(CurrDetailForm, LoadPlanBuildsTheBandsAndTheDynamicColumns)
 {
     TxpCurrDetailForm *f = open(1, "3++");
@@ -145,6 +254,26 @@ TEST_F(CurrDetailForm, AFailingRowIsLoggedAndTheLoadingGoesOn)
     EXPECT_EQ(f->TermColumns.size(), 6);
 }
 
+TEST_F(CurrDetailForm, AfterALastRowFailsTheHoursTheTermsAndTheSumsStillLoad)
+{
+    xp::testing::useTestLogFolder();
+    const int before = xp::testing::logOccurrences(QStringLiteral("currdetail"), QStringLiteral("PlanGrid.Add"));
+    TxpCurrDetailForm *f = open(1, "3++");
+    // The last row, the summary of hours, fails: its extra hours do not fit an integer.
+    dm().ExecuteSQL(QStringLiteral("alter table tmp_plan alter column extra_hours type bigint; update tmp_plan set "
+                                   "extra_hours = 10000000000 where null_flag = 1; "));
+    EXPECT_NO_THROW(f->LoadPlan());
+    EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("currdetail"), QStringLiteral("PlanGrid.Add")), before + 1);
+    EXPECT_EQ(f->PlanGrid->Root()->GetCount(), session(QStringLiteral("select count(*) from tmp_plan")).toInt());
+    TcxTreeListNode *tactics = row(0, 101);
+    ASSERT_NE(tactics, nullptr);
+    EXPECT_EQ(cell(tactics, "LTColumnUsr1"), QStringLiteral("40")) << "hours by lesson type";
+    EXPECT_EQ(cell(row(3, 12), "LTColumnUsr1"), QStringLiteral("70"));
+    EXPECT_EQ(cell(tactics, "TermCol2_2"), QStringLiteral("28")) << "hours by term";
+    EXPECT_EQ(cell(tactics, "ColSumBySemester"), QStringLiteral("80")) << "the row sums";
+    EXPECT_EQ(cell(tactics, "ColSumStudies"), QStringLiteral("82"));
+}
+
 TEST_F(CurrDetailForm, FindRowNodeTriesThePreviousRowFirst)
 {
     TxpCurrDetailForm *f = open(1, "3++");
@@ -252,6 +381,84 @@ TEST_F(CurrDetailForm, RefreshRefillsAndAsksOnlyWhenModified)
     EXPECT_TRUE(boxes.seen().isEmpty()) << "an unchanged plan closes without a question";
 }
 
+TEST_F(CurrDetailForm, AReadingRightMakesThePlanReadOnlyAsViewOnlyDoes)
+{
+    m_access.Levels.insert(QStringLiteral("Учебные планы"), QStringLiteral("Чтение"));
+    TxpCurrDetailForm *f = open(1, "3++");
+    f->SetAccess();
+    EXPECT_FALSE(f->ViewOnly);
+    EXPECT_TRUE(f->ReadOnly);
+    EXPECT_FALSE(f->OkButton->isEnabled());
+    EXPECT_FALSE(f->DistributeToCathedras->isEnabled());
+    EXPECT_TRUE(f->PlanGrid->OptionsData().isEmpty());
+    EXPECT_FALSE(f->PlanGrid->Options().contains(TGridOption::goRowSelect));
+}
+
+TEST_F(CurrDetailForm, ClosingAModifiedPlanAsksOnceAndSavesOnlyOnYes)
+{
+    const struct
+    {
+        const char *answer, *stored;
+        bool saved;
+    } cases[] = {{"Нет", "60", false}, {"Да", "64", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        TxpCurrDetailForm *f = open(1, "3++");
+        f->show();
+        dm().ExecuteSQL(QStringLiteral("update tmp_plan set with_lecturer = 64 where cid = 102;"));
+        f->Modified = true;
+        {
+            xp::testing::ModalDriver boxes;
+            boxes.press(QString::fromUtf8(c.answer));
+            if (c.saved)
+                boxes.leaveOpen(); // the save's busy window
+            f->close();
+            ASSERT_EQ(boxes.seen().size(), c.saved ? 2 : 1);
+            EXPECT_EQ(boxes.seen()[0].text.toStdString(), "Данные были изменены. Сохранить изменения?");
+        }
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(scalar(QStringLiteral("select with_lecturer::float8 from curriculum_detail where id_curr_detail = 502")),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
+TEST_F(CurrDetailForm, TheKitViewRunsModallyAndWritesItsTextBackAfterClosing)
+{
+    int rows = 0;
+    bool readOnly = false, saveHidden = false;
+    const QString edited = QStringLiteral("Изучается во 2 и 3 семестрах");
+    {
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *f = qobject_cast<TxpCurrDetailForm *>(w);
+            ASSERT_NE(f, nullptr) << xp::testing::ModalDriver::describe(w).className.toStdString();
+            rows = f->PlanGrid->Root()->GetCount();
+            readOnly = f->ReadOnly;
+            saveHidden = f->OkButton->isHidden();
+            f->edtUMK->setPlainText(edited);
+            f->close();
+        });
+        TxpCurrDetailForm::OpenKitView(nullptr, 1, QStringLiteral("3++"), 5, QStringLiteral("(3++)"));
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(rows, 4) << "the kit's cycle, group, module and discipline";
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(saveHidden);
+    EXPECT_EQ(scalar(QStringLiteral("select desc_plan from umk where id = 5")), edited);
+    // Closed unchanged, the text shown is written back all the same.
+    {
+        xp::testing::ModalDriver driver;
+        driver.then([this](QWidget *w) {
+            EXPECT_EQ(db().errorOf(QStringLiteral("update umk set desc_plan = 'Правка из другого окна' where id = 5")),
+                      QString());
+            w->close();
+        });
+        TxpCurrDetailForm::OpenKitView(nullptr, 1, QStringLiteral("3++"), 5, QStringLiteral("(3++)"));
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select desc_plan from umk where id = 5")), edited);
+}
+
 class CurrDetailPrint : public CurrDetailForm
 {
 protected:
@@ -306,6 +513,24 @@ TEST_F(CurrDetailPrint, GroupedGivesOneRowPerCathedraWithItsShare)
     EXPECT_EQ(m_reports.Calls[0].Params.value(0).second, QVariant(1));
     print(QStringLiteral("Все"), true);
     EXPECT_EQ(session(QStringLiteral("select count(*) from tmp_print_plan")), QStringLiteral("3"));
+}
+
+TEST_F(CurrDetailPrint, OneCathedraNotGroupedTakesOnlyItsDisciplinesWithItsShare)
+{
+    open(1, "3++");
+    print(QStringLiteral("Кафедра тактики"), false);
+    EXPECT_EQ(session(QStringLiteral("select string_agg(format('%s|%s|%s', cid, cathedra, cathedra_hours), ' ' order by "
+                                     "id_row) from tmp_print_plan")),
+              QStringLiteral("101|КТ|30"))
+        << "no level rows, the cathedra's own name and hours";
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+    EXPECT_EQ(m_reports.Calls[0].Params.value(0).second, QVariant(0));
+    // The history cathedra reads history and shares tactics.
+    print(QStringLiteral("Кафедра истории"), false);
+    EXPECT_EQ(session(QStringLiteral("select string_agg(format('%s|%s', cid, cathedra), ' ' order by id_row) from "
+                                     "tmp_print_plan")),
+              QStringLiteral("102|Кафедра истории 101|Кафедра истории"));
+    EXPECT_EQ(m_reports.Calls.size(), 2);
 }
 
 TEST_F(CurrDetailPrint, ACathedraThatTeachesNothingPrintsNothing)

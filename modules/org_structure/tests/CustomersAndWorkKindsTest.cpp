@@ -3,6 +3,7 @@
 
 #include "OrgFormFixture.h"
 
+#include "AdvGlowButton.h"
 #include "DataSource.h"
 #include "Field.h"
 #include "ModalDriver.h"
@@ -128,6 +129,16 @@ TEST_F(CustomersAndWorkKinds, ARegionNarrowsTheCommissariatsAndNoneShowsThemAll)
                                              QStringLiteral("9812|Военный комиссариат Тверской области")}));
 }
 
+TEST_F(CustomersAndWorkKinds, ANewCustomerSeesEveryCommissariatUntilARegionIsChosen)
+{
+    auto *f = client(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(commissariats(f), (QStringList{QStringLiteral("9811|Военный комиссариат Московской области"),
+                                             QStringLiteral("9812|Военный комиссариат Тверской области")}));
+    f->Table->FieldByName(u"region")->SetAsInteger(9802);
+    EXPECT_EQ(commissariats(f), QStringList{QStringLiteral("9812|Военный комиссариат Тверской области")});
+}
+
 TEST_F(CustomersAndWorkKinds, WithoutTheCommissariatBoxTheCommissariatIsNullAndLongNamesAreCut)
 {
     auto *f = client(9831);
@@ -188,6 +199,50 @@ TEST_F(CustomersAndWorkKinds, TheModeComesFromTheOwningListAndSetsTheColumnsTheS
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', mode, razdel, col_index, value_type, status) from "
                                     "methodical_work_kinds where kind_name = 'Проведение практических занятий'")),
               QStringLiteral("3|Аудиторная работа|68|1|1"));
+}
+
+TEST_F(CustomersAndWorkKinds, TheListsAddButtonOpensAnEditableFormOfItsMode)
+{
+    // As the main window opens it: the list of kinds of teaching work.
+    const std::unique_ptr<TxpLookForm> list = kindsList(3);
+    list->SetSQL(QStringLiteral("SELECT kid, kind_name AS \"Название\" FROM methodical_work_kinds WHERE coalesce(mode,0)=3 "
+                                "ORDER BY sorting"));
+    list->resize(600, 400);
+    list->show();
+    list->DataSource()->ShowIndicator = false;
+    int mode = -2;
+    bool readOnly = true;
+    int highest = 0;
+    {
+        ModalDriver driver;
+        // Busy windows of the record form come first.
+        std::function<void(QWidget *)> fill = [&](QWidget *w) {
+            auto *f = qobject_cast<TxpMetWorkKindsEditForm *>(w);
+            if (!f) {
+                driver.then(fill);
+                return;
+            }
+            mode = f->Mode;
+            readOnly = f->Table->ReadOnly;
+            highest = f->seColIndex->maximum();
+            f->edtKindName->SetText(QStringLiteral("Проведение групповых упражнений"));
+            f->seColIndex->setValue(12);
+            f->SaveButton->click();
+        };
+        driver.then(fill);
+        list->AddButton->click();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(mode, 3);
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(highest, 68);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', mode, col_index) from methodical_work_kinds where kind_name = "
+                                    "'Проведение групповых упражнений'")),
+              QStringLiteral("3|12"));
+    // The list shows the new kind as its current row.
+    EXPECT_EQ(scalar(QStringLiteral("select kid from methodical_work_kinds where kind_name = 'Проведение групповых "
+                                    "упражнений'")),
+              QString::number(list->DataSource()->CurrentID()));
 }
 
 TEST_F(CustomersAndWorkKinds, ReadingRightsOnTheModesSectionMakeTheFormReadOnly)
