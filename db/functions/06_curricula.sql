@@ -488,6 +488,23 @@ BEGIN
 END;
 $$;
 
+-- The demand of a curriculum, its hours per credit unit (36 when unset) and
+-- the programme level of the demand's speciality: what the TSU and OVP
+-- plan fills start from.
+CREATE OR REPLACE FUNCTION xp_curriculum_demand_level(curriculum_id integer,
+  OUT q_demand_id integer, OUT hours_per_unit integer, OUT program_level integer)
+LANGUAGE sql STABLE AS
+$$
+  SELECT c.q_demand_id, coalesce(nullif(c.intensity_unit_hrs, 0), 36),
+         (SELECT e.program_level
+            FROM qualif_demands q
+            JOIN militaryprofession mp ON mp.mpid = q.mpid
+            JOIN edu_direction e ON e.edu_direct_id = mp.edu_direct_id
+           WHERE q.q_demand_id = c.q_demand_id)
+    FROM (SELECT curriculum_id AS idcurriculum) k
+    LEFT JOIN curriculum c ON c.idcurriculum = k.idcurriculum;
+$$;
+
 -- The all-arms training plan (ОВП) of one curriculum in two temporary
 -- tables of this connection: tmp_plan_ovp (a section row with cid 0 and the
 -- totals, then one row per discipline of the demand's all-arms training and
@@ -502,14 +519,8 @@ DECLARE
   ps integer;
   n integer;
 BEGIN
-  SELECT c.q_demand_id, coalesce(nullif(c.intensity_unit_hrs, 0), 36) INTO qd, hpu
-    FROM curriculum c WHERE c.idcurriculum = curriculum_id;
-  hpu := coalesce(hpu, 36);
-  SELECT e.program_level INTO ps
-    FROM qualif_demands q
-    JOIN militaryprofession mp ON mp.mpid = q.mpid
-    JOIN edu_direction e ON e.edu_direct_id = mp.edu_direct_id
-   WHERE q.q_demand_id = qd;
+  SELECT d.q_demand_id, d.hours_per_unit, d.program_level INTO qd, hpu, ps
+    FROM xp_curriculum_demand_level(curriculum_id) d;
 
   DROP TABLE IF EXISTS tmp_plan_ovp;
   DROP TABLE IF EXISTS tmp_plan_types_ovp;

@@ -15,14 +15,8 @@ DECLARE
   ps integer;
   n integer;
 BEGIN
-  SELECT c.q_demand_id, coalesce(nullif(c.intensity_unit_hrs, 0), 36) INTO qd, hpu
-    FROM curriculum c WHERE c.idcurriculum = curriculum_id;
-  hpu := coalesce(hpu, 36);
-  SELECT e.program_level INTO ps
-    FROM qualif_demands q
-    JOIN militaryprofession mp ON mp.mpid = q.mpid
-    JOIN edu_direction e ON e.edu_direct_id = mp.edu_direct_id
-   WHERE q.q_demand_id = qd;
+  SELECT d.q_demand_id, d.hours_per_unit, d.program_level INTO qd, hpu, ps
+    FROM xp_curriculum_demand_level(curriculum_id) d;
 
   DROP TABLE IF EXISTS tmp_plan_tsu;
   DROP TABLE IF EXISTS tmp_plan_types;
