@@ -4,12 +4,12 @@
 
 namespace {
 
-TTPNodeData *rec(PVirtualNode node)
+TTPNodeData *tpRec(PVirtualNode node)
 {
     return TVirtualStringTree::GetNodeData<TTPNodeData>(node);
 }
 
-void check(TVirtualStringTree *tree, PVirtualNode node)
+void tpCheck(TVirtualStringTree *tree, PVirtualNode node)
 {
     tree->SetCheckType(node, TCheckType::ctCheckBox);
     tree->SetCheckState(node, TCheckState::csCheckedNormal);
@@ -44,7 +44,7 @@ TTPNodeInfo::~TTPNodeInfo()
     m_items.clear();
     // The node outlives the item: it must not point to it any more.
     if (Node && Root && Root->Tree)
-        if (TTPNodeData *d = rec(Node); d && d->Source == this)
+        if (TTPNodeData *d = tpRec(Node); d && d->Source == this)
             d->Source = nullptr;
 }
 
@@ -68,7 +68,7 @@ int TTPNodeInfo::unusedChildren() const
 void TTPNodeInfo::fillNodeRecord(TVirtualStringTree *Tree, PVirtualNode ANode, quint8 Kind)
 {
     Node = ANode;
-    TTPNodeData *d = rec(ANode);
+    TTPNodeData *d = tpRec(ANode);
     *d = TTPNodeData{};
     d->Kind = Kind;
     d->Id = Id;
@@ -112,7 +112,7 @@ qint32 TSemesterInfo::AddToTree(TVirtualStringTree *Tree, PVirtualNode ANode)
     for (const auto &i : m_items)
         sum += i->AddToTree(Tree, Tree->AddChild(ANode));
     Hours = sum;
-    rec(ANode)->Hours = sum;
+    tpRec(ANode)->Hours = sum;
     return sum;
 }
 
@@ -143,7 +143,7 @@ bool TSemesterInfo::MatchLessonTypes(TVirtualStringTree *Tree, TSemesterInfo *Ta
     bool result = false;
     Target->Hours = 0;
     for (const auto &l : m_items) {
-        TTPNodeData *d = rec(l->Node);
+        TTPNodeData *d = tpRec(l->Node);
         d->TargetHours = 0;
         TTPNodeInfo *t = nullptr;
         for (int j = 0; j < Target->Count() && !t; ++j)
@@ -159,7 +159,7 @@ bool TSemesterInfo::MatchLessonTypes(TVirtualStringTree *Tree, TSemesterInfo *Ta
         if (l->Hours <= t->Hours) {
             result = true;
             d->TargetHours = l->Hours;
-            check(Tree, l->Node);
+            tpCheck(Tree, l->Node);
             Target->Hours += l->Hours;
         } else {
             d->TargetHours = t->Hours;
@@ -192,7 +192,7 @@ qint32 TTemaData::AddToTree(TVirtualStringTree *Tree, PVirtualNode ANode)
     for (const auto &i : m_items)
         sum += i->AddToTree(Tree, Tree->AddChild(ANode));
     Hours = sum;
-    rec(ANode)->Hours = sum;
+    tpRec(ANode)->Hours = sum;
     return sum;
 }
 
@@ -203,14 +203,14 @@ TSemesterInfo *TTemaData::AddSemester(qint32 AId, const QString &AName, qint32 A
 
 bool TTemaData::MatchSemester(TVirtualStringTree *Tree, TSemesterInfo *S, TSemesterInfo *T)
 {
-    TTPNodeData *d = rec(S->Node);
+    TTPNodeData *d = tpRec(S->Node);
     d->Target = T;
     d->TargetId = T->Id;
     d->TargetName = T->Name;
     T->Used = true;
     const bool result = S->MatchLessonTypes(Tree, T);
     if (result) {
-        check(Tree, S->Node);
+        tpCheck(Tree, S->Node);
         Tree->SetExpanded(S->Node, true);
     }
     d->TargetHours = T->Hours;
@@ -325,7 +325,7 @@ void TRPD::ShowInTree(TVirtualStringTree *ATree)
     ATree->Clear();
     PVirtualNode root = ATree->AddChild(nullptr);
     Node = root;
-    TTPNodeData *d = rec(root);
+    TTPNodeData *d = tpRec(root);
     d->Kind = 0;
     d->Id = Id;
     d->Name = Name;
@@ -343,7 +343,7 @@ bool TRPD::MatchThemes(TVirtualStringTree *ATree, TRPD *Target, bool ById)
     PVirtualNode root = ATree->GetFirst();
     if (!root)
         return false;
-    TTPNodeData *r = rec(root);
+    TTPNodeData *r = tpRec(root);
     r->TargetName = Target->Name;
     r->TargetId = Target->Id;
     r->Target = Target;
@@ -351,7 +351,7 @@ bool TRPD::MatchThemes(TVirtualStringTree *ATree, TRPD *Target, bool ById)
     r->Hours = 0;
     bool result = false;
     for (PVirtualNode node : ATree->Children(root)) {
-        TTPNodeData *d = rec(node);
+        TTPNodeData *d = tpRec(node);
         d->Target = nullptr;
         d->TargetHours = 0;
         r->Hours += d->Hours;
@@ -370,7 +370,7 @@ bool TRPD::MatchThemes(TVirtualStringTree *ATree, TRPD *Target, bool ById)
             found->Used = true;
             auto *source = static_cast<TTemaData *>(d->Source);
             if (source && source->MatchSemesters(ATree, found)) {
-                check(ATree, node);
+                tpCheck(ATree, node);
                 d->TargetHours = found->Hours;
                 r->TargetHours += found->Hours;
                 result = true;
