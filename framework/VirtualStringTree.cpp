@@ -628,6 +628,12 @@ bool TVirtualStringTree::EditNode(PVirtualNode node, TColumnIndex column)
 {
     if (!node || IsEditing())
         return false;
+    if (OnEditing) {
+        bool allowed = true;
+        OnEditing(this, node, column, allowed);
+        if (!allowed)
+            return false;
+    }
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     setCurrentItem(node, column);
     editItem(node, column);
