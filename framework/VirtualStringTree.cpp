@@ -455,12 +455,13 @@ void TVirtualStringTree::SetExpanded(PVirtualNode node, bool expanded)
         node->setExpanded(false);
         return;
     }
+    // The event may open the node itself (a loader does): keep the outer state.
+    const bool was = m_expanding;
     m_expanding = true;
     const bool allowed = askExpand(node);
-    // The node may have been emptied by the event.
     if (allowed)
         node->setExpanded(true);
-    m_expanding = false;
+    m_expanding = was;
     if (allowed && OnExpanded)
         OnExpanded(this, node);
 }
