@@ -15,7 +15,7 @@ TxpBookPPZEditForm::TxpBookPPZEditForm(QObject *Owner) : TxpEditForm(Owner, TDef
     auto *grid = new QGridLayout(ClientPanel);
     cxTextEdit1 = xp::curriculumRecordText(this, grid, 0, "cxTextEdit1", QStringLiteral("Название книги"),
                                            QStringLiteral("title"), 0);
-    cxTextEdit1->setReadOnly(true);
+    cxTextEdit1->SetReadOnly(true);
     cxTextEdit2 = xp::curriculumRecordText(this, grid, 1, "cxTextEdit2", QStringLiteral("Комментарий"),
                                            QStringLiteral("note"), 0);
     grid->setRowStretch(2, 1);
