@@ -225,8 +225,10 @@ TVirtualStringTree::TVirtualStringTree(QWidget *parent) : QTreeWidget(parent), m
 
 TVirtualStringTree::~TVirtualStringTree()
 {
-    // The owner's handlers may be gone already: the nodes go silently.
+    // The owner's handlers may be gone already: the nodes go silently, and
+    // so do the tree's own signals (current item, selection).
     m_destroying = true;
+    blockSignals(true);
     clear();
 }
 
