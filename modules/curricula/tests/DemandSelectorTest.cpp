@@ -4,6 +4,8 @@
 #include "AdvGlowButton.h"
 #include "DemandSelectorUnit.h"
 #include "ModalDriver.h"
+#include "FakeAccess.h"
+#include "xpRoleAccessUnit.h"
 #include "cxComboBox.h"
 #include "QStringPrintTo.h"
 #include "xpDataModuleUnit.h"
@@ -266,6 +268,20 @@ TEST_F(DemandSelector, ThePresetIsFocusedLevelByLevelAndTheChoiceNamesItsGroup)
     form->EditButtonClick();
     EXPECT_TRUE(none.seen().isEmpty());
     EXPECT_TRUE(form->AddButton->isEnabled());
+}
+
+TEST_F(DemandSelector, AddIsOfferedOnlyWithFullRightsOnTheDisciplines)
+{
+    for (const auto &[level, visible] : {std::pair{QStringLiteral("Полный"), true}, std::pair{QStringLiteral("Чтение"), false}}) {
+        xp::testing::FakeAccess access{QStringLiteral("Нет")};
+        access.Levels.insert(QStringLiteral("Дисциплины. Дисциплины РПД."), level);
+        SetAccessService(&access);
+        TDemandSelector f;
+        f.FormShow();
+        EXPECT_EQ(f.AddButton->isVisibleTo(&f), visible) << level.toStdString();
+        EXPECT_TRUE(access.Asked.contains(QStringLiteral("Справочники/Дисциплины. Дисциплины РПД.")));
+        SetAccessService(nullptr);
+    }
 }
 
 struct LabourCase

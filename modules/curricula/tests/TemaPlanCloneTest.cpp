@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -144,6 +145,10 @@ TEST_F(TemaPlanClone, OpenedThePlanMatchesItsOwnProgrammeByIdAndSumsTheCheckedHo
     EXPECT_TRUE(tree->isEnabled());
     EXPECT_EQ(paintedAt(root(), 0), QColor(0xCC, 0xEE, 0xBB));
     EXPECT_EQ(tree->Hint(theme(0), 0), QString());
+    ASSERT_EQ(form->Legend.size(), 4);
+    EXPECT_EQ(form->Legend[2]->text(), QStringLiteral("будет скопировано\r\nчастично"));
+    EXPECT_EQ(form->Legend[3]->palette().color(QPalette::Window), QColor(0xFF, 0xBB, 0xAA));
+    EXPECT_EQ(tree->headerItem()->text(2), QStringLiteral("Копировать в"));
 
     bool copy = false;
     qint32 cid = 0, programme = 0;
