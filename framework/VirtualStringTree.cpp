@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace xp {
 namespace {
@@ -107,6 +108,28 @@ IVTEditLink *EditLinkDelegate::activeLink() const
     return nullptr;
 }
 
+void EditLinkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (m_tree->OnBeforeCellPaint) {
+        PVirtualNode node = m_tree->itemFromIndex(index);
+        if (node)
+            runGuarded(m_tree, QStringLiteral("BeforeCellPaint"), TreeLogger,
+                       [&] { m_tree->PaintCellBackground(painter, node, index.column(), option.rect); });
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize EditLinkDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (m_tree->OnMeasureItem) {
+        PVirtualNode node = m_tree->itemFromIndex(index);
+        if (node)
+            size.setHeight(m_tree->NodeHeight(node));
+    }
+    return size;
+}
+
 bool EditLinkDelegate::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -125,11 +148,468 @@ bool EditLinkDelegate::eventFilter(QObject *object, QEvent *event)
 
 } // namespace xp
 
+// --- record nodes
+
+TVirtualNode::TVirtualNode(TVirtualStringTree *tree) : QTreeWidgetItem(tree, QTreeWidgetItem::UserType)
+{
+}
+
+TVirtualNode::TVirtualNode(QTreeWidgetItem *parent) : QTreeWidgetItem(parent, QTreeWidgetItem::UserType)
+{
+}
+
+TVirtualNode::~TVirtualNode()
+{
+    // Children are freed after this body by the item itself, with their
+    // tree already cut off: the tree hears of them here, children first.
+    if (Orphaned)
+        return;
+    if (TVirtualStringTree *tree = ownerTree())
+        tree->freeNode(this);
+}
+
+TVirtualStringTree *TVirtualNode::ownerTree() const
+{
+    return qobject_cast<TVirtualStringTree *>(treeWidget());
+}
+
+QVariant TVirtualNode::data(int column, int role) const
+{
+    TVirtualStringTree *tree = ownerTree();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (tree && tree->OnGetText)
+            return tree->cellText(this, column);
+        break;
+    case Qt::CheckStateRole:
+        if (column != 0 || CheckType == TCheckType::ctNone)
+            return {};
+        return CheckState == TCheckState::csCheckedNormal ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole:
+        if (tree && tree->OnGetHint)
+            return tree->Hint(const_cast<TVirtualNode *>(this), column);
+        break;
+    default:
+        break;
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+void TVirtualNode::setData(int column, int role, const QVariant &value)
+{
+    if (role == Qt::CheckStateRole) {
+        // The view's click on the box.
+        if (column != 0 || CheckType == TCheckType::ctNone)
+            return;
+        const bool wantChecked = value.toInt() == Qt::Checked;
+        if (wantChecked != (CheckState == TCheckState::csCheckedNormal))
+            if (TVirtualStringTree *tree = ownerTree())
+                xp::runGuarded(tree, QStringLiteral("Checking"), QStringLiteral("treelist"),
+                               [&] { tree->ToggleCheck(this); });
+        return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+// --- the tree
+
 TVirtualStringTree::TVirtualStringTree(QWidget *parent) : QTreeWidget(parent), m_delegate(new xp::EditLinkDelegate(this))
 {
     setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::DoubleClicked);
+    connect(this, &QTreeWidget::itemExpanded, this, &TVirtualStringTree::nodeExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &TVirtualStringTree::nodeCollapsed);
+}
+
+TVirtualStringTree::~TVirtualStringTree()
+{
+    // The owner's handlers may be gone already: the nodes go silently, and
+    // so do the tree's own signals (current item, selection).
+    m_destroying = true;
+    blockSignals(true);
+    clear();
+}
+
+void TVirtualStringTree::freeNode(TVirtualNode *node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        if (auto *child = dynamic_cast<TVirtualNode *>(node->child(i)); child && !child->Orphaned)
+            freeNode(child);
+    node->Orphaned = true;
+    if (m_destroying || !OnFreeNode)
+        return;
+    xp::runGuarded(this, QStringLiteral("FreeNode"), xp::TreeLogger, [&] { OnFreeNode(this, node); });
+}
+
+QString TVirtualStringTree::cellText(const TVirtualNode *node, int column) const
+{
+    QString text;
+    auto *self = const_cast<TVirtualStringTree *>(this);
+    xp::runGuarded(self, QStringLiteral("GetText"), xp::TreeLogger,
+               [&] { OnGetText(self, const_cast<TVirtualNode *>(node), column, text); });
+    return text;
+}
+
+PVirtualNode TVirtualStringTree::AddChild(PVirtualNode parent)
+{
+    TVirtualNode *node = parent ? new TVirtualNode(parent) : new TVirtualNode(this);
+    if (OnInitNode)
+        xp::runGuarded(this, QStringLiteral("InitNode"), xp::TreeLogger, [&] { OnInitNode(this, node); });
+    return node;
+}
+
+void TVirtualStringTree::DeleteNode(PVirtualNode node)
+{
+    delete node;
+}
+
+void TVirtualStringTree::DeleteChildren(PVirtualNode node)
+{
+    if (!node)
+        return;
+    const QList<QTreeWidgetItem *> children = node->takeChildren();
+    for (QTreeWidgetItem *child : children) {
+        // Taken children have lost their tree: free them here.
+        if (auto *n = dynamic_cast<TVirtualNode *>(child); n && !n->Orphaned)
+            freeNode(n);
+        delete child;
+    }
+}
+
+void TVirtualStringTree::Clear()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto *n = dynamic_cast<TVirtualNode *>(topLevelItem(i)); n && !n->Orphaned)
+            freeNode(n);
+    clear();
+}
+
+void TVirtualStringTree::BeginUpdate()
+{
+    if (m_updateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TVirtualStringTree::EndUpdate()
+{
+    if (m_updateCount > 0 && --m_updateCount == 0)
+        setUpdatesEnabled(true);
+}
+
+PVirtualNode TVirtualStringTree::GetFirst() const
+{
+    return topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
+}
+
+PVirtualNode TVirtualStringTree::GetNext(PVirtualNode node) const
+{
+    if (!node)
+        return nullptr;
+    if (node->childCount() > 0)
+        return node->child(0);
+    for (PVirtualNode n = node; n; n = n->parent())
+        if (PVirtualNode sibling = GetNextSibling(n))
+            return sibling;
+    return nullptr;
+}
+
+PVirtualNode TVirtualStringTree::GetFirstChild(PVirtualNode node) const
+{
+    if (!node)
+        return GetFirst();
+    return node->childCount() > 0 ? node->child(0) : nullptr;
+}
+
+PVirtualNode TVirtualStringTree::GetNextSibling(PVirtualNode node) const
+{
+    if (!node)
+        return nullptr;
+    if (PVirtualNode parent = node->parent()) {
+        const int i = parent->indexOfChild(node);
+        return i + 1 < parent->childCount() ? parent->child(i + 1) : nullptr;
+    }
+    const int i = indexOfTopLevelItem(node);
+    return i >= 0 && i + 1 < topLevelItemCount() ? topLevelItem(i + 1) : nullptr;
+}
+
+int TVirtualStringTree::ChildCount(PVirtualNode node) const
+{
+    return node ? node->childCount() : topLevelItemCount();
+}
+
+PVirtualNode TVirtualStringTree::NodeParent(PVirtualNode node) const
+{
+    return node ? node->parent() : nullptr;
+}
+
+QList<PVirtualNode> TVirtualStringTree::Children(PVirtualNode node) const
+{
+    QList<PVirtualNode> result;
+    const int n = ChildCount(node);
+    for (int i = 0; i < n; ++i)
+        result.append(node ? node->child(i) : topLevelItem(i));
+    return result;
+}
+
+TCheckType TVirtualStringTree::CheckType(PVirtualNode node) const
+{
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    return n ? n->CheckType : TCheckType::ctNone;
+}
+
+void TVirtualStringTree::SetCheckType(PVirtualNode node, TCheckType type)
+{
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    if (!n || n->CheckType == type)
+        return;
+    n->CheckType = type;
+    if (type == TCheckType::ctNone)
+        n->setFlags(n->flags() & ~Qt::ItemIsUserCheckable);
+    else
+        n->setFlags(n->flags() | Qt::ItemIsUserCheckable);
+    n->Changed();
+}
+
+TCheckState TVirtualStringTree::CheckState(PVirtualNode node) const
+{
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    return n ? n->CheckState : TCheckState::csUncheckedNormal;
+}
+
+void TVirtualStringTree::SetCheckState(PVirtualNode node, TCheckState state)
+{
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    if (!n || n->CheckState == state)
+        return;
+    n->CheckState = state;
+    n->Changed();
+}
+
+bool TVirtualStringTree::ToggleCheck(PVirtualNode node)
+{
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    if (!n || n->CheckType == TCheckType::ctNone)
+        return false;
+    TCheckState newState = n->CheckState == TCheckState::csCheckedNormal ? TCheckState::csUncheckedNormal
+                                                                        : TCheckState::csCheckedNormal;
+    bool allowed = true;
+    if (OnChecking)
+        OnChecking(this, n, newState, allowed);
+    if (!allowed || newState == n->CheckState)
+        return false;
+    n->CheckState = newState;
+    n->Changed();
+    if (OnChecked)
+        OnChecked(this, n);
+    return true;
+}
+
+bool TVirtualStringTree::askExpand(PVirtualNode node)
+{
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    if (n && n->HasLazyChildren) {
+        n->HasLazyChildren = false;
+        quint32 count = 0;
+        if (OnInitChildren)
+            OnInitChildren(this, n, count);
+        if (n->childCount() == 0)
+            n->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+    bool allowed = true;
+    if (OnExpanding)
+        OnExpanding(this, node, allowed);
+    return allowed;
+}
+
+void TVirtualStringTree::nodeExpanded(QTreeWidgetItem *item)
+{
+    if (m_expanding)
+        return;
+    // The view opens the node before it tells: a refusal closes it again.
+    m_expanding = true;
+    bool allowed = false;
+    xp::runGuarded(this, QStringLiteral("Expanding"), xp::TreeLogger, [&] { allowed = askExpand(item); });
+    if (!allowed)
+        item->setExpanded(false);
+    m_expanding = false;
+    if (allowed && OnExpanded)
+        OnExpanded(this, item);
+}
+
+void TVirtualStringTree::nodeCollapsed(QTreeWidgetItem *item)
+{
+    if (!m_expanding && OnCollapsed)
+        OnCollapsed(this, item);
+}
+
+bool TVirtualStringTree::Expanded(PVirtualNode node) const
+{
+    return node && node->isExpanded();
+}
+
+void TVirtualStringTree::SetExpanded(PVirtualNode node, bool expanded)
+{
+    if (!node || node->isExpanded() == expanded)
+        return;
+    if (!expanded) {
+        node->setExpanded(false);
+        return;
+    }
+    // The event may open the node itself (a loader does): keep the outer state.
+    const bool was = m_expanding;
+    m_expanding = true;
+    const bool allowed = askExpand(node);
+    if (allowed)
+        node->setExpanded(true);
+    m_expanding = was;
+    if (allowed && OnExpanded)
+        OnExpanded(this, node);
+}
+
+void TVirtualStringTree::FullCollapse()
+{
+    collapseAll();
+}
+
+void TVirtualStringTree::SetHasChildren(PVirtualNode node, bool hasChildren)
+{
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    if (!n)
+        return;
+    n->HasLazyChildren = hasChildren && n->childCount() == 0;
+    n->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                           : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool TVirtualStringTree::HasChildren(PVirtualNode node) const
+{
+    if (!node)
+        return topLevelItemCount() > 0;
+    auto *n = dynamic_cast<TVirtualNode *>(node);
+    return node->childCount() > 0 || (n && n->HasLazyChildren);
+}
+
+void TVirtualStringTree::ScrollIntoView(PVirtualNode node)
+{
+    if (node)
+        scrollToItem(node);
+}
+
+PVirtualNode TVirtualStringTree::FocusedNode() const
+{
+    return currentItem();
+}
+
+TColumnIndex TVirtualStringTree::FocusedColumn() const
+{
+    return currentColumn();
+}
+
+void TVirtualStringTree::SetFocusedNode(PVirtualNode node, TColumnIndex column)
+{
+    setCurrentItem(node, column, QItemSelectionModel::NoUpdate);
+}
+
+void TVirtualStringTree::SetMultiSelect(bool multi)
+{
+    setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TVirtualStringTree::Selected(PVirtualNode node) const
+{
+    return node && node->isSelected();
+}
+
+void TVirtualStringTree::SetSelected(PVirtualNode node, bool selected)
+{
+    if (node)
+        node->setSelected(selected);
+}
+
+QList<PVirtualNode> TVirtualStringTree::GetSelectedNodes() const
+{
+    QList<PVirtualNode> result;
+    for (PVirtualNode n = GetFirst(); n; n = GetNext(n))
+        if (n->isSelected())
+            result.append(n);
+    return result;
+}
+
+int TVirtualStringTree::SelectedCount() const
+{
+    return int(GetSelectedNodes().size());
+}
+
+int TVirtualStringTree::NodeHeight(PVirtualNode node) const
+{
+    int height = DefaultNodeHeight;
+    if (node && OnMeasureItem) {
+        auto *self = const_cast<TVirtualStringTree *>(this);
+        xp::runGuarded(self, QStringLiteral("MeasureItem"), xp::TreeLogger,
+                   [&] { OnMeasureItem(self, nullptr, node, height); });
+    }
+    return height;
+}
+
+int TVirtualStringTree::ComputeCellTextHeight(PVirtualNode node, TColumnIndex column) const
+{
+    if (!node)
+        return 0;
+    int width = columnWidth(column) - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) - 2;
+    if (column == 0)
+        width -= indentation() * (1 + [node] {
+                     int depth = 0;
+                     for (PVirtualNode p = node->parent(); p; p = p->parent())
+                         ++depth;
+                     return depth;
+                 }());
+    const QString text = node->text(column);
+    if (text.isEmpty())
+        return fontMetrics().height();
+    return fontMetrics().boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20), Qt::TextWordWrap, text).height();
+}
+
+QString TVirtualStringTree::Hint(PVirtualNode node, TColumnIndex column) const
+{
+    QString hint;
+    if (node && OnGetHint) {
+        auto *self = const_cast<TVirtualStringTree *>(this);
+        OnGetHint(self, node, column, hint);
+    }
+    return hint;
+}
+
+void TVirtualStringTree::PaintCellBackground(QPainter *canvas, PVirtualNode node, TColumnIndex column,
+                                             const QRect &cellRect) const
+{
+    if (!OnBeforeCellPaint || !node)
+        return;
+    QRect content = cellRect;
+    canvas->save();
+    OnBeforeCellPaint(const_cast<TVirtualStringTree *>(this), canvas, node, column, TVTCellPaintMode::cpmPaint,
+                      cellRect, content);
+    canvas->restore();
+}
+
+void TVirtualStringTree::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeWidget::currentChanged(current, previous);
+    if (OnFocusChanged && !m_destroying)
+        xp::runGuarded(this, QStringLiteral("FocusChanged"), xp::TreeLogger,
+                   [&] { OnFocusChanged(this, itemFromIndex(current), current.column()); });
+}
+
+bool TVirtualStringTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (OnEditing && index.isValid() && (trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger))) {
+        bool allowed = true;
+        OnEditing(this, itemFromIndex(index), index.column(), allowed);
+        if (!allowed)
+            return false;
+    }
+    return QTreeWidget::edit(index, trigger, event);
 }
 
 QString TVirtualStringTree::Text(PVirtualNode node, TColumnIndex column) const
@@ -151,6 +631,12 @@ bool TVirtualStringTree::EditNode(PVirtualNode node, TColumnIndex column)
 {
     if (!node || IsEditing())
         return false;
+    if (OnEditing) {
+        bool allowed = true;
+        OnEditing(this, node, column, allowed);
+        if (!allowed)
+            return false;
+    }
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     setCurrentItem(node, column);
     editItem(node, column);

@@ -331,3 +331,20 @@ UPDATE curriculum SET confirm_post_text = 'Начальник военного �
        sign_fio = 'Е.В. Орлова', sign_date = '2024-06-17', print_view = 1, print_page_cert = 1, print_page_tsu = 1,
        print_page_mil = 0, detailed_gia = 1
  WHERE idcurriculum = 1;
+-- Classification version 2 for the programmes of general tactics; the
+-- signal-units tactics (the same head discipline) gets its own programme
+-- with the themes of general tactics under the same titles, fewer hours of
+-- practice in the first and a third theme of its own.
+UPDATE curriculum_course SET version = 2 WHERE id_curriculum_course IN (1, 2, 4, 5);
+INSERT INTO organizations (oid, cid, title_index, title) VALUES
+  (9004, 2, '1', 'Раздел 1. Основы общевойскового боя'), (9005, 2, '2', 'Раздел 2. Оборона'),
+  (9006, 2, '3', 'Раздел 3. Связь в бою');
+SELECT setval('organizations_oid_seq', (SELECT max(oid) FROM organizations));
+INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status, version) VALUES
+  (6, 'Тактика подразделений связи', 3, 1, 2);
+SELECT setval('curriculum_course_id_curriculum_course_seq', 6);
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, title, "order") VALUES
+  (7, 6, 2, 1, 9004, 'Основы общевойскового боя', 1), (8, 6, 2, 1, 9005, 'Оборона', 2), (9, 6, 2, 1, 9006, 'Связь в бою', 3);
+SELECT setval('curriculum_course_details_id_curriculum_course_details_seq', 9);
+INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
+  (7, 1, 20), (7, 3, 20), (8, 1, 20), (8, 5, 20), (9, 1, 10), (9, 3, 10);

@@ -581,3 +581,13 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- A dotted index as a sortable text: every run of digits padded to three
+-- places ("Б1.2.10" gives "Б001.002.010").
+CREATE OR REPLACE FUNCTION c_1_1_to_c_001_001(s text) RETURNS text
+LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT string_agg(CASE WHEN t.m[1] ~ '^[0-9]+$' AND length(t.m[1]) < 3 THEN lpad(t.m[1], 3, '0')
+                         ELSE t.m[1] END, '' ORDER BY t.n)
+  FROM regexp_matches(coalesce(s, ''), '([0-9]+|[^0-9]+)', 'g') WITH ORDINALITY AS t(m, n)
+$$;

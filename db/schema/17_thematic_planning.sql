@@ -124,3 +124,14 @@ ALTER TABLE course_tema_detail
   ADD COLUMN IF NOT EXISTS lesson_type integer,
   -- eventtools.typeid
   ADD COLUMN IF NOT EXISTS eventtool integer;
+
+-- The clone dialog of a plan reads each lesson's programme row.
+ALTER TABLE course_tema_detail ADD COLUMN IF NOT EXISTS id_curriculum_course_details integer;
+
+-- The literature list of a lesson: the book and the teacher's comment.
+CREATE TABLE IF NOT EXISTS ppz_literature (
+  id serial PRIMARY KEY,
+  course_tema_detail integer,
+  title text,
+  note text
+);

@@ -3,6 +3,7 @@
 #include "CourseStructureForms.h"
 #include "CurriculaCheckForms.h"
 #include "ModuleContract.h"
+#include "xpBookPPZEditFormUnit.h"
 #include "xpCurriculumModuleEditFormUnit.h"
 
 #include "CurriculumDirectories.h"
@@ -16,4 +17,5 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
     registerCurriculumModuleForms(Registry);
     xp::registerCurriculaCheckForms(Registry);
     registerCurriculumCompetenceForms(Registry);
+    registerBookPPZEditForm(Registry);
 }

@@ -1,0 +1,15 @@
+-- A thematic plan of general tactics whose lessons follow the programme's
+-- themes and lesson types, and the literature of its first lesson.
+INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, ver, name) VALUES
+  (3, 1, 1, 0, 2, 'Тематический план по общей тактике (2026 г.)');
+SELECT setval('course_tema_plan_id_seq', 3);
+INSERT INTO course_tema_detail (id, course_tema_plan, id_curriculum_course_details, oid, title, eventtool, hours) VALUES
+  (5, 3, 4, 9001, 'Современный общевойсковой бой', 1, 10),
+  (6, 3, 4, 9001, 'Характер и способы ведения боя', 1, 10),
+  (7, 3, 4, 9001, 'Оценка обстановки командиром', 3, 30),
+  (8, 3, 5, 9002, 'Оборона взвода', 1, 20),
+  (9, 3, 5, 9002, 'Взвод в обороне на местности', 5, 20);
+SELECT setval('course_tema_detail_id_seq', 9);
+INSERT INTO ppz_literature (id, course_tema_detail, title, note) VALUES
+  (1, 5, 'Боевой устав по подготовке и ведению общевойскового боя. Часть 2', 'Главы 1–3, к семинару');
+SELECT setval('ppz_literature_id_seq', 1);

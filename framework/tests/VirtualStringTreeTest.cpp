@@ -1,0 +1,184 @@
+#include "QStringPrintTo.h"
+#include "VirtualStringTree.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Rec
+{
+    int Id = 0;
+    QString Name;
+};
+
+// A tree of record nodes: two heads with two children each.
+class RecordTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree.setColumnCount(2);
+        tree.OnGetText = [](TVirtualStringTree *, PVirtualNode node, TColumnIndex column, QString &text) {
+            const Rec *r = TVirtualStringTree::GetNodeData<Rec>(node);
+            text = column == 0 ? r->Name : QString::number(r->Id);
+        };
+        tree.OnFreeNode = [this](TVirtualStringTree *, PVirtualNode node) {
+            freed.append(TVirtualStringTree::GetNodeData<Rec>(node)->Id);
+        };
+        for (int h = 1; h <= 2; ++h) {
+            PVirtualNode head = add(nullptr, h * 10, QStringLiteral("Голова %1").arg(h));
+            heads.append(head);
+            add(head, h * 10 + 1, QStringLiteral("a%1").arg(h));
+            add(head, h * 10 + 2, QStringLiteral("b%1").arg(h));
+        }
+    }
+
+    PVirtualNode add(PVirtualNode parent, int id, const QString &name)
+    {
+        PVirtualNode node = tree.AddChild(parent);
+        *TVirtualStringTree::GetNodeData<Rec>(node) = Rec{id, name};
+        return node;
+    }
+
+    static int id(PVirtualNode node) { return TVirtualStringTree::GetNodeData<Rec>(node)->Id; }
+
+    TVirtualStringTree tree;
+    QList<PVirtualNode> heads;
+    QList<int> freed;
+};
+
+TEST_F(RecordTree, TextsComeFromTheRecordAndWalkingIsInTreeOrder)
+{
+    EXPECT_EQ(tree.Text(heads[1], 0), QStringLiteral("Голова 2"));
+    EXPECT_EQ(tree.Text(heads[1]->child(1), 1), QStringLiteral("22"));
+    QList<int> order;
+    for (PVirtualNode n = tree.GetFirst(); n; n = tree.GetNext(n))
+        order.append(id(n));
+    EXPECT_EQ(order, (QList<int>{10, 11, 12, 20, 21, 22}));
+    EXPECT_EQ(tree.NodeParent(heads[0]), nullptr);
+}
+
+TEST_F(RecordTree, FreeingTellsOfChildrenFirstAndOnceEach)
+{
+    tree.DeleteChildren(heads[0]);
+    EXPECT_EQ(freed, (QList<int>{11, 12}));
+    freed.clear();
+    tree.DeleteNode(heads[1]);
+    EXPECT_EQ(freed, (QList<int>{21, 22, 20}));
+    freed.clear();
+    tree.Clear();
+    EXPECT_EQ(freed, (QList<int>{10}));
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST_F(RecordTree, TheUsersTickAsksCheckingAndTellsCheckedTheProgramsDoesNot)
+{
+    QList<int> asked, told;
+    bool allow = true;
+    tree.OnChecking = [&](TVirtualStringTree *, PVirtualNode node, TCheckState &, bool &allowed) {
+        asked.append(id(node));
+        allowed = allow;
+    };
+    tree.OnChecked = [&](TVirtualStringTree *, PVirtualNode node) { told.append(id(node)); };
+    PVirtualNode n = heads[0]->child(0);
+    EXPECT_FALSE(tree.ToggleCheck(n)) << "a node without a check box";
+    tree.SetCheckType(n, TCheckType::ctCheckBox);
+    EXPECT_EQ(n->data(0, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    allow = false;
+    EXPECT_FALSE(tree.ToggleCheck(n));
+    EXPECT_FALSE(tree.Checked(n));
+    allow = true;
+    // The view's click arrives as the item's check-state data.
+    n->setData(0, Qt::CheckStateRole, Qt::Checked);
+    EXPECT_TRUE(tree.Checked(n));
+    EXPECT_EQ(asked, (QList<int>{11, 11}));
+    EXPECT_EQ(told, (QList<int>{11}));
+    tree.SetCheckState(n, TCheckState::csUncheckedNormal);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_FALSE(tree.Checked(n));
+}
+
+TEST_F(RecordTree, ARefusedExpansionStaysClosedAndLazyChildrenComeOnce)
+{
+    tree.OnExpanding = [](TVirtualStringTree *, PVirtualNode node, bool &allowed) { allowed = node->childCount() > 0; };
+    int inits = 0;
+    tree.OnInitChildren = [&](TVirtualStringTree *sender, PVirtualNode node, quint32 &count) {
+        ++inits;
+        if (id(node) == 11) {
+            add(node, 111, QStringLiteral("c"));
+            count = 1;
+        }
+    };
+    PVirtualNode withKids = heads[0]->child(0), empty = heads[0]->child(1);
+    tree.SetHasChildren(withKids, true);
+    tree.SetHasChildren(empty, true);
+    EXPECT_TRUE(tree.HasChildren(empty));
+    tree.SetExpanded(heads[0], true);
+    tree.SetExpanded(withKids, true);
+    EXPECT_TRUE(tree.Expanded(withKids));
+    EXPECT_EQ(withKids->childCount(), 1);
+    tree.SetExpanded(empty, true);
+    EXPECT_FALSE(tree.Expanded(empty));
+    EXPECT_FALSE(tree.HasChildren(empty));
+    // The view's own expansion is undone the same way.
+    empty->setExpanded(true);
+    EXPECT_FALSE(empty->isExpanded());
+    tree.SetExpanded(withKids, false);
+    tree.SetExpanded(withKids, true);
+    EXPECT_EQ(inits, 2);
+}
+
+TEST_F(RecordTree, SelectionInTreeOrderFocusHintsHeightsAndCellPaint)
+{
+    tree.SetMultiSelect(true);
+    tree.SetSelected(heads[1]->child(0), true);
+    tree.SetSelected(heads[0], true);
+    QList<int> sel;
+    for (PVirtualNode n : tree.GetSelectedNodes())
+        sel.append(id(n));
+    EXPECT_EQ(sel, (QList<int>{10, 21}));
+
+    QList<int> focused;
+    tree.OnFocusChanged = [&](TVirtualStringTree *, PVirtualNode node, TColumnIndex) {
+        focused.append(node ? id(node) : -1);
+    };
+    tree.SetFocusedNode(heads[1], 1);
+    EXPECT_EQ(tree.FocusedNode(), heads[1]);
+    EXPECT_EQ(tree.FocusedColumn(), 1);
+    EXPECT_EQ(focused, (QList<int>{20}));
+
+    tree.OnGetHint = [](TVirtualStringTree *, PVirtualNode node, TColumnIndex, QString &hint) {
+        hint = QStringLiteral("подсказка %1").arg(id(node));
+    };
+    EXPECT_EQ(heads[0]->data(0, Qt::ToolTipRole).toString(), QStringLiteral("подсказка 10"));
+
+    tree.OnMeasureItem = [](TVirtualStringTree *, QPainter *, PVirtualNode node, int &h) { h += id(node); };
+    EXPECT_EQ(tree.NodeHeight(heads[0]), tree.DefaultNodeHeight + 10);
+
+    tree.OnBeforeCellPaint = [](TVirtualStringTree *, QPainter *canvas, PVirtualNode node, TColumnIndex,
+                                TVTCellPaintMode, const QRect &cell, QRect &) {
+        canvas->fillRect(cell, id(node) == 10 ? QColor(0xCCEEBB) : Qt::white);
+    };
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    tree.PaintCellBackground(&p, heads[0], 0, QRect(0, 0, 20, 20));
+    p.end();
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(0xCCEEBB));
+}
+
+TEST(PlainItems, KeepTheirOwnTextAndHaveNoRecord)
+{
+    TVirtualStringTree tree;
+    auto *item = new QTreeWidgetItem(&tree, {QStringLiteral("x")});
+    EXPECT_EQ(TVirtualStringTree::GetNodeData<Rec>(item), nullptr);
+    EXPECT_EQ(tree.Text(item, 0), QStringLiteral("x"));
+    EXPECT_EQ(tree.CheckType(item), TCheckType::ctNone);
+}
+
+} // namespace

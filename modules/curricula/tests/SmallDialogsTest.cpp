@@ -1,0 +1,266 @@
+// The book form of a lesson's literature, the change-proposal dialog and the
+// discipline picker, against the real data service.
+#include "ModuleTest.h"
+
+#include "AdvGlowButton.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "QStringPrintTo.h"
+#include "SelectMetaCourseToCourseFormUnit.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxRxDateEdit.h"
+#include "messagesGUIunit.h"
+#include "xpAppUnit.h"
+#include "xpBookPPZEditFormUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpRecChangesShowFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+void registerCurriculaModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+const char *const kDialogsSql = R"SQL(
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (4901, 'Иванов', 'Иван', 'Иванович'),
+  (4902, 'Петров', 'Пётр', 'Петрович'), (4903, 'Андреев', 'Андрей', 'Андреевич');
+INSERT INTO cathedras (idcathedra, cathedra, "ShortName") VALUES (4911, 'Кафедра тактики', 'КТ'), (4912, 'Кафедра связи', NULL),
+  (4913, 'Кафедра без штата', NULL);
+INSERT INTO cathedra_personnel (cid, mid) VALUES (4911, 4902), (4911, 4903), (4913, 4999);
+INSERT INTO meta_course (id, name, code) VALUES (4921, 'Тактика', 'ТК-01'), (4922, 'Архивная', 'АР'), (4923, 'Связь', 'СВ');
+INSERT INTO courses (cid, title, course_index, meta_course, status) VALUES
+  (4931, 'ТАКТИКА общая', 'Б1.01', 4921, 0), (4932, 'Тактика специальная', 'Б1.02', 4921, NULL),
+  (4933, 'Старый курс', 'Б9.01', 4922, 1), (4934, 'Радиосвязь', 'Б1.05', 4923, 0), (4935, 'Проводная связь', 'Б1.06', 4923, 0);
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (4931, 4912, 0), (4931, 4911, 1);
+INSERT INTO ppz_literature (id, title, note) VALUES (4941, 'Боевой устав', 'Глава 2');
+)SQL";
+
+TMetaCourseNodeData *mRec(PVirtualNode node)
+{
+    return TVirtualStringTree::GetNodeData<TMetaCourseNodeData>(node);
+}
+
+class SmallDialogs : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QString::fromUtf8(kDialogsSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerCurriculaModule(m_modules);
+        SetAccessService(&m_access);
+        ASSERT_NE(xpApp().GetUserInfo(), nullptr);
+        m_oldMid = xpApp().GetUserInfo()->Mid;
+        xpApp().GetUserInfo()->Mid = 4901;
+    }
+    void TearDown() override
+    {
+        xpApp().GetUserInfo()->Mid = m_oldMid;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        ModuleTest::TearDown();
+    }
+    QStringList items(QComboBox *c) const
+    {
+        QStringList list;
+        for (int i = 0; i < c->count(); ++i)
+            list << c->itemText(i);
+        return list;
+    }
+
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    qint32 m_oldMid = 0;
+};
+
+TEST_F(SmallDialogs, TheBookFormSavesTheCommentAndSavesEvenWithoutAChange)
+{
+    for (const bool change : {true, false}) {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("ppz_literature"), QStringLiteral("id"), nullptr, QString(), 4941);
+        auto *f = qobject_cast<TxpBookPPZEditForm *>(ref.get());
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->ShowIfUnlocked());
+        EXPECT_EQ(f->cxTextEdit1->text(), QStringLiteral("Боевой устав"));
+        EXPECT_TRUE(f->cxTextEdit1->ReadOnly());
+        if (change)
+            f->cxTextEdit2->setText(QStringLiteral("Глава 3, статьи 10–12"));
+        f->SaveButton->click();
+        EXPECT_TRUE(f->LastSaveOK) << change;
+        EXPECT_TRUE(f->Accepted);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT note FROM ppz_literature WHERE id = 4941")),
+                  QStringLiteral("Глава 3, статьи 10–12"));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
+TEST_F(SmallDialogs, TheProposalListsTheCurrentUserFirstAndDatesANewOneToday)
+{
+    TxpRecChangesShowFm f;
+    f.CathedraId = 4911;
+    f.CathedraName = QStringLiteral("Кафедра тактики");
+    {
+        xp::testing::ModalDriver none;
+        f.FormShow();
+        EXPECT_TRUE(none.seen().isEmpty());
+    }
+    EXPECT_EQ(items(f.cbTeacherFIO), (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("Андреев Андрей Андреевич"),
+                                                  QStringLiteral("Петров Пётр Петрович")}))
+        << items(f.cbTeacherFIO).join('|').toStdString();
+    EXPECT_EQ(GetSelectedKey(f.cbTeacherFIO, 0), 4901);
+    EXPECT_EQ(f.edRecDate->Date(), QDate::currentDate());
+    EXPECT_FALSE(f.cbTeacherFIO->ShowHint());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Изменение записи"));
+
+    // An existing proposal keeps its date and its author.
+    TxpRecChangesShowFm g;
+    g.CathedraId = 4911;
+    g.AuthorMid = 4902;
+    g.cxRecChangesMemo->setPlainText(QStringLiteral("Перенести занятие"));
+    g.edRecDate->setDate(QDate(2026, 3, 2));
+    g.FormShow();
+    EXPECT_EQ(g.edRecDate->Date(), QDate(2026, 3, 2));
+    EXPECT_EQ(GetSelectedKey(g.cbTeacherFIO, 0), 4902);
+}
+
+TEST_F(SmallDialogs, AnAuthorWhoLeftIsReplacedAndACathedraWithoutStaffGetsTheHint)
+{
+    TxpRecChangesShowFm f;
+    f.CathedraId = 4911;
+    f.CathedraName = QStringLiteral("Кафедра тактики");
+    f.AuthorMid = 4999;
+    f.AuthorName = QStringLiteral("Кузнецов К.К.");
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Ок"));
+    f.FormShow();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Ранее автором предложения был указанКузнецов К.К., не работающий на "
+                                                    "кафедре «Кафедра тактики».\r\nЗаменён текущим пользователем."));
+    EXPECT_EQ(GetSelectedKey(f.cbTeacherFIO, 0), 4901);
+
+    for (const qint32 cathedra : {0, 4913}) {
+        TxpRecChangesShowFm g;
+        g.CathedraId = cathedra;
+        g.FormShow();
+        EXPECT_EQ(items(g.cbTeacherFIO), QStringList{QStringLiteral("Иванов Иван Иванович")}) << cathedra;
+        EXPECT_TRUE(g.cbTeacherFIO->ShowHint());
+        EXPECT_EQ(g.cbTeacherFIO->toolTip(),
+                  QStringLiteral("Для выбора преподавателя его необходимо внести в Штат кафедры «»"));
+    }
+}
+
+class Picker : public SmallDialogs
+{
+protected:
+    void show(const QString &ids)
+    {
+        form = std::make_unique<TSelectMetaCourseToCourseForm>();
+        form->CourseIds = ids;
+        form->FormShow();
+        grid = form->Grid;
+    }
+    PVirtualNode head(const char *name) const
+    {
+        for (PVirtualNode n : grid->Children(nullptr))
+            if (mRec(n)->Name == QString::fromUtf8(name))
+                return n;
+        return nullptr;
+    }
+    std::unique_ptr<TSelectMetaCourseToCourseForm> form;
+    TVirtualStringTree *grid = nullptr;
+};
+
+TEST_F(Picker, EveryHeadAndActiveDisciplineAndTheTicksOfDirectChildren)
+{
+    show(QString());
+    QStringList heads;
+    for (PVirtualNode n : grid->Children(nullptr))
+        heads << grid->Text(n, 1) + u'/' + QString::number(grid->ChildCount(n));
+    EXPECT_EQ(heads.join(u' '), QStringLiteral("Архивная/0 Связь/2 Тактика/2"));
+    PVirtualNode tactics = head("Тактика");
+    EXPECT_EQ(grid->Text(tactics, 0), QStringLiteral("ТК-01"));
+    EXPECT_EQ(grid->Text(tactics->child(0), 1), QStringLiteral("ТАКТИКА общая"));
+    EXPECT_EQ(grid->Text(tactics->child(0), 2), QStringLiteral("КТ, Кафедра связи"));
+    EXPECT_EQ(mRec(tactics)->Cid, -1);
+    EXPECT_EQ(grid->CheckType(tactics), TCheckType::ctCheckBox);
+    EXPECT_GE(grid->NodeHeight(tactics), grid->DefaultNodeHeight);
+    EXPECT_EQ(grid->NodeHeight(tactics->child(0)),
+              qMax(grid->DefaultNodeHeight, grid->ComputeCellTextHeight(tactics->child(0), 2) + 4));
+
+    // Nothing ticked.
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        form->SelectButtonClick();
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Ничего не выбрано"));
+        EXPECT_FALSE(form->Selected);
+    }
+    // A head without children adds nothing.
+    EXPECT_TRUE(grid->ToggleCheck(head("Архивная")));
+    EXPECT_EQ(form->CollectChoice(), QString());
+    EXPECT_TRUE(grid->ToggleCheck(tactics));
+    EXPECT_TRUE(grid->Checked(tactics->child(1)));
+    EXPECT_TRUE(grid->ToggleCheck(tactics->child(0)));
+    EXPECT_TRUE(grid->Checked(tactics)) << "a child never changes its head";
+    form->SelectButtonClick();
+    EXPECT_TRUE(form->Selected);
+    EXPECT_EQ(form->CourseIds, QStringLiteral("4932"));
+    EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+TEST_F(Picker, TheCallersKeysAreLeftOutAsIntegers)
+{
+    show(QStringLiteral("4934, x;1, 4935,"));
+    EXPECT_EQ(head("Связь"), nullptr);
+    ASSERT_NE(head("Тактика"), nullptr);
+    show(QStringLiteral("4931"));
+    EXPECT_EQ(grid->ChildCount(head("Тактика")), 1);
+}
+
+TEST_F(Picker, TheSearchGoesOnFromTheFocusedNodeAndOffersToStartAgain)
+{
+    show(QString());
+    form->eFind->setText(QStringLiteral("тк"));
+    form->SelectButton1Click();
+    ASSERT_NE(grid->FocusedNode(), nullptr);
+    EXPECT_EQ(mRec(grid->FocusedNode())->Name, QStringLiteral("Тактика")) << "the head's code";
+    form->eFind->setText(QStringLiteral("такт"));
+    form->SelectButton1Click();
+    EXPECT_EQ(mRec(grid->FocusedNode())->Cid, 4931);
+    EXPECT_TRUE(grid->Selected(grid->FocusedNode()));
+    form->SelectButton1Click();
+    EXPECT_EQ(mRec(grid->FocusedNode())->Cid, 4932);
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        form->SelectButton1Click();
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Ничего не найдено. Начать сначала?"));
+        EXPECT_EQ(mRec(grid->FocusedNode())->Name, QStringLiteral("Тактика"));
+    }
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        driver.press(QStringLiteral("Ок"));
+        form->eFind->setText(QStringLiteral("яяя"));
+        form->SelectButton1Click();
+        ASSERT_EQ(driver.seen().size(), 2);
+        EXPECT_EQ(driver.seen()[1].text, QStringLiteral("Ничего не найдено"));
+        EXPECT_EQ(mRec(grid->FocusedNode())->Name, QStringLiteral("Тактика"));
+    }
+}
+
+} // namespace
