@@ -197,6 +197,55 @@ TEST_F(CompetenceTree, BorrowingListsWhatOtherApprovedProgrammesChoseWithEditabl
     EXPECT_FALSE(f->AddButton->isVisible());
 }
 
+// Borrowing reads only other approved programmes of the curriculum: what a
+// project, an archived programme, a programme of another curriculum or the
+// current programme itself chose is not offered, until the one condition
+// that keeps it out no longer holds.
+TEST_F(CompetenceTree, BorrowingSkipsProjectsArchivesOtherCurriculaAndTheProgrammeItself)
+{
+    // 503 project and 504 archive of discipline 102; 505 approved in another
+    // curriculum; 506 approved, the programme being edited. Each chose one
+    // element that nothing else chose.
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO curriculum (idcurriculum, cname) VALUES (2, 'Другой план');"
+        "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (403, 2, 102);"
+        "INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, status) VALUES "
+        "(503, 401, 1), (504, 401, 3), (505, 403, 2), (506, 401, 2);"
+        "INSERT INTO curriculum_course_competences (id_curriculum_course, compet_code_id, know) VALUES "
+        "(503, 203, 'из проекта'), (505, 204, 'из другого плана');"
+        "INSERT INTO curriculum_course_indicators (id_curriculum_course, indicator_id, know) VALUES "
+        "(504, 304, 'из архива'), (506, 301, 'своё');"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    auto *f = open(1);
+    f->ProgrammeId = 506;
+    f->LoadCompetences();
+    const QStringList borrowed{QStringLiteral("ТАК"), QStringLiteral("  УК-2 [ ]"), QStringLiteral("  УК-2/УК-2.1 [ ]")};
+    EXPECT_EQ(tree(), borrowed);
+
+    const struct
+    {
+        const char *release; // lifts the one condition that kept the element out
+        const char *shown;
+    } cases[] = {
+        {"UPDATE curriculum_course SET status = 2 WHERE id_curriculum_course = 503", "  ПК-1 [ ]"},
+        {"UPDATE curriculum_course SET status = 2 WHERE id_curriculum_course = 504", "  УК-2/УК-2.2 [ ]"},
+        {"UPDATE curriculum_detail SET idcurriculum = 1 WHERE id_curr_detail = 403", "  ОПК-9 [ ]"},
+        {nullptr, "  УК-1/УК-1.1 [ ]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (c.release) {
+            ASSERT_TRUE(db().errorOf(QString::fromUtf8(c.release)).isEmpty());
+        } else {
+            f->ProgrammeId = 502;
+        }
+        f->LoadCompetences();
+        const QStringList shown = tree();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown))) << shown.join(u'\n').toStdString();
+        EXPECT_EQ(shown.first(), QStringLiteral("ТАК"));
+    }
+}
+
 // A competence of a standard, of qualification requirements or of a
 // programme level fits when its link_fgos names the programme's direction,
 // KT project or level by its codetype; a typical one never fits that way.

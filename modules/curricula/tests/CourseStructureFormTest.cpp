@@ -1192,4 +1192,145 @@ TEST_F(CourseStructureForm, ACancelledSaveQuestionSetsTheBoxBack)
     EXPECT_TRUE(m_form->FModified);
 }
 
+// "Вкл. архивные элементы" shows the archived elements at the next load;
+// hidden or shown, a save writes them back as they were stored.
+TEST_F(CourseStructureForm, ArchivedElementsShownWhenAskedAndSavedUnchangedEitherWay)
+{
+    TxpCourseStructureForm *f = open(202);
+    SelectComboByKey(f->cbCourseModule, 11);
+    ASSERT_EQ(f->FModuleId, 11);
+    const QString stored = scalar("SELECT concat_ws('|', level, prev_ref, position, module, archive, title) FROM organizations "
+                                  "WHERE oid = 1013");
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        f->cbArchive->setChecked(shown);
+        // The box alone changes nothing until the tree is loaded again.
+        PVirtualNode archived = nodeTitled(QStringLiteral("Архивная тема"));
+        ASSERT_NE(archived, nullptr);
+        EXPECT_EQ(archived->isHidden(), shown);
+        f->NextButtonClick();
+        archived = nodeTitled(QStringLiteral("Архивная тема"));
+        ASSERT_NE(archived, nullptr);
+        EXPECT_EQ(archived->isHidden(), !shown);
+        EXPECT_EQ(TxpCourseStructureForm::NodeData(archived)->archive, 1);
+        // A change beside it and a save.
+        f->Grid->setCurrentItem(f->Grid->topLevelItem(0));
+        f->edtDesc->setPlainText(shown ? QStringLiteral("С архивными") : QStringLiteral("Без архивных"));
+        f->edtDescExit();
+        ASSERT_TRUE(f->FModified);
+        bool ok = false;
+        f->SaveStructure(ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(scalar("SELECT description FROM organizations WHERE oid = 1012"),
+                  shown ? QStringLiteral("С архивными") : QStringLiteral("Без архивных"));
+        EXPECT_EQ(scalar("SELECT concat_ws('|', level, prev_ref, position, module, archive, title) FROM organizations "
+                         "WHERE oid = 1013"),
+                  stored);
+        // The reload after the save keeps to the box.
+        archived = nodeTitled(QStringLiteral("Архивная тема"));
+        ASSERT_NE(archived, nullptr);
+        EXPECT_EQ(archived->isHidden(), !shown);
+    }
+}
+
+// "Нет" to the save question on a change of module drops the changes and
+// lets the lock go; the other module is loaded and editable.
+TEST_F(CourseStructureForm, NoToTheSaveQuestionOnAModuleChangeReleasesTheLock)
+{
+    TxpCourseStructureForm *f = open(202);
+    SelectComboByKey(f->cbCourseModule, 11);
+    ASSERT_EQ(f->FModuleId, 11);
+    const QString before = rows(202);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(0));
+    f->AddPredmetButtonClick();
+    f->Grid->SetText(f->Grid->currentItem(), 0, QStringLiteral("Несохранённый раздел"));
+    ASSERT_TRUE(f->FModified);
+    EXPECT_FALSE(otherCanLock(202));
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Нет"));
+        SelectComboByKey(f->cbCourseModule, 12);
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_EQ(d.seen()[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+    }
+    EXPECT_EQ(f->FModuleId, 12);
+    EXPECT_EQ(GetSelectedKey(f->cbCourseModule, 0), 12);
+    EXPECT_FALSE(f->FModified);
+    EXPECT_TRUE(otherCanLock(202));
+    EXPECT_EQ(shape(), QStringList{QStringLiteral("0:Раздел Б")});
+    EXPECT_EQ(rows(202), before);
+    EXPECT_TRUE(f->AddPredmetButton->isEnabled());
+    // Back to the first module: the dropped element is gone.
+    SelectComboByKey(f->cbCourseModule, 11);
+    EXPECT_EQ(shape(), (QStringList{"0:Раздел А", "1:Архивная тема"}));
+}
+
+// The title is saved cut to its first 255 characters, for a stored element
+// and for a new one.
+TEST_F(CourseStructureForm, TitlesAreSavedCutTo255Characters)
+{
+    TxpCourseStructureForm *f = open(201);
+    const QString head = QString(254, u'д') + u'Ж';
+    const QString longTitle = head + QStringLiteral("Я лишний хвост");
+    f->Grid->SetText(f->Grid->topLevelItem(1), 0, longTitle);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(1));
+    f->AddButtonClick();
+    f->Grid->SetText(f->Grid->currentItem(), 0, QStringLiteral("Н") + longTitle);
+    bool ok = false;
+    f->SaveStructure(ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(scalar("SELECT title FROM organizations WHERE oid = 1005"), head);
+    EXPECT_EQ(scalar("SELECT concat_ws('|', char_length(o.title), o.level, p.oid) FROM organizations o "
+                     "JOIN organizations p ON p.oid = o.prev_ref WHERE o.cid = 201 AND o.oid > 2000"),
+              QStringLiteral("255|1|1005"));
+    EXPECT_EQ(scalar("SELECT title FROM organizations WHERE cid = 201 AND oid > 2000"), (QStringLiteral("Н") + head).left(255));
+    // The tree reloaded shows what was stored.
+    EXPECT_EQ(TxpCourseStructureForm::NodeData(f->Grid->topLevelItem(1))->title, head);
+}
+
+// A curriculum whose list no longer holds the discipline selects the first
+// item and loads it; a discipline still in the list stays selected.
+TEST_F(CourseStructureForm, ACurriculumChangeFallsBackToTheFirstDisciplineWhenTheChosenOneIsGone)
+{
+    TxpCourseStructureForm *f = open(201);
+    ASSERT_EQ(f->TopLevelCount(), 2);
+    // Plan 2025 lists "Связь" (202) before "Тактическая медицина" (208).
+    SelectComboByKey(f->CurriculumEdit, 52);
+    EXPECT_EQ(f->FCurriculumId, 52);
+    ASSERT_EQ(f->cbCourse->count(), 2);
+    EXPECT_EQ(f->cbCourse->currentIndex(), 0);
+    EXPECT_EQ(GetSelectedKey(f->cbCourse, 0), 202);
+    EXPECT_EQ(f->FDisciplineId, 202);
+    ASSERT_EQ(f->TopLevelCount(), 3);
+    EXPECT_EQ(TxpCourseStructureForm::NodeData(f->Grid->topLevelItem(0))->title, QStringLiteral("Без модуля"));
+
+    // 208 is in both lists: it stays, with its tree.
+    SelectComboByKey(f->cbCourse, 208);
+    ASSERT_EQ(f->FDisciplineId, 208);
+    SelectComboByKey(f->CurriculumEdit, 0);
+    EXPECT_EQ(f->FCurriculumId, 0);
+    EXPECT_GT(f->cbCourse->count(), 2);
+    EXPECT_EQ(GetSelectedKey(f->cbCourse, 0), 208);
+    EXPECT_EQ(f->FDisciplineId, 208);
+    EXPECT_EQ(shape().first(), QStringLiteral("0:Раздел проведённых"));
+
+    // With unsaved changes the fall-back asks first; "Нет" drops them.
+    SelectComboByKey(f->cbCourse, 201);
+    ASSERT_EQ(f->FDisciplineId, 201);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(0));
+    f->edtDesc->setPlainText(QStringLiteral("Не сохранять"));
+    f->edtDescExit();
+    ASSERT_TRUE(f->FModified);
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Нет"));
+        SelectComboByKey(f->CurriculumEdit, 52);
+        EXPECT_EQ(d.seen().size(), 1);
+    }
+    EXPECT_EQ(f->FDisciplineId, 202);
+    EXPECT_FALSE(f->FModified);
+    EXPECT_TRUE(otherCanLock(201));
+    EXPECT_EQ(scalar("SELECT description FROM organizations WHERE oid = 1001"), QStringLiteral("Описание раздела"));
+}
+
 } // namespace

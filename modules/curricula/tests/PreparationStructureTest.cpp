@@ -208,6 +208,47 @@ TEST_F(LevelForms, TickedLessonClassesStayTogetherOnTopAndSaveTheirOrder)
     EXPECT_EQ(scalar(QStringLiteral("SELECT id FROM program_lesson_classes WHERE lesson_class = 7001")), QStringLiteral("9801"));
 }
 
+// A save with the lesson-class list as loaded writes no row of it; a changed
+// list writes, and once reloaded it is unchanged again.
+TEST_F(LevelForms, LessonClassesAreWrittenOnlyWhenTheListChanged)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "CREATE TABLE plc_log (n serial, entry text);"
+        "CREATE FUNCTION plc_log_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "  INSERT INTO plc_log (entry) VALUES (TG_OP || ' ' || CASE WHEN TG_OP = 'DELETE' THEN OLD.lesson_class "
+        "    ELSE NEW.lesson_class END); RETURN NULL; END $$;"
+        "CREATE TRIGGER plc_log_row AFTER INSERT OR UPDATE OR DELETE ON program_lesson_classes "
+        "  FOR EACH ROW EXECUTE FUNCTION plc_log_row();"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    auto log = [this] {
+        const QStringList r = rows(QStringLiteral("SELECT entry FROM plc_log ORDER BY n"));
+        db().errorOf(QStringLiteral("DELETE FROM plc_log"));
+        return r;
+    };
+    auto *f = open<TxpPreparationStructureEditForm>("preparation_structure", "ps_id", 72);
+    ASSERT_TRUE(f);
+    f->Table->Edit();
+    f->Table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Специалитет (очный)"));
+    EXPECT_FALSE(f->LessonClassesChanged);
+    EXPECT_EQ(click(f->SaveAndContinue), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM preparation_structure WHERE ps_id = 72")),
+              QStringLiteral("Специалитет (очный)"));
+    EXPECT_EQ(log(), QStringList());
+
+    f->LCList->item(2)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(f->LessonClassesChanged);
+    EXPECT_EQ(click(f->SaveAndContinue), QStringList());
+    EXPECT_EQ(log(), (QStringList{QStringLiteral("UPDATE 7001"), QStringLiteral("INSERT 7002")}));
+    EXPECT_EQ(lines(f->LCList), QStringList({QStringLiteral("Лекция+"), QStringLiteral("Семинар+"), QStringLiteral("Практика")}));
+    EXPECT_FALSE(f->LessonClassesChanged);
+
+    f->Table->Edit();
+    f->Table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("Специалитет"));
+    EXPECT_EQ(click(f->SaveButton), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM preparation_structure WHERE ps_id = 72")), QStringLiteral("Специалитет"));
+    EXPECT_EQ(log(), QStringList());
+}
+
 TEST_F(LevelForms, TheProgrammeListsShowTheStandardsAndTheCurrentOnes)
 {
     auto *f = open<TxpPreparationStructureEditForm>("preparation_structure", "ps_id", 72);
