@@ -11,7 +11,7 @@
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "cxlogger.h"
-#include "ModuleContract.h"
+#include "timetable_setup/dlgGroupSortOrderUnit.h"
 #include "messagesGUIunit.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
@@ -1454,8 +1454,10 @@ void TxpqdmSchedulingForm::btnGroupSortClick()
         ShowMessageBox(QStringLiteral("Выберите учебный год"), QString(), TMsgDlgType::mtCustom, mbOK);
         return;
     }
-    // The group-order dialog belongs to the timetable set-up, not in this build yet.
-    xp::moduleShell()->ModuleMissing(QStringLiteral("TdlgGroupSortOrder"));
+    TdlgGroupSortOrder dialog(this);
+    dialog.Load(SchoolYearId, qint32(GetSelectedKey(cbKurs, 0)));
+    if (dialog.exec() == 1)
+        LoadWeekGrid(true, QStringLiteral("0"));
 }
 
 void TxpqdmSchedulingForm::ClearGrid()
@@ -1744,16 +1746,16 @@ void TxpqdmSchedulingForm::CommitUndoStep(int N, const QString &Table)
         return;
     const QString table = Table.isEmpty() ? WorkTable : Table;
     const TUndoHistory &s = UndoHistory[size_t(N - 1)];
-    QString script;
+    QStringList script;
     if (const QString ids = schedulingJoinPositive(s.OldRows); !ids.isEmpty())
-        script += QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE tid IN (") + ids + QStringLiteral(");\r\n");
+        script << QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE tid IN (") + ids + QStringLiteral(");");
     std::vector<qint32> kept = s.NewRows;
     kept.insert(kept.end(), s.KeptRows.begin(), s.KeptRows.end());
     if (const QString ids = schedulingJoinPositive(kept); !ids.isEmpty())
-        script += QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DefaultValue = 1 WHERE tid IN (") + ids
-                  + QStringLiteral(");\r\n");
+        script << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DefaultValue = 1 WHERE tid IN (") + ids
+                      + QStringLiteral(");");
     if (!script.isEmpty())
-        schedulingDm().ExecuteSQL(script);
+        TxpTransaction::RunBatch(schedulingDm(), script);
 }
 
 void TxpqdmSchedulingForm::CommitOldestUndoStep()
