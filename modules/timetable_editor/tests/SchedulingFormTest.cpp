@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -763,6 +764,40 @@ TEST_F(WeeklyEditor, AFailedAcquireHoldsNothing)
     // The confirmation does not mark the row taken.
     f.ConfirmVariantLock();
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where flag = 1")), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WeeklyEditor, GroupOrderCommand)
+{
+    TxpqdmSchedulingForm &f = open();
+    f.SchoolYearId = 0;
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f.btnGroupSort->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Выберите учебный год"));
+    }
+    loaded();
+    TxpqdmSchedulingForm &g = *m_form;
+    ASSERT_EQ(g.SchoolYearId, 9001);
+    ModalDriver boxes;
+    boxes.then([](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstGroups"));
+        list->setCurrentRow(1);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnDown"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+    });
+    boxes.leaveOpen();
+    g.btnGroupSort->click();
+    ASSERT_GE(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Настройка порядка отображения групп"));
+    // The saved order is the one the reloaded grid shows.
+    EXPECT_EQ(g.Grid->Columns()[2]->Caption()->Text(), QStringLiteral("А-12"));
+    EXPECT_EQ(g.Grid->Columns()[3]->Caption()->Text(), QStringLiteral("А-11"));
 }
 
 } // namespace
