@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -73,7 +76,8 @@ const char *const WeeklyFixture =
     " (9206, 9061, 3, 9021, 9055, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111),"
     " (9207, 9061, 1, 9021, 65537, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111),"
     " (9208, 9061, 1, 9022, 1, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111),"
-    " (9209, 9061, 3, 9023, 9051, 9081, ARRAY[9101], ARRAY[9091], 6, 0, 9111);";
+    " (9209, 9061, 3, 9023, 9051, 9081, ARRAY[9101], ARRAY[9091], 6, 0, 9111),"
+    " (9210, 9061, 4, 9021, 9053, 9082, ARRAY[9102], ARRAY[9092], 6, 0, 9111);";
 
 class WeeklyEditor : public xp::testing::ModuleTest
 {
@@ -243,6 +247,12 @@ TEST_F(WeeklyEditor, FullLoadBuildsBandsColumnsRowsAndSpans)
     EXPECT_EQ(cell(2, 9023, 9051), longOne);
     EXPECT_NE(cell(3, 9021, 9051), longOne);
     EXPECT_EQ(longOne->ExtraPeriods, std::vector<qint32>{9023});
+    // A 6-hour lesson in the first period takes the two free periods after it.
+    TxpCellInfoSheduling *six = cell(4, 9021, 9053);
+    EXPECT_EQ(cell(4, 9022, 9053), six);
+    EXPECT_EQ(cell(4, 9023, 9053), six);
+    EXPECT_EQ(six->ExtraPeriods, (std::vector<qint32>{9022, 9023}));
+    EXPECT_EQ(six->HeldLessons.size(), 2u) << "the slot rows it absorbed";
     // A 6-hour lesson in the last period of a day stays in its row.
     EXPECT_NE(cell(3, 9023, 9051), cell(4, 9021, 9051));
     // A 4-hour lesson whose next row holds a lesson keeps its hours in one row.
@@ -769,6 +779,25 @@ TEST_F(WeeklyEditor, AFailedAcquireHoldsNothing)
 } // namespace
 
 namespace {
+
+TEST_F(WeeklyEditor, DaysAlternateInColour)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    const QPalette palette = QGuiApplication::palette();
+    struct Case {
+        int day;
+        QPalette::ColorRole role;
+    };
+    for (const Case &c : {Case{1, QPalette::ToolTipBase}, Case{2, QPalette::Button}, Case{3, QPalette::ToolTipBase}}) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        QPainter painter(&image);
+        cell(c.day, 9021, 9052)->PrepareCanvas(painter, nullptr, false);
+        EXPECT_EQ(painter.brush().color(), palette.color(c.role)) << c.day;
+        EXPECT_EQ(painter.pen().color(), QColor(Qt::black));
+        VarToCellData(f.GetDayNode(c.day)->getValue(0))->PrepareCanvas(painter, nullptr, false);
+        EXPECT_EQ(painter.brush().color(), palette.color(c.role)) << "day cell " << c.day;
+    }
+}
 
 TEST_F(WeeklyEditor, GroupOrderCommand)
 {
