@@ -564,6 +564,8 @@ public:
     XP_PROPERTY(qint32, Width, 0)
     XP_PROPERTY(bool, Visible, true)
     XP_PROPERTY(TcxTreeListBandFixedKind, FixedKind, TcxTreeListBandFixedKind::tlbfNone)
+    // A value of the band's user (the weekly timetable keeps its course here).
+    XP_PROPERTY(qint64, Tag, 0)
     XP_EVENT(TcxBandHeaderClickEvent, OnHeaderClick)
 
 private:

@@ -1,3 +1,37 @@
 -- Timetable settings: the disciplines the rooms serve.
 INSERT INTO rooms2course (rid, cid) VALUES
   (1, 2), (3, 1), (3, 4), (3, 5), (4, 1), (4, 2);
+
+-- The main timetable of the faculty of management: a week of lessons of the
+-- groups 111, 112 (first course) and 121, 122 (second course), among them a
+-- 4-hour tactics exercise and the two subgroups of 111 in one cell.
+CREATE TEMP TABLE demo_period AS
+SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1;
+-- The teachers of db/demo/11_personnel.sql by the keys it gives them (that
+-- file runs after this one).
+CREATE TEMP TABLE demo_teacher (login, mid) AS
+VALUES ('ivanova', 2), ('kuznetsov', 3), ('morozov', 6), ('ershova', 7), ('titov', 8);
+
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, extra_periods, gid, cid, teacher_mid, rid, hours, xp_part,
+                          pair_type_id, idcathedra, lesson_num)
+SELECT 1, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, l.gid, l.cid, ARRAY[t.mid], ARRAY[l.rid],
+       l.hours, l.part, l.kind, 1, l.num
+  FROM (VALUES
+    -- group, day, period number, discipline, teacher, room, kind, hours, part, lesson number
+    (4, 1, 1, 1, 'kuznetsov', 3, 1, 2, 0, 1), (4, 1, 2, 4, 'ershova', 4, 2, 2, 0, 1),
+    (4, 2, 1, 1, 'kuznetsov', 4, 3, 4, 0, 2), (4, 3, 1, 6, 'titov', 6, 3, 2, 0, 1),
+    (10, 3, 2, 8, 'morozov', 4, 3, 2, 0, 1), (11, 3, 2, 8, 'kuznetsov', 5, 3, 2, 0, 1),
+    (4, 4, 3, 5, 'ivanova', 3, 1, 2, 0, 1), (4, 5, 1, 4, 'ershova', 3, 1, 2, 0, 2),
+    (5, 1, 1, 1, 'kuznetsov', 3, 1, 2, 0, 1), (5, 1, 3, 6, 'titov', 6, 3, 2, 0, 1),
+    (5, 2, 2, 4, 'ershova', 4, 2, 2, 0, 1), (5, 3, 1, 8, 'morozov', 4, 3, 2, 0, 1),
+    (5, 4, 1, 5, 'ivanova', 3, 1, 2, 0, 1), (5, 5, 2, 1, 'kuznetsov', 4, 3, 2, 0, 2),
+    (7, 1, 2, 2, 'morozov', 4, 1, 2, 0, 1), (7, 2, 1, 5, 'ivanova', 3, 2, 2, 0, 1),
+    (7, 2, 3, 8, 'morozov', 4, 3, 2, 0, 2), (7, 3, 3, 6, 'titov', 6, 3, 2, 0, 1),
+    (7, 4, 2, 2, 'kuznetsov', 4, 3, 2, 0, 2), (7, 5, 1, 4, 'ershova', 3, 1, 2, 0, 1),
+    (9, 1, 3, 5, 'ivanova', 3, 1, 2, 0, 1), (9, 2, 2, 2, 'morozov', 4, 1, 2, 0, 1),
+    (9, 3, 1, 4, 'ershova', 4, 2, 2, 0, 1), (9, 4, 4, 6, 'titov', 6, 3, 2, 0, 1),
+    (9, 5, 3, 8, 'morozov', 4, 3, 2, 0, 1), (9, 5, 4, 2, 'kuznetsov', 4, 3, 2, 1, 2)
+  ) l(gid, day, pn, cid, login, rid, kind, hours, part, num)
+  JOIN demo_period p ON p.n = l.pn
+  LEFT JOIN demo_period p2 ON p2.n = l.pn + 1
+  JOIN demo_teacher t ON t.login = l.login;

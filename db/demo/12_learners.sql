@@ -30,3 +30,21 @@ SELECT v.name, v.year, v.cath, v.mp, v.fac,
 UPDATE groupname SET liter = right(name, 1), ideducationlevel = 1 WHERE cid = -1;
 -- Training facilities: the study groups housed in the second building.
 UPDATE groupname SET tfoid = 2 WHERE name IN ('111', '112');
+
+-- The groups of the faculty of management in the current school year, for
+-- the weekly timetable: two of the first course, two of the second, and the
+-- two subgroups of 111 for the practical lessons.
+INSERT INTO groupname (gid, name, year, idcathedra, f_militaryprofession, idfaculty, yeargraduation, liter,
+                       ideducationlevel) VALUES
+  (9, '122', 2, 1, 3, 1, 0, '2', 1);
+INSERT INTO groupname (gid, name, year, owner_gid, idcathedra, idfaculty, yeargraduation) VALUES
+  (10, '111/1', 1, 4, 1, 1, 0),
+  (11, '111/2', 1, 4, 1, 1, 0);
+SELECT setval('groupname_gid_seq', 11);
+INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) VALUES
+  (4, 3, '111', 1, 1, NULL),
+  (5, 3, '112', 1, 1, NULL),
+  (7, 3, '121', 2, 1, NULL),
+  (9, 3, '122', 2, 1, NULL),
+  (10, 3, '111/1', 1, 1, NULL),
+  (11, 3, '111/2', 1, 1, NULL);

@@ -233,3 +233,16 @@ SELECT g.pmid, p.mid
 -- The institution's name in the genitive for the title pages.
 INSERT INTO options (name, value) VALUES ('GOU_Name1', convert_to('Военного института связи и управления', 'UTF8'))
 ON CONFLICT (name) DO NOTHING;
+
+-- The timetable editors and the timetable import for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, NULL
+  FROM (VALUES ('Составление расписания'), ('Составление расписания (доп.)'), ('Импорт расписания')) o(name)
+  JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Составление расписания', 'Составление расписания (доп.)', 'Импорт расписания')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

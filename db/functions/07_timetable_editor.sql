@@ -41,3 +41,147 @@ LANGUAGE sql IMMUTABLE
 AS $$
   SELECT (ARRAY['Понедельник','Вторник','Среда','Четверг','Пятница','Суббота','Воскресенье'])[d]::character varying
 $$;
+
+-- The elements two integer arrays have in common (NULL arrays share none).
+CREATE OR REPLACE FUNCTION ARRAY_INTERSECT(a integer[], b integer[])
+RETURNS integer[]
+LANGUAGE sql IMMUTABLE
+AS $$
+  SELECT coalesce(a, '{}'::integer[]) & coalesce(b, '{}'::integer[])
+$$;
+
+-- The work table of a weekly timetable editor, made afresh for the
+-- connection: the lessons of the variant for the groups of the selection
+-- (faculty 0 any, course 0 any, groups {0} all of them) and one slot row
+-- (sheid 0) for every empty group, day and period of the variant's school
+-- year, Monday to Saturday. Every row is current (actualstate 1); the editor
+-- adds its own baseline column afterwards. do_mode reads the timetable of
+-- additional education into schedulingt_do.
+CREATE OR REPLACE FUNCTION qdm_fill_scheduling_work(do_mode boolean, p_week integer, p_var integer, p_faculty integer,
+                                                    p_kurs integer, p_groups integer[])
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  work_table text := CASE WHEN do_mode THEN 'schedulingt_do' ELSE 'schedulingt' END;
+  source_table text := CASE WHEN do_mode THEN 'qdm_do_schedule' ELSE 'qdm_schedule' END;
+  year_id integer;
+  n integer;
+BEGIN
+  EXECUTE format('DROP TABLE IF EXISTS pg_temp.%I', work_table);
+  EXECUTE format($t$CREATE TEMPORARY TABLE %I (
+    tid serial PRIMARY KEY,
+    actualstate integer DEFAULT 1,
+    sh_var_id integer, week_id integer, day_of_week integer, period integer,
+    starttime integer, stoptime integer, periodname text, periodfullname text,
+    sheid integer DEFAULT 0, sh_cid integer, coursename text, kursid integer, kursname text,
+    gid integer, groupname text, groupyear integer, groupliter text, owner_gid integer, owner_name text, g_cid integer,
+    gid1 integer, name1 text, part integer DEFAULT 0, hours integer DEFAULT 2, extra_periods integer[],
+    teacher text, teachermid integer[], retake integer DEFAULT 0, roomid integer[], roomname text,
+    teacher_id_all integer[], roomid_all integer[], pair_type_id integer, pair_type text,
+    st_state_id integer, state_color integer, st_cancel_id integer, study_state text,
+    teacher_mid_before_replace integer[], title text, f_organizations integer, course_tema_detail_id integer,
+    lesson_num integer, lesson_topic text, idcathedra integer, is_webinar integer DEFAULT 0,
+    isedited integer DEFAULT 0)$t$, work_table);
+
+  SELECT v.s_year_id INTO year_id FROM qdm_schedule_variants v WHERE v.sh_var_id = p_var;
+
+  -- The groups of the selection with their course in the variant's year.
+  CREATE TEMPORARY TABLE IF NOT EXISTS qdm_fill_groups (gid integer, name text, year integer, liter text, g_cid integer,
+                                                        idcathedra integer);
+  DELETE FROM pg_temp.qdm_fill_groups;
+  INSERT INTO pg_temp.qdm_fill_groups
+  SELECT DISTINCT ON (g.gid) g.gid, coalesce(gh.name, g.name), coalesce(gh.year, g.year), coalesce(gh.liter, g.liter),
+         g.cid, g.idcathedra
+    FROM groupname g
+    JOIN group_history gh ON gh.gid = g.gid
+    LEFT JOIN school_year y ON y.xp_key = gh.school_year
+    LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra
+   WHERE g.cid = -1 AND coalesce(g.owner_gid, 0) = 0
+     AND (gh.school_year = year_id OR y.main = year_id)
+     AND (coalesce(p_faculty, 0) = 0 OR coalesce(g.idfaculty, c.faculty) = p_faculty)
+     AND (coalesce(p_kurs, 0) = 0 OR gh.year + 1 = p_kurs)
+     AND (p_groups IS NULL OR 0 = ANY(p_groups) OR g.gid = ANY(p_groups))
+   ORDER BY g.gid, (gh.school_year = year_id) DESC;
+
+  -- The lessons: a subgroup's lesson goes to the column of its group.
+  EXECUTE format($i$INSERT INTO %I (sh_var_id, week_id, day_of_week, period, starttime, stoptime, periodname,
+      periodfullname, sheid, sh_cid, coursename, kursid, kursname, gid, groupname, groupyear, groupliter, owner_gid,
+      owner_name, g_cid, gid1, name1, part, hours, extra_periods, teacher, teachermid, retake, roomid, roomname,
+      pair_type_id, pair_type, st_state_id, state_color, st_cancel_id, study_state, teacher_mid_before_replace, title,
+      f_organizations, course_tema_detail_id, lesson_num, lesson_topic, idcathedra, is_webinar)
+    SELECT s.sh_var_id, $1, s.day_of_week, s.period, p.starttime, p.stoptime, p.name, p.name,
+           s.sheid, s.cid, coalesce(nullif(crs.alias, ''), mc.shortname, crs.title), fg.year + 1,
+           coalesce(ey.name, (fg.year + 1) || ' курс'), fg.gid, fg.name, fg.year, fg.liter, fg.gid, fg.name, fg.g_cid,
+           s.gid, lg.name, coalesce(s.xp_part, 0), coalesce(s.hours, 2), s.extra_periods,
+           (SELECT string_agg(coalesce(nullif(pf."ShedulingName", ''), xp_format_fio(pp.lastname, pp.firstname,
+                                       pp.patronymic, 1)), ',' ORDER BY u.ord)
+              FROM unnest(s.teacher_mid) WITH ORDINALITY u(mid, ord)
+              JOIN people pp ON pp.mid = u.mid
+              LEFT JOIN xp_personal_file pf ON pf.mid = u.mid),
+           s.teacher_mid, coalesce(s.retake, 0), s.rid,
+           (SELECT string_agg(r.short_name, ',' ORDER BY u.ord)
+              FROM unnest(s.rid) WITH ORDINALITY u(rid, ord) JOIN rooms r ON r.rid = u.rid),
+           s.pair_type_id, et.alias, s.st_state_id, ss.state_color, s.st_cancel_id, ss.study_state,
+           s.teacher_mid_before_replace, s.title, s.f_organizations, s.course_tema_detail_id, s.lesson_num, o.title,
+           s.idcathedra, coalesce(s.is_webinar, 0)
+      FROM %I s
+      JOIN groupname lg ON lg.gid = s.gid
+      JOIN pg_temp.qdm_fill_groups fg ON fg.gid = CASE WHEN coalesce(lg.owner_gid, 0) > 0 THEN lg.owner_gid ELSE lg.gid END
+      LEFT JOIN periods p ON p.lid = s.period
+      LEFT JOIN courses crs ON crs.cid = s.cid
+      LEFT JOIN meta_course mc ON mc.id = crs.meta_course
+      LEFT JOIN educationyears ey ON ey.number = fg.year
+      LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+      LEFT JOIN study_states ss ON ss.st_state_id = s.st_state_id
+      LEFT JOIN organizations o ON o.oid = s.f_organizations
+     WHERE s.sh_var_id = $2$i$, work_table, source_table) USING p_week, p_var;
+
+  -- Slot rows for the empty group-day-periods, so that every row and column shows.
+  EXECUTE format($i$INSERT INTO %I (sh_var_id, week_id, day_of_week, period, starttime, stoptime, periodname,
+      periodfullname, sheid, kursid, kursname, gid, groupname, groupyear, groupliter, owner_gid, owner_name, g_cid,
+      gid1, name1, part, hours)
+    SELECT $2, $1, d.d, p.lid, p.starttime, p.stoptime, p.name, p.name, 0, fg.year + 1,
+           coalesce(ey.name, (fg.year + 1) || ' курс'), fg.gid, fg.name, fg.year, fg.liter, fg.gid, fg.name, fg.g_cid,
+           fg.gid, fg.name, 0, 2
+      FROM pg_temp.qdm_fill_groups fg
+      CROSS JOIN generate_series(1, 6) d(d)
+      JOIN periods p ON p.s_year_id = $3
+      LEFT JOIN educationyears ey ON ey.number = fg.year
+     WHERE NOT EXISTS (SELECT 1 FROM %I w WHERE w.owner_gid = fg.gid AND w.day_of_week = d.d AND w.period = p.lid)$i$,
+    work_table, work_table) USING p_week, p_var, year_id;
+
+  -- Every teacher and room of a group's slot, for the cells' busy checks.
+  EXECUTE format($u$UPDATE %I w
+       SET teacher_id_all = array(SELECT DISTINCT x FROM %I t, unnest(t.teachermid) x
+                                   WHERE t.owner_gid = w.owner_gid AND t.day_of_week = w.day_of_week
+                                     AND t.period = w.period ORDER BY 1),
+           roomid_all = array(SELECT DISTINCT x FROM %I t, unnest(t.roomid) x
+                               WHERE t.owner_gid = w.owner_gid AND t.day_of_week = w.day_of_week
+                                 AND t.period = w.period ORDER BY 1)$u$,
+    work_table, work_table, work_table);
+
+  EXECUTE format('SELECT count(*) FROM %I', work_table) INTO n;
+  RETURN n;
+END
+$$;
+
+-- The work table of the weekly editor for one week, or for the variant alone.
+CREATE OR REPLACE FUNCTION qdm_fill_scheduling_1h(p_week integer, p_var integer, p_faculty integer, p_kurs integer,
+                                                  p_groups integer[])
+RETURNS integer
+LANGUAGE sql AS
+$$ SELECT qdm_fill_scheduling_work(false, p_week, p_var, p_faculty, p_kurs, p_groups) $$;
+CREATE OR REPLACE FUNCTION qdm_fill_scheduling_1h(p_var integer, p_faculty integer, p_kurs integer, p_groups integer[])
+RETURNS integer
+LANGUAGE sql AS
+$$ SELECT qdm_fill_scheduling_work(false, NULL, p_var, p_faculty, p_kurs, p_groups) $$;
+CREATE OR REPLACE FUNCTION qdm_fill_do_scheduling(p_week integer, p_var integer, p_faculty integer, p_kurs integer,
+                                                  p_groups integer[])
+RETURNS integer
+LANGUAGE sql AS
+$$ SELECT qdm_fill_scheduling_work(true, p_week, p_var, p_faculty, p_kurs, p_groups) $$;
+CREATE OR REPLACE FUNCTION qdm_fill_do_scheduling(p_var integer, p_faculty integer, p_kurs integer, p_groups integer[])
+RETURNS integer
+LANGUAGE sql AS
+$$ SELECT qdm_fill_scheduling_work(true, NULL, p_var, p_faculty, p_kurs, p_groups) $$;

@@ -12,7 +12,21 @@ CREATE TABLE qdm_schedule (
   teacher_mid integer[],
   rid integer[],
   -- the theme of the discipline structure the lesson is on
-  f_organizations integer
+  f_organizations integer,
+  -- academic hours; more than 2 continues into the extra periods
+  hours integer DEFAULT 2,
+  -- 0 the whole pair, 1 its first hour, 2 its second hour
+  xp_part integer DEFAULT 0,
+  pair_type_id integer,
+  st_state_id integer,
+  st_cancel_id integer,
+  teacher_mid_before_replace integer[],
+  idcathedra integer,
+  is_webinar integer DEFAULT 0,
+  retake integer DEFAULT 0,
+  title text,
+  course_tema_detail_id integer,
+  lesson_num integer
 );
 CREATE INDEX qdm_schedule_sh_var_idx ON qdm_schedule (sh_var_id);
 
@@ -22,7 +36,36 @@ CREATE TABLE qdm_do_schedule (
   gid integer,
   lesson_date date,
   day_of_week integer,
-  period integer
+  period integer,
+  extra_periods integer[],
+  cid integer,
+  teacher_mid integer[],
+  rid integer[],
+  f_organizations integer,
+  hours integer DEFAULT 2,
+  xp_part integer DEFAULT 0,
+  pair_type_id integer,
+  st_state_id integer,
+  st_cancel_id integer,
+  teacher_mid_before_replace integer[],
+  idcathedra integer,
+  is_webinar integer DEFAULT 0,
+  retake integer DEFAULT 0,
+  title text,
+  course_tema_detail_id integer,
+  lesson_num integer
+);
+
+-- Locks of the timetable editors: the variants and groups a user edits in
+-- one program (client of the data service); flag 1 taken, 0 free for reuse.
+CREATE TABLE sh_var_lock (
+  id serial PRIMARY KEY,
+  sh_var_id integer[],
+  gid integer[],
+  flag integer DEFAULT 0,
+  userid integer DEFAULT 0,
+  clientid integer,
+  confirm timestamp without time zone
 );
 
 -- Grades of a lesson in one week of its timetable variant.

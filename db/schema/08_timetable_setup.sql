@@ -107,3 +107,22 @@ CREATE TABLE absent_type (
   title character varying(255),
   sort integer
 );
+
+-- States of a lesson (replacement, cancellation ...) with the colour the
+-- timetable grids give it ($00BBGGRR).
+CREATE TABLE study_states (
+  st_state_id serial PRIMARY KEY,
+  study_state character varying(100),
+  state_color integer
+);
+
+-- The order in which a user wants the groups of a school year shown in the
+-- weekly timetable editor.
+CREATE TABLE sh_group_display_order (
+  id serial PRIMARY KEY,
+  gid integer NOT NULL,
+  school_year integer NOT NULL,
+  mid integer NOT NULL,
+  sort_pos integer
+);
+CREATE INDEX sh_group_display_order_user_idx ON sh_group_display_order (mid, school_year);

@@ -64,7 +64,9 @@ CREATE TABLE xp_personal_file (
   contractenddate date,
   contractendprikaz character varying(255),
   idschool integer,
-  track_qualify_update integer DEFAULT 0
+  track_qualify_update integer DEFAULT 0,
+  -- the name the timetable shows for the teacher (empty: the short name)
+  "ShedulingName" character varying(100)
 );
 CREATE INDEX xp_personal_file_mid_idx ON xp_personal_file (mid);
 

@@ -1,8 +1,14 @@
 // The timetable editor: the entry point the shell's fixed list calls at
 // start-up. The settings form is opened through the module's public header
-// by the room form; nothing of it goes through the registry yet.
+// by the room form; the weekly editor through the main window's command.
 #include "ModuleContract.h"
+#include "xpqdmSchedulingFormUnit.h"
 
-void registerTimetableEditorModule(xp::TModuleRegistry &)
+void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
 {
+    xp::TFormEntry weekly;
+    weekly.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return new TxpqdmSchedulingForm(Request.Owner, Request.ModeText);
+    };
+    Registry.RegisterForm(QStringLiteral("TxpqdmSchedulingForm"), weekly);
 }

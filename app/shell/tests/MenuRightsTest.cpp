@@ -333,7 +333,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
-                           QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm")}));
+                           QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
+                           QStringLiteral("TxpqdmSchedulingForm")}));
 }
 
 // --- the portal token

@@ -1,0 +1,9 @@
+-- The study groups that may have lessons in a week: the groups with a history
+-- row in the school year (or in a year whose main year it is) of a term the
+-- week is linked to.
+CREATE OR REPLACE VIEW vw_week_group_variant AS
+  SELECT DISTINCT gh.gid, tw.week_id, coalesce(y.main, y.xp_key) AS school_year
+    FROM term_weeks tw
+    JOIN terms t ON t.trmid = tw.trmid
+    JOIN school_year y ON y.xp_key = t.year
+    JOIN group_history gh ON gh.school_year = y.xp_key;

@@ -1,0 +1,384 @@
+#pragma once
+
+// The weekly timetable editor: the lessons of one week (or of the whole
+// variant) for many groups, groups in columns by course, days and periods
+// in rows, over the work table the server fills for the connection.
+
+#include "xpCellInfoUnit.h"
+#include "xpFormUnit.h"
+#include "xpScheduleSpans.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QSpinBox;
+class QTimer;
+class QWidget;
+class TAdvGlowButton;
+class TcxCheckComboBox;
+class TcxComboBox;
+class TcxStyle;
+class TcxStyleRepository;
+class TcxTreeListColumn;
+class TcxTreeListNode;
+class TqdmConnection;
+class TxpFindIndicatorForm;
+class TxpTreeList;
+class TxpqdmSchedulingForm;
+
+// The record of one grid row.
+class TxpShNodeInfo
+{
+public:
+    qint16 Day = 0;
+    QDate Date;
+    QString PeriodName;
+    QString DayCaption;
+    qint32 Period = 0;
+    qint32 StartTime = 0;
+    qint32 StopTime = 0;
+};
+
+// The day cell of the first column, one per day, stored in every row of it.
+class TWeekDayInfo : public TCellData
+{
+public:
+    qint16 Day = 0;
+    QDate Date;
+    // 0 (invalid) without a chosen week.
+    QDate WeekStart;
+
+    QString GetText() const override;
+    void PrepareCanvas(QPainter &canvas, const TcxStyle *style, bool selected) override;
+};
+
+class TLessonDataScheduling : public TLessonData
+{
+public:
+    explicit TLessonDataScheduling(const TxpqdmSchedulingForm *Form = nullptr) : Form(Form) {}
+
+    const TxpqdmSchedulingForm *Form;
+    qint32 PairTypeId = 0;
+    qint32 TopicId = 0;
+    qint32 PlanItemId = 0;
+    qint32 LessonNum = 0;
+    QString RoomNames;
+    QString SubgroupName;
+    QString CourseName;
+    QString TopicCode;
+    QString TopicName;
+    QString PairTypeName;
+    QString TeacherNames;
+    QString RoomIdsCsv;
+    QString TeacherIdsCsv;
+
+    void Assign(const TLessonData &Source) override;
+    void LoadFromDataSet(TBufDataset &DataSet) override;
+    void ReloadSQL(QString &Text) const override;
+    // The kind of lesson with its topic and number: "ПЗ (1.2/3)".
+    QString KindText() const;
+};
+
+class TxpCellInfoSheduling : public TxpCellInfo
+{
+public:
+    TxpCellInfoSheduling(TxpqdmSchedulingForm *Owner, TcxTreeListColumn *Column);
+
+    QString RoomIdsAll;
+    QString TeacherIdsAll;
+    // The rows of the copy buffer only.
+    std::unique_ptr<TBufDataset> CopyData;
+    TcxTreeListColumn *Column = nullptr;
+
+    std::unique_ptr<TLessonData> NewLesson() const override;
+    void CheckLessonClass(const TLessonData &Lesson) const override;
+    void PartText(const TLessonList &PartLessons, QString &Text, qint32 &Width, qint32 &LineCount,
+                  qint32 &Color) const override;
+    void Assign(const TxpCellInfo &Source) override;
+    void PrepareCanvas(QPainter &canvas, const TcxStyle *style, bool selected) override;
+
+    TLessonDataScheduling *Lesson(int i) const { return static_cast<TLessonDataScheduling *>(GetLesson(i)); }
+    bool IsEmpty() const { return ActiveLessonCount() == 0; }
+    QString RoomIdsCsv() const;
+    QString TeacherIdsCsv() const;
+
+private:
+    TxpqdmSchedulingForm *form() const;
+};
+
+// One undo step: the row versions it switched on, off, and off but kept.
+struct TUndoHistory
+{
+    std::vector<qint32> NewRows;
+    std::vector<qint32> OldRows;
+    std::vector<qint32> KeptRows;
+};
+
+class TxpqdmSchedulingForm : public TxpForm, public TScheduleSpanGrid
+{
+    Q_OBJECT
+public:
+    explicit TxpqdmSchedulingForm(QObject *Owner = nullptr, const QString &ModeText = QStringLiteral("Main"));
+    ~TxpqdmSchedulingForm() override;
+
+    // --- mode and its names
+    QString ModeText;
+    bool MainMode() const { return ModeText == QLatin1String("Main"); }
+    QString ScheduleTable;
+    QString HomeworkTable;
+    QString LessonTopicTable;
+    QString VariantsTable;
+    QString GradesTable;
+    QString FillFunction;
+    QString WorkTable;
+    QString VariantKey;
+
+    // --- components
+    QWidget *TopPanel = nullptr;
+    QLabel *lbSchoolYear = nullptr;
+    TcxComboBox *cxcbxSchoolYears = nullptr;
+    TAdvGlowButton *RefreshButton = nullptr;
+    TAdvGlowButton *bUndo = nullptr;
+    TAdvGlowButton *bRedo = nullptr;
+    QLabel *cxLabel1 = nullptr;
+    TcxComboBox *cxCbxFacult = nullptr;
+    QLabel *cxLbShVar = nullptr;
+    TcxComboBox *cxcbxScheduleVariants = nullptr;
+    QLabel *cxLabel2 = nullptr;
+    TcxComboBox *cbKurs = nullptr;
+    QLabel *cxLabel3 = nullptr;
+    TcxCheckComboBox *cbGroup = nullptr;
+    QCheckBox *cbAllGroups = nullptr;
+    QCheckBox *ColorSelect_cxCheckBox = nullptr;
+    QLabel *cxLabel4 = nullptr;
+    QLineEdit *LookFor_cxTextEdit = nullptr;
+    QLabel *cxLabel5 = nullptr;
+    TcxComboBox *cbWeek = nullptr;
+    QCheckBox *cbStatus0 = nullptr;
+    TAdvGlowButton *btnGroupSort = nullptr;
+
+    QWidget *BottomPanel = nullptr;
+    TAdvGlowButton *CancelButton = nullptr;
+    TAdvGlowButton *OkButton = nullptr;
+    TAdvGlowButton *ErrorButton = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    TAdvGlowButton *TeacherButton = nullptr;
+    TAdvGlowButton *SaveAsButton = nullptr;
+    TAdvGlowButton *FixRUP = nullptr;
+    TAdvGlowButton *AddTheme = nullptr;
+    TAdvGlowButton *btnAddHours = nullptr;
+    TAdvGlowButton *btnDelHours = nullptr;
+    TAdvGlowButton *CheckButton = nullptr;
+    TAdvGlowButton *btnCheckRoomBusy = nullptr;
+
+    TxpTreeList *Grid = nullptr;
+    TcxTreeListColumn *NameColumn = nullptr;
+    TcxTreeListColumn *Name2Column = nullptr;
+
+    QWidget *Panel1 = nullptr;
+    TAdvGlowButton *XLSImport = nullptr;
+    QSpinBox *SkipRows = nullptr;
+    QSpinBox *SkipCols = nullptr;
+    QLineEdit *SheetName = nullptr;
+    QCheckBox *StopImportOnError = nullptr;
+    QCheckBox *ByPlan = nullptr;
+    QCheckBox *cbXls1Cell = nullptr;
+    QListWidget *CellView = nullptr;
+    TcxComboBox *cbImportFormat = nullptr;
+    TAdvGlowButton *CellPartUp = nullptr;
+    TAdvGlowButton *CellPartDown = nullptr;
+
+    QWidget *RegPanel = nullptr;
+    QLineEdit *RegCheck = nullptr;
+    QLineEdit *RegString = nullptr;
+    QListWidget *RegOpt = nullptr;
+
+    QMenu *PopupMenu = nullptr;
+    QAction *N1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *miClearGroup = nullptr;
+    QAction *miClearDay = nullptr;
+    QAction *miClearWeek = nullptr;
+    QMenu *miMoveDay = nullptr;
+    QAction *CopyCellMenuItem = nullptr;
+    QAction *PasteCellMenuItem = nullptr;
+    QAction *Add2Hours = nullptr;
+    QAction *Del2Hours = nullptr;
+    QAction *ntCombineCell = nullptr;
+    QAction *mntCombineAll = nullptr;
+    QAction *mntSplitCell = nullptr;
+    QAction *mntSplitAll = nullptr;
+    QAction *mntSplitGroups = nullptr;
+
+    TcxStyleRepository *cxStyleRepository1 = nullptr;
+    TcxStyle *StyleFound = nullptr;
+    TcxStyle *StyleOdd = nullptr;
+    TcxStyle *StyleEven = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // --- form state
+    qint32 TermId = 0;
+    qint32 TermOrdinal = 0;
+    QDate WeekStart;
+    qint32 MaxSheidAtLoad = 0;
+    int LastVariantIndex = -1;
+    qint32 CurrentWeekId = -1;
+    qint32 SchoolYearId = 0;
+    bool EditLocked = false;
+    // The read-only flag the rights gave; the lock step restores it.
+    bool RightsReadOnly = false;
+    quint16 CellPartOrder = 15;
+    std::vector<std::unique_ptr<TxpCellInfoSheduling>> Cells;
+    std::vector<std::unique_ptr<TWeekDayInfo>> DayCells;
+    std::vector<std::unique_ptr<TxpShNodeInfo>> RowRecords;
+    std::vector<TUndoHistory> UndoHistory;
+    // The cell buffer of copy and paste.
+    std::unique_ptr<TxpCellInfoSheduling> CopyBuffer;
+    qint32 LockId = 0;
+    qint32 LockedVariantId = 0;
+    QString LockedGroups = QStringLiteral("0");
+
+    // --- access and creation
+    QString GetAccessGroup() const override { return QStringLiteral("Режимы"); }
+    QString GetAccessSection() const override;
+    void UpdateAccess() override;
+    void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy();
+
+    // --- selection
+    bool HasUnsavedChanges() const;
+    // The question of unsaved changes: false when the user cancelled.
+    bool AskUnsavedChanges(bool ReloadAfterSave);
+    void ClearSelectionState();
+    void cxcbxSchoolYearsPropertiesChange();
+    void cbWeekPropertiesChange();
+    void cxcbxScheduleVariantsPropertiesChange();
+    void cxCbxFacultPropertiesEditValueChanged();
+    void cbKursPropertiesEditValueChanged();
+    void cbGroupItemChange(int Index);
+    void cbGroupChange();
+    void FillGroupCombo(qint32 FacultyId, qint32 SchoolYear, qint32 CourseNumber);
+    void FillVariantCombo();
+    void FillWeekCombo();
+    // The main term of the chosen week in the chosen year; 0 when the week's
+    // terms disagree or there is none.
+    qint32 WeekTermId(qint32 WeekId) const;
+    QString SelectedGroups() const;
+    QString LockGroups() const;
+    // Part 7.130 builds the save; this one leaves the grid as it is.
+    void SaveDisplayedVariant(bool Reload);
+
+    // --- loading
+    void LoadWeekGrid(bool Full, const QString &ChangedTids);
+    void RefreshChangedCells(const QString &ChangedTids);
+    void RefreshButtonClick();
+    void btnGroupSortClick();
+    void ClearGrid();
+    TcxTreeListNode *GetPeriodNode(qint32 Day, qint32 Period) const;
+    TcxTreeListNode *GetDayNode(qint32 Day) const;
+    TcxTreeListColumn *GetGroupColumn(qint32 Gid) const;
+    int FindGroupColumnIndex(qint32 CourseId, qint32 Gid) const;
+    static qint64 GroupColumnTag(qint32 FacultyId, qint32 Gid) { return (qint64(FacultyId) << 32) | quint32(Gid); }
+    static qint32 TagGroupId(qint64 Tag) { return qint32(quint32(Tag & 0xFFFFFFFF)); }
+    static qint32 TagFacultyId(qint64 Tag) { return qint32(Tag >> 32); }
+    TxpShNodeInfo *NodeInfo(TcxTreeListNode *Node) const;
+    void StoreCellPartOrder();
+
+    // --- cells
+    TxpCellInfoSheduling *GetCellInfo(TcxTreeListNode *Node, TcxTreeListColumn *Column) const;
+    TxpCellInfoSheduling *GetCellInfo(TcxTreeListNode *Node) const;
+    TxpCellInfoSheduling *GetCellInfo(TcxTreeListColumn *Column) const;
+    TxpCellInfoSheduling *GetCellInfo() const;
+    void UpdateRoomBusyButton();
+    static void *ListItemOrNil(const std::vector<void *> &List, int i);
+    static void ListPutExtend(std::vector<void *> &List, int i, void *Item);
+    TxpCellInfoSheduling *NewGridCell(TcxTreeListColumn *Column);
+
+    // --- span grid over the tree list (rows are node indices)
+    int RowCount() const override;
+    int RowDay(int Row) const override;
+    int RowPeriod(int Row) const override;
+    TxpCellInfo *CellAt(int Row, int Column) const override;
+    void ShowCell(int Row, int Column, TxpCellInfo *Cell) override;
+    TxpCellInfo *NewCell(int Column) override;
+    void FreeCell(TxpCellInfo *Cell) override;
+    // The span operations by node and column.
+    TcxTreeListNode *UnmergeSpan(TcxTreeListNode *Node, TcxTreeListColumn *Column, bool ClearAll);
+    void UnmergeDaySpans(TcxTreeListNode *Node, TcxTreeListColumn *Column, bool ClearAll);
+    void MergeDaySpans(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+
+    // --- row versions and undo
+    qint32 NewRowVersion(qint32 Tid);
+    void RecordUndoStep(qint32 NewTid, qint32 OldTid, qint32 KeptTid);
+    void RecordUndoStepLists(const std::vector<qint32> &NewTids, const std::vector<qint32> &OldTids,
+                             const std::vector<qint32> &KeptTids);
+    int UndoPosition();
+    void SetUndoPosition(int N);
+    QString CurrentRowsCondition() const;
+    void DiscardUndoStep(int N);
+    void CommitUndoStep(int N, const QString &Table);
+    void CommitOldestUndoStep();
+    void UndoEdit();
+    void RedoEdit();
+
+    // --- locks
+    bool LockCurrentSelection();
+    bool AcquireVariantLock(qint32 VariantId, const QString &Groups);
+    void ReleaseVariantLock();
+    void ConfirmVariantLock();
+    void LockConfirmTimerTimer();
+    void ReleaseStaleVariantLocks();
+    // The timer's interval (60000 ms); tests shorten it.
+    static void SetLockConfirmInterval(int Ms);
+
+    // --- small handlers
+    void CancelButtonClick();
+    void GridLoaded();
+    void cxStyleRepository1Loaded();
+    void GridSelectionChanged();
+    void PopupMenuClose();
+    void ColorSelect_cxCheckBoxClick();
+    void LookFor_cxTextEditChange();
+    void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
+    void FormKeyPress(QChar Key);
+
+    // The connection of the data module; tests give a second client its own.
+    static TqdmConnection *connection();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void setEditState(bool locked);
+    void buildColumns(TxpFindIndicatorForm *busy);
+    void buildRows();
+    void buildEmptyCells();
+    void loadDayLessons(int Day);
+    void loadLongLessons(int Day);
+    QString lessonQuery(const QString &Where, const QString &Join, bool Active) const;
+    TcxTreeListNode *nodeOfRow(int Row) const;
+    int columnIndexOf(TcxTreeListColumn *Column) const;
+    void updateUndoButtons();
+    void onValidateSelection(QObject *Sender, bool &Error);
+
+    bool m_loading = false;
+    bool m_keyCharHandled = false;
+    bool m_restoringGroup = false;
+    QString m_checkedGroupsBefore;
+};
+
