@@ -54,7 +54,17 @@ INSERT INTO q_demand_processes (qpid, q_demand, process, weeks, week_start, day_
   (9, 3, 3, 2, 19, 3, 1),
   (10, 4, 1, 20, 1, 1, 1),
   (11, 4, 3, 1.5, 21, 1, 1);
-SELECT setval('q_demand_processes_qpid_seq', 11);
+-- The second course year of the same demand: two terms of theory with their
+-- sessions, the practice before the holidays.
+INSERT INTO q_demand_processes (qpid, q_demand, process, weeks, week_start, day_of_week, eyid) VALUES
+  (12, 2, 1, 18, 1, 1, 2),
+  (13, 2, 3, 2, 19, 1, 2),
+  (14, 2, 6, 2, 21, 1, 2),
+  (15, 2, 1, 16, 23, 1, 2),
+  (16, 2, 3, 3, 39, 1, 2),
+  (17, 2, 2, 4, 42, 1, 2),
+  (18, 2, 6, 5, 46, 1, 2);
+SELECT setval('q_demand_processes_qpid_seq', 18);
 
 -- The final attestation of the 2024 demand of 09.05.01: the state exam over
 -- two disciplines and the defence of the graduation work.

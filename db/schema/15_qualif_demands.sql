@@ -101,7 +101,8 @@ CREATE TABLE q_demand_processes (
   eyid integer,
   title integer,
   hours integer,
-  tlid integer
+  tlid integer,
+  units numeric
 );
 CREATE INDEX q_demand_processes_q_demand_idx ON q_demand_processes (q_demand);
 
