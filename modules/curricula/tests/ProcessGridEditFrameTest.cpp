@@ -11,9 +11,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -144,6 +147,7 @@ TEST_F(ProcessGrid, AStoredRunFillsItsCellsAndIsSavedBackAsStored)
     EXPECT_EQ(g->Cells(0, 1), QStringLiteral("Пн"));
     EXPECT_EQ(g->Cells(0, 7), QStringLiteral("Вс"));
     EXPECT_EQ(g->ColWidths(0), 40);
+    EXPECT_EQ(g->height(), 22 * 8 + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     for (int k = 17; k <= 30; ++k) {
         EXPECT_EQ(process(g, k), 4881) << k;
         EXPECT_EQ(frame->Cell(g, k)->EntryId, 4811) << k;
@@ -405,6 +409,34 @@ TEST_F(ProcessGrid, AnotherProcessChosenForAStoredRunIsSavedWithIt)
     EXPECT_EQ(process(grid(4801), 20), 4890);
     frame->SaveProcesses();
     EXPECT_EQ(rowOf(4811), QStringLiteral("4890|2|3|3|4801|null|null|null"));
+}
+
+TEST_F(ProcessGrid, TheProcessListPaintsItsColourBeforeTheName)
+{
+    frame->LoadProcesses(4801);
+    const int item = frame->PrNames->findText(QStringLiteral("Войсковая стажировка"));
+    ASSERT_GE(item, 0);
+    for (const bool selected : {false, true}) {
+        QImage image(200, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.palette = frame->PrNames->palette();
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        {
+            QPainter p(&image);
+            frame->PrNamesDrawItem(p, option, item);
+        }
+        EXPECT_EQ(image.pixel(10, 10) & 0xFFFFFF, xp::tcolorToQColor(4194304).rgb() & 0xFFFFFF) << selected;
+        const QRgb back = selected ? option.palette.color(QPalette::Highlight).rgb() : qRgb(255, 255, 255);
+        EXPECT_EQ(image.pixel(199, 1) & 0xFFFFFF, back & 0xFFFFFF) << selected;
+        bool text = false;
+        for (int x = 22; x < 199 && !text; ++x)
+            for (int y = 2; y < 18 && !text; ++y)
+                text = (image.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF);
+        EXPECT_TRUE(text) << selected;
+    }
 }
 
 TEST_F(ProcessGrid, TheHatchIsRedOnEmptyBlackOnLightAndWhiteOnDark)

@@ -216,6 +216,7 @@ TEST_F(TimeSummary, TheLayoutFollowsTheSwitches)
     EXPECT_FALSE(f->LabourSpinEdit->isReadOnly());
     EXPECT_TRUE(f->BlueShape->isHidden());
     EXPECT_EQ(f->focusWidget(), f->LabourSpinEdit);
+    EXPECT_EQ(f->LabourSpinEdit->text(), QStringLiteral("3,75"));
     EXPECT_EQ(f->lbWeekHours->text(), QStringLiteral("Количество часов в неделе: 54"));
     const int inset = 3 * f->BlueShape->PenWidth;
     EXPECT_EQ(f->LabourSpinEdit->x(), f->BlueShape->x() + inset);
