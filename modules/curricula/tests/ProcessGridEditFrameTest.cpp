@@ -399,6 +399,22 @@ TEST_F(ProcessGrid, AStoredRunDeletedInTheGridIsDeletedOnSave)
               QStringLiteral("4811,4813,4814,4815"));
 }
 
+TEST_F(ProcessGrid, AFailingSaveReachesTheOwnerAndChangesNothing)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE q_demand_processes ADD CONSTRAINT t48_no_stage "
+                                            "CHECK (process <> 4890) NOT VALID")).isEmpty());
+    frame->LoadProcesses(4801);
+    click(grid(4801), 35);
+    frame->PrClear->click();
+    click(grid(4801), 50);
+    choose(QStringLiteral("Войсковая стажировка"));
+    EXPECT_ANY_THROW(frame->SaveProcesses());
+    ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE q_demand_processes DROP CONSTRAINT t48_no_stage")).isEmpty());
+    EXPECT_EQ(scalar("SELECT string_agg(qpid::text, ',' ORDER BY qpid) FROM q_demand_processes WHERE q_demand = 4801"),
+              QStringLiteral("4811,4812,4813,4814,4815"));
+    EXPECT_EQ(rowOf(4811), QStringLiteral("4881|2|3|3|4801|5|72|1"));
+}
+
 TEST_F(ProcessGrid, AnotherProcessChosenForAStoredRunIsSavedWithIt)
 {
     frame->LoadProcesses(4801);
