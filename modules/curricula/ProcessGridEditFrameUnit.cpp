@@ -26,13 +26,13 @@
 
 namespace {
 
-qint32 fieldInt(TqdmQuery *q, int index)
+qint32 processField(TqdmQuery *q, int index)
 {
     TField *f = q->Fields()[index];
     return f->IsNull() ? 0 : f->AsInteger();
 }
 
-QColor qc(qint32 color)
+QColor processColor(qint32 color)
 {
     return xp::tcolorToQColor(color);
 }
@@ -59,7 +59,7 @@ public:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), qc(m_color));
+        p.fillRect(rect(), processColor(m_color));
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
@@ -68,7 +68,7 @@ private:
     qint32 m_color;
 };
 
-const char *const kDayTitles[] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+const char *const kProcessDayTitles[] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
 
 } // namespace
 
@@ -314,8 +314,8 @@ void TProcessGridEditFrame::LoadProcesses(qint32 DemandId)
                 grid->setCells(w, 0, QString::number(w));
             for (int d = 1; d <= D && d <= 7; ++d)
                 if (d <= 6 || D > 6)
-                    grid->setCells(0, d, QString::fromUtf8(kDayTitles[d - 1]));
-            grid->Tag = fieldInt(q.get(), 0);
+                    grid->setCells(0, d, QString::fromUtf8(kProcessDayTitles[d - 1]));
+            grid->Tag = processField(q.get(), 0);
             grid->OnDrawCell = [this](TPrGrid *g, QPainter &p, int c, int r, const QRect &rc, TGridDrawState s) {
                 PrGridDrawCell(g, p, c, r, rc, s);
             };
@@ -344,15 +344,15 @@ void TProcessGridEditFrame::LoadProcesses(qint32 DemandId)
                            "WHERE q_demand = %1:d "),
             {D, DemandId}));
         for (q->First(); !q->Eof(); q->Next())
-            m_entries << TPrEntry{fieldInt(q.get(), 0), fieldInt(q.get(), 2), fieldInt(q.get(), 1),
-                                  fieldInt(q.get(), 3), fieldInt(q.get(), 4), fieldInt(q.get(), 5)};
+            m_entries << TPrEntry{processField(q.get(), 0), processField(q.get(), 2), processField(q.get(), 1),
+                                  processField(q.get(), 3), processField(q.get(), 4), processField(q.get(), 5)};
     }
     {
         const auto q = dm.CreateDataSetFromSQL(
             QStringLiteral("SELECT pid, color, name FROM processes WHERE on_calendar IS TRUE ORDER BY name "));
         const QSignalBlocker block(PrNames);
         for (q->First(); !q->Eof(); q->Next()) {
-            auto *data = new TPrData{fieldInt(q.get(), 0), fieldInt(q.get(), 1)};
+            auto *data = new TPrData{processField(q.get(), 0), processField(q.get(), 1)};
             m_processes << data;
             PrNames->addItem(q->Fields()[2]->AsString());
         }
@@ -384,16 +384,16 @@ void TProcessGridEditFrame::PrGridDrawCell(TPrGrid *Grid, QPainter &Painter, int
         return;
     }
     const bool empty = data->Process == 0;
-    Painter.fillRect(Rect, empty ? QColor(Qt::white) : qc(data->Color));
+    Painter.fillRect(Rect, empty ? QColor(Qt::white) : processColor(data->Color));
     if (data->Selected) {
         Painter.save();
         Painter.setPen(Qt::NoPen);
-        Painter.setBrush(QBrush(qc(HatchColor(empty, data->Color)), Qt::DiagCrossPattern));
+        Painter.setBrush(QBrush(processColor(HatchColor(empty, data->Color)), Qt::DiagCrossPattern));
         Painter.drawRect(Rect);
         Painter.restore();
     }
     Painter.save();
-    Painter.setPen(qc(clSilver));
+    Painter.setPen(processColor(clSilver));
     Painter.drawLine(Rect.right(), Rect.top(), Rect.right(), Rect.bottom());
     Painter.drawLine(Rect.left(), Rect.bottom(), Rect.right(), Rect.bottom());
     Painter.restore();
@@ -408,7 +408,7 @@ void TProcessGridEditFrame::PrNamesDrawItem(QPainter &Painter, const QStyleOptio
     if (selected)
         Painter.fillRect(Option.rect, pal.color(QPalette::Highlight));
     if (Index >= 0 && Index < m_processes.size())
-        Painter.fillRect(QRect(r.left(), r.top(), 16, r.height()), qc(m_processes[Index]->Color));
+        Painter.fillRect(QRect(r.left(), r.top(), 16, r.height()), processColor(m_processes[Index]->Color));
     Painter.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
     Painter.drawText(r.adjusted(16 + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, PrNames->itemText(Index));
     Painter.restore();
