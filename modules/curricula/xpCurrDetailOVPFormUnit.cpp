@@ -100,8 +100,7 @@ TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDef
     cxTLindependent_work = addColumn("cxTLindependent_work", QStringLiteral("Самост. работа"), 4, 90);
     cxTLCID = addColumn("cxTLCID", QString(), 0, 40, false);
     cxTLwith_lecturer->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
-    cxTLwith_lecturer->Properties()->setOnValidate(
-        [this](TcxTreeListColumn *c, QWidget *, QVariant &v, QString &text, bool &error) { ValidateCell(c, v, text, error); });
+    wireColumn(cxTLwith_lecturer);
     PlanGrid->OptionsView()->setBands(true);
     PlanGrid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     PlanGrid->ApplyBands(0);
@@ -154,6 +153,19 @@ TcxTreeListColumn *TxpCurrDetailOVPForm::addColumn(const char *Name, const QStri
     if (Band > 0)
         c->Properties()->Alignment()->setHorz(taRightJustify);
     return c;
+}
+
+void TxpCurrDetailOVPForm::wireColumn(TcxTreeListColumn *Column)
+{
+    Column->Properties()->setOnValidate(
+        [this](TcxTreeListColumn *c, QWidget *, QVariant &v, QString &text, bool &error) { ValidateCell(c, v, text, error); });
+    // The key filter sits on the cell editor itself.
+    Column->Properties()->setOnInitEditor([this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *) {
+        if (QWidget *editor = PlanGrid->Editor()) {
+            editor->removeEventFilter(this);
+            editor->installEventFilter(this);
+        }
+    });
 }
 
 void TxpCurrDetailOVPForm::FormCreate()
@@ -247,8 +259,7 @@ void TxpCurrDetailOVPForm::LoadPlan()
             c->setTag(lcid);
             c->setWidth(60);
             c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
-            c->Properties()->setOnValidate(
-                [this](TcxTreeListColumn *col, QWidget *, QVariant &v, QString &text, bool &error) { ValidateCell(col, v, text, error); });
+            wireColumn(c);
             TypeColumns.push_back(c);
         }
     }

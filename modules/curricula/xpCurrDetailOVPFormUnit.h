@@ -80,6 +80,7 @@ protected:
 
 private:
     TcxTreeListColumn *addColumn(const char *Name, const QString &Caption, int Band, int Width, bool Visible = true);
+    void wireColumn(TcxTreeListColumn *Column);
     void removeTypeColumns();
     QString formatValue(const QVariant &Value) const;
     // The cell as a number: empty 0, rounded to four places.
