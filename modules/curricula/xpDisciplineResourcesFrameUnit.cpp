@@ -110,8 +110,7 @@ TxpDisciplineResourcesFrame::TxpDisciplineResourcesFrame(QWidget *Parent) : QFra
     vtResources->setAllColumnsShowFocus(true);
     vtResources->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The tree lines go with the type column.
-    vtResources->header()->moveSection(1, 0);
-    vtResources->header()->moveSection(0, 1);
+    vtResources->setTreePosition(1);
     root->addWidget(vtResources, 1);
 
     pResourceEdit = new QWidget(this);

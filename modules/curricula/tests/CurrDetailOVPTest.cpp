@@ -14,6 +14,7 @@
 #include "cxTreeList.h"
 #include "xpCurrDetailOVPFormUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpEventGuard.h"
 #include "xpFileDialogs.h"
 #include "xpRoleAccessUnit.h"
 
@@ -69,6 +70,7 @@ protected:
             m_form->hide();
         m_form.reset();
         xp::setFileDialogRunner(nullptr);
+        xp::setControlDialogs(nullptr);
         SetAccessService(nullptr);
         ModuleTest::TearDown();
     }
@@ -422,6 +424,47 @@ TEST_F(CurrDetailOVP, ExportOnlyWithRows)
     m_form->Export_AdvGlowButton->click();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(QFileInfo(file).size() > 0);
+}
+
+TEST_F(CurrDetailOVP, ARefusedEntryKeepsTheEditorWithTheMessage)
+{
+    xp::setControlDialogs(&m_dialogs);
+    open("3");
+    QLineEdit *editor = type(611, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("80"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(m_form->PlanGrid->EditorVisible()) << "the editor stays for another try";
+    EXPECT_EQ(cell(611, QStringLiteral("cxTLwith_lecturer")), QStringLiteral("40"));
+    EXPECT_EQ(session(QStringLiteral("select with_lecturer::text from tmp_plan_ovp where cid = 611")), QStringLiteral("40"));
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().texts,
+              (QStringList{QStringLiteral("Кол-во учебных занятий с преподавателем не может быть больше общего количества учебных занятий."),
+                           QStringLiteral("Некорректные данные")}));
+    m_form->PlanGrid->setEditorMode(false);
+}
+
+TEST_F(CurrDetailOVP, ClosingWithEditsAsksTheSameQuestion)
+{
+    open("3");
+    commit(611, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("36"));
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Нет"));
+        m_form->CancelButton->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().front().text, QStringLiteral("Данные были изменены. Сохранить изменения?"));
+    }
+    EXPECT_FALSE(m_form->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select with_lecturer::text from curriculum_detail_ovp where id = 6101")), QStringLiteral("40"));
+    open("3");
+    commit(611, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("36"));
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.leaveOpen();
+        m_form->CancelButton->click();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select with_lecturer::text from curriculum_detail_ovp where id = 6101")), QStringLiteral("36"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "MetaCourseResourceEditFormUnit.h"
+#include "xpLookupFormUnit.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "TImageList.h"
@@ -332,6 +334,70 @@ TEST_F(DisciplineResources, ThePickerUnitesLinksAndUnlinkedResourcesOfTheHeadDis
     EXPECT_EQ(picker->CxCourse->currentIndex(), 0);
     EXPECT_EQ(picker->CxCourse->itemText(1), QStringLiteral("История войн"));
     picker->hide();
+}
+
+TEST_F(DisciplineResources, AddAndEditOpenTheResourceFormWithTheFrameInputs)
+{
+    TxpDisciplineResourcesFrame *f = frame(1, 711);
+    f->pcResources->setCurrentIndex(0);
+    struct Inputs
+    {
+        int id, meta, section, type, ownerType, ownerId, link;
+    };
+    QList<Inputs> seen;
+    auto record = [&seen](QWidget *modal) {
+        auto *form = qobject_cast<TMetaCourseResourceEditForm *>(modal);
+        ASSERT_NE(form, nullptr);
+        seen << Inputs{form->ID.toInt(), form->MetaCourseId, form->ResSection, form->ResourceType, form->OwnerType,
+                       form->OwnerId, form->LinkId};
+        form->CloseWithoutQuestion = true;
+        form->close();
+    };
+    {
+        xp::testing::ModalDriver driver;
+        driver.then(record);
+        f->AddButton->click();
+    }
+    f->vtResources->SetFocusedNode(node(QStringLiteral("Учебник")));
+    {
+        xp::testing::ModalDriver driver;
+        driver.then(record);
+        f->EditButtonClick();
+    }
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ((std::vector<int>{seen[0].id, seen[0].meta, seen[0].section, seen[0].ownerType, seen[0].ownerId, seen[0].link}),
+              (std::vector<int>{0, 71, 1, 1, 711, 0}))
+        << "the head discipline looked up from the discipline";
+    EXPECT_EQ((std::vector<int>{seen[1].id, seen[1].meta, seen[1].section, seen[1].type, seen[1].ownerType, seen[1].ownerId, seen[1].link}),
+              (std::vector<int>{743, 71, 1, 3, 1, 711, 752}));
+    EXPECT_EQ(f->vtResources->FocusedNode(), f->vtResources->GetFirst()) << "the first node after an edit";
+}
+
+TEST_F(DisciplineResources, TakingOverLinksTheUnsharedResourcesOfTheHeadDiscipline)
+{
+    TxpDisciplineResourcesFrame *f = frame(1, 711);
+    QStringList offered;
+    {
+        xp::testing::ModalDriver driver;
+        driver.leaveOpen(); // the busy window of the picker's load
+        driver.then([&offered](QWidget *modal) {
+            auto *picker = qobject_cast<TxpLookupForm *>(modal);
+            ASSERT_NE(picker, nullptr) << modal->metaObject()->className() << " " << modal->windowTitle().toStdString();
+            xp::MemTable *t = picker->DataSource()->MemTable();
+            for (int r = 0; r < t->recordCount(); ++r)
+                offered << t->text(r, 0) + QStringLiteral(":") + t->text(r, 1) + QStringLiteral(":") + t->text(r, 3) +
+                               QStringLiteral(":") + t->text(r, 4);
+            picker->SelectButton->click();
+        });
+        f->AddFromMetaButton->click();
+        ASSERT_EQ(driver.seen().size(), 2);
+        EXPECT_EQ(driver.seen().back().title, QStringLiteral("Ресурсы"));
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("745:Задачи:Файл:Основные образовательные ресурсы")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from meta_course_resource_links where mcrid = 745 and owner_type = 1 and owner_id = 711")),
+              QStringLiteral("1"));
+    ASSERT_NE(node(QStringLiteral("Задачи")), nullptr) << "reloaded";
+    EXPECT_GT(TxpDisciplineResourcesFrame::NodeData(node(QStringLiteral("Задачи")))->Mcrlid, 0);
 }
 
 } // namespace
