@@ -457,8 +457,9 @@ void TxpCurrDetailOVPForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
                 {cid, lcid, literal, ProgramLevel});
         TxpTransaction::RunBatch(dm, batch);
     } else {
-        dm.ExecuteSQL(QStringLiteral("update tmp_plan_ovp set ") + Column->Name().mid(4) + QStringLiteral(" = ") + literal +
-                      QStringLiteral("\r\nwhere cid = ") + QString::number(cid));
+        // The column's field by a fixed map: cxTLwith_lecturer is the only one written.
+        dm.ExecuteSQL(QStringLiteral("update tmp_plan_ovp set with_lecturer = ") + literal + QStringLiteral("\r\nwhere cid = ") +
+                      QString::number(cid));
         double rest = cellNumber(Node, cxTLAllHours) - value;
         rest = CreditUnits() ? roundTo(rest, 2) : double(std::llround(rest));
         Node->setValue(cxTLindependent_work->ItemIndex(), formatValue(rest));
