@@ -348,3 +348,10 @@ INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curricul
 SELECT setval('curriculum_course_details_id_curriculum_course_details_seq', 9);
 INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
   (7, 1, 20), (7, 3, 20), (8, 1, 20), (8, 5, 20), (9, 1, 10), (9, 3, 10);
+
+-- The all-arms training plan of the 09.05.01 plan: physical training (72
+-- hours by the demand) with 60 hours with a teacher, mostly practical lessons.
+INSERT INTO curriculum_detail_ovp (id, cid, idcurriculum, with_lecturer) VALUES (1, 6, 1, 60);
+SELECT setval('curriculum_detail_ovp_id_seq', 1);
+INSERT INTO curr_detail_assign_ovp (id, cid, idcurriculum, typeid, units) VALUES (1, 6, 1, 1, 10), (2, 6, 1, 3, 50);
+SELECT setval('curr_detail_assign_ovp_id_seq', 2);
