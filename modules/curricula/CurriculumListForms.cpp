@@ -5,8 +5,10 @@
 #include "MetaCourseResources.h"
 #include "ModuleContract.h"
 #include "TableEventsCatalogue.h"
+#include "Variants.h"
 #include "genmessagesunit.h"
 #include "xpCopyCurriculumUnit.h"
+#include "xpCurrDetailOVPFormUnit.h"
 #include "xpCurriculumLookFormUnit.h"
 
 #include <QLineEdit>
@@ -66,4 +68,17 @@ void registerCurriculumListForms(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateCurriculumLookForm"), list);
+
+    // The all-arms plan as the list's button opens it, its tables filled.
+    xp::TFormEntry ovp;
+    ovp.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new TxpCurrDetailOVPForm(r.Owner);
+        f->CurriculumId = qint32(xp::varToInt64(r.KeyValue));
+        f->GenGos = r.Kind;
+        f->OpenReadOnly = r.ParamText == QStringLiteral("readonly");
+        f->setWindowTitle(f->windowTitle() + r.Caption);
+        f->LoadPlan();
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpCurrDetailOVPForm"), ovp);
 }

@@ -15,6 +15,7 @@
 #include "messagesGUIunit.h"
 #include "qdmDBClient.h"
 #include "xpCurrDetailFormUnit.h"
+#include "xpCurrDetailOVPFormUnit.h"
 #include "xpCurriculumLookFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -544,17 +545,36 @@ TEST_F(CurriculumLookForm, WindowsOfOtherLibrariesAreNamedMissing)
     EXPECT_EQ(boxes(
                   [f] {
                       f->TSU_AdvGlowButton->click();
-                      f->OVP_AdvGlowButton->click();
                       f->AnalyzeButton->click();
                   },
-                  {QStringLiteral("Ок"), QStringLiteral("Ок"), QStringLiteral("Ок")}),
+                  {QStringLiteral("Ок"), QStringLiteral("Ок")}),
               (QStringList{w + xp::moduleNotAvailableText(QStringLiteral("TxpCurrDetailTSUForm")),
-                           w + xp::moduleNotAvailableText(QStringLiteral("TxpCurrDetailOVPForm")),
                            w + xp::moduleNotAvailableText(QStringLiteral("TxpCurriculumAnalyzeForm"))}));
     // No record form of qualif_demands is registered: nothing happens.
     xp::testing::ModalDriver modal;
     f->btnOpenQDemand->click();
     EXPECT_TRUE(modal.seen().isEmpty());
+}
+
+TEST_F(CurriculumLookForm, TheAllArmsPlanButtonOpensItsWindowOnTheSelectedCurriculum)
+{
+    TxpCurriculumLookForm *f = open();
+    select(2);
+    xp::testing::ModalDriver modal;
+    QString title;
+    int loadedFor = -1;
+    modal.then([&](QWidget *w) {
+        if (auto *ovp = qobject_cast<TxpCurrDetailOVPForm *>(w)) {
+            title = ovp->windowTitle();
+            loadedFor = ovp->CurriculumId;
+        }
+        w->close();
+    });
+    f->OVP_AdvGlowButton->click();
+    ASSERT_EQ(modal.seen().size(), 1);
+    EXPECT_EQ(modal.seen().front().className.toStdString(), "TxpCurrDetailOVPForm");
+    EXPECT_EQ(loadedFor, 2);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("План ОВП (ФГОС: "))) << title.toStdString();
 }
 
 TEST_F(CurriculumLookForm, RollbackResetsOnlyTheMarker)
