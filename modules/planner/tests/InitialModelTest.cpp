@@ -350,6 +350,9 @@ TEST(PlannerModel, ApplyStreamSchedulesReinternsEveryId)
     EXPECT_EQ(model->ThemeSlots().at(9002), 7);
     EXPECT_EQ(model->ThemeDates().at(9002), xp::plannerHours(start + 1, 4));
     EXPECT_EQ(xp::plannerHoursToDateTime(model->ThemeDates().at(9002)), TDateTime(start + 1) + 4 / 24.0);
+    // A busy mark is a visited slot too, under the busy theme's id 0 (which no theme refers to).
+    EXPECT_EQ(model->ThemeSlots().at(0), 83);
+    EXPECT_EQ(model->ThemeSlots().size(), 3u);
 }
 
 TEST(PlannerModel, PresetBitsPerSlotAfterApply)
