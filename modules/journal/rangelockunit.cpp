@@ -27,7 +27,11 @@ std::optional<qint32> rangeLockInt(const QJsonValue &V)
 {
     if (!V.isDouble())
         return std::nullopt;
-    return qint32(qint64(V.toDouble()));
+    const double d = V.toDouble();
+    // Beyond 64 bits a number is no key of ours (and no cast is defined).
+    if (!(d > -9.2e18 && d < 9.2e18))
+        return std::nullopt;
+    return qint32(qint64(d));
 }
 
 QJsonArray rangeLockArray(const std::vector<qint32> &Values)
@@ -64,8 +68,7 @@ TRangeLockObject::TRangeLockObject(const QString &TableName, quint64 Owner, cons
         return;
     QStringList order;
     const QByteArray utf8 = JSON.toUtf8();
-    // Top-level keys in text order: walk the parsed keys sorted by where
-    // "key" first appears at depth 1.
+    // The top-level keys in the order of the text.
     {
         int depth = 0;
         bool inString = false;

@@ -127,6 +127,7 @@ TEST(RangeLock, IntArraysIntersectComparesIntegers)
     EXPECT_FALSE(IntArraysIntersect(QJsonArray{}, QJsonArray{1}));
     EXPECT_FALSE(IntArraysIntersect(QJsonArray{QStringLiteral("a")}, QJsonArray{QStringLiteral("a")}));
     EXPECT_TRUE(IntArraysIntersect(QJsonArray{-2147483647 - 1}, QJsonArray{qint64(-2147483647 - 1)}));
+    EXPECT_FALSE(IntArraysIntersect(QJsonArray{1e300}, QJsonArray{1e300}));
 }
 
 } // namespace
