@@ -128,18 +128,19 @@ void clients(Request &rq, Answer &a)
                                QStringLiteral("ComputerName"), QStringLiteral("UserName"),     QStringLiteral("ProgramName"),
                                QStringLiteral("ProgramVersion"), QStringLiteral("MacAddr"),    QStringLiteral("Host"),
                                QStringLiteral("EndPoint"),    QStringLiteral("Database"),     QStringLiteral("UserID"),
-                               QStringLiteral("ConnectTime"), QStringLiteral("LastActivity")};
+                               QStringLiteral("ConnectTime"), QStringLiteral("LastActivity"), QStringLiteral("LocksCount")};
     const ElementType types[] = {ElementType::Int64,  ElementType::Int32,  ElementType::String,  ElementType::String,
                                  ElementType::String, ElementType::String, ElementType::String,  ElementType::String,
                                  ElementType::String, ElementType::String, ElementType::String,  ElementType::Int32,
-                                 ElementType::DateTime, ElementType::DateTime};
+                                 ElementType::DateTime, ElementType::DateTime, ElementType::Int32};
     for (int i = 0; i < names.size(); ++i)
         a.addColumn(names[i], types[i]);
     auto list = rq.server().clients();
     std::sort(list.begin(), list.end(), [](const ClientInfo &x, const ClientInfo &y) { return x.id < y.id; });
     for (const auto &c : list)
         a.addRow({i64(c.id), c.clientType, c.clientName, c.computerName, c.userName, c.programName, c.programVersion,
-                  c.macAddr, c.host, c.endPoint(), c.database, c.userId, c.connectTime, c.lastActivity});
+                  c.macAddr, c.host, c.endPoint(), c.database, c.userId, c.connectTime, c.lastActivity,
+                  int(rq.server().locksOf(c.id).size())});
 }
 
 void lockColumns(Answer &a, bool withResult)
@@ -168,6 +169,8 @@ void clientLocks(Request &rq, Answer &a)
         a.addRow(lockRow(l));
 }
 
+constexpr qsizetype MaxLockKeyField = 64 * 1024;
+
 LockInfo lockKey(Request &rq)
 {
     LockInfo k;
@@ -176,7 +179,8 @@ LockInfo lockKey(Request &rq)
     k.table = rq.requiredText(QStringLiteral("Table"));
     k.keyField = rq.requiredText(QStringLiteral("KeyField"));
     k.keyValue = rq.int64(QStringLiteral("KeyValue"));
-    if (k.table.size() > 256 || k.keyField.size() > 256)
+    // A key field may be a label as long as a range's text; the table stays a name.
+    if (k.table.size() > 256 || k.keyField.size() > MaxLockKeyField)
         throwParameter(QStringLiteral("name too long"));
     return k;
 }

@@ -172,6 +172,16 @@ const TFacultyPicker *TModuleRegistry::FacultyPicker() const
     return m_facultyPicker ? &m_facultyPicker : nullptr;
 }
 
+void TModuleRegistry::RegisterRangeLockRelease(std::function<void()> Release)
+{
+    m_rangeLockRelease = std::move(Release);
+}
+
+const std::function<void()> *TModuleRegistry::RangeLockRelease() const
+{
+    return m_rangeLockRelease ? &m_rangeLockRelease : nullptr;
+}
+
 void TModuleRegistry::RegisterRecordForm(const TxpEditFormClass &FormClass, const QString &TableName,
                                          const QString &ParamText)
 {

@@ -138,6 +138,11 @@ public:
     void RegisterFacultyPicker(TFacultyPicker Picker);
     const TFacultyPicker *FacultyPicker() const;
 
+    // What frees the program's record-range locks when the main window goes;
+    // a second registration replaces the first.
+    void RegisterRangeLockRelease(std::function<void()> Release);
+    const std::function<void()> *RangeLockRelease() const;
+
     // Record forms and table rules go to the framework's registries.
     void RegisterRecordForm(const TxpEditFormClass &FormClass, const QString &TableName,
                             const QString &ParamText = QString());
@@ -152,6 +157,7 @@ private:
     std::map<QString, TMenuCommand> m_commands;
     std::map<QString, TReportEntry> m_reports;
     TFacultyPicker m_facultyPicker;
+    std::function<void()> m_rangeLockRelease;
 };
 
 // What a module needs of the shell, wired by start-up (as the data module's

@@ -307,7 +307,7 @@ QString TxpDataModule::GetClientName() const
     return name == xp::trim(app.ComputerName) ? QString() : name;
 }
 
-bool TxpDataModule::AddLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue)
+bool TxpDataModule::AddLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue, bool Quiet)
 {
     try {
         m_connection->AddLock(Table, KeyField, KeyValue);
@@ -317,12 +317,12 @@ bool TxpDataModule::AddLock(const QString &Table, const QString &KeyField, const
     } catch (const std::exception &e) {
         LastError = QString::fromLocal8Bit(e.what());
     }
-    if (Dialogs)
+    if (Dialogs && !Quiet)
         Dialogs->ShowWarning(LastError);
     return false;
 }
 
-void TxpDataModule::RemoveLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue)
+void TxpDataModule::RemoveLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue, bool Quiet)
 {
     try {
         m_connection->RemoveLock(Table, KeyField, KeyValue);
@@ -332,7 +332,7 @@ void TxpDataModule::RemoveLock(const QString &Table, const QString &KeyField, co
     } catch (const std::exception &e) {
         LastError = QString::fromLocal8Bit(e.what());
     }
-    if (Dialogs)
+    if (Dialogs && !Quiet)
         Dialogs->ShowWarning(LastError);
 }
 

@@ -100,8 +100,9 @@ public:
     void CheckConnected();
     bool Login(qint32 Mode, const QString &Login, const QString &Password);
     QString GetClientName() const;
-    bool AddLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue);
-    void RemoveLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue);
+    // A failure is kept in LastError and, unless Quiet, shown as a warning.
+    bool AddLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue, bool Quiet = false);
+    void RemoveLock(const QString &Table, const QString &KeyField, const QVariant &KeyValue, bool Quiet = false);
     bool GetDatabaseVersion(QString &Number, TDateTime &Date);
     bool GetServerDatabaseVersion(QString &Number);
     void RefreshLocalInfo();

@@ -106,8 +106,12 @@ TShellServices::TShellServices()
         shellAccess().ModuleMissing(QStringLiteral("ChangeUserPassword"));
         return false;
     };
-    // Range locks of the journal are kept by the journal; none exist without it.
-    RangeLockReleaseAll = [] {};
+    // The journal keeps the range locks and registers their release; without
+    // it there are none.
+    RangeLockReleaseAll = [] {
+        if (const std::function<void()> *release = shellModules().RangeLockRelease())
+            (*release)();
+    };
     SelectFolder = [](QWidget *Owner, const QString &Caption) {
         return QFileDialog::getExistingDirectory(Owner, Caption);
     };

@@ -77,6 +77,45 @@ TEST_F(Sessions, ALockHeldByAnotherClientIsRefusedWithTheHoldersLock)
     EXPECT_EQ(a.call(10, lockVars(QStringLiteral("nothing"), QStringLiteral("x"), 5, 0)).code(), 0);
 }
 
+TEST_F(Sessions, ClientsCountTheirLocksAndAKeyFieldMayBeALongLabel)
+{
+    RawClient a = client(), b = client();
+    const auto list = server().clients();
+    ASSERT_EQ(list.size(), 2u);
+    // A range of 300 lessons written out: far beyond a name's 256 characters.
+    QStringList values;
+    for (int i = 0; i < 300; ++i)
+        values.append(QString::number(100000 + i));
+    const QString range = QStringLiteral("{ \"sheids\" : [") + values.join(QStringLiteral(", ")) + QStringLiteral("] }");
+    ASSERT_GT(range.size(), 2000);
+    ASSERT_EQ(b.call(9, lockVars(QStringLiteral("sheids"), range, 77)).field(QStringLiteral("Result")).toInt(), 1);
+    ASSERT_EQ(b.call(9, lockVars(QStringLiteral("t"), QStringLiteral("id"), 1)).field(QStringLiteral("Result")).toInt(), 1);
+
+    Reply r = a.call(7);
+    ASSERT_EQ(r.rowCount(), 2);
+    ASSERT_TRUE(r.column(QStringLiteral("LocksCount")));
+    EXPECT_EQ(r.column(QStringLiteral("LocksCount"))->type, ElementType::Int32);
+    EXPECT_EQ(r.field(QStringLiteral("LocksCount"), 0).toInt(), 0);
+    EXPECT_EQ(r.field(QStringLiteral("LocksCount"), 1).toInt(), 2);
+
+    Reply listed = a.call(8, {{QStringLiteral("ID"), i64(list[1].id)}});
+    ASSERT_EQ(listed.rowCount(), 2);
+    EXPECT_EQ(listed.field(QStringLiteral("Table"), 0).toString(), QStringLiteral("sheids"));
+    EXPECT_EQ(listed.field(QStringLiteral("KeyField"), 0).toString(), range);
+
+    // The same long label frees the lock again.
+    EXPECT_EQ(b.call(10, lockVars(QStringLiteral("sheids"), range, 77, 0)).code(), 0);
+    EXPECT_EQ(a.call(7).field(QStringLiteral("LocksCount"), 1).toInt(), 1);
+
+    // Bounds: 64 KiB of key field passes, one more is a parameter error, and
+    // the table keeps the limit of a name.
+    const QString longest(64 * 1024, QLatin1Char('k'));
+    EXPECT_EQ(b.call(9, lockVars(QStringLiteral("t"), longest, 2)).field(QStringLiteral("Result")).toInt(), 1);
+    EXPECT_NE(b.call(9, lockVars(QStringLiteral("t"), longest + QLatin1Char('k'), 3)).code(), 0);
+    EXPECT_NE(b.call(9, lockVars(QString(257, QLatin1Char('t')), QStringLiteral("id"), 4)).code(), 0);
+    EXPECT_EQ(a.call(7).field(QStringLiteral("LocksCount"), 1).toInt(), 2);
+}
+
 TEST_F(Sessions, RemoveLockWithAnIdFreesThatClientsLock)
 {
     RawClient a = client(), b = client();

@@ -224,6 +224,28 @@ TEST_F(AppObject, ARefusedLockWarnsWithTheServicesMessage)
     EXPECT_EQ(m_dialogs.calls().size(), 1);
 }
 
+TEST_F(AppObject, TheQuietLockCallsKeepTheFailureWithoutAWarning)
+{
+    auto holder = connection(rmStandard);
+    holder->AddLock(QStringLiteral("people"), QStringLiteral("mid"), 3);
+    dm().LastError.clear();
+    EXPECT_FALSE(dm().AddLock(QStringLiteral("people"), QStringLiteral("mid"), 3, true));
+    EXPECT_TRUE(dm().LastError.startsWith(QStringLiteral("Запись редактируется другим пользователем. Время: ")));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_TRUE(dm().AddLock(QStringLiteral("people"), QStringLiteral("mid"), 4, true));
+    dm().RemoveLock(QStringLiteral("people"), QStringLiteral("mid"), 4, true);
+    // A removal the service refuses (a table name beyond its bound) is quiet too.
+    const QString tooLong(300, QLatin1Char('t'));
+    dm().LastError.clear();
+    dm().RemoveLock(tooLong, QStringLiteral("mid"), 4, true);
+    EXPECT_FALSE(dm().LastError.isEmpty());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    // The default keeps the warning.
+    dm().RemoveLock(tooLong, QStringLiteral("mid"), 4);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().at(0).operation, QStringLiteral("ShowWarning"));
+}
+
 TEST_F(AppObject, LegacyLockListIsDisabled)
 {
     TxpLockList &locks = *xpApp().LockList;

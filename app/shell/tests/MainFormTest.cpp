@@ -625,6 +625,21 @@ TEST(ShellFacultyPicker, TheDefaultAsksThePickerAModuleRegistered)
     EXPECT_EQ(services.SelectFaculty(nullptr), 0);
 }
 
+TEST_F(MainForm, ItsDestructionReleasesTheRangeLocksTheJournalRegistered)
+{
+    // This build's journal module registers the release at start-up.
+    const std::function<void()> *built = xp::shellModules().RangeLockRelease();
+    ASSERT_TRUE(built);
+    const std::function<void()> kept = *built;
+    const auto restore = qScopeGuard([&kept] { xp::shellModules().RegisterRangeLockRelease(kept); });
+    int released = 0;
+    xp::shellModules().RegisterRangeLockRelease([&released] { ++released; });
+    show();
+    EXPECT_EQ(released, 0);
+    form.reset();
+    EXPECT_EQ(released, 1);
+}
+
 TEST_F(MainForm, AFailureWhileAFormIsOpenStillFreesIt)
 {
     show();
