@@ -116,6 +116,33 @@ private:
     TxpqdmSchedulingForm *form() const;
 };
 
+// The variant a save writes into, with the copy flags of the variant picker.
+struct SaveTarget
+{
+    qint32 Variant = 0;
+    bool CopyReplacements = false;
+    bool CopyCancellations = false;
+};
+
+// The keys (comma text) of lessons whose exam sheets go with their deletion:
+// one list per run, shared by every timetable editor.
+QString &RemovedSheetLessons();
+
+// The one-week check of the timetable's errors (the timetable set-up's error
+// form registers it): true when the variant has errors.
+using TScheduleWeekCheck = std::function<bool(QWidget *Owner, qint32 VariantId)>;
+void SetScheduleWeekCheck(TScheduleWeekCheck Check);
+// The variant picker of "Сохранить как...": Variant 0 when nothing was chosen.
+using TScheduleVariantPicker = std::function<SaveTarget(qint32 SchoolYear, const QString &Mode)>;
+void SetScheduleVariantPicker(TScheduleVariantPicker Picker);
+SaveTarget ShowScheduleVariantPicker(qint32 SchoolYear, const QString &Mode);
+
+// Texts of statements a save places into its transaction: the deletion of the
+// exam sheets of the given lessons (its lookup runs at once), and the
+// commissions of exam sheets brought in line with their lessons' teachers.
+QString DeleteExamSheetsOfLessons(const QString &Lessons);
+QString SyncExamSheetCommissions();
+
 // One undo step: the row versions it switched on, off, and off but kept.
 struct TUndoHistory
 {
@@ -277,8 +304,23 @@ public:
     qint32 WeekTermId(qint32 WeekId) const;
     QString SelectedGroups() const;
     QString LockGroups() const;
-    // Part 7.130 builds the save; this one leaves the grid as it is.
+
+    // --- saving
+    void OkButtonClick();
+    void SaveAsButtonClick();
+    void FormCloseQuery(bool &CanClose);
     void SaveDisplayedVariant(bool Reload);
+    void SaveIntoOtherVariant();
+    void SaveSchedule(qint32 DisplayedVariant, const SaveTarget &Target, bool Reload);
+    void WriteExtraPeriods();
+    // 0 no errors, 1 errors found, 2 no variant selected.
+    int CheckWeekBeforeSave();
+    bool CheckTargetVariantFree(qint32 Variant);
+    QString BuildCopySelect(const SaveTarget &Target) const;
+    // The variant the grid shows (its tag).
+    qint32 DisplayedVariant() const;
+    // Kept for the next load's error-button look.
+    bool KeepErrorButtonLook = false;
 
     // --- loading
     void LoadWeekGrid(bool Full, const QString &ChangedTids);
@@ -360,6 +402,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -375,6 +419,12 @@ private:
     int columnIndexOf(TcxTreeListColumn *Column) const;
     void updateUndoButtons();
     void onValidateSelection(QObject *Sender, bool &Error);
+    void setErrorButtonLook(bool Errors);
+    void commitUndoHistory();
+    void clearIfVariantChanged();
+    // The keys of RemovedSheetLessons whose lessons this save deletes.
+    QString removedSheetLessonsDeletedHere() const;
+    void forgetRemovedSheetLessonsOfWorkTable();
 
     bool m_loading = false;
     bool m_keyCharHandled = false;

@@ -1,0 +1,590 @@
+// The weekly editor's save against the real data service: what reaches the
+// timetable in one transaction, the exam sheets that go with deleted lessons,
+// a failing statement, the week check, the copy into another variant, the
+// close question, and the selection questions with the variant lock.
+
+#include "ModuleTest.h"
+
+#include "AdvGlowButton.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "cxCheckComboBox.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "qdmDBClient.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFindIndicatorFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+
+#include <memory>
+
+namespace {
+
+using xp::testing::ModalDriver;
+
+// Two school years, one term, three periods, one faculty (and a second
+// one), two groups of the first course; variant 9061 with its week, 9062
+// free, 9063 for the refusals of a copy. The lessons of 9061: a plain one
+// with an exam sheet and a retake sheet, two replacements with topic rows,
+// a 6-hour lesson, a cancelled one with a negative discipline key, and a
+// second-hour lesson whose exam sheet has a commission.
+const char *const SaveFixture =
+    "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9001, '2025-2026', '2025-09-01', '2026-07-31'),"
+    " (9002, '2026-2027', '2026-09-01', '2027-07-31');"
+    "INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES (9011, 'Осенний', 9001, '01.09.2025', '31.01.2026');"
+    "INSERT INTO periods (lid, name, s_year_id, starttime, stoptime, status) VALUES (9021, '1 пара', 9001, 540, 630, 1),"
+    " (9022, '2 пара', 9001, 640, 730, 1), (9023, '3 пара', 9001, 780, 870, 1);"
+    "INSERT INTO faculty (idfaculty, faculty, state) VALUES (9031, 'Факультет управления', 'Действующий'),"
+    " (9033, 'Факультет связи', 'Действующий');"
+    "INSERT INTO educationyears (eyid, name, number) VALUES (9041, '1 курс', 1), (9042, '2 курс', 2);"
+    "INSERT INTO groupname (gid, name, year, idfaculty, owner_gid) VALUES (9051, 'А-11', 1, 9031, 0), (9052, 'А-12', 1, 9031, 0);"
+    "INSERT INTO group_history (gid, school_year, name, year) VALUES (9051, 9001, 'А-11', 1), (9052, 9001, 'А-12', 1);"
+    "INSERT INTO qdm_schedule_variants (sh_var_id, sh_var_name, s_year_id) VALUES (9061, 'Основное расписание', 9001),"
+    " (9062, 'Запасной', 9001), (9063, 'Летний', 9001);"
+    "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES"
+    " (9071, '1 неделя', '2025-09-01', '2025-09-07', 9061);"
+    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9071, 9011, 9061);"
+    "INSERT INTO courses (cid, title, alias) VALUES (9081, 'Тактика', 'ТАК'), (9082, 'История России', 'ИР');"
+    "INSERT INTO rooms (rid, name, short_name) VALUES (9091, 'Лекционная', '301'), (9092, 'Класс', '112');"
+    "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9101, 'Кузнецов', 'Олег', 'Сергеевич'),"
+    " (9102, 'Ершова', 'Галина', 'Павловна'), (9103, 'Морозов', 'Виктор', 'Николаевич');"
+    "INSERT INTO eventtools (typeid, alias, typename) VALUES (9111, 'ПЗ', 'Практическое занятие');"
+    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part,"
+    " pair_type_id, st_state_id, title) VALUES"
+    " (9201, 9061, 1, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, NULL, 'Тема 1'),"
+    " (9202, 9061, 2, 9021, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1, NULL),"
+    " (9203, 9061, 2, 9022, 9052, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1, NULL),"
+    " (9204, 9061, 3, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 6, 0, 9111, NULL, NULL),"
+    " (9205, 9061, 4, 9021, 9051, -9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 2, NULL),"
+    " (9206, 9061, 5, 9021, 9052, 9081, ARRAY[9101], ARRAY[9091], 2, 2, 9111, NULL, NULL);"
+    "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9202, 9071, 1), (9203, 9071, 1);"
+    "INSERT INTO journalcertification (jcid, f_qdm_schedule, root_jcid) VALUES (9301, 9201, NULL), (9302, NULL, 9301),"
+    " (9303, 9206, NULL);"
+    "INSERT INTO term_grades (jcid, mid, grade) VALUES (9301, 9103, '5'), (9302, 9103, '4');"
+    "INSERT INTO journalcertification_history (jcid, note) VALUES (9301, 'создана');"
+    "INSERT INTO jc_retake_students (jcid, mid) VALUES (9302, 9103);"
+    "INSERT INTO journalcertificationmembers (jcid, mid, teachertype) VALUES (9301, 9101, NULL),"
+    " (9303, 9102, NULL), (9303, 9103, 'председатель'), (9303, 9101, 'член комиссии');";
+
+class WeeklySave : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(SaveFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        SetAccessService(&m_access);
+        xpApp().GetUserInfo()->Mid = 9103;
+        xpApp().IsLessonPair = true;
+        RemovedSheetLessons().clear();
+        SetScheduleWeekCheck({});
+        SetScheduleVariantPicker({});
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        SetScheduleWeekCheck({});
+        SetScheduleVariantPicker({});
+        RemovedSheetLessons().clear();
+        xpApp().IsLessonPair = true;
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+
+    TxpqdmSchedulingForm &loaded(const QString &mode = QStringLiteral("Main"))
+    {
+        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, mode);
+        TxpqdmSchedulingForm &f = *m_form;
+        f.UpdateAccess();
+        SelectComboByKey(f.cxcbxSchoolYears, 9001);
+        SelectComboByKey(f.cxCbxFacult, 9031);
+        SelectComboByKey(f.cbWeek, 0);
+        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
+        f.LoadWeekGrid(true, QStringLiteral("0"));
+        return f;
+    }
+    int intOf(const QString &sql)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, sql);
+        return v.toInt();
+    }
+    QString textOf(const QString &sql)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, sql);
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+    QString work() const { return m_form->WorkTable; }
+    int tidOf(int sheid) { return intOf(QStringLiteral("select tid from %1 where sheid = %2 and actualstate = 1").arg(work()).arg(sheid)); }
+    int slotTid(int day, int period, int gid)
+    {
+        return intOf(QStringLiteral("select tid from %1 where sheid = 0 and actualstate = 1 and owner_gid = %2 "
+                                    "and day_of_week = %3 and period = %4")
+                         .arg(work())
+                         .arg(gid)
+                         .arg(day)
+                         .arg(period));
+    }
+    // One edit as the commands make it: a new row version changed, one step.
+    int edit(int tid, const QString &set)
+    {
+        const int fresh = m_form->NewRowVersion(tid);
+        dm().ExecuteSQL(QStringLiteral("update %1 set %2 where tid = %3").arg(work(), set).arg(fresh));
+        m_form->RecordUndoStep(fresh, tid, 0);
+        m_form->OkButton->setEnabled(true);
+        return fresh;
+    }
+    // The whole timetable of a variant as one text, to compare before and after.
+    QString snapshot(int variant)
+    {
+        return db().scalar(QStringLiteral("select coalesce(string_agg(row(s.*)::text, '|' order by sheid), '') from qdm_schedule s "
+                                          "where sh_var_id = %1")
+                               .arg(variant));
+    }
+    // Until every scripted window was met, at most five seconds.
+    static void settle(const ModalDriver &boxes)
+    {
+        const QDeadlineTimer deadline(5000);
+        while (boxes.pending() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(boxes.pending(), 0);
+    }
+    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes)
+    {
+        QList<xp::testing::ModalSeen> out;
+        for (const auto &b : boxes.seen())
+            if (b.className == QLatin1String("QMessageBox"))
+                out << b;
+        return out;
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<TxpqdmSchedulingForm> m_form;
+};
+
+TEST_F(WeeklySave, TheDisplayedVariantGetsTheWorkTable)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    ASSERT_GT(f.LockId, 0);
+    // A new lesson without a room and a lesson type, in a free slot.
+    edit(slotTid(1, 9022, 9051), QStringLiteral("sh_cid = 9082, coursename = 'ИР', teachermid = ARRAY[9102], roomid = NULL, "
+                                                "pair_type_id = NULL, idcathedra = 0, title = NULL, f_organizations = NULL, "
+                                                "st_state_id = 0"));
+    // The lesson with the exam sheet emptied, the replacements changed.
+    edit(tidOf(9201), QStringLiteral("sh_cid = 0, pair_type_id = 0"));
+    edit(tidOf(9202), QStringLiteral("gid1 = 9052"));
+    edit(tidOf(9203), QStringLiteral("roomid = ARRAY[9091]"));
+    // A lesson added and undone never reaches the timetable.
+    edit(slotTid(1, 9023, 9051), QStringLiteral("sh_cid = 9081, pair_type_id = 9111"));
+    f.UndoEdit();
+    RemovedSheetLessons() = QStringLiteral("9201,9999");
+
+    f.SaveDisplayedVariant(false);
+
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    EXPECT_EQ(f.LockId, 0) << "the lock is released; without Reload nothing takes it again";
+    EXPECT_TRUE(f.UndoHistory.empty());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from %1 where defaultvalue <> 1").arg(work())), 0);
+    // Inserted, with the column rules of a new lesson.
+    const int added = intOf(QStringLiteral("select sheid from qdm_schedule where sh_var_id = 9061 and day_of_week = 1 and period = 9022"));
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(textOf(QStringLiteral("select concat_ws(';', cid, gid, coalesce(rid::text, 'null'), teacher_mid, "
+                                    "coalesce(pair_type_id::text, 'null'), coalesce(idcathedra::text, 'null'), '[' || title || ']', "
+                                    "f_organizations, coalesce(st_state_id::text, 'null'), coalesce(extra_periods::text, 'null'), "
+                                    "xp_part, hours) from qdm_schedule where sheid = %1")
+                         .arg(added)),
+              QStringLiteral("9082;9051;null;{9102};null;null;[];-1;null;null;0;2"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sh_var_id = 9061 and day_of_week = 1 and period = 9023")), 0);
+    // The new work row took its timetable key.
+    EXPECT_EQ(intOf(QStringLiteral("select sheid from %1 where sh_cid = 9082 and day_of_week = 1 and period = 9022").arg(work())), added);
+    // The emptied lesson and its exam sheets are gone; the other key stays.
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid = 9201")), 0);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid in (9301, 9302)")), 0);
+    EXPECT_EQ(intOf(QStringLiteral("select (select count(*) from term_grades where jcid in (9301, 9302)) + (select count(*) from "
+                                   "journalcertification_history where jcid = 9301) + (select count(*) from jc_retake_students "
+                                   "where jcid = 9302) + (select count(*) from journalcertificationmembers where jcid = 9301)")),
+              0);
+    EXPECT_EQ(RemovedSheetLessons(), QStringLiteral("9999"));
+    // Replacements: moved to another group loses its topics, a room change keeps them.
+    EXPECT_EQ(intOf(QStringLiteral("select gid from qdm_schedule where sheid = 9202")), 9052);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule_modules where sheid = 9202")), 0);
+    EXPECT_EQ(textOf(QStringLiteral("select rid from qdm_schedule where sheid = 9203")), QStringLiteral("{9091}"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule_modules where sheid = 9203")), 1);
+    // Kept lessons are rewritten: a null title becomes empty, a state kept.
+    EXPECT_EQ(textOf(QStringLiteral("select '[' || title || ']' from qdm_schedule where sheid = 9204")), QStringLiteral("[]"));
+    EXPECT_EQ(intOf(QStringLiteral("select st_state_id from qdm_schedule where sheid = 9205")), 2);
+    EXPECT_EQ(intOf(QStringLiteral("select cid from qdm_schedule where sheid = 9205")), -9081);
+    // The 6-hour lesson over three rows, the one-row lesson without extra periods.
+    EXPECT_EQ(textOf(QStringLiteral("select extra_periods from qdm_schedule where sheid = 9204")), QStringLiteral("{9021,9022,9023}"));
+    EXPECT_EQ(textOf(QStringLiteral("select extra_periods from %1 where sheid = 9204").arg(work())), QStringLiteral("{9021,9022,9023}"));
+    EXPECT_EQ(textOf(QStringLiteral("select coalesce(extra_periods::text, 'null') from qdm_schedule where sheid = 9206")),
+              QStringLiteral("null"));
+    // The commission of 9303 follows the lesson's teacher 9101: the untyped
+    // non-teacher and the typed teacher go, the teacher comes in untyped.
+    EXPECT_EQ(textOf(QStringLiteral("select string_agg(mid || ':' || coalesce(teachertype, ''), ',' order by mid) from "
+                                    "journalcertificationmembers where jcid = 9303")),
+              QStringLiteral("9101:,9103:председатель"));
+    EXPECT_EQ(intOf(QStringLiteral("select xp_part from qdm_schedule where sheid = 9206")), 2) << "Is_lesson_pair is on";
+
+    // A save without edits: nothing inserted, the null-type lesson not twice.
+    const QString before = snapshot(9061);
+    f.SaveDisplayedVariant(false);
+    EXPECT_EQ(snapshot(9061), before);
+}
+
+TEST_F(WeeklySave, WithoutLessonPairsTheSecondHourBecomesTheFirstAndReloadRetakesTheLock)
+{
+    xpApp().IsLessonPair = false;
+    TxpqdmSchedulingForm &f = loaded();
+    edit(tidOf(9204), QStringLiteral("roomid = ARRAY[9092]"));
+    f.OkButtonClick();
+    EXPECT_EQ(intOf(QStringLiteral("select xp_part from qdm_schedule where sheid = 9206")), 1);
+    EXPECT_EQ(textOf(QStringLiteral("select rid from qdm_schedule where sheid = 9204")), QStringLiteral("{9092}"));
+    EXPECT_GT(f.LockId, 0) << "the reload takes the lock again";
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    EXPECT_GT(f.Grid->GetRowsCount(), 0);
+    EXPECT_TRUE(f.findChildren<TxpFindIndicatorForm *>().isEmpty());
+}
+
+TEST_F(WeeklySave, AnUndoneDeletionKeepsItsExamSheet)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    edit(tidOf(9201), QStringLiteral("sh_cid = 0, pair_type_id = 0"));
+    RemovedSheetLessons() = QStringLiteral("9201,9999");
+    f.UndoEdit();
+    f.SaveDisplayedVariant(false);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid = 9201")), 1);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid in (9301, 9302)")), 2);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from term_grades where jcid in (9301, 9302)")), 2);
+    EXPECT_EQ(RemovedSheetLessons(), QStringLiteral("9999")) << "the key of this editor's lesson is done with";
+}
+
+TEST_F(WeeklySave, AdditionalEducationLeavesTheExamSheetsOfTheMainTimetable)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO qdm_do_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, rid) VALUES"
+        " (9201, 9061, 1, 9021, 9051, 9081, ARRAY[9091]), (9202, 9061, 2, 9021, 9051, 9082, ARRAY[9092]);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    bool checked = false;
+    SetScheduleWeekCheck([&](QWidget *, qint32) { return checked = true; });
+    TxpqdmSchedulingForm &f = loaded(QStringLiteral("DO"));
+    edit(tidOf(9201), QStringLiteral("sh_cid = 0, pair_type_id = 0"));
+    edit(slotTid(1, 9022, 9051), QStringLiteral("sh_cid = 9082, coursename = 'ИР'"));
+    RemovedSheetLessons() = QStringLiteral("9201");
+    f.SaveDisplayedVariant(false);
+    EXPECT_FALSE(checked) << "no week check in this mode";
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_do_schedule where sheid = 9201")), 0);
+    EXPECT_EQ(textOf(QStringLiteral("select title || ';' || f_organizations || ';' || cid from qdm_do_schedule "
+                                    "where day_of_week = 1 and period = 9022")),
+              QStringLiteral("ИР;-1;9082"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid in (9301, 9302)")), 2)
+        << "the main lesson 9201 keeps its sheet";
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid = 9201")), 1);
+}
+
+// A statement of either script fails: everything is as before.
+TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
+{
+    for (const char *when : {"INSERT", "UPDATE"}) {
+        SCOPED_TRACE(when);
+        db().errorOf(QStringLiteral("DROP TRIGGER IF EXISTS test_fail ON qdm_schedule"));
+        const QString error = db().errorOf(
+            QStringLiteral("CREATE OR REPLACE FUNCTION test_fail() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'отказ проверки'; END $$;"
+                           "CREATE TRIGGER test_fail BEFORE %1 ON qdm_schedule FOR EACH ROW EXECUTE FUNCTION test_fail();")
+                .arg(QLatin1String(when)));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QString before = snapshot(9061);
+        TxpqdmSchedulingForm &f = loaded();
+        edit(tidOf(9201), QStringLiteral("sh_cid = 0, pair_type_id = 0"));
+        edit(slotTid(1, 9022, 9051), QStringLiteral("sh_cid = 9082, pair_type_id = 9111"));
+        RemovedSheetLessons() = QStringLiteral("9201");
+        {
+            ModalDriver boxes;
+            boxes.leaveOpen(); // the busy window of the save
+            boxes.closeWindow(); // "Ошибка (...)"
+            boxes.closeWindow(); // "Нет связи ..."
+            boxes.leaveOpen(); // the busy window of the reload
+            f.SaveDisplayedVariant(true);
+            settle(boxes);
+            const auto shown = messages(boxes);
+            ASSERT_EQ(shown.size(), 2);
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Ошибка (CommandException): "))) << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("отказ проверки")));
+            EXPECT_EQ(shown[1].text, QStringLiteral("Нет связи с сервером. Сохранение не произведено."));
+        }
+        EXPECT_EQ(snapshot(9061), before);
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid = 9301")), 1);
+        EXPECT_EQ(RemovedSheetLessons(), QStringLiteral("9201")) << "nothing was saved";
+        // The full reload threw the edits away and the connection is out of the transaction.
+        EXPECT_FALSE(f.OkButton->isEnabled());
+        EXPECT_TRUE(f.UndoHistory.empty());
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from %1 where sh_cid = 9082 and day_of_week = 1 and period = 9022").arg(work())), 0);
+        EXPECT_GT(f.LockId, 0);
+        EXPECT_TRUE(f.findChildren<TxpFindIndicatorForm *>().isEmpty());
+        dm().ExecuteSQL(QStringLiteral("update qdm_schedule_variants set sh_var_name = 'после сбоя' where sh_var_id = 9062"));
+        EXPECT_EQ(db().scalar(QStringLiteral("select sh_var_name from qdm_schedule_variants where sh_var_id = 9062")),
+                  QStringLiteral("после сбоя"))
+            << "another session sees the next statement: no transaction left open";
+        m_form.reset();
+    }
+}
+
+TEST_F(WeeklySave, TheWeekCheckSetsTheErrorButtonAndTheSaveGoesOn)
+{
+    qint32 checkedVariant = 0;
+    bool errors = true;
+    SetScheduleWeekCheck([&](QWidget *, qint32 v) {
+        checkedVariant = v;
+        return errors;
+    });
+    TxpqdmSchedulingForm &f = loaded();
+    edit(tidOf(9204), QStringLiteral("roomid = ARRAY[9092]"));
+    f.OkButtonClick();
+    EXPECT_EQ(checkedVariant, 9061);
+    EXPECT_EQ(f.ErrorButton->text(), QStringLiteral("Ошибки"));
+    EXPECT_TRUE(f.ErrorButton->font().bold());
+    EXPECT_TRUE(f.ErrorButton->styleSheet().contains(QStringLiteral("#ff0000"))) << f.ErrorButton->styleSheet().toStdString();
+    EXPECT_EQ(textOf(QStringLiteral("select rid from qdm_schedule where sheid = 9204")), QStringLiteral("{9092}"));
+    // The next load after that one resets the look.
+    f.LoadWeekGrid(true, QStringLiteral("0"));
+    EXPECT_EQ(f.ErrorButton->text(), QStringLiteral("Проверить ошибки"));
+    errors = false;
+    f.ErrorButton->setText(QStringLiteral("Ошибки"));
+    f.SaveDisplayedVariant(false);
+    EXPECT_EQ(f.ErrorButton->text(), QStringLiteral("Проверить ошибки"));
+    EXPECT_FALSE(f.ErrorButton->font().bold());
+    EXPECT_TRUE(f.ErrorButton->styleSheet().isEmpty());
+
+    // No variant selected: the check's warning, nothing saved.
+    f.LoadWeekGrid(true, QStringLiteral("0"));
+    edit(tidOf(9204), QStringLiteral("roomid = ARRAY[9091]"));
+    {
+        const auto unlock = qScopeGuard([&] { f.cxcbxScheduleVariants->SetEventsLocked(false, false); });
+        f.cxcbxScheduleVariants->SetEventsLocked(true, false);
+        f.cxcbxScheduleVariants->setCurrentIndex(-1);
+    }
+    ModalDriver boxes;
+    boxes.closeWindow();
+    f.SaveDisplayedVariant(true);
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Выберите вариант расписания."));
+    EXPECT_EQ(textOf(QStringLiteral("select rid from qdm_schedule where sheid = 9204")), QStringLiteral("{9092}"));
+    EXPECT_TRUE(f.OkButton->isEnabled());
+}
+
+TEST_F(WeeklySave, SaveAsRefusesAStaleSelectionAndABusyTarget)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    bool asked = false;
+    SaveTarget answer{9063, false, false};
+    SetScheduleVariantPicker([&](qint32 year, const QString &mode) {
+        asked = true;
+        EXPECT_EQ(year, 9001);
+        EXPECT_EQ(mode, QStringLiteral("Main"));
+        return answer;
+    });
+    // A lesson of the target, for the joined checks.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid) "
+                                            "VALUES (9250, 9063, 1, 9021, 9051, 9081)"))
+                    .isEmpty());
+    const struct
+    {
+        const char *data;
+        const char *warning;
+    } cases[] = {
+        {"INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9250, 9071, 1)",
+         "По выбраннму расписанию есть тематическое планирование. Сохранение невозможно."},
+        {"INSERT INTO qdm_homework (sheid, task) VALUES (9250, 'Прочитать главу 2')",
+         "По выбраннму расписанию есть домашние задания. Сохранение невозможно."},
+        {"INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES"
+         " (9072, '2 неделя', '2025-09-08', '2025-09-14', 9063)",
+         "У выбранного расписания есть привязка к неделям. Сохранение невозможно."},
+        {"INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9250, 9103, '5', 9071)",
+         "По выбранному расписанию проставлены оценки. Сохранение невозможно."},
+    };
+    // Each case adds to the last: the first check in order speaks.
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.warning);
+        ASSERT_TRUE(db().errorOf(QString::fromUtf8(c.data)).isEmpty());
+        const QString before = snapshot(9063);
+        ModalDriver boxes;
+        boxes.leaveOpen(); // the busy window
+        boxes.closeWindow();
+        f.SaveIntoOtherVariant();
+        settle(boxes);
+        ASSERT_EQ(messages(boxes).size(), 1);
+        EXPECT_EQ(messages(boxes)[0].text, QString::fromUtf8(c.warning));
+        EXPECT_EQ(snapshot(9063), before);
+    }
+    // The target's record lock is given back after a refusal.
+    EXPECT_TRUE(dm().AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9063));
+    dm().RemoveLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9063);
+
+    // The selection no longer matches the grid: refused before the picker.
+    asked = false;
+    SelectComboByKey(f.cbWeek, 0);
+    ModalDriver boxes;
+    boxes.closeWindow();
+    f.SaveIntoOtherVariant();
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text,
+              QStringLiteral("Выбранный вариант расписания не соответствует отображаемому. Нажмите кнопку \"Обновить\"."));
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(WeeklySave, SaveAsCopiesIntoAFreeVariantByTheCopyFlags)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid) "
+                                            "VALUES (9250, 9062, 6, 9021, 9051, 9081)"))
+                    .isEmpty());
+    TxpqdmSchedulingForm &f = loaded();
+    SaveTarget answer;
+    SetScheduleVariantPicker([&](qint32, const QString &) { return answer; });
+    const QString displayed = snapshot(9061);
+    const struct
+    {
+        bool replacements, cancellations;
+        const char *states; // of the replacement 9202 and the cancellation 9205
+        int cancelledCid;
+    } cases[] = {
+        {true, true, "1,2", -9081},
+        {false, true, "null,2", -9081},
+        {true, false, "1,null", 9081},
+        {false, false, "null,null", 9081},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.states);
+        answer = SaveTarget{9062, c.replacements, c.cancellations};
+        ModalDriver boxes;
+        boxes.leaveOpen(); // the busy window of the save
+        boxes.leaveOpen(); // the busy window of the reload
+        f.SaveIntoOtherVariant();
+        settle(boxes);
+        EXPECT_TRUE(messages(boxes).isEmpty());
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid = 9250")), 0) << "the target is emptied first";
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sh_var_id = 9062")), 6);
+        EXPECT_EQ(textOf(QStringLiteral("select concat_ws(',', coalesce((select st_state_id::text from qdm_schedule where "
+                                        "sh_var_id = 9062 and day_of_week = 2 and period = 9021), 'null'), coalesce((select "
+                                        "st_state_id::text from qdm_schedule where sh_var_id = 9062 and day_of_week = 4), 'null'))")),
+                  QString::fromUtf8(c.states));
+        EXPECT_EQ(intOf(QStringLiteral("select cid from qdm_schedule where sh_var_id = 9062 and day_of_week = 4")), c.cancelledCid);
+        EXPECT_EQ(snapshot(9061), displayed) << "the displayed variant stays as it is";
+    }
+    // The main-mode columns of the copy: title from the short name, no topic, the array of extra periods unchanged.
+    EXPECT_EQ(textOf(QStringLiteral("select concat_ws(';', title, f_organizations, teacher_mid, xp_part, pair_type_id, "
+                                    "coalesce(extra_periods::text, 'null')) from qdm_schedule where sh_var_id = 9062 "
+                                    "and day_of_week = 5")),
+              QStringLiteral("ТАК;-1;{9101};2;9111;null"));
+    EXPECT_TRUE(dm().AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062))
+        << "the target's record lock is released";
+    dm().RemoveLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062);
+    EXPECT_EQ(f.BuildCopySelect(SaveTarget{9062, false, false}),
+              QStringLiteral("COALESCE(coursename, ''), -1, NULL::integer, NULL::integer, 9062, abs(sh_cid), roomid, gid1, period, "
+                             "day_of_week, NULL::integer, extra_periods, teacherMid, part, is_webinar, pair_type_id, "
+                             "NULLIF(idcathedra, 0), retake"));
+}
+
+TEST_F(WeeklySave, TheCloseQuestion)
+{
+    const struct
+    {
+        const char *answer;
+        bool closes, saved;
+    } cases[] = {{"Отмена", false, false}, {"Да", true, true}, {"Нет", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        TxpqdmSchedulingForm &f = loaded();
+        edit(tidOf(9204), QStringLiteral("roomid = ARRAY[9092]"));
+        ModalDriver boxes;
+        boxes.press(QString::fromUtf8(c.answer));
+        if (c.saved) {
+            boxes.leaveOpen();
+            boxes.leaveOpen();
+        }
+        QCloseEvent event;
+        QCoreApplication::sendEvent(&f, &event);
+        settle(boxes);
+        ASSERT_FALSE(messages(boxes).isEmpty());
+        EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_EQ(event.isAccepted(), c.closes);
+        EXPECT_EQ(textOf(QStringLiteral("select rid from qdm_schedule where sheid = 9204")),
+                  c.saved ? QStringLiteral("{9092}") : QStringLiteral("{9091}"));
+        if (!c.closes) {
+            EXPECT_TRUE(f.OkButton->isEnabled()) << "the unsaved state stays";
+            EXPECT_EQ(f.UndoPosition(), 1);
+        }
+        m_form.reset();
+        db().errorOf(QStringLiteral("update qdm_schedule set rid = ARRAY[9091] where sheid = 9204"));
+    }
+}
+
+// The school year, the faculty and the course ask about unsaved changes;
+// Да saves, Нет discards; both clear the grid and free the lock.
+TEST_F(WeeklySave, SelectionQuestionsSaveOrDiscardAndFreeTheLock)
+{
+    const struct
+    {
+        const char *combo;
+        qint64 key;
+        const char *answer;
+    } cases[] = {{"year", 9002, "Да"}, {"year", 9002, "Нет"}, {"faculty", 9033, "Да"},
+                 {"faculty", 9033, "Нет"}, {"course", 2, "Да"}, {"course", 2, "Нет"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.combo) + " " + c.answer);
+        TxpqdmSchedulingForm &f = loaded();
+        const int lock = f.LockId;
+        ASSERT_GT(lock, 0);
+        edit(tidOf(9204), QStringLiteral("roomid = ARRAY[9092]"));
+        TcxComboBox *combo = QLatin1String(c.combo) == QLatin1String("year")      ? f.cxcbxSchoolYears
+                             : QLatin1String(c.combo) == QLatin1String("faculty") ? f.cxCbxFacult
+                                                                                   : f.cbKurs;
+        const bool yes = QLatin1String(c.answer) == QLatin1String("Да");
+        ModalDriver boxes;
+        boxes.press(QString::fromUtf8(c.answer));
+        if (yes)
+            boxes.leaveOpen(); // the busy window of the save
+        ASSERT_TRUE(SelectComboByKey(combo, c.key));
+        settle(boxes);
+        ASSERT_EQ(messages(boxes).size(), 1);
+        EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_EQ(GetSelectedKey(combo, 0), c.key);
+        EXPECT_EQ(f.Grid->GetRowsCount(), 0);
+        EXPECT_FALSE(f.OkButton->isEnabled());
+        EXPECT_EQ(f.LockId, 0);
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where flag = 1")), 0);
+        EXPECT_EQ(textOf(QStringLiteral("select rid from qdm_schedule where sheid = 9204")),
+                  yes ? QStringLiteral("{9092}") : QStringLiteral("{9091}"));
+        m_form.reset();
+        db().errorOf(QStringLiteral("update qdm_schedule set rid = ARRAY[9091] where sheid = 9204"));
+    }
+}
+
+// Without unsaved changes a new school year refills the variants; the grid
+// of the variant shown goes, and so does its lock.
+TEST_F(WeeklySave, ASchoolYearThatChangesTheVariantFreesTheLock)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    ASSERT_GT(f.LockId, 0);
+    // The faculty leaves the variant as it is: grid and lock stay.
+    ASSERT_TRUE(SelectComboByKey(f.cxCbxFacult, 9033));
+    EXPECT_GT(f.LockId, 0);
+    EXPECT_GT(f.Grid->GetRowsCount(), 0);
+    ASSERT_TRUE(SelectComboByKey(f.cxcbxSchoolYears, 9002));
+    EXPECT_NE(GetSelectedKey(f.cxcbxScheduleVariants, 0), 9061);
+    EXPECT_EQ(f.LockId, 0);
+    EXPECT_EQ(f.Grid->GetRowsCount(), 0);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where flag = 1")), 0);
+}
+
+} // namespace
