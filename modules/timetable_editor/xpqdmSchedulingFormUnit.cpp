@@ -649,6 +649,11 @@ void TxpqdmSchedulingForm::buildUi()
             on("ColorSelect_cxCheckBoxClick", [this] { ColorSelect_cxCheckBoxClick(); }));
     connect(LookFor_cxTextEdit, &QLineEdit::textChanged, this,
             on("LookFor_cxTextEditChange", [this] { LookFor_cxTextEditChange(); }));
+    connect(N1, &QAction::triggered, this, on("N1Click", [this] { N1Click(); }));
+    connect(N2, &QAction::triggered, this, on("N2Click", [this] { N2Click(); }));
+    Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { Guard(QStringLiteral("GridContextPopup"), [this, pos] { showGridMenu(pos); }); });
     connect(PopupMenu, &QMenu::aboutToHide, this, on("PopupMenuClose", [this] { PopupMenuClose(); }));
     connect(Timer1, &QTimer::timeout, this, on("LockConfirmTimerTimer", [this] { LockConfirmTimerTimer(); }));
     connect(cbAllGroups, &QCheckBox::toggled, this, [this](bool checked) {

@@ -9,6 +9,8 @@
 #include "xpScheduleSpans.h"
 
 #include <QDate>
+#include <QPoint>
+#include <QVariant>
 #include <QString>
 
 #include <functional>
@@ -142,6 +144,33 @@ SaveTarget ShowScheduleVariantPicker(qint32 SchoolYear, const QString &Mode);
 // commissions of exam sheets brought in line with their lessons' teachers.
 QString DeleteExamSheetsOfLessons(const QString &Lessons);
 QString SyncExamSheetCommissions();
+
+// The lesson edit form of the timetable set-up as the weekly editor sees it:
+// bound to a cell and lesson, given its keys, shown without being modal; the
+// editor waits until its window hides and then reads whether it saved.
+class TScheduleLessonEditForm
+{
+public:
+    virtual ~TScheduleLessonEditForm() = default;
+    qint32 ID = 0;
+    qint32 TermId = 0;
+    qint32 OldTid = 0;
+    qint32 WeekId = 0;
+    qint32 KursId = 0;
+    qint32 SchoolYearId = 0;
+    qint32 FacultyId = 0;
+    virtual QWidget *Window() = 0;
+    virtual void ShowPeriods(TxpCellInfo *Cell, TLessonData *Lesson) = 0;
+    virtual void SetParam(const QString &Name, qint32 Value) = 0;
+    virtual void ShowIfUnlocked() = 0;
+    // A field of the row being edited.
+    virtual void SetField(const QString &Name, const QVariant &Value) = 0;
+    // The group and period labels; the study state's first item.
+    virtual void SetLabels(const QString &GroupName, const QString &PeriodName) = 0;
+    virtual bool Saved() const = 0;
+};
+using TScheduleLessonEditFormFactory = std::function<std::unique_ptr<TScheduleLessonEditForm>(TxpqdmSchedulingForm *Owner)>;
+void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory);
 
 // One undo step: the row versions it switched on, off, and off but kept.
 struct TUndoHistory
@@ -305,6 +334,18 @@ public:
     QString SelectedGroups() const;
     QString LockGroups() const;
 
+    // --- lessons of a cell
+    TLessonDataScheduling *ChooseLesson(TxpCellInfoSheduling *Cell);
+    void N1Click();
+    void N2Click();
+    void GridDblClick();
+    void AddLesson();
+    void EditLesson();
+    void EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonDataScheduling *Lesson);
+    void RefreshCell(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    void GridContextPopup(const QPoint &Pos, bool &Handled);
+    void PopupMenuPopup(bool &Cancel);
+
     // --- saving
     void OkButtonClick();
     void SaveAsButtonClick();
@@ -422,6 +463,7 @@ private:
     void setErrorButtonLook(bool Errors);
     void commitUndoHistory();
     void clearIfVariantChanged();
+    void showGridMenu(const QPoint &Pos);
     // The keys of RemovedSheetLessons whose lessons this save deletes.
     QString removedSheetLessonsDeletedHere() const;
     void forgetRemovedSheetLessonsOfWorkTable();

@@ -6,6 +6,7 @@
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
+#include "Exception.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "cxCheckComboBox.h"
@@ -18,7 +19,12 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QCloseEvent>
+#include <QMap>
+#include <QMenu>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -585,6 +591,343 @@ TEST_F(WeeklySave, ASchoolYearThatChangesTheVariantFreesTheLock)
     EXPECT_EQ(f.LockId, 0);
     EXPECT_EQ(f.Grid->GetRowsCount(), 0);
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where flag = 1")), 0);
+}
+
+} // namespace
+
+// --- lessons of a cell: choosing, adding, editing, the context menu
+
+namespace {
+
+// What the edit form was given and what the test's script did with it.
+struct EditFormRun
+{
+    int created = 0;
+    qint32 id = 0, oldTid = -1, weekId = -1, kursId = -1, schoolYearId = -1, facultyId = -1;
+    QMap<QString, qint32> params;
+    QMap<QString, QVariant> fields;
+    QString groupLabel, periodLabel;
+};
+
+// A double of the set-up's lesson edit form: it shows a window, runs the
+// test's script on the next turn of the loop and hides.
+class FakeLessonEditForm : public TScheduleLessonEditForm
+{
+public:
+    FakeLessonEditForm(EditFormRun &Run, std::function<bool(FakeLessonEditForm &)> Script, bool Raise)
+        : run(Run), script(std::move(Script)), raise(Raise)
+    {
+        ++run.created;
+    }
+    QWidget *Window() override { return &window; }
+    void ShowPeriods(TxpCellInfo *, TLessonData *) override {}
+    void SetParam(const QString &Name, qint32 Value) override { run.params[Name] = Value; }
+    void ShowIfUnlocked() override
+    {
+        run.id = ID;
+        run.oldTid = OldTid;
+        run.weekId = WeekId;
+        run.kursId = KursId;
+        run.schoolYearId = SchoolYearId;
+        run.facultyId = FacultyId;
+        if (raise)
+            throw Exception(QStringLiteral("запись занята"));
+        window.show();
+        QTimer::singleShot(0, &window, [this] {
+            saved = script ? script(*this) : false;
+            window.hide();
+        });
+    }
+    void SetField(const QString &Name, const QVariant &Value) override { run.fields[Name] = Value; }
+    void SetLabels(const QString &GroupName, const QString &PeriodName) override
+    {
+        run.groupLabel = GroupName;
+        run.periodLabel = PeriodName;
+    }
+    bool Saved() const override { return saved; }
+
+    EditFormRun &run;
+    std::function<bool(FakeLessonEditForm &)> script;
+    bool raise = false;
+    bool saved = false;
+    QWidget window;
+};
+
+// Two subgroup lessons on Saturday's first period, a first-hour lesson on
+// Saturday's second.
+const char *const CellFixture =
+    "INSERT INTO groupname (gid, name, year, idfaculty, owner_gid) VALUES (9056, 'А-11/1', 1, 9031, 9051),"
+    " (9057, 'А-11/2', 1, 9031, 9051);"
+    "INSERT INTO group_history (gid, school_year, name, year) VALUES (9056, 9001, 'А-11/1', 1), (9057, 9001, 'А-11/2', 1);"
+    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id)"
+    " VALUES (9207, 9061, 6, 9021, 9056, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111),"
+    " (9208, 9061, 6, 9021, 9057, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111),"
+    " (9209, 9061, 6, 9022, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 1, 9111);";
+
+class WeeklyCell : public WeeklySave
+{
+protected:
+    void SetUp() override
+    {
+        WeeklySave::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(CellFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        SetScheduleLessonEditForm([this](TxpqdmSchedulingForm *) {
+            return std::make_unique<FakeLessonEditForm>(m_run, m_script, m_raise);
+        });
+    }
+    void TearDown() override
+    {
+        SetScheduleLessonEditForm({});
+        WeeklySave::TearDown();
+    }
+    TxpCellInfoSheduling *focus(int day, int period, int gid)
+    {
+        TcxTreeListNode *node = m_form->GetPeriodNode(day, period);
+        TcxTreeListColumn *column = m_form->GetGroupColumn(gid);
+        m_form->Grid->SetFocusedNode(node);
+        m_form->Grid->SetFocusedColumn(column);
+        return m_form->GetCellInfo(node, column);
+    }
+
+    EditFormRun m_run;
+    std::function<bool(FakeLessonEditForm &)> m_script;
+    bool m_raise = false;
+};
+
+TEST_F(WeeklyCell, ChooseLessonPicksFromSeveralOnly)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    TxpCellInfoSheduling *one = focus(1, 9021, 9051);
+    EXPECT_EQ(f.ChooseLesson(one), one->Lesson(0));
+    TxpCellInfoSheduling *slot = focus(1, 9022, 9051);
+    ASSERT_EQ(slot->LessonCount(), 1);
+    EXPECT_EQ(f.ChooseLesson(slot), slot->Lesson(0)) << "a placeholder too";
+    TxpCellInfoSheduling *two = focus(6, 9021, 9051);
+    ASSERT_EQ(two->ActiveLessonCount(), 2);
+    QStringList headers;
+    ModalDriver boxes;
+    boxes.leaveOpen(); // the busy window of the list
+    boxes.then([&](QWidget *w) {
+        for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
+            if (v->model())
+                for (int i = 0; i < v->model()->columnCount(); ++i)
+                    headers << v->model()->headerData(i, Qt::Horizontal).toString();
+        xp::testing::clickButton(w, QStringLiteral("Выбрать"));
+    });
+    TLessonDataScheduling *chosen = f.ChooseLesson(two);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Sheid, 9207) << "the first row: part, then the subgroup's name";
+    const QStringList wanted{QStringLiteral("Часть пары"), QStringLiteral("Вид занятия"), QStringLiteral("Дисциплина"),
+                             QStringLiteral("Группа"), QStringLiteral("Кабинет"), QStringLiteral("Преподаватель")};
+    EXPECT_EQ(headers.mid(headers.size() - wanted.size()), wanted) << headers.join(u',').toStdString();
+    boxes.leaveOpen();
+    boxes.closeWindow();
+    EXPECT_EQ(f.ChooseLesson(two), nullptr) << "cancelled";
+    settle(boxes);
+    two->Lessons.clear();
+    EXPECT_EQ(f.ChooseLesson(two), nullptr) << "no lesson";
+}
+
+TEST_F(WeeklyCell, AddRefusesASecondWholePairLessonOfTheGroup)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    focus(1, 9021, 9051);
+    ModalDriver boxes;
+    boxes.closeWindow();
+    f.N1Click();
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Нельзя добавлять более одного занятия для группы"));
+    EXPECT_EQ(m_run.created, 0);
+    EXPECT_TRUE(f.UndoHistory.empty());
+}
+
+TEST_F(WeeklyCell, AddOnASlotEditsANewVersionOfIt)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    const int slot = slotTid(1, 9022, 9051);
+    focus(1, 9022, 9051);
+    m_script = [this](FakeLessonEditForm &e) {
+        dm().ExecuteSQL(QStringLiteral("update schedulingt set sh_cid = 9082, coursename = 'ИР', pair_type_id = 9111, roomid = "
+                                       "ARRAY[9092], roomname = '112' where tid = %1")
+                            .arg(e.ID));
+        return true;
+    };
+    f.N1Click();
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(m_run.created, 1);
+    EXPECT_EQ(m_run.oldTid, slot);
+    EXPECT_GT(m_run.id, slot) << "a new version of the slot row";
+    EXPECT_TRUE(m_run.fields.isEmpty()) << "no defaults for an existing row";
+    ASSERT_EQ(f.UndoHistory.size(), 1u);
+    EXPECT_EQ(f.UndoHistory[0].NewRows, (std::vector<qint32>{m_run.id}));
+    EXPECT_EQ(f.UndoHistory[0].OldRows, (std::vector<qint32>{slot}));
+    EXPECT_TRUE(f.OkButton->isEnabled());
+    TxpCellInfoSheduling *cell = f.GetCellInfo(f.GetPeriodNode(1, 9022), f.GetGroupColumn(9051));
+    EXPECT_EQ(cell->ActiveLessonCount(), 1);
+    EXPECT_TRUE(cell->GetText().contains(QStringLiteral("112")));
+    // Its undo gives the slot back.
+    f.UndoEdit();
+    EXPECT_EQ(intOf(QStringLiteral("select actualstate from schedulingt where tid = %1").arg(slot)), 1);
+    EXPECT_EQ(intOf(QStringLiteral("select actualstate from schedulingt where tid = %1").arg(m_run.id)), 0);
+}
+
+TEST_F(WeeklyCell, AddBesideAFirstHourLessonMakesANewRowWithItsDefaults)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    focus(6, 9022, 9051);
+    int written = 0;
+    m_script = [&](FakeLessonEditForm &e) {
+        // The edit form writes a new work-table row and reports its key.
+        written = intOf(QStringLiteral("insert into schedulingt (sh_var_id, day_of_week, period, sheid, sh_cid, gid, gid1, owner_gid, "
+                                       "kursid, part, hours, pair_type_id, defaultvalue) values (9061, 6, 9022, 0, 9081, 9051, "
+                                       "9051, 9051, 2, 2, 2, 9111, 0) returning tid"));
+        e.ID = written;
+        return true;
+    };
+    f.N1Click();
+    EXPECT_EQ(m_run.id, 0) << "a new row";
+    EXPECT_EQ(m_run.oldTid, 0);
+    EXPECT_EQ(m_run.weekId, 9071);
+    EXPECT_EQ(m_run.kursId, 2);
+    EXPECT_EQ(m_run.schoolYearId, 9001);
+    EXPECT_EQ(m_run.facultyId, 9031);
+    EXPECT_EQ(m_run.fields.value(QStringLiteral("sh_var_id")).toInt(), 9061);
+    EXPECT_EQ(m_run.fields.value(QStringLiteral("part")).toInt(), 0);
+    EXPECT_EQ(m_run.fields.value(QStringLiteral("kursid")).toInt(), 2);
+    EXPECT_EQ(m_run.fields.value(QStringLiteral("groupyear")).toInt(), 2);
+    EXPECT_EQ(m_run.fields.value(QStringLiteral("periodname")).toString(), QStringLiteral("2 пара"));
+    EXPECT_EQ(m_run.fields.value(QStringLiteral("starttime")).toInt(), 640);
+    EXPECT_EQ(m_run.fields.value(QStringLiteral("stoptime")).toInt(), 730);
+    EXPECT_EQ(m_run.groupLabel, QStringLiteral("А-11"));
+    EXPECT_EQ(m_run.periodLabel, QStringLiteral("2 пара"));
+    ASSERT_EQ(f.UndoHistory.size(), 1u);
+    EXPECT_EQ(f.UndoHistory[0].NewRows, (std::vector<qint32>{written}));
+    EXPECT_TRUE(f.UndoHistory[0].OldRows.empty());
+    TxpCellInfoSheduling *cell = f.GetCellInfo(f.GetPeriodNode(6, 9022), f.GetGroupColumn(9051));
+    EXPECT_NE(cell->FindLesson(written), nullptr);
+    EXPECT_EQ(cell->ActiveLessonCount(), 2);
+}
+
+TEST_F(WeeklyCell, EditingSavedIsOneStepCancelledOrFailedLeavesTheRow)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    const int old = tidOf(9201);
+    focus(1, 9021, 9051);
+    // Cancelled: the copy goes, the old row is current again, no step.
+    m_script = [](FakeLessonEditForm &) { return false; };
+    f.N2Click();
+    EXPECT_EQ(m_run.oldTid, old);
+    const int copy = m_run.id;
+    EXPECT_GT(copy, old);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt where tid = %1").arg(copy)), 0);
+    EXPECT_EQ(intOf(QStringLiteral("select actualstate from schedulingt where tid = %1").arg(old)), 1);
+    EXPECT_TRUE(f.UndoHistory.empty());
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_FALSE(m_run.params.contains(QStringLiteral("has_full_pair")));
+    // The edit form raises: the same, and the editor is back.
+    m_raise = true;
+    EXPECT_THROW(f.EditLesson(), Exception);
+    m_raise = false;
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt where tid = %1").arg(m_run.id)), 0);
+    EXPECT_EQ(intOf(QStringLiteral("select actualstate from schedulingt where tid = %1").arg(old)), 1);
+    // Saved: one step; its undo restores the old row.
+    m_script = [this](FakeLessonEditForm &e) {
+        dm().ExecuteSQL(QStringLiteral("update schedulingt set roomid = ARRAY[9092], roomname = '112' where tid = %1").arg(e.ID));
+        return true;
+    };
+    f.GridDblClick();
+    ASSERT_EQ(f.UndoHistory.size(), 1u);
+    EXPECT_EQ(f.UndoHistory[0].NewRows, (std::vector<qint32>{m_run.id}));
+    EXPECT_EQ(f.UndoHistory[0].OldRows, (std::vector<qint32>{old}));
+    TxpCellInfoSheduling *cell = f.GetCellInfo(f.GetPeriodNode(1, 9021), f.GetGroupColumn(9051));
+    EXPECT_EQ(cell->LessonCount(), 1) << "the lesson once";
+    EXPECT_TRUE(cell->GetText().contains(QStringLiteral("112")));
+    f.UndoEdit();
+    cell = f.GetCellInfo(f.GetPeriodNode(1, 9021), f.GetGroupColumn(9051));
+    EXPECT_TRUE(cell->GetText().contains(QStringLiteral("301")));
+    // A lesson of more than 2 hours in the cell.
+    focus(3, 9021, 9051);
+    m_script = [](FakeLessonEditForm &) { return false; };
+    f.N2Click();
+    EXPECT_EQ(m_run.params.value(QStringLiteral("has_full_pair")), 1);
+}
+
+TEST_F(WeeklyCell, EditOnTwoSubgroupLessonsCancelledDoesNothing)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    focus(6, 9021, 9051);
+    ModalDriver boxes;
+    boxes.leaveOpen(); // the busy window of the list
+    boxes.closeWindow();
+    f.N2Click();
+    settle(boxes);
+    EXPECT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.seen().last().title, QStringLiteral("Выбор значения"));
+    EXPECT_EQ(m_run.created, 0);
+    EXPECT_TRUE(f.UndoHistory.empty());
+}
+
+TEST_F(WeeklyCell, ContextMenuFollowsTheFocus)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    const QPoint nowhere(-5, -5);
+    bool handled = false, cancel = false;
+    // A cell with a lesson.
+    focus(1, 9021, 9051);
+    f.GridContextPopup(nowhere, handled);
+    EXPECT_FALSE(handled);
+    f.PopupMenuPopup(cancel);
+    EXPECT_FALSE(cancel);
+    for (QAction *a : {f.N1, f.N2, f.N3, f.miClearGroup, f.miClearDay, f.miClearWeek}) {
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_TRUE(a->isVisible()) << a->text().toStdString();
+    }
+    EXPECT_TRUE(f.CopyCellMenuItem->isEnabled());
+    EXPECT_FALSE(f.PasteCellMenuItem->isEnabled()) << "no copy buffer";
+    EXPECT_FALSE(f.miMoveDay->menuAction()->isVisible());
+    f.PopupMenuClose();
+    // An empty cell: nothing to delete or copy.
+    focus(1, 9022, 9051);
+    f.PopupMenuPopup(cancel);
+    EXPECT_FALSE(f.N3->isEnabled());
+    EXPECT_FALSE(f.CopyCellMenuItem->isEnabled());
+    f.PopupMenuClose();
+    // A first-hour lesson disables "+2" and "-2"; the next menu does not enable them.
+    focus(6, 9022, 9051);
+    f.PopupMenuPopup(cancel);
+    EXPECT_FALSE(f.btnAddHours->isEnabled());
+    EXPECT_FALSE(f.btnDelHours->isEnabled());
+    f.PopupMenuClose();
+    focus(1, 9021, 9051);
+    f.PopupMenuPopup(cancel);
+    EXPECT_FALSE(f.btnAddHours->isEnabled());
+    f.PopupMenuClose();
+    // The day column: the move of the day alone, its own day disabled.
+    f.Grid->SetFocusedNode(f.GetPeriodNode(2, 9021));
+    f.Grid->SetFocusedColumn(f.NameColumn);
+    f.GridContextPopup(nowhere, handled);
+    EXPECT_FALSE(handled);
+    f.PopupMenuPopup(cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(f.miMoveDay->menuAction()->isVisible());
+    EXPECT_TRUE(f.miMoveDay->menuAction()->isEnabled());
+    for (QAction *a : f.miMoveDay->actions())
+        EXPECT_EQ(a->isEnabled(), a->data().toInt() != 2) << a->text().toStdString();
+    for (QAction *a : f.PopupMenu->actions())
+        if (a != f.miMoveDay->menuAction())
+            EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+    f.PopupMenuClose();
+    for (QAction *a : f.PopupMenu->actions()) {
+        EXPECT_TRUE(a->isEnabled());
+        EXPECT_TRUE(a->isVisible());
+    }
+    // A locked grid: no menu.
+    focus(1, 9021, 9051);
+    f.EditLocked = true;
+    f.PopupMenuPopup(cancel);
+    EXPECT_TRUE(cancel);
 }
 
 } // namespace
