@@ -649,6 +649,7 @@ void TxpqdmSchedulingForm::buildUi()
             on("ColorSelect_cxCheckBoxClick", [this] { ColorSelect_cxCheckBoxClick(); }));
     connect(LookFor_cxTextEdit, &QLineEdit::textChanged, this,
             on("LookFor_cxTextEditChange", [this] { LookFor_cxTextEditChange(); }));
+    connect(AddTheme, &QPushButton::clicked, this, on("AddThemeClick", [this] { AddThemeClick(); }));
     connect(N1, &QAction::triggered, this, on("N1Click", [this] { N1Click(); }));
     connect(N2, &QAction::triggered, this, on("N2Click", [this] { N2Click(); }));
     Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });

@@ -7,6 +7,7 @@
 #include "xpCellInfoUnit.h"
 #include "xpFormUnit.h"
 #include "xpScheduleSpans.h"
+#include "xpSchedulingTopicPicker.h"
 
 #include <QDate>
 #include <QPoint>
@@ -344,6 +345,13 @@ public:
     void EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonDataScheduling *Lesson);
     void RefreshCell(TcxTreeListNode *Node, TcxTreeListColumn *Column);
     void GridContextPopup(const QPoint &Pos, bool &Handled);
+    void AddThemeClick();
+    void SetLessonTopic(qint32 Tid);
+    void TopicPickerFocusChanged(TScheduleTopicPicker &Picker);
+    void TopicPickerChoose(TScheduleTopicPicker &Picker);
+    // The topic of the lesson being given one, and the topic chosen (0 none).
+    qint32 CurrentTopicId = 0;
+    qint32 ChosenTopicId = 0;
     void PopupMenuPopup(bool &Cancel);
 
     // --- saving

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace {
@@ -49,7 +50,18 @@ private:
     QEventLoop &m_loop;
 };
 
+TScheduleTopicPickerFactory &topicPickerFactory()
+{
+    static TScheduleTopicPickerFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void SetScheduleTopicPicker(TScheduleTopicPickerFactory Factory)
+{
+    topicPickerFactory() = std::move(Factory);
+}
 
 void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory)
 {
@@ -290,4 +302,95 @@ void TxpqdmSchedulingForm::showGridMenu(const QPoint &Pos)
     if (cancel)
         return;
     PopupMenu->popup(Grid->viewport()->mapToGlobal(Pos));
+}
+
+void TxpqdmSchedulingForm::AddThemeClick()
+{
+    TxpCellInfoSheduling *cell = GetCellInfo();
+    if (ReadOnly || !cell)
+        return;
+    TLessonDataScheduling *lesson = ChooseLesson(cell);
+    // A lesson without a discipline has no topics.
+    if (!lesson || lesson->CourseId <= 0)
+        return;
+    SetLessonTopic(lesson->Tid);
+    Grid->UpdateView();
+}
+
+void TxpqdmSchedulingForm::SetLessonTopic(qint32 Tid)
+{
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    TcxTreeListColumn *column = Grid->GetFocusedColumn();
+    TxpCellInfoSheduling *cell = GetCellInfo();
+    auto *lesson = cell ? static_cast<TLessonDataScheduling *>(cell->FindLesson(Tid)) : nullptr;
+    if (!lesson || !topicPickerFactory())
+        return;
+    const qint32 group = column ? TagGroupId(column->Tag()) : 0;
+    QVariant curriculum;
+    xpDataModule()->GetValueFromSQL(
+        curriculum, xp::format(QStringLiteral("SELECT l.idcurriculum FROM studyyears2curriculum l "
+                                              "JOIN curriculum c ON c.idcurriculum = l.idcurriculum "
+                                              "JOIN qualif_demands q ON q.q_demand_id = c.q_demand_id "
+                                              "JOIN groupname g ON l.syid = g.syid AND q.mpid = g.f_militaryprofession "
+                                              "WHERE g.gid = %d LIMIT 1"),
+                               {group}));
+    CurrentTopicId = lesson->TopicId;
+    ChosenTopicId = 0;
+    std::unique_ptr<TScheduleTopicPicker> picker = topicPickerFactory()();
+    TScheduleTopicPicker *p = picker.get();
+    p->SetupAsSelector(xp::varIsEmptyOrNull(curriculum) ? 0 : curriculum.toInt(), lesson->CourseId,
+                       [this, p] { TopicPickerChoose(*p); }, [this, p] { TopicPickerFocusChanged(*p); });
+    setEnabled(false);
+    {
+        const auto restore = qScopeGuard([this, &picker] {
+            setEnabled(true);
+            setFocus();
+            picker.reset();
+        });
+        p->ShowModal();
+    }
+    if (ChosenTopicId < 1)
+        return;
+    // In place: no row version and no undo step.
+    xpDataModule()->ExecuteSQL(
+        xp::format(QStringLiteral("UPDATE %s SET f_organizations = %d WHERE tid = %d;"), {WorkTable, ChosenTopicId, Tid}));
+    lesson->TopicId = ChosenTopicId;
+    lesson->Reload();
+    RefreshCell(node, column);
+    if (!ReadOnly)
+        OkButton->setEnabled(true);
+}
+
+void TxpqdmSchedulingForm::TopicPickerFocusChanged(TScheduleTopicPicker &Picker)
+{
+    QTreeWidget *tree = Picker.Tree();
+    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    Picker.UpdateEditControls(selected.size() == 1);
+    QWidget *button = Picker.SelectButton();
+    if (!tree->currentItem()) {
+        button->setEnabled(false);
+        return;
+    }
+    // A lesson with a topic may get that topic again or one inside it.
+    bool enabled = true;
+    for (QTreeWidgetItem *item : selected)
+        if (Picker.ItemId(item) < 1 || (CurrentTopicId > 0 && !Picker.NodeChainHasId(item, CurrentTopicId)))
+            enabled = false;
+    button->setEnabled(enabled);
+}
+
+void TxpqdmSchedulingForm::TopicPickerChoose(TScheduleTopicPicker &Picker)
+{
+    ChosenTopicId = 0;
+    if (!Picker.SelectButton()->isEnabled())
+        return;
+    QTreeWidget *tree = Picker.Tree();
+    // Only the innermost selected items stay selected.
+    for (QTreeWidgetItem *item : tree->selectedItems())
+        for (QTreeWidgetItem *a = item->parent(); a; a = a->parent())
+            a->setSelected(false);
+    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    if (selected.size() == 1)
+        ChosenTopicId = Picker.ItemId(selected.first());
+    Picker.Close();
 }

@@ -25,6 +25,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -928,6 +929,164 @@ TEST_F(WeeklyCell, ContextMenuFollowsTheFocus)
     f.EditLocked = true;
     f.PopupMenuPopup(cancel);
     EXPECT_TRUE(cancel);
+}
+
+// A double of the discipline structure picker over a plain tree: section 1
+// with the themes 11 (and 111 inside it) and 12, section 2, an item of id 0.
+class FakeTopicPicker : public TScheduleTopicPicker
+{
+public:
+    explicit FakeTopicPicker(std::function<void(FakeTopicPicker &)> &Script, int &Created, int &Closed)
+        : script(Script), closed(Closed)
+    {
+        ++Created;
+        tree.setSelectionMode(QAbstractItemView::MultiSelection);
+        auto item = [this](QTreeWidgetItem *parent, int id) {
+            auto *i = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+            i->setText(0, QString::number(id));
+            i->setData(0, Qt::UserRole, id);
+            return i;
+        };
+        QTreeWidgetItem *s1 = item(nullptr, 1);
+        item(item(s1, 11), 111);
+        item(s1, 12);
+        item(nullptr, 2);
+        item(nullptr, 0);
+        select.setEnabled(false);
+    }
+    void SetupAsSelector(qint32 CurriculumId, qint32 CourseId, std::function<void()> OnChoose,
+                         std::function<void()> OnFocusChanged) override
+    {
+        curriculum = CurriculumId;
+        course = CourseId;
+        choose = std::move(OnChoose);
+        focusChanged = std::move(OnFocusChanged);
+    }
+    void ShowModal() override
+    {
+        if (script)
+            script(*this);
+    }
+    QTreeWidget *Tree() override { return &tree; }
+    qint32 ItemId(QTreeWidgetItem *Item) const override { return Item->data(0, Qt::UserRole).toInt(); }
+    bool NodeChainHasId(QTreeWidgetItem *Item, qint32 Id) const override
+    {
+        for (QTreeWidgetItem *i = Item; i; i = i->parent())
+            if (ItemId(i) == Id)
+                return true;
+        return false;
+    }
+    void UpdateEditControls(bool Single) override { single = Single; }
+    QWidget *SelectButton() override { return &select; }
+    void Close() override { ++closed; }
+
+    // The user selects these items (the first focused) and the hook runs.
+    void pick(std::initializer_list<int> Ids)
+    {
+        tree.clearSelection();
+        tree.setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        bool first = true;
+        for (int id : Ids)
+            for (QTreeWidgetItem *i : tree.findItems(QString::number(id), Qt::MatchExactly | Qt::MatchRecursive)) {
+                if (first)
+                    tree.setCurrentItem(i, 0, QItemSelectionModel::NoUpdate);
+                first = false;
+                i->setSelected(true);
+            }
+        focusChanged();
+    }
+
+    std::function<void(FakeTopicPicker &)> &script;
+    int &closed;
+    qint32 curriculum = -1, course = -1;
+    std::function<void()> choose, focusChanged;
+    bool single = false;
+    QTreeWidget tree;
+    QWidget select;
+};
+
+class WeeklyTopic : public WeeklyCell
+{
+protected:
+    void SetUp() override
+    {
+        WeeklyCell::SetUp();
+        SetScheduleTopicPicker([this] { return std::make_unique<FakeTopicPicker>(m_topicScript, m_pickers, m_closed); });
+    }
+    void TearDown() override
+    {
+        SetScheduleTopicPicker({});
+        WeeklyCell::TearDown();
+    }
+    std::function<void(FakeTopicPicker &)> m_topicScript;
+    int m_pickers = 0;
+    int m_closed = 0;
+};
+
+TEST_F(WeeklyTopic, TheTopicIsChosenInsideTheLessonsTopicAndWrittenInPlace)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    // A slot has no discipline: no picker.
+    focus(1, 9022, 9051);
+    f.AddThemeClick();
+    EXPECT_EQ(m_pickers, 0);
+
+    const int tid = tidOf(9201);
+    focus(1, 9021, 9051);
+    bool focusedNothing = true, withZero = true, single = false;
+    m_topicScript = [&](FakeTopicPicker &p) {
+        p.tree.setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        p.tree.clearSelection();
+        p.focusChanged();
+        focusedNothing = p.select.isEnabled();
+        p.pick({2, 0});
+        withZero = p.select.isEnabled();
+        p.pick({1, 11});
+        single = p.single;
+        EXPECT_TRUE(p.select.isEnabled());
+        p.choose();
+    };
+    f.AddThemeClick();
+    EXPECT_EQ(m_pickers, 1);
+    EXPECT_FALSE(focusedNothing) << "nothing focused";
+    EXPECT_FALSE(withZero) << "an item without an id";
+    EXPECT_FALSE(single) << "two items selected";
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(f.ChosenTopicId, 11) << "the section is deselected, its theme stays";
+    EXPECT_EQ(intOf(QStringLiteral("select f_organizations from schedulingt where tid = %1").arg(tid)), 11);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt where sheid = 9201")), 1) << "no row version";
+    EXPECT_TRUE(f.UndoHistory.empty());
+    EXPECT_TRUE(f.OkButton->isEnabled());
+    EXPECT_TRUE(f.isEnabled());
+    TxpCellInfoSheduling *cell = f.GetCellInfo(f.GetPeriodNode(1, 9021), f.GetGroupColumn(9051));
+    EXPECT_EQ(cell->Lesson(0)->TopicId, 11);
+
+    // Now with topic 11: only 11 or what lies inside it.
+    bool other = true, inside = false, again = false;
+    int closedBefore = m_closed;
+    m_topicScript = [&](FakeTopicPicker &p) {
+        p.pick({12});
+        other = p.select.isEnabled();
+        p.choose(); // a double click while disabled chooses nothing and leaves the picker open
+        EXPECT_EQ(f.ChosenTopicId, 0);
+        p.pick({111});
+        inside = p.select.isEnabled();
+        p.pick({11});
+        again = p.select.isEnabled();
+    };
+    f.AddThemeClick();
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(again);
+    EXPECT_EQ(m_closed, closedBefore);
+    EXPECT_EQ(intOf(QStringLiteral("select f_organizations from schedulingt where tid = %1").arg(tid)), 11)
+        << "closed without a choice: the topic stays";
+
+    // Another lesson after that choice: closing without one leaves its topic.
+    focus(3, 9021, 9051);
+    m_topicScript = [](FakeTopicPicker &) {};
+    f.AddThemeClick();
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt where sheid = 9204 and f_organizations is null")), 1);
 }
 
 } // namespace
