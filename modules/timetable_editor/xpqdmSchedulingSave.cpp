@@ -8,6 +8,7 @@
 #include "Colors.h"
 #include "Exception.h"
 #include "Format.h"
+#include "TextUtils.h"
 #include "PoTranslator.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -16,10 +17,14 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QLayout>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QFont>
 #include <QScopeGuard>
@@ -106,9 +111,40 @@ void SetScheduleVariantPicker(TScheduleVariantPicker Picker)
 
 SaveTarget ShowScheduleVariantPicker(qint32 SchoolYear, const QString &Mode)
 {
-    if (!variantPicker())
+    if (variantPicker())
+        return variantPicker()(SchoolYear, Mode);
+    // The variants of the school year with the two copy options.
+    const QString table = Mode == QLatin1String("Main") ? QStringLiteral("qdm_schedule_variants")
+                                                         : QStringLiteral("qdm_do_schedule_variants");
+    const QString sql = QStringLiteral("select sh_var_id, sh_var_name \"Расписание\", sh_var_comments \"Комментарий\"\r\nfrom ") + table
+                        + QStringLiteral(" where s_year_id = ") + QString::number(SchoolYear) + QStringLiteral("\r\norder by 2");
+    SaveTarget target;
+    QPointer<QCheckBox> replacements, cancellations;
+    QString key;
+    const bool chosen = SelectValueWithFilter(
+        sql, table, QStringLiteral("sh_var_id"), nullptr, key,
+        [&](TxpLookupForm *Form) {
+            Form->setWindowTitle(QStringLiteral("Варианты расписаний"));
+            replacements = new QCheckBox(QStringLiteral("Копировать замены"), Form->BottomPanel);
+            replacements->setObjectName(QStringLiteral("cxReplacement"));
+            cancellations = new QCheckBox(QStringLiteral("Копировать отмены"), Form->BottomPanel);
+            cancellations->setObjectName(QStringLiteral("cxCancellation"));
+            if (QLayout *row = Form->BottomPanel->layout()) {
+                row->addWidget(replacements);
+                row->addWidget(cancellations);
+            }
+        },
+        {},
+        [&](TxpLookupForm *) {
+            target.CopyReplacements = replacements && replacements->isChecked();
+            target.CopyCancellations = cancellations && cancellations->isChecked();
+        });
+    if (!chosen)
         return {};
-    return variantPicker()(SchoolYear, Mode);
+    target.Variant = xp::strToIntDef(key.section(u',', 0, 0).trimmed(), 0);
+    if (target.Variant <= 0)
+        return {};
+    return target;
 }
 
 QString DeleteExamSheetsOfLessons(const QString &Lessons)

@@ -21,6 +21,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QMap>
 #include <QMenu>
@@ -500,6 +501,31 @@ TEST_F(WeeklySave, SaveAsCopiesIntoAFreeVariantByTheCopyFlags)
               QStringLiteral("COALESCE(coursename, ''), -1, NULL::integer, NULL::integer, 9062, abs(sh_cid), roomid, gid1, period, "
                              "day_of_week, NULL::integer, extra_periods, teacherMid, part, is_webinar, pair_type_id, "
                              "NULLIF(idcathedra, 0), retake"));
+}
+
+TEST_F(WeeklySave, TheVariantPickerGivesTheVariantAndTheCopyOptions)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    QString title;
+    ModalDriver boxes;
+    boxes.leaveOpen(); // the busy window of the list
+    boxes.then([&](QWidget *w) {
+        title = w->windowTitle();
+        if (auto *c = w->findChild<QCheckBox *>(QStringLiteral("cxReplacement")))
+            c->setChecked(true);
+        xp::testing::clickButton(w, QStringLiteral("Выбрать"));
+    });
+    boxes.leaveOpen(); // the busy window of the save
+    boxes.leaveOpen(); // the busy window of the reload
+    f.SaveAsButtonClick();
+    settle(boxes);
+    EXPECT_EQ(title, QStringLiteral("Варианты расписаний"));
+    // The first variant by name is 9062 "Запасной".
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sh_var_id = 9062")), 6);
+    EXPECT_EQ(intOf(QStringLiteral("select st_state_id from qdm_schedule where sh_var_id = 9062 and day_of_week = 2 and period = 9021")), 1);
+    EXPECT_EQ(textOf(QStringLiteral("select coalesce(st_state_id::text, 'null') from qdm_schedule where sh_var_id = 9062 "
+                                    "and day_of_week = 4")),
+              QStringLiteral("null"));
 }
 
 TEST_F(WeeklySave, TheCloseQuestion)
