@@ -528,6 +528,42 @@ TEST_F(WeeklySave, TheVariantPickerGivesTheVariantAndTheCopyOptions)
               QStringLiteral("null"));
 }
 
+TEST_F(WeeklySave, AFailedCopyReachesTheApplicationsErrorBox)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid) "
+                                            "VALUES (9250, 9062, 6, 9021, 9051, 9081);"
+                                            "CREATE OR REPLACE FUNCTION test_fail() RETURNS trigger LANGUAGE plpgsql AS "
+                                            "$$ BEGIN RAISE EXCEPTION 'отказ проверки'; END $$;"
+                                            "CREATE TRIGGER test_fail BEFORE INSERT ON qdm_schedule FOR EACH ROW "
+                                            "EXECUTE FUNCTION test_fail();"))
+                    .isEmpty());
+    TxpqdmSchedulingForm &f = loaded();
+    SetScheduleVariantPicker([](qint32, const QString &) { return SaveTarget{9062, true, true}; });
+    const QString before = snapshot(9062);
+    ModalDriver boxes;
+    boxes.leaveOpen();   // the busy window of the save
+    boxes.closeWindow(); // "Ошибка (...)"
+    // The failure travels on, to the handler's guard and the application's error box.
+    QString message;
+    try {
+        f.SaveIntoOtherVariant();
+    } catch (const Exception &e) {
+        message = e.message();
+    }
+    settle(boxes);
+    const auto shown = messages(boxes);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Ошибка (CommandException): "))) << shown[0].text.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Ошибка при сохранении расписания:\r\n"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("отказ проверки")));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\nРасписание не сохранено."))) << message.toStdString();
+    EXPECT_EQ(snapshot(9062), before) << "the target was not emptied";
+    EXPECT_TRUE(f.findChildren<TxpFindIndicatorForm *>().isEmpty());
+    EXPECT_TRUE(dm().AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062))
+        << "the target's record lock is released";
+    dm().RemoveLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062);
+}
+
 TEST_F(WeeklySave, TheCloseQuestion)
 {
     const struct
