@@ -48,3 +48,12 @@ INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) V
   (9, 3, '122', 2, 1, NULL),
   (10, 3, '111/1', 1, 1, NULL),
   (11, 3, '111/2', 1, 1, NULL);
+
+-- A grade of a learner for the first tactics lesson of the main timetable in
+-- the current week: the variant then refuses to be overwritten by a copy.
+INSERT INTO qdm_sh_grades (sheid, student_mid, grade, teacher_mid, week_id)
+SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
+  FROM qdm_schedule s, people p
+ WHERE p.login = 'belov' AND s.sh_var_id = 1 AND s.cid = 1
+ ORDER BY s.day_of_week, s.period
+ LIMIT 1;

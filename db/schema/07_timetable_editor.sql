@@ -168,3 +168,9 @@ CREATE TABLE qdm_schedule_modules (
   week_id integer NOT NULL,
   module_id integer NOT NULL
 );
+CREATE TABLE qdm_do_schedule_modules (
+  sh_mod_id serial PRIMARY KEY,
+  sheid integer NOT NULL,
+  week_id integer NOT NULL,
+  module_id integer NOT NULL
+);

@@ -32,6 +32,7 @@ CREATE TABLE qdm_schedule_variants (
   sh_var_id serial PRIMARY KEY,
   name character varying(255),
   sh_var_name character varying(255),
+  sh_var_comments text,
   s_year_id integer
 );
 
@@ -52,6 +53,7 @@ CREATE TABLE schedule_calendar (
 CREATE TABLE qdm_do_schedule_variants (
   sh_var_id serial PRIMARY KEY,
   sh_var_name character varying(255),
+  sh_var_comments text,
   s_year_id integer
 );
 

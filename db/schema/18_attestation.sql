@@ -42,7 +42,18 @@ CREATE TABLE journalcertification (
 CREATE TABLE journalcertificationmembers (
   id serial PRIMARY KEY,
   jcid integer NOT NULL,
-  mid integer
+  mid integer,
+  -- the kind of a member who is not one of the lesson's teachers; empty for those
+  teachertype text
+);
+
+-- Changes of an exam sheet.
+CREATE TABLE journalcertification_history (
+  id serial PRIMARY KEY,
+  jcid integer NOT NULL,
+  changed timestamp without time zone DEFAULT now(),
+  mid integer,
+  note text
 );
 
 CREATE TABLE jc_retake_students (

@@ -1,6 +1,7 @@
 // The curricula module: what it contributes to the run. The plan window is
 // opened by the curriculum list and the teaching-kit form.
 #include "CourseStructureForms.h"
+#include "CourseStructureTopicPicker.h"
 #include "CurriculaCheckForms.h"
 #include "ModuleContract.h"
 #include "xpBookPPZEditFormUnit.h"
@@ -18,4 +19,5 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
     xp::registerCurriculaCheckForms(Registry);
     registerCurriculumCompetenceForms(Registry);
     registerBookPPZEditForm(Registry);
+    registerCourseStructureTopicPicker();
 }

@@ -642,11 +642,19 @@ void TxpqdmSchedulingForm::buildUi()
     connect(bUndo, &QPushButton::clicked, this, on("UndoEdit", [this] { UndoEdit(); }));
     connect(bRedo, &QPushButton::clicked, this, on("RedoEdit", [this] { RedoEdit(); }));
     connect(CancelButton, &QPushButton::clicked, this, on("CancelButtonClick", [this] { CancelButtonClick(); }));
+    connect(OkButton, &QPushButton::clicked, this, on("OkButtonClick", [this] { OkButtonClick(); }));
+    connect(SaveAsButton, &QPushButton::clicked, this, on("SaveAsButtonClick", [this] { SaveAsButtonClick(); }));
     connect(btnGroupSort, &QPushButton::clicked, this, on("btnGroupSortClick", [this] { btnGroupSortClick(); }));
     connect(ColorSelect_cxCheckBox, &QCheckBox::clicked, this,
             on("ColorSelect_cxCheckBoxClick", [this] { ColorSelect_cxCheckBoxClick(); }));
     connect(LookFor_cxTextEdit, &QLineEdit::textChanged, this,
             on("LookFor_cxTextEditChange", [this] { LookFor_cxTextEditChange(); }));
+    connect(AddTheme, &QPushButton::clicked, this, on("AddThemeClick", [this] { AddThemeClick(); }));
+    connect(N1, &QAction::triggered, this, on("N1Click", [this] { N1Click(); }));
+    connect(N2, &QAction::triggered, this, on("N2Click", [this] { N2Click(); }));
+    Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
+    connect(Grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { Guard(QStringLiteral("GridContextPopup"), [this, pos] { showGridMenu(pos); }); });
     connect(PopupMenu, &QMenu::aboutToHide, this, on("PopupMenuClose", [this] { PopupMenuClose(); }));
     connect(Timer1, &QTimer::timeout, this, on("LockConfirmTimerTimer", [this] { LockConfirmTimerTimer(); }));
     connect(cbAllGroups, &QCheckBox::toggled, this, [this](bool checked) {
@@ -815,11 +823,6 @@ void TxpqdmSchedulingForm::onValidateSelection(QObject *, bool &Error)
     ClearSelectionState();
 }
 
-void TxpqdmSchedulingForm::SaveDisplayedVariant(bool)
-{
-    // The save of a variant comes with its own issue; nothing is written here.
-}
-
 void TxpqdmSchedulingForm::cxcbxSchoolYearsPropertiesChange()
 {
     if (m_loading || HasUnsavedChanges())
@@ -828,6 +831,15 @@ void TxpqdmSchedulingForm::cxcbxSchoolYearsPropertiesChange()
     FillGroupCombo(qint32(GetSelectedKey(cxCbxFacult, 0)), qint32(GetSelectedKey(cxcbxSchoolYears, 0)),
                    qint32(GetSelectedKey(cbKurs, 0)));
     FillVariantCombo();
+    clearIfVariantChanged();
+}
+
+void TxpqdmSchedulingForm::clearIfVariantChanged()
+{
+    // The refill changes the variant without its change event; the grid and
+    // the lock of the variant shown go as after a change of the variant.
+    if ((LockId != 0 || Grid->GetRowsCount() > 0) && qint32(GetSelectedKey(cxcbxScheduleVariants, 0)) != DisplayedVariant())
+        ClearSelectionState();
 }
 
 void TxpqdmSchedulingForm::FillWeekCombo()
@@ -875,6 +887,7 @@ void TxpqdmSchedulingForm::cbWeekPropertiesChange()
         return;
     TermId = WeekTermId(qint32(GetSelectedKey(cbWeek, 0)));
     FillVariantCombo();
+    clearIfVariantChanged();
     FillGroupCombo(qint32(GetSelectedKey(cxCbxFacult, 0)), qint32(GetSelectedKey(cxcbxSchoolYears, 0)),
                    qint32(GetSelectedKey(cbKurs, 0)));
 }
@@ -1198,11 +1211,11 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
     if (Full)
         OkButton->setEnabled(false);
     ErrorButton->setEnabled(true);
-    ErrorButton->setText(QStringLiteral("Проверить ошибки"));
-    ErrorButton->setStyleSheet(QString());
-    QFont f = ErrorButton->font();
-    f.setBold(false);
-    ErrorButton->setFont(f);
+    // After a save the look its week check gave stays for one load.
+    if (KeepErrorButtonLook)
+        KeepErrorButtonLook = false;
+    else
+        setErrorButtonLook(false);
     Panel1->setVisible(true);
     PrintButton->setEnabled(true);
     UpdateRoomBusyButton();

@@ -7,8 +7,11 @@
 #include "xpCellInfoUnit.h"
 #include "xpFormUnit.h"
 #include "xpScheduleSpans.h"
+#include "xpSchedulingTopicPicker.h"
 
 #include <QDate>
+#include <QPoint>
+#include <QVariant>
 #include <QString>
 
 #include <functional>
@@ -115,6 +118,60 @@ public:
 private:
     TxpqdmSchedulingForm *form() const;
 };
+
+// The variant a save writes into, with the copy flags of the variant picker.
+struct SaveTarget
+{
+    qint32 Variant = 0;
+    bool CopyReplacements = false;
+    bool CopyCancellations = false;
+};
+
+// The keys (comma text) of lessons whose exam sheets go with their deletion:
+// one list per run, shared by every timetable editor.
+QString &RemovedSheetLessons();
+
+// The one-week check of the timetable's errors (the timetable set-up's error
+// form registers it): true when the variant has errors.
+using TScheduleWeekCheck = std::function<bool(QWidget *Owner, qint32 VariantId)>;
+void SetScheduleWeekCheck(TScheduleWeekCheck Check);
+// The variant picker of "Сохранить как...": Variant 0 when nothing was chosen.
+using TScheduleVariantPicker = std::function<SaveTarget(qint32 SchoolYear, const QString &Mode)>;
+void SetScheduleVariantPicker(TScheduleVariantPicker Picker);
+SaveTarget ShowScheduleVariantPicker(qint32 SchoolYear, const QString &Mode);
+
+// Texts of statements a save places into its transaction: the deletion of the
+// exam sheets of the given lessons (its lookup runs at once), and the
+// commissions of exam sheets brought in line with their lessons' teachers.
+QString DeleteExamSheetsOfLessons(const QString &Lessons);
+QString SyncExamSheetCommissions();
+
+// The lesson edit form of the timetable set-up as the weekly editor sees it:
+// bound to a cell and lesson, given its keys, shown without being modal; the
+// editor waits until its window hides and then reads whether it saved.
+class TScheduleLessonEditForm
+{
+public:
+    virtual ~TScheduleLessonEditForm() = default;
+    qint32 ID = 0;
+    qint32 TermId = 0;
+    qint32 OldTid = 0;
+    qint32 WeekId = 0;
+    qint32 KursId = 0;
+    qint32 SchoolYearId = 0;
+    qint32 FacultyId = 0;
+    virtual QWidget *Window() = 0;
+    virtual void ShowPeriods(TxpCellInfo *Cell, TLessonData *Lesson) = 0;
+    virtual void SetParam(const QString &Name, qint32 Value) = 0;
+    virtual void ShowIfUnlocked() = 0;
+    // A field of the row being edited.
+    virtual void SetField(const QString &Name, const QVariant &Value) = 0;
+    // The group and period labels; the study state's first item.
+    virtual void SetLabels(const QString &GroupName, const QString &PeriodName) = 0;
+    virtual bool Saved() const = 0;
+};
+using TScheduleLessonEditFormFactory = std::function<std::unique_ptr<TScheduleLessonEditForm>(TxpqdmSchedulingForm *Owner)>;
+void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory);
 
 // One undo step: the row versions it switched on, off, and off but kept.
 struct TUndoHistory
@@ -277,8 +334,42 @@ public:
     qint32 WeekTermId(qint32 WeekId) const;
     QString SelectedGroups() const;
     QString LockGroups() const;
-    // Part 7.130 builds the save; this one leaves the grid as it is.
+
+    // --- lessons of a cell
+    TLessonDataScheduling *ChooseLesson(TxpCellInfoSheduling *Cell);
+    void N1Click();
+    void N2Click();
+    void GridDblClick();
+    void AddLesson();
+    void EditLesson();
+    void EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonDataScheduling *Lesson);
+    void RefreshCell(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    void GridContextPopup(const QPoint &Pos, bool &Handled);
+    void AddThemeClick();
+    void SetLessonTopic(qint32 Tid);
+    void TopicPickerFocusChanged(TScheduleTopicPicker &Picker);
+    void TopicPickerChoose(TScheduleTopicPicker &Picker);
+    // The topic of the lesson being given one, and the topic chosen (0 none).
+    qint32 CurrentTopicId = 0;
+    qint32 ChosenTopicId = 0;
+    void PopupMenuPopup(bool &Cancel);
+
+    // --- saving
+    void OkButtonClick();
+    void SaveAsButtonClick();
+    void FormCloseQuery(bool &CanClose);
     void SaveDisplayedVariant(bool Reload);
+    void SaveIntoOtherVariant();
+    void SaveSchedule(qint32 DisplayedVariant, const SaveTarget &Target, bool Reload);
+    void WriteExtraPeriods();
+    // 0 no errors, 1 errors found, 2 no variant selected.
+    int CheckWeekBeforeSave();
+    bool CheckTargetVariantFree(qint32 Variant);
+    QString BuildCopySelect(const SaveTarget &Target) const;
+    // The variant the grid shows (its tag).
+    qint32 DisplayedVariant() const;
+    // Kept for the next load's error-button look.
+    bool KeepErrorButtonLook = false;
 
     // --- loading
     void LoadWeekGrid(bool Full, const QString &ChangedTids);
@@ -360,6 +451,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -375,6 +468,13 @@ private:
     int columnIndexOf(TcxTreeListColumn *Column) const;
     void updateUndoButtons();
     void onValidateSelection(QObject *Sender, bool &Error);
+    void setErrorButtonLook(bool Errors);
+    void commitUndoHistory();
+    void clearIfVariantChanged();
+    void showGridMenu(const QPoint &Pos);
+    // The keys of RemovedSheetLessons whose lessons this save deletes.
+    QString removedSheetLessonsDeletedHere() const;
+    void forgetRemovedSheetLessonsOfWorkTable();
 
     bool m_loading = false;
     bool m_keyCharHandled = false;
