@@ -48,3 +48,7 @@ INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) V
   (9, 3, '122', 2, 1, NULL),
   (10, 3, '111/1', 1, 1, NULL),
   (11, 3, '111/2', 1, 1, NULL);
+
+-- The first-course groups of 09.05.01 entered with the current intake (3):
+-- their study calendar is found by it.
+UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
