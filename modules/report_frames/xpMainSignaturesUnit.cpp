@@ -1,6 +1,9 @@
 #include "xpMainSignaturesUnit.h"
 
 #include "Format.h"
+#include "cxTreeList.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpUtilUnit.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -139,6 +142,172 @@ void THideSignInf::Save(const QString &Name)
 {
     Check = CheckBox && CheckBox->isChecked();
     TSignature::Save(Name);
+}
+
+namespace {
+
+qint32 mainSignaturesFirstHolder(qint32 PostId)
+{
+    QVariant v;
+    xpDataModule()->GetValueFromSQLDef(
+        v, xp::format(QStringLiteral("SELECT pf.mid FROM xp_personal_file pf \r\nWHERE pf.\"Position\" = %d LIMIT 1"), {PostId}),
+        0);
+    return v.toInt();
+}
+
+qint32 mainSignaturesInt(const QString &Text)
+{
+    return Text.trimmed().isEmpty() ? 0 : Text.trimmed().toInt();
+}
+
+} // namespace
+
+void TSignTable::SetRow(TcxTreeListNode *Node, qint32 PostId, qint32 PersonId, const QString &Post, const QString &Fio,
+                        bool ReadOnly)
+{
+    if (!Node)
+        return;
+    Node->setValue(PostIDColumn->GetItemIndex(), PostId);
+    Node->setValue(FIOIDColumn->GetItemIndex(), PersonId);
+    Node->setValue(PostColumn->GetItemIndex(), Post);
+    Node->setValue(FIOColumn->GetItemIndex(), Fio);
+    Node->setValue(ReadOnlyColumn->GetItemIndex(), ReadOnly);
+}
+
+void TSignTable::ResetRow(TcxTreeListNode *Node)
+{
+    SetRow(Node, 0, 0, QStringLiteral("нет"), QStringLiteral("не выбран"), true);
+}
+
+void TSignTable::AddRow()
+{
+    ResetRow(Tree->Add());
+    UpdateView();
+}
+
+void TSignTable::DeleteFocusedRow()
+{
+    if (TcxTreeListNode *node = Tree->GetFocusedNode())
+        node->Delete();
+}
+
+void TSignTable::UpdateView()
+{
+    Tree->FullRefresh();
+}
+
+void TSignTable::Load(const QString &Name)
+{
+    for (int i = 0;; ++i) {
+        const QString n = QString::number(i);
+        if (!Connector()->ValueExists(Name, QStringLiteral("FIO_int") + n))
+            break;
+        const bool readOnly = mainSignaturesInt(Connector()->ReadValue(Name, QStringLiteral("ReadOnly") + n)) > 0;
+        const QString fio = Connector()->ReadValue(Name, QStringLiteral("FIO") + n);
+        const QString post = Connector()->ReadValue(Name, QStringLiteral("Position") + n);
+        const qint32 person = mainSignaturesInt(Connector()->ReadValue(Name, QStringLiteral("FIO_int") + n));
+        const qint32 postId = mainSignaturesInt(Connector()->ReadValue(Name, QStringLiteral("Position_int") + n));
+        SetRow(Tree->Add(), postId, person, post, fio, readOnly);
+    }
+    UpdateView();
+}
+
+void TSignTable::Save(const QString &Name)
+{
+    Connector()->DeleteValues(Name);
+    for (int i = 0; i < Tree->GetRowsCount(); ++i) {
+        const TcxTreeListNode *node = Tree->getItem(i);
+        const QString n = QString::number(i);
+        QString post = node->getValue(PostColumn->GetItemIndex()).toString();
+        if (post.isEmpty())
+            post = QStringLiteral(" ");
+        Connector()->WriteValue(Name, QStringLiteral("FIO_int") + n,
+                                QString::number(node->getValue(FIOIDColumn->GetItemIndex()).toInt()));
+        Connector()->WriteValue(Name, QStringLiteral("FIO") + n, node->getValue(FIOColumn->GetItemIndex()).toString());
+        Connector()->WriteValue(Name, QStringLiteral("Position_int") + n,
+                                QString::number(node->getValue(PostIDColumn->GetItemIndex()).toInt()));
+        Connector()->WriteValue(Name, QStringLiteral("Position") + n, post);
+        Connector()->WriteValue(Name, QStringLiteral("ReadOnly") + n,
+                                node->getValue(ReadOnlyColumn->GetItemIndex()).toBool() ? QStringLiteral("1")
+                                                                                        : QStringLiteral("0"));
+    }
+}
+
+void TSignTable::SelectPost(bool ReadOnly)
+{
+    TcxTreeListNode *node = Tree->GetFocusedNode();
+    if (!node)
+        return;
+    if (ReadOnly) {
+        ResetRow(node);
+    } else if (node->getValue(PostIDColumn->GetItemIndex()).toInt() == 0) {
+        const qint32 post = SelectSignerPosition(ReadOnly, 0);
+        node->setValue(PostIDColumn->GetItemIndex(), post);
+        node->setValue(PostColumn->GetItemIndex(), GetSignerPosition(post));
+        if (post != 0) {
+            const qint32 person = mainSignaturesFirstHolder(post);
+            node->setValue(FIOIDColumn->GetItemIndex(), person);
+            node->setValue(FIOColumn->GetItemIndex(),
+                           mainSignaturesString(xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d, 0) "), {person})));
+        }
+    } else {
+        const qint32 post = SelectSignerPosition(ReadOnly, node->getValue(FIOIDColumn->GetItemIndex()).toInt());
+        node->setValue(PostIDColumn->GetItemIndex(), post);
+        node->setValue(PostColumn->GetItemIndex(), GetSignerPosition(post));
+    }
+    UpdateView();
+}
+
+void TSignTable::SelectPerson(bool ReadOnly)
+{
+    TcxTreeListNode *node = Tree->GetFocusedNode();
+    if (!node)
+        return;
+    const qint32 person = SelectSignerPerson(ReadOnly, node->getValue(PostIDColumn->GetItemIndex()).toInt());
+    node->setValue(FIOIDColumn->GetItemIndex(), person);
+    node->setValue(FIOColumn->GetItemIndex(), GetSignerFIO(person));
+    if (person != 0) {
+        auto q = xpDataModule()->CreateDataSetFromSQL(xp::format(
+            QStringLiteral("SELECT pos.pid, pos.\"name\" \r\nFROM positions pos \r\nJOIN xp_personal_file pf ON pos.pid = "
+                           "pf.\"Position\" \r\nJOIN people p ON pf.mid = p.mid \r\nWHERE p.mid = %d \r\nLIMIT 1 "),
+            {person}));
+        if (q->RecordCount() == 1) {
+            node->setValue(PostIDColumn->GetItemIndex(), q->FieldByName(QStringLiteral("pid"))->AsInteger());
+            node->setValue(PostColumn->GetItemIndex(), q->FieldByName(QStringLiteral("name"))->AsString());
+        }
+    }
+    UpdateView();
+}
+
+void TSignTable::ToTemporaryTable(const QString &Name, TxpMemParamManager &Params)
+{
+    Params.SetParam(QStringLiteral("SignaturesDone"), QStringLiteral("1"));
+    TTemporaryTable table;
+    for (int i = 0;; ++i) {
+        const QString n = QString::number(i);
+        if (!Connector()->ValueExists(Name, QStringLiteral("FIO_int") + n))
+            break;
+        const qint32 person = mainSignaturesInt(Connector()->ReadValue(Name, QStringLiteral("FIO_int") + n));
+        const QString post = Connector()->ReadValue(Name, QStringLiteral("Position") + n);
+        const QString fio = mainSignaturesString(xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d, 21)"), {person}));
+        table.AddSigner(post, fio, QString(), person);
+    }
+}
+
+TTemporaryTable::TTemporaryTable()
+{
+    xpDataModule()->ExecuteSQL(QStringLiteral(
+        " DROP TABLE IF EXISTS tmpSignatures;  CREATE TEMPORARY TABLE tmpSignatures  ( rank varchar(255),    post "
+        "varchar(255),    FIO varchar(255),     sorting smallint,     signrole varchar(255),    mid int  ) "));
+}
+
+void TTemporaryTable::AddSigner(const QString &Post, const QString &Fio, const QString &Role, qint32 PersonId)
+{
+    xpDataModule()->ExecuteSQL(xp::format(
+        QStringLiteral(" INSERT INTO tmpSignatures   SELECT NULLIF(mr.title, 'без звания') as title, %0:s as post, %1:s as "
+                       "FIO, 0, %2:s as signrole, mid   FROM xp_personal_file pf   LEFT JOIN military_rank mr ON "
+                       "mr.id_mil_rank = pf.\"MilitaryRank\"  WHERE pf.mid = %3:d "),
+        {SqlStringLiteral(Post), SqlStringLiteral(Fio), SqlStringLiteral(Role), PersonId}));
 }
 
 qint32 SelectSignerPerson(bool ReadOnly, qint32 PostId)

@@ -5,7 +5,9 @@
 #include "ModuleTest.h"
 
 #include "Clock.h"
+#include "cxTreeList.h"
 #include "qdmButtonEdit.h"
+#include "xpExtendedSignaturesUnit.h"
 #include "xpDateEdit.h"
 #include "xpMainSignaturesUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -13,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QLineEdit>
+#include <QWidget>
 
 #include <memory>
 
@@ -164,6 +168,78 @@ TEST_F(Signatures, TheChiefAndTheFooterOverTheirControls)
     footer.Load(QStringLiteral("Footer"));
     EXPECT_EQ(footerDate.Date(), QDate(2024, 8, 30));
     EXPECT_TRUE(footer.Check);
+}
+
+TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
+{
+    QWidget window;
+    auto *tree = new TcxTreeList(&window);
+    TSignTable table(5, 7);
+    table.Tree = tree;
+    table.PostIDColumn = tree->CreateColumn();
+    table.FIOIDColumn = tree->CreateColumn();
+    table.PostColumn = tree->CreateColumn();
+    table.FIOColumn = tree->CreateColumn();
+    table.ReadOnlyColumn = tree->CreateColumn();
+    table.AddRow();
+    table.AddRow();
+    table.AddRow();
+    table.SetRow(tree->getItem(0), 31, 31, QStringLiteral("Начальник института"), QStringLiteral("Морозов А.П."), false);
+    table.SetRow(tree->getItem(2), 0, 32, QString(), QStringLiteral("Белов И.С."), false);
+    table.Save(QStringLiteral("Body"));
+    // An earlier, longer list leaves nothing behind.
+    tree->getItem(1)->Delete();
+    table.Save(QStringLiteral("Body"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sign_title || '=' || sign_value, ';' ORDER BY sign_title) FROM "
+                                    "xp_report_signatures_new WHERE sign_name = 'Body'")),
+              QStringLiteral("FIO0=Морозов А.П.;FIO1=Белов И.С.;FIO_int0=31;FIO_int1=32;Position0=Начальник института;"
+                             "Position1= ;Position_int0=31;Position_int1=0;ReadOnly0=0;ReadOnly1=0"));
+
+    auto *other = new TcxTreeList(&window);
+    TSignTable loaded(5, 7);
+    loaded.Tree = other;
+    loaded.PostIDColumn = other->CreateColumn();
+    loaded.FIOIDColumn = other->CreateColumn();
+    loaded.PostColumn = other->CreateColumn();
+    loaded.FIOColumn = other->CreateColumn();
+    loaded.ReadOnlyColumn = other->CreateColumn();
+    loaded.Load(QStringLiteral("Body"));
+    ASSERT_EQ(other->GetRowsCount(), 2);
+    EXPECT_EQ(other->getItem(1)->getValue(loaded.FIOIDColumn->GetItemIndex()).toInt(), 32);
+    EXPECT_EQ(other->getItem(0)->getValue(loaded.PostColumn->GetItemIndex()).toString(), QStringLiteral("Начальник института"));
+
+    TxpMemParamManager params;
+    loaded.ToTemporaryTable(QStringLiteral("Body"), params);
+    EXPECT_EQ(param(params, QStringLiteral("SignaturesDone")), QStringLiteral("1"));
+    QString rows;
+    dm().GetStringFromSQL(rows, QStringLiteral("SELECT string_agg(concat_ws('|', coalesce(rank, '-'), post, fio, sorting, signrole, mid), "
+                                               "'; ' ORDER BY mid) FROM tmpSignatures"));
+    EXPECT_EQ(rows, QStringLiteral("полковник|Начальник института|%1|0||31; -| |%2|0||32")
+                        .arg(scalar(QStringLiteral("SELECT xp_f_get_mid_fio(31, 21)")),
+                             scalar(QStringLiteral("SELECT xp_f_get_mid_fio(32, 21)"))));
+}
+
+TEST_F(Signatures, AnAttachmentPrintsItsTextOnlyWhenTicked)
+{
+    QCheckBox check;
+    QLineEdit text;
+    TAttachment a(5, 7);
+    a.CheckBox = &check;
+    a.TextEdit = &text;
+    text.setText(QStringLiteral("Приложение: на 3 л."));
+    check.setChecked(true);
+    a.Save(QStringLiteral("Attach"));
+    text.clear();
+    check.setChecked(false);
+    a.Load(QStringLiteral("Attach"));
+    EXPECT_TRUE(check.isChecked());
+    EXPECT_EQ(text.text(), QStringLiteral("Приложение: на 3 л."));
+    TxpMemParamManager p;
+    a.ToReport(QStringLiteral("Attach"), p);
+    EXPECT_EQ(param(p, QStringLiteral("Attach_Attach")), QStringLiteral("Приложение: на 3 л."));
+    check.setChecked(false);
+    a.ToReport(QStringLiteral("Attach"), p);
+    EXPECT_EQ(param(p, QStringLiteral("Attach_Attach")), QString());
 }
 
 } // namespace
