@@ -288,8 +288,9 @@ int TxpCurriculumAnalyzeForm::addCell(std::unique_ptr<TCourseData> Data)
 void TxpCurriculumAnalyzeForm::clearGrid()
 {
     Grid->Clean();
-    Grid->setColCount(2);
-    Grid->setRowCount(2);
+    // Headers only: the export needs more than one row and column.
+    Grid->setColCount(1);
+    Grid->setRowCount(1);
     Grid->ResetColWidths();
     m_cells.clear();
 }
@@ -488,8 +489,8 @@ void TxpCurriculumAnalyzeForm::fillFull()
         "SELECT mc_id, mc_name FROM tmp_hours WHERE mc_id IS NOT NULL GROUP BY mc_id, mc_name ORDER BY mc_name, mc_id"));
     const auto plans = dm->CreateDataSetFromSQL(
         QStringLiteral("SELECT idcurriculum, cname FROM tmp_hours GROUP BY idcurriculum, cname ORDER BY cname, idcurriculum"));
-    Grid->setColCount(std::max(2, 1 + heads->RecordCount()));
-    Grid->setRowCount(std::max(2, 1 + plans->RecordCount()));
+    Grid->setColCount(1 + heads->RecordCount());
+    Grid->setRowCount(1 + plans->RecordCount());
     const QFontMetrics fm(Grid->font());
     Grid->setColWidths(0, 400);
     int col = 1;

@@ -302,6 +302,26 @@ TEST_F(CurriculumAnalyze, CompactListShowsShortNames)
             << n.Code << "/" << n.Short;
 }
 
+TEST_F(CurriculumAnalyze, ExportNeedsRowsAndTellsAFailure)
+{
+    QTemporaryDir dir;
+    bool asked = false;
+    xp::setFileDialogRunner([&](QFileDialog &) {
+        asked = true;
+        return dir.filePath(QStringLiteral("missing/folder/matrix.xlsx"));
+    });
+    TxpCurriculumAnalyzeForm *f = nullptr;
+    boxes([&] { f = run(QStringLiteral("")); });
+    f->ExportButton->click();
+    EXPECT_FALSE(asked);
+
+    f = run();
+    const QStringList shown = boxes([f] { f->ExportButton->click(); });
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Ошибка:"))) << shown.first().toStdString();
+}
+
 TEST_F(CurriculumAnalyze, ExportTransposesTheMatrix)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Автоматизированная система управления учебным процессом"));
