@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -257,7 +258,10 @@ TEST_F(CurriculumAnalyze, FullMatrixOfCurriculaAndHeadDisciplines)
 TEST_F(CurriculumAnalyze, ClickedCellShowsItsFigures)
 {
     TxpCurriculumAnalyzeForm *f = run();
-    f->ShowCellDetails(columnOf(QStringLiteral("История")), rowOf(QStringLiteral("УП 3++")));
+    f->resize(1200, 700);
+    f->Grid->setColWidths(1, 90);
+    const QRect cell = f->Grid->CellRect(columnOf(QStringLiteral("История")), rowOf(QStringLiteral("УП 3++")));
+    QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(f->edMcCode->text(), QStringLiteral("Б1.О.01"));
     EXPECT_EQ(f->edMcName->text(), QStringLiteral("История"));
     EXPECT_EQ(f->edCourseAlias->text(), QStringLiteral("Ист"));
