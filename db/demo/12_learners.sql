@@ -57,3 +57,6 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
  WHERE p.login = 'belov' AND s.sh_var_id = 1 AND s.cid = 1
  ORDER BY s.day_of_week, s.period
  LIMIT 1;
+-- The first-course groups of 09.05.01 entered with the current intake (3):
+-- their study calendar is found by it.
+UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;

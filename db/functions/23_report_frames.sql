@@ -43,3 +43,29 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- Stores one free value of a report for a user; a later write of the same
+-- key replaces it.
+CREATE OR REPLACE FUNCTION insert_into_xp_report_signature(p_report integer, p_name text, p_title text,
+                                                           p_value text, p_user integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  UPDATE xp_report_signatures_new SET sign_value = p_value
+   WHERE report_id IS NOT DISTINCT FROM p_report AND sign_name = p_name AND sign_title = p_title
+     AND user_mid IS NOT DISTINCT FROM p_user;
+  IF NOT FOUND THEN
+    INSERT INTO xp_report_signatures_new (report_id, sign_name, sign_title, sign_value, user_mid)
+    VALUES (p_report, p_name, p_title, p_value, p_user);
+  END IF;
+END
+$$;
+
+-- The Russian name of a month (1 to 12) in the nominative, as the
+-- calendar prints head their columns; NULL for another number.
+CREATE OR REPLACE FUNCTION xp_fget_rus_month(p_month integer)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT (ARRAY['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль', 'Август', 'Сентябрь',
+                'Октябрь', 'Ноябрь', 'Декабрь'])[p_month]
+$$;

@@ -132,3 +132,23 @@ CREATE TABLE curriculum_course_control (
   hours numeric,
   lesson_type integer
 );
+
+-- Study calendars: the dated process intervals of a curriculum for one
+-- intake (syid = StudyYears.syid); status 1 is in force.
+CREATE TABLE studyplans (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  idcurriculum integer,
+  syid integer,
+  status integer DEFAULT 0
+);
+-- One interval of a process in a term (termslist.tlid) of a calendar.
+CREATE TABLE studyplan_dates (
+  id serial PRIMARY KEY,
+  studyplan integer NOT NULL,
+  tlid integer,
+  process_id integer,
+  date_from date,
+  date_to date
+);
+CREATE INDEX studyplan_dates_studyplan_idx ON studyplan_dates (studyplan);

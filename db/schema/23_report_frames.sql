@@ -19,11 +19,18 @@ CREATE TABLE xp_report_signatures (
   signreadonly boolean DEFAULT false,
   signpost_text text
 );
+-- Free values of a report per user: the signature blocks, the title and
+-- the like (report_id = xp_report.xp_rpt_id); one value per key.
 CREATE TABLE xp_report_signatures_new (
   id serial PRIMARY KEY,
-  report character varying(255),
+  report_id integer,
+  sign_name character varying(255),
+  sign_title character varying(255),
+  sign_value text,
   user_mid integer
 );
+CREATE UNIQUE INDEX xp_report_signatures_new_key
+  ON xp_report_signatures_new (report_id, sign_name, sign_title, user_mid);
 CREATE TABLE document_signing (
   id serial PRIMARY KEY,
   document character varying(255),

@@ -12,3 +12,7 @@ INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
        || '6e3d2243656e746572222f3e0a202020203c2f42616e643e0a20203c2f506167653e0a3c2f5265706f72743e0a504b010214'
        || '03140000000000000021004b571f9d3801000038010000030000000000000000000000a40100000000512e51504b05060000'
        || '00000100010031000000590100000000', 'hex'));
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('График календарь учебного процесса из учебных календарей', 'Учебный процесс', 0, NULL,
+   NULL);
