@@ -9,6 +9,7 @@
 #include "genmessagesunit.h"
 #include "xpCopyCurriculumUnit.h"
 #include "xpCurrDetailOVPFormUnit.h"
+#include "xpCurriculumAnalyzeFormUnit.h"
 #include "xpCurriculumLookFormUnit.h"
 
 #include <QLineEdit>
@@ -81,4 +82,13 @@ void registerCurriculumListForms(xp::TModuleRegistry &Registry)
         return f;
     };
     Registry.RegisterForm(QStringLiteral("TxpCurrDetailOVPForm"), ovp);
+
+    // The analysis of the curricula the list marks (all it shows when none).
+    xp::TFormEntry analyze;
+    analyze.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new TxpCurriculumAnalyzeForm(r.Owner);
+        f->CurriculumIds = r.Ids;
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpCurriculumAnalyzeForm"), analyze);
 }

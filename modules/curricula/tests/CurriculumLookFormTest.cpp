@@ -16,6 +16,7 @@
 #include "qdmDBClient.h"
 #include "xpCurrDetailFormUnit.h"
 #include "xpCurrDetailOVPFormUnit.h"
+#include "xpCurriculumAnalyzeFormUnit.h"
 #include "xpCurriculumLookFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -24,8 +25,10 @@
 #include "CurriculumListForms.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -545,11 +548,9 @@ TEST_F(CurriculumLookForm, WindowsOfOtherLibrariesAreNamedMissing)
     EXPECT_EQ(boxes(
                   [f] {
                       f->TSU_AdvGlowButton->click();
-                      f->AnalyzeButton->click();
                   },
-                  {QStringLiteral("Ок"), QStringLiteral("Ок")}),
-              (QStringList{w + xp::moduleNotAvailableText(QStringLiteral("TxpCurrDetailTSUForm")),
-                           w + xp::moduleNotAvailableText(QStringLiteral("TxpCurriculumAnalyzeForm"))}));
+                  {QStringLiteral("Ок")}),
+              (QStringList{w + xp::moduleNotAvailableText(QStringLiteral("TxpCurrDetailTSUForm"))}));
     // No record form of qualif_demands is registered: nothing happens.
     xp::testing::ModalDriver modal;
     f->btnOpenQDemand->click();
@@ -575,6 +576,28 @@ TEST_F(CurriculumLookForm, TheAllArmsPlanButtonOpensItsWindowOnTheSelectedCurric
     EXPECT_EQ(modal.seen().front().className.toStdString(), "TxpCurrDetailOVPForm");
     EXPECT_EQ(loadedFor, 2);
     EXPECT_TRUE(title.startsWith(QStringLiteral("План ОВП (ФГОС: "))) << title.toStdString();
+}
+
+TEST_F(CurriculumLookForm, TheAnalysisButtonOpensTheAnalysisOfTheListedCurricula)
+{
+    TxpCurriculumLookForm *f = open();
+    QString ids;
+    bool shown = false;
+    // The analysis is modeless: the list waits until it is hidden.
+    QTimer::singleShot(0, f, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<TxpCurriculumAnalyzeForm *>(w); a && a->isVisible()) {
+                shown = true;
+                ids = a->CurriculumIds;
+                a->hide();
+            }
+    });
+    f->AnalyzeButton->click();
+    EXPECT_TRUE(shown);
+    QStringList keys;
+    f->DataSource()->KeyLists(keys, 0, false);
+    EXPECT_EQ(ids.toStdString(), keys.join(u',').toStdString());
+    EXPECT_FALSE(ids.isEmpty());
 }
 
 TEST_F(CurriculumLookForm, RollbackResetsOnlyTheMarker)
