@@ -351,3 +351,42 @@ TEST_F(Variants, DeleteGoesThroughTheTableRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Variants, AReusedFormTakesTheKindOfTheTableAskedFor)
+{
+    TxpScheduleVariantsEditForm *main = openRecord(QStringLiteral("qdm_schedule_variants"), 9501, false);
+    ASSERT_TRUE(main);
+    main->CloseWithoutQuestion = true;
+    main->close();
+    QApplication::processEvents();
+    TxpEditFormRef again = CreateEditForm(QStringLiteral("qdm_do_schedule_variants"), QStringLiteral("sh_var_id"), nullptr,
+                                          QString(), 9511);
+    auto *f = qobject_cast<TxpScheduleVariantsEditForm *>(again.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    QApplication::processEvents();
+    EXPECT_TRUE(f->DoMode());
+    EXPECT_EQ(f->WeekColumnName(), QStringLiteral("do_sh_var_id"));
+    EXPECT_EQ(f->Table->FieldByName(u"sh_var_name")->AsString(), QStringLiteral("Кружки"));
+    EXPECT_FALSE(f->CheckErr_AdvGlowButton->isVisible());
+    f->CloseWithoutQuestion = true;
+    f->close();
+}
+
+TEST_F(Variants, TheMainWindowsTwoListsAreRegistered)
+{
+    for (const char *name : {"TxpScheduleVarLookFormUnit", "TxpAbsentTypeLookForm"}) {
+        xp::TFormRequest r;
+        r.Name = QString::fromLatin1(name);
+        std::unique_ptr<QWidget> w(m_registry.CreateForm(r));
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(xp::moduleClassName(w.get()), QString::fromLatin1(name));
+        EXPECT_TRUE(qobject_cast<TxpLookForm *>(w.get())) << name;
+    }
+    EXPECT_TRUE(EditFormRegistry().FindForCreate(QStringLiteral("qdm_schedule_variants"), QString()));
+    EXPECT_TRUE(EditFormRegistry().FindForCreate(QStringLiteral("qdm_do_schedule_variants"), QString()));
+}
+
+} // namespace
