@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "Field.h"
 #include "Format.h"
+#include "cxStyle.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "reports/ReportBridge.h"
@@ -212,6 +213,12 @@ void TxpqdmSchedulingErrorsForm::buildUi()
             [this] { Guard(QStringLiteral("Print_AdvGlowButtonClick"), [this] { Print_AdvGlowButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
+    // Headers in the grey style of the form's style repository, when start-up made one.
+    if (auto *rep = qobject_cast<TcxStyleRepository *>(cxGrayHeaderStyleRep))
+        for (TcxTreeList *g : {ErrType_01, ErrType_02}) {
+            g->setStyleRepository(rep);
+            g->Styles()->setHeader(QStringLiteral("GrayHeader"));
+        }
     ErrType_01->setOnLoaded([this](QObject *) { Guard(QStringLiteral("ErrType_01Loaded"), [this] { ErrType_01Loaded(); }); });
     ErrType_02->setOnLoaded([this](QObject *) { Guard(QStringLiteral("ErrType_02Loaded"), [this] { ErrType_02Loaded(); }); });
     ErrType_01->setOnCustomDrawDataCell(
