@@ -2,7 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
-#include "SqlText.h"
+#include "xpUtilUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 
