@@ -11,6 +11,7 @@
 #include "reports/ReportBridge.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpqdmSchedulingErrorsFormUnit.h"
 
 #include <QCheckBox>
@@ -362,6 +363,25 @@ TEST_F(SchedulingErrors, PrintTitlesByMode)
         ASSERT_EQ(m_reports.Calls.size(), 1) << c.Name;
         EXPECT_EQ(m_reports.Calls[0].Params.value(1).second.toString(), c.Title) << c.Name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SchedulingErrors, TheStoredTemplatePreparesFromThePrintTables)
+{
+    TxpqdmSchedulingErrorsForm f;
+    ASSERT_TRUE(f.CheckTerm(9501));
+    f.Print_AdvGlowButton->click();
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+    // The real bridge, preparing only: the template and its two queries are in the seed.
+    setReportShower(nullptr);
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("Полнота"), QString());
+    params.SetParam(QStringLiteral("Вариант"), QStringLiteral("Основной"));
+    TxpMemParamManager second;
+    EXPECT_NO_THROW(ShowReportWithParam(QStringLiteral("Корректность варианта расписания"), params, &second, 1));
 }
 
 } // namespace
