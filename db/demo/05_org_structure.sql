@@ -339,9 +339,11 @@ INSERT INTO discipline_cycle_classifier (id, title, sort, archive) VALUES
   (5, 'Общепрофессиональный (ГОС-2)', 5, true);
 SELECT setval('discipline_cycle_classifier_id_seq', 5);
 
+-- Entry 1 of the seed stays last in the order.
 INSERT INTO absent_type (atid, title, sort) VALUES
-  (2, 'Болезнь', 2), (3, 'Наряд', 3), (4, 'Командировка', 4)
+  (2, 'Болезнь', 1), (3, 'Наряд', 2), (4, 'Командировка', 3)
 ON CONFLICT (atid) DO NOTHING;
+UPDATE absent_type SET sort = 4 WHERE atid = 1;
 SELECT setval('absent_type_atid_seq', 4);
 INSERT INTO schedule_grades_values (value, text, isgrade, positive_grade, absent_sign, good_reason, atid) VALUES
   ('5', 'Отлично', -1, true, 0, 0, NULL),

@@ -1,10 +1,19 @@
 -- The main timetable variant of the current school year and the weeks of its
 -- two terms that use it: the current week and the weeks around it in the
 -- autumn term (5), the first weeks of the spring term (6).
-INSERT INTO qdm_schedule_variants (sh_var_id, name, sh_var_name, s_year_id) VALUES
-  (1, 'Основное расписание', 'Основное расписание', 3),
-  (2, 'Расписание сессии', 'Расписание сессии', 3);
-SELECT setval('qdm_schedule_variants_sh_var_id_seq', 2);
+INSERT INTO qdm_schedule_variants_master (f_qdm_schedule_variants_master, f_terms, gen_timestamp) VALUES
+  (1, 6, date_trunc('day', now()) - interval '3 days' + interval '10 hours 15 minutes');
+SELECT setval('qdm_schedule_variants_master_f_qdm_schedule_variants_master_seq', 1);
+
+INSERT INTO qdm_schedule_variants (sh_var_id, name, sh_var_name, s_year_id, sh_var_comments, f_qdm_schedule_variants_master) VALUES
+  (1, 'Основное расписание', 'Основное расписание', 3, 'Расписание учебных занятий на учебный год', NULL),
+  (2, 'Расписание сессии', 'Расписание сессии', 3, 'Экзаменационная сессия', NULL),
+  (3, 'Весна: автоматический план', 'Весна: автоматический план', 3, 'Составлено планировщиком на весенний семестр', 1);
+SELECT setval('qdm_schedule_variants_sh_var_id_seq', 3);
+
+INSERT INTO qdm_do_schedule_variants (sh_var_id, sh_var_name, s_year_id, sh_var_comments) VALUES
+  (1, 'Кружки и секции', 3, 'Дополнительное образование');
+SELECT setval('qdm_do_schedule_variants_sh_var_id_seq', 1);
 
 CREATE TEMP TABLE demo_week_monday AS
 SELECT date_trunc('week', current_date)::date AS d;

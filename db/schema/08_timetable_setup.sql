@@ -27,13 +27,23 @@ CREATE TABLE term_weeks (
 );
 CREATE INDEX term_weeks_trmid_idx ON term_weeks (trmid);
 
--- Timetable variants.
+-- Timetable variants; s_year_id null is a variant of no school year. A
+-- variant saved by the planner points at its generation record. name is read
+-- by the calendar list of the main window.
 CREATE TABLE qdm_schedule_variants (
   sh_var_id serial PRIMARY KEY,
   name character varying(255),
   sh_var_name character varying(255),
+  s_year_id integer,
   sh_var_comments text,
-  s_year_id integer
+  f_qdm_schedule_variants_master integer
+);
+
+-- One run of the automatic planner: the term it planned and when.
+CREATE TABLE qdm_schedule_variants_master (
+  f_qdm_schedule_variants_master serial PRIMARY KEY,
+  f_terms integer,
+  gen_timestamp timestamp without time zone DEFAULT now()
 );
 
 -- The year/term calendar of the teaching process and its groups.
@@ -53,8 +63,8 @@ CREATE TABLE schedule_calendar (
 CREATE TABLE qdm_do_schedule_variants (
   sh_var_id serial PRIMARY KEY,
   sh_var_name character varying(255),
-  sh_var_comments text,
-  s_year_id integer
+  s_year_id integer,
+  sh_var_comments text
 );
 
 CREATE TABLE schedule_calendar_dates (
@@ -104,9 +114,10 @@ CREATE TABLE dop_sheduleteachers (
 );
 
 -- Kinds of absence that the absence marks among the grade values name.
+-- sort is the display order; entry 1 is fixed and always last.
 CREATE TABLE absent_type (
   atid serial PRIMARY KEY,
-  title character varying(255),
+  title character varying(50),
   sort integer
 );
 

@@ -11,6 +11,14 @@ CREATE TABLE qdm_homework_fact (
   teacher_mid integer,
   task text
 );
+-- Homework set to one learner in a lesson.
+CREATE TABLE qdm_ind_homework (
+  id serial PRIMARY KEY,
+  sheid integer,
+  student_mid integer,
+  teacher_mid integer,
+  task text
+);
 CREATE TABLE qdm_homework_result (
   id serial PRIMARY KEY,
   homework integer,

@@ -2,6 +2,45 @@
 // start-up. Its dialogs are opened by the weekly editor directly.
 #include "ModuleContract.h"
 
-void registerTimetableSetupModule(xp::TModuleRegistry &)
+#include "xpAbsentTypeLookFormUnit.h"
+#include "xpScheduleVarLookFormUnit.h"
+#include "xpScheduleVariantsEditFormUnit.h"
+
+namespace {
+
+// A list the main window opens under its class name with what its command hands over.
+template <class T> void registerTimetableSetupList(xp::TModuleRegistry &Registry, const QString &Name)
 {
+    xp::TFormEntry entry;
+    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new T(r.Owner);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        if (!r.TableName.isEmpty())
+            f->SetTableName(r.TableName);
+        if (!r.KeyField.isEmpty())
+            f->SetKeyField(r.KeyField);
+        f->AutoRefresh = r.AutoRefresh;
+        return f;
+    };
+    entry.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<T *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(Name, entry);
+}
+
+} // namespace
+
+void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
+{
+    // One record form for both kinds of timetable variant.
+    Registry.RegisterRecordForm<TxpScheduleVariantsEditForm>(QStringLiteral("qdm_schedule_variants"));
+    Registry.RegisterRecordForm<TxpScheduleVariantsEditForm>(QStringLiteral("qdm_do_schedule_variants"));
+    registerTimetableSetupList<TxpScheduleVarLookFormUnit>(Registry, QStringLiteral("TxpScheduleVarLookFormUnit"));
+    registerTimetableSetupList<TxpAbsentTypeLookForm>(Registry, QStringLiteral("TxpAbsentTypeLookForm"));
 }

@@ -1,0 +1,138 @@
+-- The timetable checks. Each function leaves its result in a temporary table
+-- of the calling connection, dropped and made again on every call.
+
+-- Clashes of a timetable: two lessons in one week day and period of one
+-- variant that share a teacher, a room or the main group. Every lesson of
+-- such a pair gives one row (keyword "Преподаватель", "Аудитория" or
+-- "Группа"). Which variants are looked at:
+--   mode 0 (one week) and 1 (whole term): the variant p_var;
+--   mode 2 (one group over a term): the variants of the weeks of term p_term,
+--   only the clashes in which group p_gid has a lesson.
+CREATE OR REPLACE FUNCTION xp_fill_schedule_check_01(p_mode integer, p_var integer, p_gid integer, p_term integer)
+RETURNS void AS $$
+BEGIN
+  DROP TABLE IF EXISTS tmp_schedule_check_01;
+  CREATE TEMP TABLE tmp_schedule_check_01 (
+    sh_var_name character varying(255),
+    keyword character varying(50),
+    target character varying(500),
+    day_name character varying(50),
+    pair_name character varying(255),
+    groups character varying(500),
+    rooms character varying(500),
+    courses character varying(500),
+    vid_zanyat character varying(255),
+    sheid integer
+  );
+
+  INSERT INTO tmp_schedule_check_01 (sh_var_name, keyword, target, day_name, pair_name, groups, rooms, courses,
+                                     vid_zanyat, sheid)
+  WITH vars AS (
+    SELECT p_var AS sh_var_id WHERE p_mode IN (0, 1)
+    UNION
+    SELECT w.sh_var_id FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
+     WHERE p_mode = 2 AND tw.trmid = p_term AND w.sh_var_id IS NOT NULL
+  ), les AS (
+    SELECT s.* FROM qdm_schedule s JOIN vars v ON v.sh_var_id = s.sh_var_id
+  ), clash AS (
+    SELECT a.sheid, 'Преподаватель'::text AS keyword,
+           'Преподаватель ' || coalesce(xp_format_fio(p.lastname, p.firstname, p.patronymic, 1), t::text)
+             || ' занят в двух занятиях' AS target, b.gid AS other_gid
+      FROM les a JOIN les b ON b.sh_var_id = a.sh_var_id AND b.day_of_week = a.day_of_week
+                           AND b.period = a.period AND b.sheid <> a.sheid
+      CROSS JOIN LATERAL unnest(a.teacher_mid) t
+      LEFT JOIN people p ON p.mid = t
+     WHERE t = ANY (b.teacher_mid)
+    UNION ALL
+    SELECT a.sheid, 'Аудитория', 'Аудитория ' || coalesce(r.short_name, r.name, x::text) || ' занята двумя занятиями',
+           b.gid
+      FROM les a JOIN les b ON b.sh_var_id = a.sh_var_id AND b.day_of_week = a.day_of_week
+                           AND b.period = a.period AND b.sheid <> a.sheid
+      CROSS JOIN LATERAL unnest(a.rid) x
+      LEFT JOIN rooms r ON r.rid = x
+     WHERE x = ANY (b.rid)
+    UNION ALL
+    SELECT a.sheid, 'Группа', 'Группа ' || coalesce(g.name, a.gid::text) || ' в двух занятиях', b.gid
+      FROM les a JOIN les b ON b.sh_var_id = a.sh_var_id AND b.day_of_week = a.day_of_week
+                           AND b.period = a.period AND b.sheid <> a.sheid AND b.gid = a.gid
+      LEFT JOIN groupname g ON g.gid = a.gid
+  ), picked AS (
+    SELECT DISTINCT c.sheid, c.keyword, c.target FROM clash c JOIN les a ON a.sheid = c.sheid
+     WHERE p_mode <> 2 OR a.gid = p_gid OR c.other_gid = p_gid
+  )
+  SELECT v.sh_var_name, c.keyword, c.target,
+         (ARRAY['Понедельник', 'Вторник', 'Среда', 'Четверг', 'Пятница', 'Суббота', 'Воскресенье'])[a.day_of_week],
+         pr.name, g.name,
+         (SELECT string_agg(coalesce(r.short_name, r.name), ', ' ORDER BY r.short_name) FROM rooms r
+           WHERE r.rid = ANY (a.rid)),
+         cr.title, e.typename, a.sheid
+    FROM picked c
+    JOIN les a ON a.sheid = c.sheid
+    LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = a.sh_var_id
+    LEFT JOIN periods pr ON pr.lid = a.period
+    LEFT JOIN groupname g ON g.gid = a.gid
+    LEFT JOIN courses cr ON cr.cid = a.cid
+    LEFT JOIN eventtools e ON e.typeid = a.pair_type_id;
+END;
+$$ LANGUAGE plpgsql;
+
+-- Planned against scheduled pairs of a term, per group and discipline, only
+-- where they differ. Planned pairs: the hours of the teachers' loads of the
+-- term (xp_teacher_group_course) halved, rounded up. Scheduled pairs: the
+-- lessons of the variant of every week of the term, a week counted once per
+-- lesson. The term: p_term, or (p_term = -1) the term of the variant's
+-- generation record, else the term of a week that uses the variant. With no
+-- term the comparison means nothing: the single note row.
+CREATE OR REPLACE FUNCTION xp_fill_schedule_check_02(p_var integer, p_gid integer, p_term integer)
+RETURNS void AS $$
+DECLARE
+  term_id integer := p_term;
+BEGIN
+  DROP TABLE IF EXISTS tmp_schedule_check_02;
+  CREATE TEMP TABLE tmp_schedule_check_02 (
+    pairs_delta integer,
+    pairs_must integer,
+    pairs_have integer,
+    name_group character varying(500),
+    name_course character varying(500),
+    name_topic character varying(500),
+    name_event character varying(500)
+  );
+
+  IF term_id IS NULL OR term_id < 0 THEN
+    SELECT m.f_terms INTO term_id FROM qdm_schedule_variants v
+      JOIN qdm_schedule_variants_master m ON m.f_qdm_schedule_variants_master = v.f_qdm_schedule_variants_master
+     WHERE v.sh_var_id = p_var;
+    IF term_id IS NULL THEN
+      SELECT min(tw.trmid) INTO term_id FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
+       WHERE w.sh_var_id = p_var;
+    END IF;
+  END IF;
+  IF term_id IS NULL THEN
+    INSERT INTO tmp_schedule_check_02 (name_course) VALUES ('(!) Значение только для полного расписания');
+    RETURN;
+  END IF;
+
+  INSERT INTO tmp_schedule_check_02 (pairs_delta, pairs_must, pairs_have, name_group, name_course)
+  WITH must AS (
+    SELECT tg.gid, tg.cid, ceil(sum(coalesce(tg.hours, 0)) / 2.0)::integer AS pairs
+      FROM xp_teacher_group_course tg
+     WHERE tg.trmid = term_id AND (p_gid < 0 OR tg.gid = p_gid)
+     GROUP BY tg.gid, tg.cid
+  ), have AS (
+    SELECT s.gid, s.cid, count(*)::integer AS pairs
+      FROM term_weeks tw
+      JOIN qdm_weeks w ON w.week_id = tw.week_id
+      JOIN qdm_schedule s ON s.sh_var_id = coalesce(w.sh_var_id, tw.sh_var_id)
+     WHERE tw.trmid = term_id AND (p_gid < 0 OR s.gid = p_gid)
+       AND (p_var < 0 OR s.sh_var_id = p_var OR p_gid >= 0)
+     GROUP BY s.gid, s.cid
+  )
+  SELECT coalesce(h.pairs, 0) - coalesce(m.pairs, 0), coalesce(m.pairs, 0), coalesce(h.pairs, 0), g.name, c.title
+    FROM must m FULL JOIN have h ON h.gid = m.gid AND h.cid = m.cid
+    LEFT JOIN groupname g ON g.gid = coalesce(m.gid, h.gid)
+    LEFT JOIN courses c ON c.cid = coalesce(m.cid, h.cid)
+   WHERE coalesce(h.pairs, 0) <> coalesce(m.pairs, 0)
+   ORDER BY g.name, c.title;
+END;
+$$ LANGUAGE plpgsql;
