@@ -144,7 +144,18 @@ TxpqdmSchedulingEditForm::TxpqdmSchedulingEditForm(QObject *Owner) : TxpEditForm
     FinishCreate();
 }
 
-TxpqdmSchedulingEditForm::~TxpqdmSchedulingEditForm() = default;
+TxpqdmSchedulingEditForm::~TxpqdmSchedulingEditForm()
+{
+    // Focus changes and the hiding of the lists while the widgets go must not
+    // run the handlers: the table is gone by then.
+    CourseEdit->removeEventFilter(this);
+    eLessonNumber->removeEventFilter(this);
+    TeacherEdit->setOnCloseUp({});
+    TeacherEdit->setOnItemChange({});
+    for (TcxComboBox *c : {cxcbxPairType, cxCbxCathedras, cbOrganizations, cxcbxStudyState, cxcbxCancelReason})
+        c->Properties()->setOnChange({});
+    disconnect(CourseEdit, nullptr, this, nullptr);
+}
 
 void TxpqdmSchedulingEditForm::buildControls()
 {
@@ -303,7 +314,7 @@ bool TxpqdmSchedulingEditForm::eventFilter(QObject *Watched, QEvent *Event)
         if (!text.isEmpty() && !eLessonNumberKeyPress(text.at(0)))
             return true;
     }
-    if (Watched == CourseEdit && Event->type() == QEvent::FocusOut)
+    if (Watched == CourseEdit && Event->type() == QEvent::FocusOut && isVisible())
         Guard(QStringLiteral("CourseEditExit"), [this] { CourseEditExit(); });
     return TxpEditForm::eventFilter(Watched, Event);
 }
@@ -746,6 +757,9 @@ void TxpqdmSchedulingEditForm::FillRooms(bool All, const QString &CurrentIds)
 
 void TxpqdmSchedulingEditForm::FillStates()
 {
+    // Read first: filling and clearing the lists runs their handlers.
+    const bool noState = !Table->Active() || field("st_state_id")->IsNull();
+    const qint32 loadedState = fieldInt("st_state_id");
     cxcbxCancelReason->SetItemIndex(-1);
     cxcbxCancelReason->setEnabled(false);
     dataModule().FillComboFromSQL(cxcbxStudyState,
@@ -753,19 +767,21 @@ void TxpqdmSchedulingEditForm::FillStates()
                                                  "SELECT * FROM (SELECT st_state_id, study_state FROM study_states "
                                                  "ORDER BY st_state_id) s"),
                                   false, false);
-    if (!Table->Active() || field("st_state_id")->IsNull())
+    if (noState)
         cxcbxStudyState->SetItemIndex(0);
     else
-        SelectComboByKey(cxcbxStudyState, fieldInt("st_state_id"));
+        SelectComboByKey(cxcbxStudyState, loadedState);
     if (cxcbxStudyState->Text() == QStringLiteral("Отмена")) {
         cxcbxCancelReason->setEnabled(true);
         FillCancelReasons();
     }
-    LoadedStateId = fieldInt("st_state_id");
+    LoadedStateId = loadedState;
 }
 
 void TxpqdmSchedulingEditForm::FillCancelReasons()
 {
+    const bool noReason = !Table->Active() || field("st_state_id")->IsNull() || field("st_cancel_id")->IsNull();
+    const qint32 reason = fieldInt("st_cancel_id");
     dataModule().FillComboFromSQL(cxcbxCancelReason,
                                   QStringLiteral("SELECT clrid, name FROM cancellessonreasons ORDER BY number"), false,
                                   false);
@@ -776,8 +792,8 @@ void TxpqdmSchedulingEditForm::FillCancelReasons()
             field("st_cancel_id")->Clear();
         cxcbxCancelReason->setEnabled(false);
     }
-    if (Table->Active() && !field("st_state_id")->IsNull() && !field("st_cancel_id")->IsNull())
-        SelectComboByKey(cxcbxCancelReason, fieldInt("st_cancel_id"));
+    if (!noReason && cxcbxCancelReason->isEnabled())
+        SelectComboByKey(cxcbxCancelReason, reason);
     else
         cxcbxCancelReason->SetItemIndex(-1);
 }

@@ -221,12 +221,14 @@ TEST_F(SchedulingEditForm, WithoutLessonPairsThePartsAreHidden)
 
 TEST_F(SchedulingEditForm, LoadRunsTheHandlersOfTheSelectedItems)
 {
-    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE qdm_schedule SET st_state_id = 2 WHERE sheid = 95801")).isEmpty());
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE qdm_schedule SET st_state_id = 2, cid = -95301 WHERE sheid = 95801")).isEmpty());
     dm().ExecuteSQL(QStringLiteral("SELECT qdm_fill_scheduling_work(false, 95031, 95021, 0, 0, NULL)"));
+    ASSERT_EQ(row(tidOf(95801), QStringLiteral("st_state_id")), QStringLiteral("2"));
     TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    EXPECT_EQ(f.Table->FieldByName(u"st_state_id")->AsInteger(), 2);
     EXPECT_EQ(f.cxcbxPairType->Text(), QStringLiteral("Лекция"));
     EXPECT_FALSE(f.FullDayKind);
-    EXPECT_EQ(f.CourseTag(), 95301);
+    EXPECT_EQ(f.CourseTag(), -95301) << "the discipline of a cancelled lesson is kept negative";
     EXPECT_EQ(f.cxcbxStudyState->Text(), QStringLiteral("Отмена"));
     EXPECT_TRUE(f.cxcbxCancelReason->isEnabled()) << "the state text Отмена enables the reasons";
     EXPECT_EQ(f.TeacherEdit->CheckedText(), QStringLiteral("Иванов И. И."));
@@ -288,7 +290,7 @@ TEST_F(SchedulingEditForm, SaveWritesTheRowAndItsArrays)
     tick(f.RoomEdit, 95601, false);
     f.eLessonNumber->setText(QStringLiteral("3"));
     answer(QStringLiteral("Да")); // the busy question: teacher 95502 has a lesson of Л-12
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_EQ(row(tid, QStringLiteral("sh_cid, pair_type, coursename, lesson_topic, part, hours, idcathedra, isedited")),
               QStringLiteral("95301|Л|Такт|(1.1/3)|0|2|95201|1"));
@@ -304,7 +306,7 @@ TEST_F(SchedulingEditForm, DisciplineNoneWritesEmptyArrays)
     TxpqdmSchedulingEditForm &f = open(tid);
     SelectComboByKey(f.CourseEdit, 0);
     f.CourseEditPropertiesCloseUp();
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid, roomid, coalesce(teacher, '-'), coalesce(roomname, '-'), f_organizations")),
               QStringLiteral("0|{}|{}|||-1"));
@@ -320,7 +322,7 @@ TEST_F(SchedulingEditForm, FullDayKindWritesTheAliasOnly)
     EXPECT_FALSE(f.GroupEdit->isEnabled());
     EXPECT_FALSE(f.TeacherEdit->isEnabled());
     EXPECT_FALSE(f.eLessonNumber->isEnabled());
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_EQ(row(tid, QStringLiteral("coursename, pair_type, pair_type_id, sh_cid, teachermid, coalesce(lesson_topic, 'none')")),
               QStringLiteral("НАР|НАР|95402|0|{}|Основы боя")) << "lesson_topic keeps what the fill gave it";
@@ -335,7 +337,7 @@ TEST_F(SchedulingEditForm, StateTwoStoresTheDisciplineNegativeAndBack)
     SelectComboByKey(f.cxcbxStudyState, 0);
     EXPECT_EQ(f.Table->FieldByName(u"sh_cid")->AsInteger(), 95301);
     SelectComboByKey(f.cxcbxStudyState, 2);
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_EQ(row(tid, QStringLiteral("sh_cid, st_state_id")), QStringLiteral("-95301|2"));
 }
@@ -382,7 +384,7 @@ TEST_F(SchedulingEditForm, RefusalsKeepTheFormAndTheDatabase)
         else
             SelectComboByKey(f.cxcbxPairType, 95403);
         answer(QStringLiteral("Ок"));
-        f.SaveButtonClick();
+        f.SaveButton->click();
         EXPECT_FALSE(f.Accepted);
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(messages(QStringLiteral("Внимание")), QStringList{QString::fromUtf8(c.message)});
@@ -395,14 +397,14 @@ TEST_F(SchedulingEditForm, RefusalsKeepTheFormAndTheDatabase)
 TEST_F(SchedulingEditForm, StateTwoOnAGradedLessonIsRefusedWhenSaving)
 {
     // The validation passes (the state as stored is already 2), the save refuses.
-    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE qdm_schedule SET st_state_id = 2 WHERE sheid = 95801;"
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE qdm_schedule SET st_state_id = 2, cid = -95301 WHERE sheid = 95801;"
                                             "INSERT INTO qdm_sh_grades (sheid, student_mid, grade) VALUES (95801, 95501, '5')"))
                     .isEmpty());
     dm().ExecuteSQL(QStringLiteral("SELECT qdm_fill_scheduling_work(false, 95031, 95021, 0, 0, NULL)"));
     const qint32 tid = tidOf(95801);
     TxpqdmSchedulingEditForm &f = open(tid);
     answer(QStringLiteral("Ок"));
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_FALSE(f.Accepted);
     EXPECT_EQ(messages(QStringLiteral("Внимание")), QStringList{QStringLiteral("В журнале по данному предмету присутствуют оценки!")});
     EXPECT_EQ(row(tid, QStringLiteral("isedited")), QStringLiteral("0"));
@@ -429,7 +431,7 @@ TEST_F(SchedulingEditForm, JournalCleanUpRunsOnlyWithTheSave)
         answer(QStringLiteral("Да"));       // clear the journal
         answer(QStringLiteral("Да"));       // teachers changed, topics kept
         answer(busyAnswer ? QStringLiteral("Да") : QStringLiteral("Нет")); // Петров is busy with Л-12
-        f.SaveButtonClick();
+        f.SaveButton->click();
         const QStringList asked = messages(QStringLiteral("Подтверждение"));
         ASSERT_EQ(asked.size(), 3) << asked.join(u'\n').toStdString();
         EXPECT_TRUE(asked.at(0).endsWith(QStringLiteral("Продолжить?")));
@@ -448,7 +450,7 @@ TEST_F(SchedulingEditForm, StateTwoAloneDoesNotAskAboutTheJournal)
                     .isEmpty());
     TxpqdmSchedulingEditForm &f = open(tidOf(95801));
     SelectComboByKey(f.cxcbxStudyState, 2);
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sheid = 95801")), QStringLiteral("1"));
@@ -463,7 +465,7 @@ TEST_F(SchedulingEditForm, ReplacementCopiesTheTeachersOnlyWhenSaved)
         TxpqdmSchedulingEditForm &f = open(tid);
         SelectComboByKey(f.cxcbxStudyState, 1);
         answer(QStringLiteral("Ок"));
-        f.SaveButtonClick();
+        f.SaveButton->click();
         EXPECT_FALSE(f.Accepted) << "the duplicate refuses";
         EXPECT_EQ(row(tid, QStringLiteral("coalesce(teacher_mid_before_replace::text, 'null')")), QStringLiteral("null"));
         m_form.reset();
@@ -475,7 +477,7 @@ TEST_F(SchedulingEditForm, ReplacementCopiesTheTeachersOnlyWhenSaved)
     tick(f.TeacherEdit, 95501, false);
     tick(f.TeacherEdit, 95502, true);
     answer(QStringLiteral("Да"));
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_EQ(row(tid, QStringLiteral("teacher_mid_before_replace, teachermid")), QStringLiteral("{95501}|{95502}"));
     m_form.reset();
@@ -495,7 +497,7 @@ TEST_F(SchedulingEditForm, IndependentKindListsEveryTeacherAndKeepsThem)
     EXPECT_EQ(f.RoomEdit->Count(), 2);
     tick(f.TeacherEdit, 95502, true);
     answer(QStringLiteral("Да"));
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid, roomid")), QStringLiteral("0|{95501,95502}|{95601}"));
 }
@@ -551,13 +553,13 @@ TEST_F(SchedulingEditForm, GroupTermEditorCellGoesToTheVariantCheck)
     const qint32 tid = tidOf(95801);
     TxpqdmSchedulingEditForm &f = open(tid);
     ASSERT_EQ(f.WeekId, 0);
-    tick(f.RoomEdit, 95602, true);
+    tick(f.TeacherEdit, 95502, true);
     answer(QStringLiteral("Нет"));
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_FALSE(f.Accepted);
     ASSERT_EQ(messages(QStringLiteral("Подтверждение")).size(), 1);
-    EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).at(0).contains(QStringLiteral("Аудитория 102 занята")));
-    EXPECT_EQ(row(tid, QStringLiteral("isedited, roomid")), QStringLiteral("0|{95601}"));
+    EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).at(0).contains(QStringLiteral("Петров П. П. занят: Л-12")));
+    EXPECT_EQ(row(tid, QStringLiteral("isedited, teachermid")), QStringLiteral("0|{95501}"));
 }
 
 TEST_F(SchedulingEditForm, ControlPlanTeacherMustBeTicked)
@@ -566,7 +568,7 @@ TEST_F(SchedulingEditForm, ControlPlanTeacherMustBeTicked)
     TxpqdmSchedulingEditForm &f = open(tidOf(95801));
     tick(f.TeacherEdit, 95501, false);
     answer(QStringLiteral("Ок"));
-    f.SaveButtonClick();
+    f.SaveButton->click();
     EXPECT_FALSE(f.Accepted);
     EXPECT_EQ(messages(QStringLiteral("Информация")),
               QStringList{QStringLiteral("Преподаватель Иванов Иван Иванович\r\nдолжен быть в списке преподавателей согласно плану контроля")});
