@@ -436,6 +436,18 @@ void TxpqdmSchedulingEditForm::SaveButtonClick()
 {
     setFocus();
     Accepted = false;
+    // Every save attempt ends without the validation's temporary table, also
+    // one the validation refused.
+    struct DropTmpModules
+    {
+        ~DropTmpModules()
+        {
+            try {
+                dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_modules"));
+            } catch (...) {
+            }
+        }
+    } drop;
     TxpEditForm::SaveButtonClick();
 }
 

@@ -574,4 +574,36 @@ TEST_F(SchedulingEditForm, ControlPlanTeacherMustBeTicked)
               QStringList{QStringLiteral("Преподаватель Иванов Иван Иванович\r\nдолжен быть в списке преподавателей согласно плану контроля")});
 }
 
+TEST_F(SchedulingEditForm, HeldLessonRefusesTeacherChangeWithFocus)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id) VALUES (95801, 95031, 95701)"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    tick(f.TeacherEdit, 95502, true);
+    answer(QStringLiteral("Ок"));
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Невозможно изменить преподавателя, т. к. занятие отмечено как проведенное.")});
+    EXPECT_EQ(f.focusWidget(), f.TeacherEdit);
+    EXPECT_EQ(row(tid, QStringLiteral("isedited, teachermid")), QStringLiteral("0|{95501}"));
+}
+
+TEST_F(SchedulingEditForm, JournalTopicsOfAnotherKindStopTheSave)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type) "
+                                            "VALUES (95801, 95031, 95701, 95403)"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    answer(QStringLiteral("Нет"));
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Для занятия существует тематическое планирование с другим видом занятия.\r\n"
+                                                     "Для сохранения необходимо произвести очистку тематического планирования в режиме "
+                                                     "\"Журнал учета учебных занятий\".\r\nПоказать список тем?")});
+    EXPECT_FALSE(tmpModulesExist()) << "the save attempt drops it";
+    EXPECT_EQ(row(tid, QStringLiteral("isedited")), QStringLiteral("0"));
+}
+
 } // namespace
