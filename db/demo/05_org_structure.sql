@@ -377,6 +377,10 @@ SELECT v.id, v.alias, v.tname, v.tname, 2, p.pid, v.trmtid, 3, v.plan, v.imp, 'F
                (8, 'ГЭ', 'Государственный экзамен', 3, 9, 'Государственный экзамен', 'гэ', 1, 1, 5)) v(id, alias, tname, grp, trmtid, plan, imp, fc, chk, days)
   JOIN processes p ON p.summary_group = v.grp;
 SELECT setval('eventtools_typeid_seq', 8);
+-- A kind that takes the whole day: no discipline, group, teachers or rooms.
+INSERT INTO eventtools (typeid, alias, typename, name, lessontype, full_day) VALUES
+  (9, 'НАР', 'Суточный наряд', 'Суточный наряд', 2, true);
+SELECT setval('eventtools_typeid_seq', 9);
 
 INSERT INTO svo_codes (id, razdel_code, code, shortname, name) VALUES
   (1, '300100', '01', 'СВ', 'Сухопутные войска'),

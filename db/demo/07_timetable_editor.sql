@@ -35,3 +35,11 @@ SELECT 1, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, l.gid, l.c
   JOIN demo_period p ON p.n = l.pn
   LEFT JOIN demo_period p2 ON p2.n = l.pn + 1
   JOIN demo_teacher t ON t.login = l.login;
+
+-- The journal of the first lecture of group 111 in the demo week: its topic,
+-- set as a lecture, on the first theme of tactics (week 3 is the current
+-- week of db/demo/08_timetable_setup.sql, which runs after this file).
+INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type)
+SELECT s.sheid, 3, 2, 1
+  FROM qdm_schedule s
+ WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;

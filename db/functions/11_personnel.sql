@@ -25,6 +25,10 @@ BEGIN
     -- The full name after a rank in the staff lists: empty, not "Нет", for
     -- a vacant slot.
     RETURN btrim(concat_ws(' ', nullif(l, ''), nullif(f, ''), nullif(p, '')));
+  ELSIF form IN (4, 6) THEN
+    -- The timetable's forms: the last name with initials, "Фамилия И. О.".
+    RETURN btrim(l || CASE WHEN f = '' THEN '' ELSE ' ' || left(f, 1) || '.' END
+                   || CASE WHEN p = '' THEN '' ELSE ' ' || left(p, 1) || '.' END);
   ELSIF form = 21 THEN
     -- The signature form: initials before the last name.
     RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
@@ -44,4 +48,14 @@ BEGIN
   RETURN coalesce((SELECT xp_format_fio(p.lastname, p.firstname, p.patronymic, form)
                    FROM people p WHERE p.mid = person), '');
 END
+$$;
+
+-- The names of several people in one form, in the order of the array,
+-- joined by the separator; unknown people are left out, null for none.
+CREATE OR REPLACE FUNCTION xp_f_get_mid_fio(persons integer[], form integer, separator text)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT string_agg(xp_format_fio(p.lastname, p.firstname, p.patronymic, form), separator ORDER BY u.ord)
+    FROM unnest(persons) WITH ORDINALITY u(mid, ord)
+    JOIN people p ON p.mid = u.mid
 $$;

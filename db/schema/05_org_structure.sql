@@ -313,6 +313,8 @@ CREATE TABLE eventtools (
   finalcert_id integer,
   alias_plan character varying(60),
   alias_shedule character varying(30),
+  -- a kind that takes the whole day (no discipline, group, teachers or rooms)
+  full_day boolean DEFAULT false,
   -- the picture's file name, or "Field not used" / "File not used"
   icon character varying(255)
 );

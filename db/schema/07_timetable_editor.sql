@@ -166,7 +166,9 @@ CREATE TABLE qdm_schedule_modules (
   sh_mod_id serial PRIMARY KEY,
   sheid integer NOT NULL,
   week_id integer NOT NULL,
-  module_id integer NOT NULL
+  module_id integer NOT NULL,
+  -- the lesson kind the journal set for the topic; 0 none
+  event_type integer DEFAULT 0
 );
 CREATE TABLE qdm_do_schedule_modules (
   sh_mod_id serial PRIMARY KEY,

@@ -29,7 +29,11 @@ CREATE TABLE groupname (
   liter character varying(10),
   ideducationlevel integer DEFAULT 1,
   -- the training-facility object that houses the group
-  tfoid integer
+  tfoid integer,
+  -- -1: an elective group of its discipline (cid)
+  IsElective integer DEFAULT 0,
+  -- a subgroup's own thematic plan; 0 or null: the plan of the curriculum course
+  course_tema_plan integer
 );
 
 CREATE TABLE groupuser (

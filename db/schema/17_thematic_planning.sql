@@ -80,7 +80,13 @@ CREATE TABLE course_tema_detail (
   oid integer,
   hours numeric,
   -- 1: the hours lie in the examination session
-  in_session integer DEFAULT 0
+  in_session integer DEFAULT 0,
+  -- the lesson's number in its theme and its topic
+  tema_num character varying(20),
+  tema text,
+  -- the lesson kind (eventtools.typeid) and the room type it needs
+  id_event_type integer,
+  place integer
 );
 CREATE TABLE complex_thematic_planning_stream_items_groups (
   id serial PRIMARY KEY,

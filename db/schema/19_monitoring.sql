@@ -21,3 +21,13 @@ CREATE TABLE diagnostic_work (
   id serial PRIMARY KEY,
   se_id integer NOT NULL
 );
+
+-- The control plan of lesson monitoring: a lesson to be inspected and the
+-- teacher who must give it.
+CREATE TABLE f_stdyctrlgraph (
+  id serial PRIMARY KEY,
+  sheid integer,
+  f_people_tchr integer,
+  control_date date,
+  f_people_ctrl integer
+);

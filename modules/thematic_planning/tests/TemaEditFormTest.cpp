@@ -1,0 +1,75 @@
+// The topic dialog: its three refusals and the row it inserts.
+
+#include "ModalDriver.h"
+#include "ModuleTest.h"
+
+#include "TemaEditFormUnit.h"
+#include "genmessagesunit.h"
+#include "xpAppUnit.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace {
+
+class TemaEditForm : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QStringLiteral(
+            "INSERT INTO courses (cid, title) VALUES (96301, 'Тактика'), (96302, 'Топография');"
+            "INSERT INTO organizations (oid, cid, title_index, title) VALUES (96701, 96301, '1.1', 'Основы боя');"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        xpApp().GetUserInfo()->Mid = 96501;
+    }
+    // Presses OK with the texts; the warning shown, empty for none.
+    QString ok(TTemaEditForm &f, const QString &num, const QString &title, const QString &desc, bool warns)
+    {
+        f.edtNum->setText(num);
+        f.edtTitle->setText(title);
+        f.edtDesc->setPlainText(desc);
+        xp::testing::ModalDriver boxes;
+        if (warns)
+            boxes.press(QStringLiteral("Ок"));
+        f.Button2Click();
+        return boxes.seen().isEmpty() ? QString() : boxes.seen().first().text;
+    }
+};
+
+TEST_F(TemaEditForm, RefusesAndKeepsTheDialogOpen)
+{
+    struct Case
+    {
+        const char *num, *title, *message;
+    };
+    for (const Case c : {Case{"  ", "Марш", "Задайте номер"}, Case{"2", " ", "Задайте название"},
+                         Case{"2", "основы БОЯ", "Такая тема уже существует"}, Case{"1.1", "Марш", "Такая тема уже существует"}}) {
+        SCOPED_TRACE(c.message);
+        std::unique_ptr<TTemaEditForm> f(TTemaEditForm::CreateForCourse(nullptr, 7, 8, 96301));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Создание темы"));
+        EXPECT_EQ(ok(*f, QString::fromUtf8(c.num), QString::fromUtf8(c.title), QString(), true), QString::fromUtf8(c.message));
+        EXPECT_NE(f->ModalResult(), mrOk);
+        EXPECT_EQ(f->Oid(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM organizations WHERE cid = 96301")), QStringLiteral("1"));
+}
+
+TEST_F(TemaEditForm, InsertsTheTopicOfTheDiscipline)
+{
+    // The same number in another discipline; the number is stored as typed.
+    std::unique_ptr<TTemaEditForm> f(TTemaEditForm::CreateForCourse(nullptr, 7, 8, 96302));
+    EXPECT_EQ(ok(*f, QStringLiteral(" 1.1 "), QStringLiteral("Ориентирование"), QStringLiteral("  на местности  "), false),
+              QString());
+    EXPECT_EQ(f->ModalResult(), mrOk);
+    ASSERT_GT(f->Oid(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', title_index, title, description, cid, level, prev_ref, module, "
+                                    "__teacher_mid) FROM organizations WHERE oid = %1")
+                         .arg(f->Oid())),
+              QStringLiteral(" 1.1 |Ориентирование|на местности|96302|0|-1|0|96501"));
+}
+
+} // namespace

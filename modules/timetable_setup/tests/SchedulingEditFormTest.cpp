@@ -1,0 +1,609 @@
+// The lesson edit form over the weekly editor's work table: how it opens,
+// what a save writes into the row, the refusals and journal guards, and the
+// busy checks of teachers and rooms.
+
+#include "ModuleTest.h"
+#include "ModalDriver.h"
+
+#include "DateFormat.h"
+#include "Field.h"
+#include "qdm_data_components.h"
+
+#include "cxCheckComboBox.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "messagesGUIunit.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpqdmSchedulingEditFormUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+// A school year with two periods, a week of its variant, a group with a
+// subgroup and a second group, two disciplines of one cathedra, three lesson
+// kinds (ordinary, full-day, independent), two teachers and two rooms, and
+// two saved lessons on Monday's first period: 95801 of the group (teacher
+// 95501, room 95601), 95802 of the second group (teacher 95502, room 95602).
+const char *const SchedEditFixture =
+    "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (95001, '2026-2027', '2026-09-01', '2027-08-31');"
+    "INSERT INTO periods (lid, name, short_name, s_year_id, starttime, stoptime) VALUES"
+    " (95011, '1 пара', '1п', 95001, 540, 630), (95012, '2 пара', '2п', 95001, 640, 730);"
+    "INSERT INTO qdm_schedule_variants (sh_var_id, name, sh_var_name, s_year_id) VALUES (95021, 'Основной', 'Основной', 95001);"
+    "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, day_start, day_end, sh_var_id) VALUES"
+    " (95031, '1 неделя', '2026-09-07', '2026-09-12', 0, 5, 95021);"
+    "INSERT INTO cathedras (idcathedra, cathedra) VALUES (95201, 'Кафедра тактики'), (95202, 'Кафедра огневой подготовки');"
+    "INSERT INTO meta_course (id, name, shortname) VALUES (95351, 'Тактика', 'Такт.'), (95352, 'Огневая подготовка', 'ОП');"
+    "INSERT INTO courses (cid, title, alias, course_index, status, meta_course) VALUES"
+    " (95301, 'Тактика', 'Такт', 'Т.1', 0, 95351), (95302, 'Огневая подготовка', '', 'О.1', 0, 95352),"
+    " (95303, 'Тактика подразделений', 'ТП', 'Т.2', 0, 95351);"
+    "INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (95301, 95201, 1), (95302, 95201, 1), (95303, 95201, 1);"
+    "INSERT INTO groupname (gid, cid, name, year, owner_gid, idcathedra) VALUES"
+    " (95101, -1, 'Л-11', 1, 0, 95201), (95102, 95301, 'Л-11/1', 1, 95101, 95201), (95103, -1, 'Л-12', 1, 0, 95201);"
+    "INSERT INTO group_history (gid, school_year, name, year) VALUES"
+    " (95101, 95001, 'Л-11', 1), (95102, 95001, 'Л-11/1', 1), (95103, 95001, 'Л-12', 1);"
+    "INSERT INTO processes (pid, name, is_independent) VALUES (95451, 'Обучение', false), (95452, 'Самостоятельная работа', true);"
+    "INSERT INTO eventtools (typeid, alias, typename, processtypeid, full_day) VALUES"
+    " (95401, 'Л', 'Лекция', 95451, false), (95402, 'НАР', 'Наряд', 95451, true),"
+    " (95403, 'СП', 'Самоподготовка', 95452, false);"
+    "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES"
+    " (95501, 'Иванов', 'Иван', 'Иванович'), (95502, 'Петров', 'Пётр', 'Петрович');"
+    "INSERT INTO xp_personal_file (mid, workstatus) VALUES (95501, 'Работает'), (95502, 'Работает');"
+    "INSERT INTO teachers (mid, cid) VALUES (95501, 95301), (95502, 95301);"
+    "INSERT INTO cathedra_personnel (cid, mid) VALUES (95201, 95501), (95201, 95502);"
+    "INSERT INTO rooms (rid, name, short_name, status, volume_groups) VALUES"
+    " (95601, 'Аудитория 101', '101', 1, 1), (95602, 'Аудитория 102', '102', 1, 1);"
+    "INSERT INTO rooms2course (rid, cid) VALUES (95601, 95301), (95602, 95301);"
+    "INSERT INTO organizations (oid, cid, title_index, title) VALUES (95701, 95301, '1.1', 'Основы боя'), (95702, 95301, '', 'Марш');"
+    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, pair_type_id, f_organizations, hours) VALUES"
+    " (95801, 95021, 1, 95011, 95101, 95301, '{95501}', '{95601}', 95401, 95701, 2),"
+    " (95802, 95021, 1, 95011, 95103, 95301, '{95502}', '{95602}', 95401, 95702, 2);";
+
+class TestCell : public IxpLessonCell
+{
+public:
+    qint32 Hours = 2;
+    qint32 Group = 95101;
+    qint32 Week = 95031;
+    qint32 Day = 1;
+    qint32 Period = 95011;
+    std::vector<qint32> Extra;
+    qint32 LessonCellHours() const override { return Hours; }
+    qint32 LessonCellGroupId() const override { return Group; }
+    qint32 LessonCellWeekId() const override { return Week; }
+    qint32 LessonCellDayOfWeek() const override { return Day; }
+    qint32 LessonCellPeriod() const override { return Period; }
+    std::vector<qint32> LessonCellExtraPeriods() const override { return Extra; }
+    qint32 LessonCellFurtherKey() const override { return 0; }
+};
+
+class TestEditor : public TxpForm, public IxpLessonEditOwner
+{
+public:
+    TestEditor() : TxpForm(nullptr) {}
+    bool IsWeeklyLessonEditor() const override { return true; }
+    qint32 LessonEditSchoolYear() const override { return 95001; }
+};
+
+class SchedulingEditForm : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(SchedEditFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        xpApp().IsLessonPair = true;
+        // The editor's work table on this connection, as its fill makes it.
+        dm().ExecuteSQL(QStringLiteral("SELECT qdm_fill_scheduling_work(false, 95031, 95021, 0, 0, NULL)"));
+        m_boxes = std::make_unique<xp::testing::ModalDriver>();
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        EXPECT_EQ(m_boxes->pending(), 0) << "a scripted box was not shown";
+        m_boxes.reset();
+        m_editor.reset();
+        ModuleTest::TearDown();
+    }
+    // Through the service: the work table lives on this connection only.
+    QString work(const QString &sql)
+    {
+        QString s;
+        dm().GetStringFromSQL(s, sql);
+        return s;
+    }
+    qint32 tidOf(qint32 sheid)
+    {
+        return work(QStringLiteral("SELECT tid FROM schedulingt WHERE sheid = %1").arg(sheid)).toInt();
+    }
+    // The opening sequence of the editors.
+    TxpqdmSchedulingEditForm &open(qint32 tid, bool readOnlyOwner = false, qint32 hasFullPair = 0)
+    {
+        // The form is a child of its owner: it goes first.
+        m_form.reset();
+        m_editor = std::make_unique<TestEditor>();
+        m_editor->ReadOnly = readOnlyOwner;
+        m_form = std::make_unique<TxpqdmSchedulingEditForm>(m_editor.get());
+        m_form->ShowPeriods(&m_cell, nullptr);
+        if (hasFullPair)
+            m_form->setParam(QStringLiteral("has_full_pair"), hasFullPair);
+        m_form->ID = QVariant(tid);
+        m_form->SourceRowId = tid;
+        m_form->SchoolYearId = 95001;
+        m_form->WeekId = 0;
+        const qsizetype before = m_dialogs.calls().size();
+        EXPECT_TRUE(m_form->ShowIfUnlocked());
+        QApplication::processEvents();
+        for (qsizetype i = before; i < m_dialogs.calls().size(); ++i)
+            ADD_FAILURE() << "opening showed " << m_dialogs.calls().at(i).operation.toStdString() << ": "
+                          << m_dialogs.calls().at(i).texts.join(u'|').toStdString();
+        return *m_form;
+    }
+    // The boxes shown since the last mark: all, or those of one caption
+    // ("Внимание", "Подтверждение", "Информация").
+    QStringList messages(const QString &caption = QString()) const
+    {
+        QStringList out;
+        const auto &seen = m_boxes->seen();
+        for (qsizetype i = m_base; i < seen.size(); ++i)
+            if (caption.isEmpty() || seen.at(i).title == caption)
+                out << seen.at(i).text;
+        return out;
+    }
+    void answer(const QString &button) { m_boxes->press(button); }
+    static void tick(TcxCheckComboBox *box, qint64 key, bool on)
+    {
+        for (int i = 0; i < box->Count(); ++i)
+            if (box->GetItemKey(i) == key)
+                box->SetChecked(i, on);
+    }
+    QString row(qint32 tid, const QString &columns)
+    {
+        return work(QStringLiteral("SELECT concat_ws('|', %1) FROM schedulingt WHERE tid = %2").arg(columns).arg(tid));
+    }
+    bool tmpModulesExist() { return work(QStringLiteral("SELECT to_regclass('pg_temp.tmp_modules') IS NOT NULL")) == QStringLiteral("True"); }
+
+    TestCell m_cell;
+    qsizetype m_base = 0;
+    std::unique_ptr<xp::testing::ModalDriver> m_boxes;
+    std::unique_ptr<TestEditor> m_editor;
+    std::unique_ptr<TxpqdmSchedulingEditForm> m_form;
+};
+
+TEST_F(SchedulingEditForm, ShowPeriodsNamesThePairsByStartTime)
+{
+    m_cell.Period = 95012;
+    m_cell.Extra = {95011};
+    TxpqdmSchedulingEditForm f(nullptr);
+    f.ShowPeriods(&m_cell, nullptr);
+    EXPECT_EQ(f.PeriodNameLabel->text(), QStringLiteral("1п, 2п"));
+    m_cell.Extra.clear();
+    f.ShowPeriods(&m_cell, nullptr);
+    EXPECT_EQ(f.PeriodNameLabel->text(), QStringLiteral("2п")) << "no extra periods go in as 0";
+}
+
+TEST_F(SchedulingEditForm, NewLessonStartsFromTheCell)
+{
+    TxpqdmSchedulingEditForm &f = open(0, false, 1);
+    EXPECT_EQ(f.FormUnitName, QStringLiteral("xpSchedulingEditFormUnit"));
+    EXPECT_EQ(f.Table->FieldByName(u"f_organizations")->AsInteger(), -1);
+    EXPECT_EQ(f.Table->FieldByName(u"is_webinar")->AsInteger(), 0);
+    EXPECT_EQ(f.Table->FieldByName(u"gid")->AsInteger(), 95101);
+    EXPECT_EQ(f.Table->FieldByName(u"gid1")->AsInteger(), 95101);
+    EXPECT_EQ(f.Table->FieldByName(u"day_of_week")->AsInteger(), 1);
+    EXPECT_EQ(f.Table->FieldByName(u"period")->AsInteger(), 95011);
+    EXPECT_EQ(f.Table->FieldByName(u"retake")->AsInteger(), 0);
+    EXPECT_EQ(f.Table->FieldByName(u"hours")->AsInteger(), 2);
+    EXPECT_EQ(f.cbParts->Text(), QStringLiteral("полная пара"));
+    EXPECT_FALSE(f.cbParts->isEnabled()) << "has_full_pair 1";
+    EXPECT_EQ(f.cxcbxStudyState->ItemList().Strings(0), QStringLiteral("Обычное"));
+    EXPECT_EQ(f.CourseEdit->Text(), QStringLiteral(" нет"));
+    EXPECT_EQ(f.GroupEdit->Text(), QStringLiteral("Л-11")) << "the main group first and selected";
+    EXPECT_EQ(f.GroupEdit->count(), 1) << "no discipline: the subgroup of a discipline is not listed";
+}
+
+TEST_F(SchedulingEditForm, WithoutLessonPairsThePartsAreHidden)
+{
+    xpApp().IsLessonPair = false;
+    TxpqdmSchedulingEditForm &f = open(0);
+    EXPECT_TRUE(f.cbParts->isHidden());
+    EXPECT_EQ(f.LessonLabel->text(), QStringLiteral("Занятие"));
+}
+
+TEST_F(SchedulingEditForm, LoadRunsTheHandlersOfTheSelectedItems)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE qdm_schedule SET st_state_id = 2, cid = -95301 WHERE sheid = 95801")).isEmpty());
+    dm().ExecuteSQL(QStringLiteral("SELECT qdm_fill_scheduling_work(false, 95031, 95021, 0, 0, NULL)"));
+    ASSERT_EQ(row(tidOf(95801), QStringLiteral("st_state_id")), QStringLiteral("2"));
+    TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    EXPECT_EQ(f.Table->FieldByName(u"st_state_id")->AsInteger(), 2);
+    EXPECT_EQ(f.cxcbxPairType->Text(), QStringLiteral("Лекция"));
+    EXPECT_FALSE(f.FullDayKind);
+    EXPECT_EQ(f.CourseTag(), -95301) << "the discipline of a cancelled lesson is kept negative";
+    EXPECT_EQ(f.cxcbxStudyState->Text(), QStringLiteral("Отмена"));
+    EXPECT_TRUE(f.cxcbxCancelReason->isEnabled()) << "the state text Отмена enables the reasons";
+    EXPECT_EQ(f.TeacherEdit->CheckedText(), QStringLiteral("Иванов И. И."));
+    EXPECT_EQ(f.RoomEdit->CheckedText(), QStringLiteral("101"));
+    EXPECT_EQ(f.LoadedThemeId, 95701);
+}
+
+TEST_F(SchedulingEditForm, ReadOnlyOwnerLoadsButSavesNothing)
+{
+    const qint32 tid = tidOf(95801);
+    const QString before = row(tid, QStringLiteral("isedited, sh_cid, teachermid"));
+    TxpqdmSchedulingEditForm &f = open(tid, true);
+    EXPECT_TRUE(f.ReadOnly);
+    EXPECT_FALSE(f.AllTeacherButton->isEnabled());
+    EXPECT_FALSE(f.AllRoomsButton->isEnabled());
+    EXPECT_EQ(f.cxcbxPairType->Text(), QStringLiteral("Лекция"));
+    f.SaveData();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(row(tid, QStringLiteral("isedited, sh_cid, teachermid")), before);
+}
+
+TEST_F(SchedulingEditForm, CertificationSheetsLockFields)
+{
+    struct Case
+    {
+        const char *name;
+        bool grades;
+    };
+    for (const Case c : {Case{"sheet without grades", false}, Case{"sheet with grades", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM term_grades; DELETE FROM journalcertification;"
+                                                "INSERT INTO journalcertification (jcid, f_qdm_schedule) VALUES (95901, 95801);"))
+                        .isEmpty());
+        if (c.grades) {
+            ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO term_grades (jcid, mid, grade) VALUES (95901, 95501, '5')")).isEmpty());
+        }
+        TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+        EXPECT_FALSE(f.cxcbxPairType->isEnabled());
+        EXPECT_FALSE(f.cxCbxCathedras->isEnabled());
+        EXPECT_FALSE(f.CourseEdit->isEnabled());
+        EXPECT_FALSE(f.SelectCourse->isEnabled());
+        EXPECT_FALSE(f.GroupEnabled);
+        EXPECT_FALSE(f.Panel2->isHidden());
+        EXPECT_EQ(f.cxcbxStudyState->isEnabled(), !c.grades);
+        EXPECT_EQ(f.cbxIsWebinar->isEnabled(), !c.grades);
+        EXPECT_EQ(f.cxLabel4->text(),
+                  c.grades ? QStringLiteral("Для данного занятия уже сформирована ведомость и выставлены оценки. \r\n"
+                                            "Редактирование отдельных полей недоступно.")
+                           : QStringLiteral("Для данного занятия уже сформирована ведомость без оценок. \r\n"
+                                            "Редактирование отдельных полей недоступно."));
+    }
+}
+
+TEST_F(SchedulingEditForm, SaveWritesTheRowAndItsArrays)
+{
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    tick(f.TeacherEdit, 95502, true);
+    tick(f.RoomEdit, 95601, false);
+    f.eLessonNumber->setText(QStringLiteral("3"));
+    answer(QStringLiteral("Да")); // the busy question: teacher 95502 has a lesson of Л-12
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, pair_type, coursename, lesson_topic, part, hours, idcathedra, isedited")),
+              QStringLiteral("95301|Л|Такт|(1.1/3)|0|2|95201|1"));
+    EXPECT_EQ(row(tid, QStringLiteral("teachermid, roomid, lesson_num")), QStringLiteral("{95501,95502}|{}|3"));
+    EXPECT_FALSE(tmpModulesExist());
+    ASSERT_EQ(messages(QStringLiteral("Подтверждение")).size(), 1);
+    EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).at(0).contains(QStringLiteral("Петров П. П.")));
+}
+
+TEST_F(SchedulingEditForm, DisciplineNoneWritesEmptyArrays)
+{
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.CourseEdit, 0);
+    f.CourseEditPropertiesCloseUp();
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid, roomid, coalesce(teacher, '-'), coalesce(roomname, '-'), f_organizations")),
+              QStringLiteral("0|{}|{}|||-1"));
+}
+
+TEST_F(SchedulingEditForm, FullDayKindWritesTheAliasOnly)
+{
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.cxcbxPairType, 95402);
+    EXPECT_TRUE(f.FullDayKind);
+    EXPECT_FALSE(f.CourseEdit->isEnabled());
+    EXPECT_FALSE(f.GroupEdit->isEnabled());
+    EXPECT_FALSE(f.TeacherEdit->isEnabled());
+    EXPECT_FALSE(f.eLessonNumber->isEnabled());
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("coursename, pair_type, pair_type_id, sh_cid, teachermid, coalesce(lesson_topic, 'none')")),
+              QStringLiteral("НАР|НАР|95402|0|{}|Основы боя")) << "lesson_topic keeps what the fill gave it";
+}
+
+TEST_F(SchedulingEditForm, StateTwoStoresTheDisciplineNegativeAndBack)
+{
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.cxcbxStudyState, 2);
+    EXPECT_EQ(f.Table->FieldByName(u"sh_cid")->AsInteger(), -95301);
+    SelectComboByKey(f.cxcbxStudyState, 0);
+    EXPECT_EQ(f.Table->FieldByName(u"sh_cid")->AsInteger(), 95301);
+    SelectComboByKey(f.cxcbxStudyState, 2);
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, st_state_id")), QStringLiteral("-95301|2"));
+}
+
+TEST_F(SchedulingEditForm, RefusalsKeepTheFormAndTheDatabase)
+{
+    struct Case
+    {
+        const char *name;
+        const char *setup; // on the suite database
+        const char *work;  // on the work table of the connection
+        int state;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"grades and state 2", "INSERT INTO qdm_sh_grades (sheid, student_mid, grade) VALUES (95801, 95501, '5')", "", 2,
+         "Невозможно изменить статус занятия, т. к. по заданию выставлены оценки."},
+        {"a second lesson of the group at the slot", "",
+         "INSERT INTO schedulingt (sh_var_id, week_id, day_of_week, period, sheid, sh_cid, gid, gid1, part) "
+         "VALUES (95021, 95031, 1, 95011, 0, 95302, 95101, 95101, 0)",
+         0, "Повтор занятия на то же самое время для той же группы/подгруппы!"},
+        {"a lesson of the subgroup at the slot", "",
+         "INSERT INTO schedulingt (sh_var_id, week_id, day_of_week, period, sheid, sh_cid, gid, gid1, part) "
+         "VALUES (95021, 95031, 1, 95011, 0, 95302, 95101, 95102, 0)",
+         0, "Занятие в то же самое время у группы и у подгруппы!"},
+        {"held lesson, kind changed", "INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id) VALUES (95801, 95031, 95701)", "",
+         -1, "Невозможно изменить вид занятия, т. к. занятие отмечено как проведенное."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM qdm_sh_grades; DELETE FROM qdm_sh_module_fact;")).isEmpty());
+        if (*c.setup) {
+            ASSERT_TRUE(db().errorOf(QString::fromUtf8(c.setup)).isEmpty());
+        }
+        dm().ExecuteSQL(QStringLiteral("SELECT qdm_fill_scheduling_work(false, 95031, 95021, 0, 0, NULL)"));
+        if (*c.work)
+            dm().ExecuteSQL(QString::fromUtf8(c.work));
+        const qint32 tid = tidOf(95801);
+        const QString before = row(tid, QStringLiteral("sh_cid, st_state_id, isedited, teachermid, pair_type_id"));
+        m_base = m_boxes->seen().size();
+        TxpqdmSchedulingEditForm &f = open(tid);
+        if (c.state >= 0)
+            SelectComboByKey(f.cxcbxStudyState, c.state);
+        else
+            SelectComboByKey(f.cxcbxPairType, 95403);
+        answer(QStringLiteral("Ок"));
+        f.SaveButton->click();
+        EXPECT_FALSE(f.Accepted);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(messages(QStringLiteral("Внимание")), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(row(tid, QStringLiteral("sh_cid, st_state_id, isedited, teachermid, pair_type_id")), before);
+        EXPECT_FALSE(tmpModulesExist());
+        m_form.reset();
+    }
+}
+
+TEST_F(SchedulingEditForm, StateTwoOnAGradedLessonIsRefusedWhenSaving)
+{
+    // The validation passes (the state as stored is already 2), the save refuses.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE qdm_schedule SET st_state_id = 2, cid = -95301 WHERE sheid = 95801;"
+                                            "INSERT INTO qdm_sh_grades (sheid, student_mid, grade) VALUES (95801, 95501, '5')"))
+                    .isEmpty());
+    dm().ExecuteSQL(QStringLiteral("SELECT qdm_fill_scheduling_work(false, 95031, 95021, 0, 0, NULL)"));
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    answer(QStringLiteral("Ок"));
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(messages(QStringLiteral("Внимание")), QStringList{QStringLiteral("В журнале по данному предмету присутствуют оценки!")});
+    EXPECT_EQ(row(tid, QStringLiteral("isedited")), QStringLiteral("0"));
+}
+
+// The journal clean-up the user agrees to waits for the save: a Нет to the
+// busy question that follows leaves the topics and homework in place (the
+// old order deleted them at once, before that question).
+TEST_F(SchedulingEditForm, JournalCleanUpRunsOnlyWithTheSave)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (95801, 95031, 95701);"
+                                            "INSERT INTO qdm_homework (sheid, task) VALUES (95801, 'Повторить устав')"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    for (const bool busyAnswer : {false, true}) {
+        SCOPED_TRACE(busyAnswer ? "busy Да" : "busy Нет");
+        m_base = m_boxes->seen().size();
+        TxpqdmSchedulingEditForm &f = open(tid);
+        tick(f.TeacherEdit, 95502, true);
+        SelectComboByKey(f.CourseEdit, 95303);
+        f.CourseEditPropertiesCloseUp();
+        tick(f.TeacherEdit, 95501, true);
+        tick(f.TeacherEdit, 95502, true);
+        answer(QStringLiteral("Да"));       // clear the journal
+        answer(QStringLiteral("Да"));       // teachers changed, topics kept
+        answer(busyAnswer ? QStringLiteral("Да") : QStringLiteral("Нет")); // Петров is busy with Л-12
+        f.SaveButton->click();
+        const QStringList asked = messages(QStringLiteral("Подтверждение"));
+        ASSERT_EQ(asked.size(), 3) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(asked.at(0).endsWith(QStringLiteral("Продолжить?")));
+        EXPECT_EQ(f.Accepted, busyAnswer);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sheid = 95801")),
+                  QString::number(busyAnswer ? 0 : 1));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework WHERE sheid = 95801")), QString::number(busyAnswer ? 0 : 1));
+        m_form.reset();
+    }
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid")), QStringLiteral("95303|{95501,95502}"));
+}
+
+TEST_F(SchedulingEditForm, StateTwoAloneDoesNotAskAboutTheJournal)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (95801, 95031, 95701)"))
+                    .isEmpty());
+    TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    SelectComboByKey(f.cxcbxStudyState, 2);
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sheid = 95801")), QStringLiteral("1"));
+}
+
+TEST_F(SchedulingEditForm, ReplacementCopiesTheTeachersOnlyWhenSaved)
+{
+    const qint32 tid = tidOf(95801);
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO schedulingt (sh_var_id, week_id, day_of_week, period, sheid, sh_cid, gid, gid1, part) "
+                                   "VALUES (95021, 95031, 1, 95011, 0, 95302, 95101, 95101, 0)"));
+    {
+        TxpqdmSchedulingEditForm &f = open(tid);
+        SelectComboByKey(f.cxcbxStudyState, 1);
+        answer(QStringLiteral("Ок"));
+        f.SaveButton->click();
+        EXPECT_FALSE(f.Accepted) << "the duplicate refuses";
+        EXPECT_EQ(row(tid, QStringLiteral("coalesce(teacher_mid_before_replace::text, 'null')")), QStringLiteral("null"));
+        m_form.reset();
+    }
+    dm().ExecuteSQL(QStringLiteral("DELETE FROM schedulingt WHERE sheid = 0 AND sh_cid = 95302"));
+    m_base = m_boxes->seen().size();
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.cxcbxStudyState, 1);
+    tick(f.TeacherEdit, 95501, false);
+    tick(f.TeacherEdit, 95502, true);
+    answer(QStringLiteral("Да"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("teacher_mid_before_replace, teachermid")), QStringLiteral("{95501}|{95502}"));
+    m_form.reset();
+    TxpqdmSchedulingEditForm &again = open(tid, true);
+    EXPECT_EQ(again.edtTeachetReplacement->text(), QStringLiteral("Иванов И. И."));
+}
+
+TEST_F(SchedulingEditForm, IndependentKindListsEveryTeacherAndKeepsThem)
+{
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.cxcbxPairType, 95403);
+    EXPECT_TRUE(f.IndependentKind);
+    SelectComboByKey(f.CourseEdit, 0);
+    f.CourseEditPropertiesCloseUp();
+    EXPECT_EQ(f.TeacherEdit->Count(), 2);
+    EXPECT_EQ(f.RoomEdit->Count(), 2);
+    tick(f.TeacherEdit, 95502, true);
+    answer(QStringLiteral("Да"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid, roomid")), QStringLiteral("0|{95501,95502}|{95601}"));
+}
+
+TEST_F(SchedulingEditForm, FullRoomIsNotOfferedUnlessChosen)
+{
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    // 102 holds the lesson of Л-12 at the slot and takes one group.
+    f.FillRooms(false, QString());
+    EXPECT_EQ(f.RoomEdit->Items(), QStringList{QStringLiteral("101")});
+    f.FillRooms(false, QStringLiteral("95602"));
+    EXPECT_EQ(f.RoomEdit->Items(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE rooms SET volume_groups = 2 WHERE rid = 95602")).isEmpty());
+    f.FillRooms(false, QString());
+    EXPECT_EQ(f.RoomEdit->Items(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+}
+
+TEST_F(SchedulingEditForm, LessonNumberTakesFourDigits)
+{
+    TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    f.eLessonNumber->clear();
+    for (const QChar c : QStringLiteral("12a345"))
+        if (f.eLessonNumberKeyPress(c))
+            f.eLessonNumber->insert(QString(c));
+    EXPECT_EQ(f.eLessonNumber->text(), QStringLiteral("1234"));
+    EXPECT_TRUE(f.eLessonNumberKeyPress(QChar(8)));
+}
+
+TEST_F(SchedulingEditForm, BusyChecksAskAndNoKeepsTheFormOpen)
+{
+    // Петров teaches Л-12 on Monday's first period of the week's variant.
+    EXPECT_TRUE(CheckBusyByDate(xp::dateToDays(QDate(2026, 9, 7)), 95101, 95011, QString(), QString()));
+    EXPECT_TRUE(messages().isEmpty()) << "nothing asked";
+    answer(QStringLiteral("Нет"));
+    EXPECT_FALSE(CheckBusyByDate(xp::dateToDays(QDate(2026, 9, 7)), 95101, 95011, QStringLiteral("95502"), QString()));
+    ASSERT_EQ(messages(QStringLiteral("Подтверждение")).size(), 1);
+    EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).at(0).contains(QStringLiteral("Петров П. П. занят: Л-12")));
+    EXPECT_TRUE(CheckBusyByDate(xp::dateToDays(QDate(2026, 9, 8)), 95101, 95011, QStringLiteral("95502"), QStringLiteral("95602")))
+        << "Tuesday is free";
+    answer(QStringLiteral("Нет"));
+    EXPECT_FALSE(CheckTeachersRoomsBusyByVariant(95021, 1, 95101, 95011, QString(), QStringLiteral("95602"), QString(), QString(), 0,
+                                                 0, 0, 0));
+    EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).last().contains(QStringLiteral("Аудитория 102 занята: Л-12")));
+    // A joint lesson of the same kind, discipline and theme shares them.
+    EXPECT_TRUE(CheckTeachersRoomsBusyByVariant(95021, 1, 95101, 95011, QStringLiteral("95502"), QStringLiteral("95602"),
+                                                QStringLiteral("95502"), QStringLiteral("95602"), 95401, 95301, 95702, 0));
+}
+
+TEST_F(SchedulingEditForm, GroupTermEditorCellGoesToTheVariantCheck)
+{
+    m_cell.Week = 0;
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    ASSERT_EQ(f.WeekId, 0);
+    tick(f.TeacherEdit, 95502, true);
+    answer(QStringLiteral("Нет"));
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    ASSERT_EQ(messages(QStringLiteral("Подтверждение")).size(), 1);
+    EXPECT_TRUE(messages(QStringLiteral("Подтверждение")).at(0).contains(QStringLiteral("Петров П. П. занят: Л-12")));
+    EXPECT_EQ(row(tid, QStringLiteral("isedited, teachermid")), QStringLiteral("0|{95501}"));
+}
+
+TEST_F(SchedulingEditForm, ControlPlanTeacherMustBeTicked)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr) VALUES (95801, 95501)")).isEmpty());
+    TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    tick(f.TeacherEdit, 95501, false);
+    answer(QStringLiteral("Ок"));
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(messages(QStringLiteral("Информация")),
+              QStringList{QStringLiteral("Преподаватель Иванов Иван Иванович\r\nдолжен быть в списке преподавателей согласно плану контроля")});
+}
+
+TEST_F(SchedulingEditForm, HeldLessonRefusesTeacherChangeWithFocus)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id) VALUES (95801, 95031, 95701)"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    tick(f.TeacherEdit, 95502, true);
+    answer(QStringLiteral("Ок"));
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Невозможно изменить преподавателя, т. к. занятие отмечено как проведенное.")});
+    EXPECT_EQ(f.focusWidget(), f.TeacherEdit);
+    EXPECT_EQ(row(tid, QStringLiteral("isedited, teachermid")), QStringLiteral("0|{95501}"));
+}
+
+TEST_F(SchedulingEditForm, JournalTopicsOfAnotherKindStopTheSave)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type) "
+                                            "VALUES (95801, 95031, 95701, 95403)"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    answer(QStringLiteral("Нет"));
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Для занятия существует тематическое планирование с другим видом занятия.\r\n"
+                                                     "Для сохранения необходимо произвести очистку тематического планирования в режиме "
+                                                     "\"Журнал учета учебных занятий\".\r\nПоказать список тем?")});
+    EXPECT_FALSE(tmpModulesExist()) << "the save attempt drops it";
+    EXPECT_EQ(row(tid, QStringLiteral("isedited")), QStringLiteral("0"));
+}
+
+} // namespace
