@@ -329,6 +329,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TxpAbsentTypeLookForm"),
                            QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
+                           QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
