@@ -34,7 +34,7 @@ public:
     {
         return Cell ? Cell->ExtraPeriods : std::vector<qint32>();
     }
-    // The cell's variant: the one integer of the cell the form does not read otherwise.
+    // Only handed on to the topic dialog, which does not use it.
     qint32 LessonCellFurtherKey() const override { return Cell ? Cell->VariantId : 0; }
 };
 
