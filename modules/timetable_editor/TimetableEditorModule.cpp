@@ -11,4 +11,6 @@ void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
         return new TxpqdmSchedulingForm(Request.Owner, Request.ModeText);
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmSchedulingForm"), weekly);
+    // The weekly editor's lesson edit form and week check are the set-up's.
+    InstallScheduleSetupForms();
 }

@@ -9,6 +9,8 @@
 #include "xpScheduleSpans.h"
 #include "xpSchedulingTopicPicker.h"
 
+#include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
+
 #include <QDate>
 #include <QPoint>
 #include <QVariant>
@@ -168,10 +170,17 @@ public:
     virtual void SetField(const QString &Name, const QVariant &Value) = 0;
     // The group and period labels; the study state's first item.
     virtual void SetLabels(const QString &GroupName, const QString &PeriodName) = 0;
-    virtual bool Saved() const = 0;
+    // Read once the window hid; a saved form leaves in ID the row it wrote.
+    virtual bool Saved() = 0;
 };
 using TScheduleLessonEditFormFactory = std::function<std::unique_ptr<TScheduleLessonEditForm>(TxpqdmSchedulingForm *Owner)>;
 void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory);
+
+// The timetable set-up's lesson edit form and week check behind the two
+// connection points above; the module's registration installs them.
+std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditForm(TxpqdmSchedulingForm *Owner);
+bool RunSetupWeekCheck(QWidget *Owner, qint32 VariantId);
+void InstallScheduleSetupForms();
 
 // One undo step: the row versions it switched on, off, and off but kept.
 struct TUndoHistory
@@ -181,7 +190,7 @@ struct TUndoHistory
     std::vector<qint32> KeptRows;
 };
 
-class TxpqdmSchedulingForm : public TxpForm, public TScheduleSpanGrid
+class TxpqdmSchedulingForm : public TxpForm, public TScheduleSpanGrid, public IxpLessonEditOwner
 {
     Q_OBJECT
 public:
@@ -364,6 +373,10 @@ public:
     void WriteExtraPeriods();
     // 0 no errors, 1 errors found, 2 no variant selected.
     int CheckWeekBeforeSave();
+
+    // --- what the lesson edit form asks of its owner
+    bool IsWeeklyLessonEditor() const override { return true; }
+    qint32 LessonEditSchoolYear() const override;
     bool CheckTargetVariantFree(qint32 Variant);
     QString BuildCopySelect(const SaveTarget &Target) const;
     // The variant the grid shows (its tag).

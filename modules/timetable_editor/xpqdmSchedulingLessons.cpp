@@ -151,6 +151,10 @@ void TxpqdmSchedulingForm::EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonD
     std::unique_ptr<TScheduleLessonEditForm> edit = lessonEditFormFactory()(this);
     const bool isNew = Lesson == nullptr;
     setEnabled(false);
+    // A window the editor owns is disabled with it; the edit form is the one
+    // window that stays usable meanwhile.
+    if (QWidget *window = edit->Window())
+        window->setEnabled(true);
     // Last on every path: the editor back, the edit form freed, the cursor reset.
     const auto restore = qScopeGuard([this, &edit] {
         setEnabled(true);

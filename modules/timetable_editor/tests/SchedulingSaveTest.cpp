@@ -8,6 +8,7 @@
 #include "AdvGlowButton.h"
 #include "Exception.h"
 #include "FakeAccess.h"
+#include "Field.h"
 #include "ModalDriver.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -17,6 +18,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "ModuleContract.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 #include <QAbstractItemView>
@@ -25,6 +27,8 @@
 #include <QCloseEvent>
 #include <QMap>
 #include <QMenu>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QCoreApplication>
@@ -32,6 +36,8 @@
 #include <QScopeGuard>
 
 #include <memory>
+
+void registerTimetableEditorModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -707,7 +713,7 @@ public:
         run.groupLabel = GroupName;
         run.periodLabel = PeriodName;
     }
-    bool Saved() const override { return saved; }
+    bool Saved() override { return saved; }
 
     EditFormRun &run;
     std::function<bool(FakeLessonEditForm &)> script;
@@ -978,9 +984,11 @@ TEST_F(WeeklyCell, ContextMenuFollowsTheFocus)
     EXPECT_TRUE(f.miMoveDay->menuAction()->isEnabled());
     for (QAction *a : f.miMoveDay->actions())
         EXPECT_EQ(a->isEnabled(), a->data().toInt() != 2) << a->text().toStdString();
-    for (QAction *a : f.PopupMenu->actions())
-        if (a != f.miMoveDay->menuAction())
+    for (QAction *a : f.PopupMenu->actions()) {
+        if (a != f.miMoveDay->menuAction()) {
             EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+        }
+    }
     f.PopupMenuClose();
     for (QAction *a : f.PopupMenu->actions()) {
         EXPECT_TRUE(a->isEnabled());
@@ -1149,6 +1157,179 @@ TEST_F(WeeklyTopic, TheTopicIsChosenInsideTheLessonsTopicAndWrittenInPlace)
     m_topicScript = [](FakeTopicPicker &) {};
     f.AddThemeClick();
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt where sheid = 9204 and f_organizations is null")), 1);
+}
+
+// --- the set-up's lesson edit form and week check, as the registration installs them
+
+// Runs the script once on the lesson edit form when it is on screen (the
+// editor waits on it without a modal loop); closes it after ten seconds so
+// that a test never hangs.
+class EditFormDriver
+{
+public:
+    EditFormDriver(QWidget &Editor, std::function<void(TxpqdmSchedulingEditForm &)> Script)
+        : m_script(std::move(Script))
+    {
+        m_since.start();
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &Editor] {
+            for (TxpqdmSchedulingEditForm *e : Editor.findChildren<TxpqdmSchedulingEditForm *>()) {
+                if (!e->isVisible())
+                    continue;
+                if (m_ran) {
+                    if (m_since.hasExpired(10000)) {
+                        ADD_FAILURE() << "the lesson edit form stayed open";
+                        e->CloseWithoutQuestion = true;
+                        e->close();
+                    }
+                    return;
+                }
+                m_ran = true;
+                m_since.restart();
+                m_script(*e);
+                return;
+            }
+        });
+        m_timer.start();
+    }
+    bool ran() const { return m_ran; }
+
+private:
+    std::function<void(TxpqdmSchedulingEditForm &)> m_script;
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    bool m_ran = false;
+};
+
+class WeeklySetupForms : public WeeklyCell
+{
+protected:
+    void SetUp() override
+    {
+        WeeklyCell::SetUp();
+        registerTimetableEditorModule(m_modules);
+    }
+    // The edit forms the editor made are gone once deferred deletes ran.
+    int liveEditForms()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(m_form->findChildren<TxpqdmSchedulingEditForm *>().size());
+    }
+
+    xp::TModuleRegistry m_modules;
+};
+
+TEST_F(WeeklySetupForms, AddingThroughTheEditFormWritesTheLessonIntoTheWorkTable)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    focus(6, 9022, 9051);
+    bool editorDisabled = false, formEnabled = false;
+    qint32 formId = -1, formWeek = 0, formYear = 0, formKurs = 0;
+    QString group, period;
+    ModalDriver boxes; // a refusal or question of the form fails the test
+    EditFormDriver drive(f, [&](TxpqdmSchedulingEditForm &e) {
+        editorDisabled = !f.isEnabled();
+        formEnabled = e.isEnabled() && e.SaveButton->isEnabled();
+        formId = qint32(e.ID.toInt());
+        formWeek = e.WeekId;
+        formYear = e.SchoolYearId;
+        formKurs = e.KursId;
+        group = e.GroupNameLabel->text();
+        period = e.PeriodNameLabel->text();
+        SelectComboByKey(e.cxcbxPairType, 9111);
+        SelectComboByKey(e.CourseEdit, 9082);
+        e.CourseEditPropertiesCloseUp();
+        e.cbParts->SetItemIndex(2); // the second hour: the first is taken
+        e.SaveButton->click();
+    });
+    f.N1Click();
+    ASSERT_TRUE(drive.ran()) << "the edit form was not shown";
+    EXPECT_TRUE(editorDisabled) << "the editor waits disabled";
+    EXPECT_TRUE(formEnabled) << "the edit form itself can be used";
+    EXPECT_EQ(formId, 0) << "a new row";
+    EXPECT_EQ(formWeek, 9071);
+    EXPECT_EQ(formYear, 9001);
+    EXPECT_EQ(formKurs, 2);
+    EXPECT_EQ(group, QStringLiteral("А-11"));
+    EXPECT_EQ(period, QStringLiteral("2 пара"));
+    EXPECT_TRUE(messages(boxes).isEmpty()) << messages(boxes).value(0).text.toStdString();
+
+    const int tid = intOf(QStringLiteral("select coalesce(max(tid), 0) from %1 where day_of_week = 6 and period = 9022 "
+                                         "and sh_cid = 9082 and sheid = 0 and actualstate = 1").arg(work()));
+    ASSERT_GT(tid, 0) << "the lesson is in the work table";
+    EXPECT_EQ(textOf(QStringLiteral("select concat_ws('|', sh_var_id, gid1, part, hours, pair_type_id, kursid, groupyear, "
+                                    "periodname, starttime, stoptime, sheid, isedited) from %1 where tid = %2")
+                         .arg(work())
+                         .arg(tid)),
+              QStringLiteral("9061|9051|2|1|9111|2|2|2 пара|640|730|0|1"));
+    ASSERT_EQ(f.UndoHistory.size(), 1u);
+    EXPECT_EQ(f.UndoHistory[0].NewRows, (std::vector<qint32>{tid}));
+    EXPECT_TRUE(f.UndoHistory[0].OldRows.empty());
+    TxpCellInfoSheduling *cell = f.GetCellInfo(f.GetPeriodNode(6, 9022), f.GetGroupColumn(9051));
+    ASSERT_NE(cell->FindLesson(tid), nullptr);
+    EXPECT_FALSE(cell->FindLesson(tid)->IsPlaceholder);
+    EXPECT_EQ(cell->ActiveLessonCount(), 2);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(f.OkButton->isEnabled());
+    EXPECT_EQ(liveEditForms(), 0) << "the edit form is freed";
+}
+
+TEST_F(WeeklySetupForms, CancellingTheEditFormLeavesTheLessonAsItWas)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    const int old = tidOf(9201);
+    focus(1, 9021, 9051);
+    qint32 copy = 0;
+    EditFormDriver drive(f, [&](TxpqdmSchedulingEditForm &e) {
+        copy = qint32(e.ID.toInt());
+        EXPECT_EQ(e.OldTid, old);
+        EXPECT_EQ(e.Table->FieldByName(u"sh_cid")->AsInteger(), 9081) << "the form shows the lesson's copy";
+        e.CloseWithoutQuestion = true;
+        e.close();
+    });
+    f.N2Click();
+    ASSERT_TRUE(drive.ran());
+    EXPECT_GT(copy, old);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from %1 where tid = %2").arg(work()).arg(copy)), 0);
+    EXPECT_EQ(intOf(QStringLiteral("select actualstate from %1 where tid = %2").arg(work()).arg(old)), 1);
+    EXPECT_TRUE(f.UndoHistory.empty());
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(liveEditForms(), 0);
+}
+
+// The save runs the set-up's week check over the saved timetable: a clash
+// there marks the error button, and the save goes on either way.
+TEST_F(WeeklySetupForms, TheSaveRunsTheWeekCheckAndGoesOn)
+{
+    struct Case
+    {
+        const char *name;
+        bool clash;
+        const char *caption;
+    };
+    for (const Case &c : {Case{"no clash", false, "Проверить ошибки"}, Case{"a teacher in two lessons", true, "Ошибки"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.clash) {
+            const QString error = db().errorOf(QStringLiteral(
+                "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part,"
+                " pair_type_id) VALUES (9210, 9061, 1, 9021, 9052, 9082, ARRAY[9101], ARRAY[9092], 2, 0, 9111)"));
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        TxpqdmSchedulingForm &f = loaded();
+        f.ErrorButton->setText(c.clash ? QStringLiteral("Проверить ошибки") : QStringLiteral("Ошибки"));
+        edit(tidOf(9204), QStringLiteral("roomid = ARRAY[%1]").arg(c.clash ? 9091 : 9092));
+        f.OkButtonClick();
+        EXPECT_EQ(f.ErrorButton->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(f.ErrorButton->font().bold(), c.clash);
+        EXPECT_EQ(f.ErrorButton->styleSheet().contains(QStringLiteral("#ff0000")), c.clash)
+            << f.ErrorButton->styleSheet().toStdString();
+        EXPECT_EQ(textOf(QStringLiteral("select rid from qdm_schedule where sheid = 9204")),
+                  c.clash ? QStringLiteral("{9091}") : QStringLiteral("{9092}"))
+            << "saved";
+        EXPECT_FALSE(f.OkButton->isEnabled());
+        m_form.reset();
+    }
 }
 
 } // namespace
