@@ -1253,20 +1253,21 @@ void TxpqdmSchedulingEditForm::SaveData()
     TxpTransaction transaction(dataModule());
     try {
         TxpEditForm::SaveData();
+        const qint32 rowKey = qint32(xp::varToInt64(ID));
+        for (const QString &statement : pending)
+            dataModule().ExecuteSQL(statement);
+        // A new row's key is known only after the post.
+        if (!replacement.isEmpty())
+            dataModule().ExecuteSQL(xp::format(replacement, {Table->TableName(), Table->KeyField, rowKey}));
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE %s SET teacherMid = %s, roomid = %s WHERE %s = %d"),
+                                           {Table->TableName(), schedEditArrayLiteral(teacherIds),
+                                            schedEditArrayLiteral(roomIds), Table->KeyField, rowKey}));
+        transaction.Commit();
     } catch (...) {
+        // Rolled back, post included: the caller must not count the row as saved.
         Accepted = false;
         throw;
     }
-    const qint32 rowKey = qint32(xp::varToInt64(ID));
-    for (const QString &statement : pending)
-        dataModule().ExecuteSQL(statement);
-    // A new row's key is known only after the post.
-    if (!replacement.isEmpty())
-        dataModule().ExecuteSQL(xp::format(replacement, {Table->TableName(), Table->KeyField, rowKey}));
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE %s SET teacherMid = %s, roomid = %s WHERE %s = %d"),
-                                       {Table->TableName(), schedEditArrayLiteral(teacherIds),
-                                        schedEditArrayLiteral(roomIds), Table->KeyField, rowKey}));
-    transaction.Commit();
 }
 
 // --- validation --------------------------------------------------------------------

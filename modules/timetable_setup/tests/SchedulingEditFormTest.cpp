@@ -444,6 +444,37 @@ TEST_F(SchedulingEditForm, JournalCleanUpRunsOnlyWithTheSave)
     EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid")), QStringLiteral("95303|{95501,95502}"));
 }
 
+// A statement after the post fails: the post is rolled back with it, and the
+// form does not count the row as saved (its opener would record an edit).
+TEST_F(SchedulingEditForm, AFailureAfterThePostLeavesTheRowUnsaved)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (95801, 95031, 95701);"
+                    "INSERT INTO qdm_homework (sheid, task) VALUES (95801, 'Повторить устав');"
+                    "CREATE FUNCTION test_refuse_homework_delete() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$BEGIN RAISE EXCEPTION 'homework is kept'; END$$;"
+                    "CREATE TRIGGER test_refuse_homework_delete BEFORE DELETE ON qdm_homework "
+                    "FOR EACH ROW EXECUTE FUNCTION test_refuse_homework_delete()"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    const QString before = row(tid, QStringLiteral("sh_cid, teachermid, isedited"));
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.CourseEdit, 95303);
+    f.CourseEditPropertiesCloseUp();
+    tick(f.TeacherEdit, 95501, true);
+    answer(QStringLiteral("Да")); // clear the journal
+    const qsizetype shown = m_dialogs.calls().size();
+    f.SaveButton->click();
+    ASSERT_EQ(m_dialogs.calls().size(), shown + 1) << "the failure is reported";
+    EXPECT_TRUE(m_dialogs.calls().back().texts.join(u'|').contains(QStringLiteral("homework is kept")))
+        << m_dialogs.calls().back().texts.join(u'|').toStdString();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_FALSE(f.LastSaveOK);
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid, isedited")), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework WHERE sheid = 95801")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sheid = 95801")), QStringLiteral("1"));
+}
+
 TEST_F(SchedulingEditForm, StateTwoAloneDoesNotAskAboutTheJournal)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (95801, 95031, 95701)"))
