@@ -95,6 +95,21 @@ TcxComboBox *schedEditCombo(QWidget *Parent, const char *Name)
     return c;
 }
 
+// Filling a list holds its change events: only the selection made
+// afterwards runs the list's handler.
+void schedEditFill(TcxComboBox *Combo, const QString &SQL, bool WithAll, bool WithNone)
+{
+    const bool held = Combo->EventsLocked();
+    Combo->SetEventsLocked(true, false);
+    try {
+        dataModule().FillComboFromSQL(Combo, SQL, WithAll, WithNone);
+    } catch (...) {
+        Combo->SetEventsLocked(held, false);
+        throw;
+    }
+    Combo->SetEventsLocked(held, false);
+}
+
 bool schedEditAnswer(const QString &Question)
 {
     return Question.isEmpty() || ConfirmYesNo(Question);
@@ -578,7 +593,7 @@ void TxpqdmSchedulingEditForm::LoadData()
 
 void TxpqdmSchedulingEditForm::FillLessonKinds()
 {
-    dataModule().FillComboFromSQL(cxcbxPairType, QStringLiteral("SELECT typeid, typename FROM eventtools ORDER BY typename"),
+    schedEditFill(cxcbxPairType, QStringLiteral("SELECT typeid, typename FROM eventtools ORDER BY typename"),
                                   false, false);
     if (Table->Active())
         SelectComboByKey(cxcbxPairType, fieldInt("pair_type_id"));
@@ -601,7 +616,7 @@ void TxpqdmSchedulingEditForm::FillCathedras(bool All)
                            "ORDER BY for_sorted_with_numder4(c.cathedra)"),
             {FacultyId, FacultyId, cellGroup(), curriculumDisciplinesSQL()});
     }
-    dataModule().FillComboFromSQL(cxCbxCathedras, sql, true, false);
+    schedEditFill(cxCbxCathedras, sql, true, false);
     if (Table->Active() && fieldInt("idcathedra") != 0)
         SelectComboByKey(cxCbxCathedras, fieldInt("idcathedra"));
 }
@@ -623,7 +638,7 @@ void TxpqdmSchedulingEditForm::FillDisciplines(qint32 Cid)
                        "AND (%d = 0 OR c.cid IN (SELECT cid FROM course2cathedra WHERE cathedraid = %d)) "
                        "AND (%s OR c.cid IN (%s)))) d ORDER BY 3, 2"),
         {Cid, cathedra, cathedra, QString::fromLatin1(HasCurriculum ? "false" : "true"), curriculumDisciplinesSQL()});
-    dataModule().FillComboFromSQL(CourseEdit, sql, false, false);
+    schedEditFill(CourseEdit, sql, false, false);
     CourseEdit->SetEventsLocked(true, false);
     if (Cid < 1 || !SelectComboByKey(CourseEdit, Cid))
         CourseEdit->SetItemIndex(0);
@@ -648,7 +663,7 @@ void TxpqdmSchedulingEditForm::FillGroups()
                                                   "WHERE %s%s "
                                                   "ORDER BY (coalesce(g.owner_gid, 0) > 0), 2"),
                                    {year, condition, extra});
-    dataModule().FillComboFromSQL(GroupEdit, sql, false, false);
+    schedEditFill(GroupEdit, sql, false, false);
     GroupEdit->SetEventsLocked(true, false);
     if (GroupEdit->count() == 1)
         GroupEdit->SetItemIndex(0);
@@ -701,7 +716,7 @@ void TxpqdmSchedulingEditForm::FillThemes(qint32 Cid, qint32 ThemeId, bool All)
                 "GROUP BY t.oid, t.name ORDER BY min(t.cc), min(t.ord), t.name"),
             {SchoolYearId, Cid, group, ThemeId});
     }
-    dataModule().FillComboFromSQL(cbOrganizations, sql, false, false);
+    schedEditFill(cbOrganizations, sql, false, false);
     cbOrganizations->SetEventsLocked(true, false);
     SelectComboByKey(cbOrganizations, ThemeId);
     cbOrganizations->SetEventsLocked(false, false);
@@ -793,7 +808,7 @@ void TxpqdmSchedulingEditForm::FillStates()
     const qint32 loadedState = fieldInt("st_state_id");
     cxcbxCancelReason->SetItemIndex(-1);
     cxcbxCancelReason->setEnabled(false);
-    dataModule().FillComboFromSQL(cxcbxStudyState,
+    schedEditFill(cxcbxStudyState,
                                   QStringLiteral("SELECT 0 AS st_state_id, 'Обычное' AS study_state UNION ALL "
                                                  "SELECT * FROM (SELECT st_state_id, study_state FROM study_states "
                                                  "ORDER BY st_state_id) s"),
@@ -813,7 +828,7 @@ void TxpqdmSchedulingEditForm::FillCancelReasons()
 {
     const bool noReason = !Table->Active() || field("st_state_id")->IsNull() || field("st_cancel_id")->IsNull();
     const qint32 reason = fieldInt("st_cancel_id");
-    dataModule().FillComboFromSQL(cxcbxCancelReason,
+    schedEditFill(cxcbxCancelReason,
                                   QStringLiteral("SELECT clrid, name FROM cancellessonreasons ORDER BY number"), false,
                                   false);
     if (cxcbxStudyState->Text() == QStringLiteral("Отмена")) {
@@ -1190,6 +1205,11 @@ void TxpqdmSchedulingEditForm::SaveData()
 {
     if (!writable())
         return;
+    // The row as the user left it, to put back when the writing fails: the
+    // post has then taken its values as stored although nothing was.
+    std::vector<QVariant> values;
+    for (int i = 0; i < Table->FieldCount(); ++i)
+        values.push_back(Table->Fields()[i]->AsVariant());
     bool refused = false;
     QString teacherIds;
     QString roomIds;
@@ -1293,11 +1313,6 @@ void TxpqdmSchedulingEditForm::SaveData()
     field("isedited")->SetAsInteger(1);
     const QStringList pending = m_pending;
     m_pending.clear();
-    // What the user left in the row, to put back when the save fails: the
-    // post has then taken the values as stored although nothing was.
-    std::vector<QVariant> values;
-    for (int i = 0; i < Table->FieldCount(); ++i)
-        values.push_back(Table->Fields()[i]->AsVariant());
     const QVariant oldId = ID;
     const bool wasNew = IsNewRecord();
     try {
@@ -1473,6 +1488,8 @@ bool TxpqdmSchedulingEditForm::ValidateData()
                 list->setWindowTitle(QStringLiteral("Занятия с тематическим планированием"));
                 list->AutoRefresh = true;
                 list->SetReferenceMode();
+                // Nor copies: a read-only result list.
+                list->HiddenButtons |= 8;
                 list->ShowModal();
             }
             return false;
