@@ -988,4 +988,31 @@ TEST_F(SchedulingEditForm, FailingArrayUpdateLeavesNothingWritten)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework WHERE sheid = 95801")), QStringLiteral("0"));
 }
 
+// The same for a new lesson: the failed save appends no row, the form is
+// still on a new record, and the next save appends one.
+TEST_F(SchedulingEditForm, FailingArrayUpdateOfANewLessonAppendsNothing)
+{
+    m_cell.Day = 2;
+    const QString rows = QStringLiteral("SELECT count(*) FROM schedulingt");
+    const QString before = work(rows);
+    // Only the array update writes teachermid of a new row; the rows there
+    // are left unchecked.
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE schedulingt ADD CONSTRAINT no_teachers CHECK (teachermid IS NULL) NOT VALID"));
+    TxpqdmSchedulingEditForm &f = open(0);
+    f.eLessonNumber->setText(QStringLiteral("7"));
+    EXPECT_ANY_THROW(f.SaveButtonClick());
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_TRUE(f.IsNewRecord());
+    EXPECT_EQ(work(rows), before);
+    EXPECT_EQ(f.eLessonNumber->text(), QStringLiteral("7"));
+
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE schedulingt DROP CONSTRAINT no_teachers"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(work(rows).toInt(), before.toInt() + 1);
+    const qint32 tid = qint32(xp::varToInt64(f.ID));
+    EXPECT_EQ(row(tid, QStringLiteral("sheid, gid, gid1, day_of_week, period, hours, f_organizations, isedited, teachermid")),
+              QStringLiteral("0|95101|95101|2|95011|2|-1|1|{}"));
+}
+
 } // namespace
