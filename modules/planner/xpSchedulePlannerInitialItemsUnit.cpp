@@ -1,4 +1,5 @@
 #include "xpSchedulePlannerInitialItemsUnit.h"
+#include "xpSchedulePlannerVariableItemsUnit.h"
 
 #include "Exception.h"
 #include "StringList.h"
@@ -422,6 +423,7 @@ TxpSchedulePlannerInitial::TxpSchedulePlannerInitial(TDateTime StartDate, TDateT
     m_teachersBusy = std::make_unique<TxpSchedulePlannerInitialBusyPairs>(repository, &repository.Teachers);
     m_roomsAlternatives = std::make_unique<TxpSchedulePlannerInitialRoomsAlternatives>(repository.Rooms);
     m_roomDistances = std::make_unique<TxpSchedulePlannerInitialRoomDistances>();
+    m_workDaysSorter = std::make_unique<TxpSchedulePlannerWorkDaysSorter>(repository.PairsPerDay());
     m_busyTheme = std::make_unique<TxpScedulePlannerInitialWorkTheme>(nullptr, repository);
 }
 

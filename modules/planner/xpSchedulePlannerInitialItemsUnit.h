@@ -125,6 +125,7 @@ class TxpSchedulePlannerInitial;
 class TxpSchedulePlannerInitialTask;
 class TxpSchedulePlannerInitialWork;
 class TxpScedulePlannerInitialWorkTheme;
+class TxpSchedulePlannerWorkDaysSorter;
 
 // Fills Target with the indices (interned with Add of Item) of the ids of the
 // text, split at "," and blanks, visited from the last part to the first: the
@@ -301,6 +302,8 @@ public:
     const std::map<int, int> &ThemeSlots() const { return m_themeSlots; }
     // Marks a slot as taken by no lesson of this run.
     const TxpScedulePlannerInitialWorkTheme *BusyTheme() const { return m_busyTheme.get(); }
+    // Repairs the gene lists of this model's individuals (PairsPerDay).
+    const TxpSchedulePlannerWorkDaysSorter &WorkDaysSorter() const { return *m_workDaysSorter; }
 
     // The task with the id whose only group is the group id; created when absent.
     TxpSchedulePlannerInitialTask *GetOrAddGroupTask(int Id, int GroupId);
@@ -343,5 +346,6 @@ private:
     std::map<int, int> m_themeSlots;
     std::unique_ptr<TPresetBits> m_teachersPresetBits;
     std::unique_ptr<TPresetBits> m_roomsPresetBits;
+    std::unique_ptr<TxpSchedulePlannerWorkDaysSorter> m_workDaysSorter;
     std::unique_ptr<TxpScedulePlannerInitialWorkTheme> m_busyTheme;
 };
