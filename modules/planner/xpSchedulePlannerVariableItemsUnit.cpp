@@ -345,7 +345,7 @@ void TxpSchedulePlannerIndividual::BuildPresetBase(TxpSchedulePlannerFullSchedul
     ReleaseFullSchedule();
 }
 
-void TxpSchedulePlannerIndividual::ExpandFullSchedule()
+void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers)
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const auto &works = m_initial.Works();
@@ -353,28 +353,50 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule()
     const std::size_t groups = std::size_t(repository.Groups.Count());
     if (Genes.size() != works.size())
         individualFault("ExpandFullSchedule: one gene list per work");
+    if (m_start && (m_start->Schedule.size() != m_initial.Tasks().size() || m_start->Cursors.size() != works.size()))
+        individualFault("ExpandFullSchedule: the start state is of another model");
 
-    // 1. The working state: copies of the start state, or fresh.
-    std::vector<TxpSchedulePlannerWorkThemeLastState> cursors;
-    TxpSchedulePlannerGroupsOccupancy occupancy;
+    // 1. The working state: copies of the start state, or fresh; written over
+    // the lent buffers when there are some.
+    TxpSchedulePlannerExpansionBuffers own;
+    TxpSchedulePlannerExpansionBuffers &state = Buffers ? *Buffers : own;
+    if (Buffers)
+        m_fullSchedule.swap(Buffers->Schedule);
+    std::vector<TxpSchedulePlannerWorkThemeLastState> &cursors = state.Cursors;
+    TxpSchedulePlannerGroupsOccupancy &occupancy = state.Occupancy;
+    TxpSchedulePlannerThemeEndDates &endDates = state.ThemeEndDates;
     occupancy.reserve(groups);
-    TxpSchedulePlannerThemeEndDates endDates;
-    if (m_start) {
-        if (m_start->Schedule.size() != m_initial.Tasks().size() || m_start->Cursors.size() != works.size())
-            individualFault("ExpandFullSchedule: the start state is of another model");
-        m_fullSchedule = m_start->Schedule;
-        cursors = m_start->Cursors;
-        for (std::size_t g = 0; g < groups; ++g) {
-            if (g < m_start->Occupancy.size())
-                occupancy.emplace_back(slotCount, m_start->Occupancy[g]);
+    // Arrays of the right size are copied or cleared word by word.
+    const auto setOccupancy = [&](std::size_t Group, const TXBitArray *From) {
+        if (Group >= occupancy.size()) {
+            if (From)
+                occupancy.emplace_back(slotCount, *From);
             else
                 occupancy.emplace_back(slotCount);
+        } else if (From && From->BitsCount() == slotCount) {
+            occupancy[Group] = *From;
+        } else if (From) {
+            occupancy[Group] = TXBitArray(slotCount, *From);
+        } else if (occupancy[Group].BitsCount() == slotCount) {
+            occupancy[Group].Clear();
+        } else {
+            occupancy[Group] = TXBitArray(slotCount);
         }
+    };
+    if (occupancy.size() > groups)
+        occupancy.erase(occupancy.begin() + std::ptrdiff_t(groups), occupancy.end());
+    if (m_start) {
+        m_fullSchedule = m_start->Schedule;
+        cursors = m_start->Cursors;
+        for (std::size_t g = 0; g < groups; ++g)
+            setOccupancy(g, g < m_start->Occupancy.size() ? &m_start->Occupancy[g] : nullptr);
         endDates = m_start->ThemeEndDates;
     } else {
         sizeGrid(m_fullSchedule);
         cursors.assign(works.size(), TxpSchedulePlannerWorkThemeLastState());
-        occupancy.assign(groups, TXBitArray(slotCount));
+        for (std::size_t g = 0; g < groups; ++g)
+            setOccupancy(g, nullptr);
+        endDates.clear();
     }
     const std::vector<int> rows = individualWorkRows(m_initial);
 
@@ -427,7 +449,8 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule()
         }
     }
 
-    // 3. The cursors, occupancy and end dates go with this scope.
+    // 3. The cursors, occupancy and end dates go with this scope, or stay in
+    // the buffers for the next individual.
     ResolveRoomConflicts(m_fullSchedule);
 }
 
@@ -479,8 +502,10 @@ void TxpSchedulePlannerIndividual::ResolveRoomConflicts(TxpSchedulePlannerFullSc
     }
 }
 
-void TxpSchedulePlannerIndividual::ReleaseFullSchedule()
+void TxpSchedulePlannerIndividual::ReleaseFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers)
 {
+    if (Buffers)
+        Buffers->Schedule.swap(m_fullSchedule);
     m_fullSchedule.clear();
 }
 

@@ -94,6 +94,17 @@ struct TxpSchedulePlannerPresetState
     TxpSchedulePlannerGroupsOccupancy Occupancy;
 };
 
+// The storage one worker lends to the individuals it expands in turn, so that
+// their grids, cursors and occupancy are written over instead of allocated
+// again. Only the capacity carries over, never a result.
+struct TxpSchedulePlannerExpansionBuffers
+{
+    TxpSchedulePlannerFullSchedule Schedule;
+    std::vector<TxpSchedulePlannerWorkThemeLastState> Cursors;
+    TxpSchedulePlannerGroupsOccupancy Occupancy;
+    TxpSchedulePlannerThemeEndDates ThemeEndDates;
+};
+
 // Which check of TryPlace refused a lesson, for telling the user why a lesson
 // found no place. The expansion itself never asks.
 enum class TxpSchedulePlannerPlaceCheck {
@@ -144,9 +155,11 @@ public:
                          std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                          TxpSchedulePlannerThemeEndDates &ThemeEndDates,
                          TxpSchedulePlannerGroupsOccupancy &Occupancy);
-    // Expands the genes over the term from the start state.
-    void ExpandFullSchedule();
-    void ReleaseFullSchedule();
+    // Expands the genes over the term from the start state. With Buffers the
+    // working state and the grid are taken from them; ReleaseFullSchedule
+    // with the same buffers hands the grid back.
+    void ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers = nullptr);
+    void ReleaseFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers = nullptr);
     // Slots marked with the model's BusyTheme become empty.
     void ClearBusyMarkers();
     // Copies the model's preset lessons over FullSchedule; raises

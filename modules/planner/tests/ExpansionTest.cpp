@@ -511,7 +511,9 @@ struct BusyWorld : World
         theme(a, 1, 3, 2, "301");
         theme(a, 2, 2, 1, "301")->PrevThemeId = 1;
         TxpSchedulePlannerInitialWork *b = work(20, 200);
-        theme(b, 3, 4, 1, "301", "400")->StepInDays = 1;
+        TxpScedulePlannerInitialWorkTheme *after = theme(b, 3, 4, 1, "301", "400");
+        after->StepInDays = 1;
+        after->PrevThemeId = 1; // waits for a theme of another task
         TxpSchedulePlannerInitialWork *c = work(30, 300);
         theme(c, 4, 3, 1, "301,302", "400");
         TxpScedulePlannerInitialWorkTheme *exam = theme(c, 5, 2, 2, "302");
@@ -530,7 +532,7 @@ struct BusyWorld : World
     void setGenes(TxpSchedulePlannerIndividual &Individual, bool Other) const
     {
         if (Other) {
-            Individual.Genes[0] = genes({{Tue, 1}, {Thu, 3}});
+            Individual.Genes[0] = genes({{Mon, 1}, {Mon, 3}});
             Individual.Genes[1] = genes({{Mon, 2}});
             Individual.Genes[2] = genes({{Tue, 1}, {Wed, 1}});
         } else {
@@ -564,16 +566,52 @@ TEST(PlannerExpansion, SameGenesSameGridAlsoOnTwoThreads)
     }
     ASSERT_NE(sequential[0], sequential[1]);
 
+    // One worker's buffers serve individuals in turn, with and without the
+    // start state: what one leaves behind never shows in the next.
+    TxpSchedulePlannerIndividual plain(model, nullptr, 5);
+    world.setGenes(plain, false);
+    plain.ExpandFullSchedule();
+    const std::string withoutStart = fullText(model, plain.FullSchedule());
+    ASSERT_NE(withoutStart, sequential[0]);
+    TxpSchedulePlannerExpansionBuffers buffers;
+    for (int k = 0; k < 6; ++k) {
+        const bool fresh = k % 3 == 2;
+        TxpSchedulePlannerIndividual individual(model, fresh ? nullptr : &world.start, k);
+        world.setGenes(individual, k % 3 == 1);
+        individual.ExpandFullSchedule(&buffers);
+        EXPECT_EQ(fullText(model, individual.FullSchedule()), fresh ? withoutStart : sequential[k % 3]) << k;
+        individual.ReleaseFullSchedule(&buffers);
+        EXPECT_TRUE(individual.FullSchedule().empty());
+        EXPECT_EQ(buffers.Schedule.size(), model.Tasks().size());
+    }
+
     for (int round = 0; round < 10; ++round) {
         TxpSchedulePlannerIndividual first(model, &world.start, 10);
         TxpSchedulePlannerIndividual second(model, &world.start, 11);
+        TxpSchedulePlannerIndividual third(model, &world.start, 12);
+        TxpSchedulePlannerIndividual fourth(model, &world.start, 13);
         world.setGenes(first, false);
         world.setGenes(second, true);
-        std::thread a([&] { first.ExpandFullSchedule(); });
-        std::thread b([&] { second.ExpandFullSchedule(); });
+        world.setGenes(third, true);
+        world.setGenes(fourth, false);
+        // A worker scores one individual and then the next with the same buffers.
+        std::string texts[2];
+        const auto worker = [&model](TxpSchedulePlannerIndividual &One, TxpSchedulePlannerIndividual &Next,
+                                     std::string &Text) {
+            TxpSchedulePlannerExpansionBuffers own;
+            One.ExpandFullSchedule(&own);
+            Text = fullText(model, One.FullSchedule());
+            One.ReleaseFullSchedule(&own);
+            Next.ExpandFullSchedule(&own);
+        };
+        std::thread a([&] { worker(first, third, texts[0]); });
+        std::thread b([&] { worker(second, fourth, texts[1]); });
         a.join();
         b.join();
-        EXPECT_EQ(fullText(model, first.FullSchedule()), sequential[0]) << round;
-        EXPECT_EQ(fullText(model, second.FullSchedule()), sequential[1]) << round;
+        EXPECT_EQ(texts[0], sequential[0]) << round;
+        EXPECT_EQ(texts[1], sequential[1]) << round;
+        EXPECT_TRUE(first.FullSchedule().empty());
+        EXPECT_EQ(fullText(model, third.FullSchedule()), sequential[1]) << round;
+        EXPECT_EQ(fullText(model, fourth.FullSchedule()), sequential[0]) << round;
     }
 }
