@@ -304,6 +304,26 @@ TEST(PlannerExpansion, WorksTakeTurnsAndAThemeWaitsForItsPredecessor)
     EXPECT_TRUE(individual.FullSchedule().empty());
 }
 
+TEST(PlannerExpansion, TheFirstCopyOfAThemeToFinishReleasesItsSuccessors)
+{
+    // Theme 1 is taught to two tasks (a stream item); task 20's theme 2
+    // follows it in another work.
+    World world;
+    world.theme(world.work(10, 100), 1, 1);
+    world.theme(world.work(20, 200), 1, 3);
+    world.theme(world.work(20, 201), 2, 1)->PrevThemeId = 1;
+    world.complete();
+    TxpSchedulePlannerIndividual individual(*world.model, nullptr, 1);
+    individual.Genes[0] = genes({{Mon, 1}});
+    individual.Genes[1] = genes({{Mon, 1}, {Tue, 1}, {Wed, 1}});
+    individual.Genes[2] = genes({{Mon, 2}});
+    individual.ExpandFullSchedule();
+    // Task 10's copy ends on Monday: B follows at once, before task 20's own
+    // copy is through (an order violation left for the fitness to count).
+    EXPECT_EQ(picture(*world.model, individual.FullSchedule()),
+              dayRow({{0, "A..."}}) + dayRow({{0, "AB.."}, {1, "A..."}, {2, "A..."}}));
+}
+
 TEST(PlannerExpansion, StepInWeeksStartsTheNextWeekOnMonday)
 {
     struct Case { int step; std::string grid; };
