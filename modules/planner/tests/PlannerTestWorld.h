@@ -10,8 +10,10 @@
 #include <QDate>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace planner_test {
