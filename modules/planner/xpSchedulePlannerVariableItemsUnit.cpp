@@ -67,11 +67,7 @@ TxpSchedulePlannerIndividual::~TxpSchedulePlannerIndividual()
 
 void TxpSchedulePlannerIndividual::sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const
 {
-    const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
-    Grid.resize(m_initial.Tasks().size());
-    for (TxpSchedulePlannerGroupSchedule &row : Grid) {
-        row.assign(slotCount, TxpScedulePlannerScheduleItem());
-    }
+    Grid.assign(m_initial.Tasks().size(), std::size_t(m_initial.Repository().SlotsCount()));
 }
 
 TxpPlannerHours TxpSchedulePlannerIndividual::NextGeneSlot(const TxpScedulePlannerWorkSchedule &Genes,
@@ -171,8 +167,8 @@ bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTh
     const int base = (Day - repository.StartDay()) * p + first - 1;
     if (Row < 0 || std::size_t(Row) >= Grid.size())
         individualFault("TryPlace: row outside the grid");
-    TxpSchedulePlannerGroupSchedule &row = Grid[std::size_t(Row)];
-    if (base < 0 || std::size_t(base + length - 1) >= row.size())
+    TxpScedulePlannerScheduleItem *row = Grid[std::size_t(Row)];
+    if (base < 0 || std::size_t(base + length - 1) >= Grid.SlotCount())
         individualFault("TryPlace: slot outside the row");
     const std::vector<std::int32_t> &groups = task.Groups();
     for (int s = base; s < base + length; ++s) {
@@ -215,13 +211,10 @@ bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTh
     // 6.
     const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
     const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
-        TxpScedulePlannerScheduleItem &item = row[std::size_t(Slot)];
-        item.Theme = Placed;
         if (Placed == busyTheme)
-            item.VariableItems.Rooms.clear();
+            Grid.Set(row[Slot], Placed, {}, 0);
         else
-            item.VariableItems.Rooms = Theme.Rooms();
-        item.Cost = 0;
+            Grid.Set(row[Slot], Placed, Theme.Rooms(), 0);
         for (const std::int32_t group : groups)
             Occupancy[std::size_t(group)].SetBits(Slot, true);
     };
@@ -471,13 +464,11 @@ void TxpSchedulePlannerIndividual::ResolveRoomConflicts(TxpSchedulePlannerFullSc
         const TxpPlannerDay day = repository.StartDay() + s / p;
         const int pair = s % p + 1;
         for (std::size_t k = Grid.size(); k-- > 0;) {
-            TxpSchedulePlannerGroupSchedule &row = Grid[k];
-            if (std::size_t(s) >= row.size())
-                continue;
-            TxpScedulePlannerScheduleItem &item = row[std::size_t(s)];
+            TxpScedulePlannerScheduleItem &item = Grid[k][s];
             if (!item.Theme)
                 continue;
-            for (std::int32_t &room : item.VariableItems.Rooms) {
+            // The item's own run of the pool: no other item sees the change.
+            for (std::int32_t &room : Grid.Rooms(item)) {
                 if (!used.Bits(room) && !(preset && m_initial.RoomPresetBusy(room, s))) {
                     used.SetBits(room, true);
                     continue;
@@ -513,10 +504,11 @@ void TxpSchedulePlannerIndividual::ReleaseFullSchedule(TxpSchedulePlannerExpansi
 void TxpSchedulePlannerIndividual::ClearBusyMarkers()
 {
     const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
-    for (TxpSchedulePlannerGroupSchedule &row : m_fullSchedule) {
-        for (TxpScedulePlannerScheduleItem &item : row) {
-            if (item.Theme == busyTheme)
-                item.Theme = nullptr;
+    for (std::size_t k = 0; k < m_fullSchedule.size(); ++k) {
+        TxpScedulePlannerScheduleItem *row = m_fullSchedule[k];
+        for (std::size_t s = 0; s < m_fullSchedule.SlotCount(); ++s) {
+            if (row[s].Theme == busyTheme)
+                row[s].Theme = nullptr;
         }
     }
 }
@@ -527,13 +519,13 @@ void TxpSchedulePlannerIndividual::MergePresetSchedule()
         throw Exception(QStringLiteral("FullSchedule not expanded"));
     const TxpSchedulePlannerFullSchedule &preset = m_initial.Schedule();
     const std::size_t rows = std::min(preset.size(), m_fullSchedule.size());
+    const std::size_t count = std::min(preset.SlotCount(), m_fullSchedule.SlotCount());
     for (std::size_t k = 0; k < rows; ++k) {
-        const TxpSchedulePlannerGroupSchedule &from = preset[k];
-        TxpSchedulePlannerGroupSchedule &to = m_fullSchedule[k];
-        const std::size_t count = std::min(from.size(), to.size());
+        const TxpScedulePlannerScheduleItem *from = preset[k];
+        TxpScedulePlannerScheduleItem *to = m_fullSchedule[k];
         for (std::size_t s = 0; s < count; ++s) {
             if (from[s].Theme)
-                to[s] = from[s];
+                m_fullSchedule.Set(to[s], from[s].Theme, preset.Rooms(from[s]), from[s].Cost);
         }
     }
 }

@@ -81,14 +81,14 @@ TEST(PlannerTryPlace, LessonAndExamBlocks)
         TxpSchedulePlannerPlaceRefusal refusal{Check::Calendar, 5, 5};
         ASSERT_TRUE(individual.TryPlace(*c.theme, world.day(c.day), c.pair, 0, grid, occupancy, &refusal)) << c.name;
         EXPECT_EQ(picture(model, grid), c.grid) << c.name;
-        EXPECT_EQ(rooms(model, grid[0]), c.rooms) << c.name;
+        EXPECT_EQ(rooms(model, grid, 0), c.rooms) << c.name;
         EXPECT_EQ(refusal.Check, Check::None) << c.name;
         // Every written slot, the busy marks included, is the group's.
         std::vector<int> written;
-        for (int s = 0; s < int(grid[0].size()); ++s) {
-            if (grid[0][std::size_t(s)].Theme)
+        for (int s = 0; s < int(grid.SlotCount()); ++s) {
+            if (grid[0][s].Theme)
                 written.push_back(s);
-            EXPECT_EQ(grid[0][std::size_t(s)].Cost, 0);
+            EXPECT_EQ(grid[0][s].Cost, 0);
         }
         EXPECT_EQ(setBits(occupancy[std::size_t(group)]), written) << c.name;
 
@@ -102,9 +102,9 @@ TEST(PlannerTryPlace, LessonAndExamBlocks)
     TxpSchedulePlannerFullSchedule grid = world.emptyGrid();
     TxpSchedulePlannerGroupsOccupancy occupancy = world.emptyOccupancy();
     ASSERT_TRUE(individual.TryPlace(*lesson, world.day(0), 1, 0, grid, occupancy));
-    grid[0][0].VariableItems.Rooms[0] = world.repo().Rooms.IndexOf(305);
+    grid.Rooms(grid[0][0])[0] = world.repo().Rooms.IndexOf(305);
     EXPECT_EQ(lesson->GetRoomsText(), QStringLiteral("301,300"));
-    EXPECT_EQ(rooms(model, grid[0]), "0:305,300 1:301,300");
+    EXPECT_EQ(rooms(model, grid, 0), "0:305,300 1:301,300");
 }
 
 TEST(PlannerTryPlace, EachCheckNamesItsRefusal)
@@ -122,7 +122,7 @@ TEST(PlannerTryPlace, EachCheckNamesItsRefusal)
         streams.task(10);
         std::map<int, TxpSchedulePlannerGroupSchedule> rows;
         rows[10].resize(std::size_t(streams.repo().SlotsCount()));
-        rows[10][28] = {streams.model->BusyTheme(), {}, 0};
+        rows[10].Set(28, streams.model->BusyTheme(), {});
         world.model->ApplyStreamSchedules(rows, *streams.model);
     }
     TxpSchedulePlannerRepository &repo = world.repo();
@@ -173,7 +173,7 @@ TEST(PlannerTryPlace, EachCheckNamesItsRefusal)
         TxpSchedulePlannerFullSchedule grid = world.emptyGrid();
         TxpSchedulePlannerGroupsOccupancy occupancy = world.emptyOccupancy();
         if (c.taken >= 0)
-            grid[0][std::size_t(c.taken)].Theme = lesson;
+            grid[0][c.taken].Theme = lesson;
         if (c.occupied >= 0)
             occupancy[std::size_t(group)].SetBits(c.occupied, true);
         const std::string before = fullText(model, grid);
@@ -194,7 +194,7 @@ TEST(PlannerTryPlace, EachCheckNamesItsRefusal)
         TxpSchedulePlannerFullSchedule plain = world.emptyGrid();
         TxpSchedulePlannerGroupsOccupancy plainOccupancy = world.emptyOccupancy();
         if (c.taken >= 0)
-            plain[0][std::size_t(c.taken)].Theme = lesson;
+            plain[0][c.taken].Theme = lesson;
         if (c.occupied >= 0)
             plainOccupancy[std::size_t(group)].SetBits(c.occupied, true);
         EXPECT_EQ(individual.TryPlace(*c.theme, world.day(c.day), c.pair, 0, plain, plainOccupancy), placed)
@@ -433,12 +433,12 @@ TEST(PlannerExpansion, RoomConflictsGoToFreeAlternativesLaterTasksFirst)
         if (alternatives) {
             // Slot 0: task 30 keeps 301, task 20 gets 303 (302 is busy then),
             // task 10 finds none free and keeps its clash. Slot 28: 301, 302, 303.
-            EXPECT_EQ(rooms(*world.model, grid[0]), "0:301 28:303");
-            EXPECT_EQ(rooms(*world.model, grid[1]), "0:303 28:302");
-            EXPECT_EQ(rooms(*world.model, grid[2]), "0:301 28:301");
+            EXPECT_EQ(rooms(*world.model, grid, 0), "0:301 28:303");
+            EXPECT_EQ(rooms(*world.model, grid, 1), "0:303 28:302");
+            EXPECT_EQ(rooms(*world.model, grid, 2), "0:301 28:301");
         } else {
-            for (const TxpSchedulePlannerGroupSchedule &row : grid)
-                EXPECT_EQ(rooms(*world.model, row), "0:301 28:301");
+            for (std::size_t row = 0; row < grid.size(); ++row)
+                EXPECT_EQ(rooms(*world.model, grid, row), "0:301 28:301");
         }
         for (const TxpScedulePlannerInitialWorkTheme *theme : themes)
             EXPECT_EQ(theme->GetRoomsText(), QStringLiteral("301"));
@@ -456,7 +456,7 @@ TEST(PlannerExpansion, PresetRoomsMoveToAnAlternative)
         TxpScedulePlannerInitialWorkTheme *lecture = streams.theme(streams.work(20, 900), 9, 1, 1, "301");
         std::map<int, TxpSchedulePlannerGroupSchedule> rows;
         rows[20].resize(std::size_t(streams.repo().SlotsCount()));
-        rows[20][0] = {lecture, {lecture->Rooms()}, 0};
+        rows[20].Set(0, lecture, lecture->Rooms());
         world.task(20);
         world.model->ApplyStreamSchedules(rows, *streams.model);
     }
@@ -466,7 +466,7 @@ TEST(PlannerExpansion, PresetRoomsMoveToAnAlternative)
     individual.Genes[0] = genes({{Mon, 1}});
     individual.ExpandFullSchedule();
     EXPECT_EQ(picture(*world.model, individual.FullSchedule()), dayRow({{0, "A..."}}) + dayRow({}));
-    EXPECT_EQ(rooms(*world.model, individual.FullSchedule()[0]), "0:302");
+    EXPECT_EQ(rooms(*world.model, individual.FullSchedule(), 0), "0:302");
     EXPECT_EQ(theme->GetRoomsText(), QStringLiteral("301"));
 }
 
@@ -483,9 +483,9 @@ TEST(PlannerExpansion, MergePresetScheduleThenClearBusyMarkers)
         TxpScedulePlannerInitialWorkTheme *lecture = streams.theme(streams.work(10, 900), 9, 2, 2, "350");
         std::map<int, TxpSchedulePlannerGroupSchedule> rows;
         rows[10].resize(std::size_t(streams.repo().SlotsCount()));
-        rows[10][4] = {lecture, {lecture->Rooms()}, 0};
-        rows[10][5] = {lecture, {lecture->Rooms()}, 0};
-        rows[10][6] = {streams.model->BusyTheme(), {}, 0};
+        rows[10].Set(4, lecture, lecture->Rooms());
+        rows[10].Set(5, lecture, lecture->Rooms());
+        rows[10].Set(6, streams.model->BusyTheme(), {});
         world.model->ApplyStreamSchedules(rows, *streams.model);
     }
     world.complete();
@@ -509,7 +509,7 @@ TEST(PlannerExpansion, MergePresetScheduleThenClearBusyMarkers)
     individual.MergePresetSchedule();
     EXPECT_EQ(picture(model, individual.FullSchedule()),
               dayRow({{1, "II#."}, {2, "A..."}, {3, "####"}, {4, "BB##"}, {8, "A..."}}));
-    EXPECT_EQ(rooms(model, individual.FullSchedule()[0]), "4:350 5:350 8: 16: 17: 32:");
+    EXPECT_EQ(rooms(model, individual.FullSchedule(), 0), "4:350 5:350 8: 16: 17: 32:");
     individual.ClearBusyMarkers();
     EXPECT_EQ(picture(model, individual.FullSchedule()),
               dayRow({{1, "II.."}, {2, "A..."}, {4, "BB.."}, {8, "A..."}}));

@@ -156,7 +156,7 @@ TEST(PlannerExpansion, CheckThemeOrderWaitsForThePredecessor)
         TxpScedulePlannerInitialWorkTheme *lecture = streams.theme(streams.work(500, 900), 20, 2);
         std::map<int, TxpSchedulePlannerGroupSchedule> rows;
         rows[500].resize(std::size_t(streams.repo().SlotsCount()));
-        rows[500][9] = {lecture, {}, 0};
+        rows[500].Set(9, lecture, {});
         world.model->ApplyStreamSchedules(rows, *streams.model);
     }
     ASSERT_EQ(world.model->ThemeDates().at(20), world.at(2, 2));

@@ -68,8 +68,7 @@ struct World
 
     TxpSchedulePlannerFullSchedule emptyGrid() const
     {
-        return TxpSchedulePlannerFullSchedule(
-            model->Tasks().size(), TxpSchedulePlannerGroupSchedule(std::size_t(model->Repository().SlotsCount())));
+        return TxpSchedulePlannerFullSchedule(model->Tasks().size(), std::size_t(model->Repository().SlotsCount()));
     }
     TxpSchedulePlannerGroupsOccupancy emptyOccupancy() const
     {
@@ -89,8 +88,9 @@ inline std::string picture(const TxpSchedulePlannerInitial &Model, const TxpSche
 {
     const int p = Model.Repository().PairsPerDay();
     std::string text;
-    for (const TxpSchedulePlannerGroupSchedule &row : Grid) {
-        for (std::size_t s = 0; s < row.size(); ++s) {
+    for (std::size_t k = 0; k < Grid.size(); ++k) {
+        const TxpScedulePlannerScheduleItem *row = Grid[k];
+        for (std::size_t s = 0; s < Grid.SlotCount(); ++s) {
             if (s > 0 && s % std::size_t(p) == 0)
                 text += ' ';
             const TxpScedulePlannerInitialWorkTheme *theme = row[s].Theme;
@@ -109,17 +109,18 @@ inline std::string picture(const TxpSchedulePlannerInitial &Model, const TxpSche
 }
 
 // The rooms (ids) of the slots of a row that hold a lesson: "slot:id,id ...".
-inline std::string rooms(const TxpSchedulePlannerInitial &Model, const TxpSchedulePlannerGroupSchedule &Row)
+inline std::string rooms(const TxpSchedulePlannerInitial &Model, const TxpSchedulePlannerFullSchedule &Grid,
+                         std::size_t Row)
 {
     std::string text;
-    for (std::size_t s = 0; s < Row.size(); ++s) {
-        const TxpScedulePlannerScheduleItem &item = Row[s];
+    for (std::size_t s = 0; s < Grid.SlotCount(); ++s) {
+        const TxpScedulePlannerScheduleItem &item = Grid[Row][s];
         if (!item.Theme || item.Theme == Model.BusyTheme())
             continue;
         if (!text.empty())
             text += ' ';
         text += std::to_string(s) + ':'
-                + JoinIds(Model.Repository().Rooms.IdsOf(item.VariableItems.Rooms)).toStdString();
+                + JoinIds(Model.Repository().Rooms.IdsOf(Grid.RoomList(item))).toStdString();
     }
     return text;
 }
@@ -128,8 +129,8 @@ inline std::string rooms(const TxpSchedulePlannerInitial &Model, const TxpSchedu
 inline std::string fullText(const TxpSchedulePlannerInitial &Model, const TxpSchedulePlannerFullSchedule &Grid)
 {
     std::string text = picture(Model, Grid);
-    for (const TxpSchedulePlannerGroupSchedule &row : Grid)
-        text += rooms(Model, row) + '\n';
+    for (std::size_t k = 0; k < Grid.size(); ++k)
+        text += rooms(Model, Grid, k) + '\n';
     return text;
 }
 
