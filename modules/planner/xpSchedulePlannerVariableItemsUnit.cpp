@@ -347,7 +347,9 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansio
     const std::size_t groups = std::size_t(repository.Groups.Count());
     if (Genes.size() != works.size())
         individualFault("ExpandFullSchedule: one gene list per work");
-    if (m_start && (m_start->Schedule.size() != m_initial.Tasks().size() || m_start->Cursors.size() != works.size()))
+    if (m_start
+        && (m_start->Schedule.size() != m_initial.Tasks().size()
+            || m_start->Schedule.SlotCount() != std::size_t(slotCount) || m_start->Cursors.size() != works.size()))
         individualFault("ExpandFullSchedule: the start state is of another model");
 
     // 1. The working state: copies of the start state, or fresh; written over
@@ -498,7 +500,8 @@ void TxpSchedulePlannerIndividual::ReleaseFullSchedule(TxpSchedulePlannerExpansi
 {
     if (Buffers)
         Buffers->Schedule.swap(m_fullSchedule);
-    m_fullSchedule.clear();
+    // Its memory goes too: a scored individual may wait long in the population.
+    TxpSchedulePlannerFullSchedule().swap(m_fullSchedule);
 }
 
 void TxpSchedulePlannerIndividual::ClearBusyMarkers()
