@@ -73,7 +73,9 @@ void TxpqdmSchedulingForm::btnAddHoursClick()
         return;
     TxpShNodeInfo *n = NodeInfo(node);
     TxpShNodeInfo *next = NodeInfo(nodeOfRow(s));
-    if (!n || !next || next->Period == n->Period)
+    // The next row of another day is no period this lesson can grow into:
+    // asking about it would name the wrong time.
+    if (!n || !next || next->Period == n->Period || next->Day != n->Day)
         return;
     if (!CheckBusyByDate(xp::dateToDays(n->Date), TagGroupId(column->Tag()), next->Period, cell->TeacherIdsCsv(),
                          cell->RoomIdsCsv()))
