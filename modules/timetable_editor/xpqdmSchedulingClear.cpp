@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QStringList>
 
@@ -60,6 +61,22 @@ QList<int> clearIds(const QString &Csv)
     }
     return ids;
 }
+
+// Quits a local loop when the watched window hides or goes away.
+class ClearHideWatcher : public QObject
+{
+public:
+    ClearHideWatcher(QWidget *Window, QEventLoop &Loop) : m_loop(Loop) { Window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close || e->type() == QEvent::Destroy)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
 
 QString clearJoin(const std::vector<qint32> &Ids)
 {
@@ -260,8 +277,8 @@ void TxpqdmSchedulingForm::showBindingList(const QString &ListSQL, const QString
     list->ShowModal();
     if (list->isVisible()) {
         QEventLoop loop;
-        while (list->isVisible())
-            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        ClearHideWatcher watcher(list.get(), loop);
+        loop.exec();
     }
 }
 
@@ -304,6 +321,20 @@ void TxpqdmSchedulingForm::refreshAfterClear(const std::vector<qint32> &NewTids)
         OkButton->setEnabled(true);
 }
 
+QString TxpqdmSchedulingForm::ClearWeekCaptions(const QStringList &Captions)
+{
+    // Five captions a line, the first line starting on a line of its own.
+    QString list;
+    for (int k = 0; k < Captions.size(); ++k) {
+        if (k > 0)
+            list += QStringLiteral(", ");
+        if (k % 5 == 0 && k != Captions.size() - 1)
+            list += QStringLiteral("\r\n");
+        list += Captions[k];
+    }
+    return list;
+}
+
 void TxpqdmSchedulingForm::miClearWeekClick()
 {
     std::vector<TcxTreeListColumn *> columns;
@@ -314,15 +345,7 @@ void TxpqdmSchedulingForm::miClearWeekClick()
     }
     if (captions.isEmpty())
         return;
-    QString list;
-    for (int k = 0; k < captions.size(); ++k) {
-        if (k > 0)
-            list += QStringLiteral(", ");
-        if (k % 5 == 0 && k != captions.size() - 1)
-            list += QStringLiteral("\r\n");
-        list += captions[k];
-    }
-    if (!ConfirmYesNoForm(xp::format(QStringLiteral("Будет полностью очищено расписание групп: %s?"), {list})))
+    if (!ConfirmYesNoForm(xp::format(QStringLiteral("Будет полностью очищено расписание групп: %s?"), {ClearWeekCaptions(captions)})))
         return;
     std::vector<TcxTreeListNode *> rows;
     for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())

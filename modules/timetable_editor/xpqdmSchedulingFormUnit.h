@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QVariant>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -477,6 +478,8 @@ public:
     bool ClearDayRows(int Day, bool Refresh);
     void MoveDayRows(int FromDay, int ToDay);
     static void MakeBindingListReadOnly(TxpLookForm *List);
+    // The group captions of the week-clear question.
+    static QString ClearWeekCaptions(const QStringList &Captions);
 
     // --- combining and splitting
     bool SameLessonCell(TxpCellInfoSheduling *A, TxpCellInfoSheduling *B);

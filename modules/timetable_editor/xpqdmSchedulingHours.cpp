@@ -37,6 +37,11 @@ void TxpqdmSchedulingForm::connectCellCommands()
     connect(mntSplitCell, &QAction::triggered, this, on("mntSplitCellClick", [this] { mntSplitCellClick(); }));
     connect(mntSplitAll, &QAction::triggered, this, on("SplitAllCombinedClick", [this] { SplitAllCombinedClick(); }));
     connect(mntSplitGroups, &QAction::triggered, this, on("mntSplitGroupsClick", [this] { mntSplitGroupsClick(); }));
+    // Their keys work in the grid, not only while the menu is open.
+    for (QAction *a : {N3, Add2Hours, Del2Hours}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        Grid->addAction(a);
+    }
 }
 
 namespace {

@@ -487,6 +487,23 @@ TEST_F(WeeklyCommands, ClearWeekWithOneTopicClearsNothingForAnyGroup)
     EXPECT_EQ(int(f.UndoHistory.size()), steps);
 }
 
+TEST(WeeklyClearQuestion, FiveCaptionsALineTheFirstOnALineOfItsOwn)
+{
+    const struct
+    {
+        QStringList captions;
+        const char *text;
+    } cases[] = {
+        {{QStringLiteral("А")}, "А"},
+        {{QStringLiteral("А"), QStringLiteral("Б")}, "\r\nА, Б"},
+        {{"1", "2", "3", "4", "5", "6"}, "\r\n1, 2, 3, 4, 5, 6"},
+        {{"1", "2", "3", "4", "5", "6", "7"}, "\r\n1, 2, 3, 4, 5, \r\n6, 7"},
+        {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, "\r\n1, 2, 3, 4, 5, \r\n6, 7, 8, 9, 10, \r\n11, 12"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TxpqdmSchedulingForm::ClearWeekCaptions(c.captions), QString::fromUtf8(c.text)) << c.captions.join(u',').toStdString();
+}
+
 TEST_F(WeeklyCommands, ClearWeekEmptiesEveryCellInOneStep)
 {
     TxpqdmSchedulingForm &f = loaded();
