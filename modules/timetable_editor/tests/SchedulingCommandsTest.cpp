@@ -781,6 +781,74 @@ TEST_F(WeeklyCommands, CombineAllListsRefusedRunsAndLeavesThemAlone)
     EXPECT_EQ(cell(3, 9021, 9051), cell(3, 9023, 9051));
 }
 
+TEST_F(WeeklyCommands, RunsAtTheEdgesOfTheGridAreCombined)
+{
+    // The lesson of the first row again in the second; two equal lessons in
+    // the last two rows.
+    sql(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part,"
+                       " pair_type_id, st_state_id, lesson_num, idcathedra) VALUES"
+                       " (9230, 9061, 1, 9022, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 1, 3, 7),"
+                       " (9231, 9061, 6, 9023, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1, NULL, NULL),"
+                       " (9232, 9061, 6, 9024, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1, NULL, NULL)"));
+    TxpqdmSchedulingForm &f = loaded();
+    ASSERT_EQ(node(1, 9021)->Index(), 0);
+    ASSERT_EQ(node(6, 9024)->Index(), f.RowCount() - 1);
+    {
+        ModalDriver d;
+        d.press(QStringLiteral("Ок"));
+        focus(1, 9022, 9051);
+        f.ntCombineCellClick();
+        settle(d);
+    }
+    EXPECT_EQ(current(9201, QStringLiteral("concat_ws('|', hours, extra_periods)")), QStringLiteral("4|{9022}"));
+    EXPECT_EQ(cell(1, 9021, 9051), cell(1, 9022, 9051));
+    {
+        ModalDriver d;
+        d.press(QStringLiteral("Ок"));
+        f.CombineAllClick();
+        settle(d);
+        ASSERT_EQ(boxes(d).size(), 1);
+        EXPECT_EQ(boxes(d)[0].text.remove(u'\r'),
+                  QStringLiteral("Были объединены следующие занятия: \nА-11: среда (1 пара,2 пара,3 пара), суббота (3 пара,4 пара)\nА-12: среда (1 пара,2 пара)"))
+            << boxes(d)[0].text.toStdString();
+    }
+    EXPECT_EQ(current(9231, QStringLiteral("concat_ws('|', hours, extra_periods)")), QStringLiteral("4|{9024}"));
+}
+
+TEST_F(WeeklyCommands, AdditionalEducationCombinesByItsOwnBindings)
+{
+    // Two equal lessons of additional education whose keys are those of main
+    // lessons with a grade and a topic.
+    sql(QStringLiteral("INSERT INTO qdm_do_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part,"
+                       " pair_type_id, st_state_id) VALUES (9214, 9061, 3, 9021, 9052, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1),"
+                       " (9215, 9061, 3, 9022, 9052, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1);"
+                       "INSERT INTO qdm_sh_grades (sheid, grade, week_id) VALUES (9215, '5', 9071);"
+                       "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9215, 9071, 1);"));
+    {
+        TxpqdmSchedulingForm &f = loaded(QStringLiteral("DO"));
+        ASSERT_EQ(f.WorkTable, QStringLiteral("SchedulingT_DO"));
+        ModalDriver d;
+        d.press(QStringLiteral("Ок"));
+        focus(3, 9021, 9052);
+        f.ntCombineCellClick();
+        settle(d);
+        ASSERT_EQ(boxes(d).size(), 1);
+        EXPECT_EQ(boxes(d)[0].title, QStringLiteral("Информация"));
+        EXPECT_EQ(current(9214, QStringLiteral("hours")), QStringLiteral("4"));
+    }
+    m_form.reset();
+    sql(QStringLiteral("INSERT INTO qdm_do_sh_grades (sheid, grade, week_id) VALUES (9215, '4', 9071)"));
+    TxpqdmSchedulingForm &f = loaded(QStringLiteral("DO"));
+    ModalDriver d;
+    d.press(QStringLiteral("Ок"));
+    focus(3, 9021, 9052);
+    f.ntCombineCellClick();
+    settle(d);
+    ASSERT_EQ(boxes(d).size(), 1);
+    EXPECT_EQ(boxes(d)[0].text.remove(u'\r'), QStringLiteral("Некоторые занятия объединить не удалось: \nА-12: оценки - 2п за 03.09.2025\n"));
+    EXPECT_EQ(current(9214, QStringLiteral("hours")), QStringLiteral("2"));
+}
+
 TEST_F(WeeklyCommands, SplitGivesOneLessonPerPair)
 {
     TxpqdmSchedulingForm &f = loaded();
