@@ -152,7 +152,8 @@ CREATE TABLE qdm_do_homework (
   id serial PRIMARY KEY,
   sheid integer,
   teacher_mid integer,
-  task text
+  task text,
+  week_id integer
 );
 
 -- The disciplines a room serves.
