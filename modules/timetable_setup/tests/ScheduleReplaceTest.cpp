@@ -13,6 +13,8 @@
 
 #include <QStackedWidget>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -259,7 +261,7 @@ TEST_F(ScheduleReplace, RoomModeWarnsOfARoomInUseByAnotherGroup)
     const QList<Row> list = rows(*f);
     ASSERT_FALSE(list.isEmpty());
     const auto it = std::find_if(list.begin(), list.end(), [](const Row &r) { return r.tid == 3; });
-    ASSERT_NE(it, list.end());
+    ASSERT_TRUE(it != list.end());
     EXPECT_EQ(it->text, QStringLiteral("Пересечение по аудиториям: 102, гр. Л-12, Связь"));
     EXPECT_FALSE(it->checked);
     f->Grid->ToggleCheck(nodeOf(*f, 3));

@@ -6,6 +6,7 @@
 #include "QStringPrintTo.h"
 
 #include "cxComboBox.h"
+#include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpImportLogFormUnit.h"
