@@ -7,6 +7,7 @@
 #include "ModuleTest.h"
 
 #include "Field.h"
+#include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
@@ -26,6 +27,8 @@
 
 #include <functional>
 #include <memory>
+
+void registerTimetableSetupModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -372,6 +375,68 @@ TEST_F(RestrictionEdit, GroupFormRefusesAGroupRestrictionWithoutAGroup)
     f->SaveButtonClick();
     EXPECT_TRUE(f->Accepted);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', type, gid, reason_id) from schedule_groups")), QStringLiteral("0|-1|13"));
+}
+
+TEST_F(RestrictionEdit, TheListsOpenTheFormsByTableName)
+{
+    xp::TModuleRegistry registry;
+    registerTimetableSetupModule(registry);
+    struct Case
+    {
+        const char *table, *key, *className;
+    };
+    for (const Case &c : {Case{"schedule_teachers", "id_st", "TxpScheduleTeacherEditForm"},
+                          Case{"schedule_rooms", "id_sr", "TxpScheduleRoomEditForm"},
+                          Case{"schedule_groups", "id_sg", "TxpScheduleGroupEditForm"}}) {
+        SCOPED_TRACE(c.table);
+        StubRestrictionList list(QString::fromLatin1(c.table), 95021, 0);
+        m_boxes->leaveOpen(); // the registry's busy window
+        TxpEditFormRef f = CreateEditForm(QString::fromLatin1(c.table), QString::fromLatin1(c.key), &list, QString(), 0);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->ClassName(), QString::fromLatin1(c.className));
+        EXPECT_EQ(f->GetAccessGroup(), QStringLiteral("Режимы"));
+    }
+}
+
+TEST_F(RestrictionEdit, GroupFormByPlanNeedsAPlanAndALessonKind)
+{
+    StubRestrictionList list(QStringLiteral("schedule_groups"), 95021, 0);
+    auto f = open<TxpScheduleGroupEditForm>(0, &list);
+    EXPECT_EQ(f->Group->DBFilter(), QStringLiteral("school_year = 95001")) << "the picker follows the year";
+    f->SetTypeSelectIndex(1);
+    EXPECT_EQ(f->PagesType->currentWidget(), f->PageByCTP);
+    EXPECT_EQ(f->qCtp->RecordCount(), 1) << "the plans of the chosen term";
+    m_base = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Ок"));
+    f->SaveButtonClick();
+    EXPECT_EQ(warnings(), QStringList{QStringLiteral("Укажите КТП.")});
+    f->Table->FieldByName(u"id_ctp")->SetAsInteger(95701);
+    EXPECT_EQ(f->qEventTools->RecordCount(), 1) << "the lesson kinds of the chosen plan";
+    m_base = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Ок"));
+    f->SaveButtonClick();
+    EXPECT_EQ(warnings(), QStringList{QStringLiteral("Укажите вид занятия.")});
+    f->Table->FieldByName(u"event_tools_id")->SetAsInteger(95401);
+    f->SaveButtonClick();
+    EXPECT_TRUE(f->Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', type, coalesce(gid::text, 'null'), coalesce(reason_id::text, 'null'), "
+                                    "id_ctp, event_tools_id) from schedule_groups")),
+              QStringLiteral("2|null|null|95701|95401"));
+}
+
+TEST_F(RestrictionEdit, ReadOnlyRightsDisableTheUnboundControls)
+{
+    m_access.Fallback = QStringLiteral("Чтение");
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+        "INSERT INTO schedule_groups (id_sg, term_id, begin_date, end_date, reason_id, type, gid) VALUES"
+        " (95921, 95021, '2026-09-01', '2027-01-31', 13, 0, 95101)")).isEmpty());
+    auto f = open<TxpScheduleGroupEditForm>(95921);
+    EXPECT_TRUE(f->ReadOnly);
+    for (QWidget *w : std::initializer_list<QWidget *>{f->Year, f->Term, f->TypeSelect, f->GroupsAll, f->DaysOfWeek,
+                                                       f->PeriodsAll, f->Group})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(f->Group->Text(), QStringLiteral("Л-11"));
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/Выписки по дополнительным ограничениям")));
 }
 
 } // namespace
