@@ -499,6 +499,7 @@ void TxpScheduleRestrictionEditForm::SaveData()
         Modified = true;
         ID = wasNew ? QVariant(qint32(0)) : oldId;
         try {
+            Table->Close();
             Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(oldId)));
             if (!Table->Active())
                 Table->Open();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xpEditFormUnit.h"
+#include "xpScheduleRestrictionList.h"
 
 #include <QDate>
 #include <QString>
@@ -17,21 +18,6 @@ class TcxDBDateEdit;
 class TcxDBLookupComboBox;
 class TDataSource;
 class TqdmQuery;
-
-// The filters of a restriction list ("Выписки по преподавателям", "Выписки
-// по аудиториям", "Выписки по дополнительным ограничениям") that a record
-// form opened from it takes over for a new record.
-class IxpScheduleRestrictionList
-{
-public:
-    virtual ~IxpScheduleRestrictionList() = default;
-    // The table whose rows the list shows.
-    virtual QString RestrictionTableName() const = 0;
-    // The key of the list's selected term (its Term filter), 0 when none.
-    virtual qint32 RestrictionTermKey() const = 0;
-    // The list's selected teacher (teacher list) or room (room list), 0 when none.
-    virtual qint32 RestrictionSubjectKey() const = 0;
-};
 
 // What the teacher, room and group restriction forms share: the school year
 // and term, the date range, the reason, the weekdays and pairs with their
