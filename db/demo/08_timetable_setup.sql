@@ -35,3 +35,18 @@ SELECT w.week_id, 5, 1, w.week_name, w.week_id
   FROM qdm_weeks w
  WHERE NOT EXISTS (SELECT 1 FROM terms t WHERE t.year = 3 AND w.wstart_date BETWEEN to_date(t.term_begin, 'dd.mm.yyyy')
                                                                             AND to_date(t.term_end, 'dd.mm.yyyy'));
+
+-- Restrictions of the autumn term 2026/2027 (term 5): teacher Соколов is away
+-- on Saturdays, room 214 is kept for ВИ-11 and "Общая тактика" (reason 13)
+-- on Monday and Wednesday mornings, no group has lessons on Saturday's last
+-- pair, and the lectures of the plan of ВИ-11 go to Tuesday's first pair.
+INSERT INTO schedule_teachers (id_st, term_id, day_of_week, period_id, begin_date, end_date, reason_id, mid) VALUES
+  (1, 5, '{6}', '{1,2,4,5}', '2026-09-01', '2026-12-31', 2, 1);
+SELECT setval('schedule_teachers_id_st_seq', 1);
+INSERT INTO schedule_rooms (id_sr, term_id, day_of_week, period_id, begin_date, end_date, reason_id, rid, gid, cid) VALUES
+  (1, 5, '{1,3}', '{1,2}', '2026-09-01', '2027-01-31', 13, 1, 1, 1);
+SELECT setval('schedule_rooms_id_sr_seq', 1);
+INSERT INTO schedule_groups (id_sg, term_id, day_of_week, period_id, begin_date, end_date, reason_id, "type", gid, id_ctp, event_tools_id) VALUES
+  (1, 5, '{6}', '{5}', '2026-09-01', '2027-01-31', 3, 0, -1, NULL, NULL),
+  (2, 5, '{2}', '{1}', '2026-09-01', '2027-01-31', NULL, 2, NULL, 1, 1);
+SELECT setval('schedule_groups_id_sg_seq', 2);

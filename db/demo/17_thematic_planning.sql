@@ -13,3 +13,13 @@ SELECT setval('course_tema_detail_id_seq', 9);
 INSERT INTO ppz_literature (id, course_tema_detail, title, note) VALUES
   (1, 5, 'Боевой устав по подготовке и ведению общевойскового боя. Часть 2', 'Главы 1–3, к семинару');
 SELECT setval('ppz_literature_id_seq', 1);
+
+-- A complex thematic plan of the group ВИ-11 in the autumn term 2026/2027,
+-- with its lectures and practical lessons; a group restriction fixes its times.
+INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_termslist, id_term) VALUES
+  (1, 'КТП ВИ-11: Общая тактика', 1, 1, NULL, 5);
+SELECT setval('complex_thematic_planning_id_ctp_seq', 1);
+INSERT INTO complex_thematic_planning_items (id_ctpsi, id_ctp, event_tools_id, gid, hours, "order") VALUES
+  (1, 1, 1, 1, 2, 1),
+  (2, 1, 3, 1, 2, 2);
+SELECT setval('complex_thematic_planning_items_id_ctpsi_seq', 2);

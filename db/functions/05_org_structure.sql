@@ -25,6 +25,20 @@ $$
       ORDER BY begdate DESC LIMIT 1))
 $$;
 
+-- The term of the current school year that holds the moment, else the
+-- latest of its terms that has begun; null when the year has none.
+CREATE OR REPLACE FUNCTION xp_fget_cur_trim(moment timestamp with time zone)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT t.trmid
+    FROM terms t
+   WHERE t.main IS NULL AND t.year = xp_fget_cur_school_year(moment)
+     AND str_to_date(t.term_begin, '%d.%m.%Y') <= moment::date
+   ORDER BY (moment::date <= str_to_date(t.term_end, '%d.%m.%Y')) DESC,
+            str_to_date(t.term_begin, '%d.%m.%Y') DESC, t.trmid DESC
+   LIMIT 1
+$$;
+
 -- The units directly below a unit: key is the table key of the unit and
 -- kind its class (0 faculty, 1 structural division, 2 cathedra; 0 with key
 -- 0 is the institution). Each with its structure id, name, head (last name

@@ -59,3 +59,14 @@ $$
     FROM unnest(persons) WITH ORDINALITY u(mid, ord)
     JOIN people p ON p.mid = u.mid
 $$;
+
+-- 1 when the person is a teacher in service (working or an external
+-- part-timer), else 0.
+CREATE OR REPLACE FUNCTION xp_fmid_is_work_teacher(person integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM teachers t WHERE t.mid = person)
+               AND EXISTS (SELECT 1 FROM xp_personal_file pf
+                            WHERE pf.mid = person AND pf.workstatus IN ('Работает', 'Внешний совместитель'))
+              THEN 1 ELSE 0 END
+$$;

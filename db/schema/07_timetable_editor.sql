@@ -94,12 +94,7 @@ CREATE INDEX xp_teacher_group_course_mid_idx ON xp_teacher_group_course (mid);
 
 CREATE INDEX xp_teacher_group_course_trmid_idx ON xp_teacher_group_course (trmid);
 
--- Teachers of a lesson, teachers' rooms and hours, grades and attendance of lessons, personal timetables and their grades.
-CREATE TABLE schedule_teachers (
-  id serial PRIMARY KEY,
-  sheid integer,
-  mid integer
-);
+-- Teachers' rooms and hours, grades and attendance of lessons, personal timetables and their grades.
 -- room is the rid as text: every statement writes and compares it quoted.
 CREATE TABLE xp_teacher_room (
   xp_key serial PRIMARY KEY,

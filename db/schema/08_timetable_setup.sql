@@ -139,3 +139,51 @@ CREATE TABLE sh_group_display_order (
   sort_pos integer
 );
 CREATE INDEX sh_group_display_order_user_idx ON sh_group_display_order (mid, school_year);
+
+-- Restrictions the timetable respects: a term, a date range inside it, the
+-- weekdays (1 Monday .. 6 Saturday) and the pairs (periods.lid) as integer
+-- arrays, null when none is marked. The planner reads them as busy pairs.
+CREATE TABLE schedule_teachers (
+  id_st serial PRIMARY KEY,
+  term_id integer,
+  day_of_week integer[],
+  period_id integer[],
+  begin_date date,
+  end_date date,
+  reason_id integer,
+  mid integer
+);
+CREATE INDEX schedule_teachers_term_idx ON schedule_teachers (term_id);
+-- With reason 13 the room is reserved for the group gid and discipline cid
+-- (null with every other reason): such a row is no busy room.
+CREATE TABLE schedule_rooms (
+  id_sr serial PRIMARY KEY,
+  term_id integer,
+  day_of_week integer[],
+  period_id integer[],
+  begin_date date,
+  end_date date,
+  reason_id integer,
+  rid integer,
+  gid integer,
+  cid integer
+);
+CREATE INDEX schedule_rooms_term_idx ON schedule_rooms (term_id);
+-- type 0: the group gid (-1 all groups) may not be scheduled; 1: lesson times
+-- of the lesson kind event_tools_id of the stream plan id_ctp
+-- (complex_thematic_planning_stream.id_ctps); 2: the same of the group plan
+-- id_ctp (complex_thematic_planning.id_ctp).
+CREATE TABLE schedule_groups (
+  id_sg serial PRIMARY KEY,
+  term_id integer,
+  day_of_week integer[],
+  period_id integer[],
+  begin_date date,
+  end_date date,
+  reason_id integer,
+  "type" integer DEFAULT 0,
+  gid integer,
+  id_ctp integer,
+  event_tools_id integer
+);
+CREATE INDEX schedule_groups_term_idx ON schedule_groups (term_id);

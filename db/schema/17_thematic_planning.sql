@@ -18,8 +18,19 @@ CREATE TABLE complex_thematic_planning_stream (
   id_ctps serial PRIMARY KEY,
   title character varying(255),
   id_termslist integer,
+  id_term integer,
   status integer,
   id_event_type integer[]
+);
+
+-- The lessons of a stream plan by lesson kind.
+CREATE TABLE complex_thematic_planning_stream_items (
+  id_ctpsi serial PRIMARY KEY,
+  id_ctps integer NOT NULL,
+  event_tools_id integer,
+  oid integer,
+  hours integer,
+  "order" integer
 );
 
 CREATE TABLE complex_thematic_planning_stream_groups (

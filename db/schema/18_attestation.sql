@@ -32,6 +32,7 @@ CREATE TABLE questionset_content (
 -- closed 1: the sheet is closed; root_jcid: the sheet a retake sheet repeats.
 CREATE TABLE journalcertification (
   jcid serial PRIMARY KEY,
+  jnumber character varying(50),
   closed integer DEFAULT 0,
   root_jcid integer,
   f_qdm_weeks integer,

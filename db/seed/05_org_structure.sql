@@ -21,3 +21,8 @@ INSERT INTO statuses (id, title, title_f, sort) VALUES
 SELECT setval('statuses_id_seq', 5);
 INSERT INTO absent_type (atid, title, sort) VALUES (1, 'Без уважительной причины', 1);
 SELECT setval('absent_type_atid_seq', 1);
+
+-- Reason 13 reserves a room for one group and discipline: the room
+-- restrictions and the planner test that key.
+INSERT INTO CancelLessonReasons (clrid, Number, Name) VALUES (13, '13', 'Закрепление аудитории за группой и дисциплиной');
+SELECT setval('cancellessonreasons_clrid_seq', 13);

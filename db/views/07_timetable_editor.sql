@@ -4,7 +4,7 @@
 -- the week (a week may start on another day).
 CREATE OR REPLACE VIEW vw_schedule AS
   SELECT s.sheid, w.week_id, s.sh_var_id, (date_trunc('week', w.wstart_date)::date + s.day_of_week - 1) AS lesson_date, s.period, s.extra_periods,
-         s.gid AS main_gid, g.name AS groupname, s.cid, s.teacher_mid, s.rid, v.s_year_id AS school_year
+         s.gid AS main_gid, g.name AS groupname, s.cid, s.teacher_mid, s.rid, v.s_year_id AS school_year, s.gid
     FROM qdm_schedule s
     JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id
     LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = s.sh_var_id

@@ -5,6 +5,9 @@
 #include "xpAbsentTypeLookFormUnit.h"
 #include "xpScheduleVarLookFormUnit.h"
 #include "xpScheduleVariantsEditFormUnit.h"
+#include "xpScheduleGroupEditFormUnit.h"
+#include "xpScheduleRoomEditFormUnit.h"
+#include "xpScheduleTeacherEditFormUnit.h"
 
 namespace {
 
@@ -41,6 +44,10 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     // One record form for both kinds of timetable variant.
     Registry.RegisterRecordForm<TxpScheduleVariantsEditForm>(QStringLiteral("qdm_schedule_variants"));
     Registry.RegisterRecordForm<TxpScheduleVariantsEditForm>(QStringLiteral("qdm_do_schedule_variants"));
+    // The restriction forms the restriction lists open for add and edit.
+    Registry.RegisterRecordForm<TxpScheduleTeacherEditForm>(QStringLiteral("schedule_teachers"));
+    Registry.RegisterRecordForm<TxpScheduleRoomEditForm>(QStringLiteral("schedule_rooms"));
+    Registry.RegisterRecordForm<TxpScheduleGroupEditForm>(QStringLiteral("schedule_groups"));
     registerTimetableSetupList<TxpScheduleVarLookFormUnit>(Registry, QStringLiteral("TxpScheduleVarLookFormUnit"));
     registerTimetableSetupList<TxpAbsentTypeLookForm>(Registry, QStringLiteral("TxpAbsentTypeLookForm"));
 }
