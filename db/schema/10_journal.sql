@@ -3,7 +3,9 @@ CREATE TABLE qdm_homework (
   id serial PRIMARY KEY,
   sheid integer,
   teacher_mid integer,
-  task text
+  task text,
+  -- the week of the lesson's variant the task was set in
+  week_id integer
 );
 CREATE TABLE qdm_homework_fact (
   id serial PRIMARY KEY,
