@@ -55,14 +55,14 @@ TAdvGlowButton *weeksButton(QWidget *Parent, const char *Name, const QString &Ca
     return b;
 }
 
-// The integers of a comma list, in order; anything else is dropped.
+// The keys of a comma list, in order; anything but a positive integer is dropped.
 QList<qint32> weeksKeys(const QString &Csv)
 {
     QList<qint32> keys;
     for (const QString &part : Csv.split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint32 v = part.trimmed().toInt(&ok);
-        if (ok)
+        if (ok && v > 0)
             keys.append(v);
     }
     return keys;
@@ -253,7 +253,9 @@ void TxpWeekDaysForm::SelectVarBtnClick()
 {
     QString weekKeys;
     DataSource()->SelectedIDs(weekKeys);
-    if (weekKeys.isEmpty()) {
+    // An empty list gives no week (its current key reads as 0).
+    const QList<qint32> weeks = weeksKeys(weekKeys);
+    if (weeks.isEmpty()) {
         ShowWarning(QStringLiteral("Не выбраны недели!"));
         return;
     }
@@ -275,7 +277,6 @@ void TxpWeekDaysForm::SelectVarBtnClick()
         ShowWarning(QStringLiteral("Не выбраны варианты!"));
         return;
     }
-    const QList<qint32> weeks = weeksKeys(weekKeys);
     const QList<qint32> variants = weeksKeys(variantKeys);
     QString errors;
     for (qsizetype i = 0; i < std::min(weeks.size(), variants.size()); ++i) {
