@@ -110,6 +110,8 @@ void TxpqdmSchedulingTeachersForm::buildUi()
         TcxTreeListBand *b = Grid->Bands().Add();
         b->Position()->setColIndex(i);
     }
+    // The day band shows only with columns: the grid gives an empty band one of its own.
+    Grid->Bands().GetItem(1)->setVisible(false);
     teachersFixedColumn(Grid, "NameColumn", QStringLiteral("Преподаватель"));
     teachersFixedColumn(Grid, "Name2Column", QStringLiteral("Дисциплина"));
     teachersFixedColumn(Grid, "KolVoChasColumn", QStringLiteral("Часы"));
@@ -255,6 +257,7 @@ void TxpqdmSchedulingTeachersForm::LoadGrid()
             else if (firstOfLesson[i])
                 node->setValue(KolVoChasColumn->ItemIndex(), hours.toInt() + r.Kolvo.toInt());
         }
+        dayBand->setVisible(column != nullptr);
         busy->StepBy(1);
         Grid->FullExpand();
     }
