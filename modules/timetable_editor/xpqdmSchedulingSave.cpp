@@ -13,6 +13,7 @@
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
+#include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"

@@ -174,8 +174,8 @@ TEST_F(VariantPicker, ClosingReturnsNothingAlsoForAYearWithoutVariants)
         EXPECT_EQ(t.Variant, 0) << year;
         EXPECT_FALSE(t.CopyReplacements);
         EXPECT_FALSE(t.CopyCancellations);
-        if (year == 9099)
-            EXPECT_TRUE(seen.names.isEmpty());
+        // 9001 has two variants, 9002 one, 9099 none.
+        EXPECT_EQ(seen.names.size(), year == 9001 ? 2 : year == 9002 ? 1 : 0);
     }
 }
 
