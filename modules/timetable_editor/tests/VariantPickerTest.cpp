@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <functional>
@@ -197,7 +198,11 @@ TEST_F(VariantPicker, AYearNotInTheComboKeepsTheLastItemAndItsOwnVariantsUntilRe
                 all = state(picker(w2));
                 w2->close();
             });
-            QTimer::singleShot(0, p, [p] { p->RefreshButtonClick(); });
+            // F5 refreshes as the button does.
+            QTimer::singleShot(0, p, [p] {
+                QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+                QCoreApplication::sendEvent(p, &f5);
+            });
         });
         QTimer::singleShot(0, f, [f] { f->RefreshButtonClick(); });
     }, boxes);
