@@ -55,3 +55,16 @@ INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type)
 SELECT s.sheid, 3, 2, 1
   FROM qdm_schedule s
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+
+-- Three equal pairs of group 112 on Thursday (the weekly editor combines them
+-- into one 6-hour lesson) and a fire-training lesson of group 111 on
+-- Saturday with both teachers and both rooms of its two subgroups (split
+-- into one lesson per subgroup).
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          st_state_id, idcathedra, lesson_num)
+SELECT 1, 4, p.lid, 5, 8, ARRAY[6], ARRAY[5], 2, 0, 3, 1, 1, 3
+  FROM demo_period p WHERE p.n IN (2, 3, 4);
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          st_state_id, idcathedra, lesson_num)
+SELECT 1, 6, p.lid, 4, 8, ARRAY[6, 3], ARRAY[4, 5], 2, 0, 3, 1, 1, 3
+  FROM demo_period p WHERE p.n = 1;

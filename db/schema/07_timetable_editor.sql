@@ -152,7 +152,8 @@ CREATE TABLE qdm_do_homework (
   id serial PRIMARY KEY,
   sheid integer,
   teacher_mid integer,
-  task text
+  task text,
+  week_id integer
 );
 
 -- The disciplines a room serves.
@@ -168,7 +169,9 @@ CREATE TABLE qdm_schedule_modules (
   week_id integer NOT NULL,
   module_id integer NOT NULL,
   -- the lesson kind the journal set for the topic; 0 none
-  event_type integer DEFAULT 0
+  event_type integer DEFAULT 0,
+  -- the lesson of the thematic plan the topic stands for
+  course_tema_detail integer
 );
 CREATE TABLE qdm_do_schedule_modules (
   sh_mod_id serial PRIMARY KEY,

@@ -4,14 +4,15 @@ CREATE TABLE qdm_homework (
   sheid integer,
   teacher_mid integer,
   task text,
-  -- the week of the lesson's variant the task was set in
+  -- the week of the lesson's timetable variant the task was set in
   week_id integer
 );
 CREATE TABLE qdm_homework_fact (
   id serial PRIMARY KEY,
   sheid integer,
   teacher_mid integer,
-  task text
+  task text,
+  week_id integer
 );
 -- Homework set to one learner in a lesson.
 CREATE TABLE qdm_ind_homework (

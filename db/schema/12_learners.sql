@@ -33,7 +33,10 @@ CREATE TABLE groupname (
   -- -1: an elective group of its discipline (cid)
   IsElective integer DEFAULT 0,
   -- a subgroup's own thematic plan; 0 or null: the plan of the curriculum course
-  course_tema_plan integer
+  course_tema_plan integer,
+  -- a subgroup's own teachers and rooms (people.mid, rooms.rid); null: none of its own
+  teachers integer[],
+  rooms integer[]
 );
 
 CREATE TABLE groupuser (

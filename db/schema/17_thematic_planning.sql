@@ -84,8 +84,7 @@ CREATE TABLE course_tema_detail (
   -- the lesson's number in its theme and its topic
   tema_num character varying(20),
   tema text,
-  -- the lesson kind (eventtools.typeid) and the room type it needs
-  id_event_type integer,
+  -- the room type (rooms.type) the lesson needs
   place integer
 );
 CREATE TABLE complex_thematic_planning_stream_items_groups (

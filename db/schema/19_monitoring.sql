@@ -29,5 +29,8 @@ CREATE TABLE f_stdyctrlgraph (
   sheid integer,
   f_people_tchr integer,
   control_date date,
-  f_people_ctrl integer
+  f_people_ctrl integer,
+  -- the group and the discipline of the inspected lesson
+  f_groupname integer,
+  f_courses integer
 );

@@ -1,4 +1,5 @@
 #include "xpSchedulePlannerInitialItemsUnit.h"
+#include "xpSchedulePlannerVariableItemsUnit.h"
 
 #include "Exception.h"
 #include "StringList.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -408,6 +410,26 @@ TxpSchedulePlannerInitialWork *TxpSchedulePlannerInitialTask::GetOrAddStreamWork
     return getOrAdd(m_streamWorks, PlanId, CourseId, EventToolId, ProcessId, false);
 }
 
+// ---- grids
+
+void TxpSchedulePlannerRoomPool::SetRooms(TxpScedulePlannerScheduleItem &Item, std::span<const std::int32_t> Rooms)
+{
+    Item.RoomsCount = 0;
+    Item.RoomsOffset = 0;
+    if (Rooms.empty())
+        return;
+    // A list from this very pool would move under the append.
+    const std::less<const std::int32_t *> before;
+    if (!m_rooms.empty() && !before(Rooms.data(), m_rooms.data()) && before(Rooms.data(), m_rooms.data() + m_rooms.size())) {
+        const TXArray copy(Rooms.begin(), Rooms.end());
+        SetRooms(Item, copy);
+        return;
+    }
+    Item.RoomsOffset = std::uint32_t(m_rooms.size());
+    Item.RoomsCount = std::uint32_t(Rooms.size());
+    m_rooms.insert(m_rooms.end(), Rooms.begin(), Rooms.end());
+}
+
 // ---- model
 
 TxpSchedulePlannerInitial::TxpSchedulePlannerInitial(TDateTime StartDate, TDateTime EndDate,
@@ -422,6 +444,7 @@ TxpSchedulePlannerInitial::TxpSchedulePlannerInitial(TDateTime StartDate, TDateT
     m_teachersBusy = std::make_unique<TxpSchedulePlannerInitialBusyPairs>(repository, &repository.Teachers);
     m_roomsAlternatives = std::make_unique<TxpSchedulePlannerInitialRoomsAlternatives>(repository.Rooms);
     m_roomDistances = std::make_unique<TxpSchedulePlannerInitialRoomDistances>();
+    m_workDaysSorter = std::make_unique<TxpSchedulePlannerWorkDaysSorter>(repository.PairsPerDay());
     m_busyTheme = std::make_unique<TxpScedulePlannerInitialWorkTheme>(nullptr, repository);
 }
 
@@ -481,7 +504,7 @@ void TxpSchedulePlannerInitial::ApplyStreamSchedules(const std::map<int, TxpSche
 
     const int slotCount = m_repository->SlotsCount();
     const int pairs = m_repository->PairsPerDay();
-    m_schedule.assign(m_tasks.size(), TxpSchedulePlannerGroupSchedule(std::size_t(slotCount)));
+    m_schedule.assign(m_tasks.size(), std::size_t(slotCount));
 
     const TxpSchedulePlannerRepository &streams = Streams.Repository();
     // Rows in task order (GetOrAddTask may append tasks, which get no row).
@@ -499,9 +522,7 @@ void TxpSchedulePlannerInitial::ApplyStreamSchedules(const std::map<int, TxpSche
                 continue;
             TxpScedulePlannerScheduleItem &to = m_schedule[k][std::size_t(i)];
             if (t == Streams.BusyTheme()) {
-                to.Theme = m_busyTheme.get();
-                to.VariableItems.Rooms.clear();
-                to.Cost = 0;
+                m_schedule.Set(to, m_busyTheme.get(), {}, 0);
             } else {
                 const TxpSchedulePlannerInitialWork *sourceWork = t->Work();
                 const TxpSchedulePlannerInitialTask *sourceTask = sourceWork->Task();
@@ -516,10 +537,8 @@ void TxpSchedulePlannerInitial::ApplyStreamSchedules(const std::map<int, TxpSche
                 theme->SetPairs(t->Pairs());
                 // Text → list reverses the order each time (ParseIds).
                 theme->SetTeachers(t->GetTeachersText());
-                theme->SetRooms(JoinIds(streams.Rooms.IdsOf(from.VariableItems.Rooms)));
-                to = from;
-                to.Theme = theme;
-                to.VariableItems.Rooms = theme->Rooms();
+                theme->SetRooms(JoinIds(streams.Rooms.IdsOf(source.RoomList(from))));
+                m_schedule.Set(to, theme, theme->Rooms(), from.Cost);
             }
             // The last visited slot of a theme wins: rows in task order, slots ascending.
             m_themeSlots[t->Id] = i;
@@ -529,7 +548,7 @@ void TxpSchedulePlannerInitial::ApplyStreamSchedules(const std::map<int, TxpSche
     }
     // A stream task that had no group task here got one above: give it an
     // empty row too, so that every task has its row.
-    m_schedule.resize(m_tasks.size(), TxpSchedulePlannerGroupSchedule(std::size_t(slotCount)));
+    m_schedule.resizeRows(m_tasks.size());
 }
 
 bool TxpSchedulePlannerInitial::IsPresetSlot(int Row, int Slot) const
@@ -548,14 +567,15 @@ void TxpSchedulePlannerInitial::BuildPresetBits()
         bits = TXBitArray::Create(slotCount);
     for (auto &bits : *rooms)
         bits = TXBitArray::Create(slotCount);
-    for (const TxpSchedulePlannerGroupSchedule &row : m_schedule) {
-        for (int s = 0; s < int(row.size()); ++s) {
-            const TxpScedulePlannerScheduleItem &item = row[std::size_t(s)];
+    for (std::size_t k = 0; k < m_schedule.size(); ++k) {
+        const TxpScedulePlannerScheduleItem *row = m_schedule[k];
+        for (int s = 0; s < int(m_schedule.SlotCount()); ++s) {
+            const TxpScedulePlannerScheduleItem &item = row[s];
             if (!item.Theme)
                 continue;
             for (const std::int32_t teacher : item.Theme->Teachers())
                 (*teachers)[std::size_t(teacher)]->SetBits(s, true);
-            for (const std::int32_t room : item.VariableItems.Rooms)
+            for (const std::int32_t room : m_schedule.Rooms(item))
                 (*rooms)[std::size_t(room)]->SetBits(s, true);
         }
     }

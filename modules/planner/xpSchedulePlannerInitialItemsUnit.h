@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 // The planner's input: the restrictions (calendar, busy pairs, preset lesson
@@ -125,6 +127,7 @@ class TxpSchedulePlannerInitial;
 class TxpSchedulePlannerInitialTask;
 class TxpSchedulePlannerInitialWork;
 class TxpScedulePlannerInitialWorkTheme;
+class TxpSchedulePlannerWorkDaysSorter;
 
 // Fills Target with the indices (interned with Add of Item) of the ids of the
 // text, split at "," and blanks, visited from the last part to the first: the
@@ -134,21 +137,116 @@ void ParseIds(const QString &Text, std::vector<std::int32_t> &Target, TxpSchedul
 // The ids joined by "," in list order.
 QString JoinIds(const std::vector<std::int32_t> &Ids);
 
-struct TxpScedulePlannerScheduleItemVariableItems
-{
-    TXArray Rooms; // the rooms the lesson actually uses
-};
-
-// One slot of a grid row.
+// One slot of a grid row: a plain record, so that a grid copies as two
+// blocks. The rooms the lesson actually uses are RoomsCount indices from
+// RoomsOffset in the room pool of the grid holding the item; each item has
+// its own run of the pool, so changing a room changes no other item.
 struct TxpScedulePlannerScheduleItem
 {
     const TxpScedulePlannerInitialWorkTheme *Theme = nullptr; // not owned; null for an empty slot
-    TxpScedulePlannerScheduleItemVariableItems VariableItems;
     double Cost = 0;
+    std::uint32_t RoomsOffset = 0;
+    std::uint32_t RoomsCount = 0;
 };
 
-using TxpSchedulePlannerGroupSchedule = std::vector<TxpScedulePlannerScheduleItem>;
-using TxpSchedulePlannerFullSchedule = std::vector<TxpSchedulePlannerGroupSchedule>;
+// The rooms of the items of one grid. Runs are only appended (a new list for
+// an item is a new run) until the grid is emptied.
+class TxpSchedulePlannerRoomPool
+{
+public:
+    std::span<const std::int32_t> Rooms(const TxpScedulePlannerScheduleItem &Item) const
+    {
+        return {m_rooms.data() + Item.RoomsOffset, Item.RoomsCount};
+    }
+    std::span<std::int32_t> Rooms(TxpScedulePlannerScheduleItem &Item)
+    {
+        return {m_rooms.data() + Item.RoomsOffset, Item.RoomsCount};
+    }
+    TXArray RoomList(const TxpScedulePlannerScheduleItem &Item) const
+    {
+        const std::span<const std::int32_t> rooms = Rooms(Item);
+        return TXArray(rooms.begin(), rooms.end());
+    }
+    void SetRooms(TxpScedulePlannerScheduleItem &Item, std::span<const std::int32_t> Rooms);
+    // Theme, rooms and cost of a slot in one go.
+    void Set(TxpScedulePlannerScheduleItem &Item, const TxpScedulePlannerInitialWorkTheme *Theme,
+             std::span<const std::int32_t> Rooms, double Cost = 0)
+    {
+        Item.Theme = Theme;
+        Item.Cost = Cost;
+        SetRooms(Item, Rooms);
+    }
+
+protected:
+    void clearRooms() { m_rooms.clear(); }
+
+private:
+    std::vector<std::int32_t> m_rooms;
+};
+
+// One grid row (a group's schedule), D × P items.
+class TxpSchedulePlannerGroupSchedule : public TxpSchedulePlannerRoomPool
+{
+public:
+    TxpSchedulePlannerGroupSchedule() = default;
+    explicit TxpSchedulePlannerGroupSchedule(std::size_t Slots) : m_items(Slots) {}
+
+    std::size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    // New slots are empty.
+    void resize(std::size_t Slots) { m_items.resize(Slots); }
+    TxpScedulePlannerScheduleItem &operator[](std::size_t Slot) { return m_items[Slot]; }
+    const TxpScedulePlannerScheduleItem &operator[](std::size_t Slot) const { return m_items[Slot]; }
+    using TxpSchedulePlannerRoomPool::Set;
+    void Set(std::size_t Slot, const TxpScedulePlannerInitialWorkTheme *Theme, std::span<const std::int32_t> Rooms,
+             double Cost = 0)
+    {
+        Set(m_items[Slot], Theme, Rooms, Cost);
+    }
+
+private:
+    std::vector<TxpScedulePlannerScheduleItem> m_items;
+};
+
+// A grid: one row per task, every row of the same number of slots, the items
+// row after row in one block and the rooms in one pool. grid[row] is the
+// row's first item, so grid[row][slot] is the item of a slot.
+class TxpSchedulePlannerFullSchedule : public TxpSchedulePlannerRoomPool
+{
+public:
+    TxpSchedulePlannerFullSchedule() = default;
+    TxpSchedulePlannerFullSchedule(std::size_t Rows, std::size_t Slots) { assign(Rows, Slots); }
+
+    // Rows × Slots empty items and an empty pool; the memory stays for reuse.
+    void assign(std::size_t Rows, std::size_t Slots)
+    {
+        m_rows = Rows;
+        m_slots = Slots;
+        m_items.assign(Rows * Slots, TxpScedulePlannerScheduleItem());
+        clearRooms();
+    }
+    // Rows added at the end are empty.
+    void resizeRows(std::size_t Rows)
+    {
+        m_rows = Rows;
+        m_items.resize(Rows * m_slots);
+    }
+    void clear() { assign(0, 0); }
+    void swap(TxpSchedulePlannerFullSchedule &Other) noexcept { std::swap(*this, Other); }
+
+    // The number of rows.
+    std::size_t size() const { return m_rows; }
+    bool empty() const { return m_rows == 0; }
+    // The slots of each row.
+    std::size_t SlotCount() const { return m_slots; }
+    TxpScedulePlannerScheduleItem *operator[](std::size_t Row) { return m_items.data() + Row * m_slots; }
+    const TxpScedulePlannerScheduleItem *operator[](std::size_t Row) const { return m_items.data() + Row * m_slots; }
+
+private:
+    std::vector<TxpScedulePlannerScheduleItem> m_items;
+    std::size_t m_rows = 0;
+    std::size_t m_slots = 0;
+};
 
 class TxpScedulePlannerInitialWorkTheme
 {
@@ -301,6 +399,8 @@ public:
     const std::map<int, int> &ThemeSlots() const { return m_themeSlots; }
     // Marks a slot as taken by no lesson of this run.
     const TxpScedulePlannerInitialWorkTheme *BusyTheme() const { return m_busyTheme.get(); }
+    // Repairs the gene lists of this model's individuals (PairsPerDay).
+    const TxpSchedulePlannerWorkDaysSorter &WorkDaysSorter() const { return *m_workDaysSorter; }
 
     // The task with the id whose only group is the group id; created when absent.
     TxpSchedulePlannerInitialTask *GetOrAddGroupTask(int Id, int GroupId);
@@ -343,5 +443,6 @@ private:
     std::map<int, int> m_themeSlots;
     std::unique_ptr<TPresetBits> m_teachersPresetBits;
     std::unique_ptr<TPresetBits> m_roomsPresetBits;
+    std::unique_ptr<TxpSchedulePlannerWorkDaysSorter> m_workDaysSorter;
     std::unique_ptr<TxpScedulePlannerInitialWorkTheme> m_busyTheme;
 };

@@ -697,6 +697,7 @@ void TxpqdmSchedulingForm::buildUi()
             schedulingDayCanvas(canvas, rec->Day, info->Selected);
     });
     cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
+    connectCellCommands();
     installEventFilter(this);
     Grid->installEventFilter(this);
     cxStyleRepository1->loaded();
@@ -1665,7 +1666,7 @@ void TxpqdmSchedulingForm::MergeDaySpans(TcxTreeListNode *Node, TcxTreeListColum
 
 // --- row versions and undo
 
-qint32 TxpqdmSchedulingForm::NewRowVersion(qint32 Tid)
+QString TxpqdmSchedulingForm::RowVersionColumns() const
 {
     QString columns = QStringLiteral(
         "sh_var_id, day_of_week, sheid, sh_cid, period, extra_periods, starttime, stoptime, gid1, name1, g_cid, gid, "
@@ -1676,6 +1677,12 @@ qint32 TxpqdmSchedulingForm::NewRowVersion(qint32 Tid)
         "roomid, roomname, part, pair_type_id, pair_type, st_state_id, st_cancel_id, teacher_mid_before_replace, "
         "study_state, state_color, title, f_organizations, idcathedra, is_webinar, kursid, course_tema_detail_id, "
         "lesson_num, hours");
+    return columns;
+}
+
+qint32 TxpqdmSchedulingForm::NewRowVersion(qint32 Tid)
+{
+    const QString columns = RowVersionColumns();
     // One statement: a failing insert never leaves the old row switched off.
     const QString sql = QStringLiteral("WITH n AS (INSERT INTO ") + WorkTable + QStringLiteral(" (ActualState, ") + columns
                         + QStringLiteral(") SELECT 1, ") + columns + QStringLiteral(" FROM ") + WorkTable

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QVariant>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ class TcxTreeListColumn;
 class TcxTreeListNode;
 class TqdmConnection;
 class TxpFindIndicatorForm;
+class TxpLookForm;
 class TxpTreeList;
 class TxpqdmSchedulingForm;
 
@@ -174,6 +176,24 @@ void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory);
 std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditForm(TxpqdmSchedulingForm *Owner);
 bool RunSetupWeekCheck(QWidget *Owner, qint32 VariantId);
 void InstallScheduleSetupForms();
+
+// The tables of a mode that hold what is bound to its lessons; empty where the
+// mode keeps no such records (exam sheets only in the main timetable).
+struct TScheduleBindingTables
+{
+    QString Grades;
+    QString Homework;
+    QString HomeworkFact;
+    QString Topics;
+    QString ModuleFact;
+    bool ExamSheets = false;
+};
+TScheduleBindingTables ScheduleBindingTables(bool MainMode);
+
+// Whether the lesson (its timetable key) may be removed: refuses with a
+// message when it has grades, a topic or self-study tasks, asks about its
+// exam sheet (Да puts the key into RemovedSheetLessons).
+bool CheckLessonDeletable(qint32 Sheid, const TScheduleBindingTables &Tables);
 
 // One undo step: the row versions it switched on, off, and off but kept.
 struct TUndoHistory
@@ -429,6 +449,41 @@ public:
     void CommitOldestUndoStep();
     void UndoEdit();
     void RedoEdit();
+    // The columns a new row version copies in the mode.
+    QString RowVersionColumns() const;
+
+    // --- lesson hours
+    void btnAddHoursClick();
+    void btnDelHoursClick();
+    void ExtendLesson(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    void ShortenLesson(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    void FreeSpanRows(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+
+    // --- deletion guards and clearing
+    TScheduleBindingTables BindingTables() const { return ScheduleBindingTables(MainMode()); }
+    bool CheckLessonDeletable(qint32 Sheid) const;
+    void DeleteLessonFromCell(TcxTreeListColumn *Column, TcxTreeListNode *Node);
+    void N3Click();
+    void miClearWeekClick();
+    void miClearDayClick();
+    void miClearGroupClick();
+    void miMoveDayClick(QAction *Sender);
+    bool ClearDayRows(int Day, bool Refresh);
+    void MoveDayRows(int FromDay, int ToDay);
+    static void MakeBindingListReadOnly(TxpLookForm *List);
+    // The group captions of the week-clear question.
+    static QString ClearWeekCaptions(const QStringList &Captions);
+
+    // --- combining and splitting
+    bool SameLessonCell(TxpCellInfoSheduling *A, TxpCellInfoSheduling *B);
+    void CombineRun(int ColumnIndex, std::vector<TxpCellInfoSheduling *> &RunCells, std::vector<TcxTreeListNode *> &Rows,
+                    QString &Refused, QString &Done);
+    void SplitSpan(TcxTreeListColumn *Column, TxpCellInfoSheduling *Cell, std::vector<TcxTreeListNode *> &Rows);
+    void ntCombineCellClick();
+    void CombineAllClick();
+    void mntSplitCellClick();
+    void SplitAllCombinedClick();
+    void mntSplitGroupsClick();
 
     // --- locks
     bool LockCurrentSelection();
@@ -463,6 +518,19 @@ protected:
 
 private:
     void buildUi();
+    void connectCellCommands();
+    // The cells of the rows and columns given, once per row; the lesson keys.
+    void collectCells(const std::vector<TcxTreeListNode *> &Rows, const std::vector<TcxTreeListColumn *> &Columns,
+                      std::vector<TxpCellInfoSheduling *> &Found, QStringList &Keys) const;
+    // The list of bindings of the lessons of those work rows (all four kinds,
+    // or the first three); empty when their rows have no lesson key.
+    QString bindingListSQL(const QString &Tids, bool WithHeld, QString &Sheids) const;
+    int bindingCount(const QString &ListSQL) const;
+    void showBindingList(const QString &ListSQL, const QString &Sheids, const QString &Caption, bool Plain);
+    // Empties the cells in one undo step; KeepState leaves the new rows on.
+    std::vector<qint32> clearCells(const std::vector<TxpCellInfoSheduling *> &Found, bool KeepState);
+    void refreshAfterClear(const std::vector<qint32> &NewTids);
+    void showCombineMessages(const QStringList &Errors, const QStringList &Results);
     void setEditState(bool locked);
     void buildColumns(TxpFindIndicatorForm *busy);
     void buildRows();

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -91,6 +93,21 @@ TcxComboBox *schedEditCombo(QWidget *Parent, const char *Name)
     c->setStyle(TComboBoxStyle::csDropDownList);
     c->loaded();
     return c;
+}
+
+// Filling a list holds its change events: only the selection made
+// afterwards runs the list's handler.
+void schedEditFill(TcxComboBox *Combo, const QString &SQL, bool WithAll, bool WithNone)
+{
+    const bool held = Combo->EventsLocked();
+    Combo->SetEventsLocked(true, false);
+    try {
+        dataModule().FillComboFromSQL(Combo, SQL, WithAll, WithNone);
+    } catch (...) {
+        Combo->SetEventsLocked(held, false);
+        throw;
+    }
+    Combo->SetEventsLocked(held, false);
 }
 
 bool schedEditAnswer(const QString &Question)
@@ -576,7 +593,7 @@ void TxpqdmSchedulingEditForm::LoadData()
 
 void TxpqdmSchedulingEditForm::FillLessonKinds()
 {
-    dataModule().FillComboFromSQL(cxcbxPairType, QStringLiteral("SELECT typeid, typename FROM eventtools ORDER BY typename"),
+    schedEditFill(cxcbxPairType, QStringLiteral("SELECT typeid, typename FROM eventtools ORDER BY typename"),
                                   false, false);
     if (Table->Active())
         SelectComboByKey(cxcbxPairType, fieldInt("pair_type_id"));
@@ -599,7 +616,7 @@ void TxpqdmSchedulingEditForm::FillCathedras(bool All)
                            "ORDER BY for_sorted_with_numder4(c.cathedra)"),
             {FacultyId, FacultyId, cellGroup(), curriculumDisciplinesSQL()});
     }
-    dataModule().FillComboFromSQL(cxCbxCathedras, sql, true, false);
+    schedEditFill(cxCbxCathedras, sql, true, false);
     if (Table->Active() && fieldInt("idcathedra") != 0)
         SelectComboByKey(cxCbxCathedras, fieldInt("idcathedra"));
 }
@@ -621,7 +638,7 @@ void TxpqdmSchedulingEditForm::FillDisciplines(qint32 Cid)
                        "AND (%d = 0 OR c.cid IN (SELECT cid FROM course2cathedra WHERE cathedraid = %d)) "
                        "AND (%s OR c.cid IN (%s)))) d ORDER BY 3, 2"),
         {Cid, cathedra, cathedra, QString::fromLatin1(HasCurriculum ? "false" : "true"), curriculumDisciplinesSQL()});
-    dataModule().FillComboFromSQL(CourseEdit, sql, false, false);
+    schedEditFill(CourseEdit, sql, false, false);
     CourseEdit->SetEventsLocked(true, false);
     if (Cid < 1 || !SelectComboByKey(CourseEdit, Cid))
         CourseEdit->SetItemIndex(0);
@@ -646,7 +663,7 @@ void TxpqdmSchedulingEditForm::FillGroups()
                                                   "WHERE %s%s "
                                                   "ORDER BY (coalesce(g.owner_gid, 0) > 0), 2"),
                                    {year, condition, extra});
-    dataModule().FillComboFromSQL(GroupEdit, sql, false, false);
+    schedEditFill(GroupEdit, sql, false, false);
     GroupEdit->SetEventsLocked(true, false);
     if (GroupEdit->count() == 1)
         GroupEdit->SetItemIndex(0);
@@ -665,24 +682,41 @@ void TxpqdmSchedulingEditForm::FillThemes(qint32 Cid, qint32 ThemeId, bool All)
                                         "ORDER BY 2"),
                          {Cid, ThemeId});
     } else {
-        // The plan group: the group itself, or a subgroup's owner group.
+        // The themes of the approved work programme of the discipline for the
+        // plan group's course year and its terms, that have hours and a
+        // current thematic plan: a subgroup's own plan when it has one; a
+        // whole group leaves out the plans its subgroups keep for themselves.
         const qint32 group = qint32(GetSelectedKey(GroupEdit, fieldInt("gid1")));
         sql = xp::format(
             QStringLiteral(
-                "SELECT o.oid, btrim(coalesce(o.title_index, '') || ' ' || coalesce(o.title, '')) FROM organizations o "
-                "WHERE o.oid = %d OR (coalesce(o.archive, 0) <> 1 AND o.oid IN ("
-                "SELECT d.oid FROM course_tema_detail d JOIN course_tema_plan p ON p.id = d.course_tema_plan "
-                "JOIN curriculum_course cc ON cc.id_curriculum_course = p.id_curriculum_course "
-                "JOIN curriculum_detail cd ON cd.id_curr_detail = cc.id_curr_detail OR cd.id_curr_detail = ANY(cc.id_curr_details) "
-                "JOIN groupname sg ON sg.gid = %d "
-                "JOIN group_history gh ON gh.gid = CASE WHEN sg.cid = -1 THEN sg.gid ELSE sg.owner_gid END "
-                " AND gh.school_year = %d "
-                "WHERE cd.cid = %d AND cc.status = 2 AND coalesce(p.status, 0) = 0 "
-                "AND (coalesce(sg.course_tema_plan, 0) <= 0 OR p.id = sg.course_tema_plan))) "
-                "ORDER BY 2"),
-            {ThemeId, group, SchoolYearId, Cid});
+                "SELECT t.oid, t.name FROM ("
+                "SELECT o.oid, btrim(coalesce(o.title_index, '') || ' ' || coalesce(o.title, '')) AS name, "
+                "cc.id_curriculum_course AS cc, ccd.\"order\" AS ord FROM groupname sg "
+                "JOIN groupname pg ON pg.gid = CASE WHEN sg.cid = -1 THEN sg.gid ELSE sg.owner_gid END "
+                "JOIN group_history gh ON gh.gid = pg.gid AND gh.school_year = %d "
+                "JOIN educationyears ey ON ey.number = gh.year "
+                "JOIN qualif_demands q ON q.mpid = pg.f_militaryprofession "
+                "JOIN curriculum cu ON cu.q_demand_id = q.q_demand_id "
+                "JOIN studyyears2curriculum sc ON sc.idcurriculum = cu.idcurriculum AND sc.syid = pg.syid "
+                "JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid = %d "
+                "JOIN curriculum_course cc ON (cc.id_curr_detail = cd.id_curr_detail "
+                " OR cd.id_curr_detail = ANY(cc.id_curr_details)) AND cc.status = 2 "
+                "JOIN curriculum_course_details ccd ON ccd.id_curriculum_course = cc.id_curriculum_course "
+                " AND ccd.eyid = ey.eyid AND ccd.tlid IN (SELECT tl.tlid FROM termslist tl WHERE tl.eyid = ey.eyid) "
+                " AND EXISTS (SELECT 1 FROM curriculum_course_detail_hours h "
+                "  WHERE h.id_curriculum_course_details = ccd.id_curriculum_course_details) "
+                "JOIN organizations o ON o.oid = ccd.oid AND o.archive IS DISTINCT FROM 1 "
+                "JOIN course_tema_plan p ON p.id_curriculum_course = cc.id_curriculum_course AND coalesce(p.status, 0) = 0 "
+                "WHERE sg.gid = %d AND CASE WHEN coalesce(sg.course_tema_plan, 0) > 0 THEN p.id = sg.course_tema_plan "
+                " WHEN sg.cid = -1 THEN p.id NOT IN (SELECT s2.course_tema_plan FROM groupname s2 "
+                "  WHERE s2.owner_gid = sg.gid AND coalesce(s2.course_tema_plan, 0) > 0) "
+                " ELSE true END "
+                "UNION ALL SELECT o.oid, btrim(coalesce(o.title_index, '') || ' ' || coalesce(o.title, '')), "
+                "2147483647, 2147483647 FROM organizations o WHERE o.oid = %d) t "
+                "GROUP BY t.oid, t.name ORDER BY min(t.cc), min(t.ord), t.name"),
+            {SchoolYearId, Cid, group, ThemeId});
     }
-    dataModule().FillComboFromSQL(cbOrganizations, sql, false, false);
+    schedEditFill(cbOrganizations, sql, false, false);
     cbOrganizations->SetEventsLocked(true, false);
     SelectComboByKey(cbOrganizations, ThemeId);
     cbOrganizations->SetEventsLocked(false, false);
@@ -774,7 +808,7 @@ void TxpqdmSchedulingEditForm::FillStates()
     const qint32 loadedState = fieldInt("st_state_id");
     cxcbxCancelReason->SetItemIndex(-1);
     cxcbxCancelReason->setEnabled(false);
-    dataModule().FillComboFromSQL(cxcbxStudyState,
+    schedEditFill(cxcbxStudyState,
                                   QStringLiteral("SELECT 0 AS st_state_id, 'Обычное' AS study_state UNION ALL "
                                                  "SELECT * FROM (SELECT st_state_id, study_state FROM study_states "
                                                  "ORDER BY st_state_id) s"),
@@ -794,7 +828,7 @@ void TxpqdmSchedulingEditForm::FillCancelReasons()
 {
     const bool noReason = !Table->Active() || field("st_state_id")->IsNull() || field("st_cancel_id")->IsNull();
     const qint32 reason = fieldInt("st_cancel_id");
-    dataModule().FillComboFromSQL(cxcbxCancelReason,
+    schedEditFill(cxcbxCancelReason,
                                   QStringLiteral("SELECT clrid, name FROM cancellessonreasons ORDER BY number"), false,
                                   false);
     if (cxcbxStudyState->Text() == QStringLiteral("Отмена")) {
@@ -829,23 +863,49 @@ QString TxpqdmSchedulingEditForm::BuildPlanLessonsSQL(qint32 ThemeId, qint32 Kin
 {
     if (ThemeId == 0)
         return QStringLiteral("SELECT 0 AS id, '' AS \"Занятие\" WHERE false");
-    // The plan lessons of the theme in the current plan of the discipline for
-    // the row's main group (or its owner) whose hours are not used up.
+    const qint32 lesson = fieldInt("sheid");
+    const qint32 key = qint32(xp::varToInt64(ID));
+    const qint32 week = cellWeek() != 0 ? cellWeek() : WeekId;
+    // The plan lessons of the theme in a current plan of the discipline for
+    // the row's main group (or its owner) in the school year, fitting the
+    // rooms of that group's lessons of the day, whose hours are still open
+    // twice over: against the journal topics of other lessons or weeks that
+    // carry them, and against the group's lessons of the discipline, saved
+    // ones (their work-table version when there is one) and the work
+    // table's, this lesson left out.
     return xp::format(
         QStringLiteral(
+            "SELECT id, \"Занятие\" FROM ("
             "SELECT DISTINCT d.id, coalesce(d.tema_num, '(без №)') || ': ' || coalesce(d.tema, '') AS \"Занятие\", "
             "d.tema_num FROM course_tema_detail d JOIN course_tema_plan p ON p.id = d.course_tema_plan "
-            "JOIN schedulingT w ON w.day_of_week = %d AND w.gid IN (SELECT gid FROM groupname WHERE gid = %d "
-            " UNION SELECT owner_gid FROM groupname WHERE gid = %d AND coalesce(owner_gid, 0) > 0) "
+            "JOIN groupname rg ON rg.gid = %d "
+            "JOIN groupname pg ON pg.gid = CASE WHEN coalesce(rg.owner_gid, 0) > 0 THEN rg.owner_gid ELSE rg.gid END "
+            "JOIN group_history gh ON gh.gid = pg.gid AND gh.school_year = %d "
+            "JOIN qualif_demands q ON q.mpid = pg.f_militaryprofession "
+            "JOIN curriculum cu ON cu.q_demand_id = q.q_demand_id "
+            "JOIN studyyears2curriculum sc ON sc.idcurriculum = cu.idcurriculum AND sc.syid = pg.syid "
+            "JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid = %d "
+            "JOIN curriculum_course cc ON cc.id_curriculum_course = p.id_curriculum_course "
+            " AND (cc.id_curr_detail = cd.id_curr_detail OR cd.id_curr_detail = ANY(cc.id_curr_details)) "
+            "JOIN schedulingT w ON w.gid = pg.gid AND w.day_of_week = %d "
             "LEFT JOIN rooms rm ON rm.rid = ANY(w.roomid) "
-            "WHERE d.oid = %d AND coalesce(p.status, 0) = 0 AND (p.cid = %d OR p.cid IS NULL) "
-            "AND (d.place IS NULL OR d.place = rm.type OR w.roomid IS NULL OR cardinality(w.roomid) = 0) "
-            "AND (%d = 0 OR d.id_event_type = %d) "
-            "AND coalesce(d.hours, 0) > (SELECT coalesce(sum(coalesce(s.hours, 2)), 0) FROM qdm_schedule s "
-            " WHERE s.course_tema_detail_id = d.id AND s.sheid <> %d) "
-            "ORDER BY 3, 1"),
-        {Cell ? Cell->LessonCellDayOfWeek() : 0, fieldInt("gid"), fieldInt("gid"), ThemeId, m_courseTag, Kind, Kind,
-         fieldInt("sheid")});
+            "WHERE d.oid = %d AND coalesce(p.status, 0) = 0 "
+            "AND (coalesce(d.place, 0) = 0 OR d.place = rm.type OR w.roomid IS NULL OR cardinality(w.roomid) = 0) "
+            "AND (%d = 0 OR d.eventtool = %d) "
+            "AND coalesce(d.hours, 0) > (SELECT coalesce(sum(coalesce(s.hours, 2)), 0) FROM qdm_schedule_modules m "
+            " LEFT JOIN qdm_schedule s ON s.sheid = m.sheid "
+            " WHERE m.course_tema_detail = d.id AND (m.sheid <> %d OR m.week_id <> %d)) "
+            "AND coalesce(d.hours, 0) > (SELECT coalesce(sum(coalesce(x.hours, 2)), 0) FROM ("
+            " SELECT s.hours FROM qdm_schedule s JOIN groupname sg ON sg.gid = s.gid "
+            " WHERE s.course_tema_detail_id = d.id AND abs(s.cid) = %d AND s.sheid <> %d "
+            " AND CASE WHEN coalesce(sg.owner_gid, 0) > 0 THEN sg.owner_gid ELSE sg.gid END = pg.gid "
+            " AND NOT EXISTS (SELECT 1 FROM schedulingT v WHERE v.sheid = s.sheid AND v.actualstate = 1) "
+            " UNION ALL SELECT v.hours FROM schedulingT v "
+            " WHERE v.actualstate = 1 AND v.course_tema_detail_id = d.id AND abs(v.sh_cid) = %d AND v.gid = pg.gid "
+            " AND v.tid <> %d AND v.tid <> %d AND (%d < 1 OR v.sheid <> %d)) x)) t "
+            "ORDER BY tema_num, id"),
+        {fieldInt("gid"), SchoolYearId, std::abs(m_courseTag), Cell ? Cell->LessonCellDayOfWeek() : 0, ThemeId, Kind,
+         Kind, lesson, week, std::abs(m_courseTag), lesson, std::abs(m_courseTag), key, SourceRowId, lesson, lesson});
 }
 
 // --- handlers ----------------------------------------------------------------------
@@ -1145,6 +1205,11 @@ void TxpqdmSchedulingEditForm::SaveData()
 {
     if (!writable())
         return;
+    // The row as the user left it, to put back when the writing fails: the
+    // post has then taken its values as stored although nothing was.
+    std::vector<QVariant> values;
+    for (int i = 0; i < Table->FieldCount(); ++i)
+        values.push_back(Table->Fields()[i]->AsVariant());
     bool refused = false;
     QString teacherIds;
     QString roomIds;
@@ -1248,25 +1313,56 @@ void TxpqdmSchedulingEditForm::SaveData()
     field("isedited")->SetAsInteger(1);
     const QStringList pending = m_pending;
     m_pending.clear();
-    // The post, the journal clean-up the user agreed to, the replacement
-    // bookkeeping and the arrays go together or not at all.
-    TxpTransaction transaction(dataModule());
+    const QVariant oldId = ID;
+    const bool wasNew = IsNewRecord();
     try {
+        // The post, the journal clean-up the user agreed to, the replacement
+        // bookkeeping and the arrays go together or not at all.
+        TxpTransaction transaction(dataModule());
         TxpEditForm::SaveData();
+        const qint32 rowKey = qint32(xp::varToInt64(ID));
+        for (const QString &statement : pending)
+            dataModule().ExecuteSQL(statement);
+        // A new row's key is known only after the post.
+        if (!replacement.isEmpty())
+            dataModule().ExecuteSQL(xp::format(replacement, {Table->TableName(), Table->KeyField, rowKey}));
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE %s SET teacherMid = %s, roomid = %s WHERE %s = %d"),
+                                           {Table->TableName(), schedEditArrayLiteral(teacherIds),
+                                            schedEditArrayLiteral(roomIds), Table->KeyField, rowKey}));
+        transaction.Commit();
     } catch (...) {
+        // Rolled back, post included: the caller must not count the row as saved.
         Accepted = false;
+        ID = oldId;
+        try {
+            restoreRow(values, wasNew);
+        } catch (...) {
+            // The first failure is the one to report.
+        }
         throw;
     }
-    const qint32 rowKey = qint32(xp::varToInt64(ID));
-    for (const QString &statement : pending)
-        dataModule().ExecuteSQL(statement);
-    // A new row's key is known only after the post.
-    if (!replacement.isEmpty())
-        dataModule().ExecuteSQL(xp::format(replacement, {Table->TableName(), Table->KeyField, rowKey}));
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE %s SET teacherMid = %s, roomid = %s WHERE %s = %d"),
-                                       {Table->TableName(), schedEditArrayLiteral(teacherIds),
-                                        schedEditArrayLiteral(roomIds), Table->KeyField, rowKey}));
-    transaction.Commit();
+}
+
+// After a rolled-back save: the row as stored again, in edit, with the
+// user's values, so that another save writes them all.
+void TxpqdmSchedulingEditForm::restoreRow(const std::vector<QVariant> &Values, bool WasNew)
+{
+    Table->Close();
+    Table->SetKeyFilter(WasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(ID)));
+    Table->Open();
+    if (WasNew)
+        Table->Append();
+    else
+        Table->Edit();
+    const int count = std::min(Table->FieldCount(), int(Values.size()));
+    for (int i = 0; i < count; ++i) {
+        TField *f = Table->Fields()[i];
+        if (WasNew && f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!TCustomQDMTable::ValuesEqual(f->AsVariant(), Values[size_t(i)]))
+            f->SetAsVariant(Values[size_t(i)]);
+    }
+    Modified = true;
 }
 
 // --- validation --------------------------------------------------------------------
@@ -1393,6 +1489,8 @@ bool TxpqdmSchedulingEditForm::ValidateData()
                 list->setWindowTitle(QStringLiteral("Занятия с тематическим планированием"));
                 list->AutoRefresh = true;
                 list->SetReferenceMode();
+                // Nor copies: a read-only result list.
+                list->HiddenButtons |= 8;
                 list->ShowModal();
             }
             return false;

@@ -10,6 +10,7 @@
 #include "xpEditFormUnit.h"
 
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 #include <vector>
@@ -204,6 +205,7 @@ private:
     QString clashSQL(const QString &Condition) const;
     qint32 selectedState() const;
     bool abortSave(const QString &Message, QWidget *Focus);
+    void restoreRow(const std::vector<QVariant> &Values, bool WasNew);
 
     qint32 m_courseTag = 0;
     qint32 m_lessonNumberTag = 0;

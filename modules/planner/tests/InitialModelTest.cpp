@@ -260,12 +260,12 @@ struct ModelStreamsResult
         b.resize(std::size_t(slotCount));
         const auto room = [&](int Id) { return repo.Rooms.Add(Id); };
         // The slot's own rooms (not the theme's) travel.
-        a[3] = {lecture, {{room(201), room(202)}}, 0};
-        a[10] = {lecture, {{room(203)}}, 0};
-        a[5] = {model->BusyTheme(), {}, 0};
-        b[2] = {lecture, {{room(201)}}, 0}; // the same stream lesson in the other group's row
-        b[7] = {seminar, {}, 0};
-        b[83] = {model->BusyTheme(), {}, 0};
+        a.Set(3, lecture, TXArray{room(201), room(202)});
+        a.Set(10, lecture, TXArray{room(203)});
+        a.Set(5, model->BusyTheme(), {});
+        b.Set(2, lecture, TXArray{room(201)}); // the same stream lesson in the other group's row
+        b.Set(7, seminar, {});
+        b.Set(83, model->BusyTheme(), {});
     }
 };
 
@@ -288,8 +288,7 @@ TEST(PlannerModel, ApplyStreamSchedulesReinternsEveryId)
         // The result model goes before the grid is read: nothing points into it.
     }
     ASSERT_EQ(model->Schedule().size(), 3u);
-    for (const auto &row : model->Schedule())
-        ASSERT_EQ(row.size(), 84u);
+    ASSERT_EQ(model->Schedule().SlotCount(), 84u);
     EXPECT_EQ(model->Tasks().size(), 3u);
     EXPECT_EQ(model->Works(), (std::vector<TxpSchedulePlannerInitialWork *>{own}));
 
@@ -321,17 +320,18 @@ TEST(PlannerModel, ApplyStreamSchedulesReinternsEveryId)
     EXPECT_EQ(seminar->Teachers(), (std::vector<std::int32_t>{repo.Teachers.IndexOf(13)}));
     EXPECT_TRUE(t502->StreamWorks().empty());
 
-    const TxpSchedulePlannerGroupSchedule &a = model->Schedule()[0];
-    const TxpSchedulePlannerGroupSchedule &c = model->Schedule()[1];
-    const TxpSchedulePlannerGroupSchedule &b = model->Schedule()[2];
+    const TxpSchedulePlannerFullSchedule &grid = model->Schedule();
+    const TxpScedulePlannerScheduleItem *a = grid[0];
+    const TxpScedulePlannerScheduleItem *c = grid[1];
+    const TxpScedulePlannerScheduleItem *b = grid[2];
     const TxpSchedulePlannerRepositoryItem &rooms = repo.Rooms;
     EXPECT_EQ(a[3].Theme, lecture);
     // The slot's rooms are the theme's list: 201, 202 reversed.
-    EXPECT_EQ(a[3].VariableItems.Rooms, (TXArray{rooms.IndexOf(202), rooms.IndexOf(201)}));
+    EXPECT_EQ(grid.RoomList(a[3]), (TXArray{rooms.IndexOf(202), rooms.IndexOf(201)}));
     EXPECT_EQ(a[10].Theme, lecture);
-    EXPECT_EQ(a[10].VariableItems.Rooms, (TXArray{rooms.IndexOf(203)}));
+    EXPECT_EQ(grid.RoomList(a[10]), (TXArray{rooms.IndexOf(203)}));
     EXPECT_EQ(a[5].Theme, model->BusyTheme());
-    EXPECT_TRUE(a[5].VariableItems.Rooms.empty());
+    EXPECT_TRUE(grid.RoomList(a[5]).empty());
     EXPECT_EQ(b[2].Theme, lecture);
     EXPECT_EQ(b[7].Theme, seminar);
     EXPECT_EQ(b[83].Theme, model->BusyTheme());
@@ -425,7 +425,35 @@ TEST(PlannerModel, StreamTaskWithoutAGroupTaskGetsARow)
     ASSERT_EQ(model->Tasks().size(), 2u);
     EXPECT_EQ(model->Tasks()[1]->Id(), 500);
     ASSERT_EQ(model->Schedule().size(), 2u);
-    EXPECT_EQ(model->Schedule()[1].size(), 84u);
+    EXPECT_EQ(model->Schedule().SlotCount(), 84u);
     EXPECT_FALSE(model->IsPresetSlot(1, 2));
     EXPECT_TRUE(model->IsPresetSlot(0, 2));
+}
+
+TEST(PlannerModel, GridItemsOwnTheirRoomRuns)
+{
+    TxpSchedulePlannerFullSchedule grid(2, 3);
+    ASSERT_EQ(grid.size(), 2u);
+    ASSERT_EQ(grid.SlotCount(), 3u);
+    auto model = modelNew();
+    const TxpScedulePlannerInitialWorkTheme *busy = model->BusyTheme();
+    grid.Set(grid[0][1], busy, TXArray{4, 5});
+    // A list taken from the same pool, whose append moves the pool.
+    for (int i = 0; i < 64; ++i)
+        grid.Set(grid[1][2], busy, grid.Rooms(grid[0][1]));
+    grid.Rooms(grid[1][2])[0] = 9;
+    EXPECT_EQ(grid.RoomList(grid[0][1]), (TXArray{4, 5}));
+    EXPECT_EQ(grid.RoomList(grid[1][2]), (TXArray{9, 5}));
+    EXPECT_TRUE(grid.RoomList(grid[0][0]).empty());
+
+    // A copy is whole on its own; rows added later are empty.
+    TxpSchedulePlannerFullSchedule copy = grid;
+    copy.Rooms(copy[0][1])[1] = 7;
+    EXPECT_EQ(grid.RoomList(grid[0][1]), (TXArray{4, 5}));
+    EXPECT_EQ(copy.RoomList(copy[0][1]), (TXArray{4, 7}));
+    copy.resizeRows(3);
+    EXPECT_EQ(copy[2][0].Theme, nullptr);
+    EXPECT_EQ(copy[1][2].Theme, busy);
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
 }

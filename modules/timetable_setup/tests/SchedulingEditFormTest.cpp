@@ -3,7 +3,9 @@
 // busy checks of teachers and rooms.
 
 #include "ModuleTest.h"
+#include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "QStringPrintTo.h"
 
 #include "DateFormat.h"
 #include "Field.h"
@@ -13,17 +15,28 @@
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "messagesGUIunit.h"
+#include "MemTable.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpqdmSchedulingEditFormUnit.h"
+
+#include "thematic_planning/TemaEditFormUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
+#include <set>
+
+#include <functional>
 #include <memory>
 
 namespace {
@@ -66,6 +79,38 @@ const char *const SchedEditFixture =
     "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, pair_type_id, f_organizations, hours) VALUES"
     " (95801, 95021, 1, 95011, 95101, 95301, '{95501}', '{95601}', 95401, 95701, 2),"
     " (95802, 95021, 1, 95011, 95103, 95301, '{95502}', '{95602}', 95401, 95702, 2);";
+
+// The work programme of Тактика for Л-11: its profession's curriculum in the
+// group's study year, an approved curriculum course (95931) with the current
+// plan 95941 of the whole group and a second one (95932) whose plan 95942 is
+// the subgroup's own. The course year of Л-11 in 2026-2027 is the first
+// (95911 with the term 95921); 95912 is the second year with 95922.
+// Course details: 95701 first year with hours; 95703 first year without
+// hours; 95704 second year with hours; 95705 in the subgroup's course;
+// 95706 archived.
+const char *const SchedEditProgramme =
+    "INSERT INTO militaryprofession (mpid, name) VALUES (95951, 'Командир взвода');"
+    "UPDATE groupname SET f_militaryprofession = 95951, syid = 95952 WHERE gid IN (95101, 95102);"
+    "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (95953, 95951, 'Командир взвода');"
+    "INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (95954, 'УП 2026', 95953);"
+    "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (95954, 95952);"
+    "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (95955, 95954, 95301);"
+    "INSERT INTO educationyears (eyid, name, number) VALUES (95911, '1 курс', 1), (95912, '2 курс', 2);"
+    "INSERT INTO termslist (tlid, eyid, name, number) VALUES (95921, 95911, '1 семестр', '1'), (95922, 95912, '3 семестр', '3');"
+    "INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, id_curr_details, status) VALUES"
+    " (95931, 'РПД Тактика', 95955, NULL, 2), (95932, 'РПД Тактика (подгруппа)', NULL, '{95955}', 2);"
+    "INSERT INTO organizations (oid, cid, title_index, title, archive) VALUES"
+    " (95703, 95301, '1.3', 'Оборона', 0), (95704, 95301, '2.1', 'Наступление', 0),"
+    " (95705, 95301, '1.5', 'Разведка', 0), (95706, 95301, '1.6', 'Старая тема', 1);"
+    "INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, \"order\") VALUES"
+    " (95961, 95931, 95921, 95911, 95701, 1), (95963, 95931, 95921, 95911, 95703, 3),"
+    " (95964, 95931, 95922, 95912, 95704, 4), (95965, 95932, 95921, 95911, 95705, 5),"
+    " (95966, 95931, 95921, 95911, 95706, 6);"
+    "INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES"
+    " (95961, 95401, 4), (95964, 95401, 4), (95965, 95401, 4), (95966, 95401, 4);"
+    "INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUES"
+    " (95941, 95931, 95301, 0, 'КТП Л-11'), (95942, 95932, 95301, 0, 'КТП Л-11/1');"
+    "UPDATE groupname SET course_tema_plan = 95942 WHERE gid = 95102;";
 
 class TestCell : public IxpLessonCell
 {
@@ -160,6 +205,39 @@ protected:
         return out;
     }
     void answer(const QString &button) { m_boxes->press(button); }
+    // The next modal window of that class, once its list has loaded; the busy
+    // window a list shows while loading goes by.
+    template <class Form>
+    void onModal(std::function<void(Form *)> act)
+    {
+        m_boxes->then([this, act](QWidget *w) {
+            auto *form = qobject_cast<Form *>(w);
+            if (!form) {
+                onModal<Form>(act);
+                return;
+            }
+            for (int i = 0; i < 100 && QApplication::activeModalWidget() != form; ++i)
+                QTest::qWait(10);
+            QApplication::processEvents();
+            act(form);
+        });
+    }
+    static std::set<qint64> keys(TxpLookForm *list, const char16_t *field)
+    {
+        std::set<qint64> out;
+        xp::MemTable *t = list->DataSource()->MemTable();
+        const int id = t->indexOfField(field);
+        for (int r = 0; r < t->recordCount(); ++r)
+            out.insert(t->value(r, id).toLongLong());
+        return out;
+    }
+    static QStringList items(const QComboBox *box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
     static void tick(TcxCheckComboBox *box, qint64 key, bool on)
     {
         for (int i = 0; i < box->Count(); ++i)
@@ -444,6 +522,37 @@ TEST_F(SchedulingEditForm, JournalCleanUpRunsOnlyWithTheSave)
     EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid")), QStringLiteral("95303|{95501,95502}"));
 }
 
+// A statement after the post fails: the post is rolled back with it, and the
+// form does not count the row as saved (its opener would record an edit).
+TEST_F(SchedulingEditForm, AFailureAfterThePostLeavesTheRowUnsaved)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (95801, 95031, 95701);"
+                    "INSERT INTO qdm_homework (sheid, task) VALUES (95801, 'Повторить устав');"
+                    "CREATE FUNCTION test_refuse_homework_delete() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$BEGIN RAISE EXCEPTION 'homework is kept'; END$$;"
+                    "CREATE TRIGGER test_refuse_homework_delete BEFORE DELETE ON qdm_homework "
+                    "FOR EACH ROW EXECUTE FUNCTION test_refuse_homework_delete()"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    const QString before = row(tid, QStringLiteral("sh_cid, teachermid, isedited"));
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.CourseEdit, 95303);
+    f.CourseEditPropertiesCloseUp();
+    tick(f.TeacherEdit, 95501, true);
+    answer(QStringLiteral("Да")); // clear the journal
+    const qsizetype shown = m_dialogs.calls().size();
+    f.SaveButton->click();
+    ASSERT_EQ(m_dialogs.calls().size(), shown + 1) << "the failure is reported";
+    EXPECT_TRUE(m_dialogs.calls().back().texts.join(u'|').contains(QStringLiteral("homework is kept")))
+        << m_dialogs.calls().back().texts.join(u'|').toStdString();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_FALSE(f.LastSaveOK);
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, teachermid, isedited")), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework WHERE sheid = 95801")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sheid = 95801")), QStringLiteral("1"));
+}
+
 TEST_F(SchedulingEditForm, StateTwoAloneDoesNotAskAboutTheJournal)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (95801, 95031, 95701)"))
@@ -604,6 +713,337 @@ TEST_F(SchedulingEditForm, JournalTopicsOfAnotherKindStopTheSave)
                                                      "\"Журнал учета учебных занятий\".\r\nПоказать список тем?")});
     EXPECT_FALSE(tmpModulesExist()) << "the save attempt drops it";
     EXPECT_EQ(row(tid, QStringLiteral("isedited")), QStringLiteral("0"));
+}
+
+// The theme list narrows to the work programme of the plan group's course
+// year and its terms, to details with hours, to current plans; a whole group
+// leaves out the plans its subgroups keep, a subgroup with its own plan sees
+// only that one; the lesson's theme is always listed.
+TEST_F(SchedulingEditForm, ThemesFollowTheWorkProgrammeOfTheGroup)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(SchedEditProgramme)).isEmpty());
+    struct Case
+    {
+        const char *name;
+        qint32 group;
+        qint32 theme;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"whole group", 95101, 0, {QStringLiteral("1.1 Основы боя")}},
+        {"whole group, the lesson's theme outside the plan", 95101, 95702,
+         {QStringLiteral("1.1 Основы боя"), QStringLiteral("Марш")}},
+        {"subgroup with its own plan", 95102, 0, {QStringLiteral("1.5 Разведка")}},
+    };
+    TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SelectComboByKey(f.GroupEdit, c.group));
+        f.FillThemes(95301, c.theme, false);
+        EXPECT_EQ(items(f.cbOrganizations), c.expected);
+        EXPECT_EQ(GetSelectedKey(f.cbOrganizations, 0), c.theme);
+    }
+    // A plan that is no longer current offers nothing.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE course_tema_plan SET status = 1 WHERE id = 95941")).isEmpty());
+    ASSERT_TRUE(SelectComboByKey(f.GroupEdit, 95101));
+    f.FillThemes(95301, 0, false);
+    EXPECT_EQ(f.cbOrganizations->count(), 0);
+    // Show all: every theme of the discipline that is not archived.
+    f.AllThemesButtonClick();
+    EXPECT_TRUE(f.AddTema->isEnabled());
+    EXPECT_EQ(items(f.cbOrganizations),
+              (QStringList{QStringLiteral("1.1 Основы боя"), QStringLiteral("1.3 Оборона"), QStringLiteral("1.5 Разведка"),
+                           QStringLiteral("2.1 Наступление"), QStringLiteral("Марш")}));
+}
+
+// The plan lessons of a theme: the kind must match, and the hours must still
+// be open against the journal topics of other lessons or weeks and against
+// the group's lessons of the discipline, saved and in the work table.
+TEST_F(SchedulingEditForm, PlanLessonsKeepOnlyThoseWithOpenHours)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(SchedEditProgramme)).isEmpty());
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+        "INSERT INTO course_tema_detail (id, course_tema_plan, oid, hours, tema_num, tema, eventtool) VALUES"
+        " (95971, 95941, 95701, 2, '1', 'Взвод в обороне', 95401),"
+        " (95972, 95941, 95701, 2, '2', 'Взвод в наступлении', 95401),"
+        " (95973, 95941, 95701, 2, '3', 'Взвод на марше', 95401),"
+        " (95974, 95941, 95701, 4, '4', 'Рота в обороне', 95401),"
+        " (95975, 95941, 95701, 2, '5', 'Самостоятельное изучение', 95403),"
+        " (95976, 95941, 95701, 2, '6', 'Засада', NULL),"
+        // 95977: of a plan that is no longer current.
+        " (95977, 95943, 95701, 2, '7', 'Поиск', 95401);"
+        "INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUES (95943, 95931, 95301, 1, 'КТП 2025');"
+        // 95971: only this lesson's own topic of this week carries it.
+        "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, course_tema_detail) VALUES"
+        " (95801, 95031, 95701, 95971),"
+        // 95972: a topic of another lesson uses its two hours.
+        " (95802, 95031, 95702, 95972);"
+        // 95974: one saved lesson of the group carries two of its four hours.
+        "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, pair_type_id, hours, course_tema_detail_id)"
+        " VALUES (95803, 95021, 3, 95011, 95101, 95301, 95401, 2, 95974);"))
+                    .isEmpty());
+    dm().ExecuteSQL(QStringLiteral("SELECT qdm_fill_scheduling_work(false, 95031, 95021, 0, 0, NULL)"));
+    // 95973: a new lesson of the group in the work table carries it.
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO schedulingt (sh_var_id, week_id, day_of_week, period, sheid, sh_cid, gid, gid1, "
+                                   "part, hours, course_tema_detail_id) VALUES (95021, 95031, 4, 95011, 0, 95301, 95101, 95101, 0, 2, 95973)"));
+    TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    ASSERT_EQ(GetSelectedKey(f.cbOrganizations, 0), 95701);
+    std::set<qint64> offered;
+    onModal<TxpLookupForm>([&](TxpLookupForm *picker) {
+        offered = keys(picker, u"id");
+        picker->DataSource()->LocateID(95974);
+        picker->SelectButtonClick();
+    });
+    f.SpeedButton1Click();
+    EXPECT_EQ(offered, (std::set<qint64>{95971, 95974})) << "a plan lesson without a kind is not of the lesson's kind";
+    EXPECT_EQ(f.LessonNumberTag(), 95974);
+    EXPECT_EQ(f.eLessonNumber->text(), QStringLiteral("4: Рота в обороне"));
+    EXPECT_TRUE(f.eLessonNumber->isReadOnly());
+    // Another theme clears the number and makes it editable again.
+    f.TrackChanges = true;
+    SelectComboByKey(f.cbOrganizations, 95702);
+    EXPECT_EQ(f.LessonNumberTag(), 0);
+    EXPECT_TRUE(f.eLessonNumber->text().isEmpty());
+    EXPECT_FALSE(f.eLessonNumber->isReadOnly());
+}
+
+// The discipline picker: the curriculum limit with its option, and the
+// chosen teachers and rooms kept only within one meta discipline.
+TEST_F(SchedulingEditForm, DisciplinePickerKeepsTeachersWithinTheMetaDiscipline)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 chosen;
+        QString teachers;
+        QString rooms;
+    };
+    const Case cases[] = {
+        {"same meta discipline", 95303, QStringLiteral("95501"), QStringLiteral("95601")},
+        {"another meta discipline", 95302, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+        ASSERT_EQ(CheckComboCheckedKeysText(f.TeacherEdit), QStringLiteral("95501"));
+        std::set<qint64> offered;
+        onModal<TxpLookupForm>([&](TxpLookupForm *picker) {
+            offered = keys(picker, u"cid");
+            picker->DataSource()->LocateID(qint32(c.chosen));
+            picker->SelectButtonClick();
+        });
+        f.CourseEditPropertiesButtonClick();
+        EXPECT_EQ(offered, (std::set<qint64>{95301, 95302, 95303})) << "no curriculum: every discipline of the cathedra";
+        EXPECT_EQ(f.CourseTag(), c.chosen);
+        EXPECT_EQ(GetSelectedKey(f.CourseEdit, 0), c.chosen);
+        EXPECT_EQ(CheckComboCheckedKeysText(f.TeacherEdit), c.teachers);
+        EXPECT_EQ(CheckComboCheckedKeysText(f.RoomEdit), c.rooms);
+        m_form.reset();
+    }
+}
+
+TEST_F(SchedulingEditForm, DisciplinePickerOptionLiftsTheCurriculumLimit)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(SchedEditProgramme)).isEmpty());
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (95953, 95302)")).isEmpty());
+    TxpqdmSchedulingEditForm &f = open(tidOf(95801));
+    ASSERT_TRUE(f.HasCurriculum);
+    std::set<qint64> limited;
+    std::set<qint64> all;
+    QString option;
+    onModal<TxpLookupForm>([&](TxpLookupForm *picker) {
+        limited = keys(picker, u"cid");
+        option = picker->Filter1->text();
+        // The reload goes without its busy window here.
+        picker->DataSource()->ShowIndicator = false;
+        picker->Filter1->click();
+        QApplication::processEvents();
+        all = keys(picker, u"cid");
+        picker->close();
+    });
+    f.CourseEditPropertiesButtonClick();
+    EXPECT_EQ(limited, (std::set<qint64>{95301, 95302})) << "the curriculum's disciplines and the current one";
+    EXPECT_EQ(option, QStringLiteral("включая дисциплины вне учебного плана"));
+    EXPECT_EQ(all, (std::set<qint64>{95301, 95302, 95303}));
+    EXPECT_EQ(f.CourseTag(), 95301) << "closed without a choice";
+}
+
+// The topic dialog creates a theme of the discipline; the list then shows
+// every theme and the row takes the new one. Cancelling changes nothing.
+TEST_F(SchedulingEditForm, AddTemaCreatesAndSelectsTheNewTheme)
+{
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    f.AllThemesButtonClick();
+    ASSERT_TRUE(f.AddTema->isEnabled());
+    qint32 course = 0;
+    m_boxes->then([&](QWidget *w) {
+        auto *dialog = qobject_cast<TTemaEditForm *>(w);
+        ASSERT_TRUE(dialog);
+        course = dialog->CourseId();
+        dialog->Button1->click();
+    });
+    f.AddTemaClick();
+    EXPECT_EQ(course, 95301);
+    EXPECT_EQ(f.Table->FieldByName(u"f_organizations")->AsInteger(), 95701);
+    m_boxes->then([&](QWidget *w) {
+        auto *dialog = qobject_cast<TTemaEditForm *>(w);
+        ASSERT_TRUE(dialog);
+        dialog->edtNum->setText(QStringLiteral("3.2"));
+        dialog->edtTitle->setText(QStringLiteral("Разведка местности"));
+        dialog->Button2->click();
+    });
+    f.AddTemaClick();
+    const QString oid = scalar(QStringLiteral("SELECT oid FROM organizations WHERE cid = 95301 AND title = 'Разведка местности'"));
+    ASSERT_FALSE(oid.isEmpty());
+    EXPECT_EQ(f.Table->FieldByName(u"f_organizations")->AsInteger(), oid.toInt());
+    EXPECT_EQ(GetSelectedKey(f.cbOrganizations, 0), oid.toInt());
+    EXPECT_EQ(f.cbOrganizations->Text(), QStringLiteral("3.2 Разведка местности"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("f_organizations, lesson_topic")), oid + QStringLiteral("|(3.2)"));
+}
+
+// The elective column (main group -999) lists the discipline's elective
+// groups; the only one is selected and saved as the lesson's group.
+TEST_F(SchedulingEditForm, ElectiveColumnListsTheElectiveGroups)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+        "INSERT INTO groupname (gid, cid, name, year, owner_gid, IsElective) VALUES"
+        " (95104, 95301, 'Факультатив по тактике', 1, 0, -1), (95105, 95302, 'Факультатив по огневой', 1, 0, -1),"
+        " (95106, 95301, 'Кружок тактики', 1, 0, 0);"))
+                    .isEmpty());
+    const qint32 tid = work(QStringLiteral("INSERT INTO schedulingt (sh_var_id, week_id, day_of_week, period, sheid, sh_cid, gid, "
+                                           "gid1, part, pair_type_id, f_organizations) "
+                                           "VALUES (95021, 95031, 2, 95011, 0, 95301, -999, -999, 0, 95401, -1) RETURNING tid"))
+                           .toInt();
+    ASSERT_GT(tid, 0);
+    m_cell.Group = -999;
+    m_cell.Day = 2;
+    TxpqdmSchedulingEditForm &f = open(tid);
+    EXPECT_EQ(items(f.GroupEdit), QStringList{QStringLiteral("Факультатив по тактике")});
+    EXPECT_EQ(GetSelectedKey(f.GroupEdit, 0), 95104);
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, QStringLiteral("gid, gid1, name1")), QStringLiteral("-999|95104|Факультатив по тактике"));
+}
+
+// Да to the question about topics of another kind shows them in a read-only
+// list; the save still stops.
+TEST_F(SchedulingEditForm, JournalTopicsOfAnotherKindAreListedOnRequest)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type) "
+                                            "VALUES (95801, 95031, 95701, 95403)"))
+                    .isEmpty());
+    // The rights of the read-only reference object, as the role service gives them.
+    xp::testing::FakeAccess access{QStringLiteral("Нет")};
+    access.Levels.insert(QStringLiteral("KiwoPalTems"), QStringLiteral("Чтение"));
+    SetAccessService(&access);
+    const qint32 tid = tidOf(95801);
+    TxpqdmSchedulingEditForm &f = open(tid);
+    answer(QStringLiteral("Да"));
+    QString title;
+    QStringList rows;
+    bool editingHidden = false;
+    onModal<TxpLookForm>([&](TxpLookForm *list) {
+        title = list->windowTitle();
+        editingHidden = list->AddButton->isHidden() && list->EditButton->isHidden() && list->DeleteButton->isHidden()
+                        && list->CloneButton->isHidden();
+        xp::MemTable *t = list->DataSource()->MemTable();
+        // Columns named in Cyrillic keep the name as their caption.
+        const auto column = [t](const QString &Caption) {
+            for (int c = 0; c < t->fieldCount(); ++c)
+                if (t->column(c).Caption() == Caption)
+                    return c;
+            return -1;
+        };
+        const int date = column(QStringLiteral("Дата"));
+        const int theme = column(QStringLiteral("Тема"));
+        const int kind = column(QStringLiteral("Тип"));
+        list->close();
+        ASSERT_TRUE(date >= 0 && theme >= 0 && kind >= 0);
+        for (int r = 0; r < t->recordCount(); ++r)
+            rows << t->text(r, date) + QLatin1Char('|') + t->text(r, theme) + QLatin1Char('|') + t->text(r, kind);
+    });
+    f.SaveButton->click();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(title, QStringLiteral("Занятия с тематическим планированием"));
+    EXPECT_TRUE(editingHidden);
+    EXPECT_EQ(rows, QStringList{QStringLiteral("07.09.2026|Основы боя|Самоподготовка")});
+    EXPECT_TRUE(access.Asked.contains(QStringLiteral("Справочники/KiwoPalTems"))) << access.Asked.join(u' ').toStdString();
+    EXPECT_FALSE(tmpModulesExist());
+    EXPECT_EQ(row(tid, QStringLiteral("isedited")), QStringLiteral("0"));
+    m_form.reset();
+    SetAccessService(nullptr);
+}
+
+// A statement after the post that fails takes the post, the journal
+// clean-up and the replacement bookkeeping back with it; the form keeps the
+// input, and the next save writes everything.
+TEST_F(SchedulingEditForm, FailingArrayUpdateLeavesNothingWritten)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (95801, 95031, 95701);"
+                                            "INSERT INTO qdm_homework (sheid, task) VALUES (95801, 'Повторить устав')"))
+                    .isEmpty());
+    const qint32 tid = tidOf(95801);
+    const QString columns = QStringLiteral("sh_cid, isedited, teachermid, st_state_id, coalesce(teacher_mid_before_replace::text, 'null')");
+    const QString before = row(tid, columns);
+    // One teacher at most: the post passes, the array update does not.
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE schedulingt ADD CONSTRAINT one_teacher CHECK (coalesce(cardinality(teachermid), 0) < 2)"));
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.CourseEdit, 95303);
+    f.CourseEditPropertiesCloseUp();
+    SelectComboByKey(f.cxcbxStudyState, 1);
+    f.AllTeacherButtonClick();
+    tick(f.TeacherEdit, 95501, true);
+    tick(f.TeacherEdit, 95502, true);
+    ASSERT_EQ(CheckComboCheckedKeysText(f.TeacherEdit), QStringLiteral("95501,95502"));
+    for (int i = 0; i < 3; ++i)
+        answer(QStringLiteral("Да")); // clear the journal, teachers changed, Петров busy
+    EXPECT_ANY_THROW(f.SaveButtonClick());
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(row(tid, columns), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sheid = 95801")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework WHERE sheid = 95801")), QStringLiteral("1"));
+    EXPECT_EQ(GetSelectedKey(f.CourseEdit, 0), 95303) << "the input stays";
+
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE schedulingt DROP CONSTRAINT one_teacher"));
+    for (int i = 0; i < 3; ++i)
+        answer(QStringLiteral("Да"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(row(tid, columns), QStringLiteral("95303|1|{95501,95502}|1|{95501}"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sheid = 95801")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework WHERE sheid = 95801")), QStringLiteral("0"));
+}
+
+// The same for a new lesson: the failed save appends no row, the form is
+// still on a new record, and the next save appends one.
+TEST_F(SchedulingEditForm, FailingArrayUpdateOfANewLessonAppendsNothing)
+{
+    m_cell.Day = 2;
+    const QString rows = QStringLiteral("SELECT count(*) FROM schedulingt");
+    const QString before = work(rows);
+    // Only the array update writes teachermid of a new row; the rows there
+    // are left unchecked.
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE schedulingt ADD CONSTRAINT no_teachers CHECK (teachermid IS NULL) NOT VALID"));
+    TxpqdmSchedulingEditForm &f = open(0);
+    f.eLessonNumber->setText(QStringLiteral("7"));
+    EXPECT_ANY_THROW(f.SaveButtonClick());
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_TRUE(f.IsNewRecord());
+    EXPECT_EQ(work(rows), before);
+    EXPECT_EQ(f.eLessonNumber->text(), QStringLiteral("7"));
+
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE schedulingt DROP CONSTRAINT no_teachers"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(work(rows).toInt(), before.toInt() + 1);
+    const qint32 tid = qint32(xp::varToInt64(f.ID));
+    EXPECT_EQ(row(tid, QStringLiteral("sheid, gid, gid1, day_of_week, period, hours, f_organizations, isedited, teachermid")),
+              QStringLiteral("0|95101|95101|2|95011|2|-1|1|{}"));
 }
 
 } // namespace

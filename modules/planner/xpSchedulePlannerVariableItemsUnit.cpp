@@ -1,0 +1,534 @@
+#include "xpSchedulePlannerVariableItemsUnit.h"
+
+#include "Exception.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+
+namespace {
+
+// A broken precondition of the expansion: stop rather than loop or write
+// outside the grid.
+[[noreturn]] void individualFault(const char *What)
+{
+    throw EAssertionFailed(QString::fromLatin1(What));
+}
+
+// The grid row of each work of the model's Works: its task's index in Tasks.
+std::vector<int> individualWorkRows(const TxpSchedulePlannerInitial &Initial)
+{
+    std::unordered_map<const TxpSchedulePlannerInitialTask *, int> taskRows;
+    const auto &tasks = Initial.Tasks();
+    taskRows.reserve(tasks.size());
+    for (std::size_t k = 0; k < tasks.size(); ++k)
+        taskRows.emplace(tasks[k].get(), int(k));
+    std::vector<int> rows;
+    rows.reserve(Initial.Works().size());
+    for (const TxpSchedulePlannerInitialWork *work : Initial.Works())
+        rows.push_back(taskRows.at(work->Task()));
+    return rows;
+}
+
+} // namespace
+
+// ---- genes
+
+void TxpSchedulePlannerWorkDaysSorter::Sort(TxpScedulePlannerWorkSchedule &Schedule) const
+{
+    TxpSchedulePlannerWorkDays &days = Schedule.Days;
+    const int pairs = m_pairsPerDay;
+    // Stable, so that the result depends on the genes alone.
+    std::stable_sort(days.begin(), days.end(), [pairs](const TxpSchedulePlannerWorkDay &a, const TxpSchedulePlannerWorkDay &b) {
+        return a.Day * pairs + a.Pair < b.Day * pairs + b.Pair;
+    });
+    // The first gene of each run of equal genes stays.
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+}
+
+// ---- individual
+
+TxpSchedulePlannerIndividual::TxpSchedulePlannerIndividual(const TxpSchedulePlannerInitial &Initial,
+                                                           const TxpSchedulePlannerPresetState *Start,
+                                                           std::int32_t Id)
+    : Genes(Initial.Works().size()), m_initial(Initial), m_start(Start), m_id(Id)
+{
+}
+
+TxpSchedulePlannerIndividual::~TxpSchedulePlannerIndividual()
+{
+    // The start state belongs to the algorithm: only let go of it.
+    Genes.clear();
+    m_fullSchedule.clear();
+    m_start = nullptr;
+}
+
+void TxpSchedulePlannerIndividual::sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const
+{
+    Grid.assign(m_initial.Tasks().size(), std::size_t(m_initial.Repository().SlotsCount()));
+}
+
+TxpPlannerHours TxpSchedulePlannerIndividual::NextGeneSlot(const TxpScedulePlannerWorkSchedule &Genes,
+                                                           TxpPlannerHours X)
+{
+    const TxpSchedulePlannerWorkDays &days = Genes.Days;
+    if (days.empty())
+        individualFault("NextGeneSlot: empty gene list");
+    const TxpPlannerDay date = xp::plannerHoursDay(X);
+    const int c = xp::plannerIsoWeekday(date);
+    const int h = xp::plannerHoursPair(X);
+    TxpPlannerHours result = 0;
+    const auto later = std::find_if(days.begin(), days.end(), [c, h](const TxpSchedulePlannerWorkDay &gene) {
+        return gene.Day > c || (gene.Day == c && gene.Pair > h);
+    });
+    if (later != days.end())
+        result = xp::plannerHours(date + later->Day - c, later->Pair);
+    else
+        result = xp::plannerHours(date + days.front().Day - c + 7, days.front().Pair);
+    // Only a gene outside 1..7 could fail this; the search would never end.
+    if (result <= X)
+        individualFault("NextGeneSlot: gene outside the week");
+    return result;
+}
+
+bool TxpSchedulePlannerIndividual::CheckThemeOrder(const TxpScedulePlannerInitialWorkTheme &Theme,
+                                                   const TxpSchedulePlannerThemeEndDates &ThemeEndDates,
+                                                   TxpPlannerHours &Date) const
+{
+    TxpPlannerHours date = Date;
+    if (Theme.PrevThemeId != 0) {
+        const auto previous = ThemeEndDates.find(Theme.PrevThemeId);
+        if (previous == ThemeEndDates.end())
+            return false;
+        date = std::max(date, previous->second);
+    }
+    if (Theme.AfterStreamThemeId != 0) {
+        const auto stream = m_initial.ThemeDates().find(Theme.AfterStreamThemeId);
+        if (stream != m_initial.ThemeDates().end())
+            date = std::max(date, stream->second);
+    }
+    Date = date;
+    return true;
+}
+
+bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day,
+                                            int Pair, int Row, TxpSchedulePlannerFullSchedule &Grid,
+                                            TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                                            TxpSchedulePlannerPlaceRefusal *Refusal) const
+{
+    const auto refuse = [Refusal](TxpSchedulePlannerPlaceCheck Check, int Index = -1, int Slot = -1) {
+        if (Refusal)
+            *Refusal = TxpSchedulePlannerPlaceRefusal{Check, Index, Slot};
+        return false;
+    };
+    const TxpSchedulePlannerInitialWork *work = Theme.Work();
+    if (!work)
+        individualFault("TryPlace: a theme without a work");
+    const TxpSchedulePlannerInitialTask &task = *work->Task();
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const int p = repository.PairsPerDay();
+    const int perLesson = Theme.PairsPerLesson();
+    // With 0 pairs a lesson would write nothing and still count as placed.
+    if (perLesson < 1)
+        individualFault("TryPlace: PairsPerLesson < 1");
+
+    // 1. An exam comes with its free days before it, from the day's first pair.
+    const bool examBlock = Theme.IsExam && Theme.BeforeExamSpace >= 0;
+    int first = Pair;
+    int days = 1;
+    int length = perLesson;
+    TxpPlannerDay examDay = Day;
+    if (examBlock) {
+        first = 1;
+        days = Theme.BeforeExamSpace + 1;
+        examDay = Day + Theme.BeforeExamSpace;
+        if (xp::plannerIsoWeekday(examDay) == 7)
+            ++days;
+        length = p * days;
+    }
+
+    // 2.
+    if (Day + days - 1 > repository.EndDay())
+        return refuse(TxpSchedulePlannerPlaceCheck::PastTermEnd);
+    // A pair before the first would reach into the day before.
+    if (p < perLesson + first - 1 || first < 1)
+        return refuse(TxpSchedulePlannerPlaceCheck::LongerThanDay);
+
+    // 3. Outside the term the calendar allows nothing: this keeps a preset
+    // time before the term off the grid.
+    for (int i = 0; i < days; ++i) {
+        if (!m_initial.Calendar().IsAllowed(task.Id(), work->ProcessIndex(), Day + i))
+            return refuse(TxpSchedulePlannerPlaceCheck::Calendar);
+    }
+
+    // 4.
+    const int base = (Day - repository.StartDay()) * p + first - 1;
+    if (Row < 0 || std::size_t(Row) >= Grid.size())
+        individualFault("TryPlace: row outside the grid");
+    TxpScedulePlannerScheduleItem *row = Grid[std::size_t(Row)];
+    if (base < 0 || std::size_t(base + length - 1) >= Grid.SlotCount())
+        individualFault("TryPlace: slot outside the row");
+    const std::vector<std::int32_t> &groups = task.Groups();
+    for (int s = base; s < base + length; ++s) {
+        if (row[std::size_t(s)].Theme)
+            return refuse(TxpSchedulePlannerPlaceCheck::SlotTaken, -1, s);
+        if (m_initial.IsPresetSlot(Row, s))
+            return refuse(TxpSchedulePlannerPlaceCheck::PresetSlot, -1, s);
+        for (const std::int32_t group : groups) {
+            if (Occupancy[std::size_t(group)].Bits(s))
+                return refuse(TxpSchedulePlannerPlaceCheck::GroupOccupied, group, s);
+        }
+    }
+
+    // 5. An exam block tests the exam day from its first pair.
+    const TxpPlannerDay busyDay = examBlock ? examDay : Day;
+    const int busyFirst = examBlock ? 1 : Pair;
+    const auto firstBusy = [busyDay](const TxpSchedulePlannerInitialBusyPairs &Busy,
+                                     const std::vector<std::int32_t> &Indices, int PairNr) {
+        for (const std::int32_t index : Indices) {
+            if (Busy.IsBusy(index, busyDay, PairNr))
+                return int(index);
+        }
+        return -1;
+    };
+    for (int q = 0; q < perLesson; ++q) {
+        const int pair = busyFirst + q;
+        if (m_initial.GroupsBusy().IsBusyById(task.Id(), busyDay, pair))
+            return refuse(TxpSchedulePlannerPlaceCheck::GroupRestriction, -1,
+                          repository.Slot(busyDay, pair));
+        if (m_initial.RoomsBusy().IsAnyBusy(Theme.Rooms(), busyDay, pair))
+            return refuse(TxpSchedulePlannerPlaceCheck::RoomRestriction,
+                          Refusal ? firstBusy(m_initial.RoomsBusy(), Theme.Rooms(), pair) : -1,
+                          repository.Slot(busyDay, pair));
+        if (m_initial.TeachersBusy().IsAnyBusy(Theme.Teachers(), busyDay, pair))
+            return refuse(TxpSchedulePlannerPlaceCheck::TeacherRestriction,
+                          Refusal ? firstBusy(m_initial.TeachersBusy(), Theme.Teachers(), pair) : -1,
+                          repository.Slot(busyDay, pair));
+    }
+
+    // 6.
+    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+    const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
+        if (Placed == busyTheme)
+            Grid.Set(row[Slot], Placed, {}, 0);
+        else
+            Grid.Set(row[Slot], Placed, Theme.Rooms(), 0);
+        for (const std::int32_t group : groups)
+            Occupancy[std::size_t(group)].SetBits(Slot, true);
+    };
+    if (examBlock) {
+        // Written up to the end of the exam day; a Monday checked for a
+        // Sunday exam stays as it is.
+        int s = base;
+        const int before = base + Theme.BeforeExamSpace * p;
+        const int examEnd = before + p;
+        for (; s < before; ++s)
+            write(s, busyTheme);
+        for (int q = 0; q < perLesson; ++q, ++s)
+            write(s, &Theme);
+        for (; s < examEnd; ++s)
+            write(s, busyTheme);
+    } else {
+        for (int s = base; s < base + perLesson; ++s)
+            write(s, &Theme);
+    }
+    if (Refusal)
+        *Refusal = TxpSchedulePlannerPlaceRefusal();
+    return true;
+}
+
+void TxpSchedulePlannerIndividual::themeFinished(const TxpScedulePlannerInitialWorkTheme &Theme,
+                                                 TxpPlannerHours Date,
+                                                 TxpSchedulePlannerThemeEndDates &ThemeEndDates)
+{
+    const TxpPlannerHours end = Date + Theme.PairsPerLesson() - 1;
+    const auto [at, added] = ThemeEndDates.try_emplace(Theme.Id, end);
+    if (!added)
+        at->second = std::max(at->second, end);
+}
+
+void TxpSchedulePlannerIndividual::lessonPlaced(TxpSchedulePlannerWorkThemeLastState &Cursor)
+{
+    const int perLesson = Cursor.Theme->PairsPerLesson();
+    // The last lesson of a theme of 3 pairs by 2 writes 2 slotCount but owes 1:
+    // the work's budget keeps counting what its themes still owe.
+    Cursor.WorkPairsLeft -= std::min(perLesson, Cursor.ThemePairsLeft);
+    Cursor.ThemePairsLeft -= perLesson;
+}
+
+TxpPlannerHours TxpSchedulePlannerIndividual::mondayWeeksLater(TxpPlannerHours Date, int Weeks)
+{
+    const TxpPlannerDay day = xp::plannerHoursDay(Date);
+    const TxpPlannerDay monday = day - (xp::plannerIsoWeekday(day) - 1);
+    return xp::plannerHours(monday + 7 * Weeks, 0);
+}
+
+void TxpSchedulePlannerIndividual::BuildPresetBase(TxpSchedulePlannerFullSchedule &Schedule,
+                                                   std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                                                   TxpSchedulePlannerThemeEndDates &ThemeEndDates,
+                                                   TxpSchedulePlannerGroupsOccupancy &Occupancy)
+{
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const auto &works = m_initial.Works();
+    const int slotCount = repository.SlotsCount();
+
+    // 1.
+    sizeGrid(m_fullSchedule);
+    Occupancy.assign(std::size_t(repository.Groups.Count()), TXBitArray(slotCount));
+    ThemeEndDates.clear();
+    Cursors.assign(works.size(), TxpSchedulePlannerWorkThemeLastState());
+    const std::vector<int> rows = individualWorkRows(m_initial);
+
+    // 2. One lesson per work and pass, until a pass places nothing.
+    for (bool placed = true; placed;) {
+        placed = false;
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            const TxpSchedulePlannerInitialWork &work = *works[w];
+            const std::vector<TxpPlannerHours> *presets = m_initial.PresetWorkPairs().Get(work.PlanId(), work.EventToolId());
+            if (!presets || presets->empty())
+                continue;
+            // Only a placed lesson saves the cursor.
+            TxpSchedulePlannerWorkThemeLastState cursor = Cursors[w];
+            if (cursor.Theme && cursor.WorkPairsLeft < 1)
+                continue;
+            if (!cursor.Theme) {
+                cursor.Date = xp::plannerHours(repository.StartDay(), 0);
+                cursor.ThemePairsLeft = 0;
+                cursor.WorkPairsLeft = work.Pairs();
+            }
+            const auto &themes = work.Themes();
+            while (cursor.ThemeIndex < int(themes.size()) && cursor.WorkPairsLeft > 0) {
+                if (xp::plannerHoursDay(cursor.Date) > repository.EndDay())
+                    break;
+                if (cursor.ThemePairsLeft <= 0) {
+                    ++cursor.ThemeIndex;
+                    if (cursor.ThemeIndex >= int(themes.size()))
+                        break;
+                    cursor.Theme = themes[std::size_t(cursor.ThemeIndex)].get();
+                    cursor.ThemePairsLeft = cursor.Theme->Pairs();
+                    continue;
+                }
+                // A date that is no preset time counts as before the first.
+                auto next = std::lower_bound(presets->begin(), presets->end(), cursor.Date);
+                if (next != presets->end() && *next == cursor.Date)
+                    ++next;
+                else
+                    next = presets->begin();
+                if (next == presets->end())
+                    break;
+                cursor.Date = *next;
+                if (!TryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
+                              rows[w], m_fullSchedule, Occupancy))
+                    continue;
+                lessonPlaced(cursor);
+                if (cursor.ThemePairsLeft <= 0)
+                    themeFinished(*cursor.Theme, cursor.Date, ThemeEndDates);
+                if (work.StepInWeeks > 0)
+                    cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
+                Cursors[w] = cursor;
+                placed = true;
+                break;
+            }
+        }
+    }
+
+    // 3.
+    Schedule = std::move(m_fullSchedule);
+    ReleaseFullSchedule();
+}
+
+void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers)
+{
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const auto &works = m_initial.Works();
+    const int slotCount = repository.SlotsCount();
+    const std::size_t groups = std::size_t(repository.Groups.Count());
+    if (Genes.size() != works.size())
+        individualFault("ExpandFullSchedule: one gene list per work");
+    if (m_start
+        && (m_start->Schedule.size() != m_initial.Tasks().size()
+            || m_start->Schedule.SlotCount() != std::size_t(slotCount) || m_start->Cursors.size() != works.size()))
+        individualFault("ExpandFullSchedule: the start state is of another model");
+
+    // 1. The working state: copies of the start state, or fresh; written over
+    // the lent buffers when there are some.
+    TxpSchedulePlannerExpansionBuffers own;
+    TxpSchedulePlannerExpansionBuffers &state = Buffers ? *Buffers : own;
+    if (Buffers)
+        m_fullSchedule.swap(Buffers->Schedule);
+    std::vector<TxpSchedulePlannerWorkThemeLastState> &cursors = state.Cursors;
+    TxpSchedulePlannerGroupsOccupancy &occupancy = state.Occupancy;
+    TxpSchedulePlannerThemeEndDates &endDates = state.ThemeEndDates;
+    occupancy.reserve(groups);
+    // Arrays of the right size are copied or cleared word by word.
+    const auto setOccupancy = [&](std::size_t Group, const TXBitArray *From) {
+        if (Group >= occupancy.size()) {
+            if (From)
+                occupancy.emplace_back(slotCount, *From);
+            else
+                occupancy.emplace_back(slotCount);
+        } else if (From && From->BitsCount() == slotCount) {
+            occupancy[Group] = *From;
+        } else if (From) {
+            occupancy[Group] = TXBitArray(slotCount, *From);
+        } else if (occupancy[Group].BitsCount() == slotCount) {
+            occupancy[Group].Clear();
+        } else {
+            occupancy[Group] = TXBitArray(slotCount);
+        }
+    };
+    if (occupancy.size() > groups)
+        occupancy.erase(occupancy.begin() + std::ptrdiff_t(groups), occupancy.end());
+    if (m_start) {
+        m_fullSchedule = m_start->Schedule;
+        cursors = m_start->Cursors;
+        for (std::size_t g = 0; g < groups; ++g)
+            setOccupancy(g, g < m_start->Occupancy.size() ? &m_start->Occupancy[g] : nullptr);
+        endDates = m_start->ThemeEndDates;
+    } else {
+        sizeGrid(m_fullSchedule);
+        cursors.assign(works.size(), TxpSchedulePlannerWorkThemeLastState());
+        for (std::size_t g = 0; g < groups; ++g)
+            setOccupancy(g, nullptr);
+        endDates.clear();
+    }
+    const std::vector<int> rows = individualWorkRows(m_initial);
+
+    // 2. Works take turns, one lesson each per pass, until a pass places nothing.
+    for (bool placed = true; placed;) {
+        placed = false;
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            const TxpSchedulePlannerInitialWork &work = *works[w];
+            const auto &themes = work.Themes();
+            TxpSchedulePlannerWorkThemeLastState cursor = cursors[w];
+            if (cursor.Theme) {
+                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, endDates, cursor.Date))
+                    continue;
+            } else {
+                cursor.ThemeIndex = -1;
+                cursor.ThemePairsLeft = 0;
+                cursor.Date = work.StartDate;
+                cursor.WorkPairsLeft = work.Pairs();
+            }
+            while (cursor.ThemeIndex < int(themes.size()) && cursor.WorkPairsLeft > 0
+                   && xp::plannerHoursDay(cursor.Date) <= repository.EndDay()) {
+                if (cursor.ThemePairsLeft <= 0) {
+                    ++cursor.ThemeIndex;
+                    if (cursor.ThemeIndex >= int(themes.size()))
+                        break;
+                    cursor.Theme = themes[std::size_t(cursor.ThemeIndex)].get();
+                    cursor.ThemePairsLeft = cursor.Theme->Pairs();
+                    if (!CheckThemeOrder(*cursor.Theme, endDates, cursor.Date)) {
+                        cursors[w] = cursor;
+                        break;
+                    }
+                    continue;
+                }
+                TxpPlannerHours from = cursor.Date;
+                if (cursor.Theme->StepInDays > 0)
+                    from += cursor.Theme->StepInDays * 24;
+                cursor.Date = NextGeneSlot(Genes[w], from);
+                if (!TryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
+                              rows[w], m_fullSchedule, occupancy))
+                    continue;
+                lessonPlaced(cursor);
+                if (cursor.ThemePairsLeft <= 0)
+                    themeFinished(*cursor.Theme, cursor.Date, endDates);
+                if (work.StepInWeeks > 0)
+                    cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
+                cursors[w] = cursor;
+                placed = true;
+                break;
+            }
+        }
+    }
+
+    // 3. The cursors, occupancy and end dates go with this scope, or stay in
+    // the buffers for the next individual.
+    ResolveRoomConflicts(m_fullSchedule);
+}
+
+void TxpSchedulePlannerIndividual::ResolveRoomConflicts(TxpSchedulePlannerFullSchedule &Grid) const
+{
+    const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = m_initial.RoomsAlternatives();
+    if (!alternatives.HasAny())
+        return;
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const bool preset = !m_initial.Schedule().empty();
+    const int p = repository.PairsPerDay();
+    const int slotCount = repository.SlotsCount();
+    TXBitArray used(repository.Rooms.Count());
+    for (int s = 0; s < slotCount; ++s) {
+        used.Clear();
+        // s div P is a day index: RoomsBusy takes the day itself.
+        const TxpPlannerDay day = repository.StartDay() + s / p;
+        const int pair = s % p + 1;
+        for (std::size_t k = Grid.size(); k-- > 0;) {
+            TxpScedulePlannerScheduleItem &item = Grid[k][s];
+            if (!item.Theme)
+                continue;
+            // The item's own run of the pool: no other item sees the change.
+            for (std::int32_t &room : Grid.Rooms(item)) {
+                if (!used.Bits(room) && !(preset && m_initial.RoomPresetBusy(room, s))) {
+                    used.SetBits(room, true);
+                    continue;
+                }
+                const TXArray *others = alternatives.Get(room);
+                if (!others) {
+                    used.SetBits(room, true);
+                    continue;
+                }
+                for (const std::int32_t other : *others) {
+                    if (used.Bits(other) || (preset && m_initial.RoomPresetBusy(other, s))
+                        || m_initial.RoomsBusy().IsBusy(other, day, pair))
+                        continue;
+                    room = other;
+                    item.Cost = 0;
+                    used.SetBits(other, true);
+                    break;
+                }
+                // No free alternative: the room stays and the clash is left
+                // for the fitness to count.
+            }
+        }
+    }
+}
+
+void TxpSchedulePlannerIndividual::ReleaseFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers)
+{
+    if (Buffers)
+        Buffers->Schedule.swap(m_fullSchedule);
+    // Its memory goes too: a scored individual may wait long in the population.
+    TxpSchedulePlannerFullSchedule().swap(m_fullSchedule);
+}
+
+void TxpSchedulePlannerIndividual::ClearBusyMarkers()
+{
+    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+    for (std::size_t k = 0; k < m_fullSchedule.size(); ++k) {
+        TxpScedulePlannerScheduleItem *row = m_fullSchedule[k];
+        for (std::size_t s = 0; s < m_fullSchedule.SlotCount(); ++s) {
+            if (row[s].Theme == busyTheme)
+                row[s].Theme = nullptr;
+        }
+    }
+}
+
+void TxpSchedulePlannerIndividual::MergePresetSchedule()
+{
+    if (m_fullSchedule.empty())
+        throw Exception(QStringLiteral("FullSchedule not expanded"));
+    const TxpSchedulePlannerFullSchedule &preset = m_initial.Schedule();
+    const std::size_t rows = std::min(preset.size(), m_fullSchedule.size());
+    const std::size_t count = std::min(preset.SlotCount(), m_fullSchedule.SlotCount());
+    for (std::size_t k = 0; k < rows; ++k) {
+        const TxpScedulePlannerScheduleItem *from = preset[k];
+        TxpScedulePlannerScheduleItem *to = m_fullSchedule[k];
+        for (std::size_t s = 0; s < count; ++s) {
+            if (from[s].Theme)
+                m_fullSchedule.Set(to[s], from[s].Theme, preset.Rooms(from[s]), from[s].Cost);
+        }
+    }
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "xpBitArrayUnit.h"
+#include "xpSchedulePlannerInitialItemsUnit.h"
+#include "xpSchedulePlannerRepositoryUnit.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// One candidate timetable of the planner: a weekly pattern of genes per work,
+// and its expansion over the term. An expansion writes only the individual's
+// own grid, cursors, occupancy and end dates; the model and the start state
+// are only read, so several individuals may be expanded at once.
+
+// A gene: a weekday (1 = Monday … 7) and a pair (1..PairsPerDay).
+struct TxpSchedulePlannerWorkDay
+{
+    std::uint8_t Day = 1;
+    std::uint8_t Pair = 1;
+
+    friend bool operator==(const TxpSchedulePlannerWorkDay &, const TxpSchedulePlannerWorkDay &) = default;
+};
+static_assert(sizeof(TxpSchedulePlannerWorkDay) == 2);
+
+using TxpSchedulePlannerWorkDays = std::vector<TxpSchedulePlannerWorkDay>;
+
+// The gene list of one work, copied by value.
+struct TxpScedulePlannerWorkSchedule
+{
+    TxpSchedulePlannerWorkDays Days;
+};
+
+struct TxpSchedulePlannerIndividFitness
+{
+    double Penalty = -1; // −1: not computed yet
+    int LeftPairs = 0;
+    int PlacedPairs = 0;
+    double StudySchemeViolations = 0;
+    int SameTeachers = 0;
+    int SameRooms = 0;
+    int FourthPairs = 0;
+    int PairsOnWeekend = 0;
+    std::vector<double> PlacedPercents; // one per work, once scored
+};
+
+class TxpSchedulePlannerWorkDaysBaseSorter
+{
+public:
+    virtual ~TxpSchedulePlannerWorkDaysBaseSorter() = default;
+    virtual void Sort(TxpScedulePlannerWorkSchedule &Schedule) const = 0;
+};
+
+// Keeps a gene list canonical: ascending by Day × PairsPerDay + Pair, each
+// gene once. A list that had a gene keeps one.
+class TxpSchedulePlannerWorkDaysSorter final : public TxpSchedulePlannerWorkDaysBaseSorter
+{
+public:
+    explicit TxpSchedulePlannerWorkDaysSorter(std::uint8_t PairsPerDay) : m_pairsPerDay(PairsPerDay) {}
+
+    std::uint8_t PairsPerDay() const { return m_pairsPerDay; }
+    void Sort(TxpScedulePlannerWorkSchedule &Schedule) const override;
+
+private:
+    std::uint8_t m_pairsPerDay;
+};
+
+// The cursor of one work during an expansion. Fresh: (−1, null, −1, 0, 0).
+struct TxpSchedulePlannerWorkThemeLastState
+{
+    int ThemeIndex = -1;
+    const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
+    int ThemePairsLeft = -1;
+    TxpPlannerHours Date = 0; // from which the next lesson is searched
+    int WorkPairsLeft = 0;
+
+    friend bool operator==(const TxpSchedulePlannerWorkThemeLastState &,
+                           const TxpSchedulePlannerWorkThemeLastState &) = default;
+};
+
+// One bit array of D × P bits per group index: the slots where a lesson of a
+// task holding the group is placed.
+using TxpSchedulePlannerGroupsOccupancy = std::vector<TXBitArray>;
+// Theme id → the date-time (hours) of the last pair of the theme's last lesson.
+using TxpSchedulePlannerThemeEndDates = std::map<int, TxpPlannerHours>;
+
+// The state after the preset lessons, made once by BuildPresetBase and copied
+// by every individual that starts from it.
+struct TxpSchedulePlannerPresetState
+{
+    TxpSchedulePlannerFullSchedule Schedule;
+    std::vector<TxpSchedulePlannerWorkThemeLastState> Cursors;
+    TxpSchedulePlannerThemeEndDates ThemeEndDates;
+    TxpSchedulePlannerGroupsOccupancy Occupancy;
+};
+
+// The storage one worker lends to the individuals it expands in turn, so that
+// their grids, cursors and occupancy are written over instead of allocated
+// again. Only the capacity carries over, never a result.
+struct TxpSchedulePlannerExpansionBuffers
+{
+    TxpSchedulePlannerFullSchedule Schedule;
+    std::vector<TxpSchedulePlannerWorkThemeLastState> Cursors;
+    TxpSchedulePlannerGroupsOccupancy Occupancy;
+    TxpSchedulePlannerThemeEndDates ThemeEndDates;
+};
+
+// Which check of TryPlace refused a lesson, for telling the user why a lesson
+// found no place. The expansion itself never asks.
+enum class TxpSchedulePlannerPlaceCheck {
+    None,
+    PastTermEnd,        // the lesson (or exam block) ends after the term
+    LongerThanDay,      // the pairs of the lesson do not fit into the day
+    Calendar,           // a day the calendar does not allow
+    SlotTaken,          // the task's row already holds a lesson there
+    PresetSlot,         // the preset grid holds a lesson there
+    GroupOccupied,      // a group of the task has a lesson there (Index: the group)
+    GroupRestriction,   // the task is busy then
+    RoomRestriction,    // Index: the room found busy
+    TeacherRestriction, // Index: the teacher found busy
+};
+
+struct TxpSchedulePlannerPlaceRefusal
+{
+    TxpSchedulePlannerPlaceCheck Check = TxpSchedulePlannerPlaceCheck::None;
+    int Index = -1; // repository index of the group, room or teacher; −1 otherwise
+    int Slot = -1;  // the slot found taken, −1 when the check is not about a slot
+};
+
+class TxpSchedulePlannerIndividual
+{
+public:
+    // Id is drawn by the caller (the algorithm owns the generator and its
+    // draw order). Start may be null: a temporary individual that builds the
+    // start state has none. Neither the model nor Start is owned.
+    TxpSchedulePlannerIndividual(const TxpSchedulePlannerInitial &Initial, const TxpSchedulePlannerPresetState *Start,
+                                 std::int32_t Id);
+    ~TxpSchedulePlannerIndividual();
+    TxpSchedulePlannerIndividual(const TxpSchedulePlannerIndividual &) = delete;
+    TxpSchedulePlannerIndividual &operator=(const TxpSchedulePlannerIndividual &) = delete;
+
+    std::int32_t Id() const { return m_id; }
+    const TxpSchedulePlannerInitial &Initial() const { return m_initial; }
+    const TxpSchedulePlannerPresetState *Start() const { return m_start; }
+
+    // One list per work of the model's Works, in that order.
+    std::vector<TxpScedulePlannerWorkSchedule> Genes;
+    TxpSchedulePlannerIndividFitness Fitness;
+
+    // Empty except between ExpandFullSchedule and ReleaseFullSchedule.
+    const TxpSchedulePlannerFullSchedule &FullSchedule() const { return m_fullSchedule; }
+
+    // Places the lessons at preset times and hands out the state after them.
+    void BuildPresetBase(TxpSchedulePlannerFullSchedule &Schedule,
+                         std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                         TxpSchedulePlannerThemeEndDates &ThemeEndDates,
+                         TxpSchedulePlannerGroupsOccupancy &Occupancy);
+    // Expands the genes over the term from the start state. With Buffers the
+    // working state and the grid are taken from them; ReleaseFullSchedule
+    // with the same buffers hands the grid back.
+    void ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers = nullptr);
+    void ReleaseFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers = nullptr);
+    // Slots marked with the model's BusyTheme become empty.
+    void ClearBusyMarkers();
+    // Copies the model's preset lessons over FullSchedule; raises
+    // "FullSchedule not expanded" before an expansion.
+    void MergePresetSchedule();
+
+    // The first gene slot strictly after X (the list is sorted and not empty).
+    static TxpPlannerHours NextGeneSlot(const TxpScedulePlannerWorkSchedule &Genes, TxpPlannerHours X);
+    // False while the theme's predecessor is not finished; otherwise moves
+    // Date to the predecessor's end and the stream theme's date when later.
+    bool CheckThemeOrder(const TxpScedulePlannerInitialWorkTheme &Theme,
+                         const TxpSchedulePlannerThemeEndDates &ThemeEndDates, TxpPlannerHours &Date) const;
+    // Places a lesson of the theme (or its exam block) on the day from the
+    // pair into row Row of Grid when every check passes. Refusal, when given,
+    // names the check that refused.
+    bool TryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day, int Pair, int Row,
+                  TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                  TxpSchedulePlannerPlaceRefusal *Refusal = nullptr) const;
+    // Moves rooms used twice at a slot to free alternatives, later tasks first.
+    void ResolveRoomConflicts(TxpSchedulePlannerFullSchedule &Grid) const;
+
+private:
+    void sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const;
+    // Finishing a theme: its end date, the later of the stored one and the
+    // last pair of this lesson.
+    static void themeFinished(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date,
+                              TxpSchedulePlannerThemeEndDates &ThemeEndDates);
+    // The pairs a lesson takes from its work's budget: never more than the
+    // theme still owes.
+    static void lessonPlaced(TxpSchedulePlannerWorkThemeLastState &Cursor);
+    static TxpPlannerHours mondayWeeksLater(TxpPlannerHours Date, int Weeks);
+
+    const TxpSchedulePlannerInitial &m_initial;
+    const TxpSchedulePlannerPresetState *m_start;
+    std::int32_t m_id;
+    TxpSchedulePlannerFullSchedule m_fullSchedule;
+};
