@@ -170,7 +170,12 @@ INSERT INTO school_year (xp_key, name, main, begdate, enddate, stream_size, grou
 SELECT k, (c.y - 3 + k) || '-' || (c.y - 2 + k), NULL, make_date(c.y - 3 + k, 9, 1), make_date(c.y - 2 + k, 7, 31),
        75, 25, 12, 36
   FROM demo_calendar_year c, generate_series(1, 3) k;
-SELECT setval('school_year_xp_key_seq', 3);
+-- The graduating course's sub-year of the current year: it ends with the
+-- autumn term's early close.
+INSERT INTO school_year (xp_key, name, main, begdate, enddate, stream_size, group_size, small_size, zet1)
+SELECT 4, c.y || '-' || (c.y + 1) || ' (выпускной курс)', 3, make_date(c.y, 9, 1), make_date(c.y, 12, 27), 75, 25, 12, 36
+  FROM demo_calendar_year c;
+SELECT setval('school_year_xp_key_seq', 4);
 
 INSERT INTO terms (trmid, title, year, term_begin, term_end, main, short_name, term_type_id)
 SELECT 2 * k - 1, 'Осенний семестр ' || (c.y - 3 + k) || '/' || (c.y - 2 + k), k,

@@ -36,6 +36,18 @@ SELECT 1, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, l.gid, l.c
   LEFT JOIN demo_period p2 ON p2.n = l.pn + 1
   JOIN demo_teacher t ON t.login = l.login;
 
+-- The session's variant: consultations and exams of the first course.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra)
+SELECT 2, l.day, p.lid, l.gid, l.cid, ARRAY[t.mid], ARRAY[l.rid], 2, 0, 1, 1
+  FROM (VALUES
+    -- group, day, period number, discipline, teacher, room
+    (4, 1, 1, 1, 'kuznetsov', 3), (5, 1, 2, 1, 'kuznetsov', 3),
+    (4, 3, 1, 4, 'ershova', 4), (5, 3, 2, 4, 'ershova', 4), (4, 5, 1, 5, 'ivanova', 3)
+  ) l(gid, day, pn, cid, login, rid)
+  JOIN demo_period p ON p.n = l.pn
+  JOIN demo_teacher t ON t.login = l.login;
+
 -- The journal of the first lecture of group 111 in the demo week: its topic,
 -- set as a lecture, on the first theme of tactics (week 3 is the current
 -- week of db/demo/08_timetable_setup.sql, which runs after this file).

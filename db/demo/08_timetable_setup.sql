@@ -22,11 +22,23 @@ INSERT INTO qdm_weeks (week_id, week_name, calendar_name, wstart_date, wend_date
 SELECT k + 3, (k + 3) || ' неделя', 'Календарь ' || y.name, m.d + 7 * k, m.d + 7 * k + 6, 1, 6, 1
   FROM demo_week_monday m, school_year y, generate_series(-2, 2) k
  WHERE y.xp_key = 3;
-SELECT setval('qdm_weeks_week_id_seq', 5);
+-- The examination week after the autumn term runs on the session's variant
+-- (bound through the term); the winter holidays after it have no variant.
+INSERT INTO qdm_weeks (week_id, week_name, calendar_name, wstart_date, wend_date, day_start, day_end, sh_var_id, week_comment)
+SELECT 6, 'Сессия', 'Календарь ' || y.name, d, d + 6, 0, 5, NULL::integer, 'Экзаменационная неделя'
+  FROM school_year y, (SELECT date_trunc('week', to_date(t.term_end, 'dd.mm.yyyy'))::date - 7 AS d FROM terms t
+                        WHERE t.trmid = 5) x
+ WHERE y.xp_key = 3
+UNION ALL
+SELECT 7, 'Каникулы', 'Календарь ' || y.name, d + 7, d + 13, 0, 6, NULL, 'Зимние каникулы'
+  FROM school_year y, (SELECT date_trunc('week', to_date(t.term_end, 'dd.mm.yyyy'))::date - 7 AS d FROM terms t
+                        WHERE t.trmid = 5) x
+ WHERE y.xp_key = 3;
+SELECT setval('qdm_weeks_week_id_seq', 7);
 
 -- Each week belongs to the term its Monday falls into.
 INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num)
-SELECT w.week_id, t.trmid, 1, w.week_name, w.week_id
+SELECT w.week_id, t.trmid, CASE w.week_id WHEN 6 THEN 2 WHEN 7 THEN NULL ELSE 1 END, w.week_name, w.week_id
   FROM qdm_weeks w
   JOIN terms t ON t.year = 3 AND w.wstart_date BETWEEN to_date(t.term_begin, 'dd.mm.yyyy')
                                                   AND to_date(t.term_end, 'dd.mm.yyyy')

@@ -185,3 +185,65 @@ CREATE OR REPLACE FUNCTION qdm_fill_do_scheduling(p_var integer, p_faculty integ
 RETURNS integer
 LANGUAGE sql AS
 $$ SELECT qdm_fill_scheduling_work(true, NULL, p_var, p_faculty, p_kurs, p_groups) $$;
+
+-- The timetable of a variant turned around by teachers, in the connection's
+-- temporary table SchedulingTeachers: one row per lesson and teacher, id in
+-- reading order (day, start time, period, teacher, discipline, group), kolvo
+-- the lesson's hours. Lessons of a cancelled discipline (negative key) are
+-- left out. Every call makes the table anew.
+CREATE OR REPLACE FUNCTION qdm_make_SchedulingTeachers()
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS pg_temp.SchedulingTeachers;
+  CREATE TEMPORARY TABLE SchedulingTeachers (
+    id serial PRIMARY KEY, dayofweek integer, period integer, periodname text, starttime integer,
+    TeacherMid integer, FIO text, coursename text, groupname2 text, kolvo integer);
+END
+$$;
+
+-- The main timetable; faculty 0 takes every group, another one the groups
+-- of that faculty (a subgroup by its own group's).
+CREATE OR REPLACE FUNCTION qdm_fill_SchedulingTeachers(p_var integer, p_faculty integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM qdm_make_SchedulingTeachers();
+  INSERT INTO pg_temp.SchedulingTeachers (dayofweek, period, periodname, starttime, TeacherMid, FIO, coursename,
+                                          groupname2, kolvo)
+  SELECT s.day_of_week, s.period, p.name, p.starttime, t.mid,
+         xp_format_fio(pp.lastname, pp.firstname, pp.patronymic, 1), c.title, g.name, coalesce(s.hours, 2)
+    FROM qdm_schedule s
+    CROSS JOIN LATERAL unnest(s.teacher_mid) AS t(mid)
+    JOIN people pp ON pp.mid = t.mid
+    LEFT JOIN periods p ON p.lid = s.period
+    LEFT JOIN courses c ON c.cid = s.cid
+    LEFT JOIN groupname g ON g.gid = s.gid
+    LEFT JOIN groupname og ON og.gid = nullif(g.owner_gid, 0)
+    LEFT JOIN cathedras k ON k.idcathedra = coalesce(og.idcathedra, g.idcathedra)
+   WHERE s.sh_var_id = p_var AND s.cid > 0
+     AND (coalesce(p_faculty, 0) = 0 OR coalesce(og.idfaculty, g.idfaculty, k.faculty) = p_faculty)
+   ORDER BY s.day_of_week, p.starttime, p.name, 6, c.title, g.name, s.sheid;
+END
+$$;
+
+-- The additional-education timetable of a variant, all groups.
+CREATE OR REPLACE FUNCTION qdm_fill_do_SchedulingTeachers(p_var integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM qdm_make_SchedulingTeachers();
+  INSERT INTO pg_temp.SchedulingTeachers (dayofweek, period, periodname, starttime, TeacherMid, FIO, coursename,
+                                          groupname2, kolvo)
+  SELECT s.day_of_week, s.period, p.name, p.starttime, t.mid,
+         xp_format_fio(pp.lastname, pp.firstname, pp.patronymic, 1), c.name, g.name, coalesce(s.hours, 2)
+    FROM qdm_do_schedule s
+    CROSS JOIN LATERAL unnest(s.teacher_mid) AS t(mid)
+    JOIN people pp ON pp.mid = t.mid
+    LEFT JOIN periods p ON p.lid = s.period
+    LEFT JOIN xp_courses c ON c.xp_key = s.cid
+    LEFT JOIN xp_group g ON g.xp_key = s.gid
+   WHERE s.sh_var_id = p_var AND s.cid > 0
+   ORDER BY s.day_of_week, p.starttime, p.name, 6, c.name, g.name, s.sheid;
+END
+$$;

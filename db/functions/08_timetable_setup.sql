@@ -273,3 +273,141 @@ BEGIN
            p_kind, p_cid, p_theme);
 END
 $$;
+
+-- The weeks of the study calendar.
+
+-- Two date ranges share at least one day.
+CREATE OR REPLACE FUNCTION periodoverlaps(start1 date, finish1 date, start2 date, finish2 date)
+RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT start1 <= finish2 AND start2 <= finish1 $$;
+
+-- The Monday-to-Sunday weeks of a school year and its sub-years. A week
+-- whose Monday already starts a week is skipped; a new one is linked to the
+-- study periods it overlaps (term_weeks, numbered within the period) and,
+-- when asked, gets a timetable variant of its own named after it.
+CREATE OR REPLACE FUNCTION generate_weeks(p_year integer, p_variants boolean)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  year_start date;
+  year_finish date;
+  monday date;
+  n integer;
+  new_week integer;
+  new_variant integer;
+  week_title text;
+  t record;
+BEGIN
+  SELECT min(y.begdate), max(y.enddate) INTO year_start, year_finish
+    FROM school_year y WHERE p_year IN (y.xp_key, y.main);
+  IF year_start IS NULL OR year_finish IS NULL THEN
+    RETURN;
+  END IF;
+  monday := date_trunc('week', year_start)::date;
+  n := 0;
+  WHILE monday <= year_finish LOOP
+    n := n + 1;
+    IF NOT EXISTS (SELECT 1 FROM qdm_weeks w WHERE w.wstart_date = monday) THEN
+      week_title := n || ' неделя';
+      INSERT INTO qdm_weeks (week_name, calendar_name, wstart_date, wend_date, day_start, day_end)
+      VALUES (week_title, to_char(monday, 'DD.MM.YYYY') || ' - ' || to_char(monday + 6, 'DD.MM.YYYY'),
+              monday, monday + 6, 0, 6)
+      RETURNING week_id INTO new_week;
+      IF p_variants THEN
+        INSERT INTO qdm_schedule_variants (sh_var_name, s_year_id, sh_var_comments)
+        VALUES (week_title || ' (' || to_char(monday, 'DD.MM.YYYY') || ')', p_year, 'Создан при формировании недель')
+        RETURNING sh_var_id INTO new_variant;
+        UPDATE qdm_weeks SET sh_var_id = new_variant WHERE week_id = new_week;
+      END IF;
+      FOR t IN
+        SELECT tr.trmid
+          FROM terms tr
+          JOIN school_year y ON y.xp_key = tr.year
+          LEFT JOIN term_limits l ON l.trmid = tr.trmid
+         WHERE p_year IN (y.xp_key, y.main) AND tr.main IS NULL
+         GROUP BY tr.trmid
+        HAVING periodoverlaps(least(min(l.period_start), min(str_to_date(tr.term_begin, 'dd.mm.yyyy'))),
+                              greatest(max(l.period_finish), max(str_to_date(tr.term_end, 'dd.mm.yyyy'))),
+                              monday, monday + 6)
+      LOOP
+        INSERT INTO term_weeks (week_id, trmid, weekname, num)
+        SELECT new_week, t.trmid, week_title, coalesce(max(x.num), 0) + 1 FROM term_weeks x WHERE x.trmid = t.trmid;
+      END LOOP;
+    END IF;
+    monday := monday + 7;
+  END LOOP;
+END
+$$;
+
+-- What of the main timetable still refers to the week: grades, homework and
+-- lesson topics of its lessons, exam sheets of the week. Empty when nothing.
+CREATE OR REPLACE FUNCTION xp_fis_week_constrained(p_week integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(concat_ws('; ',
+           (SELECT 'оценки: ' || count(*) FROM qdm_sh_grades g WHERE g.week_id = p_week HAVING count(*) > 0),
+           (SELECT 'домашние задания: ' || count(*) FROM qdm_homework h WHERE h.week_id = p_week HAVING count(*) > 0),
+           (SELECT 'темы занятий: ' || count(*) FROM qdm_schedule_modules m WHERE m.week_id = p_week
+             HAVING count(*) > 0),
+           (SELECT 'ведомости: ' || count(*) FROM journalcertification j WHERE j.f_qdm_weeks = p_week
+             HAVING count(*) > 0)), '')
+$$;
+
+-- The same for the individual timetable of learners: its grades of the week.
+CREATE OR REPLACE FUNCTION xp_fis_ind_week_constrained(p_week integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT 'оценки индивидуального расписания: ' || count(*)
+                     FROM qdm_ind_sh_grades g WHERE g.week_id = p_week HAVING count(*) > 0), '')
+$$;
+
+-- Carries the week's grades, homework and lesson topics from the lessons of
+-- the old variant to the matching lessons of the new one (same day, period,
+-- group, discipline and half of the pair). A record whose lesson has no twin
+-- gives a line in the connection's ErrMsg, and then nothing is moved, so the
+-- week's records stay with the variant it keeps. ErrMsg is emptied first
+-- and left in place for the caller's read-back.
+CREATE OR REPLACE FUNCTION xp_upshift_week_schedule(p_week integer, p_old integer, p_new integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF coalesce(p_old, 0) = 0 OR p_old = coalesce(p_new, 0) THEN
+    RETURN;
+  END IF;
+
+  DROP TABLE IF EXISTS pg_temp.upshift_pairs;
+  CREATE TEMPORARY TABLE upshift_pairs AS
+  SELECT s1.sheid AS old_sheid,
+         (SELECT min(s2.sheid) FROM qdm_schedule s2
+           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+             AND s2.gid = s1.gid AND s2.cid = s1.cid AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0)) AS new_sheid,
+         concat(c.title, ', ', n.name, ', ', xp_weekdays(s1.day_of_week)) AS title
+    FROM qdm_schedule s1
+    LEFT JOIN courses c ON c.cid = s1.cid
+    LEFT JOIN groupname n ON n.gid = s1.gid
+   WHERE s1.sh_var_id = p_old;
+
+  INSERT INTO pg_temp.ErrMsg (ErrMessage)
+  SELECT 'Нет занятия в новом варианте для ' || x.what || ': ' || p.title
+    FROM (SELECT 'оценки' AS what, g.sheid FROM qdm_sh_grades g WHERE g.week_id = p_week
+          UNION ALL SELECT 'домашнего задания', h.sheid FROM qdm_homework h WHERE h.week_id = p_week
+          UNION ALL SELECT 'темы занятия', m.sheid FROM qdm_schedule_modules m WHERE m.week_id = p_week) x
+    JOIN upshift_pairs p ON p.old_sheid = x.sheid
+   WHERE p.new_sheid IS NULL
+   ORDER BY p.title, x.what;
+  IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
+    DROP TABLE pg_temp.upshift_pairs;
+    RETURN;
+  END IF;
+
+  UPDATE qdm_sh_grades g SET sheid = p.new_sheid FROM upshift_pairs p
+   WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
+  UPDATE qdm_homework h SET sheid = p.new_sheid FROM upshift_pairs p
+   WHERE h.week_id = p_week AND h.sheid = p.old_sheid;
+  UPDATE qdm_schedule_modules m SET sheid = p.new_sheid FROM upshift_pairs p
+   WHERE m.week_id = p_week AND m.sheid = p.old_sheid;
+  DROP TABLE pg_temp.upshift_pairs;
+END
+$$;

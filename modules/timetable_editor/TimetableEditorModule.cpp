@@ -2,6 +2,7 @@
 // start-up. The settings form is opened through the module's public header
 // by the room form; the weekly editor through the main window's command.
 #include "ModuleContract.h"
+#include "xpWeekDaysFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
@@ -13,4 +14,21 @@ void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TxpqdmSchedulingForm"), weekly);
     // The weekly editor's lesson edit form and week check are the set-up's.
     InstallScheduleSetupForms();
+
+    // The weeks directory of the main window's "Недели".
+    xp::TFormEntry weeks;
+    weeks.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpWeekDaysForm *f = CreateWeekDaysForm(Request.TableName, Request.KeyField, Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            f->AccessGroup = Request.AccessGroup;
+        if (!Request.AccessSection.isEmpty())
+            f->AccessObject = Request.AccessSection;
+        return f;
+    };
+    weeks.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpWeekDaysForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateWeekDaysForm"), weeks);
+    RegisterTableEvents<TxpTableEvents_qdm_weeks>(QStringLiteral("qdm_weeks"), QStringLiteral("week_name"));
 }

@@ -8,6 +8,7 @@
 #include "xpFormUnit.h"
 #include "xpScheduleSpans.h"
 #include "xpSchedulingTopicPicker.h"
+#include "xpqdmLookupScheduleVarIDFormUnit.h"
 
 #include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
 
@@ -123,14 +124,6 @@ private:
     TxpqdmSchedulingForm *form() const;
 };
 
-// The variant a save writes into, with the copy flags of the variant picker.
-struct SaveTarget
-{
-    qint32 Variant = 0;
-    bool CopyReplacements = false;
-    bool CopyCancellations = false;
-};
-
 // The keys (comma text) of lessons whose exam sheets go with their deletion:
 // one list per run, shared by every timetable editor.
 QString &RemovedSheetLessons();
@@ -141,8 +134,8 @@ using TScheduleWeekCheck = std::function<bool(QWidget *Owner, qint32 VariantId)>
 void SetScheduleWeekCheck(TScheduleWeekCheck Check);
 // The variant picker of "Сохранить как...": Variant 0 when nothing was chosen.
 using TScheduleVariantPicker = std::function<SaveTarget(qint32 SchoolYear, const QString &Mode)>;
+// Without one the editor shows ShowScheduleVariantPicker.
 void SetScheduleVariantPicker(TScheduleVariantPicker Picker);
-SaveTarget ShowScheduleVariantPicker(qint32 SchoolYear, const QString &Mode);
 
 // Texts of statements a save places into its transaction: the deletion of the
 // exam sheets of the given lessons (its lookup runs at once), and the

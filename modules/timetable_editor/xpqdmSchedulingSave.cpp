@@ -13,18 +13,15 @@
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
+#include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QLayout>
-#include <QPointer>
 #include <QCoreApplication>
 #include <QFont>
 #include <QScopeGuard>
@@ -107,44 +104,6 @@ void SetScheduleWeekCheck(TScheduleWeekCheck Check)
 void SetScheduleVariantPicker(TScheduleVariantPicker Picker)
 {
     variantPicker() = std::move(Picker);
-}
-
-SaveTarget ShowScheduleVariantPicker(qint32 SchoolYear, const QString &Mode)
-{
-    if (variantPicker())
-        return variantPicker()(SchoolYear, Mode);
-    // The variants of the school year with the two copy options.
-    const QString table = Mode == QLatin1String("Main") ? QStringLiteral("qdm_schedule_variants")
-                                                         : QStringLiteral("qdm_do_schedule_variants");
-    const QString sql = QStringLiteral("select sh_var_id, sh_var_name \"Расписание\", sh_var_comments \"Комментарий\"\r\nfrom ") + table
-                        + QStringLiteral(" where s_year_id = ") + QString::number(SchoolYear) + QStringLiteral("\r\norder by 2");
-    SaveTarget target;
-    QPointer<QCheckBox> replacements, cancellations;
-    QString key;
-    const bool chosen = SelectValueWithFilter(
-        sql, table, QStringLiteral("sh_var_id"), nullptr, key,
-        [&](TxpLookupForm *Form) {
-            Form->setWindowTitle(QStringLiteral("Варианты расписаний"));
-            replacements = new QCheckBox(QStringLiteral("Копировать замены"), Form->BottomPanel);
-            replacements->setObjectName(QStringLiteral("cxReplacement"));
-            cancellations = new QCheckBox(QStringLiteral("Копировать отмены"), Form->BottomPanel);
-            cancellations->setObjectName(QStringLiteral("cxCancellation"));
-            if (QLayout *row = Form->BottomPanel->layout()) {
-                row->addWidget(replacements);
-                row->addWidget(cancellations);
-            }
-        },
-        {},
-        [&](TxpLookupForm *) {
-            target.CopyReplacements = replacements && replacements->isChecked();
-            target.CopyCancellations = cancellations && cancellations->isChecked();
-        });
-    if (!chosen)
-        return {};
-    target.Variant = xp::strToIntDef(key.section(u',', 0, 0).trimmed(), 0);
-    if (target.Variant <= 0)
-        return {};
-    return target;
 }
 
 QString DeleteExamSheetsOfLessons(const QString &Lessons)
@@ -325,7 +284,8 @@ void TxpqdmSchedulingForm::SaveIntoOtherVariant()
         ShowWarning(QStringLiteral("Выбранный вариант расписания не соответствует отображаемому. Нажмите кнопку \"Обновить\"."));
         return;
     }
-    const SaveTarget target = ShowScheduleVariantPicker(SchoolYearId, MainMode() ? QStringLiteral("Main") : QStringLiteral("DO"));
+    const QString mode = MainMode() ? QStringLiteral("Main") : QStringLiteral("DO");
+    const SaveTarget target = variantPicker() ? variantPicker()(SchoolYearId, mode) : ShowScheduleVariantPicker(SchoolYearId, mode);
     if (target.Variant <= 0)
         return;
     SaveSchedule(displayed, target, true);

@@ -16,6 +16,8 @@ class TqdmQuery;
 class TxpScheduleVariantsEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // Openers outside the set-up switch the mode by name.
+    Q_PROPERTY(bool DoMode READ DoMode WRITE SetDoMode)
 public:
     explicit TxpScheduleVariantsEditForm(QObject *Owner = nullptr);
     ~TxpScheduleVariantsEditForm() override;
