@@ -349,3 +349,35 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The position of a term in its school year counted from 0, in the order of
+-- its type and then its start; -1 for an unknown term.
+CREATE OR REPLACE FUNCTION xp_fget_term_num(p_trmid integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT CASE WHEN t.trmid IS NULL THEN -1 ELSE (SELECT count(*)::integer
+                     FROM terms o
+                    WHERE o.year = t.year
+                      AND (coalesce(o.term_type_id, 1), str_to_date(o.term_begin, '%d.%m.%Y'), o.trmid)
+                        < (coalesce(t.term_type_id, 1), str_to_date(t.term_begin, '%d.%m.%Y'), t.trmid)
+                      AND coalesce(o.term_type_id, 1) = coalesce(t.term_type_id, 1)) END
+    FROM (SELECT p_trmid AS trmid) k
+    LEFT JOIN terms t ON t.trmid = k.trmid
+$$;
+
+-- The term (of type 1) of a date: the one of the date's school year that
+-- holds it, else the latest one of that year begun before it; 0 when none.
+CREATE OR REPLACE FUNCTION xp_fget_cur_trim(p_date date)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(
+    (SELECT t.trmid FROM terms t
+      WHERE t.year = xp_fget_cur_school_year(p_date) AND coalesce(t.term_type_id, 1) = 1
+        AND p_date BETWEEN str_to_date(t.term_begin, '%d.%m.%Y') AND str_to_date(t.term_end, '%d.%m.%Y')
+      ORDER BY str_to_date(t.term_begin, '%d.%m.%Y') DESC, t.trmid DESC LIMIT 1),
+    (SELECT t.trmid FROM terms t
+      WHERE t.year = xp_fget_cur_school_year(p_date) AND coalesce(t.term_type_id, 1) = 1
+        AND str_to_date(t.term_begin, '%d.%m.%Y') <= p_date
+      ORDER BY str_to_date(t.term_begin, '%d.%m.%Y') DESC, t.trmid DESC LIMIT 1),
+    0)
+$$;

@@ -33,7 +33,9 @@ CREATE TABLE groupname (
   -- -1: an elective group of its discipline (cid)
   IsElective integer DEFAULT 0,
   -- a subgroup's own thematic plan; 0 or null: the plan of the curriculum course
-  course_tema_plan integer
+  course_tema_plan integer,
+  -- the short name the journals show for a subgroup
+  shortname character varying(50)
 );
 
 CREATE TABLE groupuser (
@@ -143,7 +145,9 @@ CREATE TABLE xp_personal_file_grades (
 CREATE TABLE xp_personal_file_lang (
   id serial PRIMARY KEY,
   mid integer,
-  language character varying(100)
+  language character varying(100),
+  -- the language as the personal card shows it, with its level
+  course_name character varying(255)
 );
 CREATE TABLE xp_personal_file_penalty (
   id serial PRIMARY KEY,
