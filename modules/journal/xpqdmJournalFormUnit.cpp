@@ -15,6 +15,7 @@
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
+#include "genmessagesunit.h"
 #include "messagesGUIunit.h"
 #include "personnel/xpSmalInfoFormUnit.h"
 #include "qdm_data_components.h"
@@ -76,6 +77,25 @@ QString journalString(const QString &sql)
     QString s;
     journalDm().GetStringFromSQL(s, sql);
     return s;
+}
+
+// Through the program's dialogs (the data module's), as every message of the journal.
+void journalWarning(const QString &text)
+{
+    TxpDataModule *dm = xpDataModule();
+    if (dm && dm->Dialogs)
+        dm->Dialogs->ShowWarning(text);
+    else
+        ShowWarning(text);
+}
+
+void journalInformation(const QString &text)
+{
+    TxpDataModule *dm = xpDataModule();
+    if (dm && dm->Dialogs)
+        dm->Dialogs->ShowInformation(text);
+    else
+        ShowInformation(text);
 }
 
 int journalInt(const QString &sql, int def = 0)
@@ -226,8 +246,19 @@ void TqdmJournalNodeInfo::SetCellCount(int Count)
 
 // --- the form --------------------------------------------------------------------------
 
+static void journalInitResources()
+{
+    // The pictures live in this static library's resources.
+    static const bool done = [] {
+        Q_INIT_RESOURCE(journal);
+        return true;
+    }();
+    (void)done;
+}
+
 TxpqdmJournalForm::TxpqdmJournalForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
 {
+    journalInitResources();
     buildUi();
     FinishCreate();
 }
@@ -324,6 +355,8 @@ void TxpqdmJournalForm::buildUi()
     ConfirmAbsenceButton =
         journalButton(Panel2, buttons, "ConfirmAbsenceButton", QStringLiteral("Расход личного состава"));
     PECButton = journalButton(Panel2, buttons, "PECButton", QStringLiteral("БПК"));
+    // Enabled by the first load.
+    PECButton->setEnabled(false);
     PECSetAbsent = journalButton(Panel2, buttons, "PECSetAbsent", QStringLiteral("Отметить отсутствующих"));
     AdvGlowButton1 = journalButton(Panel2, buttons, "AdvGlowButton1", QStringLiteral("Удалить оценки на дату"));
     AdvGlowButton2 = journalButton(Panel2, buttons, "AdvGlowButton2", QStringLiteral("Экспорт в эл. таблицу"));
@@ -531,7 +564,7 @@ void TxpqdmJournalForm::UpdateAccess()
 void TxpqdmJournalForm::SetAccess()
 {
     TxpForm::SetAccess();
-    if (GetAccess(GetAccessGroup(), kJournalAdminObject) == QLatin1String("Полный"))
+    if (GetAccess(GetAccessGroup(), kJournalAdminObject) == QStringLiteral("Полный"))
         ReadOnly = false;
 }
 
@@ -546,11 +579,9 @@ void TxpqdmJournalForm::FormCreate()
     qryBmp = journalDm().CreateDataSetFromSQL(
         QStringLiteral("SELECT typeid, COALESCE(Length(bmp), 0) AS len, bmp FROM EventTools"));
     FCheckDate = xp::today();
-    QString signs;
-    journalDm().GetDelimitedFromSQL(
-        signs, QStringLiteral("SELECT value FROM schedule_grades_values WHERE absent_sign <> 0 AND trim(value) <> ''"),
-        u'\n');
-    FAbsenceSigns = signs.split(u'\n', Qt::SkipEmptyParts);
+    FAbsenceSigns = journalString(QStringLiteral("SELECT string_agg(value, E'\\n') FROM schedule_grades_values "
+                                                 "WHERE absent_sign <> 0 AND trim(value) <> ''"))
+                        .split(u'\n', Qt::SkipEmptyParts);
     PageControl1->setCurrentWidget(GradesPage);
     SetOnlyOwnLessons(false);
     lblTeachers->clear();
@@ -567,7 +598,7 @@ void TxpqdmJournalForm::FormShow()
     lProcessType->move(8, lProcessType->y());
     ProcessTypeEdit->setGeometry(180, ProcessTypeEdit->y(), 429, ProcessTypeEdit->height());
     FAdminAccess = GetAccess(GetAccessGroup(), kJournalAdminObject);
-    const bool facts = GetOption(QStringLiteral("class_journal_style"), QStringLiteral("0")).trimmed() == QLatin1String("Новый");
+    const bool facts = GetOption(QStringLiteral("class_journal_style"), QStringLiteral("0")).trimmed() == QStringLiteral("Новый");
     pnlShModFact->setVisible(facts);
     SplitterLeftRightPart->handle(1)->setVisible(facts);
     journalDm().ExecuteSQL(QStringLiteral("CALL xp_fill_teachergroup();"));
@@ -675,7 +706,7 @@ bool TxpqdmJournalForm::DateMode() const
 
 bool TxpqdmJournalForm::RestrictedUser() const
 {
-    return FAdminAccess == QLatin1String("Нет") && !xpApp().SecurityAdmin && !xpApp().AdminGroup;
+    return FAdminAccess == QStringLiteral("Нет") && !xpApp().SecurityAdmin && !xpApp().AdminGroup;
 }
 
 QString TxpqdmJournalForm::PeriodConditionSQL() const
@@ -850,22 +881,22 @@ bool TxpqdmJournalForm::CheckSelection()
         const QDate d = BegDateEdit->Date();
         if (!d.isValid() || xp::dateToDays(d) < 10) {
             BegDateEdit->setFocus();
-            ShowWarning(QStringLiteral("Укажите дату."));
+            journalWarning(QStringLiteral("Укажите дату."));
             return false;
         }
     } else if (TrimestrEdit->currentIndex() < 0 || GetSelectedKey(TrimestrEdit, 0) <= 0) {
         TrimestrEdit->setFocus();
-        ShowWarning(QStringLiteral("Укажите учебный период."));
+        journalWarning(QStringLiteral("Укажите учебный период."));
         return false;
     }
     if (PredmetEdit->currentIndex() < 0 || GetSelectedKey(PredmetEdit, 0) <= 0) {
         PredmetEdit->setFocus();
-        ShowWarning(QStringLiteral("Укажите дисциплину"));
+        journalWarning(QStringLiteral("Укажите дисциплину"));
         return false;
     }
     if (ClassNameEdit->currentIndex() < 0 || GetSelectedKey(ClassNameEdit, 0) <= 0) {
         ClassNameEdit->setFocus();
-        ShowWarning(QStringLiteral("Укажите группу."));
+        journalWarning(QStringLiteral("Укажите группу."));
         return false;
     }
     return true;
@@ -952,16 +983,12 @@ void TxpqdmJournalForm::LoadJournal()
         FClosedSheet = VariantIsTrue(journalValue(ClosedSheetSQL()));
         FBlockMessageTick = 0;
         FAdmissionMessageTick = 0;
-        QString teachers;
-        journalDm().GetDelimitedFromSQL(
-            teachers,
-            QStringLiteral("SELECT xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) FROM people p "
-                           "WHERE p.mid IN (SELECT DISTINCT unnest(journal.TeacherMid) FROM journal "
-                           "LEFT JOIN eventtools e ON e.typeid = journal.LessonTypeID "
-                           "LEFT JOIN processes pr ON pr.pid = e.processtypeid "
-                           "WHERE coalesce(pr.summary_group, 0) NOT IN (2, 3, 6)) ORDER BY 1"),
-            u'\n');
-        lblTeachers->setPlainText(teachers);
+        lblTeachers->setPlainText(journalString(QStringLiteral(
+            "SELECT string_agg(x.fio, E'\\n' ORDER BY x.fio) FROM (SELECT xp_format_fio(p.lastname, p.firstname, "
+            "p.patronymic, 0) AS fio FROM people p WHERE p.mid IN (SELECT DISTINCT unnest(journal.TeacherMid) FROM journal "
+            "LEFT JOIN eventtools e ON e.typeid = journal.LessonTypeID "
+            "LEFT JOIN processes pr ON pr.pid = e.processtypeid "
+            "WHERE coalesce(pr.summary_group, 0) NOT IN (2, 3, 6))) x")));
         // A lesson stays when some row of it (plan or fact of the same week) has the flag.
         auto keepFlagged = [](const char *flag) {
             const QString f = QString::fromLatin1(flag);
@@ -1116,7 +1143,7 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
     FLocks->BeforeLoad();
     FLockedByOthers = false;
     m_serviceDelivered[0] = m_serviceDelivered[1] = m_serviceDelivered[2] = false;
-    const bool full = FAdminAccess == QLatin1String("Полный");
+    const bool full = FAdminAccess == QStringLiteral("Полный");
     const QDate periodEnd = QDate::fromString(FPeriodEnd, QStringLiteral("dd.MM.yyyy"));
     QHash<qint32, int> termNumbers;
     auto termNumber = [&](qint32 key) {
@@ -1142,6 +1169,10 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
         const bool teaches = journalField(*q, "teacher_edit") == QLatin1String("1");
         if (!node->Editable)
             node->Editable = (full || teaches) && node->TransferCause.isEmpty();
+        // A period closed up to the term's end closes the row, whatever the
+        // record kind (the term-level records come after the lessons).
+        if (node->Editable)
+            node->Editable = periodEnd.isValid() && FTermEnd.isValid() && periodEnd < FTermEnd;
         const QString grade = journalField(*q, "grade");
         const int gradeType = journalIntField(*q, "GradeType");
         TcxTreeListColumn *target = nullptr;
@@ -1165,8 +1196,6 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
                 cell->HolidayNoCarry = journalIntField(*q, "isholiday_with_nocarry") == 1;
                 cell->HolidayWithCarry = journalIntField(*q, "isholiday_with_carry") == 1;
             }
-            if (node->Editable)
-                node->Editable = periodEnd.isValid() && FTermEnd.isValid() && periodEnd < FTermEnd;
             target = gradeType == 1 ? controlColumn : gradeColumn;
         } else {
             switch (journalIntField(*q, "LessonID")) {
@@ -1209,7 +1238,7 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
         }
     }
     if (anyRow) {
-        const TRangeLockCheck check = FLocks->AfterLoad(true);
+        const TRangeLockCheck check = FLocks->AfterLoad(true, &journalInformation);
         FLockedByOthers = check.LockedByOthers;
     }
 }
@@ -1421,7 +1450,7 @@ void TxpqdmJournalForm::LoadLessonFacts()
             " WHERE coalesce(p.summary_group, 0) NOT IN (2, 3, 6)\r\n"
             " ORDER BY t.LessonFullDate, t.start_time, t.part"),
         {journalUser(), FGroupKeyText.isEmpty() ? QStringLiteral("0") : FGroupKeyText});
-    const bool full = FAdminAccess == QLatin1String("Полный");
+    const bool full = FAdminAccess == QStringLiteral("Полный");
     const QDate periodEnd = QDate::fromString(FPeriodEnd, QStringLiteral("dd.MM.yyyy"));
     TcxTreeListNode *toFocus = nullptr;
     const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(sql);

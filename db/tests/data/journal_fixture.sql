@@ -10,9 +10,9 @@ INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUE
   (911, 'Осенний семестр', 901, '01.09.2023', '31.01.2024', 1),
   (912, 'Весенний семестр', 901, '01.02.2024', '30.06.2024', 1);
 INSERT INTO processes (pid, name, summary_group) VALUES
-  (921, 'Теоретическое обучение', 0), (922, 'Экзаменационная сессия', 2);
+  (921, 'Теоретическое обучение', 0), (922, 'Экзаменационная сессия', 2), (923, 'Практическое обучение', 1);
 INSERT INTO eventtools (typeid, alias, typename, processtypeid) VALUES
-  (931, 'Лекц', 'Лекция', 921), (932, 'Экз', 'Экзамен', 922), (933, 'ПЗ', 'Практическое занятие', 921);
+  (931, 'Лекц', 'Лекция', 921), (932, 'Экз', 'Экзамен', 922), (933, 'ПЗ', 'Практическое занятие', 923);
 INSERT INTO faculty (idfaculty, faculty, state) VALUES (981, 'Факультет управления', 'Действующий');
 INSERT INTO cathedras (idcathedra, cathedra, faculty, cathtype, state) VALUES
   (982, 'Кафедра тактики', 981, 0, 'Действующая');
@@ -46,8 +46,8 @@ INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teach
   (1062, 985, 6, 991, 941, 971, '{955}', 931, 'Тема 5. Разведка'),
   (1063, 985, 2, 992, 942, 971, '{954}', 933, 'Тема 2. Практика'),
   (1064, 985, 2, 992, 941, 972, '{955}', 931, 'История войн');
-INSERT INTO holidays (name, date, fromdate) VALUES
-  ('Международный женский день', '2024-03-08', '2024-03-11'), ('День памяти', '2024-03-09', NULL);
+INSERT INTO holidays (hid, name, date, fromdate) VALUES
+  (981, 'Международный женский день', '2024-03-08', '2024-03-11'), (982, 'День памяти', '2024-03-09', NULL);
 INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, iscontrol, issecret, isopen) VALUES
   (1057, 3, 0, 0, true, false), (1058, 3, 0, 0, true, true), (1059, 3, 0, 1, false, false),
   (1061, 3, 0, 0, true, false);
@@ -66,4 +66,6 @@ INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade_type, grade, teach
 INSERT INTO term_grades (mid, cid, trmid, trmtid, grade, mid_teacher) VALUES
   (951, 971, 912, 7, '5', 954), (951, 971, 912, 9, '4', 954), (951, 971, 912, 8, '5', 954),
   (951, 971, 912, 11, 'True', 954), (951, 971, 911, 7, '4', 954);
+INSERT INTO options (name, value) VALUES ('educ_periodend', convert_to('04.03.2024', 'UTF8'))
+  ON CONFLICT (name) DO UPDATE SET value = excluded.value;
 INSERT INTO qdm_year_grades (mid, mid_teacher, cid, grade) VALUES (951, 954, 971, '5');
