@@ -470,6 +470,9 @@ public:
     XP_PROPERTY(qint32, Width, 80)
     XP_PROPERTY(QString, Name, QString())
     XP_PROPERTY(qint64, Tag, 0)
+    // The form's own value for the column (a reference to its record), as
+    // a row has its Data; 0 for none.
+    XP_PROPERTY(qint64, Data, 0)
     XP_PROPERTY(TcxTreeDataOptions, Options, {})
     XP_PROPERTY(QString, PropertiesClassName, QString())
     XP_PROPERTY(qint32, MaxWidth, 0)

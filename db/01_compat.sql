@@ -95,6 +95,12 @@ EXCEPTION WHEN others THEN
 END
 $$;
 
+-- DATE_FORMAT(moment, format): the moment as text in the MySQL format
+-- ('%d.%m.%Y'); NULL for a NULL moment or format.
+CREATE OR REPLACE FUNCTION date_format(moment timestamp without time zone, fmt text)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT to_char(moment, xp_compat_date_format(fmt)) $$;
+
 -- weekday(d): 0 for Monday ... 6 for Sunday.
 CREATE OR REPLACE FUNCTION weekday(d timestamp without time zone)
 RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS

@@ -65,6 +65,11 @@ const std::pair<const char *, TRequestField> kFormRequestFields[] = {
     {"SelfView", &TFormRequest::SelfView},
     {"Unread", &TFormRequest::Unread},
     {"RoleCathedrasOnly", &TFormRequest::RoleCathedrasOnly},
+    {"DateMode", &TFormRequest::DateMode},
+    {"CheckDate", &TFormRequest::CheckDate},
+    {"CourseId", &TFormRequest::CourseId},
+    {"GroupId", &TFormRequest::GroupId},
+    {"OpenedFromMonitoring", &TFormRequest::OpenedFromMonitoring},
 };
 
 } // namespace

@@ -68,6 +68,13 @@ struct TFormRequest
     bool Unread = false;
     // The course map offers only the cathedras the user's roles grant.
     bool RoleCathedrasOnly = false;
+    // The class journal opened for one inspected lesson: date mode on the
+    // check date (day number), the discipline and group, loaded at once.
+    bool DateMode = false;
+    double CheckDate = 0;
+    int CourseId = 0;
+    int GroupId = 0;
+    bool OpenedFromMonitoring = false;
 };
 
 // Sets the request's value of that name; false, leaving the request as it

@@ -48,6 +48,8 @@ public:
     QObject *cxGrayHeaderStyleRep = nullptr;
     bool ReadOnly = false;
     QString AccessGroup;
+    // The form's identifier, a unit name such as "xpJournalFormUnit".
+    QString UnitName;
 
     // --- virtual operations
     virtual QString GetAccessGroup() const { return AccessGroup; }

@@ -63,3 +63,17 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- The first-course groups of 09.05.01 entered with the current intake (3):
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
+
+-- The two learners study in group 111, so its class journal lists them.
+INSERT INTO groupuser (mid, gid, cid)
+SELECT p.mid, 4, -1 FROM people p WHERE p.login IN ('belov', 'orlova');
+-- Their marks in the class journal: the lecture of the week before, with a
+-- teacher's comment, an absence at the demo week's lecture and the grades of
+-- the control exercise.
+INSERT INTO qdm_sh_grades (sheid, student_mid, grade, teacher_mid, week_id, grade_type, gradecomment)
+SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], v.week, v.kind, v.note
+  FROM (VALUES ('belov', 1, 2, '4', 0, 'Конспект неполный'), ('orlova', 1, 2, '5', 0, NULL),
+               ('orlova', 1, 3, 'н', 0, NULL),
+               ('belov', 2, 3, '5', 1, NULL), ('orlova', 2, 3, '3', 1, NULL)) v(login, day, week, grade, kind, note)
+  JOIN people p ON p.login = v.login
+  JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = v.day;

@@ -247,3 +247,25 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name IN ('Составление расписания', 'Составление расписания (доп.)', 'Импорт расписания')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The class journal for the demo administration group, with the lesson facts
+-- part shown and the period closed up to the Monday two weeks back.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, NULL
+  FROM (VALUES ('Журнал учета учебных занятий'), ('Журнал учета учебных занятий. Администратор'),
+               ('Журнал учета учебных занятий потоков'), ('Журнал учета учебных занятий потоков. Администратор'),
+               ('Классный журнал.Администратор'), ('Диагностические работы')) o(name)
+  JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Журнал учета учебных занятий', 'Журнал учета учебных занятий. Администратор',
+                  'Журнал учета учебных занятий потоков', 'Журнал учета учебных занятий потоков. Администратор',
+                  'Классный журнал.Администратор', 'Диагностические работы')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+INSERT INTO options (name, value) VALUES
+  ('class_journal_style', convert_to('Новый', 'UTF8')),
+  ('educ_periodend', convert_to(to_char(date_trunc('week', current_date)::date - 14, 'DD.MM.YYYY'), 'UTF8'))
+ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value;

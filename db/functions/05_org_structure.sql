@@ -25,20 +25,6 @@ $$
       ORDER BY begdate DESC LIMIT 1))
 $$;
 
--- The term of the current school year that holds the moment, else the
--- latest of its terms that has begun; null when the year has none.
-CREATE OR REPLACE FUNCTION xp_fget_cur_trim(moment timestamp with time zone)
-RETURNS integer LANGUAGE sql STABLE AS
-$$
-  SELECT t.trmid
-    FROM terms t
-   WHERE t.main IS NULL AND t.year = xp_fget_cur_school_year(moment)
-     AND str_to_date(t.term_begin, '%d.%m.%Y') <= moment::date
-   ORDER BY (moment::date <= str_to_date(t.term_end, '%d.%m.%Y')) DESC,
-            str_to_date(t.term_begin, '%d.%m.%Y') DESC, t.trmid DESC
-   LIMIT 1
-$$;
-
 -- The units directly below a unit: key is the table key of the unit and
 -- kind its class (0 faculty, 1 structural division, 2 cathedra; 0 with key
 -- 0 is the institution). Each with its structure id, name, head (last name
@@ -362,4 +348,36 @@ BEGIN
   SELECT count(*) INTO n FROM tmp_umb;
   RETURN n;
 END
+$$;
+
+-- The position of a term in its school year counted from 0, in the order of
+-- its type and then its start; -1 for an unknown term.
+CREATE OR REPLACE FUNCTION xp_fget_term_num(p_trmid integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT CASE WHEN t.trmid IS NULL THEN -1 ELSE (SELECT count(*)::integer
+                     FROM terms o
+                    WHERE o.year = t.year
+                      AND (coalesce(o.term_type_id, 1), str_to_date(o.term_begin, '%d.%m.%Y'), o.trmid)
+                        < (coalesce(t.term_type_id, 1), str_to_date(t.term_begin, '%d.%m.%Y'), t.trmid)
+                      AND coalesce(o.term_type_id, 1) = coalesce(t.term_type_id, 1)) END
+    FROM (SELECT p_trmid AS trmid) k
+    LEFT JOIN terms t ON t.trmid = k.trmid
+$$;
+
+-- The main term (of type 1) of a moment: the one of the moment's school year
+-- that holds it, else the latest one of that year begun before it; 0 when none.
+CREATE OR REPLACE FUNCTION xp_fget_cur_trim(moment timestamp with time zone)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(
+    (SELECT t.trmid FROM terms t
+      WHERE t.main IS NULL AND t.year = xp_fget_cur_school_year(moment) AND coalesce(t.term_type_id, 1) = 1
+        AND moment::date BETWEEN str_to_date(t.term_begin, '%d.%m.%Y') AND str_to_date(t.term_end, '%d.%m.%Y')
+      ORDER BY str_to_date(t.term_begin, '%d.%m.%Y') DESC, t.trmid DESC LIMIT 1),
+    (SELECT t.trmid FROM terms t
+      WHERE t.main IS NULL AND t.year = xp_fget_cur_school_year(moment) AND coalesce(t.term_type_id, 1) = 1
+        AND str_to_date(t.term_begin, '%d.%m.%Y') <= moment::date
+      ORDER BY str_to_date(t.term_begin, '%d.%m.%Y') DESC, t.trmid DESC LIMIT 1),
+    0)
 $$;

@@ -14,3 +14,42 @@ $$
     FROM groupname g
    WHERE g.gid = p_gid
 $$;
+
+-- The school year a group studies in on a date: the main year of its
+-- history row whose year holds the date, else the year of the date.
+CREATE OR REPLACE FUNCTION xp_fget_group_school_year(p_date date, p_gid integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(
+    (SELECT coalesce(y.main, y.xp_key)
+       FROM group_history gh
+       JOIN school_year y ON y.xp_key = gh.school_year
+      WHERE gh.gid = p_gid AND p_date BETWEEN y.begdate AND y.enddate
+      ORDER BY y.begdate DESC, gh.ghid DESC LIMIT 1),
+    xp_fget_cur_school_year(p_date))
+$$;
+
+-- The term a group studies in on a date: of the group's term type in that
+-- school year, the one whose period (widened by the group's own term
+-- limits) holds the date (the earliest begun of them), else the latest begun
+-- before it; 0 when none.
+CREATE OR REPLACE FUNCTION xp_fget_group_trim(p_date date, p_gid integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  WITH y AS (SELECT xp_fget_group_school_year(p_date, p_gid) AS year),
+  h AS (SELECT gh.term_type_id, gh.trimid, gh.trimid2
+          FROM group_history gh, y
+         WHERE gh.gid = p_gid AND gh.school_year = y.year
+         ORDER BY gh.ghid DESC LIMIT 1),
+  t AS (SELECT t.trmid, str_to_date(t.term_begin, '%d.%m.%Y') AS b, str_to_date(t.term_end, '%d.%m.%Y') AS e
+          FROM terms t, y
+         WHERE t.year = y.year
+           AND coalesce(t.term_type_id, 1) = coalesce((SELECT term_type_id FROM h), 1)),
+  w AS (SELECT t.trmid, least(t.b, min(tl.period_start)) AS b, greatest(t.e, max(tl.period_finish)) AS e
+          FROM t
+          LEFT JOIN term_limits tl ON tl.trmid = t.trmid
+               AND tl.id IN (SELECT trimid FROM h UNION SELECT trimid2 FROM h)
+         GROUP BY t.trmid, t.b, t.e)
+  SELECT coalesce((SELECT trmid FROM w WHERE p_date BETWEEN b AND e ORDER BY b, trmid LIMIT 1),
+                  (SELECT trmid FROM w WHERE b <= p_date ORDER BY b DESC, trmid DESC LIMIT 1), 0)
+$$;

@@ -68,15 +68,6 @@ CREATE TABLE sh_var_lock (
   confirm timestamp without time zone
 );
 
--- Grades of a lesson in one week of its timetable variant.
-CREATE TABLE qdm_sh_grades (
-  id serial PRIMARY KEY,
-  sheid integer,
-  student_mid integer,
-  grade text,
-  teacher_mid integer,
-  week_id integer
-);
 
 -- Settings of the timetable editor.
 
@@ -165,8 +156,27 @@ CREATE TABLE qdm_schedule_modules (
   module_id integer NOT NULL,
   -- the lesson kind the journal set for the topic; 0 none
   event_type integer DEFAULT 0,
-  -- the lesson of the thematic plan the topic stands for
-  course_tema_detail integer
+  -- the plan of the occurrence as the lesson editors keep it
+  module_type integer,
+  work_count integer DEFAULT 0,
+  hw_text text,
+  iscontrol integer DEFAULT 0,
+  issecret boolean DEFAULT false,
+  lesson_number integer,
+  isopen boolean DEFAULT false,
+  isdiagnostic boolean DEFAULT false,
+  course_tema_detail integer,
+  goal text,
+  tema text,
+  books text,
+  equipment text,
+  test_equipment text,
+  tema_num character varying(20),
+  additional_books text,
+  official_books text,
+  questions text,
+  methodical text,
+  teacher_comments text
 );
 CREATE TABLE qdm_do_schedule_modules (
   sh_mod_id serial PRIMARY KEY,

@@ -1,18 +1,29 @@
 -- Homework, term and year grades, electronic tests and the journal's totals shown to learners.
+-- Homework of a lesson occurrence: planned (qdm_homework) and given
+-- (qdm_homework_fact); task is the timetable editor's short text.
 CREATE TABLE qdm_homework (
-  id serial PRIMARY KEY,
+  hwid serial PRIMARY KEY,
+  gid integer,
   sheid integer,
+  week_id integer,
   teacher_mid integer,
-  task text,
-  -- the week of the lesson's timetable variant the task was set in
-  week_id integer
+  text text,
+  deadline date,
+  work_hours numeric,
+  questionset integer,
+  task text
 );
 CREATE TABLE qdm_homework_fact (
-  id serial PRIMARY KEY,
+  hwid serial PRIMARY KEY,
+  gid integer,
   sheid integer,
+  week_id integer,
   teacher_mid integer,
-  task text,
-  week_id integer
+  text text,
+  deadline date,
+  work_hours numeric,
+  questionset integer,
+  task text
 );
 -- Homework set to one learner in a lesson.
 CREATE TABLE qdm_ind_homework (
@@ -91,5 +102,54 @@ CREATE TABLE qdm_sh_module_fact (
   sh_mod_fact_id serial PRIMARY KEY,
   sheid integer NOT NULL,
   week_id integer NOT NULL,
-  module_id integer NOT NULL
+  module_id integer NOT NULL,
+  event_type integer DEFAULT 0,
+  module_type integer,
+  work_count integer DEFAULT 0,
+  hw_text text,
+  iscontrol integer DEFAULT 0,
+  issecret boolean DEFAULT false,
+  lesson_number integer,
+  isopen boolean DEFAULT false,
+  isdiagnostic boolean DEFAULT false,
+  course_tema_detail integer,
+  goal text,
+  tema text,
+  books text,
+  equipment text,
+  test_equipment text,
+  tema_num character varying(20),
+  additional_books text,
+  official_books text,
+  questions text,
+  methodical text,
+  teacher_comments text
+);
+
+-- Grades of a learner in a lesson occurrence: grade_type 0 the lesson's
+-- grade, 1 its control grade, 32 a homework grade. Every change adds a row;
+-- the latest row of a learner, lesson, week and type holds.
+CREATE TABLE qdm_sh_grades (
+  id_sh_grade serial PRIMARY KEY,
+  student_mid integer,
+  sheid integer,
+  week_id integer,
+  grade_type integer DEFAULT 0,
+  grade character varying(20),
+  grade_date timestamp without time zone DEFAULT now(),
+  teacher_mid integer,
+  gradecomment text,
+  lessonactivity smallint DEFAULT 0
+);
+CREATE INDEX qdm_sh_grades_lesson_idx ON qdm_sh_grades (sheid, week_id);
+CREATE INDEX qdm_sh_grades_student_idx ON qdm_sh_grades (student_mid);
+
+-- Absence and presence of a lesson occurrence confirmed by its teacher.
+CREATE TABLE qdm_sh_absence_or_presence_confirmation (
+  id serial PRIMARY KEY,
+  sheid integer NOT NULL,
+  week_id integer NOT NULL,
+  teacher_mid integer,
+  confirmation_date timestamp without time zone DEFAULT now(),
+  UNIQUE (sheid, week_id)
 );

@@ -36,7 +36,9 @@ CREATE TABLE groupname (
   course_tema_plan integer,
   -- a subgroup's own teachers and rooms (people.mid, rooms.rid); null: none of its own
   teachers integer[],
-  rooms integer[]
+  rooms integer[],
+  -- the short name the journals show for a subgroup
+  shortname character varying(50)
 );
 
 CREATE TABLE groupuser (
@@ -146,7 +148,9 @@ CREATE TABLE xp_personal_file_grades (
 CREATE TABLE xp_personal_file_lang (
   id serial PRIMARY KEY,
   mid integer,
-  language character varying(100)
+  language character varying(100),
+  -- the language as the personal card shows it, with its level
+  course_name character varying(255)
 );
 CREATE TABLE xp_personal_file_penalty (
   id serial PRIMARY KEY,

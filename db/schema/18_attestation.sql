@@ -37,7 +37,8 @@ CREATE TABLE journalcertification (
   root_jcid integer,
   f_qdm_weeks integer,
   f_qdm_schedule integer,
-  whocreate integer
+  whocreate integer,
+  cid integer
 );
 
 CREATE TABLE journalcertificationmembers (

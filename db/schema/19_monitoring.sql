@@ -3,7 +3,11 @@
 CREATE TABLE journal_monitoring (
   jmid serial PRIMARY KEY,
   lesson_date date,
-  execmid integer
+  execmid integer,
+  -- the inspected lesson: its date, group and discipline
+  checkdate date,
+  gid integer,
+  checkcid integer
 );
 
 CREATE TABLE evaluation_sheet (

@@ -64,8 +64,12 @@ TEST_F(Schema, OptionsKeepUtf8TextAsBytes)
         const std::string read = "select convert_from(value,'UTF8') from options where name = '" + std::string(c.name) + "'";
         EXPECT_EQ(scalar(read.c_str()), c.text) << c.name;
     }
-    // The five above and the seeded Need_password_PEK.
-    EXPECT_EQ(scalar("select count(*) from options"), "6");
+    // The five above, the seeded Need_password_PEK and the class journal's
+    // seeded style and grade block days (its period end is among the five).
+    EXPECT_EQ(scalar("select count(*) from options"), "8");
+    EXPECT_EQ(scalar("select string_agg(name, ',' ORDER BY name COLLATE \"C\") from options"
+                     " where name in ('Need_password_PEK', 'class_journal_style', 'JournalGradeBlockDays')"),
+              "JournalGradeBlockDays,Need_password_PEK,class_journal_style");
     // Names are compared exactly: another case is another option.
     EXPECT_EQ(scalar("select count(*) from options where name = 'gou_name'"), "0");
     // The period end read back as text; a cast to char would give the hex form.

@@ -60,3 +60,9 @@ CREATE OR REPLACE VIEW vw_divisions_and_group AS
          g.tfoid
     FROM groupname g;
 
+
+-- Terms with their periods as dates (terms keeps them as 'dd.mm.yyyy' texts).
+CREATE OR REPLACE VIEW vw_terms AS
+  SELECT t.trmid, t.title, t.year, str_to_date(t.term_begin, '%d.%m.%Y') AS term_begin,
+         str_to_date(t.term_end, '%d.%m.%Y') AS term_end, t.main, t.short_name, t.term_type_id
+    FROM terms t;

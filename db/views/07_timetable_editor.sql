@@ -1,15 +1,23 @@
 -- The lessons of the timetable on their dates: a lesson of a variant takes
 -- place in every week that uses the variant, on the week's start date plus
 -- its day of the week (1 Monday ... 7 Sunday), counted from the Monday of
--- the week (a week may start on another day); std_trmid is the study
--- period the week belongs to.
+-- the week (a week may start on another day). trmid is the term of type 1
+-- of the variant's school year that holds the date (0 when none); gid the
+-- lesson's group and owner_gid the group it belongs to (itself for a group);
+-- std_trmid is the study period the week belongs to.
 CREATE OR REPLACE VIEW vw_schedule AS
-  SELECT s.sheid, w.week_id, s.sh_var_id, (date_trunc('week', w.wstart_date)::date + s.day_of_week - 1) AS lesson_date, s.period, s.extra_periods,
-         s.gid AS main_gid, g.name AS groupname, s.cid, s.teacher_mid, s.rid, v.s_year_id AS school_year, s.gid,
-         tw.trmid AS std_trmid
-    FROM qdm_schedule s
-    JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id
-    LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = s.sh_var_id
-    LEFT JOIN groupname g ON g.gid = s.gid
-    -- the study period of the week (the first one when the week is in two)
-    LEFT JOIN LATERAL (SELECT min(t.trmid) AS trmid FROM term_weeks t WHERE t.week_id = w.week_id) tw ON true;
+  SELECT x.*,
+         coalesce((SELECT max(t.trmid) FROM terms t
+                    WHERE t.year = x.school_year AND coalesce(t.term_type_id, 1) = 1
+                      AND x.lesson_date BETWEEN str_to_date(t.term_begin, '%d.%m.%Y')
+                                            AND str_to_date(t.term_end, '%d.%m.%Y')), 0) AS trmid
+    FROM (SELECT s.sheid, w.week_id, s.sh_var_id, (date_trunc('week', w.wstart_date)::date + s.day_of_week - 1) AS lesson_date, s.period, s.extra_periods,
+                 s.gid AS main_gid, g.name AS groupname, s.cid, s.teacher_mid, s.rid, v.s_year_id AS school_year,
+                 s.gid, CASE WHEN coalesce(g.owner_gid, 0) <> 0 THEN g.owner_gid ELSE s.gid END AS owner_gid,
+                 tw.trmid AS std_trmid
+            FROM qdm_schedule s
+            JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id
+            LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = s.sh_var_id
+            LEFT JOIN groupname g ON g.gid = s.gid
+            -- the study period of the week (the first one when the week is in two)
+            LEFT JOIN LATERAL (SELECT min(t.trmid) AS trmid FROM term_weeks t WHERE t.week_id = w.week_id) tw ON true) x;

@@ -338,7 +338,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpScheduleVarLookFormUnit"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
-                           QStringLiteral("TxpqdmSchedulingForm")}));
+                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmSchedulingForm")}));
 }
 
 // --- the portal token

@@ -26,7 +26,7 @@ const char *const GradesFixture =
     "(9601, '5', 'Отлично', -1, true, 0, 0, NULL), (9602, '5-', 'Отлично с минусом', -1, true, 0, 0, NULL),"
     "(9603, '4', 'Хорошо', -1, true, 0, 0, NULL), (9604, 'н', 'Отсутствовал', 0, false, -1, 0, 1),"
     "(9605, '%', 'Процент', 0, false, 0, 0, NULL), (9606, '3', 'Удовлетворительно', -1, true, 0, 0, NULL);"
-    "INSERT INTO qdm_sh_grades (id, sheid, student_mid, grade) VALUES (9611, 1, 1, '5-'), (9612, 1, 2, '4');"
+    "INSERT INTO qdm_sh_grades (id_sh_grade, sheid, student_mid, grade) VALUES (9611, 1, 1, '5-'), (9612, 1, 2, '4');"
     "INSERT INTO term_grades (id_term_grades, mid, grade) VALUES (9613, 3, 'н');"
     "INSERT INTO processes (pid, name, summary_group) VALUES "
     "(9701, 'Теоретическое обучение', 0), (9702, 'Сессия', 2), (9703, 'Государственная итоговая аттестация', 3);"

@@ -1,0 +1,366 @@
+#pragma once
+
+#include "xpFormUnit.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QRadioButton;
+class QSplitter;
+class QWidget;
+class TAdvGlowButton;
+class TImageList;
+class TJournalRangeLocks;
+class TcxComboBox;
+class TcxDateEdit;
+class TcxPageControl;
+class TcxStyle;
+class TcxStyleRepository;
+class TcxTreeListBand;
+class TcxTreeListColumn;
+class TcxTreeListNode;
+class TqdmQuery;
+class TxpFindIndicatorForm;
+class TxpTreeList;
+
+// What a lesson column of the grade grid stands for; fixed columns have none.
+struct TColumnInfo
+{
+    // 666 for lesson columns; above 665 is freed on reload.
+    qint32 Kind = 0;
+    bool TeacherEdit = false;
+    bool Confirmed = false;
+    qint32 Gid = 0;
+    QString GroupTitle;
+    qint32 Sheid = 0;
+    qint32 Instance = 0;
+    QDate LessonDate;
+    qint32 LessonType = 0;
+    qint32 ProcessType = 0;
+    QString Homework;
+    QString ExtraSheids;
+    bool IsControlColumn = false;
+    bool IsControlLesson = false;
+};
+
+// One cell of a grade-grid row, at (column index - 1).
+struct TqdmJournalCellInfo
+{
+    bool Editable = false;
+    bool ChangeComment = false;
+    bool Out = false;
+    bool HolidayNoCarry = false;
+    bool HolidayWithCarry = false;
+    QDate LessonDate;
+    qint32 GradeAuthor = 0;
+    QDateTime GradeDate;
+    QString Comment;
+    qint16 Activity = 0;
+};
+
+// The record of a grade-grid row.
+class TqdmJournalNodeInfo
+{
+public:
+    TqdmJournalNodeInfo() = default;
+    ~TqdmJournalNodeInfo() = default;
+
+    qint32 Key = 0;
+    qint32 KeyCopy = 0;
+    QString TransferCause;
+    // 1913-01-01 for the service rows.
+    QDate TransferDate;
+    bool Editable = false;
+    QString Card;
+    QString RegisteredCard;
+
+    // A learner whose transfer date is a real one (1914 or later).
+    bool HasTransferDate() const;
+    // nullptr outside 0 .. CellCount() - 1.
+    TqdmJournalCellInfo *GetCell(int Index);
+    int CellCount() const { return int(m_cells.size()); }
+    // Appends zeroed records or drops records from the end.
+    void SetCellCount(int Count);
+
+private:
+    std::vector<TqdmJournalCellInfo> m_cells;
+};
+
+// The record of a row of the lesson facts (the right part).
+struct TqdmRigtPartJournalNodeInfo
+{
+    qint32 Sheid = 0;
+    qint32 WeekId = 0;
+    qint32 GroupId = 0;
+    QDate LessonDate;
+    qint32 FactID = 0;
+    qint32 PlanEventType = 0;
+    qint32 ProcessType = 0;
+    qint32 PlanModuleID = 0;
+    qint32 EventType = 0;
+    qint32 ModuleID = 0;
+    qint32 WorkCount = 0;
+    QString PlanHomework;
+    bool Editable = false;
+    QString HolidayName;
+    qint32 HomeworkFactID = 0;
+    qint32 LessonNumber = 0;
+};
+
+// The class journal of a group, a discipline and a term or a date: the
+// grade grid, the lesson facts, the filters that lead to one selection and
+// the range locks of the shown lessons.
+class TxpqdmJournalForm : public TxpForm
+{
+    Q_OBJECT
+public:
+    explicit TxpqdmJournalForm(QObject *Owner = nullptr);
+    ~TxpqdmJournalForm() override;
+
+    // --- filters (Panel3)
+    QWidget *Panel3 = nullptr;
+    TcxComboBox *cxCbxFacult = nullptr;
+    TcxComboBox *cxCbxCath = nullptr;
+    TcxComboBox *YearEdit = nullptr;
+    TcxComboBox *TrimestrEdit = nullptr;
+    TcxComboBox *MonthEdit = nullptr;
+    TcxDateEdit *BegDateEdit = nullptr;
+    QRadioButton *JournalRadioButton1 = nullptr;
+    QRadioButton *JournalRadioButton2 = nullptr;
+    TcxComboBox *ClassNameEdit = nullptr;
+    TcxComboBox *PredmetEdit = nullptr;
+    QLabel *lSubGroup = nullptr;
+    TcxComboBox *cbSubGroup = nullptr;
+    QLabel *lProcessType = nullptr;
+    TcxComboBox *ProcessTypeEdit = nullptr;
+    QCheckBox *cbOnlyTeacherLessons = nullptr;
+    QCheckBox *IsControlEdit = nullptr;
+    QCheckBox *fltSecret = nullptr;
+    QCheckBox *fltOpen = nullptr;
+    QCheckBox *cbCheckThemPlan = nullptr;
+    TcxComboBox *cbFontChange = nullptr;
+    // --- buttons (Panel2)
+    QWidget *Panel2 = nullptr;
+    TAdvGlowButton *RefreshButton = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    TAdvGlowButton *ConfirmAbsenceButton = nullptr;
+    TAdvGlowButton *PECButton = nullptr;
+    TAdvGlowButton *PECSetAbsent = nullptr;
+    TAdvGlowButton *AdvGlowButton1 = nullptr;
+    TAdvGlowButton *AdvGlowButton2 = nullptr;
+    TAdvGlowButton *PenEditButton = nullptr;
+    TAdvGlowButton *CancelButton = nullptr;
+    // --- pages
+    TcxPageControl *PageControl1 = nullptr;
+    QWidget *GradesPage = nullptr;
+    QWidget *MonitorPage = nullptr;
+    QWidget *pnlGrid = nullptr;
+    TxpTreeList *Grid = nullptr;
+    QPlainTextEdit *lblTeachers = nullptr;
+    QCheckBox *chkVisibleItog = nullptr;
+    QWidget *pnlShModFact = nullptr;
+    TxpTreeList *cxGridRightPart = nullptr;
+    QSplitter *SplitterLeftRightPart = nullptr;
+    TxpTreeList *Monitor_xpTreeList = nullptr;
+    TcxStyleRepository *cxStyleRepository1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    TImageList *ImageList1 = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+    std::unique_ptr<TqdmQuery> qryBmp;
+
+    // Fixed columns of the grade grid, bound by name (GridLoaded).
+    TcxTreeListColumn *NumColumn = nullptr;
+    TcxTreeListColumn *ClassNameColumn = nullptr;
+    TcxTreeListColumn *StudentColumn = nullptr;
+    TcxTreeListColumn *AVGColumn = nullptr;
+    TcxTreeListColumn *TrimestrColumns[4] = {};
+    TcxTreeListColumn *ExamColumns[4] = {};
+    TcxTreeListColumn *ItogColumns[4] = {};
+    TcxTreeListColumn *YearColumn = nullptr;
+    TcxTreeListColumn *YearExamColumn = nullptr;
+    TcxTreeListColumn *YearTotalColumn = nullptr;
+    TcxTreeListColumn *DopuskColumn = nullptr;
+    // Columns of the right part.
+    TcxTreeListColumn *PassedColumn = nullptr;
+    TcxTreeListColumn *GroupNameColumn = nullptr;
+    TcxTreeListColumn *EvTypeColumn = nullptr;
+    TcxTreeListColumn *EvDateColumn = nullptr;
+    TcxTreeListColumn *ShModFactColumn = nullptr;
+    TcxTreeListColumn *HWColumn = nullptr;
+    TcxTreeListColumn *TeacherCommentColumn = nullptr;
+    TcxTreeListColumn *RecordIDColumn = nullptr;
+    TcxTreeListColumn *EvTypeColumnIndex = nullptr;
+
+    TcxStyle *FHomeworkStyle = nullptr;
+
+    // --- state kept between loads
+    QString FPeriodEnd;
+    QString FAdminAccess;
+    qint32 FTermKey = 0;
+    QString FTermKeyText;
+    qint32 FTermNumber = -1;
+    QString FTermCaption;
+    QString FDateLiteral;
+    QString FCourseKeyText;
+    QString FCourseTitle;
+    QString FGroupKeyText;
+    QString FGroupName;
+    QString FControlMode = QStringLiteral("0");
+    QDate FTermBegin;
+    QDate FTermEnd;
+    bool FClosedSheet = false;
+    qint32 FFirstLessonColumn = -1;
+    // The hint of each lesson band, in band order.
+    QList<std::pair<TcxTreeListBand *, QString>> FBandHints;
+    QStringList FMarkedCells;
+    bool FLockedByOthers = false;
+    std::unique_ptr<TJournalRangeLocks> FLocks;
+    bool FOnlyOwnLessons = false;
+    bool FOpenedFromMonitoring = false;
+    qint32 FCourseKey = 0;
+    qint32 FGroupKey = 0;
+    QDate FCheckDate;
+    QStringList FAbsenceSigns;
+    qint32 FMaxGradeValueLength = 0;
+    qint32 FGradeFieldLength = 0;
+    qint32 FGradeBlockDays = 0;
+    QDate FServerDate;
+    qint32 FFocusedSheid = 0;
+    bool FFilling = false;
+    bool FStarting = false;
+    qint64 FBlockMessageTick = 0;
+    qint64 FAdmissionMessageTick = 0;
+
+    // --- TxpForm
+    QString GetAccessGroup() const override;
+    QString GetAccessSection() const override;
+    // The form's reload.
+    void Reconnect() override;
+    void UpdateAccess() override;
+    void SetAccess() override;
+    void FormCreate() override;
+    void FormShow() override;
+
+    // --- operations
+    void LoadJournal();
+    bool CheckSelection();
+    void PrepareJournalParams();
+    void LoadJournalGrid(TxpFindIndicatorForm *Progress);
+    void BuildLessonColumns(const QString &LessonSQL);
+    void LoadGradeRows(const QString &CellSQL);
+    TcxTreeListNode *FindOrAddLearnerRow(qint32 Key, const QString &Name, const QString &TransferCause,
+                                         const QString &Card, const QString &ClassName, const QDate &TransferDate);
+    void AddServiceRows();
+    TcxTreeListColumn *TermColumnOfRow(TcxTreeListColumn *Base, qint32 TermKey);
+    QString MonthFilterSQL() const;
+    void LoadLessonFacts();
+    QPixmap DrawLessonTypeGlyph(int Size, bool Holiday, qint32 LessonType);
+    void FreeGridNodeData();
+    void FreeRightPartNodeData();
+    TqdmJournalCellInfo *GetCellInfo(TcxTreeListNode *Node, int ColumnIndex) const;
+    TColumnInfo *GetColumnInfo(const TcxTreeListColumn *Column) const;
+    QString GetFocusedCellComment(qint32 TermKey) const;
+    static TqdmJournalNodeInfo *NodeInfo(const TcxTreeListNode *Node);
+    static TqdmRigtPartJournalNodeInfo *RightPartInfo(const TcxTreeListNode *Node);
+    // The text with the program's decimal separator in place of "." or ",".
+    static QString LocalizeDecimalSeparator(const QString &Value);
+    void ApplyProcessTypeFilter();
+
+    void InitTermMode();
+    void InitDateMode();
+    void FillCathedras();
+    void FillGroups();
+    void FillDisciplines();
+    void FillTerms();
+    void FillMonthList();
+    void RetitleTerm(qint32 GroupKey, qint32 TermKey);
+    void HideSubGroup();
+    void SetOnlyOwnLessons(bool Value);
+    void ShowLearnerCard();
+    TcxTreeListNode *FindRowByKey(qint32 Key) const;
+    bool AnyCellEditable(int CellIndex) const;
+    // The opener of the lesson-control list: date mode on the check date,
+    // loaded at once for the group and discipline when shown.
+    void OpenFromMonitoring(const QDate &CheckDate, qint32 CourseKey, qint32 GroupKey);
+
+    // The call points of the later parts of the journal, in load order.
+    void AddTermGradeColumns();
+    void LoadTermGradeColumns();
+    void ApplyVisibleTotals();
+    void LoadMonitoringPage();
+    void ApplyFontSize(int Size);
+    void SetCardMode(bool On);
+    void FillGradeMenu();
+    void RemoveLessonColumns();
+
+    // --- statement texts
+    static QString FillJournalSQL(bool DateMode, const QString &TermKeyText, const QString &DateLiteral,
+                                  const QString &CourseKeyText, const QString &GroupKeyText,
+                                  const QString &ControlMode);
+    static QString MonthConditionSQL(int Year, int Month);
+    QString GroupsSQL() const;
+    QString DisciplinesSQL() const;
+    QString SubGroupsSQL() const;
+    QString LessonsSQL() const;
+    QString CellsSQL() const;
+    QString ClosedSheetSQL() const;
+    QString PeriodConditionSQL() const;
+    bool RestrictedUser() const;
+    bool DateMode() const;
+
+    // --- handlers
+    void RefreshButtonClick();
+    void CancelButtonClick();
+    void cxCbxFacultPropertiesChange();
+    void cxCbxCathPropertiesChange();
+    void YearEditPropertiesChange();
+    void TrimestrEditPropertiesChange();
+    void TrimestrEditChange();
+    void MonthEditChange();
+    void JournalRadioButton1Click();
+    void JournalRadioButton2Click();
+    void BegDateEditPropertiesChange();
+    void ClassNameEditPropertiesChange();
+    void PredmetEditPropertiesChange();
+    void cbSubGroupcxComboBoxPropertiesChange();
+    void cbOnlyTeacherLessonsChange();
+    void ProcessTypeEditPropertiesEditValueChanged();
+    void chkVisibleItogPropertiesClickCheck();
+    void GridLoaded();
+    void FormClose();
+
+    // Month item k of MonthEdit (1 and up): its year and month.
+    std::vector<std::pair<int, int>> FMonths;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void buildUi();
+    void clearLessonColumns();
+    void deliveredService(qint32 Key);
+    void fillYears();
+    void fillTermsOfYear(bool ByType);
+    QString facultySQL(bool ShortNames) const;
+
+    std::vector<std::unique_ptr<TColumnInfo>> m_columnInfos;
+    bool m_serviceDelivered[3] = {false, false, false};
+    bool m_closed = false;
+};
+
+// The registry key of the journal's settings of the current user.
+QString JournalLocalSettingsKey();
