@@ -2,6 +2,7 @@
 // journals: their release when the main window goes, and the XML decoder
 // the lock unit brings.
 #include "ModuleContract.h"
+#include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
 
@@ -11,4 +12,5 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     InternalRangeLocks();
     LockInfoUnitInitialize();
     Registry.RegisterRangeLockRelease(&RangeLockReleaseAll);
+    registerRatingSchemaForms(Registry);
 }
