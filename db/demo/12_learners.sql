@@ -60,3 +60,9 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- The first-course groups of 09.05.01 entered with the current intake (3):
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
+
+-- A learner's values for a rating indicator: the olympiad prizes of the
+-- faculty's schema, so that its rows show green and its delete is refused.
+INSERT INTO personnel_rating_values (mid, indicator, periodend, value)
+SELECT p.mid, 4, make_date(extract(year FROM current_date)::integer, 1, 31), 2
+  FROM people p WHERE p.login = 'belov';

@@ -246,3 +246,18 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name IN ('Составление расписания', 'Составление расписания (доп.)', 'Импорт расписания')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The rating schemas: their list under the reference books and their print
+-- under the reports, full for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES ('Справочники', 'Системы рейтинговой оценки', 'rating_schema'),
+               ('Отчётность', 'Рейтинговая схема', NULL)) AS o(section, name, tablename)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Системы рейтинговой оценки', 'Рейтинговая схема') AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

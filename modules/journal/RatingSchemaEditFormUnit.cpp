@@ -1449,7 +1449,7 @@ void TRatingSchemaEditForm::btnPrintClick()
 {
     if (IsNewRecord())
         return;
-    if (GetAccess(QStringLiteral("Отчётность"), QStringLiteral("Рейтинговая схема")) == QLatin1String("Нет")) {
+    if (GetAccess(QStringLiteral("Отчётность"), QStringLiteral("Рейтинговая схема")) == QStringLiteral("Нет")) {
         ShowWarning(QStringLiteral("Вы не имеете права составлять данный отчёт."));
         return;
     }

@@ -28,6 +28,7 @@
 #include "xpFileDialogs.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpMessageUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,6 +142,7 @@ protected:
         r.AutoRefresh = true;
         m_list.reset(qobject_cast<TRatingSchemaLookForm *>(m_registry.CreateForm(r)));
         EXPECT_TRUE(m_list);
+        m_list->DataSource()->ShowIndicator = false;
         m_list->show();
         QApplication::processEvents();
         m_registry.FindForm(r.Name)->Refresh(m_list.get());
@@ -178,13 +180,20 @@ protected:
                 return n;
         return nullptr;
     }
-    QStringList warnings() const
+    static QString ok() { return GetButtonCaptions(mbOK).value(0); }
+    static QString yes() { return GetButtonCaptions(mbYes).value(0); }
+    static QString no() { return GetButtonCaptions(mbNo).value(0); }
+    // Runs Act with its message boxes answered by Presses in order; the texts
+    // of the boxes shown. A box nobody expected fails the test.
+    static QStringList boxes(const std::function<void()> &Act, const QStringList &Presses = {})
     {
+        xp::testing::ModalDriver d;
+        for (const QString &p : Presses)
+            d.press(p);
+        Act();
         QStringList out;
-        const QList<xp::testing::DialogCall> &calls = m_dialogs.calls();
-        for (qsizetype i = m_mark; i < calls.size(); ++i)
-            if (calls[i].operation == QLatin1String("ShowWarning"))
-                out << calls[i].texts.value(0);
+        for (const xp::testing::ModalSeen &s : d.seen())
+            out << s.text;
         return out;
     }
     // Every dialog file the code asks for is this one.
@@ -222,8 +231,6 @@ protected:
     std::unique_ptr<TRatingSchemaLookForm> m_list;
     QTemporaryDir m_dir;
     QChar m_separator;
-    // Dialogs before it are left out of warnings().
-    qsizetype m_mark = 0;
 };
 
 TEST_F(RatingSchema, LoadingBuildsTheTreeWithItsColoursMarksAndYears)
@@ -401,11 +408,11 @@ TEST_F(RatingSchema, NewIndicatorsAreNumberedByTheirPlace)
     f->btnDownClick();
     EXPECT_EQ(TRatingSchemaEditForm::NodeData(f->ChildNodes(nullptr).value(1))->title, QStringLiteral("Показатель.2"));
     // Search from the focused node on, upper case, no wrap-around.
+    f->FocusIndicator(f->ChildNodes(nullptr).value(0));
     f->ind2search->setText(QStringLiteral("показатель.1.1"));
     f->btnSearchClick();
     EXPECT_EQ(TRatingSchemaEditForm::NodeData(f->FocusedIndicator())->title, QStringLiteral("Показатель.1.1"));
-    f->btnSearchClick();
-    EXPECT_EQ(warnings(), QStringList{QStringLiteral("Показатель не найден")});
+    EXPECT_EQ(boxes([&] { f->btnSearchClick(); }, {ok()}), QStringList{QStringLiteral("Показатель не найден")});
 }
 
 TEST_F(RatingSchema, AGroupHoldingAnIndicatorWithValuesIsNotDeleted)
@@ -415,8 +422,8 @@ TEST_F(RatingSchema, AGroupHoldingAnIndicatorWithValuesIsNotDeleted)
     PNode service = byTitle(f, QStringLiteral("Служба"));
     f->IndicatorsTree->SetExpanded(service, false);
     f->FocusIndicator(service);
-    f->btnDeleteIndicatorClick();
-    EXPECT_EQ(warnings(), QStringList{QStringLiteral("По показателю введены данные.")});
+    EXPECT_EQ(boxes([&] { f->btnDeleteIndicatorClick(); }, {ok()}),
+              QStringList{QStringLiteral("По показателю введены данные.")});
     EXPECT_EQ(f->FocusedIndicator(), byTitle(f, QStringLiteral("Дисциплина")));
     EXPECT_TRUE(f->IndicatorsTree->Expanded(service));
     EXPECT_EQ(f->IndicatorsTree->topLevelItemCount(), 2);
@@ -457,11 +464,12 @@ TEST_F(RatingSchema, GroupWeightsAreCheckedAsTheSchemaCounts)
                                                 "id_group, title, alias, weight, sorting) values ") +
                                  QString::fromUtf8(c.rows) + QStringLiteral("; update personnel_indicators set schema=9590 where schema is null;"))
                         .isEmpty());
-        m_mark = m_dialogs.calls().size();
         TRatingSchemaEditForm *f = open(9590);
         ASSERT_TRUE(f);
-        EXPECT_EQ(f->ValidateData(), c.warning.isEmpty());
-        EXPECT_EQ(warnings(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        bool valid = false;
+        EXPECT_EQ(boxes([&] { valid = f->ValidateData(); }, c.warning.isEmpty() ? QStringList() : QStringList{ok()}),
+                  c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        EXPECT_EQ(valid, c.warning.isEmpty());
         if (!c.warning.isEmpty()) {
             const QList<PNode> selected = f->IndicatorsTree->GetSelectedNodes();
             ASSERT_EQ(selected.size(), 1);
@@ -477,45 +485,45 @@ TEST_F(RatingSchema, ValidationStopsAtNamesStipendYearsAndTheSystemStatus)
     TRatingSchemaEditForm *f = open(9501);
     ASSERT_TRUE(f);
     TRatingSchemaEditForm::NodeData(byTitle(f, QStringLiteral("Олимпиады")))->alias.clear();
-    EXPECT_FALSE(f->ValidateData());
-    EXPECT_EQ(warnings(), QStringList{QStringLiteral("не задано краткое название")});
+    bool valid = true;
+    EXPECT_EQ(boxes([&] { valid = f->ValidateData(); }, {ok()}), QStringList{QStringLiteral("не задано краткое название")});
+    EXPECT_FALSE(valid);
     EXPECT_EQ(f->IndicatorsTree->GetSelectedNodes(), QList<PNode>{byTitle(f, QStringLiteral("Учёба"))});
     TRatingSchemaEditForm::NodeData(byTitle(f, QStringLiteral("Олимпиады")))->alias = QStringLiteral("ОЛ");
 
     // "системный" only after "утверждён", and then asked.
     f->cbStatus->setCurrentIndex(4);
-    EXPECT_FALSE(f->ValidateData());
-    EXPECT_EQ(warnings().value(1),
-              QStringLiteral("Простановка статуса системный возможна только для схемы со статусом утвержден."));
+    valid = true;
+    EXPECT_EQ(boxes([&] { valid = f->ValidateData(); }, {ok()}),
+              QStringList{QStringLiteral("Простановка статуса системный возможна только для схемы со статусом утвержден.")});
+    EXPECT_FALSE(valid);
     m_ref.reset();
 
     ASSERT_TRUE(db().errorOf(QStringLiteral("update rating_schema set school_year='{9102}' where id=9501; insert into "
                                             "rating_schema (id, title, status, stipend, school_year) values (9503, "
                                             "'Вторая', 2, true, '{9102}');"))
                     .isEmpty());
-    m_mark = m_dialogs.calls().size();
     f = open(9503);
     ASSERT_TRUE(f);
-    EXPECT_FALSE(f->ValidateData()) << "9502 holds the stipend of 2031-2032";
-    EXPECT_EQ(warnings(), QStringList{QStringLiteral("Для расчета президентской стипендии по выбранным годам применяется "
-                                                     "другая схема: Стипендиальная на год 2031-2032")});
+    valid = true;
+    EXPECT_EQ(boxes([&] { valid = f->ValidateData(); }, {ok()}),
+              QStringList{QStringLiteral("Для расчета президентской стипендии по выбранным годам применяется другая "
+                                         "схема: Стипендиальная на год 2031-2032")});
+    EXPECT_FALSE(valid) << "9502 holds the stipend of 2031-2032";
     m_ref.reset();
 
-    m_mark = m_dialogs.calls().size();
     f = open(9502);
     ASSERT_TRUE(f);
     f->listYears->item(1)->setCheckState(Qt::Unchecked);
     f->cbStatus->setCurrentIndex(4);
-    m_dialogs.addAnswer(false);
-    EXPECT_FALSE(f->ValidateData());
-    m_dialogs.addAnswer(true);
-    EXPECT_TRUE(f->ValidateData());
+    const QString question = QStringLiteral("Простановка статуса системный сделает схему недоступной для "
+                                            "редактирования. Эту операцию невозможно отменить. Продолжить?");
+    valid = true;
+    EXPECT_EQ(boxes([&] { valid = f->ValidateData(); }, {no()}), QStringList{question});
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(boxes([&] { valid = f->ValidateData(); }, {yes()}), QStringList{question});
+    EXPECT_TRUE(valid);
     EXPECT_TRUE(f->Modified);
-    ASSERT_EQ(m_dialogs.calls().size(), m_mark + 2);
-    EXPECT_EQ(m_dialogs.calls()[m_mark].operation, QStringLiteral("ConfirmYesNo"));
-    EXPECT_EQ(m_dialogs.calls()[m_mark].texts.value(0),
-              QStringLiteral("Простановка статуса системный сделает схему недоступной для редактирования. Эту операцию "
-                             "невозможно отменить. Продолжить?"));
 }
 
 TEST_F(RatingSchema, ANewSchemaIsSavedWithItsYearsAndTreeAndNoStatusStamp)
@@ -531,8 +539,7 @@ TEST_F(RatingSchema, ANewSchemaIsSavedWithItsYearsAndTreeAndNoStatusStamp)
     f->edtCoeff->setText(QStringLiteral("0,25"));
     f->btnNewIndicatorClick();
     f->edtShortName->setText(QStringLiteral("К"));
-    f->SaveButtonClick();
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes([&] { f->SaveButtonClick(); }).isEmpty());
     const QString id = scalar(QStringLiteral("select id from rating_schema where title='Новая схема ''Р'''"));
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(status::text,'-') || coalesce(status_update::text,'-') || "
@@ -631,16 +638,15 @@ TEST_F(RatingSchema, APrintWithoutTheRightIsRefusedAndANewSchemaIsNotPrinted)
     m_access.Levels.insert(QStringLiteral("Рейтинговая схема"), QStringLiteral("Нет"));
     TRatingSchemaEditForm *f = open(9501);
     ASSERT_TRUE(f);
-    f->btnPrintClick();
+    EXPECT_EQ(boxes([&] { f->btnPrintClick(); }, {ok()}),
+              QStringList{QStringLiteral("Вы не имеете права составлять данный отчёт.")});
     EXPECT_TRUE(reports.Calls.isEmpty());
-    EXPECT_EQ(warnings(), QStringList{QStringLiteral("Вы не имеете права составлять данный отчёт.")});
     m_ref.reset();
     m_access.Levels.clear();
     f = open(0);
     ASSERT_TRUE(f);
-    f->btnPrintClick();
+    EXPECT_TRUE(boxes([&] { f->btnPrintClick(); }).isEmpty());
     EXPECT_TRUE(reports.Calls.isEmpty());
-    EXPECT_EQ(warnings().size(), 1);
 }
 
 TEST_F(RatingSchema, TheExportEqualsTheGoldenFile)
@@ -753,13 +759,12 @@ TEST_F(RatingSchema, AFileOfAnotherRootIsIgnoredSilently)
     answerFile(path(QStringLiteral("other.xml")));
     TRatingSchemaEditForm *f = open(0);
     ASSERT_TRUE(f);
-    f->ImportButtonClick();
+    EXPECT_TRUE(boxes([&] { f->ImportButtonClick(); }).isEmpty());
     EXPECT_EQ(f->IndicatorsTree->topLevelItemCount(), 0);
     openList();
     const QString before = scalar(QStringLiteral("select count(*) from rating_schema"));
-    m_list->ImportButtonClick();
+    EXPECT_TRUE(boxes([&] { m_list->ImportButtonClick(); }).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from rating_schema")), before);
-    EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
 TEST_F(RatingSchema, TheListImportCreatesTheSchemaAndItsTree)
@@ -862,17 +867,16 @@ TEST_F(RatingSchema, DeletingASchemaFollowsItsRules)
     EXPECT_EQ(rules->GetKeyField(), QStringLiteral("id"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        m_mark = m_dialogs.calls().size();
-        EXPECT_EQ(rules->CanDelete(c.id), c.refusal.isEmpty());
-        EXPECT_EQ(warnings(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        bool allowed = false;
+        EXPECT_EQ(boxes([&] { allowed = rules->CanDelete(c.id); }, c.refusal.isEmpty() ? QStringList() : QStringList{ok()}),
+                  c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(allowed, c.refusal.isEmpty());
     }
     // The list's delete takes the indicators with the schema.
     m_access.Levels.insert(QStringLiteral("Очистка БД"), QStringLiteral("Нет"));
     openList();
     m_list->DataSource()->LocateID(9545);
-    m_mark = m_dialogs.calls().size();
-    m_dialogs.addAnswer(true);
-    m_list->DeleteButtonClick();
+    EXPECT_EQ(boxes([&] { m_list->DeleteButtonClick(); }, {yes()}), QStringList{QStringLiteral("Удалить запись?")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from rating_schema where id=9545")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from personnel_indicators where schema=9545")), QStringLiteral("0"));
 }
