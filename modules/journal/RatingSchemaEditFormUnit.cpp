@@ -321,7 +321,7 @@ void TRatingSchemaEditForm::buildUi()
         IndicatorsTreeEditing(N, C, A);
     };
     IndicatorsTree->OnCreateEditor = [this](TVirtualStringTree *, PVirtualNode N,
-                                            TColumnIndex C) -> std::shared_ptr<IVTEditLink> {
+                                            TColumnIndex) -> std::shared_ptr<IVTEditLink> {
         auto *edit = new QLineEdit;
         if (TRatingIndicatorData *d = NodeData(N))
             edit->setText(d->title);
@@ -329,7 +329,6 @@ void TRatingSchemaEditForm::buildUi()
                                                               TColumnIndex Column) {
             Guard(QStringLiteral("IndicatorsTreeEdited"), [&] { IndicatorsTreeEdited(Node, Column); });
         });
-        Q_UNUSED(C);
     };
     IndicatorsTree->OnFreeNode = [this](TVirtualStringTree *, PVirtualNode N) { IndicatorsTreeFreeNode(N); };
     IndicatorsTree->OnFocusChanged = [this](TVirtualStringTree *, PVirtualNode N, TColumnIndex) {

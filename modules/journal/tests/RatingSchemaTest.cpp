@@ -262,6 +262,27 @@ TEST_F(RatingSchema, LoadingBuildsTheTreeWithItsColoursMarksAndYears)
     EXPECT_EQ(f->cbStatus->currentIndex(), 0) << "a null status is new";
     EXPECT_EQ(f->TreeTag(), 0);
     EXPECT_FALSE(f->PanelIndicator->isEnabled()) << "no node shown yet";
+
+    // Unticking the only stipend indicator clears its group's mark.
+    f->FocusIndicator(byTitle(f, QStringLiteral("Олимпиады")));
+    EXPECT_TRUE(f->cbForGrant->isChecked());
+    f->cbForGrant->click();
+    EXPECT_EQ(f->IndicatorsTree->Text(study, 2), QStringLiteral("0"));
+    f->FocusIndicator(average);
+    f->cbForGrant->click();
+    EXPECT_EQ(f->IndicatorsTree->Text(study, 2), QStringLiteral("1"));
+    EXPECT_TRUE(TRatingSchemaEditForm::NodeData(byTitle(f, QStringLiteral("Олимпиады")))->Changed);
+
+    // Only the title is edited in place.
+    bool allowed = true;
+    f->IndicatorsTreeEditing(average, 1, allowed);
+    EXPECT_FALSE(allowed);
+    f->IndicatorsTreeEditing(average, 0, allowed);
+    EXPECT_TRUE(allowed);
+    f->IndicatorsTree->SetText(discipline, 0, QStringLiteral("Воинская дисциплина"));
+    f->IndicatorsTreeEdited(discipline, 0);
+    EXPECT_EQ(TRatingSchemaEditForm::NodeData(discipline)->title, QStringLiteral("Воинская дисциплина"));
+    EXPECT_TRUE(TRatingSchemaEditForm::NodeData(discipline)->Changed);
 }
 
 TEST_F(RatingSchema, RowsThatNameThemselvesOrEachOtherAsParentStayInTheTree)
@@ -814,6 +835,19 @@ TEST_F(RatingSchema, TheListImportCreatesTheSchemaAndItsTree)
                 listed = row.section(u'|', 2, 2) == c.shown;
         EXPECT_TRUE(listed) << listRows().join(u'\n').toStdString();
     }
+}
+
+TEST_F(RatingSchema, AListImportThatFailsHalfWayLeavesNoSchema)
+{
+    const QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QOVA_Rating_Schema title=\"Обрыв\" "
+                            "status=\"new\">\r\n<Content>\r\n<Block title=\"Группа\" alias=\"Г\" >\r\n<Content>\r\n"
+                            "<Indicator title=\"" + QByteArray(300, 'x') + "\" alias=\"Д\" input=\"manual\" >\r\n"
+                            "</Indicator>\r\n</Content>\r\n</Block>\r\n</Content>\r\n</QOVA_Rating_Schema>\r\n";
+    writeFile(path(QStringLiteral("broken.xml")), file);
+    openList();
+    EXPECT_ANY_THROW(m_list->ImportFile(path(QStringLiteral("broken.xml"))));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from rating_schema where title='Обрыв'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from personnel_indicators where title='Группа'")), QStringLiteral("0"));
 }
 
 TEST_F(RatingSchema, TheListShowsEverySchemaAndItsRules)
