@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QImage>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -279,10 +280,26 @@ TEST_F(RatingSchema, LoadingBuildsTheTreeWithItsColoursMarksAndYears)
     EXPECT_FALSE(allowed);
     f->IndicatorsTreeEditing(average, 0, allowed);
     EXPECT_TRUE(allowed);
-    f->IndicatorsTree->SetText(discipline, 0, QStringLiteral("Воинская дисциплина"));
-    f->IndicatorsTreeEdited(discipline, 0);
+    f->IndicatorsTree->SetExpanded(byTitle(f, QStringLiteral("Служба")), true);
+    ASSERT_TRUE(f->IndicatorsTree->EditNode(discipline, 0));
+    auto *editor = qobject_cast<QLineEdit *>(f->IndicatorsTree->EditLink()->EditorWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("Дисциплина"));
+    editor->setText(QStringLiteral("Воинская дисциплина"));
+    EXPECT_TRUE(f->IndicatorsTree->EndEditNode());
     EXPECT_EQ(TRatingSchemaEditForm::NodeData(discipline)->title, QStringLiteral("Воинская дисциплина"));
     EXPECT_TRUE(TRatingSchemaEditForm::NodeData(discipline)->Changed);
+    EXPECT_TRUE(TRatingSchemaEditForm::NodeData(byTitle(f, QStringLiteral("Служба")))->ChildChanged);
+
+    // The painted rows: a top-level group in its grey, the box over the stipend cell.
+    f->PageControl1->setCurrentWidget(f->PageIndicators);
+    f->resize(900, 640);
+    QApplication::processEvents();
+    const QImage shot = f->IndicatorsTree->viewport()->grab().toImage();
+    const QRect row = f->IndicatorsTree->visualItemRect(study);
+    int left = 0, right = 0;
+    f->IndicatorsTree->GetColumnBounds(1, left, right);
+    EXPECT_EQ(shot.pixelColor(right - 3, row.center().y()).rgb(), QColor(0x80, 0x80, 0x80).rgb());
 }
 
 TEST_F(RatingSchema, RowsThatNameThemselvesOrEachOtherAsParentStayInTheTree)
