@@ -14,3 +14,34 @@ INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type, isopen,
 SELECT s.sheid, 2, 2, 1, true, 1
   FROM qdm_schedule s
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+
+-- Rating schemas: the sources computed indicators read, a new schema of the
+-- faculty with a small tree, and the approved schema of the stipends of the
+-- current school year (the last demo year).
+INSERT INTO rating_data_sources (id, name) VALUES
+  (1, 'Средний балл по итогам сессии'),
+  (2, 'Результаты физической подготовки'),
+  (3, 'Дисциплинарная практика'),
+  (4, 'Посещаемость занятий');
+SELECT setval('rating_data_sources_id_seq', 4);
+INSERT INTO rating_schema (id, title, description, status, stipend, school_year) VALUES
+  (1, 'Рейтинг курсантов факультета', 'Оценка успеваемости и воинской дисциплины курсантов', 0, false,
+   ARRAY[(SELECT max(xp_key) FROM school_year WHERE main IS NULL)]),
+  (2, 'Рейтинг для назначения именных стипендий', 'Научные и творческие достижения курсантов', 2, true,
+   ARRAY[(SELECT max(xp_key) FROM school_year WHERE main IS NULL)]);
+UPDATE rating_schema SET status_update = now() - interval '30 days' WHERE id = 2;
+SELECT setval('rating_schema_id_seq', 2);
+INSERT INTO personnel_indicators (id, schema, id_group, title, alias, name_for_report, weight, calculated, sorting,
+    value_type, range_min, range_max, description, hint, top_level, cumulative, forgrant, period_calculated,
+    auto_copy_period) VALUES
+  (1, 1, 0, 'Учебная деятельность', 'УД', 'Учёба', 0.6, 0, 1, 1, NULL, NULL, 'Результаты обучения', NULL, true, false, false, 0, 0),
+  (2, 1, 0, 'Воинская дисциплина', 'ВД', NULL, 0.4, 1, 2, 1, NULL, NULL, NULL, NULL, true, false, false, 0, 0),
+  (3, 1, 1, 'Средний балл успеваемости', 'СБ', NULL, 1, 1, 1, 1, NULL, NULL, NULL, NULL, false, false, false, 0, 0),
+  (4, 1, 1, 'Участие в олимпиадах', 'ОЛ', 'Олимпиады', 2, 0, 2, 0, 0, 10, 'Призовые места в олимпиадах по дисциплинам',
+   'Количество призовых мест за семестр', false, true, true, 0, 1),
+  (5, 1, 2, 'Поощрения', 'ПО', NULL, 1, 0, 1, 0, 0, 20, NULL, 'Число поощрений командованием', false, false, false, 0, 0),
+  (6, 1, 2, 'Взыскания', 'ВЗ', NULL, 1, 3, 2, 0, NULL, NULL, NULL, NULL, false, false, false, 0, 0),
+  (7, 2, 0, 'Научная деятельность', 'НД', NULL, 1, 0, 1, 1, NULL, NULL, NULL, NULL, true, false, false, 0, 0),
+  (8, 2, 7, 'Публикации в научных изданиях', 'ПБ', 'Публикации', 3, 0, 1, 0, 0, 50, NULL, NULL, false, true, true, 0, 2),
+  (9, 2, 7, 'Патенты и свидетельства', 'ПТ', NULL, 5, 0, 2, 0, 0, 10, NULL, NULL, false, false, true, 0, 2);
+SELECT setval('personnel_indicators_id_seq', 9);

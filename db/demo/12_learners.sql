@@ -77,3 +77,8 @@ SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], v.week, v.kind, v.note
                ('belov', 2, 3, '5', 1, NULL), ('orlova', 2, 3, '3', 1, NULL)) v(login, day, week, grade, kind, note)
   JOIN people p ON p.login = v.login
   JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = v.day;
+-- A learner's values for a rating indicator: the olympiad prizes of the
+-- faculty's schema, so that its rows show green and its delete is refused.
+INSERT INTO personnel_rating_values (mid, indicator, periodend, value)
+SELECT p.mid, 4, make_date(extract(year FROM current_date)::integer, 1, 31), 2
+  FROM people p WHERE p.login = 'belov';

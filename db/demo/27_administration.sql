@@ -269,3 +269,18 @@ INSERT INTO options (name, value) VALUES
   ('class_journal_style', convert_to('Новый', 'UTF8')),
   ('educ_periodend', convert_to(to_char(date_trunc('week', current_date)::date - 14, 'DD.MM.YYYY'), 'UTF8'))
 ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value;
+
+-- The rating schemas: their list under the reference books and their print
+-- under the reports, full for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES ('Справочники', 'Системы рейтинговой оценки', 'rating_schema'),
+               ('Отчётность', 'Рейтинговая схема', NULL)) AS o(section, name, tablename)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Системы рейтинговой оценки', 'Рейтинговая схема') AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -153,3 +153,47 @@ CREATE TABLE qdm_sh_absence_or_presence_confirmation (
   confirmation_date timestamp without time zone DEFAULT now(),
   UNIQUE (sheid, week_id)
 );
+-- Rating schemas: the schema rows, their tree of groups and indicators, and
+-- the sources computed indicators take their values from.
+CREATE TABLE rating_schema (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  description text,
+  status integer,
+  status_update timestamp without time zone,
+  status_mid integer,
+  stipend boolean,
+  school_year integer[],
+  who_create integer,
+  when_create timestamp without time zone
+);
+CREATE TABLE rating_data_sources (
+  id serial PRIMARY KEY,
+  name character varying(255)
+);
+-- The list's delete removes only the schema row: the indicators go with it.
+CREATE TABLE personnel_indicators (
+  id serial PRIMARY KEY,
+  schema integer REFERENCES rating_schema (id) ON DELETE CASCADE,
+  id_group integer DEFAULT 0,
+  title character varying(255),
+  alias character varying(255),
+  name_for_report character varying(255),
+  weight numeric DEFAULT 1,
+  calculated integer DEFAULT 0,
+  sorting integer,
+  value_type integer DEFAULT 0,
+  range_min numeric,
+  range_max numeric,
+  description text,
+  hint text,
+  top_level boolean DEFAULT false,
+  cumulative boolean DEFAULT false,
+  forgrant boolean DEFAULT false,
+  period_calculated integer DEFAULT 0,
+  auto_copy_period integer DEFAULT 0,
+  degree_tree_id integer DEFAULT 0,
+  degree_tree_id_group integer DEFAULT 0,
+  link integer DEFAULT 0
+);
+CREATE INDEX personnel_indicators_schema_idx ON personnel_indicators (schema);

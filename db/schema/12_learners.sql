@@ -198,11 +198,16 @@ CREATE TABLE personal_info (
   author integer,
   info text
 );
+-- The values entered for rating indicators; a schema's total is stored
+-- under the negated schema key in indicator, so no foreign key.
 CREATE TABLE personnel_rating_values (
   id serial PRIMARY KEY,
   mid integer,
+  indicator integer,
+  periodend date,
   value numeric
 );
+CREATE INDEX personnel_rating_values_indicator_idx ON personnel_rating_values (indicator);
 CREATE TABLE f_medical_info (
   id serial PRIMARY KEY,
   mid integer,

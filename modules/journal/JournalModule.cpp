@@ -4,6 +4,7 @@
 // when the main window goes, and the XML decoder the lock unit brings.
 #include "DateFormat.h"
 #include "ModuleContract.h"
+#include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
 #include "xpqdmJournalFormUnit.h"
@@ -35,4 +36,5 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
+    registerRatingSchemaForms(Registry);
 }

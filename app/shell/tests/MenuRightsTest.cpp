@@ -324,6 +324,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDisciplinesSimpleLookForm"),
                            QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
+                           QStringLiteral("CreateRatingSchemaLookForm"),
                            QStringLiteral("CreateWeekDaysForm"),
                            QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
                            QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TObjectsTFOLookForm"),
