@@ -123,11 +123,12 @@ bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *It
     return true;
 }
 
-bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout)
+bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout,
+                                            std::stop_token Stop)
 {
     {
         std::unique_lock lock(m_lock);
-        if (!m_notEmpty.wait_for(lock, Timeout, [this] { return !m_items.empty(); }))
+        if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
             return false;
         Item = m_items.front();
         m_items.pop_front();
@@ -192,8 +193,8 @@ void TQThread::Execute(std::stop_token Stop)
     const std::chrono::milliseconds delay = m_algorithm.m_waitDelay;
     while (!Stop.stop_requested()) {
         TxpSchedulePlannerIndividual *item = nullptr;
-        // The time-out lets a stop request be seen within it.
-        if (!queue.Pop(item, std::chrono::milliseconds(100))) {
+        // A stop request ends the wait at once; the time-out bounds it anyway.
+        if (!queue.Pop(item, std::chrono::milliseconds(100), Stop)) {
             if (delay.count() > 0)
                 std::this_thread::sleep_for(delay);
             continue;
@@ -507,16 +508,10 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
             std::rethrow_exception(failure);
     }
 
-    Log(Thread, [&] {
-        QString text;
-        for (int i = 0; i <= n; ++i) {
-            if (i > 0)
-                text += QLatin1Char('\n');
-            text += xp::format(QStringLiteral("before sort POPULATION[%d]=%x PENALTY=%f"),
-                               {i, at(i).Id(), at(i).Fitness.Penalty});
-        }
-        return text;
-    });
+    for (int i = 0; i <= n && logs(Thread ? 3 : 1); ++i) {
+        Log(Thread, xp::format(QStringLiteral("before sort POPULATION[%d]=%x PENALTY=%f"),
+                               {i, at(i).Id(), at(i).Fitness.Penalty}));
+    }
     // The exchange sort, not a library sort: ties keep the order it gives.
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j <= n; ++j) {
@@ -524,16 +519,10 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
                 std::swap(m_population[std::size_t(i)], m_population[std::size_t(j)]);
         }
     }
-    Log(Thread, [&] {
-        QString text;
-        for (int i = 0; i <= n; ++i) {
-            if (i > 0)
-                text += QLatin1Char('\n');
-            text += xp::format(QStringLiteral("after sort POPULATION[%d]=%x PENALTY=%f"),
-                               {i, at(i).Id(), at(i).Fitness.Penalty});
-        }
-        return text;
-    });
+    for (int i = 0; i <= n && logs(Thread ? 3 : 1); ++i) {
+        Log(Thread, xp::format(QStringLiteral("after sort POPULATION[%d]=%x PENALTY=%f"),
+                               {i, at(i).Id(), at(i).Fitness.Penalty}));
+    }
     if (n >= 0)
         Best = at(0).Fitness;
 }

@@ -48,13 +48,13 @@ public:
     void Push(TxpSchedulePlannerIndividual *Item);
     // False when the queue is full; never waits.
     bool TryPush(TxpSchedulePlannerIndividual *Item);
-    // False when nothing came within the time-out.
-    bool Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout);
+    // False when nothing came within the time-out or a stop was requested.
+    bool Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout, std::stop_token Stop = {});
 
 private:
     const std::size_t m_depth;
     mutable std::mutex m_lock;
-    std::condition_variable m_notEmpty;
+    std::condition_variable_any m_notEmpty; // also woken by a stop request
     std::condition_variable m_notFull;
     std::deque<TxpSchedulePlannerIndividual *> m_items;
 };
