@@ -190,8 +190,8 @@ void TQThread::Execute(std::stop_token Stop)
 {
     Log(QStringLiteral("started"));
     TxpSchedulePlannerIndividualQueue &queue = *m_algorithm.m_queue;
-    const std::chrono::milliseconds delay = m_algorithm.m_waitDelay;
     while (!Stop.stop_requested()) {
+        const std::chrono::milliseconds delay = m_algorithm.WaitDelay();
         TxpSchedulePlannerIndividual *item = nullptr;
         // A stop request ends the wait at once; the time-out bounds it anyway.
         if (!queue.Pop(item, std::chrono::milliseconds(100), Stop)) {
@@ -252,6 +252,9 @@ TxpSchedulePlannerGeneticAlg::~TxpSchedulePlannerGeneticAlg()
             Log(nullptr, QStringLiteral("PushItem(nil) ") + QString::number(m_queue->Length()));
         }
         m_calculateThreadsCount = 0;
+        // Asked before the wait, so that idle workers end within it.
+        for (auto &thread : m_calculateThreads)
+            thread->RequestStop();
         Log(nullptr, QStringLiteral("WaitForThreadTerminate[0]"));
         if (!m_calculateThreads.empty())
             m_calculateThreads.front()->WaitFinished(std::chrono::milliseconds(250));
@@ -492,9 +495,9 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
             int expected = pushed;
             return m_queue->Empty() && m_processedCount.compare_exchange_strong(expected, 0);
         };
-        if (m_waitDelay.count() > 0) {
+        if (const std::chrono::milliseconds delay = WaitDelay(); delay.count() > 0) {
             while (!allCounted())
-                std::this_thread::sleep_for(m_waitDelay);
+                std::this_thread::sleep_for(delay);
         } else {
             std::unique_lock lock(m_doneLock);
             m_done.wait(lock, allCounted);
@@ -539,14 +542,15 @@ TxpSchedulePlannerIndividual *TxpSchedulePlannerGeneticAlg::GetBestIndivid(TQThr
 void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
 {
     TxpSchedulePlannerExpansionBuffers &buffers = Thread ? Thread->Buffers : m_callerBuffers;
-    Individual.ExpandFullSchedule(&buffers);
-    // The expansion goes back to the buffers whatever happens.
+    // The expansion goes back to the buffers whatever happens, a failed
+    // expansion included.
     struct Release
     {
         TxpSchedulePlannerIndividual &individual;
         TxpSchedulePlannerExpansionBuffers &buffers;
         ~Release() { individual.ReleaseFullSchedule(&buffers); }
     } release{Individual, buffers};
+    Individual.ExpandFullSchedule(&buffers);
     TxpSchedulePlannerIndividFitness fitness;
     CalcFitness(fitness, Thread, Individual);
     Individual.Fitness = std::move(fitness);

@@ -120,8 +120,8 @@ public:
     void SetSeed(std::uint32_t Seed) { m_random.seed(Seed); }
     // Pauses of a worker after an empty wait and after each individual, and
     // the caller's polling step while it waits; 0 waits on the count itself.
-    void SetWaitDelay(std::chrono::milliseconds Delay) { m_waitDelay = Delay; }
-    std::chrono::milliseconds WaitDelay() const { return m_waitDelay; }
+    void SetWaitDelay(std::chrono::milliseconds Delay) { m_waitDelay.store(Delay.count()); }
+    std::chrono::milliseconds WaitDelay() const { return std::chrono::milliseconds(m_waitDelay.load()); }
 
     virtual void InitializePopulation(TQThread *Thread);
     void InitializeFirstGeneration(TQThread *Thread);
@@ -173,7 +173,7 @@ private:
     int m_generationLength = 20;
     TLogger *m_logger = nullptr;
     std::mt19937 m_random;
-    std::chrono::milliseconds m_waitDelay{0};
+    std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
 
     std::atomic<int> m_processedCount{0};

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -181,7 +182,7 @@ TEST(PlannerGeneticAlg, LogLinesOfCreateAndDestroy)
         {2, {prefix + "Create\tNTHREADS=0", prefix + "FCalculateThreadsCount=2\tNTHREADS=2",
              prefix + "GenerationLength = 20, PopulationLengthMultiplier = 3\tNTHREADS=2",
              prefix + "FCalculateThreads length = 2\tNTHREADS=2", prefix + "Destroy\tNTHREADS=2",
-             prefix + "PushItem(nil) 1\tNTHREADS=2", prefix + "PushItem(nil) 2\tNTHREADS=2",
+             prefix + "PushItem(nil) n\tNTHREADS=2", prefix + "PushItem(nil) n\tNTHREADS=2",
              prefix + "WaitForThreadTerminate[0]\tNTHREADS=0"}},
     };
     for (const Case &c : cases) {
@@ -194,11 +195,15 @@ TEST(PlannerGeneticAlg, LogLinesOfCreateAndDestroy)
             lines = capture.lines();
         }
         QStringList own;
-        for (const QString &line : lines) {
-            if (!line.startsWith(QLatin1String("TQThread")))
-                own << line;
+        for (QString line : lines) {
+            if (line.startsWith(QLatin1String("TQThread")))
+                continue;
+            // The queue length: a worker may already have taken the item.
+            line.replace(QRegularExpression(QStringLiteral("PushItem\\(nil\\) [0-9]+")), QStringLiteral("PushItem(nil) n"));
+            own << line;
         }
-        EXPECT_EQ(own, c.expected) << c.requested;
+        EXPECT_EQ(own.join(QLatin1Char('\n')).toStdString(), c.expected.join(QLatin1Char('\n')).toStdString())
+            << c.requested;
         // Each worker: made on the caller's thread, then started and ended on its own.
         for (unsigned i = 0; i < c.requested && c.requested >= 2; ++i) {
             const QString name = QStringLiteral("TQThread\t") + QString::number(i) + QLatin1Char('\t');
@@ -392,6 +397,26 @@ TEST(PlannerGeneticAlg, SameSeedSameTraceWithAnyThreadCount)
         EXPECT_EQ(multi.first, single.first) << threads;
         EXPECT_EQ(multi.second, single.second) << threads;
     }
+}
+
+TEST(PlannerGeneticAlg, PollingWaitsGiveTheSameRun)
+{
+    geneticLogger();
+    const auto run = [](std::chrono::milliseconds Delay) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, 2);
+        algorithm.SetWaitDelay(Delay);
+        algorithm.SetSeed(33);
+        algorithm.InitializePopulation(nullptr);
+        for (int generation = 0; generation < 2; ++generation) {
+            algorithm.OneGeneration(nullptr, 0.5);
+            TxpSchedulePlannerIndividFitness best;
+            algorithm.SortPopulation(best, nullptr, -1);
+        }
+        EXPECT_EQ(algorithm.calls.load(), 20 + 2 * 40);
+        return genesText(algorithm);
+    };
+    EXPECT_EQ(run(std::chrono::milliseconds(1)), run(std::chrono::milliseconds(0)));
 }
 
 TEST(PlannerGeneticAlg, FailedScoringRanksLastAndRaisesAfterTheWait)
