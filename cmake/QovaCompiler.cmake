@@ -16,6 +16,11 @@ if(QOVA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QOVA_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(QOVA_FUZZ)
   # Coverage for the fuzzer inside the libraries too, not only in the harness.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # build-cost.sh [-c CORES] [TREE...]: cold build of the trees the test command
-# builds (default: default asan fuzz) in a temporary folder, ccache off, and
+# builds (default: default asan tsan fuzz) in a temporary folder, ccache off, and
 # what it cost: job seconds per tree (Ninja log), wall time, source lines
 # compiled, job seconds per 1 000 lines and the most expensive units; also the
 # CPU seconds (user + system) the build took, which a machine busy with other
@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cores=$QOVA_JOBS
 if [ "${1:-}" = "-c" ]; then cores=$2; shift 2; fi
 trees=("$@")
-[ ${#trees[@]} -eq 0 ] && trees=(default asan fuzz)
+[ ${#trees[@]} -eq 0 ] && trees=(default asan tsan fuzz)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qova-build-cost.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -12,6 +12,8 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 #   default  the programs, libraries and tests
 #   asan     the low layers and the stand-in with their tests under
 #            AddressSanitizer + UBSan
+#   tsan     the low layers and the planner core with their tests under
+#            ThreadSanitizer
 #   fuzz     the libFuzzer targets (clang)
 #   bench    the benchmarks, optimised (built only by bench.sh)
 # The trees that are built to be tested get light optimisation and line
@@ -22,6 +24,7 @@ tree_args() {
   case "$1" in
     default) printf '%s\n' -DQOVA_BENCH=OFF "$check" ;;
     asan) printf '%s\n' -DQOVA_SANITIZE=ON "$check" ;;
+    tsan) printf '%s\n' -DQOVA_SANITIZE_THREAD=ON "$check" ;;
     fuzz) printf '%s\n' -DQOVA_FUZZ=ON "$check" ;;
     bench) printf '%s\n' -DQOVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release ;;
     *) echo "unknown build tree: $1" >&2; return 2 ;;

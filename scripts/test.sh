@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test:
-# the sanitizer tree's unit and data-service tests, a short fuzz run, then the full ctest
+# the sanitizer tree's unit and data-service tests, the thread-sanitizer tree's unit
+# tests, a short fuzz run, then the full ctest
 # suite (unit, database and GUI tests against a throwaway PostgreSQL cluster).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -10,6 +11,7 @@ bash "$QOVA_ROOT/scripts/install-deps.sh"
 echo "== build"
 bash "$QOVA_ROOT/scripts/build.sh" default
 bash "$QOVA_ROOT/scripts/build.sh" asan
+bash "$QOVA_ROOT/scripts/build.sh" tsan
 command -v ccache >/dev/null && ccache -s | grep -E 'Hits|Misses' | head -3 || true
 
 echo "== tests under AddressSanitizer"
@@ -20,6 +22,15 @@ if ! ctest --test-dir "$QOVA_ROOT/build/asan" -L 'unit|database' -j "$QOVA_JOBS"
   exit 1
 fi
 grep -E 'tests passed|tests failed' "$asan_log"
+
+echo "== tests under ThreadSanitizer"
+# The worker pool of the planner and the client library's threads.
+tsan_log=$QOVA_ROOT/build/tsan/ctest.log
+if ! ctest --test-dir "$QOVA_ROOT/build/tsan" -L unit -j "$QOVA_JOBS" --output-on-failure --timeout 300 >"$tsan_log" 2>&1; then
+  cat "$tsan_log"
+  exit 1
+fi
+grep -E 'tests passed|tests failed' "$tsan_log"
 
 echo "== fuzzing"
 bash "$QOVA_ROOT/scripts/fuzz.sh" "${QOVA_FUZZ_SECONDS:-15}"

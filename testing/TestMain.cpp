@@ -29,6 +29,16 @@ class SuiteSetUpFailure : public ::testing::EmptyTestEventListener
 
 } // namespace
 
+#ifdef __SANITIZE_THREAD__
+// Qt is not built with ThreadSanitizer: the hand-over inside QThread's own
+// end (its wait condition woken by the ending thread, then destroyed by the
+// thread that waited for it) is invisible to it and reported as a race.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n";
+}
+#endif
+
 // Every test binary runs headless: ctest and the build-time discovery start
 // these binaries without a display.
 int main(int argc, char **argv)

@@ -501,6 +501,7 @@ void TxpSchedulePlannerInitial::ApplyStreamSchedules(const std::map<int, TxpSche
     m_roomsPresetBits.reset();
     m_themeDates.clear();
     m_themeSlots.clear();
+    m_rowThemes.clear();
 
     const int slotCount = m_repository->SlotsCount();
     const int pairs = m_repository->PairsPerDay();
@@ -541,14 +542,33 @@ void TxpSchedulePlannerInitial::ApplyStreamSchedules(const std::map<int, TxpSche
                 m_schedule.Set(to, theme, theme->Rooms(), from.Cost);
             }
             // The last visited slot of a theme wins: rows in task order, slots ascending.
+            const TxpPlannerHours date = xp::plannerHours(m_repository->StartDay() + i / pairs, i % pairs + 1);
             m_themeSlots[t->Id] = i;
-            m_themeDates[t->Id] =
-                xp::plannerHours(m_repository->StartDay() + i / pairs, i % pairs + 1);
+            m_themeDates[t->Id] = date;
+            m_rowThemes[{int(k), t->Id}] = {i, date};
         }
     }
     // A stream task that had no group task here got one above: give it an
     // empty row too, so that every task has its row.
     m_schedule.resizeRows(m_tasks.size());
+}
+
+bool TxpSchedulePlannerInitial::ThemeSlotInRow(int Row, int ThemeId, int &Slot) const
+{
+    const auto found = m_rowThemes.find({Row, ThemeId});
+    if (found == m_rowThemes.end())
+        return false;
+    Slot = found->second.first;
+    return true;
+}
+
+bool TxpSchedulePlannerInitial::ThemeDateInRow(int Row, int ThemeId, TxpPlannerHours &Date) const
+{
+    const auto found = m_rowThemes.find({Row, ThemeId});
+    if (found == m_rowThemes.end())
+        return false;
+    Date = found->second.second;
+    return true;
 }
 
 bool TxpSchedulePlannerInitial::IsPresetSlot(int Row, int Slot) const

@@ -397,6 +397,11 @@ public:
     // Theme id → date-time (hours) and slot of its last slot in the preset grid.
     const std::map<int, TxpPlannerHours> &ThemeDates() const { return m_themeDates; }
     const std::map<int, int> &ThemeSlots() const { return m_themeSlots; }
+    // The same for the theme's last slot in one row: a stream theme id may
+    // be placed at other times in the rows of other group sets. False when
+    // the row does not hold the theme.
+    bool ThemeSlotInRow(int Row, int ThemeId, int &Slot) const;
+    bool ThemeDateInRow(int Row, int ThemeId, TxpPlannerHours &Date) const;
     // Marks a slot as taken by no lesson of this run.
     const TxpScedulePlannerInitialWorkTheme *BusyTheme() const { return m_busyTheme.get(); }
     // Repairs the gene lists of this model's individuals (PairsPerDay).
@@ -441,6 +446,8 @@ private:
     TxpSchedulePlannerFullSchedule m_schedule;
     std::map<int, TxpPlannerHours> m_themeDates;
     std::map<int, int> m_themeSlots;
+    // (row, theme id) → last slot and its date-time in that row.
+    std::map<std::pair<int, int>, std::pair<int, TxpPlannerHours>> m_rowThemes;
     std::unique_ptr<TPresetBits> m_teachersPresetBits;
     std::unique_ptr<TPresetBits> m_roomsPresetBits;
     std::unique_ptr<TxpSchedulePlannerWorkDaysSorter> m_workDaysSorter;

@@ -95,7 +95,7 @@ TxpPlannerHours TxpSchedulePlannerIndividual::NextGeneSlot(const TxpScedulePlann
 
 bool TxpSchedulePlannerIndividual::CheckThemeOrder(const TxpScedulePlannerInitialWorkTheme &Theme,
                                                    const TxpSchedulePlannerThemeEndDates &ThemeEndDates,
-                                                   TxpPlannerHours &Date) const
+                                                   TxpPlannerHours &Date, int Row) const
 {
     TxpPlannerHours date = Date;
     if (Theme.PrevThemeId != 0) {
@@ -105,9 +105,14 @@ bool TxpSchedulePlannerIndividual::CheckThemeOrder(const TxpScedulePlannerInitia
         date = std::max(date, previous->second);
     }
     if (Theme.AfterStreamThemeId != 0) {
-        const auto stream = m_initial.ThemeDates().find(Theme.AfterStreamThemeId);
-        if (stream != m_initial.ThemeDates().end())
-            date = std::max(date, stream->second);
+        TxpPlannerHours streamDate = 0;
+        if (Row >= 0 && m_initial.ThemeDateInRow(Row, Theme.AfterStreamThemeId, streamDate)) {
+            date = std::max(date, streamDate);
+        } else {
+            const auto stream = m_initial.ThemeDates().find(Theme.AfterStreamThemeId);
+            if (stream != m_initial.ThemeDates().end())
+                date = std::max(date, stream->second);
+        }
     }
     Date = date;
     return true;
@@ -404,7 +409,7 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansio
             const auto &themes = work.Themes();
             TxpSchedulePlannerWorkThemeLastState cursor = cursors[w];
             if (cursor.Theme) {
-                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, endDates, cursor.Date))
+                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, endDates, cursor.Date, rows[w]))
                     continue;
             } else {
                 cursor.ThemeIndex = -1;
@@ -420,7 +425,7 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansio
                         break;
                     cursor.Theme = themes[std::size_t(cursor.ThemeIndex)].get();
                     cursor.ThemePairsLeft = cursor.Theme->Pairs();
-                    if (!CheckThemeOrder(*cursor.Theme, endDates, cursor.Date)) {
+                    if (!CheckThemeOrder(*cursor.Theme, endDates, cursor.Date, rows[w])) {
                         cursors[w] = cursor;
                         break;
                     }

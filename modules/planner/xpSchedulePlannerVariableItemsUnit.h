@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 // One candidate timetable of the planner: a weekly pattern of genes per work,
@@ -149,6 +150,9 @@ public:
 
     // Empty except between ExpandFullSchedule and ReleaseFullSchedule.
     const TxpSchedulePlannerFullSchedule &FullSchedule() const { return m_fullSchedule; }
+    // Takes a grid made elsewhere in place of an expansion (scoring a grid
+    // built by hand); ReleaseFullSchedule lets go of it as of any other.
+    void SetFullSchedule(TxpSchedulePlannerFullSchedule Grid) { m_fullSchedule = std::move(Grid); }
 
     // Places the lessons at preset times and hands out the state after them.
     void BuildPresetBase(TxpSchedulePlannerFullSchedule &Schedule,
@@ -170,8 +174,11 @@ public:
     static TxpPlannerHours NextGeneSlot(const TxpScedulePlannerWorkSchedule &Genes, TxpPlannerHours X);
     // False while the theme's predecessor is not finished; otherwise moves
     // Date to the predecessor's end and the stream theme's date when later.
+    // Row: the task's row, whose own time of the stream theme counts before
+    // the model's last one; −1 takes the model's.
     bool CheckThemeOrder(const TxpScedulePlannerInitialWorkTheme &Theme,
-                         const TxpSchedulePlannerThemeEndDates &ThemeEndDates, TxpPlannerHours &Date) const;
+                         const TxpSchedulePlannerThemeEndDates &ThemeEndDates, TxpPlannerHours &Date,
+                         int Row = -1) const;
     // Places a lesson of the theme (or its exam block) on the day from the
     // pair into row Row of Grid when every check passes. Refusal, when given,
     // names the check that refused.

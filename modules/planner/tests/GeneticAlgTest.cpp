@@ -1,0 +1,498 @@
+#include "PlannerTestWorld.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "cxlogger.h"
+#include "xpSchedulePlannerGeneticAlgUnit.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace planner_test;
+
+namespace {
+
+// The "genetic" log goes to a folder of this test program; it is written
+// only while a test switches logging on.
+TLogger *geneticLogger()
+{
+    static QTemporaryDir folder;
+    static TLogger *logger = [] {
+        TLogSystem::SetLogFolder(folder.path());
+        return TLogSystem::GetLogger(QStringLiteral("genetic"));
+    }();
+    return logger;
+}
+
+// The texts of the lines written while it lives (date, time and the level's
+// blanks cut off).
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_file = dynamic_cast<TFileLogger *>(geneticLogger())->FileName();
+        m_start = QFile(m_file).size();
+        TLogSystem::Enable();
+    }
+    ~LogCapture() { TLogSystem::Disable(); }
+
+    QStringList lines() const
+    {
+        QFile file(m_file);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(m_start);
+        QStringList result;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const int tab = line.indexOf(QLatin1Char('\t'));
+            QString text = line.mid(tab + 1);
+            while (text.startsWith(QLatin1Char(' ')))
+                text.remove(0, 1);
+            result << text;
+        }
+        return result;
+    }
+
+private:
+    QString m_file;
+    qint64 m_start = 0;
+};
+
+// Groups scoring that counts its calls and can fail on one of them.
+class CountingGroups : public TxpSchedulePlannerGeneticAlgGroups
+{
+public:
+    using TxpSchedulePlannerGeneticAlgGroups::TxpSchedulePlannerGeneticAlgGroups;
+
+    void CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
+                     const TxpSchedulePlannerIndividual &Individual) override
+    {
+        const int call = ++calls;
+        if (call == failOnCall)
+            throw Exception(QStringLiteral("scoring failed"));
+        TxpSchedulePlannerGeneticAlgGroups::CalcFitness(Fitness, Thread, Individual);
+    }
+
+    std::atomic<int> calls{0};
+    int failOnCall = 0;
+};
+
+// Three groups over two weeks; two of them share a teacher and a room, so
+// that the penalties differ from individual to individual.
+struct GeneticWorld : World
+{
+    GeneticWorld()
+    {
+        TxpSchedulePlannerInitialWork *a = work(10, 100);
+        theme(a, 1, 4, 2, "300", "500");
+        theme(a, 2, 3, 1, "300", "500")->PrevThemeId = 1;
+        TxpSchedulePlannerInitialWork *b = work(11, 110);
+        theme(b, 3, 6, 2, "300", "500");
+        TxpSchedulePlannerInitialWork *c = work(12, 120, 2);
+        theme(c, 4, 5, 1, "301", "501");
+        theme(c, 5, 2, 1, "301", "501")->PrevThemeId = 4;
+        complete();
+    }
+};
+
+std::string genesText(const TxpSchedulePlannerGeneticAlg &Algorithm)
+{
+    std::string text;
+    for (const auto &individual : Algorithm.Population()) {
+        if (!individual) {
+            text += "-\n";
+            continue;
+        }
+        text += std::to_string(individual->Id()) + ':';
+        for (const TxpScedulePlannerWorkSchedule &genes : individual->Genes) {
+            text += ' ';
+            for (const TxpSchedulePlannerWorkDay &gene : genes.Days)
+                text += std::to_string(gene.Day) + '.' + std::to_string(gene.Pair) + ',';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void expectRanked(const TxpSchedulePlannerGeneticAlg &Algorithm, int Last)
+{
+    for (int i = 0; i <= Last; ++i) {
+        const auto &individual = Algorithm.Population()[std::size_t(i)];
+        ASSERT_TRUE(individual) << i;
+        EXPECT_NE(individual->Fitness.Penalty, -1) << i;
+        if (i > 0) {
+            EXPECT_LE(Algorithm.Population()[std::size_t(i - 1)]->Fitness.Penalty, individual->Fitness.Penalty) << i;
+        }
+    }
+}
+
+} // namespace
+
+TEST(PlannerGeneticAlg, WorkersByRequestedCount)
+{
+    GeneticWorld world;
+    geneticLogger();
+    struct Case
+    {
+        unsigned requested;
+        unsigned threads;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{5, 5}}) {
+        CountingGroups algorithm(*world.model, c.requested);
+        EXPECT_EQ(algorithm.FCalculateThreadsCount(), c.threads) << c.requested;
+        EXPECT_EQ(algorithm.GenerationLength(), 20);
+        if (c.threads < 2) {
+            EXPECT_EQ(algorithm.Queue(), nullptr);
+            EXPECT_TRUE(algorithm.FCalculateThreads().empty());
+            continue;
+        }
+        ASSERT_NE(algorithm.Queue(), nullptr);
+        EXPECT_EQ(algorithm.Queue()->Depth(), 60u);
+        ASSERT_EQ(algorithm.FCalculateThreads().size(), c.threads);
+        for (unsigned i = 0; i < c.threads; ++i)
+            EXPECT_EQ(algorithm.FCalculateThreads()[i]->Name(), QString::number(i));
+    }
+}
+
+TEST(PlannerGeneticAlg, LogLinesOfCreateAndDestroy)
+{
+    GeneticWorld world;
+    struct Case
+    {
+        unsigned requested;
+        QStringList expected; // the caller's lines, in order
+    };
+    const QString prefix = QStringLiteral("TxpSchedulePlannerGeneticAlgGroups.");
+    const Case cases[] = {
+        {0, {prefix + "Create\tNTHREADS=0", prefix + "FCalculateThreadsCount=1\tNTHREADS=1",
+             prefix + "Destroy\tNTHREADS=1"}},
+        {2, {prefix + "Create\tNTHREADS=0", prefix + "FCalculateThreadsCount=2\tNTHREADS=2",
+             prefix + "GenerationLength = 20, PopulationLengthMultiplier = 3\tNTHREADS=2",
+             prefix + "FCalculateThreads length = 2\tNTHREADS=2", prefix + "Destroy\tNTHREADS=2",
+             prefix + "PushItem(nil) n\tNTHREADS=2", prefix + "PushItem(nil) n\tNTHREADS=2",
+             prefix + "WaitForThreadTerminate[0]\tNTHREADS=0"}},
+    };
+    for (const Case &c : cases) {
+        QStringList lines;
+        {
+            LogCapture capture;
+            {
+                CountingGroups algorithm(*world.model, c.requested);
+            }
+            lines = capture.lines();
+        }
+        QStringList own;
+        for (QString line : lines) {
+            if (line.startsWith(QLatin1String("TQThread")))
+                continue;
+            // The queue length: a worker may already have taken the item.
+            line.replace(QRegularExpression(QStringLiteral("PushItem\\(nil\\) [0-9]+")), QStringLiteral("PushItem(nil) n"));
+            own << line;
+        }
+        EXPECT_EQ(own.join(QLatin1Char('\n')).toStdString(), c.expected.join(QLatin1Char('\n')).toStdString())
+            << c.requested;
+        // Each worker: made on the caller's thread, then started and ended on its own.
+        for (unsigned i = 0; i < c.requested && c.requested >= 2; ++i) {
+            const QString name = QStringLiteral("TQThread\t") + QString::number(i) + QLatin1Char('\t');
+            const qsizetype created = lines.indexOf(name + QStringLiteral("Created"));
+            const qsizetype started = lines.indexOf(name + QStringLiteral("started"));
+            const qsizetype finished = lines.indexOf(name + QStringLiteral("Finished"));
+            EXPECT_GE(created, 0) << i;
+            EXPECT_GT(started, created) << i;
+            EXPECT_GT(finished, started) << i;
+        }
+    }
+}
+
+TEST(PlannerGeneticAlg, LogLinesOfOneScoredIndividual)
+{
+    World world;
+    World::theme(world.work(10, 100), 1, 1);
+    world.complete();
+    LogCapture capture;
+    CountingGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(5);
+    algorithm.InitializePopulation(nullptr);
+    const QStringList lines = capture.lines();
+    const QString prefix = QStringLiteral("TxpSchedulePlannerGeneticAlgGroups.");
+    const auto at = [&](const QString &Text) { return lines.indexOf(prefix + Text + QStringLiteral("\tNTHREADS=1")); };
+    const TxpSchedulePlannerIndividual &best = *algorithm.Population().front();
+    const QString id = QString::number(best.Id(), 16).toUpper();
+    // Two decimals with the application's separator.
+    const QString zero = xp::format(QStringLiteral("%f"), {0.0});
+    EXPECT_EQ(zero.size(), 4);
+    // One lesson of one pair, placed before the last pair of a weekday: no penalty.
+    EXPECT_EQ(best.Fitness.Penalty, 0);
+    EXPECT_GE(at("InitializePopulation"), 0);
+    EXPECT_GT(at("SET population length 60"), at("InitializePopulation"));
+    EXPECT_GT(at("InitializeFirstGeneration"), at("SET population length 60"));
+    EXPECT_GT(at("SET Population[0]"), at("InitializeFirstGeneration"));
+    EXPECT_GT(at("SET Population[19]"), at("SET Population[0]"));
+    EXPECT_GT(at("SortPopulation 19"), at("SET Population[19]"));
+    EXPECT_GE(lines.indexOf(QRegularExpression(QRegularExpression::escape(prefix)
+                                               + QStringLiteral("CalcIndFitness\\([0-9A-F]+\\)=")
+                                               + QRegularExpression::escape(zero) + QStringLiteral(" \tNTHREADS=1"))),
+              0);
+    EXPECT_GE(at(QStringLiteral("after sort POPULATION[0]=") + id + QStringLiteral(" PENALTY=") + zero), 0)
+        << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(PlannerGeneticAlg, InitializePopulation)
+{
+    geneticLogger();
+    // 16 whole weeks: ⌈(Lessons + 1) / 16⌉ genes.
+    World world(16 * 7 + 1);
+    TxpSchedulePlannerInitialWork *fifteen = world.work(10, 100);
+    World::theme(fifteen, 1, 15);
+    TxpSchedulePlannerInitialWork *sixteen = world.work(10, 101);
+    World::theme(sixteen, 2, 16);
+    TxpSchedulePlannerInitialWork *none = world.work(11, 110);
+    World::theme(none, 3, 0);
+    world.complete();
+    CountingGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(7);
+    algorithm.InitializePopulation(nullptr);
+
+    ASSERT_EQ(algorithm.Population().size(), 60u);
+    expectRanked(algorithm, 19);
+    for (std::size_t i = 20; i < 60; ++i)
+        EXPECT_FALSE(algorithm.Population()[i]) << i;
+    EXPECT_EQ(algorithm.calls.load(), 20);
+    std::size_t mostOfSixteen = 0;
+    for (std::size_t i = 0; i < 20; ++i) {
+        const auto &genes = algorithm.Population()[i]->Genes;
+        ASSERT_EQ(genes.size(), 3u);
+        EXPECT_EQ(genes[0].Days.size(), 1u) << i;
+        EXPECT_EQ(genes[2].Days.size(), 1u) << i;
+        // Two drawn genes; the repair may merge an equal pair.
+        EXPECT_GE(genes[1].Days.size(), 1u) << i;
+        EXPECT_LE(genes[1].Days.size(), 2u) << i;
+        mostOfSixteen = std::max(mostOfSixteen, genes[1].Days.size());
+        for (const auto &list : genes) {
+            for (const TxpSchedulePlannerWorkDay &gene : list.Days) {
+                EXPECT_GE(gene.Day, 1);
+                EXPECT_LE(gene.Day, 6);
+                // The last of the 4 pairs is never drawn for a new individual.
+                EXPECT_GE(gene.Pair, 1);
+                EXPECT_LE(gene.Pair, 3);
+            }
+        }
+    }
+    EXPECT_EQ(mostOfSixteen, 2u);
+}
+
+TEST(PlannerGeneticAlg, ShortTermCountsOneWeek)
+{
+    geneticLogger();
+    // Five days: no whole week, the lessons are spread over one.
+    World world(5);
+    World::theme(world.work(10, 100), 1, 3);
+    world.complete();
+    CountingGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(3);
+    ASSERT_NO_THROW(algorithm.InitializePopulation(nullptr));
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < 20; ++i)
+        most = std::max(most, algorithm.Population()[i]->Genes[0].Days.size());
+    // ⌈(3 + 1) / 1⌉ drawn genes, fewer after merging equal ones.
+    EXPECT_GT(most, 1u);
+    EXPECT_LE(most, 4u);
+}
+
+TEST(PlannerGeneticAlg, EmptyModelRaises)
+{
+    geneticLogger();
+    World world;
+    world.task(10);
+    world.complete();
+    CountingGroups algorithm(*world.model, 1);
+    try {
+        algorithm.InitializePopulation(nullptr);
+        FAIL() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Empty data!"));
+    }
+}
+
+TEST(PlannerGeneticAlg, GenerationScoresOnlyTheChildren)
+{
+    geneticLogger();
+    for (const unsigned threads : {1u, 3u}) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, threads);
+        algorithm.SetSeed(11);
+        algorithm.InitializePopulation(nullptr);
+        ASSERT_EQ(algorithm.calls.load(), 20);
+        for (int generation = 1; generation <= 3; ++generation) {
+            algorithm.OneGeneration(nullptr, 0.3);
+            // The children are new and unscored; the survivors keep their record.
+            for (std::size_t i = 20; i < 60; ++i) {
+                ASSERT_TRUE(algorithm.Population()[i]) << i;
+                EXPECT_EQ(algorithm.Population()[i]->Fitness.Penalty, -1) << i;
+            }
+            TxpSchedulePlannerIndividFitness best;
+            algorithm.SortPopulation(best, nullptr, -1);
+            EXPECT_EQ(algorithm.calls.load(), 20 + 40 * generation) << threads;
+            expectRanked(algorithm, 59);
+            EXPECT_EQ(best.Penalty, algorithm.Population().front()->Fitness.Penalty);
+            EXPECT_EQ(algorithm.GetBestIndivid(nullptr), algorithm.Population().front().get());
+        }
+    }
+}
+
+TEST(PlannerGeneticAlg, MutationProbabilityHasAFloor)
+{
+    geneticLogger();
+    const auto generationWith = [](double Probability) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, 1);
+        algorithm.SetSeed(21);
+        algorithm.InitializePopulation(nullptr);
+        algorithm.OneGeneration(nullptr, Probability);
+        return genesText(algorithm);
+    };
+    const std::string floor = generationWith(0.05);
+    EXPECT_EQ(generationWith(0), floor);
+    EXPECT_EQ(generationWith(-1.0 / 2000), floor);
+    // A higher probability mutates more children: the draws differ.
+    EXPECT_NE(generationWith(0.9), floor);
+}
+
+TEST(PlannerGeneticAlg, SameSeedSameTraceWithAnyThreadCount)
+{
+    geneticLogger();
+    const auto trace = [](unsigned Threads) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, Threads);
+        algorithm.SetSeed(20261218);
+        algorithm.InitializePopulation(nullptr);
+        std::vector<double> penalties;
+        for (int generation = 0; generation < 30; ++generation) {
+            algorithm.OneGeneration(nullptr, 1.0 - double(generation) / 30);
+            TxpSchedulePlannerIndividFitness best;
+            algorithm.SortPopulation(best, nullptr, -1);
+            penalties.push_back(best.Penalty);
+        }
+        algorithm.Stop();
+        return std::make_pair(penalties, genesText(algorithm));
+    };
+    const auto single = trace(1);
+    // The model is hard enough that the search moves.
+    EXPECT_LT(single.first.back(), single.first.front());
+    for (const unsigned threads : {2u, 8u}) {
+        const auto multi = trace(threads);
+        EXPECT_EQ(multi.first, single.first) << threads;
+        EXPECT_EQ(multi.second, single.second) << threads;
+    }
+}
+
+TEST(PlannerGeneticAlg, PollingWaitsGiveTheSameRun)
+{
+    geneticLogger();
+    const auto run = [](std::chrono::milliseconds Delay) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, 2);
+        algorithm.SetWaitDelay(Delay);
+        algorithm.SetSeed(33);
+        algorithm.InitializePopulation(nullptr);
+        for (int generation = 0; generation < 2; ++generation) {
+            algorithm.OneGeneration(nullptr, 0.5);
+            TxpSchedulePlannerIndividFitness best;
+            algorithm.SortPopulation(best, nullptr, -1);
+        }
+        EXPECT_EQ(algorithm.calls.load(), 20 + 2 * 40);
+        return genesText(algorithm);
+    };
+    EXPECT_EQ(run(std::chrono::milliseconds(1)), run(std::chrono::milliseconds(0)));
+}
+
+TEST(PlannerGeneticAlg, FailedScoringRanksLastAndRaisesAfterTheWait)
+{
+    geneticLogger();
+    for (const unsigned threads : {1u, 3u}) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, threads);
+        algorithm.SetSeed(4);
+        algorithm.InitializePopulation(nullptr);
+        algorithm.OneGeneration(nullptr, 0.1);
+        algorithm.failOnCall = 20 + 7;
+        TxpSchedulePlannerIndividFitness best;
+        try {
+            algorithm.SortPopulation(best, nullptr, -1);
+            FAIL() << "no exception with " << threads;
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("scoring failed"));
+        }
+        if (threads < 2) {
+            // On the caller's thread the failure ends the scoring at once.
+            EXPECT_EQ(algorithm.calls.load(), 27);
+            continue;
+        }
+        // Every pushed child was counted; the failed one ranks last from now on.
+        EXPECT_EQ(algorithm.calls.load(), 60);
+        int failed = 0;
+        for (std::size_t i = 20; i < 60; ++i) {
+            const double penalty = algorithm.Population()[i]->Fitness.Penalty;
+            EXPECT_NE(penalty, -1) << i;
+            failed += penalty == std::numeric_limits<double>::infinity();
+        }
+        EXPECT_EQ(failed, 1);
+        algorithm.failOnCall = 0;
+        algorithm.SortPopulation(best, nullptr, -1);
+        EXPECT_EQ(algorithm.calls.load(), 60);
+        EXPECT_EQ(algorithm.Population().back()->Fitness.Penalty, std::numeric_limits<double>::infinity());
+        // The next generation breeds with it without harm.
+        algorithm.OneGeneration(nullptr, 0.1);
+        algorithm.SortPopulation(best, nullptr, -1);
+        expectRanked(algorithm, 59);
+    }
+}
+
+TEST(PlannerGeneticAlg, StopEndsTheWorkersAndKeepsThem)
+{
+    geneticLogger();
+    GeneticWorld world;
+    CountingGroups algorithm(*world.model, 4);
+    algorithm.SetSeed(9);
+    algorithm.InitializePopulation(nullptr);
+    algorithm.Stop();
+    ASSERT_EQ(algorithm.FCalculateThreads().size(), 4u);
+    for (const auto &thread : algorithm.FCalculateThreads())
+        EXPECT_TRUE(thread->Finished()) << thread->Name().toStdString();
+    ASSERT_NE(algorithm.GetBestIndivid(nullptr), nullptr);
+}
+
+TEST(PlannerGeneticAlg, DestroyWithMoreWorkersThanTheQueueHolds)
+{
+    geneticLogger();
+    GeneticWorld world;
+    LogCapture capture;
+    // More wake-up items than places in the queue, and after Stop no worker
+    // takes one out: none may be waited for.
+    auto algorithm = std::make_unique<CountingGroups>(*world.model, 64);
+    ASSERT_EQ(algorithm->FCalculateThreads().size(), 64u);
+    algorithm->Stop();
+    algorithm.reset();
+    const QStringList lines = capture.lines();
+    int wakeUps = 0;
+    int finished = 0;
+    for (const QString &line : lines) {
+        wakeUps += line.contains(QLatin1String(".PushItem(nil) "));
+        finished += line.startsWith(QLatin1String("TQThread\t")) && line.endsWith(QLatin1String("\tFinished"));
+    }
+    EXPECT_EQ(wakeUps, 64);
+    EXPECT_EQ(finished, 64);
+}

@@ -1,0 +1,927 @@
+#include "xpSchedulePlannerGeneticAlgUnit.h"
+
+#include "Exception.h"
+#include "Format.h"
+#include "cxlogger.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+const QString geneticCategory = QStringLiteral("genetic");
+
+QString geneticHex8(std::int32_t Id)
+{
+    return QString::number(std::uint32_t(Id), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+// A counter weighted in single precision, as every term of the penalties.
+double geneticWeighted(float Weight, int Counter)
+{
+    return double(Weight * float(Counter));
+}
+
+// Counting shared by both fitness functions: placed filled per theme, the
+// last slot of every theme, and the record built from them.
+struct GeneticCounts
+{
+    std::unordered_map<const TxpScedulePlannerInitialWorkTheme *, int> placed;
+    std::unordered_map<int, int> lastSlot;
+    int gaps = 0;
+    double order = 0;
+    int sameTeachers = 0;
+    int sameRooms = 0;
+    int fourthPairs = 0;
+    int pairsOnWeekend = 0;
+    double cost = 0;
+
+    void collectLastSlots(const TxpSchedulePlannerFullSchedule &Grid, const TxpScedulePlannerInitialWorkTheme *Busy)
+    {
+        for (std::size_t k = 0; k < Grid.size(); ++k) {
+            const TxpScedulePlannerScheduleItem *row = Grid[k];
+            for (std::size_t s = 0; s < Grid.SlotCount(); ++s) {
+                const TxpScedulePlannerInitialWorkTheme *theme = row[s].Theme;
+                if (!theme || theme == Busy)
+                    continue;
+                const auto [at, added] = lastSlot.try_emplace(theme->Id, int(s));
+                if (!added)
+                    at->second = std::max(at->second, int(s));
+            }
+        }
+    }
+
+    // (m − s) / R when the slot comes before m.
+    void orderTerm(int Slot, int Until, int R)
+    {
+        if (Slot < Until)
+            order += double(Until - Slot) / double(R);
+    }
+
+    // A theme of 3 pairs given in lessons of 2 fills 4 filled: a work counts at
+    // most its themes' pairs, so that an over-full theme hides no missing one.
+    void record(TxpSchedulePlannerIndividFitness &Fitness, const TxpSchedulePlannerInitial &Model) const
+    {
+        Fitness.PlacedPercents.assign(Model.Works().size(), 0);
+        Fitness.LeftPairs = 0;
+        Fitness.PlacedPairs = 0;
+        for (std::size_t w = 0; w < Model.Works().size(); ++w) {
+            const TxpSchedulePlannerInitialWork &work = *Model.Works()[w];
+            int workPlaced = 0;
+            for (const auto &theme : work.Themes()) {
+                const auto found = placed.find(theme.get());
+                const int filled = found == placed.end() ? 0 : found->second;
+                const int pairs = theme->Pairs();
+                Fitness.LeftPairs += std::max(0, pairs - filled);
+                workPlaced += std::min(pairs, filled);
+            }
+            Fitness.PlacedPairs += workPlaced;
+            // Nothing is missing of a work without pairs.
+            Fitness.PlacedPercents[w] = work.Pairs() > 0 ? double(workPlaced) / double(work.Pairs()) * 100.0 : 100.0;
+        }
+        Fitness.StudySchemeViolations = order;
+        Fitness.SameTeachers = sameTeachers;
+        Fitness.SameRooms = sameRooms;
+        Fitness.FourthPairs = fourthPairs;
+        Fitness.PairsOnWeekend = pairsOnWeekend;
+    }
+};
+
+} // namespace
+
+// ---- queue
+
+std::size_t TxpSchedulePlannerIndividualQueue::Length() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_items.size();
+}
+
+void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item)
+{
+    {
+        std::unique_lock lock(m_lock);
+        m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
+        m_items.push_back(Item);
+    }
+    m_notEmpty.notify_one();
+}
+
+bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *Item)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_items.size() >= m_depth)
+            return false;
+        m_items.push_back(Item);
+    }
+    m_notEmpty.notify_one();
+    return true;
+}
+
+bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout,
+                                            std::stop_token Stop)
+{
+    {
+        std::unique_lock lock(m_lock);
+        if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
+            return false;
+        Item = m_items.front();
+        m_items.pop_front();
+    }
+    m_notFull.notify_one();
+    return true;
+}
+
+// ---- worker
+
+TQThread::TQThread(TxpSchedulePlannerGeneticAlg &Algorithm, int Index)
+    : m_algorithm(Algorithm), m_name(QString::number(Index))
+{
+    Log(QStringLiteral("Created"));
+    m_thread = std::jthread([this](std::stop_token Stop) { Execute(std::move(Stop)); });
+}
+
+TQThread::~TQThread()
+{
+    RequestStop();
+    Join();
+}
+
+QString TQThread::LastMessage() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_lastMessage;
+}
+
+void TQThread::Log(const QString &Message)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_lastMessage = Message;
+    }
+    if (m_algorithm.logs(3))
+        m_algorithm.Logger()->Log(3, QStringLiteral("TQThread\t") + m_name + QLatin1Char('\t') + Message);
+}
+
+void TQThread::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool TQThread::WaitFinished(std::chrono::milliseconds Timeout)
+{
+    std::unique_lock lock(m_lock);
+    return m_finishedChanged.wait_for(lock, Timeout, [this] { return m_finished; });
+}
+
+bool TQThread::Finished() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_finished;
+}
+
+void TQThread::Execute(std::stop_token Stop)
+{
+    Log(QStringLiteral("started"));
+    TxpSchedulePlannerIndividualQueue &queue = *m_algorithm.m_queue;
+    while (!Stop.stop_requested()) {
+        const std::chrono::milliseconds delay = m_algorithm.WaitDelay();
+        TxpSchedulePlannerIndividual *item = nullptr;
+        // A stop request ends the wait at once; the time-out bounds it anyway.
+        if (!queue.Pop(item, std::chrono::milliseconds(100), Stop)) {
+            if (delay.count() > 0)
+                std::this_thread::sleep_for(delay);
+            continue;
+        }
+        if (!item)
+            continue;
+        if (m_algorithm.logs(3))
+            Log(QStringLiteral("POP ") + geneticHex8(item->Id()) + QStringLiteral(" = ")
+                + QString::number(queue.Length()));
+        m_algorithm.workerScore(*this, *item);
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);
+    }
+    Log(QStringLiteral("Finished"));
+    {
+        const std::lock_guard lock(m_lock);
+        m_finished = true;
+    }
+    m_finishedChanged.notify_all();
+}
+
+// ---- algorithm
+
+TxpSchedulePlannerGeneticAlg::TxpSchedulePlannerGeneticAlg(const QString &ClassName, TxpSchedulePlannerInitial &Initial,
+                                                           unsigned ThreadsCount)
+    : m_className(ClassName),
+      m_initial(Initial),
+      m_logger(TLogSystem::GetLogger(geneticCategory)),
+      m_random(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()))
+{
+    Log(nullptr, QStringLiteral("Create"));
+    m_generationLength = 20;
+    m_calculateThreadsCount = ThreadsCount == 0 ? 1 : ThreadsCount;
+    Log(nullptr, xp::format(QStringLiteral("FCalculateThreadsCount=%d"), {int(m_calculateThreadsCount)}));
+    if (m_calculateThreadsCount < 2)
+        return;
+    Log(nullptr, xp::format(QStringLiteral("GenerationLength = %d, PopulationLengthMultiplier = %d"),
+                            {m_generationLength, PopulationLengthMultiplier}));
+    m_queue = std::make_unique<TxpSchedulePlannerIndividualQueue>(
+        std::size_t(m_generationLength * PopulationLengthMultiplier));
+    m_calculateThreads.reserve(m_calculateThreadsCount);
+    Log(nullptr, xp::format(QStringLiteral("FCalculateThreads length = %d"), {int(m_calculateThreadsCount)}));
+    for (unsigned i = 0; i < m_calculateThreadsCount; ++i)
+        m_calculateThreads.push_back(std::make_unique<TQThread>(*this, int(i)));
+}
+
+TxpSchedulePlannerGeneticAlg::~TxpSchedulePlannerGeneticAlg()
+{
+    Log(nullptr, QStringLiteral("Destroy"));
+    if (m_queue) {
+        // Only idle workers need waking and an ended one pops nothing more:
+        // a full queue must not hold the destructor.
+        for (std::size_t i = 0; i < m_calculateThreads.size(); ++i) {
+            m_queue->TryPush(nullptr);
+            Log(nullptr, QStringLiteral("PushItem(nil) ") + QString::number(m_queue->Length()));
+        }
+        m_calculateThreadsCount = 0;
+        // Asked before the wait, so that idle workers end within it.
+        for (auto &thread : m_calculateThreads)
+            thread->RequestStop();
+        Log(nullptr, QStringLiteral("WaitForThreadTerminate[0]"));
+        if (!m_calculateThreads.empty())
+            m_calculateThreads.front()->WaitFinished(std::chrono::milliseconds(250));
+        for (auto &thread : m_calculateThreads) {
+            thread->RequestStop();
+            thread->Join();
+            thread.reset();
+        }
+        m_calculateThreads.clear();
+        m_queue.reset();
+    }
+    // Individuals refer to the template: they go first.
+    m_population.clear();
+}
+
+bool TxpSchedulePlannerGeneticAlg::logs(int Level) const
+{
+    if (!m_logger || Level > m_logger->Level())
+        return false;
+    return !m_logger->Owner() || m_logger->Owner()->Enabled();
+}
+
+void TxpSchedulePlannerGeneticAlg::Log(TQThread *Thread, const QString &Message)
+{
+    if (!Thread) {
+        if (logs(1))
+            m_logger->Log(1, xp::format(QStringLiteral("%s.%s\tNTHREADS=%d"),
+                                        {m_className, Message, int(m_calculateThreadsCount)}));
+        return;
+    }
+    Thread->Log(xp::format(QStringLiteral("%s.%s"), {m_className, Message}));
+}
+
+void TxpSchedulePlannerGeneticAlg::Log(TQThread *Thread, const std::function<QString()> &Message)
+{
+    if (logs(Thread ? 3 : 1))
+        Log(Thread, Message());
+}
+
+void TxpSchedulePlannerGeneticAlg::InitializePopulation(TQThread *Thread)
+{
+    Log(Thread, QStringLiteral("InitializePopulation"));
+    FreePopulation(Thread);
+    const int length = m_generationLength * PopulationLengthMultiplier;
+    Log(Thread, QStringLiteral("SET population length ") + QString::number(length));
+    m_population.resize(std::size_t(length));
+    InitializeFirstGeneration(Thread);
+}
+
+void TxpSchedulePlannerGeneticAlg::InitializeFirstGeneration(TQThread *Thread)
+{
+    Log(Thread, QStringLiteral("InitializeFirstGeneration"));
+    if (m_initial.Works().empty())
+        throw Exception(QStringLiteral("Empty data!"));
+    // Workers only read the preset bits: they are built before any scoring.
+    if (!m_initial.Schedule().empty() && !m_initial.PresetBitsBuilt())
+        m_initial.BuildPresetBits();
+    {
+        TxpSchedulePlannerIndividual base(m_initial, nullptr, NewIndividualId());
+        base.BuildPresetBase(m_presetTemplate.Schedule, m_presetTemplate.Cursors, m_presetTemplate.ThemeEndDates,
+                             m_presetTemplate.Occupancy);
+    }
+    for (int i = 0; i < m_generationLength; ++i) {
+        Log(Thread, [&] { return xp::format(QStringLiteral("SET Population[%d]"), {i}); });
+        m_population[std::size_t(i)].reset(InitializeIndividual(Thread));
+    }
+    TxpSchedulePlannerIndividFitness dropped;
+    SortPopulation(dropped, Thread, m_generationLength - 1);
+}
+
+TxpSchedulePlannerIndividual *TxpSchedulePlannerGeneticAlg::InitializeIndividual(TQThread *Thread)
+{
+    Log(Thread, QStringLiteral("InitializeIndividual"));
+    auto individual = std::make_unique<TxpSchedulePlannerIndividual>(m_initial, &m_presetTemplate, NewIndividualId());
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    // A term shorter than a week still has one week to spread lessons over.
+    const int weeks = std::max(1, (repository.EndDay() - repository.StartDay()) / 7);
+    const int pairs = repository.PairsPerDay();
+    const auto &works = m_initial.Works();
+    for (std::size_t w = 0; w < works.size(); ++w) {
+        const int count = (works[w]->Lessons() + 1 + weeks - 1) / weeks;
+        TxpSchedulePlannerWorkDays &days = individual->Genes[w].Days;
+        days.reserve(std::size_t(count));
+        for (int g = 0; g < count; ++g) {
+            TxpSchedulePlannerWorkDay gene;
+            gene.Day = std::uint8_t(1 + Below(6));
+            // The last pair of the day is never drawn here (with one pair: pair 1).
+            gene.Pair = std::uint8_t(1 + Below(pairs - 1));
+            days.push_back(gene);
+        }
+        m_initial.WorkDaysSorter().Sort(individual->Genes[w]);
+    }
+    return individual.release();
+}
+
+void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double MutationProbability)
+{
+    Log(Thread, QStringLiteral("OneGeneration"));
+    const double p = MutationProbability < 0.05 ? 0.05 : MutationProbability;
+    const int survivors = m_generationLength;
+    const int length = int(m_population.size());
+    if (length < survivors)
+        throw EAssertionFailed(QStringLiteral("OneGeneration: the population is not initialized"));
+    for (int i = survivors; i < length; ++i)
+        m_population[std::size_t(i)].reset();
+    int next = survivors;
+    while (next < length) {
+        for (int a = 0; a < survivors && next < length; ++a) {
+            for (int j = survivors - 1; j >= a + 1 && next < length; --j) {
+                const double r = Real();
+                if (double(j) / double(survivors) > r + 0.1)
+                    continue;
+                std::unique_ptr<TxpSchedulePlannerIndividual> child = Crossover(Thread, a, j);
+                Mutation(Thread, *child, p);
+                const std::int32_t id = child->Id();
+                m_population[std::size_t(next)] = std::move(child);
+                Log(Thread, [&] { return xp::format(QStringLiteral("Population[%d]=%x"), {next, id}); });
+                ++next;
+            }
+        }
+    }
+}
+
+std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Crossover(TQThread *Thread, int A, int B)
+{
+    const TxpSchedulePlannerIndividual &a = *m_population[std::size_t(A)];
+    const TxpSchedulePlannerIndividual &b = *m_population[std::size_t(B)];
+    Log(Thread, [&] { return xp::format(QStringLiteral("Crossover(%x,%x)"), {a.Id(), b.Id()}); });
+    auto child = std::make_unique<TxpSchedulePlannerIndividual>(m_initial, &m_presetTemplate, NewIndividualId());
+    // A parent whose scoring failed has no percentages: it counts as 0.
+    const auto percent = [](const TxpSchedulePlannerIndividual &Parent, std::size_t Work) {
+        return Work < Parent.Fitness.PlacedPercents.size() ? Parent.Fitness.PlacedPercents[Work] : 0.0;
+    };
+    for (std::size_t i = 0; i < child->Genes.size(); ++i) {
+        const double pa = percent(a, i);
+        const double s = pa + percent(b, i);
+        const double w = s > 0 ? pa / s * 0.8 + 0.1 : 0.5;
+        const TxpSchedulePlannerWorkDays &da = a.Genes[i].Days;
+        const TxpSchedulePlannerWorkDays &db = b.Genes[i].Days;
+        TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;
+        const std::size_t count = std::max(da.size(), db.size());
+        for (std::size_t j = 0; j < count; ++j) {
+            const TxpSchedulePlannerWorkDays &source = w > Real() ? da : db;
+            if (j < source.size())
+                days.push_back(source[j]);
+        }
+        m_initial.WorkDaysSorter().Sort(child->Genes[i]);
+    }
+    return child;
+}
+
+void TxpSchedulePlannerGeneticAlg::Mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child,
+                                            double MutationProbability)
+{
+    if (!(MutationProbability >= Real()))
+        return;
+    const int k = Below(3);
+    Log(Thread, [&] {
+        return QStringLiteral("Mutation ") + QString::number(k) + QLatin1Char(' ') + geneticHex8(Child.Id());
+    });
+    const int i = Below(int(Child.Genes.size()));
+    TxpScedulePlannerWorkSchedule &genes = Child.Genes[std::size_t(i)];
+    TxpSchedulePlannerWorkDays &days = genes.Days;
+    const int pairs = m_initial.Repository().PairsPerDay();
+    switch (k) {
+    case 0: {
+        Log(Thread, QStringLiteral("mutation 0"));
+        if (days.empty())
+            break;
+        TxpSchedulePlannerWorkDay &gene = days[std::size_t(Below(int(days.size())))];
+        int day = gene.Day;
+        // Another weekday, never Sunday.
+        do {
+            day = (day + Below(6)) % 7 + 1;
+        } while (day > 6);
+        gene.Day = std::uint8_t(day);
+        m_initial.WorkDaysSorter().Sort(genes);
+        break;
+    }
+    case 1: {
+        Log(Thread, QStringLiteral("mutation 1"));
+        TxpSchedulePlannerWorkDay gene;
+        gene.Day = std::uint8_t(1 + Below(6));
+        gene.Pair = std::uint8_t(1 + Below(pairs));
+        days.push_back(gene);
+        m_initial.WorkDaysSorter().Sort(genes);
+        break;
+    }
+    default:
+        Log(Thread, QStringLiteral("mutation 2"));
+        if (days.size() > 1)
+            days.erase(days.begin() + Below(int(days.size())));
+        break;
+    }
+    Log(Thread, [&] { return QStringLiteral("Mutation end ") + geneticHex8(Child.Id()); });
+}
+
+void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitness &Best, TQThread *Thread, int ToIndex)
+{
+    const int last = int(m_population.size()) - 1;
+    const int n = ToIndex < 0 ? last : std::min(ToIndex, last);
+    Log(Thread, QStringLiteral("SortPopulation ") + QString::number(last));
+    Log(Thread, QStringLiteral("SortPopulation ") + QString::number(n));
+    Log(Thread, QStringLiteral("FCalculateThreadsCount ") + QString::number(m_calculateThreadsCount));
+    for (int i = 0; i <= n; ++i) {
+        if (!m_population[std::size_t(i)])
+            throw EAssertionFailed(QStringLiteral("SortPopulation: an empty place in the population"));
+    }
+    const auto at = [this](int I) -> TxpSchedulePlannerIndividual & { return *m_population[std::size_t(I)]; };
+
+    if (m_calculateThreadsCount < 2 || !m_queue) {
+        for (int i = 0; i <= n; ++i) {
+            if (at(i).Fitness.Penalty == -1)
+                CalcIndFitness(Thread, at(i));
+        }
+    } else {
+        Log(Thread, QStringLiteral("InterlockedExchange"));
+        m_processedCount.store(0);
+        Log(Thread, QStringLiteral("for i := 0 to toIndex do begin"));
+        int pushed = 0;
+        for (int i = 0; i <= n; ++i) {
+            TxpSchedulePlannerIndividual &individual = at(i);
+            Log(Thread, [&] { return xp::format(QStringLiteral("ind %f"), {individual.Fitness.Penalty}); });
+            if (individual.Fitness.Penalty != -1)
+                continue;
+            Log(Thread, [&] {
+                return xp::format(QStringLiteral("before Push (count=%d, size = %d)"),
+                                  {int(m_queue->Length()), int(m_queue->Depth())});
+            });
+            m_queue->Push(&individual);
+            Log(Thread, [&] {
+                return xp::format(QStringLiteral("Push %d %x = %d"), {i, individual.Id(), int(m_queue->Length())});
+            });
+            ++pushed;
+        }
+        // Every pushed individual is counted, scored or failed.
+        const auto allCounted = [&] {
+            int expected = pushed;
+            return m_queue->Empty() && m_processedCount.compare_exchange_strong(expected, 0);
+        };
+        if (const std::chrono::milliseconds delay = WaitDelay(); delay.count() > 0) {
+            while (!allCounted())
+                std::this_thread::sleep_for(delay);
+        } else {
+            std::unique_lock lock(m_doneLock);
+            m_done.wait(lock, allCounted);
+        }
+        std::exception_ptr failure;
+        {
+            const std::lock_guard lock(m_doneLock);
+            std::swap(failure, m_scoreFailure);
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    for (int i = 0; i <= n && logs(Thread ? 3 : 1); ++i) {
+        Log(Thread, xp::format(QStringLiteral("before sort POPULATION[%d]=%x PENALTY=%f"),
+                               {i, at(i).Id(), at(i).Fitness.Penalty}));
+    }
+    // The exchange sort, not a library sort: ties keep the order it gives.
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            if (at(j).Fitness.Penalty < at(i).Fitness.Penalty)
+                std::swap(m_population[std::size_t(i)], m_population[std::size_t(j)]);
+        }
+    }
+    for (int i = 0; i <= n && logs(Thread ? 3 : 1); ++i) {
+        Log(Thread, xp::format(QStringLiteral("after sort POPULATION[%d]=%x PENALTY=%f"),
+                               {i, at(i).Id(), at(i).Fitness.Penalty}));
+    }
+    if (n >= 0)
+        Best = at(0).Fitness;
+}
+
+TxpSchedulePlannerIndividual *TxpSchedulePlannerGeneticAlg::GetBestIndivid(TQThread *Thread)
+{
+    if (m_population.empty() || !m_population.front())
+        return nullptr;
+    TxpSchedulePlannerIndividual *best = m_population.front().get();
+    Log(Thread, [&] { return xp::format(QStringLiteral("GetBestIndivid(%x)=%f"), {best->Id(), best->Fitness.Penalty}); });
+    return best;
+}
+
+void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
+{
+    TxpSchedulePlannerExpansionBuffers &buffers = Thread ? Thread->Buffers : m_callerBuffers;
+    // The expansion goes back to the buffers whatever happens, a failed
+    // expansion included.
+    struct Release
+    {
+        TxpSchedulePlannerIndividual &individual;
+        TxpSchedulePlannerExpansionBuffers &buffers;
+        ~Release() { individual.ReleaseFullSchedule(&buffers); }
+    } release{Individual, buffers};
+    Individual.ExpandFullSchedule(&buffers);
+    TxpSchedulePlannerIndividFitness fitness;
+    CalcFitness(fitness, Thread, Individual);
+    Individual.Fitness = std::move(fitness);
+    Log(Thread, [&] {
+        return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
+    });
+}
+
+void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlannerIndividual &Individual)
+{
+    try {
+        CalcIndFitness(&Thread, Individual);
+    } catch (...) {
+        // Ranked last and, not being −1, never scored again; the caller raises
+        // the first failure once the generation is counted.
+        Individual.Fitness = TxpSchedulePlannerIndividFitness();
+        Individual.Fitness.Penalty = std::numeric_limits<double>::infinity();
+        const std::lock_guard lock(m_doneLock);
+        if (!m_scoreFailure)
+            m_scoreFailure = std::current_exception();
+    }
+    {
+        // Counted under the lock the caller waits with: no wake-up is lost.
+        const std::lock_guard lock(m_doneLock);
+        m_processedCount.fetch_add(1);
+    }
+    m_done.notify_all();
+}
+
+void TxpSchedulePlannerGeneticAlg::Stop()
+{
+    Log(nullptr, QStringLiteral("STOP"));
+    for (auto &thread : m_calculateThreads) {
+        thread->RequestStop();
+        thread->Join();
+    }
+}
+
+void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
+{
+    Log(Thread, QStringLiteral("FreePopulation ") + QString::number(m_population.size()));
+    for (auto &individual : m_population)
+        individual.reset();
+    m_population.clear();
+}
+
+// ---- groups
+
+TxpSchedulePlannerGeneticAlgGroups::TxpSchedulePlannerGeneticAlgGroups(TxpSchedulePlannerInitial &Initial,
+                                                                       unsigned ThreadsCount)
+    : TxpSchedulePlannerGeneticAlg(QStringLiteral("TxpSchedulePlannerGeneticAlgGroups"), Initial, ThreadsCount)
+{
+}
+
+void TxpSchedulePlannerGeneticAlgGroups::CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
+                                                     const TxpSchedulePlannerIndividual &Individual)
+{
+    const TxpSchedulePlannerInitial &model = Initial();
+    const TxpSchedulePlannerRepository &repository = model.Repository();
+    const TxpSchedulePlannerFullSchedule &grid = Individual.FullSchedule();
+    const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
+    const int days = repository.DaysCount();
+    const int p = repository.PairsPerDay();
+    const int rows = int(grid.size());
+    const int r = days * p;
+    const bool preset = !model.Schedule().empty();
+    if (rows != int(model.Tasks().size()) || int(grid.SlotCount()) != r)
+        throw EAssertionFailed(QStringLiteral("CalcFitness: FullSchedule not expanded"));
+
+    GeneticCounts counts;
+    // 1.
+    counts.collectLastSlots(grid, busy);
+    // 2.
+    int sameDayGenes = 0;
+    for (const TxpScedulePlannerWorkSchedule &genes : Individual.Genes) {
+        for (std::size_t g = 1; g < genes.Days.size(); ++g) {
+            if (genes.Days[g].Day == genes.Days[g - 1].Day)
+                ++sameDayGenes;
+        }
+    }
+    // 3.
+    TXBitArray teachers(repository.Teachers.Count());
+    TXBitArray rooms(repository.Rooms.Count());
+    for (int d = 0; d < days; ++d) {
+        const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
+        for (int pair = 0; pair < p; ++pair) {
+            teachers.Clear();
+            rooms.Clear();
+            const int s = d * p + pair;
+            for (int t = 0; t < rows; ++t) {
+                const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+                const TxpScedulePlannerScheduleItem &item = row[s];
+                if (item.Theme == busy)
+                    continue;
+                if (!item.Theme) {
+                    // A lesson later the same day closes a gap; a stream
+                    // lesson of the preset grid does not.
+                    for (int q = pair + 1; q < p; ++q) {
+                        const int later = d * p + q;
+                        if (row[later].Theme && !model.IsPresetSlot(t, later)) {
+                            ++counts.gaps;
+                            break;
+                        }
+                    }
+                    continue;
+                }
+                const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
+                ++counts.placed[&theme];
+                if (weekend)
+                    ++counts.pairsOnWeekend;
+                if (pair == p - 1)
+                    ++counts.fourthPairs;
+                if (theme.PrevThemeId != 0) {
+                    const auto found = counts.lastSlot.find(theme.PrevThemeId);
+                    counts.orderTerm(s, found == counts.lastSlot.end() ? r : found->second, r);
+                }
+                if (theme.AfterStreamThemeId != 0) {
+                    int stream = r;
+                    if (!model.ThemeSlotInRow(t, theme.AfterStreamThemeId, stream)) {
+                        const auto found = model.ThemeSlots().find(theme.AfterStreamThemeId);
+                        stream = found == model.ThemeSlots().end() ? r : found->second;
+                    }
+                    counts.orderTerm(s, stream, r);
+                }
+                for (const std::int32_t teacher : theme.Teachers()) {
+                    if (teachers.Bits(teacher))
+                        ++counts.sameTeachers;
+                    teachers.SetBits(teacher, true);
+                    if (preset && model.TeacherPresetBusy(teacher, s))
+                        ++counts.sameTeachers;
+                }
+                for (const std::int32_t room : grid.Rooms(item)) {
+                    if (rooms.Bits(room))
+                        ++counts.sameRooms;
+                    rooms.SetBits(room, true);
+                    if (preset && model.RoomPresetBusy(room, s))
+                        ++counts.sameRooms;
+                }
+                counts.cost += item.Cost;
+            }
+        }
+    }
+    // 4.
+    counts.record(Fitness, model);
+    // 5.
+    Fitness.Penalty = 10.0 * counts.cost + geneticWeighted(1, sameDayGenes)
+                      + geneticWeighted(100, Fitness.SameRooms) + geneticWeighted(1, counts.gaps)
+                      + geneticWeighted(5, Fitness.PairsOnWeekend) + geneticWeighted(20, Fitness.FourthPairs)
+                      + geneticWeighted(1000, Fitness.SameTeachers) + geneticWeighted(100000, Fitness.LeftPairs)
+                      + 10000.0 * counts.order;
+}
+
+// ---- streams
+
+TxpSchedulePlannerGeneticAlgStreams::TxpSchedulePlannerGeneticAlgStreams(TxpSchedulePlannerInitial &Initial,
+                                                                         unsigned ThreadsCount)
+    : TxpSchedulePlannerGeneticAlg(QStringLiteral("TxpSchedulePlannerGeneticAlgStreams"), Initial, ThreadsCount)
+{
+}
+
+void TxpSchedulePlannerGeneticAlgStreams::AddStreamGroup(int StreamId, int GroupId, int CurriculumCourseId,
+                                                         int CourseId, int StreamGroupNumber, int OrgId)
+{
+    StreamGroups[StreamId][GroupId] = TStreamCurrCourseInfo{CurriculumCourseId, CourseId};
+    StreamGroupOrgs[StreamId][CurriculumCourseId][StreamGroupNumber] = OrgId;
+}
+
+void TxpSchedulePlannerGeneticAlgStreams::InitializePopulation(TQThread *Thread)
+{
+    const auto &tasks = Initial().Tasks();
+    const int count = int(tasks.size());
+    LinkedTasks.clear();
+    LinkedTasks.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        TXBitArray linked(count);
+        for (const std::int32_t group : tasks[std::size_t(i)]->Groups()) {
+            for (int j = 0; j < count; ++j) {
+                if (j == i)
+                    continue;
+                const std::vector<std::int32_t> &other = tasks[std::size_t(j)]->Groups();
+                if (std::find(other.begin(), other.end(), group) != other.end())
+                    linked.SetBits(j, true);
+            }
+        }
+        LinkedTasks.push_back(std::move(linked));
+    }
+    TxpSchedulePlannerGeneticAlg::InitializePopulation(Thread);
+}
+
+void TxpSchedulePlannerGeneticAlgStreams::CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
+                                                      const TxpSchedulePlannerIndividual &Individual)
+{
+    const TxpSchedulePlannerInitial &model = Initial();
+    const TxpSchedulePlannerRepository &repository = model.Repository();
+    const TxpSchedulePlannerFullSchedule &grid = Individual.FullSchedule();
+    const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
+    const int days = repository.DaysCount();
+    const int p = repository.PairsPerDay();
+    const int rows = int(grid.size());
+    const int r = days * p;
+    if (rows != int(model.Tasks().size()) || int(grid.SlotCount()) != r)
+        throw EAssertionFailed(QStringLiteral("CalcFitness: FullSchedule not expanded"));
+    if (int(LinkedTasks.size()) != rows)
+        throw EAssertionFailed(QStringLiteral("CalcFitness: LinkedTasks not built"));
+
+    // 1., 2.
+    int dayLoad[8] = {};
+    int sameDayLoad = 0;
+    const auto &works = model.Works();
+    for (std::size_t w = 0; w < Individual.Genes.size(); ++w) {
+        const TxpSchedulePlannerWorkDays &genes = Individual.Genes[w].Days;
+        for (std::size_t g = 0; g < genes.size(); ++g) {
+            if (genes[g].Day >= 1 && genes[g].Day <= 7)
+                ++dayLoad[genes[g].Day];
+            if (g > 0 && genes[g].Day == genes[g - 1].Day && w < works.size())
+                sameDayLoad += works[w]->Pairs();
+        }
+    }
+    int shortfall = 0;
+    for (int day = 1; day <= 7; ++day) {
+        if (dayLoad[day] > 0 && dayLoad[day] < p)
+            shortfall += p - dayLoad[day];
+    }
+
+    GeneticCounts counts;
+    // 3.
+    counts.collectLastSlots(grid, busy);
+    // 4.
+    int linkedClashes = 0;
+    TXBitArray teachers(repository.Teachers.Count());
+    TXBitArray rooms(repository.Rooms.Count());
+    for (int d = 0; d < days; ++d) {
+        const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
+        for (int pair = 0; pair < p; ++pair) {
+            teachers.Clear();
+            rooms.Clear();
+            const int s = d * p + pair;
+            for (int t = 0; t < rows; ++t) {
+                const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+                const TxpScedulePlannerScheduleItem &item = row[s];
+                if (item.Theme == busy)
+                    continue;
+                if (!item.Theme) {
+                    for (int q = pair + 1; q < p; ++q) {
+                        if (row[d * p + q].Theme) {
+                            ++counts.gaps;
+                            break;
+                        }
+                    }
+                    continue;
+                }
+                const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
+                ++counts.placed[&theme];
+                const TXBitArray &linked = LinkedTasks[std::size_t(t)];
+                for (int u = 0; u < rows; ++u) {
+                    if (u != t && linked.Bits(u) && grid[std::size_t(u)][s].Theme)
+                        ++linkedClashes;
+                }
+                if (weekend)
+                    ++counts.pairsOnWeekend;
+                if (pair == p - 1)
+                    ++counts.fourthPairs;
+                if (theme.PrevThemeId != 0) {
+                    const auto found = counts.lastSlot.find(theme.PrevThemeId);
+                    counts.orderTerm(s, found == counts.lastSlot.end() ? r : found->second, r);
+                }
+                for (const std::int32_t teacher : theme.Teachers()) {
+                    if (teachers.Bits(teacher))
+                        ++counts.sameTeachers;
+                    teachers.SetBits(teacher, true);
+                }
+                for (const std::int32_t room : grid.Rooms(item)) {
+                    if (rooms.Bits(room))
+                        ++counts.sameRooms;
+                    rooms.SetBits(room, true);
+                }
+                counts.cost += item.Cost;
+            }
+        }
+    }
+    // 5.
+    counts.record(Fitness, model);
+    // 6.
+    Fitness.Penalty = 10.0 * counts.cost + double(50 * sameDayLoad) + geneticWeighted(50, shortfall)
+                      + geneticWeighted(1000, Fitness.SameRooms) + geneticWeighted(50, counts.gaps)
+                      + geneticWeighted(500, Fitness.PairsOnWeekend) + geneticWeighted(500, Fitness.FourthPairs)
+                      + geneticWeighted(1000, Fitness.SameTeachers) + geneticWeighted(100000, Fitness.LeftPairs)
+                      + 10000.0 * counts.order + geneticWeighted(10000000, linkedClashes);
+}
+
+void TxpSchedulePlannerGeneticAlgStreams::BuildGroupSchedules(
+    TQThread *Thread, std::map<int, TxpSchedulePlannerGroupSchedule> &GroupSchedules,
+    std::unique_ptr<TxpSchedulePlannerInitial> &GroupsModel)
+{
+    // 1.
+    GroupSchedules.clear();
+    TxpSchedulePlannerIndividual *best = GetBestIndivid(Thread);
+    const TxpSchedulePlannerInitial &model = Initial();
+    const TxpSchedulePlannerRepository &repository = model.Repository();
+    GroupsModel = std::make_unique<TxpSchedulePlannerInitial>(repository.StartDate(), repository.EndDate(),
+                                                              repository.PairsPerDay());
+    if (!best)
+        return;
+    TxpSchedulePlannerInitial &out = *GroupsModel;
+    best->ExpandFullSchedule();
+    struct Release
+    {
+        TxpSchedulePlannerIndividual &individual;
+        ~Release() { individual.ReleaseFullSchedule(); }
+    } release{*best};
+    const TxpSchedulePlannerFullSchedule &grid = best->FullSchedule();
+    const std::size_t filled = grid.SlotCount();
+
+    // 2.
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        const TxpSchedulePlannerInitialTask &task = *model.Tasks()[k];
+        const int stream = task.Id();
+        const auto groupsOfStream = StreamGroups.find(stream);
+        if (groupsOfStream == StreamGroups.end())
+            continue;
+        const TxpScedulePlannerScheduleItem *row = grid[k];
+        for (const std::int32_t groupIndex : task.Groups()) {
+            const int g = repository.Groups.Ids(groupIndex);
+            const auto info = groupsOfStream->second.find(g);
+            if (info == groupsOfStream->second.end())
+                continue;
+            const TStreamCurrCourseInfo course = info->second;
+            TxpSchedulePlannerGroupSchedule &schedule = GroupSchedules[g];
+            if (schedule.size() < filled)
+                schedule.resize(filled);
+            // 3.
+            for (std::size_t j = 0; j < filled; ++j) {
+                const TxpScedulePlannerInitialWorkTheme *t = row[j].Theme;
+                if (!t)
+                    continue;
+                if (t == model.BusyTheme()) {
+                    schedule.Set(j, out.BusyTheme(), {}, 0);
+                    continue;
+                }
+                const TxpSchedulePlannerInitialWork &sourceWork = *t->Work();
+                TxpSchedulePlannerInitialWork *work = out.GetOrAddGroupTask(g, g)->GetOrAddWork(
+                    sourceWork.PlanId(), course.CourseId, sourceWork.EventToolId(),
+                    repository.Processes.IdOrDefault(sourceWork.ProcessIndex(), 0));
+                TxpScedulePlannerInitialWorkTheme *theme = work->GetOrAddTheme(t->Id);
+                int org = 0;
+                bool known = false;
+                if (const auto byStream = StreamGroupOrgs.find(stream); byStream != StreamGroupOrgs.end()) {
+                    if (const auto byCourse = byStream->second.find(course.CurriculumCourseId);
+                        byCourse != byStream->second.end()) {
+                        if (const auto byNumber = byCourse->second.find(t->OrgId); byNumber != byCourse->second.end()) {
+                            org = byNumber->second;
+                            known = true;
+                        }
+                    }
+                }
+                if (!known) {
+                    Log(Thread, xp::format(QStringLiteral("BuildGroupSchedules: no organisation of stream %d, "
+                                                          "curriculum course %d, stream group %d"),
+                                           {stream, course.CurriculumCourseId, t->OrgId}));
+                }
+                theme->OrgId = org;
+                theme->SetPairsPerLesson(t->PairsPerLesson());
+                theme->SetPairs(t->Pairs());
+                theme->SetTeachers(t->GetTeachersText());
+                theme->SetRooms(t->GetRoomsText());
+                TXArray slotRooms;
+                for (const std::int32_t room : grid.Rooms(row[j]))
+                    slotRooms.push_back(out.Repository().Rooms.Add(repository.Rooms.Ids(room)));
+                schedule.Set(j, theme, slotRooms, row[j].Cost);
+            }
+        }
+    }
+    // 4. The expansion is released on the way out.
+}

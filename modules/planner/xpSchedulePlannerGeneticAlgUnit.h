@@ -1,0 +1,227 @@
+#pragma once
+
+#include "xpBitArrayUnit.h"
+#include "xpSchedulePlannerInitialItemsUnit.h"
+#include "xpSchedulePlannerVariableItemsUnit.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+// The genetic algorithm of the planner: a population of individuals, bred on
+// the caller's thread and scored on a pool of worker threads. Every random
+// draw happens on the caller's thread, so a seed and a model give the same
+// run whatever the number of workers.
+
+class TLogger;
+class TxpSchedulePlannerGeneticAlg;
+
+// The population is GenerationLength × this.
+constexpr int PopulationLengthMultiplier = 3;
+
+// A bounded blocking queue of individuals to score. A null item only wakes a
+// worker.
+class TxpSchedulePlannerIndividualQueue
+{
+public:
+    explicit TxpSchedulePlannerIndividualQueue(std::size_t Depth) : m_depth(Depth) {}
+
+    std::size_t Depth() const { return m_depth; }
+    std::size_t Length() const;
+    bool Empty() const { return Length() == 0; }
+
+    // Waits while the queue is full.
+    void Push(TxpSchedulePlannerIndividual *Item);
+    // False when the queue is full; never waits.
+    bool TryPush(TxpSchedulePlannerIndividual *Item);
+    // False when nothing came within the time-out or a stop was requested.
+    bool Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout, std::stop_token Stop = {});
+
+private:
+    const std::size_t m_depth;
+    mutable std::mutex m_lock;
+    std::condition_variable_any m_notEmpty; // also woken by a stop request
+    std::condition_variable m_notFull;
+    std::deque<TxpSchedulePlannerIndividual *> m_items;
+};
+
+// A worker: pops individuals and scores them until it is asked to stop.
+class TQThread
+{
+public:
+    // Starts at once; Index gives its name.
+    TQThread(TxpSchedulePlannerGeneticAlg &Algorithm, int Index);
+    // Asks the thread to stop and waits for it.
+    ~TQThread();
+    TQThread(const TQThread &) = delete;
+    TQThread &operator=(const TQThread &) = delete;
+
+    const QString &Name() const { return m_name; }
+    TxpSchedulePlannerGeneticAlg &Algorithm() const { return m_algorithm; }
+    QString LastMessage() const;
+    // Stores the message as the last one and writes it at level 3.
+    void Log(const QString &Message);
+
+    void RequestStop() { m_thread.request_stop(); }
+    // Waits for the end of the thread.
+    void Join();
+    // True when the thread ended within the time.
+    bool WaitFinished(std::chrono::milliseconds Timeout);
+    bool Finished() const;
+
+    // Lent to each individual this worker expands.
+    TxpSchedulePlannerExpansionBuffers Buffers;
+
+private:
+    void Execute(std::stop_token Stop);
+
+    TxpSchedulePlannerGeneticAlg &m_algorithm;
+    QString m_name;
+    mutable std::mutex m_lock; // the last message and the end
+    std::condition_variable m_finishedChanged;
+    QString m_lastMessage;
+    bool m_finished = false;
+    std::jthread m_thread; // last: started when everything else exists
+};
+
+class TxpSchedulePlannerGeneticAlg
+{
+public:
+    virtual ~TxpSchedulePlannerGeneticAlg();
+    TxpSchedulePlannerGeneticAlg(const TxpSchedulePlannerGeneticAlg &) = delete;
+    TxpSchedulePlannerGeneticAlg &operator=(const TxpSchedulePlannerGeneticAlg &) = delete;
+
+    const QString &ClassName() const { return m_className; }
+    TxpSchedulePlannerInitial &Initial() const { return m_initial; }
+    const TxpSchedulePlannerPresetState &PresetTemplate() const { return m_presetTemplate; }
+    const std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> &Population() const { return m_population; }
+    unsigned FCalculateThreadsCount() const { return m_calculateThreadsCount; }
+    const std::vector<std::unique_ptr<TQThread>> &FCalculateThreads() const { return m_calculateThreads; }
+    // Null with fewer than 2 threads.
+    TxpSchedulePlannerIndividualQueue *Queue() const { return m_queue.get(); }
+    int ProcessedCount() const { return m_processedCount.load(); }
+    int GenerationLength() const { return m_generationLength; }
+
+    // The generator is seeded from the clock; a fixed seed repeats a run.
+    void SetSeed(std::uint32_t Seed) { m_random.seed(Seed); }
+    // Pauses of a worker after an empty wait and after each individual, and
+    // the caller's polling step while it waits; 0 waits on the count itself.
+    void SetWaitDelay(std::chrono::milliseconds Delay) { m_waitDelay.store(Delay.count()); }
+    std::chrono::milliseconds WaitDelay() const { return std::chrono::milliseconds(m_waitDelay.load()); }
+
+    virtual void InitializePopulation(TQThread *Thread);
+    void InitializeFirstGeneration(TQThread *Thread);
+    TxpSchedulePlannerIndividual *InitializeIndividual(TQThread *Thread);
+    void OneGeneration(TQThread *Thread, double MutationProbability);
+    std::unique_ptr<TxpSchedulePlannerIndividual> Crossover(TQThread *Thread, int A, int B);
+    void Mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child, double MutationProbability);
+    // Scores the unscored individuals 0..ToIndex (−1: the last) and ranks
+    // them. A failure while scoring is raised here, after the wait.
+    void SortPopulation(TxpSchedulePlannerIndividFitness &Best, TQThread *Thread, int ToIndex);
+    TxpSchedulePlannerIndividual *GetBestIndivid(TQThread *Thread);
+    void CalcIndFitness(TQThread *Thread, TxpSchedulePlannerIndividual &Individual);
+    virtual void CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
+                             const TxpSchedulePlannerIndividual &Individual) = 0;
+    void Stop();
+    void FreePopulation(TQThread *Thread);
+
+    // A message of the "genetic" log: level 1 without a thread, through the
+    // worker at level 3 with one.
+    void Log(TQThread *Thread, const QString &Message);
+    // The same, the message made only when it would be written.
+    void Log(TQThread *Thread, const std::function<QString()> &Message);
+    TLogger *Logger() const { return m_logger; }
+
+protected:
+    // ClassName names the derived class in the log lines.
+    TxpSchedulePlannerGeneticAlg(const QString &ClassName, TxpSchedulePlannerInitial &Initial, unsigned ThreadsCount);
+
+    std::uint32_t Draw() { return std::uint32_t(m_random()); }
+    // Uniform below N: (32-bit draw × N) >> 32, 0 for N ≤ 0.
+    int Below(int N) { return N <= 0 ? 0 : int((std::uint64_t(Draw()) * std::uint64_t(N)) >> 32); }
+    // Uniform in [0, 1).
+    double Real() { return double(Draw()) / 4294967296.0; }
+    std::int32_t NewIndividualId() { return Below(268435455); }
+
+    std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> m_population;
+
+private:
+    friend class TQThread;
+    bool logs(int Level) const;
+    // A worker's scoring of one individual: a failure leaves it ranked last
+    // and is kept for the caller.
+    void workerScore(TQThread &Thread, TxpSchedulePlannerIndividual &Individual);
+
+    QString m_className;
+    TxpSchedulePlannerInitial &m_initial;
+    TxpSchedulePlannerPresetState m_presetTemplate;
+    unsigned m_calculateThreadsCount = 0; // set in the constructor, after its first log line
+    int m_generationLength = 20;
+    TLogger *m_logger = nullptr;
+    std::mt19937 m_random;
+    std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
+    TxpSchedulePlannerExpansionBuffers m_callerBuffers;
+
+    std::atomic<int> m_processedCount{0};
+    std::mutex m_doneLock;
+    std::condition_variable m_done;
+    std::exception_ptr m_scoreFailure; // under m_doneLock
+
+    // The workers go before the queue they pop from.
+    std::unique_ptr<TxpSchedulePlannerIndividualQueue> m_queue;
+    std::vector<std::unique_ptr<TQThread>> m_calculateThreads;
+};
+
+// A groups run: one task per study group.
+class TxpSchedulePlannerGeneticAlgGroups : public TxpSchedulePlannerGeneticAlg
+{
+public:
+    TxpSchedulePlannerGeneticAlgGroups(TxpSchedulePlannerInitial &Initial, unsigned ThreadsCount);
+
+    void CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
+                     const TxpSchedulePlannerIndividual &Individual) override;
+};
+
+struct TStreamCurrCourseInfo
+{
+    int CurriculumCourseId = 0;
+    int CourseId = 0;
+};
+
+// A streams run: one task per lecture stream, its groups those of the stream.
+class TxpSchedulePlannerGeneticAlgStreams : public TxpSchedulePlannerGeneticAlg
+{
+public:
+    TxpSchedulePlannerGeneticAlgStreams(TxpSchedulePlannerInitial &Initial, unsigned ThreadsCount);
+
+    // stream id → group id → its curriculum course and course
+    std::map<int, std::map<int, TStreamCurrCourseInfo>> StreamGroups;
+    // stream id → curriculum course id → stream group number → organisation id
+    std::map<int, std::map<int, std::map<int, int>>> StreamGroupOrgs;
+    // Per task: bit j set when task j shares a group with it.
+    std::vector<TXBitArray> LinkedTasks;
+
+    void AddStreamGroup(int StreamId, int GroupId, int CurriculumCourseId, int CourseId, int StreamGroupNumber,
+                        int OrgId);
+    void InitializePopulation(TQThread *Thread) override;
+    void CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
+                     const TxpSchedulePlannerIndividual &Individual) override;
+    // The best individual's lessons as one row per study group (ascending
+    // group id), their themes in a new model GroupsModel.
+    void BuildGroupSchedules(TQThread *Thread, std::map<int, TxpSchedulePlannerGroupSchedule> &GroupSchedules,
+                             std::unique_ptr<TxpSchedulePlannerInitial> &GroupsModel);
+};
