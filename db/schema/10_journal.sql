@@ -44,12 +44,29 @@ CREATE TABLE qdm_homework_student (
   homework integer,
   student_mid integer
 );
+-- Year values of the journal: kind 1 year grade, 2 year exam, 3 year total;
+-- source the text the caller passes ('M' from the journal).
 CREATE TABLE qdm_year_grades (
   id serial PRIMARY KEY,
   mid integer,
   mid_teacher integer,
   cid integer,
-  grade text
+  grade text,
+  school_year integer,
+  kind integer DEFAULT 1,
+  gradecomment text,
+  grade_date timestamp without time zone DEFAULT now(),
+  source text
+);
+CREATE INDEX qdm_year_grades_key_idx ON qdm_year_grades (mid, cid, school_year, kind);
+-- The totals columns a user shows in the journal of a term: keys
+-- "<term number>|<kind>" and "9|<kind>" for the year, joined by ",".
+CREATE TABLE xp_visible_itog (
+  id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  trmid integer NOT NULL,
+  grade_types text,
+  UNIQUE (mid, trmid)
 );
 CREATE TABLE ind_term_grades (
   id serial PRIMARY KEY,
