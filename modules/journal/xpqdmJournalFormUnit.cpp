@@ -1,5 +1,7 @@
 #include "xpqdmJournalFormUnit.h"
 
+#include "GradeList.h"
+
 #include "AdvGlowButton.h"
 #include "BufDataset.h"
 #include "Clock.h"
@@ -512,6 +514,17 @@ void TxpqdmJournalForm::buildUi()
             [this] { Guard(QStringLiteral("BegDateEditPropertiesChange"), [this] { BegDateEditPropertiesChange(); }); });
     connect(cbOnlyTeacherLessons, &QCheckBox::toggled, this,
             [this] { Guard(QStringLiteral("cbOnlyTeacherLessonsChange"), [this] { cbOnlyTeacherLessonsChange(); }); });
+    Grid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *c, bool &allow) {
+        Guard(QStringLiteral("GridEditing"), [this, c, &allow] { GridEditing(c, allow); });
+    });
+    Grid->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEditValueChanged"), [this, c] { GridEditValueChanged(c); });
+    });
+    Grid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
+    });
+    connect(AdvGlowButton1, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("AdvGlowButton1Click"), [this] { AdvGlowButton1Click(); }); });
     connect(chkVisibleItog, &QCheckBox::clicked, this, [this] {
         Guard(QStringLiteral("chkVisibleItogPropertiesClickCheck"), [this] { chkVisibleItogPropertiesClickCheck(); });
     });
@@ -579,6 +592,9 @@ void TxpqdmJournalForm::FormCreate()
     qryBmp = journalDm().CreateDataSetFromSQL(
         QStringLiteral("SELECT typeid, COALESCE(Length(bmp), 0) AS len, bmp FROM EventTools"));
     FCheckDate = xp::today();
+    FGradeList = std::make_unique<TGradeList>();
+    FGradeList->Load();
+    FRejectState = 255;
     FAbsenceSigns = journalString(QStringLiteral("SELECT string_agg(value, E'\\n') FROM schedule_grades_values "
                                                  "WHERE absent_sign <> 0 AND trim(value) <> ''"))
                         .split(u'\n', Qt::SkipEmptyParts);
@@ -1116,6 +1132,12 @@ void TxpqdmJournalForm::BuildLessonColumns(const QString &LessonSQL)
                 c->Styles()->setHeader(QStringLiteral("cxDZStyle"));
             if (control)
                 c->setVisible(info->IsControlLesson);
+            if (control)
+                c->Properties()->setOnValidate([this](TcxTreeListColumn *col, QWidget *e, QVariant &v, QString &t,
+                                                      bool &err) { ValidateControlCell(col, e, v, t, err); });
+            else
+                c->Properties()->setOnValidate([this](TcxTreeListColumn *col, QWidget *e, QVariant &v, QString &t,
+                                                      bool &err) { ValidateGradeCell(col, e, v, t, err); });
             c->setData(reinterpret_cast<qintptr>(info.get()));
             m_columnInfos.push_back(std::move(info));
             return c;
@@ -2021,10 +2043,6 @@ void TxpqdmJournalForm::ApplyFontSize(int Size)
 void TxpqdmJournalForm::SetCardMode(bool On)
 {
     (void)On;
-}
-
-void TxpqdmJournalForm::FillGradeMenu()
-{
 }
 
 void TxpqdmJournalForm::RemoveLessonColumns()

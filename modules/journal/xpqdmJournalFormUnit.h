@@ -35,6 +35,8 @@ class TcxTreeListNode;
 class TqdmQuery;
 class TxpFindIndicatorForm;
 class TxpTreeList;
+class TGradeList;
+class QAction;
 
 // What a lesson column of the grade grid stands for; fixed columns have none.
 struct TColumnInfo
@@ -243,6 +245,54 @@ public:
     bool FStarting = false;
     qint64 FBlockMessageTick = 0;
     qint64 FAdmissionMessageTick = 0;
+
+    // --- grade entry and saving
+    std::unique_ptr<TGradeList> FGradeList;
+    bool FSyncingFocus = false;
+    TcxTreeListNode *FRejectedNode = nullptr;
+    TcxTreeListColumn *FRejectedColumn = nullptr;
+    quint8 FRejectState = 255;
+    QChar FPopupMode = u'A';
+    TcxTreeListNode *FPopupNode = nullptr;
+    TcxTreeListColumn *FPopupColumn = nullptr;
+    bool FLeftButtonDown = false;
+
+    bool IsTotalsColumn(const TcxTreeListColumn *Column) const;
+    bool IsNumOrStudentColumn(const TcxTreeListColumn *Column) const;
+    bool CanEditTotalsCell(TcxTreeListColumn *Column, TcxTreeListNode *Node) const;
+    bool CanEditCell(TcxTreeListColumn *Column, TcxTreeListNode *Node) const;
+    bool CanEditFocusedCell(TcxTreeListColumn *Column) const;
+    // One of FAbsenceSigns, Latin letters compared in upper case.
+    bool IsAbsenceSign(const QString &Text) const;
+    // The lock of lessons dated beyond the server's date plus the option's
+    // days; shows its box at most once per 500 ms.
+    bool GradeDateLocked(TcxTreeListColumn *Column);
+    void GridEditing(TcxTreeListColumn *Column, bool &Allow);
+    void ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
+                           bool &Error);
+    void ValidateControlCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
+                             bool &Error);
+    void SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, QString Grade, const QString &Comment,
+                         qint16 Activity, qint32 GradeType);
+    void SaveTermGrade(const QString &Code, QString Grade, const QString &Mid, QString Comment);
+    void SaveYearGrade(const QString &Code, QString Grade, const QString &Mid, QString Comment);
+    QString TermGradeTypeCode(const TcxTreeListColumn *Column) const;
+    QString YearGradeTypeCode(const TcxTreeListColumn *Column) const;
+    void RecomputeRowAverage(TcxTreeListNode *Node);
+    void RecomputeColumnStats(TcxTreeListColumn *Column);
+    void GridEditValueChanged(TcxTreeListColumn *Column);
+    void GridEdited(TcxTreeListColumn *Column);
+    void AdvGlowButton1Click();
+    void GradeMenuItemClick(QAction *Item);
+    void PopupMenu1Popup();
+    static QString IntToSqlOrNull(qint32 Value);
+    // The statement texts of the saves.
+    static QString LessonGradeSQL(qint32 Sheid, qint32 Week, qint32 Mid, const QString &Grade, const QString &Comment,
+                                  qint16 Activity, qint32 GradeType, qint32 User);
+    static QString TermGradeSQL(qint32 TermKey, const QString &Code, const QString &CourseKeyText,
+                                const QString &Grade, const QString &Mid, qint32 User, const QString &Comment);
+    static QString YearGradeSQL(const QString &Year, const QString &Code, const QString &CourseKeyText,
+                                const QString &Grade, const QString &Mid, qint32 User, const QString &Comment);
 
     // --- TxpForm
     QString GetAccessGroup() const override;

@@ -1,0 +1,608 @@
+// The grade entry of the class journal: which cells may be edited, the
+// checks of a typed value, the value menu, the saves of lesson, term and
+// year values, and the figures that follow a change.
+#include "xpqdmJournalFormUnit.h"
+
+#include "AdvGlowButton.h"
+#include "Clock.h"
+#include "Format.h"
+#include "GradeList.h"
+#include "cxTreeList.h"
+#include "genmessagesunit.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpMessageUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QVariant>
+
+#include <exception>
+
+namespace {
+
+TxpDataModule &gradesDm()
+{
+    return *xpDataModule();
+}
+
+qint32 gradesUser()
+{
+    TxpUserInfo *u = xpApp().GetUserInfo();
+    return u ? u->Mid : 0;
+}
+
+TUserDialogs *gradesDialogs()
+{
+    TxpDataModule *dm = xpDataModule();
+    return dm ? dm->Dialogs : nullptr;
+}
+
+void gradesError(const QString &text)
+{
+    if (TUserDialogs *d = gradesDialogs())
+        d->ShowErrorReport(text);
+    else
+        ShowErrorReport(text);
+}
+
+void gradesWarning(const QString &text)
+{
+    if (TUserDialogs *d = gradesDialogs())
+        d->ShowWarning(text);
+    else
+        ShowWarning(text);
+}
+
+void gradesInformation(const QString &text)
+{
+    if (TUserDialogs *d = gradesDialogs())
+        d->ShowInformation(text);
+    else
+        ShowInformation(text);
+}
+
+bool gradesConfirm(const QString &text)
+{
+    if (TUserDialogs *d = gradesDialogs())
+        return d->ConfirmYesNo(text);
+    return ConfirmYesNo(text);
+}
+
+// The first N characters; a surrogate pair is never split.
+QString firstChars(const QString &text, int n)
+{
+    const QList<uint> cps = text.toUcs4();
+    if (cps.size() <= n)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(cps.constData()), n);
+}
+
+// Only Latin letters are upper-cased: a Cyrillic mark keeps its case.
+QString latinUpper(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+void addDigits(const QString &text, QList<int> &grades)
+{
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            grades << (c.unicode() - u'0');
+}
+
+QString meanText(const QList<int> &grades)
+{
+    if (grades.isEmpty())
+        return QString();
+    double sum = 0;
+    for (int g : grades)
+        sum += g;
+    return TxpqdmJournalForm::LocalizeDecimalSeparator(QString::asprintf("%.2f", sum / grades.size()));
+}
+
+const qint64 kMessageThrottleMs = 500;
+
+} // namespace
+
+// --- editability -------------------------------------------------------------------------
+
+bool TxpqdmJournalForm::IsTotalsColumn(const TcxTreeListColumn *Column) const
+{
+    return Column && Column->Band() && Column->Band()->Index() == 1;
+}
+
+bool TxpqdmJournalForm::IsNumOrStudentColumn(const TcxTreeListColumn *Column) const
+{
+    return Column && (Column == NumColumn || Column == StudentColumn);
+}
+
+bool TxpqdmJournalForm::CanEditTotalsCell(TcxTreeListColumn *Column, TcxTreeListNode *Node) const
+{
+    TqdmJournalNodeInfo *info = NodeInfo(Node);
+    if (!Column || !info || !info->Editable)
+        return false;
+    if (YearColumn && Column->GetItemIndex() >= YearColumn->GetItemIndex())
+        return true;
+    if (FTermNumber < 0 || !TrimestrColumns[0])
+        return false;
+    // Truncated toward zero: AVGColumn, one before, counts as the first triple.
+    const int distance = Column->GetItemIndex() - TrimestrColumns[0]->GetItemIndex();
+    return distance / 3 == FTermNumber;
+}
+
+bool TxpqdmJournalForm::CanEditCell(TcxTreeListColumn *Column, TcxTreeListNode *Node) const
+{
+    if (!Column)
+        return false;
+    if (IsTotalsColumn(Column))
+        return CanEditTotalsCell(Column, Node);
+    if (IsNumOrStudentColumn(Column))
+        return false;
+    if (Column->Band() && Column->Band()->Index() == 0)
+        return true;
+    TqdmJournalCellInfo *cell = GetCellInfo(Node, Column->GetItemIndex());
+    if (!cell)
+        return false;
+    return (!cell->HolidayNoCarry && cell->Editable && !cell->Out) || cell->ChangeComment;
+}
+
+bool TxpqdmJournalForm::CanEditFocusedCell(TcxTreeListColumn *Column) const
+{
+    return CanEditCell(Column, Grid->GetFocusedNode());
+}
+
+bool TxpqdmJournalForm::IsAbsenceSign(const QString &Text) const
+{
+    const QString key = latinUpper(Text);
+    for (const QString &s : FAbsenceSigns)
+        if (latinUpper(s) == key)
+            return true;
+    return false;
+}
+
+bool TxpqdmJournalForm::GradeDateLocked(TcxTreeListColumn *Column)
+{
+    TColumnInfo *info = GetColumnInfo(Column);
+    if (FGradeBlockDays < 0 || !info || info->Kind != 666)
+        return false;
+    if (!(info->LessonDate > FServerDate && info->LessonDate > FServerDate.addDays(FGradeBlockDays)))
+        return false;
+    const qint64 tick = xp::tickCount();
+    if (tick - FBlockMessageTick > kMessageThrottleMs) {
+        gradesInformation(QStringLiteral("Изменение оценки на дату занятия заблокировано"));
+        FBlockMessageTick = tick;
+    }
+    return true;
+}
+
+void TxpqdmJournalForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
+{
+    if (FSyncingFocus)
+        return;
+    if (FLockedByOthers) {
+        Allow = false;
+        return;
+    }
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    const QString current = node && Column ? node->getValue(Column->GetItemIndex()).toString().trimmed() : QString();
+    const bool absent = IsAbsenceSign(current);
+    if (Column && Column == DopuskColumn) {
+        const QVariant v = node ? node->getValue(Column->GetItemIndex()) : QVariant();
+        const bool admitted = v.typeId() == QMetaType::Bool ? v.toBool()
+                                                            : v.toString().compare(u"True", Qt::CaseInsensitive) == 0;
+        if (FClosedSheet && admitted) {
+            const qint64 tick = xp::tickCount();
+            if (tick - FAdmissionMessageTick > kMessageThrottleMs)
+                gradesInformation(QStringLiteral("Снятие допуска невозможно. Имеется закрытая ведомость."));
+            FAdmissionMessageTick = tick;
+            Allow = false;
+        } else {
+            Allow = !ReadOnly && CanEditFocusedCell(Column);
+        }
+    } else {
+        TColumnInfo *info = GetColumnInfo(Column);
+        TqdmJournalNodeInfo *row = NodeInfo(node);
+        Allow = CanEditFocusedCell(Column) && !ReadOnly && (!absent || !(info && info->Confirmed)) && row
+                && row->Key > 0;
+        if (Allow && GradeDateLocked(Column))
+            Allow = false;
+    }
+    if (Allow && Grid->Editor() && PopupMenu1) {
+        Grid->Editor()->setContextMenuPolicy(Qt::CustomContextMenu);
+        QWidget *editor = Grid->Editor();
+        disconnect(editor, &QWidget::customContextMenuRequested, this, nullptr);
+        connect(editor, &QWidget::customContextMenuRequested, this,
+                [this, editor](const QPoint &p) { PopupMenu1->popup(editor->mapToGlobal(p)); });
+    }
+}
+
+// --- checks of a typed value -----------------------------------------------------------
+
+static const QString kConfirmedMessage = QStringLiteral(
+    "При подтверждённом расходе личного состава «оценки» (и только «оценки») действительно можно менять; однако "
+    "недопустимо ставить отметку отсутствия на занятии обучающемуся, чьё присутствие было подтверждено.");
+
+void TxpqdmJournalForm::ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value,
+                                          QString &ErrorText, bool &Error)
+{
+    if (FRejectState == 255) {
+        FRejectedNode = nullptr;
+        FRejectedColumn = nullptr;
+    }
+    if (Value.isNull() || Value.toString().isEmpty())
+        return;
+    QString text = Value.toString();
+    auto reject = [&](const QString &message) {
+        Error = true;
+        ErrorText = message;
+        FRejectedNode = Grid->GetFocusedNode();
+        FRejectedColumn = Grid->GetFocusedColumn();
+        FRejectState = 0;
+    };
+    if (text.toUcs4().size() > FGradeFieldLength) {
+        reject(xp::format(QStringLiteral("В ячейку оценки нельзя внести более %d символов."), {FGradeFieldLength}));
+        return;
+    }
+    if (FGradeList) {
+        const QString stored = FGradeList->NormalizeValue(text);
+        if (!stored.isEmpty()) {
+            text = stored;
+            Value = stored;
+            if (auto *line = qobject_cast<QLineEdit *>(Editor))
+                line->setText(stored);
+        }
+    }
+    TColumnInfo *info = GetColumnInfo(Column);
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    const QString current = node && Column ? node->getValue(Column->GetItemIndex()).toString().trimmed() : QString();
+    if (info && info->Confirmed && FGradeList && !FGradeList->SameAbsenceKind(current, text)) {
+        reject(kConfirmedMessage);
+        return;
+    }
+    if (!FGradeList || !FGradeList->IsValidGradeText(text))
+        reject(QStringLiteral("«Оценка» должна представлять собой либо единичную отметку отсутствия на занятии, "
+                              "либо сочетание любого числа оценок (записанных подряд без пробелов или запятых)."));
+}
+
+void TxpqdmJournalForm::ValidateControlCell(TcxTreeListColumn *Column, QWidget *, QVariant &Value,
+                                            QString &ErrorText, bool &Error)
+{
+    if (Value.isNull())
+        return;
+    const QString text = Value.toString();
+    if (!FGradeList || FGradeList->IndexOf(text) < 0) {
+        Error = true;
+        ErrorText = QStringLiteral("Контрольное значение оценки должно быть допустимой оценкой из справочника оценок.");
+    }
+    TColumnInfo *info = GetColumnInfo(Column);
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    const QString current = node && Column ? node->getValue(Column->GetItemIndex()).toString().trimmed() : QString();
+    if (info && info->Confirmed && FGradeList && !FGradeList->SameAbsenceKind(current, text)) {
+        Error = true;
+        ErrorText = kConfirmedMessage;
+    }
+}
+
+// --- saves -------------------------------------------------------------------------------
+
+QString TxpqdmJournalForm::LessonGradeSQL(qint32 Sheid, qint32 Week, qint32 Mid, const QString &Grade,
+                                          const QString &Comment, qint16 Activity, qint32 GradeType, qint32 User)
+{
+    const QString comment = SqlStringLiteral(firstChars(Comment, 1000));
+    if (GradeType == 0)
+        return xp::format(QStringLiteral("call xp_upsave_journal_grade (%d,%d, %s, null, %d, %d, %s, %d); "),
+                          {Sheid, Week, SqlStringLiteral(Grade), Mid, User, comment, int(Activity)});
+    return xp::format(QStringLiteral("call xp_upsave_journal_grade_type (%d,%d, %d, %s::character varying, "
+                                     "now()::timestamp without time zone, %d, %d, %s::character varying, "
+                                     "%d::smallint); "),
+                      {Sheid, Week, GradeType, SqlStringLiteral(Grade), Mid, User, comment, int(Activity)});
+}
+
+QString TxpqdmJournalForm::TermGradeSQL(qint32 TermKey, const QString &Code, const QString &CourseKeyText,
+                                        const QString &Grade, const QString &Mid, qint32 User, const QString &Comment)
+{
+    // The code, discipline and learner are the form's own integers.
+    return xp::format(QStringLiteral("CALL xp_upsave_term_grades(%d,%d,%d,%s,%d,%d,null,%s,0,0); "),
+                      {TermKey, Code.toInt(), CourseKeyText.toInt(), SqlStringLiteral(Grade), Mid.toInt(), User,
+                       SqlStringLiteral(firstChars(Comment, 1000))});
+}
+
+QString TxpqdmJournalForm::YearGradeSQL(const QString &Year, const QString &Code, const QString &CourseKeyText,
+                                        const QString &Grade, const QString &Mid, qint32 User, const QString &Comment)
+{
+    return QStringLiteral("call xp_upsave_year_grades (") + QString::number(Year.toInt()) + u','
+           + QString::number(Code.toInt()) + u',' + QString::number(CourseKeyText.toInt()) + u','
+           + SqlStringLiteral(Grade) + u',' + QString::number(Mid.toInt()) + u',' + QString::number(User) + u','
+           + QStringLiteral("null") + u',' + SqlStringLiteral(firstChars(Comment, 1000)) + u','
+           + QStringLiteral("'M')");
+}
+
+void TxpqdmJournalForm::SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, QString Grade, const QString &Comment,
+                                        qint16 Activity, qint32 GradeType)
+{
+    try {
+        Grade.remove(u'\'');
+        gradesDm().ExecuteSQL(LessonGradeSQL(Sheid, Week, Mid, Grade, Comment, Activity, GradeType, gradesUser()));
+        // The connection's journal table holds one row per grade type of a lesson.
+        gradesDm().ExecuteSQL(xp::format(
+            QStringLiteral("update journal set grade = %s where mid = %d and SHEID = %d and instance = %d "
+                           "and GradeType = %d;"),
+            {SqlStringLiteral(Grade), Mid, Sheid, Week, GradeType}));
+        QVariant err;
+        gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
+        if (!err.isNull() && !err.toString().isEmpty())
+            gradesError(QStringLiteral("Ошибка при сохранении оценки.") + err.toString());
+    } catch (const std::exception &e) {
+        gradesError(QStringLiteral("Ошибка при сохранении оценки.\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TxpqdmJournalForm::SaveTermGrade(const QString &Code, QString Grade, const QString &Mid, QString Comment)
+{
+    if (FTermKey <= 0)
+        return;
+    Comment.remove(u'\'');
+    Grade.remove(u'\'');
+    try {
+        gradesDm().ExecuteSQL(TermGradeSQL(FTermKey, Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
+        QVariant err;
+        gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
+        if (!err.isNull() && !err.toString().isEmpty())
+            gradesError(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
+    } catch (const std::exception &e) {
+        gradesError(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
+                               {QString::fromUtf8(e.what())}));
+    }
+}
+
+void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const QString &Mid, QString Comment)
+{
+    // Membership, not substring: an empty code occurs in any text.
+    if (Code != u"1" && Code != u"2" && Code != u"3") {
+        gradesWarning(QStringLiteral("Не удалось определить тип годовой оценки!"));
+        return;
+    }
+    if (FTermKey <= 0)
+        return;
+    try {
+        QVariant year;
+        gradesDm().GetValueFromSQL(year, QStringLiteral("select year from terms where trmid = ")
+                                             + QString::number(FTermKey));
+        if (year.isNull()) {
+            gradesWarning(QStringLiteral("Не удалось определить учебный год!"));
+            return;
+        }
+        Comment.remove(u'\'');
+        Grade.remove(u'\'');
+        gradesDm().ExecuteSQL(YearGradeSQL(year.toString(), Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
+        QVariant err;
+        gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
+        if (!err.isNull() && !err.toString().isEmpty())
+            gradesError(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
+    } catch (const std::exception &e) {
+        gradesError(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
+                               {QString::fromUtf8(e.what())}));
+    }
+}
+
+QString TxpqdmJournalForm::TermGradeTypeCode(const TcxTreeListColumn *Column) const
+{
+    if (!Column)
+        return QString();
+    for (int t = 0; t < 4; ++t) {
+        if (Column == TrimestrColumns[t])
+            return QStringLiteral("7");
+        if (Column == ExamColumns[t])
+            return QStringLiteral("9");
+        if (Column == ItogColumns[t])
+            return QStringLiteral("8");
+    }
+    if (Column == DopuskColumn)
+        return QStringLiteral("11");
+    return QString();
+}
+
+QString TxpqdmJournalForm::YearGradeTypeCode(const TcxTreeListColumn *Column) const
+{
+    if (Column && Column == YearColumn)
+        return QStringLiteral("1");
+    if (Column && Column == YearExamColumn)
+        return QStringLiteral("2");
+    if (Column && Column == YearTotalColumn)
+        return QStringLiteral("3");
+    return QStringLiteral("0");
+}
+
+QString TxpqdmJournalForm::IntToSqlOrNull(qint32 Value)
+{
+    return Value == 0 ? QStringLiteral("null") : QString::number(Value);
+}
+
+// --- the grid's edit events ----------------------------------------------------------------
+
+void TxpqdmJournalForm::GridEditValueChanged(TcxTreeListColumn *Column)
+{
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    TqdmJournalNodeInfo *row = NodeInfo(node);
+    if (!Column || !node || !row)
+        return;
+    // The grid has put the accepted value into the row by now (the check
+    // box of DopuskColumn writes it there directly).
+    const QVariant raw = node->getValue(Column->GetItemIndex());
+    QString value = raw.typeId() == QMetaType::Bool ? (raw.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                                                    : raw.toString();
+    QString comment;
+    if (TqdmJournalCellInfo *cell = GetCellInfo(node, Column->GetItemIndex())) {
+        comment = cell->Comment;
+        cell->GradeDate = xp::now();
+    }
+    if (IsTotalsColumn(Column)) {
+        // AVGColumn has no code: nothing of it is ever saved.
+        if (Column == AVGColumn)
+            return;
+        if ((YearColumn && Column->GetItemIndex() < YearColumn->GetItemIndex()) || Column == DopuskColumn)
+            SaveTermGrade(TermGradeTypeCode(Column), value.trimmed(), QString::number(row->Key), comment.trimmed());
+        else
+            SaveYearGrade(YearGradeTypeCode(Column), value.trimmed(), QString::number(row->Key), comment.trimmed());
+        return;
+    }
+    if (TColumnInfo *info = GetColumnInfo(Column); info && info->Kind == 666) {
+        TqdmJournalCellInfo *cell = GetCellInfo(node, Column->GetItemIndex());
+        SaveLessonGrade(info->Sheid, info->Instance, row->Key, value.trimmed(), comment.trimmed(),
+                        cell ? cell->Activity : qint16(0), info->IsControlColumn ? 1 : 0);
+    }
+}
+
+void TxpqdmJournalForm::GridEdited(TcxTreeListColumn *Column)
+{
+    if (!Column || Column == DopuskColumn)
+        return;
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    if (TqdmJournalCellInfo *cell = GetCellInfo(node, Column->GetItemIndex()))
+        cell->GradeAuthor = gradesUser();
+    RecomputeColumnStats(Column);
+    RecomputeRowAverage(node);
+}
+
+// --- figures -------------------------------------------------------------------------------
+
+void TxpqdmJournalForm::RecomputeRowAverage(TcxTreeListNode *Node)
+{
+    if (!Node || !AVGColumn)
+        return;
+    Grid->BeginUpdate();
+    QList<int> grades;
+    if (FFirstLessonColumn > 0) {
+        for (int i = FFirstLessonColumn + 1; i < Grid->GetColumnCount(); ++i) {
+            TcxTreeListColumn *c = Grid->Columns().GetColumn(i);
+            if (c && c->Data() > 0)
+                addDigits(Node->getValue(c->GetItemIndex()).toString(), grades);
+        }
+    }
+    Node->setValue(AVGColumn->GetItemIndex(), meanText(grades));
+    Node->UpdateCell(AVGColumn);
+    Grid->EndUpdate();
+}
+
+void TxpqdmJournalForm::RecomputeColumnStats(TcxTreeListColumn *Column)
+{
+    if (!Column)
+        return;
+    Grid->BeginUpdate();
+    QList<int> grades;
+    int absent = 0;
+    TcxTreeListNode *n = Grid->GetFirstNode();
+    for (; n && NodeInfo(n) && NodeInfo(n)->Key > 0; n = n->GetNextSibling()) {
+        const QString text = n->getValue(Column->GetItemIndex()).toString();
+        addDigits(text, grades);
+        if (IsAbsenceSign(text))
+            ++absent;
+    }
+    const QString figures[3] = {absent ? QString::number(absent) : QString(),
+                                grades.isEmpty() ? QString() : QString::number(grades.size()), meanText(grades)};
+    // The three service rows follow the learners; a missing one ends it.
+    for (int k = 0; k < 3 && n; ++k, n = n->GetNextSibling()) {
+        n->setValue(Column->GetItemIndex(), figures[k]);
+        n->UpdateCell(Column);
+    }
+    Grid->EndUpdate();
+}
+
+// --- deleting a lesson's grades -----------------------------------------------------------
+
+void TxpqdmJournalForm::AdvGlowButton1Click()
+{
+    TcxTreeListColumn *column = Grid->GetFocusedColumn();
+    TColumnInfo *info = GetColumnInfo(column);
+    if (!info || info->Kind != 666 || FLockedByOthers)
+        return;
+    TqdmJournalCellInfo *focused = GetCellInfo(Grid->GetFocusedNode(), column->GetItemIndex());
+    if (!focused || !focused->Editable)
+        return;
+    if (!gradesConfirm(QStringLiteral("Удалить все оценки на ") + column->Caption()->Text() + QStringLiteral("?")))
+        return;
+    for (TcxTreeListNode *n = Grid->GetFirstNode(); n && NodeInfo(n) && NodeInfo(n)->Key > 0; n = n->GetNextSibling()) {
+        if (!n->getValue(column->GetItemIndex()).toString().isEmpty())
+            n->setValue(column->GetItemIndex(), QString());
+        if (TqdmJournalCellInfo *cell = GetCellInfo(n, column->GetItemIndex())) {
+            cell->Comment.clear();
+            cell->Editable = true;
+        }
+        SaveLessonGrade(info->Sheid, info->Instance, NodeInfo(n)->Key, QString(), QString(), 0,
+                        info->IsControlColumn ? 1 : 0);
+        RecomputeRowAverage(n);
+    }
+    RecomputeColumnStats(column);
+}
+
+// --- the value menu -----------------------------------------------------------------------
+
+void TxpqdmJournalForm::FillGradeMenu()
+{
+    PopupMenu1->clear();
+    std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(
+        QStringLiteral("select Value, absent_sign from schedule_grades_values order by IsGrade, Value"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TField *v = q->FindField(u"Value");
+        TField *a = q->FindField(u"absent_sign");
+        const QString value = v && !v->IsNull() ? v->AsString() : QString();
+        // A lone hyphen would draw a separator line.
+        QAction *item = PopupMenu1->addAction(value == u"-" ? QStringLiteral("\"-\"") : value);
+        item->setData(value);
+        item->setProperty("Tag", (a && !a->IsNull() && a->AsInteger() != 0) ? 404 : 0);
+        connect(item, &QAction::triggered, this,
+                [this, item] { Guard(QStringLiteral("GradeMenuItemClick"), [this, item] { GradeMenuItemClick(item); }); });
+    }
+    PopupMenu1->addSeparator();
+    QAction *variants = PopupMenu1->addAction(QStringLiteral("Варианты оценок"));
+    variants->setObjectName(QStringLiteral("GradeVariantsItem"));
+    disconnect(PopupMenu1, &QMenu::aboutToShow, this, nullptr);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { Guard(QStringLiteral("PopupMenu1Popup"), [this] { PopupMenu1Popup(); }); });
+}
+
+void TxpqdmJournalForm::PopupMenu1Popup()
+{
+    const bool all = FPopupMode != u'G';
+    for (QAction *a : PopupMenu1->actions()) {
+        if (a->property("Tag").toInt() != 404)
+            continue;
+        a->setVisible(all);
+        a->setEnabled(all);
+    }
+}
+
+void TxpqdmJournalForm::GradeMenuItemClick(QAction *Item)
+{
+    TcxTreeListNode *node = FPopupNode;
+    TcxTreeListColumn *column = FPopupColumn;
+    TqdmJournalNodeInfo *row = NodeInfo(node);
+    if (!Item || !node || !column || !row)
+        return;
+    const QString value = Item->data().toString();
+    node->setValue(column->GetItemIndex(), value);
+    node->UpdateCell(column);
+    TqdmJournalCellInfo *cell = GetCellInfo(node, column->GetItemIndex());
+    const QString comment = cell ? cell->Comment.trimmed() : QString();
+    if (IsTotalsColumn(column)) {
+        if (column != AVGColumn) {
+            if ((YearColumn && column->GetItemIndex() < YearColumn->GetItemIndex()) || column == DopuskColumn)
+                SaveTermGrade(TermGradeTypeCode(column), value.trimmed(), QString::number(row->Key), comment);
+            else
+                SaveYearGrade(YearGradeTypeCode(column), value.trimmed(), QString::number(row->Key), comment);
+        }
+    } else if (TColumnInfo *info = GetColumnInfo(column); info && info->Kind == 666) {
+        SaveLessonGrade(info->Sheid, info->Instance, row->Key, value.trimmed(), comment,
+                        cell ? cell->Activity : qint16(0), info->IsControlColumn ? 1 : 0);
+        RecomputeRowAverage(node);
+    }
+    if (cell)
+        cell->GradeDate = xp::now();
+}
