@@ -63,11 +63,12 @@ CREATE INDEX qdm_year_grades_key_idx ON qdm_year_grades (mid, cid, school_year, 
 -- "<term number>|<kind>" and "9|<kind>" for the year, joined by ",".
 CREATE TABLE xp_visible_itog (
   id serial PRIMARY KEY,
-  mid integer NOT NULL,
-  trmid integer NOT NULL,
-  grade_types text,
-  UNIQUE (mid, trmid)
+  mid integer,
+  visible integer DEFAULT 0,
+  trmid integer,
+  grade_types text
 );
+CREATE INDEX xp_visible_itog_user_idx ON xp_visible_itog (mid, trmid);
 CREATE TABLE ind_term_grades (
   id serial PRIMARY KEY,
   mid integer,
@@ -103,11 +104,6 @@ CREATE TABLE etest_result (
   request integer,
   student_mid integer,
   result text
-);
-CREATE TABLE xp_visible_itog (
-  id serial PRIMARY KEY,
-  mid integer,
-  visible integer DEFAULT 0
 );
 CREATE TABLE qdm_webinars (
   id serial PRIMARY KEY,

@@ -6,6 +6,7 @@
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "Format.h"
+#include "Variants.h"
 #include "GradeList.h"
 #include "cxTreeList.h"
 #include "genmessagesunit.h"
@@ -337,7 +338,7 @@ void TxpqdmJournalForm::SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, Q
             {SqlStringLiteral(Grade), Mid, Sheid, Week, GradeType}));
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
-        if (!err.isNull() && !err.toString().isEmpty())
+        if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
             gradesError(QStringLiteral("Ошибка при сохранении оценки.") + err.toString());
     } catch (const std::exception &e) {
         gradesError(QStringLiteral("Ошибка при сохранении оценки.\r\n") + QString::fromUtf8(e.what()));
@@ -354,7 +355,7 @@ void TxpqdmJournalForm::SaveTermGrade(const QString &Code, QString Grade, const 
         gradesDm().ExecuteSQL(TermGradeSQL(FTermKey, Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
-        if (!err.isNull() && !err.toString().isEmpty())
+        if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
             gradesError(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
         gradesError(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
@@ -375,7 +376,7 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         QVariant year;
         gradesDm().GetValueFromSQL(year, QStringLiteral("select year from terms where trmid = ")
                                              + QString::number(FTermKey));
-        if (year.isNull()) {
+        if (xp::varIsEmptyOrNull(year)) {
             gradesWarning(QStringLiteral("Не удалось определить учебный год!"));
             return;
         }
@@ -384,7 +385,7 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         gradesDm().ExecuteSQL(YearGradeSQL(year.toString(), Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
-        if (!err.isNull() && !err.toString().isEmpty())
+        if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
             gradesError(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
         gradesError(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
