@@ -523,6 +523,9 @@ void TxpqdmJournalForm::buildUi()
     Grid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
         Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
     });
+    Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
+    connect(PenEditButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenEditButtonClick"), [this] { PenEditButtonClick(); }); });
     connect(AdvGlowButton1, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("AdvGlowButton1Click"), [this] { AdvGlowButton1Click(); }); });
     connect(chkVisibleItog, &QCheckBox::clicked, this, [this] {

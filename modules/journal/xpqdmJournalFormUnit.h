@@ -286,6 +286,11 @@ public:
     void GradeMenuItemClick(QAction *Item);
     void PopupMenu1Popup();
     static QString IntToSqlOrNull(qint32 Value);
+    void EditGradeComment();
+    void SetTermColumnComment(TcxTreeListColumn *Base, const QString &Comment);
+    void GridDblClick();
+    void PenEditButtonClick();
+    TcxTreeListColumn *TermColumnByNumber(TcxTreeListColumn *Base, qint32 TermKey);
     // The statement texts of the saves.
     static QString LessonGradeSQL(qint32 Sheid, qint32 Week, qint32 Mid, const QString &Grade, const QString &Comment,
                                   qint16 Activity, qint32 GradeType, qint32 User);

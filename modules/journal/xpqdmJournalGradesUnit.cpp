@@ -5,12 +5,16 @@
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
+#include "DateFormat.h"
+#include "DateUtils.h"
 #include "Format.h"
 #include "Variants.h"
 #include "GradeList.h"
 #include "cxTreeList.h"
 #include "genmessagesunit.h"
 #include "xpAppUnit.h"
+#include "xpCommentFormUnit.h"
+#include "cxComboBox.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
@@ -606,4 +610,176 @@ void TxpqdmJournalForm::GradeMenuItemClick(QAction *Item)
     }
     if (cell)
         cell->GradeDate = xp::now();
+}
+
+// --- comments ------------------------------------------------------------------------------
+
+TcxTreeListColumn *TxpqdmJournalForm::TermColumnByNumber(TcxTreeListColumn *Base, qint32 TermKey)
+{
+    if (!Base)
+        return nullptr;
+    QVariant v;
+    gradesDm().GetValueFromSQL(v, QStringLiteral("select xp_fget_term_num(") + QString::number(TermKey)
+                                      + QStringLiteral(") as f"));
+    const int n = xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
+    TcxTreeListBand *band = Base->Band();
+    if (n <= 0 || !band)
+        return Base;
+    for (int i = 0; i < band->GetColumnCount(); ++i)
+        if (band->getColumn(i) == Base)
+            return i + 3 * n < band->GetColumnCount() ? band->getColumn(i + 3 * n) : Base;
+    return Base;
+}
+
+void TxpqdmJournalForm::SetTermColumnComment(TcxTreeListColumn *Base, const QString &Comment)
+{
+    TcxTreeListColumn *own = TermColumnByNumber(Base, FTermKey);
+    TcxTreeListColumn *focused = Grid->GetFocusedColumn();
+    if (!own || own != focused)
+        return;
+    if (TqdmJournalCellInfo *cell = GetCellInfo(Grid->GetFocusedNode(), focused->GetItemIndex()))
+        cell->Comment = Comment;
+}
+
+void TxpqdmJournalForm::EditGradeComment()
+{
+    TcxTreeListColumn *column = Grid->GetFocusedColumn();
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    TqdmJournalNodeInfo *row = NodeInfo(node);
+    if (!column || !node || !row)
+        return;
+    TqdmJournalCellInfo *cell = GetCellInfo(node, column->GetItemIndex());
+    TColumnInfo *info = GetColumnInfo(column);
+    const bool lesson = info && info->Kind == 666;
+    const bool totals = IsTotalsColumn(column);
+    const bool reader = FAdminAccess == u"Чтение";
+    bool editable = false;
+    if (totals)
+        editable = CanEditTotalsCell(column, node);
+    else if (lesson)
+        editable = cell && cell->Editable && !cell->Out;
+    if (!editable && FMarkedCells.isEmpty() && !reader)
+        return;
+    if (!lesson && !totals)
+        return;
+    const bool termLevel = totals && YearColumn && column->GetItemIndex() < YearColumn->GetItemIndex();
+    QString current;
+    if (termLevel) {
+        for (TcxTreeListColumn *base : {TrimestrColumns[0], ItogColumns[0], ExamColumns[0]})
+            if (TermColumnByNumber(base, FTermKey) == column && cell) {
+                current = cell->Comment;
+                break;
+            }
+    } else if (cell) {
+        current = cell->Comment;
+    }
+
+    if (!FMarkedCells.isEmpty() && (!reader || editable) && !FLockedByOthers) {
+        QString answer;
+        const QString prompt = QStringLiteral("Отмечено позиций: ") + QString::number(FMarkedCells.size())
+                               + QStringLiteral(". Укажите комментарий к ним.");
+        if (TUserDialogs *d = gradesDialogs())
+            answer = d->ConfirmMemoText(QString(), prompt, current);
+        else
+            ConfirmMemoText(answer, QString(), prompt, current);
+        if (answer.isEmpty())
+            return;
+        if (ReadOnly) {
+            gradesWarning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
+        } else if (lesson) {
+            for (const QString &key : FMarkedCells) {
+                const QString mid = key.section(u'z', 0, 0);
+                const QString name = key.section(u'z', 1);
+                TcxTreeListColumn *marked = Grid->ColumnByName(name);
+                TColumnInfo *markedInfo = GetColumnInfo(marked);
+                if (!marked || !markedInfo)
+                    continue;
+                for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling()) {
+                    TqdmJournalNodeInfo *r = NodeInfo(n);
+                    if (!r || QString::number(r->Key) != mid)
+                        continue;
+                    TqdmJournalCellInfo *c = GetCellInfo(n, marked->GetItemIndex());
+                    if (c) {
+                        c->Comment = answer;
+                        c->GradeDate = xp::now();
+                    }
+                    SaveLessonGrade(markedInfo->Sheid, markedInfo->Instance, r->Key,
+                                    n->getValue(marked->GetItemIndex()).toString().trimmed(), answer,
+                                    c ? c->Activity : qint16(0), markedInfo->IsControlColumn ? 1 : 0);
+                    break;
+                }
+            }
+        }
+        FMarkedCells.clear();
+        return;
+    }
+
+    // A control column has no comment; AVGColumn has no save.
+    if ((lesson && info->IsControlColumn) || column == AVGColumn)
+        return;
+    QString head;
+    if (cell && cell->GradeAuthor > 0) {
+        QVariant name;
+        gradesDm().GetValueFromSQL(name, QStringLiteral("SELECT CONCAT(LastName, ' ', FirstName, ' ', Patronymic) FIO "
+                                                        "FROM people WHERE MID = ")
+                                             + QString::number(cell->GradeAuthor));
+        if (!xp::varIsEmptyOrNull(name) && !name.toString().isEmpty())
+            head = QStringLiteral("Оценка поставлена:\r\n") + name.toString() + QStringLiteral("\r\n")
+                   + xp::dateTimeToStr(xp::dateTimeToDays(cell->GradeDate)) + QStringLiteral("\r\n");
+    }
+    QString comment = current;
+    QString note = SplitAtDel(comment);
+    const QString value = node->getValue(column->GetItemIndex()).toString().trimmed();
+    const bool absence = IsAbsenceSign(value);
+    int active = cell ? cell->Activity : 0;
+    if ((!editable && reader) || FLockedByOthers) {
+        EditComment(head + QStringLiteral("Комментарий к оценке"), comment, note, active, !lesson);
+        return;
+    }
+    if (!EditComment(head + QStringLiteral("Укажите комментарий к оценке"), comment, note, active, !lesson))
+        return;
+    const QString stored = JoinWithDel(comment, note);
+    if (ReadOnly || FLockedByOthers) {
+        gradesWarning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
+        return;
+    }
+    if (lesson) {
+        const qint16 activity = (active == 1 && !absence) ? 1 : 0;
+        if (cell) {
+            cell->Comment = stored;
+            cell->GradeDate = xp::now();
+            cell->Activity = activity;
+        }
+        SaveLessonGrade(info->Sheid, info->Instance, row->Key, value, stored, activity,
+                        info->IsControlColumn ? 1 : 0);
+    } else if (termLevel) {
+        SetTermColumnComment(TrimestrColumns[0], stored);
+        SetTermColumnComment(ItogColumns[0], stored);
+        SetTermColumnComment(ExamColumns[0], stored);
+        SaveTermGrade(TermGradeTypeCode(column), value, QString::number(row->Key), stored.trimmed());
+    } else {
+        if (cell)
+            cell->Comment = stored;
+        SaveYearGrade(YearGradeTypeCode(column), value, QString::number(row->Key), stored.trimmed());
+    }
+}
+
+void TxpqdmJournalForm::GridDblClick()
+{
+    TcxTreeListColumn *column = Grid->GetFocusedColumn();
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    TqdmJournalNodeInfo *row = NodeInfo(node);
+    if (!column || !row || column == NumColumn || column == DopuskColumn || row->Key <= 0)
+        return;
+    if (TqdmJournalCellInfo *cell = GetCellInfo(node, column->GetItemIndex()); cell && cell->HolidayNoCarry)
+        return;
+    EditGradeComment();
+}
+
+void TxpqdmJournalForm::PenEditButtonClick()
+{
+    TqdmJournalNodeInfo *row = NodeInfo(Grid->GetFocusedNode());
+    if (FLockedByOthers || PredmetEdit->currentIndex() < 0 || !row || row->Key <= 0)
+        return;
+    EditGradeComment();
 }

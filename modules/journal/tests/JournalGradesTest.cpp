@@ -8,6 +8,8 @@
 #include "FakeAccess.h"
 #include "FormatSettings.h"
 #include "GradeList.h"
+#include "ModalDriver.h"
+#include "xpCommentFormUnit.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "xpAppUnit.h"
@@ -17,6 +19,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -573,6 +579,109 @@ TEST_F(JournalGrades, ValueMenu)
     EXPECT_EQ(grade(QStringLiteral("student_mid = 952 AND sheid = 1057 AND grade_type = 0")), QStringLiteral("4"));
     EXPECT_EQ(cell->GradeAuthor, 0);
     EXPECT_EQ(cell->GradeDate, gradesTestNow());
+}
+
+TEST_F(JournalGrades, CommentOfOneCell)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    ASSERT_TRUE(focus(f, 951, "c3c1058"));
+    TqdmJournalCellInfo *cell = f->GetCellInfo(f->FindRowByKey(951), col(f, "c3c1058")->GetItemIndex());
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->GradeAuthor, 954);
+    auto answer = [](QString *prompt, const QString &comment, const QString &note, bool active) {
+        return [=](QWidget *w) {
+            auto *form = qobject_cast<TxpCommentForm *>(w);
+            ASSERT_NE(form, nullptr);
+            *prompt = form->lblPrompt->text();
+            form->edtComment->setPlainText(comment);
+            form->edtNote->setPlainText(note);
+            form->cbActive->setChecked(active);
+            form->SaveButton->click();
+        };
+    };
+    const QString where = QStringLiteral("student_mid = %1 AND sheid = 1058 AND grade_type = 0 ORDER BY id_sh_grade DESC LIMIT 1");
+    auto stored = [&](int mid) {
+        return scalar(QStringLiteral("SELECT gradecomment || '|' || lessonactivity FROM qdm_sh_grades WHERE ")
+                      + where.arg(mid));
+    };
+    {
+        QString prompt;
+        xp::testing::ModalDriver driver;
+        driver.then(answer(&prompt, QStringLiteral("Молодец"), QStringLiteral("Опоздал"), true));
+        f->EditGradeComment();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(prompt.startsWith(QStringLiteral("Оценка поставлена:\r\nГромов Павел Андреевич\r\n")))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.endsWith(QStringLiteral("\r\nУкажите комментарий к оценке"))) << prompt.toStdString();
+        EXPECT_EQ(stored(951), QStringLiteral("Молодец\x7fОпоздал|1"));
+        EXPECT_EQ(cell->Comment, QStringLiteral("Молодец\x7fОпоздал"));
+    }
+    // The view-only dialog stores nothing, whatever the user does.
+    f->FLockedByOthers = true;
+    {
+        QString prompt;
+        xp::testing::ModalDriver driver;
+        driver.then(answer(&prompt, QStringLiteral("Чужой"), QString(), false));
+        f->EditGradeComment();
+        EXPECT_TRUE(prompt.endsWith(QStringLiteral("\r\nКомментарий к оценке"))) << prompt.toStdString();
+        EXPECT_EQ(stored(951), QStringLiteral("Молодец\x7fОпоздал|1"));
+    }
+    f->FLockedByOthers = false;
+    // Without the right to write: the warning, nothing stored.
+    f->ReadOnly = true;
+    {
+        QString prompt;
+        xp::testing::ModalDriver driver;
+        driver.then(answer(&prompt, QStringLiteral("Без прав"), QString(), false));
+        f->EditGradeComment();
+        EXPECT_EQ(stored(951), QStringLiteral("Молодец\x7fОпоздал|1"));
+        EXPECT_EQ(boxes(), (QStringList{QStringLiteral(
+                               "ShowWarning:Недостаточно прав для добавления/редактирования комментария.")}));
+    }
+    f->ReadOnly = false;
+    // An absence mark is never active.
+    ASSERT_TRUE(focus(f, 952, "c3c1058"));
+    {
+        QString prompt;
+        xp::testing::ModalDriver driver;
+        driver.then(answer(&prompt, QStringLiteral("Болен"), QString(), true));
+        f->EditGradeComment();
+        EXPECT_EQ(stored(952), QStringLiteral("Болен\x7f|0"));
+    }
+    // A control column opens no dialog: the driver would fail an unscripted one.
+    ASSERT_TRUE(focus(f, 951, "c3c1059_ctl"));
+    {
+        xp::testing::ModalDriver driver;
+        f->EditGradeComment();
+        EXPECT_TRUE(driver.seen().isEmpty());
+    }
+}
+
+TEST_F(JournalGrades, CommonCommentOfMarkedCells)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    put(f, 952, "c3c1059", QStringLiteral("3"));
+    f->FMarkedCells = QStringList{QStringLiteral("951zc3c1059"), QStringLiteral("952zc3c1059"),
+                                  QStringLiteral("951zc3c1058")};
+    ASSERT_TRUE(focus(f, 951, "c3c1059"));
+    m_dialogs.addAnswer(QStringLiteral("Общий"));
+    f->EditGradeComment();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls()[0].operation, QStringLiteral("ConfirmMemoText"));
+    EXPECT_TRUE(m_dialogs.calls()[0].texts.contains(QStringLiteral("Отмечено позиций: 3. Укажите комментарий к ним.")));
+    EXPECT_TRUE(f->FMarkedCells.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(student_mid || ':' || sheid || ':' || coalesce(grade, '') || ':' || "
+                                    "gradecomment, ',' ORDER BY sheid, student_mid) FROM qdm_sh_grades WHERE "
+                                    "gradecomment = 'Общий'")),
+              QStringLiteral("951:1058:5:Общий,951:1059::Общий,952:1059:3:Общий"));
+    // A totals column focused: nothing is saved, the marks go all the same.
+    f->FMarkedCells = QStringList{QStringLiteral("951zc3c1059")};
+    ASSERT_TRUE(focus(f, 951, "Itog2Column"));
+    m_dialogs.addAnswer(QStringLiteral("Другой"));
+    f->EditGradeComment();
+    EXPECT_TRUE(f->FMarkedCells.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_sh_grades WHERE gradecomment = 'Другой'")),
+              QStringLiteral("0"));
 }
 
 } // namespace
