@@ -267,9 +267,22 @@ TxpqdmJournalForm::TxpqdmJournalForm(QObject *Owner) : TxpForm(Owner, TDeferredC
 
 TxpqdmJournalForm::~TxpqdmJournalForm()
 {
-    // The lock part of the destruction: both registrations go with the locks.
+    FormDestroy();
+}
+
+void TxpqdmJournalForm::FormDestroy()
+{
     FreeGridNodeData();
     FreeRightPartNodeData();
+    Grid->Clear();
+    RemoveLessonColumns();
+    FBandHints.clear();
+    FMarkedCells.clear();
+    FAbsenceSigns.clear();
+    FGradeList.reset();
+    FPopupNode = nullptr;
+    FRejectedNode = nullptr;
+    // Both registrations of the range locks go with them.
     FLocks.reset();
 }
 
@@ -2030,9 +2043,6 @@ void TxpqdmJournalForm::LoadTermGradeColumns()
 {
 }
 
-void TxpqdmJournalForm::ApplyVisibleTotals()
-{
-}
 
 void TxpqdmJournalForm::LoadMonitoringPage()
 {

@@ -287,6 +287,9 @@ public:
     void PopupMenu1Popup();
     static QString IntToSqlOrNull(qint32 Value);
     void EditGradeComment();
+    // Releases the grid's records, the lesson columns, the lists, the
+    // reference and both range locks; run again it does nothing more.
+    void FormDestroy();
     void SetTermColumnComment(TcxTreeListColumn *Base, const QString &Comment);
     void GridDblClick();
     void PenEditButtonClick();

@@ -12,6 +12,7 @@
 #include "GradeList.h"
 #include "cxTreeList.h"
 #include "genmessagesunit.h"
+#include "messagesGUIunit.h"
 #include "xpAppUnit.h"
 #include "xpCommentFormUnit.h"
 #include "cxComboBox.h"
@@ -782,4 +783,58 @@ void TxpqdmJournalForm::PenEditButtonClick()
     if (FLockedByOthers || PredmetEdit->currentIndex() < 0 || !row || row->Key <= 0)
         return;
     EditGradeComment();
+}
+
+// --- the totals columns the user chose --------------------------------------------------------
+
+void TxpqdmJournalForm::ApplyVisibleTotals()
+{
+    if (YearEdit->count() == 0 || !TrimestrColumns[0])
+        return;
+    QVariant chosen;
+    gradesDm().GetValueFromSQL(chosen, QStringLiteral("SELECT grade_types FROM xp_visible_itog WHERE mid = ")
+                                           + QString::number(gradesUser()) + QStringLiteral(" AND trmid = ")
+                                           + QString::number(FTermKey));
+    const QStringList keys =
+        xp::varIsEmptyOrNull(chosen) ? QStringList() : chosen.toString().split(u',');
+    const QString year = QString::number(GetSelectedKey(YearEdit, 0));
+    auto show = [&](TcxTreeListColumn *c, const QString &key) {
+        if (c && keys.contains(key))
+            c->setVisible(true);
+    };
+    std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(
+        QStringLiteral("SELECT trmid, term_grade_types FROM terms\r\nWHERE \"year\" = ") + year + QStringLiteral("\r\n")
+        + QStringLiteral("and term_type_id = (select t.term_type_id from terms t where t.trmid = ")
+        + QString::number(FTermKey) + QStringLiteral(")"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TField *key = q->FindField(u"trmid");
+        TField *types = q->FindField(u"term_grade_types");
+        if (!key || !types || types->IsNull())
+            continue;
+        for (const QString &item : types->AsString().split(u',', Qt::SkipEmptyParts)) {
+            const QChar kind = item.at(0);
+            TcxTreeListColumn *base = kind == u'7'   ? TrimestrColumns[0]
+                                      : kind == u'8' ? ItogColumns[0]
+                                      : kind == u'9' ? ExamColumns[0]
+                                                     : nullptr;
+            if (!base)
+                continue;
+            TcxTreeListColumn *c = TermColumnByNumber(base, key->AsInteger());
+            const int term = (c->GetItemIndex() - TrimestrColumns[0]->GetItemIndex()) / 3;
+            show(c, QString::number(term) + u'|' + kind);
+        }
+    }
+    QVariant yearTypes;
+    gradesDm().GetValueFromSQL(yearTypes, QStringLiteral("select year_grade_types from school_year where xp_key = ") + year);
+    if (!xp::varIsEmptyOrNull(yearTypes)) {
+        for (const QString &item : yearTypes.toString().split(u',', Qt::SkipEmptyParts)) {
+            const QChar kind = item.at(0);
+            TcxTreeListColumn *c = kind == u'1'   ? YearColumn
+                                   : kind == u'2' ? YearExamColumn
+                                   : kind == u'3' ? YearTotalColumn
+                                                  : nullptr;
+            show(c, QStringLiteral("9|") + kind);
+        }
+    }
+    Grid->ApplyBands(0);
 }

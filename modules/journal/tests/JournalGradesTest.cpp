@@ -684,4 +684,44 @@ TEST_F(JournalGrades, CommonCommentOfMarkedCells)
               QStringLiteral("0"));
 }
 
+TEST_F(JournalGrades, VisibleTotalsColumns)
+{
+    scalar(QStringLiteral("UPDATE terms SET term_grade_types = '7,8' WHERE trmid = 911;"
+                          "UPDATE terms SET term_grade_types = '7,9,8' WHERE trmid = 912;"
+                          "UPDATE school_year SET year_grade_types = '1,2' WHERE xp_key = 901;"
+                          "SELECT 1"));
+    const char *totals[] = {"Trimestr1Column", "Exam1Column", "Itog1Column", "Trimestr2Column", "Exam2Column",
+                            "Itog2Column", "YearColumn", "YearExamColumn", "YearTotalColumn"};
+    auto shown = [&](TxpqdmJournalForm *f) {
+        QStringList out;
+        for (const char *name : totals)
+            if (col(f, name)->IsVisible())
+                out << QString::fromLatin1(name);
+        return out;
+    };
+    // Without a row of his own the user sees none of them.
+    EXPECT_EQ(shown(loadedJournal()), QStringList());
+    // His keys show exactly their columns; a key without its kind in the term stays hidden.
+    scalar(QStringLiteral("INSERT INTO xp_visible_itog (mid, trmid, grade_types) VALUES "
+                          "(954, 912, '1|7,1|9,0|8,9|1,9|3'), (955, 912, '1|8'); SELECT 1"));
+    EXPECT_EQ(shown(loadedJournal()), (QStringList{QStringLiteral("Itog1Column"), QStringLiteral("Trimestr2Column"),
+                                                   QStringLiteral("Exam2Column"), QStringLiteral("YearColumn")}));
+}
+
+TEST_F(JournalGrades, DestroyReleasesEverything)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    ASSERT_GT(f->Grid->Bands().Count(), 2);
+    ASSERT_NE(f->FLocks, nullptr);
+    f->FMarkedCells << QStringLiteral("951zc3c1058");
+    f->FormDestroy();
+    EXPECT_EQ(f->Grid->Bands().Count(), 2);
+    EXPECT_EQ(f->GetColumnInfo(f->Grid->ColumnByName(QStringLiteral("c3c1058"))), nullptr);
+    EXPECT_EQ(f->Grid->GetFirstNode(), nullptr);
+    EXPECT_TRUE(f->FMarkedCells.isEmpty());
+    EXPECT_TRUE(f->FAbsenceSigns.isEmpty());
+    EXPECT_EQ(f->FGradeList, nullptr);
+    EXPECT_EQ(f->FLocks, nullptr);
+}
+
 } // namespace
