@@ -527,3 +527,7 @@ INSERT INTO control_forms (id, name) VALUES
   (1, 'Устный опрос'), (2, 'Контрольная работа'), (3, 'Тестирование'), (4, 'Письменная летучка'),
   (5, 'Практическое задание');
 SELECT setval('control_forms_id_seq', 5);
+
+-- The term-level and year grades kept in the current school year.
+UPDATE terms SET term_grade_types = '7,9,8' WHERE year = 3;
+UPDATE school_year SET year_grade_types = '1,2,3' WHERE xp_key = 3;
