@@ -2395,6 +2395,8 @@ void TcxCustomTreeList::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
     const QPoint cell = MouseToCell(pos);
     m_pressMissedData = !(cell.x() >= 0 && GetNodeByRow(cell.y()) && GetColumnByCol(cell.x()));
     m_pressedBand = cell.x() >= 0 ? BandByPos(cell.x(), cell.y()) : nullptr;
+    if (m_OnMouseDown)
+        m_OnMouseDown(this, button, shift, pos.x(), pos.y());
 }
 
 void TcxCustomTreeList::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos)
@@ -2402,6 +2404,8 @@ void TcxCustomTreeList::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers sh
     m_releasePoint = pos;
     m_pressedBand = nullptr;
     StringGrid::MouseUp(button, shift, pos);
+    if (m_OnMouseUp)
+        m_OnMouseUp(this, button, shift, pos.x(), pos.y());
 }
 
 void TcxCustomTreeList::Click()

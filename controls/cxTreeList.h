@@ -640,6 +640,9 @@ using TcxTreeListFocusedNodeChangedEvent =
 using TcxTreeListFocusedColumnChangedEvent =
     std::function<void(TcxCustomTreeList *sender, TcxTreeListColumn *prevColumn, TcxTreeListColumn *column)>;
 using TcxTreeListColumnEvent = std::function<void(TcxCustomTreeList *sender, TcxTreeListColumn *column)>;
+// A mouse button pressed or released over the grid, at a point of the grid.
+using TcxTreeListMouseEvent = std::function<void(TcxCustomTreeList *sender, Qt::MouseButton button,
+                                                 Qt::KeyboardModifiers shift, int x, int y)>;
 using TcxTreeListInitEditEvent = std::function<void(TcxCustomTreeList *sender, QObject *item, QWidget *edit)>;
 using TcxTreeListBeforeSetValueEvent = std::function<void(TcxCustomTreeList *sender, TcxTreeListNode *node,
                                                           TcxTreeListColumn *column, QVariant &value)>;
@@ -758,6 +761,8 @@ public:
     XP_EVENT(TcxTreeListColumnEvent, OnEditValueChanged)
     XP_EVENT(TcxTreeListInitEditEvent, OnInitEdit)
     XP_EVENT(TcxTreeListBeforeSetValueEvent, OnBeforeSetValue)
+    XP_EVENT(TcxTreeListMouseEvent, OnMouseDown)
+    XP_EVENT(TcxTreeListMouseEvent, OnMouseUp)
 
 public:
     void EditButtonClicked(QWidget *sender) override;

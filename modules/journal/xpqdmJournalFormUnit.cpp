@@ -536,6 +536,12 @@ void TxpqdmJournalForm::buildUi()
     Grid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
         Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
     });
+    Grid->setOnMouseDown([this](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        Guard(QStringLiteral("GridMouseDown"), [=, this] { GridMouseDown(b, s, x, y); });
+    });
+    Grid->setOnMouseUp([this](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        Guard(QStringLiteral("GridMouseUp"), [=, this] { GridMouseUp(b, s, x, y); });
+    });
     Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
     connect(PenEditButton, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("PenEditButtonClick"), [this] { PenEditButtonClick(); }); });

@@ -286,6 +286,10 @@ public:
     void GradeMenuItemClick(QAction *Item);
     void PopupMenu1Popup();
     static QString IntToSqlOrNull(qint32 Value);
+    void GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The left release only; the marking of cells is the display's.
+    void GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GradeVariantsClick();
     void EditGradeComment();
     // Releases the grid's records, the lesson columns, the lists, the
     // reference and both range locks; run again it does nothing more.

@@ -17,6 +17,7 @@
 #include "xpCommentFormUnit.h"
 #include "cxComboBox.h"
 #include "xpDataModuleUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
@@ -569,6 +570,8 @@ void TxpqdmJournalForm::FillGradeMenu()
     PopupMenu1->addSeparator();
     QAction *variants = PopupMenu1->addAction(QStringLiteral("Варианты оценок"));
     variants->setObjectName(QStringLiteral("GradeVariantsItem"));
+    connect(variants, &QAction::triggered, this,
+            [this] { Guard(QStringLiteral("GradeVariantsClick"), [this] { GradeVariantsClick(); }); });
     disconnect(PopupMenu1, &QMenu::aboutToShow, this, nullptr);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this] { Guard(QStringLiteral("PopupMenu1Popup"), [this] { PopupMenu1Popup(); }); });
@@ -837,4 +840,79 @@ void TxpqdmJournalForm::ApplyVisibleTotals()
         }
     }
     Grid->ApplyBands(0);
+}
+
+// --- the mouse over the grid ----------------------------------------------------------------
+
+void TxpqdmJournalForm::GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (ReadOnly || FLockedByOthers || FLeftButtonDown)
+        return;
+    if (Button == Qt::LeftButton) {
+        FLeftButtonDown = true;
+        return;
+    }
+    if (Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return;
+    TcxTreeListNode *node = Grid->GetNodeAt(X, Y);
+    TcxTreeListColumn *column = Grid->GetColumnAt(X, Y);
+    if (!node || !column)
+        return;
+    Grid->SetFocusedColumn(column);
+    Grid->SetFocusedNode(node);
+    if (GradeDateLocked(column))
+        return;
+    if (Button != Qt::RightButton || IsTotalsColumn(column))
+        return;
+    TColumnInfo *info = GetColumnInfo(column);
+    TqdmJournalNodeInfo *row = NodeInfo(node);
+    if (!info || info->Kind != 666 || !CanEditCell(column, node) || !row || row->Key < 0)
+        return;
+    if (info->Confirmed) {
+        const QString current = node->getValue(column->GetItemIndex()).toString().trimmed();
+        if (IsAbsenceSign(current)) {
+            gradesWarning(xp::format(QStringLiteral("За это занятие подтверждён список расхода личного состава!\r\n"
+                                                    "Данный обучающийся отсутствовал: %0:s."),
+                                     {current}));
+            return;
+        }
+        FPopupMode = u'G';
+    } else {
+        FPopupMode = u'A';
+    }
+    FPopupNode = node;
+    FPopupColumn = column;
+    PopupMenu1->popup(Grid->viewport()->mapToGlobal(QPoint(X, Y)));
+}
+
+void TxpqdmJournalForm::GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
+{
+    if (Button == Qt::LeftButton)
+        FLeftButtonDown = false;
+}
+
+void TxpqdmJournalForm::GradeVariantsClick()
+{
+    QString key;
+    if (!SelectValues(QStringLiteral("SELECT \"valid\" AS \"Valid\", value AS \"Значение\", text AS \"Примечание\", "
+                                     "(isgrade <> 0 AND positive_grade IS TRUE) AS \"Положительная\", "
+                                     "absent_sign AS \"Отстутствие\" FROM schedule_grades_values "
+                                     "ORDER BY isgrade, value"),
+                      QStringLiteral("schedule_grades_values"), QStringLiteral("valid"), this, QVariant(), key,
+                      QStringLiteral("Значение"), QStringLiteral("Варианты оценок"), false, false, -1, QString(),
+                      QString(), QString(), false, false))
+        return;
+    QVariant value;
+    gradesDm().GetValueFromSQL(value, xp::format(QStringLiteral("SELECT value FROM schedule_grades_values WHERE "
+                                                                "\"valid\" = %0:s "),
+                                                 {QString::number(key.toInt())}));
+    const QString chosen = xp::varIsEmptyOrNull(value) ? QString() : value.toString();
+    // The raw value, not the caption: a lone hyphen is captioned in quotes.
+    for (QAction *a : PopupMenu1->actions()) {
+        if (!a->isSeparator() && a->data().isValid() && a->data().toString() == chosen) {
+            GradeMenuItemClick(a);
+            return;
+        }
+    }
+    gradesInformation(QStringLiteral("Такую оценку выставить нельзя"));
 }

@@ -724,4 +724,53 @@ TEST_F(JournalGrades, DestroyReleasesEverything)
     EXPECT_EQ(f->FLocks, nullptr);
 }
 
+TEST_F(JournalGrades, RightClickOpensTheValueMenu)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    f->resize(2400, 900);
+    QApplication::processEvents();
+    auto press = [&](Qt::MouseButton button, qint32 Key, const char *name, Qt::KeyboardModifiers shift = {}) {
+        TcxTreeListColumn *c = col(f, name);
+        TcxTreeListNode *n = f->FindRowByKey(Key);
+        const QRect r = f->Grid->CellRect(c->GridCol(), n->Row());
+        EXPECT_FALSE(r.isEmpty()) << name;
+        EXPECT_EQ(f->Grid->GetColumnAt(r.center().x(), r.center().y()), c) << name;
+        f->GridMouseDown(button, shift, r.center().x(), r.center().y());
+        const bool open = f->PopupMenu1->isVisible();
+        f->PopupMenu1->hide();
+        return open;
+    };
+    EXPECT_TRUE(press(Qt::RightButton, 951, "c3c1059"));
+    EXPECT_EQ(f->FPopupMode, u'A');
+    EXPECT_EQ(f->FPopupNode, f->FindRowByKey(951));
+    EXPECT_EQ(f->FPopupColumn, col(f, "c3c1059"));
+    EXPECT_EQ(f->Grid->GetFocusedColumn(), col(f, "c3c1059"));
+    // A confirmed lesson: no absence marks for the present, a warning for the absent.
+    EXPECT_TRUE(press(Qt::RightButton, 951, "c3c1058"));
+    EXPECT_EQ(f->FPopupMode, u'G');
+    EXPECT_FALSE(press(Qt::RightButton, 952, "c3c1058"));
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("ShowWarning:За это занятие подтверждён список расхода личного "
+                                                   "состава!\r\nДанный обучающийся отсутствовал: н.")}));
+    EXPECT_EQ(f->FPopupNode, f->FindRowByKey(951));
+    // With a key held nothing happens; while the left button is down neither.
+    EXPECT_FALSE(press(Qt::RightButton, 952, "c3c1059", Qt::ControlModifier));
+    EXPECT_FALSE(press(Qt::LeftButton, 952, "c3c1059"));
+    EXPECT_TRUE(f->FLeftButtonDown);
+    EXPECT_FALSE(press(Qt::RightButton, 952, "c3c1059"));
+    f->GridMouseUp(Qt::LeftButton, {}, 0, 0);
+    EXPECT_FALSE(f->FLeftButtonDown);
+    EXPECT_TRUE(press(Qt::RightButton, 952, "c3c1059"));
+    EXPECT_EQ(f->FPopupNode, f->FindRowByKey(952));
+    // The date lock: the box and no menu.
+    f->FServerDate = QDate(2024, 3, 1);
+    g_tick += 1000;
+    EXPECT_FALSE(press(Qt::RightButton, 951, "c3c1059"));
+    EXPECT_EQ(boxes().last(), QStringLiteral("ShowInformation:Изменение оценки на дату занятия заблокировано"));
+    // Read-only: nothing.
+    f->FServerDate = QDate(2024, 3, 20);
+    f->ReadOnly = true;
+    EXPECT_FALSE(press(Qt::RightButton, 951, "c3c1059"));
+    EXPECT_EQ(boxes().size(), 2);
+}
+
 } // namespace
