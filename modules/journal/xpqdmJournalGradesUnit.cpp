@@ -9,6 +9,8 @@
 #include "DateUtils.h"
 #include "Format.h"
 #include "Variants.h"
+#include "Field.h"
+#include "qdm_data_components.h"
 #include "GradeList.h"
 #include "cxTreeList.h"
 #include "genmessagesunit.h"

@@ -4,6 +4,7 @@
 // service, and the figures that follow a change.
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "Clock.h"
 #include "FakeAccess.h"
 #include "FormatSettings.h"
@@ -12,6 +13,7 @@
 #include "xpCommentFormUnit.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
+#include "messagesGUIunit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpRoleAccessUnit.h"
