@@ -113,7 +113,7 @@ UPDATE training_facilites_objects o SET teacher_mid = p.mid FROM people p WHERE 
 UPDATE rooms r SET mid = p.mid FROM people p WHERE p.login = 'morozov' AND r.rid IN (3, 4);
 UPDATE rooms r SET mid = p.mid FROM people p WHERE p.login = 'ivanova' AND r.rid = 5;
 INSERT INTO xp_teacher_room (teacher, room)
-SELECT p.mid, v.room FROM (VALUES ('morozov', '4'), ('ivanova', '5'), ('ershova', '5')) v(login, room)
+SELECT p.mid, v.room FROM (VALUES ('morozov', 4), ('ivanova', 5), ('ershova', 5)) v(login, room)
   JOIN people p ON p.login = v.login;
 
 -- Equipment: the people responsible for the items.
