@@ -15,15 +15,12 @@ $$
    WHERE g.gid = p_gid
 $$;
 
--- The full name of a group in a school year: a subgroup is named after its
--- group ("111 / 1 подгруппа"); empty for an unknown group.
+-- The full name of a group in a school year: its name for that year;
+-- empty for an unknown group.
 CREATE OR REPLACE FUNCTION xp_fget_group_fullname(p_gid integer, p_year integer)
 RETURNS text LANGUAGE sql STABLE AS
 $$
-  SELECT coalesce((SELECT CASE WHEN coalesce(g.owner_gid, 0) > 0 AND g.owner_gid <> g.gid
-                               THEN coalesce(xp_fget_group_name(g.owner_gid, p_year) || ' / ', '') ELSE '' END
-                          || coalesce(xp_fget_group_name(g.gid, p_year), '')
-                     FROM groupname g WHERE g.gid = p_gid), '')
+  SELECT coalesce(xp_fget_group_name(p_gid, p_year), '')
 $$;
 
 -- The course (year of study) of a group in a school year: that of its
