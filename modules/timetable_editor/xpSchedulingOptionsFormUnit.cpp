@@ -116,12 +116,11 @@ void TxpSchedulingOptionsForm::buildUi()
     addSchedulingColumn(Grid6, "xp_key", QStringLiteral("xp_key"), "Integer", false);
     addSchedulingColumn(Grid6, "mid", QStringLiteral("mid"), "Integer", false);
     addSchedulingColumn(Grid6, "changed", QStringLiteral("changed"), "Integer", false);
-    for (TcxTreeList *g : {Grid1, Grid2, Grid3, Grid4, Grid5, Grid6}) {
-        g->setOptionsData(g == Grid2 || g == Grid6 ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing} : TcxTreeDataOptions{});
-        g->loaded();
-    }
-
     buildTeacherPages();
+    for (TcxTreeList *g : {Grid2, Grid6})
+        g->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    for (TcxTreeList *g : {Grid1, Grid2, Grid3, Grid4, Grid5, Grid6})
+        g->loaded();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (isVisible() && !m_initialising)
