@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -234,6 +235,16 @@ TEST_F(SchedulingPages, DifficultyShowsTheCoursesByOrderAndAGroupColumnEach)
     for (const auto &c : checks)
         EXPECT_EQ(validate(column(f->Grid3, QStringLiteral("e9402")), QString::fromUtf8(c.Typed)), QString::fromUtf8(c.Message))
             << c.Typed;
+
+    // Enter goes down a row, on the difficulty and the wishes grid alike.
+    for (QWidget *page : {f->TabSheet3, f->TabSheet4}) {
+        showPage(page);
+        TcxTreeList *grid = page == f->TabSheet3 ? f->Grid3 : f->Grid4;
+        grid->SetFocusedNode(grid->getItem(0));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->GetFocusedNode(), grid->getItem(1)) << grid->objectName().toStdString();
+    }
 }
 
 TEST_F(SchedulingPages, DifficultySaveKeepsTheValuesOfRowsThatShareAName)
