@@ -12,6 +12,7 @@
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "xpAppUnit.h"
+#include "xpEventGuard.h"
 #include "xpDataModuleUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpSchedulingOptionsFormUnit.h"
@@ -74,6 +75,7 @@ protected:
         discard();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetAccessService(nullptr);
+        xp::setControlDialogs(nullptr);
         ModuleTest::TearDown();
     }
     void discard()
@@ -245,6 +247,39 @@ TEST_F(SchedulingPages, DifficultyShowsTheCoursesByOrderAndAGroupColumnEach)
         QTest::keyClick(grid, Qt::Key_Return);
         EXPECT_EQ(grid->GetFocusedNode(), grid->getItem(1)) << grid->objectName().toStdString();
     }
+}
+
+TEST_F(SchedulingPages, ADifficultyTypedIntoItsCellIsCheckedAndTheFocusGoesDown)
+{
+    xp::setControlDialogs(&m_dialogs);
+    auto *f = open();
+    showPage(f->TabSheet3);
+    TcxTreeListColumn *g12 = column(f->Grid3, QStringLiteral("e9402"));
+    auto type = [f](const QString &Text) {
+        QTest::keyClicks(f->Grid3, Text);
+        QTest::keyClick(f->Grid3->EditorVisible() ? f->Grid3->Editor() : static_cast<QWidget *>(f->Grid3), Qt::Key_Return);
+    };
+    f->Grid3->setFocus();
+    f->Grid3->SetFocusedNode(f->Grid3->getItem(0));
+    f->Grid3->SetFocusedColumn(g12);
+    // A value that is no whole number is refused: the cell keeps its own and
+    // the focus stays.
+    type(QStringLiteral("x"));
+    QStringList messages;
+    for (const auto &call : m_dialogs.calls())
+        messages << call.texts.join(u'|');
+    ASSERT_EQ(messages.size(), 1) << messages.join(u';').toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Введите целое число."))) << messages.first().toStdString();
+    EXPECT_TRUE(cell(f->Grid3->getItem(0), g12).toString().isEmpty());
+    EXPECT_EQ(f->Grid3->GetFocusedNode(), f->Grid3->getItem(0));
+    // A whole number is taken, starts the edit and Enter goes down a row.
+    ASSERT_TRUE(f->Grid3->EditorVisible());
+    QTest::keyClicks(f->Grid3->Editor(), QStringLiteral("7"));
+    QTest::keyClick(f->Grid3->Editor(), Qt::Key_Return);
+    EXPECT_EQ(cell(f->Grid3->getItem(0), g12).toString(), QStringLiteral("7"));
+    EXPECT_EQ(f->Grid3->GetFocusedNode(), f->Grid3->getItem(1));
+    EXPECT_TRUE(f->Ok3Button->isEnabled());
+    xp::setControlDialogs(nullptr);
 }
 
 TEST_F(SchedulingPages, DifficultySaveKeepsTheValuesOfRowsThatShareAName)
