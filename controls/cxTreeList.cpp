@@ -2464,6 +2464,11 @@ void TcxCustomTreeList::CellClick(int col, int row, Qt::MouseButton button)
 
 void TcxCustomTreeList::KeyDown(int &key, Qt::KeyboardModifiers shift)
 {
+    if (m_OnKeyDown) {
+        m_OnKeyDown(this, key, shift);
+        if (key == 0)
+            return;
+    }
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:

@@ -641,6 +641,8 @@ using TcxTreeListFocusedColumnChangedEvent =
     std::function<void(TcxCustomTreeList *sender, TcxTreeListColumn *prevColumn, TcxTreeListColumn *column)>;
 using TcxTreeListColumnEvent = std::function<void(TcxCustomTreeList *sender, TcxTreeListColumn *column)>;
 using TcxTreeListInitEditEvent = std::function<void(TcxCustomTreeList *sender, QObject *item, QWidget *edit)>;
+// A key pressed in the grid or its cell editor; a key set to 0 is handled.
+using TcxTreeListKeyEvent = std::function<void(QObject *sender, int &key, Qt::KeyboardModifiers shift)>;
 using TcxTreeListBeforeSetValueEvent = std::function<void(TcxCustomTreeList *sender, TcxTreeListNode *node,
                                                           TcxTreeListColumn *column, QVariant &value)>;
 
@@ -758,6 +760,7 @@ public:
     XP_EVENT(TcxTreeListColumnEvent, OnEditValueChanged)
     XP_EVENT(TcxTreeListInitEditEvent, OnInitEdit)
     XP_EVENT(TcxTreeListBeforeSetValueEvent, OnBeforeSetValue)
+    XP_EVENT(TcxTreeListKeyEvent, OnKeyDown)
 
 public:
     void EditButtonClicked(QWidget *sender) override;

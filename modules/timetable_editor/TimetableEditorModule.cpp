@@ -2,6 +2,7 @@
 // start-up. The settings form is opened through the module's public header
 // by the room form; the weekly editor through the main window's command.
 #include "ModuleContract.h"
+#include "xpSchedulingOptionsFormUnit.h"
 #include "xpWeekDaysFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
 
@@ -30,5 +31,16 @@ void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateWeekDaysForm"), weeks);
+    // The timetable settings of a room: the room form passes the mode
+    // ("Courses", "Teachers") and the room's rid.
+    xp::TFormEntry settings;
+    settings.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpSchedulingOptionsForm(Request.Owner);
+        f->Mode = Request.ModeText;
+        f->RoomId = Request.KeyValue.toInt();
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpSchedulingOptionsForm"), settings);
+
     RegisterTableEvents<TxpTableEvents_qdm_weeks>(QStringLiteral("qdm_weeks"), QStringLiteral("week_name"));
 }

@@ -336,7 +336,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
-                           QStringLiteral("TxpScheduleVarLookFormUnit"),
+                           QStringLiteral("TxpScheduleVarLookFormUnit"), QStringLiteral("TxpSchedulingOptionsForm"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
                            QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmSchedulingForm")}));
