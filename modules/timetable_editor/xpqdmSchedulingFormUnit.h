@@ -183,6 +183,8 @@ void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory);
 // connection points above; the module's registration installs them.
 std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditForm(TxpqdmSchedulingForm *Owner);
 bool RunSetupWeekCheck(QWidget *Owner, qint32 VariantId);
+int RunSetupCourseReplace(QWidget *Owner, const QString &Courses, qint32 Demand, const QString &GroupCaption,
+                          QString &ReplacementSQL);
 void InstallScheduleSetupForms();
 
 // The room occupancy of a week (Rooms, Variant, Week, SchoolYear, WorkTable),

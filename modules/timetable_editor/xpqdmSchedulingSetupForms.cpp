@@ -7,6 +7,7 @@
 #include "Field.h"
 #include "cxComboBox.h"
 #include "qdm_data_components.h"
+#include "timetable_setup/SchedQualCrsReplaceFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 #include "VarUtils.h"
@@ -115,8 +116,23 @@ bool RunSetupWeekCheck(QWidget *Owner, qint32 VariantId)
     return errors.CheckWeek(VariantId);
 }
 
+int RunSetupCourseReplace(QWidget *Owner, const QString &Courses, qint32 Demand, const QString &GroupCaption,
+                          QString &ReplacementSQL)
+{
+    TSchedQualCrsReplaceForm form(Owner);
+    form.CourseIds = Courses;
+    form.DemandId = Demand;
+    form.GroupName = GroupCaption;
+    form.Prepare();
+    const int result = form.ShowModal();
+    if (result == 1)
+        ReplacementSQL = form.GetReplacementSQL();
+    return result;
+}
+
 void InstallScheduleSetupForms()
 {
     SetScheduleLessonEditForm(&CreateSetupLessonEditForm);
     SetScheduleWeekCheck(&RunSetupWeekCheck);
+    SetScheduleCourseReplace(&RunSetupCourseReplace);
 }
