@@ -8,6 +8,7 @@
 #include "cxComboBox.h"
 #include "qdm_data_components.h"
 #include "timetable_setup/SchedQualCrsReplaceFormUnit.h"
+#include "timetable_setup/dlgRoomBusyFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 #include "VarUtils.h"
@@ -135,4 +136,10 @@ void InstallScheduleSetupForms()
     SetScheduleLessonEditForm(&CreateSetupLessonEditForm);
     SetScheduleWeekCheck(&RunSetupWeekCheck);
     SetScheduleCourseReplace(&RunSetupCourseReplace);
+    SetScheduleRoomBusyDialog([](QWidget *Owner, const QString &Rooms, qint32 Variant, qint32 Week, qint32 SchoolYear,
+                                 const QString &WorkTable) {
+        TdlgRoomBusy dialog(Owner);
+        dialog.LoadWeek(Rooms, Variant, Week, SchoolYear, WorkTable);
+        dialog.ShowModal();
+    });
 }
