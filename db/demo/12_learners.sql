@@ -63,3 +63,8 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- The first-course groups of 09.05.01 entered with the current intake (3):
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
+-- The second-course groups of 56.05.01 (intake 2): their curriculum has no
+-- "Тактика подразделений связи" nor "Физическая подготовка", which the
+-- timetable gives them, so the weekly editor's discipline check offers
+-- replacements and a pasted lesson of those asks for a discipline.
+UPDATE groupname SET syid = 2 WHERE name IN ('121', '122') AND cid = -1 AND syid IS NULL;
