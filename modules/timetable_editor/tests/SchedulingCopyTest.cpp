@@ -115,6 +115,8 @@ protected:
         m_form.reset();
         SetScheduleCourseReplace(nullptr);
         SetScheduleRoomBusyDialog(nullptr);
+        SetScheduleCurriculumHours(nullptr);
+        SetScheduleTeachersForm(nullptr);
         setReportShower(nullptr);
         RemovedSheetLessons().clear();
         SetAccessService(nullptr);
@@ -661,6 +663,71 @@ TEST_F(WeeklyCopy, TheErrorCheckAsksWeekOrTermAndSetsTheButtonsLook)
         EXPECT_EQ(d.seen()[0].text, QStringLiteral("Анализ данных одной недели (ДА), всего семестра (НЕТ)."));
         EXPECT_EQ(f.ErrorButton->text(), QStringLiteral("Ошибки")) << answer;
         EXPECT_TRUE(f.ErrorButton->font().bold()) << answer;
+    }
+}
+
+TEST_F(WeeklyCopy, NoErrorsRestoresTheButton)
+{
+    sql(QStringLiteral("delete from qdm_schedule"));
+    TxpqdmSchedulingForm &f = loaded();
+    ModalDriver d;
+    d.press(QStringLiteral("Да"));
+    d.leaveOpen();
+    d.press(QStringLiteral("Ок"));
+    f.ErrorButtonClick();
+    settle(d);
+    const auto seen = boxes(d);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].text, QStringLiteral("Ошибок не обнаружено."));
+    EXPECT_EQ(f.ErrorButton->text(), QStringLiteral("Проверить ошибки"));
+    EXPECT_FALSE(f.ErrorButton->font().bold());
+    EXPECT_TRUE(f.ErrorButton->styleSheet().isEmpty());
+}
+
+TEST_F(WeeklyCopy, CurriculumHoursOfTheFocusedGroupAndWeek)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    QStringList asked;
+    SetScheduleCurriculumHours([&asked](QWidget *, qint32 Group, const QDate &Date, const QDate &Start, const QDate &End) {
+        asked << QStringLiteral("%1|%2|%3|%4").arg(Group).arg(Date.toString(Qt::ISODate), Start.toString(Qt::ISODate),
+                                                      End.toString(Qt::ISODate));
+    });
+    f.Grid->SetFocusedNode(node(3, 9022));
+    f.Grid->SetFocusedColumn(f.NameColumn);
+    f.CheckButtonClick();
+    EXPECT_TRUE(asked.isEmpty()) << "no group cell focused";
+    focus(3, 9022, 9052);
+    f.CheckButtonClick();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("9052|2025-09-03|2025-09-01|2025-09-07")});
+}
+
+TEST_F(WeeklyCopy, TheTeachersTimetableNeedsAVariantAndAFaculty)
+{
+    QString opened;
+    SetScheduleTeachersForm([&opened](QWidget *, const QString &Mode, qint32 Variant, qint32 Faculty) {
+        opened = QStringLiteral("%1|%2|%3").arg(Mode).arg(Variant).arg(Faculty);
+    });
+    TxpqdmSchedulingForm &f = loaded();
+    f.TeacherButtonClick();
+    EXPECT_EQ(opened, QStringLiteral("Main|9061|9031"));
+    opened.clear();
+    struct Case
+    {
+        TcxComboBox *emptied;
+        QString warning;
+    } cases[] = {
+        {f.cxCbxFacult, QStringLiteral("Укажите факультет.")},
+        {f.cxcbxScheduleVariants, QStringLiteral("Укажите вариант расписания.")},
+    };
+    for (const Case &c : cases) {
+        c.emptied->setCurrentIndex(-1);
+        ModalDriver d;
+        d.press(QStringLiteral("Ок"));
+        f.TeacherButtonClick();
+        settle(d);
+        ASSERT_EQ(boxes(d).size(), 1);
+        EXPECT_EQ(boxes(d)[0].text, c.warning);
+        EXPECT_TRUE(opened.isEmpty());
     }
 }
 
