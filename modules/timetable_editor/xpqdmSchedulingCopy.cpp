@@ -422,11 +422,21 @@ bool TxpqdmSchedulingForm::PasteLessons()
                                first ? first->TeacherNames : QString(), replacement))
         return false;
     const std::vector<qint32> oldKeys = target->GetLessonKeys();
+    // A paste that stops gives the cell its empty rows back, so that the next
+    // paste still finds the rows it replaces.
+    TxpCellInfoSheduling saved(this, column);
+    saved.Assign(*target);
+    saved.Hours = target->Hours;
+    const auto restore = [&] {
+        target->Assign(saved);
+        target->Hours = saved.Hours;
+    };
     target->Clear();
     const bool otherGroup = CopyBuffer->GroupId != target->GroupId;
     if (otherGroup)
         for (int i = 0; i < CopyBuffer->LessonCount(); ++i)
             if (!CopyBuffer->GetLesson(i)->IsPlaceholder && CopyBuffer->GetLesson(i)->SubgroupId != CopyBuffer->GroupId) {
+                restore();
                 ShowWarning(QStringLiteral("Копировать занятия по подгруппам можно только внутри группы."));
                 return false;
             }
@@ -446,8 +456,10 @@ bool TxpqdmSchedulingForm::PasteLessons()
         if (otherGroup && !lesson->CourseName.isEmpty() && !GroupHasCourse(target->GroupId, ownCourse)) {
             qint32 chosen = 0;
             const int answer = ChooseGroupCourse(target->GroupId, k, ownCourse, ownName, chosen);
-            if (answer == -1)
+            if (answer == -1) {
+                restore();
                 return false;
+            }
             if (answer > 0)
                 script += xp::format(QStringLiteral("UPDATE %s SET sh_cid = %d, coursename = %s WHERE tid = %d; "),
                                      {WorkTable, chosen, SqlStringLiteral(CourseShownName(chosen)), k});

@@ -344,6 +344,9 @@ TEST_F(WeeklyCopy, ADisciplineOutsideTheTargetCurriculumIsPicked)
         EXPECT_EQ(rowsAt(c.day, 9024, 9053), c.rows) << c.index;
         EXPECT_EQ(int(f.UndoHistory.size()), steps + (c.index >= 0 ? 1 : 0)) << c.index;
     }
+    // The cancelled paste left the cell its empty row: the next one replaces it.
+    ASSERT_EQ(cell(3, 9024, 9053)->LessonCount(), 1);
+    EXPECT_TRUE(cell(3, 9024, 9053)->GetLesson(0)->IsPlaceholder);
     EXPECT_EQ(textOf(QStringLiteral("select coursename from %1 where day_of_week = 2 and period = 9024 and gid = 9053 and sh_cid = 9084")
                          .arg(work())),
               QStringLiteral("ТС"));
