@@ -15,6 +15,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormRoomsUnit.h"
 #include "genmessagesunit.h"
+#include "messagesGUIunit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 

@@ -21,6 +21,7 @@
 #include "reports/ReportBridge.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
