@@ -9,6 +9,7 @@
 #include "qdm_data_components.h"
 #include "timetable_setup/SchedQualCrsReplaceFormUnit.h"
 #include "timetable_setup/dlgRoomBusyFormUnit.h"
+#include "timetable_setup/xpCurriculumScheduleFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 #include "VarUtils.h"
@@ -141,5 +142,14 @@ void InstallScheduleSetupForms()
         TdlgRoomBusy dialog(Owner);
         dialog.LoadWeek(Rooms, Variant, Week, SchoolYear, WorkTable);
         dialog.ShowModal();
+    });
+    SetScheduleCurriculumHours([](QWidget *Owner, qint32 Group, const QDate &Date, const QDate &WeekStart, const QDate &WeekEnd) {
+        TxpCurriculumScheduleForm form(Owner);
+        form.GroupId = Group;
+        form.Date = Date;
+        form.WeekStart = WeekStart;
+        form.WeekEnd = WeekEnd;
+        form.ShowGroupTerm();
+        form.ShowModal();
     });
 }

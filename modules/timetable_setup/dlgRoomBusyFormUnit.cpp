@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "VarUtils.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpStringGrid.h"
@@ -120,7 +121,7 @@ void TdlgRoomBusy::LoadWeek(const QString &Rooms, qint32 Variant, qint32 Week, q
                        "UNION SELECT tw.sh_var_id FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id "
                        "WHERE %1:s::date BETWEEN w.wstart_date AND w.wend_date)"),
         {SchoolYear, nextDate}));
-    const qint32 nextVariant = nv.isNull() ? Variant : nv.toInt();
+    const qint32 nextVariant = xp::varIsEmptyOrNull(nv) ? Variant : nv.toInt();
     std::vector<Pair> pairs;
     std::unique_ptr<TqdmQuery> p = dm->CreateDataSetFromSQL(
         xp::format(QStringLiteral("SELECT lid, name FROM periods WHERE s_year_id = %d ORDER BY starttime, lid"), {SchoolYear}));

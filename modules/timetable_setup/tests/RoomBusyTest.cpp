@@ -36,6 +36,11 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(RoomBusyFixture));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
+    void sql(const QString &text)
+    {
+        const QString error = db().errorOf(text);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
     // The busy cells of a grid as "day:row".
     static QStringList busy(const xp::StringGrid *g)
     {
@@ -83,6 +88,16 @@ TEST_F(RoomBusy, TheSessionWeekAndTheSavedNextWeek)
     EXPECT_TRUE(texts.contains(QStringLiteral("Аудитория 9092")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Неделя 1: 01.09.2025 – 07.09.2025")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Неделя 2: 08.09.2025 – 14.09.2025")));
+}
+
+TEST_F(RoomBusy, TheNextWeekWithoutAVariantOfItsOwnKeepsTheGivenOne)
+{
+    sql(QStringLiteral("DELETE FROM qdm_weeks WHERE week_id = 9072"));
+    TdlgRoomBusy d;
+    d.LoadWeek(QStringLiteral("9091"), 9061, 9071, 9001, QString());
+    ASSERT_EQ(d.Grids.size(), 2u);
+    EXPECT_EQ(busy(d.Grids[1]), busy(d.Grids[0]));
+    EXPECT_FALSE(busy(d.Grids[1]).isEmpty());
 }
 
 TEST_F(RoomBusy, WithoutRooms)
