@@ -330,6 +330,8 @@ INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cath
   (16, 1, 1, 30, 'i', NULL, NULL), (16, 2, 1, 30, 'i', NULL, NULL), (16, 2, 1, 12, 's', NULL, NULL),
   (17, 2, 1, 2, 'i', NULL, NULL);
 INSERT INTO studyyears2curriculum (syid, idcurriculum) VALUES (1, 4), (2, 1), (3, 2), (3, 3);
+-- The second-course intake of 56.05.01 studies by the same curriculum.
+INSERT INTO studyyears2curriculum (syid, idcurriculum) VALUES (2, 2);
 INSERT INTO curriculum_practice (title, id_curr_detail, status, idcurriculum, cid) VALUES
   ('Рабочая программа учебной практики (ознакомительной)', 6, 2, 1, 7);
 
