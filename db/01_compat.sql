@@ -120,3 +120,13 @@ EXCEPTION WHEN others THEN
   RETURN NULL;
 END
 $$;
+
+-- date_format(date, format): the text of the date in the MySQL format
+-- ('%d.%m.%Y'); NULL for a NULL date.
+CREATE OR REPLACE FUNCTION date_format(value date, fmt text)
+RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT to_char(value, xp_compat_date_format(fmt)) $$;
+
+CREATE OR REPLACE FUNCTION date_format(value timestamp without time zone, fmt text)
+RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT to_char(value, xp_compat_date_format(fmt)) $$;

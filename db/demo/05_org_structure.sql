@@ -385,7 +385,7 @@ SELECT setval('eventtools_typeid_seq', 8);
 -- A kind that takes the whole day: no discipline, group, teachers or rooms.
 INSERT INTO eventtools (typeid, alias, typename, name, lessontype, full_day) VALUES
   (9, 'НАР', 'Суточный наряд', 'Суточный наряд', 2, true);
-SELECT setval('eventtools_typeid_seq', 9);
+SELECT setval('eventtools_typeid_seq', (SELECT max(typeid) FROM eventtools));
 
 INSERT INTO svo_codes (id, razdel_code, code, shortname, name) VALUES
   (1, '300100', '01', 'СВ', 'Сухопутные войска'),

@@ -2,11 +2,11 @@
 -- place in every week that uses the variant, on the week's start date plus
 -- its day of the week (1 Monday ... 7 Sunday), counted from the Monday of
 -- the week (a week may start on another day); std_trmid is the study
--- period the week belongs to.
+-- period the week belongs to (also as trmid).
 CREATE OR REPLACE VIEW vw_schedule AS
   SELECT s.sheid, w.week_id, s.sh_var_id, (date_trunc('week', w.wstart_date)::date + s.day_of_week - 1) AS lesson_date, s.period, s.extra_periods,
          s.gid AS main_gid, g.name AS groupname, s.cid, s.teacher_mid, s.rid, v.s_year_id AS school_year, s.gid,
-         tw.trmid AS std_trmid
+         tw.trmid AS std_trmid, tw.trmid AS trmid
     FROM qdm_schedule s
     JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id
     LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = s.sh_var_id
