@@ -497,13 +497,14 @@ void TxpScheduleRoomLookForm::FillRooms()
 {
     const qint32 chosen = SelectedKey(Room);
     const qint32 object = SelectedKey(TrainingFacilitesObject), course = SelectedKey(Course);
-    // "Все" stands for -1 in both lists, as do a missing object and course.
+    // "Все" stands for -1 in both lists, as do a missing object and a room
+    // without a discipline.
     restrictionFill(Room,
                  xp::format(QStringLiteral(
                                 "select r.rid, r.name from rooms r \r\n"
+                                "left join rooms2course rc on rc.rid = r.rid \r\n"
                                 "where coalesce(r.status, 1) = 1 and coalesce(nullif(r.tfoid, 0), -1) = %0:d \r\n"
-                                "and exists (select 1 from rooms2course rc where rc.rid = r.rid \r\n"
-                                "            and coalesce(rc.cid, -1) = %1:d) \r\n"
+                                "and coalesce(rc.cid, -1) = %1:d \r\n"
                                 "group by r.rid, r.name order by r.name"),
                             {object > 0 ? object : -1, course > 0 ? course : -1}),
                  true);
