@@ -144,10 +144,13 @@ END
 $$;
 
 -- The teacher's lessons of a study week: ScheduleTeachersT. With
--- p_indep the self-study periods come too.
-CREATE OR REPLACE PROCEDURE qdm_fill_schedule_teachers(p_mid integer, p_week integer, p_indep boolean)
-LANGUAGE plpgsql AS
+-- p_indep the self-study periods come too. A function, not a procedure:
+-- the data service sends a "call" as a select. Returns the lessons.
+CREATE OR REPLACE FUNCTION qdm_fill_schedule_teachers(p_mid integer, p_week integer, p_indep boolean)
+RETURNS integer LANGUAGE plpgsql AS
 $$
+DECLARE
+  n integer;
 BEGIN
   DROP TABLE IF EXISTS ScheduleTeachersT;
   CREATE TEMPORARY TABLE ScheduleTeachersT AS
@@ -156,6 +159,8 @@ BEGIN
            l.lesson_num, l.is_not_indep_learning
       FROM xp_teacher_lessons(p_mid, NULL, NULL, p_week) l
      WHERE coalesce(p_indep, false) OR l.is_not_indep_learning;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
 END
 $$;
 
