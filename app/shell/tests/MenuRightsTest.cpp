@@ -326,7 +326,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
                            QStringLiteral("CreateWeekDaysForm"),
                            QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
-                           QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TObjectsTFOLookForm"),
+                           QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TExamScheduleLookForm"),
+                           QStringLiteral("TObjectsTFOLookForm"),
                            QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TxpAbsentTypeLookForm"),
                            QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
@@ -335,10 +336,11 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
-                           QStringLiteral("TxpScheduleVarLookFormUnit"),
+                           QStringLiteral("TxpScheduleGroupLookForm"), QStringLiteral("TxpScheduleRoomLookForm"),
+                           QStringLiteral("TxpScheduleTeacherLookForm"), QStringLiteral("TxpScheduleVarLookFormUnit"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
-                           QStringLiteral("TxpqdmSchedulingForm")}));
+                           QStringLiteral("TxpqdmScheduleTeachersForm"), QStringLiteral("TxpqdmSchedulingForm")}));
 }
 
 // --- the portal token
