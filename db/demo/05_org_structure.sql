@@ -39,7 +39,9 @@ INSERT INTO CancelLessonReasons (Number, Name) VALUES
   ('1', 'Болезнь преподавателя'),
   ('2', 'Командировка преподавателя'),
   ('3', 'Привлечение личного состава к нарядам'),
-  ('4', 'Карантин');
+  ('4', 'Карантин'),
+  ('5', 'Отпуск преподавателя'),
+  ('6', 'Ремонт аудитории');
 
 INSERT INTO discipline_type (nomer, name) VALUES
   ('1', 'Общенаучные дисциплины'),
@@ -527,3 +529,8 @@ INSERT INTO control_forms (id, name) VALUES
   (1, 'Устный опрос'), (2, 'Контрольная работа'), (3, 'Тестирование'), (4, 'Письменная летучка'),
   (5, 'Практическое задание');
 SELECT setval('control_forms_id_seq', 5);
+
+-- A day off moved into the third study week: the teachers' personal
+-- timetables show its lessons in red.
+INSERT INTO holidays (name, date, text, idcountry) VALUES
+  ('Перенесённый выходной день', '2026-12-15', 'Перенос выходного дня с субботы 12 декабря', NULL);
