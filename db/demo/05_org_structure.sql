@@ -387,6 +387,9 @@ SELECT setval('eventtools_typeid_seq', 8);
 -- A kind that takes the whole day: no discipline, group, teachers or rooms.
 INSERT INTO eventtools (typeid, alias, typename, name, lessontype, full_day) VALUES
   (9, 'НАР', 'Суточный наряд', 'Суточный наряд', 2, true);
+-- Lesson type 89 is the consultation the exam timetable lists beside the
+-- forms of attestation (the lesson types with trmtid above 0).
+INSERT INTO eventtools (typeid, alias, typename, name, trmtid) VALUES (89, 'Конс', 'Консультация', 'Консультация', 0);
 SELECT setval('eventtools_typeid_seq', (SELECT max(typeid) FROM eventtools));
 
 INSERT INTO svo_codes (id, razdel_code, code, shortname, name) VALUES

@@ -26,8 +26,3 @@ SELECT setval('absent_type_atid_seq', 1);
 -- restrictions and the planner test that key.
 INSERT INTO CancelLessonReasons (clrid, Number, Name) VALUES (13, '13', 'Закрепление аудитории за группой и дисциплиной');
 SELECT setval('cancellessonreasons_clrid_seq', 13);
-
--- Lesson type 89 is the consultation the exam timetable lists beside the
--- forms of attestation (lesson types with trmtid above 0).
-INSERT INTO eventtools (typeid, alias, typename, name, trmtid) VALUES (89, 'Конс', 'Консультация', 'Консультация', 0);
-SELECT setval('eventtools_typeid_seq', 89);
