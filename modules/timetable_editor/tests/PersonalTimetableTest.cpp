@@ -145,6 +145,33 @@ TEST_F(PersonalTimetable, ReadersAndUsersWithoutADivisionSeeOnlyThemselves)
     }
 }
 
+TEST_F(PersonalTimetable, AnyOtherLevelListsTheDivisionAndTheDivisionsBelowUserFirst)
+{
+    // 9601 holds 9602; 9603 stands apart. 9104 teaches in 9603.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO struct_divisions (sdid, divisionname, f_owner) VALUES (9601, 'Учебный отдел', 0),"
+                                 " (9602, 'Отделение расписания', 268445057), (9603, 'Библиотека', 0);"
+                                 "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9104, 'Белов', 'Юрий', 'Олегович');"
+                                 "INSERT INTO xp_personal_file (mid, workstatus) VALUES (9104, 'Работает');"
+                                 "INSERT INTO division_personnel (dpid, sdid, mid) VALUES (9901, 9601, 9101), (9902, 9602, 9102),"
+                                 " (9903, 9603, 9104), (9904, 9602, 9103);"
+                                 "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES"
+                                 " (9207, 9061, 5, 9021, 9051, 9081, '{9104}');"))
+                    .isEmpty());
+    for (const QString level : {QStringLiteral("Полный"), QStringLiteral("Нет")}) {
+        SCOPED_TRACE(level.toStdString());
+        m_access.Levels.insert(QStringLiteral("Личное расписание преподавателя"), level);
+        TxpqdmScheduleTeachersForm &f = open();
+        // The one who left is not listed.
+        EXPECT_EQ(items(f.TeacherEdit), (QStringList{"Кузнецов Олег Сергеевич", "Ершова Галина Павловна"}));
+    }
+    // A division the view does not know: the user alone.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM struct_divisions WHERE sdid = 9601")).isEmpty());
+    m_access.Levels.insert(QStringLiteral("Личное расписание преподавателя"), QStringLiteral("Полный"));
+    TxpqdmScheduleTeachersForm &f = open();
+    EXPECT_EQ(items(f.TeacherEdit), (QStringList{"Кузнецов Олег Сергеевич"}));
+}
+
 TEST_F(PersonalTimetable, TheWeekLoadsQuietlyWithMergedDaysAndPeriods)
 {
     TxpqdmScheduleTeachersForm &f = open();
