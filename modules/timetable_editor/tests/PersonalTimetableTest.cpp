@@ -136,7 +136,7 @@ protected:
 
 TEST_F(PersonalTimetable, ReadersAndUsersWithoutADivisionSeeOnlyThemselves)
 {
-    for (const QString level : {QStringLiteral("Чтение"), QStringLiteral("Полный"), QStringLiteral("Нет")}) {
+    for (const QString &level : {QStringLiteral("Чтение"), QStringLiteral("Полный"), QStringLiteral("Нет")}) {
         SCOPED_TRACE(level.toStdString());
         m_access.Levels.insert(QStringLiteral("Личное расписание преподавателя"), level);
         TxpqdmScheduleTeachersForm &f = open();
@@ -158,7 +158,7 @@ TEST_F(PersonalTimetable, AnyOtherLevelListsTheDivisionAndTheDivisionsBelowUserF
                                  "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES"
                                  " (9207, 9061, 5, 9021, 9051, 9081, '{9104}');"))
                     .isEmpty());
-    for (const QString level : {QStringLiteral("Полный"), QStringLiteral("Нет")}) {
+    for (const QString &level : {QStringLiteral("Полный"), QStringLiteral("Нет")}) {
         SCOPED_TRACE(level.toStdString());
         m_access.Levels.insert(QStringLiteral("Личное расписание преподавателя"), level);
         TxpqdmScheduleTeachersForm &f = open();

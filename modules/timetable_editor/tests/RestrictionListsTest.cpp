@@ -329,6 +329,10 @@ TEST_F(RestrictionLists, StatementsRunTheirFillAndReport)
         EXPECT_EQ(messagesOf([&f] { f.PrintButtonClick(); }), (QStringList{"Укажите конкретную аудиторию."}));
         EXPECT_EQ(m_reports.Calls.size(), 2);
         choose(f.Room, 9401);
+        // What a new record form takes over from the list.
+        EXPECT_EQ(f.RestrictionTermKey(), 9011);
+        EXPECT_EQ(f.RestrictionSubjectKey(), 9401);
+        EXPECT_EQ(f.RestrictionTableName(), QStringLiteral("schedule_rooms"));
         f.PrintButtonClick();
         ASSERT_EQ(m_reports.Calls.size(), 3);
         const auto &call = m_reports.Calls.at(2);
