@@ -62,3 +62,21 @@ INSERT INTO schedule_groups (id_sg, term_id, day_of_week, period_id, begin_date,
   (1, 5, '{6}', '{5}', '2026-09-01', '2027-01-31', 3, 0, -1, NULL, NULL),
   (2, 5, '{2}', '{1}', '2026-09-01', '2027-01-31', NULL, 2, NULL, 1, 1);
 SELECT setval('schedule_groups_id_sg_seq', 2);
+-- Teacher Кузнецов (3) is on leave on Tuesdays and Thursdays in December,
+-- room 2 is under repair on all days for two weeks, and group ВИ-21 is on
+-- duty on the last two pairs of 18 December.
+INSERT INTO schedule_teachers (id_st, term_id, day_of_week, period_id, begin_date, end_date, reason_id, mid)
+SELECT 2, 5, '{2,4}', '{1,2,4,5}', '2026-12-01', '2026-12-31', r.clrid, 3
+  FROM cancellessonreasons r WHERE r.name = 'Отпуск преподавателя';
+SELECT setval('schedule_teachers_id_st_seq', 2);
+INSERT INTO schedule_rooms (id_sr, term_id, day_of_week, period_id, begin_date, end_date, reason_id, rid, gid, cid)
+SELECT 2, 5, '{1,2,3,4,5,6}', '{1,2,4,5}', '2026-12-14', '2026-12-27', r.clrid, 2, NULL, NULL
+  FROM cancellessonreasons r WHERE r.name = 'Ремонт аудитории';
+SELECT setval('schedule_rooms_id_sr_seq', 2);
+INSERT INTO schedule_groups (id_sg, term_id, day_of_week, period_id, begin_date, end_date, reason_id, "type", gid, id_ctp, event_tools_id)
+SELECT 3, 5, '{5}', '{4,5}', '2026-12-18', '2026-12-18', r.clrid, 0, 2, NULL, NULL
+  FROM cancellessonreasons r WHERE r.name = 'Привлечение личного состава к нарядам';
+SELECT setval('schedule_groups_id_sg_seq', 3);
+
+-- The examination week shows its own variant, the one its study period binds.
+UPDATE qdm_weeks SET sh_var_id = 2 WHERE week_id = 6 AND sh_var_id IS NULL;
