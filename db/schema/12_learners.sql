@@ -36,7 +36,9 @@ CREATE TABLE groupname (
   course_tema_plan integer,
   -- a subgroup's own teachers and rooms (people.mid, rooms.rid); null: none of its own
   teachers integer[],
-  rooms integer[]
+  rooms integer[],
+  -- 1: a group of foreign servicemen
+  foreigngroup integer DEFAULT 0
 );
 
 CREATE TABLE groupuser (
