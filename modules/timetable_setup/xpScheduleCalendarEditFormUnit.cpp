@@ -846,6 +846,9 @@ void TxpScheduleCalendarEditForm::SaveDates(qint32 Id)
 
 void TxpScheduleCalendarEditForm::TableBeforeOpen()
 {
+    // A save reopens the record: the user's year stays.
+    if (IsUpdating())
+        return;
     Year->SetEventsLocked(true, false);
     FillSchoolYearCombo(Year, false);
     Year->SetItemIndex(-1);
@@ -1092,9 +1095,6 @@ void TxpScheduleCalendarEditForm::SaveData()
         try {
             Table->Close();
             Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(oldId)));
-            // The year list is not refilled under the user's choice.
-            Table->BeforeOpen = nullptr;
-            const auto reattach = qScopeGuard([this] { Table->BeforeOpen = [this](TBufDataset &) { TableBeforeOpen(); }; });
             if (!Table->Active())
                 Table->Open();
             if (wasNew)

@@ -5,6 +5,7 @@
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "QStringPrintTo.h"
 
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
@@ -216,7 +217,7 @@ TEST_F(ScheduleCalendar, TheDictionaryHoldsTheEditorsOwnValuesThenTheProcessesBy
         entries << QStringLiteral("%1:%2:%3").arg(r.Pid).arg(r.Item.Name).arg(r.Item.Color, 6, 16, QLatin1Char('0'));
     EXPECT_EQ(entries, (QStringList{QStringLiteral("-1:недоступно:c0c0c0"), QStringLiteral("0:нет:ffffff"),
                                     QStringLiteral("24:Выходной день:c0c0ff"), QStringLiteral("96199:Запрещённый:0000ff"),
-                                    QStringLiteral("9:Праздничный день:8080ff"), QStringLiteral("96102:Практика:99cbff"),
+                                    QStringLiteral("9:Праздничный день:8080ff"), QStringLiteral("96102:Практика:99ccff"),
                                     QStringLiteral("96101:Экзамены:ccccff")}));
     ASSERT_EQ(f->ProcessTypeSelect->count(), entries.size());
     EXPECT_EQ(f->ProcessTypeSelect->itemText(2), QStringLiteral("Выходной день"));
@@ -383,6 +384,8 @@ TEST_F(ScheduleCalendar, AFailingIntervalTextLeavesNeitherTheHeaderNorTheDays)
     f->SetCellProcess(96199, RowC11, column(*f, 29), column(*f, 29));
     EXPECT_ANY_THROW(f->SaveButtonClick());
     EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(GetSelectedKey(f->Year, 0), 96001);
+    EXPECT_EQ(GetSelectedKey(f->Term, 0), 96021);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from schedule_calendar")), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from schedule_calendar_dates where id_si not in (96601, 96602)")),
               QStringLiteral("0"));
@@ -630,12 +633,13 @@ TEST_F(ScheduleCalendar, ExportWritesTheSchoolYearToTheChosenFileAndSaysSo)
             return file;
         });
         m_base = m_boxes->seen().size();
+        m_boxes->leaveOpen(); // the progress window
         m_boxes->press(QStringLiteral("Ок"));
         f->btnPrint->click();
         EXPECT_EQ(boxes(QStringLiteral("Информация")), QStringList{QStringLiteral("Файл ") + file + QStringLiteral(" сформирован.")});
         ASSERT_TRUE(QFile::exists(file));
     }
-    EXPECT_TRUE(proposed.endsWith(QStringLiteral("Черновик"))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Черновик.xlsx"))) << proposed.toStdString();
     EXPECT_EQ(filters.size(), 3);
     // The first half-year from 1 August to 31 January (split "февраля").
     const xp::Workbook book = xp::readWorkbook(dir.filePath(QStringLiteral("graph.xlsx")));
