@@ -178,7 +178,7 @@ void TXlsGrafikCalendar::writeBlocks(int Row, const QString &SQL, const HalfYear
         m_blocks.append(b);
         MergeRange(Row, b->FirstColumn, Row, b->LastColumn);
         const int days = b->LastColumn - b->FirstColumn + 1;
-        setText(Row, b->FirstColumn, 3 * days >= xp::utf8Length(b->Name) ? b->Name : b->ShortName);
+        setText(Row, b->FirstColumn, 3 * days >= xp::utf8ByteLength(b->Name) ? b->Name : b->ShortName);
         FormatCell(Row, b->FirstColumn, b->Color, 0, true);
     }
 }
