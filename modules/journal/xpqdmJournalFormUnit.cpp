@@ -458,6 +458,15 @@ void TxpqdmJournalForm::buildUi()
         journalColumn(Grid, totals, "YearExamColumn", QStringLiteral("Экз."))->setVisible(false);
         journalColumn(Grid, totals, "YearTotalColumn", QStringLiteral("Итог"))->setVisible(false);
         journalColumn(Grid, totals, "DopuskColumn", QStringLiteral("Допуск"), "Boolean");
+        // The grade-entry rules narrow what opens an editor; the grid lets the
+        // term, year and admission columns and the lesson columns open one.
+        Grid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+        // Tab stays in the grid: the grade editor moves along the row with it.
+        TGridOptions gridOptions = Grid->Options();
+        gridOptions.include(TGridOption::goTabs);
+        Grid->setOptions(gridOptions);
+        for (int i = 1; i < totals->GetColumnCount(); ++i)
+            totals->getColumn(i)->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     }
     pnlShModFact = new QWidget(SplitterLeftRightPart);
     pnlShModFact->setObjectName(QStringLiteral("pnlShModFact"));
@@ -1150,6 +1159,7 @@ void TxpqdmJournalForm::BuildLessonColumns(const QString &LessonSQL)
             c->DataBinding()->setValueType(QStringLiteral("String"));
             c->Properties()->Alignment()->setHorz(taCenter);
             c->setWidth(width);
+            c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
             if (!info->Homework.trimmed().isEmpty())
                 c->Styles()->setHeader(QStringLiteral("cxDZStyle"));
             if (control)

@@ -268,6 +268,9 @@ public:
     // days; shows its box at most once per 500 ms.
     bool GradeDateLocked(TcxTreeListColumn *Column);
     void GridEditing(TcxTreeListColumn *Column, bool &Allow);
+    // Keys of the in-place editor: Enter, Tab and Right at the end of the
+    // text go one column on, their shifted forms and Left at the start one back.
+    void EditorKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift);
     void ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
                            bool &Error);
     void ValidateControlCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,

@@ -13,6 +13,7 @@
 #include "qdm_data_components.h"
 #include "GradeList.h"
 #include "cxTreeList.h"
+#include "cxtreeeditors.h"
 #include "genmessagesunit.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
@@ -223,6 +224,12 @@ void TxpqdmJournalForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
         if (Allow && GradeDateLocked(Column))
             Allow = false;
     }
+    if (Allow && Grid->Editor()) {
+        if (auto *cell = dynamic_cast<TCellEditorBase *>(Grid->Editor()))
+            cell->setOnKeyDown([this](QWidget *sender, int &key, Qt::KeyboardModifiers shift) {
+                Guard(QStringLiteral("EditorKeyDown"), [&] { EditorKeyDown(sender, key, shift); });
+            });
+    }
     if (Allow && Grid->Editor() && PopupMenu1) {
         Grid->Editor()->setContextMenuPolicy(Qt::CustomContextMenu);
         QWidget *editor = Grid->Editor();
@@ -230,6 +237,35 @@ void TxpqdmJournalForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
         connect(editor, &QWidget::customContextMenuRequested, this,
                 [this, editor](const QPoint &p) { PopupMenu1->popup(editor->mapToGlobal(p)); });
     }
+}
+
+void TxpqdmJournalForm::EditorKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift)
+{
+    Shift &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    const bool tab = Key == Qt::Key_Tab || Key == Qt::Key_Backtab;
+    if (!enter && !tab && Key != Qt::Key_Left && Key != Qt::Key_Right)
+        return;
+    bool atStart = true;
+    bool atEnd = true;
+    if (auto *line = qobject_cast<QLineEdit *>(Sender)) {
+        atStart = !line->hasSelectedText() && line->cursorPosition() == 0;
+        atEnd = line->cursorPosition() >= line->text().size();
+    }
+    if ((Key == Qt::Key_Left && !atStart) || (Key == Qt::Key_Right && !atEnd))
+        return;
+    int step = 0;
+    if (Key == Qt::Key_Backtab || (Key == Qt::Key_Tab && Shift == Qt::ShiftModifier) || (enter && Shift != Qt::NoModifier)
+        || Key == Qt::Key_Left)
+        step = -1;
+    else if ((enter || Key == Qt::Key_Tab || Key == Qt::Key_Right) && Shift == Qt::NoModifier)
+        step = 1;
+    if (step == 0)
+        return;
+    const int col = Grid->Col() + step;
+    if (col >= Grid->FixedCols() && col < Grid->ColCount())
+        Grid->setCol(col);
+    Key = 0;
 }
 
 // --- checks of a typed value -----------------------------------------------------------

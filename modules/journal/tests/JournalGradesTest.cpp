@@ -23,11 +23,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 
 #include <vector>
 
@@ -378,6 +380,54 @@ TEST_F(JournalGrades, WhenEditingMayStart)
     f->FClosedSheet = false;
     put(f, 951, "DopuskColumn", QStringLiteral("True"));
     EXPECT_TRUE(allowed(951, "DopuskColumn"));
+}
+
+// The keys of the grade editor: the column moves at the ends of the text,
+// the caret moves inside it, Up and Down are not the journal's.
+TEST_F(JournalGrades, EditorKeysMoveBetweenColumns)
+{
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers shift;
+        int caret; // -1: the whole text selected
+        int step;  // expected column move
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 0, 1},   {Qt::Key_Tab, Qt::NoModifier, 1, 1},
+        {Qt::Key_Right, Qt::NoModifier, 2, 1},    {Qt::Key_Right, Qt::NoModifier, -1, 1},
+        {Qt::Key_Right, Qt::NoModifier, 1, 0},    {Qt::Key_Right, Qt::ShiftModifier, 2, 0},
+        {Qt::Key_Return, Qt::ShiftModifier, 2, -1}, {Qt::Key_Enter, Qt::ControlModifier, 2, -1},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 2, -1}, {Qt::Key_Left, Qt::NoModifier, 0, -1},
+        {Qt::Key_Left, Qt::ShiftModifier, 0, -1}, {Qt::Key_Left, Qt::NoModifier, 1, 0},
+        {Qt::Key_Left, Qt::NoModifier, -1, 0},    {Qt::Key_Tab, Qt::ControlModifier, 0, 0},
+        {Qt::Key_Up, Qt::NoModifier, 0, 0},       {Qt::Key_Down, Qt::NoModifier, 2, 0},
+    };
+    TxpqdmJournalForm *f = loadedJournal();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << std::hex << int(c.key) << " shift " << int(c.shift) << std::dec
+                                        << " caret " << c.caret);
+        f->Grid->setEditorMode(false);
+        ASSERT_TRUE(focus(f, 951, "c3c1058"));
+        const int column = f->Grid->Col();
+        f->Grid->setEditorMode(true);
+        auto *line = qobject_cast<QLineEdit *>(f->Grid->Editor());
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(line->isVisible());
+        line->setText(QStringLiteral("54"));
+        if (c.caret < 0)
+            line->selectAll();
+        else
+            line->setCursorPosition(c.caret);
+        const int caret = line->cursorPosition();
+        QTest::keyClick(line, c.key, c.shift);
+        EXPECT_EQ(f->Grid->Col(), column + c.step);
+        if (c.step == 0 && (c.key == Qt::Key_Left || c.key == Qt::Key_Right) && c.shift == Qt::NoModifier
+            && c.caret >= 0) {
+            EXPECT_NE(line->cursorPosition(), caret); // the caret moved instead
+        }
+    }
+    f->Grid->setEditorMode(false);
 }
 
 TEST_F(JournalGrades, SavesLandInTheDatabase)
