@@ -1066,7 +1066,7 @@ void TxpqdmJournalForm::LoadJournalGrid(TxpFindIndicatorForm *Progress)
         Progress->StepBy(1);
     Grid->BeginUpdate();
     BuildLessonColumns(LessonsSQL());
-    AddTermGradeColumns();
+    AddTermGradeColumns(FCourseKey, FGroupKeyText.toInt(), FTermKey);
     Grid->ApplyBands(0);
     LoadGradeRows(CellsSQL());
     LoadTermGradeColumns();
@@ -2051,13 +2051,6 @@ void TxpqdmJournalForm::chkVisibleItogPropertiesClickCheck()
 
 // --- the call points of the later parts --------------------------------------------------
 
-void TxpqdmJournalForm::AddTermGradeColumns()
-{
-}
-
-void TxpqdmJournalForm::LoadTermGradeColumns()
-{
-}
 
 
 void TxpqdmJournalForm::LoadMonitoringPage()

@@ -362,8 +362,15 @@ public:
     void OpenFromMonitoring(const QDate &CheckDate, qint32 CourseKey, qint32 GroupKey);
 
     // The call points of the later parts of the journal, in load order.
-    void AddTermGradeColumns();
+    // The attestation columns after the fixed totals: one per form of control
+    // of the discipline in the group's semester; none when no semester is found.
+    void AddTermGradeColumns(qint32 Discipline, qint32 Group, qint32 Term);
+    // The grades of the closed sheets, with their retakes, in those columns.
     void LoadTermGradeColumns();
+    static QString SemesterSQL(qint32 Group, qint32 Term);
+    static QString AttestationFormsSQL(qint32 Discipline, qint32 Group, qint32 Term, qint32 Semester);
+    static QString AttestationGradesSQL(const QString &Discipline, const QString &Group, const QString &Term,
+                                        qint32 EventTool);
     void ApplyVisibleTotals();
     void LoadMonitoringPage();
     void ApplyFontSize(int Size);

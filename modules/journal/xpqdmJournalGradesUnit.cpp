@@ -954,3 +954,132 @@ void TxpqdmJournalForm::GradeVariantsClick()
     }
     gradesInformation(QStringLiteral("Такую оценку выставить нельзя"));
 }
+
+// --- the attestation columns -----------------------------------------------------------
+
+namespace {
+// AVGColumn, the four term triples, the three year columns and DopuskColumn.
+constexpr int kFixedTotalsColumns = 17;
+}
+
+QString TxpqdmJournalForm::SemesterSQL(qint32 Group, qint32 Term)
+{
+    // The group's semester: the count of the terms begun by the start of the
+    // term in the school years of its history, as a number of the terms list.
+    return xp::format(
+        QStringLiteral("SELECT coalesce((SELECT tl.tlid FROM termslist tl\r\n"
+                       " WHERE trim(tl.\"number\") ~ '^[0-9]+$' AND trim(tl.\"number\")::integer =\r\n"
+                       "  (SELECT count(*) FROM terms t JOIN school_year sy ON sy.xp_key = t.year\r\n"
+                       "    WHERE sy.xp_key IN (SELECT gh.school_year FROM group_history gh WHERE gh.gid = %0:d)\r\n"
+                       "      AND coalesce(t.term_begin, '') <> '' AND to_date(t.term_begin, 'dd.mm.yyyy') <=\r\n"
+                       "          (SELECT to_date(c.term_begin, 'dd.mm.yyyy') FROM terms c WHERE c.trmid = %1:d))\r\n"
+                       " ORDER BY tl.sorting, tl.tlid LIMIT 1), 0) AS tlid"),
+        {Group, Term});
+}
+
+QString TxpqdmJournalForm::AttestationFormsSQL(qint32 Discipline, qint32 Group, qint32 Term, qint32 Semester)
+{
+    // One row per form of control the curriculum sets in the semester, in the
+    // order course work defence, test, graded test, exam; titled by the first
+    // event tool of the sessions with the form's term-grade type.
+    return xp::format(
+        QStringLiteral(
+            "SELECT f.fin_title, f.fin_typeid FROM (\r\n"
+            " SELECT c.title, x.ord, e.alias AS fin_title, e.typeid AS fin_typeid\r\n"
+            "   FROM groupname g\r\n"
+            "   JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = (SELECT t.year FROM terms t WHERE t.trmid = %2:d)\r\n"
+            "   JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession\r\n"
+            "   JOIN qualif_demands qd ON qd.mpid = mp.mpid\r\n"
+            "   JOIN curriculum cu ON cu.q_demand_id = qd.q_demand_id\r\n"
+            "   JOIN q_demand_disciplines qdd ON qdd.q_demand_id = qd.q_demand_id AND qdd.cid = %0:d\r\n"
+            "   JOIN courses c ON c.cid = qdd.cid\r\n"
+            "   JOIN discipline_groups dg ON dg.dis_group_id = c.dis_group_id\r\n"
+            "   JOIN discipline_cycles dc ON dc.dis_cycle_id = dg.dis_cycle_id\r\n"
+            "   JOIN discipline_blocks db ON db.id = dc.block AND coalesce(db.block_type, 0) = 0\r\n"
+            "   JOIN studyyears2curriculum s2c ON s2c.idcurriculum = cu.idcurriculum AND s2c.syid = g.syid\r\n"
+            "   JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid = c.cid\r\n"
+            "   CROSS JOIN LATERAL (VALUES (1, 12, %3:d = ANY (cd.fin_test_work)), (2, 8, %3:d = ANY (cd.fin_test)),\r\n"
+            "                              (3, 7, %3:d = ANY (cd.fin_test_with_grade)), (4, 9, %3:d = ANY (cd.fin_exam)))\r\n"
+            "        x(ord, trmtid, present)\r\n"
+            "   LEFT JOIN LATERAL (SELECT et.alias, et.typeid FROM eventtools et JOIN processes p ON p.pid = et.processtypeid\r\n"
+            "                       WHERE p.summary_group = 2 AND et.trmtid = x.trmtid ORDER BY et.typeid LIMIT 1) e ON true\r\n"
+            "  WHERE g.gid = %1:d AND x.present) f\r\n"
+            " WHERE coalesce(f.fin_title, '') <> ''\r\n"
+            " ORDER BY f.title, f.ord"),
+        {Discipline, Group, Term, Semester});
+}
+
+QString TxpqdmJournalForm::AttestationGradesSQL(const QString &Discipline, const QString &Group, const QString &Term,
+                                                qint32 EventTool)
+{
+    auto key = [](const QString &text) { return QString::number(text.trimmed().toInt()); };
+    return xp::format(
+        QStringLiteral(
+            "SELECT DISTINCT ON (r.mid) r.mid, r.txt FROM (\r\n"
+            " SELECT tg.mid, tg.grade,\r\n"
+            "        CASE WHEN tg.grade IN ('True', 'False') THEN '' ELSE coalesce(tg.grade, '') END\r\n"
+            "        || coalesce((SELECT string_agg('/' || coalesce(rg.grade, ''), '' ORDER BY rs.jcid)\r\n"
+            "                       FROM journalcertification rs JOIN term_grades rg ON rg.jcid = rs.jcid AND rg.mid = tg.mid\r\n"
+            "                      WHERE rs.root_jcid = jc.jcid), '') AS txt\r\n"
+            "   FROM journalcertification jc\r\n"
+            "   JOIN vw_schedule v ON v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks\r\n"
+            "   JOIN vw_group_terms gt ON gt.gid = %1:s AND gt.trmid = %2:s\r\n"
+            "   JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule\r\n"
+            "   JOIN term_grades tg ON tg.jcid = jc.jcid OR (tg.cid = %0:s AND tg.trmid = %2:s AND tg.trmtid = 11)\r\n"
+            "  WHERE jc.closed = 1 AND jc.retake IS NULL AND jc.cid = %0:s AND v.main_gid = %1:s\r\n"
+            "    AND v.lesson_date BETWEEN gt.term_begin AND gt.term_end AND s.pair_type_id = %3:d) r\r\n"
+            " WHERE r.txt <> ''\r\n"
+            " ORDER BY r.mid, r.grade"),
+        {key(Discipline), key(Group), key(Term), EventTool});
+}
+
+void TxpqdmJournalForm::AddTermGradeColumns(qint32 Discipline, qint32 Group, qint32 Term)
+{
+    QVariant found;
+    gradesDm().GetValueFromSQL(found, SemesterSQL(Group, Term));
+    const qint32 semester = xp::varIsEmptyOrNull(found) ? 0 : found.toInt();
+    if (semester == 0)
+        return;
+    TcxTreeListBand *totals = Grid->Bands().GetItem(1);
+    const bool removed = totals->GetColumnCount() > kFixedTotalsColumns;
+    for (int i = totals->GetColumnCount() - 1; i >= kFixedTotalsColumns; --i)
+        Grid->Columns().DeleteColumn(totals->getColumn(i));
+    if (removed) {
+        // The lesson columns built before moved down in the row values.
+        FFirstLessonColumn = -1;
+        for (int i = 0; i < Grid->GetColumnCount() && FFirstLessonColumn == -1; ++i)
+            if (GetColumnInfo(Grid->Columns().GetColumn(i)))
+                FFirstLessonColumn = Grid->Columns().GetColumn(i)->GetItemIndex() - 1;
+    }
+    const std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(
+        AttestationFormsSQL(Discipline, Group, Term, semester));
+    for (; !q->Eof(); q->Next()) {
+        QString title = q->FieldByName(QStringLiteral("fin_title"))->AsString();
+        // Short captions (under 5 bytes) get room in the narrow column.
+        if (title.toUtf8().size() < 5)
+            title = QStringLiteral("  ") + title + QStringLiteral("  ");
+        TcxTreeListColumn *c = Grid->CreateColumn(totals);
+        c->Caption()->setText(title);
+        c->Caption()->setAlignHorz(taCenter);
+        c->Properties()->Alignment()->setHorz(taCenter);
+        c->DataBinding()->setValueType(QStringLiteral("String"));
+        c->setData(-qint64(q->FieldByName(QStringLiteral("fin_typeid"))->AsInteger()));
+        c->setWidth(50);
+        c->Styles()->setContent(QStringLiteral("StyleClosed"));
+        c->Styles()->setHeader(QStringLiteral("cxDZStyle"));
+    }
+}
+
+void TxpqdmJournalForm::LoadTermGradeColumns()
+{
+    TcxTreeListBand *totals = Grid->Bands().GetItem(1);
+    for (int i = kFixedTotalsColumns; i < totals->GetColumnCount(); ++i) {
+        TcxTreeListColumn *c = totals->getColumn(i);
+        const std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(AttestationGradesSQL(
+            GetSelectedKeyStr(PredmetEdit), GetSelectedKeyStr(ClassNameEdit), GetSelectedKeyStr(TrimestrEdit),
+            qint32(-c->Data())));
+        for (; !q->Eof(); q->Next())
+            if (TcxTreeListNode *n = FindRowByKey(q->FieldByName(QStringLiteral("mid"))->AsInteger()))
+                n->setValue(c->GetItemIndex(), q->FieldByName(QStringLiteral("txt"))->AsString());
+    }
+}

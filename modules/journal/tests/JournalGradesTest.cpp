@@ -760,6 +760,67 @@ TEST_F(JournalGrades, VisibleTotalsColumns)
                                                    QStringLiteral("Exam2Column"), QStringLiteral("YearColumn")}));
 }
 
+// The attestation columns: the group's second semester asks a test and an
+// exam of the discipline (the course work of the first one stays out); the
+// exam column shows the closed sheet's grades with their retakes.
+TEST_F(JournalGrades, AttestationColumns)
+{
+    scalar(QStringLiteral(
+        "INSERT INTO militaryprofession (mpid, name) VALUES (9401, 'Управление подразделениями');"
+        "UPDATE groupname SET f_militaryprofession = 9401, syid = 9402 WHERE gid = 941;"
+        "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (9403, 9401, 'Требования 2023');"
+        "INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (9404, 'План 2023', 9403);"
+        "INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (9403, 971);"
+        "INSERT INTO discipline_blocks (id, name, block_type) VALUES (9405, 'Дисциплины', 0);"
+        "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle, block) VALUES (9406, 'Профессиональный цикл', 9405);"
+        "INSERT INTO discipline_groups (dis_group_id, discipline_group, dis_cycle_id) VALUES (9407, 'Тактика', 9406);"
+        "UPDATE courses SET dis_group_id = 9407 WHERE cid = 971;"
+        "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9404, 9402);"
+        "INSERT INTO termslist (tlid, name, sorting, \"number\") VALUES (9408, '1 семестр', 1, '1'), "
+        "(9409, '2 семестр', 2, '2');"
+        "INSERT INTO curriculum_detail (idcurriculum, cid, fin_exam, fin_test, fin_test_work) VALUES "
+        "(9404, 971, '{9409}', '{9409}', '{9408}');"
+        // The first tool of each kind by key titles the column; Э is padded.
+        "UPDATE eventtools SET alias = 'Э', trmtid = 9 WHERE typeid = 932;"
+        "INSERT INTO eventtools (typeid, alias, typename, processtypeid, trmtid) VALUES "
+        "(934, 'Зач', 'Зачёт', 922, 8), (936, 'Экз2', 'Экзамен', 922, 9), (937, 'КР', 'Курсовая', 922, 12);"
+        // The closed sheet of the exam lesson 1060 with a retake, an open one, and admissions.
+        "INSERT INTO journalcertification (jcid, closed, f_qdm_weeks, f_qdm_schedule, cid, root_jcid, retake) VALUES "
+        "(9410, 1, 3, 1060, 971, NULL, NULL), (9411, 1, 3, 1060, 971, 9410, 1), (9412, 0, 3, 1060, 971, NULL, NULL);"
+        "INSERT INTO term_grades (jcid, mid, grade, trmid, cid, trmtid) VALUES "
+        "(9410, 951, '4', 912, 971, 9), (9410, 952, '2', 912, 971, 9), (9411, 952, '3', 912, 971, 9), "
+        "(9412, 956, '5', 912, 971, 9), (0, 957, 'True', 912, 971, 11);"
+        "SELECT 1"));
+    TxpqdmJournalForm *f = loadedJournal();
+    TcxTreeListBand *totals = f->Grid->Bands().GetItem(1);
+    ASSERT_EQ(totals->GetColumnCount(), 19);
+    TcxTreeListColumn *test = totals->getColumn(17);
+    TcxTreeListColumn *exam = totals->getColumn(18);
+    EXPECT_EQ(test->Caption()->Text(), QStringLiteral("Зач")); // six bytes: as it is
+    EXPECT_EQ(exam->Caption()->Text(), QStringLiteral("  Э  "));
+    EXPECT_EQ(test->Data(), -934);
+    EXPECT_EQ(exam->Data(), -932);
+    EXPECT_EQ(exam->Width(), 50);
+    EXPECT_EQ(exam->Styles()->Content(), QStringLiteral("StyleClosed"));
+    EXPECT_EQ(exam->Styles()->Header(), QStringLiteral("cxDZStyle"));
+    auto value = [&](qint32 Key, TcxTreeListColumn *c) {
+        return f->FindRowByKey(Key)->getValue(c->GetItemIndex()).toString();
+    };
+    EXPECT_EQ(value(951, exam), QStringLiteral("4"));
+    EXPECT_EQ(value(952, exam), QStringLiteral("2/3"));
+    EXPECT_EQ(value(956, exam), QString()); // an open sheet
+    EXPECT_EQ(value(957, exam), QString()); // an admission alone
+    EXPECT_EQ(value(951, test), QString());
+    // A reload builds them again, once; the lesson columns still start where they are.
+    f->RefreshButton->click();
+    EXPECT_EQ(totals->GetColumnCount(), 19);
+    EXPECT_EQ(f->FFirstLessonColumn, col(f, "c3c1057")->GetItemIndex() - 1);
+    EXPECT_EQ(value(952, totals->getColumn(18)), QStringLiteral("2/3"));
+    // No semester for the term: the columns stay.
+    f->AddTermGradeColumns(971, 941, 0);
+    EXPECT_EQ(totals->GetColumnCount(), 19);
+}
+
 TEST_F(JournalGrades, DestroyReleasesEverything)
 {
     TxpqdmJournalForm *f = loadedJournal();
