@@ -363,3 +363,8 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The last day (Sunday) of the calendar week of a date.
+CREATE OR REPLACE FUNCTION xp_fget_week_end(d date)
+RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT (date_trunc('week', d)::date + 6) $$;

@@ -20,7 +20,9 @@ CREATE TABLE qdm_ind_homework (
   sheid integer,
   student_mid integer,
   teacher_mid integer,
-  task text
+  task text,
+  -- the week of the lesson's timetable variant the task was set in
+  week_id integer
 );
 CREATE TABLE qdm_homework_result (
   id serial PRIMARY KEY,
