@@ -14,6 +14,12 @@ CREATE TABLE qdm_homework_fact (
   task text,
   week_id integer
 );
+-- The books a homework names.
+CREATE TABLE qdm_homework_books (
+  id serial PRIMARY KEY,
+  hwid integer,
+  title character varying(255)
+);
 -- Homework set to one learner in a lesson.
 CREATE TABLE qdm_ind_homework (
   id serial PRIMARY KEY,

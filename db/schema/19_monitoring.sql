@@ -3,7 +3,9 @@
 CREATE TABLE journal_monitoring (
   jmid serial PRIMARY KEY,
   lesson_date date,
-  execmid integer
+  execmid integer,
+  -- the lesson (qdm_schedule) the visit was made to
+  f_sheid integer
 );
 
 CREATE TABLE evaluation_sheet (

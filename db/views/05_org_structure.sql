@@ -60,3 +60,10 @@ CREATE OR REPLACE VIEW vw_divisions_and_group AS
          g.tfoid
     FROM groupname g;
 
+
+-- The terms with their dates as dates (terms keeps them as 'dd.mm.yyyy' text).
+CREATE OR REPLACE VIEW vw_terms AS
+  SELECT t.trmid, t.title, t.year, t.main, t.short_name, t.term_type_id,
+         to_date(nullif(t.term_begin, ''), 'DD.MM.YYYY') AS term_begin,
+         to_date(nullif(t.term_end, ''), 'DD.MM.YYYY') AS term_end
+    FROM terms t;
