@@ -8,6 +8,7 @@
 #include "xpScheduleGroupEditFormUnit.h"
 #include "xpScheduleRoomEditFormUnit.h"
 #include "xpScheduleTeacherEditFormUnit.h"
+#include "xpWeeksEditFormUnit.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpScheduleTeacherEditForm>(QStringLiteral("schedule_teachers"));
     Registry.RegisterRecordForm<TxpScheduleRoomEditForm>(QStringLiteral("schedule_rooms"));
     Registry.RegisterRecordForm<TxpScheduleGroupEditForm>(QStringLiteral("schedule_groups"));
+    // The weeks directory opens its add and edit here.
+    Registry.RegisterRecordForm<TxpWeeksEditForm>(QStringLiteral("qdm_weeks"));
     registerTimetableSetupList<TxpScheduleVarLookFormUnit>(Registry, QStringLiteral("TxpScheduleVarLookFormUnit"));
     registerTimetableSetupList<TxpAbsentTypeLookForm>(Registry, QStringLiteral("TxpAbsentTypeLookForm"));
 }
