@@ -62,3 +62,11 @@ INSERT INTO schedule_groups (id_sg, term_id, day_of_week, period_id, begin_date,
   (1, 5, '{6}', '{5}', '2026-09-01', '2027-01-31', 3, 0, -1, NULL, NULL),
   (2, 5, '{2}', '{1}', '2026-09-01', '2027-01-31', NULL, 2, NULL, 1, 1);
 SELECT setval('schedule_groups_id_sg_seq', 2);
+
+-- The weeks of the graduating group's shortened autumn term (its limit period).
+INSERT INTO ind_term_weeks (week_id, trimid)
+SELECT DISTINCT w.week_id, l.id
+  FROM qdm_weeks w
+  JOIN term_weeks tw ON tw.week_id = w.week_id
+  JOIN term_limits l ON l.trmid = tw.trmid AND periodoverlaps(l.period_start, l.period_finish, w.wstart_date, w.wend_date);
+SELECT setval('ind_term_weeks_id_seq', greatest((SELECT max(id) FROM ind_term_weeks), 1));

@@ -63,3 +63,7 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- The first-course groups of 09.05.01 entered with the current intake (3):
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
+
+-- The administrator shows 112 before 111 in the weekly timetable.
+INSERT INTO sh_group_display_order (mid, school_year, gid, sort_pos)
+SELECT p.mid, 3, v.gid, v.pos FROM people p, (VALUES (5, 0), (4, 1)) v(gid, pos) WHERE p.login = 'admin';
