@@ -292,4 +292,33 @@ TEST_F(WeeksEdit, TheCleanUpRemovesDetachedRecordsOnlyOnAWritableForm)
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(jcid::text, ',') from journalcertification")), QStringLiteral("9901"));
 }
 
+TEST_F(WeeksEdit, ANewWeekCannotBeSavedHere)
+{
+    TxpWeeksEditForm *f = open(0);
+    EXPECT_FALSE(f->cxdbdateStart->isEnabled());
+    EXPECT_FALSE(f->cxdbdateEnd->isEnabled());
+    EXPECT_FALSE(f->Periods->isEnabled());
+    EXPECT_FALSE(f->cxdblookupShVar->isEnabled()) << "the opener's year is not the week's (none yet)";
+    EXPECT_EQ(f->ShVarLines().value(4), QStringLiteral("where y.xp_key = 0"));
+    f->Table->FieldByName(u"week_name")->SetAsString(QStringLiteral("Новая"));
+    EXPECT_EQ(save(), QStringList{QStringLiteral("Внимание: Укажите дату начала недели.")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qdm_weeks")), QStringLiteral("2"));
+}
+
+TEST_F(WeeksEdit, ADateChangeKeepsWhatWasTypedOnTheYearNodes)
+{
+    TxpWeeksEditForm *f = open(9601);
+    f->PeriodsNewText(yearNode(9103), 2, QStringLiteral("7"));
+    // The start box's text changes: the end moves to the calendar week's
+    // Sunday and the tree is refreshed for the new dates.
+    f->Table->FieldByName(u"wstart_date")->SetAsDateTime(QDateTime(QDate(2030, 9, 3), QTime()));
+    QApplication::processEvents();
+    EXPECT_EQ(f->Table->FieldByName(u"wend_date")->AsDateTime().date(), QDate(2030, 9, 8));
+    EXPECT_EQ(f->WeekYear(), 9101);
+    ASSERT_TRUE(yearNode(9103));
+    EXPECT_EQ(yearNode(9103)->text(2), QStringLiteral("7"));
+    EXPECT_EQ(f->Periods->ChildCount(yearNode(9101)), 1);
+    EXPECT_EQ(f->Periods->ChildCount(f->Periods->GetFirstChild(yearNode(9101))), 2) << "the periods are made afresh, not doubled";
+}
+
 } // namespace
