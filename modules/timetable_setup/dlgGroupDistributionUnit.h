@@ -4,6 +4,8 @@
 // for its discipline, each to be given one of the lesson's teachers and one
 // of its rooms; the caller reads the ticked rows one after the other.
 
+#include "VirtualStringTree.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,8 +13,6 @@
 #include <vector>
 
 class QPushButton;
-class QTreeWidgetItem;
-class TVirtualStringTree;
 
 class TdlgGroupDistribution : public QDialog
 {
