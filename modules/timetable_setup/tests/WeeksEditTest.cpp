@@ -111,7 +111,8 @@ protected:
                     seen << s.title + QStringLiteral(": ") + s.text;
                     xp::testing::clickButton(w, p);
                 });
-            m_form->SaveButtonClick();
+            // The button, as the user presses it: its guard takes the silent abort.
+            m_form->SaveButton->click();
             QApplication::processEvents();
         }
         return seen;
@@ -319,6 +320,29 @@ TEST_F(WeeksEdit, ADateChangeKeepsWhatWasTypedOnTheYearNodes)
     EXPECT_EQ(yearNode(9103)->text(2), QStringLiteral("7"));
     EXPECT_EQ(f->Periods->ChildCount(yearNode(9101)), 1);
     EXPECT_EQ(f->Periods->ChildCount(f->Periods->GetFirstChild(yearNode(9101))), 2) << "the periods are made afresh, not doubled";
+}
+
+TEST_F(WeeksEdit, ACarryOverThatFailsRefusesTheSaveAndMovesNothing)
+{
+    exec("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, xp_part) VALUES"
+         " (9701, 9501, 1, 1, 1, 1, 0), (9702, 9501, 2, 1, 1, 1, 0), (9711, 9503, 1, 1, 1, 1, 0);"
+         "INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9701, 1, '5', 9601);"
+         "INSERT INTO qdm_homework (sheid, task, week_id) VALUES (9702, 'Устав', 9601);");
+    TxpWeeksEditForm *f = open(9601);
+    f->Table->FieldByName(u"sh_var_id")->SetAsInteger(9503);
+    // Homework without a twin: no list, replace anyway; the server refuses.
+    const QStringList seen = save({QStringLiteral("Нет"), QStringLiteral("Да"), QStringLiteral("Ок")});
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Подтверждение: По занятиям, отсутствующим в новом расписании введены")));
+    EXPECT_EQ(seen[1], QStringLiteral("Подтверждение: Заменить расписание?"));
+    EXPECT_TRUE(seen[2].startsWith(QStringLiteral("Ошибка: "))) << seen[2].toStdString();
+    EXPECT_TRUE(seen[2].contains(QStringLiteral("Не удалось заменить расписание:")));
+    EXPECT_FALSE(f->Accepted);
+    EXPECT_TRUE(f->isVisible()) << "the form stays open";
+    EXPECT_EQ(scalar(QStringLiteral("select sh_var_id from qdm_weeks where week_id = 9601")), QStringLiteral("9501"));
+    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades")), QStringLiteral("9701"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from term_weeks where week_id = 9601 and trmid = 9299")), QStringLiteral("1"))
+        << "the binding was not written";
 }
 
 } // namespace
