@@ -495,10 +495,19 @@ void TxpWeeksEditForm::FillVariants()
     cxdblookupShVar->setEnabled(FParamYear == FWeekYear);
 }
 
+// The opener's school year; a form opened without one is an opener's fault.
+qint32 TxpWeeksEditForm::yearParam() const
+{
+    const QString name = QStringLiteral("YearID");
+    if (!hasParam(name))
+        throw Exception(QStringLiteral("Не найден параметр ") + name);
+    return getParam(name);
+}
+
 void TxpWeeksEditForm::NewData()
 {
     TxpEditForm::NewData();
-    FParamYear = getParam(QStringLiteral("YearID"));
+    FParamYear = yearParam();
     cxdblookupShVar->setEnabled(false);
     Periods->setEnabled(false);
     FillVariants();
@@ -507,7 +516,7 @@ void TxpWeeksEditForm::NewData()
 void TxpWeeksEditForm::LoadData()
 {
     TxpEditForm::LoadData();
-    FParamYear = getParam(QStringLiteral("YearID"));
+    FParamYear = yearParam();
     BuildTree(false, fieldDate("wstart_date"), fieldDate("wend_date"), false);
     FillVariants();
     cxdblookupShVar->setEnabled(true);

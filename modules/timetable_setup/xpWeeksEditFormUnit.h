@@ -109,6 +109,7 @@ private:
     QString ConstraintMessage();
     QString BindingBatch(qint32 WeekId, const QString &WeekName, const QVariant &MainVariant);
     qint32 weekKey() const;
+    qint32 yearParam() const;
     QVariant fieldValue(const char *Name) const;
     QDate fieldDate(const char *Name) const;
 

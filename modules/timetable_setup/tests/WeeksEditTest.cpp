@@ -3,6 +3,7 @@
 
 #include "ModuleTest.h"
 
+#include "Exception.h"
 #include "FakeAccess.h"
 #include "Field.h"
 #include "ModalDriver.h"
@@ -343,6 +344,18 @@ TEST_F(WeeksEdit, ACarryOverThatFailsRefusesTheSaveAndMovesNothing)
     EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades")), QStringLiteral("9701"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from term_weeks where week_id = 9601 and trmid = 9299")), QStringLiteral("1"))
         << "the binding was not written";
+}
+
+TEST_F(WeeksEdit, WithoutTheOpenersYearTheFormDoesNotLoad)
+{
+    TxpWeeksEditForm f;
+    f.ID = QVariant(9601);
+    try {
+        f.LoadData();
+        ADD_FAILURE() << "loaded without a year";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Не найден параметр YearID"));
+    }
 }
 
 } // namespace
