@@ -1,6 +1,7 @@
 #include "xpWeeksEditFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "BufDataset.h"
 #include "DataSource.h"
 #include "Exception.h"
 #include "Field.h"
@@ -19,6 +20,7 @@
 #include "xpUtilUnit.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
