@@ -275,6 +275,8 @@ void TxpqdmJournalForm::FormDestroy()
     FreeGridNodeData();
     FreeRightPartNodeData();
     Grid->Clear();
+    // Rows the grid frees later (with itself) have no record left to free.
+    Grid->setOnDeletion(nullptr);
     RemoveLessonColumns();
     FBandHints.clear();
     FMarkedCells.clear();
@@ -552,6 +554,9 @@ void TxpqdmJournalForm::buildUi()
         Guard(QStringLiteral("GridMouseUp"), [=, this] { GridMouseUp(b, s, x, y); });
     });
     Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
+    Grid->setOnDeletion([this](TcxCustomTreeList *, TcxTreeListNode *n) {
+        Guard(QStringLiteral("GridDeletion"), [this, n] { GridDeletion(n); });
+    });
     connect(PenEditButton, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("PenEditButtonClick"), [this] { PenEditButtonClick(); }); });
     connect(AdvGlowButton1, &QAbstractButton::clicked, this,

@@ -299,6 +299,8 @@ public:
     void FormDestroy();
     void SetTermColumnComment(TcxTreeListColumn *Base, const QString &Comment);
     void GridDblClick();
+    // A row leaving the grid takes its record with it.
+    void GridDeletion(TcxTreeListNode *Node);
     void PenEditButtonClick();
     TcxTreeListColumn *TermColumnByNumber(TcxTreeListColumn *Base, qint32 TermKey);
     // The statement texts of the saves.

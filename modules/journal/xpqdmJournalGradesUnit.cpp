@@ -923,6 +923,18 @@ void TxpqdmJournalForm::GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifi
     PopupMenu1->popup(Grid->viewport()->mapToGlobal(QPoint(X, Y)));
 }
 
+void TxpqdmJournalForm::GridDeletion(TcxTreeListNode *Node)
+{
+    if (!Node)
+        return;
+    delete NodeInfo(Node);
+    Node->setData(nullptr);
+    if (FPopupNode == Node)
+        FPopupNode = nullptr;
+    if (FRejectedNode == Node)
+        FRejectedNode = nullptr;
+}
+
 void TxpqdmJournalForm::GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
 {
     if (Button == Qt::LeftButton)

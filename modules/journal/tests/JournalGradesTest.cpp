@@ -837,6 +837,22 @@ TEST_F(JournalGrades, DestroyReleasesEverything)
     EXPECT_EQ(f->FLocks, nullptr);
 }
 
+// Rows the grid drops take their records: the menu's and the rejected row
+// are forgotten with them.
+TEST_F(JournalGrades, ARowLeavingTheGridIsForgotten)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    TcxTreeListNode *n = f->FindRowByKey(951);
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(TxpqdmJournalForm::NodeInfo(n), nullptr);
+    f->FPopupNode = n;
+    f->FRejectedNode = n;
+    f->Grid->Clear();
+    EXPECT_EQ(f->FPopupNode, nullptr);
+    EXPECT_EQ(f->FRejectedNode, nullptr);
+    EXPECT_EQ(f->Grid->GetFirstNode(), nullptr);
+}
+
 TEST_F(JournalGrades, RightClickOpensTheValueMenu)
 {
     TxpqdmJournalForm *f = loadedJournal();
