@@ -709,6 +709,56 @@ TEST_F(JournalGrades, CommentOfOneCell)
     }
 }
 
+// Which double clicks and pen clicks open the comment of the focused cell.
+TEST_F(JournalGrades, DoubleClickAndPenOpenTheComment)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    TcxTreeListNode *service = nullptr;
+    for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n && !service; n = n->GetNextSibling())
+        if (TxpqdmJournalForm::NodeInfo(n) && TxpqdmJournalForm::NodeInfo(n)->Key <= 0)
+            service = n;
+    ASSERT_NE(service, nullptr);
+    const struct
+    {
+        qint32 key; // 0: the first service row
+        const char *column;
+        bool pen;
+        bool locked;
+        bool opens;
+    } cases[] = {
+        {951, "c3c1058", false, false, true},  {951, "c3c1058", true, false, true},
+        {951, "NumColumn", false, false, false}, {951, "DopuskColumn", false, false, false},
+        {951, "c3c1062", false, false, false}, // a holiday without carry
+        {0, "c3c1058", false, false, false},   {0, "c3c1058", true, false, false},
+        {951, "c3c1058", true, true, false},   {951, "c3c1058", false, true, true}, // the view-only dialog
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << ' ' << c.column << " pen " << c.pen << " locked " << c.locked);
+        if (c.key > 0) {
+            ASSERT_TRUE(focus(f, c.key, c.column));
+        } else {
+            f->Grid->SetFocusedNode(service);
+            f->Grid->SetFocusedColumn(col(f, c.column));
+        }
+        f->FLockedByOthers = c.locked;
+        // A dialog that opens against the expectation finds no action and fails the driver.
+        xp::testing::ModalDriver driver;
+        if (c.opens)
+            driver.then([](QWidget *w) {
+                auto *form = qobject_cast<TxpCommentForm *>(w);
+                ASSERT_NE(form, nullptr);
+                form->close();
+            });
+        if (c.pen)
+            f->PenEditButton->click();
+        else
+            f->GridDblClick();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.seen().size(), c.opens ? 1 : 0);
+        f->FLockedByOthers = false;
+    }
+}
+
 TEST_F(JournalGrades, CommonCommentOfMarkedCells)
 {
     TxpqdmJournalForm *f = loadedJournal();
