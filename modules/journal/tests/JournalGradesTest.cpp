@@ -709,6 +709,47 @@ TEST_F(JournalGrades, CommentOfOneCell)
     }
 }
 
+// The comment of a term value lands with the term grade and in the journal's
+// own term cell; that of a year value with the year value.
+TEST_F(JournalGrades, CommentOfTermAndYearValues)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    auto comment = [&](const char *name, const QString &text) {
+        EXPECT_TRUE(focus(f, 952, name)) << name;
+        xp::testing::ModalDriver driver;
+        driver.then([text](QWidget *w) {
+            auto *form = qobject_cast<TxpCommentForm *>(w);
+            ASSERT_NE(form, nullptr);
+            form->edtComment->setPlainText(text);
+            form->edtNote->setPlainText(QStringLiteral("примечание"));
+            form->SaveButton->click();
+        });
+        f->EditGradeComment();
+        EXPECT_EQ(driver.pending(), 0) << name;
+    };
+    put(f, 952, "Itog2Column", QStringLiteral("4"));
+    comment("Itog2Column", QStringLiteral("Итог по сумме"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT grade || '|' || gradecomment FROM term_grades "
+                                    "WHERE mid = 952 AND trmid = 912 AND trmtid = 8")),
+              QStringLiteral("4|Итог по сумме\x7fпримечание"));
+    TqdmJournalCellInfo *term = f->GetCellInfo(f->FindRowByKey(952), col(f, "Itog2Column")->GetItemIndex());
+    ASSERT_NE(term, nullptr);
+    EXPECT_EQ(term->Comment, QStringLiteral("Итог по сумме\x7fпримечание"));
+    put(f, 952, "YearColumn", QStringLiteral("5"));
+    comment("YearColumn", QStringLiteral("За год"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT grade || '|' || gradecomment FROM qdm_year_grades "
+                                    "WHERE mid = 952 AND kind = 1")),
+              QStringLiteral("5|За год\x7fпримечание"));
+    // The average has no comment.
+    ASSERT_TRUE(focus(f, 952, "AVGColumn"));
+    {
+        xp::testing::ModalDriver driver;
+        f->EditGradeComment();
+        EXPECT_TRUE(driver.seen().isEmpty());
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
 // Which double clicks and pen clicks open the comment of the focused cell.
 TEST_F(JournalGrades, DoubleClickAndPenOpenTheComment)
 {
