@@ -51,9 +51,11 @@ CREATE TABLE schedule_calendar (
   id_si serial PRIMARY KEY,
   name character varying(255),
   trmid integer,
+  term_id integer,
   school_year integer,
   status_date date,
-  status character varying(50),
+  -- 0 new, 1 approved, 2 archive
+  status integer DEFAULT 0,
   sh_var_id integer,
   title character varying(255),
   sign_mid integer,

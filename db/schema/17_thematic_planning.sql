@@ -9,7 +9,10 @@ CREATE TABLE complex_thematic_planning (
   gid integer,
   id_curriculum_course integer,
   id_termslist integer,
-  id_term integer
+  id_term integer,
+  id_school_year integer,
+  -- weeks from the term's first week (0 the first) before the plan starts
+  start_from_week integer DEFAULT 0
 );
 
 -- Stream thematic plans: one plan for several groups, each group with its
@@ -20,7 +23,9 @@ CREATE TABLE complex_thematic_planning_stream (
   id_termslist integer,
   id_term integer,
   status integer,
-  id_event_type integer[]
+  id_event_type integer[],
+  start_from_week integer DEFAULT 0,
+  step_in_weeks integer DEFAULT 0
 );
 
 -- The lessons of a stream plan by lesson kind.
@@ -98,11 +103,13 @@ CREATE TABLE course_tema_detail (
   -- the room type (rooms.type) the lesson needs
   place integer
 );
+-- One set of groups of a stream item with its teachers and rooms.
 CREATE TABLE complex_thematic_planning_stream_items_groups (
-  id serial PRIMARY KEY,
-  id_ctp integer,
-  gid integer,
-  mid integer[]
+  id_ctpsig serial PRIMARY KEY,
+  id_ctpsi integer,
+  gid integer[],
+  mid integer[],
+  rid integer[]
 );
 
 -- Topic lists of additional education and who wrote them.
