@@ -339,7 +339,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpScheduleVarLookFormUnit"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
-                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmSchedulingForm")}));
+                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmSchedulingForm"),
+                           QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
 
 // --- the portal token

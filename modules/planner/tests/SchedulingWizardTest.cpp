@@ -397,23 +397,28 @@ TEST_F(SchedulingWizard, StepFiveChecksTheSavedVariant)
         dialogs();
         QList<xp::testing::ModalSeen> seen;
         {
+            // The search indicator of the checks' query closes itself; with
+            // clashes the checks form follows.
             xp::testing::ModalDriver driver;
-            if (clashes > 0)
+            for (int i = 0; i < (clashes > 0 ? 2 : 1); ++i)
                 driver.then([&seen](QWidget *w) {
-                    seen << xp::testing::ModalDriver::describe(w);
+                    const xp::testing::ModalSeen s = xp::testing::ModalDriver::describe(w);
+                    if (s.className == QStringLiteral("TxpFindIndicatorForm"))
+                        return;
+                    seen << s;
                     w->close();
                 });
             f->e05_CheckSchedule_Button->click();
-            EXPECT_EQ(driver.pending(), 0) << clashes;
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(fn || ':' || args, ' / ' ORDER BY id) FROM sched_log")),
                   QStringLiteral("01:1, 9501, -1, -1 / 02:9501, -1, -1"))
             << clashes;
         if (clashes > 0) {
-            ASSERT_EQ(seen.size(), 1);
+            ASSERT_EQ(seen.size(), 1) << "the checks form, modally";
             EXPECT_EQ(seen.at(0).className, QStringLiteral("TxpqdmSchedulingErrorsForm"));
             EXPECT_TRUE(dialogs().isEmpty());
         } else {
+            EXPECT_TRUE(seen.isEmpty());
             EXPECT_EQ(dialogs(), QStringList{information(QStringLiteral("Ошибок нет."))});
         }
         // The checks form is gone in both cases.
