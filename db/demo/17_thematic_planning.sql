@@ -19,7 +19,7 @@ SELECT setval('ppz_literature_id_seq', 1);
 INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_termslist, id_term) VALUES
   (1, 'КТП ВИ-11: Общая тактика', 1, 1, NULL, 5);
 SELECT setval('complex_thematic_planning_id_ctp_seq', 1);
-INSERT INTO complex_thematic_planning_items (id_ctpsi, id_ctp, event_tools_id, gid, hours, "order") VALUES
+INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, gid, hours, "order") VALUES
   (1, 1, 1, 1, 2, 1),
   (2, 1, 3, 1, 2, 2);
-SELECT setval('complex_thematic_planning_items_id_ctpsi_seq', 2);
+SELECT setval('complex_thematic_planning_items_id_ctpi_seq', 2);

@@ -38,7 +38,9 @@ CREATE TABLE groupname (
   teachers integer[],
   rooms integer[],
   -- the short name the journals show for a subgroup
-  shortname character varying(50)
+  shortname character varying(50),
+  -- the training-facility object (building) the group studies in
+  tfoid integer
 );
 
 CREATE TABLE groupuser (

@@ -35,7 +35,10 @@ CREATE TABLE complex_thematic_planning_stream_items (
   event_tools_id integer,
   oid integer,
   hours integer,
-  "order" integer
+  "order" integer,
+  -- the set of stream organisations the lessons follow
+  ctpso_group integer,
+  hours_per_lesson integer
 );
 
 CREATE TABLE complex_thematic_planning_stream_groups (
@@ -46,6 +49,14 @@ CREATE TABLE complex_thematic_planning_stream_groups (
   course_tema_plan integer,
   is_main integer,
   tlid integer
+);
+-- The topic lists (organizations) each set of a stream's groups follows.
+CREATE TABLE complex_thematic_planning_stream_organizations (
+  id_ctpso serial PRIMARY KEY,
+  id_ctps integer NOT NULL,
+  id_curriculum_course integer,
+  ctpso_group integer,
+  oid integer
 );
 
 CREATE TABLE complex_thematic_planning_grouping (
@@ -71,12 +82,12 @@ CREATE TABLE complex_thematic_planning_sheduled (
 );
 
 CREATE TABLE complex_thematic_planning_items (
-  id_ctpsi serial PRIMARY KEY,
+  id_ctpi serial PRIMARY KEY,
   id_ctp integer NOT NULL,
   event_tools_id integer,
   gid integer,
   mid integer[],
-  rid integer,
+  rid integer[],
   oid integer,
   hours integer,
   works text,

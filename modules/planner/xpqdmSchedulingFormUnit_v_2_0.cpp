@@ -10,6 +10,7 @@
 #include "xpDataModuleUnit.h"
 #include "genmessagesunit.h"
 #include "xpMessageUnit.h"
+#include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 
@@ -263,6 +264,30 @@ void TxpqdmSchedulingForm_v_2_0::CheckConnection()
     dm->CheckConnected();
     if (!dm->qdmConnection()->Connected())
         schedulingError(QStringLiteral("Отсутствует соединение с сервером!"));
+}
+
+namespace {
+
+TxpSchedulePlannerInputBuilder schedulingBuilder(TxpqdmSchedulingForm_v_2_0 &F)
+{
+    TxpSchedulePlannerInputBuilder b(*xpDataModule(), F.TermId, F.TermStart, F.TermEnd, F.PairsPerDay, F.ThreadsCount);
+    b.CheckConnection = [&F] { F.CheckConnection(); };
+    return b;
+}
+
+} // namespace
+
+TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> TxpqdmSchedulingForm_v_2_0::BuildGroupsPlannerInput()
+{
+    TxpSchedulePlannerInputBuilder b = schedulingBuilder(*this);
+    b.StreamGroupSchedules = StreamGroupSchedules.get();
+    b.StreamGroupsModel = StreamGroupsModel.get();
+    return b.BuildGroupsPlannerInput();
+}
+
+TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgStreams> TxpqdmSchedulingForm_v_2_0::BuildStreamsPlannerInput()
+{
+    return schedulingBuilder(*this).BuildStreamsPlannerInput();
 }
 
 void TxpqdmSchedulingForm_v_2_0::continueInformation()

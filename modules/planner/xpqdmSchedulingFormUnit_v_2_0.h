@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xpFormUnit.h"
+#include "xpSchedulePlannerInputBuilderUnit.h"
 
 #include <QDate>
 #include <QString>
@@ -72,6 +73,10 @@ public:
     void LoadTermData();
     // Raises when the connection stays closed after the data module's check.
     void CheckConnection();
+    // The planner input of the selected term; the caller owns the algorithm
+    // and its model.
+    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> BuildGroupsPlannerInput();
+    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgStreams> BuildStreamsPlannerInput();
 
     // The streams that the last step III could place (0 when none).
     int PlaceableStreams = 0;
