@@ -38,9 +38,7 @@ CREATE TABLE groupname (
   teachers integer[],
   rooms integer[],
   -- the short name the journals show for a subgroup
-  shortname character varying(50),
-  -- the training-facility object (building) the group studies in
-  tfoid integer
+  shortname character varying(50)
 );
 
 CREATE TABLE groupuser (
