@@ -15,6 +15,8 @@
 #include "varcellunit.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -2395,6 +2397,8 @@ void TcxCustomTreeList::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
     const QPoint cell = MouseToCell(pos);
     m_pressMissedData = !(cell.x() >= 0 && GetNodeByRow(cell.y()) && GetColumnByCol(cell.x()));
     m_pressedBand = cell.x() >= 0 ? BandByPos(cell.x(), cell.y()) : nullptr;
+    if (m_OnMouseDown)
+        m_OnMouseDown(this, button, shift, pos.x(), pos.y());
 }
 
 void TcxCustomTreeList::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos)
@@ -2402,6 +2406,30 @@ void TcxCustomTreeList::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers sh
     m_releasePoint = pos;
     m_pressedBand = nullptr;
     StringGrid::MouseUp(button, shift, pos);
+    if (m_OnMouseUp)
+        m_OnMouseUp(this, button, shift, pos.x(), pos.y());
+}
+
+void TcxCustomTreeList::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if ((event->buttons() & Qt::LeftButton) && !m_pressMissedData && !m_mouseSection) {
+        const QPoint cell = MouseToCell(pos);
+        if (cell.x() >= FixedCols() && cell.y() >= FixedRows() && GetNodeByRow(cell.y()) && GetColumnByCol(cell.x())
+            && cell != QPoint(Col(), Row()))
+            MoveTo(cell.x(), cell.y());
+    }
+    if (m_OnMouseMove)
+        m_OnMouseMove(this, event->modifiers(), pos.x(), pos.y());
+    StringGrid::mouseMoveEvent(event);
+}
+
+void TcxCustomTreeList::keyReleaseEvent(QKeyEvent *event)
+{
+    int key = event->key();
+    if (m_OnKeyUp)
+        m_OnKeyUp(this, key, event->modifiers());
+    StringGrid::keyReleaseEvent(event);
 }
 
 void TcxCustomTreeList::Click()
@@ -2464,6 +2492,11 @@ void TcxCustomTreeList::CellClick(int col, int row, Qt::MouseButton button)
 
 void TcxCustomTreeList::KeyDown(int &key, Qt::KeyboardModifiers shift)
 {
+    if (m_OnKeyDown) {
+        m_OnKeyDown(this, key, shift);
+        if (key == 0)
+            return;
+    }
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:

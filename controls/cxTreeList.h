@@ -643,6 +643,14 @@ using TcxTreeListColumnEvent = std::function<void(TcxCustomTreeList *sender, Tcx
 using TcxTreeListInitEditEvent = std::function<void(TcxCustomTreeList *sender, QObject *item, QWidget *edit)>;
 using TcxTreeListBeforeSetValueEvent = std::function<void(TcxCustomTreeList *sender, TcxTreeListNode *node,
                                                           TcxTreeListColumn *column, QVariant &value)>;
+// Mouse and key events of the grid, as the window library gives them to a
+// form: the button, the modifiers and the position in the grid's viewport.
+using TcxTreeListMouseEvent =
+    std::function<void(TcxCustomTreeList *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+using TcxTreeListMouseMoveEvent = std::function<void(TcxCustomTreeList *sender, Qt::KeyboardModifiers shift, int x, int y)>;
+// A key pressed in the grid or its cell editor (KeyDown); a key set to 0 by
+// a handler stops the grid's own handling.
+using TcxTreeListKeyEvent = std::function<void(TcxCustomTreeList *sender, int &key, Qt::KeyboardModifiers shift)>;
 
 class TcxCustomTreeList : public xp::StringGrid, public xp::TLoadable
 {
@@ -758,6 +766,11 @@ public:
     XP_EVENT(TcxTreeListColumnEvent, OnEditValueChanged)
     XP_EVENT(TcxTreeListInitEditEvent, OnInitEdit)
     XP_EVENT(TcxTreeListBeforeSetValueEvent, OnBeforeSetValue)
+    XP_EVENT(TcxTreeListMouseEvent, OnMouseDown)
+    XP_EVENT(TcxTreeListMouseMoveEvent, OnMouseMove)
+    XP_EVENT(TcxTreeListMouseEvent, OnMouseUp)
+    XP_EVENT(TcxTreeListKeyEvent, OnKeyDown)
+    XP_EVENT(TcxTreeListKeyEvent, OnKeyUp)
 
 public:
     void EditButtonClicked(QWidget *sender) override;
@@ -782,6 +795,9 @@ protected:
     void Click() override;
     void DblClick() override;
     void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    // With the left button held the focus follows the mouse over data cells.
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void UTF8KeyPress(QString &key) override;
     void AfterMoveSelection(int prevCol, int prevRow) override;
 

@@ -140,6 +140,13 @@ bool TCellEditorBase::NavigateGridKey(int key, Qt::KeyboardModifiers shift, unsi
     TcxCustomTreeList *grid = FGrid;
     if (!grid)
         return false;
+    // The grid's key event sees the keys of its cell editors too.
+    if (const TcxTreeListKeyEvent &onKey = grid->OnKeyDown()) {
+        int k = key;
+        onKey(grid, k, shift);
+        if (k == 0)
+            return true;
+    }
     const bool tabs = grid->Options().contains(TGridOption::goTabs);
     shift &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (keys & navRows) {

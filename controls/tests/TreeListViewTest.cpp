@@ -4,7 +4,10 @@
 #include "varcellunit.h"
 
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -321,3 +324,48 @@ TEST_F(TreeListLayout, BestFitStaysBetweenWidthAndMaxWidth)
 }
 
 } // namespace
+
+using TreeListMouseKeys = TreeListTest;
+
+// The form sees the grid's mouse and keys; a held left button takes the focus
+// along over the data cells.
+TEST_F(TreeListMouseKeys, MouseAndKeyEventsReachTheFormAndTheFocusFollowsADrag)
+{
+    addColumn(QStringLiteral("Name"));
+    addColumn(QStringLiteral("Value"));
+    tree->ApplyBands(36);
+    for (const char *name : {"a", "b", "c"})
+        node(nullptr, QString::fromLatin1(name));
+    show();
+    QStringList seen;
+    tree->setOnMouseDown([&](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers s, int, int) {
+        seen << QStringLiteral("down %1 %2").arg(int(b)).arg(bool(s & Qt::ControlModifier));
+    });
+    tree->setOnMouseMove([&](TcxCustomTreeList *, Qt::KeyboardModifiers, int, int) { seen << QStringLiteral("move"); });
+    tree->setOnMouseUp([&](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+        seen << QStringLiteral("up %1 %2").arg(int(b)).arg(tree->GetFocusedNode()->getValue(0).toString());
+    });
+    tree->setOnKeyDown([&](TcxCustomTreeList *, int &key, Qt::KeyboardModifiers) {
+        seen << QStringLiteral("keydown %1").arg(key);
+        if (key == Qt::Key_Down)
+            key = 0;
+    });
+    tree->setOnKeyUp([&](TcxCustomTreeList *, int &key, Qt::KeyboardModifiers) { seen << QStringLiteral("keyup %1").arg(key); });
+    QWidget *vp = tree->viewport();
+    const QPoint a = tree->CellRect(1, tree->FirstDataRow()).center();
+    const QPoint c = tree->CellRect(1, tree->FirstDataRow() + 2).center();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::ControlModifier, a);
+    EXPECT_EQ(tree->GetFocusedNode()->getValue(0).toString(), QStringLiteral("a"));
+    QMouseEvent move(QEvent::MouseMove, QPointF(c), vp->mapToGlobal(QPointF(c)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, c);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("down 1 1"), QStringLiteral("move"), QStringLiteral("up 1 c")}));
+    // A key a handler took is not the grid's: the focus stays.
+    seen.clear();
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(tree->GetFocusedNode()->getValue(0).toString(), QStringLiteral("c"));
+    QTest::keyClick(tree, Qt::Key_Up);
+    EXPECT_EQ(tree->GetFocusedNode()->getValue(0).toString(), QStringLiteral("b"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("keydown %1").arg(int(Qt::Key_Down)), QStringLiteral("keyup %1").arg(int(Qt::Key_Down)),
+                                 QStringLiteral("keydown %1").arg(int(Qt::Key_Up)), QStringLiteral("keyup %1").arg(int(Qt::Key_Up))}));
+}

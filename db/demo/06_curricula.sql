@@ -188,6 +188,16 @@ INSERT INTO courses (cid, title, alias, course_index, status, c_edcycle, meta_co
   (8, 'Военная топография', 'ВТ', 'Б1.О.13', 0, 3, 1, 3, ARRAY[3]),
   (9, 'Войсковая стажировка', 'ВС', 'Б2.О.02(П)', 0, 3, NULL, 4, ARRAY[4]);
 SELECT setval('courses_cid_seq', 9);
+-- The disciplines of the timetable settings: status 2 the ones whose
+-- difficulty is kept per group (the two parts of fire training share one
+-- name), status 1 those bound to teachers by cycle; xp_sort orders them.
+INSERT INTO courses (cid, title, alias, course_index, status, xp_sort) VALUES
+  (10, 'Огневая подготовка 1', 'ОП1', 'Б1.О.21', 2, 10),
+  (11, 'Огневая подготовка 2', 'ОП2', 'Б1.О.22', 2, 20),
+  (12, 'Строевая подготовка', 'СП', 'Б1.О.23', 2, 30),
+  (13, 'Радиосвязь', 'РС', 'Б1.В.05', 1, 40);
+SELECT setval('courses_cid_seq', 13);
+UPDATE courses SET xp_sort = cid * 10 WHERE cid < 10;
 INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (2, 8, 108, 3), (2, 9, 216, 6);
 INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, c_edcycle, fin_test_with_grade) VALUES
   (11, 1, 8, 60, 0, 2, 3, ARRAY[3]), (12, 1, 9, 0, 0, 0, 3, ARRAY[4]);
@@ -320,6 +330,8 @@ INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type, cath
   (16, 1, 1, 30, 'i', NULL, NULL), (16, 2, 1, 30, 'i', NULL, NULL), (16, 2, 1, 12, 's', NULL, NULL),
   (17, 2, 1, 2, 'i', NULL, NULL);
 INSERT INTO studyyears2curriculum (syid, idcurriculum) VALUES (1, 4), (2, 1), (3, 2), (3, 3);
+-- The second-course intake of 56.05.01 studies by the same curriculum.
+INSERT INTO studyyears2curriculum (syid, idcurriculum) VALUES (2, 2);
 INSERT INTO curriculum_practice (title, id_curr_detail, status, idcurriculum, cid) VALUES
   ('Рабочая программа учебной практики (ознакомительной)', 6, 2, 1, 7);
 

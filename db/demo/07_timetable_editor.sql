@@ -1,6 +1,32 @@
 -- Timetable settings: the disciplines the rooms serve.
 INSERT INTO rooms2course (rid, cid) VALUES
-  (1, 2), (3, 1), (3, 4), (3, 5), (4, 1), (4, 2);
+  (1, 2), (3, 1), (3, 4), (3, 5), (4, 1), (4, 2), (4, 10), (4, 11), (6, 12);
+
+-- The difficulty of disciplines for the groups 111, 112, 121 and 122.
+INSERT INTO xp_groups2course (gid, coursename, value) VALUES
+  (4, 'Огневая подготовка', 3), (5, 'Огневая подготовка', 3), (7, 'Огневая подготовка', 2),
+  (4, 'Строевая подготовка', 1), (9, 'Строевая подготовка', 2);
+
+-- Teachers' wishes for the pairs of the current year (db/demo/11_personnel.sql
+-- gives the keys: 3 kuznetsov, 6 morozov, 8 titov): -2 never, -1 rather
+-- not, 1 rather, 2 by all means.
+INSERT INTO xp_teachers2time (mid, dayofweek, period, value)
+SELECT v.mid, v.day, p.lid, v.value
+  FROM (VALUES (3, 1, 1, 2), (3, 1, 4, -1), (3, 6, 3, -2), (6, 2, 1, 1), (6, 2, 2, 1), (8, 5, 4, -2))
+       v(mid, day, n, value)
+  JOIN (SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1) p
+    ON p.n = v.n;
+
+-- Hours of kuznetsov (3) in the term of today and in the latest term (the
+-- one the settings form offers first): tactics for 111 and 112, signals
+-- tactics for 121, topography for the subgroup 111/2.
+INSERT INTO xp_teacher_group_course (mid, cid, gid, hours, trmid)
+SELECT 3, v.cid, v.gid, v.hours, t.trmid
+  FROM (VALUES (1, 4, 36), (1, 5, 36), (2, 7, 24), (8, 11, 12)) v(cid, gid, hours)
+  CROSS JOIN (SELECT trmid FROM terms WHERE year = 3 AND current_date
+                BETWEEN to_date(term_begin, 'dd.mm.yyyy') AND to_date(term_end, 'dd.mm.yyyy')
+              UNION
+              SELECT trmid FROM (SELECT trmid FROM terms ORDER BY to_date(term_begin, 'dd.mm.yyyy') DESC LIMIT 1) l) t;
 
 -- The main timetable of the faculty of management: a week of lessons of the
 -- groups 111, 112 (first course) and 121, 122 (second course), among them a
@@ -68,3 +94,10 @@ INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid,
                           st_state_id, idcathedra, lesson_num)
 SELECT 1, 6, p.lid, 4, 8, ARRAY[6, 3], ARRAY[4, 5], 2, 0, 3, 1, 1, 3
   FROM demo_period p WHERE p.n = 1;
+
+-- The examination week (variant 2 of week 6): a consultation of ВИ-11 on
+-- Wednesday, its exam on Friday and a graded credit test of ВИ-21 after it.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id) VALUES
+  (2, 3, 4, 1, 5, ARRAY[6], ARRAY[5], 2, 0, 89),
+  (2, 5, 4, 1, 5, ARRAY[6], ARRAY[5], 2, 0, 6),
+  (2, 5, 5, 2, 1, ARRAY[6], ARRAY[5], 2, 0, 7);

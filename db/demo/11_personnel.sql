@@ -24,6 +24,13 @@ SELECT p.mid, 'Работает', t.perstype, t.sex, p.birthdate, t.number
 
 INSERT INTO teachers (mid, cid)
 SELECT mid, -1 FROM people WHERE login IN ('admin', 'ivanova', 'kuznetsov', 'morozov', 'ershova', 'titov');
+-- The disciplines the teachers give; the days off they ask for besides Sunday.
+INSERT INTO teachers (mid, cid)
+SELECT p.mid, v.cid FROM (VALUES ('kuznetsov', 1), ('kuznetsov', 2), ('kuznetsov', 8), ('ivanova', 5), ('ershova', 4),
+                                 ('titov', 6), ('morozov', 8), ('morozov', 10)) v(login, cid)
+  JOIN people p ON p.login = v.login;
+UPDATE people SET xp_DaysOffQuantity = 1 WHERE login = 'kuznetsov';
+UPDATE people SET xp_DaysOffQuantity = 2 WHERE login = 'titov';
 
 -- Kinds of officer training.
 INSERT INTO c_officer_level (name, shortname, code) VALUES
@@ -113,7 +120,7 @@ UPDATE training_facilites_objects o SET teacher_mid = p.mid FROM people p WHERE 
 UPDATE rooms r SET mid = p.mid FROM people p WHERE p.login = 'morozov' AND r.rid IN (3, 4);
 UPDATE rooms r SET mid = p.mid FROM people p WHERE p.login = 'ivanova' AND r.rid = 5;
 INSERT INTO xp_teacher_room (teacher, room)
-SELECT p.mid, v.room FROM (VALUES ('morozov', '4'), ('ivanova', '5'), ('ershova', '5')) v(login, room)
+SELECT p.mid, v.room FROM (VALUES ('morozov', 4), ('ivanova', 5), ('ershova', 5)) v(login, room)
   JOIN people p ON p.login = v.login;
 
 -- Equipment: the people responsible for the items.

@@ -82,3 +82,8 @@ SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], v.week, v.kind, v.note
 INSERT INTO personnel_rating_values (mid, indicator, periodend, value)
 SELECT p.mid, 4, make_date(extract(year FROM current_date)::integer, 1, 31), 2
   FROM people p WHERE p.login = 'belov';
+-- The second-course groups of 56.05.01 (intake 2): their curriculum has no
+-- "Тактика подразделений связи" nor "Физическая подготовка", which the
+-- timetable gives them, so the weekly editor's discipline check offers
+-- replacements and a pasted lesson of those asks for a discipline.
+UPDATE groupname SET syid = 2 WHERE name IN ('121', '122') AND cid = -1 AND syid IS NULL;

@@ -7,7 +7,7 @@ INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num) VALUES
 -- The volumes the 2024 demands set for their disciplines and practices.
 INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES
   (2, 1, 216, 6), (2, 2, 144, 4), (2, 4, 108, 3), (2, 5, 144, 4), (2, 6, 72, 2),
-  (3, 4, 108, 3), (3, 5, 108, 3);
+  (3, 4, 108, 3), (3, 5, 108, 3), (3, 1, 144, 4), (3, 8, 108, 3);
 INSERT INTO q_demand_practice (q_demand_id, cid, tlid, hours) VALUES (2, 7, 2, 108);
 
 -- The curriculum list: the dates of the working curricula, the demand of the

@@ -591,3 +591,22 @@ $$
                          ELSE t.m[1] END, '' ORDER BY t.n)
   FROM regexp_matches(coalesce(s, ''), '([0-9]+|[^0-9]+)', 'g') WITH ORDINALITY AS t(m, n)
 $$;
+
+-- The name a discipline is kept under in the timetable settings: its title
+-- without digits and with single blanks ("Тактика 2" gives "Тактика"), so
+-- the parts of one discipline share their settings.
+CREATE OR REPLACE FUNCTION xp_Replace_Digit(s text) RETURNS text
+LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT btrim(regexp_replace(regexp_replace(coalesce(s, ''), '[0-9]+', '', 'g'), '\s+', ' ', 'g'))
+$$;
+
+-- A sort key of a discipline name: letter case ignored, numbers in their
+-- numeric order.
+CREATE OR REPLACE FUNCTION xp_Subject_Order(s text) RETURNS text
+LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT coalesce(string_agg(CASE WHEN t.m[1] ~ '^[0-9]+$' THEN lpad(t.m[1], 10, '0') ELSE lower(t.m[1]) END, ''
+                             ORDER BY t.n), '')
+  FROM regexp_matches(coalesce(s, ''), '([0-9]+|[^0-9]+)', 'g') WITH ORDINALITY AS t(m, n)
+$$;

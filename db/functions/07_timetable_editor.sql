@@ -161,6 +161,15 @@ BEGIN
                                  AND t.period = w.period ORDER BY 1)$u$,
     work_table, work_table, work_table);
 
+  -- The teachers of additional-education lessons by work-table row, kept on
+  -- the connection for the copies a drop makes.
+  IF do_mode THEN
+    CREATE TEMPORARY TABLE IF NOT EXISTS tmp_dopsheduleteachers (sheid integer, teacher integer);
+    DELETE FROM pg_temp.tmp_dopsheduleteachers;
+    EXECUTE format('INSERT INTO pg_temp.tmp_dopsheduleteachers (sheid, teacher) '
+                   'SELECT w.tid, x FROM %I w, unnest(w.teachermid) x', work_table);
+  END IF;
+
   EXECUTE format('SELECT count(*) FROM %I', work_table) INTO n;
   RETURN n;
 END

@@ -53,3 +53,27 @@ $$
   SELECT coalesce((SELECT trmid FROM w WHERE p_date BETWEEN b AND e ORDER BY b, trmid LIMIT 1),
                   (SELECT trmid FROM w WHERE b <= p_date ORDER BY b DESC, trmid DESC LIMIT 1), 0)
 $$;
+
+-- The full name of a group in a school year: its name for that year;
+-- empty for an unknown group.
+CREATE OR REPLACE FUNCTION xp_fget_group_fullname(p_gid integer, p_year integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(xp_fget_group_name(p_gid, p_year), '')
+$$;
+
+-- The course (year of study) of a group in a school year: that of its
+-- history for the year (or a subordinate year of it), else the register's;
+-- 0 for an unknown group.
+CREATE OR REPLACE FUNCTION xp_fget_group_year(p_gid integer, p_year integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT coalesce((SELECT gh.year
+                                      FROM group_history gh
+                                      LEFT JOIN school_year y ON y.xp_key = gh.school_year
+                                     WHERE gh.gid = g.gid AND coalesce(p_year, 0) <> 0 AND gh.year IS NOT NULL
+                                       AND (gh.school_year = p_year OR y.main = p_year)
+                                     ORDER BY (gh.school_year = p_year) DESC, gh.ghid DESC
+                                     LIMIT 1), g.year)
+                     FROM groupname g WHERE g.gid = p_gid), 0)
+$$;

@@ -610,7 +610,9 @@ CREATE TABLE departments (
   info text,
   role integer DEFAULT 0,
   pid integer DEFAULT 0,
-  not_in integer DEFAULT 0
+  not_in integer DEFAULT 0,
+  -- a cycle of disciplines: the timetable settings filter by it
+  is_cycle integer DEFAULT 0
 );
 CREATE INDEX departments_owner_did_idx ON departments (owner_did);
 
@@ -713,7 +715,8 @@ CREATE TABLE calendar_groups (
   school_year integer,
   is_group boolean DEFAULT false,
   owner_group integer,
-  sorting integer
+  sorting integer,
+  parts integer DEFAULT 3
 );
 
 CREATE TABLE cg_assign (

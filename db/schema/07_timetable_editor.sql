@@ -86,17 +86,26 @@ CREATE INDEX xp_teacher_group_course_mid_idx ON xp_teacher_group_course (mid);
 CREATE INDEX xp_teacher_group_course_trmid_idx ON xp_teacher_group_course (trmid);
 
 -- Teachers' rooms and hours, grades and attendance of lessons, personal timetables and their grades.
--- room is the rid as text: every statement writes and compares it quoted.
+-- room is the rooms.rid; the settings form writes it as a quoted literal.
 CREATE TABLE xp_teacher_room (
   xp_key serial PRIMARY KEY,
   teacher integer,
-  room character varying(20)
+  room integer
 );
+-- A teacher's wish for a pair: dayofweek 1..6, period periods.lid, value
+-- -2, -1, 1 or 2 (0 is not stored).
 CREATE TABLE xp_teachers2time (
-  id serial PRIMARY KEY,
   mid integer,
-  day_of_week integer,
-  period integer
+  dayofweek integer,
+  period integer,
+  value integer
+);
+CREATE INDEX xp_teachers2time_mid_idx ON xp_teachers2time (mid);
+-- The difficulty of a discipline (by its name without digits) for a top-level group.
+CREATE TABLE xp_groups2course (
+  gid integer,
+  coursename character varying(255),
+  value integer
 );
 CREATE TABLE qdm_sh_grades_comments (
   id serial PRIMARY KEY,

@@ -46,21 +46,22 @@ CREATE TABLE qdm_schedule_variants_master (
   gen_timestamp timestamp without time zone DEFAULT now()
 );
 
--- The year/term calendar of the teaching process and its groups.
+-- The calendar of the teaching process of one term: status 0 new, 1
+-- approved, 2 archived, each with its date; in_schedule 1 once the
+-- timetable follows it.
 CREATE TABLE schedule_calendar (
   id_si serial PRIMARY KEY,
-  name character varying(255),
-  trmid integer,
-  term_id integer,
-  school_year integer,
-  status_date date,
-  -- 0 new, 1 approved, 2 archive
-  status integer DEFAULT 0,
-  sh_var_id integer,
   title character varying(255),
+  term_id integer,
+  status integer DEFAULT 0,
+  create_date timestamp without time zone,
+  sign_date timestamp without time zone,
+  archive_date timestamp without time zone,
   sign_mid integer,
-  approve_mid integer
+  approve_mid integer,
+  in_schedule integer DEFAULT 0
 );
+CREATE INDEX schedule_calendar_term_idx ON schedule_calendar (term_id);
 
 CREATE TABLE qdm_do_schedule_variants (
   sh_var_id serial PRIMARY KEY,
@@ -75,8 +76,10 @@ CREATE TABLE schedule_calendar_dates (
   gid integer,
   date_from date,
   date_to date,
-  process_id integer
+  process_id integer,
+  transfer_term integer DEFAULT 0
 );
+CREATE INDEX schedule_calendar_dates_si_idx ON schedule_calendar_dates (id_si, gid);
 
 CREATE TABLE calendar_group_dates (
   id serial PRIMARY KEY,

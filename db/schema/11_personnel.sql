@@ -24,7 +24,9 @@ CREATE TABLE people (
   address text,
   fax character varying(50),
   cellularnumber character varying(50),
-  old_mid integer
+  old_mid integer,
+  -- a teacher's days off in a week besides Sunday
+  xp_DaysOffQuantity integer DEFAULT 0
 );
 CREATE INDEX people_login_idx ON people (login);
 

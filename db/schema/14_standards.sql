@@ -17,7 +17,9 @@ CREATE TABLE preparation_structure (
   shortname character varying(50),
   category character varying(100),
   name character varying(255),
-  listener_category integer
+  listener_category integer,
+  -- the level as the timetable's curriculum dialogs show it
+  abbreviation character varying(50)
 );
 
 -- Educational programmes (standards) of a programme structure.

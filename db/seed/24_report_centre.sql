@@ -16,3 +16,7 @@ INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
 INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
   ('График календарь учебного процесса из учебных календарей', 'Учебный процесс', 0, NULL,
    NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Расписание (New)', 'Расписание', 0, NULL,
+   NULL);

@@ -116,10 +116,11 @@ void TxpSchedulingOptionsForm::buildUi()
     addSchedulingColumn(Grid6, "xp_key", QStringLiteral("xp_key"), "Integer", false);
     addSchedulingColumn(Grid6, "mid", QStringLiteral("mid"), "Integer", false);
     addSchedulingColumn(Grid6, "changed", QStringLiteral("changed"), "Integer", false);
-    for (TcxTreeList *g : {Grid1, Grid2, Grid3, Grid4, Grid5, Grid6}) {
-        g->setOptionsData(g == Grid2 || g == Grid6 ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing} : TcxTreeDataOptions{});
+    buildTeacherPages();
+    for (TcxTreeList *g : {Grid2, Grid6})
+        g->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    for (TcxTreeList *g : {Grid1, Grid2, Grid3, Grid4, Grid5, Grid6})
         g->loaded();
-    }
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (isVisible() && !m_initialising)
@@ -162,6 +163,14 @@ void TxpSchedulingOptionsForm::FormShow()
 {
     TxpForm::FormShow();
     LastTeacherIndex = -1;
+    m_initialising = true;
+    try {
+        FillFilterLists();
+    } catch (...) {
+        m_initialising = false;
+        throw;
+    }
+    m_initialising = false;
     if (Mode == QLatin1String("Courses") || Mode == QLatin1String("Teachers")) {
         m_initialising = true;
         PageControl->setCurrentWidget(Mode == QLatin1String("Courses") ? TabSheet2 : TabSheet6);
@@ -182,24 +191,37 @@ void TxpSchedulingOptionsForm::PageControlChange()
 {
     PageControl->setEnabled(false);
     try {
-        for (TcxTreeList *g : {Grid1, Grid3, Grid4}) {
-            g->BeginUpdate();
-            g->Clear();
-            g->EndUpdate();
-        }
-        QWidget *page = PageControl->currentWidget();
-        // The room pages refuse a room that is not stored: they would list every room.
-        if (page == TabSheet2 && RoomId >= 1) {
-            runPageLoad([this](TxpFindIndicatorForm *f) { LoadRoomCourses(f); });
-            Ok2Button->setEnabled(false);
-        } else if (page == TabSheet6 && RoomId >= 1) {
-            runPageLoad([this](TxpFindIndicatorForm *f) { LoadRoomTeachers(f); });
-        }
+        for (TcxTreeList *g : {Grid1, Grid3, Grid4})
+            clearGrid(g);
+        loadActivePage();
     } catch (...) {
         PageControl->setEnabled(true);
         throw;
     }
     PageControl->setEnabled(true);
+}
+
+void TxpSchedulingOptionsForm::loadActivePage()
+{
+    if (m_initialising)
+        return;
+    QWidget *page = PageControl->currentWidget();
+    if (page == TabSheet1) {
+        runPageLoad([this](TxpFindIndicatorForm *f) { LoadTeacherCourses(f); });
+        Ok1Button->setEnabled(false);
+    } else if (page == TabSheet2 && RoomId >= 1) {
+        // The room pages refuse a room that is not stored: they would list every room.
+        runPageLoad([this](TxpFindIndicatorForm *f) { LoadRoomCourses(f); });
+        Ok2Button->setEnabled(false);
+    } else if (page == TabSheet6 && RoomId >= 1) {
+        runPageLoad([this](TxpFindIndicatorForm *f) { LoadRoomTeachers(f); });
+    } else if (page == TabSheet3) {
+        runPageLoad([this](TxpFindIndicatorForm *f) { LoadGroupDifficulty(f); });
+        Ok3Button->setEnabled(false);
+    } else if (page == TabSheet4) {
+        runPageLoad([this](TxpFindIndicatorForm *f) { LoadTeacherPairs(f); });
+        Ok4Button->setEnabled(false);
+    }
 }
 
 void TxpSchedulingOptionsForm::runPageLoad(const std::function<void(TxpFindIndicatorForm *)> &Routine)
@@ -498,10 +520,18 @@ TAdvGlowButton *TxpSchedulingOptionsForm::activeSaveButton() const
 void TxpSchedulingOptionsForm::saveActivePage()
 {
     QWidget *page = PageControl->currentWidget();
-    if (page == TabSheet2)
+    if (page == TabSheet1)
+        SaveTeacherCourses();
+    else if (page == TabSheet2)
         SaveRoomCourses();
     else if (page == TabSheet6)
         SaveRoomTeachers();
+    else if (page == TabSheet3)
+        SaveGroupDifficulty();
+    else if (page == TabSheet4)
+        SaveTeacherPairs();
+    else if (page == TabSheet5)
+        SaveTeacherGroupHours();
 }
 
 void TxpSchedulingOptionsForm::FormCloseQuery(bool &CanClose)

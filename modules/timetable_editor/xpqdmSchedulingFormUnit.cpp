@@ -539,7 +539,7 @@ void TxpqdmSchedulingForm::buildUi()
     auto *side = new QVBoxLayout(Panel1);
     XLSImport = schedulingButton(Panel1, side, "XLSImport", QStringLiteral("Импорт"));
     schedulingButton(Panel1, side, "ComposeButton", QStringLiteral("Составить"));
-    schedulingButton(Panel1, side, "ImportErrorsButton", QStringLiteral("Ошибки"));
+    AdvGlowButton2 = schedulingButton(Panel1, side, "AdvGlowButton2", QStringLiteral("Ошибки"));
     auto *skip = new QHBoxLayout;
     side->addLayout(skip);
     schedulingLabel(Panel1, skip, "SkipLabel", QStringLiteral("Загружать с листа"));
@@ -698,6 +698,8 @@ void TxpqdmSchedulingForm::buildUi()
     });
     cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
     connectCellCommands();
+    connectCopyCommands();
+    connectCheckCommands();
     installEventFilter(this);
     Grid->installEventFilter(this);
     cxStyleRepository1->loaded();

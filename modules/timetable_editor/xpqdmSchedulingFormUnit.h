@@ -12,6 +12,7 @@
 
 #include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QPoint>
 #include <QVariant>
@@ -175,7 +176,35 @@ void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory);
 // connection points above; the module's registration installs them.
 std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditForm(TxpqdmSchedulingForm *Owner);
 bool RunSetupWeekCheck(QWidget *Owner, qint32 VariantId);
+int RunSetupCourseReplace(QWidget *Owner, const QString &Courses, qint32 Demand, const QString &GroupCaption,
+                          QString &ReplacementSQL);
 void InstallScheduleSetupForms();
+
+// The room occupancy of a week (Rooms, Variant, Week, SchoolYear, WorkTable),
+// shown modally, and the timetable by teachers (Mode, Variant, Faculty): the
+// forms that own them install them; without one the button opens nothing.
+using TScheduleRoomBusyDialog = std::function<void(QWidget *Owner, const QString &Rooms, qint32 Variant, qint32 Week,
+                                                   qint32 SchoolYear, const QString &WorkTable)>;
+void SetScheduleRoomBusyDialog(TScheduleRoomBusyDialog Dialog);
+const TScheduleRoomBusyDialog &scheduleRoomBusyDialog();
+using TScheduleTeachersForm = std::function<void(QWidget *Owner, const QString &Mode, qint32 Variant, qint32 Faculty)>;
+void SetScheduleTeachersForm(TScheduleTeachersForm Form);
+const TScheduleTeachersForm &scheduleTeachersForm();
+
+// The comparison of curriculum and timetable hours of a group (group, date,
+// week start and end), shown modally.
+using TScheduleCurriculumHours =
+    std::function<void(QWidget *Owner, qint32 Group, const QDate &Date, const QDate &WeekStart, const QDate &WeekEnd)>;
+void SetScheduleCurriculumHours(TScheduleCurriculumHours Form);
+const TScheduleCurriculumHours &scheduleCurriculumHours();
+// The replacement of disciplines by a curriculum: the disciplines (comma
+// keys), the demand and the group caption; the modal result (1 confirmed, 5
+// skipped, 3 or 2 broken off) and, when confirmed, the select of the chosen
+// replacements.
+using TScheduleCourseReplace = std::function<int(QWidget *Owner, const QString &Courses, qint32 Demand,
+                                                 const QString &GroupCaption, QString &ReplacementSQL)>;
+void SetScheduleCourseReplace(TScheduleCourseReplace Form);
+const TScheduleCourseReplace &scheduleCourseReplace();
 
 // The tables of a mode that hold what is bound to its lessons; empty where the
 // mode keeps no such records (exam sheets only in the main timetable).
@@ -266,6 +295,7 @@ public:
 
     QWidget *Panel1 = nullptr;
     TAdvGlowButton *XLSImport = nullptr;
+    TAdvGlowButton *AdvGlowButton2 = nullptr;
     QSpinBox *SkipRows = nullptr;
     QSpinBox *SkipCols = nullptr;
     QLineEdit *SheetName = nullptr;
@@ -485,6 +515,49 @@ public:
     void SplitAllCombinedClick();
     void mntSplitGroupsClick();
 
+    // --- copy, paste, drag and drop
+    // The drag in progress: its source row and column (none without a drag),
+    // and the grid's cursor before it.
+    TcxTreeListNode *DragNode = nullptr;
+    TcxTreeListColumn *DragColumn = nullptr;
+    QCursor SavedCursor;
+    void CopyCellMenuItemClick();
+    void PasteCellMenuItemClick();
+    void CopyCellToBuffer();
+    bool PasteLessons();
+    qint32 InsertCopiedLessonRow(qint32 Tid, const QString &Rooms);
+    // The rooms and teachers (comma texts) other groups take at that time.
+    void BusyLists(qint32 Period, qint32 Day, qint32 Variant, qint32 Group, QString &Rooms, QString &Teachers) const;
+    static QString IntersectIdLists(const QString &A, const QString &B);
+    // 1 Да, 7 another room, 2 Отмена.
+    int AskRoomBusy();
+    QString ChooseReplacementRoom(const QString &Excluded);
+    // The room and teacher questions of a paste or drop: false stops it;
+    // Replacement gets the rooms chosen instead of busy ones.
+    bool CheckPlacementClashes(const TxpShNodeInfo &Row, qint32 Group, const QString &RoomIds,
+                               const QString &TeacherIds, const QString &TeacherNames, QString &Replacement);
+    bool GroupHasCourse(qint32 Group, qint32 Course) const;
+    // The discipline picker: -1 cancelled, 0 the lesson's own, else the index
+    // of the chosen item with its key in Chosen.
+    int ChooseGroupCourse(qint32 Group, qint32 Tid, qint32 Course, const QString &CourseName, qint32 &Chosen);
+    QString CourseShownName(qint32 Course) const;
+    static QString RoomNamesOf(const QString &Rooms);
+    void GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GridMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+    void GridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void GridKeyUp(int &Key, Qt::KeyboardModifiers Shift);
+    void MoveLessonsByDrag(TcxTreeListNode *SourceNode, TcxTreeListNode *TargetNode, TcxTreeListColumn *SourceColumn,
+                           TcxTreeListColumn *TargetColumn, bool Move);
+    void btnCheckRoomBusyClick();
+    void TeacherButtonClick();
+
+    // --- checks and printing
+    void CheckButtonClick();
+    void FixRUPClick();
+    void ErrorButtonClick();
+    void PrintButtonClick();
+
     // --- locks
     bool LockCurrentSelection();
     bool AcquireVariantLock(qint32 VariantId, const QString &Groups);
@@ -519,6 +592,8 @@ protected:
 private:
     void buildUi();
     void connectCellCommands();
+    void connectCopyCommands();
+    void connectCheckCommands();
     // The cells of the rows and columns given, once per row; the lesson keys.
     void collectCells(const std::vector<TcxTreeListNode *> &Rows, const std::vector<TcxTreeListColumn *> &Columns,
                       std::vector<TxpCellInfoSheduling *> &Found, QStringList &Keys) const;

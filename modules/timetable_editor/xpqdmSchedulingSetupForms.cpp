@@ -3,10 +3,14 @@
 // check of its error form.
 
 #include "xpqdmSchedulingFormUnit.h"
+#include "xpqdmSchedulingTeachersFormUnit.h"
 
 #include "Field.h"
 #include "cxComboBox.h"
 #include "qdm_data_components.h"
+#include "timetable_setup/SchedQualCrsReplaceFormUnit.h"
+#include "timetable_setup/dlgRoomBusyFormUnit.h"
+#include "timetable_setup/xpCurriculumScheduleFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 #include "VarUtils.h"
@@ -115,8 +119,45 @@ bool RunSetupWeekCheck(QWidget *Owner, qint32 VariantId)
     return errors.CheckWeek(VariantId);
 }
 
+int RunSetupCourseReplace(QWidget *Owner, const QString &Courses, qint32 Demand, const QString &GroupCaption,
+                          QString &ReplacementSQL)
+{
+    TSchedQualCrsReplaceForm form(Owner);
+    form.CourseIds = Courses;
+    form.DemandId = Demand;
+    form.GroupName = GroupCaption;
+    form.Prepare();
+    const int result = form.ShowModal();
+    if (result == 1)
+        ReplacementSQL = form.GetReplacementSQL();
+    return result;
+}
+
 void InstallScheduleSetupForms()
 {
+    SetScheduleTeachersForm([](QWidget *Owner, const QString &Mode, qint32 Variant, qint32 Faculty) {
+        TxpqdmSchedulingTeachersForm form(Owner);
+        form.Mode = Mode;
+        form.VariantId = Variant;
+        form.FacultyId = Faculty;
+        form.ShowModal();
+    });
     SetScheduleLessonEditForm(&CreateSetupLessonEditForm);
     SetScheduleWeekCheck(&RunSetupWeekCheck);
+    SetScheduleCourseReplace(&RunSetupCourseReplace);
+    SetScheduleRoomBusyDialog([](QWidget *Owner, const QString &Rooms, qint32 Variant, qint32 Week, qint32 SchoolYear,
+                                 const QString &WorkTable) {
+        TdlgRoomBusy dialog(Owner);
+        dialog.LoadWeek(Rooms, Variant, Week, SchoolYear, WorkTable);
+        dialog.ShowModal();
+    });
+    SetScheduleCurriculumHours([](QWidget *Owner, qint32 Group, const QDate &Date, const QDate &WeekStart, const QDate &WeekEnd) {
+        TxpCurriculumScheduleForm form(Owner);
+        form.GroupId = Group;
+        form.Date = Date;
+        form.WeekStart = WeekStart;
+        form.WeekEnd = WeekEnd;
+        form.ShowGroupTerm();
+        form.ShowModal();
+    });
 }

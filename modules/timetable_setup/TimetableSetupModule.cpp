@@ -5,6 +5,7 @@
 #include "xpAbsentTypeLookFormUnit.h"
 #include "xpScheduleVarLookFormUnit.h"
 #include "xpScheduleVariantsEditFormUnit.h"
+#include "xpScheduleCalendarEditFormUnit.h"
 #include "xpScheduleGroupEditFormUnit.h"
 #include "xpScheduleRoomEditFormUnit.h"
 #include "xpScheduleTeacherEditFormUnit.h"
@@ -48,6 +49,8 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpScheduleTeacherEditForm>(QStringLiteral("schedule_teachers"));
     Registry.RegisterRecordForm<TxpScheduleRoomEditForm>(QStringLiteral("schedule_rooms"));
     Registry.RegisterRecordForm<TxpScheduleGroupEditForm>(QStringLiteral("schedule_groups"));
+    // The calendar the main window's list of calendars opens for add and edit.
+    Registry.RegisterRecordForm<TxpScheduleCalendarEditForm>(QStringLiteral("schedule_calendar"));
     registerTimetableSetupList<TxpScheduleVarLookFormUnit>(Registry, QStringLiteral("TxpScheduleVarLookFormUnit"));
     registerTimetableSetupList<TxpAbsentTypeLookForm>(Registry, QStringLiteral("TxpAbsentTypeLookForm"));
 }

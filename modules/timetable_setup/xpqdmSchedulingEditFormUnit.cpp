@@ -778,7 +778,7 @@ void TxpqdmSchedulingEditForm::FillRooms(bool All, const QString &CurrentIds)
                 "r.rid IN (SELECT rid FROM rooms WHERE status = 1 AND (%d = 0 OR rid IN (SELECT rid FROM rooms2course WHERE cid = %d)) "
                 "UNION SELECT rid FROM rooms WHERE rid IN (%s) "
                 "UNION SELECT rid FROM rooms WHERE status = 1 AND type = (SELECT roomtype FROM eventtools WHERE typeid = %d) "
-                "UNION SELECT rid FROM rooms WHERE status = 1 AND rid IN (SELECT CASE WHEN room ~ '^[0-9]+$' THEN room::integer END "
+                "UNION SELECT rid FROM rooms WHERE status = 1 AND rid IN (SELECT room "
                 "FROM xp_teacher_room WHERE teacher IN (%s)) "
                 "UNION SELECT rid FROM rooms WHERE status = 1 AND rid IN (SELECT unnest(s.rid) FROM qdm_schedule s WHERE %d = 0 OR abs(s.cid) = %d)) "
                 "AND (r.rid IN (%s) OR coalesce(r.volume_groups, 1) > (SELECT count(DISTINCT x.gid) FROM ("

@@ -927,14 +927,17 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
         db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE whocreate = "
                                    "'admin' AND templatearh IS NOT NULL"))
             .split(u'|');
-    ASSERT_EQ(names.size(), 3);
+    ASSERT_EQ(names.size(), 4);
 
     TxpApp &app = xpApp();
     const QString oldName = app.GOUName;
     const auto restoreName = qScopeGuard([&] { app.GOUName = oldName; });
     app.GOUName = QStringLiteral("Военный институт связи и управления");
-    // The study card reads the table its caller fills.
+    // The study card and the rating schema read the tables their callers fill.
     dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
+    dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_schema AS SELECT 0 AS id; "
+                                   "CREATE TEMPORARY TABLE tmp_indicators AS SELECT 1 AS dnum, '1'::text AS number, "
+                                   "'Учебная работа'::text AS title, 0.6::numeric AS weight"));
     for (const QString &name : names) {
         ModalDriver none; // any box fails the test
         TxpMemParamManager params;
