@@ -121,3 +121,12 @@ SELECT 1, a.id, p.pid, str_to_date(t.term_end, 'dd.mm.yyyy') - CASE WHEN g.sorti
   JOIN calendar_groups g ON g.id = a.calendar_group AND g.owner_group = 1
   JOIN terms t ON t.trmid = 5 AND t.year = a.school_year
   JOIN processes p ON p.name = CASE WHEN g.sorting = 1 THEN 'Самостоятельная работа' ELSE 'Экзаменационная сессия' END;
+
+-- The groups 111, 112, 121 and 122 follow the same calendar; their rows
+-- hold only the study and session days (Sundays and holidays are gaps), the
+-- days the timetable planner may use.
+INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
+SELECT d.id_si, g.gid, d.process_id, d.date_from, d.date_to, 0
+  FROM schedule_calendar_dates d, (VALUES (4), (5), (7), (9)) g(gid)
+ WHERE d.id_si = 1 AND d.gid = 1
+   AND d.process_id IN (SELECT pid FROM processes WHERE name IN ('Теоретическое обучение', 'Экзаменационная сессия'));

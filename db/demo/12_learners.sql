@@ -87,3 +87,8 @@ SELECT p.mid, 4, make_date(extract(year FROM current_date)::integer, 1, 31), 2
 -- timetable gives them, so the weekly editor's discipline check offers
 -- replacements and a pasted lesson of those asks for a discipline.
 UPDATE groupname SET syid = 2 WHERE name IN ('121', '122') AND cid = -1 AND syid IS NULL;
+-- The specialty groups of the institute study by the 09.05.01 curricula
+-- (ВИ-31 by the 210602 curriculum of its intake), so that their qualification
+-- demands and curricula are found.
+UPDATE groupname SET f_militaryprofession = 1 WHERE gid IN (1, 2);
+UPDATE groupname SET f_militaryprofession = 5 WHERE gid = 3;
