@@ -71,7 +71,8 @@ public:
     // --- operations
     void ResetSteps();
     void LoadTermData();
-    // Raises when the connection stays closed after the data module's check.
+    // The data module's check raises without a connection; should the
+    // connection still report itself closed, the error box says so once.
     void CheckConnection();
     // The planner input of the selected term; the caller owns the algorithm
     // and its model.

@@ -324,6 +324,53 @@ TEST_F(PlannerInput, TheStreamsBuildKeysEverythingByStream)
     EXPECT_EQ(log, QStringList{QStringLiteral("restriction of stream_key -1: period 7214 is not a lesson pair, skipped")});
 }
 
+TEST_F(PlannerInput, AGroupRestrictionBindsEveryStreamOfTheGroup)
+{
+    // Group 7301 is in a second stream of the term too; a stream of another
+    // term does not count.
+    exec(QStringLiteral(
+        "INSERT INTO complex_thematic_planning_stream (id_ctps, title, id_term, start_from_week, step_in_weeks) VALUES "
+        "(8502, 'Второй поток', 7202, 0, 0), (8503, 'Поток другого семестра', 7203, 0, 0);"
+        "INSERT INTO complex_thematic_planning_stream_items (id_ctpsi, id_ctps, event_tools_id, hours, hours_per_lesson, ctpso_group, \"order\") "
+        "VALUES (8611, 8502, 1, 2, 2, 1, 1);"
+        "INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsig, id_ctpsi, gid, mid, rid) VALUES (11, 8611, '{7301}', '{9302}', '{9312}');"
+        "INSERT INTO complex_thematic_planning_stream_groups (id_ctps, gid, id_curriculum_course) VALUES "
+        "(8502, 7301, 8001), (8503, 7301, 8001);"
+        "INSERT INTO complex_thematic_planning_stream_organizations (id_ctps, id_curriculum_course, ctpso_group, oid) VALUES "
+        "(8502, 8001, 1, 5);"));
+    auto built = builder().BuildStreamsPlannerInput();
+    QStringList busy;
+    for (const QString &line : dumpModel(*built.Model, {8501, 8502, 8503, 7301, -1}))
+        if (line.startsWith(QStringLiteral("B G")))
+            busy << line;
+    EXPECT_EQ(busy, QStringList({QStringLiteral("B G 8501: d0p1 d0p2 d2p1 d2p2 d4p1 d4p2 d10p1"),
+                                 QStringLiteral("B G 8502: d0p1 d0p2 d2p1 d2p2 d4p1 d4p2 d10p1"),
+                                 // the other term's stream: only the restriction of all groups
+                                 QStringLiteral("B G 8503: d10p1"), QStringLiteral("B G 7301: d10p1"),
+                                 QStringLiteral("B G -1: d10p1")}));
+}
+
+TEST_F(PlannerInput, AWorkStartsTheGivenWeeksAfterTheMondayOfTheTermStart)
+{
+    struct Case
+    {
+        int Weeks;
+        QDate TermStart;
+        int Hours; // after the term's first day
+    };
+    // 2030-09-02 is a Monday; a term from Wednesday 2030-09-04 counts its weeks from it too.
+    const Case cases[] = {{0, QDate(2030, 9, 4), 0}, {2, QDate(2030, 9, 2), 14 * 24}, {2, QDate(2030, 9, 4), 12 * 24}};
+    for (const Case &c : cases) {
+        exec(QStringLiteral("UPDATE complex_thematic_planning SET start_from_week = %1 WHERE id_ctp = 8101").arg(c.Weeks));
+        auto built = TxpSchedulePlannerInputBuilder(dm(), 7202, c.TermStart, QDate(2030, 9, 15), 2, 1).BuildGroupsPlannerInput();
+        const TxpSchedulePlannerInitialTask *task = built.Model->Tasks().front().get();
+        ASSERT_EQ(task->Id(), 7301);
+        for (const auto &w : task->Works())
+            EXPECT_EQ(w->StartDate - xp::plannerHours(built.Model->Repository().StartDay(), 0), c.Hours)
+                << c.Weeks << " weeks from " << c.TermStart.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(PlannerInput, AFailureReachesTheCallerAsTheException)
 {
     struct Case
@@ -332,6 +379,7 @@ TEST_F(PlannerInput, AFailureReachesTheCallerAsTheException)
         const char *Change;
         const char *Message;
         bool Streams;
+        const char *Undo = "";
     };
     const Case cases[] = {
         {"a calendar period ending before it starts",
@@ -341,6 +389,11 @@ TEST_F(PlannerInput, AFailureReachesTheCallerAsTheException)
         {"a stream calendar period ending before it starts",
          "UPDATE schedule_calendar_dates SET date_to = '2030-09-01' WHERE gid = 7301 AND process_id = 1",
          "end date less than start date", true},
+        {"a query error", "ALTER TABLE training_facilites_objects_dist RENAME COLUMN dist TO distance", "does not exist",
+         false, "ALTER TABLE training_facilites_objects_dist RENAME COLUMN distance TO dist"},
+        {"a query error of the streams build", "ALTER TABLE complex_thematic_planning_stream RENAME COLUMN step_in_weeks TO weeks",
+         "does not exist", true, "ALTER TABLE complex_thematic_planning_stream RENAME COLUMN weeks TO step_in_weeks"},
+        {"a term without stream items", "DELETE FROM complex_thematic_planning_stream_items", "Empty data!", true},
     };
     for (const Case &c : cases) {
         exec(QString::fromUtf8(InputFixture));
@@ -358,6 +411,7 @@ TEST_F(PlannerInput, AFailureReachesTheCallerAsTheException)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.Message))) << c.Name << ": " << e.what();
         }
         EXPECT_EQ(checks, 1) << c.Name;
+        exec(QString::fromUtf8(c.Undo));
     }
 }
 

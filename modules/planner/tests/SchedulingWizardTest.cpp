@@ -7,6 +7,8 @@
 #include "QStringPrintTo.h"
 
 #include "AdvGlowButton.h"
+#include "Exceptions.h"
+#include "qdm_data_components.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
@@ -430,6 +432,17 @@ TEST_F(SchedulingWizard, StepFiveChecksTheSavedVariant)
         EXPECT_EQ(enabled(*f), QString()) << clashes;
         EXPECT_EQ(f->focusWidget(), f->CancelButton) << clashes;
     }
+}
+
+TEST_F(SchedulingWizard, WithoutAConnectionTheBuildsRaiseAndCreateNothing)
+{
+    auto f = open();
+    dialogs();
+    dm().qdmConnection()->Close();
+    EXPECT_THROW(f->BuildGroupsPlannerInput(), DisconnectedException);
+    EXPECT_THROW(f->BuildStreamsPlannerInput(), DisconnectedException);
+    // The exception itself reaches the application's error box.
+    EXPECT_EQ(dialogs(), QStringList());
 }
 
 TEST_F(SchedulingWizard, TheMainWindowOpensTheWizardByItsClassName)
