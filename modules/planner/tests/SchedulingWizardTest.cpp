@@ -12,6 +12,8 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
+#include "xpSchedulePlannerGeneticAlgUnit.h"
+#include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpqdmSchedulingFormUnit_v_2_0.h"
 #include "ModuleContract.h"
 
