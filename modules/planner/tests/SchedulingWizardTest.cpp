@@ -283,6 +283,30 @@ TEST_F(SchedulingWizard, StepTwoRunsItsChecksInOrder)
     }
 }
 
+TEST_F(SchedulingWizard, StepTwoTakesTheSemesterOfTheTermsCalendarYear)
+{
+    // The spring term begins in the calendar year after the school year's
+    // start: the first course's second semester.
+    exec(QStringLiteral(
+        "INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_term, id_school_year)"
+        " VALUES (8104, 'КТП Тактика весна', 7301, 8001, 7201, 7102);"
+        "INSERT INTO complex_thematic_planning_items (id_ctp, event_tools_id, hours, \"order\") VALUES (8104, 1, 4, 1);"
+        // a second tactics discipline of the first semester, history of the second
+        "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (7902, 7701, 7801), (7903, 7701, 7802);"
+        "INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES "
+        "(7902, 8302, 8301, 8, 't'), (7903, 8303, 8301, 8, 'i')"));
+    auto f = open();
+    SelectComboByKey(f->terms_cxComboBox, 7201);
+    ASSERT_EQ(f->TermId, 7201);
+    f->e01_CheckGraph_Button->click();
+    dialogs();
+    f->e02_CheckKTP_Button->click();
+    EXPECT_EQ(dialogs(), (QStringList{warning(QStringLiteral("В выбранном учебном периоде количество\r\nдисциплин с отсутствующим КТП - 1 шт..\r\n\r\n"
+                                                             "А именно:\r\n\r\nГруппа: ВТ-11. Дисциплина: История.\r\n")),
+                                      information(Continue)}));
+    EXPECT_EQ(enabled(*f), QStringLiteral("III"));
+}
+
 TEST_F(SchedulingWizard, AListingShowsAtMostTenRows)
 {
     struct Case
