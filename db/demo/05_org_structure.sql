@@ -537,3 +537,10 @@ SELECT setval('control_forms_id_seq', 5);
 -- timetables show its lessons in red.
 INSERT INTO holidays (name, date, text, idcountry) VALUES
   ('Перенесённый выходной день', '2026-12-15', 'Перенос выходного дня с субботы 12 декабря', NULL);
+
+-- A second lecture hall and a second class for group lessons, so that the
+-- timetable planner has a room of the same type to move a lesson to.
+INSERT INTO rooms (rid, "name", "type", volume, short_name, div_id, floor, tfoid, status, capacity_range, operable, canceled) VALUES
+  (21, 'Лекционная аудитория', 1, 90, '305', 536870913, 3, 1, 1, 2, 1, 0),
+  (22, 'Класс групповых занятий', 3, 25, '114', 536870913, 1, 2, 1, 1, 1, 0);
+SELECT setval('rooms_rid_seq', (SELECT max(rid) FROM rooms));

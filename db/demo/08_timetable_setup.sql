@@ -129,3 +129,11 @@ SELECT DISTINCT w.week_id, l.id
   JOIN term_weeks tw ON tw.week_id = w.week_id
   JOIN term_limits l ON l.trmid = tw.trmid AND periodoverlaps(l.period_start, l.period_finish, w.wstart_date, w.wend_date);
 SELECT setval('ind_term_weeks_id_seq', greatest((SELECT max(id) FROM ind_term_weeks), 1));
+-- The groups 111, 112, 121 and 122 follow the same calendar; their rows
+-- hold only the study and session days (Sundays and holidays are gaps), the
+-- days the timetable planner may use.
+INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
+SELECT d.id_si, g.gid, d.process_id, d.date_from, d.date_to, 0
+  FROM schedule_calendar_dates d, (VALUES (4), (5), (7), (9)) g(gid)
+ WHERE d.id_si = 1 AND d.gid = 1
+   AND d.process_id IN (SELECT pid FROM processes WHERE name IN ('Теоретическое обучение', 'Экзаменационная сессия'));
