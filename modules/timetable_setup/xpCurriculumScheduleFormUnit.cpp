@@ -9,12 +9,15 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpCurriculumCourseScheduleFormUnit.h"
+#include "xpScheduleTPFormUnit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -121,6 +124,8 @@ TxpCurriculumScheduleForm::TxpCurriculumScheduleForm(QObject *Owner) : TxpForm(O
     root->addLayout(buttons);
     connect(RefreshButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
+    connect(bRPD, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("bRPDClick"), [this] { bRPDClick(); }); });
+    connect(bTP, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("bTPClick"), [this] { bTPClick(); }); });
     connect(Grid, &QTreeWidget::itemSelectionChanged, this,
             [this] { Guard(QStringLiteral("GridSelectionChanged"), [this] { GridSelectionChanged(); }); });
     resize(840, 560);
@@ -317,4 +322,43 @@ void TxpCurriculumScheduleForm::GridSelectionChanged()
     const bool discipline = !selected.isEmpty() && RowCourse(selected.first()) > 0;
     bRPD->setEnabled(discipline);
     bTP->setEnabled(discipline);
+}
+
+qint32 TxpCurriculumScheduleForm::ComparisonTerm() const
+{
+    QVariant term;
+    xpDataModule()->GetValueFromSQLDef(
+        term, xp::format(QStringLiteral("SELECT trmid FROM vw_group_terms WHERE gid = %0:d AND %1:s BETWEEN term_begin AND term_end "
+                                        "ORDER BY term_begin LIMIT 1"),
+                         {GroupId, SqlDateLiteral(comparisonDate())}),
+        0);
+    return xp::varIsEmptyOrNull(term) ? 0 : term.toInt();
+}
+
+void TxpCurriculumScheduleForm::bRPDClick()
+{
+    QTreeWidgetItem *focused = Grid->currentItem();
+    if (!focused)
+        return;
+    auto *f = new TxpCurriculumCourseScheduleForm(this);
+    f->GroupId = GroupId;
+    f->CourseId = RowCourse(focused);
+    f->TermId = ComparisonTerm();
+    f->ShowModal();
+}
+
+void TxpCurriculumScheduleForm::bTPClick()
+{
+    QTreeWidgetItem *focused = Grid->currentItem();
+    if (!focused)
+        return;
+    // The form frees itself when it closes; the guard sees it go.
+    QPointer<TxpScheduleTPForm> f = new TxpScheduleTPForm(this);
+    f->GroupId = GroupId;
+    f->CourseId = RowCourse(focused);
+    f->WeekStart = WeekStart;
+    f->TermId = ComparisonTerm();
+    f->LoadPlans();
+    if (f && !f->NoPlan)
+        f->ShowModal();
 }

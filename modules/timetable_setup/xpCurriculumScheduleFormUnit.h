@@ -45,6 +45,10 @@ public:
     void RefreshButtonClick();
     void CancelButtonClick();
     void GridSelectionChanged();
+    void bRPDClick();
+    void bTPClick();
+    // The group's term at the comparison date, 0 when none.
+    qint32 ComparisonTerm() const;
 
     // The kind of a row (0 a section) and its discipline.
     static int RowKind(const QTreeWidgetItem *Item);
