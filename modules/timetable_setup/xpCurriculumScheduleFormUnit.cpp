@@ -319,7 +319,12 @@ void TxpCurriculumScheduleForm::CancelButtonClick()
 void TxpCurriculumScheduleForm::GridSelectionChanged()
 {
     const QList<QTreeWidgetItem *> selected = Grid->selectedItems();
-    const bool discipline = !selected.isEmpty() && RowCourse(selected.first()) > 0;
+    // A row leaving the selection disables only "Требования РПД".
+    if (selected.isEmpty()) {
+        bRPD->setEnabled(false);
+        return;
+    }
+    const bool discipline = RowCourse(selected.first()) > 0;
     bRPD->setEnabled(discipline);
     bTP->setEnabled(discipline);
 }

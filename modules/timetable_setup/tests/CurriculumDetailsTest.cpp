@@ -317,6 +317,13 @@ TEST_F(CurriculumDetails, TheComparisonOpensTheDetailsOfTheFocusedDiscipline)
     opener.WeekStart = QDate(2025, 9, 1);
     opener.WeekEnd = QDate(2025, 9, 7);
     opener.ShowGroupTerm();
+    // Stored: 9201, 9207, 9202 (no hours), 9204, the subgroups' 9203/9206
+    // once; the edited 9205 (4 hours) in place of its stored copy, the new
+    // lecture and the subgroups' Sunday lesson once.
+    ASSERT_EQ(opener.Grid->topLevelItemCount(), 2);
+    EXPECT_EQ(opener.Grid->topLevelItem(1)->text(0), QStringLiteral("Тактика"));
+    EXPECT_EQ(opener.Grid->topLevelItem(1)->text(1), QStringLiteral("30"));
+    EXPECT_EQ(opener.Grid->topLevelItem(1)->text(2), QStringLiteral("18"));
     opener.Grid->setCurrentItem(opener.Grid->topLevelItem(1));
     {
     ModalDriver d;
@@ -337,6 +344,70 @@ TEST_F(CurriculumDetails, TheComparisonOpensTheDetailsOfTheFocusedDiscipline)
     EXPECT_EQ(d2.seen()[0].title, QStringLiteral("Выписка занятий из расписания по учебной группе и дисциплине"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(opener.findChildren<TxpScheduleTPForm *>().isEmpty());
+}
+
+// A week from the last days of the autumn term into the spring term: both
+// radios, captioned with the term names; the reference date chooses one.
+TEST_F(CurriculumDetails, AWeekInTwoTermsOffersBoth)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES (9012, 'Весенний', 9001, '01.02.2026', '30.06.2026');"
+        "INSERT INTO termslist (tlid, eyid, name, sorting, \"number\") VALUES (9017, 9016, 'Второй семестр', 2, '2');"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const struct
+    {
+        QDate date;
+        bool second;
+    } cases[] = {{QDate(2026, 1, 28), false}, {QDate(2026, 2, 1), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        TxpCurriculumScheduleForm f;
+        f.GroupId = 9051;
+        f.Date = c.date;
+        f.WeekStart = QDate(2026, 1, 26);
+        f.WeekEnd = QDate(2026, 2, 1);
+        f.ShowGroupTerm();
+        EXPECT_TRUE(f.rbSemester1->isVisibleTo(&f));
+        EXPECT_TRUE(f.rbSemester2->isVisibleTo(&f));
+        EXPECT_EQ(f.rbSemester1->text(), QStringLiteral("Первый семестр"));
+        EXPECT_EQ(f.rbSemester2->text(), QStringLiteral("Второй семестр"));
+        EXPECT_EQ(f.rbSemester2->isChecked(), c.second);
+        const auto header = [](const char *name, QDate from, QDate to) {
+            return QStringLiteral("%1 (%2 - %3)")
+                .arg(QString::fromUtf8(name), QLocale().toString(from, QLocale::ShortFormat),
+                     QLocale().toString(to, QLocale::ShortFormat));
+        };
+        const QString first = header("Первый семестр", QDate(2025, 9, 1), QDate(2026, 1, 31));
+        const QString second = header("Второй семестр", QDate(2026, 2, 1), QDate(2026, 6, 30));
+        EXPECT_EQ(f.cxSemester->text(), c.second ? second : first);
+        // "Обновить" after switching compares the other term. The spring term
+        // gives "Тактика" no hours, but the edited week's lessons list it.
+        (c.second ? f.rbSemester1 : f.rbSemester2)->setChecked(true);
+        f.RefreshButton->click();
+        EXPECT_EQ(f.cxSemester->text(), c.second ? first : second);
+        EXPECT_EQ(f.Grid->topLevelItem(0)->text(0), c.second ? QStringLiteral("Дисциплины по учебному плану за семестр")
+                                                             : QStringLiteral("Дисциплины по учебному плану в других семестрах"));
+    }
+}
+
+// Leaving the selection disables only the work-programme button.
+TEST_F(CurriculumDetails, DetailButtonsFollowTheSelection)
+{
+    TxpCurriculumScheduleForm f;
+    f.GroupId = 9051;
+    f.Date = QDate(2025, 9, 3);
+    f.WeekStart = QDate(2025, 9, 1);
+    f.WeekEnd = QDate(2025, 9, 7);
+    EXPECT_FALSE(f.bRPD->isEnabled());
+    EXPECT_TRUE(f.bTP->isEnabled());
+    f.ShowGroupTerm();
+    f.Grid->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(f.bRPD->isEnabled() && f.bTP->isEnabled());
+    f.Grid->clearSelection();
+    EXPECT_FALSE(f.bRPD->isEnabled());
+    EXPECT_TRUE(f.bTP->isEnabled());
+    f.Grid->topLevelItem(0)->setSelected(true);
+    EXPECT_FALSE(f.bRPD->isEnabled() || f.bTP->isEnabled());
 }
 
 } // namespace
