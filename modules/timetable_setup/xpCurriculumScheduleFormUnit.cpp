@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int KindRole = Qt::UserRole;
-constexpr int CourseRole = Qt::UserRole + 1;
-
 QString csField(TBufDataset &ds, const char *name)
 {
     TField *f = ds.FindField(QString::fromLatin1(name));
@@ -106,6 +103,12 @@ TxpCurriculumScheduleForm::TxpCurriculumScheduleForm(QObject *Owner) : TxpForm(O
     Grid->header()->resizeSection(0, 556);
     Grid->header()->resizeSection(1, 120);
     Grid->header()->resizeSection(2, 120);
+    Grid->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    Grid->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    Grid->OnGetText = [](TVirtualStringTree *, PVirtualNode node, TColumnIndex column, QString &text) {
+        const TNodeData *d = NodeData(node);
+        text = column == 0 ? d->Title : hoursText(column == 1 ? d->CurriculumHours : d->ScheduleHours);
+    };
     root->addWidget(Grid, 1);
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const char *name, const QString &caption) {
@@ -132,14 +135,21 @@ TxpCurriculumScheduleForm::TxpCurriculumScheduleForm(QObject *Owner) : TxpForm(O
     FinishCreate();
 }
 
+TxpCurriculumScheduleForm::TNodeData *TxpCurriculumScheduleForm::NodeData(QTreeWidgetItem *Node)
+{
+    return TVirtualStringTree::GetNodeData<TNodeData>(Node);
+}
+
 int TxpCurriculumScheduleForm::RowKind(const QTreeWidgetItem *Item)
 {
-    return Item ? Item->data(0, KindRole).toInt() : 0;
+    const TNodeData *d = Item ? NodeData(const_cast<QTreeWidgetItem *>(Item)) : nullptr;
+    return d ? d->Kind : 0;
 }
 
 qint32 TxpCurriculumScheduleForm::RowCourse(const QTreeWidgetItem *Item)
 {
-    return Item ? Item->data(0, CourseRole).toInt() : 0;
+    const TNodeData *d = Item ? NodeData(const_cast<QTreeWidgetItem *>(Item)) : nullptr;
+    return d ? d->Cid : 0;
 }
 
 QString TxpCurriculumScheduleForm::termName(const QDate &At) const
@@ -246,8 +256,8 @@ void TxpCurriculumScheduleForm::LoadComparison()
                + QStringLiteral(" AND w.gid1 <> w.gid AND w.sh_cid = t.cid AND w.g_cid = w.sh_cid AND w.actualstate = 1) x), 0)");
     xpDataModule()->ExecuteSQL(sql.join(QStringLiteral(";\n")) + QLatin1Char(';'));
 
-    Grid->setUpdatesEnabled(false);
-    Grid->clear();
+    Grid->BeginUpdate();
+    Grid->Clear();
     std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(
         QStringLiteral("SELECT * FROM tmp_schedule_curriculum_hours WHERE coalesce(curriculum_hours, 0) > 0 "
                        "OR coalesce(schedule_hours, 0) > 0 ORDER BY in_curriculum, title"));
@@ -283,20 +293,21 @@ void TxpCurriculumScheduleForm::LoadComparison()
                    csNumber(*q, "schedule_hours"));
         }
     }
-    Grid->setUpdatesEnabled(true);
+    Grid->EndUpdate();
     bRPD->setEnabled(false);
 }
 
 void TxpCurriculumScheduleForm::addRow(int Kind, qint32 Course, const QString &Title, double Curriculum, double Schedule)
 {
-    auto *item = new QTreeWidgetItem(Grid);
-    item->setText(0, Title);
-    item->setText(1, hoursText(Curriculum));
-    item->setText(2, hoursText(Schedule));
+    PVirtualNode item = Grid->AddChild(nullptr);
+    TNodeData *d = NodeData(item);
+    d->Cid = Course;
+    d->Title = Title;
+    d->CurriculumHours = Curriculum;
+    d->ScheduleHours = Schedule;
+    d->Kind = Kind;
     item->setTextAlignment(1, Qt::AlignCenter);
     item->setTextAlignment(2, Qt::AlignCenter);
-    item->setData(0, KindRole, Kind);
-    item->setData(0, CourseRole, Course);
     if (Kind == 0)
         for (int c = 0; c < 3; ++c) {
             item->setBackground(c, QColor(221, 238, 255));
