@@ -171,7 +171,7 @@ void TxpScheduleTPForm::LoadPlans()
     xpDataModule()->ExecuteSQL(xp::format(
         QStringLiteral("DROP TABLE IF EXISTS tmp_schedule_tp; \r\n"
                        "CREATE TEMPORARY TABLE tmp_schedule_tp AS "
-                       "SELECT p.id, p.name, ctd.hours, o.title_index, ctd.tema, "
+                       "SELECT p.id, p.name, ctd.hours, o.title_index, coalesce(nullif(ctd.tema, ''), ctd.title) AS tema, "
                        "ctd.tema_num, CASE WHEN ctd.tema_num ~ '^[0-9]+$' THEN ctd.tema_num::integer ELSE 0 END AS theme_number, "
                        "ctd.eventtool AS typeid, e.typename, ccd.oid, ccd.\"order\" AS sort "
                        "FROM vw_group_terms gt "
@@ -184,8 +184,8 @@ void TxpScheduleTPForm::LoadPlans()
                        "JOIN curriculum_course_details ccd ON ccd.id_curriculum_course = cc.id_curriculum_course "
                        "AND ccd.tlid = gtt.tlid AND ccd.oid > 0 "
                        "LEFT JOIN organizations o ON o.oid = ccd.oid "
-                       "JOIN course_tema_plan p ON p.id_curriculum_course = cc.id_curriculum_course AND p.status = 0 "
-                       "JOIN course_tema_detail ctd ON ctd.course_tema_plan = p.id AND ctd.oid = ccd.oid "
+                       "JOIN course_tema_detail ctd ON ctd.id_curriculum_course_details = ccd.id_curriculum_course_details "
+                       "JOIN course_tema_plan p ON p.id = ctd.course_tema_plan AND p.status = 0 "
                        "LEFT JOIN eventtools e ON e.typeid = ctd.eventtool "
                        "WHERE gt.gid = %0:d AND gt.trmid = %1:d "
                        "ORDER BY p.id, ccd.\"order\", theme_number, ctd.tema_num, ctd.id; "),
