@@ -26,13 +26,3 @@ SELECT setval('absent_type_atid_seq', 1);
 -- restrictions and the planner test that key.
 INSERT INTO CancelLessonReasons (clrid, Number, Name) VALUES (13, '13', 'Закрепление аудитории за группой и дисциплиной');
 SELECT setval('cancellessonreasons_clrid_seq', 13);
-
--- The attestation kinds of a curriculum term (examination, test, graded test,
--- test work): the timetable comparison lists them by these keys.
-INSERT INTO eventtools (typeid, alias, typename, name) VALUES
-  (54, 'Э', 'Экзамен', 'Экзамен'),
-  (49, 'З', 'Зачет', 'Зачет'),
-  (74, 'ЗО', 'Зачет с оценкой', 'Зачет с оценкой'),
-  (104, 'КР', 'Контрольная работа', 'Контрольная работа')
-ON CONFLICT (typeid) DO NOTHING;
-SELECT setval('eventtools_typeid_seq', (SELECT max(typeid) FROM eventtools));
