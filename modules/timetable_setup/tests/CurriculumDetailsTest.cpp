@@ -19,7 +19,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTreeWidgetItem>
 
