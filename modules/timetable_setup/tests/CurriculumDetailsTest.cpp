@@ -25,6 +25,8 @@
 #include <QTabBar>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 namespace {
 
 using xp::testing::ModalDriver;
@@ -271,6 +273,13 @@ TEST_F(CurriculumDetails, ThematicPlanItemsWithTheLessonsThatGiveThem)
                   QStringLiteral("  Бой|2/5|Практическое занятие|0|2|%1||").arg(date(7)),
               }))
         << rows(f->Grid).join(QLatin1Char('\n')).toStdString();
+    // Rows as high as their tallest wrapped cell and 4 pixels.
+    const PVirtualNode lecture = f->Grid->topLevelItem(0)->child(0);
+    int tallest = 0;
+    for (int c = 0; c < f->Grid->columnCount(); ++c)
+        tallest = std::max(tallest, f->Grid->ComputeCellTextHeight(lecture, c));
+    EXPECT_GT(tallest, f->Grid->ComputeCellTextHeight(f->Grid->topLevelItem(0), 0)) << "three dates wrap";
+    EXPECT_EQ(f->Grid->NodeHeight(lecture), tallest + 4);
     // The other plan plans the lecture with 4 hours: none of the lessons match.
     f->tcTP->setCurrentIndex(0);
     const QStringList other = rows(f->Grid);
