@@ -2,8 +2,10 @@
 
 #include "Colors.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -88,6 +90,30 @@ TAdvStringGrid::TAdvStringGrid(QWidget *parent) : xp::StringGrid(parent)
     TGridOptions options = Options();
     options.include(TGridOption::goColSpanning);
     setOptions(options);
+}
+
+QString TAdvStringGrid::CellHint(int column, int row)
+{
+    QString hint;
+    if (Options().contains(TGridOption::goCellHints) && OnGetCellHint && column >= 0 && row >= 0
+        && column < ColCount() && row < RowCount())
+        OnGetCellHint(this, column, row, hint);
+    return hint;
+}
+
+bool TAdvStringGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && Options().contains(TGridOption::goCellHints)) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QPoint cell = MouseToCell(help->pos());
+        const QString hint = CellHint(cell.x(), cell.y());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, viewport(), CellRect(cell.x(), cell.y()));
+        return true;
+    }
+    return xp::StringGrid::viewportEvent(event);
 }
 
 TAdvStringGrid::~TAdvStringGrid()

@@ -82,7 +82,16 @@ public:
         std::function<bool(TAdvStringGrid *grid, int column, int row, const QRect &rect, TGridDrawState state)>;
     TCustomDrawCellEvent OnCustomDrawCell;
 
+    // With goCellHints, the hint of the cell under the mouse; the handler
+    // sets HintStr, empty shows none.
+    using TGetCellHintEvent = std::function<void(QObject *Sender, int ACol, int ARow, QString &HintStr)>;
+    TGetCellHintEvent OnGetCellHint;
+    // What OnGetCellHint gives for the cell; empty without the option or a
+    // handler.
+    QString CellHint(int column, int row);
+
 protected:
+    bool viewportEvent(QEvent *event) override;
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     void CalcCellExtent(int col, int row, QRect &rect) override;
     void KeyDown(int &key, Qt::KeyboardModifiers shift) override;

@@ -55,6 +55,27 @@ struct MergeCase
     int span;        // expected column span there
 };
 
+TEST_F(AdvGridTest, CellHintsComeFromTheEventWhileTheOptionIsOn)
+{
+    QList<QPoint> asked;
+    grid->OnGetCellHint = [&asked](QObject *, int ACol, int ARow, QString &HintStr) {
+        asked << QPoint(ACol, ARow);
+        HintStr = QStringLiteral("ячейка %1:%2").arg(ACol).arg(ARow);
+    };
+    // Off by default: the event is not asked.
+    EXPECT_EQ(grid->CellHint(1, 2), QString());
+    EXPECT_TRUE(asked.isEmpty());
+    TGridOptions options = grid->Options();
+    options.include(TGridOption::goCellHints);
+    grid->setOptions(options);
+    EXPECT_EQ(grid->CellHint(1, 2), QStringLiteral("ячейка 1:2"));
+    EXPECT_EQ(asked, (QList<QPoint>{QPoint(1, 2)}));
+    // Outside the cells nothing is asked.
+    EXPECT_EQ(grid->CellHint(-1, -1), QString());
+    EXPECT_EQ(grid->CellHint(5, 0), QString());
+    EXPECT_EQ(asked.size(), 1);
+}
+
 TEST_F(AdvGridTest, MergeCellsClipsTheBlockToTheGrid)
 {
     const MergeCase cases[] = {

@@ -39,7 +39,9 @@ INSERT INTO CancelLessonReasons (Number, Name) VALUES
   ('1', 'Болезнь преподавателя'),
   ('2', 'Командировка преподавателя'),
   ('3', 'Привлечение личного состава к нарядам'),
-  ('4', 'Карантин');
+  ('4', 'Карантин'),
+  ('5', 'Отпуск преподавателя'),
+  ('6', 'Ремонт аудитории');
 
 INSERT INTO discipline_type (nomer, name) VALUES
   ('1', 'Общенаучные дисциплины'),
@@ -393,7 +395,10 @@ INSERT INTO eventtools (typeid, alias, typename, name) VALUES
 -- A kind that takes the whole day: no discipline, group, teachers or rooms.
 INSERT INTO eventtools (typeid, alias, typename, name, lessontype, full_day) VALUES
   (9, 'НАР', 'Суточный наряд', 'Суточный наряд', 2, true);
-SELECT setval('eventtools_typeid_seq', 9);
+-- Lesson type 89 is the consultation the exam timetable lists beside the
+-- forms of attestation (the lesson types with trmtid above 0).
+INSERT INTO eventtools (typeid, alias, typename, name, trmtid) VALUES (89, 'Конс', 'Консультация', 'Консультация', 0);
+SELECT setval('eventtools_typeid_seq', (SELECT max(typeid) FROM eventtools));
 
 INSERT INTO svo_codes (id, razdel_code, code, shortname, name) VALUES
   (1, '300100', '01', 'СВ', 'Сухопутные войска'),
@@ -535,3 +540,8 @@ INSERT INTO control_forms (id, name) VALUES
   (1, 'Устный опрос'), (2, 'Контрольная работа'), (3, 'Тестирование'), (4, 'Письменная летучка'),
   (5, 'Практическое задание');
 SELECT setval('control_forms_id_seq', 5);
+
+-- A day off moved into the third study week: the teachers' personal
+-- timetables show its lessons in red.
+INSERT INTO holidays (name, date, text, idcountry) VALUES
+  ('Перенесённый выходной день', '2026-12-15', 'Перенос выходного дня с субботы 12 декабря', NULL);

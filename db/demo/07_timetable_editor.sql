@@ -94,3 +94,10 @@ INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid,
                           st_state_id, idcathedra, lesson_num)
 SELECT 1, 6, p.lid, 4, 8, ARRAY[6, 3], ARRAY[4, 5], 2, 0, 3, 1, 1, 3
   FROM demo_period p WHERE p.n = 1;
+
+-- The examination week (variant 2 of week 6): a consultation of ВИ-11 on
+-- Wednesday, its exam on Friday and a graded credit test of ВИ-21 after it.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id) VALUES
+  (2, 3, 4, 1, 5, ARRAY[6], ARRAY[5], 2, 0, 89),
+  (2, 5, 4, 1, 5, ARRAY[6], ARRAY[5], 2, 0, 6),
+  (2, 5, 5, 2, 1, ARRAY[6], ARRAY[5], 2, 0, 7);

@@ -62,6 +62,74 @@ INSERT INTO schedule_groups (id_sg, term_id, day_of_week, period_id, begin_date,
   (1, 5, '{6}', '{5}', '2026-09-01', '2027-01-31', 3, 0, -1, NULL, NULL),
   (2, 5, '{2}', '{1}', '2026-09-01', '2027-01-31', NULL, 2, NULL, 1, 1);
 SELECT setval('schedule_groups_id_sg_seq', 2);
+-- Teacher Кузнецов (3) is on leave on Tuesdays and Thursdays in December,
+-- room 2 is under repair on all days for two weeks, and group ВИ-21 is on
+-- duty on the last two pairs of 18 December.
+INSERT INTO schedule_teachers (id_st, term_id, day_of_week, period_id, begin_date, end_date, reason_id, mid)
+SELECT 2, 5, '{2,4}', '{1,2,4,5}', '2026-12-01', '2026-12-31', r.clrid, 3
+  FROM cancellessonreasons r WHERE r.name = 'Отпуск преподавателя';
+SELECT setval('schedule_teachers_id_st_seq', 2);
+INSERT INTO schedule_rooms (id_sr, term_id, day_of_week, period_id, begin_date, end_date, reason_id, rid, gid, cid)
+SELECT 2, 5, '{1,2,3,4,5,6}', '{1,2,4,5}', '2026-12-14', '2026-12-27', r.clrid, 2, NULL, NULL
+  FROM cancellessonreasons r WHERE r.name = 'Ремонт аудитории';
+SELECT setval('schedule_rooms_id_sr_seq', 2);
+INSERT INTO schedule_groups (id_sg, term_id, day_of_week, period_id, begin_date, end_date, reason_id, "type", gid, id_ctp, event_tools_id)
+SELECT 3, 5, '{5}', '{4,5}', '2026-12-18', '2026-12-18', r.clrid, 0, 2, NULL, NULL
+  FROM cancellessonreasons r WHERE r.name = 'Привлечение личного состава к нарядам';
+SELECT setval('schedule_groups_id_sg_seq', 3);
+
+-- The examination week shows its own variant, the one its study period binds.
+UPDATE qdm_weeks SET sh_var_id = 2 WHERE week_id = 6 AND sh_var_id IS NULL;
+
+-- The processes after the two fixed ones of the seed.
+SELECT setval('processes_pid_seq', (SELECT max(pid) FROM processes));
+
+-- The calendar of the teaching process of the current autumn term (5),
+-- approved: the study groups of the year study until the session of the
+-- last three weeks; Sundays and holidays are days off. The two streams of
+-- the first course's calendar group have their practice and session.
+INSERT INTO schedule_calendar (id_si, title, term_id, status, create_date, sign_date, archive_date, sign_mid,
+                               approve_mid, in_schedule)
+SELECT 1, '№ 1 График учебного процесса на ' || t.title, 5, 1, str_to_date(t.term_begin, 'dd.mm.yyyy') - 20,
+       str_to_date(t.term_begin, 'dd.mm.yyyy') - 10, NULL, 2, 1, 1
+  FROM terms t WHERE t.trmid = 5;
+SELECT setval('schedule_calendar_id_si_seq', 1);
+
+CREATE TEMP TABLE demo_calendar_days AS
+SELECT g.gid, d::date AS day,
+       CASE WHEN EXISTS (SELECT 1 FROM holidays h WHERE COALESCE(h.fromdate, h.date) = d::date) THEN 9
+            WHEN extract(dow FROM d) = 0 THEN 24
+            WHEN d::date > str_to_date(t.term_end, 'dd.mm.yyyy') - 21
+              THEN (SELECT pid FROM processes WHERE name = 'Экзаменационная сессия')
+            ELSE (SELECT pid FROM processes WHERE name = 'Теоретическое обучение') END AS process_id
+  FROM terms t,
+       generate_series(str_to_date(t.term_begin, 'dd.mm.yyyy'), str_to_date(t.term_end, 'dd.mm.yyyy'), interval '1 day') d,
+       (VALUES (1), (2), (3)) g(gid)
+ WHERE t.trmid = 5;
+INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
+SELECT 1, r.gid, r.process_id, min(r.day), max(r.day), 0
+  FROM (SELECT gid, day, process_id, day - (row_number() OVER (PARTITION BY gid, process_id ORDER BY day))::integer AS run
+          FROM demo_calendar_days) r
+ GROUP BY r.gid, r.process_id, r.run;
+DROP TABLE demo_calendar_days;
+
+-- The streams of the first course (assignments of the current year).
+INSERT INTO calendar_group_dates (id_si, cg_assign, process_id, date_from, date_to, transfer_term)
+SELECT 1, a.id, p.pid, str_to_date(t.term_end, 'dd.mm.yyyy') - CASE WHEN g.sorting = 1 THEN 34 ELSE 20 END,
+       str_to_date(t.term_end, 'dd.mm.yyyy') - CASE WHEN g.sorting = 1 THEN 21 ELSE 7 END, 0
+  FROM cg_assign a
+  JOIN calendar_groups g ON g.id = a.calendar_group AND g.owner_group = 1
+  JOIN terms t ON t.trmid = 5 AND t.year = a.school_year
+  JOIN processes p ON p.name = CASE WHEN g.sorting = 1 THEN 'Самостоятельная работа' ELSE 'Экзаменационная сессия' END;
+
+-- The weeks of the graduating group's shortened autumn term (its limit period).
+INSERT INTO ind_term_weeks (week_id, trimid)
+SELECT DISTINCT w.week_id, l.id
+  FROM qdm_weeks w
+  JOIN term_weeks tw ON tw.week_id = w.week_id
+  JOIN term_limits l ON l.trmid = tw.trmid AND periodoverlaps(l.period_start, l.period_finish, w.wstart_date, w.wend_date);
+SELECT setval('ind_term_weeks_id_seq', greatest((SELECT max(id) FROM ind_term_weeks), 1));
+
 
 -- The first two weeks of the spring term (6) on their own variant, with the
 -- general-tactics lessons of group 111 (4) that the lesson-by-lesson

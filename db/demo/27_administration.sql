@@ -284,3 +284,25 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name IN ('Системы рейтинговой оценки', 'Рейтинговая схема') AND r.parent <> 0
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The restriction lists, the exam timetable and the personal timetable,
+-- with their statements, for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, NULL
+  FROM (VALUES ('Режимы', 'Выписки по преподавателям'), ('Режимы', 'Выписки по аудиториям'),
+               ('Режимы', 'Выписки по дополнительным ограничениям'),
+               ('Режимы', 'Расписание промежуточной аттестации'), ('Режимы', 'Личное расписание преподавателя'),
+               ('Отчётность', 'Выписка по преподавателю'), ('Отчётность', 'Выписка по аудитории'),
+               ('Отчётность', 'Выписка по дополнительным ограничениям'), ('Отчётность', 'Расписание экзаменов'),
+               ('Отчётность', 'Выписка по преподавателям')) o(section, name)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.parent <> 0
+   AND r.name IN ('Выписки по преподавателям', 'Выписки по аудиториям', 'Выписки по дополнительным ограничениям',
+                  'Расписание промежуточной аттестации', 'Личное расписание преподавателя',
+                  'Выписка по преподавателю', 'Выписка по аудитории', 'Выписка по дополнительным ограничениям',
+                  'Расписание экзаменов', 'Выписка по преподавателям')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -715,7 +715,8 @@ CREATE TABLE calendar_groups (
   school_year integer,
   is_group boolean DEFAULT false,
   owner_group integer,
-  sorting integer
+  sorting integer,
+  parts integer DEFAULT 3
 );
 
 CREATE TABLE cg_assign (

@@ -27,6 +27,14 @@ CREATE TABLE term_weeks (
 );
 CREATE INDEX term_weeks_trmid_idx ON term_weeks (trmid);
 
+-- The term-limit periods (term_limits.id) a week falls into.
+CREATE TABLE ind_term_weeks (
+  id serial PRIMARY KEY,
+  week_id integer NOT NULL,
+  trimid integer NOT NULL
+);
+CREATE INDEX ind_term_weeks_week_idx ON ind_term_weeks (week_id);
+
 -- Timetable variants; s_year_id null is a variant of no school year. A
 -- variant saved by the planner points at its generation record. name is read
 -- by the calendar list of the main window.
@@ -46,19 +54,22 @@ CREATE TABLE qdm_schedule_variants_master (
   gen_timestamp timestamp without time zone DEFAULT now()
 );
 
--- The year/term calendar of the teaching process and its groups.
+-- The calendar of the teaching process of one term: status 0 new, 1
+-- approved, 2 archived, each with its date; in_schedule 1 once the
+-- timetable follows it.
 CREATE TABLE schedule_calendar (
   id_si serial PRIMARY KEY,
-  name character varying(255),
-  trmid integer,
-  school_year integer,
-  status_date date,
-  status character varying(50),
-  sh_var_id integer,
   title character varying(255),
+  term_id integer,
+  status integer DEFAULT 0,
+  create_date timestamp without time zone,
+  sign_date timestamp without time zone,
+  archive_date timestamp without time zone,
   sign_mid integer,
-  approve_mid integer
+  approve_mid integer,
+  in_schedule integer DEFAULT 0
 );
+CREATE INDEX schedule_calendar_term_idx ON schedule_calendar (term_id);
 
 CREATE TABLE qdm_do_schedule_variants (
   sh_var_id serial PRIMARY KEY,
@@ -73,8 +84,10 @@ CREATE TABLE schedule_calendar_dates (
   gid integer,
   date_from date,
   date_to date,
-  process_id integer
+  process_id integer,
+  transfer_term integer DEFAULT 0
 );
+CREATE INDEX schedule_calendar_dates_si_idx ON schedule_calendar_dates (id_si, gid);
 
 CREATE TABLE calendar_group_dates (
   id serial PRIMARY KEY,
@@ -101,7 +114,9 @@ CREATE TABLE qdm_schedule_students (
   cid integer,
   student_mid integer,
   teacher1_mid integer,
-  teacher2_mid integer
+  teacher2_mid integer,
+  -- 0 the whole pair, 1 its first hour, 2 its second hour
+  xp_part integer DEFAULT 0
 );
 CREATE TABLE dop_teachers (
   id serial PRIMARY KEY,

@@ -38,7 +38,9 @@ CREATE TABLE groupname (
   teachers integer[],
   rooms integer[],
   -- the short name the journals show for a subgroup
-  shortname character varying(50)
+  shortname character varying(50),
+  -- 1: a group of foreign servicemen
+  foreigngroup integer DEFAULT 0
 );
 
 CREATE TABLE groupuser (

@@ -142,6 +142,17 @@ CREATE TABLE studyplans (
   syid integer,
   status integer DEFAULT 0
 );
+-- The terms of a calendar with their dates; trimid the individual dates
+-- of a school-year term (term_limits.id), or null.
+CREATE TABLE studyplan_terms (
+  id serial PRIMARY KEY,
+  studyplan integer NOT NULL,
+  tlid integer,
+  period_start date,
+  period_finish date,
+  trimid integer
+);
+CREATE INDEX studyplan_terms_studyplan_idx ON studyplan_terms (studyplan);
 -- One interval of a process in a term (termslist.tlid) of a calendar.
 CREATE TABLE studyplan_dates (
   id serial PRIMARY KEY,

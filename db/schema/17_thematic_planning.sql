@@ -102,7 +102,9 @@ CREATE TABLE complex_thematic_planning_stream_items_groups (
   id serial PRIMARY KEY,
   id_ctp integer,
   gid integer,
-  mid integer[]
+  mid integer[],
+  -- the group's curriculum course in the stream
+  id_curriculum_course integer
 );
 
 -- Topic lists of additional education and who wrote them.

@@ -55,7 +55,9 @@ CREATE TABLE journalcertification_history (
   jcid integer NOT NULL,
   changed timestamp without time zone DEFAULT now(),
   mid integer,
-  note text
+  note text,
+  -- the date the exam sheet was moved to
+  "date" date
 );
 
 CREATE TABLE jc_retake_students (

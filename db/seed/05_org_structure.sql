@@ -26,3 +26,9 @@ SELECT setval('absent_type_atid_seq', 1);
 -- restrictions and the planner test that key.
 INSERT INTO CancelLessonReasons (clrid, Number, Name) VALUES (13, '13', 'Закрепление аудитории за группой и дисциплиной');
 SELECT setval('cancellessonreasons_clrid_seq', 13);
+
+-- The processes the calendar of the teaching process puts in by key: 9 on
+-- holidays, 24 on Sundays. The sequence is set by whoever adds the others.
+INSERT INTO processes (pid, name, shortname, summary_group, out_schedule, on_calendar, color) VALUES
+  (9, 'Праздничный день', 'П', 5, true, true, 8421631),
+  (24, 'Выходной день', 'В', 5, true, true, 12632319);

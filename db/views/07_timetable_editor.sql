@@ -1,13 +1,14 @@
 -- The lessons of the timetable on their dates: a lesson of a variant takes
 -- place in every week that uses the variant, on the week's start date plus
 -- its day of the week (1 Monday ... 7 Sunday), counted from the Monday of
--- the week (a week may start on another day). trmid is the term of type 1
--- of the variant's school year that holds the date (0 when none); gid the
+-- the week (a week may start on another day). trmid is the term the week is
+-- bound to, else the term of type 1 of the variant's school year that holds
+-- the date (0 when none); gid the
 -- lesson's group and owner_gid the group it belongs to (itself for a group);
 -- std_trmid is the study period the week belongs to.
 CREATE OR REPLACE VIEW vw_schedule AS
   SELECT x.*,
-         coalesce((SELECT max(t.trmid) FROM terms t
+         coalesce(x.std_trmid, (SELECT max(t.trmid) FROM terms t
                     WHERE t.year = x.school_year AND coalesce(t.term_type_id, 1) = 1
                       AND x.lesson_date BETWEEN str_to_date(t.term_begin, '%d.%m.%Y')
                                             AND str_to_date(t.term_end, '%d.%m.%Y')), 0) AS trmid

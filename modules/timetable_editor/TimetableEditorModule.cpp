@@ -3,8 +3,41 @@
 // by the room form; the weekly editor through the main window's command.
 #include "ModuleContract.h"
 #include "xpSchedulingOptionsFormUnit.h"
+#include "xpExamScheduleLookFormUnit.h"
+#include "xpScheduleRestrictionLookForms.h"
 #include "xpWeekDaysFormUnit.h"
+#include "xpqdmScheduleTeachersFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
+
+namespace {
+
+template <class TForm> void registerView(xp::TModuleRegistry &Registry, const QString &Name)
+{
+    xp::TFormEntry entry;
+    entry.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TForm(Request.Owner); };
+    entry.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(Name, entry);
+}
+
+// The restriction lists, the exam timetable and the personal timetable of
+// the main window's commands.
+void registerTimetableViewForms(xp::TModuleRegistry &Registry)
+{
+    registerView<TxpScheduleTeacherLookForm>(Registry, QStringLiteral("TxpScheduleTeacherLookForm"));
+    registerView<TxpScheduleRoomLookForm>(Registry, QStringLiteral("TxpScheduleRoomLookForm"));
+    registerView<TxpScheduleGroupLookForm>(Registry, QStringLiteral("TxpScheduleGroupLookForm"));
+    registerView<TExamScheduleLookForm>(Registry, QStringLiteral("TExamScheduleLookForm"));
+    xp::TFormEntry personal;
+    personal.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return new TxpqdmScheduleTeachersForm(Request.Owner);
+    };
+    Registry.RegisterForm(QStringLiteral("TxpqdmScheduleTeachersForm"), personal);
+}
+
+} // namespace
 
 void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
 {
@@ -43,4 +76,6 @@ void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TxpSchedulingOptionsForm"), settings);
 
     RegisterTableEvents<TxpTableEvents_qdm_weeks>(QStringLiteral("qdm_weeks"), QStringLiteral("week_name"));
+
+    registerTimetableViewForms(Registry);
 }

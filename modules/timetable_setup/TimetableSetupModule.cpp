@@ -5,9 +5,11 @@
 #include "xpAbsentTypeLookFormUnit.h"
 #include "xpScheduleVarLookFormUnit.h"
 #include "xpScheduleVariantsEditFormUnit.h"
+#include "xpScheduleCalendarEditFormUnit.h"
 #include "xpScheduleGroupEditFormUnit.h"
 #include "xpScheduleRoomEditFormUnit.h"
 #include "xpScheduleTeacherEditFormUnit.h"
+#include "xpWeeksEditFormUnit.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpScheduleTeacherEditForm>(QStringLiteral("schedule_teachers"));
     Registry.RegisterRecordForm<TxpScheduleRoomEditForm>(QStringLiteral("schedule_rooms"));
     Registry.RegisterRecordForm<TxpScheduleGroupEditForm>(QStringLiteral("schedule_groups"));
+    // The calendar the main window's list of calendars opens for add and edit.
+    Registry.RegisterRecordForm<TxpScheduleCalendarEditForm>(QStringLiteral("schedule_calendar"));
+    // The weeks directory opens its add and edit here.
+    Registry.RegisterRecordForm<TxpWeeksEditForm>(QStringLiteral("qdm_weeks"));
     registerTimetableSetupList<TxpScheduleVarLookFormUnit>(Registry, QStringLiteral("TxpScheduleVarLookFormUnit"));
     registerTimetableSetupList<TxpAbsentTypeLookForm>(Registry, QStringLiteral("TxpAbsentTypeLookForm"));
 }

@@ -336,6 +336,8 @@ private:
         }
         if (f.wrapText)
             w.writeAttribute(NsFo, "wrap-option", QStringLiteral("wrap"));
+        if (f.rotation != 0)
+            w.writeAttribute(NsStyle, "rotation-angle", QString::number(f.rotation));
         if (f.horizontal != HorizontalAlignment::General)
             w.writeAttribute(NsStyle, "text-align-source", QStringLiteral("fix"));
         w.writeEndElement();

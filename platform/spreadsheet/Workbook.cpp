@@ -64,6 +64,7 @@ size_t qHash(const CellFormat &f, size_t seed)
     for (const CellBorder *b : {&f.left, &f.top, &f.right, &f.bottom})
         seed = combine(seed, (quint64(b->style) << 32) | b->color);
     seed = combine(seed, f.numberFormat);
+    seed = combine(seed, f.rotation);
     return seed;
 }
 

@@ -48,6 +48,9 @@ struct CellFormat
     HorizontalAlignment horizontal = HorizontalAlignment::General;
     VerticalAlignment vertical = VerticalAlignment::Default;
     bool wrapText = false;
+    // Text turned counter-clockwise, in degrees: 0 or 90. The XLS writer
+    // and the readers leave it out.
+    int rotation = 0;
     std::optional<QRgb> background; // solid fill
     CellBorder left, top, right, bottom;
     // Excel-style number format code ("dd.mm.yyyy", "hh:mm:ss"); empty: general.

@@ -34,6 +34,8 @@ SpreadsheetFormat formatFromExtension(const QString &fileName)
         return SpreadsheetFormat::Xls;
     if (ext == u"ods")
         return SpreadsheetFormat::Ods;
+    if (ext == u"xml")
+        return SpreadsheetFormat::XmlSpreadsheet;
     return SpreadsheetFormat::Unknown;
 }
 
@@ -69,6 +71,8 @@ void writeWorkbook(const Workbook &workbook, const QString &fileName)
         return writeXls(workbook, fileName);
     case SpreadsheetFormat::Ods:
         return writeOds(workbook, fileName);
+    case SpreadsheetFormat::XmlSpreadsheet:
+        return writeXmlSpreadsheet(workbook, fileName);
     case SpreadsheetFormat::Unknown:
         break;
     }
@@ -85,6 +89,7 @@ Workbook readWorkbook(const QString &fileName)
         return readXls(fileName);
     case SpreadsheetFormat::Ods:
         return readOds(fileName);
+    case SpreadsheetFormat::XmlSpreadsheet:
     case SpreadsheetFormat::Unknown:
         break;
     }
@@ -101,6 +106,7 @@ QStringList readSheetNames(const QString &fileName)
         return readXlsSheetNames(fileName);
     case SpreadsheetFormat::Ods:
         return readOdsSheetNames(fileName);
+    case SpreadsheetFormat::XmlSpreadsheet:
     case SpreadsheetFormat::Unknown:
         break;
     }

@@ -8,7 +8,8 @@
 
 namespace xp {
 
-enum class SpreadsheetFormat { Unknown, Xlsx, Xls, Ods };
+// XmlSpreadsheet: the XML spreadsheet of Excel 2003 (.xml), written only.
+enum class SpreadsheetFormat { Unknown, Xlsx, Xls, Ods, XmlSpreadsheet };
 
 // The format the file name's extension names (ignoring case).
 SpreadsheetFormat formatFromExtension(const QString &fileName);
@@ -31,6 +32,8 @@ QStringList readSheetNames(const QString &fileName);
 void writeXlsx(const Workbook &workbook, const QString &fileName);
 void writeOds(const Workbook &workbook, const QString &fileName);
 void writeXls(const Workbook &workbook, const QString &fileName);
+// Cells, merges, column widths, row heights and formats; no pictures.
+void writeXmlSpreadsheet(const Workbook &workbook, const QString &fileName);
 Workbook readXlsx(const QString &fileName);
 Workbook readOds(const QString &fileName);
 Workbook readXls(const QString &fileName);

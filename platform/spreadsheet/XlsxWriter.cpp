@@ -134,6 +134,8 @@ private:
         }
         if (cf.wrapText)
             format_set_text_wrap(f);
+        if (cf.rotation != 0)
+            format_set_rotation(f, int16_t(cf.rotation));
         if (cf.background) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, toLxwColor(*cf.background));

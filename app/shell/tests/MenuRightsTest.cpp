@@ -327,7 +327,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("CreateRatingSchemaLookForm"),
                            QStringLiteral("CreateWeekDaysForm"),
                            QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
-                           QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TObjectsTFOLookForm"),
+                           QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TExamScheduleLookForm"),
+                           QStringLiteral("TObjectsTFOLookForm"),
                            QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TxpAbsentTypeLookForm"),
                            QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
@@ -336,10 +337,13 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
-                           QStringLiteral("TxpScheduleVarLookFormUnit"), QStringLiteral("TxpSchedulingOptionsForm"),
+                           QStringLiteral("TxpScheduleGroupLookForm"), QStringLiteral("TxpScheduleRoomLookForm"),
+                           QStringLiteral("TxpScheduleTeacherLookForm"), QStringLiteral("TxpScheduleVarLookFormUnit"),
+                           QStringLiteral("TxpSchedulingOptionsForm"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
-                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmSchedulingForm")}));
+                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
+                           QStringLiteral("TxpqdmSchedulingForm")}));
 }
 
 // --- the portal token
