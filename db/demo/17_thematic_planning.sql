@@ -119,3 +119,18 @@ INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, gi
   (5304, 53, 2, 9, ARRAY[8], ARRAY[22], 9042, 4, 2, NULL, 4),
   (5305, 53, 7, 9, ARRAY[8], ARRAY[22], NULL, 2, 2, NULL, 5);
 SELECT setval('complex_thematic_planning_items_id_ctpi_seq', (SELECT max(id_ctpi) FROM complex_thematic_planning_items));
+
+-- A lesson-by-lesson thematic plan of general tactics on the programme's
+-- spring themes: each lesson with its number, topic and hours.
+WITH p AS (
+  INSERT INTO course_tema_plan (id_curriculum_course, cid, status, ver, name)
+  VALUES (1, 1, 0, 2, 'Поурочный тематический план по общей тактике') RETURNING id)
+INSERT INTO course_tema_detail (course_tema_plan, id_curriculum_course_details, oid, title, tema_num, tema, eventtool, hours)
+SELECT p.id, v.detail, v.oid, v.topic, v.num, v.topic, v.kind, v.hours
+  FROM p, (VALUES
+    (4, 9001, 'Современный общевойсковой бой', '1', 1, 2),
+    (4, 9001, 'Характер и способы ведения боя', '2', 1, 2),
+    (4, 9001, 'Оценка обстановки командиром', '3', 3, 4),
+    (5, 9002, 'Оборона взвода', '1', 1, 2),
+    (5, 9002, 'Взвод в обороне на местности', '2', 5, 4)
+  ) v(detail, oid, topic, num, kind, hours);
