@@ -210,3 +210,24 @@ BEGIN
   DROP TABLE IF EXISTS tmp_journal_learners;
 END
 $$;
+
+-- ---------------------------------------------------------------------------
+-- Saving a lesson grade (grade type 0) of a learner in a lesson occurrence.
+-- Every save adds a row to qdm_sh_grades (the latest row holds; an empty
+-- grade clears the cell). The fourth argument, the grade date, is sent as an
+-- untyped null by the callers: null is now. ErrMsg is created or emptied
+-- first, so that the callers' read-back never shows a stale error.
+CREATE OR REPLACE FUNCTION xp_upsave_journal_grade(p_sheid integer, p_week_id integer, p_grade character varying,
+                                                   p_grade_date timestamp without time zone, p_student_mid integer,
+                                                   p_teacher_mid integer, p_comment text, p_activity integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade_type, grade, grade_date, teacher_mid, gradecomment,
+                             lessonactivity)
+  VALUES (p_student_mid, p_sheid, p_week_id, 0, coalesce(p_grade, ''), coalesce(p_grade_date, now()), p_teacher_mid,
+          p_comment, coalesce(p_activity, 0));
+END
+$$;

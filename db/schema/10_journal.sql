@@ -76,17 +76,27 @@ CREATE TABLE xp_do_term_grades (
   trmid integer,
   trmtid integer
 );
+-- E-test requests of a lesson occurrence, one per station (test_type null
+-- or 0 the virtual trainer, 1 the shooting range), and one result per
+-- request and learner.
 CREATE TABLE etest_request (
   id serial PRIMARY KEY,
+  test_type integer,
+  sheid integer,
+  week_id integer,
   create_mid integer,
-  request text
+  createtime timestamp without time zone,
+  info text
 );
+CREATE INDEX etest_request_lesson_idx ON etest_request (sheid, week_id);
 CREATE TABLE etest_result (
   id serial PRIMARY KEY,
   request integer,
   student_mid integer,
-  result text
+  grade character varying,
+  comment character varying
 );
+CREATE INDEX etest_result_request_idx ON etest_result (request, student_mid);
 CREATE TABLE xp_visible_itog (
   id serial PRIMARY KEY,
   mid integer,
