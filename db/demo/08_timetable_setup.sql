@@ -121,3 +121,11 @@ SELECT 1, a.id, p.pid, str_to_date(t.term_end, 'dd.mm.yyyy') - CASE WHEN g.sorti
   JOIN calendar_groups g ON g.id = a.calendar_group AND g.owner_group = 1
   JOIN terms t ON t.trmid = 5 AND t.year = a.school_year
   JOIN processes p ON p.name = CASE WHEN g.sorting = 1 THEN 'Самостоятельная работа' ELSE 'Экзаменационная сессия' END;
+
+-- The weeks of the graduating group's shortened autumn term (its limit period).
+INSERT INTO ind_term_weeks (week_id, trimid)
+SELECT DISTINCT w.week_id, l.id
+  FROM qdm_weeks w
+  JOIN term_weeks tw ON tw.week_id = w.week_id
+  JOIN term_limits l ON l.trmid = tw.trmid AND periodoverlaps(l.period_start, l.period_finish, w.wstart_date, w.wend_date);
+SELECT setval('ind_term_weeks_id_seq', greatest((SELECT max(id) FROM ind_term_weeks), 1));

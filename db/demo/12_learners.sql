@@ -98,3 +98,6 @@ SELECT p.mid, 4, make_date(extract(year FROM current_date)::integer, 1, 31), 2
 -- timetable gives them, so the weekly editor's discipline check offers
 -- replacements and a pasted lesson of those asks for a discipline.
 UPDATE groupname SET syid = 2 WHERE name IN ('121', '122') AND cid = -1 AND syid IS NULL;
+-- The administrator shows 112 before 111 in the weekly timetable.
+INSERT INTO sh_group_display_order (mid, school_year, gid, sort_pos)
+SELECT p.mid, 3, v.gid, v.pos FROM people p, (VALUES (5, 0), (4, 1)) v(gid, pos) WHERE p.login = 'admin';

@@ -25,13 +25,21 @@ CREATE TABLE qdm_homework_fact (
   questionset integer,
   task text
 );
+-- The books a homework names.
+CREATE TABLE qdm_homework_books (
+  id serial PRIMARY KEY,
+  hwid integer,
+  title character varying(255)
+);
 -- Homework set to one learner in a lesson.
 CREATE TABLE qdm_ind_homework (
   id serial PRIMARY KEY,
   sheid integer,
   student_mid integer,
   teacher_mid integer,
-  task text
+  task text,
+  -- the week of the lesson's timetable variant the task was set in
+  week_id integer
 );
 CREATE TABLE qdm_homework_result (
   id serial PRIMARY KEY,
