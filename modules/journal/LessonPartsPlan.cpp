@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "VirtualStringTree.h"
 #include "cxeditors.h"
+#include "virtualtreeeditorsunit.h"
 #include "SqlText.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -62,6 +63,10 @@ TLessonPartsPlan::TLessonPartsPlan(QWidget *parent) : QWidget(parent)
     layout->addLayout(memos, 1);
 
     lParts->OnGetText = [this](TVirtualStringTree *s, PNode n, TColumnIndex c, QString &t) { lPartsGetText(s, n, c, t); };
+    // Names and times are typed in a one-line edit; lPartsNewText takes them.
+    lParts->OnCreateEditor = [](TVirtualStringTree *, PNode, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
+        return std::make_shared<TVirtualEditStringLink>(0, QString());
+    };
     lParts->OnEditing = [this](TVirtualStringTree *s, PNode n, TColumnIndex c, bool &a) { lPartsEditing(s, n, c, a); };
     lParts->OnNewText = [this](TVirtualStringTree *s, PNode n, TColumnIndex c, const QString &t) {
         lPartsNewText(s, n, c, t);

@@ -11,6 +11,7 @@
 #include "cxeditors.h"
 #include "xpDataModuleUnit.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -329,6 +330,34 @@ TEST_F(LessonPartsPlan, TypedTextsAndEditRules)
     m_plan->btnAddPartClick();
     EXPECT_EQ(m_plan->lParts->ChildCount(m_plan->TopRow(0)), 3);
     EXPECT_EQ(m_plan->Tag, 1);
+}
+
+TEST_F(LessonPartsPlan, ClickEditsOnlyTheStudyQuestionsInPlace)
+{
+    m_plan->show();
+    m_plan->InitPartsTree();
+    m_plan->LoadPartsFromPlan(9811);
+    m_plan->lParts->SetFocusedNode(m_plan->TopRow(1), 0);
+    m_plan->lPartsClick();
+    EXPECT_FALSE(m_plan->lParts->IsEditing());
+
+    m_plan->lParts->SetFocusedNode(child(1, 0), 1);
+    m_plan->lPartsClick();
+    ASSERT_TRUE(m_plan->lParts->IsEditing());
+    m_plan->lParts->CancelEditNode();
+    EXPECT_EQ(m_plan->Tag, 0);
+
+    // A typed time goes through the new-text handler: the part and the total follow.
+    m_plan->lPartsClick();
+    ASSERT_TRUE(m_plan->lParts->IsEditing());
+    auto *edit = qobject_cast<QLineEdit *>(m_plan->lParts->EditLink()->EditorWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("30"));
+    edit->setText(QStringLiteral("40"));
+    EXPECT_TRUE(m_plan->lParts->EndEditNode());
+    EXPECT_EQ(m_plan->Tag, 1);
+    EXPECT_EQ(m_plan->lParts->Text(m_plan->TopRow(1), 1), QStringLiteral("40"));
+    EXPECT_EQ(m_plan->lParts->Text(m_plan->TopRow(3), 1), QStringLiteral("55"));
 }
 
 TEST_F(LessonPartsPlan, MemosFollowTheFocusedRowAndChangeItOnlyWhenTyped)
