@@ -101,3 +101,8 @@ UPDATE groupname SET syid = 2 WHERE name IN ('121', '122') AND cid = -1 AND syid
 -- The administrator shows 112 before 111 in the weekly timetable.
 INSERT INTO sh_group_display_order (mid, school_year, gid, sort_pos)
 SELECT p.mid, 3, v.gid, v.pos FROM people p, (VALUES (5, 0), (4, 1)) v(gid, pos) WHERE p.login = 'admin';
+-- The specialty groups of the institute study by the 09.05.01 curricula
+-- (ВИ-31 by the 210602 curriculum of its intake), so that their qualification
+-- demands and curricula are found.
+UPDATE groupname SET f_militaryprofession = 1 WHERE gid IN (1, 2);
+UPDATE groupname SET f_militaryprofession = 5 WHERE gid = 3;
