@@ -77,6 +77,17 @@ SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], v.week, v.kind, v.note
                ('belov', 2, 3, '5', 1, NULL), ('orlova', 2, 3, '3', 1, NULL)) v(login, day, week, grade, kind, note)
   JOIN people p ON p.login = v.login
   JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = v.day;
+-- The virtual trainer's test at the tactics exercise of the demo week: the
+-- teacher's request and the two learners' results.
+INSERT INTO etest_request (id, test_type, sheid, week_id, create_mid, createtime)
+SELECT 1, NULL, s.sheid, 3, s.teacher_mid[1], now() - interval '2 days'
+  FROM qdm_schedule s WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 2;
+SELECT setval('etest_request_id_seq', 1);
+INSERT INTO etest_result (request, student_mid, grade, comment)
+SELECT 1, p.mid, v.grade, v.note
+  FROM (VALUES ('belov', '8.7', 'Оценка обстановки без ошибок'),
+               ('orlova', '9.2', 'Решение принято быстро и обоснованно')) v(login, grade, note)
+  JOIN people p ON p.login = v.login;
 -- A learner's values for a rating indicator: the olympiad prizes of the
 -- faculty's schema, so that its rows show green and its delete is refused.
 INSERT INTO personnel_rating_values (mid, indicator, periodend, value)

@@ -102,17 +102,27 @@ CREATE TABLE xp_do_term_grades (
   trmid integer,
   trmtid integer
 );
+-- E-test requests of a lesson occurrence, one per station (test_type null
+-- or 0 the virtual trainer, 1 the shooting range), and one result per
+-- request and learner.
 CREATE TABLE etest_request (
   id serial PRIMARY KEY,
+  test_type integer,
+  sheid integer,
+  week_id integer,
   create_mid integer,
-  request text
+  createtime timestamp without time zone,
+  info text
 );
+CREATE INDEX etest_request_lesson_idx ON etest_request (sheid, week_id);
 CREATE TABLE etest_result (
   id serial PRIMARY KEY,
   request integer,
   student_mid integer,
-  result text
+  grade character varying,
+  comment character varying
 );
+CREATE INDEX etest_result_request_idx ON etest_result (request, student_mid);
 CREATE TABLE qdm_webinars (
   id serial PRIMARY KEY,
   w_teacher_mid integer,
@@ -135,7 +145,7 @@ CREATE TABLE qdm_sh_module_fact (
   isdiagnostic boolean DEFAULT false,
   course_tema_detail integer,
   goal text,
-  tema text,
+  tema character varying(250),
   books text,
   equipment text,
   test_equipment text,
@@ -146,6 +156,21 @@ CREATE TABLE qdm_sh_module_fact (
   methodical text,
   teacher_comments text
 );
+-- The plan table of a lesson record: part 0, 1, 2 (null reads as 1), 3 the
+-- total row; num 0 the part row, 1, 2, ... its study questions. sh_mod_id is
+-- the plan record's sh_mod_id or, with isfact, the fact record's key.
+CREATE TABLE qdm_schedule_modules_parts (
+  id serial PRIMARY KEY,
+  sh_mod_id integer NOT NULL,
+  isfact boolean DEFAULT false,
+  part integer,
+  num integer,
+  name text,
+  content text,
+  questions text,
+  part_time integer
+);
+CREATE INDEX qdm_schedule_modules_parts_mod_idx ON qdm_schedule_modules_parts (sh_mod_id);
 
 -- Grades of a learner in a lesson occurrence: grade_type 0 the lesson's
 -- grade, 1 its control grade, 32 a homework grade. Every change adds a row;

@@ -114,6 +114,18 @@ CREATE TABLE course_tema_detail (
   -- the room type (rooms.type) the lesson needs
   place integer
 );
+-- The template of a plan lesson's parts table, as qdm_schedule_modules_parts.
+CREATE TABLE lesson_parts (
+  id serial PRIMARY KEY,
+  course_tema_detail integer NOT NULL,
+  part integer,
+  num integer,
+  name text,
+  content text,
+  questions text,
+  part_time integer
+);
+CREATE INDEX lesson_parts_ctd_idx ON lesson_parts (course_tema_detail);
 -- One set of groups of a stream item with its teachers and rooms.
 CREATE TABLE complex_thematic_planning_stream_items_groups (
   id_ctpsig serial PRIMARY KEY,
