@@ -27,7 +27,7 @@ const char *const SignersKey = "\\Software\\xpLumera\\";
 // The dialog of the running call.
 TdlgSchedulePrintWeek *dlgSchedulePrintWeek = nullptr;
 
-QString scalarText(const QString &SQL)
+QString weekDialogText(const QString &SQL)
 {
     QString text;
     xpDataModule()->GetStringFromSQL(text, SQL);
@@ -35,7 +35,7 @@ QString scalarText(const QString &SQL)
 }
 
 // The post memo holds at most 255 characters.
-void limitMemo(QPlainTextEdit *Memo)
+void weekDialogLimitMemo(QPlainTextEdit *Memo)
 {
     QObject::connect(Memo, &QPlainTextEdit::textChanged, Memo, [Memo] {
         const QString text = Memo->toPlainText();
@@ -83,7 +83,7 @@ void TdlgSchedulePrintWeek::buildUi()
         form->addRow(QStringLiteral("Звание"), Rank);
         Post = new QPlainTextEdit(gbSign);
         Post->setMaximumHeight(48);
-        limitMemo(Post);
+        weekDialogLimitMemo(Post);
         form->addRow(QStringLiteral("Должность"), Post);
         Date = new QDateEdit(QDate::currentDate(), gbSign);
         Date->setCalendarPopup(true);
@@ -184,10 +184,10 @@ void TdlgSchedulePrintWeek::pickSigner(int &PersonId, TqdmButtonEdit *Name, QLin
     if (!ok)
         return;
     PersonId = person;
-    Name->setText(scalarText(xp::format(
+    Name->setText(weekDialogText(xp::format(
         QStringLiteral("select xp_format_fio(lastname,firstname,patronymic,21) from people where mid=%d"), {person})));
-    Rank->setText(scalarText(xp::format(QStringLiteral("select rank from vw_personnel where mid=%d"), {person})));
-    Post->setPlainText(scalarText(xp::format(QStringLiteral("select position from vw_personnel where mid=%d"), {person})));
+    Rank->setText(weekDialogText(xp::format(QStringLiteral("select rank from vw_personnel where mid=%d"), {person})));
+    Post->setPlainText(weekDialogText(xp::format(QStringLiteral("select position from vw_personnel where mid=%d"), {person})));
 }
 
 void TdlgSchedulePrintWeek::ListAuthorButtonClick()
