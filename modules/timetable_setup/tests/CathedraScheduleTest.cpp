@@ -337,6 +337,13 @@ TEST_F(CathedraWeek, PrintRefusesThenRecreatesTheTableAndCallsTheReport)
     EXPECT_TRUE(call.TextParams.isEmpty());
     EXPECT_EQ(call.Mode, 0);
     EXPECT_FALSE(call.HasFieldValueHook);
+    // The template the call finds: one stored report that reads the table.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_report where upper(name) = upper('Расписание учебных занятий кафедры') "
+                                    "and templatearh is not null")),
+              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select q.sql from xp_report_query q join xp_report r on r.xp_rpt_id = q.xp_rpt_id "
+                                    "where r.name = 'Расписание учебных занятий кафедры'")),
+              QStringLiteral("select * from tmp_cathedra_schedule"));
 
     QStringList rows;
     const auto q = dm().CreateDataSetFromSQL(QStringLiteral(
