@@ -9,6 +9,8 @@
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpPrintGroupScheduleFormUnit.h"
 
 #include <QCheckBox>
@@ -36,6 +38,7 @@ const char *const GroupPrintFixture =
     "DELETE FROM xp_personal_file WHERE mid IN (9301, 9302);"
     "DELETE FROM people WHERE mid IN (9301, 9302);"
     "DELETE FROM positions WHERE pid = 9311;"
+    "DELETE FROM teachers WHERE mid IN (9301, 9302);"
     "DELETE FROM options WHERE name IN ('position', 'GOU_Name1');"
     "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9401, '2024-2025', '2024-09-01', '2025-08-31'),"
     " (9402, '2030-2031', '2030-09-01', '2031-08-31');"
@@ -55,6 +58,7 @@ const char *const GroupPrintFixture =
     "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9301, 'Морозов', 'Андрей', 'Петрович'),"
     " (9302, 'Белова', 'Ирина', 'Сергеевна');"
     "INSERT INTO xp_personal_file (mid, workstatus, \"Position\") VALUES (9301, 'Работает', 9311), (9302, 'Работает', NULL);"
+    "INSERT INTO teachers (mid) VALUES (9301), (9302);"
     "INSERT INTO options (name, value) VALUES ('position', convert_to('9311', 'UTF8')),"
     " ('GOU_Name1', convert_to(' Военного института связи ', 'UTF8'));";
 
@@ -103,7 +107,8 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
-    void run(GroupCall &c, const std::function<void(TxpPrintGroupScheduleForm *)> &Act)
+    void run(GroupCall &c, const std::function<void(TxpPrintGroupScheduleForm *)> &Act,
+             const std::function<void(ModalDriver &)> &More = {})
     {
         ModalDriver driver;
         driver.then([&](QWidget *w) {
@@ -117,6 +122,8 @@ protected:
             if (f->isVisible())
                 clickButton(f, QStringLiteral("Отмена"));
         });
+        if (More)
+            More(driver);
         const QStringList extra{QStringLiteral("A4"), QStringLiteral("A3"), QStringLiteral("A2")};
         const QString label = QStringLiteral("Выберите формат отчёта");
         c.Result = c.ByCourse ? PrintGroupScheduleByCourse(label, extra, 0, c.Course, c.SchoolYear, c.Term, c.Month,
@@ -329,6 +336,47 @@ TEST_F(PrintGroupSchedule, PresetGroupListTakesOnlyIntegers)
         EXPECT_EQ(f->GroupList, QStringLiteral("9442"));
         EXPECT_EQ(groups(f->clbGroup), QStringList({"Все", "С-11", "С-21+"}));
     });
+}
+
+// Answers the next pickers in turn: the row with the key, or cancel for 0.
+// The busy windows of their loads and the dialog itself, active again in
+// between, pass to the same answer.
+void pickInTurn(ModalDriver &Driver, QList<int> Keys)
+{
+    if (Keys.isEmpty())
+        return;
+    Driver.then([&Driver, Keys](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        if (!picker) {
+            pickInTurn(Driver, Keys);
+            return;
+        }
+        if (Keys.first() == 0) {
+            w->close();
+        } else {
+            picker->DataSource()->LocateID(Keys.first());
+            picker->SelectButtonClick();
+        }
+        pickInTurn(Driver, Keys.mid(1));
+    });
+}
+
+TEST_F(PrintGroupSchedule, SignerPickersFillNamesAndPosts)
+{
+    GroupCall c;
+    run(c, [&](TxpPrintGroupScheduleForm *f) {
+        // No person yet: the post picked, its first holder follows.
+        f->edtSignPosButtonClick();
+        EXPECT_EQ(f->edtSignPos->KeyValue(), 9311);
+        EXPECT_EQ(f->edtSignPos->Text(), QStringLiteral("Начальник института"));
+        EXPECT_EQ(f->edtSignFIO->KeyValue(), 9301);
+        EXPECT_EQ(f->edtSignFIO->Text(), QStringLiteral("Морозов Андрей Петрович"));
+        // A cancelled person pick leaves no person.
+        f->edtBossFioButtonClick();
+        EXPECT_EQ(f->edtBossFio->KeyValue(), 0);
+        EXPECT_EQ(f->edtBossFio->Text(), QString());
+    }, [](ModalDriver &driver) { pickInTurn(driver, {9311, 0}); });
+    EXPECT_FALSE(c.Result);
 }
 
 } // namespace
