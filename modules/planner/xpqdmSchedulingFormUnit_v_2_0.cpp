@@ -61,6 +61,7 @@ void schedulingError(const QString &Text)
 TxpqdmSchedulingForm_v_2_0::TxpqdmSchedulingForm_v_2_0(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
 {
     buildUi();
+    RunStreamsStep = [this] { DoRunStreamsStep(); };
     FinishCreate();
 }
 
@@ -132,6 +133,7 @@ void TxpqdmSchedulingForm_v_2_0::buildUi()
     click(e01_CheckGraph_Button, "e01_CheckGraph_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e01_CheckGraph_ButtonClick);
     click(e02_CheckKTP_Button, "e02_CheckKTP_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e02_CheckKTP_ButtonClick);
     click(e03_SetLessons_Button, "e03_SetLessons_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick);
+    click(e03_ShowResult_Button, "e03_ShowResult_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e03_ShowResult_ButtonClick);
     click(e05_CheckSchedule_Button, "e05_CheckSchedule_ButtonClick",
           &TxpqdmSchedulingForm_v_2_0::e05_CheckSchedule_ButtonClick);
     CancelButton->setOnClick([this](QObject *) { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
