@@ -2,6 +2,7 @@
 // run on its own thread with the stop rule, pause, resume and break driven
 // by clicks, failures, step III against the database, and the result view.
 
+#include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "PlannerTestWorld.h"
 #include "QStringPrintTo.h"
@@ -560,4 +561,42 @@ TEST_F(PlannerRun, TheResultViewWithoutGroupsOrDays)
         view.BuildGrid();
         EXPECT_EQ(gridRows(*view.Grid), c.rows) << c.name;
     }
+}
+
+TEST_F(PlannerRun, ShowResultOpensTheViewOfTheLastStreamsRunModally)
+{
+    ViewWorld world;
+    auto f = wizard();
+    f->show();
+    QApplication::processEvents();
+    f->TermId = 7202;
+    f->StreamGroupSchedules = std::make_unique<std::map<int, TxpSchedulePlannerGroupSchedule>>();
+    (*f->StreamGroupSchedules)[7302] = world.row({{0, world.history}});
+    (*f->StreamGroupSchedules)[7301] = world.row({{1, world.tactics}});
+    f->e03_ShowResult_Button->setEnabled(true);
+    QStringList rows;
+    bool owned = false;
+    {
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *view = qobject_cast<TxpSchedulePlannerShowForm *>(w);
+            ASSERT_NE(view, nullptr);
+            owned = view->parent() == f.get() || view->Owner() == f.get();
+            rows = gridRows(*view->Grid);
+            QTest::mouseClick(view->CloseButton, Qt::LeftButton);
+        });
+        f->e03_ShowResult_Button->click();
+    }
+    EXPECT_TRUE(owned);
+    // In the order of the schedules' map (ascending group id).
+    EXPECT_EQ(rows, QStringList({
+                        QStringLiteral("|02.09|02.09|03.09|03.09|04.09|04.09"),
+                        QStringLiteral("|1 пара|2 пара|1 пара|2 пара|1 пара|2 пара"),
+                        QStringLiteral("ВТ-11||Тактика/лк/1.1||||"),
+                        QStringLiteral("ВТ-12|Ист./Семинар/Тема два|||||"),
+                    }));
+    int alive = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        alive += qobject_cast<TxpSchedulePlannerShowForm *>(w) ? 1 : 0;
+    EXPECT_EQ(alive, 0);
 }
