@@ -4,6 +4,7 @@
 #include "xpqdmSchedulingFormUnit_v_2_0.h"
 
 #include "xpDataModuleUnit.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerIndicatorFormUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
@@ -20,6 +21,18 @@
 #include <memory>
 
 namespace {
+
+// The busy window of a phase the progress window does not cover, with its
+// break button; without an owner, since the wizard is disabled meanwhile.
+std::unique_ptr<TxpFindIndicatorForm> plannerBusyWindow(const QString &Title, bool Break)
+{
+    auto busy = std::make_unique<TxpFindIndicatorForm>(nullptr);
+    busy->doBreak->setVisible(Break);
+    busy->SetMax(100);
+    busy->show();
+    busy->SetTitle(Title);
+    return busy;
+}
 
 // Runs on the GUI thread for the run thread, which waits for it.
 template <class F> void handOver(QObject *Context, F &&Call)
@@ -156,11 +169,23 @@ void TxpqdmSchedulingForm_v_2_0::DoRunStreamsStep()
         QWidget *Form;
         ~Enable() { Form->setEnabled(true); }
     } enable{this};
-    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgStreams> built = BuildStreamsPlannerInput();
+    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgStreams> built;
+    try {
+        built = BuildWithBusyWindow<TxpSchedulePlannerGeneticAlgStreams>(
+            QStringLiteral("Подготовка данных потоковых занятий..."), [this] { return BuildStreamsPlannerInput(); });
+    } catch (const EPlannerBuildBreak &) {
+        // The user's choice: no error box, no result.
+        StreamsStepBroken = true;
+        return;
+    }
     RunPlanner(*built.Planner);
     auto schedules = std::make_unique<std::map<int, TxpSchedulePlannerGroupSchedule>>();
     std::unique_ptr<TxpSchedulePlannerInitial> model;
-    built.Planner->BuildGroupSchedules(nullptr, *schedules, model);
+    {
+        const std::unique_ptr<TxpFindIndicatorForm> busy =
+            plannerBusyWindow(QStringLiteral("Формирование расписания групп по потокам..."), false);
+        built.Planner->BuildGroupSchedules(nullptr, *schedules, model);
+    }
     // The algorithm refers to its model: it goes first.
     built.Planner.reset();
     Planner = nullptr;
@@ -171,9 +196,33 @@ void TxpqdmSchedulingForm_v_2_0::DoRunStreamsStep()
 
 TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> TxpqdmSchedulingForm_v_2_0::RunGroupsStep()
 {
-    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> built = BuildGroupsPlannerInput();
+    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> built =
+        BuildWithBusyWindow<TxpSchedulePlannerGeneticAlgGroups>(QStringLiteral("Подготовка данных расписания групп..."),
+                                                                 [this] { return BuildGroupsPlannerInput(); });
     RunPlanner(*built.Planner);
     return built;
+}
+
+template <class T>
+TxpSchedulePlannerInputBuilder::TBuilt<T>
+TxpqdmSchedulingForm_v_2_0::BuildWithBusyWindow(const QString &Title,
+                                                const std::function<TxpSchedulePlannerInputBuilder::TBuilt<T>()> &Build)
+{
+    const std::unique_ptr<TxpFindIndicatorForm> busy = plannerBusyWindow(Title, true);
+    TxpFindIndicatorForm *form = busy.get();
+    BuildStep = [form] {
+        form->StepBy(1);
+        if (form->GetPosition() >= form->GetMax())
+            form->SetPosition(0);
+        if (form->BreakPressed)
+            throw EPlannerBuildBreak(QStringLiteral("break"));
+    };
+    struct Reset
+    {
+        std::function<void()> &Step;
+        ~Reset() { Step = nullptr; }
+    } reset{BuildStep};
+    return Build();
 }
 
 void TxpqdmSchedulingForm_v_2_0::e03_ShowResult_ButtonClick()

@@ -274,6 +274,7 @@ TxpSchedulePlannerInputBuilder schedulingBuilder(TxpqdmSchedulingForm_v_2_0 &F)
 {
     TxpSchedulePlannerInputBuilder b(*xpDataModule(), F.TermId, F.TermStart, F.TermEnd, F.PairsPerDay, F.ThreadsCount);
     b.CheckConnection = [&F] { F.CheckConnection(); };
+    b.Step = F.BuildStep;
     return b;
 }
 
@@ -474,6 +475,7 @@ void TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick()
     StreamGroupSchedules.reset();
     StreamGroupsModel.reset();
     PlaceableStreams = 0;
+    StreamsStepBroken = false;
     const int term = int(GetSelectedKey(terms_cxComboBox, -1));
     TxpDataModule *dm = xpDataModule();
     QVariant v;
@@ -511,7 +513,7 @@ void TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick()
             RunStreamsStep();
     }
     e03_SetLessons_Button->setEnabled(true);
-    e03_ShowResult_Button->setEnabled(PlaceableStreams > 0);
+    e03_ShowResult_Button->setEnabled(PlaceableStreams > 0 && !StreamsStepBroken);
     enableAndFocus(e04_GetSchedule_Button);
 }
 

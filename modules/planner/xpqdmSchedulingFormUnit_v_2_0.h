@@ -86,6 +86,11 @@ public:
 
     // The streams that the last step III could place (0 when none).
     int PlaceableStreams = 0;
+    // Handed to the builds as their step (the busy window's progress and
+    // break); empty outside a run's build.
+    std::function<void()> BuildStep;
+    // The last step III's build was broken off by the user: no result.
+    bool StreamsStepBroken = false;
     // Called by step III for the placeable streams: DoRunStreamsStep unless
     // replaced.
     std::function<void()> RunStreamsStep;
@@ -116,6 +121,7 @@ public:
     // schedules of the last streams run.
     void DoRunStreamsStep();
     // Step IV's run; the caller saves the best individual and frees both.
+    // A build the user broke off raises EPlannerBuildBreak.
     TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> RunGroupsStep();
     void e03_ShowResult_ButtonClick();
 
@@ -124,6 +130,11 @@ public:
 
 private:
     void buildUi();
+    // Build behind the busy window whose break button breaks it off
+    // (EPlannerBuildBreak).
+    template <class T>
+    TxpSchedulePlannerInputBuilder::TBuilt<T> BuildWithBusyWindow(
+        const QString &Title, const std::function<TxpSchedulePlannerInputBuilder::TBuilt<T>()> &Build);
     int selectedSchoolYear() const;
     // Shows the listing of the query's rows when it has any; the rows are
     // turned into lines by Line. True when there were rows.

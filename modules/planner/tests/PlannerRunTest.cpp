@@ -13,6 +13,7 @@
 #include "FormatSettings.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerIndicatorFormUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
@@ -599,4 +600,52 @@ TEST_F(PlannerRun, ShowResultOpensTheViewOfTheLastStreamsRunModally)
     for (QWidget *w : QApplication::allWidgets())
         alive += qobject_cast<TxpSchedulePlannerShowForm *>(w) ? 1 : 0;
     EXPECT_EQ(alive, 0);
+}
+
+TEST_F(PlannerRun, TheBusyWindowsBreakButtonEndsTheBuildWithoutAnErrorOrAResult)
+{
+    struct Case
+    {
+        const char *name;
+        bool groups;
+    };
+    for (const Case c : {Case{"step III", false}, Case{"step IV", true}}) {
+        auto f = wizard();
+        f->show();
+        QApplication::processEvents();
+        f->TermId = 7205;
+        const qsizetype before = m_dialogs.calls().size();
+        QString title;
+        bool clicked = false;
+        Poller poll([&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *busy = qobject_cast<TxpFindIndicatorForm *>(w);
+                if (busy && busy->isVisible() && busy->doBreak->isVisible() && !clicked) {
+                    title = busy->Title();
+                    QTest::mouseClick(busy->doBreak, Qt::LeftButton);
+                    clicked = busy->BreakPressed;
+                }
+            }
+        });
+        if (c.groups) {
+            EXPECT_THROW(f->RunGroupsStep(), EPlannerBuildBreak) << c.name;
+            EXPECT_EQ(title, QStringLiteral("Подготовка данных расписания групп...")) << c.name;
+        } else {
+            // The build's queries pass the busy window until the click lands.
+            f->DoRunStreamsStep();
+            EXPECT_TRUE(f->StreamsStepBroken) << c.name;
+            EXPECT_FALSE(f->StreamGroupSchedules) << c.name;
+            EXPECT_FALSE(f->StreamGroupsModel) << c.name;
+            EXPECT_EQ(title, QStringLiteral("Подготовка данных потоковых занятий...")) << c.name;
+        }
+        EXPECT_TRUE(clicked) << c.name;
+        EXPECT_TRUE(f->isEnabled()) << c.name;
+        EXPECT_FALSE(f->BuildStep) << c.name;
+        EXPECT_EQ(f->Planner, nullptr) << c.name;
+        EXPECT_EQ(m_dialogs.calls().size(), before) << c.name;
+        int busyLeft = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            busyLeft += qobject_cast<TxpFindIndicatorForm *>(w) ? 1 : 0;
+        EXPECT_EQ(busyLeft, 0) << c.name;
+    }
 }
