@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QVariant>
