@@ -10,6 +10,7 @@
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpSchedulePlannerRepositoryUnit.h"
+#include "xpUtilUnit.h"
 
 #include <QStringList>
 #include <QThread>
@@ -55,7 +56,7 @@ std::unique_ptr<TqdmQuery> plannerInputQuery(TxpDataModule &Dm, const QString &S
 int plannerInputOption(TxpDataModule &Dm, const QString &Name)
 {
     QVariant v;
-    Dm.GetValueFromSQLDef(v, QStringLiteral("SELECT options_get_int_value('%1', -1) As %1").arg(Name), -1);
+    Dm.GetValueFromSQLDef(v, QStringLiteral("SELECT options_get_int_value(%1, -1) As %2").arg(SqlStringLiteral(Name), Name), -1);
     return v.isNull() ? -1 : v.toInt();
 }
 
