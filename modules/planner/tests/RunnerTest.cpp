@@ -5,8 +5,12 @@
 #include "PlannerTestWorld.h"
 
 #include "Exception.h"
+#include "cxlogger.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerRunnerUnit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +214,27 @@ TEST(PlannerRunner, TheTimeLimitStopsTheRun)
     EXPECT_TRUE(run.runner.StopRequested->load());
     EXPECT_EQ(run.events, "close ");
     EXPECT_GE(run.runner.Elapsed().count(), 6);
+}
+
+TEST(PlannerRunner, AnFxCountBelowOneIsLoggedAsTakenAsOne)
+{
+    static QTemporaryDir folder;
+    TLogSystem::SetLogFolder(folder.path());
+    auto *logger = dynamic_cast<TFileLogger *>(TLogSystem::GetLogger(QStringLiteral("genetic")));
+    ASSERT_NE(logger, nullptr);
+    const QString file = logger->FileName();
+    const qint64 start = QFile(file).size();
+    RunWorld world;
+    BasePenaltyGroups algorithm(*world.model, 1);
+    TLogSystem::Enable();
+    TxpSchedulePlannerRunner runner(algorithm, 0);
+    TxpSchedulePlannerRunner accepted(algorithm, 1);
+    TLogSystem::Disable();
+    QFile log(file);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(start);
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("FxCount 0 is below 1, 1 is taken")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("FxCount")), 1) << text.toStdString();
+    EXPECT_EQ(runner.FxCount(), 1);
 }
