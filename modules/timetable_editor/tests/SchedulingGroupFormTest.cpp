@@ -1,0 +1,648 @@
+// The group term editor against the real data service: the filters, the
+// load of a term into month bands, week columns and day rows, the merged
+// cells of long lessons and non-study days, the calendar marks, the cell
+// text and colours, and the lock of the term's variants for the group.
+
+#include "ModuleTest.h"
+
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "cxComboBox.h"
+#include "cxStyle.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "qdmDBClient.h"
+#include "Variants.h"
+#include "varcellunit.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpSchedulingGroupFormUnit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using xp::testing::ModalDriver;
+
+// A term from Wednesday 3 September to Tuesday 7 October 2025 over six weeks,
+// each with its own variant; three study periods and a non-study one; the
+// group А-11 (9051) with its subgroup А-11/1 (9054) and the group А-12 (9052)
+// of the same faculty. Lessons: a 4-hour one on Wednesday 3.09 in the first
+// period, a 4-hour one in the day's last period, a subgroup's lesson on the
+// holiday Monday 8.09, a 6-hour one on Tuesday 16.09. A holiday on Thursday
+// 11.09 without lessons; an approved calendar with a study period over
+// 1-3.09 and a period outside the timetable on Friday 19.09.
+const char *const GroupFixture =
+    "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9001, '2025-2026', '2025-09-01', '2026-07-31'),"
+    " (9002, '2024-2025', '2024-09-01', '2025-07-31');"
+    "INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES (9011, 'Осенний', 9001, '03.09.2025', '07.10.2025'),"
+    " (9012, 'Весенний', 9001, '01.02.2026', '30.06.2026'), (9013, 'Весенний', 9002, '01.02.2025', '30.06.2025'),"
+    " (9014, 'Осенний', 9002, '01.09.2024', '31.01.2025');"
+    "INSERT INTO periods (lid, name, s_year_id, starttime, stoptime, status) VALUES (9021, '1 пара', 9001, 540, 630, 1),"
+    " (9022, '2 пара', 9001, 640, 730, 1), (9023, '3 пара', 9001, 780, 870, 1), (9024, 'Самоподготовка', 9001, 1020, 1200, 0);"
+    "INSERT INTO faculty (idfaculty, faculty, state) VALUES (9031, 'Факультет управления', 'Действующий'),"
+    " (9033, 'Факультет связи', 'Действующий');"
+    "INSERT INTO cathedras (idcathedra, cathedra, faculty) VALUES (9032, 'Кафедра тактики', 9031);"
+    "INSERT INTO groupname (gid, name, year, idfaculty, idcathedra, owner_gid, cid) VALUES"
+    " (9051, 'А-11', 1, 9031, NULL, 0, -1), (9052, 'А-12', 1, NULL, 9032, 0, -1), (9054, 'А-11/1', 1, 9031, NULL, 9051, -1),"
+    " (9056, 'С-11', 1, 9033, NULL, 0, -1);"
+    "INSERT INTO group_history (gid, school_year, name, year) VALUES (9051, 9001, 'А-11', 1), (9052, 9001, 'А-12', 1),"
+    " (9054, 9001, 'А-11/1', 1), (9056, 9001, 'С-11', 1);"
+    "INSERT INTO qdm_schedule_variants (sh_var_id, sh_var_name, s_year_id) VALUES (9061, 'Неделя 1', 9001),"
+    " (9062, 'Неделя 2', 9001), (9063, 'Неделя 3', 9001), (9064, 'Неделя 4', 9001), (9065, 'Неделя 5', 9001),"
+    " (9066, 'Неделя 6', 9001), (9067, 'Чужой', 9001);"
+    "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES"
+    " (9071, '1 неделя', '2025-09-01', '2025-09-07', 9061), (9072, '2 неделя', '2025-09-08', '2025-09-14', 9062),"
+    " (9073, '3 неделя', '2025-09-15', '2025-09-21', 9063), (9074, '4 неделя', '2025-09-22', '2025-09-28', 9064),"
+    " (9075, '5 неделя', '2025-09-29', '2025-10-05', 9065), (9076, '6 неделя', '2025-10-06', '2025-10-12', 9066);"
+    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9071, 9011, 9061), (9072, 9011, 9062), (9073, 9011, 9063),"
+    " (9074, 9011, 9064), (9075, 9011, 9065), (9076, 9011, 9066);"
+    "INSERT INTO meta_course (id, name, shortname) VALUES (9083, 'История', 'Ист');"
+    "INSERT INTO courses (cid, title, alias, meta_course) VALUES (9081, 'Тактика', 'ТАК', NULL), (9082, 'История России', '', 9083);"
+    "INSERT INTO rooms (rid, name, short_name) VALUES (9091, 'Лекционная', '301'), (9092, 'Класс', '112');"
+    "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9101, 'Кузнецов', 'Олег', 'Сергеевич'),"
+    " (9102, 'Ершова', 'Галина', 'Павловна'), (9103, 'Морозов', 'Виктор', 'Николаевич');"
+    "INSERT INTO xp_personal_file (mid, workstatus, \"ShedulingName\") VALUES (9101, 'Работает', 'Кузнецов О.'),"
+    " (9102, 'Работает', ''), (9103, 'Работает', '');"
+    "INSERT INTO eventtools (typeid, alias, typename) VALUES (9111, 'ПЗ', 'Практическое занятие'),"
+    " (9112, 'Л', 'Лекция');"
+    "INSERT INTO organizations (oid, title, title_index) VALUES (9121, 'Наступательный бой подразделения', '');"
+    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part,"
+    " pair_type_id, f_organizations, lesson_num) VALUES"
+    " (9201, 9061, 3, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 4, 0, 9111, 9121, 3),"
+    " (9202, 9061, 3, 9023, 9051, 9082, ARRAY[9102], ARRAY[9092], 4, 0, 9112, NULL, NULL),"
+    " (9203, 9062, 1, 9021, 9054, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9112, NULL, NULL),"
+    " (9204, 9063, 2, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 6, 0, 9111, NULL, NULL),"
+    " (9205, 9063, 4, 9021, 9052, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9112, NULL, NULL);"
+    "INSERT INTO holidays (hid, name, date) VALUES (9131, 'День знаний', '2025-09-11'), (9132, 'Праздник', '2025-09-08');"
+    "INSERT INTO processes (pid, name, shortname, out_schedule, color) VALUES (9141, 'Теоретическое обучение', 'Т', false, 1),"
+    " (9142, 'Полевой выход', 'ПВ', true, 2);"
+    "INSERT INTO schedule_calendar (id_si, title, term_id, status) VALUES (9151, 'График', 9011, 1);"
+    "INSERT INTO schedule_calendar_dates (id_si, gid, date_from, date_to, process_id) VALUES"
+    " (9151, 9051, '2025-09-01', '2025-09-03', 9141), (9151, 9051, '2025-09-19', '2025-09-19', 9142);";
+
+class GroupEditor : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(GroupFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        SetAccessService(&m_access);
+        xpApp().GetUserInfo()->Mid = 9103;
+        TxpSchedulingGroupForm::SetLockConfirmInterval(60000);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+
+    TxpSchedulingGroupForm &open()
+    {
+        m_form = std::make_unique<TxpSchedulingGroupForm>(nullptr);
+        m_form->FormShow();
+        SelectComboByKey(m_form->SchoolYear, 9001);
+        SelectComboByKey(m_form->Facult, 9031);
+        SelectComboByKey(m_form->Term, 9011);
+        SelectComboByKey(m_form->Group, 9051);
+        return *m_form;
+    }
+    TxpSchedulingGroupForm &loaded()
+    {
+        TxpSchedulingGroupForm &f = open();
+        f.LoadGrid();
+        return f;
+    }
+    int intOf(const QString &sql)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, sql);
+        return v.toInt();
+    }
+    TcxTreeListNode *node(const QDate &d, int period)
+    {
+        TcxTreeListNode *n = nullptr;
+        TcxTreeListColumn *c = nullptr;
+        m_form->FindCell(d, period, n, c);
+        return n;
+    }
+    TcxTreeListColumn *column(const QDate &d)
+    {
+        TcxTreeListNode *n = nullptr;
+        TcxTreeListColumn *c = nullptr;
+        m_form->FindCell(d, 9021, n, c);
+        return c;
+    }
+    TxpCellInfoGroup *cell(const QDate &d, int period)
+    {
+        return m_form->GetCellInfo(node(d, period), column(d));
+    }
+    QVariant value(const QDate &d, int period)
+    {
+        return node(d, period)->getValue(column(d)->ItemIndex());
+    }
+    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes)
+    {
+        QList<xp::testing::ModalSeen> out;
+        for (const auto &b : boxes.seen())
+            if (b.className == QLatin1String("QMessageBox"))
+                out << b;
+        return out;
+    }
+    std::unique_ptr<TqdmConnection> peer()
+    {
+        TqdmConnection *mine = dm().qdmConnection();
+        auto c = std::make_unique<TqdmConnection>();
+        c->SetRemoteHost(mine->RemoteHost());
+        c->SetRemotePort(mine->RemotePort());
+        c->Database = mine->Database;
+        c->ClientRunMode = rmStandard;
+        c->SetTimeOut(20);
+        c->Open();
+        return c;
+    }
+    void takenBy(qint64 client, int user, const QString &variants, const QString &groups)
+    {
+        const QString error = db().errorOf(QStringLiteral("INSERT INTO sh_var_lock (sh_var_id, gid, flag, userid, clientid, confirm) "
+                                                          "VALUES (ARRAY[%1], ARRAY[%2], 1, %3, %4, now())")
+                                               .arg(variants, groups)
+                                               .arg(user)
+                                               .arg(client));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<TxpSchedulingGroupForm> m_form;
+};
+
+QDate day(int m, int d)
+{
+    return QDate(2025, m, d);
+}
+
+// --- filters
+
+TEST_F(GroupEditor, FiltersFillTermsAndRealGroupsOfTheFacultyAndYear)
+{
+    TxpSchedulingGroupForm &f = open();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Редактирование расписания группы на семестр"));
+    QList<qint64> terms;
+    for (int i = 0; i < f.Term->count(); ++i)
+        terms << ItemKey(f.Term, i);
+    EXPECT_EQ(terms, (QList<qint64>{9011, 9012})) << "by the begin date";
+    SelectComboByKey(f.SchoolYear, 9002);
+    ASSERT_EQ(f.Term->count(), 2);
+    EXPECT_EQ(ItemKey(f.Term, 0), 9014);
+    EXPECT_EQ(GetSelectedKey(f.Term, 0), 9014) << "no current term in the year: the first";
+    SelectComboByKey(f.SchoolYear, 9001);
+    ASSERT_EQ(scalar(QStringLiteral("select xp_fget_cur_trim(now())")), QStringLiteral("9012"));
+    EXPECT_EQ(GetSelectedKey(f.Term, 0), 9012) << "the current term";
+    QList<qint64> groups;
+    for (int i = 0; i < f.Group->count(); ++i)
+        groups << ItemKey(f.Group, i);
+    EXPECT_EQ(groups, (QList<qint64>{9051, 9052})) << "no subgroup, no group of another faculty; 9052 by its cathedra";
+    EXPECT_EQ(GetSelectedKey(f.Group, 0), 9051);
+    SelectComboByKey(f.Facult, 9033);
+    ASSERT_EQ(f.Group->count(), 1);
+    EXPECT_EQ(ItemKey(f.Group, 0), 9056);
+}
+
+TEST_F(GroupEditor, RefreshWithoutTermOrGroupWarns)
+{
+    const struct {
+        bool Term;
+        const char *Text;
+    } cases[] = {{false, "Выберите учебный период"}, {true, "Выберите группу"}};
+    for (const auto &c : cases) {
+        TxpSchedulingGroupForm &f = open();
+        if (!c.Term)
+            f.Term->setCurrentIndex(-1);
+        else
+            f.Group->setCurrentIndex(-1);
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f.RefreshButtonClick();
+        ASSERT_EQ(messages(boxes).size(), 1) << c.Text;
+        EXPECT_EQ(messages(boxes)[0].text, QString::fromUtf8(c.Text));
+        EXPECT_EQ(f.LoadedTermId, -1);
+        EXPECT_EQ(f.Grid->GetRowsCount(), 0);
+    }
+}
+
+TEST_F(GroupEditor, AFilterChangeClearsTheGrid)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    ASSERT_GT(f.Grid->GetRowsCount(), 0);
+    SelectComboByKey(f.Group, 9052);
+    EXPECT_EQ(f.Grid->GetRowsCount(), 0);
+    EXPECT_EQ(f.LoadedGroupId, -1);
+    EXPECT_TRUE(f.Cells.empty());
+    EXPECT_EQ(f.Grid->Bands().Count(), 1);
+    EXPECT_FALSE(f.ErrorButton->isEnabled());
+}
+
+// --- the grid
+
+TEST_F(GroupEditor, WeeksFromTheMondayOfTheFirstWeekInMonthBands)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    ASSERT_EQ(f.Grid->Bands().Count(), 3);
+    EXPECT_EQ(f.Grid->Bands().GetItem(1)->Caption()->Text(), QStringLiteral("Сентябрь"));
+    EXPECT_EQ(f.Grid->Bands().GetItem(2)->Caption()->Text(), QStringLiteral("Октябрь"));
+    QStringList captions;
+    for (int i = 0; i < f.Grid->GetColumnCount(); ++i)
+        if (f.IsWeekColumn(f.Grid->Columns()[i]))
+            captions << f.Grid->Columns()[i]->Caption()->Text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("15"), QStringLiteral("22"),
+                                     QStringLiteral("29"), QStringLiteral("6")}))
+        << "the term begins on a Wednesday: its first column is that Monday";
+    EXPECT_EQ(f.Grid->Bands().GetItem(2)->GetColumnCount(), 1);
+    EXPECT_FALSE(f.IsWeekColumn(f.WeekDayCol));
+    EXPECT_FALSE(f.IsWeekColumn(f.PairCol));
+    // Seven days of the three study periods.
+    EXPECT_EQ(f.Grid->GetRowsCount(), 21);
+    TcxTreeListNode *first = f.Grid->GetFirstNode();
+    EXPECT_EQ(first->getValue(f.WeekDayCol->ItemIndex()).toString(), QStringLiteral("понедельник"));
+    EXPECT_EQ(first->getValue(f.PairCol->ItemIndex()).toString(), QStringLiteral("1 пара"));
+    EXPECT_EQ(f.Grid->GetLastNode()->getValue(f.WeekDayCol->ItemIndex()).toString(), QStringLiteral("воскресенье"));
+    EXPECT_EQ(f.CellDate(node(day(9, 17), 9022), column(day(9, 17))), day(9, 17));
+    EXPECT_FALSE(f.CellDate(first, f.PairCol).isValid());
+    EXPECT_TRUE(f.ErrorButton->isEnabled());
+    EXPECT_EQ(f.LoadedTermId, 9011);
+    EXPECT_EQ(f.LoadedGroupId, 9051);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from SchedulingT where IsEdited is null")),
+              intOf(QStringLiteral("select count(*) from SchedulingT")))
+        << "the load adds IsEdited";
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from SchedulingT where hours = 0")), 0);
+    // With the non-study periods every day has four rows.
+    f.cbStatus0->setChecked(true);
+    f.LoadGrid();
+    EXPECT_EQ(f.Grid->GetRowsCount(), 28);
+}
+
+TEST_F(GroupEditor, LongLessonsFillTheirRowsButNeverTheNextDay)
+{
+    loaded();
+    // 4 hours in the first period: one cell over the first two rows.
+    TxpCellInfoGroup *wed = cell(day(9, 3), 9021);
+    ASSERT_NE(wed, nullptr);
+    EXPECT_EQ(cell(day(9, 3), 9022), wed);
+    EXPECT_EQ(wed->Hours, 4);
+    EXPECT_EQ(wed->ExtraPeriods, (std::vector<qint32>{9022}));
+    // 4 hours in the last period: not into Thursday.
+    TxpCellInfoGroup *last = cell(day(9, 3), 9023);
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last, wed);
+    EXPECT_NE(cell(day(9, 4), 9021), last);
+    EXPECT_TRUE(last->ExtraPeriods.empty());
+    // 6 hours: three rows.
+    TxpCellInfoGroup *tue = cell(day(9, 16), 9021);
+    ASSERT_NE(tue, nullptr);
+    EXPECT_EQ(cell(day(9, 16), 9022), tue);
+    EXPECT_EQ(cell(day(9, 16), 9023), tue);
+    EXPECT_EQ(tue->ExtraPeriods, (std::vector<qint32>{9022, 9023}));
+    // Every cell in Cells is one a grid place holds.
+    for (const auto &c : m_form->Cells)
+        EXPECT_GT(c->LessonCount(), 0);
+}
+
+TEST_F(GroupEditor, HolidaysAndCalendarPeriodsAsMarksAndMergedDays)
+{
+    loaded();
+    // A holiday without lessons: one cell over the day.
+    TxpCellInfoGroup *holiday = cell(day(9, 11), 9021);
+    ASSERT_NE(holiday, nullptr);
+    EXPECT_TRUE(holiday->IsNonStudy);
+    EXPECT_EQ(cell(day(9, 11), 9022), holiday);
+    EXPECT_EQ(cell(day(9, 11), 9023), holiday);
+    // A holiday with a lesson: not merged.
+    TxpCellInfoGroup *monday = cell(day(9, 8), 9021);
+    ASSERT_NE(monday, nullptr);
+    EXPECT_EQ(monday->ActiveLessonCount(), 1);
+    EXPECT_NE(cell(day(9, 8), 9022), monday);
+    // A period outside the timetable: the day merged.
+    TxpCellInfoGroup *field = cell(day(9, 19), 9021);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->IsNonStudy);
+    EXPECT_EQ(cell(day(9, 19), 9023), field);
+    // A study period: its short name only where the term has no rows (1 and
+    // 2 September), and the days keep their own cells.
+    EXPECT_EQ(value(day(9, 1), 9021).toString(), QStringLiteral("Т"));
+    EXPECT_EQ(value(day(9, 2), 9023).toString(), QStringLiteral("Т"));
+    EXPECT_FALSE(VarIsCellData(value(day(9, 1), 9021)));
+    EXPECT_TRUE(VarIsCellData(value(day(9, 3), 9023)));
+    EXPECT_FALSE(cell(day(9, 3), 9023)->IsNonStudy);
+    // Days after the term's end have no rows and no mark.
+    EXPECT_TRUE(xp::varIsEmptyOrNull(value(day(10, 8), 9021)));
+}
+
+TEST_F(GroupEditor, ManyCalendarRowsAreAllKept)
+{
+    // More periods than a fixed table of marks would hold.
+    QString sql = QStringLiteral("INSERT INTO schedule_calendar_dates (id_si, gid, date_from, date_to, process_id) VALUES ");
+    for (int i = 0; i < 200; ++i)
+        sql += QStringLiteral("%1(9151, 9051, '2025-10-10', '2025-10-10', 9141)").arg(i ? QStringLiteral(",") : QString());
+    ASSERT_TRUE(db().errorOf(sql).isEmpty());
+    TxpSchedulingGroupForm &f = loaded();
+    EXPECT_EQ(f.Marks.size(), size_t(2 + 200 + 2));
+    EXPECT_EQ(value(day(10, 10), 9021).toString(), QStringLiteral("Т"));
+}
+
+TEST_F(GroupEditor, OneVariantUnderTwoWeeksRefusesTheTerm)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update term_weeks set sh_var_id = 9061 where week_id = 9072")).isEmpty());
+    TxpSchedulingGroupForm &f = open();
+    ModalDriver boxes;
+    boxes.leaveOpen();
+    boxes.press(QStringLiteral("Ок"));
+    f.LoadGrid();
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text,
+              QStringLiteral("Редактирование невозможно!\r\nОдин вариант расписания назначен нескольким неделям"));
+    EXPECT_EQ(f.Grid->GetRowsCount(), 0);
+    EXPECT_TRUE(f.Cells.empty());
+    EXPECT_TRUE(f.isEnabled()) << "the form comes back after the refusal";
+}
+
+// --- cell text and colours
+
+TEST_F(GroupEditor, CellTextLinesFromTheLessons)
+{
+    loaded();
+    EXPECT_EQ(cell(day(9, 3), 9021)->GetText(),
+              QStringLiteral("ТАК\r\nПЗ (3/Наступательный бо...)\r\n301\r\nКузнецов О."))
+        << "the topic cut to 17 characters, the lesson number before it";
+    const QString ershova = scalar(QStringLiteral("select xp_format_fio('Ершова', 'Галина', 'Павловна', 1)"));
+    EXPECT_EQ(cell(day(9, 8), 9021)->GetText(), QStringLiteral("А-11/1\r\nИст\r\nЛ\r\n112\r\n") + ershova)
+        << "a subgroup's lesson names the subgroup";
+    // A second lesson in the cell appends what differs.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, "
+                                            "teacher_mid, rid, hours, pair_type_id) VALUES "
+                                            "(9206, 9062, 1, 9021, 9051, 9082, ARRAY[9101], ARRAY[9092], 2, 9112)"))
+                    .isEmpty());
+    m_form->LoadGrid();
+    EXPECT_EQ(cell(day(9, 8), 9021)->GetText(),
+              QStringLiteral("А-11/1\r\nИст\r\nЛ\r\n112\r\n") + ershova + QStringLiteral("/Кузнецов О."));
+    EXPECT_TRUE(cell(day(9, 9), 9021)->GetText().isEmpty()) << "a slot row shows nothing";
+}
+
+TEST_F(GroupEditor, SearchColoursInTheOrderDisciplineTeacherRoomTopic)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    const struct {
+        const char *Search;
+        TcxStyle *TxpSchedulingGroupForm::*Style;
+    } cases[] = {{"так", &TxpSchedulingGroupForm::styleCourse},
+                 {"кузнецов", &TxpSchedulingGroupForm::styleTeacher},
+                 {"301", &TxpSchedulingGroupForm::styleRoom},
+                 {"наступ", &TxpSchedulingGroupForm::styleTheme},
+                 {"а", &TxpSchedulingGroupForm::styleCourse}};
+    f.ColorSelect_cxCheckBox->setChecked(true);
+    TxpCellInfoGroup *c = cell(day(9, 3), 9021);
+    TLessonList lessons{c->GetLesson(0)};
+    for (const auto &k : cases) {
+        f.LookFor_cxTextEdit->setText(QString::fromUtf8(k.Search));
+        QString text;
+        qint32 width = 0, lines = 0, color = 0;
+        c->PartText(lessons, text, width, lines, color);
+        EXPECT_EQ(color, (f.*k.Style)->Color()) << k.Search;
+    }
+    // Nothing found: no colour; the option off: no colour either.
+    f.LookFor_cxTextEdit->setText(QStringLiteral("999"));
+    QString text;
+    qint32 width = 0, lines = 0, color = 0;
+    c->PartText(lessons, text, width, lines, color);
+    EXPECT_EQ(color, CellPartNoColor);
+    f.LookFor_cxTextEdit->setText(QStringLiteral("301"));
+    f.cbHighlightFullColor->setChecked(true);
+    f.cbHighlightFullColorClick();
+    EXPECT_FALSE(f.ColorSelect_cxCheckBox->isChecked());
+    c->PartText(lessons, text, width, lines, color);
+    EXPECT_EQ(color, CellPartNoColor);
+}
+
+TEST_F(GroupEditor, EmptySearchHighlightsTheFocusedCellsDiscipline)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    f.ColorSelect_cxCheckBox->setChecked(true);
+    f.LookFor_cxTextEdit->clear();
+    f.Grid->SetFocusedNode(node(day(9, 16), 9021));
+    f.Grid->SetFocusedColumn(column(day(9, 16)));
+    ASSERT_EQ(f.FocusedCellInfo(), cell(day(9, 16), 9021));
+    const auto colour = [](TxpCellInfoGroup *c) {
+        TLessonList lessons{c->GetLesson(0)};
+        QString text;
+        qint32 width = 0, lines = 0, color = 0;
+        c->PartText(lessons, text, width, lines, color);
+        return color;
+    };
+    EXPECT_EQ(colour(cell(day(9, 3), 9021)), f.styleCourse->Color()) << "the same discipline";
+    EXPECT_EQ(colour(cell(day(9, 8), 9021)), CellPartNoColor) << "another discipline";
+    EXPECT_EQ(colour(cell(day(9, 16), 9021)), CellPartNoColor) << "the focused cell itself";
+}
+
+TEST_F(GroupEditor, TheColourOptionsExcludeEachOther)
+{
+    TxpSchedulingGroupForm &f = open();
+    const auto click = [&f](QCheckBox *box) {
+        box->setChecked(true);
+        if (box == f.ColorSelect_cxCheckBox)
+            f.ColorSelect_cxCheckBoxClick();
+        else if (box == f.cbStreamsHighlightColor)
+            f.cbStreamsHighlightColorClick();
+        else
+            f.cbHighlightFullColorClick();
+    };
+    QCheckBox *boxes[] = {f.ColorSelect_cxCheckBox, f.cbStreamsHighlightColor, f.cbHighlightFullColor};
+    for (QCheckBox *on : boxes) {
+        for (QCheckBox *b : boxes)
+            b->setChecked(true);
+        click(on);
+        for (QCheckBox *b : boxes)
+            EXPECT_EQ(b->isChecked(), b == on) << on->objectName().toStdString() << " " << b->objectName().toStdString();
+    }
+}
+
+TEST_F(GroupEditor, ContentStylesByDayVariantAndFocus)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    TcxTreeListNode *monday = node(day(9, 8), 9021);
+    TcxTreeListNode *tuesday = node(day(9, 9), 9021);
+    EXPECT_EQ(f.GridContentStyle(f.PairCol, monday), f.style2) << "odd day";
+    EXPECT_EQ(f.GridContentStyle(f.PairCol, tuesday), f.style1) << "even day";
+    EXPECT_EQ(f.GridContentStyle(column(day(9, 9)), tuesday), f.style1);
+    EXPECT_EQ(f.GridContentStyle(column(day(10, 8)), node(day(10, 8), 9021)), f.style3) << "no cell";
+    f.Grid->SetFocusedNode(tuesday);
+    f.Grid->SetFocusedColumn(column(day(9, 9)));
+    EXPECT_EQ(f.GridContentStyle(column(day(9, 9)), tuesday), f.style4);
+    EXPECT_EQ(f.style1->Color(), 240 | (240 << 8) | (240 << 16));
+    EXPECT_EQ(f.styleRoom->Color(), 190 | (190 << 8) | (255 << 16));
+}
+
+TEST_F(GroupEditor, HintNamesTheDayAndMonth)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    f.resize(1600, 900);
+    f.Grid->resize(1500, 800);
+    QCoreApplication::processEvents();
+    TcxTreeListColumn *c = column(day(9, 15));
+    TcxTreeListNode *n = node(day(9, 16), 9022);
+    const QPoint p = f.Grid->CellRect(c->GridCol(), n->Row()).center();
+    ASSERT_EQ(f.Grid->GetNodeAt(p.x(), p.y()), n);
+    ASSERT_EQ(f.Grid->GetColumnAt(p.x(), p.y()), c);
+    EXPECT_EQ(f.GridShowHint(p.x(), p.y()), QStringLiteral("16 сентября"));
+    const QPoint q = f.Grid->CellRect(f.PairCol->GridCol(), n->Row()).center();
+    EXPECT_TRUE(f.GridShowHint(q.x(), q.y()).isEmpty()) << "not a week column";
+}
+
+// --- the lock
+
+TEST_F(GroupEditor, ALoadLocksTheTermsVariantsForTheGroup)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    ASSERT_GT(f.LockId, 0);
+    EXPECT_FALSE(f.EditLocked);
+    EXPECT_TRUE(f.Grid->OptionsData().contains(TcxTreeDataOption::tlEditing));
+    EXPECT_EQ(scalar(QStringLiteral("select array_to_string(sh_var_id, ',') || ';' || array_to_string(gid, ',') || ';' || "
+                                    "flag || ';' || userid || ';' || clientid from sh_var_lock where id = %1")
+                         .arg(f.LockId)),
+              QStringLiteral("9061,9062,9063,9064,9065,9066;9051;1;9103;%1").arg(dm().qdmConnection()->GetClientID()));
+    std::unique_ptr<TqdmConnection> other = peer();
+    EXPECT_THROW(other->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), f.LockId), QdmDbClientLockException);
+    for (int v : {9061, 9066}) {
+        EXPECT_NO_THROW(other->AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), v))
+            << "the variants' record locks go after the take";
+        other->RemoveLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), v);
+    }
+    // The next load frees the row and takes a new one.
+    const int first = f.LockId;
+    f.LoadGrid();
+    EXPECT_NE(f.LockId, first);
+    EXPECT_EQ(scalar(QStringLiteral("select flag || ';' || userid || ';' || coalesce(confirm::text, 'null') from sh_var_lock "
+                                    "where id = %1")
+                         .arg(first)),
+              QStringLiteral("0;0;null"));
+    EXPECT_NO_THROW(other->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), first));
+    other->RemoveLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), first);
+    // The timer confirms; after the release nothing.
+    const int held = f.LockId;
+    dm().ExecuteSQL(QStringLiteral("update sh_var_lock set confirm = now() - interval '1 hour' where id = %1").arg(held));
+    f.LockConfirmTimerTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where id = %1 and confirm > now() - interval '1 minute'")
+                        .arg(held)),
+              1);
+    f.ReleaseLock();
+    EXPECT_EQ(f.LockId, 0);
+    f.LockConfirmTimerTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scalar(QStringLiteral("select flag || ';' || userid || ';' || coalesce(confirm::text, 'null') from sh_var_lock "
+                                    "where id = %1")
+                         .arg(held)),
+              QStringLiteral("0;0;null"));
+    EXPECT_NO_THROW(other->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), held))
+        << "the record lock goes with the release";
+}
+
+TEST_F(GroupEditor, DestroyingTheEditorFreesItsLock)
+{
+    const int id = loaded().LockId;
+    ASSERT_GT(id, 0);
+    m_form.reset();
+    EXPECT_EQ(scalar(QStringLiteral("select flag || ';' || userid from sh_var_lock where id = %1").arg(id)),
+              QStringLiteral("0;0"));
+    std::unique_ptr<TqdmConnection> other = peer();
+    EXPECT_NO_THROW(other->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), id));
+}
+
+TEST_F(GroupEditor, ConflictingLocksGiveAReadOnlyGrid)
+{
+    const struct {
+        const char *Name;
+        int User;
+        const char *Variants;
+        const char *Groups;
+        bool Conflict;
+    } cases[] = {
+        {"another user's group editor", 9102, "9061,9062,9063,9064,9065,9066", "9051", true},
+        {"another user's weekly editor on one variant", 9102, "9063", "9051,9052", true},
+        {"the same user in a second program", 9103, "9062", "9051", true},
+        {"another group", 9102, "9061,9062,9063,9064,9065,9066", "9052", false},
+        {"another variant", 9102, "9067", "9051", false},
+    };
+    std::unique_ptr<TqdmConnection> other = peer();
+    for (const auto &c : cases) {
+        db().errorOf(QStringLiteral("delete from sh_var_lock"));
+        takenBy(other->GetClientID(), c.User, QString::fromUtf8(c.Variants), QString::fromUtf8(c.Groups));
+        TxpSchedulingGroupForm &f = open();
+        ModalDriver boxes;
+        if (c.Conflict)
+            boxes.press(QStringLiteral("Ок"));
+        boxes.leaveOpen();
+        f.LoadGrid();
+        EXPECT_EQ(f.EditLocked, c.Conflict) << c.Name;
+        EXPECT_EQ(f.LockId > 0, !c.Conflict) << c.Name;
+        EXPECT_EQ(f.Grid->OptionsData().contains(TcxTreeDataOption::tlEditing), !c.Conflict) << c.Name;
+        EXPECT_EQ(f.Grid->GetRowsCount(), 21) << "the grid is shown either way: " << c.Name;
+        if (c.Conflict) {
+            const QString name = scalar(QStringLiteral("select xp_f_get_mid_fio(%1,1)").arg(c.User));
+            ASSERT_EQ(messages(boxes).size(), 1) << c.Name;
+            EXPECT_EQ(messages(boxes)[0].text,
+                      QStringLiteral("Расписание для выбранной группы редактируется другим пользователем: \r\n") + name);
+        } else {
+            EXPECT_TRUE(messages(boxes).isEmpty()) << c.Name;
+        }
+        m_form.reset();
+    }
+}
+
+TEST_F(GroupEditor, RowsOfGoneClientsGoAtTheNextLoad)
+{
+    takenBy(987654, 9102, QStringLiteral("9061"), QStringLiteral("9051"));
+    TxpSchedulingGroupForm &f = loaded();
+    EXPECT_GT(f.LockId, 0);
+    EXPECT_FALSE(f.EditLocked);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where clientid = 987654")), 0);
+}
+
+TEST_F(GroupEditor, AVariantHeldByAnotherClientRefusesTheLock)
+{
+    std::unique_ptr<TqdmConnection> other = peer();
+    other->AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9064);
+    TxpSchedulingGroupForm &f = open();
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    boxes.leaveOpen();
+    f.LoadGrid();
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text,
+              QStringLiteral("Выбранный Вами вариант расписания в данный момент редактируется другим пользователем"));
+    EXPECT_TRUE(f.EditLocked);
+    EXPECT_EQ(f.LockId, 0);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where flag = 1")), 0);
+    other->RemoveLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9064);
+    // The variants this client took before the refusal are free again.
+    EXPECT_NO_THROW(other->AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9061));
+}
+
+TEST_F(GroupEditor, ReadOnlyRightsLockNothing)
+{
+    m_access.Fallback = QStringLiteral("Чтение");
+    TxpSchedulingGroupForm &f = loaded();
+    EXPECT_TRUE(f.RightsReadOnly);
+    EXPECT_TRUE(f.EditLocked);
+    EXPECT_FALSE(f.OkButton->isVisibleTo(&f));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock")), 0);
+    EXPECT_EQ(f.Grid->GetRowsCount(), 21);
+}
+
+} // namespace
