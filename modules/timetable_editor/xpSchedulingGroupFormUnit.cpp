@@ -536,6 +536,8 @@ void TxpSchedulingGroupForm::buildUi()
     });
     Grid->setOnLoaded([this](QObject *) { Guard(QStringLiteral("GridLoaded"), [this] { GridLoaded(); }); });
     cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
+    buildMenu();
+    connectLessonCommands();
     Grid->viewport()->installEventFilter(this);
     cxStyleRepository1->loaded();
     Grid->loaded();
@@ -1046,6 +1048,8 @@ void TxpSchedulingGroupForm::LoadGrid()
         EditLocked = true;
     }
     Clipboard.reset();
+    DragSourceNode = nullptr;
+    DragSourceColumn = nullptr;
 
     LoadedTermId = qint32(GetSelectedKey(Term, -1));
     LoadedGroupId = qint32(GetSelectedKey(Group, -1));

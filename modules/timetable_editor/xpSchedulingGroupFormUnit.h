@@ -7,6 +7,7 @@
 #include "xpCellInfoUnit.h"
 #include "xpFormUnit.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -14,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -61,6 +64,9 @@ public:
     void Assign(const TLessonData &Source) override;
     void LoadFromDataSet(TBufDataset &DataSet) override;
     void ReloadSQL(QString &Text) const override;
+    void WriteBackSQL(QString &Text) const override;
+    void CopyFromRowSQL(QString &Text, qint32 SourceTid) const override;
+    void MoveToCellSQL(QString &Text, const TxpCellInfo &Cell) const override;
     // "ПЗ (3/1.2)": the kind with the lesson number and the topic.
     QString KindLine() const;
 };
@@ -159,6 +165,21 @@ public:
     TcxStyle *styleStreamRoom = nullptr;
     TcxStyle *styleStreamTeacher = nullptr;
     QTimer *Timer1 = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *EditMenuItem = nullptr;
+    QAction *AddMenuItem = nullptr;
+    QAction *DeleteMenuItem = nullptr;
+    QAction *CopyMenuItem = nullptr;
+    QAction *PasteMenuItem = nullptr;
+    QAction *PeriodAdd = nullptr;
+    QAction *PeriodRemove = nullptr;
+    QMenu *MenuItem4 = nullptr;
+    QAction *MenuItem1 = nullptr;
+    QAction *MenuItem2 = nullptr;
+    QAction *MenuItem3 = nullptr;
+    QAction *mntClearGroup = nullptr;
+    QAction *mntClearWek = nullptr;
+    QAction *mntClearDay = nullptr;
 
     // --- state
     qint32 LoadedTermId = -1;
@@ -174,6 +195,12 @@ public:
     qint32 LockId = 0;
     qint32 LockedGroupId = 0;
     bool SkipErrorButtonReset = false;
+    TcxTreeListNode *DragSourceNode = nullptr;
+    TcxTreeListColumn *DragSourceColumn = nullptr;
+    // The grid's cursor before the drag; the drag cursors as the window
+    // library numbers them: -12 move, -16 copy, -13 no drop.
+    QCursor SavedCursor;
+    int DragCursor = 0;
     bool InColourToggle = false;
 
     // --- handlers
@@ -197,6 +224,28 @@ public:
     // The hint of a grid position: empty outside a week cell of a data row.
     QString GridShowHint(int X, int Y) const;
     TcxStyle *GridContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node) const;
+
+    // --- lessons, copy and drag
+    // false when the menu may not open there.
+    bool PopupMenuPopup();
+    void PopupMenuClose();
+    void DeleteMenuItemClick() { DeleteChosenLesson(true); }
+    void CopyMenuItemClick() { CopyCell(); }
+    void PasteMenuItemClick() { PasteFromClipboard(); }
+    void GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GridMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void GridKeyUp(int &Key, Qt::KeyboardModifiers Shift);
+    TLessonDataGroup *ChooseLesson(TxpCellInfoGroup *Cell);
+    void DeleteChosenLesson(bool Check);
+    void CopyCell();
+    void PasteFromClipboard();
+    void PasteCell(TcxTreeListNode *TargetNode, TxpCellInfoGroup *Target, TxpCellInfoGroup *Source, bool Move);
+    void MoveLesson(TcxTreeListNode *FromNode, TcxTreeListColumn *FromColumn, TcxTreeListNode *ToNode,
+                    TcxTreeListColumn *ToColumn, bool Move);
+    void ClearRow(qint32 Tid);
+    void ClearRows(const QString &TidsCsv);
 
     // --- operations
     void LoadGrid();
@@ -237,6 +286,12 @@ private:
     void freeCell(TxpCellInfoGroup *Cell);
     std::vector<qint32> termVariants() const;
     void refreshCells();
+    void buildMenu();
+    void connectLessonCommands();
+    void updatePlace(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    bool dropAllowed(TcxTreeListNode *Node, TcxTreeListColumn *Column) const;
+    // The ids of List ("0" and integers) taken at the cell's date and period.
+    QString clashingIds(const TxpCellInfoGroup &Target, qint32 Period, const QString &List, bool Rooms) const;
 
     std::vector<std::unique_ptr<TScheduleNodeData>> m_rows;
     std::vector<QDate> m_weekStarts;

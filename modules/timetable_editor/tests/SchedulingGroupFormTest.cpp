@@ -646,3 +646,335 @@ TEST_F(GroupEditor, ReadOnlyRightsLockNothing)
 }
 
 } // namespace
+
+namespace {
+
+// --- lessons, copy and drag
+
+class GroupCommands : public GroupEditor
+{
+protected:
+    void focus(const QDate &d, int period)
+    {
+        m_form->Grid->SetFocusedNode(node(d, period));
+        m_form->Grid->SetFocusedColumn(column(d));
+    }
+    QString row(const QString &where, const QString &columns = QStringLiteral(
+                                                           "coalesce(sheid, 0) || ';' || coalesce(deleted, 0) || ';' || "
+                                                           "coalesce(IsEdited, 0) || ';' || coalesce(sh_cid, 0)"))
+    {
+        QString text;
+        dm().GetStringFromSQL(text, QStringLiteral("select string_agg(%1, '|' order by tid) from SchedulingT where %2").arg(columns, where));
+        return text;
+    }
+    void sql(const QString &text)
+    {
+        const QString error = db().errorOf(text);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+};
+
+TEST_F(GroupCommands, TheMenuOpensOnlyOnAnEditablePlace)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    const struct {
+        const char *Name;
+        QDate Day;
+        bool WeekColumn;
+        bool Opens;
+    } cases[] = {{"a lesson", day(9, 8), true, true},       {"a slot", day(9, 9), true, true},
+                 {"a holiday", day(9, 11), true, false},    {"after the term", day(10, 8), true, false},
+                 {"the period column", day(9, 8), false, false}};
+    for (const auto &c : cases) {
+        f.Grid->SetFocusedNode(node(c.Day, 9021));
+        f.Grid->SetFocusedColumn(c.WeekColumn ? column(c.Day) : f.PairCol);
+        EXPECT_EQ(f.PopupMenuPopup(), c.Opens) << c.Name;
+    }
+    focus(day(9, 8), 9021);
+    ASSERT_TRUE(f.PopupMenuPopup());
+    EXPECT_TRUE(f.DeleteMenuItem->isEnabled());
+    EXPECT_TRUE(f.CopyMenuItem->isEnabled());
+    EXPECT_FALSE(f.PasteMenuItem->isEnabled());
+    f.CopyCell();
+    focus(day(9, 9), 9021);
+    ASSERT_TRUE(f.PopupMenuPopup());
+    EXPECT_FALSE(f.DeleteMenuItem->isEnabled());
+    EXPECT_FALSE(f.CopyMenuItem->isEnabled());
+    EXPECT_TRUE(f.PasteMenuItem->isEnabled());
+    f.PopupMenuClose();
+    EXPECT_TRUE(f.DeleteMenuItem->isEnabled() && f.CopyMenuItem->isEnabled() && f.PasteMenuItem->isEnabled());
+    f.EditLocked = true;
+    EXPECT_FALSE(f.PopupMenuPopup());
+}
+
+TEST_F(GroupCommands, DeletingKeepsTheKeyForTheSaveAndTheRowAsTheSlot)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    focus(day(9, 8), 9021);
+    TxpCellInfoGroup *c = cell(day(9, 8), 9021);
+    const int tid = c->Lesson(0)->Tid;
+    f.DeleteChosenLesson(true);
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(tid)), QStringLiteral("0;9203;0;0"));
+    EXPECT_EQ(c->ActiveLessonCount(), 0);
+    EXPECT_EQ(c->LessonCount(), 1) << "the emptied row stays the cell's slot";
+    EXPECT_TRUE(c->GetText().isEmpty());
+    EXPECT_TRUE(f.OkButton->isEnabled());
+    // A new lesson copied into that row and deleted again keeps the first deletion.
+    focus(day(9, 3), 9023);
+    f.CopyCell();
+    focus(day(9, 8), 9021);
+    {
+        // The deleted lesson is still in the timetable: both clash questions.
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.press(QStringLiteral("Да"));
+        f.PasteFromClipboard();
+    }
+    ASSERT_EQ(c->ActiveLessonCount(), 1);
+    f.DeleteChosenLesson(true);
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(tid)), QStringLiteral("0;9203;1;0"));
+}
+
+TEST_F(GroupCommands, TheGuardAndTheControlScheduleStopADeletion)
+{
+    sql(QStringLiteral("INSERT INTO qdm_sh_grades (sheid, grade, week_id) VALUES (9201, '5', 9071);"
+                       "INSERT INTO f_stdyctrlgraph (f_people_tchr, f_groupname, f_courses, control_date) VALUES (0, 9051, 9081, '2025-09-16');"));
+    TxpSchedulingGroupForm &f = loaded();
+    const struct {
+        QDate Day;
+        const char *Text;
+    } cases[] = {{day(9, 3), "Существуют выставленные оценки."}, {day(9, 16), "Занятие включено в график контроля."}};
+    for (const auto &k : cases) {
+        focus(k.Day, 9021);
+        const QString before = row(QStringLiteral("date = '%1'").arg(k.Day.toString(Qt::ISODate)));
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f.DeleteChosenLesson(true);
+        ASSERT_EQ(messages(boxes).size(), 1) << k.Text;
+        EXPECT_TRUE(messages(boxes)[0].text.endsWith(QString::fromUtf8(k.Text))) << messages(boxes)[0].text.toStdString();
+        EXPECT_EQ(row(QStringLiteral("date = '%1'").arg(k.Day.toString(Qt::ISODate))), before);
+        EXPECT_EQ(cell(k.Day, 9021)->ActiveLessonCount(), 1);
+        EXPECT_FALSE(f.OkButton->isEnabled());
+    }
+}
+
+TEST_F(GroupCommands, PasteCopiesIntoTheSlotAndKeepsTheClipboard)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    focus(day(9, 8), 9021);
+    f.CopyCell();
+    const int source = cell(day(9, 8), 9021)->Lesson(0)->Tid;
+    const int slot = cell(day(9, 10), 9021)->Lesson(0)->Tid;
+    focus(day(9, 10), 9021);
+    f.PasteFromClipboard();
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(slot),
+                  QStringLiteral("sheid || ';' || IsEdited || ';' || sh_cid || ';' || gid1 || ';' || date || ';' || period_id "
+                                 "|| ';' || roomname")),
+              QStringLiteral("-1;1;9082;9054;2025-09-10;9021;112"));
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(source)), QStringLiteral("9203;0;0;9082")) << "the source stays";
+    EXPECT_EQ(cell(day(9, 10), 9021)->ActiveLessonCount(), 1);
+    EXPECT_TRUE(cell(day(9, 10), 9021)->GetText().contains(QStringLiteral("Ист")));
+    EXPECT_TRUE(f.Clipboard);
+    EXPECT_TRUE(f.OkButton->isEnabled());
+    // Occupied now: a second paste changes nothing.
+    const QString before = row(QStringLiteral("date = '2025-09-10'"));
+    f.PasteFromClipboard();
+    EXPECT_EQ(row(QStringLiteral("date = '2025-09-10'")), before);
+    // Without a clipboard.
+    f.Clipboard.reset();
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    f.PasteFromClipboard();
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Буфер обмена пуст. Сначала скопируйте занятие."));
+}
+
+TEST_F(GroupCommands, TwoCopiedLessonsGetARowEach)
+{
+    sql(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, pair_type_id) "
+                       "VALUES (9206, 9062, 1, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 9111)"));
+    TxpSchedulingGroupForm &f = loaded();
+    focus(day(9, 8), 9021);
+    f.CopyCell();
+    focus(day(9, 9), 9021);
+    f.PasteFromClipboard();
+    EXPECT_EQ(row(QStringLiteral("date = '2025-09-09' and period_id = 9021"), QStringLiteral("sheid || ';' || sh_cid || ';' || gid1")),
+              QStringLiteral("-1;9082;9054|-1;9081;9051"));
+    EXPECT_EQ(cell(day(9, 9), 9021)->ActiveLessonCount(), 2);
+}
+
+TEST_F(GroupCommands, ClashQuestionsCanStopThePaste)
+{
+    // Room 112 and teacher Ершова are taken on Thursday 18.09 in the first period by А-12.
+    const struct {
+        const char *Room;
+        const char *Teacher;
+        bool Pasted;
+        int Questions;
+    } cases[] = {{"Нет", nullptr, false, 1}, {"Да", "Нет", false, 2}, {"Да", "Да", true, 2}};
+    for (const auto &c : cases) {
+        TxpSchedulingGroupForm &f = loaded();
+        focus(day(9, 8), 9021);
+        f.CopyCell();
+        focus(day(9, 18), 9021);
+        ModalDriver boxes;
+        boxes.press(QString::fromUtf8(c.Room));
+        if (c.Teacher)
+            boxes.press(QString::fromUtf8(c.Teacher));
+        f.PasteFromClipboard();
+        ASSERT_EQ(messages(boxes).size(), c.Questions);
+        EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("На выбранное время найдены совпадения в расписании по аудитории. Продолжить?"));
+        if (c.Questions > 1) {
+            EXPECT_EQ(messages(boxes)[1].text,
+                      QStringLiteral("На выбранное время найдены совпадения в расписании по преподавателю. Продолжить?"));
+        }
+        EXPECT_EQ(row(QStringLiteral("date = '2025-09-18' and period_id = 9021"), QStringLiteral("coalesce(sheid, 0)::text")),
+                  c.Pasted ? QStringLiteral("-1") : QStringLiteral("0"));
+        m_form.reset();
+    }
+}
+
+TEST_F(GroupCommands, AMoveSwapsTheLessonAndTheSlotRow)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    const int lesson = cell(day(9, 8), 9021)->Lesson(0)->Tid;
+    const int slot = cell(day(9, 10), 9022)->Lesson(0)->Tid;
+    f.MoveLesson(node(day(9, 8), 9021), column(day(9, 8)), node(day(9, 10), 9022), column(day(9, 10)), true);
+    const QString place = QStringLiteral("coalesce(sheid, 0) || ';' || date || ';' || period_id || ';' || coalesce(IsEdited, 0)");
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(lesson), place), QStringLiteral("9203;2025-09-10;9022;1"));
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(slot), place), QStringLiteral("0;2025-09-08;9021;1"));
+    TxpCellInfoGroup *target = cell(day(9, 10), 9022);
+    TxpCellInfoGroup *source = cell(day(9, 8), 9021);
+    EXPECT_EQ(target->KeysCsv(), QStringLiteral("0,%1").arg(lesson)) << "the slot row is no longer the target's";
+    EXPECT_EQ(source->KeysCsv(), QStringLiteral("0,%1").arg(slot));
+    EXPECT_EQ(source->ActiveLessonCount(), 0);
+    EXPECT_TRUE(target->HasSheid(9203));
+    EXPECT_TRUE(f.Clipboard) << "the move copies the source";
+    EXPECT_TRUE(f.OkButton->isEnabled());
+}
+
+TEST_F(GroupCommands, AGradedLessonIsCopiedButNotMoved)
+{
+    sql(QStringLiteral("INSERT INTO qdm_sh_grades (sheid, grade, week_id) VALUES (9203, '5', 9072)"));
+    TxpSchedulingGroupForm &f = loaded();
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f.MoveLesson(node(day(9, 8), 9021), column(day(9, 8)), node(day(9, 10), 9022), column(day(9, 10)), true);
+        EXPECT_EQ(messages(boxes).size(), 1) << "the guard's refusal";
+    }
+    EXPECT_EQ(cell(day(9, 8), 9021)->ActiveLessonCount(), 1);
+    EXPECT_EQ(row(QStringLiteral("sheid = 9203"), QStringLiteral("date::text")), QStringLiteral("2025-09-08"));
+    ModalDriver none;
+    f.MoveLesson(node(day(9, 8), 9021), column(day(9, 8)), node(day(9, 10), 9022), column(day(9, 10)), false);
+    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_EQ(row(QStringLiteral("date = '2025-09-10' and period_id = 9022"), QStringLiteral("sheid || ';' || sh_cid")),
+              QStringLiteral("-1;9082"));
+    EXPECT_EQ(cell(day(9, 8), 9021)->ActiveLessonCount(), 1);
+}
+
+TEST_F(GroupCommands, MoveLessonChecksItsArguments)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    TcxTreeListNode *from = node(day(9, 8), 9021);
+    TcxTreeListNode *to = node(day(9, 10), 9022);
+    TcxTreeListColumn *fc = column(day(9, 8));
+    TcxTreeListColumn *tc = column(day(9, 10));
+    const struct {
+        TcxTreeListNode *FromNode;
+        TcxTreeListColumn *FromColumn;
+        TcxTreeListNode *ToNode;
+        TcxTreeListColumn *ToColumn;
+        const char *Text;
+    } cases[] = {{nullptr, fc, to, tc, "invalid fromNode argument"},
+                 {from, f.PairCol, to, tc, "invalid fromColumn argument"},
+                 {from, fc, nullptr, tc, "invalid toNode argument"},
+                 {from, fc, to, nullptr, "invalid toColumn argument"},
+                 {node(day(10, 8), 9021), column(day(10, 8)), to, tc, "invalid source data"},
+                 {from, fc, node(day(9, 3), 9021), column(day(9, 3)), "invalid destination data"}};
+    for (const auto &c : cases) {
+        try {
+            f.MoveLesson(c.FromNode, c.FromColumn, c.ToNode, c.ToColumn, true);
+            ADD_FAILURE() << "no exception: " << c.Text;
+        } catch (const std::exception &e) {
+            EXPECT_STREQ(e.what(), c.Text);
+        }
+    }
+}
+
+TEST_F(GroupCommands, DragCursorsAndTheDrop)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    f.resize(1600, 900);
+    f.Grid->resize(1500, 800);
+    QCoreApplication::processEvents();
+    const auto at = [&](const QDate &d, int period) {
+        return f.Grid->CellRect(column(d)->GridCol(), node(d, period)->Row()).center();
+    };
+    const QPoint source = at(day(9, 8), 9021);
+    f.GridMouseDown(Qt::LeftButton, Qt::ControlModifier, source.x(), source.y());
+    EXPECT_EQ(f.DragCursor, -16);
+    EXPECT_EQ(f.Grid->cursor().shape(), Qt::DragCopyCursor);
+    // Over a place that refuses: -13, and Ctrl does not change it.
+    f.Grid->SetFocusedColumn(column(day(9, 3)));
+    const QPoint busy = at(day(9, 3), 9021);
+    f.GridMouseMove(Qt::NoModifier, busy.x(), busy.y());
+    EXPECT_EQ(f.DragCursor, -13);
+    int key = Qt::Key_Control;
+    f.GridKeyDown(key, Qt::ControlModifier);
+    EXPECT_EQ(f.DragCursor, -13);
+    f.Grid->SetFocusedColumn(column(day(9, 10)));
+    const QPoint free = at(day(9, 10), 9022);
+    f.GridMouseMove(Qt::NoModifier, free.x(), free.y());
+    EXPECT_EQ(f.DragCursor, -12);
+    f.GridKeyDown(key, Qt::ControlModifier);
+    EXPECT_EQ(f.DragCursor, -16);
+    f.GridKeyUp(key, Qt::NoModifier);
+    EXPECT_EQ(f.DragCursor, -12);
+    EXPECT_EQ(f.Grid->cursor().shape(), Qt::DragMoveCursor);
+    // Released without Ctrl on the focused place: a move.
+    f.Grid->SetFocusedNode(node(day(9, 10), 9022));
+    f.GridMouseUp(Qt::LeftButton, Qt::NoModifier, free.x(), free.y());
+    EXPECT_EQ(f.DragSourceNode, nullptr);
+    EXPECT_EQ(row(QStringLiteral("sheid = 9203"), QStringLiteral("date || ';' || period_id")), QStringLiteral("2025-09-10;9022"));
+    EXPECT_EQ(cell(day(9, 8), 9021)->ActiveLessonCount(), 0);
+    // With Ctrl: a copy.
+    const QPoint back = at(day(9, 10), 9022);
+    f.GridMouseDown(Qt::LeftButton, Qt::NoModifier, back.x(), back.y());
+    f.Grid->SetFocusedNode(node(day(9, 8), 9021));
+    f.Grid->SetFocusedColumn(column(day(9, 8)));
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.press(QStringLiteral("Да"));
+        f.GridMouseUp(Qt::LeftButton, Qt::ControlModifier, source.x(), source.y());
+    }
+    EXPECT_EQ(row(QStringLiteral("sheid = 9203"), QStringLiteral("date || ';' || period_id")), QStringLiteral("2025-09-10;9022"));
+    EXPECT_EQ(row(QStringLiteral("date = '2025-09-08' and period_id = 9021"), QStringLiteral("sheid::text")), QStringLiteral("-1"));
+}
+
+TEST_F(GroupCommands, ACommentLineCannotEndEarly)
+{
+    TLessonDataGroup l;
+    l.Tid = 5;
+    l.GroupName = QStringLiteral("А-11\r; drop table qdm_schedule; --");
+    l.CourseName = QStringLiteral("ТАК\n");
+    QString text;
+    l.CopyFromRowSQL(text, 7);
+    const QString comment = text.section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_TRUE(comment.startsWith(QStringLiteral("-- ")));
+    EXPECT_FALSE(comment.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(comment.contains(QLatin1Char('\n')));
+    EXPECT_TRUE(text.section(QStringLiteral("\r\n"), 1).startsWith(QStringLiteral("update SchedulingT t set")));
+    // Run against the work table it changes only the row it names.
+    loaded();
+    const int slot = cell(day(9, 9), 9021)->Lesson(0)->Tid;
+    const int from = cell(day(9, 8), 9021)->Lesson(0)->Tid;
+    l.Tid = slot;
+    l.CopyFromRowSQL(text, from);
+    dm().ExecuteSQL(text);
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(slot), QStringLiteral("sheid || ';' || sh_cid")), QStringLiteral("-1;9082"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule")), 5);
+}
+
+} // namespace
