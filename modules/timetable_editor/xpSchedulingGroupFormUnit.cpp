@@ -493,6 +493,8 @@ void TxpSchedulingGroupForm::buildUi()
     };
     connect(RefreshButton, &QPushButton::clicked, this, on("RefreshButtonClick", [this] { RefreshButtonClick(); }));
     connect(CancelButton, &QPushButton::clicked, this, on("CancelButtonClick", [this] { CancelButtonClick(); }));
+    connect(OkButton, &QPushButton::clicked, this, on("OkButtonClick", [this] { OkButtonClick(); }));
+    connect(ErrorButton, &QPushButton::clicked, this, on("ErrorButtonClick", [this] { ErrorButtonClick(); }));
     connect(ColorSelect_cxCheckBox, &QCheckBox::clicked, this,
             on("ColorSelect_cxCheckBoxClick", [this] { ColorSelect_cxCheckBoxClick(); }));
     connect(cbStreamsHighlightColor, &QCheckBox::clicked, this,
@@ -589,8 +591,20 @@ void TxpSchedulingGroupForm::FormShow()
 
 // --- filters
 
+void TxpSchedulingGroupForm::revertFilter(TcxComboBox *Combo, qint64 Key)
+{
+    Combo->SetEventsLocked(true, false);
+    const auto unlock = qScopeGuard([Combo] { Combo->SetEventsLocked(false, false); });
+    SelectComboByKey(Combo, Key);
+}
+
 void TxpSchedulingGroupForm::SchoolYearPropertiesChange()
 {
+    if (!askToSave(false)) {
+        revertFilter(SchoolYear, m_shownYear);
+        return;
+    }
+    m_shownYear = GetSelectedKey(SchoolYear, 0);
     const qint32 year = qint32(GetSelectedKey(SchoolYear, 0));
     Term->SetEventsLocked(true, false);
     {
@@ -612,17 +626,32 @@ void TxpSchedulingGroupForm::SchoolYearPropertiesChange()
 
 void TxpSchedulingGroupForm::FacultPropertiesEditValueChanged()
 {
+    if (!askToSave(false)) {
+        revertFilter(Facult, m_shownFaculty);
+        return;
+    }
+    m_shownFaculty = GetSelectedKey(Facult, 0);
     ClearGrid();
     fillGroups();
 }
 
 void TxpSchedulingGroupForm::TermPropertiesEditValueChanged()
 {
+    if (!askToSave(false)) {
+        revertFilter(Term, m_shownTerm);
+        return;
+    }
+    m_shownTerm = GetSelectedKey(Term, 0);
     ClearGrid();
 }
 
 void TxpSchedulingGroupForm::GroupPropertiesEditValueChanged()
 {
+    if (!askToSave(false)) {
+        revertFilter(Group, m_shownGroup);
+        return;
+    }
+    m_shownGroup = GetSelectedKey(Group, 0);
     ClearGrid();
 }
 
@@ -678,7 +707,7 @@ void TxpSchedulingGroupForm::keyPressEvent(QKeyEvent *e)
 
 void TxpSchedulingGroupForm::FormCloseQuery(bool &CanClose)
 {
-    CanClose = true;
+    CanClose = askToSave(true);
 }
 
 void TxpSchedulingGroupForm::closeEvent(QCloseEvent *e)
@@ -1050,6 +1079,8 @@ void TxpSchedulingGroupForm::LoadGrid()
     Clipboard.reset();
     DragSourceNode = nullptr;
     DragSourceColumn = nullptr;
+    if (!askToSave(true))
+        return;
 
     LoadedTermId = qint32(GetSelectedKey(Term, -1));
     LoadedGroupId = qint32(GetSelectedKey(Group, -1));

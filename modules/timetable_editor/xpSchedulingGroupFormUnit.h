@@ -247,6 +247,18 @@ public:
     void ClearRow(qint32 Tid);
     void ClearRows(const QString &TidsCsv);
 
+    // --- save and checks
+    void OkButtonClick();
+    void ErrorButtonClick();
+    // false when the save failed: the edits stay, unsaved.
+    bool SaveGroupTimetable();
+    bool SaveSchedule();
+    void NormaliseHours();
+    // 0 no errors, 1 errors, 2 no term loaded, 3 no group loaded.
+    int CheckErrors(bool Show, qint32 MinSheid);
+    void FocusLesson(qint32 Sheid);
+    bool HasUnsavedChanges() const;
+
     // --- operations
     void LoadGrid();
     void ClearGrid();
@@ -287,6 +299,15 @@ private:
     std::vector<qint32> termVariants() const;
     void refreshCells();
     void buildMenu();
+    // The unsaved-changes question; false when the caller is to stop.
+    bool askToSave(bool WithCancel);
+    QString removedSheetsDeletedHere() const;
+    // The filter keys the grid and the lists were last built for.
+    qint64 m_shownYear = -1;
+    qint64 m_shownFaculty = -1;
+    qint64 m_shownTerm = -1;
+    qint64 m_shownGroup = -1;
+    void revertFilter(TcxComboBox *Combo, qint64 Key);
     void connectLessonCommands();
     void updatePlace(TcxTreeListNode *Node, TcxTreeListColumn *Column);
     bool dropAllowed(TcxTreeListNode *Node, TcxTreeListColumn *Column) const;

@@ -978,3 +978,214 @@ TEST_F(GroupCommands, ACommentLineCannotEndEarly)
 }
 
 } // namespace
+
+namespace {
+
+// --- the save
+
+class GroupSave : public GroupCommands
+{
+protected:
+    void SetUp() override
+    {
+        GroupCommands::SetUp();
+        RemovedSheetLessons().clear();
+    }
+    void TearDown() override
+    {
+        RemovedSheetLessons().clear();
+        GroupCommands::TearDown();
+    }
+    QString lessons(const QString &where = QStringLiteral("true"))
+    {
+        return scalar(QStringLiteral("select string_agg(sheid || ':' || sh_var_id || ':' || day_of_week || ':' || period || ':' || "
+                                     "gid || ':' || cid || ':' || hours || ':' || coalesce(extra_periods::text, 'null') || ':' "
+                                     "|| coalesce(rid::text, 'null'), ' ' order by sheid) from qdm_schedule where %1")
+                          .arg(where));
+    }
+};
+
+TEST_F(GroupSave, ChangedRemovedAndNewLessonsReachTheTimetable)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    // Removed: the subgroup's lesson on Monday 8.09.
+    focus(day(9, 8), 9021);
+    f.DeleteChosenLesson(true);
+    // Moved: Wednesday's last-period lesson to Friday.
+    f.MoveLesson(node(day(9, 3), 9023), column(day(9, 3)), node(day(9, 5), 9022), column(day(9, 5)), true);
+    // New: a copy of the Tuesday lesson into Friday 26.09 without a room.
+    focus(day(9, 16), 9021);
+    f.CopyCell();
+    focus(day(9, 26), 9023);
+    f.PasteFromClipboard();
+    const int slot = cell(day(9, 26), 9023)->Lesson(0)->Tid;
+    dm().ExecuteSQL(QStringLiteral("update SchedulingT set roomid = null, hours = 2 where tid = %1").arg(slot));
+    ASSERT_TRUE(f.OkButton->isEnabled());
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    EXPECT_EQ(lessons(QStringLiteral("sheid = 9203")), QString()) << "deleted";
+    EXPECT_EQ(lessons(QStringLiteral("sheid = 9202")), QStringLiteral("9202:9061:5:9022:9051:9082:2:null:{9092}"))
+        << "moved, its key kept; the hours of the cell it went to";
+    const int key = row(QStringLiteral("tid = %1").arg(slot), QStringLiteral("sheid::text")).toInt();
+    EXPECT_GT(key, 0) << "the key is written back";
+    const QString inserted = lessons(QStringLiteral("sheid not between 9201 and 9205"));
+    EXPECT_EQ(inserted, QStringLiteral("%1:9064:5:9023:9051:9081:2:null:null").arg(key));
+    // A second save without a reload inserts nothing again.
+    f.OkButton->setEnabled(true);
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_EQ(lessons(QStringLiteral("sheid not between 9201 and 9205")), inserted);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule")), 5);
+}
+
+TEST_F(GroupSave, ExamSheetsGoOnlyWithTheLessonsTheSaveDeletes)
+{
+    sql(QStringLiteral("INSERT INTO journalcertification (jcid, f_qdm_schedule) VALUES (9401, 9203), (9402, 9202), (9403, 9205);"));
+    TxpSchedulingGroupForm &f = loaded();
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        focus(day(9, 8), 9021);
+        f.DeleteChosenLesson(true);
+        boxes.press(QStringLiteral("Да"));
+        f.MoveLesson(node(day(9, 3), 9023), column(day(9, 3)), node(day(9, 5), 9022), column(day(9, 5)), true);
+        EXPECT_EQ(messages(boxes).size(), 2);
+    }
+    // A key of a lesson no save deletes, from an earlier refused command.
+    RemovedSheetLessons() += QStringLiteral(",9205");
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid = 9203")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(jcid::text, ',' order by jcid) from journalcertification")),
+              QStringLiteral("9402,9403"))
+        << "the moved lesson and the untouched one keep their sheets";
+    EXPECT_EQ(scalar(QStringLiteral("select day_of_week || ':' || period from qdm_schedule where sheid = 9202")), QStringLiteral("5:9022"));
+}
+
+TEST_F(GroupSave, ADroppedDeletionKeepsLessonAndSheet)
+{
+    sql(QStringLiteral("INSERT INTO journalcertification (jcid, f_qdm_schedule) VALUES (9401, 9203);"));
+    TxpSchedulingGroupForm &f = loaded();
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        focus(day(9, 8), 9021);
+        f.DeleteChosenLesson(true);
+    }
+    ASSERT_TRUE(f.OkButton->isEnabled());
+    {
+        // Нет at the question of the next load drops the deletion.
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Нет"));
+        boxes.leaveOpen();
+        f.LoadGrid();
+    }
+    focus(day(9, 3), 9023);
+    f.CopyCell();
+    focus(day(9, 26), 9023);
+    f.PasteFromClipboard();
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid = 9203")), 1);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid = 9401")), 1);
+}
+
+TEST_F(GroupSave, AFailingSaveRollsBackAndKeepsTheEdits)
+{
+    sql(QStringLiteral("ALTER TABLE qdm_schedule ADD CONSTRAINT no_friday CHECK (day_of_week <> 5)"));
+    TxpSchedulingGroupForm &f = loaded();
+    const QString before = lessons();
+    focus(day(9, 8), 9021);
+    f.DeleteChosenLesson(true);
+    f.MoveLesson(node(day(9, 3), 9023), column(day(9, 3)), node(day(9, 5), 9022), column(day(9, 5)), true);
+    RemovedSheetLessons() = QStringLiteral("9203");
+    const QString work = row(QStringLiteral("true"));
+    {
+        ModalDriver boxes;
+        boxes.leaveOpen();
+        boxes.closeWindow();
+        EXPECT_FALSE(f.SaveGroupTimetable());
+        ASSERT_EQ(boxes.seen().size(), 2);
+        EXPECT_EQ(boxes.seen()[1].title, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("Ошибка при сохранении расписания:")))
+            << boxes.seen()[1].text.toStdString();
+        EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("no_friday")));
+        EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("Расписание не сохранено.")));
+        EXPECT_EQ(lessons(), before);
+        EXPECT_EQ(row(QStringLiteral("true")), work) << "the work table as before the transaction";
+        EXPECT_TRUE(f.OkButton->isEnabled());
+        EXPECT_EQ(RemovedSheetLessons(), QStringLiteral("9203"));
+    }
+    // The close question's Да over a failing save keeps the form open.
+    ModalDriver close;
+    close.press(QStringLiteral("Да"));
+    close.leaveOpen();
+    close.closeWindow();
+    bool can = true;
+    f.FormCloseQuery(can);
+    EXPECT_FALSE(can);
+}
+
+TEST_F(GroupSave, TheSaveButtonReloadsAndKeepsTheCheckButton)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    focus(day(9, 3), 9023);
+    f.CopyCell();
+    focus(day(9, 26), 9023);
+    f.PasteFromClipboard();
+    ModalDriver boxes;
+    boxes.leaveOpen();
+    boxes.leaveOpen();
+    boxes.leaveOpen();
+    f.OkButtonClick();
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    EXPECT_TRUE(f.ErrorButton->isEnabled());
+    ASSERT_NE(cell(day(9, 26), 9023), nullptr);
+    EXPECT_EQ(cell(day(9, 26), 9023)->ActiveLessonCount(), 1) << "reloaded from the saved timetable";
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule")), 6);
+}
+
+TEST_F(GroupSave, QuestionsBeforeAFilterChangeAndClosing)
+{
+    const struct {
+        const char *Answer;
+        int Saved;
+    } cases[] = {{"Да", 6}, {"Нет", 5}};
+    for (const auto &c : cases) {
+        sql(QStringLiteral("delete from qdm_schedule where sheid not between 9201 and 9205"));
+        TxpSchedulingGroupForm &f = loaded();
+        focus(day(9, 3), 9023);
+        f.CopyCell();
+        focus(day(9, 26), 9023);
+        f.PasteFromClipboard();
+        ModalDriver boxes;
+        boxes.press(QString::fromUtf8(c.Answer));
+        if (QByteArray(c.Answer) == "Да")
+            boxes.leaveOpen();
+        SelectComboByKey(f.Group, 9052);
+        EXPECT_EQ(messages(boxes).size(), 1);
+        EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule")), c.Saved) << c.Answer;
+        EXPECT_EQ(f.Grid->GetRowsCount(), 0);
+        EXPECT_FALSE(f.OkButton->isEnabled());
+        m_form.reset();
+    }
+    // Отмена at the close question keeps the form.
+    TxpSchedulingGroupForm &f = loaded();
+    f.OkButton->setEnabled(true);
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Отмена"));
+    bool can = true;
+    f.FormCloseQuery(can);
+    EXPECT_FALSE(can);
+    EXPECT_TRUE(f.OkButton->isEnabled());
+}
+
+TEST_F(GroupSave, TheCheckButtonWithoutAGrid)
+{
+    TxpSchedulingGroupForm &f = open();
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    f.ErrorButtonClick();
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Выберите учебный период."));
+}
+
+} // namespace
