@@ -540,6 +540,7 @@ void TxpSchedulingGroupForm::buildUi()
     cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
     buildMenu();
     connectLessonCommands();
+    connectRangeCommands();
     Grid->viewport()->installEventFilter(this);
     cxStyleRepository1->loaded();
     Grid->loaded();
@@ -810,13 +811,17 @@ void TxpSchedulingGroupForm::absorbInto(TxpCellInfoGroup *Cell, TcxTreeListNode 
 {
     TxpCellInfoGroup *other = GetCellInfo(Node, Column);
     TScheduleNodeData *rec = NodeData(Node);
-    if (other && other != Cell) {
-        Cell->AbsorbCell(*other);
-        freeCell(other);
-    }
     if (rec)
         Cell->PushExtraPeriod(rec->Period);
     storeCell(Node, Column, Cell);
+    if (other && other != Cell) {
+        Cell->AbsorbCell(*other);
+        // No place may keep the freed cell.
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            if (GetCellInfo(n, Column) == other)
+                storeCell(n, Column, Cell);
+        freeCell(other);
+    }
 }
 
 void TxpSchedulingGroupForm::ClearGrid()

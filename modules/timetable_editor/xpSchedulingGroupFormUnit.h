@@ -247,6 +247,14 @@ public:
     void ClearRow(qint32 Tid);
     void ClearRows(const QString &TidsCsv);
 
+    // --- length and clearing
+    void PeriodAddClick();
+    void PeriodRemoveClick();
+    void mntClearDayClick();
+    void mntClearWekClick();
+    void mntClearGroupClick();
+    void ClearRange(int FromColumn, int ToColumn, TcxTreeListNode *FirstNode, TcxTreeListNode *LastNode);
+
     // --- save and checks
     void OkButtonClick();
     void ErrorButtonClick();
@@ -309,6 +317,9 @@ private:
     qint64 m_shownGroup = -1;
     void revertFilter(TcxComboBox *Combo, qint64 Key);
     void connectLessonCommands();
+    void connectRangeCommands();
+    void showBindings(const QString &ListSQL, const QString &Table, const QString &KeyField, const QString &Lessons,
+                      const QString &Caption);
     void updatePlace(TcxTreeListNode *Node, TcxTreeListColumn *Column);
     bool dropAllowed(TcxTreeListNode *Node, TcxTreeListColumn *Column) const;
     // The ids of List ("0" and integers) taken at the cell's date and period.

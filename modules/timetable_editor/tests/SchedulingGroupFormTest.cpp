@@ -1189,3 +1189,197 @@ TEST_F(GroupSave, TheCheckButtonWithoutAGrid)
 }
 
 } // namespace
+
+namespace {
+
+// --- length and clearing
+
+using GroupRange = GroupSave;
+
+TEST_F(GroupRange, LengtheningTakesTheNextRowOfTheDayAndShorteningGivesItBack)
+{
+    sql(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, pair_type_id) "
+                       "VALUES (9206, 9064, 2, 9021, 9054, 9082, ARRAY[9102], ARRAY[9092], 2, 9112)"));
+    TxpSchedulingGroupForm &f = loaded();
+    // The subgroup's lesson on Tuesday 23.09, first period.
+    focus(day(9, 23), 9021);
+    TxpCellInfoGroup *c = cell(day(9, 23), 9021);
+    const int tid = c->Lesson(0)->Tid;
+    {
+        ModalDriver boxes;
+        f.PeriodAddClick();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << "no clash in the second period";
+    }
+    EXPECT_EQ(cell(day(9, 23), 9022), c);
+    EXPECT_EQ(c->Hours, 4);
+    EXPECT_EQ(c->ExtraPeriods, (std::vector<qint32>{9022}));
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(tid), QStringLiteral("hours || ';' || extra_periods::text || ';' || IsEdited")),
+              QStringLiteral("4;{9022};1"));
+    EXPECT_TRUE(f.OkButton->isEnabled());
+    // Saved: the cell's hours and extra periods reach the timetable.
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_EQ(lessons(QStringLiteral("sheid = 9206")), QStringLiteral("9206:9064:2:9021:9054:9082:4:{9022}:{9092}"));
+    // Shortened once: one row again, the second row a new empty cell.
+    f.OkButton->setEnabled(false);
+    focus(day(9, 23), 9022);
+    f.PeriodRemoveClick();
+    EXPECT_EQ(c->Hours, 2);
+    EXPECT_TRUE(c->ExtraPeriods.empty());
+    TxpCellInfoGroup *e = cell(day(9, 23), 9022);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e, c);
+    EXPECT_EQ(e->Period, 9022);
+    EXPECT_EQ(e->ActiveLessonCount(), 0);
+    EXPECT_EQ(e->LessonCount(), 1) << "the slot row it held";
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(tid), QStringLiteral("hours::text")), QStringLiteral("2"));
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_EQ(lessons(QStringLiteral("sheid = 9206")), QStringLiteral("9206:9064:2:9021:9054:9082:2:null:{9092}"));
+}
+
+TEST_F(GroupRange, LengtheningRefusals)
+{
+    sql(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id) "
+                       "VALUES (9207, 9064, 1, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 1, 9111),"
+                       " (9208, 9065, 1, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111),"
+                       " (9209, 9065, 1, 9021, 9054, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9112),"
+                       " (9210, 9066, 1, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111),"
+                       " (9211, 9066, 1, 9022, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9112)"));
+    TxpSchedulingGroupForm &f = loaded();
+    const struct {
+        const char *Name;
+        QDate Day;
+        int Period;
+    } cases[] = {{"the last period of a day", day(9, 3), 9023},
+                 {"one hour of a pair", day(9, 22), 9021},
+                 {"a cell with two lessons", day(9, 29), 9021},
+                 {"an occupied next row", day(10, 6), 9021},
+                 {"a merged holiday after it", day(9, 8), 9021}};
+    for (const auto &k : cases) {
+        TxpCellInfoGroup *c = cell(k.Day, k.Period);
+        ASSERT_NE(c, nullptr) << k.Name;
+        const qint32 hours = c->Hours;
+        focus(k.Day, k.Period);
+        f.PeriodAddClick();
+        EXPECT_EQ(c->Hours, hours) << k.Name;
+        EXPECT_FALSE(f.OkButton->isEnabled()) << k.Name;
+    }
+    EXPECT_NE(cell(day(9, 4), 9021), cell(day(9, 3), 9023)) << "never into the next day";
+}
+
+TEST_F(GroupRange, ClearingADayKeepsTheKeysAndOneRowPerCell)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    // Wednesday 3.09: a 4-hour lesson over two rows and the last-period lesson;
+    // a lesson made since the load is pasted into Monday 8.09's second period.
+    focus(day(9, 8), 9021);
+    f.CopyCell();
+    focus(day(9, 10), 9022);
+    f.PasteFromClipboard();
+    const int fresh = cell(day(9, 10), 9022)->Lesson(0)->Tid;
+    focus(day(9, 10), 9021);
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.leaveOpen();
+        f.mntClearDayClick();
+        ASSERT_GE(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Очистить расписание на 10.09.2025 ?"));
+    }
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(fresh)), QStringLiteral("0;0;1;0")) << "the cell's first row stays its slot";
+    EXPECT_EQ(cell(day(9, 10), 9022)->ActiveLessonCount(), 0);
+    EXPECT_EQ(cell(day(9, 10), 9022)->LessonCount(), 1);
+    focus(day(9, 3), 9021);
+    {
+        ModalDriver again;
+        again.press(QStringLiteral("Да"));
+        again.leaveOpen();
+        f.mntClearDayClick();
+    }
+    EXPECT_EQ(row(QStringLiteral("deleted > 0"), QStringLiteral("deleted::text")), QStringLiteral("9201|9202"));
+    EXPECT_EQ(cell(day(9, 3), 9021)->ActiveLessonCount(), 0);
+    EXPECT_EQ(cell(day(9, 3), 9023)->ActiveLessonCount(), 0);
+    EXPECT_TRUE(cell(day(9, 3), 9021)->GetText().isEmpty());
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid in (9201, 9202)")), 0);
+}
+
+TEST_F(GroupRange, ClearingACellWithTwoSavedLessonsRemovesBoth)
+{
+    sql(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, pair_type_id) "
+                       "VALUES (9206, 9062, 1, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 9111)"));
+    TxpSchedulingGroupForm &f = loaded();
+    ASSERT_EQ(cell(day(9, 8), 9021)->ActiveLessonCount(), 2);
+    // Two lessons made since the load, one in a row of its own.
+    focus(day(9, 8), 9021);
+    f.CopyCell();
+    focus(day(9, 9), 9021);
+    f.PasteFromClipboard();
+    ASSERT_EQ(intOf(QStringLiteral("select count(*) from SchedulingT where date = '2025-09-09' and period_id = 9021")), 2);
+    for (const QDate &d : {day(9, 8), day(9, 9)}) {
+        focus(d, 9021);
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.leaveOpen();
+        f.mntClearDayClick();
+    }
+    EXPECT_EQ(row(QStringLiteral("deleted > 0"), QStringLiteral("deleted::text")), QStringLiteral("9203|9206"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from SchedulingT where date = '2025-09-09' and period_id = 9021")), 1)
+        << "the new lesson's own row goes";
+    EXPECT_EQ(cell(day(9, 9), 9021)->LessonCount(), 1);
+    ASSERT_TRUE(f.SaveGroupTimetable());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid in (9203, 9206)")), 0);
+}
+
+TEST_F(GroupRange, BindingsAndControlEntriesRefuseTheClearing)
+{
+    const struct {
+        const char *Setup;
+        const char *Question;
+    } cases[] = {
+        {"INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9201, 9071, 1)",
+         "Нельзя очистить расписание для группы, есть 1 связок (оценки, темы, задания). Вывести список?"},
+        {"INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, f_groupname, f_courses, control_date) VALUES (9201, 9101, 9051, 9081, '2025-09-03')",
+         "Нельзя очистить расписание для группы, есть контролируемые занятия (1). Вывести список?"},
+    };
+    for (const auto &c : cases) {
+        sql(QStringLiteral("delete from qdm_schedule_modules; delete from f_stdyctrlgraph;"));
+        sql(QString::fromUtf8(c.Setup));
+        TxpSchedulingGroupForm &f = loaded();
+        focus(day(9, 3), 9021);
+        const QString before = row(QStringLiteral("date = '2025-09-03'"));
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.leaveOpen();
+        boxes.press(QStringLiteral("Нет"));
+        f.mntClearDayClick();
+        ASSERT_EQ(messages(boxes).size(), 2) << c.Question;
+        EXPECT_EQ(messages(boxes)[1].text, QString::fromUtf8(c.Question));
+        EXPECT_EQ(row(QStringLiteral("date = '2025-09-03'")), before);
+        EXPECT_EQ(cell(day(9, 3), 9021)->ActiveLessonCount(), 1);
+        EXPECT_FALSE(f.OkButton->isEnabled());
+        m_form.reset();
+    }
+}
+
+TEST_F(GroupRange, ClearingQuestionsOfTheWeekAndTheTerm)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    focus(day(9, 16), 9021);
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Нет"));
+        f.mntClearWekClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Очистить расписание на неделю с 15.09.2025 по 21.09.2025 ?"));
+    }
+    EXPECT_EQ(cell(day(9, 16), 9021)->ActiveLessonCount(), 1);
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Да"));
+    boxes.leaveOpen();
+    f.mntClearGroupClick();
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Очистить расписание на весь период ?"));
+    EXPECT_EQ(row(QStringLiteral("deleted > 0"), QStringLiteral("deleted::text")), QStringLiteral("9201|9202|9203|9204"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from SchedulingT where sheid > 0")), 0);
+}
+
+} // namespace
