@@ -7,11 +7,14 @@
 #include "xpCellInfoUnit.h"
 #include "xpFormUnit.h"
 
+#include "timetable_setup/xpqdmSchedulingEditFormUnit.h"
+
 #include <QCursor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,7 @@ class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpSchedulingGroupForm;
 class TxpTreeList;
+class TScheduleLessonEditForm;
 
 // The record of one grid row.
 class TScheduleNodeData
@@ -118,10 +122,16 @@ struct TScheduleMark
     bool IsStudy = false;
 };
 
-class TxpSchedulingGroupForm : public TxpForm
+class TxpSchedulingGroupForm : public TxpForm, public IxpLessonEditOwner
 {
     Q_OBJECT
 public:
+    using TLessonEditFormFactory = std::function<std::unique_ptr<TScheduleLessonEditForm>(TxpSchedulingGroupForm *Owner)>;
+    // The lesson edit form of every editor made afterwards; the set-up's by default.
+    static void SetLessonEditForm(TLessonEditFormFactory Factory);
+    bool IsWeeklyLessonEditor() const override { return false; }
+    qint32 LessonEditSchoolYear() const override;
+
     explicit TxpSchedulingGroupForm(QObject *Owner = nullptr);
     ~TxpSchedulingGroupForm() override;
 
@@ -238,6 +248,10 @@ public:
     void GridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     void GridKeyUp(int &Key, Qt::KeyboardModifiers Shift);
     TLessonDataGroup *ChooseLesson(TxpCellInfoGroup *Cell);
+    bool EditLessonInCell(TxpCellInfoGroup *Cell, bool New, TLessonDataGroup *Lesson);
+    void EditLesson();
+    void AddLesson();
+    void GridDblClick();
     void DeleteChosenLesson(bool Check);
     void CopyCell();
     void PasteFromClipboard();

@@ -200,6 +200,9 @@ void TxpSchedulingGroupForm::connectLessonCommands()
     const auto on = [this](const char *label, std::function<void()> f) {
         return [this, label, f = std::move(f)] { Guard(QString::fromLatin1(label), f); };
     };
+    connect(EditMenuItem, &QAction::triggered, this, on("EditMenuItemClick", [this] { EditLesson(); }));
+    connect(AddMenuItem, &QAction::triggered, this, on("AddMenuItemClick", [this] { AddLesson(); }));
+    Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
     connect(DeleteMenuItem, &QAction::triggered, this, on("DeleteMenuItemClick", [this] { DeleteMenuItemClick(); }));
     connect(CopyMenuItem, &QAction::triggered, this, on("CopyMenuItemClick", [this] { CopyMenuItemClick(); }));
     connect(PasteMenuItem, &QAction::triggered, this, on("PasteMenuItemClick", [this] { PasteMenuItemClick(); }));

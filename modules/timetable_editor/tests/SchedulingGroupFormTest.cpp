@@ -17,6 +17,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpSchedulingGroupFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -1380,6 +1381,117 @@ TEST_F(GroupRange, ClearingQuestionsOfTheWeekAndTheTerm)
     EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Очистить расписание на весь период ?"));
     EXPECT_EQ(row(QStringLiteral("deleted > 0"), QStringLiteral("deleted::text")), QStringLiteral("9201|9202|9203|9204"));
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from SchedulingT where sheid > 0")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// --- the lesson edit
+
+// The lesson edit form as the editor sees it: it writes a lesson into the
+// row it was given when told to save.
+class FakeLessonEdit : public TScheduleLessonEditForm
+{
+public:
+    explicit FakeLessonEdit(bool Save) : m_save(Save) {}
+    QWidget *Window() override { return nullptr; }
+    void ShowPeriods(TxpCellInfo *Cell, TLessonData *) override { Shown = Cell; }
+    void SetParam(const QString &, qint32) override {}
+    void ShowIfUnlocked() override
+    {
+        Rows.append(ID);
+        if (m_save)
+            xpDataModule()->ExecuteSQL(QStringLiteral("update SchedulingT set sh_cid = 9081, pair_type_id = 9111, gid1 = 9051, "
+                                                      "roomid = ARRAY[9091], teachermid = ARRAY[9101], coursename = 'ТАК', "
+                                                      "roomname = '301', pair_type = 'ПЗ' where tid = %1")
+                                           .arg(ID));
+    }
+    void SetField(const QString &, const QVariant &) override {}
+    void SetLabels(const QString &, const QString &) override {}
+    bool Saved() override { return m_save; }
+
+    static inline QList<qint32> Rows;
+    TxpCellInfo *Shown = nullptr;
+
+private:
+    bool m_save;
+};
+
+class GroupEdit : public GroupCommands
+{
+protected:
+    void SetUp() override
+    {
+        GroupCommands::SetUp();
+        FakeLessonEdit::Rows.clear();
+    }
+    void TearDown() override
+    {
+        TxpSchedulingGroupForm::SetLessonEditForm(nullptr);
+        GroupCommands::TearDown();
+    }
+    static void saving(bool Save)
+    {
+        TxpSchedulingGroupForm::SetLessonEditForm(
+            [Save](TxpSchedulingGroupForm *) { return std::make_unique<FakeLessonEdit>(Save); });
+    }
+};
+
+TEST_F(GroupEdit, AddingUsesTheSlotRowAndMarksItNew)
+{
+    saving(true);
+    TxpSchedulingGroupForm &f = loaded();
+    const int slot = cell(day(9, 9), 9021)->Lesson(0)->Tid;
+    focus(day(9, 9), 9021);
+    f.AddLesson();
+    EXPECT_EQ(FakeLessonEdit::Rows, (QList<qint32>{slot}));
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(slot)), QStringLiteral("-1;0;1;9081"));
+    EXPECT_EQ(cell(day(9, 9), 9021)->ActiveLessonCount(), 1);
+    EXPECT_TRUE(cell(day(9, 9), 9021)->GetText().startsWith(QStringLiteral("ТАК")));
+    EXPECT_TRUE(f.OkButton->isEnabled());
+}
+
+TEST_F(GroupEdit, CancellingANewLessonKeepsTheSlotButDropsARowMadeForIt)
+{
+    saving(false);
+    TxpSchedulingGroupForm &f = loaded();
+    // A slot row: kept as it was.
+    const int slot = cell(day(9, 9), 9021)->Lesson(0)->Tid;
+    focus(day(9, 9), 9021);
+    f.AddLesson();
+    EXPECT_EQ(row(QStringLiteral("tid = %1").arg(slot)), QStringLiteral("0;0;0;0"));
+    EXPECT_EQ(cell(day(9, 9), 9021)->KeysCsv(), QStringLiteral("0,%1").arg(slot));
+    // A cell with a lesson only: the row made for the new lesson goes again.
+    const int rows = intOf(QStringLiteral("select count(*) from SchedulingT"));
+    focus(day(9, 8), 9021);
+    f.AddLesson();
+    ASSERT_EQ(FakeLessonEdit::Rows.size(), 2);
+    EXPECT_NE(FakeLessonEdit::Rows[1], cell(day(9, 8), 9021)->Lesson(0)->Tid);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from SchedulingT")), rows);
+    EXPECT_EQ(cell(day(9, 8), 9021)->LessonCount(), 1);
+    EXPECT_FALSE(f.OkButton->isEnabled());
+}
+
+TEST_F(GroupEdit, AControlledTeacherCannotBeEdited)
+{
+    sql(QStringLiteral("INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, f_groupname, f_courses, control_date) "
+                       "VALUES (9203, 9102, 9051, 9082, '2025-09-08'), (9201, 12, 9051, 9081, '2025-09-03')"));
+    saving(true);
+    TxpSchedulingGroupForm &f = loaded();
+    {
+        focus(day(9, 8), 9021);
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f.EditLesson();
+        ASSERT_EQ(messages(boxes).size(), 1);
+        EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Преподаватель на контроле, редактирование невозможно"));
+    }
+    EXPECT_TRUE(FakeLessonEdit::Rows.isEmpty());
+    // Teacher 12 is not teacher 9101 (no substring test): editable.
+    focus(day(9, 3), 9021);
+    f.EditLesson();
+    EXPECT_EQ(FakeLessonEdit::Rows.size(), 1);
 }
 
 } // namespace
