@@ -378,3 +378,42 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The print of the group term editor: one row per date and period of the
+-- term with the group's lessons, "cell" as the entries of the printed cell
+-- ("$" between lessons; discipline and kind, "#1 " room, "#2 " teacher) and
+-- "lesson_desc" as the disciplines with their kinds.
+CREATE OR REPLACE FUNCTION qdm_fill_group_schedule_1h(p_term integer, p_gid integer)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+  kept boolean;
+BEGIN
+  -- The editor's work table of the connection stays as it is, unsaved edits included.
+  kept := to_regclass('pg_temp.schedulingt') IS NOT NULL;
+  DROP TABLE IF EXISTS pg_temp.schedulingt_print_keep;
+  IF kept THEN
+    ALTER TABLE pg_temp.schedulingt RENAME TO schedulingt_print_keep;
+  END IF;
+  PERFORM qdm_fill_scheduling_group_1h(p_term, p_gid);
+  DROP TABLE IF EXISTS pg_temp.tmpgrschedule;
+  CREATE TEMPORARY TABLE tmpGrSchedule AS
+  SELECT t.period_id AS lid, t.period_name, t.period_starttime, t.day_of_week, t.date, t.week_start, t.week_name,
+         string_agg('#0 ' || coalesce(t.coursename, '') || E'\n' || coalesce(t.pair_type, '')
+                    || CASE WHEN coalesce(t.roomname, '') <> '' THEN '$#1 ' || t.roomname ELSE '' END
+                    || CASE WHEN coalesce(t.teacher, '') <> '' THEN '$#2 ' || t.teacher ELSE '' END,
+                    '$' ORDER BY t.tid) FILTER (WHERE coalesce(t.sheid, 0) <> 0) AS cell,
+         string_agg(coalesce(t.coursename, '') || ' ' || coalesce(t.pair_type, ''), '$' ORDER BY t.tid)
+           FILTER (WHERE coalesce(t.sheid, 0) <> 0) AS lesson_desc
+    FROM pg_temp.schedulingt t
+   GROUP BY t.period_id, t.period_name, t.period_starttime, t.day_of_week, t.date, t.week_start, t.week_name;
+  DROP TABLE pg_temp.schedulingt;
+  IF kept THEN
+    ALTER TABLE pg_temp.schedulingt_print_keep RENAME TO schedulingt;
+  END IF;
+  SELECT count(*) INTO n FROM pg_temp.tmpgrschedule;
+  RETURN n;
+END
+$$;

@@ -495,6 +495,8 @@ void TxpSchedulingGroupForm::buildUi()
     connect(CancelButton, &QPushButton::clicked, this, on("CancelButtonClick", [this] { CancelButtonClick(); }));
     connect(OkButton, &QPushButton::clicked, this, on("OkButtonClick", [this] { OkButtonClick(); }));
     connect(ErrorButton, &QPushButton::clicked, this, on("ErrorButtonClick", [this] { ErrorButtonClick(); }));
+    connect(PrintButton, &QPushButton::clicked, this, on("PrintButtonClick", [this] { PrintButtonClick(); }));
+    connect(CheckButton, &QPushButton::clicked, this, on("CheckButtonClick", [this] { CheckButtonClick(); }));
     connect(ColorSelect_cxCheckBox, &QCheckBox::clicked, this,
             on("ColorSelect_cxCheckBoxClick", [this] { ColorSelect_cxCheckBoxClick(); }));
     connect(cbStreamsHighlightColor, &QCheckBox::clicked, this,

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -268,6 +269,12 @@ public:
     void mntClearWekClick();
     void mntClearGroupClick();
     void ClearRange(int FromColumn, int ToColumn, TcxTreeListNode *FirstNode, TcxTreeListNode *LastNode);
+
+    // --- print and curriculum
+    void PrintButtonClick();
+    void CheckButtonClick();
+    // The value the print shows for a report field.
+    static QVariant PrintFieldValue(const QString &FieldName, const QVariant &Value);
 
     // --- save and checks
     void OkButtonClick();

@@ -18,11 +18,14 @@
 #include "xpDataModuleUnit.h"
 #include "xpSchedulingGroupFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
+#include "reports/ReportBridge.h"
+#include "timetable_setup/PrintTextLayoutUnit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -1492,6 +1495,73 @@ TEST_F(GroupEdit, AControlledTeacherCannotBeEdited)
     focus(day(9, 3), 9021);
     f.EditLesson();
     EXPECT_EQ(FakeLessonEdit::Rows.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// --- print and curriculum
+
+using GroupPrint = GroupCommands;
+
+TEST_F(GroupPrint, ThePrintFillsItsTableAndKeepsTheWorkTable)
+{
+    sql(QStringLiteral("update faculty set \"ShortName\" = 'ФУ' where idfaculty = 9031"));
+    TReportShowRecorder reports;
+    setReportShower(&reports);
+    const auto restore = qScopeGuard([] { setReportShower(nullptr); });
+    TxpSchedulingGroupForm &f = loaded();
+    focus(day(9, 8), 9021);
+    f.DeleteChosenLesson(true);
+    const QString work = row(QStringLiteral("true"));
+    f.PrintButtonClick();
+    ASSERT_EQ(reports.Calls.size(), 1);
+    const auto &call = reports.Calls[0];
+    EXPECT_EQ(call.Name, QStringLiteral("Расписание по группе"));
+    EXPECT_TRUE(call.HasFieldValueHook);
+    QStringList params;
+    for (const auto &p : call.Params)
+        params << p.first + QLatin1Char('=') + p.second.toString();
+    for (const QString &expected : {QStringLiteral("Период=Осенний\r\n"), QStringLiteral("уч. год=2025-2026 учебный год\r\n"),
+                                    QStringLiteral("Факультет=Факультет ФУ\r\n"), QStringLiteral("уч.гр=А-11\r\n"),
+                                    QStringLiteral("курс=1\r\n")})
+        EXPECT_TRUE(params.contains(expected)) << expected.toStdString() << " in " << params.join(u'|').toStdString();
+    EXPECT_EQ(row(QStringLiteral("true")), work) << "the unsaved edits stay";
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from tmpGrSchedule where lid = 9024")), 0);
+    EXPECT_GT(intOf(QStringLiteral("select count(*) from tmpGrSchedule where cell is not null")), 0);
+    f.cbStatus0->setChecked(true);
+    f.PrintButtonClick();
+    EXPECT_GT(intOf(QStringLiteral("select count(*) from tmpGrSchedule where lid = 9024")), 0);
+    // The hook lays out the two cell fields and passes the others through.
+    EXPECT_EQ(TxpSchedulingGroupForm::PrintFieldValue(QStringLiteral("cell"), QStringLiteral("ТАК$#1 301")).toString(),
+              PrintTextLayout(QStringLiteral("ТАК$#1 301"), QLatin1Char('$'), 7));
+    EXPECT_EQ(TxpSchedulingGroupForm::PrintFieldValue(QStringLiteral("lesson_desc"), QStringLiteral("ТАК")).toString(),
+              QStringLiteral("ТАК\r\n"));
+    EXPECT_EQ(TxpSchedulingGroupForm::PrintFieldValue(QStringLiteral("period_name"), QStringLiteral("1 пара")).toString(),
+              QStringLiteral("1 пара"));
+}
+
+TEST_F(GroupPrint, TheCurriculumComparisonTakesTheFirstWeekStrictlyInsideTheTerm)
+{
+    QList<QDate> shown;
+    SetScheduleCurriculumHours([&shown](QWidget *, qint32 Group, const QDate &Date, const QDate &From, const QDate &To) {
+        EXPECT_EQ(Group, 9051);
+        shown << Date << From << To;
+    });
+    const auto restore = qScopeGuard([] { InstallScheduleSetupForms(); });
+    // The term begins on the first week's Monday: that week is skipped.
+    sql(QStringLiteral("update terms set term_begin = '01.09.2025' where trmid = 9011"));
+    TxpSchedulingGroupForm &f = loaded();
+    f.CheckButtonClick();
+    EXPECT_EQ(shown, (QList<QDate>{day(9, 8), day(9, 8), day(9, 14)}));
+    // Without a loaded term no week is found.
+    SelectComboByKey(f.Term, 9012);
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    f.CheckButtonClick();
+    ASSERT_EQ(messages(boxes).size(), 1);
+    EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Не найден семестр для группы"));
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+// The group term editor's print of the group's term and its comparison with
+// the curriculum.
+
+#include "xpSchedulingGroupFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
+
+#include "timetable_setup/PrintTextLayoutUnit.h"
+
+#include "BufDataset.h"
+#include "Field.h"
+#include "Format.h"
+#include "reports/ReportBridge.h"
+#include "Variants.h"
+#include "cxComboBox.h"
+#include "messagesGUIunit.h"
+#include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpMessageUnit.h"
+
+#include <QCheckBox>
+#include <QVariant>
+#include <QPushButton>
+
+#include <memory>
+
+QVariant TxpSchedulingGroupForm::PrintFieldValue(const QString &FieldName, const QVariant &Value)
+{
+    if (FieldName.compare(QLatin1String("cell"), Qt::CaseInsensitive) == 0
+        || FieldName.compare(QLatin1String("lesson_desc"), Qt::CaseInsensitive) == 0)
+        return PrintTextLayout(Value.toString(), QChar(36), 7);
+    return Value;
+}
+
+void TxpSchedulingGroupForm::PrintButtonClick()
+{
+    const qint32 term = qint32(GetSelectedKey(Term, 0));
+    if (term <= 0)
+        return;
+    const qint32 group = qint32(GetSelectedKey(Group, 0));
+    TxpDataModule &dm = *xpDataModule();
+    qint32 year = qint32(GetSelectedKey(SchoolYear, 0));
+    if (year == 0) {
+        QVariant v;
+        dm.GetValueFromSQL(v, xp::format(QStringLiteral("select \"year\" from terms where trmid = %d"), {term}));
+        year = xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
+    }
+    QString termTitle, yearName, faculty, groupName, course;
+    dm.GetStringFromSQL(termTitle, xp::format(QStringLiteral("select title from terms where trmid = %d"), {term}));
+    dm.GetStringFromSQL(yearName, xp::format(QStringLiteral("select name from school_year where xp_key = %d"), {year}));
+    dm.GetStringFromSQL(faculty, xp::format(QStringLiteral("select \"ShortName\" from faculty where idfaculty = %d"),
+                                            {qint32(GetSelectedKey(Facult, 0))}));
+    dm.GetStringFromSQL(groupName, xp::format(QStringLiteral("select name from group_history where gid = %d and school_year = %d"),
+                                              {group, year}));
+    dm.GetStringFromSQL(course, xp::format(QStringLiteral("select year::text from group_history where gid = %d and school_year = %d"),
+                                           {group, year}));
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("Период"), termTitle + QStringLiteral("\r\n"));
+    params.SetParam(QStringLiteral("уч. год"), yearName + QStringLiteral(" учебный год") + QStringLiteral("\r\n"));
+    params.SetParam(QStringLiteral("Факультет"), QStringLiteral("Факультет ") + faculty + QStringLiteral("\r\n"));
+    params.SetParam(QStringLiteral("уч.гр"), groupName + QStringLiteral("\r\n"));
+    params.SetParam(QStringLiteral("курс"), course + QStringLiteral("\r\n"));
+    dm.ExecuteSQL(xp::format(QStringLiteral("select qdm_fill_group_schedule_1h(%d, %d);"), {term, group}));
+    if (!cbStatus0->isChecked())
+        dm.ExecuteSQL(QStringLiteral("DELETE FROM tmpGrSchedule WHERE lid IN (SELECT lid FROM periods WHERE status = 0); "));
+    ShowReportWithParam(QStringLiteral("Расписание по группе"), params, nullptr, 0,
+                        [this](QVariant &Result, const QString &, const QString &FieldName, const QVariant &Value) {
+                            Result = PrintFieldValue(FieldName, Value);
+                        });
+}
+
+void TxpSchedulingGroupForm::CheckButtonClick()
+{
+    const qint32 group = qint32(GetSelectedKey(Group, 0));
+    if (group <= 0) {
+        ShowInformation(QStringLiteral("Выберите группу"));
+        return;
+    }
+    QString first;
+    // The term's dates are texts; the bounds are strict.
+    xpDataModule()->GetStringFromSQL(
+        first, xp::format(QStringLiteral("SELECT to_char(w.wstart_date, 'dd.mm.yyyy') FROM qdm_weeks w JOIN terms trm ON "
+                                         "trm.trmid = %d WHERE w.wstart_date > to_date(trm.term_begin, 'dd.mm.yyyy') AND "
+                                         "w.wend_date < to_date(trm.term_end, 'dd.mm.yyyy') ORDER BY w.wstart_date LIMIT 1"),
+                          {LoadedTermId}));
+    const QDate start = QDate::fromString(first.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!start.isValid()) {
+        ShowInformation(QStringLiteral("Не найден семестр для группы"));
+        return;
+    }
+    if (const TScheduleCurriculumHours &form = scheduleCurriculumHours())
+        form(this, group, start, start, start.addDays(6));
+}
