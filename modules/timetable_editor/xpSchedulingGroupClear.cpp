@@ -5,17 +5,21 @@
 #include "xpqdmSchedulingFormUnit.h"
 
 #include "timetable_setup/schedulebindformunit.h"
+#include "timetable_setup/xpScheduleReplaceFormUnit.h"
 
 #include "BufDataset.h"
 #include "Field.h"
 #include "Format.h"
 #include "Variants.h"
+#include "cxComboBox.h"
+#include "messagesGUIunit.h"
 #include "cxTreeList.h"
 #include "qdmDataSet.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpLookFormUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
@@ -357,4 +361,96 @@ void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeLis
     busy.reset();
     Grid->FullRefresh();
     Grid->viewport()->update();
+}
+
+// --- mass replacement
+
+void TxpSchedulingGroupForm::connectReplaceCommands()
+{
+    const auto on = [this](const char *label, std::function<void()> f) {
+        return [this, label, f = std::move(f)] { Guard(QString::fromLatin1(label), f); };
+    };
+    connect(MenuItem1, &QAction::triggered, this, on("MenuItem1Click", [this] { MassReplace(0); }));
+    connect(MenuItem2, &QAction::triggered, this, on("MenuItem2Click", [this] { MassReplace(1); }));
+    connect(MenuItem3, &QAction::triggered, this, on("MenuItem3Click", [this] { MassReplace(2); }));
+}
+
+void TxpSchedulingGroupForm::MassReplace(int Mode)
+{
+    TxpCellInfoGroup *cell = FocusedCellInfo();
+    if (EditLocked || !cell || cell->ActiveLessonCount() == 0)
+        return;
+    TLessonData *lesson = nullptr;
+    if (cell->ActiveLessonCount() < 2) {
+        for (int i = 0; i < cell->LessonCount() && !lesson; ++i)
+            if (!cell->GetLesson(i)->IsPlaceholder)
+                lesson = cell->GetLesson(i);
+    } else {
+        QString sql = xp::format(QStringLiteral("SELECT t.tid, e.alias AS \"Вид занятия\", COALESCE(NULLIF(crs.alias, ''), crs.title) AS "
+                                                "\"Дисциплина\", COALESCE(NULLIF(gh.name, ''), g.name) AS \"Группа\", "
+                                                "t.roomname AS \"Кабинет\", t.teacher AS \"Преподаватель\" FROM SchedulingT t "
+                                                "LEFT JOIN eventtools e ON e.typeid = t.pair_type_id "
+                                                "LEFT JOIN courses crs ON crs.cid = t.sh_cid "
+                                                "LEFT JOIN groupname g ON g.gid = t.gid1 "
+                                                "LEFT JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = %d "
+                                                "WHERE t.tid IN (%s) ORDER BY t.part, g.name"),
+                                 {qint32(GetSelectedKey(SchoolYear, 0)), clearIdList(cell->ActiveKeysCsv())});
+        QString keys = cell->ActiveKeysCsv();
+        if (!SelectValues(sql, QStringLiteral("SchedulingT"), QStringLiteral("tid"), this, QVariant(), keys, QString(), QString(),
+                          false, false, 0, QString(), QString(), QString(), false, false))
+            return;
+        lesson = cell->FindLesson(keys.trimmed().toInt());
+    }
+    if (!lesson)
+        return;
+    QDate termBegin, termEnd;
+    {
+        std::unique_ptr<TqdmQuery> q = clearGroupDm().CreateDataSetFromSQL(
+            xp::format(QStringLiteral("select term_begin, term_end from vw_group_terms where gid = %d and trmid = %d"),
+                       {qint32(GetSelectedKey(Group, 0)), qint32(GetSelectedKey(Term, 0))}));
+        if (!q->Eof()) {
+            termBegin = q->FieldByName(QStringLiteral("term_begin"))->AsDateTime().date();
+            termEnd = q->FieldByName(QStringLiteral("term_end"))->AsDateTime().date();
+        }
+    }
+    // Cancelled or applied, the grid counts as changed.
+    const auto changed = qScopeGuard([this] { OkButton->setEnabled(true); });
+    TxpScheduleReplaceForm dialog(this);
+    if (!dialog.Execute(Mode, lesson->Tid, termBegin, termEnd))
+        return;
+    if (!dialog.UpdateSQL.trimmed().isEmpty())
+        clearGroupDm().ExecuteSQL(dialog.UpdateSQL);
+    ApplyReplacement(dialog.MarkedTids);
+    ShowInformation(QStringLiteral("Данные обновлены"));
+}
+
+void TxpSchedulingGroupForm::ApplyReplacement(const QString &ChangedTids)
+{
+    std::set<qint32> tids;
+    for (const QString &part : ChangedTids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int id = part.trimmed().toInt(); id > 0)
+            tids.insert(id);
+    auto busy = std::make_unique<TxpFindIndicatorForm>(this);
+    busy->SetTitle(QStringLiteral("Выполняется замена"));
+    busy->SetMax(int(tids.size()));
+    busy->show();
+    Grid->BeginUpdate();
+    const auto done = qScopeGuard([this, &busy] {
+        Grid->EndUpdate();
+        busy->close();
+        busy.reset();
+    });
+    for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+        for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+            TxpCellInfoGroup *cell = GetCellInfo(n, Grid->Columns()[i]);
+            if (!cell)
+                continue;
+            for (int k = 0; k < cell->LessonCount(); ++k) {
+                TLessonData *l = cell->GetLesson(k);
+                if (!tids.count(l->Tid))
+                    continue;
+                busy->MoveBy(1);
+                l->Reload();
+            }
+        }
 }

@@ -543,6 +543,7 @@ void TxpSchedulingGroupForm::buildUi()
     buildMenu();
     connectLessonCommands();
     connectRangeCommands();
+    connectReplaceCommands();
     Grid->viewport()->installEventFilter(this);
     cxStyleRepository1->loaded();
     Grid->loaded();

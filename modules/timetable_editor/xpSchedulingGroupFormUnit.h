@@ -269,6 +269,9 @@ public:
     void mntClearWekClick();
     void mntClearGroupClick();
     void ClearRange(int FromColumn, int ToColumn, TcxTreeListNode *FirstNode, TcxTreeListNode *LastNode);
+    // 0 discipline, 1 teacher, 2 room.
+    void MassReplace(int Mode);
+    void ApplyReplacement(const QString &ChangedTids);
 
     // --- print and curriculum
     void PrintButtonClick();
@@ -339,6 +342,7 @@ private:
     void revertFilter(TcxComboBox *Combo, qint64 Key);
     void connectLessonCommands();
     void connectRangeCommands();
+    void connectReplaceCommands();
     void showBindings(const QString &ListSQL, const QString &Table, const QString &KeyField, const QString &Lessons,
                       const QString &Caption);
     void updatePlace(TcxTreeListNode *Node, TcxTreeListColumn *Column);

@@ -1565,3 +1565,29 @@ TEST_F(GroupPrint, TheCurriculumComparisonTakesTheFirstWeekStrictlyInsideTheTerm
 }
 
 } // namespace
+
+namespace {
+
+// --- mass replacement
+
+using GroupReplace = GroupCommands;
+
+TEST_F(GroupReplace, TheReplacementReReadsOnlyTheChangedLessons)
+{
+    TxpSchedulingGroupForm &f = loaded();
+    const int changed = cell(day(9, 8), 9021)->Lesson(0)->Tid;
+    const int other = cell(day(9, 3), 9021)->Lesson(0)->Tid;
+    const QString before = cell(day(9, 3), 9021)->GetText();
+    dm().ExecuteSQL(QStringLiteral("update SchedulingT set roomid = ARRAY[9091] where tid in (%1, %2)").arg(changed).arg(other));
+    f.ApplyReplacement(QStringLiteral(" %1, ,x").arg(changed));
+    const QString ershova = scalar(QStringLiteral("select xp_format_fio('Ершова', 'Галина', 'Павловна', 1)"));
+    EXPECT_EQ(cell(day(9, 8), 9021)->GetText(), QStringLiteral("А-11/1\r\nИст\r\nЛ\r\n301\r\n") + ershova);
+    EXPECT_EQ(cell(day(9, 3), 9021)->GetText(), before) << "a lesson not in the list keeps what it showed";
+    // Without a focused lesson nothing opens.
+    focus(day(9, 9), 9021);
+    f.OkButton->setEnabled(false);
+    f.MassReplace(1);
+    EXPECT_FALSE(f.OkButton->isEnabled());
+}
+
+} // namespace
