@@ -497,6 +497,7 @@ void TxpSchedulingGroupForm::buildUi()
     connect(ErrorButton, &QPushButton::clicked, this, on("ErrorButtonClick", [this] { ErrorButtonClick(); }));
     connect(PrintButton, &QPushButton::clicked, this, on("PrintButtonClick", [this] { PrintButtonClick(); }));
     connect(CheckButton, &QPushButton::clicked, this, on("CheckButtonClick", [this] { CheckButtonClick(); }));
+    connect(FixRUP, &QPushButton::clicked, this, on("FixRUPClick", [this] { FixRUPClick(); }));
     connect(ColorSelect_cxCheckBox, &QCheckBox::clicked, this,
             on("ColorSelect_cxCheckBoxClick", [this] { ColorSelect_cxCheckBoxClick(); }));
     connect(cbStreamsHighlightColor, &QCheckBox::clicked, this,

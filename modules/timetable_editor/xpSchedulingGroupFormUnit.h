@@ -276,6 +276,9 @@ public:
     // --- print and curriculum
     void PrintButtonClick();
     void CheckButtonClick();
+    // The disciplines of the work table outside the group's curriculum,
+    // replaced demand by demand through the replacement dialog.
+    void FixRUPClick();
     // The value the print shows for a report field.
     static QVariant PrintFieldValue(const QString &FieldName, const QVariant &Value);
 

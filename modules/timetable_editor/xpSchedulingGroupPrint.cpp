@@ -91,3 +91,95 @@ void TxpSchedulingGroupForm::CheckButtonClick()
     if (const TScheduleCurriculumHours &form = scheduleCurriculumHours())
         form(this, group, start, start, start.addDays(6));
 }
+
+void TxpSchedulingGroupForm::FixRUPClick()
+{
+    if (!FocusedCellInfo())
+        return;
+    TxpDataModule &dm = *xpDataModule();
+    dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_rup; create temporary table tmp_rup (q_demand_id integer, "
+                                 "sh_cid integer, rup_cid integer); "));
+    const QString list = xp::format(
+        QStringLiteral("SELECT c.cid, mp.shortname, q.d_num, q.q_demand_id, mp.mpid, "
+                       "string_agg(DISTINCT gn.name, ', ') AS groups "
+                       "FROM (SELECT DISTINCT sh_cid, gid FROM SchedulingT WHERE coalesce(sh_cid, 0) <> 0) t "
+                       "JOIN courses c ON c.cid = t.sh_cid "
+                       "JOIN groupname gn ON gn.gid = t.gid "
+                       "JOIN group_history gh ON gh.gid = gn.gid "
+                       "JOIN school_year sy ON sy.xp_key = gh.school_year AND (sy.xp_key = %d OR sy.main = %d) "
+                       "JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession "
+                       "JOIN qualif_demands q ON q.mpid = mp.mpid "
+                       "JOIN curriculum cur ON cur.q_demand_id = q.q_demand_id "
+                       "JOIN studyyears2curriculum sc ON sc.idcurriculum = cur.idcurriculum AND sc.syid = gn.syid "
+                       "WHERE NOT EXISTS (SELECT 1 FROM q_demand_disciplines qdd WHERE qdd.q_demand_id = q.q_demand_id "
+                       "AND qdd.cid = c.cid) "
+                       "GROUP BY c.cid, mp.shortname, q.d_num, q.q_demand_id, mp.mpid, c.alias, c.title, c.course_index "
+                       "ORDER BY mp.shortname, mp.mpid, q.d_num, q.q_demand_id, c.alias, c.title, c.course_index, c.cid"),
+        {qint32(GetSelectedKey(SchoolYear, 0)), qint32(GetSelectedKey(SchoolYear, 0))});
+    QVariant count;
+    dm.GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from (%s) t"), {list}));
+    if (count.toInt() == 0) {
+        ShowInformation(QStringLiteral("Дисциплины расписания соответствуют учебному плану"));
+        return;
+    }
+    bool confirmed = false, stopped = false;
+    const QString caption = Group->currentText();
+    const auto offer = [&](qint32 Demand, const QStringList &Keys) {
+        if (Demand <= 0 || Keys.isEmpty())
+            return;
+        QString replacement;
+        const TScheduleCourseReplace &form = scheduleCourseReplace();
+        const int result = form ? form(this, Keys.join(QLatin1Char(',')), Demand, caption, replacement) : 3;
+        if (result == 1) {
+            dm.ExecuteSQL(QStringLiteral("INSERT INTO  tmp_rup(q_demand_id, sh_cid, rup_cid) ") + replacement);
+            confirmed = true;
+        } else if (result != 5) {
+            stopped = true;
+        }
+    };
+    {
+        std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(list);
+        qint32 demand = 0;
+        QStringList keys;
+        for (q->First(); !q->Eof() && !stopped; q->Next()) {
+            const qint32 d = q->FieldByName(QStringLiteral("q_demand_id"))->AsInteger();
+            if (d != demand) {
+                offer(demand, keys);
+                if (stopped)
+                    break;
+                demand = d;
+                keys.clear();
+            }
+            keys << QString::number(q->FieldByName(QStringLiteral("cid"))->AsInteger());
+        }
+        if (!stopped)
+            offer(demand, keys);
+    }
+    dm.ExecuteSQL(QStringLiteral(
+        "UPDATE SchedulingT w SET sh_cid = x.rup_cid, f_organizations = x.new_oid, course_tema_detail_id = NULL, "
+        "coursename = x.cname, lesson_topic = x.new_topic, idcathedra = x.cath, IsEdited = 1 "
+        "FROM (SELECT DISTINCT ON (w2.tid) w2.tid, r.rup_cid, nt.oid AS new_oid, "
+        "CASE WHEN nt.oid IS NULL THEN NULL ELSE coalesce(nullif(nt.title_index, ''), nt.title) END AS new_topic, "
+        "coalesce(nullif(c.alias, ''), nullif(mc.shortname, ''), c.title) AS cname, "
+        "(SELECT min(cc.cathedraid) FROM course2cathedra cc WHERE cc.cid = r.rup_cid AND cc.is_main <> 0) AS cath "
+        "FROM SchedulingT w2 "
+        "JOIN groupname gn ON gn.gid = w2.gid "
+        "JOIN tmp_rup r ON r.sh_cid = w2.sh_cid AND r.sh_cid <> 0 "
+        "JOIN qualif_demands qd ON qd.q_demand_id = r.q_demand_id AND qd.mpid = gn.f_militaryprofession "
+        "JOIN curriculum cur ON cur.q_demand_id = qd.q_demand_id "
+        "JOIN studyyears2curriculum sc ON sc.idcurriculum = cur.idcurriculum AND sc.syid = gn.syid "
+        "JOIN q_demand_disciplines qdd ON qdd.q_demand_id = qd.q_demand_id AND qdd.cid = r.rup_cid "
+        "JOIN courses c ON c.cid = r.rup_cid "
+        "LEFT JOIN meta_course mc ON mc.id = c.meta_course "
+        "LEFT JOIN organizations ot ON ot.oid = w2.f_organizations "
+        "LEFT JOIN LATERAL (SELECT o.oid, o.title_index, o.title FROM organizations o "
+        "WHERE ot.oid IS NOT NULL AND o.cid = r.rup_cid AND (o.title_index = ot.title_index "
+        "OR (coalesce(ot.title, '') <> '' AND o.title = ot.title)) "
+        "ORDER BY (o.title_index IS NOT DISTINCT FROM ot.title_index) DESC, o.oid LIMIT 1) nt ON true "
+        "ORDER BY w2.tid, r.q_demand_id) x "
+        "WHERE w.tid = x.tid"));
+    if (!confirmed)
+        return;
+    OkButton->setEnabled(true);
+    LoadGrid();
+}

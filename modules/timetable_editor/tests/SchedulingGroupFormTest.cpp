@@ -1591,3 +1591,72 @@ TEST_F(GroupReplace, TheReplacementReReadsOnlyTheChangedLessons)
 }
 
 } // namespace
+
+namespace {
+
+// --- the disciplines against the curriculum
+
+using GroupCurriculum = GroupCommands;
+
+TEST_F(GroupCurriculum, TheDisciplineCheckReplacesWhatTheUserConfirmedAndOffersTheSave)
+{
+    // А-11's curriculum has История and Тактика связи, not Тактика.
+    sql(QStringLiteral(
+        "INSERT INTO edu_direction (edu_direct_id, name) VALUES (9311, 'Управление');"
+        "INSERT INTO militaryprofession (mpid, name, shortname, edu_direct_id) VALUES (9301, 'Командная', 'КТ', 9311);"
+        "UPDATE groupname SET f_militaryprofession = 9301, syid = 9321 WHERE gid = 9051;"
+        "INSERT INTO courses (cid, title, alias) VALUES (9084, 'Тактика связи', 'ТС');"
+        "INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num) VALUES (9331, 9301, 'Командная', '1');"
+        "INSERT INTO curriculum (idcurriculum, q_demand_id, cname) VALUES (9341, 9331, 'РУП 1');"
+        "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9341, 9321);"
+        "INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (9331, 9082), (9331, 9084);"
+        "INSERT INTO organizations (oid, cid, title_index, title) VALUES (9122, 9084, '', 'Наступательный бой подразделения');"
+        "INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (9084, 17, 1), (9084, 12, 1), (9084, 5, 0);"));
+    QStringList shownDialogs;
+    int answer = 5;
+    SetScheduleCourseReplace([&](QWidget *, const QString &Courses, qint32 Demand, const QString &Caption, QString &Sql) {
+        shownDialogs << QStringLiteral("%1;%2;%3").arg(Courses).arg(Demand).arg(Caption);
+        Sql = QStringLiteral("select %1, 9081, 9084").arg(Demand);
+        return answer;
+    });
+    const auto restore = qScopeGuard([] { InstallScheduleSetupForms(); });
+    TxpSchedulingGroupForm &f = loaded();
+    // Only on a cell.
+    f.Grid->SetFocusedNode(node(day(9, 3), 9021));
+    f.Grid->SetFocusedColumn(f.PairCol);
+    f.FixRUPClick();
+    EXPECT_TRUE(shownDialogs.isEmpty());
+    focus(day(9, 3), 9021);
+    {
+        ModalDriver none;
+        f.FixRUPClick();
+        EXPECT_TRUE(none.seen().isEmpty()) << "skipped: no update, no message";
+    }
+    ASSERT_EQ(shownDialogs.size(), 1);
+    EXPECT_EQ(shownDialogs[0], QStringLiteral("9081;9331;") + f.Group->currentText());
+    EXPECT_FALSE(f.OkButton->isEnabled());
+    answer = 1;
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.leaveOpen();
+        boxes.leaveOpen();
+        f.FixRUPClick();
+        ASSERT_GE(messages(boxes).size(), 1);
+        EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+    }
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from tmp_rup")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', cid, f_organizations), ',' order by sheid) from "
+                                    "qdm_schedule where sheid in (9201, 9204)")),
+              QStringLiteral("9084|9122,9084|-1"));
+    EXPECT_EQ(cell(day(9, 3), 9021)->Lesson(0)->CourseId, 9084);
+    // Nothing outside the curriculum now: the message.
+    focus(day(9, 3), 9021);
+    ModalDriver d;
+    d.press(QStringLiteral("Ок"));
+    f.FixRUPClick();
+    ASSERT_EQ(messages(d).size(), 1);
+    EXPECT_EQ(messages(d)[0].text, QStringLiteral("Дисциплины расписания соответствуют учебному плану"));
+}
+
+} // namespace
