@@ -140,6 +140,12 @@ bool TCellEditorBase::NavigateGridKey(int key, Qt::KeyboardModifiers shift, unsi
     TcxCustomTreeList *grid = FGrid;
     if (!grid)
         return false;
+    if (m_onKeyDown) {
+        int k = key;
+        m_onKeyDown(m_self, k, shift);
+        if (k == 0)
+            return true;
+    }
     // The grid's key event sees the keys of its cell editors too.
     if (const TcxTreeListKeyEvent &onKey = grid->OnKeyDown()) {
         int k = key;

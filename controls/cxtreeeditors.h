@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 
+#include <functional>
+
 class QMenu;
 
 // The in-place editors of the tree-list grid, one per column. Each speaks
@@ -51,6 +53,13 @@ public:
     // The end of an edit: the grid takes the value.
     void EditingDone();
 
+    // The editor's own key-down event (key code and shift state), asked by
+    // the editors with navigation keys before the grid's key event and their
+    // own navigation; a handler that sets the key to 0 takes it.
+    using TKeyDownEvent = std::function<void(QWidget *sender, int &key, Qt::KeyboardModifiers shift)>;
+    const TKeyDownEvent &OnKeyDown() const { return m_onKeyDown; }
+    void setOnKeyDown(TKeyDownEvent handler) { m_onKeyDown = std::move(handler); }
+
 protected:
     explicit TCellEditorBase(QWidget *self);
     // Moves the row or column of the grid for a navigation key; true when
@@ -80,6 +89,7 @@ protected:
 private:
     QWidget *m_self;
     QMenu *m_popupMenu = nullptr;
+    TKeyDownEvent m_onKeyDown;
 };
 
 // A spin box over a 64-bit integer, without limits when the minimum is not

@@ -229,6 +229,14 @@ qint32 TxpForm::getParam(const QString &Name) const
     }
 }
 
+bool TxpForm::hasParam(const QString &Name) const
+{
+    if (m_params->IndexOf(Name) >= 0)
+        return true;
+    TxpForm *owner = OwnerForm();
+    return owner && owner->hasParam(Name);
+}
+
 void TxpForm::setParam(const QString &Name, qint32 Value)
 {
     const int i = m_params->IndexOf(Name);

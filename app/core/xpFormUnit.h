@@ -67,6 +67,8 @@ public:
 
     // The parameter, else the owner form's (up the chain), else 0.
     qint32 getParam(const QString &Name) const;
+    // Whether the form or one of its owner forms has the parameter.
+    bool hasParam(const QString &Name) const;
     void setParam(const QString &Name, qint32 Value);
     TxpMemParamManager *GetParamManager() const { return m_paramManager.get(); }
     void SetStatusText(const QString &Text);

@@ -4,6 +4,7 @@
 #include "cxtreeeditors.h"
 
 #include <QMenu>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -267,6 +268,29 @@ TEST_F(EditorNavigation, TabsMoveBetweenColumnsButNotPastTheEnds)
     EXPECT_EQ(tree->Row(), row - 1) << "never into the header";
     QTest::keyClick(tree->Editor(), Qt::Key_Escape);
     EXPECT_FALSE(tree->EditorVisible());
+}
+
+// The editor's own key event comes first: a key it takes moves nothing, a
+// key it leaves goes on to the navigation.
+TEST_F(EditorNavigation, TheEditorsKeyEventComesBeforeTheNavigation)
+{
+    const int row = tree->FirstDataRow() + 1;
+    tree->FocusCell(1, row);
+    auto *editor = dynamic_cast<TCellEditorBase *>(tree->Editor());
+    ASSERT_NE(editor, nullptr);
+    QStringList seen;
+    editor->setOnKeyDown([&](QWidget *sender, int &key, Qt::KeyboardModifiers shift) {
+        seen << QStringLiteral("%1 %2 %3").arg(key).arg(int(shift)).arg(sender == tree->Editor());
+        if (key == Qt::Key_Up)
+            key = 0;
+    });
+    QTest::keyClick(tree->Editor(), Qt::Key_Up);
+    EXPECT_EQ(tree->Row(), row) << "the handler took Up";
+    QTest::keyClick(tree->Editor(), Qt::Key_Tab);
+    EXPECT_EQ(tree->Col(), 2) << "Tab was left to the navigation";
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("%1 0 1").arg(int(Qt::Key_Up)),
+                                 QStringLiteral("%1 0 1").arg(int(Qt::Key_Tab))}));
+    editor->setOnKeyDown(nullptr);
 }
 
 TEST_F(EditorNavigation, UpWithTheListOpenMovesInTheList)

@@ -384,6 +384,14 @@ SELECT v.id, v.alias, v.tname, v.tname, 2, p.pid, v.trmtid, 3, v.plan, v.imp, 'F
                (8, 'ГЭ', 'Государственный экзамен', 3, 9, 'Государственный экзамен', 'гэ', 1, 1, 5)) v(id, alias, tname, grp, trmtid, plan, imp, fc, chk, days)
   JOIN processes p ON p.summary_group = v.grp;
 SELECT setval('eventtools_typeid_seq', 8);
+-- The forms of intermediate attestation a curriculum term sets (examination,
+-- test, graded test, test work): the comparison of the timetable with the
+-- work programmes lists them by these keys.
+INSERT INTO eventtools (typeid, alias, typename, name) VALUES
+  (54, 'Э', 'Экзамен', 'Экзамен'),
+  (49, 'З', 'Зачет', 'Зачет'),
+  (74, 'ЗО', 'Зачет с оценкой', 'Зачет с оценкой'),
+  (104, 'КР', 'Контрольная работа', 'Контрольная работа');
 -- A kind that takes the whole day: no discipline, group, teachers or rooms.
 INSERT INTO eventtools (typeid, alias, typename, name, lessontype, full_day) VALUES
   (9, 'НАР', 'Суточный наряд', 'Суточный наряд', 2, true);
@@ -533,7 +541,18 @@ INSERT INTO control_forms (id, name) VALUES
   (5, 'Практическое задание');
 SELECT setval('control_forms_id_seq', 5);
 
+-- The term-level and year grades kept in the current school year.
+UPDATE terms SET term_grade_types = '7,9,8' WHERE year = 3;
+UPDATE school_year SET year_grade_types = '1,2,3' WHERE xp_key = 3;
+
 -- A day off moved into the third study week: the teachers' personal
 -- timetables show its lessons in red.
 INSERT INTO holidays (name, date, text, idcountry) VALUES
   ('Перенесённый выходной день', '2026-12-15', 'Перенос выходного дня с субботы 12 декабря', NULL);
+
+-- A second lecture hall and a second class for group lessons, so that the
+-- timetable planner has a room of the same type to move a lesson to.
+INSERT INTO rooms (rid, "name", "type", volume, short_name, div_id, floor, tfoid, status, capacity_range, operable, canceled) VALUES
+  (21, 'Лекционная аудитория', 1, 90, '305', 536870913, 3, 1, 1, 2, 1, 0),
+  (22, 'Класс групповых занятий', 3, 25, '114', 536870913, 1, 2, 1, 1, 1, 0);
+SELECT setval('rooms_rid_seq', (SELECT max(rid) FROM rooms));

@@ -367,3 +367,18 @@ INSERT INTO curriculum_detail_ovp (id, cid, idcurriculum, with_lecturer) VALUES 
 SELECT setval('curriculum_detail_ovp_id_seq', 1);
 INSERT INTO curr_detail_assign_ovp (id, cid, idcurriculum, typeid, units) VALUES (1, 6, 1, 1, 10), (2, 6, 1, 3, 50);
 SELECT setval('curr_detail_assign_ovp_id_seq', 2);
+
+-- Work programmes of the disciplines the study groups of the current
+-- autumn term learn (for their complex thematic plans), the topics of
+-- philosophy and physical training, and the days kept free before the
+-- history exam and the philosophy credit test.
+INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES
+  (41, 'Физическая подготовка', 5, 2), (42, 'История России', 7, 2), (43, 'Философия', 8, 2),
+  (44, 'Общая тактика', 13, 2), (45, 'Философия', 15, 2);
+SELECT setval('curriculum_course_id_curriculum_course_seq', (SELECT max(id_curriculum_course) FROM curriculum_course));
+INSERT INTO organizations (oid, cid, title_index, title) VALUES
+  (9041, 5, '1', 'Предмет философии и её место в культуре'), (9042, 5, '2', 'Философия Нового времени'),
+  (9043, 6, '1', 'Общая физическая подготовка'), (9044, 6, '2', 'Преодоление препятствий');
+SELECT setval('organizations_oid_seq', (SELECT max(oid) FROM organizations));
+UPDATE courses SET before_exam_space = 3 WHERE cid = 4;
+UPDATE courses SET before_test_space = 1 WHERE cid = 5;

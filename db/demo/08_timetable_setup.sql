@@ -121,3 +121,52 @@ SELECT 1, a.id, p.pid, str_to_date(t.term_end, 'dd.mm.yyyy') - CASE WHEN g.sorti
   JOIN calendar_groups g ON g.id = a.calendar_group AND g.owner_group = 1
   JOIN terms t ON t.trmid = 5 AND t.year = a.school_year
   JOIN processes p ON p.name = CASE WHEN g.sorting = 1 THEN 'Самостоятельная работа' ELSE 'Экзаменационная сессия' END;
+
+-- The weeks of the graduating group's shortened autumn term (its limit period).
+INSERT INTO ind_term_weeks (week_id, trimid)
+SELECT DISTINCT w.week_id, l.id
+  FROM qdm_weeks w
+  JOIN term_weeks tw ON tw.week_id = w.week_id
+  JOIN term_limits l ON l.trmid = tw.trmid AND periodoverlaps(l.period_start, l.period_finish, w.wstart_date, w.wend_date);
+SELECT setval('ind_term_weeks_id_seq', greatest((SELECT max(id) FROM ind_term_weeks), 1));
+-- The groups 111, 112, 121 and 122 follow the same calendar; their rows
+-- hold only the study and session days (Sundays and holidays are gaps), the
+-- days the timetable planner may use.
+INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
+SELECT d.id_si, g.gid, d.process_id, d.date_from, d.date_to, 0
+  FROM schedule_calendar_dates d, (VALUES (4), (5), (7), (9)) g(gid)
+ WHERE d.id_si = 1 AND d.gid = 1
+   AND d.process_id IN (SELECT pid FROM processes WHERE name IN ('Теоретическое обучение', 'Экзаменационная сессия'));
+
+
+-- The first two weeks of the spring term (6) on their own variant, with the
+-- general-tactics lessons of group 111 (4) that the lesson-by-lesson
+-- thematic plan of db/demo/17_thematic_planning.sql lists: the lectures and
+-- the exercise on their plan items, a group exercise shorter than planned,
+-- a seminar the work programme does not plan, and one exercise of both
+-- subgroups in one cell.
+INSERT INTO qdm_schedule_variants (name, sh_var_name, s_year_id, sh_var_comments) VALUES
+  ('Весна: основное расписание', 'Весна: основное расписание', 3, 'Расписание учебных занятий весеннего семестра');
+INSERT INTO qdm_weeks (week_name, calendar_name, wstart_date, wend_date, day_start, day_end, sh_var_id)
+SELECT k || ' неделя (весна)', 'Календарь ' || y.name, d + 7 * (k - 1), d + 7 * (k - 1) + 6, 1, 6, v.sh_var_id
+  FROM school_year y, qdm_schedule_variants v, generate_series(1, 2) k,
+       (SELECT date_trunc('week', to_date(t.term_begin, 'dd.mm.yyyy'))::date AS d FROM terms t WHERE t.trmid = 6) x
+ WHERE y.xp_key = 3 AND v.sh_var_name = 'Весна: основное расписание';
+INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num)
+SELECT w.week_id, 6, w.sh_var_id, w.week_name, row_number() OVER (ORDER BY w.wstart_date)
+  FROM qdm_weeks w JOIN qdm_schedule_variants v ON v.sh_var_id = w.sh_var_id
+ WHERE v.sh_var_name = 'Весна: основное расписание';
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, extra_periods, gid, cid, teacher_mid, rid, hours, xp_part,
+                          pair_type_id, idcathedra, f_organizations, lesson_num)
+SELECT v.sh_var_id, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, l.gid, 1, ARRAY[l.mid], ARRAY[l.rid],
+       l.hours, 0, l.kind, 1, l.theme, l.num
+  FROM (VALUES
+    -- group, day, period number, teacher, room, kind, hours, theme, lesson number
+    (4, 1, 1, 3, 3, 1, 2, 9001, 1), (4, 3, 1, 3, 3, 1, 2, 9001, 2), (4, 4, 1, 3, 4, 3, 4, 9001, 3),
+    (4, 5, 1, 3, 3, 1, 2, 9002, 1), (4, 5, 3, 3, 4, 5, 2, 9002, 2), (4, 2, 3, 3, 3, 2, 2, NULL, NULL),
+    (10, 2, 1, 3, 4, 3, 2, 9001, 3), (11, 2, 1, 6, 3, 3, 2, 9001, 3)
+  ) l(gid, day, pn, mid, rid, kind, hours, theme, num)
+  JOIN (SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1) p ON p.n = l.pn
+  LEFT JOIN (SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1) p2
+    ON p2.n = l.pn + 1
+  JOIN qdm_schedule_variants v ON v.sh_var_name = 'Весна: основное расписание';

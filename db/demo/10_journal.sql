@@ -45,3 +45,26 @@ INSERT INTO personnel_indicators (id, schema, id_group, title, alias, name_for_r
   (8, 2, 7, 'Публикации в научных изданиях', 'ПБ', 'Публикации', 3, 0, 1, 0, 0, 50, NULL, NULL, false, true, true, 0, 2),
   (9, 2, 7, 'Патенты и свидетельства', 'ПТ', NULL, 5, 0, 2, 0, 0, 10, NULL, NULL, false, false, true, 0, 2);
 SELECT setval('personnel_indicators_id_seq', 9);
+
+-- The tactics exercise of the demo week is the plan lesson "Оценка обстановки
+-- командиром" and has its own parts table; the lecture of the week before is
+-- "Современный общевойсковой бой" without one, so its editor shows the plan
+-- lesson's template.
+UPDATE qdm_schedule_modules m SET course_tema_detail = 7, tema = 'Оценка обстановки командиром'
+  FROM qdm_schedule s
+ WHERE s.sheid = m.sheid AND m.week_id = 3 AND s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 2 AND s.cid = 1;
+UPDATE qdm_schedule_modules m SET course_tema_detail = 5, tema = 'Современный общевойсковой бой'
+  FROM qdm_schedule s
+ WHERE s.sheid = m.sheid AND m.week_id = 2 AND s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+INSERT INTO qdm_schedule_modules_parts (sh_mod_id, isfact, part, num, name, content, questions, part_time)
+SELECT m.sh_mod_id, false, v.part, v.num, v.name, v.content, v.questions, v.part_time
+  FROM (VALUES (0, 0, 'Вводная часть', 'Доведение тактической обстановки', NULL, 10),
+               (0, 1, 'Постановка учебной задачи', NULL, NULL, 10),
+               (1, 0, 'Основная часть', NULL, NULL, 70),
+               (1, 1, 'Оценка обстановки по карте', 'Работа в группах по 4 человека', 'Противник, свои войска, местность', 40),
+               (1, 2, 'Решение командира взвода', 'Доклад решения каждой группой', 'Замысел боя, задачи отделениям', 30),
+               (2, 0, 'Заключительная часть', NULL, NULL, 10),
+               (2, 1, 'Разбор занятия, выставление оценок', NULL, NULL, 10),
+               (3, 0, 'ИТОГО', NULL, NULL, 90)) v(part, num, name, content, questions, part_time)
+  JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 2 AND s.cid = 1
+  JOIN qdm_schedule_modules m ON m.sheid = s.sheid AND m.week_id = 3;

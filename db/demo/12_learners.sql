@@ -77,6 +77,17 @@ SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], v.week, v.kind, v.note
                ('belov', 2, 3, '5', 1, NULL), ('orlova', 2, 3, '3', 1, NULL)) v(login, day, week, grade, kind, note)
   JOIN people p ON p.login = v.login
   JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = v.day;
+-- The virtual trainer's test at the tactics exercise of the demo week: the
+-- teacher's request and the two learners' results.
+INSERT INTO etest_request (id, test_type, sheid, week_id, create_mid, createtime)
+SELECT 1, NULL, s.sheid, 3, s.teacher_mid[1], now() - interval '2 days'
+  FROM qdm_schedule s WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 2;
+SELECT setval('etest_request_id_seq', 1);
+INSERT INTO etest_result (request, student_mid, grade, comment)
+SELECT 1, p.mid, v.grade, v.note
+  FROM (VALUES ('belov', '8.7', 'Оценка обстановки без ошибок'),
+               ('orlova', '9.2', 'Решение принято быстро и обоснованно')) v(login, grade, note)
+  JOIN people p ON p.login = v.login;
 -- A learner's values for a rating indicator: the olympiad prizes of the
 -- faculty's schema, so that its rows show green and its delete is refused.
 INSERT INTO personnel_rating_values (mid, indicator, periodend, value)
@@ -87,3 +98,11 @@ SELECT p.mid, 4, make_date(extract(year FROM current_date)::integer, 1, 31), 2
 -- timetable gives them, so the weekly editor's discipline check offers
 -- replacements and a pasted lesson of those asks for a discipline.
 UPDATE groupname SET syid = 2 WHERE name IN ('121', '122') AND cid = -1 AND syid IS NULL;
+-- The administrator shows 112 before 111 in the weekly timetable.
+INSERT INTO sh_group_display_order (mid, school_year, gid, sort_pos)
+SELECT p.mid, 3, v.gid, v.pos FROM people p, (VALUES (5, 0), (4, 1)) v(gid, pos) WHERE p.login = 'admin';
+-- The specialty groups of the institute study by the 09.05.01 curricula
+-- (ВИ-31 by the 210602 curriculum of its intake), so that their qualification
+-- demands and curricula are found.
+UPDATE groupname SET f_militaryprofession = 1 WHERE gid IN (1, 2);
+UPDATE groupname SET f_militaryprofession = 5 WHERE gid = 3;

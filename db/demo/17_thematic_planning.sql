@@ -19,7 +19,138 @@ SELECT setval('ppz_literature_id_seq', 1);
 INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_termslist, id_term) VALUES
   (1, 'КТП ВИ-11: Общая тактика', 1, 1, NULL, 5);
 SELECT setval('complex_thematic_planning_id_ctp_seq', 1);
-INSERT INTO complex_thematic_planning_items (id_ctpsi, id_ctp, event_tools_id, gid, hours, "order") VALUES
+INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, gid, hours, "order") VALUES
   (1, 1, 1, 1, 2, 1),
   (2, 1, 3, 1, 2, 2);
-SELECT setval('complex_thematic_planning_items_id_ctpsi_seq', 2);
+SELECT setval('complex_thematic_planning_items_id_ctpi_seq', 2);
+
+-- The complex thematic plans of the current autumn term (5) for every study
+-- group of the year, for the timetable planner: lectures, seminars and
+-- practical lessons with their teachers and rooms, and an exam or a credit
+-- test at the end of a discipline. The history lectures of the first and
+-- second course are read to two streams; the groups' seminars follow them.
+UPDATE complex_thematic_planning SET id_school_year = 3 WHERE id_ctp = 1;
+UPDATE complex_thematic_planning_items SET mid = ARRAY[3], rid = ARRAY[3], oid = 1, hours_per_lesson = 2 WHERE id_ctpi = 1;
+UPDATE complex_thematic_planning_items SET mid = ARRAY[3], rid = ARRAY[4], oid = 3, hours_per_lesson = 2 WHERE id_ctpi = 2;
+INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_term, id_school_year, start_from_week) VALUES
+  (41, 'КТП ВИ-11: История России', 1, 2, 5, 3, 0),
+  (42, 'КТП ВИ-11: Физическая подготовка', 1, 41, 5, 3, 0),
+  (43, 'КТП ВИ-21: Тактика подразделений связи', 2, 6, 5, 3, 0),
+  (44, 'КТП ВИ-31: Общая тактика', 3, 44, 5, 3, 0),
+  (45, 'КТП ВИ-31: Философия', 3, 45, 5, 3, 2),
+  (46, 'КТП 111: История России', 4, 2, 5, 3, 0),
+  (47, 'КТП 111: Физическая подготовка', 4, 41, 5, 3, 0),
+  (48, 'КТП 112: История России', 5, 2, 5, 3, 0),
+  (49, 'КТП 112: Физическая подготовка', 5, 41, 5, 3, 0),
+  (50, 'КТП 121: История России', 7, 42, 5, 3, 0),
+  (51, 'КТП 121: Философия', 7, 43, 5, 3, 1),
+  (52, 'КТП 122: История России', 9, 42, 5, 3, 0),
+  (53, 'КТП 122: Философия', 9, 43, 5, 3, 1);
+SELECT setval('complex_thematic_planning_id_ctp_seq', (SELECT max(id_ctp) FROM complex_thematic_planning));
+
+INSERT INTO complex_thematic_planning_stream (id_ctps, title, id_term, status, id_event_type, start_from_week, step_in_weeks) VALUES
+  (41, 'Поток 1 курса: История России', 5, 1, ARRAY[1], 0, 1),
+  (42, 'Поток 2 курса: История России', 5, 1, ARRAY[1], 0, 1);
+SELECT setval('complex_thematic_planning_stream_id_ctps_seq', (SELECT max(id_ctps) FROM complex_thematic_planning_stream));
+INSERT INTO complex_thematic_planning_stream_groups (id_ctps, gid, id_curriculum_course, is_main) VALUES
+  (41, 4, 2, 1), (41, 5, 2, 0), (42, 7, 42, 1), (42, 9, 42, 0);
+INSERT INTO complex_thematic_planning_stream_organizations (id_ctps, id_curriculum_course, ctpso_group, oid) VALUES
+  (41, 2, 1, 8), (41, 2, 2, 9), (41, 2, 3, 11), (42, 42, 1, 8), (42, 42, 2, 9), (42, 42, 3, 11);
+INSERT INTO complex_thematic_planning_stream_items (id_ctpsi, id_ctps, event_tools_id, ctpso_group, hours, hours_per_lesson, "order") VALUES
+  (411, 41, 1, 1, 4, 2, 1), (412, 41, 1, 2, 4, 2, 2), (413, 41, 1, 3, 4, 2, 3),
+  (421, 42, 1, 1, 4, 2, 1), (422, 42, 1, 2, 4, 2, 2), (423, 42, 1, 3, 4, 2, 3);
+SELECT setval('complex_thematic_planning_stream_items_id_ctpsi_seq', (SELECT max(id_ctpsi) FROM complex_thematic_planning_stream_items));
+INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsig, id_ctpsi, gid, mid, rid) VALUES
+  (4111, 411, ARRAY[4, 5], ARRAY[7], ARRAY[3]), (4112, 412, ARRAY[4, 5], ARRAY[7], ARRAY[3]),
+  (4113, 413, ARRAY[4, 5], ARRAY[7], ARRAY[3]),
+  (4121, 421, ARRAY[7, 9], ARRAY[7], ARRAY[21]), (4122, 422, ARRAY[7, 9], ARRAY[7], ARRAY[21]),
+  (4123, 423, ARRAY[7, 9], ARRAY[7], ARRAY[21]);
+SELECT setval('complex_thematic_planning_stream_items_groups_id_ctpsig_seq',
+              (SELECT max(id_ctpsig) FROM complex_thematic_planning_stream_items_groups));
+
+-- Lesson kinds: 1 lecture, 2 seminar, 3 practical lesson, 5 group exercise,
+-- 6 exam, 7 graded credit test.
+INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, gid, mid, rid, oid, hours, hours_per_lesson, after_id_ctpsi, "order") VALUES
+  (4101, 41, 1, 1, ARRAY[7], ARRAY[21], 8, 4, 2, NULL, 1),
+  (4102, 41, 2, 1, ARRAY[7], ARRAY[4], 9, 4, 2, NULL, 2),
+  (4103, 41, 1, 1, ARRAY[7], ARRAY[21], 11, 4, 2, NULL, 3),
+  (4104, 41, 6, 1, ARRAY[7], ARRAY[4], NULL, 2, 2, NULL, 4),
+  (4201, 42, 3, 1, ARRAY[6], ARRAY[22], 9043, 8, 2, NULL, 1),
+  (4202, 42, 7, 1, ARRAY[6], ARRAY[22], NULL, 2, 2, NULL, 2),
+  (4301, 43, 1, 2, ARRAY[3], ARRAY[3], 9004, 4, 2, NULL, 1),
+  (4302, 43, 5, 2, ARRAY[3], ARRAY[4], 9005, 6, 2, NULL, 2),
+  (4303, 43, 1, 2, ARRAY[3], ARRAY[3], 9006, 4, 2, NULL, 3),
+  (4304, 43, 5, 2, ARRAY[3], ARRAY[4], 9006, 4, 2, NULL, 4),
+  (4401, 44, 1, 3, ARRAY[3], ARRAY[21], 1, 4, 2, NULL, 1),
+  (4402, 44, 3, 3, ARRAY[3], ARRAY[22], 3, 4, 2, NULL, 2),
+  (4403, 44, 3, 3, ARRAY[3], ARRAY[22], 4, 4, 2, NULL, 3),
+  (4404, 44, 6, 3, ARRAY[3], ARRAY[22], NULL, 2, 2, NULL, 4),
+  (4501, 45, 1, 3, ARRAY[8], ARRAY[21], 9041, 4, 2, NULL, 1),
+  (4502, 45, 2, 3, ARRAY[8], ARRAY[22], 9042, 4, 2, NULL, 2),
+  (4503, 45, 7, 3, ARRAY[8], ARRAY[22], NULL, 2, 2, NULL, 3),
+  (4601, 46, 2, 4, ARRAY[7], ARRAY[4], 8, 4, 2, 411, 1),
+  (4602, 46, 2, 4, ARRAY[7], ARRAY[4], 9, 4, 2, 412, 2),
+  (4603, 46, 2, 4, ARRAY[7], ARRAY[4], 11, 4, 2, 413, 3),
+  (4604, 46, 6, 4, ARRAY[7], ARRAY[4], NULL, 2, 2, 413, 4),
+  (4701, 47, 3, 4, ARRAY[6], ARRAY[22], 9043, 8, 2, NULL, 1),
+  (4702, 47, 3, 4, ARRAY[6], ARRAY[22], 9044, 8, 2, NULL, 2),
+  (4703, 47, 7, 4, ARRAY[6], ARRAY[22], NULL, 2, 2, NULL, 3),
+  (4801, 48, 2, 5, ARRAY[7], ARRAY[22], 8, 4, 2, 411, 1),
+  (4802, 48, 2, 5, ARRAY[7], ARRAY[22], 9, 4, 2, 412, 2),
+  (4803, 48, 2, 5, ARRAY[7], ARRAY[22], 11, 4, 2, 413, 3),
+  (4804, 48, 6, 5, ARRAY[7], ARRAY[22], NULL, 2, 2, 413, 4),
+  (4901, 49, 3, 5, ARRAY[6], ARRAY[4], 9043, 8, 2, NULL, 1),
+  (4902, 49, 3, 5, ARRAY[6], ARRAY[4], 9044, 8, 2, NULL, 2),
+  (4903, 49, 7, 5, ARRAY[6], ARRAY[4], NULL, 2, 2, NULL, 3),
+  (5001, 50, 2, 7, ARRAY[7], ARRAY[4], 8, 4, 2, 421, 1),
+  (5002, 50, 2, 7, ARRAY[7], ARRAY[4], 9, 4, 2, 422, 2),
+  (5003, 50, 2, 7, ARRAY[7], ARRAY[4], 11, 4, 2, 423, 3),
+  (5101, 51, 1, 7, ARRAY[8], ARRAY[21], 9041, 4, 2, NULL, 1),
+  (5102, 51, 2, 7, ARRAY[8], ARRAY[4], 9041, 4, 2, NULL, 2),
+  (5103, 51, 1, 7, ARRAY[8], ARRAY[21], 9042, 4, 2, NULL, 3),
+  (5104, 51, 2, 7, ARRAY[8], ARRAY[4], 9042, 4, 2, NULL, 4),
+  (5105, 51, 7, 7, ARRAY[8], ARRAY[4], NULL, 2, 2, NULL, 5),
+  (5201, 52, 2, 9, ARRAY[7], ARRAY[22], 8, 4, 2, 421, 1),
+  (5202, 52, 2, 9, ARRAY[7], ARRAY[22], 9, 4, 2, 422, 2),
+  (5203, 52, 2, 9, ARRAY[7], ARRAY[22], 11, 4, 2, 423, 3),
+  (5301, 53, 1, 9, ARRAY[8], ARRAY[21], 9041, 4, 2, NULL, 1),
+  (5302, 53, 2, 9, ARRAY[8], ARRAY[22], 9041, 4, 2, NULL, 2),
+  (5303, 53, 1, 9, ARRAY[8], ARRAY[21], 9042, 4, 2, NULL, 3),
+  (5304, 53, 2, 9, ARRAY[8], ARRAY[22], 9042, 4, 2, NULL, 4),
+  (5305, 53, 7, 9, ARRAY[8], ARRAY[22], NULL, 2, 2, NULL, 5);
+SELECT setval('complex_thematic_planning_items_id_ctpi_seq', (SELECT max(id_ctpi) FROM complex_thematic_planning_items));
+
+-- A lesson-by-lesson thematic plan of general tactics on the programme's
+-- spring themes: each lesson with its number, topic and hours.
+WITH p AS (
+  INSERT INTO course_tema_plan (id_curriculum_course, cid, status, ver, name)
+  VALUES (1, 1, 0, 2, 'Поурочный тематический план по общей тактике') RETURNING id)
+INSERT INTO course_tema_detail (course_tema_plan, id_curriculum_course_details, oid, title, tema_num, tema, eventtool, hours)
+SELECT p.id, v.detail, v.oid, v.topic, v.num, v.topic, v.kind, v.hours
+  FROM p, (VALUES
+    (4, 9001, 'Современный общевойсковой бой', '1', 1, 2),
+    (4, 9001, 'Характер и способы ведения боя', '2', 1, 2),
+    (4, 9001, 'Оценка обстановки командиром', '3', 3, 4),
+    (5, 9002, 'Оборона взвода', '1', 1, 2),
+    (5, 9002, 'Взвод в обороне на местности', '2', 5, 4)
+  ) v(detail, oid, topic, num, kind, hours);
+
+-- The parts tables of three plan lessons: three parts with their study
+-- questions; the part times are the sums of their questions.
+INSERT INTO lesson_parts (course_tema_detail, part, num, name, content, questions, part_time) VALUES
+  (5, 0, 0, '', 'Проверка наличия личного состава, объявление темы и целей занятия', NULL, 5),
+  (5, 0, 1, 'Проверка готовности к занятию', NULL, NULL, 5),
+  (5, 1, 1, 'Сущность современного общевойскового боя', 'Рассказ с демонстрацией слайдов', 'Определение боя, его цели', 30),
+  (5, 1, 2, 'Виды боя и их характеристика', 'Рассказ, работа со схемами', 'Оборона и наступление', 25),
+  (5, 1, 3, 'Требования к ведению боя', NULL, 'Активность, решительность, непрерывность', 20),
+  (5, 2, 1, 'Подведение итогов, задание на самоподготовку', NULL, NULL, 5),
+  (6, 0, 1, 'Проверка готовности к занятию', NULL, NULL, 5),
+  (6, 1, 1, 'Способы ведения боя', 'Рассказ с демонстрацией схем', NULL, 40),
+  (6, 1, 2, 'Маневр в бою', 'Разбор примеров из боевого опыта', 'Виды маневра', 35),
+  (6, 2, 1, 'Подведение итогов', NULL, NULL, 10),
+  (7, 0, 1, 'Постановка учебной задачи', 'Доведение тактической обстановки', NULL, 10),
+  (7, 0, 2, 'Проверка знаний по предыдущей теме', NULL, 'Опрос 3-4 курсантов', 5),
+  (7, 1, 1, 'Уяснение задачи и оценка обстановки', 'Работа с картой', 'Порядок оценки противника', 30),
+  (7, 1, 2, 'Принятие решения командиром взвода', 'Работа с картой', 'Замысел боя', 25),
+  (7, 1, 3, 'Доклад решения', NULL, NULL, 10),
+  (7, 2, 1, 'Разбор занятия, выставление оценок', NULL, NULL, 10);

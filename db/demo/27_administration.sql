@@ -285,6 +285,13 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND r.name IN ('Системы рейтинговой оценки', 'Рейтинговая схема') AND r.parent <> 0
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
+-- In the class journal the administrator shows every term, exam, final and year column in the
+-- journals of the current year's terms.
+INSERT INTO xp_visible_itog (mid, trmid, grade_types)
+SELECT p.mid, t.trmid, '0|7,0|9,0|8,1|7,1|9,1|8,9|1,9|2,9|3'
+  FROM people p, terms t
+ WHERE p.login = 'admin' AND t.year = 3;
+
 -- The restriction lists, the exam timetable and the personal timetable,
 -- with their statements, for the demo administration group.
 INSERT INTO xp_access_rasdel (name, parent, tablename)

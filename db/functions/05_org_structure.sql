@@ -381,3 +381,7 @@ $$
       ORDER BY str_to_date(t.term_begin, '%d.%m.%Y') DESC, t.trmid DESC LIMIT 1),
     0)
 $$;
+-- The last day (Sunday) of the calendar week of a date.
+CREATE OR REPLACE FUNCTION xp_fget_week_end(d date)
+RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT (date_trunc('week', d)::date + 6) $$;

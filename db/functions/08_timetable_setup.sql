@@ -411,3 +411,157 @@ BEGIN
   DROP TABLE pg_temp.upshift_pairs;
 END
 $$;
+
+-- What of the additional-education timetable still refers to the week.
+CREATE OR REPLACE FUNCTION xp_fis_do_week_constrained(p_week integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(concat_ws('; ',
+           (SELECT 'оценки доп. образования: ' || count(*) FROM qdm_do_sh_grades g WHERE g.week_id = p_week
+             HAVING count(*) > 0),
+           (SELECT 'домашние задания доп. образования: ' || count(*) FROM qdm_do_homework h WHERE h.week_id = p_week
+             HAVING count(*) > 0),
+           (SELECT 'темы занятий доп. образования: ' || count(*) FROM qdm_do_schedule_modules m
+             WHERE m.week_id = p_week HAVING count(*) > 0)), '')
+$$;
+
+-- The day a lesson of the week falls on (day 1 = Monday).
+CREATE OR REPLACE FUNCTION xp_week_lesson_date(p_week integer, p_day integer)
+RETURNS date LANGUAGE sql STABLE AS
+$$
+  SELECT w.wstart_date + (p_day - 1 - coalesce(w.day_start, weekday(w.wstart_date)))
+    FROM qdm_weeks w WHERE w.week_id = p_week
+$$;
+
+-- Records of the week on lessons whose day would fall outside the dates
+-- p_start .. p_end: the week cannot be moved to those dates. Empty when none.
+CREATE OR REPLACE FUNCTION xp_fis_week_constrained_date(p_week integer, p_start date, p_end date)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT 'записи журнала на ' || count(*) || ' занятиях вне новых дат недели'
+    FROM (SELECT g.sheid FROM qdm_sh_grades g WHERE g.week_id = p_week
+          UNION SELECT h.sheid FROM qdm_homework h WHERE h.week_id = p_week
+          UNION SELECT m.sheid FROM qdm_schedule_modules m WHERE m.week_id = p_week) x
+    JOIN qdm_schedule s ON s.sheid = x.sheid
+   WHERE xp_week_lesson_date(p_week, s.day_of_week) NOT BETWEEN p_start AND p_end
+  HAVING count(*) > 0), '')
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fis_ind_week_constrained_date(p_week integer, p_start date, p_end date)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT 'записи журнала на ' || count(*) || ' индивидуальных занятиях вне новых дат недели'
+    FROM (SELECT g.sheid FROM qdm_ind_sh_grades g WHERE g.week_id = p_week
+          UNION SELECT h.sheid FROM qdm_ind_homework h WHERE h.week_id = p_week) x
+    JOIN qdm_schedule_students s ON s.sheid = x.sheid
+   WHERE xp_week_lesson_date(p_week, s.day_of_week) NOT BETWEEN p_start AND p_end
+  HAVING count(*) > 0), '')
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fis_do_week_constrained_date(p_week integer, p_start date, p_end date)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT 'записи журнала на ' || count(*) || ' занятиях доп. образования вне новых дат недели'
+    FROM (SELECT g.sheid FROM qdm_do_sh_grades g WHERE g.week_id = p_week
+          UNION SELECT h.sheid FROM qdm_do_homework h WHERE h.week_id = p_week
+          UNION SELECT m.sheid FROM qdm_do_schedule_modules m WHERE m.week_id = p_week) x
+    JOIN qdm_do_schedule s ON s.sheid = x.sheid
+   WHERE xp_week_lesson_date(p_week, s.day_of_week) NOT BETWEEN p_start AND p_end
+  HAVING count(*) > 0), '')
+$$;
+
+-- The additional-education twin of xp_upshift_week_schedule: lessons match
+-- on day, period, group and discipline (the half of the pair is not kept).
+CREATE OR REPLACE FUNCTION xp_upshift_do_week_schedule(p_week integer, p_old integer, p_new integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF coalesce(p_old, 0) = 0 OR p_old = coalesce(p_new, 0) THEN
+    RETURN;
+  END IF;
+
+  DROP TABLE IF EXISTS pg_temp.upshift_do_pairs;
+  CREATE TEMPORARY TABLE upshift_do_pairs AS
+  SELECT s1.sheid AS old_sheid,
+         (SELECT min(s2.sheid) FROM qdm_do_schedule s2
+           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+             AND s2.gid = s1.gid AND s2.cid = s1.cid) AS new_sheid,
+         concat(c.name, ', ', n.name, ', ', xp_weekdays(s1.day_of_week)) AS title
+    FROM qdm_do_schedule s1
+    LEFT JOIN xp_courses c ON c.xp_key = s1.cid
+    LEFT JOIN xp_group n ON n.xp_key = s1.gid
+   WHERE s1.sh_var_id = p_old;
+
+  INSERT INTO pg_temp.ErrMsg (ErrMessage)
+  SELECT 'Нет занятия в новом варианте для ' || x.what || ': ' || p.title
+    FROM (SELECT 'оценки' AS what, g.sheid FROM qdm_do_sh_grades g WHERE g.week_id = p_week
+          UNION ALL SELECT 'домашнего задания', h.sheid FROM qdm_do_homework h WHERE h.week_id = p_week
+          UNION ALL SELECT 'темы занятия', m.sheid FROM qdm_do_schedule_modules m WHERE m.week_id = p_week) x
+    JOIN upshift_do_pairs p ON p.old_sheid = x.sheid
+   WHERE p.new_sheid IS NULL
+   ORDER BY p.title, x.what;
+  IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
+    DROP TABLE pg_temp.upshift_do_pairs;
+    RETURN;
+  END IF;
+
+  UPDATE qdm_do_sh_grades g SET sheid = p.new_sheid FROM upshift_do_pairs p
+   WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
+  UPDATE qdm_do_homework h SET sheid = p.new_sheid FROM upshift_do_pairs p
+   WHERE h.week_id = p_week AND h.sheid = p.old_sheid;
+  UPDATE qdm_do_schedule_modules m SET sheid = p.new_sheid FROM upshift_do_pairs p
+   WHERE m.week_id = p_week AND m.sheid = p.old_sheid;
+  DROP TABLE pg_temp.upshift_do_pairs;
+END
+$$;
+
+-- The individual twin: grades follow the lesson of the same day, period,
+-- learner, teacher, half and discipline; homework the same without the
+-- teacher.
+CREATE OR REPLACE FUNCTION xp_upshift_ind_week_schedule(p_week integer, p_old integer, p_new integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF coalesce(p_old, 0) = 0 OR p_old = coalesce(p_new, 0) THEN
+    RETURN;
+  END IF;
+
+  DROP TABLE IF EXISTS pg_temp.upshift_ind_pairs;
+  CREATE TEMPORARY TABLE upshift_ind_pairs AS
+  SELECT s1.sheid AS old_sheid,
+         (SELECT min(s2.sheid) FROM qdm_schedule_students s2
+           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+             AND s2.student_mid = s1.student_mid AND s2.teacher1_mid IS NOT DISTINCT FROM s1.teacher1_mid
+             AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0) AND s2.cid = s1.cid) AS grade_sheid,
+         (SELECT min(s2.sheid) FROM qdm_schedule_students s2
+           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+             AND s2.student_mid = s1.student_mid
+             AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0) AND s2.cid = s1.cid) AS hw_sheid,
+         concat(c.title, ', ', xp_f_get_mid_fio(s1.student_mid, 0), ', ', xp_weekdays(s1.day_of_week)) AS title
+    FROM qdm_schedule_students s1
+    LEFT JOIN courses c ON c.cid = s1.cid
+   WHERE s1.sh_var_id = p_old;
+
+  INSERT INTO pg_temp.ErrMsg (ErrMessage)
+  SELECT 'Нет занятия в новом варианте для ' || x.what || ': ' || p.title
+    FROM (SELECT 'оценки' AS what, g.sheid, true AS grade FROM qdm_ind_sh_grades g WHERE g.week_id = p_week
+          UNION ALL SELECT 'домашнего задания', h.sheid, false FROM qdm_ind_homework h WHERE h.week_id = p_week) x
+    JOIN upshift_ind_pairs p ON p.old_sheid = x.sheid
+   WHERE CASE WHEN x.grade THEN p.grade_sheid ELSE p.hw_sheid END IS NULL
+   ORDER BY p.title, x.what;
+  IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
+    DROP TABLE pg_temp.upshift_ind_pairs;
+    RETURN;
+  END IF;
+
+  UPDATE qdm_ind_sh_grades g SET sheid = p.grade_sheid FROM upshift_ind_pairs p
+   WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
+  UPDATE qdm_ind_homework h SET sheid = p.hw_sheid FROM upshift_ind_pairs p
+   WHERE h.week_id = p_week AND h.sheid = p.old_sheid;
+  DROP TABLE pg_temp.upshift_ind_pairs;
+END
+$$;

@@ -167,12 +167,13 @@ BEGIN
 
   INSERT INTO journal (mid, student, is_male, sheid, instance, LessonID, grade, grademid, transfer_date,
                        transfer_cause, rfidid)
-  SELECT DISTINCT ON (st.mid)
-         st.mid, st.student, st.is_male, 0, 0, 1, coalesce(yg.grade, ''), yg.mid_teacher,
+  SELECT DISTINCT ON (st.mid, coalesce(yg.kind, 1))
+         st.mid, st.student, st.is_male, 0, 0, coalesce(yg.kind, 1), coalesce(yg.grade, ''), yg.mid_teacher,
          st.transfer_date, st.transfer_cause, st.rfidid
     FROM tmp_journal_learners st
     JOIN qdm_year_grades yg ON yg.mid = st.mid AND yg.cid = p_cid
-   ORDER BY st.mid, yg.id DESC;
+                           AND (yg.school_year IS NULL OR yg.school_year = v_year)
+   ORDER BY st.mid, coalesce(yg.kind, 1), yg.id DESC;
 
   INSERT INTO journal (mid, student, is_male, sheid, instance, LessonID, grade, transfer_date, transfer_cause, rfidid)
   SELECT st.mid, st.student, st.is_male, 0, 0, 99, trim(to_char(avg(j.grade::numeric), 'FM990.00')),
@@ -209,4 +210,119 @@ BEGIN
   DROP TABLE IF EXISTS tmp_journal_lessons;
   DROP TABLE IF EXISTS tmp_journal_learners;
 END
+$$;
+
+-- The journal's saves. Each empties the connection's ErrMsg first and leaves
+-- a refusal there for the caller's read-back; an empty grade clears the
+-- stored grade (the record and its comment stay).
+CREATE OR REPLACE FUNCTION xp_upsave_journal_grade_type(p_sheid integer, p_week integer, p_type integer,
+    p_grade character varying, p_date timestamp without time zone, p_mid integer, p_teacher integer,
+    p_comment character varying, p_activity smallint)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_id integer;
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF coalesce(p_mid, 0) <= 0 OR NOT EXISTS (SELECT 1 FROM qdm_schedule s WHERE s.sheid = p_sheid) THEN
+    INSERT INTO pg_temp.ErrMsg VALUES ('Занятие или обучающийся не найдены.');
+    RETURN;
+  END IF;
+  SELECT g.id_sh_grade INTO v_id FROM qdm_sh_grades g
+   WHERE g.student_mid = p_mid AND g.sheid = p_sheid AND g.week_id = p_week
+     AND coalesce(g.grade_type, 0) = coalesce(p_type, 0)
+   ORDER BY g.id_sh_grade DESC LIMIT 1;
+  IF v_id IS NULL THEN
+    INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade_type, grade, grade_date, teacher_mid,
+                               gradecomment, lessonactivity)
+    VALUES (p_mid, p_sheid, p_week, coalesce(p_type, 0), nullif(p_grade, ''), coalesce(p_date, now()),
+            p_teacher, nullif(p_comment, ''), coalesce(p_activity, 0));
+  ELSE
+    UPDATE qdm_sh_grades SET grade = nullif(p_grade, ''), grade_date = coalesce(p_date, now()),
+           teacher_mid = p_teacher, gradecomment = nullif(p_comment, ''), lessonactivity = coalesce(p_activity, 0)
+     WHERE id_sh_grade = v_id;
+  END IF;
+END;
+$$;
+
+CREATE OR REPLACE FUNCTION xp_upsave_journal_grade(p_sheid integer, p_week integer, p_grade character varying,
+    p_date timestamp without time zone, p_mid integer, p_teacher integer, p_comment character varying,
+    p_activity integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM xp_upsave_journal_grade_type(p_sheid, p_week, 0, p_grade, p_date, p_mid, p_teacher, p_comment,
+                                       p_activity::smallint);
+END;
+$$;
+
+-- Kind 7 term grade, 8 total, 9 exam, 11 admission; p_jcid 0 for the
+-- journal's values without sheet.
+CREATE OR REPLACE FUNCTION xp_upsave_term_grades(p_trmid integer, p_kind integer, p_cid integer,
+    p_grade character varying, p_mid integer, p_teacher integer, p_date timestamp without time zone,
+    p_comment character varying, p_jcid integer, p_retake integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_id integer;
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF p_kind NOT IN (7, 8, 9, 11) THEN
+    INSERT INTO pg_temp.ErrMsg VALUES ('Неизвестный вид итоговой оценки.');
+    RETURN;
+  END IF;
+  IF coalesce(p_mid, 0) <= 0 OR NOT EXISTS (SELECT 1 FROM terms t WHERE t.trmid = p_trmid) THEN
+    INSERT INTO pg_temp.ErrMsg VALUES ('Период обучения или обучающийся не найдены.');
+    RETURN;
+  END IF;
+  SELECT g.id_term_grades INTO v_id FROM term_grades g
+   WHERE g.mid = p_mid AND g.cid = p_cid AND g.trmid = p_trmid AND g.trmtid = p_kind
+     AND coalesce(g.jcid, 0) = coalesce(p_jcid, 0)
+   ORDER BY g.id_term_grades DESC LIMIT 1;
+  IF v_id IS NULL THEN
+    INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, gradecomment, grade_date)
+    VALUES (coalesce(p_jcid, 0), p_mid, nullif(p_grade, ''), p_teacher, p_trmid, p_cid, p_kind,
+            nullif(p_comment, ''), coalesce(p_date, now()));
+  ELSE
+    UPDATE term_grades SET grade = nullif(p_grade, ''), mid_teacher = p_teacher,
+           gradecomment = nullif(p_comment, ''), grade_date = coalesce(p_date, now())
+     WHERE id_term_grades = v_id;
+  END IF;
+END;
+$$;
+
+-- Kind 1 year grade, 2 year exam, 3 year total.
+CREATE OR REPLACE FUNCTION xp_upsave_year_grades(p_year integer, p_kind integer, p_cid integer,
+    p_grade character varying, p_mid integer, p_teacher integer, p_date timestamp without time zone,
+    p_comment character varying, p_source character varying)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_id integer;
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF p_kind NOT IN (1, 2, 3) THEN
+    INSERT INTO pg_temp.ErrMsg VALUES ('Неизвестный вид годовой оценки.');
+    RETURN;
+  END IF;
+  IF coalesce(p_mid, 0) <= 0 OR NOT EXISTS (SELECT 1 FROM school_year y WHERE y.xp_key = p_year) THEN
+    INSERT INTO pg_temp.ErrMsg VALUES ('Учебный год или обучающийся не найдены.');
+    RETURN;
+  END IF;
+  SELECT g.id INTO v_id FROM qdm_year_grades g
+   WHERE g.mid = p_mid AND g.cid = p_cid AND g.school_year = p_year AND g.kind = p_kind
+   ORDER BY g.id DESC LIMIT 1;
+  IF v_id IS NULL THEN
+    INSERT INTO qdm_year_grades (mid, mid_teacher, cid, grade, school_year, kind, gradecomment, grade_date, source)
+    VALUES (p_mid, p_teacher, p_cid, nullif(p_grade, ''), p_year, p_kind, nullif(p_comment, ''),
+            coalesce(p_date, now()), p_source);
+  ELSE
+    UPDATE qdm_year_grades SET grade = nullif(p_grade, ''), mid_teacher = p_teacher,
+           gradecomment = nullif(p_comment, ''), grade_date = coalesce(p_date, now()), source = p_source
+     WHERE id = v_id;
+  END IF;
+END;
 $$;

@@ -54,7 +54,10 @@ CREATE TABLE courses (
   -- the order of disciplines of one title in the timetable settings
   xp_sort integer DEFAULT 0,
   -- a service discipline: no working programme is asked for it
-  isservice boolean DEFAULT false
+  isservice boolean DEFAULT false,
+  -- days kept free before an exam and before a credit test (planner)
+  before_exam_space integer,
+  before_test_space integer
 );
 
 -- The disciplines as the discipline structure names them; courses.meta_course

@@ -176,7 +176,7 @@ CREATE TABLE qdm_schedule_modules (
   isdiagnostic boolean DEFAULT false,
   course_tema_detail integer,
   goal text,
-  tema text,
+  tema character varying(250),
   books text,
   equipment text,
   test_equipment text,

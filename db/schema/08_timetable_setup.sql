@@ -27,6 +27,14 @@ CREATE TABLE term_weeks (
 );
 CREATE INDEX term_weeks_trmid_idx ON term_weeks (trmid);
 
+-- The term-limit periods (term_limits.id) a week falls into.
+CREATE TABLE ind_term_weeks (
+  id serial PRIMARY KEY,
+  week_id integer NOT NULL,
+  trimid integer NOT NULL
+);
+CREATE INDEX ind_term_weeks_week_idx ON ind_term_weeks (week_id);
+
 -- Timetable variants; s_year_id null is a variant of no school year. A
 -- variant saved by the planner points at its generation record. name is read
 -- by the calendar list of the main window.
@@ -106,7 +114,9 @@ CREATE TABLE qdm_schedule_students (
   cid integer,
   student_mid integer,
   teacher1_mid integer,
-  teacher2_mid integer
+  teacher2_mid integer,
+  -- 0 the whole pair, 1 its first hour, 2 its second hour
+  xp_part integer DEFAULT 0
 );
 CREATE TABLE dop_teachers (
   id serial PRIMARY KEY,

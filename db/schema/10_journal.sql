@@ -25,13 +25,21 @@ CREATE TABLE qdm_homework_fact (
   questionset integer,
   task text
 );
+-- The books a homework names.
+CREATE TABLE qdm_homework_books (
+  id serial PRIMARY KEY,
+  hwid integer,
+  title character varying(255)
+);
 -- Homework set to one learner in a lesson.
 CREATE TABLE qdm_ind_homework (
   id serial PRIMARY KEY,
   sheid integer,
   student_mid integer,
   teacher_mid integer,
-  task text
+  task text,
+  -- the week of the lesson's timetable variant the task was set in
+  week_id integer
 );
 CREATE TABLE qdm_homework_result (
   id serial PRIMARY KEY,
@@ -44,13 +52,31 @@ CREATE TABLE qdm_homework_student (
   homework integer,
   student_mid integer
 );
+-- Year values of the journal: kind 1 year grade, 2 year exam, 3 year total;
+-- source the text the caller passes ('M' from the journal).
 CREATE TABLE qdm_year_grades (
   id serial PRIMARY KEY,
   mid integer,
   mid_teacher integer,
   cid integer,
-  grade text
+  grade text,
+  school_year integer,
+  kind integer DEFAULT 1,
+  gradecomment text,
+  grade_date timestamp without time zone DEFAULT now(),
+  source text
 );
+CREATE INDEX qdm_year_grades_key_idx ON qdm_year_grades (mid, cid, school_year, kind);
+-- The totals columns a user shows in the journal of a term: keys
+-- "<term number>|<kind>" and "9|<kind>" for the year, joined by ",".
+CREATE TABLE xp_visible_itog (
+  id serial PRIMARY KEY,
+  mid integer,
+  visible integer DEFAULT 0,
+  trmid integer,
+  grade_types text
+);
+CREATE INDEX xp_visible_itog_user_idx ON xp_visible_itog (mid, trmid);
 CREATE TABLE ind_term_grades (
   id serial PRIMARY KEY,
   mid integer,
@@ -76,22 +102,27 @@ CREATE TABLE xp_do_term_grades (
   trmid integer,
   trmtid integer
 );
+-- E-test requests of a lesson occurrence, one per station (test_type null
+-- or 0 the virtual trainer, 1 the shooting range), and one result per
+-- request and learner.
 CREATE TABLE etest_request (
   id serial PRIMARY KEY,
+  test_type integer,
+  sheid integer,
+  week_id integer,
   create_mid integer,
-  request text
+  createtime timestamp without time zone,
+  info text
 );
+CREATE INDEX etest_request_lesson_idx ON etest_request (sheid, week_id);
 CREATE TABLE etest_result (
   id serial PRIMARY KEY,
   request integer,
   student_mid integer,
-  result text
+  grade character varying,
+  comment character varying
 );
-CREATE TABLE xp_visible_itog (
-  id serial PRIMARY KEY,
-  mid integer,
-  visible integer DEFAULT 0
-);
+CREATE INDEX etest_result_request_idx ON etest_result (request, student_mid);
 CREATE TABLE qdm_webinars (
   id serial PRIMARY KEY,
   w_teacher_mid integer,
@@ -114,7 +145,7 @@ CREATE TABLE qdm_sh_module_fact (
   isdiagnostic boolean DEFAULT false,
   course_tema_detail integer,
   goal text,
-  tema text,
+  tema character varying(250),
   books text,
   equipment text,
   test_equipment text,
@@ -125,6 +156,21 @@ CREATE TABLE qdm_sh_module_fact (
   methodical text,
   teacher_comments text
 );
+-- The plan table of a lesson record: part 0, 1, 2 (null reads as 1), 3 the
+-- total row; num 0 the part row, 1, 2, ... its study questions. sh_mod_id is
+-- the plan record's sh_mod_id or, with isfact, the fact record's key.
+CREATE TABLE qdm_schedule_modules_parts (
+  id serial PRIMARY KEY,
+  sh_mod_id integer NOT NULL,
+  isfact boolean DEFAULT false,
+  part integer,
+  num integer,
+  name text,
+  content text,
+  questions text,
+  part_time integer
+);
+CREATE INDEX qdm_schedule_modules_parts_mod_idx ON qdm_schedule_modules_parts (sh_mod_id);
 
 -- Grades of a learner in a lesson occurrence: grade_type 0 the lesson's
 -- grade, 1 its control grade, 32 a homework grade. Every change adds a row;

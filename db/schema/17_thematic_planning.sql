@@ -9,7 +9,10 @@ CREATE TABLE complex_thematic_planning (
   gid integer,
   id_curriculum_course integer,
   id_termslist integer,
-  id_term integer
+  id_term integer,
+  id_school_year integer,
+  -- weeks from the term's first week (0 the first) before the plan starts
+  start_from_week integer DEFAULT 0
 );
 
 -- Stream thematic plans: one plan for several groups, each group with its
@@ -20,7 +23,9 @@ CREATE TABLE complex_thematic_planning_stream (
   id_termslist integer,
   id_term integer,
   status integer,
-  id_event_type integer[]
+  id_event_type integer[],
+  start_from_week integer DEFAULT 0,
+  step_in_weeks integer DEFAULT 0
 );
 
 -- The lessons of a stream plan by lesson kind.
@@ -30,7 +35,10 @@ CREATE TABLE complex_thematic_planning_stream_items (
   event_tools_id integer,
   oid integer,
   hours integer,
-  "order" integer
+  "order" integer,
+  -- the set of stream organisations the lessons follow
+  ctpso_group integer,
+  hours_per_lesson integer
 );
 
 CREATE TABLE complex_thematic_planning_stream_groups (
@@ -41,6 +49,14 @@ CREATE TABLE complex_thematic_planning_stream_groups (
   course_tema_plan integer,
   is_main integer,
   tlid integer
+);
+-- The topic lists (organizations) each set of a stream's groups follows.
+CREATE TABLE complex_thematic_planning_stream_organizations (
+  id_ctpso serial PRIMARY KEY,
+  id_ctps integer NOT NULL,
+  id_curriculum_course integer,
+  ctpso_group integer,
+  oid integer
 );
 
 CREATE TABLE complex_thematic_planning_grouping (
@@ -66,12 +82,12 @@ CREATE TABLE complex_thematic_planning_sheduled (
 );
 
 CREATE TABLE complex_thematic_planning_items (
-  id_ctpsi serial PRIMARY KEY,
+  id_ctpi serial PRIMARY KEY,
   id_ctp integer NOT NULL,
   event_tools_id integer,
   gid integer,
   mid integer[],
-  rid integer,
+  rid integer[],
   oid integer,
   hours integer,
   works text,
@@ -98,13 +114,25 @@ CREATE TABLE course_tema_detail (
   -- the room type (rooms.type) the lesson needs
   place integer
 );
-CREATE TABLE complex_thematic_planning_stream_items_groups (
+-- The template of a plan lesson's parts table, as qdm_schedule_modules_parts.
+CREATE TABLE lesson_parts (
   id serial PRIMARY KEY,
-  id_ctp integer,
-  gid integer,
+  course_tema_detail integer NOT NULL,
+  part integer,
+  num integer,
+  name text,
+  content text,
+  questions text,
+  part_time integer
+);
+CREATE INDEX lesson_parts_ctd_idx ON lesson_parts (course_tema_detail);
+-- One set of groups of a stream item with its teachers and rooms.
+CREATE TABLE complex_thematic_planning_stream_items_groups (
+  id_ctpsig serial PRIMARY KEY,
+  id_ctpsi integer,
+  gid integer[],
   mid integer[],
-  -- the group's curriculum course in the stream
-  id_curriculum_course integer
+  rid integer[]
 );
 
 -- Topic lists of additional education and who wrote them.

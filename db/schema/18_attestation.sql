@@ -38,7 +38,9 @@ CREATE TABLE journalcertification (
   f_qdm_weeks integer,
   f_qdm_schedule integer,
   whocreate integer,
-  cid integer
+  cid integer,
+  -- set on a retake sheet
+  retake integer
 );
 
 CREATE TABLE journalcertificationmembers (
@@ -74,7 +76,10 @@ CREATE TABLE term_grades (
   mid_teacher integer,
   trmid integer,
   cid integer,
-  trmtid integer
+  trmtid integer,
+  -- the journal's comment of a value without sheet (jcid 0)
+  gradecomment text,
+  grade_date timestamp without time zone DEFAULT now()
 );
 
 CREATE TABLE theses (

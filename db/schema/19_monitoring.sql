@@ -7,7 +7,9 @@ CREATE TABLE journal_monitoring (
   -- the inspected lesson: its date, group and discipline
   checkdate date,
   gid integer,
-  checkcid integer
+  checkcid integer,
+  -- the lesson (qdm_schedule) the visit was made to
+  f_sheid integer
 );
 
 CREATE TABLE evaluation_sheet (

@@ -139,4 +139,23 @@ TEST_F(JournalFunctions, TermAndGroupHelpers)
     q("update group_history set trimid = null where gid = 941");
 }
 
+// The lesson grade save: a second call replaces the learner's grade of the
+// occurrence, an untyped null date is now, and ErrMsg starts empty (a stale
+// line is gone).
+TEST_F(JournalFunctions, LessonGradeSaveKeepsOneRowAndEmptiesErrMsg)
+{
+    q("create temporary table if not exists ErrMsg (ErrMessage text); insert into ErrMsg values ('прежняя ошибка')");
+    q("select xp_upsave_journal_grade (1058,3,'4',null,955,954,'Ответ у доски',1); ");
+    EXPECT_EQ(q("select count(*) from ErrMsg"), "0");
+    q("select xp_upsave_journal_grade (1058,3,'5',null,955,955,'',0); ");
+    EXPECT_EQ(q("select concat_ws('|', grade, teacher_mid, coalesce(gradecomment, ''), lessonactivity, grade_type, "
+                "grade_date > now() - interval '1 hour') from qdm_sh_grades where sheid = 1058 and week_id = 3 "
+                "and student_mid = 955 order by id_sh_grade desc limit 1"),
+              "5|955||0|0|t");
+    EXPECT_EQ(q("select string_agg(grade, ',' order by id_sh_grade) from qdm_sh_grades where sheid = 1058 and "
+                "week_id = 3 and student_mid = 955"),
+              "5");
+    EXPECT_EQ(q("select count(*) from pg_proc where proname = 'xp_upsave_journal_grade'"), "1");
+}
+
 } // namespace

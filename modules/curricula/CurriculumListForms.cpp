@@ -5,6 +5,7 @@
 #include "MetaCourseResources.h"
 #include "ModuleContract.h"
 #include "TableEventsCatalogue.h"
+#include "VarUtils.h"
 #include "Variants.h"
 #include "genmessagesunit.h"
 #include "xpCopyCurriculumUnit.h"

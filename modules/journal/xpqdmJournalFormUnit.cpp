@@ -1,5 +1,7 @@
 #include "xpqdmJournalFormUnit.h"
 
+#include "GradeList.h"
+
 #include "AdvGlowButton.h"
 #include "BufDataset.h"
 #include "Clock.h"
@@ -265,9 +267,24 @@ TxpqdmJournalForm::TxpqdmJournalForm(QObject *Owner) : TxpForm(Owner, TDeferredC
 
 TxpqdmJournalForm::~TxpqdmJournalForm()
 {
-    // The lock part of the destruction: both registrations go with the locks.
+    FormDestroy();
+}
+
+void TxpqdmJournalForm::FormDestroy()
+{
     FreeGridNodeData();
     FreeRightPartNodeData();
+    Grid->Clear();
+    // Rows the grid frees later (with itself) have no record left to free.
+    Grid->setOnDeletion(nullptr);
+    RemoveLessonColumns();
+    FBandHints.clear();
+    FMarkedCells.clear();
+    FAbsenceSigns.clear();
+    FGradeList.reset();
+    FPopupNode = nullptr;
+    FRejectedNode = nullptr;
+    // Both registrations of the range locks go with them.
     FLocks.reset();
 }
 
@@ -443,6 +460,15 @@ void TxpqdmJournalForm::buildUi()
         journalColumn(Grid, totals, "YearExamColumn", QStringLiteral("Экз."))->setVisible(false);
         journalColumn(Grid, totals, "YearTotalColumn", QStringLiteral("Итог"))->setVisible(false);
         journalColumn(Grid, totals, "DopuskColumn", QStringLiteral("Допуск"), "Boolean");
+        // The grade-entry rules narrow what opens an editor; the grid lets the
+        // term, year and admission columns and the lesson columns open one.
+        Grid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+        // Tab stays in the grid: the grade editor moves along the row with it.
+        TGridOptions gridOptions = Grid->Options();
+        gridOptions.include(TGridOption::goTabs);
+        Grid->setOptions(gridOptions);
+        for (int i = 1; i < totals->GetColumnCount(); ++i)
+            totals->getColumn(i)->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     }
     pnlShModFact = new QWidget(SplitterLeftRightPart);
     pnlShModFact->setObjectName(QStringLiteral("pnlShModFact"));
@@ -512,6 +538,29 @@ void TxpqdmJournalForm::buildUi()
             [this] { Guard(QStringLiteral("BegDateEditPropertiesChange"), [this] { BegDateEditPropertiesChange(); }); });
     connect(cbOnlyTeacherLessons, &QCheckBox::toggled, this,
             [this] { Guard(QStringLiteral("cbOnlyTeacherLessonsChange"), [this] { cbOnlyTeacherLessonsChange(); }); });
+    Grid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *c, bool &allow) {
+        Guard(QStringLiteral("GridEditing"), [this, c, &allow] { GridEditing(c, allow); });
+    });
+    Grid->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEditValueChanged"), [this, c] { GridEditValueChanged(c); });
+    });
+    Grid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
+    });
+    Grid->setOnMouseDown([this](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        Guard(QStringLiteral("GridMouseDown"), [=, this] { GridMouseDown(b, s, x, y); });
+    });
+    Grid->setOnMouseUp([this](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        Guard(QStringLiteral("GridMouseUp"), [=, this] { GridMouseUp(b, s, x, y); });
+    });
+    Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
+    Grid->setOnDeletion([this](TcxCustomTreeList *, TcxTreeListNode *n) {
+        Guard(QStringLiteral("GridDeletion"), [this, n] { GridDeletion(n); });
+    });
+    connect(PenEditButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenEditButtonClick"), [this] { PenEditButtonClick(); }); });
+    connect(AdvGlowButton1, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("AdvGlowButton1Click"), [this] { AdvGlowButton1Click(); }); });
     connect(chkVisibleItog, &QCheckBox::clicked, this, [this] {
         Guard(QStringLiteral("chkVisibleItogPropertiesClickCheck"), [this] { chkVisibleItogPropertiesClickCheck(); });
     });
@@ -579,6 +628,9 @@ void TxpqdmJournalForm::FormCreate()
     qryBmp = journalDm().CreateDataSetFromSQL(
         QStringLiteral("SELECT typeid, COALESCE(Length(bmp), 0) AS len, bmp FROM EventTools"));
     FCheckDate = xp::today();
+    FGradeList = std::make_unique<TGradeList>();
+    FGradeList->Load();
+    FRejectState = 255;
     FAbsenceSigns = journalString(QStringLiteral("SELECT string_agg(value, E'\\n') FROM schedule_grades_values "
                                                  "WHERE absent_sign <> 0 AND trim(value) <> ''"))
                         .split(u'\n', Qt::SkipEmptyParts);
@@ -1019,7 +1071,7 @@ void TxpqdmJournalForm::LoadJournalGrid(TxpFindIndicatorForm *Progress)
         Progress->StepBy(1);
     Grid->BeginUpdate();
     BuildLessonColumns(LessonsSQL());
-    AddTermGradeColumns();
+    AddTermGradeColumns(FCourseKey, FGroupKeyText.toInt(), FTermKey);
     Grid->ApplyBands(0);
     LoadGradeRows(CellsSQL());
     LoadTermGradeColumns();
@@ -1112,10 +1164,17 @@ void TxpqdmJournalForm::BuildLessonColumns(const QString &LessonSQL)
             c->DataBinding()->setValueType(QStringLiteral("String"));
             c->Properties()->Alignment()->setHorz(taCenter);
             c->setWidth(width);
+            c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
             if (!info->Homework.trimmed().isEmpty())
                 c->Styles()->setHeader(QStringLiteral("cxDZStyle"));
             if (control)
                 c->setVisible(info->IsControlLesson);
+            if (control)
+                c->Properties()->setOnValidate([this](TcxTreeListColumn *col, QWidget *e, QVariant &v, QString &t,
+                                                      bool &err) { ValidateControlCell(col, e, v, t, err); });
+            else
+                c->Properties()->setOnValidate([this](TcxTreeListColumn *col, QWidget *e, QVariant &v, QString &t,
+                                                      bool &err) { ValidateGradeCell(col, e, v, t, err); });
             c->setData(reinterpret_cast<qintptr>(info.get()));
             m_columnInfos.push_back(std::move(info));
             return c;
@@ -1997,17 +2056,7 @@ void TxpqdmJournalForm::chkVisibleItogPropertiesClickCheck()
 
 // --- the call points of the later parts --------------------------------------------------
 
-void TxpqdmJournalForm::AddTermGradeColumns()
-{
-}
 
-void TxpqdmJournalForm::LoadTermGradeColumns()
-{
-}
-
-void TxpqdmJournalForm::ApplyVisibleTotals()
-{
-}
 
 void TxpqdmJournalForm::LoadMonitoringPage()
 {
@@ -2021,10 +2070,6 @@ void TxpqdmJournalForm::ApplyFontSize(int Size)
 void TxpqdmJournalForm::SetCardMode(bool On)
 {
     (void)On;
-}
-
-void TxpqdmJournalForm::FillGradeMenu()
-{
 }
 
 void TxpqdmJournalForm::RemoveLessonColumns()

@@ -35,6 +35,8 @@ class TcxTreeListNode;
 class TqdmQuery;
 class TxpFindIndicatorForm;
 class TxpTreeList;
+class TGradeList;
+class QAction;
 
 // What a lesson column of the grade grid stands for; fixed columns have none.
 struct TColumnInfo
@@ -244,6 +246,71 @@ public:
     qint64 FBlockMessageTick = 0;
     qint64 FAdmissionMessageTick = 0;
 
+    // --- grade entry and saving
+    std::unique_ptr<TGradeList> FGradeList;
+    bool FSyncingFocus = false;
+    TcxTreeListNode *FRejectedNode = nullptr;
+    TcxTreeListColumn *FRejectedColumn = nullptr;
+    quint8 FRejectState = 255;
+    QChar FPopupMode = u'A';
+    TcxTreeListNode *FPopupNode = nullptr;
+    TcxTreeListColumn *FPopupColumn = nullptr;
+    bool FLeftButtonDown = false;
+
+    bool IsTotalsColumn(const TcxTreeListColumn *Column) const;
+    bool IsNumOrStudentColumn(const TcxTreeListColumn *Column) const;
+    bool CanEditTotalsCell(TcxTreeListColumn *Column, TcxTreeListNode *Node) const;
+    bool CanEditCell(TcxTreeListColumn *Column, TcxTreeListNode *Node) const;
+    bool CanEditFocusedCell(TcxTreeListColumn *Column) const;
+    // One of FAbsenceSigns, Latin letters compared in upper case.
+    bool IsAbsenceSign(const QString &Text) const;
+    // The lock of lessons dated beyond the server's date plus the option's
+    // days; shows its box at most once per 500 ms.
+    bool GradeDateLocked(TcxTreeListColumn *Column);
+    void GridEditing(TcxTreeListColumn *Column, bool &Allow);
+    // Keys of the in-place editor: Enter, Tab and Right at the end of the
+    // text go one column on, their shifted forms and Left at the start one back.
+    void EditorKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
+                           bool &Error);
+    void ValidateControlCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
+                             bool &Error);
+    void SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, QString Grade, const QString &Comment,
+                         qint16 Activity, qint32 GradeType);
+    void SaveTermGrade(const QString &Code, QString Grade, const QString &Mid, QString Comment);
+    void SaveYearGrade(const QString &Code, QString Grade, const QString &Mid, QString Comment);
+    QString TermGradeTypeCode(const TcxTreeListColumn *Column) const;
+    QString YearGradeTypeCode(const TcxTreeListColumn *Column) const;
+    void RecomputeRowAverage(TcxTreeListNode *Node);
+    void RecomputeColumnStats(TcxTreeListColumn *Column);
+    void GridEditValueChanged(TcxTreeListColumn *Column);
+    void GridEdited(TcxTreeListColumn *Column);
+    void AdvGlowButton1Click();
+    void GradeMenuItemClick(QAction *Item);
+    void PopupMenu1Popup();
+    static QString IntToSqlOrNull(qint32 Value);
+    void GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The left release only; the marking of cells is the display's.
+    void GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void GradeVariantsClick();
+    void EditGradeComment();
+    // Releases the grid's records, the lesson columns, the lists, the
+    // reference and both range locks; run again it does nothing more.
+    void FormDestroy();
+    void SetTermColumnComment(TcxTreeListColumn *Base, const QString &Comment);
+    void GridDblClick();
+    // A row leaving the grid takes its record with it.
+    void GridDeletion(TcxTreeListNode *Node);
+    void PenEditButtonClick();
+    TcxTreeListColumn *TermColumnByNumber(TcxTreeListColumn *Base, qint32 TermKey);
+    // The statement texts of the saves.
+    static QString LessonGradeSQL(qint32 Sheid, qint32 Week, qint32 Mid, const QString &Grade, const QString &Comment,
+                                  qint16 Activity, qint32 GradeType, qint32 User);
+    static QString TermGradeSQL(qint32 TermKey, const QString &Code, const QString &CourseKeyText,
+                                const QString &Grade, const QString &Mid, qint32 User, const QString &Comment);
+    static QString YearGradeSQL(const QString &Year, const QString &Code, const QString &CourseKeyText,
+                                const QString &Grade, const QString &Mid, qint32 User, const QString &Comment);
+
     // --- TxpForm
     QString GetAccessGroup() const override;
     QString GetAccessSection() const override;
@@ -297,8 +364,15 @@ public:
     void OpenFromMonitoring(const QDate &CheckDate, qint32 CourseKey, qint32 GroupKey);
 
     // The call points of the later parts of the journal, in load order.
-    void AddTermGradeColumns();
+    // The attestation columns after the fixed totals: one per form of control
+    // of the discipline in the group's semester; none when no semester is found.
+    void AddTermGradeColumns(qint32 Discipline, qint32 Group, qint32 Term);
+    // The grades of the closed sheets, with their retakes, in those columns.
     void LoadTermGradeColumns();
+    static QString SemesterSQL(qint32 Group, qint32 Term);
+    static QString AttestationFormsSQL(qint32 Discipline, qint32 Group, qint32 Term, qint32 Semester);
+    static QString AttestationGradesSQL(const QString &Discipline, const QString &Group, const QString &Term,
+                                        qint32 EventTool);
     void ApplyVisibleTotals();
     void LoadMonitoringPage();
     void ApplyFontSize(int Size);

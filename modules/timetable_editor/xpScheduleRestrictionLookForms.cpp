@@ -214,7 +214,9 @@ const char *const RestrictionPlanCourses =
     "(select m.mid, c.id_curriculum_course from complex_thematic_planning_items i \r\n"
     "   join complex_thematic_planning c on c.id_ctp = i.id_ctp \r\n"
     "   cross join unnest(i.mid) m(mid) \r\n"
-    " union select m.mid, g.id_curriculum_course from complex_thematic_planning_stream_items_groups g \r\n"
+    " union select m.mid, sgr.id_curriculum_course from complex_thematic_planning_stream_items_groups g \r\n"
+    "   join complex_thematic_planning_stream_items si on si.id_ctpsi = g.id_ctpsi \r\n"
+    "   join complex_thematic_planning_stream_groups sgr on sgr.id_ctps = si.id_ctps and sgr.gid = any(g.gid) \r\n"
     "   cross join unnest(g.mid) m(mid))";
 
 } // namespace
@@ -397,8 +399,8 @@ void TxpScheduleTeacherLookForm::PrintButtonClick()
             "  and ctp.gid = g.gid and ctp.id_term = v.std_trmid \r\n"
             "left join complex_thematic_planning_stream cs on cs.id_term = v.std_trmid \r\n"
             "  and s.pair_type_id = any(cs.id_event_type) \r\n"
-            "  and exists (select 1 from complex_thematic_planning_stream_items_groups sg \r\n"
-            "              where sg.id_ctp = cs.id_ctps and sg.gid = g.gid \r\n"
+            "  and exists (select 1 from complex_thematic_planning_stream_groups sg \r\n"
+            "              where sg.id_ctps = cs.id_ctps and sg.gid = g.gid \r\n"
             "                and sg.id_curriculum_course = cc.id_curriculum_course) \r\n"
             "where %0:d = any(s.teacher_mid) and v.std_trmid = %1:d \r\n"
             "group by v.school_year, v.std_trmid limit 1"),

@@ -10,6 +10,7 @@
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
+#include "messagesGUIunit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"

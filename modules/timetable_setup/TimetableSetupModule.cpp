@@ -9,6 +9,7 @@
 #include "xpScheduleGroupEditFormUnit.h"
 #include "xpScheduleRoomEditFormUnit.h"
 #include "xpScheduleTeacherEditFormUnit.h"
+#include "xpWeeksEditFormUnit.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpScheduleGroupEditForm>(QStringLiteral("schedule_groups"));
     // The calendar the main window's list of calendars opens for add and edit.
     Registry.RegisterRecordForm<TxpScheduleCalendarEditForm>(QStringLiteral("schedule_calendar"));
+    // The weeks directory opens its add and edit here.
+    Registry.RegisterRecordForm<TxpWeeksEditForm>(QStringLiteral("qdm_weeks"));
     registerTimetableSetupList<TxpScheduleVarLookFormUnit>(Registry, QStringLiteral("TxpScheduleVarLookFormUnit"));
     registerTimetableSetupList<TxpAbsentTypeLookForm>(Registry, QStringLiteral("TxpAbsentTypeLookForm"));
 }

@@ -7,13 +7,14 @@
 #include "xpEventGuard.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "StringList.h"
+#include "VirtualStringTree.h"
+#include "virtualtreeeditorsunit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -61,41 +62,6 @@ QString groupDistRoomSql(const QString &Ids, qint32 CourseId, const QString &Mor
 
 } // namespace
 
-// The combo editors of the teacher and room columns.
-class TGroupDistributionDelegate : public QStyledItemDelegate
-{
-public:
-    explicit TGroupDistributionDelegate(TdlgGroupDistribution *Dialog) : QStyledItemDelegate(Dialog), m_dialog(Dialog) {}
-
-    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &, const QModelIndex &Index) const override
-    {
-        const int row = Index.row();
-        if (Index.column() == 0 || row < 0 || row >= m_dialog->RowCount())
-            return nullptr;
-        const TdlgGroupDistribution::TRow &r = m_dialog->Row(row);
-        auto *combo = new QComboBox(Parent);
-        combo->setObjectName(Index.column() == 1 ? QStringLiteral("TeacherEditor") : QStringLiteral("RoomEditor"));
-        combo->setEditable(false);
-        for (const auto &c : Index.column() == 1 ? r.Teachers : r.Rooms)
-            combo->addItem(c.Text, c.Id);
-        return combo;
-    }
-    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override
-    {
-        auto *combo = static_cast<QComboBox *>(Editor);
-        const TdlgGroupDistribution::TRow &r = m_dialog->Row(Index.row());
-        combo->setCurrentIndex(combo->findData(Index.column() == 1 ? r.Mid : r.Rid));
-    }
-    void setModelData(QWidget *Editor, QAbstractItemModel *, const QModelIndex &Index) const override
-    {
-        auto *combo = static_cast<QComboBox *>(Editor);
-        m_dialog->AcceptChoice(Index.row(), Index.column(), combo->currentIndex());
-    }
-
-private:
-    TdlgGroupDistribution *m_dialog;
-};
-
 TdlgGroupDistribution::TdlgGroupDistribution(QWidget *Owner) : QDialog(Owner)
 {
     buildUi();
@@ -108,7 +74,7 @@ void TdlgGroupDistribution::buildUi()
     setObjectName(QStringLiteral("dlgGroupDistribution"));
     setWindowTitle(QStringLiteral("Распределение занятия по подгруппам"));
     auto *root = new QVBoxLayout(this);
-    Grid = new QTreeWidget(this);
+    Grid = new TVirtualStringTree(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setRootIsDecorated(false);
     Grid->setColumnCount(3);
@@ -117,8 +83,38 @@ void TdlgGroupDistribution::buildUi()
     Grid->setColumnWidth(0, 200);
     Grid->setColumnWidth(1, 250);
     Grid->setColumnWidth(2, 150);
-    Grid->setItemDelegate(new TGroupDistributionDelegate(this));
     Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    Grid->OnEditing = [](TVirtualStringTree *, PVirtualNode, TColumnIndex Column, bool &Allowed) { Allowed = Column == 1 || Column == 2; };
+    Grid->OnCreateEditor = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column) -> std::shared_ptr<IVTEditLink> {
+        const int row = rowOf(Node);
+        if ((Column != 1 && Column != 2) || row < 0)
+            return nullptr;
+        const TRow &r = Row(row);
+        TStringList items;
+        for (const auto &c : Column == 1 ? r.Teachers : r.Rooms)
+            items.AddObject(c.Text, QVariant(qint64(c.Id)));
+        auto link = TVirtualEditComboLink::CreateFromList(
+            items,
+            [this, row](TVirtualStringTree *, PVirtualNode, TColumnIndex Col, QWidget *Editor) {
+                auto *combo = qobject_cast<QComboBox *>(Editor);
+                AcceptChoice(row, Col, combo ? combo->currentIndex() : -1);
+            },
+            true);
+        return link;
+    };
+    Grid->OnChecking = [this](TVirtualStringTree *, PVirtualNode Node, TCheckState &NewState, bool &Allowed) {
+        const int row = rowOf(Node);
+        Allowed = row >= 0 && GridChecking(row, NewState == TCheckState::csCheckedNormal);
+    };
+    Grid->OnChecked = [this](TVirtualStringTree *Tree, PVirtualNode Node) {
+        groupDistGuard(this, "GridChecked", [&] {
+            const int row = rowOf(Node);
+            if (row < 0)
+                return;
+            m_rows[size_t(row)]->Checked = Tree->CheckState(Node) == TCheckState::csCheckedNormal;
+            GridChecked(row);
+        });
+    };
     root->addWidget(Grid);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -135,9 +131,6 @@ void TdlgGroupDistribution::buildUi()
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { groupDistGuard(this, "BitBtn1Click", [this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
-    connect(Grid, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        groupDistGuard(this, "GridChecking", [this, item, column] { itemChanged(item, column); });
-    });
     connect(Grid, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item, QTreeWidgetItem *) {
         groupDistGuard(this, "GridFocusChanged", [this, item] { GridFocusChanged(item, Grid->currentColumn()); });
     });
@@ -156,8 +149,7 @@ void TdlgGroupDistribution::Prepare(int Count, const QString &Teachers, const QS
     m_toTick = Count;
     m_checked = 0;
     m_next = 0;
-    m_filling = true;
-    Grid->clear();
+    Grid->Clear();
     m_rows.clear();
     const QString teacherIds = groupDistIds(Teachers);
     const QString roomIds = groupDistIds(Rooms);
@@ -210,13 +202,13 @@ void TdlgGroupDistribution::Prepare(int Count, const QString &Teachers, const QS
         } else {
             row->Rooms = lessonRooms;
         }
-        row->Item = new QTreeWidgetItem(Grid);
-        row->Item->setFlags(row->Item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-        row->Item->setCheckState(0, Qt::Unchecked);
+        row->Item = Grid->AddChild(nullptr);
+        row->Item->setFlags(row->Item->flags() | Qt::ItemIsEditable);
+        Grid->SetCheckType(row->Item, TCheckType::ctCheckBox);
+        Grid->SetCheckState(row->Item, TCheckState::csUncheckedNormal);
     }
     for (int i = 0; i < RowCount(); ++i)
         showRow(i);
-    m_filling = false;
 }
 
 QString TdlgGroupDistribution::GridGetText(int RowIndex, int Column) const
@@ -229,11 +221,8 @@ QString TdlgGroupDistribution::GridGetText(int RowIndex, int Column) const
 
 void TdlgGroupDistribution::showRow(int RowIndex)
 {
-    const bool filling = m_filling;
-    m_filling = true;
     for (int c = 0; c < 3; ++c)
         m_rows[size_t(RowIndex)]->Item->setText(c, GridGetText(RowIndex, c));
-    m_filling = filling;
 }
 
 int TdlgGroupDistribution::rowOf(const QTreeWidgetItem *Item) const
@@ -265,8 +254,8 @@ void TdlgGroupDistribution::AcceptChoice(int RowIndex, int Column, int Index)
 
 void TdlgGroupDistribution::GridFocusChanged(QTreeWidgetItem *Item, int Column)
 {
-    if (Item && (Column == 1 || Column == 2))
-        Grid->editItem(Item, Column);
+    if (Item && (Column == 1 || Column == 2) && !Grid->IsEditing())
+        Grid->EditNode(Item, Column);
 }
 
 bool TdlgGroupDistribution::GridChecking(int RowIndex, bool Checked) const
@@ -280,27 +269,6 @@ bool TdlgGroupDistribution::GridChecking(int RowIndex, bool Checked) const
 void TdlgGroupDistribution::GridChecked(int RowIndex)
 {
     m_checked += Row(RowIndex).Checked ? 1 : -1;
-}
-
-void TdlgGroupDistribution::itemChanged(QTreeWidgetItem *Item, int Column)
-{
-    if (m_filling || Column != 0)
-        return;
-    const int i = rowOf(Item);
-    if (i < 0)
-        return;
-    TRow &r = *m_rows[size_t(i)];
-    const bool checked = Item->checkState(0) == Qt::Checked;
-    if (checked == r.Checked)
-        return;
-    if (!GridChecking(i, checked)) {
-        m_filling = true;
-        Item->setCheckState(0, r.Checked ? Qt::Checked : Qt::Unchecked);
-        m_filling = false;
-        return;
-    }
-    r.Checked = checked;
-    GridChecked(i);
 }
 
 void TdlgGroupDistribution::BitBtn1Click()

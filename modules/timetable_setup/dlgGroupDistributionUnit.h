@@ -4,6 +4,8 @@
 // for its discipline, each to be given one of the lesson's teachers and one
 // of its rooms; the caller reads the ticked rows one after the other.
 
+#include "VirtualStringTree.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,8 +13,6 @@
 #include <vector>
 
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class TdlgGroupDistribution : public QDialog
 {
@@ -48,7 +48,7 @@ public:
     qint32 OwnerGroupId = 0;
     qint32 CourseId = 0;
 
-    QTreeWidget *Grid = nullptr;
+    TVirtualStringTree *Grid = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
@@ -77,7 +77,6 @@ public:
 
 private:
     void buildUi();
-    void itemChanged(QTreeWidgetItem *Item, int Column);
     int rowOf(const QTreeWidgetItem *Item) const;
     void showRow(int RowIndex);
 
@@ -85,7 +84,4 @@ private:
     int m_toTick = 0;
     int m_checked = 0;
     size_t m_next = 0;
-    bool m_filling = false;
-
-    friend class TGroupDistributionDelegate;
 };

@@ -14,11 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +47,16 @@ protected:
         painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
 };
+
+// The editor's work table enters the SQL as an identifier: only a plain one
+// is taken, folded to lower case as the unquoted table was created.
+QString workTableIdentifier(const QString &Name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(Name).hasMatch())
+        throw std::invalid_argument("work table name");
+    return QLatin1Char('"') + Name.toLower() + QLatin1Char('"');
+}
 
 QString dateText(const QDate &d)
 {
@@ -101,6 +113,7 @@ void TdlgRoomBusy::keyPressEvent(QKeyEvent *e)
 void TdlgRoomBusy::LoadWeek(const QString &Rooms, qint32 Variant, qint32 Week, qint32 SchoolYear, const QString &WorkTable)
 {
     TxpDataModule *dm = xpDataModule();
+    const QString table = WorkTable.isEmpty() ? QString() : workTableIdentifier(WorkTable);
     QDate monday;
     if (Week < 1) {
         const QDate today = QDate::currentDate();
@@ -139,7 +152,7 @@ void TdlgRoomBusy::LoadWeek(const QString &Rooms, qint32 Variant, qint32 Week, q
         dm->GetStringFromSQL(name, xp::format(QStringLiteral("SELECT short_name FROM rooms WHERE rid = %d"), {id}));
         if (name.isEmpty())
             name = QStringLiteral("Аудитория ") + QString::number(id);
-        addRoom(id, name, monday, Variant, next, nextVariant, pairs, WorkTable);
+        addRoom(id, name, monday, Variant, next, nextVariant, pairs, table);
     }
     if (ids.isEmpty()) {
         auto *label = new QLabel(QStringLiteral("Нет аудиторий для отображения."), m_box);

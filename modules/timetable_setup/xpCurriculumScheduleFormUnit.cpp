@@ -9,12 +9,15 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpCurriculumCourseScheduleFormUnit.h"
+#include "xpScheduleTPFormUnit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -22,9 +25,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int KindRole = Qt::UserRole;
-constexpr int CourseRole = Qt::UserRole + 1;
 
 QString csField(TBufDataset &ds, const char *name)
 {
@@ -103,6 +103,12 @@ TxpCurriculumScheduleForm::TxpCurriculumScheduleForm(QObject *Owner) : TxpForm(O
     Grid->header()->resizeSection(0, 556);
     Grid->header()->resizeSection(1, 120);
     Grid->header()->resizeSection(2, 120);
+    Grid->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    Grid->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    Grid->OnGetText = [](TVirtualStringTree *, PVirtualNode node, TColumnIndex column, QString &text) {
+        const TNodeData *d = NodeData(node);
+        text = column == 0 ? d->Title : hoursText(column == 1 ? d->CurriculumHours : d->ScheduleHours);
+    };
     root->addWidget(Grid, 1);
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const char *name, const QString &caption) {
@@ -121,20 +127,29 @@ TxpCurriculumScheduleForm::TxpCurriculumScheduleForm(QObject *Owner) : TxpForm(O
     root->addLayout(buttons);
     connect(RefreshButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
+    connect(bRPD, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("bRPDClick"), [this] { bRPDClick(); }); });
+    connect(bTP, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("bTPClick"), [this] { bTPClick(); }); });
     connect(Grid, &QTreeWidget::itemSelectionChanged, this,
             [this] { Guard(QStringLiteral("GridSelectionChanged"), [this] { GridSelectionChanged(); }); });
     resize(840, 560);
     FinishCreate();
 }
 
+TxpCurriculumScheduleForm::TNodeData *TxpCurriculumScheduleForm::NodeData(QTreeWidgetItem *Node)
+{
+    return TVirtualStringTree::GetNodeData<TNodeData>(Node);
+}
+
 int TxpCurriculumScheduleForm::RowKind(const QTreeWidgetItem *Item)
 {
-    return Item ? Item->data(0, KindRole).toInt() : 0;
+    const TNodeData *d = Item ? NodeData(const_cast<QTreeWidgetItem *>(Item)) : nullptr;
+    return d ? d->Kind : 0;
 }
 
 qint32 TxpCurriculumScheduleForm::RowCourse(const QTreeWidgetItem *Item)
 {
-    return Item ? Item->data(0, CourseRole).toInt() : 0;
+    const TNodeData *d = Item ? NodeData(const_cast<QTreeWidgetItem *>(Item)) : nullptr;
+    return d ? d->Cid : 0;
 }
 
 QString TxpCurriculumScheduleForm::termName(const QDate &At) const
@@ -241,8 +256,8 @@ void TxpCurriculumScheduleForm::LoadComparison()
                + QStringLiteral(" AND w.gid1 <> w.gid AND w.sh_cid = t.cid AND w.g_cid = w.sh_cid AND w.actualstate = 1) x), 0)");
     xpDataModule()->ExecuteSQL(sql.join(QStringLiteral(";\n")) + QLatin1Char(';'));
 
-    Grid->setUpdatesEnabled(false);
-    Grid->clear();
+    Grid->BeginUpdate();
+    Grid->Clear();
     std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(
         QStringLiteral("SELECT * FROM tmp_schedule_curriculum_hours WHERE coalesce(curriculum_hours, 0) > 0 "
                        "OR coalesce(schedule_hours, 0) > 0 ORDER BY in_curriculum, title"));
@@ -278,20 +293,21 @@ void TxpCurriculumScheduleForm::LoadComparison()
                    csNumber(*q, "schedule_hours"));
         }
     }
-    Grid->setUpdatesEnabled(true);
+    Grid->EndUpdate();
     bRPD->setEnabled(false);
 }
 
 void TxpCurriculumScheduleForm::addRow(int Kind, qint32 Course, const QString &Title, double Curriculum, double Schedule)
 {
-    auto *item = new QTreeWidgetItem(Grid);
-    item->setText(0, Title);
-    item->setText(1, hoursText(Curriculum));
-    item->setText(2, hoursText(Schedule));
+    PVirtualNode item = Grid->AddChild(nullptr);
+    TNodeData *d = NodeData(item);
+    d->Cid = Course;
+    d->Title = Title;
+    d->CurriculumHours = Curriculum;
+    d->ScheduleHours = Schedule;
+    d->Kind = Kind;
     item->setTextAlignment(1, Qt::AlignCenter);
     item->setTextAlignment(2, Qt::AlignCenter);
-    item->setData(0, KindRole, Kind);
-    item->setData(0, CourseRole, Course);
     if (Kind == 0)
         for (int c = 0; c < 3; ++c) {
             item->setBackground(c, QColor(221, 238, 255));
@@ -314,7 +330,51 @@ void TxpCurriculumScheduleForm::CancelButtonClick()
 void TxpCurriculumScheduleForm::GridSelectionChanged()
 {
     const QList<QTreeWidgetItem *> selected = Grid->selectedItems();
-    const bool discipline = !selected.isEmpty() && RowCourse(selected.first()) > 0;
+    // A row leaving the selection disables only "Требования РПД".
+    if (selected.isEmpty()) {
+        bRPD->setEnabled(false);
+        return;
+    }
+    const bool discipline = RowCourse(selected.first()) > 0;
     bRPD->setEnabled(discipline);
     bTP->setEnabled(discipline);
+}
+
+qint32 TxpCurriculumScheduleForm::ComparisonTerm() const
+{
+    QVariant term;
+    xpDataModule()->GetValueFromSQLDef(
+        term, xp::format(QStringLiteral("SELECT trmid FROM vw_group_terms WHERE gid = %0:d AND %1:s BETWEEN term_begin AND term_end "
+                                        "ORDER BY term_begin LIMIT 1"),
+                         {GroupId, SqlDateLiteral(comparisonDate())}),
+        0);
+    return xp::varIsEmptyOrNull(term) ? 0 : term.toInt();
+}
+
+void TxpCurriculumScheduleForm::bRPDClick()
+{
+    QTreeWidgetItem *focused = Grid->currentItem();
+    if (!focused)
+        return;
+    auto *f = new TxpCurriculumCourseScheduleForm(this);
+    f->GroupId = GroupId;
+    f->CourseId = RowCourse(focused);
+    f->TermId = ComparisonTerm();
+    f->ShowModal();
+}
+
+void TxpCurriculumScheduleForm::bTPClick()
+{
+    QTreeWidgetItem *focused = Grid->currentItem();
+    if (!focused)
+        return;
+    // The form frees itself when it closes; the guard sees it go.
+    QPointer<TxpScheduleTPForm> f = new TxpScheduleTPForm(this);
+    f->GroupId = GroupId;
+    f->CourseId = RowCourse(focused);
+    f->WeekStart = WeekStart;
+    f->TermId = ComparisonTerm();
+    f->LoadPlans();
+    if (f && !f->NoPlan)
+        f->ShowModal();
 }

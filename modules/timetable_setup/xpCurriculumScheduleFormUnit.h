@@ -22,6 +22,18 @@ class TxpCurriculumScheduleForm : public TxpForm
 public:
     explicit TxpCurriculumScheduleForm(QObject *Owner = nullptr);
 
+    // A row of the tree: a discipline, or a section (kind 0, discipline 0,
+    // hours -1).
+    struct TNodeData
+    {
+        qint32 Cid = 0;
+        QString Title;
+        double CurriculumHours = -1;
+        double ScheduleHours = -1;
+        int Kind = 0;
+    };
+    static TNodeData *NodeData(QTreeWidgetItem *Node);
+
     // --- inputs
     qint32 GroupId = 0;
     QDate Date;
@@ -45,6 +57,10 @@ public:
     void RefreshButtonClick();
     void CancelButtonClick();
     void GridSelectionChanged();
+    void bRPDClick();
+    void bTPClick();
+    // The group's term at the comparison date, 0 when none.
+    qint32 ComparisonTerm() const;
 
     // The kind of a row (0 a section) and its discipline.
     static int RowKind(const QTreeWidgetItem *Item);

@@ -2,10 +2,13 @@
 
 #include "DateUtils.h"
 
+#include <QElapsedTimer>
+
 namespace xp {
 
 namespace {
 Clock g_clock = nullptr;
+TickSource g_ticks = nullptr;
 }
 
 void setClock(Clock clock)
@@ -22,6 +25,23 @@ QDateTime now()
 QDate today()
 {
     return now().date();
+}
+
+void setTickSource(TickSource source)
+{
+    g_ticks = source;
+}
+
+qint64 tickCount()
+{
+    if (g_ticks)
+        return g_ticks();
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
 }
 
 } // namespace xp

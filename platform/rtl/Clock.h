@@ -12,4 +12,11 @@ void setClock(Clock clock);
 QDateTime now();
 QDate today();
 
+// The millisecond tick count of the machine (time since an arbitrary start),
+// for throttles. Tests install a fixed source; nullptr restores the system one.
+using TickSource = qint64 (*)();
+
+void setTickSource(TickSource source);
+qint64 tickCount();
+
 } // namespace xp

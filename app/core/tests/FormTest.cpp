@@ -102,6 +102,18 @@ TEST_F(RootForm, ParametersFallBackThroughTheOwnerChain)
     EXPECT_EQ(loose.getParam(QStringLiteral("Kind")), 0);
 }
 
+TEST_F(RootForm, AParameterSetToZeroIsThereAndAMissingOneIsNot)
+{
+    TxpForm owner;
+    TxpForm child(&owner);
+    owner.setParam(QStringLiteral("YearID"), 0);
+    EXPECT_TRUE(child.hasParam(QStringLiteral("yearid")));
+    EXPECT_FALSE(child.hasParam(QStringLiteral("TrimestrID")));
+    QObject plain;
+    TxpForm loose(&plain);
+    EXPECT_FALSE(loose.hasParam(QStringLiteral("YearID")));
+}
+
 TEST_F(RootForm, ParameterCacheIsCopiedFromTheOwnerOnce)
 {
     TxpForm owner;

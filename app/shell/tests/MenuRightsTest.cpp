@@ -343,7 +343,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
                            QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
-                           QStringLiteral("TxpqdmSchedulingForm")}));
+                           QStringLiteral("TxpqdmSchedulingForm"),
+                           QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
 
 // --- the portal token

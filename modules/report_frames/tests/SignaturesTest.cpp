@@ -10,6 +10,7 @@
 #include "xpExtendedSignaturesUnit.h"
 #include "xpDateEdit.h"
 #include "xpMainSignaturesUnit.h"
+#include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpSignatures.h"
 

@@ -56,7 +56,7 @@ const char *const RestrictionsFixture =
     "INSERT INTO l_cath_milprof (l_cath_milprof, f_cathedras, f_militaryprofession) VALUES (9361, 9041, 9351);"
     "INSERT INTO complex_thematic_planning (id_ctp, title, id_curriculum_course) VALUES"
     " (9301, 'КТП 1', 9311), (9302, 'КТП 2', 9311);"
-    "INSERT INTO complex_thematic_planning_items (id_ctpsi, id_ctp, mid) VALUES (9381, 9301, '{9101}'), (9382, 9302, '{9101}');"
+    "INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, mid) VALUES (9381, 9301, '{9101}'), (9382, 9302, '{9101}');"
     "INSERT INTO schedule_teachers (id_st, term_id, day_of_week, period_id, begin_date, end_date, reason_id, mid) VALUES"
     " (9201, 9011, '{1,2,3,4,5,6}', '{9021,9022,9023}', '2025-09-01', '2025-09-30', 9031, 9101),"
     " (9202, 9011, '{1,3}', '{9021}', '2025-10-01', '2025-10-10', 9032, 9102),"

@@ -15,6 +15,7 @@
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdmDBClient.h"
+#include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"

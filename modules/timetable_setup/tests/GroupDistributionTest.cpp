@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 
 #include "ModalDriver.h"
+#include "VirtualStringTree.h"
 #include "dlgGroupDistributionUnit.h"
 
 #include <QCoreApplication>

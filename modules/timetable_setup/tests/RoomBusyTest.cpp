@@ -100,6 +100,15 @@ TEST_F(RoomBusy, TheNextWeekWithoutAVariantOfItsOwnKeepsTheGivenOne)
     EXPECT_FALSE(busy(d.Grids[1]).isEmpty());
 }
 
+TEST_F(RoomBusy, AWorkTableNameThatIsNoIdentifierIsRefused)
+{
+    TdlgRoomBusy d;
+    EXPECT_ANY_THROW(d.LoadWeek(QStringLiteral("9091"), 9061, 9071, 9001, QStringLiteral("schedulingt; drop table rooms")));
+    EXPECT_ANY_THROW(d.LoadWeek(QStringLiteral("9091"), 9061, 9071, 9001, QStringLiteral("1table")));
+    const QString error = db().errorOf(QStringLiteral("SELECT 1 FROM rooms LIMIT 1"));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
 TEST_F(RoomBusy, WithoutRooms)
 {
     TdlgRoomBusy d;

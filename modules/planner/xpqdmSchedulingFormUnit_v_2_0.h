@@ -1,0 +1,100 @@
+#pragma once
+
+#include "xpFormUnit.h"
+#include "xpSchedulePlannerInputBuilderUnit.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TAdvGlowButton;
+class TcxComboBox;
+class TcxLabel;
+class QPushButton;
+class TxpSchedulePlannerGroupSchedule;
+class TxpSchedulePlannerInitial;
+
+// "Составление расписания": the wizard that leads a user through the checks
+// of a term's calendar and thematic plans to the planned timetable, one step
+// after the other.
+class TxpqdmSchedulingForm_v_2_0 : public TxpForm
+{
+    Q_OBJECT
+public:
+    explicit TxpqdmSchedulingForm_v_2_0(QObject *Owner = nullptr);
+    ~TxpqdmSchedulingForm_v_2_0() override;
+
+    // --- components
+    TcxLabel *cxLabel1 = nullptr;
+    TcxComboBox *school_year_cxComboBox = nullptr;
+    TcxLabel *cxLabel2 = nullptr;
+    TcxComboBox *terms_cxComboBox = nullptr;
+    QPushButton *e01_CheckGraph_Button = nullptr;
+    QPushButton *e02_CheckKTP_Button = nullptr;
+    QPushButton *e03_SetLessons_Button = nullptr;
+    QPushButton *e03_ShowResult_Button = nullptr;
+    QPushButton *e04_GetSchedule_Button = nullptr;
+    QPushButton *e05_CheckSchedule_Button = nullptr;
+    TAdvGlowButton *CancelButton = nullptr;
+
+    // --- state
+    int ThreadsCount = 1;
+    // trmid of the selected term, -1 without one.
+    int TermId = -1;
+    // Null without a term.
+    QDate TermStart;
+    QDate TermEnd;
+    quint8 PairsPerDay = 0;
+    // The last streams run: the schedule row of each group and the model it
+    // came from; owned here until step III runs again or the wizard goes.
+    std::unique_ptr<std::map<int, TxpSchedulePlannerGroupSchedule>> StreamGroupSchedules;
+    std::unique_ptr<TxpSchedulePlannerInitial> StreamGroupsModel;
+    // sh_var_id of the timetable the last planning saved.
+    QString SavedVariantId;
+
+    // --- handlers
+    void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy();
+    void school_year_cxComboBoxPropertiesEditValueChanged();
+    void terms_cxComboBoxPropertiesEditValueChanged();
+    void e01_CheckGraph_ButtonClick();
+    void e02_CheckKTP_ButtonClick();
+    void e03_SetLessons_ButtonClick();
+    void e05_CheckSchedule_ButtonClick();
+    void CancelButtonClick();
+
+    // --- operations
+    void ResetSteps();
+    void LoadTermData();
+    // The data module's check raises without a connection; should the
+    // connection still report itself closed, the error box says so once.
+    void CheckConnection();
+    // The planner input of the selected term; the caller owns the algorithm
+    // and its model.
+    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> BuildGroupsPlannerInput();
+    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgStreams> BuildStreamsPlannerInput();
+
+    // The streams that the last step III could place (0 when none).
+    int PlaceableStreams = 0;
+    // Called by step III for the placeable streams; the run is set by its
+    // own part of the wizard.
+    std::function<void()> RunStreamsStep;
+
+    // The warning text of a list of rows found by a check.
+    static QString ListingText(const QString &Heading, const QStringList &Lines);
+
+private:
+    void buildUi();
+    int selectedSchoolYear() const;
+    // Shows the listing of the query's rows when it has any; the rows are
+    // turned into lines by Line. True when there were rows.
+    bool showListing(const QString &Heading, const QString &Sql, const std::function<QString(const QStringList &)> &Line);
+    void continueInformation();
+    void enableAndFocus(QWidget *W);
+    bool m_destroyed = false;
+};
