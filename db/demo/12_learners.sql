@@ -107,3 +107,17 @@ SELECT p.mid, 3, v.gid, v.pos FROM people p, (VALUES (5, 0), (4, 1)) v(gid, pos)
 -- demands and curricula are found.
 UPDATE groupname SET f_militaryprofession = 1 WHERE gid IN (1, 2);
 UPDATE groupname SET f_militaryprofession = 5 WHERE gid = 3;
+
+-- Cadets of groups 112, 121 and 122, so that the timetable views count the
+-- learners of both course years.
+WITH cadets(lastname, firstname, patronymic, birthdate, gid) AS (
+  VALUES ('Громов', 'Илья', 'Андреевич', DATE '2006-03-14', 5), ('Зайцева', 'Анна', 'Олеговна', DATE '2006-07-02', 5),
+         ('Лебедев', 'Максим', 'Игоревич', DATE '2006-11-21', 5), ('Никитин', 'Артём', 'Сергеевич', DATE '2005-02-09', 7),
+         ('Фролова', 'Дарья', 'Викторовна', DATE '2005-05-30', 7), ('Егоров', 'Кирилл', 'Павлович', DATE '2005-09-17', 9),
+         ('Михайлов', 'Денис', 'Романович', DATE '2005-12-05', 9), ('Сорокина', 'Полина', 'Дмитриевна', DATE '2005-04-26', 9)),
+added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, information, address)
+  SELECT lastname, firstname, patronymic, birthdate, '', '' FROM cadets
+  RETURNING mid, lastname, firstname)
+INSERT INTO groupuser (mid, gid, cid)
+SELECT a.mid, c.gid, -1 FROM added a JOIN cadets c ON c.lastname = a.lastname AND c.firstname = a.firstname;

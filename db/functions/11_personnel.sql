@@ -70,3 +70,16 @@ $$
                             WHERE pf.mid = person AND pf.workstatus IN ('Работает', 'Внешний совместитель'))
               THEN 1 ELSE 0 END
 $$;
+
+-- The timetable names of several people in the order of the array, joined
+-- by the separator: the personal file's ShedulingName when it is set, else
+-- "Фамилия И.О."; unknown people are left out, null for none.
+CREATE OR REPLACE FUNCTION get_peoples_sheduling_name(persons integer[], separator text)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT string_agg(coalesce(nullif(btrim(pf."ShedulingName"), ''),
+                             xp_format_fio(p.lastname, p.firstname, p.patronymic, 1)), separator ORDER BY u.ord)
+    FROM unnest(persons) WITH ORDINALITY u(mid, ord)
+    JOIN people p ON p.mid = u.mid
+    LEFT JOIN xp_personal_file pf ON pf.mid = u.mid
+$$;

@@ -77,3 +77,27 @@ $$
                                      LIMIT 1), g.year)
                      FROM groupname g WHERE g.gid = p_gid), 0)
 $$;
+
+-- Fills the session's table groupuser_period (mid, gid, cid) with the
+-- learners of a group over a period: the members of the group (cid -1 for
+-- the whole group, a discipline for a subgroup) who were not enrolled into
+-- it after the period ended. Made anew on each call; a dynamic statement,
+-- as the table is temporary.
+CREATE OR REPLACE FUNCTION xp_fill_groupuser_period(p_from date, p_to date, p_gid integer)
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+BEGIN
+  EXECUTE 'CREATE TEMPORARY TABLE IF NOT EXISTS groupuser_period (mid integer, gid integer, cid integer)';
+  EXECUTE 'DELETE FROM groupuser_period';
+  EXECUTE 'INSERT INTO groupuser_period (mid, gid, cid)
+           SELECT gu.mid, gu.gid, coalesce(gu.cid, -1)
+             FROM groupuser gu
+            WHERE gu.gid = $1
+              AND NOT EXISTS (SELECT 1 FROM groupuser_transfer t
+                               WHERE t.mid = gu.mid AND t.gid = gu.gid
+                                 AND t.xp_date > $2
+                                 AND NOT EXISTS (SELECT 1 FROM groupuser_transfer e
+                                                  WHERE e.mid = gu.mid AND e.gid = gu.gid AND e.xp_date <= $2))'
+    USING p_gid, coalesce(p_to, p_from);
+END
+$$;

@@ -18,7 +18,8 @@ SELECT cp.cpid, cp.mid, cp.cid | 536870912, cp.positionid, cp.rate, NOT coalesce
 
 -- A person of the staff with the main position's division, the position of
 -- the personal file and the military rank ("без звания" when none): the
--- signature blocks and pickers of the reports read it.
+-- signature blocks and pickers of the reports read it; degree is the
+-- academic degree's short name.
 CREATE OR REPLACE VIEW vw_personnel AS
 SELECT pf.mid,
        (SELECT s.depid FROM vw_staff s WHERE s.mid = pf.mid ORDER BY s.is_main DESC, s.id LIMIT 1) AS depid,
@@ -26,8 +27,10 @@ SELECT pf.mid,
        pos.name AS position,
        coalesce(nullif(btrim(r.title), ''), nullif(btrim(r.name), ''), 'без звания')::varchar AS title,
        coalesce(r.shortname, '')::varchar AS rank,
-       xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio
+       xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio,
+       coalesce(d.shortname, '')::varchar AS degree
   FROM xp_personal_file pf
   JOIN people p ON p.mid = pf.mid
   LEFT JOIN positions pos ON pos.pid = pf."Position"
-  LEFT JOIN military_rank r ON r.id_mil_rank = pf."MilitaryRank";
+  LEFT JOIN military_rank r ON r.id_mil_rank = pf."MilitaryRank"
+  LEFT JOIN AcademicDegree d ON d.agid = pf."AcademicDegree";

@@ -2,6 +2,7 @@
 // start-up. Its dialogs are opened by the weekly editor directly.
 #include "ModuleContract.h"
 
+#include "CathedraScheduleUnit.h"
 #include "xpAbsentTypeLookFormUnit.h"
 #include "xpScheduleVarLookFormUnit.h"
 #include "xpScheduleVariantsEditFormUnit.h"
@@ -56,4 +57,8 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpWeeksEditForm>(QStringLiteral("qdm_weeks"));
     registerTimetableSetupList<TxpScheduleVarLookFormUnit>(Registry, QStringLiteral("TxpScheduleVarLookFormUnit"));
     registerTimetableSetupList<TxpAbsentTypeLookForm>(Registry, QStringLiteral("TxpAbsentTypeLookForm"));
+    // The cathedra's week timetable of the main window's menu.
+    xp::TFormEntry cathedraWeek;
+    cathedraWeek.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TCathedraSchedule(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TCathedraSchedule"), cathedraWeek);
 }

@@ -325,7 +325,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
               (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDisciplinesSimpleLookForm"),
                            QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
                            QStringLiteral("CreateRatingSchemaLookForm"),
-                           QStringLiteral("CreateWeekDaysForm"),
+                           QStringLiteral("CreateWeekDaysForm"), QStringLiteral("TCathedraSchedule"),
                            QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
                            QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TExamScheduleLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"),
