@@ -258,6 +258,9 @@ void TxpAbsencePresenceConfirmationForm::LoadConfirmation()
             FSigner = q->FieldByName(QStringLiteral("teacher_mid"))->AsInteger();
             FSignMoment = q->FieldByName(QStringLiteral("confirmation_date"))->AsDateTime();
             signerName = q->FieldByName(QStringLiteral("FIO"))->AsString();
+            // The name function gives an empty text, not null, for an unknown person.
+            if (signerName.trimmed().isEmpty())
+                signerName = QStringLiteral("??? ??? ??\?");
         }
     }
     if (FConfirmationKey != 0) {
