@@ -316,6 +316,17 @@ TEST_F(JournalAttendance, ControlLessonListsEachLearnerOnceFromTheGradeRows)
     EXPECT_EQ(s.sign, QStringLiteral(" Подпись"));
     EXPECT_EQ(s.teacher, QStringLiteral("Преподаватель: Громов Павел Андреевич"));
     EXPECT_TRUE(s.title.contains(QStringLiteral("на 2-ую пару 06.03.2024\r\n")));
+    // A discipline without title and alias, a period without short name.
+    scalar(QStringLiteral("update courses set title = '  ', alias = null where cid = 971; "
+                          "update periods set short_name = null where lid = 991"));
+    driver.then([&](QWidget *w) {
+        s = shown(w);
+        pressIn(w, QStringLiteral("Отменить"));
+    });
+    f->ConfirmAbsenceButton->click();
+    EXPECT_EQ(s.title, QStringLiteral("Расход личного состава на ??? пару 06.03.2024\r\nпо дисциплине «?????»"));
+    scalar(QStringLiteral("update courses set title = 'Тактика' where cid = 971; "
+                          "update periods set short_name = '2-ая пара' where lid = 991"));
     EXPECT_FALSE(f->GetColumnInfo(col(f, "c3c1059"))->Confirmed);
 }
 
