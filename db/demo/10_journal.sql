@@ -77,4 +77,4 @@ SELECT s.sheid, 3, s.teacher_mid[1],
        (w.wstart_date - xp_weekday_number_from_date(w.wstart_date) + s.day_of_week) + time '10:45'
   FROM qdm_schedule s
   JOIN qdm_weeks w ON w.week_id = 3
- WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 1;
+ WHERE s.sh_var_id = w.sh_var_id AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 1;
