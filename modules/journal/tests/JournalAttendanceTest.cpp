@@ -12,8 +12,10 @@
 #include "ModalDriver.h"
 #include "PEC.h"
 #include "QStringPrintTo.h"
+#include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "localsettings.h"
+#include "messagesGUIunit.h"
 #include "xpAbsencePresenceConfirmationFormUnit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -21,6 +23,7 @@
 #include "xpqdmJournalFormUnit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
