@@ -190,6 +190,10 @@ TEST_F(JournalFunctions, PresenceSaveKeepsOneRecordPerLearnerAndRefuses)
             << c.call;
     }
     EXPECT_EQ(q("select count(*) from qdm_sh_journal_presence"), "1");
+    // One confirmation per lesson and week.
+    EXPECT_EQ(q("select count(*) from pg_indexes where tablename = 'qdm_sh_absence_or_presence_confirmation' "
+                "and indexdef like 'CREATE UNIQUE INDEX % (sheid, week_id)'"),
+              "1");
     // A refusal is emptied by the next good call.
     q("select xp_upsave_journal_presence (1057,3,952,954,'C3D4')");
     EXPECT_EQ(q("select count(*) from ErrMsg"), "0");
