@@ -19,7 +19,7 @@
 
 namespace {
 
-TUserDialogs *dialogs()
+TUserDialogs *passwordDialogs()
 {
     TxpDataModule *dm = xpDataModule();
     return dm ? dm->Dialogs : nullptr;
@@ -27,7 +27,7 @@ TUserDialogs *dialogs()
 
 void inform(const QString &text)
 {
-    if (TUserDialogs *d = dialogs())
+    if (TUserDialogs *d = passwordDialogs())
         d->ShowInformation(text);
 }
 

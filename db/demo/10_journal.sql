@@ -68,3 +68,13 @@ SELECT m.sh_mod_id, false, v.part, v.num, v.name, v.content, v.questions, v.part
                (3, 0, 'ИТОГО', NULL, NULL, 90)) v(part, num, name, content, questions, part_time)
   JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 2 AND s.cid = 1
   JOIN qdm_schedule_modules m ON m.sheid = s.sheid AND m.week_id = 3;
+
+-- The personnel count of the demo week's tactics lecture of group 111 is
+-- signed by its teacher after the lesson (the absence mark of one learner
+-- comes with the learners' marks).
+INSERT INTO qdm_sh_absence_or_presence_confirmation (sheid, week_id, teacher_mid, confirmation_date)
+SELECT s.sheid, 3, s.teacher_mid[1],
+       (w.wstart_date - xp_weekday_number_from_date(w.wstart_date) + s.day_of_week) + time '10:45'
+  FROM qdm_schedule s
+  JOIN qdm_weeks w ON w.week_id = 3
+ WHERE s.sh_var_id = w.sh_var_id AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 1;

@@ -4,6 +4,11 @@ SELECT p.mid, t.sex, p.birthdate
   FROM people p
   JOIN (VALUES ('belov', 'мужской'), ('orlova', 'женский')) t(login, sex) ON t.login = p.login;
 
+-- Their personal electronic cards, as the card reader gives the identifiers.
+UPDATE xp_personal_file pf SET rfidid = v.card
+  FROM people p, (VALUES ('belov', '04A1B2C3D4E5F601'), ('orlova', '04A1B2C3D4E5F602')) v(login, card)
+ WHERE p.login = v.login AND pf.mid = p.mid;
+
 INSERT INTO students (mid) SELECT mid FROM people WHERE login IN ('belov', 'orlova');
 
 -- Study groups of the three intakes in the current school year (key 3); the

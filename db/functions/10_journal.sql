@@ -326,3 +326,31 @@ BEGIN
   END IF;
 END;
 $$;
+
+-- The day's number in its week, Monday 1 to Sunday 7, as the timetable's
+-- day_of_week: week start - this + day_of_week is the lesson's date.
+CREATE OR REPLACE FUNCTION xp_weekday_number_from_date(p_date date)
+RETURNS integer LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT extract(isodow FROM p_date)::integer;
+$$;
+
+-- A presence taken by card (an empty card: marked absent); the learner's
+-- record of the occurrence is replaced.
+CREATE OR REPLACE FUNCTION xp_upsave_journal_presence(p_sheid integer, p_week integer, p_mid integer,
+    p_teacher integer, p_card text)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF coalesce(p_mid, 0) <= 0 OR NOT EXISTS (SELECT 1 FROM qdm_schedule s WHERE s.sheid = p_sheid) THEN
+    INSERT INTO pg_temp.ErrMsg VALUES ('Занятие или обучающийся не найдены.');
+    RETURN;
+  END IF;
+  INSERT INTO qdm_sh_journal_presence (sheid, week_id, student_mid, teacher_mid, card_id, presence_date)
+  VALUES (p_sheid, p_week, p_mid, p_teacher, coalesce(p_card, ''), now())
+  ON CONFLICT (sheid, week_id, student_mid) DO UPDATE
+    SET teacher_mid = excluded.teacher_mid, card_id = excluded.card_id, presence_date = excluded.presence_date;
+END;
+$$;

@@ -199,6 +199,19 @@ CREATE TABLE qdm_sh_absence_or_presence_confirmation (
   confirmation_date timestamp without time zone DEFAULT now(),
   UNIQUE (sheid, week_id)
 );
+-- Presences recorded by the personal electronic cards in the journal: one
+-- record per lesson occurrence and learner, the last card (empty: marked
+-- absent) and teacher.
+CREATE TABLE qdm_sh_journal_presence (
+  id serial PRIMARY KEY,
+  sheid integer NOT NULL,
+  week_id integer NOT NULL,
+  student_mid integer NOT NULL,
+  teacher_mid integer,
+  card_id text NOT NULL DEFAULT '',
+  presence_date timestamp without time zone NOT NULL DEFAULT now(),
+  UNIQUE (sheid, week_id, student_mid)
+);
 -- Rating schemas: the schema rows, their tree of groups and indicators, and
 -- the sources computed indicators take their values from.
 CREATE TABLE rating_schema (

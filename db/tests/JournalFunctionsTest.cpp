@@ -158,4 +158,45 @@ TEST_F(JournalFunctions, LessonGradeSaveKeepsOneRowAndEmptiesErrMsg)
     EXPECT_EQ(q("select count(*) from pg_proc where proname = 'xp_upsave_journal_grade'"), "1");
 }
 
+TEST_F(JournalFunctions, WeekdayNumberGivesTheLessonDate)
+{
+    // Monday is 1 and Sunday 7, as day_of_week: week start - number + day is the day.
+    EXPECT_EQ(q("select string_agg(xp_weekday_number_from_date(d::date)::text, ',' order by d) "
+                "from generate_series(date '2024-03-04', date '2024-03-10', interval '1 day') d"),
+              "1,2,3,4,5,6,7");
+    EXPECT_EQ(q("select to_char(w.wstart_date - xp_weekday_number_from_date(w.wstart_date) + s.day_of_week, "
+                "'DD.MM.YYYY') from qdm_weeks w, qdm_schedule s where w.week_id = 3 and s.sheid = 1059"),
+              "06.03.2024");
+    // A week that starts on a Wednesday still finds its Monday lesson on that week's Monday.
+    EXPECT_EQ(q("select (date '2024-03-06' - xp_weekday_number_from_date(date '2024-03-06') + 1)::text"),
+              "2024-03-04");
+}
+
+TEST_F(JournalFunctions, PresenceSaveKeepsOneRecordPerLearnerAndRefuses)
+{
+    q("select xp_upsave_journal_presence (1057,3,951,954,'A1B2')");
+    EXPECT_EQ(q("select count(*) from ErrMsg"), "0");
+    q("select xp_upsave_journal_presence (1057,3,951,955,'')");
+    EXPECT_EQ(q("select string_agg(concat_ws('|', teacher_mid, card_id, presence_date > now() - interval '1 hour'), "
+                "',') from qdm_sh_journal_presence where sheid = 1057 and week_id = 3 and student_mid = 951"),
+              "955||t");
+    const struct {
+        const char *call;
+    } refused[] = {{"select xp_upsave_journal_presence (999999,3,951,954,'A1B2')"},
+                   {"select xp_upsave_journal_presence (1057,3,0,954,'A1B2')"}};
+    for (const auto &c : refused) {
+        q(c.call);
+        EXPECT_EQ(q("select string_agg(ErrMessage, ',') from ErrMsg"), "Занятие или обучающийся не найдены.")
+            << c.call;
+    }
+    EXPECT_EQ(q("select count(*) from qdm_sh_journal_presence"), "1");
+    // One confirmation per lesson and week.
+    EXPECT_EQ(q("select count(*) from pg_indexes where tablename = 'qdm_sh_absence_or_presence_confirmation' "
+                "and indexdef like 'CREATE UNIQUE INDEX % (sheid, week_id)'"),
+              "1");
+    // A refusal is emptied by the next good call.
+    q("select xp_upsave_journal_presence (1057,3,952,954,'C3D4')");
+    EXPECT_EQ(q("select count(*) from ErrMsg"), "0");
+}
+
 } // namespace

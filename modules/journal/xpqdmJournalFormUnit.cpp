@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "FormatSettings.h"
 #include "JournalRangeLocks.h"
+#include "PEC.h"
 #include "Registry.h"
 #include "TImageList.h"
 #include "Variants.h"
@@ -561,6 +562,15 @@ void TxpqdmJournalForm::buildUi()
             [this] { Guard(QStringLiteral("PenEditButtonClick"), [this] { PenEditButtonClick(); }); });
     connect(AdvGlowButton1, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("AdvGlowButton1Click"), [this] { AdvGlowButton1Click(); }); });
+    connect(ConfirmAbsenceButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("ConfirmAbsenceButtonClick"), [this] { ConfirmAbsenceButtonClick(); }); });
+    connect(PECButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PECButtonClick"), [this] { PECButtonClick(); }); });
+    connect(PECSetAbsent, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PECSetAbsentClick"), [this] { PECSetAbsentClick(); }); });
+    Grid->setOnFocusedColumnChanged([this](TcxCustomTreeList *, TcxTreeListColumn *p, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridFocusedColumnChanged"), [this, p, c] { GridFocusedColumnChanged(p, c); });
+    });
     connect(chkVisibleItog, &QCheckBox::clicked, this, [this] {
         Guard(QStringLiteral("chkVisibleItogPropertiesClickCheck"), [this] { chkVisibleItogPropertiesClickCheck(); });
     });
@@ -2065,11 +2075,6 @@ void TxpqdmJournalForm::LoadMonitoringPage()
 void TxpqdmJournalForm::ApplyFontSize(int Size)
 {
     (void)Size;
-}
-
-void TxpqdmJournalForm::SetCardMode(bool On)
-{
-    (void)On;
 }
 
 void TxpqdmJournalForm::RemoveLessonColumns()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ class QWidget;
 class TAdvGlowButton;
 class TImageList;
 class TJournalRangeLocks;
+class TPECReader;
 class TcxComboBox;
 class TcxDateEdit;
 class TcxPageControl;
@@ -377,6 +379,33 @@ public:
     void LoadMonitoringPage();
     void ApplyFontSize(int Size);
     void SetCardMode(bool On);
+
+    // --- the personnel count and the card mode
+    void ConfirmAbsenceButtonClick();
+    // The journal's own reader while the card mode is on.
+    std::unique_ptr<TPECReader> FCardReader;
+    bool FCardReaderOwned = false;
+    QString FLastCard;
+    void PECButtonClick();
+    void OnCardRead(TPECReader *Reader);
+    // The notification's identifier, as OnCardRead hands it on.
+    void CardNotified(const QString &CardId);
+    void RegisterCard(const QString &CardId);
+    void SaveCardPresence(qint32 Sheid, qint32 Week, qint32 Mid, QString CardId);
+    void PECSetAbsentClick();
+    // A focused lesson cell that is no holiday without carry.
+    bool LessonCellChosen() const;
+    void GridFocusedColumnChanged(TcxTreeListColumn *PrevColumn, TcxTreeListColumn *Column);
+    static QString PresenceSQL(qint32 Sheid, qint32 Week, qint32 Mid, qint32 User, const QString &CardId);
+    // The lesson's period in the accusative, date and discipline for the confirmation window.
+    static QString ConfirmLessonSQL(qint32 Week, qint32 Sheid);
+
+    // Tests hand in a reader over another PC/SC table and an instant wait;
+    // nullptr restores the real ones.
+    using TCardReaderFactory = std::function<std::unique_ptr<TPECReader>()>;
+    static void SetCardReaderFactory(TCardReaderFactory Factory);
+    using TCardSleeper = std::function<void(int Ms)>;
+    static void SetCardSleeper(TCardSleeper Sleeper);
     void FillGradeMenu();
     void RemoveLessonColumns();
 
