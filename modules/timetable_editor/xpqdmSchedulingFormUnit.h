@@ -579,6 +579,29 @@ public:
     void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
     void FormKeyPress(QChar Key);
 
+    // --- spreadsheet import: one imported lesson into the work table
+    enum TImportList { ilGroups, ilPeriods, ilDisciplines, ilLessonTypes, ilRooms, ilTeachers, ilTopics, ilLessons,
+                       ilCreatedTopics, ilCount };
+    static const QStringList &ImportListTitles();
+    QStringList ImportMessages[ilCount];
+    // 0 ask, 1 stop the import, 2 go on creating missing topics, 3 go on without.
+    quint8 TopicDecision = 0;
+    bool CreateTopicsFlag = true;
+    void ClearImportMessages();
+    // tmp_name_convert: the discipline names the user matched by hand.
+    static void CreateImportNameTable();
+    static void DropImportNameTable();
+    // Empty when the lesson was written or left out silently, else why not.
+    void ApplyImportedLesson(QString &ResultText, int NameFormat, TcxTreeListNode *Row, TcxTreeListColumn *Column,
+                             QString LessonType, QString Topic, QString Discipline, QString Rooms, QString Teachers,
+                             QStringList *Log = nullptr);
+    static QString FormatImportMessage(const QString &Text, const QString &GroupCaption, const QString &PeriodName,
+                                       const QDate &Date);
+    qint32 PickDisciplineForImport(qint32 GroupId, const QString &Caption, const QString &Text);
+    int ResolveTeachersWithCathedra(const QString &Text, qint32 DisciplineId, std::vector<qint32> &TeacherIds,
+                                    QStringList &Texts);
+    qint32 CreateImportedTopic(qint32 DisciplineId, qint32 TeacherId, const QString &TitleIndex, const QString &Title);
+
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();
 

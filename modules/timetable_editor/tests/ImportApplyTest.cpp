@@ -1,0 +1,345 @@
+// The weekly editor's import of one lesson against the real data service:
+// the refusal of a cell whose first lesson has bindings, the discipline, lesson
+// type, rooms and teachers resolved, the row written as a new version or a new
+// row with one undo step, the discipline picker and the topic decision.
+
+#include "ModuleTest.h"
+
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+
+#include <memory>
+
+namespace {
+
+using xp::testing::ModalDriver;
+
+// One week (Monday 1 September 2025), two periods, the groups А-11 and А-12.
+// Monday 1st period of А-11: a lesson with a control entry of a main-staff
+// teacher and a grade; Monday 2nd period: an exam sheet only; Tuesday 1st
+// period of А-11: two plain lessons; А-12 empty. Rooms 301 and 112 active,
+// 215 not; the room 5 of the facility "УК-1".
+const char *const ApplyFixture =
+    "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9001, '2025-2026', '2025-09-01', '2026-07-31');"
+    "INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES (9011, 'Осенний', 9001, '01.09.2025', '31.01.2026');"
+    "INSERT INTO periods (lid, name, short_name, s_year_id, starttime, stoptime, status) VALUES"
+    " (9021, '1 пара', '1п', 9001, 540, 630, 1), (9022, '2 пара', '2п', 9001, 640, 730, 1);"
+    "INSERT INTO faculty (idfaculty, faculty, state) VALUES (9031, 'Факультет управления', 'Действующий');"
+    "INSERT INTO educationyears (eyid, name, number) VALUES (9041, '1 курс', 1);"
+    "INSERT INTO groupname (gid, name, year, idfaculty, owner_gid, cid) VALUES"
+    " (9051, 'А-11', 1, 9031, 0, -1), (9052, 'А-12', 1, 9031, 0, -1);"
+    "INSERT INTO group_history (gid, school_year, name, year, liter) VALUES (9051, 9001, 'А-11', 1, 'А'), (9052, 9001, 'А-12', 1, 'А');"
+    "INSERT INTO qdm_schedule_variants (sh_var_id, sh_var_name, s_year_id) VALUES (9061, 'Основное расписание', 9001);"
+    "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES"
+    " (9071, '1 неделя', '2025-09-01', '2025-09-07', 9061);"
+    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9071, 9011, 9061);"
+    "INSERT INTO courses (cid, title, alias, course_index, status, _idcathedra) VALUES"
+    " (9081, 'Тактика', 'ТАК', 'ОП.01', 0, 9131), (9082, 'История России', 'ИР', 'ОП.02', 0, NULL),"
+    " (9083, 'Тактика старая', 'ТАКС', 'ОП.99', 1, NULL);"
+    "INSERT INTO training_facilites_objects (tfoid, short_title) VALUES (9095, 'УК-1');"
+    "INSERT INTO rooms (rid, name, short_name, status, tfoid) VALUES (9091, 'Лекционная', '301', 1, NULL),"
+    " (9092, 'Класс', '112', 1, NULL), (9093, 'Класс', '215', 0, NULL), (9094, 'Класс', '5', 1, 9095);"
+    "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9101, 'Кузнецов', 'Олег', 'Сергеевич'),"
+    " (9102, 'Ершова', 'Галина', 'Павловна'), (9103, 'Морозов', 'Виктор', 'Николаевич');"
+    "INSERT INTO xp_personal_file (mid, workstatus) VALUES (9101, 'Работает'), (9102, 'Работает'), (9103, 'Уволен');"
+    "INSERT INTO teachers (mid, cid) VALUES (9101, 9081), (9102, 9082), (9103, 9081);"
+    "INSERT INTO eventtools (typeid, alias, typename) VALUES (9111, 'ПЗ', 'Практическое занятие'), (9112, 'Л', 'Лекция');"
+    "INSERT INTO cathedras (idcathedra, cathedra, \"ShortName\") VALUES (9131, 'Кафедра тактики', 'КТ');"
+    "INSERT INTO positions (pid, name, is_teacher) VALUES (9141, 'Преподаватель', true);"
+    "INSERT INTO cathedra_personnel (cid, positionid, mid) VALUES (9131, 9141, 9101);"
+    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part,"
+    " pair_type_id, st_state_id) VALUES"
+    " (9201, 9061, 1, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 1),"
+    " (9202, 9061, 1, 9022, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1),"
+    " (9203, 9061, 2, 9021, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1),"
+    " (9204, 9061, 2, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 1);"
+    "INSERT INTO qdm_sh_grades (sheid, student_mid, grade) VALUES (9201, 9103, '5');"
+    "INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, control_date, f_groupname, f_courses) VALUES"
+    " (9201, 9101, '2025-09-01', 9051, 9081);"
+    "INSERT INTO journalcertification (jcid, f_qdm_schedule) VALUES (9301, 9202);";
+
+class ImportApply : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(ApplyFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        SetAccessService(&m_access);
+        xpApp().GetUserInfo()->Mid = 9103;
+        xpApp().IsLessonPair = true;
+        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, QStringLiteral("Main"));
+        TxpqdmSchedulingForm &f = *m_form;
+        f.UpdateAccess();
+        SelectComboByKey(f.cxcbxSchoolYears, 9001);
+        SelectComboByKey(f.cxCbxFacult, 9031);
+        SelectComboByKey(f.cbWeek, 9071);
+        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
+        f.LoadWeekGrid(true, QStringLiteral("0"));
+        TxpqdmSchedulingForm::CreateImportNameTable();
+        f.ClearImportMessages();
+        f.TopicDecision = 0;
+        f.CreateTopicsFlag = true;
+        f.ByPlan->setChecked(false);
+    }
+    void TearDown() override
+    {
+        TxpqdmSchedulingForm::DropImportNameTable();
+        m_form.reset();
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+    QString textOf(const QString &text)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, text);
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+    int intOf(const QString &text) { return textOf(text).toInt(); }
+    QString apply(int day, int period, int gid, const QString &type, const QString &topic, const QString &discipline,
+                  const QString &rooms, const QString &teachers, int nameFormat = 0)
+    {
+        QString result;
+        m_form->ApplyImportedLesson(result, nameFormat, m_form->GetPeriodNode(day, period), m_form->GetGroupColumn(gid), type,
+                                    topic, discipline, rooms, teachers);
+        return result;
+    }
+    // A column of the newest current row of the group at that place.
+    QString written(int day, int period, int gid, const QString &column)
+    {
+        return textOf(QStringLiteral("select coalesce(%1::text, '<null>') from %2 where gid = %3 and day_of_week = %4 and period = %5 "
+                                     "and %6 order by tid desc limit 1")
+                          .arg(column, m_form->WorkTable)
+                          .arg(gid)
+                          .arg(day)
+                          .arg(period)
+                          .arg(m_form->CurrentRowsCondition()));
+    }
+    QStringList &list(int i) { return m_form->ImportMessages[i]; }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<TxpqdmSchedulingForm> m_form;
+};
+
+} // namespace
+
+TEST(ImportMessageText, DateThirdPeriodFourthAndTheirPlaceholders)
+{
+    struct Case
+    {
+        const char *group, *period;
+        QDate date;
+        const char *expected;
+    };
+    for (const Case &c : {Case{"А-11", "1 пара", QDate(2025, 9, 1), "ПЗ (А-11, 01.09.2025, 1 пара)"},
+                          Case{"", "1 пара", QDate(2025, 9, 1), "ПЗ (Группа не найдена, 01.09.2025, 1 пара)"},
+                          Case{"А-11", "", QDate(2025, 9, 1), "ПЗ (А-11, 01.09.2025, Номер занятия не найден)"},
+                          Case{"А-11", "1 пара", QDate(), "ПЗ (А-11, 01.01.1900, 1 пара)"}}) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(TxpqdmSchedulingForm::FormatImportMessage(QStringLiteral("ПЗ"), QString::fromUtf8(c.group),
+                                                            QString::fromUtf8(c.period), c.date),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(ImportApply, AFirstLessonWithBindingsIsRefusedWithItsReasonsInOrder)
+{
+    struct Case
+    {
+        int period;
+        const char *reasons;
+    };
+    for (const Case &c : {Case{9021, "есть выставленные оценки, занятие включено в график контроля"},
+                          Case{9022, "есть экзаменационная ведомость"}}) {
+        SCOPED_TRACE(c.reasons);
+        const int before = intOf(QStringLiteral("select count(*) from ") + m_form->WorkTable);
+        const QString result = apply(1, c.period, 9051, QStringLiteral("ПЗ"), QString(), QStringLiteral("ТАК"), QStringLiteral("301"),
+                                     QStringLiteral("Кузнецов О.С."));
+        const QString period = c.period == 9021 ? QStringLiteral("1 пара") : QStringLiteral("2 пара");
+        EXPECT_EQ(result, QStringLiteral("Группа А-11 (%1, %2); Невозможно перезаписать, потому что %3")
+                              .arg(m_form->NodeInfo(m_form->GetPeriodNode(1, c.period))->DayCaption, period,
+                                   QString::fromUtf8(c.reasons)));
+        EXPECT_EQ(list(TxpqdmSchedulingForm::ilGroups).last(), result);
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from ") + m_form->WorkTable), before) << "nothing written";
+    }
+    EXPECT_EQ(m_form->UndoHistory.size(), 0u);
+}
+
+// The fill gives every empty place a slot row: it is the cell's first lesson.
+TEST_F(ImportApply, AnEmptySlotGetsANewVersionWithTheResolvedNames)
+{
+    m_form->TopicDecision = 3;
+    const QString result = apply(1, 9021, 9052, QStringLiteral("Семинар"), QStringLiteral("1.2/3"), QStringLiteral(" так "),
+                                 QStringLiteral("301, 999"), QStringLiteral("Кузнецов О.С.; Петров"));
+    EXPECT_EQ(result, QString());
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("sh_cid")), QStringLiteral("9081"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("coursename")), QStringLiteral("ТАК"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("idcathedra")), QStringLiteral("9131"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("pair_type_id")), QStringLiteral("0"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("pair_type")), QStringLiteral("не найден: Семинар"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("roomid")), QStringLiteral("{9091,0}"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("roomname")), QStringLiteral("301,не найдена: 999"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("teachermid")), QStringLiteral("{9101,0}"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("teacher")), QStringLiteral("Кузнецов О.С., не найден: Петров"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("lesson_topic")), QStringLiteral("1.2/3"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("lesson_num")), QStringLiteral("3"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("title")),
+              QStringLiteral("1.2/3 ТАК 301,не найдена: 999 Кузнецов О.С., не найден: Петров"));
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilLessonTypes), QStringList{QStringLiteral("Семинар (А-12, 01.09.2025, 1 пара)")});
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilRooms), QStringList{QStringLiteral("999 (А-12, 01.09.2025, 1 пара)")});
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilTeachers), QStringList{QStringLiteral("Петров (А-12, 01.09.2025, 1 пара)")});
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilTopics), QStringList{QStringLiteral("1.2 (А-12, 01.09.2025, 1 пара)")});
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilLessons),
+              QStringList{QStringLiteral("Тема \"1.2\", номер \"3\" (дисциплина \"ТАК\") (А-12, 01.09.2025, 1 пара)")});
+    EXPECT_EQ(m_form->UndoHistory.size(), 1u);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from xp_teacher_room where room = 9091 and teacher = 9101")), 1);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from rooms2course where rid = 9091 and cid = 9081")), 1);
+    TxpCellInfoSheduling *cell = m_form->GetCellInfo(m_form->GetPeriodNode(1, 9021), m_form->GetGroupColumn(9052));
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->ActiveLessonCount(), 1);
+    EXPECT_EQ(cell->Lesson(0)->CourseName, QStringLiteral("ТАК"));
+}
+
+TEST_F(ImportApply, OnlyTheFirstLessonOfACellIsReplacedByANewVersion)
+{
+    m_form->TopicDecision = 3;
+    TxpCellInfoSheduling *cell = m_form->GetCellInfo(m_form->GetPeriodNode(2, 9021), m_form->GetGroupColumn(9051));
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->ActiveLessonCount(), 2);
+    const qint32 oldTid = cell->Lesson(0)->Tid;
+    const qint32 secondTid = cell->Lesson(1)->Tid;
+    const QString result = apply(2, 9021, 9051, QStringLiteral("лек"), QStringLiteral("12-4"), QStringLiteral("Тактика"),
+                                 QStringLiteral("УК-1:: 5; 301"), QStringLiteral("Ершова Г.П."));
+    EXPECT_EQ(result, QString());
+    ASSERT_EQ(m_form->UndoHistory.size(), 1u);
+    const TUndoHistory &step = m_form->UndoHistory[0];
+    ASSERT_EQ(step.NewRows.size(), 1u);
+    EXPECT_EQ(step.OldRows, std::vector<qint32>{oldTid});
+    const QString work = m_form->WorkTable;
+    const QString newTid = QString::number(step.NewRows[0]);
+    EXPECT_EQ(textOf(QStringLiteral("select actualstate from %1 where tid = %2").arg(work).arg(oldTid)), QStringLiteral("0"));
+    EXPECT_EQ(textOf(QStringLiteral("select sheid from %1 where tid = %2").arg(work, newTid)),
+              textOf(QStringLiteral("select sheid from %1 where tid = %2").arg(work).arg(oldTid)));
+    EXPECT_EQ(textOf(QStringLiteral("select pair_type || ' ' || pair_type_id from %1 where tid = %2").arg(work, newTid)),
+              QStringLiteral("Л 9112"));
+    // The room of the facility is looked for only there: 301 is not a room of УК-1.
+    EXPECT_EQ(textOf(QStringLiteral("select roomid::text || ' ' || roomname from %1 where tid = %2").arg(work, newTid)),
+              QStringLiteral("{9094,0} 5,не найдена: УК-1: 301"));
+    EXPECT_EQ(textOf(QStringLiteral("select lesson_topic || ' ' || lesson_num from %1 where tid = %2").arg(work, newTid)),
+              QStringLiteral("12/4 4"));
+    EXPECT_EQ(textOf(QStringLiteral("select actualstate from %1 where tid = %2").arg(work).arg(secondTid)), QStringLiteral("1"));
+    EXPECT_EQ(cell->ActiveLessonCount(), 2);
+    EXPECT_EQ(cell->Lesson(0)->Tid, step.NewRows[0]);
+    EXPECT_EQ(cell->Lesson(1)->Tid, secondTid);
+}
+
+TEST_F(ImportApply, RoomsAndTopicNumbersSplitAsWritten)
+{
+    struct Case
+    {
+        const char *rooms, *topic, *roomname, *lessonTopic, *lessonNum;
+    };
+    for (const Case &c : {Case{"[301, 112]", "7-8", "не найдена: 301, 112", "7/8", "8"},
+                          Case{"301, 112", "3/1-2", "301,112", "3/1-2", "<null>"},
+                          Case{"215", "", "не найдена: 215", "", "<null>"}}) {
+        SCOPED_TRACE(c.rooms);
+        m_form->TopicDecision = 3;
+        EXPECT_EQ(apply(1, 9022, 9052, QStringLiteral("ПЗ"), QString::fromUtf8(c.topic), QStringLiteral("ИР"),
+                        QString::fromUtf8(c.rooms), QString()),
+                  QString());
+        EXPECT_EQ(written(1, 9022, 9052, QStringLiteral("roomname")), QString::fromUtf8(c.roomname));
+        EXPECT_EQ(written(1, 9022, 9052, QStringLiteral("lesson_topic")), QString::fromUtf8(c.lessonTopic));
+        EXPECT_EQ(written(1, 9022, 9052, QStringLiteral("lesson_num")), QString::fromUtf8(c.lessonNum));
+    }
+}
+
+TEST_F(ImportApply, ADisciplinePickedByHandIsRememberedAndANoneLeavesTheLessonOut)
+{
+    ModalDriver boxes;
+    boxes.then([](QWidget *w) {
+        auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox"));
+        ASSERT_TRUE(combo);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Ошибка загрузки"));
+        const int i = combo->findText(QStringLiteral("История России ОП.02"));
+        ASSERT_GE(i, 0);
+        combo->setCurrentIndex(i);
+        xp::testing::clickButton(w, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(apply(1, 9021, 9052, QStringLiteral("ПЗ"), QString(), QStringLiteral("Ист. России"), QString(), QString()), QString());
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("sh_cid")), QStringLiteral("9082"));
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("coursename")), QStringLiteral("ИР"));
+    EXPECT_EQ(textOf(QStringLiteral("select part || ' ' || gid || ' ' || name_from || ' ' || record_id from tmp_name_convert")),
+              QStringLiteral("1 0 ИСТ. РОССИИ 9082"));
+    EXPECT_EQ(boxes.pending(), 0);
+    // The same text again: found at once, no picker.
+    EXPECT_EQ(apply(1, 9022, 9052, QStringLiteral("ПЗ"), QString(), QStringLiteral("ист. россии"), QString(), QString()), QString());
+    EXPECT_EQ(written(1, 9022, 9052, QStringLiteral("sh_cid")), QStringLiteral("9082"));
+    EXPECT_EQ(boxes.seen().size(), 1);
+
+    boxes.press(QStringLiteral("Отмена"));
+    const QString result = apply(2, 9022, 9052, QStringLiteral("ПЗ"), QString(), QStringLiteral("Химия"), QString(), QString());
+    const QString day = m_form->NodeInfo(m_form->GetPeriodNode(2, 9022))->DayCaption;
+    EXPECT_EQ(result, QStringLiteral("Группа А-12 (%1, 2 пара): Химия - дисциплина не найдена.").arg(day));
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilDisciplines), QStringList{result});
+    EXPECT_EQ(written(2, 9022, 9052, QStringLiteral("sh_cid")), QStringLiteral("<null>"));
+}
+
+TEST_F(ImportApply, TheTopicDecisionStopsOrCreatesTopics)
+{
+    // Stop: left out without a message.
+    m_form->TopicDecision = 1;
+    EXPECT_EQ(apply(1, 9021, 9052, QStringLiteral("ПЗ"), QStringLiteral("Тема 1"), QStringLiteral("ТАК"), QString(), QString()),
+              QString());
+    EXPECT_EQ(m_form->UndoHistory.size(), 0u);
+    EXPECT_TRUE(list(TxpqdmSchedulingForm::ilTopics).isEmpty());
+    // Create: the topic is made for the discipline and the first teacher.
+    m_form->TopicDecision = 2;
+    EXPECT_EQ(apply(1, 9021, 9052, QStringLiteral("ПЗ"), QStringLiteral("Тема 1"), QStringLiteral("ТАК"), QString(),
+                    QStringLiteral("Кузнецов О.С.")),
+              QString());
+    EXPECT_EQ(textOf(QStringLiteral("select title || '|' || title_index || '|' || __teacher_mid || '|' || __s_year_id || '|' || "
+                                    "description || '|' || position from organizations where cid = 9081")),
+              QStringLiteral("Тема 1|Тема 1|9101|9001|Создано при импорте расписания|1"));
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilCreatedTopics), QStringList{QStringLiteral("Тема 1 Тема 1 (А-12, 01.09.2025, 1 пара)")});
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("f_organizations")),
+              textOf(QStringLiteral("select oid from organizations where cid = 9081")));
+    // Found now: no second topic.
+    EXPECT_EQ(apply(1, 9022, 9052, QStringLiteral("ПЗ"), QStringLiteral("Тема 1"), QStringLiteral("ТАК"), QString(), QString()),
+              QString());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from organizations where cid = 9081")), 1);
+}
+
+TEST_F(ImportApply, ACellWithoutARowGetsANewRowOfItsGroup)
+{
+    TcxTreeListNode *node = m_form->GetPeriodNode(2, 9022);
+    TxpCellInfoSheduling *cell = m_form->GetCellInfo(node, m_form->GetGroupColumn(9052));
+    ASSERT_TRUE(cell);
+    cell->Clear();
+    const QString work = m_form->WorkTable;
+    const int before = intOf(QStringLiteral("select count(*) from ") + work);
+    EXPECT_EQ(apply(2, 9022, 9052, QStringLiteral("Семинар"), QString(), QStringLiteral("ИР"), QStringLiteral("112"),
+                    QStringLiteral("Ершова")),
+              QString());
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from ") + work), before + 1);
+    ASSERT_EQ(m_form->UndoHistory.size(), 1u);
+    EXPECT_TRUE(m_form->UndoHistory[0].OldRows.empty());
+    const QString tid = QString::number(m_form->UndoHistory[0].NewRows.at(0));
+    EXPECT_EQ(textOf(QStringLiteral("select concat_ws('|', actualstate, sh_var_id, day_of_week, sheid, sh_cid, period, gid, gid1, "
+                                    "owner_gid, kursname, groupname, groupliter, periodname, pair_type_id, pair_type, teacher, "
+                                    "teachermid, roomid) from %1 where tid = %2")
+                         .arg(work, tid)),
+              QStringLiteral("1|9061|2|0|9082|9022|9052|9052|9052|1 курс|А-12|А|2 пара|0|не най|Ершова|{9102}|{9092}"));
+    ASSERT_EQ(cell->ActiveLessonCount(), 1);
+    EXPECT_EQ(cell->Lesson(0)->Tid, m_form->UndoHistory[0].NewRows.at(0));
+}
