@@ -199,9 +199,9 @@ int TxpqdmSchedulingForm::ResolveTeachersWithCathedra(const QString &Text, qint3
         }
         const QString ofCathedra =
             cathedra.isEmpty()
-                ? QStringLiteral("false")
+                ? QString()
                 : xp::format(QStringLiteral("EXISTS (SELECT 1 FROM cathedra_personnel cp JOIN cathedras k ON k.idcathedra = cp.cid "
-                                            "WHERE cp.mid = p.mid AND (k.cathedra = %0:s OR k.\"ShortName\" = %0:s))"),
+                                            "WHERE cp.mid = p.mid AND (k.cathedra = %0:s OR k.\"ShortName\" = %0:s)) DESC, "),
                              {lit(cathedra)});
         const QString n = lit(name);
         const qint32 id = importInt(xp::format(
@@ -209,7 +209,7 @@ int TxpqdmSchedulingForm::ResolveTeachersWithCathedra(const QString &Text, qint3
                            "WHERE EXISTS (SELECT 1 FROM teachers t WHERE t.mid = p.mid) AND pf.workstatus = 'Работает' "
                            "AND (upper(pf.\"ShedulingName\") = upper(%0:s) OR %1:s) "
                            "ORDER BY coalesce(upper(pf.\"ShedulingName\") = upper(%0:s), false) DESC, "
-                           "EXISTS (SELECT 1 FROM teachers t WHERE t.mid = p.mid AND t.cid = %2:d) DESC, %3:s DESC, p.mid LIMIT 1"),
+                           "EXISTS (SELECT 1 FROM teachers t WHERE t.mid = p.mid AND t.cid = %2:d) DESC, %3:sp.mid LIMIT 1"),
             {n, nameFormsCondition(QStringLiteral("upper(") + n + QLatin1Char(')')), DisciplineId, ofCathedra}));
         TeacherIds.push_back(id);
         if (id > 0) {

@@ -127,6 +127,11 @@ protected:
                           .arg(m_form->CurrentRowsCondition()));
     }
     QStringList &list(int i) { return m_form->ImportMessages[i]; }
+    void sql(const QString &text)
+    {
+        const QString error = db().errorOf(text);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<TxpqdmSchedulingForm> m_form;
@@ -342,4 +347,136 @@ TEST_F(ImportApply, ACellWithoutARowGetsANewRowOfItsGroup)
               QStringLiteral("1|9061|2|0|9082|9022|9052|9052|9052|1 курс|А-12|А|2 пара|0|не най|Ершова|{9102}|{9092}"));
     ASSERT_EQ(cell->ActiveLessonCount(), 1);
     EXPECT_EQ(cell->Lesson(0)->Tid, m_form->UndoHistory[0].NewRows.at(0));
+}
+
+TEST_F(ImportApply, TeachersAreMatchedByTheNameFormatCode)
+{
+    sql(QStringLiteral(
+        "INSERT INTO military_rank (id_mil_rank, name, short_title) VALUES (9151, 'полковник', 'п-к');"
+        "INSERT INTO AcademicTitle (atid, name, shortname) VALUES (9161, 'доцент', 'доц.');"
+        "UPDATE xp_personal_file SET \"MilitaryRank\" = 9151, \"AcademicTitle\" = 9161 WHERE mid = 9102;"
+        "UPDATE xp_personal_file SET \"ShedulingName\" = 'КузнецовОлег' WHERE mid = 9101;"));
+    struct Case
+    {
+        int format;
+        const char *text, *mids;
+    };
+    for (const Case &c : {Case{0, "кузнецоволег", "{9101}"}, Case{0, "КузнецовО.С.\nЕршова Галина", "{9101,9102}"},
+                          Case{0, "Морозов В.Н.", "{0}"}, Case{2, "п-к доц. Ершова Г.П.", "{9102}"},
+                          Case{2, "Ершова Г.П.", "{0}"}, Case{9, "Ершова Г.", "{9102}"}, Case{9, "п-к доц. Ершова Г.П.", "{0}"},
+                          Case{6, "п-к доц. Ершова Г.", "{9102}"}, Case{2, "КузнецовОлег, Ершова", "{9101,0}"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(apply(1, 9021, 9052, QStringLiteral("ПЗ"), QString(), QString(), QString(), QString::fromUtf8(c.text), c.format),
+                  QString());
+        EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("teachermid")), QString::fromUtf8(c.mids));
+    }
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilTeachers),
+              (QStringList{QStringLiteral("Морозов В.Н. (А-12, 01.09.2025, 1 пара)"), QStringLiteral("Ершова Г.П. (А-12, 01.09.2025, 1 пара)"),
+                           QStringLiteral("п-к доц. Ершова Г.П. (А-12, 01.09.2025, 1 пара)"),
+                           QStringLiteral("Ершова (А-12, 01.09.2025, 1 пара)")}));
+}
+
+TEST_F(ImportApply, ACathedraInParenthesesPrefersItsTeacher)
+{
+    sql(QStringLiteral("INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9104, 'Кузнецов', 'Олег', 'Семёнович');"
+                       "INSERT INTO xp_personal_file (mid, workstatus) VALUES (9104, 'Работает');"
+                       "INSERT INTO teachers (mid, cid) VALUES (9104, 9082);"
+                       "INSERT INTO cathedras (idcathedra, cathedra, \"ShortName\") VALUES (9132, 'Кафедра истории', 'ИСТ');"
+                       "INSERT INTO cathedra_personnel (cid, positionid, mid) VALUES (9132, 9141, 9104);"));
+    struct Case
+    {
+        const char *text;
+        int discipline;
+        std::vector<qint32> ids;
+        int missing;
+    };
+    for (const Case &c : {Case{"Кузнецов О.С. (ИСТ), Ершова Г.П.", 0, {9104, 9102}, 0},
+                          Case{"Кузнецов О.С. (Кафедра тактики)", 0, {9101}, 0},
+                          Case{"Кузнецов О.С. (ИСТ)", 9081, {9101}, 0},
+                          Case{"Петров П.П. (ИСТ), Морозов В.Н.", 0, {0, 0}, 2}}) {
+        SCOPED_TRACE(c.text);
+        std::vector<qint32> ids;
+        QStringList texts;
+        EXPECT_EQ(m_form->ResolveTeachersWithCathedra(QString::fromUtf8(c.text), c.discipline, ids, texts), c.missing);
+        EXPECT_EQ(ids, c.ids);
+        if (c.missing)
+            EXPECT_EQ(texts, (QStringList{QStringLiteral("не найден: Петров П.П."), QStringLiteral("не найден: Морозов В.Н.")}));
+    }
+    std::vector<qint32> ids{1};
+    QStringList texts{QStringLiteral("x")};
+    EXPECT_EQ(m_form->ResolveTeachersWithCathedra(QString(), 0, ids, texts), -1);
+    EXPECT_TRUE(ids.empty() && texts.isEmpty());
+    // Through the apply step the names not found are listed.
+    EXPECT_EQ(apply(1, 9021, 9052, QStringLiteral("ПЗ"), QString(), QString(), QString(), QStringLiteral("Петров П.П."), 1), QString());
+    EXPECT_EQ(list(TxpqdmSchedulingForm::ilTeachers),
+              QStringList{QStringLiteral("не найден: Петров П.П. (А-12, 01.09.2025, 1 пара)")});
+}
+
+TEST_F(ImportApply, ByPlanLooksOnlyAtTheGroupsCurriculum)
+{
+    sql(QStringLiteral("INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (9401, 9411, 'Управление');"
+                       "INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (9421, 'План 2025', 9401);"
+                       "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9421, 9431);"
+                       "INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (9401, 9082);"
+                       "UPDATE groupname SET f_militaryprofession = 9411, syid = 9431 WHERE gid = 9052;"));
+    m_form->ByPlan->setChecked(true);
+    EXPECT_EQ(apply(1, 9021, 9052, QStringLiteral("ПЗ"), QString(), QStringLiteral("история россии"), QString(), QString()), QString());
+    EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("sh_cid")), QStringLiteral("9082"));
+    ModalDriver boxes;
+    boxes.then([](QWidget *w) {
+        auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox"));
+        ASSERT_TRUE(combo);
+        ASSERT_EQ(combo->count(), 1) << "only the plan's discipline is offered";
+        EXPECT_EQ(combo->itemText(0), QStringLiteral("История России ОП.02"));
+        xp::testing::clickButton(w, QStringLiteral("Отмена"));
+    });
+    const QString result = apply(1, 9022, 9052, QStringLiteral("ПЗ"), QString(), QStringLiteral("ТАК"), QString(), QString());
+    EXPECT_TRUE(result.endsWith(QStringLiteral("ТАК - дисциплина не найдена."))) << result.toStdString();
+    EXPECT_EQ(boxes.pending(), 0);
+}
+
+TEST_F(ImportApply, TheTopicDialogsChoicesDecideTheLessonAndTheImport)
+{
+    struct Case
+    {
+        const char *name;
+        int decisionAfter;
+        bool written;
+        int createdTopics;
+    };
+    for (const Case &c : {Case{"Прервать импорт", 1, false, 0}, Case{"close", 0, true, 0}, Case{"Применить", 0, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        m_form->TopicDecision = 0;
+        m_form->ClearImportMessages();
+        sql(QStringLiteral("DELETE FROM organizations WHERE cid = 9081"));
+        ModalDriver boxes;
+        const QString name = QString::fromUtf8(c.name);
+        if (name == QLatin1String("close"))
+            boxes.closeWindow();
+        else
+            boxes.then([name](QWidget *w) {
+                auto *box = w->findChild<QCheckBox *>(QStringLiteral("chkCreateTheme"));
+                ASSERT_TRUE(box);
+                EXPECT_TRUE(box->isChecked()) << "the create-topics flag is shown";
+                xp::testing::clickButton(w, name);
+            });
+        const size_t steps = m_form->UndoHistory.size();
+        EXPECT_EQ(apply(3, 9021, 9052, QStringLiteral("ПЗ"), QStringLiteral("Тема 7/2"), QStringLiteral("ТАК"), QString(), QString()),
+                  QString());
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(int(m_form->TopicDecision), c.decisionAfter);
+        EXPECT_EQ(m_form->UndoHistory.size(), steps + (c.written ? 1 : 0));
+        EXPECT_EQ(intOf(QStringLiteral("select count(*) from organizations where cid = 9081")), c.createdTopics);
+        EXPECT_EQ(m_form->ImportMessages[TxpqdmSchedulingForm::ilCreatedTopics].size(), c.createdTopics);
+        EXPECT_EQ(m_form->ImportMessages[TxpqdmSchedulingForm::ilLessons].size(), 1) << "no lesson of a plan";
+        EXPECT_EQ(m_form->ImportMessages[TxpqdmSchedulingForm::ilTopics].size(), c.createdTopics ? 0 : 1);
+    }
+    // After the stop, a missing topic leaves the lesson out without asking.
+    m_form->TopicDecision = 1;
+    m_form->ClearImportMessages();
+    const size_t steps = m_form->UndoHistory.size();
+    EXPECT_EQ(apply(3, 9022, 9052, QStringLiteral("ПЗ"), QStringLiteral("Тема 8"), QStringLiteral("ТАК"), QString(), QString()), QString());
+    EXPECT_EQ(m_form->UndoHistory.size(), steps);
+    for (const QStringList &l : m_form->ImportMessages)
+        EXPECT_TRUE(l.isEmpty());
 }
