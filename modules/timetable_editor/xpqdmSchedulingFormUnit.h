@@ -601,6 +601,12 @@ public:
     int ResolveTeachersWithCathedra(const QString &Text, qint32 DisciplineId, std::vector<qint32> &TeacherIds,
                                     QStringList &Texts);
     qint32 CreateImportedTopic(qint32 DisciplineId, qint32 TeacherId, const QString &TitleIndex, const QString &Title);
+    // The panel: the layout's first data row and column, the part order, the
+    // summary of the readers' and the apply step's messages, the expression test.
+    void cbImportFormatChange();
+    void MoveCellPart(int Delta);
+    void BuildImportSummary(QString &Text, const QStringList &Messages);
+    void CheckRegExprButtonClick();
 
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();
@@ -617,6 +623,7 @@ private:
     void connectCellCommands();
     void connectCopyCommands();
     void connectCheckCommands();
+    void connectImportCommands();
     // The cells of the rows and columns given, once per row; the lesson keys.
     void collectCells(const std::vector<TcxTreeListNode *> &Rows, const std::vector<TcxTreeListColumn *> &Columns,
                       std::vector<TxpCellInfoSheduling *> &Found, QStringList &Keys) const;

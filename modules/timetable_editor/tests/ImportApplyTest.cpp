@@ -137,8 +137,6 @@ protected:
     std::unique_ptr<TxpqdmSchedulingForm> m_form;
 };
 
-} // namespace
-
 TEST(ImportMessageText, DateThirdPeriodFourthAndTheirPlaceholders)
 {
     struct Case
@@ -399,8 +397,9 @@ TEST_F(ImportApply, ACathedraInParenthesesPrefersItsTeacher)
         QStringList texts;
         EXPECT_EQ(m_form->ResolveTeachersWithCathedra(QString::fromUtf8(c.text), c.discipline, ids, texts), c.missing);
         EXPECT_EQ(ids, c.ids);
-        if (c.missing)
+        if (c.missing) {
             EXPECT_EQ(texts, (QStringList{QStringLiteral("не найден: Петров П.П."), QStringLiteral("не найден: Морозов В.Н.")}));
+        }
     }
     std::vector<qint32> ids{1};
     QStringList texts{QStringLiteral("x")};
@@ -480,3 +479,5 @@ TEST_F(ImportApply, TheTopicDialogsChoicesDecideTheLessonAndTheImport)
     for (const QStringList &l : m_form->ImportMessages)
         EXPECT_TRUE(l.isEmpty());
 }
+
+} // namespace
