@@ -40,6 +40,7 @@ class TcxStyleRepository;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 class TqdmConnection;
+class TTableApplication;
 class TxpFindIndicatorForm;
 class TxpLookForm;
 class TxpTreeList;
@@ -607,6 +608,18 @@ public:
     void MoveCellPart(int Delta);
     void BuildImportSummary(QString &Text, const QStringList &Messages);
     void CheckRegExprButtonClick();
+    // What the layout readers share: a block of cells (1-based) holding text;
+    // the group column of a header text (blanks and hyphens removed, case
+    // ignored; BlanksOnly keeps the hyphens; the last matching band wins); the
+    // grid row from Start on whose day text holds Day and whose period is
+    // Period; the question after errors ("Обнаружены ошибки:\r\n" or
+    // "Обнаружена ошибка:\r\n" as Head): false ends the reader, Нет unchecks
+    // StopImportOnError and asks no more.
+    static bool AnyCellFilled(TTableApplication &Sheet, int Row, int Column, int RowCount, int ColumnCount);
+    TcxTreeListColumn *FindImportGroupColumn(const QString &Text, bool BlanksOnly) const;
+    TcxTreeListNode *FindImportPeriodRow(TcxTreeListNode *Start, const QString &Day, const QString &Period,
+                                         bool PeriodCaseSensitive) const;
+    bool AskImportQuestion(const QString &Head, const QString &Messages);
 
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();

@@ -6,6 +6,7 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "TCSVTable.h"
 #include "ModalDriver.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -478,6 +479,75 @@ TEST_F(ImportApply, TheTopicDialogsChoicesDecideTheLessonAndTheImport)
     EXPECT_EQ(m_form->UndoHistory.size(), steps);
     for (const QStringList &l : m_form->ImportMessages)
         EXPECT_TRUE(l.isEmpty());
+}
+
+TEST_F(ImportApply, ABlockOfCellsIsFilledWhenOneOfItsCellsHoldsText)
+{
+    TCSVTable sheet(nullptr);
+    sheet.NewDocument();
+    sheet.SetCellText(3, 2, QStringLiteral("А-11"));
+    struct Case
+    {
+        int row, column, rows, columns;
+        bool filled;
+    };
+    for (const Case &c : {Case{2, 2, 1, 2, true}, Case{2, 1, 1, 2, false}, Case{1, 3, 1, 1, false}, Case{1, 3, 2, 1, true},
+                          Case{2, 4, 1, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+        EXPECT_EQ(TxpqdmSchedulingForm::AnyCellFilled(sheet, c.row, c.column, c.rows, c.columns), c.filled);
+    }
+}
+
+TEST_F(ImportApply, AHeaderTextFindsItsGroupColumnAndATextFindsItsRow)
+{
+    TcxTreeListColumn *a11 = m_form->GetGroupColumn(9051);
+    ASSERT_TRUE(a11);
+    struct GroupCase
+    {
+        const char *text;
+        bool blanksOnly;
+        TcxTreeListColumn *column;
+    };
+    for (const GroupCase &c : {GroupCase{"а 11", false, a11}, GroupCase{"А11", false, a11}, GroupCase{"а -11", true, a11},
+                               GroupCase{"А11", true, nullptr}, GroupCase{"Б-11", false, nullptr}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(m_form->FindImportGroupColumn(QString::fromUtf8(c.text), c.blanksOnly), c.column);
+    }
+    struct RowCase
+    {
+        TcxTreeListNode *start;
+        const char *day, *period;
+        bool caseSensitive;
+        TcxTreeListNode *row;
+    };
+    TcxTreeListNode *mon1 = m_form->GetPeriodNode(1, 9021), *mon2 = m_form->GetPeriodNode(1, 9022);
+    for (const RowCase &c : {RowCase{nullptr, "ПОНЕДЕЛЬНИК", "1 ПАРА", false, mon1}, RowCase{nullptr, "понед", "1 ПАРА", true, nullptr},
+                             RowCase{mon2, "понедельник", "1 пара", false, nullptr}, RowCase{mon1, "понедельник", "2 пара", false, mon2},
+                             RowCase{nullptr, "вторник", "2 пара", false, m_form->GetPeriodNode(2, 9022)}}) {
+        SCOPED_TRACE(std::string(c.day) + " " + c.period);
+        EXPECT_EQ(m_form->FindImportPeriodRow(c.start, QString::fromUtf8(c.day), QString::fromUtf8(c.period), c.caseSensitive), c.row);
+    }
+}
+
+TEST_F(ImportApply, TheQuestionAfterErrorsGoesOnStopsAsksNoMoreOrEndsTheReader)
+{
+    m_form->StopImportOnError->setChecked(true);
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Да"));
+    EXPECT_TRUE(m_form->AskImportQuestion(QStringLiteral("Обнаружена ошибка:\r\n"), QStringLiteral("Строка 4")));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Обнаружена ошибка:\r\nСтрока 4\r\nДа - продолжить с подтверждением ошибок,\r\n"
+                                                   "Нет - продолжить без прерываний,\r\nОтмена - завершить импорт."));
+    EXPECT_TRUE(m_form->StopImportOnError->isChecked());
+    boxes.press(QStringLiteral("Отмена"));
+    EXPECT_FALSE(m_form->AskImportQuestion(QStringLiteral("Обнаружены ошибки:\r\n"), QStringLiteral("x")));
+    EXPECT_TRUE(m_form->StopImportOnError->isChecked());
+    boxes.press(QStringLiteral("Нет"));
+    EXPECT_TRUE(m_form->AskImportQuestion(QStringLiteral("Обнаружены ошибки:\r\n"), QStringLiteral("x")));
+    EXPECT_FALSE(m_form->StopImportOnError->isChecked());
+    EXPECT_TRUE(m_form->AskImportQuestion(QStringLiteral("Обнаружены ошибки:\r\n"), QStringLiteral("y")));
+    EXPECT_EQ(boxes.seen().size(), 3) << "no question once Нет was answered";
+    EXPECT_EQ(boxes.pending(), 0);
 }
 
 } // namespace
