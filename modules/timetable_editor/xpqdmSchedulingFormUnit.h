@@ -608,6 +608,8 @@ public:
     void MoveCellPart(int Delta);
     void BuildImportSummary(QString &Text, const QStringList &Messages);
     void CheckRegExprButtonClick();
+    // The grid into a spreadsheet file (the panel's export button).
+    void AdvGlowButton1Click();
     // What the layout readers share: a block of cells (1-based) holding text;
     // the group column of a header text (blanks and hyphens removed, case
     // ignored; BlanksOnly keeps the hyphens; the last matching band wins); the

@@ -6,9 +6,13 @@
 
 #include "AdvGlowButton.h"
 #include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "data_exchange/office/treelistexporthelperunit.h"
+#include "xpFileDialogs.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QFileDialog>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +52,8 @@ void TxpqdmSchedulingForm::connectImportCommands()
             on("cbImportFormatChange", [this] { cbImportFormatChange(); }));
     connect(CellPartUp, &QPushButton::clicked, this, on("CellPartUpClick", [this] { MoveCellPart(-1); }));
     connect(CellPartDown, &QPushButton::clicked, this, on("CellPartDownClick", [this] { MoveCellPart(1); }));
+    if (auto *exportButton = Panel1->findChild<QPushButton *>(QStringLiteral("ExportButton")))
+        connect(exportButton, &QPushButton::clicked, this, on("AdvGlowButton1Click", [this] { AdvGlowButton1Click(); }));
     if (auto *test = RegPanel->findChild<QPushButton *>(QStringLiteral("RegTestButton")))
         connect(test, &QPushButton::clicked, this, on("CheckRegExprButtonClick", [this] { CheckRegExprButtonClick(); }));
     RegPanel->setVisible(false);
@@ -116,4 +122,20 @@ void TxpqdmSchedulingForm::CheckRegExprButtonClick()
         ShowInformation(QStringLiteral("OK"));
     else
         ShowWarning(QStringLiteral("error"));
+}
+
+void TxpqdmSchedulingForm::AdvGlowButton1Click()
+{
+    if (!Grid->GetFirstNode())
+        return;
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(xp::filterToNameFilters(QStringLiteral("xlsx|*.xlsx|ods|*.ods|xml|*.xml")));
+    dialog.setDefaultSuffix(QStringLiteral("*.xls").mid(2));
+    const QString file = xp::runFileDialog(dialog);
+    if (file.isEmpty())
+        return;
+    TcxTreeListExportHelper exporter(Grid);
+    StoreCellPartOrder();
+    exporter.SaveToFile(cxcbxScheduleVariants->currentText().left(30), file);
 }

@@ -7,6 +7,8 @@
 
 #include "FakeAccess.h"
 #include "TCSVTable.h"
+#include "WorkbookIO.h"
+#include "xpFileDialogs.h"
 #include "ModalDriver.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -18,6 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -548,6 +553,39 @@ TEST_F(ImportApply, TheQuestionAfterErrorsGoesOnStopsAsksNoMoreOrEndsTheReader)
     EXPECT_TRUE(m_form->AskImportQuestion(QStringLiteral("Обнаружены ошибки:\r\n"), QStringLiteral("y")));
     EXPECT_EQ(boxes.seen().size(), 3) << "no question once Нет was answered";
     EXPECT_EQ(boxes.pending(), 0);
+}
+
+TEST_F(ImportApply, TheExportWritesTheGridWithTheVariantsFirstThirtyCharacters)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("неделя.xlsx"));
+    QStringList filters;
+    int asked = 0;
+    xp::setFileDialogRunner([&](QFileDialog &d) {
+        ++asked;
+        filters = d.nameFilters();
+        return file;
+    });
+    const auto restore = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    const int i = m_form->cxcbxScheduleVariants->currentIndex();
+    m_form->cxcbxScheduleVariants->setItemText(i, QStringLiteral("Основное расписание осеннего семестра 2025 года"));
+    m_form->AdvGlowButton1Click();
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(filters.size(), 3);
+    const xp::Workbook book = xp::readWorkbook(file);
+    ASSERT_EQ(book.sheetCount(), 1);
+    EXPECT_EQ(book.sheet(0).name(), QStringLiteral("Основное расписание осеннего с"));
+    bool group = false;
+    for (const auto &[key, cell] : book.sheet(0).cells())
+        group = group || cell.value.toString() == QStringLiteral("А-11");
+    EXPECT_TRUE(group) << "the group columns are written";
+
+    // Without rows nothing is asked.
+    TxpqdmSchedulingForm empty(nullptr, QStringLiteral("Main"));
+    empty.UpdateAccess();
+    empty.AdvGlowButton1Click();
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace
