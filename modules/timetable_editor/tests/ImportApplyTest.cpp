@@ -449,16 +449,26 @@ TEST_F(ImportApply, TheTopicDialogsChoicesDecideTheLessonAndTheImport)
         bool written;
         int createdTopics;
     };
-    for (const Case &c : {Case{"Прервать импорт", 1, false, 0}, Case{"close", 0, true, 0}, Case{"Применить", 0, true, 1}}) {
+    for (const Case &c : {Case{"Прервать импорт", 1, false, 0}, Case{"close", 0, true, 0}, Case{"Применить", 0, true, 1},
+                          Case{"with", 2, true, 1}, Case{"without", 3, true, 0}}) {
         SCOPED_TRACE(c.name);
         m_form->TopicDecision = 0;
         m_form->ClearImportMessages();
         sql(QStringLiteral("DELETE FROM organizations WHERE cid = 9081"));
         ModalDriver boxes;
         const QString name = QString::fromUtf8(c.name);
-        if (name == QLatin1String("close"))
+        if (name == QLatin1String("close")) {
             boxes.closeWindow();
-        else
+        } else if (name == QLatin1String("with") || name == QLatin1String("without")) {
+            boxes.press(QStringLiteral("Продолжить без прерывания"));
+            const int index = name == QLatin1String("with") ? 0 : 1;
+            boxes.then([index](QWidget *w) {
+                auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox"));
+                ASSERT_TRUE(combo);
+                combo->setCurrentIndex(index);
+                xp::testing::clickButton(w, QStringLiteral("OK"));
+            });
+        } else
             boxes.then([name](QWidget *w) {
                 auto *box = w->findChild<QCheckBox *>(QStringLiteral("chkCreateTheme"));
                 ASSERT_TRUE(box);
