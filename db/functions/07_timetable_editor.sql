@@ -256,3 +256,164 @@ BEGIN
    ORDER BY s.day_of_week, p.starttime, p.name, 6, c.name, g.name, s.sheid;
 END
 $$;
+
+-- The work table of the group term editor: every date of every week of the
+-- term with the week's variant (0 without one), one row per lesson of the
+-- group or of one of its subgroups, one slot row per period without a lesson.
+CREATE OR REPLACE FUNCTION qdm_fill_scheduling_group_1h(p_term integer, p_gid integer)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_begin date;
+  v_end date;
+  v_year integer;
+  v_name text;
+  v_gyear integer;
+  v_gcid integer;
+  n integer;
+BEGIN
+  DROP TABLE IF EXISTS pg_temp.schedulingt;
+  CREATE TEMPORARY TABLE schedulingt (
+    tid serial PRIMARY KEY, sheid integer DEFAULT 0, deleted integer,
+    week_id integer, week_name text, week_start date, week_end date, term_begin date, term_end date,
+    date date, sh_var_id integer, day_of_week integer, period_id integer, period integer,
+    period_name text, period_short_name text, period_starttime integer, period_stoptime integer,
+    period_start timestamp, period_stop timestamp, extra_periods integer[], periodfullname text, periodname text,
+    actualstate integer DEFAULT 1, part integer DEFAULT 0, hours integer DEFAULT 2,
+    gid integer, groupname text, groupyear integer, gid1 integer, g_cid integer, sh_cid integer, name1 text,
+    coursename text, lesson_topic text, title text, teachermid integer[], teacher text,
+    teacher_id_all integer[], teacherall text, roomid integer[], roomid_all integer[], roomid_all_stream integer[],
+    roomname text, pair_type_id integer, pair_type text, st_state_id integer, st_cancel_id integer,
+    teacher_mid_before_replace integer[], study_state text, state_color integer, f_organizations integer,
+    idcathedra integer, is_webinar integer DEFAULT 0, organization_title_index text, organization_title text,
+    retake integer DEFAULT 0, course_tema_detail_id integer, lesson_num integer);
+
+  SELECT to_date(t.term_begin, 'dd.mm.yyyy'), to_date(t.term_end, 'dd.mm.yyyy'), t.year
+    INTO v_begin, v_end, v_year FROM terms t WHERE t.trmid = p_term;
+  IF v_begin IS NULL OR v_end IS NULL THEN
+    RETURN 0;
+  END IF;
+  SELECT coalesce(nullif(gh.name, ''), g.name), coalesce(gh.year, g.year), g.cid
+    INTO v_name, v_gyear, v_gcid
+    FROM groupname g LEFT JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = v_year
+   WHERE g.gid = p_gid;
+
+  -- The dates of the term's weeks inside the term, with the week's variant.
+  CREATE TEMPORARY TABLE IF NOT EXISTS qdm_fill_group_dates (week_id integer, week_name text, week_start date,
+                                                             week_end date, d date, sh_var_id integer);
+  DELETE FROM pg_temp.qdm_fill_group_dates;
+  INSERT INTO pg_temp.qdm_fill_group_dates
+  SELECT w.week_id, w.week_name, w.wstart_date, w.wend_date, d::date, coalesce(tw.sh_var_id, w.sh_var_id, 0)
+    FROM term_weeks tw
+    JOIN qdm_weeks w ON w.week_id = tw.week_id
+    CROSS JOIN generate_series(greatest(w.wstart_date, v_begin), least(w.wend_date, v_end), interval '1 day') d
+   WHERE tw.trmid = p_term;
+
+  INSERT INTO pg_temp.schedulingt (sheid, week_id, week_name, week_start, week_end, term_begin, term_end, date,
+      sh_var_id, day_of_week, period_id, period, period_name, period_short_name, period_starttime, period_stoptime,
+      period_start, period_stop, extra_periods, periodfullname, periodname, part, hours, gid, groupname, groupyear,
+      gid1, g_cid, sh_cid, name1, coursename, lesson_topic, title, teachermid, teacher, roomid, roomname,
+      pair_type_id, pair_type, st_state_id, st_cancel_id, teacher_mid_before_replace, study_state, state_color,
+      f_organizations, idcathedra, is_webinar, organization_title_index, organization_title, retake,
+      course_tema_detail_id, lesson_num)
+  SELECT s.sheid, x.week_id, x.week_name, x.week_start, x.week_end, v_begin, v_end, x.d, x.sh_var_id,
+         s.day_of_week, p.lid, p.lid, p.name, p.short_name, p.starttime, p.stoptime,
+         x.d + make_interval(mins => coalesce(p.starttime, 0)), x.d + make_interval(mins => coalesce(p.stoptime, 0)),
+         s.extra_periods, p.name, p.name, coalesce(s.xp_part, 0), coalesce(s.hours, 2), p_gid, v_name, v_gyear,
+         s.gid, v_gcid, s.cid, lg.name, coalesce(nullif(crs.alias, ''), mc.shortname, crs.title), o.title, s.title,
+         s.teacher_mid,
+         (SELECT string_agg(coalesce(nullif(pf."ShedulingName", ''), xp_format_fio(pp.lastname, pp.firstname,
+                                     pp.patronymic, 1)), ',' ORDER BY u.ord)
+            FROM unnest(s.teacher_mid) WITH ORDINALITY u(mid, ord)
+            JOIN people pp ON pp.mid = u.mid
+            LEFT JOIN xp_personal_file pf ON pf.mid = u.mid),
+         s.rid,
+         (SELECT string_agg(r.short_name, ',' ORDER BY u.ord)
+            FROM unnest(s.rid) WITH ORDINALITY u(rid, ord) JOIN rooms r ON r.rid = u.rid),
+         s.pair_type_id, et.alias, s.st_state_id, s.st_cancel_id, s.teacher_mid_before_replace, ss.study_state,
+         ss.state_color, s.f_organizations, s.idcathedra, coalesce(s.is_webinar, 0), o.title_index, o.title,
+         coalesce(s.retake, 0), s.course_tema_detail_id, s.lesson_num
+    FROM pg_temp.qdm_fill_group_dates x
+    JOIN qdm_schedule s ON s.sh_var_id = x.sh_var_id AND x.sh_var_id > 0
+                        AND s.day_of_week = extract(isodow FROM x.d)::integer
+    JOIN groupname lg ON lg.gid = s.gid AND (s.gid = p_gid OR lg.owner_gid = p_gid)
+    JOIN periods p ON p.lid = s.period
+    LEFT JOIN courses crs ON crs.cid = s.cid
+    LEFT JOIN meta_course mc ON mc.id = crs.meta_course
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN study_states ss ON ss.st_state_id = s.st_state_id
+    LEFT JOIN organizations o ON o.oid = s.f_organizations
+   ORDER BY x.d, p.starttime, s.sheid;
+
+  -- Slot rows for the periods of a date without a lesson.
+  INSERT INTO pg_temp.schedulingt (sheid, week_id, week_name, week_start, week_end, term_begin, term_end, date,
+      sh_var_id, day_of_week, period_id, period, period_name, period_short_name, period_starttime, period_stoptime,
+      period_start, period_stop, periodfullname, periodname, part, hours, gid, groupname, groupyear, gid1, g_cid,
+      name1)
+  SELECT 0, x.week_id, x.week_name, x.week_start, x.week_end, v_begin, v_end, x.d, x.sh_var_id,
+         extract(isodow FROM x.d)::integer, p.lid, p.lid, p.name, p.short_name, p.starttime, p.stoptime,
+         x.d + make_interval(mins => coalesce(p.starttime, 0)), x.d + make_interval(mins => coalesce(p.stoptime, 0)),
+         p.name, p.name, 0, 2, p_gid, v_name, v_gyear, p_gid, v_gcid, v_name
+    FROM pg_temp.qdm_fill_group_dates x
+    JOIN periods p ON p.s_year_id = v_year
+   WHERE NOT EXISTS (SELECT 1 FROM pg_temp.schedulingt t WHERE t.date = x.d AND t.period_id = p.lid)
+   ORDER BY x.d, p.starttime;
+
+  -- Every teacher and room of the slot, and the rooms other groups use in it.
+  UPDATE pg_temp.schedulingt w
+     SET teacher_id_all = array(SELECT DISTINCT y FROM pg_temp.schedulingt t, unnest(t.teachermid) y
+                                 WHERE t.date = w.date AND t.period_id = w.period_id ORDER BY 1),
+         roomid_all = array(SELECT DISTINCT y FROM pg_temp.schedulingt t, unnest(t.roomid) y
+                             WHERE t.date = w.date AND t.period_id = w.period_id ORDER BY 1);
+  UPDATE pg_temp.schedulingt w
+     SET teacherall = (SELECT string_agg(DISTINCT t.teacher, ',') FROM pg_temp.schedulingt t
+                        WHERE t.date = w.date AND t.period_id = w.period_id AND coalesce(t.teacher, '') <> ''),
+         roomid_all_stream = array(SELECT DISTINCT y FROM qdm_schedule s, unnest(s.rid) y
+                                    WHERE w.sh_var_id > 0 AND s.sh_var_id = w.sh_var_id
+                                      AND s.day_of_week = w.day_of_week AND s.period = w.period_id
+                                      AND s.gid <> w.gid1 AND y = ANY(w.roomid_all) ORDER BY 1);
+
+  SELECT count(*) INTO n FROM pg_temp.schedulingt;
+  RETURN n;
+END
+$$;
+
+-- The print of the group term editor: one row per date and period of the
+-- term with the group's lessons, "cell" as the entries of the printed cell
+-- ("$" between lessons; discipline and kind, "#1 " room, "#2 " teacher) and
+-- "lesson_desc" as the disciplines with their kinds.
+CREATE OR REPLACE FUNCTION qdm_fill_group_schedule_1h(p_term integer, p_gid integer)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+  kept boolean;
+BEGIN
+  -- The editor's work table of the connection stays as it is, unsaved edits included.
+  kept := to_regclass('pg_temp.schedulingt') IS NOT NULL;
+  DROP TABLE IF EXISTS pg_temp.schedulingt_print_keep;
+  IF kept THEN
+    ALTER TABLE pg_temp.schedulingt RENAME TO schedulingt_print_keep;
+  END IF;
+  PERFORM qdm_fill_scheduling_group_1h(p_term, p_gid);
+  DROP TABLE IF EXISTS pg_temp.tmpgrschedule;
+  CREATE TEMPORARY TABLE tmpGrSchedule AS
+  SELECT t.period_id AS lid, t.period_name, t.period_starttime, t.day_of_week, t.date, t.week_start, t.week_name,
+         string_agg('#0 ' || coalesce(t.coursename, '') || E'\n' || coalesce(t.pair_type, '')
+                    || CASE WHEN coalesce(t.roomname, '') <> '' THEN '$#1 ' || t.roomname ELSE '' END
+                    || CASE WHEN coalesce(t.teacher, '') <> '' THEN '$#2 ' || t.teacher ELSE '' END,
+                    '$' ORDER BY t.tid) FILTER (WHERE coalesce(t.sheid, 0) <> 0) AS cell,
+         string_agg(coalesce(t.coursename, '') || ' ' || coalesce(t.pair_type, ''), '$' ORDER BY t.tid)
+           FILTER (WHERE coalesce(t.sheid, 0) <> 0) AS lesson_desc
+    FROM pg_temp.schedulingt t
+   GROUP BY t.period_id, t.period_name, t.period_starttime, t.day_of_week, t.date, t.week_start, t.week_name;
+  DROP TABLE pg_temp.schedulingt;
+  IF kept THEN
+    ALTER TABLE pg_temp.schedulingt_print_keep RENAME TO schedulingt;
+  END IF;
+  SELECT count(*) INTO n FROM pg_temp.tmpgrschedule;
+  RETURN n;
+END
+$$;

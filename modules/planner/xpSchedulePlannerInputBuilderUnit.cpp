@@ -10,6 +10,7 @@
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpSchedulePlannerRepositoryUnit.h"
+#include "xpUtilUnit.h"
 
 #include <QStringList>
 #include <QThread>
@@ -35,20 +36,27 @@ int plannerInputInt(const TqdmQuery &Q, const char *Name)
     return f->IsNull() ? 0 : f->AsInteger();
 }
 
-// The genetic_sql log of the groups build; the streams build passes none.
-using TPlannerSqlLog = std::function<void(const QString &)>;
+// The genetic_sql log of the groups build (the streams build writes none)
+// and the build's step before each query.
+struct TPlannerSqlLog
+{
+    std::function<void(const QString &)> Write;
+    std::function<void()> Step;
+};
 
 std::unique_ptr<TqdmQuery> plannerInputQuery(TxpDataModule &Dm, const QString &Sql, const TPlannerSqlLog &Log)
 {
-    if (Log)
-        Log(Sql);
+    if (Log.Step)
+        Log.Step();
+    if (Log.Write)
+        Log.Write(Sql);
     return Dm.CreateDataSetFromSQL(Sql);
 }
 
 int plannerInputOption(TxpDataModule &Dm, const QString &Name)
 {
     QVariant v;
-    Dm.GetValueFromSQLDef(v, QStringLiteral("SELECT options_get_int_value('%1', -1) As %1").arg(Name), -1);
+    Dm.GetValueFromSQLDef(v, QStringLiteral("SELECT options_get_int_value(%1, -1) As %2").arg(SqlStringLiteral(Name), Name), -1);
     return v.isNull() ? -1 : v.toInt();
 }
 
@@ -181,7 +189,7 @@ TxpSchedulePlannerInputBuilder::BuildGroupsPlannerInput()
                                                               m_pairsPerDay);
     TxpSchedulePlannerInitial &model = *built.Model;
     TLogger *logger = TLogSystem::GetLogger(QStringLiteral("genetic_sql"));
-    const TPlannerSqlLog log = [logger](const QString &Sql) { logger->Log(0, Sql); };
+    const TPlannerSqlLog log{[logger](const QString &Sql) { logger->Log(0, Sql); }, Step};
 
     const int beforeExam = plannerInputOption(m_dm, QStringLiteral("ScheduleBeforeExam"));
     const int beforeTest = plannerInputOption(m_dm, QStringLiteral("ScheduleBeforeTest"));
@@ -313,6 +321,8 @@ TxpSchedulePlannerInputBuilder::BuildGroupsPlannerInput()
                                    plannerInputDate(q->Fields().FieldByName(u"date_to")));
     plannerDistances(m_dm, model, log);
 
+    if (Step)
+        Step();
     built.Planner = std::make_unique<TxpSchedulePlannerGeneticAlgGroups>(model, unsigned(std::max(1, m_threadsCount)));
     QThread::msleep(50);
     built.Planner->InitializePopulation(nullptr);
@@ -329,7 +339,7 @@ TxpSchedulePlannerInputBuilder::BuildStreamsPlannerInput()
     built.Model = std::make_unique<TxpSchedulePlannerInitial>(plannerInputDate(m_termStart), plannerInputDate(m_termEnd),
                                                               m_pairsPerDay);
     TxpSchedulePlannerInitial &model = *built.Model;
-    const TPlannerSqlLog log;
+    const TPlannerSqlLog log{{}, Step};
 
     std::unique_ptr<TqdmQuery> q = plannerInputQuery(
         m_dm,
@@ -456,6 +466,8 @@ TxpSchedulePlannerInputBuilder::BuildStreamsPlannerInput()
                                       plannerInputInt(*q, "id_curriculum_course"), plannerInputInt(*q, "cid"),
                                       plannerInputInt(*q, "ctpso_group"), plannerInputInt(*q, "oid"));
     plannerDistances(m_dm, model, log);
+    if (Step)
+        Step();
     built.Planner->InitializePopulation(nullptr);
     return built;
 }

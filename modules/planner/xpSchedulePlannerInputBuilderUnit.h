@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Exception.h"
+
 #include <QDate>
 #include <QString>
 
@@ -10,6 +12,9 @@
 #include <utility>
 
 class TxpDataModule;
+
+// Raised by a build's Step when the user broke the build off.
+XP_DECLARE_EXCEPTION(EPlannerBuildBreak, Exception)
 class TxpSchedulePlannerGeneticAlgGroups;
 class TxpSchedulePlannerGeneticAlgStreams;
 class TxpSchedulePlannerGroupSchedule;
@@ -28,6 +33,9 @@ public:
 
     // Run first by each build; raises when there is no connection.
     std::function<void()> CheckConnection;
+    // Run before each query of a build and before the first population; it
+    // may raise to break the build off (what was made is freed).
+    std::function<void()> Step;
     // The last streams run, applied by the groups build when present.
     const std::map<int, TxpSchedulePlannerGroupSchedule> *StreamGroupSchedules = nullptr;
     const TxpSchedulePlannerInitial *StreamGroupsModel = nullptr;

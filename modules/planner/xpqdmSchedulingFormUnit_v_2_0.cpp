@@ -61,6 +61,7 @@ void schedulingError(const QString &Text)
 TxpqdmSchedulingForm_v_2_0::TxpqdmSchedulingForm_v_2_0(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
 {
     buildUi();
+    RunStreamsStep = [this] { DoRunStreamsStep(); };
     FinishCreate();
 }
 
@@ -132,6 +133,7 @@ void TxpqdmSchedulingForm_v_2_0::buildUi()
     click(e01_CheckGraph_Button, "e01_CheckGraph_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e01_CheckGraph_ButtonClick);
     click(e02_CheckKTP_Button, "e02_CheckKTP_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e02_CheckKTP_ButtonClick);
     click(e03_SetLessons_Button, "e03_SetLessons_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick);
+    click(e03_ShowResult_Button, "e03_ShowResult_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e03_ShowResult_ButtonClick);
     click(e05_CheckSchedule_Button, "e05_CheckSchedule_ButtonClick",
           &TxpqdmSchedulingForm_v_2_0::e05_CheckSchedule_ButtonClick);
     CancelButton->setOnClick([this](QObject *) { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
@@ -272,6 +274,7 @@ TxpSchedulePlannerInputBuilder schedulingBuilder(TxpqdmSchedulingForm_v_2_0 &F)
 {
     TxpSchedulePlannerInputBuilder b(*xpDataModule(), F.TermId, F.TermStart, F.TermEnd, F.PairsPerDay, F.ThreadsCount);
     b.CheckConnection = [&F] { F.CheckConnection(); };
+    b.Step = F.BuildStep;
     return b;
 }
 
@@ -472,6 +475,7 @@ void TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick()
     StreamGroupSchedules.reset();
     StreamGroupsModel.reset();
     PlaceableStreams = 0;
+    StreamsStepBroken = false;
     const int term = int(GetSelectedKey(terms_cxComboBox, -1));
     TxpDataModule *dm = xpDataModule();
     QVariant v;
@@ -509,7 +513,7 @@ void TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick()
             RunStreamsStep();
     }
     e03_SetLessons_Button->setEnabled(true);
-    e03_ShowResult_Button->setEnabled(PlaceableStreams > 0);
+    e03_ShowResult_Button->setEnabled(PlaceableStreams > 0 && !StreamsStepBroken);
     enableAndFocus(e04_GetSchedule_Button);
 }
 

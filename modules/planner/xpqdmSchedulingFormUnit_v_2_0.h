@@ -2,11 +2,14 @@
 
 #include "xpFormUnit.h"
 #include "xpSchedulePlannerInputBuilderUnit.h"
+#include "xpSchedulePlannerVariableItemsUnit.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,7 +18,9 @@ class TAdvGlowButton;
 class TcxComboBox;
 class TcxLabel;
 class QPushButton;
+class TxpSchedulePlannerGeneticAlg;
 class TxpSchedulePlannerGroupSchedule;
+class TxpSchedulePlannerIndicatorForm;
 class TxpSchedulePlannerInitial;
 
 // "Составление расписания": the wizard that leads a user through the checks
@@ -81,15 +86,55 @@ public:
 
     // The streams that the last step III could place (0 when none).
     int PlaceableStreams = 0;
-    // Called by step III for the placeable streams; the run is set by its
-    // own part of the wizard.
+    // Handed to the builds as their step (the busy window's progress and
+    // break); empty outside a run's build.
+    std::function<void()> BuildStep;
+    // The last step III's build was broken off by the user: no result.
+    bool StreamsStepBroken = false;
+    // Called by step III for the placeable streams: DoRunStreamsStep unless
+    // replaced.
     std::function<void()> RunStreamsStep;
+
+    // --- the planner run
+    // The algorithm of the current run (not owned) and its progress window,
+    // which exists only while RunPlanner runs.
+    TxpSchedulePlannerGeneticAlg *Planner = nullptr;
+    TxpSchedulePlannerIndicatorForm *Indicator = nullptr;
+    int FxCount = 2000;
+    // Written by the run thread, read here only inside its blocking
+    // hand-overs.
+    int StagnationCount = -1;
+    TxpSchedulePlannerIndividFitness BestFitness;
+    std::atomic<bool> StopRequested{false};
+    std::atomic<bool> RunClosed{false};
+
+    // Runs the planner on its own thread until it stops, with the progress
+    // window; returns when the thread has ended. A failure of the run is
+    // raised here.
+    void RunPlanner(TxpSchedulePlannerGeneticAlg &APlanner);
+    // The run thread's body.
+    void PlannerRunLoop();
+    // On the GUI thread, for the run thread.
+    void UpdatePlannerIndicator();
+    void CloseIndicator();
+    // Step III's run: the streams planner, its result kept as the group
+    // schedules of the last streams run.
+    void DoRunStreamsStep();
+    // Step IV's run; the caller saves the best individual and frees both.
+    // A build the user broke off raises EPlannerBuildBreak.
+    TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> RunGroupsStep();
+    void e03_ShowResult_ButtonClick();
 
     // The warning text of a list of rows found by a check.
     static QString ListingText(const QString &Heading, const QStringList &Lines);
 
 private:
     void buildUi();
+    // Build behind the busy window whose break button breaks it off
+    // (EPlannerBuildBreak).
+    template <class T>
+    TxpSchedulePlannerInputBuilder::TBuilt<T> BuildWithBusyWindow(
+        const QString &Title, const std::function<TxpSchedulePlannerInputBuilder::TBuilt<T>()> &Build);
     int selectedSchoolYear() const;
     // Shows the listing of the query's rows when it has any; the rows are
     // turned into lines by Line. True when there were rows.
@@ -97,4 +142,9 @@ private:
     void continueInformation();
     void enableAndFocus(QWidget *W);
     bool m_destroyed = false;
+    // The progress figures of the last cycle, with BestFitness.
+    int m_runCycles = 0;
+    qint64 m_runElapsedMs = 0;
+    qint64 m_runSinceImprovementMs = 0;
+    std::exception_ptr m_runFailure;
 };

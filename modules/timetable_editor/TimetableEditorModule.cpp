@@ -5,6 +5,7 @@
 #include "xpSchedulingOptionsFormUnit.h"
 #include "xpExamScheduleLookFormUnit.h"
 #include "xpScheduleRestrictionLookForms.h"
+#include "xpSchedulingGroupFormUnit.h"
 #include "xpWeekDaysFormUnit.h"
 #include "xpqdmScheduleTeachersFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
@@ -46,6 +47,12 @@ void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
         return new TxpqdmSchedulingForm(Request.Owner, Request.ModeText);
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmSchedulingForm"), weekly);
+    // The group term editor of "Редактирование расписания группы на семестр".
+    xp::TFormEntry groupTerm;
+    groupTerm.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return new TxpSchedulingGroupForm(Request.Owner);
+    };
+    Registry.RegisterForm(QStringLiteral("TxpSchedulingGroupForm"), groupTerm);
     // The weekly editor's lesson edit form and week check are the set-up's.
     InstallScheduleSetupForms();
 

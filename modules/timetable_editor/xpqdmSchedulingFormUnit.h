@@ -176,6 +176,8 @@ void SetScheduleLessonEditForm(TScheduleLessonEditFormFactory Factory);
 // The timetable set-up's lesson edit form and week check behind the two
 // connection points above; the module's registration installs them.
 std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditForm(TxpqdmSchedulingForm *Owner);
+// The same form for another editor; the owner is its IxpLessonEditOwner.
+std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditFormFor(QObject *Owner);
 bool RunSetupWeekCheck(QWidget *Owner, qint32 VariantId);
 int RunSetupCourseReplace(QWidget *Owner, const QString &Courses, qint32 Demand, const QString &GroupCaption,
                           QString &ReplacementSQL);

@@ -45,7 +45,7 @@ public:
 class TSetupLessonEditForm : public TScheduleLessonEditForm
 {
 public:
-    explicit TSetupLessonEditForm(TxpqdmSchedulingForm *Owner) : m_form(new TxpqdmSchedulingEditForm(Owner)) {}
+    explicit TSetupLessonEditForm(QObject *Owner) : m_form(new TxpqdmSchedulingEditForm(Owner)) {}
     ~TSetupLessonEditForm() override
     {
         if (m_form) {
@@ -109,6 +109,11 @@ qint32 TxpqdmSchedulingForm::LessonEditSchoolYear() const
 }
 
 std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditForm(TxpqdmSchedulingForm *Owner)
+{
+    return std::make_unique<TSetupLessonEditForm>(Owner);
+}
+
+std::unique_ptr<TScheduleLessonEditForm> CreateSetupLessonEditFormFor(QObject *Owner)
 {
     return std::make_unique<TSetupLessonEditForm>(Owner);
 }

@@ -339,7 +339,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),
                            QStringLiteral("TxpScheduleGroupLookForm"), QStringLiteral("TxpScheduleRoomLookForm"),
                            QStringLiteral("TxpScheduleTeacherLookForm"), QStringLiteral("TxpScheduleVarLookFormUnit"),
-                           QStringLiteral("TxpSchedulingOptionsForm"),
+                           QStringLiteral("TxpSchedulingGroupForm"), QStringLiteral("TxpSchedulingOptionsForm"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
                            QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),

@@ -387,6 +387,27 @@ TEST_F(SchedulingWizard, StepThreeListsTheStreamsWithoutSchemesAndRunsThePlaceab
     }
 }
 
+TEST_F(SchedulingWizard, AStepThreeBrokenOffByTheUserLeavesNothingToShow)
+{
+    exec(QStringLiteral("INSERT INTO complex_thematic_planning_stream (id_ctps, title, id_term) VALUES "
+                        "(8501, 'Поток лекций по тактике', 7202);"
+                        "INSERT INTO complex_thematic_planning_stream_items (id_ctpsi, id_ctps, \"order\") VALUES (8601, 8501, 1);"
+                        "INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsi, gid) VALUES (8601, '{7301}')"));
+    auto f = open();
+    f->RunStreamsStep = [&f] { f->StreamsStepBroken = true; };
+    f->e01_CheckGraph_Button->click();
+    f->e02_CheckKTP_Button->click();
+    dialogs();
+    f->e03_SetLessons_Button->click();
+    EXPECT_EQ(dialogs(), QStringList());
+    EXPECT_EQ(enabled(*f), QStringLiteral("III IV"));
+    // Run again without a break: the result can be shown.
+    f->RunStreamsStep = [] {};
+    f->e03_SetLessons_Button->click();
+    EXPECT_FALSE(f->StreamsStepBroken);
+    EXPECT_EQ(enabled(*f), QStringLiteral("III show IV"));
+}
+
 // Stand-ins of the server's timetable checks: each notes its call; the
 // first returns as many clashes as sched_cfg says.
 const char *const WizardCheckStubs = R"SQL(
