@@ -5,7 +5,6 @@
 
 #include "xpqdmSchedulingFormUnit.h"
 
-#include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
 #include "VarUtils.h"
@@ -21,9 +20,11 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QRegularExpression>
+#include <QLabel>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
