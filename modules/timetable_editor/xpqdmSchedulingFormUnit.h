@@ -598,6 +598,8 @@ public:
     void ApplyImportedLesson(QString &ResultText, int NameFormat, TcxTreeListNode *Row, TcxTreeListColumn *Column,
                              QString LessonType, QString Topic, QString Discipline, QString Rooms, QString Teachers,
                              QStringList *Log = nullptr);
+    // Why the lesson may not be overwritten (the reasons joined by ", "), empty when it may.
+    QString ImportRefusalReasons(qint32 Sheid) const;
     static QString FormatImportMessage(const QString &Text, const QString &GroupCaption, const QString &PeriodName,
                                        const QDate &Date);
     qint32 PickDisciplineForImport(qint32 GroupId, const QString &Caption, const QString &Text);

@@ -234,6 +234,51 @@ qint32 TxpqdmSchedulingForm::CreateImportedTopic(qint32 DisciplineId, qint32 Tea
          lit(TitleIndex.left(100))}));
 }
 
+QString TxpqdmSchedulingForm::ImportRefusalReasons(qint32 Sheid) const
+{
+    const TScheduleBindingTables tables = BindingTables();
+    const qint32 s = Sheid;
+    // The control schedule and the exam sheets hold main-timetable keys only:
+    // a lesson of the other mode with the same key is not theirs.
+    const QString control =
+        MainMode()
+            ? xp::format(
+                  QStringLiteral(
+                      "coalesce((SELECT bool_or(EXISTS (SELECT 1 FROM f_stdyctrlgraph c WHERE c.sheid = vs.sheid AND c.f_people_tchr = t.mid)) "
+                      "FROM %1:s w JOIN qdm_schedule q ON q.sheid = w.sheid JOIN vw_schedule vs ON vs.sheid = q.sheid "
+                      "CROSS JOIN LATERAL unnest(vs.teacher_mid) t(mid) "
+                      "WHERE w.sheid = %0:d AND EXISTS (SELECT 1 FROM vw_staff st WHERE st.mid = t.mid AND st.is_main "
+                      "AND (st.is_manager OR st.is_teacher))), false)"),
+                  {s, WorkTable})
+            : QStringLiteral("false");
+    const QString sql = xp::format(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1:s WHERE sheid = %0:d)%2:s AS is_grades, "
+                       "EXISTS (SELECT 1 FROM %3:s WHERE sheid = %0:d) AS is_mod, "
+                       "EXISTS (SELECT 1 FROM %4:s WHERE sheid = %0:d) AS is_homework, "
+                       "%5:s AS is_journal, %6:s AS is_control"),
+        {s, tables.Grades,
+         tables.ExamSheets ? xp::format(QStringLiteral(" OR EXISTS (SELECT 1 FROM term_grades tg JOIN journalcertification jc "
+                                                       "ON jc.jcid = tg.jcid WHERE jc.f_qdm_schedule = %d)"),
+                                        {s})
+                           : QString(),
+         tables.Topics, tables.Homework,
+         tables.ExamSheets ? xp::format(QStringLiteral("EXISTS (SELECT 1 FROM journalcertification WHERE f_qdm_schedule = %d)"), {s})
+                           : QStringLiteral("false"),
+         control});
+    std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(sql);
+    static const std::pair<const char *, const char *> reasons[] = {{"is_grades", "есть выставленные оценки"},
+                                                                    {"is_mod", "заполнен план проведения"},
+                                                                    {"is_homework", "заполнено задание на СР"},
+                                                                    {"is_journal", "есть экзаменационная ведомость"},
+                                                                    {"is_control", "занятие включено в график контроля"}};
+    QStringList found;
+    if (!q->Eof())
+        for (const auto &[field, reason] : reasons)
+            if (q->FindField(QString::fromLatin1(field))->AsBoolean())
+                found << QString::fromUtf8(reason);
+    return found.join(QStringLiteral(", "));
+}
+
 void TxpqdmSchedulingForm::ApplyImportedLesson(QString &ResultText, int NameFormat, TcxTreeListNode *Row,
                                                TcxTreeListColumn *Column, QString LessonType, QString Topic,
                                                QString Discipline, QString Rooms, QString Teachers, QStringList *Log)
@@ -257,43 +302,10 @@ void TxpqdmSchedulingForm::ApplyImportedLesson(QString &ResultText, int NameForm
     // Refusal: only the cell's first lesson is tested and replaced.
     TLessonDataScheduling *first = cell->LessonCount() > 0 ? cell->Lesson(0) : nullptr;
     if (first) {
-        const TScheduleBindingTables tables = BindingTables();
-        const qint32 s = first->Sheid;
-        const QString sql = xp::format(
-            QStringLiteral(
-                "SELECT EXISTS (SELECT 1 FROM %1:s WHERE sheid = %0:d)%2:s AS is_grades, "
-                "EXISTS (SELECT 1 FROM %3:s WHERE sheid = %0:d) AS is_mod, "
-                "EXISTS (SELECT 1 FROM %4:s WHERE sheid = %0:d) AS is_homework, "
-                "%5:s AS is_journal, "
-                "coalesce((SELECT bool_or(EXISTS (SELECT 1 FROM f_stdyctrlgraph c WHERE c.sheid = vs.sheid AND c.f_people_tchr = t.mid)) "
-                "FROM %6:s w JOIN qdm_schedule q ON q.sheid = w.sheid JOIN vw_schedule vs ON vs.sheid = q.sheid "
-                "CROSS JOIN LATERAL unnest(vs.teacher_mid) t(mid) "
-                "WHERE w.sheid = %0:d AND EXISTS (SELECT 1 FROM vw_staff st WHERE st.mid = t.mid AND st.is_main "
-                "AND (st.is_manager OR st.is_teacher))), false) AS is_control"),
-            {s, tables.Grades,
-             tables.ExamSheets ? xp::format(QStringLiteral(" OR EXISTS (SELECT 1 FROM term_grades tg JOIN journalcertification jc "
-                                                           "ON jc.jcid = tg.jcid WHERE jc.f_qdm_schedule = %d)"),
-                                            {s})
-                               : QString(),
-             tables.Topics, tables.Homework,
-             tables.ExamSheets ? xp::format(QStringLiteral("EXISTS (SELECT 1 FROM journalcertification WHERE f_qdm_schedule = %d)"), {s})
-                               : QStringLiteral("false"),
-             WorkTable});
-        std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(sql);
-        static const std::pair<const char *, const char *> reasons[] = {
-            {"is_grades", "есть выставленные оценки"},
-            {"is_mod", "заполнен план проведения"},
-            {"is_homework", "заполнено задание на СР"},
-            {"is_journal", "есть экзаменационная ведомость"},
-            {"is_control", "занятие включено в график контроля"}};
-        QStringList found;
-        if (!q->Eof())
-            for (const auto &[field, reason] : reasons)
-                if (q->FindField(QString::fromLatin1(field))->AsBoolean())
-                    found << QString::fromUtf8(reason);
+        const QString found = ImportRefusalReasons(first->Sheid);
         if (!found.isEmpty()) {
             ResultText = xp::format(QStringLiteral("Группа %s (%s, %s); Невозможно перезаписать, потому что %s"),
-                                    {caption, row->DayCaption, row->PeriodName, found.join(QStringLiteral(", "))});
+                                    {caption, row->DayCaption, row->PeriodName, found});
             ImportMessages[ilGroups] << ResultText;
             return;
         }

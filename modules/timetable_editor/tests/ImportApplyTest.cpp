@@ -598,4 +598,17 @@ TEST_F(ImportApply, TheExportWritesTheGridWithTheVariantsFirstThirtyCharacters)
     EXPECT_EQ(asked, 1);
 }
 
+TEST_F(ImportApply, TheAdditionalEducationTimetableIsTestedInItsOwnTablesOnly)
+{
+    // 9201 has a grade and a control entry of the main timetable; 9202 an exam sheet.
+    TxpqdmSchedulingForm other(nullptr, QStringLiteral("DO"));
+    other.UpdateAccess();
+    EXPECT_EQ(other.ImportRefusalReasons(9201), QString());
+    EXPECT_EQ(other.ImportRefusalReasons(9202), QString());
+    sql(QStringLiteral("INSERT INTO qdm_do_sh_grades (sheid, grade) VALUES (9201, '4');"
+                       "INSERT INTO qdm_do_schedule_modules (sheid, week_id, module_id) VALUES (9201, 9071, 1);"));
+    EXPECT_EQ(other.ImportRefusalReasons(9201), QStringLiteral("есть выставленные оценки, заполнен план проведения"));
+    EXPECT_EQ(m_form->ImportRefusalReasons(9202), QStringLiteral("есть экзаменационная ведомость"));
+}
+
 } // namespace
