@@ -626,6 +626,10 @@ public:
     TcxTreeListNode *FindImportPeriodRow(TcxTreeListNode *Start, const QString &Day, const QString &Period,
                                          bool PeriodCaseSensitive) const;
     bool AskImportQuestion(const QString &Head, const QString &Messages);
+    // The sheet of the "Данные с" text (1-based): empty is sheet 1, a number
+    // within the sheet count that sheet, else the first sheet of that name
+    // (case ignored); 0 after "Лист %s не найден".
+    static int ChooseImportSheet(TTableApplication &Book, const QString &Text);
 
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();

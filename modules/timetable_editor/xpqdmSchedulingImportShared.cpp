@@ -6,6 +6,7 @@
 
 #include "cxTreeList.h"
 #include "office_auto.h"
+#include "Format.h"
 #include "xpMessageUnit.h"
 
 #include <QCheckBox>
@@ -78,4 +79,23 @@ bool TxpqdmSchedulingForm::AskImportQuestion(const QString &Head, const QString 
     default:
         return false;
     }
+}
+
+int TxpqdmSchedulingForm::ChooseImportSheet(TTableApplication &Book, const QString &Text)
+{
+    if (Text.isEmpty())
+        return 1;
+    const int count = Book.SheetCount();
+    bool ok = false;
+    const int n = Text.toInt(&ok);
+    if (ok && n >= 1 && n <= count)
+        return n;
+    QString name;
+    for (int i = 1; i <= count; ++i) {
+        Book.SheetName(name, i);
+        if (name.compare(Text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    ShowWarning(xp::format(QStringLiteral("Лист %s не найден"), {Text}));
+    return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "TCSVTable.h"
 #include "ModalDriver.h"
 #include "cxComboBox.h"
 #include "xpqdmSchedulingFormUnit.h"
@@ -127,6 +128,32 @@ TEST_F(ImportPanel, TheExpressionTestTakesTheSixModifiers)
         f.CheckRegExprButtonClick();
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen().first().text, QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(ImportPanel, TheSheetIsTakenByNumberThenByNameElseReported)
+{
+    struct Case
+    {
+        const char *sheetName, *text;
+        int sheet;
+        const char *warning;
+    };
+    for (const Case &c : {Case{"Расписание", "", 1, nullptr}, Case{"Расписание", "1", 1, nullptr},
+                          Case{"Расписание", "РАСПИСАНИЕ", 1, nullptr}, Case{"2", "2", 1, nullptr},
+                          Case{"Расписание", "2", 0, "Лист 2 не найден"}, Case{"Расписание", "Неделя", 0, "Лист Неделя не найден"}}) {
+        SCOPED_TRACE(std::string(c.sheetName) + " / " + c.text);
+        TCSVTable book(nullptr);
+        book.NewDocument();
+        book.SetSheetName(QString::fromUtf8(c.sheetName));
+        ModalDriver boxes;
+        if (c.warning)
+            boxes.closeWindow();
+        EXPECT_EQ(TxpqdmSchedulingForm::ChooseImportSheet(book, QString::fromUtf8(c.text)), c.sheet);
+        ASSERT_EQ(boxes.seen().size(), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_EQ(boxes.seen()[0].text, QString::fromUtf8(c.warning));
+        }
     }
 }
 
