@@ -48,6 +48,23 @@ SELECT w.week_id, 5, 1, w.week_name, w.week_id
  WHERE NOT EXISTS (SELECT 1 FROM terms t WHERE t.year = 3 AND w.wstart_date BETWEEN to_date(t.term_begin, 'dd.mm.yyyy')
                                                                             AND to_date(t.term_end, 'dd.mm.yyyy'));
 
+-- Every week has its own variant, as the group term editor requires: the
+-- current week (3) keeps the main one, the weeks around it get copies of its
+-- lessons (their records follow in the journal files by the week's variant).
+INSERT INTO qdm_schedule_variants (sh_var_id, name, sh_var_name, s_year_id, sh_var_comments)
+SELECT 10 + w.week_id, 'Основное расписание, ' || w.week_name, 'Основное расписание, ' || w.week_name, 3,
+       'Расписание учебных занятий недели'
+  FROM qdm_weeks w WHERE w.week_id IN (1, 2, 4, 5);
+SELECT setval('qdm_schedule_variants_sh_var_id_seq', (SELECT max(sh_var_id) FROM qdm_schedule_variants));
+CREATE TEMP TABLE demo_week_lessons AS
+SELECT s.*, w.week_id AS demo_week FROM qdm_schedule s, qdm_weeks w WHERE s.sh_var_id = 1 AND w.week_id IN (1, 2, 4, 5);
+UPDATE demo_week_lessons SET sh_var_id = 10 + demo_week, sheid = nextval('qdm_schedule_sheid_seq');
+ALTER TABLE demo_week_lessons DROP COLUMN demo_week;
+INSERT INTO qdm_schedule SELECT * FROM demo_week_lessons;
+DROP TABLE demo_week_lessons;
+UPDATE qdm_weeks SET sh_var_id = 10 + week_id WHERE week_id IN (1, 2, 4, 5);
+UPDATE term_weeks SET sh_var_id = 10 + week_id WHERE week_id IN (1, 2, 4, 5);
+
 -- Restrictions of the autumn term 2026/2027 (term 5): teacher Соколов is away
 -- on Saturdays, room 214 is kept for ВИ-11 and "Общая тактика" (reason 13)
 -- on Monday and Wednesday mornings, no group has lessons on Saturday's last
@@ -139,23 +156,26 @@ SELECT d.id_si, g.gid, d.process_id, d.date_from, d.date_to, 0
    AND d.process_id IN (SELECT pid FROM processes WHERE name IN ('Теоретическое обучение', 'Экзаменационная сессия'));
 
 
--- The first two weeks of the spring term (6) on their own variant, with the
+-- The first two weeks of the spring term (6), each on its own variant, with the
 -- general-tactics lessons of group 111 (4) that the lesson-by-lesson
 -- thematic plan of db/demo/17_thematic_planning.sql lists: the lectures and
 -- the exercise on their plan items, a group exercise shorter than planned,
 -- a seminar the work programme does not plan, and one exercise of both
 -- subgroups in one cell.
 INSERT INTO qdm_schedule_variants (name, sh_var_name, s_year_id, sh_var_comments) VALUES
-  ('Весна: основное расписание', 'Весна: основное расписание', 3, 'Расписание учебных занятий весеннего семестра');
+  ('Весна: основное расписание', 'Весна: основное расписание', 3, 'Расписание учебных занятий весеннего семестра'),
+  ('Весна: основное расписание, 2 неделя', 'Весна: основное расписание, 2 неделя', 3,
+   'Расписание учебных занятий весеннего семестра');
 INSERT INTO qdm_weeks (week_name, calendar_name, wstart_date, wend_date, day_start, day_end, sh_var_id)
 SELECT k || ' неделя (весна)', 'Календарь ' || y.name, d + 7 * (k - 1), d + 7 * (k - 1) + 6, 1, 6, v.sh_var_id
   FROM school_year y, qdm_schedule_variants v, generate_series(1, 2) k,
        (SELECT date_trunc('week', to_date(t.term_begin, 'dd.mm.yyyy'))::date AS d FROM terms t WHERE t.trmid = 6) x
- WHERE y.xp_key = 3 AND v.sh_var_name = 'Весна: основное расписание';
+ WHERE y.xp_key = 3 AND v.sh_var_name = CASE k WHEN 1 THEN 'Весна: основное расписание'
+                                            ELSE 'Весна: основное расписание, 2 неделя' END;
 INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num)
 SELECT w.week_id, 6, w.sh_var_id, w.week_name, row_number() OVER (ORDER BY w.wstart_date)
   FROM qdm_weeks w JOIN qdm_schedule_variants v ON v.sh_var_id = w.sh_var_id
- WHERE v.sh_var_name = 'Весна: основное расписание';
+ WHERE v.sh_var_name LIKE 'Весна: основное расписание%';
 INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, extra_periods, gid, cid, teacher_mid, rid, hours, xp_part,
                           pair_type_id, idcathedra, f_organizations, lesson_num)
 SELECT v.sh_var_id, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, l.gid, 1, ARRAY[l.mid], ARRAY[l.rid],
@@ -169,4 +189,4 @@ SELECT v.sh_var_id, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, 
   JOIN (SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1) p ON p.n = l.pn
   LEFT JOIN (SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1) p2
     ON p2.n = l.pn + 1
-  JOIN qdm_schedule_variants v ON v.sh_var_name = 'Весна: основное расписание';
+  JOIN qdm_schedule_variants v ON v.sh_var_name LIKE 'Весна: основное расписание%';

@@ -13,7 +13,7 @@ SELECT s.sheid, 3, 2, 3, 1, 2
 INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type, isopen, lesson_number)
 SELECT s.sheid, 2, 2, 1, true, 1
   FROM qdm_schedule s
- WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+ WHERE s.sh_var_id = (SELECT w.sh_var_id FROM qdm_weeks w WHERE w.week_id = 2) AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
 
 -- Rating schemas: the sources computed indicators read, a new schema of the
 -- faculty with a small tree, and the approved schema of the stipends of the
@@ -55,7 +55,7 @@ UPDATE qdm_schedule_modules m SET course_tema_detail = 7, tema = 'Оценка �
  WHERE s.sheid = m.sheid AND m.week_id = 3 AND s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 2 AND s.cid = 1;
 UPDATE qdm_schedule_modules m SET course_tema_detail = 5, tema = 'Современный общевойсковой бой'
   FROM qdm_schedule s
- WHERE s.sheid = m.sheid AND m.week_id = 2 AND s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+ WHERE s.sheid = m.sheid AND m.week_id = 2 AND s.sh_var_id = (SELECT w.sh_var_id FROM qdm_weeks w WHERE w.week_id = 2) AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
 INSERT INTO qdm_schedule_modules_parts (sh_mod_id, isfact, part, num, name, content, questions, part_time)
 SELECT m.sh_mod_id, false, v.part, v.num, v.name, v.content, v.questions, v.part_time
   FROM (VALUES (0, 0, 'Вводная часть', 'Доведение тактической обстановки', NULL, 10),

@@ -76,7 +76,8 @@ SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], v.week, v.kind, v.note
                ('orlova', 1, 3, 'н', 0, NULL),
                ('belov', 2, 3, '5', 1, NULL), ('orlova', 2, 3, '3', 1, NULL)) v(login, day, week, grade, kind, note)
   JOIN people p ON p.login = v.login
-  JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = v.day;
+  JOIN qdm_weeks w ON w.week_id = v.week
+  JOIN qdm_schedule s ON s.sh_var_id = w.sh_var_id AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = v.day;
 -- The virtual trainer's test at the tactics exercise of the demo week: the
 -- teacher's request and the two learners' results.
 INSERT INTO etest_request (id, test_type, sheid, week_id, create_mid, createtime)
