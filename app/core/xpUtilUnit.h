@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -267,6 +268,21 @@ qint32 ContrastColor(qint32 color);
 // Matches expression (TRegExpr syntax: "." matches line breaks, Russian
 // ranges include Ё and ё) against text; groups gets sub-matches 1..n.
 bool RegExMatchGroups(const QString &expression, const QString &text, QStringList &groups);
+// The modifiers of a TRegExpr expression, each settable per expression: i
+// ignore case, r Russian ranges, s "." over line breaks, g greedy (off: lazy
+// quantifiers), m multi-line anchors, x extended syntax.
+struct TRegExprModifiers
+{
+    bool i = false;
+    bool r = true;
+    bool s = true;
+    bool g = true;
+    bool m = false;
+    bool x = false;
+};
+// The expression translated with those modifiers; inline modifier groups
+// still override them. Throws on an invalid expression.
+QRegularExpression CompileRegExpr(const QString &expression, const TRegExprModifiers &modifiers);
 // 36 upper-case characters, or 32 without the dashes.
 QString NewGuidText(bool withDashes);
 // length random Latin letters; empty for a length below 1.

@@ -56,10 +56,20 @@ bool is24Bit(const QImage &image)
 // TRegExpr syntax to PCRE: "." matches line breaks unless (?-s); the modifiers
 // r (Russian ranges, on by default) and g (greedy, on by default) are not
 // PCRE's and are translated here.
-QRegularExpression compileRegExpr(const QString &expression)
+QRegularExpression compileRegExpr(const QString &expression, const TRegExprModifiers &modifiers = {})
 {
-    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
-    bool russianRanges = true;
+    QRegularExpression::PatternOptions options;
+    if (modifiers.i)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    if (modifiers.s)
+        options |= QRegularExpression::DotMatchesEverythingOption;
+    if (!modifiers.g)
+        options |= QRegularExpression::InvertedGreedinessOption;
+    if (modifiers.m)
+        options |= QRegularExpression::MultilineOption;
+    if (modifiers.x)
+        options |= QRegularExpression::ExtendedPatternSyntaxOption;
+    bool russianRanges = modifiers.r;
     QString pattern;
     int classDepth = 0;
     const qsizetype n = expression.size();
@@ -121,6 +131,11 @@ QRegularExpression compileRegExpr(const QString &expression)
 }
 
 } // namespace
+
+QRegularExpression CompileRegExpr(const QString &expression, const TRegExprModifiers &modifiers)
+{
+    return compileRegExpr(expression, modifiers);
+}
 
 qintptr TIntValueList::Items(int index) const
 {

@@ -556,3 +556,6 @@ INSERT INTO rooms (rid, "name", "type", volume, short_name, div_id, floor, tfoid
   (21, 'Лекционная аудитория', 1, 90, '305', 536870913, 3, 1, 1, 2, 1, 0),
   (22, 'Класс групповых занятий', 3, 25, '114', 536870913, 1, 2, 1, 1, 1, 0);
 SELECT setval('rooms_rid_seq', (SELECT max(rid) FROM rooms));
+
+-- The heads and the teaching positions (the control schedule takes their lessons).
+UPDATE positions SET is_manager = pid IN (1, 3, 7, 9), is_teacher = pid IN (9, 10, 13);

@@ -29,6 +29,22 @@ BEGIN
     -- The timetable's forms: the last name with initials, "Фамилия И. О.".
     RETURN btrim(l || CASE WHEN f = '' THEN '' ELSE ' ' || left(f, 1) || '.' END
                    || CASE WHEN p = '' THEN '' ELSE ' ' || left(p, 1) || '.' END);
+  ELSIF form = 5 THEN
+    -- Initials before the last name without blanks between them: "И.О. Фамилия".
+    RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
+                 || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END
+                 || CASE WHEN l = '' THEN '' ELSE ' ' || l END);
+  ELSIF form = 147 THEN
+    -- Last and first name: "Фамилия Имя".
+    RETURN btrim(concat_ws(' ', nullif(l, ''), nullif(f, '')));
+  ELSIF form = 199 THEN
+    -- Last name with the first initial only: "Фамилия И.".
+    RETURN btrim(l || CASE WHEN f = '' THEN '' ELSE ' ' || left(f, 1) || '.' END);
+  ELSIF form = 211 THEN
+    -- Last name with the initials without a blank before them: "ФамилияИ.О.",
+    -- as names are often typed into timetable spreadsheets.
+    RETURN l || CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
+             || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END;
   ELSIF form = 21 THEN
     -- The signature form: initials before the last name.
     RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END

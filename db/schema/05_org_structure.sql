@@ -138,7 +138,10 @@ CREATE TABLE positions (
   main_position_code character varying(20),
   part_time_position_code character varying(20),
   multiposition integer DEFAULT 0,
-  razdel integer
+  razdel integer,
+  -- A head of a unit / a teaching position (the control schedule's people).
+  is_manager boolean DEFAULT false,
+  is_teacher boolean DEFAULT false
 );
 
 -- Kinds of the educational process of the calendar; summary_group is the

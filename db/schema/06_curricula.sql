@@ -390,9 +390,10 @@ CREATE TABLE attestation_forms (
 CREATE TABLE organizations (
   oid serial PRIMARY KEY,
   cid integer,
-  title_index character varying(50),
+  title_index character varying(100),
   title character varying(1024),
   __teacher_mid integer,
+  __s_year_id integer,
   module integer DEFAULT 0,
   level integer DEFAULT 0,
   prev_ref integer DEFAULT -1,

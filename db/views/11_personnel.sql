@@ -4,16 +4,22 @@
 -- holding, rate in hundredths of a full rate.
 CREATE OR REPLACE VIEW vw_staff AS
 SELECT dp.dpid AS id, dp.mid, dp.sdid | 268435456 AS depid, dp.positionid, dp.rate,
-       NOT coalesce(dp.pos_overlay, false) AS is_main
+       NOT coalesce(dp.pos_overlay, false) AS is_main,
+       coalesce(ps.is_manager, false) AS is_manager, coalesce(ps.is_teacher, false) AS is_teacher
   FROM division_personnel dp
+  LEFT JOIN positions ps ON ps.pid = dp.positionid
  WHERE coalesce(dp.mid, 0) > 0
 UNION ALL
-SELECT fp.fpid, fp.mid, fp.facultyid, fp.positionid, fp.rate, NOT coalesce(fp.pos_overlay, false)
+SELECT fp.fpid, fp.mid, fp.facultyid, fp.positionid, fp.rate, NOT coalesce(fp.pos_overlay, false),
+       coalesce(ps.is_manager, false), coalesce(ps.is_teacher, false)
   FROM faculty_personnel fp
+  LEFT JOIN positions ps ON ps.pid = fp.positionid
  WHERE coalesce(fp.mid, 0) > 0
 UNION ALL
-SELECT cp.cpid, cp.mid, cp.cid | 536870912, cp.positionid, cp.rate, NOT coalesce(cp.pos_overlay, false)
+SELECT cp.cpid, cp.mid, cp.cid | 536870912, cp.positionid, cp.rate, NOT coalesce(cp.pos_overlay, false),
+       coalesce(ps.is_manager, false), coalesce(ps.is_teacher, false)
   FROM cathedra_personnel cp
+  LEFT JOIN positions ps ON ps.pid = cp.positionid
  WHERE coalesce(cp.mid, 0) > 0;
 
 -- A person of the staff with the main position's division, the position of

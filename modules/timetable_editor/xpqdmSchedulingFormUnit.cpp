@@ -698,6 +698,7 @@ void TxpqdmSchedulingForm::buildUi()
     });
     cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
     connectCellCommands();
+    connectImportCommands();
     connectCopyCommands();
     connectCheckCommands();
     installEventFilter(this);

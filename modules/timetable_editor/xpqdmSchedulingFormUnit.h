@@ -40,6 +40,7 @@ class TcxStyleRepository;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 class TqdmConnection;
+class TTableApplication;
 class TxpFindIndicatorForm;
 class TxpLookForm;
 class TxpTreeList;
@@ -581,6 +582,55 @@ public:
     void FormKeyUp(int Key, Qt::KeyboardModifiers Shift);
     void FormKeyPress(QChar Key);
 
+    // --- spreadsheet import: one imported lesson into the work table
+    enum TImportList { ilGroups, ilPeriods, ilDisciplines, ilLessonTypes, ilRooms, ilTeachers, ilTopics, ilLessons,
+                       ilCreatedTopics, ilCount };
+    static const QStringList &ImportListTitles();
+    QStringList ImportMessages[ilCount];
+    // 0 ask, 1 stop the import, 2 go on creating missing topics, 3 go on without.
+    quint8 TopicDecision = 0;
+    bool CreateTopicsFlag = true;
+    void ClearImportMessages();
+    // tmp_name_convert: the discipline names the user matched by hand.
+    static void CreateImportNameTable();
+    static void DropImportNameTable();
+    // Empty when the lesson was written or left out silently, else why not.
+    void ApplyImportedLesson(QString &ResultText, int NameFormat, TcxTreeListNode *Row, TcxTreeListColumn *Column,
+                             QString LessonType, QString Topic, QString Discipline, QString Rooms, QString Teachers,
+                             QStringList *Log = nullptr);
+    // Why the lesson may not be overwritten (the reasons joined by ", "), empty when it may.
+    QString ImportRefusalReasons(qint32 Sheid) const;
+    static QString FormatImportMessage(const QString &Text, const QString &GroupCaption, const QString &PeriodName,
+                                       const QDate &Date);
+    qint32 PickDisciplineForImport(qint32 GroupId, const QString &Caption, const QString &Text);
+    int ResolveTeachersWithCathedra(const QString &Text, qint32 DisciplineId, std::vector<qint32> &TeacherIds,
+                                    QStringList &Texts);
+    qint32 CreateImportedTopic(qint32 DisciplineId, qint32 TeacherId, const QString &TitleIndex, const QString &Title);
+    // The panel: the layout's first data row and column, the part order, the
+    // summary of the readers' and the apply step's messages, the expression test.
+    void cbImportFormatChange();
+    void MoveCellPart(int Delta);
+    void BuildImportSummary(QString &Text, const QStringList &Messages);
+    void CheckRegExprButtonClick();
+    // The grid into a spreadsheet file (the panel's export button).
+    void AdvGlowButton1Click();
+    // What the layout readers share: a block of cells (1-based) holding text;
+    // the group column of a header text (blanks and hyphens removed, case
+    // ignored; BlanksOnly keeps the hyphens; the last matching band wins); the
+    // grid row from Start on whose day text holds Day and whose period is
+    // Period; the question after errors ("Обнаружены ошибки:\r\n" or
+    // "Обнаружена ошибка:\r\n" as Head): false ends the reader, Нет unchecks
+    // StopImportOnError and asks no more.
+    static bool AnyCellFilled(TTableApplication &Sheet, int Row, int Column, int RowCount, int ColumnCount);
+    TcxTreeListColumn *FindImportGroupColumn(const QString &Text, bool BlanksOnly) const;
+    TcxTreeListNode *FindImportPeriodRow(TcxTreeListNode *Start, const QString &Day, const QString &Period,
+                                         bool PeriodCaseSensitive) const;
+    bool AskImportQuestion(const QString &Head, const QString &Messages);
+    // The sheet of the "Данные с" text (1-based): empty is sheet 1, a number
+    // within the sheet count that sheet, else the first sheet of that name
+    // (case ignored); 0 after "Лист %s не найден".
+    static int ChooseImportSheet(TTableApplication &Book, const QString &Text);
+
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();
 
@@ -596,6 +646,7 @@ private:
     void connectCellCommands();
     void connectCopyCommands();
     void connectCheckCommands();
+    void connectImportCommands();
     // The cells of the rows and columns given, once per row; the lesson keys.
     void collectCells(const std::vector<TcxTreeListNode *> &Rows, const std::vector<TcxTreeListColumn *> &Columns,
                       std::vector<TxpCellInfoSheduling *> &Found, QStringList &Keys) const;
