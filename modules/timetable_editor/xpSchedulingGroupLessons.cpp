@@ -9,6 +9,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "Variants.h"
+#include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdmDataSet.h"
