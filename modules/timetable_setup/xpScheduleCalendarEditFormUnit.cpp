@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Format.h"
+#include "UnsavedRecordUnit.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -1054,12 +1055,7 @@ void TxpScheduleCalendarEditForm::SaveData()
     const bool wasNew = IsNewRecord();
     const QVariant oldId = ID;
     Table->UpdateRecord();
-    QVariantMap values;
-    for (int i = 0; i < Table->FieldCount(); ++i) {
-        TField *f = Table->Fields()[i];
-        if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-            values.insert(f->FieldName(), f->AsVariant());
-    }
+    const QVariantMap values = UnsavedFieldValues(*this);
     try {
         // The header and its days stand together: an approved calendar
         // must not keep the days of before, nor a new one stand without any.
@@ -1070,31 +1066,11 @@ void TxpScheduleCalendarEditForm::SaveData()
     } catch (...) {
         // Rolled back: the form stays open with the grid as the user left
         // it, a new record as a new one again.
-        Accepted = false;
-        Modified = true;
-        ID = wasNew ? QVariant(qint32(0)) : oldId;
-        try {
-            Table->Close();
-            Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(oldId)));
-            if (!Table->Active())
-                Table->Open();
-            if (wasNew)
-                Table->Append();
-            else
-                Table->Edit();
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                if (TField *f = Table->FindField(it.key())) {
-                    if (xp::varIsEmptyOrNull(it.value()))
-                        f->Clear();
-                    else
-                        f->SetAsVariant(it.value());
-                }
+        RestoreUnsavedRecord(*this, wasNew, oldId, values, [this] {
             const int status = Status->ItemIndex();
             if (status >= 0 && status <= 2)
                 StatusDate->SetDataField(QString::fromUtf16(StatusDateFields[status]));
-        } catch (const std::exception &e) {
-            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("SaveData restore"));
-        }
+        });
         throw;
     }
     Rebuild->setEnabled(!ReadOnly);
