@@ -110,6 +110,18 @@ QString TxpAbsentTypeLookForm::askName(const QString &Start, const QString &Mess
     return value;
 }
 
+qint32 TxpAbsentTypeLookForm::selectedChangeable(const QString &NoneText, const QString &FixedText)
+{
+    const qint32 atid = DataSource()->CurrentID();
+    if (atid == 0)
+        ShowInformation(NoneText);
+    else if (atid == 1)
+        ShowInformation(FixedText);
+    else
+        return atid;
+    return 0;
+}
+
 void TxpAbsentTypeLookForm::AddButtonClick()
 {
     const QString title = askName(QString(), QStringLiteral("Значение не должно быть пустьм и быть не более 50 символов"),
@@ -123,15 +135,10 @@ void TxpAbsentTypeLookForm::AddButtonClick()
 
 void TxpAbsentTypeLookForm::EditButtonClick()
 {
-    const qint32 atid = DataSource()->CurrentID();
-    if (atid == 0) {
-        ShowInformation(QStringLiteral("Выберите запись для изменения"));
+    const qint32 atid =
+        selectedChangeable(QStringLiteral("Выберите запись для изменения"), QStringLiteral("Эту запись изменять нельзя"));
+    if (atid == 0)
         return;
-    }
-    if (atid == 1) {
-        ShowInformation(QStringLiteral("Эту запись изменять нельзя"));
-        return;
-    }
     QString old;
     xpDataModule()->GetStringFromSQL(old, xp::format(QStringLiteral("SELECT title FROM absent_type WHERE atid = %d"), {atid}));
     const QString title =
@@ -145,15 +152,10 @@ void TxpAbsentTypeLookForm::EditButtonClick()
 
 void TxpAbsentTypeLookForm::DeleteButtonClick()
 {
-    const qint32 atid = DataSource()->CurrentID();
-    if (atid == 0) {
-        ShowInformation(QStringLiteral("Выберите запись для удаления"));
+    const qint32 atid =
+        selectedChangeable(QStringLiteral("Выберите запись для удаления"), QStringLiteral("Эту запись удалять нельзя"));
+    if (atid == 0)
         return;
-    }
-    if (atid == 1) {
-        ShowInformation(QStringLiteral("Эту запись удалять нельзя"));
-        return;
-    }
     QString used;
     xpDataModule()->GetStringFromSQL(
         used, xp::format(QStringLiteral("SELECT string_agg(value, ', ') FROM schedule_grades_values WHERE atid = %d"), {atid}));
@@ -167,15 +169,10 @@ void TxpAbsentTypeLookForm::DeleteButtonClick()
 
 void TxpAbsentTypeLookForm::UpButtonClick()
 {
-    const qint32 atid = DataSource()->CurrentID();
-    if (atid == 0) {
-        ShowInformation(QStringLiteral("Выберите запись для сортировки"));
+    const qint32 atid =
+        selectedChangeable(QStringLiteral("Выберите запись для сортировки"), QStringLiteral("Эту запись сортировать нельзя"));
+    if (atid == 0)
         return;
-    }
-    if (atid == 1) {
-        ShowInformation(QStringLiteral("Эту запись сортировать нельзя"));
-        return;
-    }
     MoveAbsentTypeUp(atid);
     Refresh();
     DataSource()->LocateID(atid);
@@ -183,15 +180,10 @@ void TxpAbsentTypeLookForm::UpButtonClick()
 
 void TxpAbsentTypeLookForm::DownButtonClick()
 {
-    const qint32 atid = DataSource()->CurrentID();
-    if (atid == 0) {
-        ShowInformation(QStringLiteral("Выберите запись для сортировки"));
+    const qint32 atid =
+        selectedChangeable(QStringLiteral("Выберите запись для сортировки"), QStringLiteral("Эту запись сортировать нельзя"));
+    if (atid == 0)
         return;
-    }
-    if (atid == 1) {
-        ShowInformation(QStringLiteral("Эту запись сортировать нельзя"));
-        return;
-    }
     MoveAbsentTypeDown(atid);
     Refresh();
     DataSource()->LocateID(atid);

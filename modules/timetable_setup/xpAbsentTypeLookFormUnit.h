@@ -37,6 +37,8 @@ public:
 private:
     // The accepted name, or a null text when the input ended without one.
     QString askName(const QString &Start, const QString &Message, const QString &EndValue, bool EndAtStart);
+    // The current entry when it may be changed; otherwise tells why (entry 1 is fixed) and gives 0.
+    qint32 selectedChangeable(const QString &NoneText, const QString &FixedText);
     void applyAccess();
     bool m_fullAccess = true;
 };

@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Format.h"
+#include "UnsavedRecordUnit.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -590,8 +591,9 @@ void TxpScheduleCalendarEditForm::LoadGrid()
             p->SetAlignment(taCenter);
             p->SetLayout(TcxAlignmentVert(2));
         }
-    LoadGroupDates();
-    LoadCalendarGroupDates();
+    LoadDates(QStringLiteral("schedule_calendar_dates"), QStringLiteral("gid"), &TxpScheduleCalendarEditForm::FindGroupRow);
+    LoadDates(QStringLiteral("calendar_group_dates"), QStringLiteral("cg_assign"),
+              &TxpScheduleCalendarEditForm::FindCalendarGroupRow);
 }
 
 void TxpScheduleCalendarEditForm::AddGroupRows()
@@ -709,41 +711,21 @@ void TxpScheduleCalendarEditForm::AddCalendarGroupRows()
         Grid->MergeCells(0, groupStart, 1, end - groupStart);
 }
 
-void TxpScheduleCalendarEditForm::LoadGroupDates()
+void TxpScheduleCalendarEditForm::LoadDates(const QString &Table, const QString &KeyColumn,
+                                            int (TxpScheduleCalendarEditForm::*FindRow)(qint32) const)
 {
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-        xp::format(QStringLiteral("SELECT d.gid, d.process_id, d.date_from, d.date_to, d.transfer_term, t.short_name "
-                                  "FROM schedule_calendar_dates d LEFT JOIN terms t ON t.trmid = d.transfer_term "
-                                  "WHERE d.id_si = %d ORDER BY d.gid, d.date_from"),
-                   {qint32(xp::varToInt64(ID))}));
+        xp::format(QStringLiteral("SELECT d.%1:s, d.process_id, d.date_from, d.date_to, d.transfer_term, t.short_name "
+                                  "FROM %0:s d LEFT JOIN terms t ON t.trmid = d.transfer_term "
+                                  "WHERE d.id_si = %2:d ORDER BY d.%1:s, d.date_from"),
+                   {Table, KeyColumn, qint32(xp::varToInt64(ID))}));
     for (q->First(); !q->Eof(); q->Next()) {
-        const qint32 gid = q->Fields()[0]->IsNull() ? 0 : q->Fields()[0]->AsInteger();
+        const qint32 key = q->Fields()[0]->IsNull() ? 0 : q->Fields()[0]->AsInteger();
         const QDate from = dateOfField(q->Fields()[2]);
         const QDate to = dateOfField(q->Fields()[3]);
-        if (gid < 1 || !from.isValid() || !to.isValid() || from > to)
+        if (key < 1 || !from.isValid() || !to.isValid() || from > to)
             continue;
-        const int c1 = FindDateColumn(from), c2 = FindDateColumn(to), row = FindGroupRow(gid);
-        if (c1 < 0 || c2 < 0 || row < 0)
-            continue;
-        SetCellRange(q->Fields()[1]->IsNull() ? 0 : q->Fields()[1]->AsInteger(), row, c1, c2,
-                     q->Fields()[4]->IsNull() ? 0 : q->Fields()[4]->AsInteger(), q->Fields()[5]->AsString());
-    }
-}
-
-void TxpScheduleCalendarEditForm::LoadCalendarGroupDates()
-{
-    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-        xp::format(QStringLiteral("SELECT d.cg_assign, d.process_id, d.date_from, d.date_to, d.transfer_term, t.short_name "
-                                  "FROM calendar_group_dates d LEFT JOIN terms t ON t.trmid = d.transfer_term "
-                                  "WHERE d.id_si = %d ORDER BY d.cg_assign, d.date_from"),
-                   {qint32(xp::varToInt64(ID))}));
-    for (q->First(); !q->Eof(); q->Next()) {
-        const qint32 assign = q->Fields()[0]->IsNull() ? 0 : q->Fields()[0]->AsInteger();
-        const QDate from = dateOfField(q->Fields()[2]);
-        const QDate to = dateOfField(q->Fields()[3]);
-        if (assign < 1 || !from.isValid() || !to.isValid() || from > to)
-            continue;
-        const int c1 = FindDateColumn(from), c2 = FindDateColumn(to), row = FindCalendarGroupRow(assign);
+        const int c1 = FindDateColumn(from), c2 = FindDateColumn(to), row = (this->*FindRow)(key);
         if (c1 < 0 || c2 < 0 || row < 0)
             continue;
         SetCellRange(q->Fields()[1]->IsNull() ? 0 : q->Fields()[1]->AsInteger(), row, c1, c2,
@@ -1073,12 +1055,7 @@ void TxpScheduleCalendarEditForm::SaveData()
     const bool wasNew = IsNewRecord();
     const QVariant oldId = ID;
     Table->UpdateRecord();
-    QVariantMap values;
-    for (int i = 0; i < Table->FieldCount(); ++i) {
-        TField *f = Table->Fields()[i];
-        if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-            values.insert(f->FieldName(), f->AsVariant());
-    }
+    const QVariantMap values = UnsavedFieldValues(*this);
     try {
         // The header and its days stand together: an approved calendar
         // must not keep the days of before, nor a new one stand without any.
@@ -1089,31 +1066,11 @@ void TxpScheduleCalendarEditForm::SaveData()
     } catch (...) {
         // Rolled back: the form stays open with the grid as the user left
         // it, a new record as a new one again.
-        Accepted = false;
-        Modified = true;
-        ID = wasNew ? QVariant(qint32(0)) : oldId;
-        try {
-            Table->Close();
-            Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(oldId)));
-            if (!Table->Active())
-                Table->Open();
-            if (wasNew)
-                Table->Append();
-            else
-                Table->Edit();
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                if (TField *f = Table->FindField(it.key())) {
-                    if (xp::varIsEmptyOrNull(it.value()))
-                        f->Clear();
-                    else
-                        f->SetAsVariant(it.value());
-                }
+        RestoreUnsavedRecord(*this, wasNew, oldId, values, [this] {
             const int status = Status->ItemIndex();
             if (status >= 0 && status <= 2)
                 StatusDate->SetDataField(QString::fromUtf16(StatusDateFields[status]));
-        } catch (const std::exception &e) {
-            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("SaveData restore"));
-        }
+        });
         throw;
     }
     Rebuild->setEnabled(!ReadOnly);

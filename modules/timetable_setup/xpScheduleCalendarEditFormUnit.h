@@ -100,8 +100,8 @@ public:
     void LoadGrid();
     void AddGroupRows();
     void AddCalendarGroupRows();
-    void LoadGroupDates();
-    void LoadCalendarGroupDates();
+    // The stored intervals of one kind of row: the table, its row key and the finder of the row.
+    void LoadDates(const QString &Table, const QString &KeyColumn, int (TxpScheduleCalendarEditForm::*FindRow)(qint32) const);
     void SetCellRange(qint32 Process, int Row, int FirstCol, int LastCol, qint32 TransferTerm, const QString &Text);
     void SetCellProcess(qint32 Process, int Row, int FirstCol, int LastCol);
     void SetTransferTerm(int Row, int FirstCol, int LastCol, qint32 TermId, const QString &ShortName);

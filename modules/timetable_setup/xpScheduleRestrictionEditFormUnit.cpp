@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Format.h"
+#include "UnsavedRecordUnit.h"
 #include "xpUtilUnit.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -477,12 +478,7 @@ void TxpScheduleRestrictionEditForm::SaveData()
     const bool wasNew = IsNewRecord();
     const QVariant oldId = ID;
     Table->UpdateRecord();
-    QVariantMap values;
-    for (int i = 0; i < Table->FieldCount(); ++i) {
-        TField *f = Table->Fields()[i];
-        if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-            values.insert(f->FieldName(), f->AsVariant());
-    }
+    const QVariantMap values = UnsavedFieldValues(*this);
     try {
         // The record and its arrays go together: a failed array update
         // must not leave a restriction that covers no day and no pair.
@@ -495,28 +491,7 @@ void TxpScheduleRestrictionEditForm::SaveData()
     } catch (...) {
         // Rolled back: the form goes on with the user's input as unsaved, a
         // new record as a new one again.
-        Accepted = false;
-        Modified = true;
-        ID = wasNew ? QVariant(qint32(0)) : oldId;
-        try {
-            Table->Close();
-            Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(oldId)));
-            if (!Table->Active())
-                Table->Open();
-            if (wasNew)
-                Table->Append();
-            else
-                Table->Edit();
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                if (TField *f = Table->FindField(it.key())) {
-                    if (xp::varIsEmptyOrNull(it.value()))
-                        f->Clear();
-                    else
-                        f->SetAsVariant(it.value());
-                }
-        } catch (const std::exception &e) {
-            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("SaveData restore"));
-        }
+        RestoreUnsavedRecord(*this, wasNew, oldId, values);
         throw;
     }
 }

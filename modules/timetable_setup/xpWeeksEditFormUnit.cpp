@@ -7,6 +7,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "StringList.h"
+#include "UnsavedRecordUnit.h"
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "cxDBControls.h"
@@ -918,12 +919,7 @@ void TxpWeeksEditForm::SaveData()
     const bool wasNew = IsNewRecord();
     const QVariant oldId = ID;
     Table->UpdateRecord();
-    QVariantMap values;
-    for (int i = 0; i < Table->FieldCount(); ++i) {
-        TField *f = Table->Fields()[i];
-        if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-            values.insert(f->FieldName(), f->IsNull() ? QVariant() : f->AsVariant());
-    }
+    const QVariantMap values = UnsavedFieldValues(*this);
     QStringList carryErrors;
     try {
         // The records of the week move with its variant or not at all.
@@ -942,28 +938,7 @@ void TxpWeeksEditForm::SaveData()
         transaction.Commit();
         m_carryOvers.clear();
     } catch (...) {
-        Accepted = false;
-        Modified = true;
-        ID = wasNew ? QVariant(qint32(0)) : oldId;
-        try {
-            Table->Close();
-            Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(oldId)));
-            if (!Table->Active())
-                Table->Open();
-            if (wasNew)
-                Table->Append();
-            else
-                Table->Edit();
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                if (TField *f = Table->FindField(it.key())) {
-                    if (xp::varIsEmptyOrNull(it.value()))
-                        f->Clear();
-                    else
-                        f->SetAsVariant(it.value());
-                }
-        } catch (const std::exception &e) {
-            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("SaveData restore"));
-        }
+        RestoreUnsavedRecord(*this, wasNew, oldId, values);
         if (!carryErrors.isEmpty())
             ShowWeekVariantCarryOverErrors(carryErrors);
         throw;
