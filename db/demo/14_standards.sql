@@ -13,7 +13,7 @@ INSERT INTO training_directions (training_direct_id, training_index, training_di
   (2, '11.05.02', 'Специальные радиотехнические системы', '11.00.00 Электроника, радиотехника и системы связи',
    'Инженер', 4, '3++'),
   (3, '56.05.01', 'Тыловое обеспечение', '56.00.00 Военное управление', 'Специалист', 6, '3+');
-SELECT setval('training_directions_training_direct_id_seq', 3);
+SELECT setval('training_directions_training_direct_id_seq', (SELECT max(training_direct_id) FROM training_directions));
 INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
                            dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m) VALUES
   (1, 'ФГОС ВО 09.05.01', 1, '1132', '3++', 1, 1, true, '2016-12-01', 'Применение автоматизированных систем управления',

@@ -121,19 +121,13 @@ void TxpSchedulePlannerShowForm::BuildGrid()
 {
     TxpDataModule *dm = xpDataModule();
     // 1. group names
-    if (!ShownGroups.empty()) {
-        std::vector<int> ids;
-        for (const auto &entry : ShownGroups)
-            ids.push_back(entry.first);
+    {
         std::map<int, QString> names;
-        std::unique_ptr<TqdmQuery> q = dm->CreateDataSetFromSQL(QStringLiteral("SELECT gid, name FROM groupname WHERE gid IN (")
-                                                                + showFormIdList(ids) + QStringLiteral(")"));
-        for (q->First(); !q->Eof(); q->Next())
-            names[q->Fields().FieldByName(u"gid")->AsInteger()] = q->Fields().FieldByName(u"name")->AsString();
-        for (auto &entry : ShownGroups) {
-            const auto found = names.find(entry.first);
-            entry.second->GroupName = found == names.end() ? QString() : found->second;
-        }
+        for (const auto &entry : ShownGroups)
+            names.try_emplace(entry.first);
+        showFormTexts(names, QStringLiteral("SELECT gid, name FROM groupname WHERE gid"), QStringLiteral("gid"));
+        for (auto &entry : ShownGroups)
+            entry.second->GroupName = names[entry.first];
     }
     // 2. texts of the courses, lesson kinds and organisations
     CourseTexts.clear();

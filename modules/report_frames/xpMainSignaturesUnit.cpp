@@ -40,6 +40,20 @@ void mainSignaturesShowDate(xp::DateEdit *Edit, const QDate &Date)
         Edit->setDate(QDate());
 }
 
+// The post a person holds; false unless there is exactly one row.
+bool mainSignaturesPostOf(qint32 PersonId, qint32 &PostId, QString &PostName)
+{
+    auto q = xpDataModule()->CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT pos.pid, pos.\"name\" \r\nFROM positions pos \r\nJOIN xp_personal_file pf ON pos.pid = "
+                       "pf.\"Position\" \r\nJOIN people p ON pf.mid = p.mid \r\nWHERE p.mid = %d \r\nLIMIT 1 "),
+        {PersonId}));
+    if (q->RecordCount() != 1)
+        return false;
+    PostId = q->FieldByName(QStringLiteral("pid"))->AsInteger();
+    PostName = q->FieldByName(QStringLiteral("name"))->AsString();
+    return true;
+}
+
 } // namespace
 
 void TBoss::Load(const QString &Name)
@@ -100,13 +114,11 @@ void TBoss::SelectPerson()
     FIOEdit->setKeyValue(SelectSignerPerson(false, PostEdit->KeyValue()));
     if (FIOEdit->KeyValue() <= 0)
         return;
-    auto q = xpDataModule()->CreateDataSetFromSQL(xp::format(
-        QStringLiteral("SELECT pos.pid, pos.\"name\" \r\nFROM positions pos \r\nJOIN xp_personal_file pf ON pos.pid = "
-                       "pf.\"Position\" \r\nJOIN people p ON pf.mid = p.mid \r\nWHERE p.mid = %d \r\nLIMIT 1 "),
-        {FIOEdit->KeyValue()}));
-    if (q->RecordCount() == 1) {
-        PostEdit->setKeyValue(q->FieldByName(QStringLiteral("pid"))->AsInteger());
-        PostEdit->setText(q->FieldByName(QStringLiteral("name"))->AsString());
+    qint32 post = 0;
+    QString name;
+    if (mainSignaturesPostOf(FIOEdit->KeyValue(), post, name)) {
+        PostEdit->setKeyValue(post);
+        PostEdit->setText(name);
     }
 }
 
@@ -267,13 +279,11 @@ void TSignTable::SelectPerson(bool ReadOnly)
     node->setValue(FIOIDColumn->GetItemIndex(), person);
     node->setValue(FIOColumn->GetItemIndex(), GetSignerFIO(person));
     if (person != 0) {
-        auto q = xpDataModule()->CreateDataSetFromSQL(xp::format(
-            QStringLiteral("SELECT pos.pid, pos.\"name\" \r\nFROM positions pos \r\nJOIN xp_personal_file pf ON pos.pid = "
-                           "pf.\"Position\" \r\nJOIN people p ON pf.mid = p.mid \r\nWHERE p.mid = %d \r\nLIMIT 1 "),
-            {person}));
-        if (q->RecordCount() == 1) {
-            node->setValue(PostIDColumn->GetItemIndex(), q->FieldByName(QStringLiteral("pid"))->AsInteger());
-            node->setValue(PostColumn->GetItemIndex(), q->FieldByName(QStringLiteral("name"))->AsString());
+        qint32 post = 0;
+        QString name;
+        if (mainSignaturesPostOf(person, post, name)) {
+            node->setValue(PostIDColumn->GetItemIndex(), post);
+            node->setValue(PostColumn->GetItemIndex(), name);
         }
     }
     UpdateView();

@@ -2,15 +2,20 @@
 // report and user, a block never stored, the report variables of ticked,
 // unticked and undated blocks, and the chief and footer blocks over their
 // controls.
+#include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "Clock.h"
+#include "MemTable.h"
 #include "cxTreeList.h"
 #include "qdmButtonEdit.h"
 #include "xpExtendedSignaturesUnit.h"
+#include "xpGridEhDataSourseUnit.h"
 #include "xpDateEdit.h"
 #include "xpMainSignaturesUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpSignatures.h"
 
@@ -19,6 +24,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -30,6 +36,7 @@ INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (31, 'Моро�
   (32, 'Белов', 'Игорь', 'Сергеевич');
 INSERT INTO xp_personal_file (mid, workstatus, "Position", "MilitaryRank") VALUES (31, 'Работает', 31, 31),
   (32, 'Работает', 31, 32);
+INSERT INTO teachers (mid) VALUES (31);
 )SQL";
 
 class Signatures : public xp::testing::ModuleTest
@@ -218,6 +225,53 @@ TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
     EXPECT_EQ(rows, QStringLiteral("полковник|Начальник института|%1|0||31; -| |%2|0||32")
                         .arg(scalar(QStringLiteral("SELECT xp_f_get_mid_fio(31, 21)")),
                              scalar(QStringLiteral("SELECT xp_f_get_mid_fio(32, 21)"))));
+}
+
+// Picking a person in the chief block or a signer row takes the post the
+// person holds along.
+TEST_F(Signatures, APickedPersonBringsTheirPost)
+{
+    const auto pickTheOnlyTeacher = [](const std::function<void()> &Open) {
+        xp::testing::ModalDriver driver;
+        // The busy and search windows of the picker's load come first.
+        driver.leaveOpen();
+        driver.leaveOpen();
+        driver.then([](QWidget *modal) {
+            auto *picker = qobject_cast<TxpLookupForm *>(modal);
+            ASSERT_NE(picker, nullptr) << modal->metaObject()->className();
+            ASSERT_EQ(picker->DataSource()->MemTable()->recordCount(), 1);
+            picker->SelectButton->click();
+        });
+        Open();
+    };
+
+    TqdmButtonEdit fio;
+    TqdmButtonEdit post;
+    TBoss boss(5, 7);
+    boss.FIOEdit = &fio;
+    boss.PostEdit = &post;
+    pickTheOnlyTeacher([&boss] { boss.SelectPerson(); });
+    EXPECT_EQ(fio.KeyValue(), 31);
+    EXPECT_EQ(post.KeyValue(), 31);
+    EXPECT_EQ(post.Text(), QStringLiteral("Начальник института"));
+
+    QWidget window;
+    auto *tree = new TcxTreeList(&window);
+    TSignTable table(5, 7);
+    table.Tree = tree;
+    table.PostIDColumn = tree->CreateColumn();
+    table.FIOIDColumn = tree->CreateColumn();
+    table.PostColumn = tree->CreateColumn();
+    table.FIOColumn = tree->CreateColumn();
+    table.ReadOnlyColumn = tree->CreateColumn();
+    table.AddRow();
+    tree->SetFocusedNode(tree->getItem(0));
+    pickTheOnlyTeacher([&table] { table.SelectPerson(false); });
+    const TcxTreeListNode *row = tree->getItem(0);
+    EXPECT_EQ(row->getValue(table.FIOIDColumn->GetItemIndex()).toInt(), 31);
+    EXPECT_EQ(row->getValue(table.FIOColumn->GetItemIndex()).toString(), scalar(QStringLiteral("SELECT xp_f_get_mid_fio(31, 0)")));
+    EXPECT_EQ(row->getValue(table.PostIDColumn->GetItemIndex()).toInt(), 31);
+    EXPECT_EQ(row->getValue(table.PostColumn->GetItemIndex()).toString(), QStringLiteral("Начальник института"));
 }
 
 TEST_F(Signatures, AnAttachmentPrintsItsTextOnlyWhenTicked)
