@@ -18,11 +18,10 @@
 #include "qdm_data_components.h"
 
 #include "timetable_setup/schedulebindformunit.h"
+#include "xpWaitHidden.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QStringList>
 
 #include <memory>
@@ -61,22 +60,6 @@ QList<int> clearIds(const QString &Csv)
     }
     return ids;
 }
-
-// Quits a local loop when the watched window hides or goes away.
-class ClearHideWatcher : public QObject
-{
-public:
-    ClearHideWatcher(QWidget *Window, QEventLoop &Loop) : m_loop(Loop) { Window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close || e->type() == QEvent::Destroy)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 QString clearJoin(const std::vector<qint32> &Ids)
 {
@@ -275,11 +258,7 @@ void TxpqdmSchedulingForm::showBindingList(const QString &ListSQL, const QString
     list->AutoRefresh = true;
     MakeBindingListReadOnly(list.get());
     list->ShowModal();
-    if (list->isVisible()) {
-        QEventLoop loop;
-        ClearHideWatcher watcher(list.get(), loop);
-        loop.exec();
-    }
+    xp::WaitWhileVisible(list.get());
 }
 
 std::vector<qint32> TxpqdmSchedulingForm::clearCells(const std::vector<TxpCellInfoSheduling *> &Found, bool KeepState)
