@@ -20,6 +20,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "TextUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,17 +87,6 @@ QDateTime groupDateTimeField(TBufDataset &ds, const char *name)
 QDate groupDateField(TBufDataset &ds, const char *name)
 {
     return groupDateTimeField(ds, name).date();
-}
-
-QString groupTrim(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // TColor of RGB(r, g, b).
@@ -381,7 +371,7 @@ void TxpCellInfoGroup::PartText(const TLessonList &PartLessons, QString &Text, q
         ++LineCount;
         Width = std::max<qint32>(Width, qint32(s[k].size()));
     }
-    Text = groupTrim(Text);
+    Text = xp::trim(Text);
 }
 
 // --- the form

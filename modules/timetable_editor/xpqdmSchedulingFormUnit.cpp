@@ -22,6 +22,7 @@
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "TextUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,17 +107,6 @@ QString schedulingJoinPositive(const std::vector<qint32> &ids)
         if (id > 0)
             parts << QString::number(id);
     return parts.join(QStringLiteral(", "));
-}
-
-QString schedulingTrimLines(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Odd days on tool-tip yellow, even days on button grey; black text.
@@ -417,7 +407,7 @@ void TxpCellInfoSheduling::PartText(const TLessonList &PartLessons, QString &Tex
         Text += QStringLiteral("\r\n") + s[code];
         ++LineCount;
     }
-    Text = schedulingTrimLines(Text);
+    Text = xp::trim(Text);
 }
 
 // --- the form
