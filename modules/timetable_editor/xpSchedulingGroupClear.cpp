@@ -23,6 +23,7 @@
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 #include "xpWaitHidden.h"
+#include "xpScheduleIds.h"
 
 #include <QAction>
 #include <QLocale>
@@ -49,12 +50,8 @@ int clearGroupInt(const QString &sql)
 QString clearIdList(const QString &csv)
 {
     QString out = QStringLiteral("0");
-    for (const QString &part : csv.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            out += QLatin1Char(',') + QString::number(id);
-    }
+    for (const int id : xp::CsvInts(csv))
+        out += QLatin1Char(',') + QString::number(id);
     return out;
 }
 

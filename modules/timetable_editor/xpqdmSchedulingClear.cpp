@@ -19,6 +19,7 @@
 
 #include "timetable_setup/schedulebindformunit.h"
 #include "xpWaitHidden.h"
+#include "xpScheduleIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,19 +47,6 @@ int clearInt(const QString &Sql)
 {
     const QVariant v = clearValue(Sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
-}
-
-// Only the integers of a comma text.
-QList<int> clearIds(const QString &Csv)
-{
-    QList<int> ids;
-    for (const QString &part : Csv.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
 }
 
 QString clearJoin(const std::vector<qint32> &Ids)
@@ -152,7 +140,7 @@ void TxpqdmSchedulingForm::DeleteLessonFromCell(TcxTreeListColumn *Column, TcxTr
     const qint32 sheid = clearInt(xp::format(QStringLiteral("SELECT sheid FROM %s WHERE tid = %d"), {WorkTable, tid}));
     if (!CheckLessonDeletable(sheid))
         return;
-    const QList<int> teachers = clearIds(cell->TeacherIdsCsv());
+    const QList<int> teachers = xp::CsvInts(cell->TeacherIdsCsv());
     if (!teachers.isEmpty()) {
         const TxpShNodeInfo *row = NodeInfo(Node);
         const QString date = row && row->Date.isValid() ? SqlDateLiteral(row->Date) : QStringLiteral("NULL::date");
