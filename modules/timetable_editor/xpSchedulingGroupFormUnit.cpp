@@ -1,4 +1,5 @@
 #include "xpSchedulingGroupFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
 
 #include "BufDataset.h"
 #include "Colors.h"
@@ -1394,13 +1395,7 @@ bool TxpSchedulingGroupForm::TryLock(const std::vector<qint32> &Variants, qint32
         return false;
     }
 
-    QString clients = QStringLiteral("0");
-    {
-        std::unique_ptr<TqdmIDDataSet> l = c->GetClients();
-        for (l->First(); !l->Eof(); l->Next())
-            clients += QLatin1Char(',') + QString::number(l->FieldByName(u"ID")->AsInteger());
-    }
-    groupDm().ExecuteSQL(groupSql(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
+    TxpqdmSchedulingForm::DropGoneClientLocks(c);
     qint32 own = groupInt(groupSql(QStringLiteral("SELECT id FROM sh_var_lock WHERE sh_var_id = ARRAY[%s]::int[] AND gid = "
                                                   "ARRAY[%d]::int[] AND userid = %d AND clientid = %d "),
                                    {list, GroupId, user, client}),

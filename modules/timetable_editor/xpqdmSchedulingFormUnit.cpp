@@ -438,6 +438,18 @@ TqdmConnection *TxpqdmSchedulingForm::connection()
     return schedulingDm().qdmConnection();
 }
 
+void TxpqdmSchedulingForm::DropGoneClientLocks(TqdmConnection *C)
+{
+    QString clients = QStringLiteral("0");
+    {
+        std::unique_ptr<TqdmIDDataSet> list = C->GetClients();
+        for (list->First(); !list->Eof(); list->Next())
+            clients += QLatin1Char(',') + QString::number(list->FieldByName(u"ID")->AsInteger());
+    }
+    schedulingDm().ExecuteSQL(
+        schedulingSql(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
+}
+
 void TxpqdmSchedulingForm::buildUi()
 {
     setObjectName(QStringLiteral("xpqdmSchedulingForm"));
@@ -1864,14 +1876,7 @@ bool TxpqdmSchedulingForm::AcquireVariantLock(qint32 VariantId, const QString &G
     try {
         c->AddLock(VariantsTable, QStringLiteral("sh_var_id"), VariantId);
         variantLocked = true;
-        QString clients = QStringLiteral("0");
-        {
-            std::unique_ptr<TqdmIDDataSet> list = c->GetClients();
-            for (list->First(); !list->Eof(); list->Next())
-                clients += QLatin1Char(',') + QString::number(list->FieldByName(u"ID")->AsInteger());
-        }
-        schedulingDm().ExecuteSQL(
-            schedulingSql(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
+        DropGoneClientLocks(c);
         qint32 own = schedulingInt(
             schedulingSql(QStringLiteral("SELECT id FROM sh_var_lock WHERE %d = ANY(sh_var_id) AND gid = array[%s]::int[] "
                                          "AND userid = %d AND clientid = %d "),

@@ -568,6 +568,9 @@ public:
     void ConfirmVariantLock();
     void LockConfirmTimerTimer();
     void ReleaseStaleVariantLocks();
+    // Drops the variant lock rows of clients no longer connected; the group
+    // term editor takes its locks the same way.
+    static void DropGoneClientLocks(TqdmConnection *C);
     // The timer's interval (60000 ms); tests shorten it.
     static void SetLockConfirmInterval(int Ms);
 
