@@ -558,6 +558,11 @@ public:
     // --- checks and printing
     void CheckButtonClick();
     void FixRUPClick();
+    // The update that puts the chosen curriculum disciplines (tmp_rup) into
+    // the rows of Table, with their topic, name and cathedra; RowCondition
+    // (may be empty) limits the rows, ExtraSet and Returning are appended.
+    static QString CurriculumFixSql(const QString &Table, const QString &ExtraSet, const QString &RowCondition,
+                                    const QString &Returning);
     void ErrorButtonClick();
     void PrintButtonClick();
 
