@@ -5,24 +5,13 @@
 #include "qdm_data_components.h"
 #include "xpControlErrors.h"
 #include "xpDataModuleUnit.h"
+#include "TextUtils.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
-
-// Trims white space and control characters at both ends.
-QString cellInfoTrim(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // a * b div c, an even split when c is 0 (nothing to weigh the areas by).
 int cellInfoSplit(int from, int span, int weight, int total)
@@ -294,7 +283,7 @@ QString TxpCellInfo::GetText() const
         qint32 width = 0, lines = 1, color = CellPartNoColor;
         PartText(parts[p], texts[p], width, lines, color);
     }
-    return cellInfoTrim(texts[0] + QStringLiteral("\r\n") + texts[1] + QStringLiteral("\r\n") + texts[2]);
+    return xp::trim(texts[0] + QStringLiteral("\r\n") + texts[1] + QStringLiteral("\r\n") + texts[2]);
 }
 
 void TxpCellInfo::Draw(QPainter &canvas, const QRect &rect)

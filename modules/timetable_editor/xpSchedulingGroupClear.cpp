@@ -22,10 +22,10 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitHidden.h"
+#include "xpScheduleIds.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QEventLoop>
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -50,12 +50,8 @@ int clearGroupInt(const QString &sql)
 QString clearIdList(const QString &csv)
 {
     QString out = QStringLiteral("0");
-    for (const QString &part : csv.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            out += QLatin1Char(',') + QString::number(id);
-    }
+    for (const int id : xp::CsvInts(csv))
+        out += QLatin1Char(',') + QString::number(id);
     return out;
 }
 
@@ -63,22 +59,6 @@ QString shortDate(const QDate &d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
-
-// Quits a local loop when the watched window hides or goes away.
-class GroupHideWatcher : public QObject
-{
-public:
-    GroupHideWatcher(QWidget *Window, QEventLoop &Loop) : m_loop(Loop) { Window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close || e->type() == QEvent::Destroy)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 } // namespace
 
@@ -246,11 +226,7 @@ void TxpSchedulingGroupForm::showBindings(const QString &ListSQL, const QString 
     list->AutoRefresh = true;
     TxpqdmSchedulingForm::MakeBindingListReadOnly(list.get());
     list->ShowModal();
-    if (list->isVisible()) {
-        QEventLoop loop;
-        GroupHideWatcher watcher(list.get(), loop);
-        loop.exec();
-    }
+    xp::WaitWhileVisible(list.get());
 }
 
 void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeListNode *FirstNode, TcxTreeListNode *LastNode)

@@ -10,11 +10,10 @@
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
+#include "xpWaitHidden.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -25,22 +24,6 @@ TxpSchedulingGroupForm::TLessonEditFormFactory &groupLessonEditForm()
     static TxpSchedulingGroupForm::TLessonEditFormFactory factory;
     return factory;
 }
-
-// Quits a local loop when the watched window hides or goes away.
-class EditHideWatcher : public QObject
-{
-public:
-    EditHideWatcher(QWidget *Window, QEventLoop &Loop) : m_loop(Loop) { Window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close || e->type() == QEvent::Destroy)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 } // namespace
 
@@ -105,11 +88,7 @@ bool TxpSchedulingGroupForm::EditLessonInCell(TxpCellInfoGroup *Cell, bool New, 
     edit->TermId = qint32(GetSelectedKey(Term, 0));
     edit->SchoolYearId = LessonEditSchoolYear();
     edit->ShowIfUnlocked();
-    if (QWidget *window = edit->Window(); window && window->isVisible()) {
-        QEventLoop loop;
-        EditHideWatcher watcher(window, loop);
-        loop.exec();
-    }
+    xp::WaitWhileVisible(edit->Window());
     if (edit->Saved()) {
         xpDataModule()->ExecuteSQL(
             xp::format(QStringLiteral("update SchedulingT set sheid = -1 where tid = %d and coalesce(sheid, 0) = 0"), {rowTid}));

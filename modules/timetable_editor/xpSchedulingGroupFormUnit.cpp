@@ -1,4 +1,5 @@
 #include "xpSchedulingGroupFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
 
 #include "BufDataset.h"
 #include "Colors.h"
@@ -20,6 +21,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "TextUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,17 +88,6 @@ QDateTime groupDateTimeField(TBufDataset &ds, const char *name)
 QDate groupDateField(TBufDataset &ds, const char *name)
 {
     return groupDateTimeField(ds, name).date();
-}
-
-QString groupTrim(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // TColor of RGB(r, g, b).
@@ -381,7 +372,7 @@ void TxpCellInfoGroup::PartText(const TLessonList &PartLessons, QString &Text, q
         ++LineCount;
         Width = std::max<qint32>(Width, qint32(s[k].size()));
     }
-    Text = groupTrim(Text);
+    Text = xp::trim(Text);
 }
 
 // --- the form
@@ -1404,13 +1395,7 @@ bool TxpSchedulingGroupForm::TryLock(const std::vector<qint32> &Variants, qint32
         return false;
     }
 
-    QString clients = QStringLiteral("0");
-    {
-        std::unique_ptr<TqdmIDDataSet> l = c->GetClients();
-        for (l->First(); !l->Eof(); l->Next())
-            clients += QLatin1Char(',') + QString::number(l->FieldByName(u"ID")->AsInteger());
-    }
-    groupDm().ExecuteSQL(groupSql(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
+    TxpqdmSchedulingForm::DropGoneClientLocks(c);
     qint32 own = groupInt(groupSql(QStringLiteral("SELECT id FROM sh_var_lock WHERE sh_var_id = ARRAY[%s]::int[] AND gid = "
                                                   "ARRAY[%d]::int[] AND userid = %d AND clientid = %d "),
                                    {list, GroupId, user, client}),

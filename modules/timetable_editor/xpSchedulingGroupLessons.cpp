@@ -20,6 +20,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpScheduleIds.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -63,14 +64,8 @@ QString commentText(const QString &text)
 
 QString intArrayOrNull(const QString &csv)
 {
-    QStringList ids;
-    for (const QString &part : csv.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << QString::number(id);
-    }
-    return ids.isEmpty() ? QStringLiteral("null") : QStringLiteral("array[") + ids.join(QLatin1Char(',')) + QStringLiteral("]::integer[]");
+    const QList<int> ids = xp::CsvInts(csv);
+    return ids.isEmpty() ? QStringLiteral("null") : QStringLiteral("array[") + IntArrayToCsv(ids) + QStringLiteral("]::integer[]");
 }
 
 // "0" followed by the integers of the lists.
@@ -78,12 +73,8 @@ QString idList(const QStringList &lists)
 {
     QString out = QStringLiteral("0");
     for (const QString &csv : lists)
-        for (const QString &part : csv.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int id = part.trimmed().toInt(&ok);
-            if (ok)
-                out += QLatin1Char(',') + QString::number(id);
-        }
+        for (const int id : xp::CsvInts(csv))
+            out += QLatin1Char(',') + QString::number(id);
     return out;
 }
 

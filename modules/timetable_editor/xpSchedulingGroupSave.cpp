@@ -19,6 +19,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpScheduleIds.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -35,14 +36,8 @@ TxpDataModule &saveGroupDm()
 
 std::vector<qint32> groupIntList(const QString &Csv)
 {
-    std::vector<qint32> out;
-    for (const QString &part : Csv.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint32 v = part.trimmed().toInt(&ok);
-        if (ok)
-            out.push_back(v);
-    }
-    return out;
+    const QList<int> ids = xp::CsvInts(Csv);
+    return std::vector<qint32>(ids.begin(), ids.end());
 }
 
 QString groupJoin(const std::vector<qint32> &Ids, const QString &Empty = QString())

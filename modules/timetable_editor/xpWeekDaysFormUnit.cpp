@@ -17,6 +17,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "xpScheduleIds.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,12 +60,9 @@ TAdvGlowButton *weeksButton(QWidget *Parent, const char *Name, const QString &Ca
 QList<qint32> weeksKeys(const QString &Csv)
 {
     QList<qint32> keys;
-    for (const QString &part : Csv.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint32 v = part.trimmed().toInt(&ok);
-        if (ok && v > 0)
+    for (const int v : xp::CsvInts(Csv))
+        if (v > 0)
             keys.append(v);
-    }
     return keys;
 }
 

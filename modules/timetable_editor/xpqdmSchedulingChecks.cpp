@@ -91,6 +91,39 @@ void TxpqdmSchedulingForm::CheckButtonClick()
         form(this, cell->GroupId, row->Date, weekStart, weekStart.isValid() ? weekStart.addDays(6) : QDate());
 }
 
+QString TxpqdmSchedulingForm::CurriculumFixSql(const QString &Table, const QString &ExtraSet, const QString &RowCondition,
+                                               const QString &Returning)
+{
+    const QString rows = RowCondition.isEmpty()
+                             ? QString()
+                             : xp::format(QStringLiteral("WHERE w2.tid IN (SELECT tid FROM %0:s WHERE %1:s) "), {Table, RowCondition});
+    return xp::format(
+        QStringLiteral(
+            "UPDATE %0:s w SET sh_cid = x.rup_cid, f_organizations = x.new_oid, course_tema_detail_id = NULL, "
+            "coursename = x.cname, lesson_topic = x.new_topic, idcathedra = x.cath%1:s "
+            "FROM (SELECT DISTINCT ON (w2.tid) w2.tid, r.rup_cid, nt.oid AS new_oid, "
+            "CASE WHEN nt.oid IS NULL THEN NULL ELSE coalesce(nullif(nt.title_index, ''), nt.title) END AS new_topic, "
+            "coalesce(nullif(c.alias, ''), nullif(mc.shortname, ''), c.title) AS cname, "
+            "(SELECT min(cc.cathedraid) FROM course2cathedra cc WHERE cc.cid = r.rup_cid AND cc.is_main <> 0) AS cath "
+            "FROM %0:s w2 "
+            "JOIN groupname gn ON gn.gid = w2.gid "
+            "JOIN tmp_rup r ON r.sh_cid = w2.sh_cid AND r.sh_cid <> 0 "
+            "JOIN qualif_demands qd ON qd.q_demand_id = r.q_demand_id AND qd.mpid = gn.f_militaryprofession "
+            "JOIN curriculum cur ON cur.q_demand_id = qd.q_demand_id "
+            "JOIN studyyears2curriculum sc ON sc.idcurriculum = cur.idcurriculum AND sc.syid = gn.syid "
+            "JOIN q_demand_disciplines qdd ON qdd.q_demand_id = qd.q_demand_id AND qdd.cid = r.rup_cid "
+            "JOIN courses c ON c.cid = r.rup_cid "
+            "LEFT JOIN meta_course mc ON mc.id = c.meta_course "
+            "LEFT JOIN organizations ot ON ot.oid = w2.f_organizations "
+            "LEFT JOIN LATERAL (SELECT o.oid, o.title_index, o.title FROM organizations o "
+            "WHERE ot.oid IS NOT NULL AND o.cid = r.rup_cid AND (o.title_index = ot.title_index "
+            "OR (coalesce(ot.title, '') <> '' AND o.title = ot.title)) "
+            "ORDER BY (o.title_index IS NOT DISTINCT FROM ot.title_index) DESC, o.oid LIMIT 1) nt ON true "
+            "%2:sORDER BY w2.tid, r.q_demand_id) x "
+            "WHERE w.tid = x.tid%3:s"),
+        {Table, ExtraSet, rows, Returning});
+}
+
 void TxpqdmSchedulingForm::FixRUPClick()
 {
     if (Grid->GetRowsCount() == 0) {
@@ -163,32 +196,8 @@ void TxpqdmSchedulingForm::FixRUPClick()
     }
     if (!replaced)
         return;
-    std::unique_ptr<TqdmQuery> changed = xpDataModule()->CreateDataSetFromSQL(xp::format(
-        QStringLiteral(
-            "UPDATE %0:s w SET sh_cid = x.rup_cid, f_organizations = x.new_oid, course_tema_detail_id = NULL, "
-            "coursename = x.cname, lesson_topic = x.new_topic, idcathedra = x.cath "
-            "FROM (SELECT DISTINCT ON (w2.tid) w2.tid, r.rup_cid, nt.oid AS new_oid, "
-            "CASE WHEN nt.oid IS NULL THEN NULL ELSE coalesce(nullif(nt.title_index, ''), nt.title) END AS new_topic, "
-            "coalesce(nullif(c.alias, ''), nullif(mc.shortname, ''), c.title) AS cname, "
-            "(SELECT min(cc.cathedraid) FROM course2cathedra cc WHERE cc.cid = r.rup_cid AND cc.is_main <> 0) AS cath "
-            "FROM %0:s w2 "
-            "JOIN groupname gn ON gn.gid = w2.gid "
-            "JOIN tmp_rup r ON r.sh_cid = w2.sh_cid AND r.sh_cid <> 0 "
-            "JOIN qualif_demands qd ON qd.q_demand_id = r.q_demand_id AND qd.mpid = gn.f_militaryprofession "
-            "JOIN curriculum cur ON cur.q_demand_id = qd.q_demand_id "
-            "JOIN studyyears2curriculum sc ON sc.idcurriculum = cur.idcurriculum AND sc.syid = gn.syid "
-            "JOIN q_demand_disciplines qdd ON qdd.q_demand_id = qd.q_demand_id AND qdd.cid = r.rup_cid "
-            "JOIN courses c ON c.cid = r.rup_cid "
-            "LEFT JOIN meta_course mc ON mc.id = c.meta_course "
-            "LEFT JOIN organizations ot ON ot.oid = w2.f_organizations "
-            "LEFT JOIN LATERAL (SELECT o.oid, o.title_index, o.title FROM organizations o "
-            "WHERE ot.oid IS NOT NULL AND o.cid = r.rup_cid AND (o.title_index = ot.title_index "
-            "OR (coalesce(ot.title, '') <> '' AND o.title = ot.title)) "
-            "ORDER BY (o.title_index IS NOT DISTINCT FROM ot.title_index) DESC, o.oid LIMIT 1) nt ON true "
-            "WHERE w2.tid IN (SELECT tid FROM %0:s WHERE %1:s) "
-            "ORDER BY w2.tid, r.q_demand_id) x "
-            "WHERE w.tid = x.tid RETURNING w.gid, w.day_of_week, w.period, w.starttime, w.stoptime"),
-        {WorkTable, current}));
+    std::unique_ptr<TqdmQuery> changed = xpDataModule()->CreateDataSetFromSQL(CurriculumFixSql(
+        WorkTable, QString(), current, QStringLiteral(" RETURNING w.gid, w.day_of_week, w.period, w.starttime, w.stoptime")));
     for (changed->First(); !changed->Eof(); changed->Next()) {
         TcxTreeListNode *node = GetPeriodNode(fieldInt(*changed, "day_of_week"), fieldInt(*changed, "period"));
         TcxTreeListColumn *column = GetGroupColumn(fieldInt(*changed, "gid"));

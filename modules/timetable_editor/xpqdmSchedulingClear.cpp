@@ -18,11 +18,11 @@
 #include "qdm_data_components.h"
 
 #include "timetable_setup/schedulebindformunit.h"
+#include "xpWaitHidden.h"
+#include "xpScheduleIds.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QStringList>
 
 #include <memory>
@@ -48,35 +48,6 @@ int clearInt(const QString &Sql)
     const QVariant v = clearValue(Sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
-
-// Only the integers of a comma text.
-QList<int> clearIds(const QString &Csv)
-{
-    QList<int> ids;
-    for (const QString &part : Csv.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
-}
-
-// Quits a local loop when the watched window hides or goes away.
-class ClearHideWatcher : public QObject
-{
-public:
-    ClearHideWatcher(QWidget *Window, QEventLoop &Loop) : m_loop(Loop) { Window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close || e->type() == QEvent::Destroy)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 QString clearJoin(const std::vector<qint32> &Ids)
 {
@@ -169,7 +140,7 @@ void TxpqdmSchedulingForm::DeleteLessonFromCell(TcxTreeListColumn *Column, TcxTr
     const qint32 sheid = clearInt(xp::format(QStringLiteral("SELECT sheid FROM %s WHERE tid = %d"), {WorkTable, tid}));
     if (!CheckLessonDeletable(sheid))
         return;
-    const QList<int> teachers = clearIds(cell->TeacherIdsCsv());
+    const QList<int> teachers = xp::CsvInts(cell->TeacherIdsCsv());
     if (!teachers.isEmpty()) {
         const TxpShNodeInfo *row = NodeInfo(Node);
         const QString date = row && row->Date.isValid() ? SqlDateLiteral(row->Date) : QStringLiteral("NULL::date");
@@ -275,11 +246,7 @@ void TxpqdmSchedulingForm::showBindingList(const QString &ListSQL, const QString
     list->AutoRefresh = true;
     MakeBindingListReadOnly(list.get());
     list->ShowModal();
-    if (list->isVisible()) {
-        QEventLoop loop;
-        ClearHideWatcher watcher(list.get(), loop);
-        loop.exec();
-    }
+    xp::WaitWhileVisible(list.get());
 }
 
 std::vector<qint32> TxpqdmSchedulingForm::clearCells(const std::vector<TxpCellInfoSheduling *> &Found, bool KeepState)

@@ -18,6 +18,7 @@
 #include "xpUtilUnit.h"
 
 #include "timetable_setup/dlgGroupDistributionUnit.h"
+#include "xpScheduleIds.h"
 
 #include <QScopeGuard>
 #include <QStringList>
@@ -33,18 +34,6 @@ QVariant combineValue(const QString &Sql)
     QVariant v;
     xpDataModule()->GetValueFromSQL(v, Sql);
     return v;
-}
-
-QList<int> combineIds(const QString &Csv)
-{
-    QList<int> ids;
-    for (const QString &part : Csv.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
 }
 
 } // namespace
@@ -162,7 +151,7 @@ void TxpqdmSchedulingForm::CombineRun(int ColumnIndex, std::vector<TxpCellInfoSh
                 xp::format(QStringLiteral("SELECT array_to_string(extra_periods, ',') AS extra, period FROM %s WHERE tid = %d"),
                            {WorkTable, old}));
             if (!q->Eof()) {
-                extra << combineIds(q->FindField(QStringLiteral("extra"))->AsString());
+                extra << xp::CsvInts(q->FindField(QStringLiteral("extra"))->AsString());
                 extra << q->FindField(QStringLiteral("period"))->AsInteger();
             }
         }
@@ -368,8 +357,8 @@ void TxpqdmSchedulingForm::mntSplitGroupsClick()
     TxpCellInfoSheduling *cell = GetCellInfo(node, column);
     if (!cell || cell->LessonCount() != 1 || cell->ActiveLessonCount() != 1)
         return;
-    const QList<int> teachers = combineIds(cell->TeacherIdsCsv());
-    const QList<int> rooms = combineIds(cell->RoomIdsCsv());
+    const QList<int> teachers = xp::CsvInts(cell->TeacherIdsCsv());
+    const QList<int> rooms = xp::CsvInts(cell->RoomIdsCsv());
     if (teachers.size() <= 1 || rooms.size() != teachers.size())
         return;
     auto *lesson = cell->Lesson(0);

@@ -22,6 +22,7 @@
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "TextUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,17 +107,6 @@ QString schedulingJoinPositive(const std::vector<qint32> &ids)
         if (id > 0)
             parts << QString::number(id);
     return parts.join(QStringLiteral(", "));
-}
-
-QString schedulingTrimLines(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Odd days on tool-tip yellow, even days on button grey; black text.
@@ -417,7 +407,7 @@ void TxpCellInfoSheduling::PartText(const TLessonList &PartLessons, QString &Tex
         Text += QStringLiteral("\r\n") + s[code];
         ++LineCount;
     }
-    Text = schedulingTrimLines(Text);
+    Text = xp::trim(Text);
 }
 
 // --- the form
@@ -446,6 +436,18 @@ void TxpqdmSchedulingForm::SetLockConfirmInterval(int Ms)
 TqdmConnection *TxpqdmSchedulingForm::connection()
 {
     return schedulingDm().qdmConnection();
+}
+
+void TxpqdmSchedulingForm::DropGoneClientLocks(TqdmConnection *C)
+{
+    QString clients = QStringLiteral("0");
+    {
+        std::unique_ptr<TqdmIDDataSet> list = C->GetClients();
+        for (list->First(); !list->Eof(); list->Next())
+            clients += QLatin1Char(',') + QString::number(list->FieldByName(u"ID")->AsInteger());
+    }
+    schedulingDm().ExecuteSQL(
+        schedulingSql(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
 }
 
 void TxpqdmSchedulingForm::buildUi()
@@ -1874,14 +1876,7 @@ bool TxpqdmSchedulingForm::AcquireVariantLock(qint32 VariantId, const QString &G
     try {
         c->AddLock(VariantsTable, QStringLiteral("sh_var_id"), VariantId);
         variantLocked = true;
-        QString clients = QStringLiteral("0");
-        {
-            std::unique_ptr<TqdmIDDataSet> list = c->GetClients();
-            for (list->First(); !list->Eof(); list->Next())
-                clients += QLatin1Char(',') + QString::number(list->FieldByName(u"ID")->AsInteger());
-        }
-        schedulingDm().ExecuteSQL(
-            schedulingSql(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
+        DropGoneClientLocks(c);
         qint32 own = schedulingInt(
             schedulingSql(QStringLiteral("SELECT id FROM sh_var_lock WHERE %d = ANY(sh_var_id) AND gid = array[%s]::int[] "
                                          "AND userid = %d AND clientid = %d "),

@@ -558,6 +558,11 @@ public:
     // --- checks and printing
     void CheckButtonClick();
     void FixRUPClick();
+    // The update that puts the chosen curriculum disciplines (tmp_rup) into
+    // the rows of Table, with their topic, name and cathedra; RowCondition
+    // (may be empty) limits the rows, ExtraSet and Returning are appended.
+    static QString CurriculumFixSql(const QString &Table, const QString &ExtraSet, const QString &RowCondition,
+                                    const QString &Returning);
     void ErrorButtonClick();
     void PrintButtonClick();
 
@@ -568,6 +573,9 @@ public:
     void ConfirmVariantLock();
     void LockConfirmTimerTimer();
     void ReleaseStaleVariantLocks();
+    // Drops the variant lock rows of clients no longer connected; the group
+    // term editor takes its locks the same way.
+    static void DropGoneClientLocks(TqdmConnection *C);
     // The timer's interval (60000 ms); tests shorten it.
     static void SetLockConfirmInterval(int Ms);
 

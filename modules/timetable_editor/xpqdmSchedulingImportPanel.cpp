@@ -11,6 +11,7 @@
 #include "xpFileDialogs.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "TextUtils.h"
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -113,11 +114,7 @@ void TxpqdmSchedulingForm::CheckRegExprButtonClick()
     for (int k = 0; k < 6 && k < RegOpt->count(); ++k)
         *byItem[k] = RegOpt->item(k)->checkState() == Qt::Checked;
     // Surrounding blanks and control characters go, as the test text is typed.
-    QString input = RegString->text();
-    while (!input.isEmpty() && input.front().unicode() <= 32)
-        input.remove(0, 1);
-    while (!input.isEmpty() && input.back().unicode() <= 32)
-        input.chop(1);
+    const QString input = xp::trim(RegString->text());
     if (CompileRegExpr(RegCheck->text(), modifiers).match(input).hasMatch())
         ShowInformation(QStringLiteral("OK"));
     else

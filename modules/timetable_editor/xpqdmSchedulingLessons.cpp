@@ -16,11 +16,10 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitHidden.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -34,22 +33,6 @@ TScheduleLessonEditFormFactory &lessonEditFormFactory()
     static TScheduleLessonEditFormFactory factory;
     return factory;
 }
-
-// Quits a local loop when the watched window hides or goes away.
-class HideWatcher : public QObject
-{
-public:
-    HideWatcher(QWidget *Window, QEventLoop &Loop) : m_loop(Loop) { Window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close || e->type() == QEvent::Destroy)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 TScheduleTopicPickerFactory &topicPickerFactory()
 {
@@ -206,11 +189,7 @@ void TxpqdmSchedulingForm::EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonD
         if (MainMode())
             edit->SetLabels(column ? column->Caption()->Text() : QString(), row ? row->PeriodName : QString());
     }
-    if (QWidget *window = edit->Window(); window && window->isVisible()) {
-        QEventLoop loop;
-        HideWatcher watcher(window, loop);
-        loop.exec();
-    }
+    xp::WaitWhileVisible(edit->Window());
     if (!edit->Saved())
         return;
     saved = true;

@@ -20,6 +20,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpScheduleIds.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -62,14 +63,8 @@ const TxpTransaction::Texts &saveTexts()
 // The integers of a comma text; anything else is dropped.
 std::vector<qint32> saveIntList(const QString &Csv)
 {
-    std::vector<qint32> out;
-    for (const QString &part : Csv.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint32 v = part.trimmed().toInt(&ok);
-        if (ok)
-            out.push_back(v);
-    }
-    return out;
+    const QList<int> ids = xp::CsvInts(Csv);
+    return std::vector<qint32>(ids.begin(), ids.end());
 }
 
 QString saveJoin(const std::vector<qint32> &Ids)
