@@ -131,6 +131,17 @@ void etestErrorReport(const QString &text)
         ShowErrorReport(text);
 }
 
+// The station's request of the occurrence; 0, after the warning, when the
+// test was never asked for.
+int existingRequest(const QString &sql)
+{
+    QVariant request;
+    xpDataModule()->GetValueFromSQLDef(request, sql, QVariant(0));
+    if (request.toInt() == 0)
+        etestWarning(QStringLiteral("Тестирование не проводилось"));
+    return request.toInt();
+}
+
 } // namespace
 
 TETestExchange::TETestExchange(QWidget *parent) : QWidget(parent)
@@ -335,17 +346,11 @@ QString TETestExchange::TrainerGrade(const QString &rating, int &value)
 void TETestExchange::LoadTrainerResults()
 {
     TxpDataModule *dm = xpDataModule();
-    QVariant requestValue;
-    dm->GetValueFromSQLDef(requestValue,
-                        xp::format(QStringLiteral("SELECT id FROM etest_request WHERE sheid=%d AND week_id=%d AND "
-                                                  "COALESCE(test_type,0)=0"),
-                                   {Sheid, WeekId}),
-                          QVariant(0));
-    if (requestValue.toInt() == 0) {
-        etestWarning(QStringLiteral("Тестирование не проводилось"));
+    const int request = existingRequest(xp::format(
+        QStringLiteral("SELECT id FROM etest_request WHERE sheid=%d AND week_id=%d AND COALESCE(test_type,0)=0"),
+        {Sheid, WeekId}));
+    if (request == 0)
         return;
-    }
-    const int request = requestValue.toInt();
 
     QFileDialog eTestFolder(this);
     eTestFolder.setObjectName(QStringLiteral("eTestFolder"));
@@ -471,17 +476,10 @@ void TETestExchange::LoadTrainerResults()
 void TETestExchange::LoadShootingResults()
 {
     TxpDataModule *dm = xpDataModule();
-    QVariant requestValue;
-    dm->GetValueFromSQLDef(requestValue,
-                        xp::format(QStringLiteral("SELECT id FROM etest_request WHERE test_type=1 and sheid=%d AND "
-                                                  "week_id=%d"),
-                                   {Sheid, WeekId}),
-                          QVariant(0));
-    if (requestValue.toInt() == 0) {
-        etestWarning(QStringLiteral("Тестирование не проводилось"));
+    const int request = existingRequest(xp::format(
+        QStringLiteral("SELECT id FROM etest_request WHERE test_type=1 and sheid=%d AND week_id=%d"), {Sheid, WeekId}));
+    if (request == 0)
         return;
-    }
-    const int request = requestValue.toInt();
 
     QFileDialog eTestResultDialog(this);
     eTestResultDialog.setObjectName(QStringLiteral("eTestResultDialog"));
