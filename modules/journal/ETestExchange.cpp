@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "JournalFolders.h"
+#include "JournalMessages.h"
 #include "SqlText.h"
 #include "Streams.h"
 #include "XmlText.h"
@@ -103,32 +104,15 @@ QString cellText(const QDomElement &cell)
     return cell.firstChild().nodeValue();
 }
 
-// Through the program's dialogs (the data module's), as every message of the journal.
-void etestInformation(const QString &text)
+// The station's request of the occurrence; 0, after the warning, when the
+// test was never asked for.
+int existingRequest(const QString &sql)
 {
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowInformation(text);
-    else
-        ShowInformation(text);
-}
-
-void etestWarning(const QString &text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowWarning(text);
-    else
-        ShowWarning(text);
-}
-
-void etestErrorReport(const QString &text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowErrorReport(text);
-    else
-        ShowErrorReport(text);
+    QVariant request;
+    xpDataModule()->GetValueFromSQLDef(request, sql, QVariant(0));
+    if (request.toInt() == 0)
+        journal_messages::Warning(QStringLiteral("Тестирование не проводилось"));
+    return request.toInt();
 }
 
 } // namespace
@@ -291,7 +275,7 @@ void TETestExchange::WriteTrainerRequest()
     }
     lines << QStringLiteral("</students>") << QStringLiteral("</WXE_eTest>");
     uploadLines(lines, xp::format(QStringLiteral("%s\\students.xml"), {journal_folders::ETest()}));
-    etestInformation(QStringLiteral("Запрос сформирован."));
+    journal_messages::Information(QStringLiteral("Запрос сформирован."));
 }
 
 void TETestExchange::WriteShootingRequest()
@@ -309,7 +293,7 @@ void TETestExchange::WriteShootingRequest()
     for (q->First(); !q->Eof(); q->Next())
         lines << resultField(*q, u"fio");
     uploadLines(lines, ConcatPaths({journal_folders::ETest(), QStringLiteral("students.txt")}));
-    etestInformation(QStringLiteral("Запрос сформирован."));
+    journal_messages::Information(QStringLiteral("Запрос сформирован."));
 }
 
 QString TETestExchange::TrainerGrade(const QString &rating, int &value)
@@ -335,17 +319,11 @@ QString TETestExchange::TrainerGrade(const QString &rating, int &value)
 void TETestExchange::LoadTrainerResults()
 {
     TxpDataModule *dm = xpDataModule();
-    QVariant requestValue;
-    dm->GetValueFromSQLDef(requestValue,
-                        xp::format(QStringLiteral("SELECT id FROM etest_request WHERE sheid=%d AND week_id=%d AND "
-                                                  "COALESCE(test_type,0)=0"),
-                                   {Sheid, WeekId}),
-                          QVariant(0));
-    if (requestValue.toInt() == 0) {
-        etestWarning(QStringLiteral("Тестирование не проводилось"));
+    const int request = existingRequest(xp::format(
+        QStringLiteral("SELECT id FROM etest_request WHERE sheid=%d AND week_id=%d AND COALESCE(test_type,0)=0"),
+        {Sheid, WeekId}));
+    if (request == 0)
         return;
-    }
-    const int request = requestValue.toInt();
 
     QFileDialog eTestFolder(this);
     eTestFolder.setObjectName(QStringLiteral("eTestFolder"));
@@ -361,7 +339,7 @@ void TETestExchange::LoadTrainerResults()
     QStringList files = dir.entryList({TrainerFileMask}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     std::sort(files.begin(), files.end());
     if (files.isEmpty()) {
-        etestWarning(QStringLiteral("Файлов для загрузки не найдено"));
+        journal_messages::Warning(QStringLiteral("Файлов для загрузки не найдено"));
         return;
     }
 
@@ -454,34 +432,27 @@ void TETestExchange::LoadTrainerResults()
         } catch (const std::exception &e) {
             if (xp::isSilentAbort(e))
                 throw;
-            etestErrorReport(SaveGradeError + LineBreak + errorText(e));
+            journal_messages::ErrorReport(SaveGradeError + LineBreak + errorText(e));
         }
     }
 
     if (errors.Count() > 0)
-        etestWarning(xp::format(QStringLiteral("При загрузке возникли ошибки: %s Загружено %d результатов."),
+        journal_messages::Warning(xp::format(QStringLiteral("При загрузке возникли ошибки: %s Загружено %d результатов."),
                                {errors.Text(), loaded}));
     else if (loaded == 0)
-        etestWarning(QStringLiteral("Результатов для загрузки не обнаружено."));
+        journal_messages::Warning(QStringLiteral("Результатов для загрузки не обнаружено."));
     else
-        etestInformation(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
+        journal_messages::Information(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
     LoadETestGrid(Sheid, WeekId);
 }
 
 void TETestExchange::LoadShootingResults()
 {
     TxpDataModule *dm = xpDataModule();
-    QVariant requestValue;
-    dm->GetValueFromSQLDef(requestValue,
-                        xp::format(QStringLiteral("SELECT id FROM etest_request WHERE test_type=1 and sheid=%d AND "
-                                                  "week_id=%d"),
-                                   {Sheid, WeekId}),
-                          QVariant(0));
-    if (requestValue.toInt() == 0) {
-        etestWarning(QStringLiteral("Тестирование не проводилось"));
+    const int request = existingRequest(xp::format(
+        QStringLiteral("SELECT id FROM etest_request WHERE test_type=1 and sheid=%d AND week_id=%d"), {Sheid, WeekId}));
+    if (request == 0)
         return;
-    }
-    const int request = requestValue.toInt();
 
     QFileDialog eTestResultDialog(this);
     eTestResultDialog.setObjectName(QStringLiteral("eTestResultDialog"));
@@ -561,9 +532,9 @@ void TETestExchange::LoadShootingResults()
         dm->ExecuteSQL(xp::format(QStringLiteral("UPDATE etest_request SET info=%1:s WHERE id=%0:d; "),
                                   {request, SqlStringLiteral(heading)}));
         LoadETestGrid(Sheid, WeekId);
-        etestInformation(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
+        journal_messages::Information(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
     } else {
-        etestWarning(QStringLiteral("Результатов для загрузки не обнаружено."));
+        journal_messages::Warning(QStringLiteral("Результатов для загрузки не обнаружено."));
     }
 }
 

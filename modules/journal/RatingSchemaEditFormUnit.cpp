@@ -108,6 +108,19 @@ const QStringList &xp::rating::aggregateWords()
     return words;
 }
 
+QDomElement xp::rating::readSchemaFile(const QString &FileName, QDomDocument &Doc)
+{
+    QFile in(FileName);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Exception(xp::format(QStringLiteral("Не удалось открыть файл %s"), {FileName}));
+    QString error;
+    int line = 0, column = 0;
+    if (!Doc.setContent(in.readAll(), &error, &line, &column))
+        throw Exception(xp::format(QStringLiteral("%s (%d:%d)"), {error, qint32(line), qint32(column)}));
+    const QDomElement root = Doc.documentElement();
+    return root.tagName() == QLatin1String("QOVA_Rating_Schema") ? root : QDomElement();
+}
+
 namespace {
 
 using PNode = TRatingSchemaEditForm::PNode;
@@ -1386,27 +1399,9 @@ void TRatingSchemaEditForm::btnDeleteIndicatorClick()
     ShowIndicator(now);
 }
 
-void TRatingSchemaEditForm::BtnUpClick()
-{
-    if (frozen())
-        return;
-    PNode f = FocusedIndicator();
-    if (!f)
-        return;
-    PNode parent = f->parent();
-    const int index = parent ? parent->indexOfChild(f) : IndicatorsTree->indexOfTopLevelItem(f);
-    if (index <= 0)
-        return;
-    PNode prev = parent ? parent->child(index - 1) : IndicatorsTree->topLevelItem(index - 1);
-    m_treeChanging = true;
-    takeNode(prev);
-    putNode(parent, index, prev);
-    m_treeChanging = false;
-    MarkChanged(f);
-    MarkChanged(prev);
-}
-
-void TRatingSchemaEditForm::btnDownClick()
+// Swaps the focused indicator with the one Step (-1 above, +1 below) from
+// it: the neighbour is the node that moves.
+void TRatingSchemaEditForm::swapWithNeighbour(int Step)
 {
     if (frozen())
         return;
@@ -1416,15 +1411,26 @@ void TRatingSchemaEditForm::btnDownClick()
     PNode parent = f->parent();
     const int index = parent ? parent->indexOfChild(f) : IndicatorsTree->indexOfTopLevelItem(f);
     const int count = parent ? parent->childCount() : IndicatorsTree->topLevelItemCount();
-    if (index < 0 || index >= count - 1)
+    const int other = index + Step;
+    if (index < 0 || other < 0 || other >= count)
         return;
-    PNode next = parent ? parent->child(index + 1) : IndicatorsTree->topLevelItem(index + 1);
+    PNode neighbour = parent ? parent->child(other) : IndicatorsTree->topLevelItem(other);
     m_treeChanging = true;
-    takeNode(next);
-    putNode(parent, index, next);
+    takeNode(neighbour);
+    putNode(parent, index, neighbour);
     m_treeChanging = false;
     MarkChanged(f);
-    MarkChanged(next);
+    MarkChanged(neighbour);
+}
+
+void TRatingSchemaEditForm::BtnUpClick()
+{
+    swapWithNeighbour(-1);
+}
+
+void TRatingSchemaEditForm::btnDownClick()
+{
+    swapWithNeighbour(1);
 }
 
 void TRatingSchemaEditForm::btnSearchClick()
@@ -1661,16 +1667,9 @@ void TRatingSchemaEditForm::ReadIndicatorXml(const QDomElement &Element, PNode P
 
 void TRatingSchemaEditForm::readFromFile(const QString &FileName)
 {
-    QFile in(FileName);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Exception(xp::format(QStringLiteral("Не удалось открыть файл %s"), {FileName}));
     QDomDocument doc;
-    QString error;
-    int line = 0, column = 0;
-    if (!doc.setContent(in.readAll(), &error, &line, &column))
-        throw Exception(xp::format(QStringLiteral("%s (%d:%d)"), {error, qint32(line), qint32(column)}));
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("QOVA_Rating_Schema"))
+    const QDomElement root = xp::rating::readSchemaFile(FileName, doc);
+    if (root.isNull())
         return;
     const QDomElement description = root.firstChildElement(QStringLiteral("description"));
     const QString text = description.isNull() ? QString() : description.text();

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QDomDocument;
 class QDomElement;
 class QFrame;
 class QLabel;
@@ -75,6 +76,9 @@ qint32 intAttr(const QString &Text);
 int wordIndex(const QString &Word, const QStringList &Words, int Default);
 // "sum", "avg", "max", "min".
 const QStringList &aggregateWords();
+// The root of a schema exchange file read into Doc; null when the file holds
+// no schema. Throws when it cannot be opened or parsed.
+QDomElement readSchemaFile(const QString &FileName, QDomDocument &Doc);
 } // namespace xp::rating
 
 // "Рейтинговая схема": the schema row, its school years and its tree of
@@ -219,6 +223,7 @@ private:
     void newIndicator(PNode Parent, int Index);
     void takeNode(PNode Node);
     void putNode(PNode Parent, int Index, PNode Node);
+    void swapWithNeighbour(int Step);
     void selectOnly(PNode Node);
     qint32 schemaId() const;
     void readFromFile(const QString &FileName);

@@ -1,7 +1,6 @@
 #include "RatingSchemaLookFormUnit.h"
 
 #include "AdvGlowButton.h"
-#include "Exception.h"
 #include "Format.h"
 #include "ModuleContract.h"
 #include "RatingSchemaEditFormUnit.h"
@@ -16,7 +15,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -134,16 +132,9 @@ qint32 TRatingSchemaLookForm::ImportFile(const QString &FileName)
     m_sources->Clear();
     dm.SetItemsFromSQL(m_sources.get(), QStringLiteral("select id,name from rating_data_sources order by id "), false,
                        false);
-    QFile in(FileName);
-    if (!in.open(QIODevice::ReadOnly))
-        throw Exception(xp::format(QStringLiteral("Не удалось открыть файл %s"), {FileName}));
     QDomDocument doc;
-    QString error;
-    int line = 0, column = 0;
-    if (!doc.setContent(in.readAll(), &error, &line, &column))
-        throw Exception(xp::format(QStringLiteral("%s (%d:%d)"), {error, qint32(line), qint32(column)}));
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("QOVA_Rating_Schema"))
+    const QDomElement root = xp::rating::readSchemaFile(FileName, doc);
+    if (root.isNull())
         return 0;
     const QDomElement content = root.firstChildElement(QStringLiteral("Content"));
     if (content.isNull())

@@ -7,6 +7,7 @@
 #include "DateUtils.h"
 #include "Field.h"
 #include "Format.h"
+#include "JournalMessages.h"
 #include "PEC.h"
 #include "VarUtils.h"
 #include "Variants.h"
@@ -35,36 +36,6 @@ TxpqdmJournalForm::TCardSleeper &cardSleeper()
 {
     static TxpqdmJournalForm::TCardSleeper sleeper;
     return sleeper;
-}
-
-TUserDialogs *attendanceDialogs()
-{
-    TxpDataModule *dm = xpDataModule();
-    return dm ? dm->Dialogs : nullptr;
-}
-
-void attendanceInformation(const QString &text)
-{
-    if (TUserDialogs *d = attendanceDialogs())
-        d->ShowInformation(text);
-    else
-        ShowInformation(text);
-}
-
-void attendanceWarning(const QString &text)
-{
-    if (TUserDialogs *d = attendanceDialogs())
-        d->ShowWarning(text);
-    else
-        ShowWarning(text);
-}
-
-void attendanceError(const QString &text)
-{
-    if (TUserDialogs *d = attendanceDialogs())
-        d->ShowErrorReport(text);
-    else
-        ShowErrorReport(text);
 }
 
 qint32 attendanceUser()
@@ -156,7 +127,7 @@ void TxpqdmJournalForm::SetCardMode(bool On)
         const bool allowed = LessonCellChosen() && !ReadOnly && !FLockedByOthers &&
                              CanEditCell(Grid->GetFocusedColumn(), Grid->GetFocusedNode());
         if (!allowed) {
-            attendanceInformation(QStringLiteral("Выберите столбец с занятием"));
+            journal_messages::Information(QStringLiteral("Выберите столбец с занятием"));
         } else {
             if (FCardReaderOwned)
                 SetCardMode(false);
@@ -229,7 +200,7 @@ void TxpqdmJournalForm::RegisterCard(const QString &CardId)
         break;
     }
     if (!found)
-        attendanceWarning(QStringLiteral("Обучающийся не найден по ВИН!"));
+        journal_messages::Warning(QStringLiteral("Обучающийся не найден по ВИН!"));
     Grid->update();
 }
 
@@ -248,9 +219,9 @@ void TxpqdmJournalForm::SaveCardPresence(qint32 Sheid, qint32 Week, qint32 Mid, 
         QVariant err;
         dm.GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            attendanceError(QStringLiteral("Ошибка при сохранении.") + err.toString());
+            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении.") + err.toString());
     } catch (const std::exception &e) {
-        attendanceError(xp::format(QStringLiteral("Ошибка при сохранении: %s"), {QString::fromUtf8(e.what())}));
+        journal_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении: %s"), {QString::fromUtf8(e.what())}));
     }
 }
 

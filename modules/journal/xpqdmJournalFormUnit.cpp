@@ -8,6 +8,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "FormatSettings.h"
+#include "JournalMessages.h"
 #include "JournalRangeLocks.h"
 #include "PEC.h"
 #include "Registry.h"
@@ -80,25 +81,6 @@ QString journalString(const QString &sql)
     QString s;
     journalDm().GetStringFromSQL(s, sql);
     return s;
-}
-
-// Through the program's dialogs (the data module's), as every message of the journal.
-void journalWarning(const QString &text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowWarning(text);
-    else
-        ShowWarning(text);
-}
-
-void journalInformation(const QString &text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowInformation(text);
-    else
-        ShowInformation(text);
 }
 
 int journalInt(const QString &sql, int def = 0)
@@ -943,22 +925,22 @@ bool TxpqdmJournalForm::CheckSelection()
         const QDate d = BegDateEdit->Date();
         if (!d.isValid() || xp::dateToDays(d) < 10) {
             BegDateEdit->setFocus();
-            journalWarning(QStringLiteral("Укажите дату."));
+            journal_messages::Warning(QStringLiteral("Укажите дату."));
             return false;
         }
     } else if (TrimestrEdit->currentIndex() < 0 || GetSelectedKey(TrimestrEdit, 0) <= 0) {
         TrimestrEdit->setFocus();
-        journalWarning(QStringLiteral("Укажите учебный период."));
+        journal_messages::Warning(QStringLiteral("Укажите учебный период."));
         return false;
     }
     if (PredmetEdit->currentIndex() < 0 || GetSelectedKey(PredmetEdit, 0) <= 0) {
         PredmetEdit->setFocus();
-        journalWarning(QStringLiteral("Укажите дисциплину"));
+        journal_messages::Warning(QStringLiteral("Укажите дисциплину"));
         return false;
     }
     if (ClassNameEdit->currentIndex() < 0 || GetSelectedKey(ClassNameEdit, 0) <= 0) {
         ClassNameEdit->setFocus();
-        journalWarning(QStringLiteral("Укажите группу."));
+        journal_messages::Warning(QStringLiteral("Укажите группу."));
         return false;
     }
     return true;
@@ -1307,7 +1289,7 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
         }
     }
     if (anyRow) {
-        const TRangeLockCheck check = FLocks->AfterLoad(true, &journalInformation);
+        const TRangeLockCheck check = FLocks->AfterLoad(true, &journal_messages::Information);
         FLockedByOthers = check.LockedByOthers;
     }
 }

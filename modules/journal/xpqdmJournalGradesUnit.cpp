@@ -12,6 +12,7 @@
 #include "Field.h"
 #include "qdm_data_components.h"
 #include "GradeList.h"
+#include "JournalMessages.h"
 #include "cxTreeList.h"
 #include "cxtreeeditors.h"
 #include "genmessagesunit.h"
@@ -42,43 +43,6 @@ qint32 gradesUser()
 {
     TxpUserInfo *u = xpApp().GetUserInfo();
     return u ? u->Mid : 0;
-}
-
-TUserDialogs *gradesDialogs()
-{
-    TxpDataModule *dm = xpDataModule();
-    return dm ? dm->Dialogs : nullptr;
-}
-
-void gradesError(const QString &text)
-{
-    if (TUserDialogs *d = gradesDialogs())
-        d->ShowErrorReport(text);
-    else
-        ShowErrorReport(text);
-}
-
-void gradesWarning(const QString &text)
-{
-    if (TUserDialogs *d = gradesDialogs())
-        d->ShowWarning(text);
-    else
-        ShowWarning(text);
-}
-
-void gradesInformation(const QString &text)
-{
-    if (TUserDialogs *d = gradesDialogs())
-        d->ShowInformation(text);
-    else
-        ShowInformation(text);
-}
-
-bool gradesConfirm(const QString &text)
-{
-    if (TUserDialogs *d = gradesDialogs())
-        return d->ConfirmYesNo(text);
-    return ConfirmYesNo(text);
 }
 
 // The first N characters; a surrogate pair is never split.
@@ -186,7 +150,7 @@ bool TxpqdmJournalForm::GradeDateLocked(TcxTreeListColumn *Column)
         return false;
     const qint64 tick = xp::tickCount();
     if (tick - FBlockMessageTick > kMessageThrottleMs) {
-        gradesInformation(QStringLiteral("Изменение оценки на дату занятия заблокировано"));
+        journal_messages::Information(QStringLiteral("Изменение оценки на дату занятия заблокировано"));
         FBlockMessageTick = tick;
     }
     return true;
@@ -210,7 +174,7 @@ void TxpqdmJournalForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
         if (FClosedSheet && admitted) {
             const qint64 tick = xp::tickCount();
             if (tick - FAdmissionMessageTick > kMessageThrottleMs)
-                gradesInformation(QStringLiteral("Снятие допуска невозможно. Имеется закрытая ведомость."));
+                journal_messages::Information(QStringLiteral("Снятие допуска невозможно. Имеется закрытая ведомость."));
             FAdmissionMessageTick = tick;
             Allow = false;
         } else {
@@ -383,9 +347,9 @@ void TxpqdmJournalForm::SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, Q
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            gradesError(QStringLiteral("Ошибка при сохранении оценки.") + err.toString());
+            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении оценки.") + err.toString());
     } catch (const std::exception &e) {
-        gradesError(QStringLiteral("Ошибка при сохранении оценки.\r\n") + QString::fromUtf8(e.what()));
+        journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении оценки.\r\n") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -400,9 +364,9 @@ void TxpqdmJournalForm::SaveTermGrade(const QString &Code, QString Grade, const 
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            gradesError(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
+            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
-        gradesError(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
+        journal_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
                                {QString::fromUtf8(e.what())}));
     }
 }
@@ -411,7 +375,7 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
 {
     // Membership, not substring: an empty code occurs in any text.
     if (Code != u"1" && Code != u"2" && Code != u"3") {
-        gradesWarning(QStringLiteral("Не удалось определить тип годовой оценки!"));
+        journal_messages::Warning(QStringLiteral("Не удалось определить тип годовой оценки!"));
         return;
     }
     if (FTermKey <= 0)
@@ -421,7 +385,7 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         gradesDm().GetValueFromSQL(year, QStringLiteral("select year from terms where trmid = ")
                                              + QString::number(FTermKey));
         if (xp::varIsEmptyOrNull(year)) {
-            gradesWarning(QStringLiteral("Не удалось определить учебный год!"));
+            journal_messages::Warning(QStringLiteral("Не удалось определить учебный год!"));
             return;
         }
         Comment.remove(u'\'');
@@ -430,9 +394,9 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            gradesError(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
+            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
-        gradesError(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
+        journal_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
                                {QString::fromUtf8(e.what())}));
     }
 }
@@ -571,7 +535,7 @@ void TxpqdmJournalForm::AdvGlowButton1Click()
     TqdmJournalCellInfo *focused = GetCellInfo(Grid->GetFocusedNode(), column->GetItemIndex());
     if (!focused || !focused->Editable)
         return;
-    if (!gradesConfirm(QStringLiteral("Удалить все оценки на ") + column->Caption()->Text() + QStringLiteral("?")))
+    if (!journal_messages::ConfirmYesNo(QStringLiteral("Удалить все оценки на ") + column->Caption()->Text() + QStringLiteral("?")))
         return;
     for (TcxTreeListNode *n = Grid->GetFirstNode(); n && NodeInfo(n) && NodeInfo(n)->Key > 0; n = n->GetNextSibling()) {
         if (!n->getValue(column->GetItemIndex()).toString().isEmpty())
@@ -720,14 +684,14 @@ void TxpqdmJournalForm::EditGradeComment()
         QString answer;
         const QString prompt = QStringLiteral("Отмечено позиций: ") + QString::number(FMarkedCells.size())
                                + QStringLiteral(". Укажите комментарий к ним.");
-        if (TUserDialogs *d = gradesDialogs())
+        if (TUserDialogs *d = journal_messages::Dialogs())
             answer = d->ConfirmMemoText(QString(), prompt, current);
         else
             ConfirmMemoText(answer, QString(), prompt, current);
         if (answer.isEmpty())
             return;
         if (ReadOnly) {
-            gradesWarning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
+            journal_messages::Warning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
         } else if (lesson) {
             for (const QString &key : FMarkedCells) {
                 const QString mid = key.section(u'z', 0, 0);
@@ -782,7 +746,7 @@ void TxpqdmJournalForm::EditGradeComment()
         return;
     const QString stored = JoinWithDel(comment, note);
     if (ReadOnly || FLockedByOthers) {
-        gradesWarning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
+        journal_messages::Warning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
         return;
     }
     if (lesson) {
@@ -909,7 +873,7 @@ void TxpqdmJournalForm::GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifi
     if (info->Confirmed) {
         const QString current = node->getValue(column->GetItemIndex()).toString().trimmed();
         if (IsAbsenceSign(current)) {
-            gradesWarning(xp::format(QStringLiteral("За это занятие подтверждён список расхода личного состава!\r\n"
+            journal_messages::Warning(xp::format(QStringLiteral("За это занятие подтверждён список расхода личного состава!\r\n"
                                                     "Данный обучающийся отсутствовал: %0:s."),
                                      {current}));
             return;
@@ -964,7 +928,7 @@ void TxpqdmJournalForm::GradeVariantsClick()
             return;
         }
     }
-    gradesInformation(QStringLiteral("Такую оценку выставить нельзя"));
+    journal_messages::Information(QStringLiteral("Такую оценку выставить нельзя"));
 }
 
 // --- the attestation columns -----------------------------------------------------------

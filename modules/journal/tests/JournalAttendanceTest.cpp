@@ -8,6 +8,7 @@
 #include "DateFormat.h"
 #include "DateUtils.h"
 #include "FakeAccess.h"
+#include "JournalTestForms.h"
 #include "FakePcsc.h"
 #include "ModalDriver.h"
 #include "PEC.h"
@@ -35,6 +36,7 @@
 
 namespace {
 
+using namespace journal_test;
 using xp::testing::FakeAccess;
 
 QDateTime attendanceNow()
@@ -130,43 +132,11 @@ protected:
     }
     TxpqdmJournalForm *loadedJournal()
     {
-        auto *f = new TxpqdmJournalForm(nullptr);
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_forms.append(f);
-        f->show();
-        QApplication::processEvents();
-        EXPECT_TRUE(SelectComboByKey(f->ClassNameEdit, 941));
-        EXPECT_TRUE(SelectComboByKey(f->PredmetEdit, 971));
-        f->RefreshButton->click();
-        return f;
-    }
-    static TcxTreeListColumn *col(TxpqdmJournalForm *f, const char *name)
-    {
-        TcxTreeListColumn *c = f->Grid->ColumnByName(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static bool focus(TxpqdmJournalForm *f, qint32 Key, const char *name)
-    {
-        TcxTreeListNode *n = f->FindRowByKey(Key);
-        TcxTreeListColumn *c = f->Grid->ColumnByName(QString::fromLatin1(name));
-        if (!n || !c)
-            return false;
-        if (!c->IsVisible()) {
-            c->setVisible(true);
-            f->Grid->ApplyBands(0);
-        }
-        f->Grid->SetFocusedNode(n);
-        f->Grid->SetFocusedColumn(c);
-        return f->Grid->GetFocusedNode() == n && f->Grid->GetFocusedColumn() == c;
+        return journal_test::loadedJournal(m_forms);
     }
     static QString cell(TxpqdmJournalForm *f, qint32 Key, const char *name)
     {
         return f->FindRowByKey(Key)->getValue(f->Grid->ColumnByName(QString::fromLatin1(name))->GetItemIndex()).toString();
-    }
-    static void put(TxpqdmJournalForm *f, qint32 Key, const char *name, const QString &v)
-    {
-        f->FindRowByKey(Key)->setValue(f->Grid->ColumnByName(QString::fromLatin1(name))->GetItemIndex(), v);
     }
     static QStringList rows(TxpTreeList *grid)
     {

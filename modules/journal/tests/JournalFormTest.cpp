@@ -10,6 +10,7 @@
 #include "FakeAccess.h"
 #include "FormatSettings.h"
 #include "JournalRangeLocks.h"
+#include "JournalTestForms.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "Registry.h"
@@ -86,21 +87,11 @@ protected:
     // A journal shown in term mode (the spring term of the check date).
     TxpqdmJournalForm *openJournal()
     {
-        auto *f = new TxpqdmJournalForm(nullptr);
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_forms.append(f);
-        f->show();
-        QApplication::processEvents();
-        return f;
+        return journal_test::openJournal(m_forms);
     }
-    // Group 941 and the discipline chosen, loaded.
     TxpqdmJournalForm *loadedJournal(qint64 Course = 971)
     {
-        TxpqdmJournalForm *f = openJournal();
-        EXPECT_TRUE(SelectComboByKey(f->ClassNameEdit, 941));
-        EXPECT_TRUE(SelectComboByKey(f->PredmetEdit, Course));
-        f->RefreshButton->click();
-        return f;
+        return journal_test::loadedJournal(m_forms, Course);
     }
     static QString value(TxpqdmJournalForm *f, qint32 Key, const QString &Column)
     {

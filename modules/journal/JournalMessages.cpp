@@ -1,0 +1,46 @@
+#include "JournalMessages.h"
+
+#include "genmessagesunit.h"
+#include "xpDataModuleUnit.h"
+#include "xpMessageUnit.h"
+
+namespace journal_messages {
+
+TUserDialogs *Dialogs()
+{
+    TxpDataModule *dm = xpDataModule();
+    return dm ? dm->Dialogs : nullptr;
+}
+
+void Information(const QString &text)
+{
+    if (TUserDialogs *d = Dialogs())
+        d->ShowInformation(text);
+    else
+        ::ShowInformation(text);
+}
+
+void Warning(const QString &text)
+{
+    if (TUserDialogs *d = Dialogs())
+        d->ShowWarning(text);
+    else
+        ::ShowWarning(text);
+}
+
+void ErrorReport(const QString &text)
+{
+    if (TUserDialogs *d = Dialogs())
+        d->ShowErrorReport(text);
+    else
+        ::ShowErrorReport(text);
+}
+
+bool ConfirmYesNo(const QString &text)
+{
+    if (TUserDialogs *d = Dialogs())
+        return d->ConfirmYesNo(text);
+    return ::ConfirmYesNo(text);
+}
+
+} // namespace journal_messages
