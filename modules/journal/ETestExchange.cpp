@@ -5,7 +5,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "JournalFolders.h"
-#include "JournalMessages.h"
+#include "ProgramMessages.h"
 #include "SqlText.h"
 #include "Streams.h"
 #include "XmlText.h"
@@ -111,7 +111,7 @@ int existingRequest(const QString &sql)
     QVariant request;
     xpDataModule()->GetValueFromSQLDef(request, sql, QVariant(0));
     if (request.toInt() == 0)
-        journal_messages::Warning(QStringLiteral("Тестирование не проводилось"));
+        program_messages::Warning(QStringLiteral("Тестирование не проводилось"));
     return request.toInt();
 }
 
@@ -275,7 +275,7 @@ void TETestExchange::WriteTrainerRequest()
     }
     lines << QStringLiteral("</students>") << QStringLiteral("</WXE_eTest>");
     uploadLines(lines, xp::format(QStringLiteral("%s\\students.xml"), {journal_folders::ETest()}));
-    journal_messages::Information(QStringLiteral("Запрос сформирован."));
+    program_messages::Information(QStringLiteral("Запрос сформирован."));
 }
 
 void TETestExchange::WriteShootingRequest()
@@ -293,7 +293,7 @@ void TETestExchange::WriteShootingRequest()
     for (q->First(); !q->Eof(); q->Next())
         lines << resultField(*q, u"fio");
     uploadLines(lines, ConcatPaths({journal_folders::ETest(), QStringLiteral("students.txt")}));
-    journal_messages::Information(QStringLiteral("Запрос сформирован."));
+    program_messages::Information(QStringLiteral("Запрос сформирован."));
 }
 
 QString TETestExchange::TrainerGrade(const QString &rating, int &value)
@@ -339,7 +339,7 @@ void TETestExchange::LoadTrainerResults()
     QStringList files = dir.entryList({TrainerFileMask}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     std::sort(files.begin(), files.end());
     if (files.isEmpty()) {
-        journal_messages::Warning(QStringLiteral("Файлов для загрузки не найдено"));
+        program_messages::Warning(QStringLiteral("Файлов для загрузки не найдено"));
         return;
     }
 
@@ -432,17 +432,17 @@ void TETestExchange::LoadTrainerResults()
         } catch (const std::exception &e) {
             if (xp::isSilentAbort(e))
                 throw;
-            journal_messages::ErrorReport(SaveGradeError + LineBreak + errorText(e));
+            program_messages::ErrorReport(SaveGradeError + LineBreak + errorText(e));
         }
     }
 
     if (errors.Count() > 0)
-        journal_messages::Warning(xp::format(QStringLiteral("При загрузке возникли ошибки: %s Загружено %d результатов."),
+        program_messages::Warning(xp::format(QStringLiteral("При загрузке возникли ошибки: %s Загружено %d результатов."),
                                {errors.Text(), loaded}));
     else if (loaded == 0)
-        journal_messages::Warning(QStringLiteral("Результатов для загрузки не обнаружено."));
+        program_messages::Warning(QStringLiteral("Результатов для загрузки не обнаружено."));
     else
-        journal_messages::Information(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
+        program_messages::Information(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
     LoadETestGrid(Sheid, WeekId);
 }
 
@@ -532,9 +532,9 @@ void TETestExchange::LoadShootingResults()
         dm->ExecuteSQL(xp::format(QStringLiteral("UPDATE etest_request SET info=%1:s WHERE id=%0:d; "),
                                   {request, SqlStringLiteral(heading)}));
         LoadETestGrid(Sheid, WeekId);
-        journal_messages::Information(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
+        program_messages::Information(xp::format(QStringLiteral("Загружено %d результатов тестирования."), {loaded}));
     } else {
-        journal_messages::Warning(QStringLiteral("Результатов для загрузки не обнаружено."));
+        program_messages::Warning(QStringLiteral("Результатов для загрузки не обнаружено."));
     }
 }
 

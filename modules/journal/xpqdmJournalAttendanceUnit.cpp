@@ -7,7 +7,7 @@
 #include "DateUtils.h"
 #include "Field.h"
 #include "Format.h"
-#include "JournalMessages.h"
+#include "ProgramMessages.h"
 #include "PEC.h"
 #include "VarUtils.h"
 #include "Variants.h"
@@ -127,7 +127,7 @@ void TxpqdmJournalForm::SetCardMode(bool On)
         const bool allowed = LessonCellChosen() && !ReadOnly && !FLockedByOthers &&
                              CanEditCell(Grid->GetFocusedColumn(), Grid->GetFocusedNode());
         if (!allowed) {
-            journal_messages::Information(QStringLiteral("Выберите столбец с занятием"));
+            program_messages::Information(QStringLiteral("Выберите столбец с занятием"));
         } else {
             if (FCardReaderOwned)
                 SetCardMode(false);
@@ -200,7 +200,7 @@ void TxpqdmJournalForm::RegisterCard(const QString &CardId)
         break;
     }
     if (!found)
-        journal_messages::Warning(QStringLiteral("Обучающийся не найден по ВИН!"));
+        program_messages::Warning(QStringLiteral("Обучающийся не найден по ВИН!"));
     Grid->update();
 }
 
@@ -219,9 +219,9 @@ void TxpqdmJournalForm::SaveCardPresence(qint32 Sheid, qint32 Week, qint32 Mid, 
         QVariant err;
         dm.GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении.") + err.toString());
+            program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении.") + err.toString());
     } catch (const std::exception &e) {
-        journal_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении: %s"), {QString::fromUtf8(e.what())}));
+        program_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении: %s"), {QString::fromUtf8(e.what())}));
     }
 }
 

@@ -8,7 +8,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "FormatSettings.h"
-#include "JournalMessages.h"
+#include "ProgramMessages.h"
 #include "JournalRangeLocks.h"
 #include "PEC.h"
 #include "Registry.h"
@@ -925,22 +925,22 @@ bool TxpqdmJournalForm::CheckSelection()
         const QDate d = BegDateEdit->Date();
         if (!d.isValid() || xp::dateToDays(d) < 10) {
             BegDateEdit->setFocus();
-            journal_messages::Warning(QStringLiteral("Укажите дату."));
+            program_messages::Warning(QStringLiteral("Укажите дату."));
             return false;
         }
     } else if (TrimestrEdit->currentIndex() < 0 || GetSelectedKey(TrimestrEdit, 0) <= 0) {
         TrimestrEdit->setFocus();
-        journal_messages::Warning(QStringLiteral("Укажите учебный период."));
+        program_messages::Warning(QStringLiteral("Укажите учебный период."));
         return false;
     }
     if (PredmetEdit->currentIndex() < 0 || GetSelectedKey(PredmetEdit, 0) <= 0) {
         PredmetEdit->setFocus();
-        journal_messages::Warning(QStringLiteral("Укажите дисциплину"));
+        program_messages::Warning(QStringLiteral("Укажите дисциплину"));
         return false;
     }
     if (ClassNameEdit->currentIndex() < 0 || GetSelectedKey(ClassNameEdit, 0) <= 0) {
         ClassNameEdit->setFocus();
-        journal_messages::Warning(QStringLiteral("Укажите группу."));
+        program_messages::Warning(QStringLiteral("Укажите группу."));
         return false;
     }
     return true;
@@ -1289,7 +1289,7 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
         }
     }
     if (anyRow) {
-        const TRangeLockCheck check = FLocks->AfterLoad(true, &journal_messages::Information);
+        const TRangeLockCheck check = FLocks->AfterLoad(true, &program_messages::Information);
         FLockedByOthers = check.LockedByOthers;
     }
 }

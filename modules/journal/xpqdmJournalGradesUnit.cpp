@@ -12,7 +12,7 @@
 #include "Field.h"
 #include "qdm_data_components.h"
 #include "GradeList.h"
-#include "JournalMessages.h"
+#include "ProgramMessages.h"
 #include "cxTreeList.h"
 #include "cxtreeeditors.h"
 #include "genmessagesunit.h"
@@ -150,7 +150,7 @@ bool TxpqdmJournalForm::GradeDateLocked(TcxTreeListColumn *Column)
         return false;
     const qint64 tick = xp::tickCount();
     if (tick - FBlockMessageTick > kMessageThrottleMs) {
-        journal_messages::Information(QStringLiteral("Изменение оценки на дату занятия заблокировано"));
+        program_messages::Information(QStringLiteral("Изменение оценки на дату занятия заблокировано"));
         FBlockMessageTick = tick;
     }
     return true;
@@ -174,7 +174,7 @@ void TxpqdmJournalForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
         if (FClosedSheet && admitted) {
             const qint64 tick = xp::tickCount();
             if (tick - FAdmissionMessageTick > kMessageThrottleMs)
-                journal_messages::Information(QStringLiteral("Снятие допуска невозможно. Имеется закрытая ведомость."));
+                program_messages::Information(QStringLiteral("Снятие допуска невозможно. Имеется закрытая ведомость."));
             FAdmissionMessageTick = tick;
             Allow = false;
         } else {
@@ -347,9 +347,9 @@ void TxpqdmJournalForm::SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, Q
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении оценки.") + err.toString());
+            program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении оценки.") + err.toString());
     } catch (const std::exception &e) {
-        journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении оценки.\r\n") + QString::fromUtf8(e.what()));
+        program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении оценки.\r\n") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -364,9 +364,9 @@ void TxpqdmJournalForm::SaveTermGrade(const QString &Code, QString Grade, const 
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
+            program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
-        journal_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
+        program_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
                                {QString::fromUtf8(e.what())}));
     }
 }
@@ -375,7 +375,7 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
 {
     // Membership, not substring: an empty code occurs in any text.
     if (Code != u"1" && Code != u"2" && Code != u"3") {
-        journal_messages::Warning(QStringLiteral("Не удалось определить тип годовой оценки!"));
+        program_messages::Warning(QStringLiteral("Не удалось определить тип годовой оценки!"));
         return;
     }
     if (FTermKey <= 0)
@@ -385,7 +385,7 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         gradesDm().GetValueFromSQL(year, QStringLiteral("select year from terms where trmid = ")
                                              + QString::number(FTermKey));
         if (xp::varIsEmptyOrNull(year)) {
-            journal_messages::Warning(QStringLiteral("Не удалось определить учебный год!"));
+            program_messages::Warning(QStringLiteral("Не удалось определить учебный год!"));
             return;
         }
         Comment.remove(u'\'');
@@ -394,9 +394,9 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         QVariant err;
         gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
-            journal_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
+            program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
-        journal_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
+        program_messages::ErrorReport(xp::format(QStringLiteral("Ошибка при сохранении итоговой оценки: %s"),
                                {QString::fromUtf8(e.what())}));
     }
 }
@@ -535,7 +535,7 @@ void TxpqdmJournalForm::AdvGlowButton1Click()
     TqdmJournalCellInfo *focused = GetCellInfo(Grid->GetFocusedNode(), column->GetItemIndex());
     if (!focused || !focused->Editable)
         return;
-    if (!journal_messages::ConfirmYesNo(QStringLiteral("Удалить все оценки на ") + column->Caption()->Text() + QStringLiteral("?")))
+    if (!program_messages::ConfirmYesNo(QStringLiteral("Удалить все оценки на ") + column->Caption()->Text() + QStringLiteral("?")))
         return;
     for (TcxTreeListNode *n = Grid->GetFirstNode(); n && NodeInfo(n) && NodeInfo(n)->Key > 0; n = n->GetNextSibling()) {
         if (!n->getValue(column->GetItemIndex()).toString().isEmpty())
@@ -684,14 +684,14 @@ void TxpqdmJournalForm::EditGradeComment()
         QString answer;
         const QString prompt = QStringLiteral("Отмечено позиций: ") + QString::number(FMarkedCells.size())
                                + QStringLiteral(". Укажите комментарий к ним.");
-        if (TUserDialogs *d = journal_messages::Dialogs())
+        if (TUserDialogs *d = program_messages::Dialogs())
             answer = d->ConfirmMemoText(QString(), prompt, current);
         else
             ConfirmMemoText(answer, QString(), prompt, current);
         if (answer.isEmpty())
             return;
         if (ReadOnly) {
-            journal_messages::Warning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
+            program_messages::Warning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
         } else if (lesson) {
             for (const QString &key : FMarkedCells) {
                 const QString mid = key.section(u'z', 0, 0);
@@ -746,7 +746,7 @@ void TxpqdmJournalForm::EditGradeComment()
         return;
     const QString stored = JoinWithDel(comment, note);
     if (ReadOnly || FLockedByOthers) {
-        journal_messages::Warning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
+        program_messages::Warning(QStringLiteral("Недостаточно прав для добавления/редактирования комментария."));
         return;
     }
     if (lesson) {
@@ -873,7 +873,7 @@ void TxpqdmJournalForm::GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifi
     if (info->Confirmed) {
         const QString current = node->getValue(column->GetItemIndex()).toString().trimmed();
         if (IsAbsenceSign(current)) {
-            journal_messages::Warning(xp::format(QStringLiteral("За это занятие подтверждён список расхода личного состава!\r\n"
+            program_messages::Warning(xp::format(QStringLiteral("За это занятие подтверждён список расхода личного состава!\r\n"
                                                     "Данный обучающийся отсутствовал: %0:s."),
                                      {current}));
             return;
@@ -928,7 +928,7 @@ void TxpqdmJournalForm::GradeVariantsClick()
             return;
         }
     }
-    journal_messages::Information(QStringLiteral("Такую оценку выставить нельзя"));
+    program_messages::Information(QStringLiteral("Такую оценку выставить нельзя"));
 }
 
 // --- the attestation columns -----------------------------------------------------------

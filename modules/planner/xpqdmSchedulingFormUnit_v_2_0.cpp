@@ -7,6 +7,7 @@
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
+#include "ProgramMessages.h"
 #include "xpDataModuleUnit.h"
 #include "genmessagesunit.h"
 #include "xpMessageUnit.h"
@@ -27,34 +28,6 @@ const QString SchedulingContinueText = QStringLiteral("В целях отлад�
 const QString SchedulingTermGroups = QStringLiteral(
     "FROM groupname g JOIN group_history h ON h.gid = g.gid JOIN terms t ON t.year = h.school_year "
     "WHERE g.cid = -1 AND COALESCE(g.owner_gid, 0) = 0 AND t.trmid = %0:d");
-
-// Through the program's dialogs (the data module's).
-void schedulingWarning(const QString &Text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowWarning(Text);
-    else
-        ShowWarning(Text);
-}
-
-void schedulingInformation(const QString &Text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowInformation(Text);
-    else
-        ShowInformation(Text);
-}
-
-void schedulingError(const QString &Text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowError(Text);
-    else
-        ShowError(Text);
-}
 
 } // namespace
 
@@ -265,7 +238,7 @@ void TxpqdmSchedulingForm_v_2_0::CheckConnection()
     TxpDataModule *dm = xpDataModule();
     dm->CheckConnected();
     if (!dm->qdmConnection()->Connected())
-        schedulingError(QStringLiteral("Отсутствует соединение с сервером!"));
+        program_messages::Error(QStringLiteral("Отсутствует соединение с сервером!"));
 }
 
 namespace {
@@ -295,7 +268,7 @@ TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgStreams> Txpq
 
 void TxpqdmSchedulingForm_v_2_0::continueInformation()
 {
-    schedulingInformation(SchedulingContinueText);
+    program_messages::Information(SchedulingContinueText);
 }
 
 void TxpqdmSchedulingForm_v_2_0::enableAndFocus(QWidget *W)
@@ -307,7 +280,7 @@ void TxpqdmSchedulingForm_v_2_0::enableAndFocus(QWidget *W)
 void TxpqdmSchedulingForm_v_2_0::e01_CheckGraph_ButtonClick()
 {
     if (terms_cxComboBox->currentIndex() < 0) {
-        schedulingWarning(QStringLiteral("Выберите учебный период."));
+        program_messages::Warning(QStringLiteral("Выберите учебный период."));
         return;
     }
     const int term = int(GetSelectedKey(terms_cxComboBox, -1));
@@ -321,10 +294,10 @@ void TxpqdmSchedulingForm_v_2_0::e01_CheckGraph_ButtonClick()
     const int approved = v.toInt();
     const QString text = terms_cxComboBox->currentText();
     if (approved < 0) {
-        schedulingWarning(QStringLiteral("График-календарь на ") + text + QStringLiteral(" отсутствует."));
+        program_messages::Warning(QStringLiteral("График-календарь на ") + text + QStringLiteral(" отсутствует."));
         continueInformation();
     } else if (approved == 0) {
-        schedulingWarning(QStringLiteral("График-календарь на ") + text + QStringLiteral(" не утвержден."));
+        program_messages::Warning(QStringLiteral("График-календарь на ") + text + QStringLiteral(" не утвержден."));
         continueInformation();
     }
     e01_CheckGraph_Button->setEnabled(false);
@@ -354,7 +327,7 @@ bool TxpqdmSchedulingForm_v_2_0::showListing(const QString &Heading, const QStri
     }
     if (lines.isEmpty())
         return false;
-    schedulingWarning(ListingText(Heading, lines));
+    program_messages::Warning(ListingText(Heading, lines));
     return true;
 }
 
@@ -372,7 +345,7 @@ void TxpqdmSchedulingForm_v_2_0::e02_CheckKTP_ButtonClick()
 
     // 1. groups of the term
     if (count(xp::format(QStringLiteral("SELECT count(*) ") + SchedulingTermGroups, {term})) == 0) {
-        schedulingWarning(QStringLiteral("В указанном семестре нет групп, проходящих обучение."));
+        program_messages::Warning(QStringLiteral("В указанном семестре нет групп, проходящих обучение."));
         continueInformation();
     }
     // 2. groups without qualification demands
@@ -396,7 +369,7 @@ void TxpqdmSchedulingForm_v_2_0::e02_CheckKTP_ButtonClick()
         continueInformation();
     // 4. pairs of the day
     if (count(xp::format(QStringLiteral("SELECT count(*) FROM periods WHERE status = 1 AND s_year_id = %d"), {year})) == 0) {
-        schedulingWarning(QStringLiteral("В указанном учебном годе не задано\r\nколичество пар, изучаемых в течение дня."));
+        program_messages::Warning(QStringLiteral("В указанном учебном годе не задано\r\nколичество пар, изучаемых в течение дня."));
         return;
     }
     // 5. plan items of the term
@@ -404,7 +377,7 @@ void TxpqdmSchedulingForm_v_2_0::e02_CheckKTP_ButtonClick()
                                          "JOIN complex_thematic_planning ctp ON ctp.id_ctp = ctpi.id_ctp "
                                          "WHERE ctp.id_term = %0:d");
     if (count(xp::format(QStringLiteral("SELECT count(*) ") + items, {term})) == 0) {
-        schedulingWarning(QStringLiteral("Для указанного учебного периода не заданы данные\r\nпо комплексному тематическому планированию."));
+        program_messages::Warning(QStringLiteral("Для указанного учебного периода не заданы данные\r\nпо комплексному тематическому планированию."));
         return;
     }
     // 6. plans without a work programme
@@ -506,7 +479,7 @@ void TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick()
             lines << q->Fields().Fields(1)->AsString();
         PlaceableStreams = total - int(lines.size());
         if (!lines.isEmpty()) {
-            schedulingWarning(ListingText(QStringLiteral("В выбранном учебном периоде количество\r\nпотоков без схем изучения - "), lines));
+            program_messages::Warning(ListingText(QStringLiteral("В выбранном учебном периоде количество\r\nпотоков без схем изучения - "), lines));
             continueInformation();
         }
         if (PlaceableStreams > 0 && RunStreamsStep)
@@ -523,7 +496,7 @@ void TxpqdmSchedulingForm_v_2_0::e05_CheckSchedule_ButtonClick()
     if (checks->CheckTerm(SavedVariantId.toInt()))
         checks->ShowModal();
     else
-        schedulingInformation(QStringLiteral("Ошибок нет."));
+        program_messages::Information(QStringLiteral("Ошибок нет."));
     checks.reset();
     e05_CheckSchedule_Button->setEnabled(false);
     CancelButton->setFocus();

@@ -8,6 +8,7 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "reports/ReportBridge.h"
+#include "ProgramMessages.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -56,25 +57,6 @@ private:
     TcxComboBox *m_combo;
     bool m_was;
 };
-
-// Through the program's dialogs (the data module's).
-void cathedraWarning(const QString &Text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowWarning(Text);
-    else
-        ShowWarning(Text);
-}
-
-void cathedraInformation(const QString &Text)
-{
-    TxpDataModule *dm = xpDataModule();
-    if (dm && dm->Dialogs)
-        dm->Dialogs->ShowInformation(Text);
-    else
-        ShowInformation(Text);
-}
 
 int cathedraKey(const QComboBox *Combo)
 {
@@ -393,11 +375,11 @@ void TCathedraSchedule::RefreshButtonClick()
 {
     readKeys();
     if (WeekId <= 0) {
-        cathedraWarning(QStringLiteral("Укажите неделю"));
+        program_messages::Warning(QStringLiteral("Укажите неделю"));
         return;
     }
     if (CathedraId <= 0) {
-        cathedraWarning(QStringLiteral("Укажите кафедру"));
+        program_messages::Warning(QStringLiteral("Укажите кафедру"));
         return;
     }
     FillDays();
@@ -676,15 +658,15 @@ void TCathedraSchedule::PrintButtonClick()
 {
     readKeys();
     if (YearId <= 0) {
-        cathedraInformation(QStringLiteral("Укажите учебный год"));
+        program_messages::Information(QStringLiteral("Укажите учебный год"));
         return;
     }
     if (WeekId <= 0) {
-        cathedraInformation(QStringLiteral("Укажите неделю"));
+        program_messages::Information(QStringLiteral("Укажите неделю"));
         return;
     }
     if (CathedraId <= 0) {
-        cathedraInformation(QStringLiteral("Укажите кафедру"));
+        program_messages::Information(QStringLiteral("Укажите кафедру"));
         return;
     }
     xpDataModule()->ExecuteSQL(CathedraScheduleScript());

@@ -1,10 +1,10 @@
-#include "JournalMessages.h"
+#include "ProgramMessages.h"
 
 #include "genmessagesunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 
-namespace journal_messages {
+namespace program_messages {
 
 TUserDialogs *Dialogs()
 {
@@ -28,6 +28,13 @@ void Warning(const QString &text)
         ::ShowWarning(text);
 }
 
+bool Error(const QString &text)
+{
+    if (TUserDialogs *d = Dialogs())
+        return d->ShowError(text);
+    return ::ShowError(text);
+}
+
 void ErrorReport(const QString &text)
 {
     if (TUserDialogs *d = Dialogs())
@@ -43,4 +50,4 @@ bool ConfirmYesNo(const QString &text)
     return ::ConfirmYesNo(text);
 }
 
-} // namespace journal_messages
+} // namespace program_messages
