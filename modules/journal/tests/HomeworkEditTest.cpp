@@ -4,6 +4,10 @@
 // removal questions and the opening of a learner's test result.
 
 #include "HomeWorkEditFormUnit.h"
+#include "BufDataset.h"
+#include "DBCtrls.h"
+#include "cxDBControls.h"
+#include "xpqdmHomeWorkFactEditFormUnit.h"
 #include "HomeworkShared.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
@@ -78,6 +82,7 @@ protected:
     void TearDown() override
     {
         delete m_form.data();
+        delete m_fact.data();
         homework::SetFormRegistry(nullptr);
         xpApp().GetUserInfo()->Mid = m_mid;
         ModuleTest::TearDown();
@@ -119,6 +124,29 @@ protected:
         m_form->LoadHomework();
         return *m_form;
     }
+    TxpqdmHomeWorkFactEditForm &openFact(int Id, bool Editable = true)
+    {
+        delete m_fact.data();
+        m_fact = new TxpqdmHomeWorkFactEditForm(nullptr);
+        m_fact->sheid = Held;
+        m_fact->week_id = Week;
+        m_fact->gid = Group;
+        m_fact->Editable = Editable;
+        m_fact->ID = Id;
+        m_fact->Learners->AddObject(QStringLiteral("Ершов Д.О."), L1);
+        m_fact->Learners->AddObject(QStringLiteral("Жукова М.И."), L2);
+        m_fact->Learners->AddObject(QStringLiteral("Зайцев А.П."), L3);
+        if (Id == 0)
+            m_fact->NewData();
+        else
+            m_fact->LoadData();
+        m_fact->SetAccess();
+        return *m_fact;
+    }
+    QString factCell(int Index, TcxTreeListColumn *Column)
+    {
+        return m_fact->gdPersonalHW->getItem(Index)->getValue(Column->ItemIndex()).toString();
+    }
     TcxTreeListNode *row(int Index) { return m_form->gdPersonalHW->getItem(Index); }
     QString cell(int Index, TcxTreeListColumn *Column)
     {
@@ -132,6 +160,7 @@ protected:
     QString rows(const QString &Sql) { return scalar(Sql); }
 
     QPointer<THomeWorkEditForm> m_form;
+    QPointer<TxpqdmHomeWorkFactEditForm> m_fact;
     xp::TModuleRegistry m_registry;
     QList<xp::TFormRequest> m_opened;
     int m_mid = 0;
@@ -443,6 +472,110 @@ TEST_F(HomeworkEdit, PickerListsTheLessonsUsableSetsTopicFirst)
     EXPECT_EQ(list(0, 8291), QStringLiteral("8321,8322"));
     EXPECT_EQ(list(0, 8299), QStringLiteral("8321,8322,8323"));
     EXPECT_EQ(list(8321, 8291), QStringLiteral("8322"));
+}
+
+TEST_F(HomeworkEdit, FactRecordNewSavedGivesEveryLearnerARow)
+{
+    TxpqdmHomeWorkFactEditForm &f = openFact(0);
+    ASSERT_TRUE(f.IsNewRecord());
+    f.TextEdit->setPlainText(QStringLiteral("Разобрать ошибки контрольной"));
+    f.cxDBSpinEdit1->setValue(2);
+    f.SaveData();
+    const int id = int(f.ID.toInt());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|', sheid, week_id, gid, text, work_hours::int, teacher_mid, questionset) "
+                                  "from qdm_homework_fact where hwid = %1").arg(id)),
+              QStringLiteral("8203|8211|8251|Разобрать ошибки контрольной|2|8299|0"));
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(concat_ws(':', type, student_mid, '[' || text || ']', "
+                                  "coalesce(questionset::text, 'NULL')), ',' order by student_mid) "
+                                  "from qdm_homework_student where hwid = %1").arg(id)),
+              QStringLiteral("4:8291:[]:NULL,4:8292:[]:NULL,4:8293:[]:NULL"));
+}
+
+TEST_F(HomeworkEdit, FactRecordShowsBothCommonFoldersAndCommaTexts)
+{
+    db().scalar(QStringLiteral("insert into qdm_homework_fact (hwid, sheid, week_id, gid, text, work_hours, questionset) "
+                               "values (8501, 8203, 8211, 8251, 'Факт', 3, 8321); "
+                               "insert into qdm_homework_student (hwid, type, student_mid, text, questionset) values "
+                               "(8501, 4, 8291, 'Своё', 8399), (8501, 4, 8292, '', 0); select 1"));
+    upload(QStringLiteral("homework\\8203_8211\\план.pdf"));
+    upload(QStringLiteral("homeworkFact\\8203_8211\\факт.pdf"));
+    upload(QStringLiteral("homework_student\\8291\\8203_8211\\глава 1.pdf"));
+    upload(QStringLiteral("homework_student_Fact\\8291\\8203_8211\\c.pdf"));
+    upload(QStringLiteral("homework\\8203_8211\\result\\8291\\ответ.pdf"));
+    TxpqdmHomeWorkFactEditForm &f = openFact(8501);
+    EXPECT_EQ(f.xpCommonFiles->Folders(),
+              (QStringList{QStringLiteral("homework\\8203_8211"), QStringLiteral("homeworkFact\\8203_8211")}));
+    EXPECT_EQ(f.xpCommonFiles->DefaultFolder(), QStringLiteral("homeworkFact\\8203_8211"));
+    ASSERT_EQ(f.xpCommonFiles->lbFiles->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(f.xpCommonFiles->ItemOptions(i) & 15, f.xpCommonFiles->FolderOf(i).startsWith(QStringLiteral("homeworkFact")) ? 7 : 6);
+    EXPECT_EQ(f.edtTest->Text(), QStringLiteral("Тест по ориентированию"));
+    EXPECT_EQ(f.cxDBSpinEdit1->value(), 3);
+    EXPECT_EQ(factCell(0, f.Text), QStringLiteral("Своё"));
+    EXPECT_EQ(factCell(0, f.Files), QStringLiteral("\"глава 1.pdf\",c.pdf"));
+    EXPECT_EQ(factCell(0, f.CommonRes), QStringLiteral("ответ.pdf"));
+    EXPECT_TRUE(xp::varIsNull(f.gdPersonalHW->getItem(0)->getValue(f.gcPersonalHWTestID->ItemIndex())));
+
+    // a cleared text with a removed test (the number 0) gives no row; a
+    // test that names no set is written as NULL
+    f.gdPersonalHW->getItem(2)->setValue(f.Text->ItemIndex(), QStringLiteral(""));
+    f.gdPersonalHW->getItem(2)->setValue(f.gcPersonalHWTestID->ItemIndex(), 0);
+    f.SaveData();
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(concat_ws(':', student_mid, text, coalesce(questionset::text, 'NULL')), "
+                                  "',' order by student_mid) from qdm_homework_student where hwid = 8501")),
+              QStringLiteral("8291:Своё:NULL,8292::NULL"));
+}
+
+TEST_F(HomeworkEdit, FactRecordResultsOpenForTheIndividualElseTheStoredCommonTest)
+{
+    db().scalar(QStringLiteral("insert into qdm_homework_fact (hwid, sheid, week_id, gid, text, questionset) "
+                               "values (8502, 8203, 8211, 8251, 'Факт', 8321); "
+                               "insert into qdm_homework_student (hwid, type, student_mid, text, questionset) values "
+                               "(8502, 4, 8292, 'Инд.', 8322); select 1"));
+    TxpqdmHomeWorkFactEditForm &f = openFact(8502);
+    f.gdPersonalHW->SetFocusedNode(f.gdPersonalHW->getItem(0));
+    f.PersonalTestResult();
+    f.gdPersonalHW->SetFocusedNode(f.gdPersonalHW->getItem(1));
+    f.PersonalTestResult();
+    f.CommonTestResult();
+    ASSERT_EQ(m_opened.size(), 3);
+    const int expected[3][2] = {{L1, 8321}, {L2, 8322}, {L2, 8321}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_opened.at(i).PersonId, expected[i][0]);
+        EXPECT_EQ(m_opened.at(i).QuestionSet, expected[i][1]);
+        EXPECT_EQ(m_opened.at(i).LessonId, Held);
+        EXPECT_EQ(m_opened.at(i).WeekId, Week);
+        EXPECT_EQ(m_opened.at(i).HomeworkId, 8502);
+    }
+}
+
+TEST_F(HomeworkEdit, FactRecordCancelYesSavesAndStaysOpen)
+{
+    TxpqdmHomeWorkFactEditForm &f = openFact(0);
+    f.TextEdit->setPlainText(QStringLiteral("Повторить"));
+    ASSERT_TRUE(f.SaveButton->isEnabled());
+    m_dialogs.addAnswer(mrYes);
+    f.CancelEdit();
+    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+    EXPECT_EQ(rows(QStringLiteral("select text from qdm_homework_fact")), QStringLiteral("Повторить"));
+    EXPECT_EQ(f.ModalResult(), 0);
+    EXPECT_TRUE(f.SaveButton->isEnabled());
+}
+
+TEST_F(HomeworkEdit, FactRecordFailedLearnerRowsUndoTheWholeSave)
+{
+    TxpqdmHomeWorkFactEditForm &f = openFact(0);
+    f.TextEdit->setPlainText(QStringLiteral("Повторить"));
+    f.LearnerTable = QStringLiteral("qdm_homework_student_missing");
+    EXPECT_ANY_THROW(f.SaveData());
+    EXPECT_TRUE(f.IsNewRecord());
+    EXPECT_EQ(f.Table->State(), dsInsert);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from qdm_homework_fact")), QStringLiteral("0"));
+    f.LearnerTable = QStringLiteral("qdm_homework_student");
+    f.SaveData();
+    EXPECT_EQ(rows(QStringLiteral("select text from qdm_homework_fact")), QStringLiteral("Повторить"));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from qdm_homework_student")), QStringLiteral("3"));
 }
 
 } // namespace
