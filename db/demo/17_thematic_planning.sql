@@ -154,3 +154,7 @@ INSERT INTO lesson_parts (course_tema_detail, part, num, name, content, question
   (7, 1, 2, 'Принятие решения командиром взвода', 'Работа с картой', 'Замысел боя', 25),
   (7, 1, 3, 'Доклад решения', NULL, NULL, 10),
   (7, 2, 1, 'Разбор занятия, выставление оценок', NULL, NULL, 10);
+
+-- The self-study task of the first plan lesson, the default of its
+-- occurrences' homework.
+UPDATE course_tema_detail SET homework = 'Изучить конспект лекции и учебник, гл. 1', hw_hours = 1.5 WHERE id = 5;
