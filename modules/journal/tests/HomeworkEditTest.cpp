@@ -9,6 +9,10 @@
 #include "cxDBControls.h"
 #include "xpqdmHomeWorkFactEditFormUnit.h"
 #include "HomeworkShared.h"
+#include "MemTable.h"
+#include "ModalDriver.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -576,6 +580,32 @@ TEST_F(HomeworkEdit, FactRecordFailedLearnerRowsUndoTheWholeSave)
     f.SaveData();
     EXPECT_EQ(rows(QStringLiteral("select text from qdm_homework_fact")), QStringLiteral("Повторить"));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from qdm_homework_student")), QStringLiteral("3"));
+}
+
+TEST_F(HomeworkEdit, ChosenCommonTestNamesAnEmptyDescription)
+{
+    THomeWorkEditForm &f = open(Bare);
+    ASSERT_TRUE(f.TextEdit->toPlainText().isEmpty());
+    QStringList offered;
+    {
+        xp::testing::ModalDriver driver;
+        driver.leaveOpen(); // the busy window of the picker's load
+        driver.then([&offered](QWidget *modal) {
+            auto *picker = qobject_cast<TxpLookupForm *>(modal);
+            ASSERT_NE(picker, nullptr) << modal->metaObject()->className();
+            xp::MemTable *t = picker->DataSource()->MemTable();
+            for (int r = 0; r < t->recordCount(); ++r)
+                offered << t->text(r, 0);
+            picker->SelectButton->click();
+        });
+        f.edtTestButtonClick();
+    }
+    // the user's own private set is offered; the lesson's topic comes first
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("8322"), QStringLiteral("8323"), QStringLiteral("8321")}));
+    EXPECT_EQ(f.CommonTestId(), 8322);
+    EXPECT_EQ(f.edtTest->Text(), QStringLiteral("Тест по картам"));
+    EXPECT_EQ(f.TextEdit->toPlainText(), QStringLiteral("Тест по картам"));
+    EXPECT_TRUE(f.SaveButton->isEnabled());
 }
 
 } // namespace
