@@ -608,4 +608,28 @@ TEST_F(HomeworkEdit, ChosenCommonTestNamesAnEmptyDescription)
     EXPECT_TRUE(f.SaveButton->isEnabled());
 }
 
+TEST_F(HomeworkEdit, ReadOnlyFormsCopyThePlanMaterialButChangeNothing)
+{
+    upload(QStringLiteral("lesson_detail\\8301\\students\\карта.pdf"));
+    THomeWorkEditForm &f = open(Lesson, false, false);
+    EXPECT_EQ(listing(QStringLiteral("homework\\8201_8211")), QStringList{QStringLiteral("карта.pdf")});
+    EXPECT_TRUE(f.Files->ReadOnly());
+    EXPECT_TRUE(f.persFiles->ReadOnly());
+    EXPECT_TRUE(f.TextEdit->isReadOnly());
+    f.TextEdit->setPlainText(QStringLiteral("Правка"));
+    EXPECT_FALSE(f.SaveButton->isEnabled());
+    f.SaveButtonClick();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from qdm_homework")), QStringLiteral("0"));
+
+    db().scalar(QStringLiteral("insert into qdm_homework_fact (hwid, sheid, week_id, gid, text) values "
+                               "(8503, 8203, 8211, 8251, 'Факт'); select 1"));
+    TxpqdmHomeWorkFactEditForm &g = openFact(8503, false);
+    EXPECT_TRUE(g.ReadOnly);
+    EXPECT_TRUE(g.xpCommonFiles->ReadOnly());
+    EXPECT_TRUE(g.PersFiles->ReadOnly());
+    EXPECT_FALSE(g.SaveButton->isEnabled());
+    g.SaveData();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from qdm_homework_student")), QStringLiteral("0"));
+}
+
 } // namespace
