@@ -4,7 +4,7 @@
 #include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpScheduleCathedraFormUnit.h"
 #include "xpScheduleCathedraGroupFormUnit.h"
 #include "xpScheduleCathedraTeacherFormUnit.h"
@@ -347,7 +347,7 @@ QWidget *TxpGeniralPrsAccHeadOfDepForm::createView(int Tag)
     // The views of other subsystems, by the class names they register.
     const QString name = QString::fromLatin1(EntryClasses[Tag]);
     if (!g_cabinetRegistry || !g_cabinetRegistry->FindForm(name)) {
-        ShowWarning(xp::moduleNotAvailableText(name));
+        program_messages::Warning(xp::moduleNotAvailableText(name));
         return nullptr;
     }
     xp::TFormRequest request;
