@@ -3,6 +3,7 @@
 #include "CathedraViewLoading.h"
 #include "ModuleContract.h"
 #include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "ProgramMessages.h"
 #include "xpScheduleCathedraFormUnit.h"
