@@ -17,6 +17,7 @@
 #include "xpScheduleCathedraTeacherFormUnit.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QLayout>
 #include <QScopeGuard>
 
@@ -322,6 +323,26 @@ TEST_F(CathedraCabinet, AFailingCreationHidesTheIndicatorKeepsNoFormAndLeavesCur
     EXPECT_FALSE(before->Active);
     ASSERT_EQ(shown("ShowErrorReport").size(), 1);
     EXPECT_TRUE(shown("ShowErrorReport").value(0).contains(QStringLiteral("отказ при создании")));
+}
+
+TEST_F(CathedraCabinet, AnEmbeddedViewLoadsUnderTheCabinetsIndicator)
+{
+    TxpGeniralPrsAccHeadOfDepForm *c = open();
+    c->Panels[1]->Click();
+    auto *view = qobject_cast<TxpScheduleCathedraTeacher *>(c->Handlers[1]->Form);
+    ASSERT_NE(view, nullptr);
+    SelectComboByKey(view->cbCathedra, 96051);
+    SelectComboByKey(view->cbSchoolYears, 96003);
+    ASSERT_TRUE(SelectComboByKey(view->cbTeacher, 96101));
+    view->btnRefresh->click();
+    ASSERT_TRUE(view->DataLoaded);
+    // The bar went from 1 through the three phases on the cabinet's
+    // indicator, which is only hidden; no indicator of the view's own.
+    EXPECT_EQ(c->Indicator->GetMax(), 4);
+    EXPECT_EQ(c->Indicator->GetPosition(), 4);
+    EXPECT_FALSE(c->Indicator->isVisible());
+    EXPECT_EQ(c->findChildren<TxpFindIndicatorForm *>().size(), 1);
+    EXPECT_TRUE(view->isEnabled());
 }
 
 // --- the loading indicator of the views
