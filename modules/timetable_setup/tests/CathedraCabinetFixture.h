@@ -32,7 +32,7 @@ inline const char *const Fixture =
     " (96053, 'Кафедра тактики');"
     "INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (96061, 'Режимы', 0),"
     " (96062, 'Личный кабинет начальника кафедры', 96061);"
-    "INSERT INTO permission_groups (pmid, name, sdid) VALUES (96071, 'Начальники кафедр', ARRAY[96052 | 536870912]),"
+    "INSERT INTO permission_groups (pmid, name, sdid) VALUES (96071, 'Начальники кафедр', ARRAY[96052 | 536870912, 96051 | 536870912]),"
     " (96072, 'Наблюдатели', ARRAY[96053 | 536870912, 96051 | 536870912]);"
     "INSERT INTO xp_access (role, rasdel, value) VALUES (96071, 96062, 'Полный'), (96072, 96062, 'Чтение');"
     "INSERT INTO permission2mid (pmid, mid) VALUES (96071, 96101), (96072, 96101);"

@@ -95,8 +95,8 @@ TEST_F(CathedraCabinet, ListsAreLoadedOnceWithTheCathedrasOfStaffAndFullPermissi
 {
     TxpGeniralPrsAccHeadOfDepForm *c = open();
     EXPECT_EQ(c->windowTitle(), QStringLiteral("Личный кабинет начальника кафедры"));
-    // Staff of "связи", a group with 'Полный' over "автоматики"; "тактики"
-    // is given only with 'Чтение'.
+    // Staff of "связи" and a group with 'Полный' over "автоматики" and
+    // "связи": each once; "тактики" is given only with 'Чтение'.
     EXPECT_EQ(listTexts(c->Lists.CathedraList), QStringList({"Кафедра автоматики", "Кафедра связи"}));
     EXPECT_EQ(c->Lists.CathedraList.Objects(0).toInt(), 96052);
     const QStringList years = listTexts(c->Lists.SchoolYearList);

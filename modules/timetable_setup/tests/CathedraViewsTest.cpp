@@ -452,6 +452,8 @@ TEST_F(CathedraViews, GroupViewGroupsByTheLevelsLeftAtAll)
     f->btnRefresh->click();
     ASSERT_TRUE(f->DataLoaded);
     TcxCustomTreeList *g = f->Grid;
+    // The discipline's lesson of И-21 belongs to the automation cathedra by
+    // its own key: no engineering faculty.
     ASSERT_EQ(g->Root()->GetCount(), 1);
     TcxTreeListNode *faculty = g->getItem(0);
     EXPECT_EQ(faculty->getValue(group).toString(), QStringLiteral("Факультет: Факультет связи"));
@@ -465,8 +467,7 @@ TEST_F(CathedraViews, GroupViewGroupsByTheLevelsLeftAtAll)
     TcxTreeListNode *c11 = course->getItem(0);
     EXPECT_EQ(c11->getValue(group).toString(), QStringLiteral("Группа: С-11"));
     EXPECT_EQ(styleOf(c11, f->colDate), f->StyleGroupNode);
-    // С-11's lessons by date and start: Sidorov's and the lesson of another
-    // cathedra count by the lesson's own cathedra only.
+    // С-11's lessons by date and start time, whoever teaches them.
     ASSERT_EQ(c11->GetCount(), 6);
     TcxTreeListNode *first = c11->getItem(0);
     EXPECT_EQ(first->getValue(f->colDate->GetItemIndex()).toString(), QStringLiteral("02.09.2024"));
