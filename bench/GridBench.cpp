@@ -166,11 +166,9 @@ struct Environment
     }
 };
 
-// Our list form: load to the first painted screen, then the user's steps.
-Figures listGrid(Environment &Env, int Rows)
+// A list form of the table that loads when shown.
+std::unique_ptr<TxpLookForm> listForm()
 {
-    Figures out;
-    const double before = heapInUse();
     std::unique_ptr<TxpLookForm> f(
         CreateLookForm(QStringLiteral("bench_grid"), QStringLiteral("id"), nullptr, QStringLiteral("last_name")));
     f->AccessObject = QStringLiteral("Бенчмарк");
@@ -178,6 +176,15 @@ Figures listGrid(Environment &Env, int Rows)
     f->SetSQL(QString::fromUtf8(ListSql));
     f->AutoRefresh = true;
     f->resize(1200, 800);
+    return f;
+}
+
+// Our list form: load to the first painted screen, then the user's steps.
+Figures listGrid(Environment &Env, int Rows)
+{
+    Figures out;
+    const double before = heapInUse();
+    std::unique_ptr<TxpLookForm> f = listForm();
     TDBGridEh *grid = f->DataGrid;
     QWidget *viewport = grid->viewport();
     PaintClock clock(viewport);
@@ -213,13 +220,7 @@ Figures listGrid(Environment &Env, int Rows)
     // The busy window starts the load a second after it shows; the same load
     // without that wait is what the rest of the path costs.
     TxpFindIndicatorForm::SetTimerIntervals(1, 1000);
-    std::unique_ptr<TxpLookForm> g(
-        CreateLookForm(QStringLiteral("bench_grid"), QStringLiteral("id"), nullptr, QStringLiteral("last_name")));
-    g->AccessObject = QStringLiteral("Бенчмарк");
-    g->RestoreLayout = false;
-    g->SetSQL(QString::fromUtf8(ListSql));
-    g->AutoRefresh = true;
-    g->resize(1200, 800);
+    std::unique_ptr<TxpLookForm> g = listForm();
     PaintClock again(g->DataGrid->viewport());
     out.loadNoWait = timed(again, g->DataGrid->viewport(), [&g] { g->show(); });
     TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
