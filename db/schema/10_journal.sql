@@ -256,3 +256,17 @@ CREATE TABLE personnel_indicators (
   link integer DEFAULT 0
 );
 CREATE INDEX personnel_indicators_schema_idx ON personnel_indicators (schema);
+
+-- The achievement index: the weights of its arguments (meant to add up to
+-- 1000) and the bounds per course; the settings form only updates rows.
+CREATE TABLE koef_achievement_argument (
+  kaaid serial PRIMARY KEY,
+  name character varying(255),
+  val integer
+);
+CREATE TABLE koef_achievement_interval (
+  kaiid serial PRIMARY KEY,
+  kurs integer,
+  minval integer,
+  maxval integer
+);

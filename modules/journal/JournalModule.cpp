@@ -7,6 +7,7 @@
 #include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
+#include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
 
 #include <QRadioButton>
@@ -37,4 +38,5 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
     registerRatingSchemaForms(Registry);
+    registerKoefAchievementForm(Registry);
 }
