@@ -107,22 +107,6 @@ CREATE TABLE xp_student_project_review (
   mid integer
 );
 
-CREATE TABLE diagnostic_tests (
-  dtid serial PRIMARY KEY,
-  title character varying(255)
-);
-
-CREATE TABLE diagnostic_test_variants (
-  dtvid serial PRIMARY KEY,
-  dtid integer NOT NULL
-);
-
-CREATE TABLE diagnostic_test_questions (
-  id serial PRIMARY KEY,
-  dtvid integer NOT NULL,
-  question text
-);
-
 -- Participants of theses.
 CREATE TABLE vkr_people (
   id serial PRIMARY KEY,
