@@ -7,6 +7,7 @@
 #include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
+#include "xpDiagnosticTestsLookFormUnit.h"
 #include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
 
@@ -39,4 +40,5 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
     registerRatingSchemaForms(Registry);
     registerKoefAchievementForm(Registry);
+    registerDiagnosticTestsForms(Registry);
 }
