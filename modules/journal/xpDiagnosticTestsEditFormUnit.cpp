@@ -250,6 +250,14 @@ void TxpDiagnosticTestsEditForm::buildUi()
         default: break;
         }
     };
+    // A row as high as the tallest text from "Описание" to "Компетенция".
+    GridQuestions->OnMeasureItem = [](TVirtualStringTree *Sender, QPainter *, PVirtualNode n, int &Height) {
+        int tallest = 0;
+        for (TColumnIndex c = 1; c <= 4; ++c)
+            tallest = std::max(tallest, Sender->ComputeCellTextHeight(n, c));
+        if (tallest + 4 > Sender->DefaultNodeHeight)
+            Height = tallest + 4;
+    };
     GridVariants->OnFocusChanged = [this](TVirtualStringTree *, PVirtualNode, TColumnIndex) {
         if (!m_showingVariants)
             Guard(QStringLiteral("GridVariantsChange"), [this] { GridVariantsChange(); });

@@ -370,6 +370,10 @@ TEST_F(DiagnosticTests, AStoredTestLoadsItsVariantsAndQuestionsAndTheAssignmentD
     EXPECT_EQ(f->cxCurriculum->text(), QStringLiteral("План связи"));
     EXPECT_EQ(GetSelectedKey(f->cxSchoolYear, 0), 8601);
     EXPECT_EQ(GetSelectedKey(f->cxLevel, 0), 8601);
+    EXPECT_FALSE(f->cxSchoolYear->isEnabled());
+    EXPECT_FALSE(f->cxLevel->isEnabled());
+    EXPECT_FALSE(f->sbCurriculum->isEnabled());
+    EXPECT_TRUE(f->pVariantButtons->isEnabled());
     EXPECT_EQ(variantsOf(f), QStringLiteral("1|Вариант 1|2|5;2|Вариант 2|1|5"));
     EXPECT_EQ(questionsOf(f), QStringLiteral("1|Закон Ома|Сформулируйте закон Ома|Электротехника|ОПК-1|ОПК-1.1|2;"
                                              "2|Мощность|Как найти мощность цепи?|Электротехника|ОПК-1||3"));
