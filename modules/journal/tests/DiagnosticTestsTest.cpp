@@ -792,3 +792,30 @@ TEST_F(DiagnosticTests, AReassignedLearnersOldRowIsClosedAndALearnerInTwoGroupsG
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DiagnosticTests, ReadOnlyRightsLockTheButtonsAndTheAssignmentActions)
+{
+    m_access.Fallback = QStringLiteral("Чтение");
+    Form *f = open(8701);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->ReadOnly);
+    EXPECT_FALSE(f->pVariantButtons->isEnabled());
+    EXPECT_FALSE(f->pQuetionButtons->isEnabled());
+    EXPECT_FALSE(f->ApplyButton->isVisible());
+    checkGroups(f, {8681});
+    ASSERT_FALSE(f->Learners().empty());
+    selectRows(f, {0});
+    f->bAssignSelectedClick();
+    f->bDistributeClick();
+    f->cxSelectAll->setChecked(true);
+    f->cxSelectAllClick();
+    for (const auto &r : f->Learners()) {
+        EXPECT_FALSE(r->selected);
+        EXPECT_FALSE(r->assigned);
+    }
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+} // namespace
