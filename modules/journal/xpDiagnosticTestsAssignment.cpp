@@ -51,13 +51,13 @@ QString assignmentTime(const QDateTime &Value)
     return SqlStringLiteral(Value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
-qint32 currentUserMid()
+qint32 assignmentUserMid()
 {
     const TxpUserInfo *user = xpApp().GetUserInfo();
     return user ? user->Mid : 0;
 }
 
-AssignmentLearnerRow *learnerOf(PVirtualNode Node)
+AssignmentLearnerRow *assignmentLearnerOf(PVirtualNode Node)
 {
     AssignmentLearnerRow *const *p = Node ? TVirtualStringTree::GetNodeData<AssignmentLearnerRow *>(Node) : nullptr;
     return p ? *p : nullptr;
@@ -164,7 +164,7 @@ void TxpDiagnosticTestsEditForm::buildAssignmentPage()
         bar->insertWidget(0, cxSelectAll);
 
     GridAssignment->OnGetText = [](TVirtualStringTree *, PVirtualNode n, TColumnIndex c, QString &t) {
-        const AssignmentLearnerRow *r = learnerOf(n);
+        const AssignmentLearnerRow *r = assignmentLearnerOf(n);
         if (!r)
             return;
         switch (c) {
@@ -414,7 +414,7 @@ void TxpDiagnosticTestsEditForm::ShowLearners()
 PVirtualNode TxpDiagnosticTestsEditForm::LearnerNode(const AssignmentLearnerRow *Row) const
 {
     for (PVirtualNode n = GridAssignment->GetFirst(); n; n = GridAssignment->GetNext(n))
-        if (learnerOf(n) == Row)
+        if (assignmentLearnerOf(n) == Row)
             return n;
     return nullptr;
 }
@@ -450,7 +450,7 @@ void TxpDiagnosticTestsEditForm::GridAssignmentClick(PVirtualNode Node, TColumnI
 {
     if (ReadOnly)
         return;
-    AssignmentLearnerRow *r = learnerOf(Node);
+    AssignmentLearnerRow *r = assignmentLearnerOf(Node);
     if (!r || Column != 1)
         return;
     r->selected = !r->selected;
@@ -560,7 +560,7 @@ void TxpDiagnosticTestsEditForm::SaveAssignments()
     if (test <= 0)
         return;
     TxpDataModule &dm = dataModule();
-    const qint32 user = currentUserMid();
+    const qint32 user = assignmentUserMid();
     const QDateTime endValue = dtpEndDateTime->dateTime();
     const QString start = assignmentTime(dtpStartDateTime->dateTime());
     const QString end = assignmentTime(endValue);

@@ -43,7 +43,7 @@ TVirtualStringTree *koefGrid(QWidget *Parent, const char *Name, const QStringLis
     return g;
 }
 
-void centre(PVirtualNode Node, int Columns)
+void koefCentre(PVirtualNode Node, int Columns)
 {
     for (int c = 0; c < Columns; ++c)
         Node->setTextAlignment(c, Qt::AlignCenter);
@@ -207,7 +207,7 @@ void TxpKoefAchievementForm::LoadGrids()
         d->kaaid = q->FieldByName(u"kaaid")->AsInteger();
         d->name = q->FieldByName(u"name")->AsString();
         d->val = q->FieldByName(u"val")->AsInteger();
-        centre(n, 2);
+        koefCentre(n, 2);
     }
     updating = nullptr;
     Grid1->EndUpdate();
@@ -224,7 +224,7 @@ void TxpKoefAchievementForm::LoadGrids()
         d->kurs = q->FieldByName(u"kurs")->AsInteger();
         d->minval = q->FieldByName(u"minval")->AsInteger();
         d->maxval = q->FieldByName(u"maxval")->AsInteger();
-        centre(n, 3);
+        koefCentre(n, 3);
     }
     updating = nullptr;
     Grid2->EndUpdate();

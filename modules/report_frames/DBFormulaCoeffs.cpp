@@ -89,7 +89,7 @@ qint32 TDBCoeffHolder::WriteCoeff(qint32 Group, qint32 Formula, const QString &N
 {
     TxpDataModule &dm = dataModule();
     if (Id > 0) {
-        dm.ExecuteSQL(QStringLiteral("UPDATE calc_rates  SET value=") + FloatToSqlStr(Value) +
+        dm.ExecuteSQL(QStringLiteral("UPDATE calc_rates  SET value=") + qdmDataSet::FloatToSqlStr(Value) +
                       QStringLiteral(" WHERE id=") + QString::number(Id));
         return Id;
     }
@@ -98,7 +98,7 @@ qint32 TDBCoeffHolder::WriteCoeff(qint32 Group, qint32 Formula, const QString &N
         return 0;
     dm.ExecuteSQL(QStringLiteral("INSERT INTO calc_rates (calc_group, formula, name, hint, value) VALUES (") +
                   QString::number(Group) + u',' + QString::number(Formula) + u',' + QuotedName(Name) + u',' +
-                  QuotedName(Hint ? Hint->text() : QString()) + u',' + FloatToSqlStr(Value) + QStringLiteral(" )"));
+                  QuotedName(Hint ? Hint->text() : QString()) + u',' + qdmDataSet::FloatToSqlStr(Value) + QStringLiteral(" )"));
     qint32 id = 0;
     double value = Value;
     ReadCoeff(Group, Formula, Name, Default, Hint, id, value);
