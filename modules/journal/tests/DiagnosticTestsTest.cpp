@@ -24,6 +24,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpDiagnosticTestsEditFormUnit.h"
 #include "xpDiagnosticTestsLookFormUnit.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -816,6 +817,29 @@ TEST_F(DiagnosticTests, ReadOnlyRightsLockTheButtonsAndTheAssignmentActions)
         EXPECT_FALSE(r->assigned);
     }
     EXPECT_TRUE(texts().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DiagnosticTests, ATestWithoutGroupsRefusesTheRefreshAndTheLoadFreesItsProgressWindow)
+{
+    Form *f = open(8702);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbGroup->Count(), 0);
+    f->bRefreshStudentsClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Нет доступных групп")});
+    m_ref.reset();
+    f = open(8701);
+    ASSERT_TRUE(f);
+    checkGroups(f, {8682});
+    EXPECT_EQ(f->Learners().size(), 3u);
+    EXPECT_TRUE(f->findChildren<TxpFindIndicatorForm *>().isEmpty());
+    // Unchecked again: the grid empties.
+    f->cbGroup->SetChecked(1, false);
+    EXPECT_TRUE(f->Learners().empty());
+    EXPECT_FALSE(f->cxSelectAll->isEnabled());
 }
 
 } // namespace
