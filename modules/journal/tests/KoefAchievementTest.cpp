@@ -214,8 +214,18 @@ TEST_F(KoefAchievement, TheWeightColumnLetsOnlyTheListedKeysThrough)
     for (const auto &c : cases)
         EXPECT_EQ(TxpKoefAchievementForm::Grid1KeyAllowed(c.key, c.modifiers), c.allowed) << c.key;
 
-    // The filter works only while the weight column has the focus.
     TxpKoefAchievementForm *f = open();
+    // The value columns open their editor as they take the focus, the others not.
+    f->Grid1->setCurrentItem(row(f->Grid1, 1), 1);
+    EXPECT_TRUE(f->Grid1->IsEditing());
+    f->Grid1->CancelEditNode();
+    f->Grid2->setCurrentItem(row(f->Grid2, 0), 0);
+    EXPECT_FALSE(f->Grid2->IsEditing());
+    f->Grid2->setCurrentItem(row(f->Grid2, 0), 2);
+    EXPECT_TRUE(f->Grid2->IsEditing());
+    f->Grid2->CancelEditNode();
+
+    // The filter works only while the weight column has the focus.
     PVirtualNode first = row(f->Grid1, 0);
     PVirtualNode second = row(f->Grid1, 1);
     f->Grid1->setFocus();
