@@ -70,6 +70,7 @@ public:
     void e01_CheckGraph_ButtonClick();
     void e02_CheckKTP_ButtonClick();
     void e03_SetLessons_ButtonClick();
+    void e04_GetSchedule_ButtonClick();
     void e05_CheckSchedule_ButtonClick();
     void CancelButtonClick();
 
@@ -124,6 +125,9 @@ public:
     // A build the user broke off raises EPlannerBuildBreak.
     TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> RunGroupsStep();
     void e03_ShowResult_ButtonClick();
+    // Step IV's run and save; true once committed, VariantId then the key of
+    // the last week's variant.
+    bool SaveGroupsSchedule(QString &VariantId);
 
     // The warning text of a list of rows found by a check.
     static QString ListingText(const QString &Heading, const QStringList &Lines);
