@@ -11,6 +11,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpSchedulePlannerSaveUnit.h"
@@ -81,6 +82,12 @@ bool TxpqdmSchedulingForm_v_2_0::SaveGroupsSchedule(QString &VariantId)
     TxpSchedulePlannerIndividual *best = built.Planner->GetBestIndivid(nullptr);
     if (!best)
         throw Exception(QStringLiteral("Планировщик не дал ни одного варианта расписания."));
+    // A plan that breaks a hard restriction is saved only when the user
+    // says so; the replay leaves the individual as it was.
+    const std::vector<TxpSchedulePlannerFinding> findings = TxpSchedulePlannerDiagnosis(*built.Model).RunFindings(*best);
+    if (!findings.empty() && ClashReport
+        && !ClashReport(*built.Model, findings, false, TxpSchedulePlannerClashReportForm::TMode::AskSave))
+        return false;
     best->ExpandFullSchedule();
     best->MergePresetSchedule();
     best->ClearBusyMarkers();

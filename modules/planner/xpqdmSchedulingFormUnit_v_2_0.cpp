@@ -35,6 +35,11 @@ TxpqdmSchedulingForm_v_2_0::TxpqdmSchedulingForm_v_2_0(QObject *Owner) : TxpForm
 {
     buildUi();
     RunStreamsStep = [this] { DoRunStreamsStep(); };
+    ClashReport = [](const TxpSchedulePlannerInitial &Model, const std::vector<TxpSchedulePlannerFinding> &Findings,
+                     bool Streams, TxpSchedulePlannerClashReportForm::TMode Mode) {
+        // Without an owner: the wizard is disabled while a step runs.
+        return TxpSchedulePlannerClashReportForm::Ask(nullptr, Model, Findings, Streams, Mode);
+    };
     FinishCreate();
 }
 

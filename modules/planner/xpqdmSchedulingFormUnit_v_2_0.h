@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xpFormUnit.h"
+#include "xpSchedulePlannerClashReportFormUnit.h"
 #include "xpSchedulePlannerInputBuilderUnit.h"
 #include "xpSchedulePlannerVariableItemsUnit.h"
 
@@ -95,6 +96,11 @@ public:
     // Called by step III for the placeable streams: DoRunStreamsStep unless
     // replaced.
     std::function<void()> RunStreamsStep;
+    // Shows restrictions that clash (before a run or in its best plan) and
+    // returns whether the user goes on: the report window unless replaced.
+    using TClashReport = std::function<bool(const TxpSchedulePlannerInitial &, const std::vector<TxpSchedulePlannerFinding> &,
+                                            bool Streams, TxpSchedulePlannerClashReportForm::TMode)>;
+    TClashReport ClashReport;
 
     // --- the planner run
     // The algorithm of the current run (not owned) and its progress window,
@@ -122,7 +128,8 @@ public:
     // schedules of the last streams run.
     void DoRunStreamsStep();
     // Step IV's run; the caller saves the best individual and frees both.
-    // A build the user broke off raises EPlannerBuildBreak.
+    // A build the user broke off, or a run declined after the check of its
+    // input, raises EPlannerBuildBreak.
     TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> RunGroupsStep();
     void e03_ShowResult_ButtonClick();
     // Step IV's run and save; true once committed, VariantId then the key of
@@ -134,6 +141,9 @@ public:
 
 private:
     void buildUi();
+    // The check of a built input: true when nothing clashes or the user
+    // runs anyway.
+    bool RunDespitePreCheck(const TxpSchedulePlannerInitial &Model, bool Streams);
     // Build behind the busy window whose break button breaks it off
     // (EPlannerBuildBreak).
     template <class T>

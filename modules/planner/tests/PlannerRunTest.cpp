@@ -160,6 +160,12 @@ public:
         f->TermEnd = QDate(2030, 9, 15);
         f->PairsPerDay = 2;
         f->ThreadsCount = 2;
+        // A plan that leaves pairs out is reported; these tests run on.
+        f->ClashReport = [this](const TxpSchedulePlannerInitial &, const std::vector<TxpSchedulePlannerFinding> &, bool,
+                                TxpSchedulePlannerClashReportForm::TMode) {
+            ++clashReports;
+            return true;
+        };
         return f;
     }
     static QStringList values(const TxpSchedulePlannerIndicatorForm &W)
@@ -172,6 +178,7 @@ public:
         return out;
     }
     xp::FormatSettings m_settings;
+    int clashReports = 0;
 };
 
 TEST_F(PlannerRun, TheProgressWindowStartsEmptyAndSwitchesItsStates)

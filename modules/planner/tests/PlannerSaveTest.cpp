@@ -9,12 +9,17 @@
 #include "DateUtils.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
+#include "ModalDriver.h"
+#include "xpSchedulePlannerClashReportFormUnit.h"
+#include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpSchedulePlannerSaveUnit.h"
 #include "xpqdmSchedulingFormUnit_v_2_0.h"
 #include "cxComboBox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVariant>
 
@@ -339,6 +344,15 @@ protected:
         EXPECT_TRUE(SelectComboByKey(f->terms_cxComboBox, 7205));
         EXPECT_EQ(f->TermId, 7205);
         f->ThreadsCount = 2;
+        f->ClashReport = [this](const TxpSchedulePlannerInitial &Model, const std::vector<TxpSchedulePlannerFinding> &Found,
+                                bool, TxpSchedulePlannerClashReportForm::TMode Mode) {
+            reports.push_back(Mode);
+            reportedPlans.clear();
+            for (const TxpSchedulePlannerFinding &x : Found)
+                if (x.Work >= 0)
+                    reportedPlans.push_back(Model.Works()[std::size_t(x.Work)]->PlanId());
+            return reportAnswer;
+        };
         f->e01_CheckGraph_Button->setEnabled(false);
         for (QPushButton *b : {f->e03_SetLessons_Button, f->e03_ShowResult_Button, f->e04_GetSchedule_Button})
             b->setEnabled(true);
@@ -363,6 +377,10 @@ protected:
         return false;
     }
     int count(const char *Table) { return scalar(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(Table)).toInt(); }
+    // The clash reports asked for, the plans their findings name, and the answer given.
+    std::vector<TxpSchedulePlannerClashReportForm::TMode> reports;
+    std::vector<int> reportedPlans;
+    bool reportAnswer = true;
 };
 
 TEST_F(PlannerSaveStep, StepFourSavesOneVariantPerWeekUnderOneRecordInOneTransaction)
@@ -487,4 +505,123 @@ TEST_F(PlannerSaveStep, AFailedSaveLeavesNothingAndTheConnectionUsable)
         EXPECT_EQ(f->Planner, nullptr) << c.Name;
         EXPECT_FALSE(busyWindowLeft()) << c.Name;
     }
+}
+
+TEST_F(PlannerSaveStep, APlanThatBreaksAHardRestrictionIsSavedOnlyWhenTheUserSaysSo)
+{
+    // A second plan that starts after the term: its pairs can never be
+    // placed. Its lectures join the work of the same course and kind.
+    exec(QStringLiteral("INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_term, "
+                        "id_school_year, start_from_week) VALUES (8102, 'КТП поздний', 7301, 8001, 7205, 7102, 5);"
+                        "INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, mid, rid, oid, hours, "
+                        "hours_per_lesson, \"order\") VALUES (8203, 8102, 1, '{9301}', '{9311}', 13, 4, 2, 1)"));
+    for (const bool save : {false, true}) {
+        reports.clear();
+        reportAnswer = save;
+        auto f = atStepFour();
+        const qsizetype before = m_dialogs.calls().size();
+        f->e04_GetSchedule_Button->click();
+        EXPECT_EQ(reports, (std::vector<TxpSchedulePlannerClashReportForm::TMode>{
+                               TxpSchedulePlannerClashReportForm::TMode::AskSave}))
+            << save;
+        EXPECT_NE(std::find(reportedPlans.begin(), reportedPlans.end(), 8101), reportedPlans.end()) << save;
+        EXPECT_EQ(count("qdm_schedule_variants_master"), save ? 1 : 0) << save;
+        EXPECT_EQ(enabled(*f), save ? QStringLiteral("V") : QStringLiteral("IV")) << save;
+        EXPECT_EQ(m_dialogs.calls().size(), before + (save ? 1 : 0)) << save;
+        EXPECT_TRUE(f->isEnabled()) << save;
+        EXPECT_FALSE(busyWindowLeft()) << save;
+    }
+}
+
+TEST_F(PlannerSaveStep, ACertainShortfallIsShownBeforeTheRunAndDecliningEndsTheStep)
+{
+    // The lecturer may teach at no pair of the term.
+    exec(QStringLiteral("INSERT INTO schedule_teachers (term_id, mid, day_of_week, period_id, begin_date, end_date) VALUES "
+                        "(7205, 9301, '{1,2,3,4,5,6,7}', '{7211,7212,7213}', '2030-09-04', '2030-09-22')"));
+    reportAnswer = false;
+    auto f = atStepFour();
+    f->e04_GetSchedule_Button->click();
+    EXPECT_EQ(reports, (std::vector<TxpSchedulePlannerClashReportForm::TMode>{TxpSchedulePlannerClashReportForm::TMode::AskRun}));
+    EXPECT_EQ(reportedPlans, std::vector<int>());
+    // No run, no box, nothing saved; step IV can be tried again.
+    EXPECT_EQ(f->BestFitness.Penalty, -1);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(count("qdm_schedule_variants_master"), 0);
+    EXPECT_EQ(enabled(*f), QStringLiteral("IV"));
+    EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_F(PlannerSaveStep, APlanThatKeepsEveryRestrictionShowsNoReport)
+{
+    exec(QStringLiteral("UPDATE complex_thematic_planning_items SET hours = 4"));
+    auto f = atStepFour();
+    f->e04_GetSchedule_Button->click();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(count("qdm_schedule"), 4);
+    EXPECT_EQ(enabled(*f), QStringLiteral("V"));
+}
+
+namespace {
+
+const char *const NamesFixture = R"SQL(
+DELETE FROM groupname; DELETE FROM people; DELETE FROM rooms; DELETE FROM courses; DELETE FROM eventtools;
+INSERT INTO groupname (gid, cid, name, owner_gid) VALUES (10, -1, 'ВТ-11', 0), (11, -1, 'ВТ-12', 0), (12, -1, 'ВТ-13', 0);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (500, 'Иванов', 'Пётр', 'Ильич');
+INSERT INTO rooms (rid, name, type, status) VALUES (300, '101', 1, 1);
+INSERT INTO courses (cid, title, alias) VALUES (100, 'Тактика', NULL), (110, 'История', 'Ист.');
+INSERT INTO eventtools (typeid, typename, processtypeid) VALUES (1, 'Лекция', 1);
+)SQL";
+
+} // namespace
+
+TEST_F(PlannerSave, TheReportListsTheFindingsByKindWithTheirNamesAndCopiesThem)
+{
+    exec(QString::fromUtf8(NamesFixture));
+    planner_test::World world;
+    // Group 10: its lecturer may teach on Monday pair 1 only, where the
+    // group's plan wants him; groups 11 and 12 share him and room 300 on
+    // Wednesday pair 2.
+    planner_test::World::theme(world.work(10, 100), 1, 2, 1, "", "500");
+    planner_test::World::theme(world.work(11, 110), 2, 1, 1, "300", "500");
+    planner_test::World::theme(world.work(12, 110), 3, 1, 1, "300", "500");
+    world.complete();
+    for (int day = 2; day <= 7; ++day)
+        for (int pair = 1; pair <= 4; ++pair)
+            world.model->TeachersBusy().AddBusy(500, world.date(0), world.date(13), day, pair);
+    world.model->TeachersBusy().AddBusy(500, world.date(0), world.date(13), 1, 2);
+    world.model->TeachersBusy().AddBusy(500, world.date(0), world.date(13), 1, 3);
+    world.model->TeachersBusy().AddBusy(500, world.date(0), world.date(13), 1, 4);
+    std::vector<TxpSchedulePlannerFinding> findings = TxpSchedulePlannerDiagnosis(*world.model).PreCheck();
+    TxpSchedulePlannerIndividual best(*world.model, nullptr, 1);
+    best.Genes = {planner_test::genes({{planner_test::Tue, 1}}), planner_test::genes({{planner_test::Wed, 2}}),
+                  planner_test::genes({{planner_test::Wed, 2}})};
+    for (TxpSchedulePlannerFinding &f : TxpSchedulePlannerDiagnosis(*world.model).RunFindings(best))
+        findings.push_back(std::move(f));
+
+    TxpSchedulePlannerClashReportForm form(nullptr, *world.model, findings, false,
+                                           TxpSchedulePlannerClashReportForm::TMode::AskSave);
+    const QStringList expected{
+        QStringLiteral("Не хватает времени преподавателей:"),
+        QStringLiteral("  преподаватель Иванов П.И.: нужно пар 4, его ограничения оставляют 2."),
+        QStringLiteral("Не расставлены пары:"),
+        QStringLiteral("  группа ВТ-11, Тактика, Лекция: не расставлено пар 2; причины: ограничение преподавателя Иванов П.И. — 2; "
+                       "до конца периода не осталось времени по недельной схеме — 1."),
+        QStringLiteral("  группа ВТ-12, Ист., Лекция: не расставлено пар 1; причины: ограничение преподавателя Иванов П.И. — 2; "
+                       "до конца периода не осталось времени по недельной схеме — 1."),
+        QStringLiteral("  группа ВТ-13, Ист., Лекция: не расставлено пар 1; причины: ограничение преподавателя Иванов П.И. — 2; "
+                       "до конца периода не осталось времени по недельной схеме — 1."),
+    };
+    EXPECT_EQ(form.Lines(), expected);
+    EXPECT_EQ(form.FindingsList->count(), expected.size());
+    form.CopyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected.join(QStringLiteral("\r\n")));
+
+    // Asked modally: declining gives false.
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Не сохранять"));
+    EXPECT_FALSE(TxpSchedulePlannerClashReportForm::Ask(nullptr, *world.model, findings, false,
+                                                        TxpSchedulePlannerClashReportForm::TMode::AskSave));
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen().at(0).buttons, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Сохранить"),
+                                                         QStringLiteral("Не сохранять")}));
 }
