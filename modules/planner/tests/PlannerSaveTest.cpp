@@ -272,7 +272,7 @@ INSERT INTO eventtools (typeid, typename, processtypeid, schedule_check, schedul
 INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_term, id_school_year, start_from_week) VALUES
   (8101, 'КТП Тактика', 7301, 8001, 7205, 7102, 0);
 INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, mid, rid, oid, hours, hours_per_lesson, "order") VALUES
-  (8201, 8101, 1, '{9301}', '{9311}', 11, 40, 2, 1), (8202, 8101, 2, '{}', '{}', 12, 20, 2, 2);
+  (8201, 8101, 1, '{9301}', '{9311}', 11, 60, 2, 1), (8202, 8101, 2, '{}', '{}', 12, 40, 2, 2);
 INSERT INTO rooms (rid, name, type, status) VALUES (9311, '101', 1, 1);
 INSERT INTO schedule_calendar (id_si, term_id, status) VALUES (1, 7205, 1);
 INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to) VALUES (1, 7301, 3, '2030-09-04', '2030-09-22');
