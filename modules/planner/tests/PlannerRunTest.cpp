@@ -162,8 +162,8 @@ public:
         f->ThreadsCount = 2;
         // A plan that leaves pairs out is reported; these tests run on.
         f->ClashReport = [this](const TxpSchedulePlannerInitial &, const std::vector<TxpSchedulePlannerFinding> &, bool,
-                                TxpSchedulePlannerClashReportForm::TMode) {
-            ++clashReports;
+                                TxpSchedulePlannerClashReportForm::TMode Mode) {
+            clashReports.push_back(Mode);
             return true;
         };
         return f;
@@ -178,7 +178,7 @@ public:
         return out;
     }
     xp::FormatSettings m_settings;
-    int clashReports = 0;
+    std::vector<TxpSchedulePlannerClashReportForm::TMode> clashReports;
 };
 
 TEST_F(PlannerRun, TheProgressWindowStartsEmptyAndSwitchesItsStates)
@@ -429,6 +429,10 @@ TEST_F(PlannerRun, StepThreeRunsTheStreamsAndKeepsTheGroupSchedules)
         // Each placed pair of the stream is a lesson of both its groups.
         EXPECT_GE(f->BestFitness.PlacedPairs, 1) << round;
         EXPECT_EQ(lessons, 2 * f->BestFitness.PlacedPairs) << round;
+        // One stream: the only hard fault can be pairs left out, which is told.
+        using Mode = TxpSchedulePlannerClashReportForm::TMode;
+        EXPECT_EQ(clashReports, f->BestFitness.LeftPairs > 0 ? std::vector<Mode>{Mode::Inform} : std::vector<Mode>{}) << round;
+        clashReports.clear();
     }
 }
 

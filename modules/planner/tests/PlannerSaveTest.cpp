@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVariant>
 
 #include <map>
@@ -386,7 +387,24 @@ protected:
 TEST_F(PlannerSaveStep, StepFourSavesOneVariantPerWeekUnderOneRecordInOneTransaction)
 {
     auto f = atStepFour();
+    // The busy window's lines, as they change.
+    QStringList titles;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&titles] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *busy = qobject_cast<TxpFindIndicatorForm *>(w); busy && busy->isVisible()
+                && (titles.isEmpty() || titles.last() != busy->Title()))
+                titles << busy->Title();
+    });
+    poll.start(0);
     f->e04_GetSchedule_Button->click();
+    poll.stop();
+    EXPECT_EQ(titles.mid(titles.indexOf(QStringLiteral("Обработка результата..."))),
+              (QStringList{QStringLiteral("Обработка результата..."),
+                           QStringLiteral("Формирование Нед. 02 (04.09.2030 - 08.09.2030)..."),
+                           QStringLiteral("Формирование Нед. 03 (09.09.2030 - 15.09.2030)..."),
+                           QStringLiteral("Формирование Нед. 04 (16.09.2030 - 22.09.2030)..."),
+                           QStringLiteral("Сохранение результата...")}));
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.calls().at(0).operation, QStringLiteral("ShowInformation"));
     EXPECT_EQ(m_dialogs.calls().at(0).texts.join(u'|'), QStringLiteral("Вариант расписания составлен."));
