@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -659,4 +660,30 @@ TEST_F(PlannerRun, TheBusyWindowsBreakButtonEndsTheBuildWithoutAnErrorOrAResult)
             busyLeft += qobject_cast<TxpFindIndicatorForm *>(w) ? 1 : 0;
         EXPECT_EQ(busyLeft, 0) << c.name;
     }
+}
+
+TEST_F(PlannerRun, DecliningTheRunAfterACertainShortfallEndsStepThreeWithoutAResult)
+{
+    // The stream's lecturer may teach at no pair of the term.
+    exec(QStringLiteral("INSERT INTO schedule_teachers (term_id, mid, day_of_week, period_id, begin_date, end_date) VALUES "
+                        "(7205, 9301, '{1,2,3,4,5,6,7}', '{7211,7212}', '2030-09-02', '2030-09-15')"));
+    auto f = wizard();
+    bool asked = false;
+    f->ClashReport = [&asked](const TxpSchedulePlannerInitial &, const std::vector<TxpSchedulePlannerFinding> &Found,
+                              bool Streams, TxpSchedulePlannerClashReportForm::TMode Mode) {
+        asked = true;
+        EXPECT_TRUE(Streams);
+        EXPECT_EQ(Mode, TxpSchedulePlannerClashReportForm::TMode::AskRun);
+        EXPECT_TRUE(std::any_of(Found.begin(), Found.end(), [](const TxpSchedulePlannerFinding &F) {
+            return F.Kind == TxpSchedulePlannerFindingKind::TeacherShortfall;
+        }));
+        return false;
+    };
+    f->show();
+    f->DoRunStreamsStep();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(f->StreamsStepBroken);
+    EXPECT_FALSE(f->StreamGroupSchedules);
+    EXPECT_EQ(f->StagnationCount, -1);
+    EXPECT_TRUE(f->isEnabled());
 }
