@@ -3,6 +3,7 @@
 #include "xpBitArrayUnit.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -34,7 +35,7 @@ int TxpSchedulePlannerDiagnosis::taskSlots(int Row) const
     std::set<int> processes;
     for (const auto &work : task.Works())
         processes.insert(work->ProcessIndex());
-    int free = 0;
+    int freeSlots = 0;
     for (TxpPlannerDay day = repo.StartDay(); day <= repo.EndDay(); ++day) {
         bool allowed = false;
         for (int process : processes)
@@ -43,9 +44,9 @@ int TxpSchedulePlannerDiagnosis::taskSlots(int Row) const
             continue;
         for (int pair = 1; pair <= repo.PairsPerDay(); ++pair)
             if (!m_model.GroupsBusy().IsBusyById(task.Id(), day, pair) && !m_model.IsPresetSlot(Row, repo.Slot(day, pair)))
-                ++free;
+                ++freeSlots;
     }
-    return free;
+    return freeSlots;
 }
 
 std::vector<TxpSchedulePlannerFinding> TxpSchedulePlannerDiagnosis::PreCheck() const

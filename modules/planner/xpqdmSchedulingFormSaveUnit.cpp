@@ -7,6 +7,7 @@
 #include "DateUtils.h"
 #include "Exception.h"
 #include "Field.h"
+#include "Format.h"
 #include "ProgramMessages.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"

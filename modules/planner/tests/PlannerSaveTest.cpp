@@ -2,20 +2,22 @@
 // writes (checked on the server), the batches, and the whole step from the
 // wizard with its statements, its transaction and its failures.
 
+#include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "PlannerTestWorld.h"
 #include "QStringPrintTo.h"
 
 #include "Clock.h"
 #include "DateUtils.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
-#include "ModalDriver.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpSchedulePlannerClashReportFormUnit.h"
 #include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpSchedulePlannerSaveUnit.h"
-#include "xpqdmSchedulingFormUnit_v_2_0.h"
 #include "cxComboBox.h"
+#include "xpqdmSchedulingFormUnit_v_2_0.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
