@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -213,4 +214,36 @@ TEST(PlannerDiagnosis, AStreamsPlanReportsTwoLinkedStreamsAtOneSlot)
               (std::vector<std::string>{"streamclash task=30 slot=6 with=31"}));
     // The same plan of a groups run knows nothing of streams.
     EXPECT_TRUE(TxpSchedulePlannerDiagnosis(*world.model).RunFindings(best).empty());
+}
+
+TEST(PlannerDiagnosis, ATeachersStreamLessonsCountOncePerSlotInThePreCheck)
+{
+    // The streams result: teacher 520 reads one lecture to groups 17 and 18
+    // (one slot, both rows) and a second one to group 17.
+    World streams;
+    TxpScedulePlannerInitialWorkTheme *lecture = World::theme(streams.work(90, 900), 1, 2, 1, "", "520");
+    streams.complete();
+    std::map<int, TxpSchedulePlannerGroupSchedule> rows;
+    const std::size_t slotCount = std::size_t(streams.repo().SlotsCount());
+    rows[17].resize(slotCount);
+    rows[18].resize(slotCount);
+    rows[17].Set(std::size_t(streams.slot(0, 1)), lecture, {});
+    rows[18].Set(std::size_t(streams.slot(0, 1)), lecture, {});
+    rows[17].Set(std::size_t(streams.slot(1, 1)), lecture, {});
+
+    // The groups' own seminar with him: 1 pair; he is free at two pairs only.
+    World world;
+    World::theme(world.work(17, 170), 2, 1, 1, "", "520");
+    world.model->GetOrAddGroupTask(18, 18);
+    world.model->ApplyStreamSchedules(rows, *streams.model);
+    world.complete();
+    for (int day = 1; day <= 7; ++day)
+        for (int pair = 1; pair <= 4; ++pair)
+            if (!(day == 1 && pair <= 2))
+                world.model->TeachersBusy().AddBusy(520, world.date(0), world.date(13), day, pair);
+    world.model->TeachersBusy().AddBusy(520, world.date(7), world.date(13), 1, 1);
+    world.model->TeachersBusy().AddBusy(520, world.date(7), world.date(13), 1, 2);
+    // Needed: the seminar and the two stream lessons; free: two pairs.
+    EXPECT_EQ(lines(world, TxpSchedulePlannerDiagnosis(*world.model).PreCheck()),
+              (std::vector<std::string>{"teacher teacher=520 3/2"}));
 }
