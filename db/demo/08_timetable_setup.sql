@@ -191,7 +191,7 @@ SELECT v.sh_var_id, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, 
     ON p2.n = l.pn + 1
   JOIN qdm_schedule_variants v ON v.sh_var_name LIKE 'Весна: основное расписание%';
 
--- The training camp (term 7), approved: ВИ-31 is at its practice the whole
+-- The training camp (term 7), approved: ВИ-31 works on its own the whole
 -- term, so its lessons of theoretical training may take every day. Teacher
 -- Кузнецов (3), who leads its group exercises, is free only on Mondays'
 -- first two pairs: fewer pairs than his exercises need, which the planner
@@ -204,7 +204,7 @@ SELECT 2, '№ 2 График ' || t.title, 7, 1, str_to_date(t.term_begin, 'dd.
 SELECT setval('schedule_calendar_id_si_seq', 2);
 INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
 SELECT 2, 3, p.pid, str_to_date(t.term_begin, 'dd.mm.yyyy'), str_to_date(t.term_end, 'dd.mm.yyyy'), 0
-  FROM terms t, processes p WHERE t.trmid = 7 AND p.name = 'Учебная практика';
+  FROM terms t, processes p WHERE t.trmid = 7 AND p.name = 'Самостоятельная работа';
 INSERT INTO schedule_teachers (id_st, term_id, day_of_week, period_id, begin_date, end_date, reason_id, mid)
 SELECT 3 + k, 7, CASE WHEN k = 0 THEN '{2,3,4,5,6,7}'::integer[] ELSE '{1}'::integer[] END,
        (SELECT array_agg(lid ORDER BY starttime) FROM periods

@@ -119,9 +119,11 @@ void TxpSchedulePlannerClashReportForm::readNames()
     const TxpSchedulePlannerRepository &repo = m_model.Repository();
     const auto taskKey = [this](int Row) { return m_model.Tasks()[std::size_t(Row)]->Id(); };
     const auto work = [this](int Index) { return m_model.Works()[std::size_t(Index)]; };
-    const auto theme = [this](const TxpScedulePlannerInitialWorkTheme *T) {
+    // A streams run keys its works by stream: their "course" is the stream.
+    std::map<int, QString> &courses = m_streams ? m_streamNames : m_courses;
+    const auto theme = [this, &courses](const TxpScedulePlannerInitialWorkTheme *T) {
         if (T && T->Work()) {
-            m_courses.try_emplace(T->Work()->CourseId());
+            courses.try_emplace(T->Work()->CourseId());
             m_kinds.try_emplace(T->Work()->EventToolId());
         }
     };
@@ -131,7 +133,7 @@ void TxpSchedulePlannerClashReportForm::readNames()
             if (row >= 0)
                 tasks.try_emplace(taskKey(row));
         if (f.Work >= 0) {
-            m_courses.try_emplace(work(f.Work)->CourseId());
+            courses.try_emplace(work(f.Work)->CourseId());
             m_kinds.try_emplace(work(f.Work)->EventToolId());
         }
         theme(f.Theme);
@@ -150,7 +152,7 @@ void TxpSchedulePlannerClashReportForm::readNames()
             else if (c.Check == Check::GroupOccupied && c.Index >= 0)
                 m_groups.try_emplace(repo.Groups.Ids(c.Index));
             else if (c.Check == Check::SlotTaken && c.Index >= 0)
-                m_courses.try_emplace(c.Index);
+                courses.try_emplace(c.Index);
         }
         if (f.WaitingFor)
             for (const TxpSchedulePlannerInitialWork *w : m_model.Works())
@@ -176,17 +178,24 @@ QString TxpSchedulePlannerClashReportForm::taskText(int Row) const
                      : QStringLiteral("группа ") + textOf(m_groups, id);
 }
 
+QString TxpSchedulePlannerClashReportForm::courseText(int CourseId) const
+{
+    return m_streams ? QStringLiteral("«") + textOf(m_streamNames, CourseId) + QStringLiteral("»") : textOf(m_courses, CourseId);
+}
+
 QString TxpSchedulePlannerClashReportForm::workText(int Work) const
 {
+    // A stream's line names the stream already.
     const TxpSchedulePlannerInitialWork &w = *m_model.Works()[std::size_t(Work)];
-    return textOf(m_courses, w.CourseId()) + QStringLiteral(", ") + textOf(m_kinds, w.EventToolId());
+    return m_streams ? textOf(m_kinds, w.EventToolId())
+                     : textOf(m_courses, w.CourseId()) + QStringLiteral(", ") + textOf(m_kinds, w.EventToolId());
 }
 
 QString TxpSchedulePlannerClashReportForm::themeText(const TxpScedulePlannerInitialWorkTheme *Theme) const
 {
     if (!Theme || !Theme->Work())
         return QString();
-    return textOf(m_courses, Theme->Work()->CourseId()) + QStringLiteral(", ") + textOf(m_kinds, Theme->Work()->EventToolId());
+    return courseText(Theme->Work()->CourseId()) + QStringLiteral(", ") + textOf(m_kinds, Theme->Work()->EventToolId());
 }
 
 QString TxpSchedulePlannerClashReportForm::slotText(int Slot) const
@@ -214,7 +223,7 @@ QString TxpSchedulePlannerClashReportForm::refusalText(const TxpSchedulePlannerR
         break;
     case Check::SlotTaken:
         cause = QStringLiteral("время занято другим занятием группы")
-                + (C.Index >= 0 ? QStringLiteral(" (") + textOf(m_courses, C.Index) + QStringLiteral(")") : QString());
+                + (C.Index >= 0 ? QStringLiteral(" (") + courseText(C.Index) + QStringLiteral(")") : QString());
         break;
     case Check::GroupOccupied:
         cause = QStringLiteral("время занято занятием группы ")

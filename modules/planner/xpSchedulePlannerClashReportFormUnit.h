@@ -48,6 +48,7 @@ private:
     void readNames();
     void buildLines();
     QString taskText(int Row) const;
+    QString courseText(int CourseId) const;
     QString workText(int Work) const;
     QString themeText(const TxpScedulePlannerInitialWorkTheme *Theme) const;
     QString slotText(int Slot) const;
