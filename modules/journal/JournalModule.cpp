@@ -8,6 +8,8 @@
 #include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
+#include "xpDiagnosticTestsLookFormUnit.h"
+#include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
 
 #include <QRadioButton>
@@ -40,4 +42,6 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     registerRatingSchemaForms(Registry);
     // The homework editors open the learner's test result by name.
     homework::SetFormRegistry(&Registry);
+    registerKoefAchievementForm(Registry);
+    registerDiagnosticTestsForms(Registry);
 }
