@@ -226,3 +226,6 @@ CREATE TABLE xp_group_transfer (
   xp_group integer,
   xp_date date
 );
+
+-- the room of a group's self-study, set by the timetable import's group header
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS independent_work_rid integer;

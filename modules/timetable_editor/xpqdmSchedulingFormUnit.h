@@ -639,6 +639,36 @@ public:
     // (case ignored); 0 after "Лист %s не найден".
     static int ChooseImportSheet(TTableApplication &Book, const QString &Text);
 
+    // --- spreadsheet import: the run and the layout readers
+    void XLSImportClick();
+    // Reads FileName with the reader of Layout into the work table; false
+    // when nothing was read (no file, no sheet).
+    bool RunSpreadsheetImport(const QString &FileName, int Layout);
+    // The waits after opening a workbook (5000 ms) and before a header scan
+    // (1000 ms); tests set both to 0.
+    static void SetImportWaits(int OpenMs, int HeaderMs);
+    static int ImportOpenWaitMs;
+    static int ImportHeaderWaitMs;
+    // The readers: the open workbook with its sheet selected, the readers'
+    // message list, the progress window, the first data column and row.
+    void ReadPartListLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadPairedColumnLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadThreeLineLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadRoomTagLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadFourWordLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // The parts of a lesson cell by the checked items of CellView, in list order.
+    void AssignCellParts(const QStringList &Parts, QString &Discipline, QString &LessonType, QString &Topic,
+                         QString &Teacher, QString &Room) const;
+    // "Л(2)" or "Л 2" into the type and the topic left in Text.
+    static void SplitTypeAndTopic(QString &Text, QString &LessonType);
+    // "Л(2) Физика 101 Иванов И.И." into its four parts in CellView order.
+    void SplitOneLineCell(const QString &Text, QStringList &Parts) const;
+    static QString CleanCellText(const QString &Text);
+    static int ParseRoomTagCell(const QString &Text, QString &LessonType, QString &Discipline, QString &Room,
+                                QString &Teacher, QString &Topic);
+    static void SplitDisciplineAndType(const QString &Word, QString &Discipline, QString &LessonType);
+    TcxTreeListNode *FindPeriodNode(const QString &Day, const QString &Period) const;
+
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();
 
