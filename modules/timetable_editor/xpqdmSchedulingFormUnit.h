@@ -647,6 +647,13 @@ public:
     // The waits after opening a workbook (5000 ms) and before a header scan
     // (1000 ms); tests set both to 0.
     static void SetImportWaits(int OpenMs, int HeaderMs);
+    // The reader of Layout (none outside 0 to 13).
+    void RunImportReader(int Layout, TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // Tests take the readers' lessons here (the five texts in the order
+    // type, topic, discipline, rooms, teachers) instead of applying them.
+    std::function<void(QString &ResultText, int NameFormat, TcxTreeListNode *Row, TcxTreeListColumn *Column,
+                       const QStringList &Texts)>
+        ImportApplyHook;
     static int ImportOpenWaitMs;
     static int ImportHeaderWaitMs;
     // The readers: the open workbook with its sheet selected, the readers'

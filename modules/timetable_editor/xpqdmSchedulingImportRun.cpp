@@ -200,25 +200,7 @@ bool TxpqdmSchedulingForm::RunSpreadsheetImport(const QString &FileName, int Lay
                                  "(part,gid,name_from) ); "));
     nameTable = true;
 
-    switch (Layout) {
-    case 0:
-        ReadPartListLayout(*book, log, *busy, firstColumn, firstRow);
-        break;
-    case 1:
-        ReadPairedColumnLayout(*book, log, *busy, firstColumn, firstRow);
-        break;
-    case 3:
-        ReadThreeLineLayout(*book, log, *busy, firstColumn, firstRow);
-        break;
-    case 4:
-        ReadRoomTagLayout(*book, log, *busy, firstColumn, firstRow);
-        break;
-    case 11:
-        ReadFourWordLayout(*book, log, *busy, firstColumn, firstRow);
-        break;
-    default:
-        break;
-    }
+    RunImportReader(Layout, *book, log, *busy, firstColumn, firstRow);
 
     QString summary;
     closeRun();
@@ -228,4 +210,28 @@ bool TxpqdmSchedulingForm::RunSpreadsheetImport(const QString &FileName, int Lay
         logForm.ShowLog(summary);
     }
     return true;
+}
+
+void TxpqdmSchedulingForm::RunImportReader(int Layout, TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0,
+                                           int R0)
+{
+    switch (Layout) {
+    case 0:
+        ReadPartListLayout(Book, Log, Busy, C0, R0);
+        break;
+    case 1:
+        ReadPairedColumnLayout(Book, Log, Busy, C0, R0);
+        break;
+    case 3:
+        ReadThreeLineLayout(Book, Log, Busy, C0, R0);
+        break;
+    case 4:
+        ReadRoomTagLayout(Book, Log, Busy, C0, R0);
+        break;
+    case 11:
+        ReadFourWordLayout(Book, Log, Busy, C0, R0);
+        break;
+    default:
+        break;
+    }
 }

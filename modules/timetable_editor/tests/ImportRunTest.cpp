@@ -8,6 +8,7 @@
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "QStringPrintTo.h"
 #include "TCSVTable.h"
 #include "TZexApplication.h"
 #include "Workbook.h"

@@ -1,0 +1,338 @@
+// The readers of the import layouts that give each group a column: each case
+// a tiny workbook read into the fixture's week with the lessons handed to the
+// apply step recorded, and the cell grammars on their own.
+
+#include "ModuleTest.h"
+
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "QStringPrintTo.h"
+#include "TZexApplication.h"
+#include "Workbook.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFindIndicatorFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
+
+#include "ImportFixture.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using xp::testing::ModalDriver;
+using SheetRows = std::vector<std::vector<const char *>>;
+
+QString workbookFile(const QTemporaryDir &dir, const SheetRows &rows, const QString &name)
+{
+    xp::Workbook b;
+    xp::Worksheet &s = b.addSheet(QStringLiteral("Лист1"));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
+            if (rows[size_t(r)][size_t(c)] && *rows[size_t(r)][size_t(c)])
+                s.setValue(r, c, QString::fromUtf8(rows[size_t(r)][size_t(c)]));
+    const QString file = dir.filePath(name);
+    b.save(file);
+    return file;
+}
+
+class ImportColumnLayouts : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(ApplyFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        TxpqdmSchedulingForm::SetImportWaits(0, 0);
+        SetAccessService(&m_access);
+        xpApp().GetUserInfo()->Mid = 9103;
+        xpApp().IsLessonPair = true;
+        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, QStringLiteral("Main"));
+        TxpqdmSchedulingForm &f = *m_form;
+        f.UpdateAccess();
+        SelectComboByKey(f.cxcbxSchoolYears, 9001);
+        SelectComboByKey(f.cxCbxFacult, 9031);
+        SelectComboByKey(f.cbWeek, 9071);
+        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
+        f.LoadWeekGrid(true, QStringLiteral("0"));
+        f.StopImportOnError->setChecked(false);
+        f.ImportApplyHook = [this](QString &result, int mode, TcxTreeListNode *row, TcxTreeListColumn *column, const QStringList &t) {
+            const TxpShNodeInfo *info = m_form->NodeInfo(row);
+            m_applied << QStringLiteral("%1/%2/%3 m%4: %5").arg(info->Day).arg(info->Period).arg(TxpqdmSchedulingForm::TagGroupId(column->Tag()))
+                             .arg(mode)
+                             .arg(t.join(u'|'));
+            if (!m_refusals.isEmpty())
+                result = m_refusals.takeFirst();
+        };
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+    // Reads the rows with the layout's reader; the log it gave.
+    QStringList read(int layout, const SheetRows &rows, int c0, int r0, const QString &name = QStringLiteral("case.xlsx"))
+    {
+        m_applied.clear();
+        TZexApplication book(nullptr);
+        book.Start();
+        book.Open(workbookFile(m_dir, rows, name));
+        book.SelectSheet(1);
+        TxpFindIndicatorForm busy;
+        QStringList log;
+        m_form->RunImportReader(layout, book, log, busy, c0, r0);
+        return log;
+    }
+    void setPartOrder(const std::vector<int> &kinds)
+    {
+        // Puts the parts of those kinds first, checked, in that order; the rest unchecked.
+        QListWidget *view = m_form->CellView;
+        std::vector<QListWidgetItem *> items;
+        while (view->count() > 0)
+            items.push_back(view->takeItem(0));
+        for (int kind : kinds)
+            for (QListWidgetItem *&item : items)
+                if (item && item->data(Qt::UserRole).toInt() == kind) {
+                    item->setCheckState(Qt::Checked);
+                    view->addItem(item);
+                    item = nullptr;
+                }
+        for (QListWidgetItem *item : items)
+            if (item) {
+                item->setCheckState(Qt::Unchecked);
+                view->addItem(item);
+            }
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<TxpqdmSchedulingForm> m_form;
+    QTemporaryDir m_dir;
+    QStringList m_applied;
+    QStringList m_refusals;
+};
+
+TEST(ImportCellGrammar, OneLineCellsTypesAndTopicsRoomTagsAndFourWords)
+{
+    struct TypeCase
+    {
+        const char *text, *type, *topic;
+    };
+    for (const TypeCase &c : {TypeCase{"Л(2)", "Л", "2"}, TypeCase{"ПЗ (3.1)", "ПЗ ", "3.1"}, TypeCase{"Л 2", "Л", "2"},
+                              TypeCase{"Семинар", "Семинар", ""}, TypeCase{"", "", ""}, TypeCase{"x Л(4)", "x Л", "4"}}) {
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromUtf8(c.text), type;
+        TxpqdmSchedulingForm::SplitTypeAndTopic(text, type);
+        EXPECT_EQ(type, QString::fromUtf8(c.type));
+        EXPECT_EQ(text, QString::fromUtf8(c.topic));
+    }
+
+    EXPECT_EQ(TxpqdmSchedulingForm::CleanCellText(QStringLiteral("Физика_x000D_ 1_X000d_\r\n ") + QChar(0)), QStringLiteral("Физика 1"));
+    EXPECT_EQ(TxpqdmSchedulingForm::CleanCellText(QString::fromUtf8("Физика_x000D_\n\r ")), QStringLiteral("Физика"));
+
+    struct TagCase
+    {
+        const char *text;
+        int result;
+        const char *type, *discipline, *room, *teacher, *topic;
+    };
+    for (const TagCase &c :
+         {TagCase{"1, Физика , Л, 2 ,x,y ауд.: 301 : Иванов  И.И.", 1, "Л", "Физика", "301", "Иванов И.И.", "2"},
+          TagCase{"Физика, Л ауд.: 301", 0, "", "", " 301", "", ""},
+          TagCase{"ПЗ , ауд. 112", 2, "ПЗ", "", "112", "", ""}, TagCase{"ПЗ, Ауд.  5", 2, "ПЗ", "", "5", "", ""},
+          TagCase{"Самоподготовка", 0, "Самоподготовка", "", "", "", ""}}) {
+        SCOPED_TRACE(c.text);
+        QString type, discipline, room, teacher, topic;
+        EXPECT_EQ(TxpqdmSchedulingForm::ParseRoomTagCell(QString::fromUtf8(c.text), type, discipline, room, teacher, topic), c.result);
+        EXPECT_EQ(QStringList({type, discipline, room, teacher, topic}),
+                  QStringList({QString::fromUtf8(c.type), QString::fromUtf8(c.discipline), QString::fromUtf8(c.room),
+                               QString::fromUtf8(c.teacher), QString::fromUtf8(c.topic)}));
+    }
+
+    struct WordCase
+    {
+        const char *word, *discipline, *type;
+    };
+    for (const WordCase &c : {WordCase{"Физика(Л)", "Физика", "Л"}, WordCase{"Физика(Л", "Физика", ""}, WordCase{"Физика", "", ""}}) {
+        SCOPED_TRACE(c.word);
+        QString discipline, type;
+        TxpqdmSchedulingForm::SplitDisciplineAndType(QString::fromUtf8(c.word), discipline, type);
+        EXPECT_EQ(discipline, QString::fromUtf8(c.discipline));
+        EXPECT_EQ(type, QString::fromUtf8(c.type));
+    }
+}
+
+TEST_F(ImportColumnLayouts, TheOneLineCellSplitsIntoItsFourPartsInTheListOrder)
+{
+    struct Case
+    {
+        const char *text;
+        std::vector<int> order;
+        QStringList parts;
+    };
+    for (const Case &c : {Case{"Л(2) Физика 101 Иванов И.И.", {0, 1, 2, 3}, {"Физика", "Л(2)", "101", "Иванов И.И."}},
+                          Case{"Л(2) Физика 101 Иванов И.И.", {3, 2, 1, 0}, {"Иванов И.И.", "101", "Л(2)", "Физика"}},
+                          Case{"ПЗ Военная  история 2-15/1 Петров П. П.", {0, 1, 2, 3}, {"Военная история", "ПЗ", "2-15/1", "Петров П. П."}},
+                          Case{"ПЗ Тактика поле", {0, 1, 2, 3}, {"Тактика", "ПЗ", "поле", ""}}}) {
+        SCOPED_TRACE(c.text);
+        setPartOrder(c.order);
+        QStringList parts;
+        m_form->SplitOneLineCell(QString::fromUtf8(c.text), parts);
+        EXPECT_EQ(parts, c.parts);
+    }
+    // The parts back into their kinds: the type splits into type and topic.
+    setPartOrder({0, 1, 2, 3});
+    QStringList parts;
+    m_form->SplitOneLineCell(QStringLiteral("Л(2) Физика 101 Иванов И.И."), parts);
+    QString discipline, type, topic, teacher, room;
+    m_form->AssignCellParts(parts, discipline, type, topic, teacher, room);
+    EXPECT_EQ(QStringList({discipline, type, topic, room, teacher}),
+              QStringList({QStringLiteral("Физика"), QStringLiteral("Л"), QStringLiteral("2"), QStringLiteral("101"),
+                           QStringLiteral("Иванов И.И.")}));
+}
+
+// The lessons each reader hands over, as "day/period/group mode: type|topic|discipline|rooms|teachers".
+TEST_F(ImportColumnLayouts, EachLayoutHandsOverTheLessonsOfItsCells)
+{
+    struct Case
+    {
+        const char *what;
+        int layout;
+        std::vector<int> order; // the checked cell parts in list order
+        bool oneCell;
+        int c0, r0;
+        SheetRows rows;
+        QStringList applied;
+        QStringList log;
+    };
+    const std::vector<Case> cases = {
+        {"part list, a part a row",
+         0, {0, 1, 2, 3}, false, 3, 3,
+         {{}, {"", "", "А-11"}, {"Понедельник", "2 пара", "Физика"}, {"Понедельник", "", "Л(2)"}, {"Понедельник", "", "101"},
+          {"Понедельник", "", "Иванов И.И."}},
+         {"1/9022/9051 m0: Л|2|Физика|101|Иванов И.И."},
+         {}},
+        {"part list, teacher first in three lines",
+         0, {3, 0, 1, 2}, true, 3, 3,
+         {{}, {"", "", "А 11"}, {"Понедельник", "1 пара", "Иванов И.И.\r\nФизика\nЛ(2)"}},
+         {"1/9021/9051 m0: Л|2|Физика||Иванов И.И."},
+         {}},
+        {"part list, one line, unknown group and period",
+         0, {0, 1, 2, 3}, true, 3, 3,
+         {{}, {"", "", "А-11", "Б-77", "а-12"}, {"Вторник\n02.09", "2 пара", "Л(2) Физика 101 Иванов И.И.", "x", " "},
+          {"Вторник", "4 пара", "ПЗ Физика 101 Иванов И.И."}},
+         {"2/9022/9051 m0: Л|2|Физика|101|Иванов И.И."},
+         {"Столбец 4 , \"Б-77\" - группа не найдена", "Вторник, 4 пара - не найден учебный период"}},
+        {"paired columns, teacher on the right",
+         1, {0, 1, 2, 3}, true, 3, 9,
+         {{}, {}, {}, {"", "", "А-11", "", "А-12"}, {}, {}, {}, {},
+          {"Понедельник", "1 пара", "ТАК\r\nЛ(3)\r\n301_x000D_", "Кузнецов О.С.\r\n", "ИР\nПЗ\n112"}},
+         {"1/9021/9051 m1: Л|3|ТАК|301|Кузнецов О.С.", "1/9021/9052 m1: ПЗ||ИР|112|"},
+         {}},
+        {"three lines and one line of two words",
+         3, {0, 1, 2, 3}, true, 3, 3,
+         {{}, {"", "", "А-11", "А-12"}, {"Понедельник", "1 пара", " Физика\r\nЛ  2 301\r\nИванов  И.И. ", "ПЗ 112"}},
+         {"1/9021/9051 m0: Л|2|Физика|301|Иванов И.И.", "1/9021/9052 m0: ПЗ|||112|"},
+         {}},
+        {"room tags, hours row, case of the period",
+         4, {0, 1, 2, 3}, true, 3, 4,
+         {{}, {}, {"", "", "А-11"}, {"Пн (понедельник)", "Часы", "9.00-10.30"}, {"Пн (понедельник)", "1 пара", "1,Физика,Л,2,x,y ауд.: 301: Иванов"},
+          {"Пн (понедельник)", "2 Пара", "ПЗ, ауд. 112"}},
+         {"1/9021/9051 m0: Л|2|Физика|301|Иванов"},
+         {"понедельник, 2 Пара - не найден учебный период"}},
+        {"four words under day headings",
+         11, {0, 1, 2, 3}, true, 2, 2,
+         {{"", "А-11", "А-12"}, {"ПОНЕДЕЛЬНИК"}, {"1 пара", "Физика(Л) 1 101 Иванов", "Физика (Л) 1 101 Иванов"}, {"Вторник"},
+          {"5 пара", "Физика(Л) 1 101 Иванов"}},
+         {"1/9021/9051 m0: Л|1|Физика|101|Иванов"},
+         {"Строка 3 - не найдена часть в периоде 5 пара"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setPartOrder(c.order);
+        m_form->cbXls1Cell->setChecked(c.oneCell);
+        const QStringList log = read(c.layout, c.rows, c.c0, c.r0);
+        EXPECT_EQ(m_applied, c.applied);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+TEST_F(ImportColumnLayouts, EmptyPeriodsMapToTheNextRowsOfTheDayAndNoFurther)
+{
+    const SheetRows rows = {{}, {"", "", "А-11"}, {"Среда", "1 пара", "Физика"}, {"Среда", "", "Химия"}, {"Среда", "", "Право"},
+                            {"Четверг", "1 пара", "Тактика"}};
+    setPartOrder({0});
+    m_form->cbXls1Cell->setChecked(true);
+    const QStringList log = read(0, rows, 3, 3);
+    EXPECT_EQ(m_applied, QStringList({"3/9021/9051 m0: ||Физика||", "3/9022/9051 m0: ||Химия||", "4/9021/9051 m0: ||Тактика||"}));
+    EXPECT_EQ(log, QStringList({"Строка 2 - не найдена 2 часть в периоде 1 пара"}));
+}
+
+TEST_F(ImportColumnLayouts, ALessonMessageIsAskedAboutAndCancelEndsTheReader)
+{
+    m_form->StopImportOnError->setChecked(true);
+    setPartOrder({0});
+    m_form->cbXls1Cell->setChecked(true);
+    m_refusals = {QStringLiteral("Группа А-11 (x, 1 пара); Невозможно перезаписать")};
+    {
+        ModalDriver d;
+        d.press(QStringLiteral("Отмена"));
+        read(0, {{}, {"", "", "А-11"}, {"Среда", "1 пара", "Физика"}, {"Среда", "2 пара", "Химия"}}, 3, 3);
+        EXPECT_EQ(m_applied.size(), 1) << "the reader ends at Отмена";
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_TRUE(d.seen()[0].text.startsWith(QStringLiteral("Обнаружены ошибки:\r\nГруппа А-11 (x, 1 пара)")));
+    }
+
+    // A two-line cell of the paired layout turns the question on and asks with its format message.
+    m_form->StopImportOnError->setChecked(false);
+    ModalDriver again;
+    again.press(QStringLiteral("Да"));
+    const QStringList log = read(1, {{}, {}, {}, {"", "", "А-11"}, {}, {}, {}, {}, {"Среда", "1 пара", "ТАК\nЛ"}}, 3, 9);
+    EXPECT_TRUE(m_applied.isEmpty());
+    EXPECT_TRUE(log.isEmpty()) << "the format message is the lesson's own";
+    ASSERT_EQ(again.seen().size(), 1);
+    EXPECT_TRUE(again.seen()[0].text.startsWith(QStringLiteral("Обнаружены ошибки:\r\nНеверный формат ячейки \"ТАК\nЛ\".\r\n")));
+    EXPECT_TRUE(m_form->StopImportOnError->isChecked());
+}
+
+TEST_F(ImportColumnLayouts, OdsAndXlsFilesReadAsTheXlsx)
+{
+    const SheetRows rows = {{}, {"", "", "А-11"}, {"Понедельник", "1 пара", "Л(2) Физика 101 Иванов И.И."}};
+    setPartOrder({0, 1, 2, 3});
+    m_form->cbXls1Cell->setChecked(true);
+    for (const char *name : {"case.ods", "case.xls"}) {
+        SCOPED_TRACE(name);
+        read(0, rows, 3, 3, QString::fromLatin1(name));
+        EXPECT_EQ(m_applied, QStringList{QStringLiteral("1/9021/9051 m0: Л|2|Физика|101|Иванов И.И.")});
+    }
+}
+
+TEST_F(ImportColumnLayouts, ThePairedLayoutsHeaderSetsTheGroupsTeachersAndRoomAtOnce)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO military_rank (id_mil_rank, shortname, short_title) VALUES (9401, 'п-к', 'п-к');"
+        "UPDATE xp_personal_file SET workstatus = ' ', \"MilitaryRank\" = 9401 WHERE mid = 9101;"
+        "UPDATE xp_personal_file SET workstatus = ' ' WHERE mid = 9102;"
+        "UPDATE groupname SET class_teacher = 9103, class_teacher2 = 9103, independent_work_rid = 9093 WHERE gid IN (9051, 9052);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    read(1, {{}, {}, {}, {"", "", "А-11", "", "А-12"}, {"", "", "Ершова Г.П.", "", "x"}, {"", "", "п-к Кузнецов О.С.", "", "'; drop table rooms; --"},
+             {"", "", "112", "", "нет"}},
+         3, 9);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws(',', class_teacher, class_teacher2, independent_work_rid) from groupname where gid = 9051")),
+              QStringLiteral("9101,9102,9092"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws(',', class_teacher, class_teacher2, independent_work_rid) from groupname where gid = 9052")),
+              QStringLiteral("9103,9103,9093"))
+        << "nothing matched: the old values stay";
+}
+
+} // namespace
