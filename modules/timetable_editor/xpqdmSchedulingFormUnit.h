@@ -675,6 +675,32 @@ public:
                                 QString &Teacher, QString &Topic);
     static void SplitDisciplineAndType(const QString &Word, QString &Discipline, QString &LessonType);
     TcxTreeListNode *FindPeriodNode(const QString &Day, const QString &Period) const;
+    // The group-block layouts. A cell parser reads the lesson block whose
+    // top-left cell is Row, Column; Room comes in holding the group's
+    // sub-header text; false when the block holds no lesson.
+    using TImportCellParser = std::function<bool(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column,
+                                                 QString &LessonType, QString &Topic, QString &Discipline, QString &Room,
+                                                 QString &Teacher)>;
+    // Reads what lies below the table from FirstRow on.
+    using TImportPrePass = std::function<void(TTableApplication &Sheet, int FirstRow, QStringList &Legend)>;
+    // Offsets count back from R0 and C0; a SubRowOffset of 0: no sub-header row.
+    void ReadBlockLayout(const TImportCellParser &Parser, const TImportPrePass &PrePass, TTableApplication &Sheet,
+                         int GroupRowOffset, int SubRowOffset, int DayColumnOffset, int PeriodColumnOffset, int C0, int R0,
+                         int ColumnsPerGroup, int RowsPerLesson, int Layout, QStringList &Messages, TxpFindIndicatorForm &Progress);
+    static void ReadLegend(TTableApplication &Sheet, int FirstRow, QStringList &Legend);
+    static bool ParseLegendCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column, QString &LessonType,
+                                QString &Topic, QString &Discipline, QString &Room, QString &Teacher);
+    static bool ParseFourRowCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column, QString &LessonType,
+                                 QString &Topic, QString &Discipline, QString &Room, QString &Teacher);
+    static bool ParseDatedRowCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column, QString &LessonType,
+                                  QString &Topic, QString &Discipline, QString &Room, QString &Teacher);
+    static bool ParseAbbreviatedDayCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column,
+                                        QString &LessonType, QString &Topic, QString &Discipline, QString &Room,
+                                        QString &Teacher);
+    void ReadNineColumnLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadTimeRangeLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // "ЛК1.2" into the type "ЛК" and the topic "1/2".
+    static void SplitTypeAndNumber(QString &Text, QString &Topic);
 
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();

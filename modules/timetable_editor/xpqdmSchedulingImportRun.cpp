@@ -222,11 +222,29 @@ void TxpqdmSchedulingForm::RunImportReader(int Layout, TTableApplication &Book, 
     case 1:
         ReadPairedColumnLayout(Book, Log, Busy, C0, R0);
         break;
+    case 2:
+        ReadNineColumnLayout(Book, Log, Busy, C0, R0);
+        break;
     case 3:
         ReadThreeLineLayout(Book, Log, Busy, C0, R0);
         break;
     case 4:
         ReadRoomTagLayout(Book, Log, Busy, C0, R0);
+        break;
+    case 5:
+        ReadBlockLayout(&ParseLegendCell, &ReadLegend, Book, 4, 3, 2, 1, C0, R0, 2, 3, Layout, Log, Busy);
+        break;
+    case 6:
+        ReadBlockLayout(&ParseFourRowCell, nullptr, Book, 1, 0, 3, 1, C0, R0, 1, 4, Layout, Log, Busy);
+        break;
+    case 8:
+        ReadBlockLayout(&ParseDatedRowCell, nullptr, Book, 1, 0, 2, 1, C0, R0, 1, 3, Layout, Log, Busy);
+        break;
+    case 9:
+        ReadBlockLayout(&ParseAbbreviatedDayCell, nullptr, Book, 1, 1, 2, 1, C0, R0, 3, 2, Layout, Log, Busy);
+        break;
+    case 10:
+        ReadTimeRangeLayout(Book, Log, Busy, C0, R0);
         break;
     case 11:
         ReadFourWordLayout(Book, Log, Busy, C0, R0);

@@ -1,6 +1,6 @@
-// The readers of the import layouts that give each group a column: each case
-// a tiny workbook read into the fixture's week with the lessons handed to the
-// apply step recorded, and the cell grammars on their own.
+// The readers of the import layouts: each case a tiny workbook read into the
+// fixture's week with the lessons handed to the apply step recorded, and the
+// cell grammars on their own.
 
 #include "ModuleTest.h"
 
@@ -9,6 +9,7 @@
 #include "QStringPrintTo.h"
 #include "TZexApplication.h"
 #include "Workbook.h"
+#include "Exception.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
@@ -20,10 +21,13 @@
 #include "ImportFixture.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,20 +35,26 @@ namespace {
 using xp::testing::ModalDriver;
 using SheetRows = std::vector<std::vector<const char *>>;
 
-QString workbookFile(const QTemporaryDir &dir, const SheetRows &rows, const QString &name)
+using SheetTweak = std::function<void(xp::Worksheet &)>;
+
+QString workbookFile(const QTemporaryDir &dir, const SheetRows &rows, const QString &name, const SheetTweak &tweak = nullptr)
 {
     xp::Workbook b;
     xp::Worksheet &s = b.addSheet(QStringLiteral("Лист1"));
+    if (tweak)
+        tweak(s);
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
             if (rows[size_t(r)][size_t(c)] && *rows[size_t(r)][size_t(c)])
                 s.setValue(r, c, QString::fromUtf8(rows[size_t(r)][size_t(c)]));
+    if (tweak)
+        tweak(s);
     const QString file = dir.filePath(name);
     b.save(file);
     return file;
 }
 
-class ImportColumnLayouts : public xp::testing::ModuleTest
+class ImportReaders : public xp::testing::ModuleTest
 {
 protected:
     void SetUp() override
@@ -70,6 +80,8 @@ protected:
             m_applied << QStringLiteral("%1/%2/%3 m%4: %5").arg(info->Day).arg(info->Period).arg(TxpqdmSchedulingForm::TagGroupId(column->Tag()))
                              .arg(mode)
                              .arg(t.join(u'|'));
+            if (!m_failure.isEmpty())
+                throw Exception(std::exchange(m_failure, QString()));
             if (!m_refusals.isEmpty())
                 result = m_refusals.takeFirst();
         };
@@ -82,12 +94,13 @@ protected:
         ModuleTest::TearDown();
     }
     // Reads the rows with the layout's reader; the log it gave.
-    QStringList read(int layout, const SheetRows &rows, int c0, int r0, const QString &name = QStringLiteral("case.xlsx"))
+    QStringList read(int layout, const SheetRows &rows, int c0, int r0, const QString &name = QStringLiteral("case.xlsx"),
+                     const SheetTweak &tweak = nullptr)
     {
         m_applied.clear();
         TZexApplication book(nullptr);
         book.Start();
-        book.Open(workbookFile(m_dir, rows, name));
+        book.Open(workbookFile(m_dir, rows, name, tweak));
         book.SelectSheet(1);
         TxpFindIndicatorForm busy;
         QStringList log;
@@ -120,6 +133,7 @@ protected:
     QTemporaryDir m_dir;
     QStringList m_applied;
     QStringList m_refusals;
+    QString m_failure; // the next apply raises it
 };
 
 TEST(ImportCellGrammar, OneLineCellsTypesAndTopicsRoomTagsAndFourWords)
@@ -172,7 +186,7 @@ TEST(ImportCellGrammar, OneLineCellsTypesAndTopicsRoomTagsAndFourWords)
     }
 }
 
-TEST_F(ImportColumnLayouts, TheOneLineCellSplitsIntoItsFourPartsInTheListOrder)
+TEST_F(ImportReaders, TheOneLineCellSplitsIntoItsFourPartsInTheListOrder)
 {
     struct Case
     {
@@ -202,7 +216,7 @@ TEST_F(ImportColumnLayouts, TheOneLineCellSplitsIntoItsFourPartsInTheListOrder)
 }
 
 // The lessons each reader hands over, as "day/period/group mode: type|topic|discipline|rooms|teachers".
-TEST_F(ImportColumnLayouts, EachLayoutHandsOverTheLessonsOfItsCells)
+TEST_F(ImportReaders, EachLayoutHandsOverTheLessonsOfItsCells)
 {
     struct Case
     {
@@ -267,7 +281,7 @@ TEST_F(ImportColumnLayouts, EachLayoutHandsOverTheLessonsOfItsCells)
     }
 }
 
-TEST_F(ImportColumnLayouts, EmptyPeriodsMapToTheNextRowsOfTheDayAndNoFurther)
+TEST_F(ImportReaders, EmptyPeriodsMapToTheNextRowsOfTheDayAndNoFurther)
 {
     const SheetRows rows = {{}, {"", "", "А-11"}, {"Среда", "1 пара", "Физика"}, {"Среда", "", "Химия"}, {"Среда", "", "Право"},
                             {"Четверг", "1 пара", "Тактика"}};
@@ -278,7 +292,7 @@ TEST_F(ImportColumnLayouts, EmptyPeriodsMapToTheNextRowsOfTheDayAndNoFurther)
     EXPECT_EQ(log, QStringList({"Строка 2 - не найдена 2 часть в периоде 1 пара"}));
 }
 
-TEST_F(ImportColumnLayouts, ALessonMessageIsAskedAboutAndCancelEndsTheReader)
+TEST_F(ImportReaders, ALessonMessageIsAskedAboutAndCancelEndsTheReader)
 {
     m_form->StopImportOnError->setChecked(true);
     setPartOrder({0});
@@ -305,7 +319,7 @@ TEST_F(ImportColumnLayouts, ALessonMessageIsAskedAboutAndCancelEndsTheReader)
     EXPECT_TRUE(m_form->StopImportOnError->isChecked());
 }
 
-TEST_F(ImportColumnLayouts, OdsAndXlsFilesReadAsTheXlsx)
+TEST_F(ImportReaders, OdsAndXlsFilesReadAsTheXlsx)
 {
     const SheetRows rows = {{}, {"", "", "А-11"}, {"Понедельник", "1 пара", "Л(2) Физика 101 Иванов И.И."}};
     setPartOrder({0, 1, 2, 3});
@@ -317,7 +331,7 @@ TEST_F(ImportColumnLayouts, OdsAndXlsFilesReadAsTheXlsx)
     }
 }
 
-TEST_F(ImportColumnLayouts, ThePairedLayoutsHeaderSetsTheGroupsTeachersAndRoomAtOnce)
+TEST_F(ImportReaders, ThePairedLayoutsHeaderSetsTheGroupsTeachersAndRoomAtOnce)
 {
     const QString error = db().errorOf(QStringLiteral(
         "INSERT INTO military_rank (id_mil_rank, shortname, short_title) VALUES (9401, 'п-к', 'п-к');"
@@ -333,6 +347,116 @@ TEST_F(ImportColumnLayouts, ThePairedLayoutsHeaderSetsTheGroupsTeachersAndRoomAt
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws(',', class_teacher, class_teacher2, independent_work_rid) from groupname where gid = 9052")),
               QStringLiteral("9103,9103,9093"))
         << "nothing matched: the old values stay";
+}
+
+TEST(ImportCellGrammar, TheTypeAndNumberSplitAtTheFirstDigit)
+{
+    struct Case
+    {
+        const char *text, *type, *topic;
+    };
+    for (const Case &c : {Case{"ЛК1.2", "ЛК", "1/2"}, Case{"ПЗ12", "ПЗ", "12"}, Case{"Л1.2.3", "Л", "1/2.3"}, Case{"СР", "СР", ""},
+                          Case{"3", "", "3"}}) {
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromUtf8(c.text), topic;
+        TxpqdmSchedulingForm::SplitTypeAndNumber(text, topic);
+        EXPECT_EQ(text, QString::fromUtf8(c.type));
+        EXPECT_EQ(topic, QString::fromUtf8(c.topic));
+    }
+}
+
+// The group-block layouts: 5 legend, 6 four rows, 8 dated rows, 9 abbreviated days, 2 nine columns.
+TEST_F(ImportReaders, EachBlockLayoutHandsOverTheLessonsOfItsBlocks)
+{
+    struct Case
+    {
+        const char *what;
+        int layout, c0, r0;
+        SheetRows rows;
+        SheetTweak tweak;
+        QStringList applied;
+        QStringList log;
+    };
+    const std::vector<Case> cases = {
+        {"legend below the table, the sub-header's room kept",
+         5, 3, 11,
+         {{}, {}, {}, {}, {}, {}, {"", "", "А-11", "", "Б-77"}, {"", "", "301"}, {}, {},
+          {"Понедельник", "1 пара", "1 Л", "Иванов"}, {"", "", "Физика"}, {},
+          {"Понедельник", "", "2"}, {"", "", "Химия"}, {"", "", "112"},
+          {}, {"Л", "лекция"}, {"", "практическое занятие"}},
+         nullptr,
+         {"1/9021/9051 m0: лекция|1|Физика|301|Иванов", "1/9022/9051 m0: практическое занятие|2|Химия|112|"},
+         {"Столбец 5 , \"Б-77\" - группа не найдена"}},
+        {"four rows",
+         6, 5, 7,
+         {{}, {}, {}, {}, {}, {"", "", "", "", "А-11", "А-12"},
+          {"", "Вторник", "", "1 пара", "Физика", "Химия"}, {"", "", "", "", "Иванов  И.И.", "Сидоров"},
+          {"", "", "", "", "Петров П.П."}, {"", "", "", "", "Л-3 101  102"}},
+         nullptr,
+         {"2/9021/9051 m0: Л|3|Физика|101,102|Иванов И.И.,Петров П.П.", "2/9021/9052 m0: Сидоров||Химия||Сидоров"},
+         {}},
+        {"dated rows: a date as text names its weekday, a date cell does not",
+         8, 3, 3,
+         {{}, {"", "", "А-11", "А-12"}, {"02.09.2025", "1 пара", "Физика_Л12", "_"}, {"", "", "Иванов"}, {"", "", "301"},
+          {"x", "2 пара", "Химия"}},
+         [](xp::Worksheet &s) { s.setValue(5, 0, QDate(2025, 9, 3)); },
+         {"2/9021/9051 m0: Л|12|Физика|301|Иванов"},
+         {"2025-09-03, 2 пара - не найден учебный период"}},
+        {"abbreviated days, a merged cell is the type alone",
+         9, 3, 2,
+         {{"", "", "А-11", "", "", "А-12"}, {"ПНД\n01.09", "1 пара", "Л.1.2  Физика", "", "301", "Самоподготовка", "", "112"},
+          {"", "", "Иванов"}},
+         [](xp::Worksheet &s) { s.mergeCells({1, 5, 2, 5}); },
+         {"1/9021/9051 m0: Л|1/2|Физика|301|Иванов", "1/9021/9052 m0: Самоподготовка|||112|"},
+         {}},
+        {"nine columns, a shared lecture",
+         2, 5, 5,
+         {{}, {}, {}, {"", "", "", "", "А-11", "", "", "", "", "", "", "", "", "А-12"},
+          {"пн", "1 пара", "", "", "Физика", "1", "2", "Л", "", "Иванов", " Петров ", "301", "", "л"},
+          {"", "", "", "", "Химия", "", "", "ПЗ", "", "", "", "", "", "Право", "", "", "ПЗ"},
+          {}, {}, {"вт"}, {}, {}, {}},
+         nullptr,
+         {"1/9021/9051 m0: Л|1-2|Физика|301|Иванов,Петров", "1/9021/9052 m0: Л|1-2|Физика|301|Иванов,Петров",
+          "1/9022/9051 m0: ПЗ|-|Химия||", "1/9022/9052 m0: ПЗ|-|Право||"},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList log = read(c.layout, c.rows, c.c0, c.r0, QStringLiteral("case.xlsx"), c.tweak);
+        EXPECT_EQ(m_applied, c.applied);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+TEST_F(ImportReaders, AFailingLessonOfABlockLayoutIsItsMessageAndTheReaderGoesOn)
+{
+    m_form->StopImportOnError->setChecked(true);
+    m_failure = QStringLiteral("SQL error: boom");
+    ModalDriver d;
+    d.press(QStringLiteral("Да"));
+    read(8, {{}, {"", "", "А-11"}, {"Понедельник", "1 пара", "Физика"}, {}, {}, {"Понедельник", "2 пара", "Химия"}}, 3, 3);
+    EXPECT_EQ(m_applied, QStringList({"1/9021/9051 m0: ||Физика||", "1/9022/9051 m0: ||Химия||"}));
+    ASSERT_EQ(d.seen().size(), 1);
+    EXPECT_TRUE(d.seen()[0].text.startsWith(QStringLiteral("Обнаружены ошибки:\r\nSQL error: boom\r\nДа - ")));
+}
+
+TEST_F(ImportReaders, TheTimeRangeLayoutFindsPeriodsByTheirTimesAndAlwaysAsks)
+{
+    const SheetRows rows = {{}, {}, {}, {}, {}, {"", "", "а-11", "", "", "Я-99"}, {},
+                            {"ПНД", "09.00-10.30", "ЛК1.2 Физика ", "Иванов", " 301"},
+                            {"ПНД", "9.00-10.30", "ПЗ"},
+                            {"", "x", "ПЗ"},
+                            {"втр\nвторник", "10.40-12.10", "ПЗ"},
+                            {"ПНД", "09.00-10.30", "ПЗ"}};
+    ModalDriver d;
+    d.press(QStringLiteral("Да"));
+    d.press(QStringLiteral("Нет"));
+    const QStringList log = read(10, rows, 3, 8);
+    EXPECT_EQ(m_applied, QStringList({"1/9021/9051 m2: ЛК|1/2|Физика|301|Иванов", "2/9022/9051 m2: ПЗ||||"}));
+    EXPECT_EQ(log, QStringList({"Группа не найдена Я-99", "Уч. период не найден ПНД, 9.00-10.30 ", "Уч. период не найден ПНД, 09.00-10.30 "}));
+    ASSERT_EQ(d.seen().size(), 2) << "asked with the box unchecked, until Нет";
+    EXPECT_TRUE(d.seen()[0].text.startsWith(QStringLiteral("Обнаружены ошибки:\r\nГруппа не найдена Я-99\r\nДа - ")));
+    EXPECT_TRUE(d.seen()[1].text.startsWith(QStringLiteral("Обнаружены ошибки:\r\nУч. период не найден ПНД, 9.00-10.30 \r\nДа - ")));
 }
 
 } // namespace
