@@ -701,6 +701,19 @@ public:
     void ReadTimeRangeLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
     // "ЛК1.2" into the type "ЛК" and the topic "1/2".
     static void SplitTypeAndNumber(QString &Text, QString &Topic);
+    // One group, group rows and course blocks.
+    void ReadSingleGroupLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadGroupRowLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // Fixed positions; C0 and R0 are not used.
+    void ReadCourseBlockLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // "Л Т-1 З-2": the other words, the topic word "Т-1" and the lesson word "2".
+    static void ParseTopicLessonWords(const QString &Text, QString &Words, QString &TopicWord, QString &LessonWord);
+    // "Физика - Т.3/2 - лекция" and the teachers on the lines below it.
+    static bool ParseCourseBlockCell(const QString &Text, QString &Discipline, QString &TopicA, QString &TopicB,
+                                     QString &LessonType, QString &Teacher);
+    // The room lines of a course block as "facility:: room;room".
+    static QString CleanRoomText(const QString &Text);
+    TcxTreeListNode *FindPeriodNodeByTime(int Weekday, const QString &Period, const QString &Start, const QString &Stop) const;
 
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();

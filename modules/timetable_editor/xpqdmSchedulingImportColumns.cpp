@@ -253,6 +253,9 @@ void TxpqdmSchedulingForm::SplitDisciplineAndType(const QString &Word, QString &
 
 TcxTreeListNode *TxpqdmSchedulingForm::FindPeriodNode(const QString &Day, const QString &Period) const
 {
+    // No day names no row.
+    if (Day.isEmpty())
+        return nullptr;
     return FindImportPeriodRow(nullptr, Day, Period, false);
 }
 

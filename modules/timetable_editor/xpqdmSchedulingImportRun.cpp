@@ -237,6 +237,9 @@ void TxpqdmSchedulingForm::RunImportReader(int Layout, TTableApplication &Book, 
     case 6:
         ReadBlockLayout(&ParseFourRowCell, nullptr, Book, 1, 0, 3, 1, C0, R0, 1, 4, Layout, Log, Busy);
         break;
+    case 7:
+        ReadSingleGroupLayout(Book, Log, Busy, C0, R0);
+        break;
     case 8:
         ReadBlockLayout(&ParseDatedRowCell, nullptr, Book, 1, 0, 2, 1, C0, R0, 1, 3, Layout, Log, Busy);
         break;
@@ -248,6 +251,12 @@ void TxpqdmSchedulingForm::RunImportReader(int Layout, TTableApplication &Book, 
         break;
     case 11:
         ReadFourWordLayout(Book, Log, Busy, C0, R0);
+        break;
+    case 12:
+        ReadGroupRowLayout(Book, Log, Busy, C0, R0);
+        break;
+    case 13:
+        ReadCourseBlockLayout(Book, Log, Busy, C0, R0);
         break;
     default:
         break;

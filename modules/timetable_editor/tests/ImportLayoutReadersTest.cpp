@@ -459,4 +459,99 @@ TEST_F(ImportReaders, TheTimeRangeLayoutFindsPeriodsByTheirTimesAndAlwaysAsks)
     EXPECT_TRUE(d.seen()[1].text.startsWith(QStringLiteral("Обнаружены ошибки:\r\nУч. период не найден ПНД, 9.00-10.30 \r\nДа - ")));
 }
 
+TEST(ImportCellGrammar, CourseBlockCellsRoomsAndTopicLessonWords)
+{
+    QString discipline, topicA, topicB, type, teacher;
+    ASSERT_TRUE(TxpqdmSchedulingForm::ParseCourseBlockCell(QStringLiteral("Физика - Т.3/2 - лекция\nИванов И.И., Петров П.П."),
+                                                           discipline, topicA, topicB, type, teacher));
+    EXPECT_EQ(QStringList({discipline, topicA + u'-' + topicB, type, teacher}),
+              QStringList({"Физика", "3-2", "лекция", "Иванов И.И.;Петров П.П."}));
+    ASSERT_TRUE(TxpqdmSchedulingForm::ParseCourseBlockCell(QStringLiteral(" военная история -- т.1 /2 - ПЗ "), discipline, topicA,
+                                                           topicB, type, teacher))
+        << "case ignored, the first line trimmed";
+    EXPECT_EQ(QStringList({discipline, topicA, topicB, type}), QStringList({"военная история", "1", "2", "ПЗ"}));
+    EXPECT_FALSE(TxpqdmSchedulingForm::ParseCourseBlockCell(QStringLiteral("Физика лекция"), discipline, topicA, topicB, type, teacher));
+
+    struct RoomCase
+    {
+        const char *text, *room;
+    };
+    for (const RoomCase &c : {RoomCase{" ", ""}, RoomCase{"101", "101"}, RoomCase{"101 / 102", "101;102"},
+                              RoomCase{"101/\n102\nУК-1", "УК-1:: 101;102"}, RoomCase{"5\r\nУК-1", "УК-1:: 5"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TxpqdmSchedulingForm::CleanRoomText(QString::fromUtf8(c.text)), QString::fromUtf8(c.room));
+    }
+
+    QString words, topicWord, lessonWord;
+    TxpqdmSchedulingForm::ParseTopicLessonWords(QStringLiteral("Л  Т-1 З-2 доп"), words, topicWord, lessonWord);
+    EXPECT_EQ(QStringList({words, topicWord, lessonWord}), QStringList({"Л доп", "Т-1", "2"}));
+}
+
+// One group (7), group rows (12) and course blocks (13).
+TEST_F(ImportReaders, TheLayoutsWithoutAGroupHeaderRowHandOverTheirLessons)
+{
+    struct Case
+    {
+        const char *what;
+        int layout, c0, r0;
+        SheetRows rows;
+        SheetTweak tweak;
+        QStringList applied;
+        QStringList log;
+    };
+    const std::vector<Case> cases = {
+        {"one group: its name after \" - \", days in column pairs, period blocks",
+         7, 3, 8,
+         {{}, {}, {}, {}, {"Группа - А 11"}, {"", "", "Понедельник, 01.09", "", "Вторник"}, {},
+          {"1 пара", "", "1. Физика", "301"}, {"1 пара", "", "(Л)", "112"}, {"1 пара", "", "Иванов"}, {"1 пара"}, {"1 пара"},
+          {"1 пара", "", "Петров"},
+          {"2 пара", "", "Химия", "112"}, {"2 пара", "", "ПЗ", "-"}, {"2 пара", "", "Сидоров"}},
+         nullptr,
+         {"1/9021/9051 m0: Л|| Физика|301,112|Иванов,Петров", "1/9022/9051 m0: ПЗ||Химия|112|Сидоров"},
+         {"Строка 5 - не найдена часть в периоде 1 пара", "Строка 5 - не найдена часть в периоде 2 пара"}},
+        {"group rows of four",
+         12, 1, 2,
+         {{}, {"", "Понедельник 01.09", "понедельник", "Вторник", "Среда"}, {"", "1 пара", "2 пара", "3 пара", "1 пара"},
+          {"А-11", "Л Т-1 З-2", "СР"}, {"", "Физика", "СР"}, {"", "Иванов", "с р"}, {"", "301", "СР"},
+          {"а-12 ", "Вых", "", "", "ПЗ"}, {"", "Физика"}, {}, {},
+          {"А12"}},
+         nullptr,
+         {"1/9021/9051 m0: Л|Т-1/2|Физика|301|Иванов", "1/9022/9051 m0: СР||||", "3/9021/9052 m0: ПЗ|/|||"},
+         {"Строка 12 , \"А12\" - группа не найдена", "Строка 2 - не найдена часть в периоде вторник 3 пара"}},
+        {"course blocks, a lesson merged over two groups",
+         13, 0, 0,
+         {{}, {"", "", "", "I КУРС", "", "", "", "", "", "XI КУРС"}, {"", "", "", "А-11", "", "А-12 "},
+          {"Понедельник", "9.00-10.30", "1 пара", "Физика - Т.3/2 - лекция\nИванов И.И., Петров П.П.", "", "", "101/\n102\nУК-1"},
+          {"", "10.40 - 12.10", "пара 2", "Химия - 1/1 - ПЗ", "205", "Химия ПЗ"},
+          {"Вторник", "", "7 пара"}},
+         [](xp::Worksheet &s) {
+             s.mergeCells({1, 3, 1, 6});
+             s.mergeCells({3, 0, 4, 0});
+             s.mergeCells({3, 3, 3, 5});
+         },
+         {"1/9021/9051 m9: лекция|3-2|Физика|УК-1:: 101;102|Иванов И.И.;Петров П.П.",
+          "1/9021/9052 m9: лекция|3-2|Физика|УК-1:: 101;102|Иванов И.И.;Петров П.П.", "1/9022/9051 m9: ПЗ|1-1|Химия|205|"},
+         {"Строка 2, столбец 10: \"XI КУРС\" - курс не найден", "Строка 6 - не найдена часть в периоде Вторник 7 пара ()"}},
+    };
+    // The fixture's course key is not its number; the course blocks name the number.
+    m_form->Grid->Bands()[1]->setTag(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList log = read(c.layout, c.rows, c.c0, c.r0, QStringLiteral("case.xlsx"), c.tweak);
+        EXPECT_EQ(m_applied, c.applied);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+TEST_F(ImportReaders, TheSingleGroupLayoutWarnsOfAGroupWithoutItsPrefix)
+{
+    ModalDriver d;
+    d.closeWindow();
+    read(7, {{}, {}, {}, {}, {"А-11"}, {"", "", "Понедельник, 01.09"}, {}, {"1 пара", "", "Физика"}}, 3, 8);
+    EXPECT_TRUE(m_applied.isEmpty());
+    ASSERT_EQ(d.seen().size(), 1);
+    EXPECT_EQ(d.seen()[0].text, QStringLiteral("В строке (строка 5 стоблец 1) \"А-11\" не найдена группа. \r\nСтрока должна быть в "
+                                               "формате \"Группа - название\"."));
+}
+
 } // namespace
