@@ -554,4 +554,35 @@ TEST_F(ImportReaders, TheSingleGroupLayoutWarnsOfAGroupWithoutItsPrefix)
                                                "формате \"Группа - название\"."));
 }
 
+// "Прервать импорт" in the topic dialog sets the decision to 1: every reader stops after that lesson.
+TEST_F(ImportReaders, EveryReaderStopsOnceTheImportIsBrokenOff)
+{
+    struct Case
+    {
+        int layout, c0, r0;
+        SheetRows rows;
+    };
+    const std::vector<Case> cases = {
+        {0, 3, 3, {{}, {"", "", "А-11", "А-12"}, {"Среда", "1 пара", "Физика", "Химия"}, {"Среда", "2 пара", "Право"}}},
+        {11, 2, 2, {{"", "А-11", "А-12"}, {"среда"}, {"1 пара", "Физика(Л) 1 101 Иванов", "Физика(Л) 1 101 Иванов"}}},
+        {8, 3, 3, {{}, {"", "", "А-11", "А-12"}, {"Среда", "1 пара", "Физика", "Химия"}}},
+        {10, 3, 8, {{}, {}, {}, {}, {}, {"", "", "А-11", "", "", "А-12"}, {}, {"СРД", "09.00-10.30", "Л Физика", "", "", "ПЗ"}}},
+        {12, 1, 2, {{}, {"", "Среда"}, {"", "1 пара"}, {"А-11", "Л"}, {}, {}, {}, {"А-12", "ПЗ"}}},
+    };
+    m_form->cbXls1Cell->setChecked(true);
+    setPartOrder({0});
+    const auto hook = m_form->ImportApplyHook;
+    m_form->ImportApplyHook = [this, hook](QString &result, int mode, TcxTreeListNode *row, TcxTreeListColumn *column,
+                                           const QStringList &texts) {
+        hook(result, mode, row, column, texts);
+        m_form->TopicDecision = 1;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        m_form->TopicDecision = 0;
+        read(c.layout, c.rows, c.c0, c.r0);
+        EXPECT_EQ(m_applied.size(), 1);
+    }
+}
+
 } // namespace
