@@ -365,4 +365,22 @@ TEST_F(ImportRun, AFailureEndsTheRunAfterTheClosingSteps)
     }
 }
 
+TEST_F(ImportRun, NoWeekOrNoFileImportsNothing)
+{
+    int dialogs = 0;
+    xp::setFileDialogRunner([&](QFileDialog &) {
+        ++dialogs;
+        return QString();
+    });
+    TxpqdmSchedulingForm empty(nullptr, QStringLiteral("Main"));
+    empty.UpdateAccess();
+    empty.XLSImportClick();
+    EXPECT_EQ(dialogs, 0) << "no week loaded";
+
+    m_form->XLSImportClick();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(m_form->UndoHistory.size(), 0u) << "the dialog was cancelled";
+    EXPECT_FALSE(m_form->OkButton->isEnabled());
+}
+
 } // namespace
