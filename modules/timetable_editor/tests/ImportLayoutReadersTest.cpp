@@ -283,13 +283,19 @@ TEST_F(ImportReaders, EachLayoutHandsOverTheLessonsOfItsCells)
 
 TEST_F(ImportReaders, EmptyPeriodsMapToTheNextRowsOfTheDayAndNoFurther)
 {
+    // A third period, so that two empty period cells have two rows below the named one.
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO periods (lid, name, short_name, s_year_id, starttime, stoptime, status) VALUES (9023, '3 пара', '3п', 9001, 780, 870, 1);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    m_form->LoadWeekGrid(true, QStringLiteral("0"));
     const SheetRows rows = {{}, {"", "", "А-11"}, {"Среда", "1 пара", "Физика"}, {"Среда", "", "Химия"}, {"Среда", "", "Право"},
-                            {"Четверг", "1 пара", "Тактика"}};
+                            {"Среда", "", "Тактика"}, {"Четверг", "2 пара", "История"}};
     setPartOrder({0});
     m_form->cbXls1Cell->setChecked(true);
     const QStringList log = read(0, rows, 3, 3);
-    EXPECT_EQ(m_applied, QStringList({"3/9021/9051 m0: ||Физика||", "3/9022/9051 m0: ||Химия||", "4/9021/9051 m0: ||Тактика||"}));
-    EXPECT_EQ(log, QStringList({"Строка 2 - не найдена 2 часть в периоде 1 пара"}));
+    EXPECT_EQ(m_applied, QStringList({"3/9021/9051 m0: ||Физика||", "3/9022/9051 m0: ||Химия||", "3/9023/9051 m0: ||Право||",
+                                      "4/9022/9051 m0: ||История||"}));
+    EXPECT_EQ(log, QStringList({"Строка 3 - не найдена 3 часть в периоде 1 пара"})) << "nothing placed on Thursday";
 }
 
 TEST_F(ImportReaders, ALessonMessageIsAskedAboutAndCancelEndsTheReader)
