@@ -899,12 +899,6 @@ void TxpqdmJournalForm::GridDeletion(TcxTreeListNode *Node)
         FRejectedNode = nullptr;
 }
 
-void TxpqdmJournalForm::GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
-{
-    if (Button == Qt::LeftButton)
-        FLeftButtonDown = false;
-}
-
 void TxpqdmJournalForm::GradeVariantsClick()
 {
     QString key;
