@@ -8,6 +8,7 @@
 #include "Colors.h"
 #include "GradeList.h"
 #include "JournalDisplay.h"
+#include "ProgramMessages.h"
 #include "reports/ReportBridge.h"
 #include "cxComboBox.h"
 #include "cxStyle.h"
@@ -533,7 +534,7 @@ QString TxpqdmJournalForm::ReportTableSQL(bool Practice)
 void TxpqdmJournalForm::PrintButtonClick()
 {
     if (FCourseKeyText.isEmpty() || FGroupKeyText.isEmpty() || FTermKeyText.isEmpty()) {
-        ShowInformation(QStringLiteral("Параметры отчёта не соответствуют текущим фильтрам.")
+        program_messages::Information(QStringLiteral("Параметры отчёта не соответствуют текущим фильтрам.")
                         + QStringLiteral("\r\n") + QStringLiteral("Нажмите «Обновить», чтобы перезагрузить данные."));
         return;
     }

@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "Field.h"
+#include "ProgramMessages.h"
 #include "genmessagesunit.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -194,7 +195,7 @@ void TxpqdmJournalForm::IsFamiliarize_cxTreeListColumnPropertiesEditValueChanged
     xpDataModule()->GetValueFromSQL(stored, QStringLiteral("SELECT is_familiarize FROM journal_monitoring WHERE jmid = ")
                                                 + jmid);
     if (VariantIsTrue(stored)) {
-        if (ConfirmYesNoCancel(QStringLiteral("Вы уверены, что хотите удалить подпись? \r\n\r\n ФИО и Дата "
+        if (program_messages::ConfirmYesNoCancel(QStringLiteral("Вы уверены, что хотите удалить подпись? \r\n\r\n ФИО и Дата "
                                               "ознакомления будут удалены!"))
             != mrYes) {
             RefreshMonitoringRow();
