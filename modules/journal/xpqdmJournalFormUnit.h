@@ -342,6 +342,7 @@ public:
     void EditorKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift);
     void ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
                            bool &Error);
+    void EndRejectionAccepted(const TcxTreeListColumn *Column, bool Error);
     void ValidateControlCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
                              bool &Error);
     void SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, QString Grade, const QString &Comment,
