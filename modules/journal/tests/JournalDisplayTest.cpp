@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -725,6 +726,20 @@ TEST_F(JournalDisplay, PrintFillsReportTableAndCallsTheBridge)
               QStringLiteral("951=5,952=н,99999=5.00,999999=1,9999999=1"));
     // The grid is left as the load made it.
     EXPECT_NE(f->FindRowByKey(951), nullptr);
+    // The stored template prepares over ReportTable through the real bridge.
+    {
+        TxpMemParamManager vars;
+        for (const auto &p : call.Params)
+            vars.SetParam(p.first, p.second);
+        setReportShower(nullptr);
+        setReportSleeper([](int) {});
+        const auto back = qScopeGuard([this] {
+            setReportSleeper(nullptr);
+            setReportShower(&m_reports);
+        });
+        EXPECT_NO_THROW(ShowReportWithParam(QStringLiteral("Журнал занятий"), vars, nullptr, 1));
+        EXPECT_TRUE(dialogTexts().isEmpty()) << dialogTexts().join(u'\n').toStdString();
+    }
 
     // Process type 5: the practice fill, its rows and its report.
     xpDataModule()->ExecuteSQL(QStringLiteral("INSERT INTO processes (pid, name, summary_group) VALUES (5, 'Практика', 1) "
@@ -745,6 +760,20 @@ TEST_F(JournalDisplay, PrintFillsReportTableAndCallsTheBridge)
         "select string_agg(title || '=' || coalesce(value, ''), ',' order by control_order) from ReportTable "
         "where mid = 951 and module_id is not null and is_control <> 0"));
     EXPECT_EQ(practice, QStringLiteral("Дата сдачи=06.03,Оценка=,Подпись преподавателя="));
+    {
+        TxpMemParamManager vars;
+        for (const auto &p : m_reports.Calls.last().Params)
+            vars.SetParam(p.first, p.second);
+        setReportShower(nullptr);
+        setReportSleeper([](int) {});
+        const auto back = qScopeGuard([this] {
+            setReportSleeper(nullptr);
+            setReportShower(&m_reports);
+        });
+        EXPECT_NO_THROW(ShowReportWithParam(QStringLiteral("Журнал группы.Практика и войсковая стажировка"), vars,
+                                            nullptr, 1));
+        EXPECT_TRUE(dialogTexts().isEmpty()) << dialogTexts().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(JournalDisplay, PrintWithIncompleteFiltersSaysSoAndRunsNothing)
