@@ -587,6 +587,51 @@ TEST_F(JournalDisplay, TabMovesAlongTheRowAndServiceRowsCannotBeFocused)
     EXPECT_EQ(f->Grid->GetFocusedNode(), f->FindRowByKey(952));
 }
 
+TEST_F(JournalDisplay, ALessonColumnFocusesItsLessonFacts)
+{
+    db().scalar(QStringLiteral("update options set value = convert_to('Новый', 'UTF8') where name = 'class_journal_style'"));
+    const auto plain = qScopeGuard([] {
+        db().scalar(QStringLiteral("update options set value = convert_to('0', 'UTF8') where name = 'class_journal_style'"));
+    });
+    TxpqdmJournalForm *f = loaded();
+    ASSERT_NE(f->cxGridRightPart->GetFirstNode(), nullptr);
+    for (const char *name : {"c3c1059", "c3c1058"}) {
+        ASSERT_TRUE(focus(f, 951, name)) << name;
+        const TqdmRigtPartJournalNodeInfo *info = TxpqdmJournalForm::RightPartInfo(f->cxGridRightPart->GetFocusedNode());
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->Sheid, f->GetColumnInfo(col(f, name))->Sheid) << name;
+        EXPECT_EQ(info->WeekId, 3);
+    }
+    // The focused row of the facts, except its focused cell, and another row.
+    TcxTreeListNode *focusedFact = f->cxGridRightPart->GetFocusedNode();
+    const TqdmRigtPartJournalNodeInfo *fact = TxpqdmJournalForm::RightPartInfo(focusedFact);
+    TcxTreeListColumn *other = f->cxGridRightPart->GetFocusedColumn() == f->ShModFactColumn ? f->HWColumn : f->ShModFactColumn;
+    auto paint = [&](TcxTreeListNode *n, TcxTreeListColumn *c) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        QPainter p(&image);
+        TcxTreeListEditCellViewInfo info;
+        info.Node = n;
+        info.Column = c;
+        bool done = false;
+        f->cxGridRightPartCustomDrawDataCell(p, &info, done);
+        return qMakePair(p.brush().color(), p.pen().color());
+    };
+    const auto row = paint(focusedFact, other);
+    EXPECT_EQ(row.first, xp::tcolorToQColor(fact->Editable ? 0xD56A00 : 0x808080));
+    EXPECT_EQ(row.second, QColor(Qt::white));
+    TcxTreeListNode *holiday = nullptr;
+    for (TcxTreeListNode *n = f->cxGridRightPart->GetFirstNode(); n; n = n->GetNext())
+        if (TxpqdmJournalForm::RightPartInfo(n)->HolidayName == QStringLiteral("День памяти"))
+            holiday = n;
+    ASSERT_NE(holiday, nullptr);
+    EXPECT_EQ(paint(holiday, other).first, QColor(0x9B, 0x9B, 0xFE));
+    EXPECT_EQ(paint(holiday, other).second, QColor(Qt::black));
+    // A control cell's hint.
+    QString hint;
+    f->GridGetCellHint(col(f, "c3c1059_ctl")->GridCol(), f->FindRowByKey(951)->Row(), hint);
+    EXPECT_EQ(hint, QStringLiteral("Оценка за рубежный контроль"));
+}
+
 TEST_F(JournalDisplay, CtrlRightClickMarksEditableLessonCells)
 {
     TxpqdmJournalForm *f = loaded();
