@@ -35,10 +35,14 @@ qint32 monitoringUser()
     return u ? u->Mid : 0;
 }
 
-QVariant monitoringFieldValue(TqdmQuery &q, const QString &name)
+// The grid's text columns show the field's text (dates as the program
+// writes them); the two check boxes take true or false.
+QVariant monitoringFieldValue(TqdmQuery &q, const QString &name, bool boolean = false)
 {
     TField *f = q.FindField(name);
-    return f && !f->IsNull() ? f->AsVariant() : QVariant();
+    if (boolean)
+        return f && !f->IsNull() && VariantIsTrue(f->AsVariant());
+    return f && !f->IsNull() ? QVariant(f->AsString()) : QVariant();
 }
 
 int monitoringIntField(TqdmQuery &q, const QString &name)
@@ -152,7 +156,10 @@ void TxpqdmJournalForm::LoadMonitoring()
         TcxTreeListNode *node = Monitor_xpTreeList->Add();
         for (const auto &[column, name] : values)
             if (column)
-                node->setValue(column->GetItemIndex(), monitoringFieldValue(*q, QString::fromUtf8(name)));
+                node->setValue(column->GetItemIndex(),
+                               monitoringFieldValue(*q, QString::fromUtf8(name),
+                                                    column == IsDone_cxTreeListColumn
+                                                        || column == IsFamiliarize_cxTreeListColumn));
     }
 }
 
@@ -170,7 +177,7 @@ void TxpqdmJournalForm::RefreshMonitoringRow()
     if (q->Eof())
         return;
     node->setValue(IsFamiliarize_cxTreeListColumn->GetItemIndex(),
-                   monitoringFieldValue(*q, QStringLiteral("is_familiarize")));
+                   monitoringFieldValue(*q, QStringLiteral("is_familiarize"), true));
     node->setValue(FamiliarizeWho_cxTreeListColumn->GetItemIndex(),
                    monitoringFieldValue(*q, QStringLiteral("familiarize_who")));
     node->setValue(FamiliarizeWhen_cxTreeListColumn->GetItemIndex(),

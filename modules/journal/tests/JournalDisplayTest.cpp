@@ -376,6 +376,12 @@ TEST_F(JournalDisplay, InspectionsOfThePeriodForTheTeacherTheInspectorAndAdminis
     EXPECT_EQ(first->getValue(f->Controller_cxTreeListColumn->GetItemIndex()).toString(), QStringLiteral("Егоров С.И."));
     EXPECT_TRUE(VariantIsTrue(first->getValue(f->IsDone_cxTreeListColumn->GetItemIndex())));
     EXPECT_EQ(first->getValue(f->Notice_cxTreeListColumn->GetItemIndex()).toString(), QStringLiteral("Замечаний нет"));
+    EXPECT_EQ(first->GetDisplayText(f->DateLesson_cxTreeListColumn), QStringLiteral("05.03.2024"));
+    TcxTreeListNode *acknowledged = inspection(f, 9912);
+    ASSERT_NE(acknowledged, nullptr);
+    EXPECT_EQ(acknowledged->GetDisplayText(f->FamiliarizeWho_cxTreeListColumn), QStringLiteral("Дёмина Е.В."));
+    EXPECT_EQ(acknowledged->GetDisplayText(f->FamiliarizeWhen_cxTreeListColumn), QStringLiteral("07.03.2024"));
+    EXPECT_EQ(acknowledged->GetDisplayText(f->Teacher_cxTreeListColumn), QStringLiteral("Громов П.А."));
     // The month, subgroup and own-lessons filters do not reach the page.
     f->cbOnlyTeacherLessons->setChecked(true);
     f->RefreshButton->click();
@@ -415,6 +421,7 @@ TEST_F(JournalDisplay, AcknowledgementIsSetAndWithdrawnByTheStoredValue)
     tick(f, n, true);
     EXPECT_EQ(stored(9911), QStringLiteral("t|954|2024-03-05"));
     EXPECT_EQ(n->getValue(f->FamiliarizeWho_cxTreeListColumn->GetItemIndex()).toString(), QStringLiteral("Громов П.А."));
+    EXPECT_EQ(n->GetDisplayText(f->FamiliarizeWhen_cxTreeListColumn), QStringLiteral("05.03.2024"));
     EXPECT_TRUE(dialogTexts().isEmpty());
     // Unticking asks; No and Cancel bring the tick back.
     for (int answer : {int(mrNo), int(mrCancel)}) {
