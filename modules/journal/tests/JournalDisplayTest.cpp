@@ -16,6 +16,7 @@
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
+#include "cxtreeeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "reports/ReportBridge.h"
@@ -446,6 +447,29 @@ TEST_F(JournalDisplay, AcknowledgementIsSetAndWithdrawnByTheStoredValue)
     EXPECT_EQ(m_dialogs.calls().size(), 4);
     EXPECT_EQ(stored(9911), QStringLiteral("t|955|null"));
     EXPECT_EQ(n->getValue(f->FamiliarizeWho_cxTreeListColumn->GetItemIndex()).toString(), QStringLiteral("Дёмина Е.В."));
+}
+
+TEST_F(JournalDisplay, AClickOnTheCheckBoxAcknowledges)
+{
+    TxpqdmJournalForm *f = loaded();
+    f->PageControl1->setCurrentWidget(f->MonitorPage);
+    QApplication::processEvents();
+    TcxTreeListNode *n = inspection(f, 9913);
+    ASSERT_NE(n, nullptr);
+    f->Monitor_xpTreeList->SetFocusedNode(n);
+    f->Monitor_xpTreeList->SetFocusedColumn(f->IsFamiliarize_cxTreeListColumn);
+    const QRect cell = f->Monitor_xpTreeList->CellRect(f->IsFamiliarize_cxTreeListColumn->GridCol(), n->Row());
+    const QPoint at = TBooleanCellEditor::CheckBoxRect(cell).center();
+    QTest::mouseClick(f->Monitor_xpTreeList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(stored(9913), QStringLiteral("t|954|2024-03-05"));
+    EXPECT_TRUE(VariantIsTrue(n->getValue(f->IsFamiliarize_cxTreeListColumn->GetItemIndex())));
+    // The remark is no editable cell.
+    EXPECT_FALSE(f->Monitor_xpTreeList->ColumnEditingAllowed(f->Notice_cxTreeListColumn->GridCol()));
+    EXPECT_TRUE(f->Monitor_xpTreeList->ColumnEditingAllowed(f->IsFamiliarize_cxTreeListColumn->GridCol()));
+    // Tab is swallowed on the page.
+    int key = Qt::Key_Tab;
+    f->Monitor_xpTreeListKeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
 }
 
 TEST_F(JournalDisplay, OnlyTheInspectedTeacherOrAnAdministratorChangesTheTick)
