@@ -107,8 +107,9 @@ TEST(JournalColours, LessonCellsTakeTheFirstMatchingRule)
         c.set(f);
         const jd::TCanvasColors r = jd::GradeCellColors(f);
         EXPECT_EQ(r.HasBackground, c.hasBackground) << c.name;
-        if (c.hasBackground)
+        if (c.hasBackground) {
             EXPECT_EQ(r.Background, c.background) << c.name;
+        }
         EXPECT_EQ(r.CornerMark, c.corner) << c.name;
     }
     // The service row also keeps the grid's text colour.
@@ -176,8 +177,9 @@ TEST(JournalColours, HeadersAndLessonFacts)
     for (const auto &h : headers) {
         const jd::TCanvasColors r = jd::GradeHeaderColors(h.closed, h.focused, 0x654321);
         EXPECT_EQ(r.HasBackground, h.hasBackground) << h.closed << h.focused;
-        if (h.hasBackground)
+        if (h.hasBackground) {
             EXPECT_EQ(r.Background, h.background);
+        }
         EXPECT_EQ(r.Text, h.text) << h.closed << h.focused;
     }
     const struct {
