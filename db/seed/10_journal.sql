@@ -103,3 +103,18 @@ INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
        || '0000000000a40100000000512e51504b0506000000000100010031000000430800000000', 'hex'));
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
 SELECT xp_rpt_id, 'Practice', 'Задания практики обучающихся (ReportTable)', 'select * from ReportTable order by student, mid, lessonfulldate, module_id, control_order', NULL, 0 FROM xp_report WHERE name = 'Журнал группы.Практика и войсковая стажировка';
+
+-- The arguments and course bounds of the achievement index: the settings
+-- form edits these rows and adds none.
+INSERT INTO koef_achievement_argument (kaaid, name, val) VALUES
+  (1, 'Средний балл', 400),
+  (2, 'Доля отличных оценок', 250),
+  (3, 'Доля отличных и хороших оценок', 200),
+  (4, 'Неаттестации', 75),
+  (5, 'Неудовлетворительные оценки', 75)
+ON CONFLICT (kaaid) DO NOTHING;
+SELECT setval('koef_achievement_argument_kaaid_seq', (SELECT max(kaaid) FROM koef_achievement_argument));
+INSERT INTO koef_achievement_interval (kaiid, kurs, minval, maxval) VALUES
+  (1, 1, 0, 1000), (2, 2, 0, 1000), (3, 3, 0, 1000), (4, 4, 0, 1000), (5, 5, 0, 1000)
+ON CONFLICT (kaiid) DO NOTHING;
+SELECT setval('koef_achievement_interval_kaiid_seq', (SELECT max(kaiid) FROM koef_achievement_interval));
