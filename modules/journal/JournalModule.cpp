@@ -11,6 +11,7 @@
 #include "xpDiagnosticTestsLookFormUnit.h"
 #include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
+#include "xpqdmJournalStudentFormUnit.h"
 
 #include <QRadioButton>
 
@@ -44,4 +45,5 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     homework::SetFormRegistry(&Registry);
     registerKoefAchievementForm(Registry);
     registerDiagnosticTestsForms(Registry);
+    registerJournalStudentForm(Registry);
 }
