@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "ModuleContract.h"
 #include "PoTranslator.h"
+#include "ProgramMessages.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -16,7 +17,6 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
-#include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
@@ -312,7 +312,7 @@ QString TxpqdmJournalStudentForm::MonthStartLiteral() const
 
 QString TxpqdmJournalStudentForm::MonthEndLiteral() const
 {
-    return u'(' + MonthStartLiteral() + kMonthEndTail + u')';
+    return u'(' + MonthStartLiteral() + kMonthEndTail;
 }
 
 void TxpqdmJournalStudentForm::FillYears()
@@ -563,7 +563,7 @@ bool TxpqdmJournalStudentForm::TakeTermKey(qint64 &TermKey)
     if (!TermMode())
         return true;
     if (TrimestrEdit->currentIndex() < 0) {
-        ShowWarning(QStringLiteral("Укажите ") + PeriodName().toLower() + u'.');
+        program_messages::Warning(QStringLiteral("Укажите ") + PeriodName().toLower() + u'.');
         TrimestrEdit->setFocus();
         return false;
     }
@@ -695,7 +695,7 @@ void TxpqdmJournalStudentForm::LoadDetail()
     if (!TakeTermKey(term))
         return;
     if (StudentEdit->currentIndex() < 0) {
-        ShowWarning(QStringLiteral("Укажите ") + ApplyVocabulary(QStringLiteral("обучающегося")) + u'.');
+        program_messages::Warning(QStringLiteral("Укажите ") + ApplyVocabulary(QStringLiteral("обучающегося")) + u'.');
         StudentEdit->setFocus();
         return;
     }
@@ -751,7 +751,14 @@ void TxpqdmJournalStudentForm::GridDblClick()
     if (!row || Grid->GetFocusedColumn() != StudentColumn)
         return;
     const QString title = row->getValue(StudentColumn->ItemIndex()).toString();
-    const int index = PredmetEdit->findText(title);
+    // The list shows the discipline with its index: when no entry has the
+    // row's text, the entry of the row's discipline key is taken.
+    int index = PredmetEdit->findText(title);
+    if (index < 0 && nodeTag(row) > 0) {
+        for (int i = 1; i < PredmetEdit->count() && index < 0; ++i)
+            if (ItemKey(PredmetEdit, i) == nodeTag(row))
+                index = i;
+    }
     if (index >= 0)
         PredmetEdit->setCurrentIndex(index);
     RefreshData();
@@ -781,10 +788,10 @@ bool TxpqdmJournalStudentForm::eventFilter(QObject *Watched, QEvent *Event)
 void TxpqdmJournalStudentForm::PrintButtonClick()
 {
     if (!m_loaded) {
-        ShowWarning(QStringLiteral("Сначала нажмите кнопку \"Обновить\"!"));
+        program_messages::Warning(QStringLiteral("Сначала нажмите кнопку \"Обновить\"!"));
         return;
     }
-    const bool photo = ConfirmYesNo(QStringLiteral("Печатать с фото?"));
+    const bool photo = program_messages::ConfirmYesNo(QStringLiteral("Печатать с фото?"));
     // The learner the summary showed; the opener's key only when none was chosen.
     const qint64 learner = m_loadedStudent > 0 ? m_loadedStudent : StudentMid;
     dm().ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_gradebook(%d, %d, %s)"),
@@ -815,6 +822,8 @@ void TxpqdmJournalStudentForm::PrintButtonClick()
                                            "trim(t.Patronymic)) as char(255)), '') as F from groupname g left join "
                                            "people t on t.mid = g.class_teacher where g.gid = ")
                             + num(key(ClassNameEdit)))
+                            // char(255) comes back padded with blanks
+                            .trimmed()
                         + QStringLiteral("\r\n"));
     ShowReportWithParam(QStringLiteral("Электронная зачетка"), params, &texts, 0);
 }
