@@ -155,6 +155,15 @@ TEST_F(RootForm, ReadOnlyUnlessTheLevelIsFull)
     EXPECT_EQ(GetAccess(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("Нет"));
 }
 
+TEST_F(RootForm, ChangedStartsFalseAndIsNotTakenFromTheOwner)
+{
+    TxpForm owner;
+    owner.Changed = true;
+    TxpForm child(&owner);
+    EXPECT_FALSE(child.Changed);
+    EXPECT_TRUE(owner.Changed);
+}
+
 TEST_F(RootForm, WithoutGroupAndSectionTheFormIsFullWithoutAsking)
 {
     TxpForm form;
