@@ -11,7 +11,8 @@ CREATE TABLE qdm_homework (
   deadline date,
   work_hours numeric,
   questionset integer,
-  task text
+  task text,
+  filescount integer
 );
 CREATE TABLE qdm_homework_fact (
   hwid serial PRIMARY KEY,
