@@ -8,6 +8,7 @@
 #include "internallockunit.h"
 #include "lockinfounit.h"
 #include "xpqdmJournalFormUnit.h"
+#include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QRadioButton>
 
@@ -37,4 +38,6 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
     registerRatingSchemaForms(Registry);
+    // The lesson topic editor opens the topic dialog by name.
+    TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);
 }
