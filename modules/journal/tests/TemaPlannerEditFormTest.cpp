@@ -9,6 +9,10 @@
 #include "QStringPrintTo.h"
 
 #include "ETestExchange.h"
+#include "Streams.h"
+#include "StringList.h"
+#include "qdmDBClient.h"
+#include "xpFilesFrameUnit.h"
 #include "LessonPartsPlan.h"
 #include "ModuleContract.h"
 #include "cxComboBox.h"
@@ -698,6 +702,59 @@ TEST_F(TemaPlannerEditForm, TheETestGridListsTheLearnersOfTheLesson)
     for (int i = 0; i < grid->GetRowsCount(); ++i)
         names << grid->getItem(i)->getValue(f->ETest->eTestFIOColumn->ItemIndex()).toString();
     EXPECT_TRUE(names.contains(QStringLiteral("Сидоров О.А."))) << names.join(u',').toStdString();
+}
+
+TEST_F(TemaPlannerEditForm, APlanLessonsDocumentsReplaceTheOccurrencesOnes)
+{
+    TqdmConnection *c = dm().qdmConnection();
+    const QStringList targets{QStringLiteral("journal_lesson_detail\\8263_8111"), QStringLiteral("homework\\8263_8111")};
+    auto listing = [c](const QString &folder) {
+        TStringList files;
+        c->GetDirectoryListing(folder, files);
+        QStringList names;
+        for (int i = 0; i < files.Count(); ++i)
+            names << files.Strings(i);
+        names.sort();
+        return names.join(u',');
+    };
+    for (const QString &folder : targets)
+        for (const QString &name : listing(folder).split(u',', Qt::SkipEmptyParts))
+            c->RemoveFile(folder + u'\\' + name);
+    auto put = [c](const QString &path) {
+        TMemoryStream stream(QByteArrayLiteral("документ"));
+        c->UploadStream(stream, path, false);
+    };
+    put(QStringLiteral("lesson_detail\\8252\\План занятия.docx"));
+    put(QStringLiteral("lesson_detail\\8252\\students\\Задание.pdf"));
+    put(QStringLiteral("journal_lesson_detail\\8263_8111\\Старый конспект.txt"));
+
+    Form *f = open(true, 8263, 8111);
+    f->cxpagePlanAndHomeWork->setCurrentWidget(f->cxFilesTabSheet);
+    QApplication::processEvents();
+    // The picker closed without a choice leaves the documents.
+    {
+        xp::testing::ModalDriver d;
+        d.leaveOpen();
+        d.then([](QWidget *w) { w->close(); });
+        f->ThemeSelect->click();
+    }
+    EXPECT_EQ(listing(targets[0]), QStringLiteral("Старый конспект.txt"));
+    {
+        xp::testing::ModalDriver d;
+        d.leaveOpen();
+        d.then([](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker) << w->metaObject()->className();
+            picker->DataSource()->LocateID(8252);
+            picker->SelectButtonClick();
+        });
+        f->ThemeSelect->click();
+    }
+    EXPECT_EQ(listing(targets[0]), QStringLiteral("План занятия.docx"));
+    EXPECT_EQ(listing(targets[1]), QStringLiteral("Задание.pdf"));
+    EXPECT_EQ(f->FilesT->lbFiles->count(), 1);
+    EXPECT_EQ(f->FilesS->lbFiles->count(), 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 } // namespace
