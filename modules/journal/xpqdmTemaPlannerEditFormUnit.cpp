@@ -34,18 +34,18 @@
 
 namespace {
 
-const xp::TModuleRegistry *g_registry = nullptr;
+const xp::TModuleRegistry *g_temaPlannerRegistry = nullptr;
 
-const QString NoTopicText = QStringLiteral("Тема учебного занятия не задана");
-const QString ControlGradesText = QStringLiteral("Присутствуют оценки за РК");
+const QString TemaNoTopicText = QStringLiteral("Тема учебного занятия не задана");
+const QString TemaControlGradesText = QStringLiteral("Присутствуют оценки за РК");
 
-QString text(TqdmQuery &q, const char16_t *name)
+QString temaText(TqdmQuery &q, const char16_t *name)
 {
     TField *f = q.FindField(QString::fromUtf16(name));
     return f && !f->IsNull() ? f->AsString() : QString();
 }
 
-int number(TqdmQuery &q, const char16_t *name)
+int temaNumber(TqdmQuery &q, const char16_t *name)
 {
     TField *f = q.FindField(QString::fromUtf16(name));
     if (!f || f->IsNull())
@@ -55,7 +55,7 @@ int number(TqdmQuery &q, const char16_t *name)
     return ok ? v : 0;
 }
 
-bool flag(TqdmQuery &q, const char16_t *name)
+bool temaFlag(TqdmQuery &q, const char16_t *name)
 {
     TField *f = q.FindField(QString::fromUtf16(name));
     if (!f || f->IsNull())
@@ -65,20 +65,20 @@ bool flag(TqdmQuery &q, const char16_t *name)
 }
 
 // The number of an edit, 0 when its text is not an integer.
-int editNumber(const QLineEdit *edit)
+int temaEditNumber(const QLineEdit *edit)
 {
     bool ok = false;
     const int v = edit->text().toInt(&ok);
     return ok ? v : 0;
 }
 
-QString nullWhenZero(int value)
+QString temaNullWhenZero(int value)
 {
     return value == 0 ? QStringLiteral("NULL") : QString::number(value);
 }
 
 // Memos give their text to the statement literals.
-QString memoText(const TcxMemo *memo)
+QString temaMemoText(const TcxMemo *memo)
 {
     return memo->toPlainText();
 }
@@ -109,7 +109,7 @@ TxpqdmTemaPlannerEditForm::~TxpqdmTemaPlannerEditForm() = default;
 
 void TxpqdmTemaPlannerEditForm::SetFormRegistry(const xp::TModuleRegistry *Registry)
 {
-    g_registry = Registry;
+    g_temaPlannerRegistry = Registry;
 }
 
 void TxpqdmTemaPlannerEditForm::buildUi()
@@ -370,12 +370,12 @@ void TxpqdmTemaPlannerEditForm::loadHeader()
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     if (!q || q->Eof())
         return;
-    lDate->setText(text(*q, u"lesson_date"));
-    lPeriod->setText(text(*q, u"periods"));
-    lGroup->setText(text(*q, u"gh_name"));
-    lRoom->setText(text(*q, u"rooms"));
-    lTeacher->setText(text(*q, u"teachers"));
-    lCathedra->setText(text(*q, u"cathedra"));
+    lDate->setText(temaText(*q, u"lesson_date"));
+    lPeriod->setText(temaText(*q, u"periods"));
+    lGroup->setText(temaText(*q, u"gh_name"));
+    lRoom->setText(temaText(*q, u"rooms"));
+    lTeacher->setText(temaText(*q, u"teachers"));
+    lCathedra->setText(temaText(*q, u"cathedra"));
 }
 
 void TxpqdmTemaPlannerEditForm::FormShow()
@@ -487,29 +487,29 @@ void TxpqdmTemaPlannerEditForm::LoadLesson()
         IsOpenEdit->setChecked(false);
         IsDiagnosticEdit->setChecked(false);
     } else {
-        m_recordKey = number(*q, u"rec_id");
-        m_planLessonId = number(*q, u"course_tema_detail_id");
-        m_kind = number(*q, u"event_type");
-        m_topicId = number(*q, u"module_id");
-        m_temaNum = number(*q, u"tema_num");
-        m_lessonNumber = number(*q, u"lesson_number");
-        m_lessonType = number(*q, u"lesson_type");
-        m_control = flag(*q, u"control");
-        m_tema = text(*q, u"tema");
-        m_content = text(*q, u"content");
-        m_questions = text(*q, u"questions");
-        m_methodical = text(*q, u"methodical");
-        m_books = text(*q, u"books");
-        m_additionalBooks = text(*q, u"additional_books");
-        m_officialBooks = text(*q, u"official_books");
-        m_equipment = text(*q, u"equipment");
-        m_testEquipment = text(*q, u"test_equipment");
-        m_homework = text(*q, u"homework");
-        cxedtWorkCount->setText(text(*q, u"work_count"));
-        IsControlEdit->setChecked(flag(*q, u"iscontrol") || HasControlGrades);
-        cbSecret->setChecked(flag(*q, u"issecret"));
-        IsOpenEdit->setChecked(flag(*q, u"isopen"));
-        IsDiagnosticEdit->setChecked(flag(*q, u"isdiagnostic"));
+        m_recordKey = temaNumber(*q, u"rec_id");
+        m_planLessonId = temaNumber(*q, u"course_tema_detail_id");
+        m_kind = temaNumber(*q, u"event_type");
+        m_topicId = temaNumber(*q, u"module_id");
+        m_temaNum = temaNumber(*q, u"tema_num");
+        m_lessonNumber = temaNumber(*q, u"lesson_number");
+        m_lessonType = temaNumber(*q, u"lesson_type");
+        m_control = temaFlag(*q, u"control");
+        m_tema = temaText(*q, u"tema");
+        m_content = temaText(*q, u"content");
+        m_questions = temaText(*q, u"questions");
+        m_methodical = temaText(*q, u"methodical");
+        m_books = temaText(*q, u"books");
+        m_additionalBooks = temaText(*q, u"additional_books");
+        m_officialBooks = temaText(*q, u"official_books");
+        m_equipment = temaText(*q, u"equipment");
+        m_testEquipment = temaText(*q, u"test_equipment");
+        m_homework = temaText(*q, u"homework");
+        cxedtWorkCount->setText(temaText(*q, u"work_count"));
+        IsControlEdit->setChecked(temaFlag(*q, u"iscontrol") || HasControlGrades);
+        cbSecret->setChecked(temaFlag(*q, u"issecret"));
+        IsOpenEdit->setChecked(temaFlag(*q, u"isopen"));
+        IsDiagnosticEdit->setChecked(temaFlag(*q, u"isdiagnostic"));
     }
     EdtLessonNum->setProperty("Tag", m_planLessonId);
     ShowLessonData(m_planLessonId, false);
@@ -647,22 +647,22 @@ QString TxpqdmTemaPlannerEditForm::BuildModuleStatement() const
     const int workCount = cxedtWorkCount->text().trimmed().isEmpty() ? 0 : cxedtWorkCount->text().trimmed().toInt();
     const QVariantList values{EventTypeId,
                               m_topicId,
-                              nullWhenZero(m_planLessonId),
-                              nullWhenZero(workCount),
+                              temaNullWhenZero(m_planLessonId),
+                              temaNullWhenZero(workCount),
                               IsControlEdit->isChecked() ? 1 : 0,
                               BoolToSqlStr(cbSecret->isChecked()),
                               BoolToSqlStr(IsOpenEdit->isChecked()),
-                              nullWhenZero(editNumber(EdtLessonNum)),
-                              editNumber(cxTemaNum),
+                              temaNullWhenZero(temaEditNumber(EdtLessonNum)),
+                              temaEditNumber(cxTemaNum),
                               SqlStringLiteral(planTema->text()),
-                              SqlStringLiteral(memoText(edtContent)),
-                              SqlStringLiteral(memoText(edtBooks)),
-                              SqlStringLiteral(memoText(edtEquipment)),
-                              SqlStringLiteral(memoText(edtTestEquipment)),
-                              SqlStringLiteral(memoText(edtOfficialBooks)),
-                              SqlStringLiteral(memoText(edtAdditionalBooks)),
-                              SqlStringLiteral(memoText(edtQuestions)),
-                              SqlStringLiteral(memoText(edtMethodical)),
+                              SqlStringLiteral(temaMemoText(edtContent)),
+                              SqlStringLiteral(temaMemoText(edtBooks)),
+                              SqlStringLiteral(temaMemoText(edtEquipment)),
+                              SqlStringLiteral(temaMemoText(edtTestEquipment)),
+                              SqlStringLiteral(temaMemoText(edtOfficialBooks)),
+                              SqlStringLiteral(temaMemoText(edtAdditionalBooks)),
+                              SqlStringLiteral(temaMemoText(edtQuestions)),
+                              SqlStringLiteral(temaMemoText(edtMethodical)),
                               BoolToSqlStr(IsDiagnosticEdit->isChecked())};
     if (m_recordKey != 0) {
         QVariantList args{m_table};
@@ -800,7 +800,7 @@ bool TxpqdmTemaPlannerEditForm::SaveLesson()
     else if (!cbOrganizations->currentText().isEmpty())
         HeaderText = cbOrganizations->currentText();
     else
-        HeaderText = NoTopicText;
+        HeaderText = TemaNoTopicText;
     Changed = true;
     return true;
 }
@@ -819,14 +819,14 @@ void TxpqdmTemaPlannerEditForm::CancelButtonClick()
 void TxpqdmTemaPlannerEditForm::DeleteButtonClick()
 {
     if (HasControlGrades) {
-        program_messages::Warning(ControlGradesText);
+        program_messages::Warning(TemaControlGradesText);
         return;
     }
     if (!program_messages::ConfirmYesNo(QStringLiteral("Вы действительно хотите очистить вид и тему занятия?")))
         return;
     m_cleared = true;
     EventTypeId = 0;
-    HeaderText = NoTopicText;
+    HeaderText = TemaNoTopicText;
     EventTypeEdit->setCurrentIndex(-1);
     cbOrganizations->setCurrentIndex(-1);
     EdtLessonNum->setProperty("Tag", 0);
@@ -864,13 +864,13 @@ void TxpqdmTemaPlannerEditForm::ThemeSelectClick()
         program_messages::Warning(QStringLiteral("Не задан утвержденный тематический план по дисциплине"));
         return;
     }
-    const QString planName = text(*plan, u"name");
-    const int planId = number(*plan, u"id");
-    const int tlid = number(*plan, u"tlid");
-    const int trmid = number(*plan, u"trmid");
-    const int cid = number(*plan, u"cid");
-    const int gid = number(*plan, u"gid");
-    const int ownerGid = number(*plan, u"owner_gid");
+    const QString planName = temaText(*plan, u"name");
+    const int planId = temaNumber(*plan, u"id");
+    const int tlid = temaNumber(*plan, u"tlid");
+    const int trmid = temaNumber(*plan, u"trmid");
+    const int cid = temaNumber(*plan, u"cid");
+    const int gid = temaNumber(*plan, u"gid");
+    const int ownerGid = temaNumber(*plan, u"owner_gid");
     const QString list = xp::format(
         QStringLiteral(
             "SELECT d.id, COALESCE(d.num::text, '') || '/' || COALESCE(d.tema_num::text, '') AS \"Номер / по теме\", "
@@ -910,27 +910,27 @@ void TxpqdmTemaPlannerEditForm::ThemeSelectClick()
         {chosenKey}));
     if (!q || q->Eof())
         return;
-    const bool control = flag(*q, u"control");
+    const bool control = temaFlag(*q, u"control");
     if (HasControlGrades && !control) {
-        program_messages::Warning(ControlGradesText);
+        program_messages::Warning(TemaControlGradesText);
         return;
     }
     EdtLessonNum->setProperty("Tag", chosenKey);
     m_planLessonId = chosenKey;
-    m_topicId = number(*q, u"topic_oid");
-    m_kind = number(*q, u"typeid");
-    m_tema = text(*q, u"tema");
-    m_content = text(*q, u"content");
-    m_questions = text(*q, u"questions");
-    m_methodical = text(*q, u"methodical");
-    m_books = text(*q, u"books");
-    m_additionalBooks = text(*q, u"additional_books");
-    m_officialBooks = text(*q, u"official_books");
-    m_equipment = text(*q, u"equipment");
-    m_testEquipment = text(*q, u"test_equipment");
-    m_lessonNumber = number(*q, u"num");
-    m_temaNum = number(*q, u"tema_num");
-    m_homework = text(*q, u"homework");
+    m_topicId = temaNumber(*q, u"topic_oid");
+    m_kind = temaNumber(*q, u"typeid");
+    m_tema = temaText(*q, u"tema");
+    m_content = temaText(*q, u"content");
+    m_questions = temaText(*q, u"questions");
+    m_methodical = temaText(*q, u"methodical");
+    m_books = temaText(*q, u"books");
+    m_additionalBooks = temaText(*q, u"additional_books");
+    m_officialBooks = temaText(*q, u"official_books");
+    m_equipment = temaText(*q, u"equipment");
+    m_testEquipment = temaText(*q, u"test_equipment");
+    m_lessonNumber = temaNumber(*q, u"num");
+    m_temaNum = temaNumber(*q, u"tema_num");
+    m_homework = temaText(*q, u"homework");
     m_lessonType = 0;
     m_control = control;
     ShowLessonData(chosenKey, true);
@@ -947,12 +947,12 @@ void TxpqdmTemaPlannerEditForm::AddThemeButtonClick()
                                   "WHERE s.sheid = %d AND w.week_id = %d AND t.trmid = %d"),
                    {Sheid, WeekId, TermId}));
     if (q && !q->Eof()) {
-        cid = number(*q, u"cid");
-        shVarId = number(*q, u"sh_var_id");
-        gid = number(*q, u"gid");
+        cid = temaNumber(*q, u"cid");
+        shVarId = temaNumber(*q, u"sh_var_id");
+        gid = temaNumber(*q, u"gid");
     }
     const QString name = QStringLiteral("TTemaEditForm");
-    if (!g_registry || !g_registry->FindForm(name)) {
+    if (!g_temaPlannerRegistry || !g_temaPlannerRegistry->FindForm(name)) {
         program_messages::Warning(xp::moduleNotAvailableText(name));
         return;
     }
@@ -962,7 +962,7 @@ void TxpqdmTemaPlannerEditForm::AddThemeButtonClick()
     request.Tag = shVarId;
     request.GroupId = gid;
     request.CourseId = cid;
-    std::unique_ptr<QWidget> form(g_registry->CreateForm(request));
+    std::unique_ptr<QWidget> form(g_temaPlannerRegistry->CreateForm(request));
     auto *dialog = qobject_cast<TxpForm *>(form.get());
     if (!dialog || dialog->ShowModal() != mrOk)
         return;
