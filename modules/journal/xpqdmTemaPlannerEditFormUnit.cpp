@@ -505,7 +505,10 @@ void TxpqdmTemaPlannerEditForm::LoadLesson()
         m_equipment = temaText(*q, u"equipment");
         m_testEquipment = temaText(*q, u"test_equipment");
         m_homework = temaText(*q, u"homework");
-        cxedtWorkCount->setText(temaText(*q, u"work_count"));
+        // 0 is stored by writers that leave the column to its default; it
+        // means none, as null does, and would be refused at the save.
+        const int workCount = temaNumber(*q, u"work_count");
+        cxedtWorkCount->setText(workCount == 0 ? QString() : QString::number(workCount));
         IsControlEdit->setChecked(temaFlag(*q, u"iscontrol") || HasControlGrades);
         cbSecret->setChecked(temaFlag(*q, u"issecret"));
         IsOpenEdit->setChecked(temaFlag(*q, u"isopen"));

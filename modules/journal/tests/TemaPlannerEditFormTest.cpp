@@ -96,7 +96,7 @@ INSERT INTO qdm_schedule_modules (sh_mod_id, sheid, week_id, module_id, event_ty
   (8271, 8261, 8111, 8211, 8241, 'module', 2, 0, true, false, false, 4, '3', 'Бой в городе (план)', 'Цель записи',
    'Вопросы записи', 'Воспитание записи', 'Книги записи', 'Доп. записи', 'Офиц. записи', 'Средства записи',
    'ФОС записи', 8251),
-  (8273, 8262, 8111, 8211, 0, 'module', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+  (8273, 8262, 8111, 8211, 0, 'module', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
    NULL, NULL, NULL, NULL, NULL);
 INSERT INTO qdm_sh_module_fact (sh_mod_fact_id, sheid, week_id, module_id, event_type, module_type, work_count, tema, goal) VALUES
   (8272, 8261, 8111, 8212, 8241, 'module', NULL, 'Фактическая тема', 'Фактическая цель');
@@ -235,6 +235,7 @@ TEST_F(TemaPlannerEditForm, LoadingTakesTheRecordThenThePlanLessonThenTheTimetab
          "Вопросы записи", "Выучить главу 3", "2", true},
         {"fact record, plan lesson of the timetable row", false, 8261, 8111, "Лекция", 8212, 8251, "5", "2",
          "Фактическая тема", "Фактическая цель", "Вопросы плана", "Выучить главу 3", "", false},
+        // Its work count 0 (a column default) shows as none.
         {"record of nulls: the plan lesson", true, 8262, 8111, "Групповое занятие", 8211, 8251, "5", "2",
          "Бой в городе", "Изучить порядок боя", "Вопросы плана", "Повторить устав", "", false},
         {"timetable row only", true, 8263, 8111, "Лекция", 8212, 0, "0", "3", "", "", "", "", "", false},
