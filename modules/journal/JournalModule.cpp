@@ -3,10 +3,13 @@
 // inspected lesson); the record-range locks of the journals, their release
 // when the main window goes, and the XML decoder the lock unit brings.
 #include "DateFormat.h"
+#include "HomeworkShared.h"
 #include "ModuleContract.h"
 #include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
+#include "xpDiagnosticTestsLookFormUnit.h"
+#include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
@@ -38,6 +41,10 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
     registerRatingSchemaForms(Registry);
+    // The homework editors open the learner's test result by name.
+    homework::SetFormRegistry(&Registry);
+    registerKoefAchievementForm(Registry);
+    registerDiagnosticTestsForms(Registry);
     // The lesson topic editor opens the topic dialog by name.
     TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);
 }
