@@ -7,7 +7,11 @@
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QList>
 #include <QStringBuilder>
+
+#include <cstdint>
+#include <vector>
 
 namespace planner_save {
 
@@ -18,18 +22,9 @@ QString dateText(const QDate &Date)
     return Date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// An integer array of the ids; an empty one typed, or the server refuses it.
 QString intArray(const std::vector<std::int32_t> &Ids)
 {
-    if (Ids.empty())
-        return QStringLiteral("'{}'::integer[]");
-    QString text = QStringLiteral("ARRAY[");
-    for (std::size_t i = 0; i < Ids.size(); ++i) {
-        if (i > 0)
-            text += u',';
-        text += xp::format(QStringLiteral("%d"), {Ids[i]});
-    }
-    return text + QStringLiteral("]::integer[]");
+    return qdmDataSet::IntArrayToSqlArray(QList<int>(Ids.begin(), Ids.end()));
 }
 
 } // namespace
