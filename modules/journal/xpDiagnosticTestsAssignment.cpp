@@ -235,12 +235,6 @@ void TxpDiagnosticTestsEditForm::FillGroupBox()
     cbGroup->SetEmptyText(QStringLiteral("Все"));
 }
 
-qint32 TxpDiagnosticTestsEditForm::diagFieldKeyOf(const char16_t *Name) const
-{
-    TField *f = Table->Active() ? Table->FindField(Name) : nullptr;
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 void TxpDiagnosticTestsEditForm::SetDefaultAssignmentParams()
 {
     const QDateTime now = xp::now();
