@@ -16,10 +16,17 @@ namespace {
 QString coeffConditions(qint32 Group, qint32 Formula, const QString &Name)
 {
     return QString::number(Group) + QStringLiteral(" AND") + QStringLiteral(" formula = ") + QString::number(Formula) +
-           QStringLiteral(" AND") + QStringLiteral(" name = ") + qdmDataSet::SqlStringLiteral(Name);
+           QStringLiteral(" AND") + QStringLiteral(" name = ") + TDBCoeffHolder::QuotedName(Name);
 }
 
 } // namespace
+
+QString TDBCoeffHolder::QuotedName(const QString &Name)
+{
+    QString s = Name;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
 
 qint32 TDBCoeffHolder::EditTag(const TcxCustomCalcEdit *Edit)
 {
@@ -90,8 +97,8 @@ qint32 TDBCoeffHolder::WriteCoeff(qint32 Group, qint32 Formula, const QString &N
     if (std::fabs(Value - Default) <= 1e-10)
         return 0;
     dm.ExecuteSQL(QStringLiteral("INSERT INTO calc_rates (calc_group, formula, name, hint, value) VALUES (") +
-                  QString::number(Group) + u',' + QString::number(Formula) + u',' + qdmDataSet::SqlStringLiteral(Name) + u',' +
-                  qdmDataSet::SqlStringLiteral(Hint ? Hint->text() : QString()) + u',' + qdmDataSet::FloatToSqlStr(Value) + QStringLiteral(" )"));
+                  QString::number(Group) + u',' + QString::number(Formula) + u',' + QuotedName(Name) + u',' +
+                  QuotedName(Hint ? Hint->text() : QString()) + u',' + qdmDataSet::FloatToSqlStr(Value) + QStringLiteral(" )"));
     qint32 id = 0;
     double value = Value;
     ReadCoeff(Group, Formula, Name, Default, Hint, id, value);

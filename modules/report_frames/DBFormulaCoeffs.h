@@ -26,6 +26,8 @@ public:
     static qint32 WriteCoeff(qint32 Group, qint32 Formula, const QString &Name, double Default, QLabel *Hint,
                              qint32 Id, double Value);
 
+    // The name as a standard SQL string: single quotes, inner quotes doubled.
+    static QString QuotedName(const QString &Name);
     // The key kept by an edit.
     static qint32 EditTag(const TcxCustomCalcEdit *Edit);
 };
