@@ -22,8 +22,11 @@ QString dateText(const QDate &Date)
     return Date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// An integer array of the ids; an empty one typed, or the server refuses it.
 QString intArray(const std::vector<std::int32_t> &Ids)
 {
+    if (Ids.empty())
+        return QStringLiteral("'{}'::integer[]");
     return qdmDataSet::IntArrayToSqlArray(QList<int>(Ids.begin(), Ids.end()));
 }
 
