@@ -238,9 +238,9 @@ void TxpDiagnosticTestsEditForm::FillGroupBox()
 void TxpDiagnosticTestsEditForm::SetDefaultAssignmentParams()
 {
     const QDateTime now = xp::now();
+    // The end first, so that the start's check finds nothing to move.
     dtpEndDateTime->setDateTime(now.addDays(1));
     dtpStartDateTime->setDateTime(now);
-    dtpEndDateTime->setDateTime(now.addDays(1));
     cxAttempts->setValue(45);
     cxTimeLimit->setValue(0);
     cxShuffle->setChecked(false);
