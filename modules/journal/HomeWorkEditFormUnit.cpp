@@ -58,11 +58,6 @@ int hwInt(const QString &SQL)
     return v.isValid() && !xp::varIsNull(v) ? v.toInt() : 0;
 }
 
-int hwVariantInt(const QVariant &v)
-{
-    return v.isValid() && !xp::varIsNull(v) ? v.toInt() : 0;
-}
-
 QString hwText(const QVariant &v)
 {
     return v.isValid() && !xp::varIsNull(v) ? v.toString() : QString();
@@ -494,7 +489,7 @@ void THomeWorkEditForm::SetCommonTest(int Id, const QString &Name)
 
 int THomeWorkEditForm::rowMid(TcxTreeListNode *Node) const
 {
-    return Node ? hwVariantInt(Node->getValue(gcPersonalHWMid->ItemIndex())) : 0;
+    return Node ? VarToIntDef(Node->getValue(gcPersonalHWMid->ItemIndex()), 0) : 0;
 }
 
 QString THomeWorkEditForm::cellText(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
@@ -513,7 +508,7 @@ QList<int> THomeWorkEditForm::gridMids() const
 bool THomeWorkEditForm::individualAnswersExist() const
 {
     for (TcxTreeListNode *n = gdPersonalHW->GetFirstNode(); n; n = n->GetNextSibling()) {
-        const int test = hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex()));
+        const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
         if (test != 0 && homework::AnswersExist(hwDm(), test, rowMid(n)))
             return true;
     }
@@ -528,7 +523,7 @@ bool THomeWorkEditForm::IsEmpty() const
         for (TcxTreeListColumn *c : {gcPersonalHWText, gcPersonalHWFiles, gcPersonalHWGroupFiles, gcPersonalHWIndFiles})
             if (!cellText(n, c).isEmpty())
                 return false;
-        if (hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex())) != 0)
+        if (VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0) != 0)
             return false;
     }
     return true;
@@ -587,8 +582,7 @@ void THomeWorkEditForm::PersonalTestSelect()
 void THomeWorkEditForm::btnDelTestClick()
 {
     const int common = CommonTestId();
-    if (common != 0 && homework::AnswersExistForGroup(hwDm(), common, gridMids())
-        && !program_messages::ConfirmYesNo(homework::AnswersQuestion()))
+    if (!homework::ConfirmTestRemoval(hwDm(), common, gridMids()))
         return;
     if (!SaveButton->isEnabled() && !ReadOnly && common != 0)
         SaveButton->setEnabled(true);
@@ -606,8 +600,8 @@ void THomeWorkEditForm::gdPersonalHWEditValueChanged(TcxTreeListColumn *Column)
     enableSave();
     if (!cellText(n, gcPersonalHWTest).isEmpty())
         return;
-    const int test = hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex()));
-    if (test != 0 && homework::AnswersExist(hwDm(), test, rowMid(n)) && !program_messages::ConfirmYesNo(homework::AnswersQuestion())) {
+    const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
+    if (!homework::ConfirmTestRemoval(hwDm(), test, {rowMid(n)})) {
         n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(hwDm(), test));
         n->UpdateCell(gcPersonalHWTest);
         SaveButton->setEnabled(wasEnabled);
@@ -626,7 +620,7 @@ void THomeWorkEditForm::ShowTestResult()
         program_messages::Information(QStringLiteral("Тестовые задания не выданы: сначала сохраните задание."));
         return;
     }
-    const int test = c == gcPersonalHWIndTest ? hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex())) : CommonTestId();
+    const int test = c == gcPersonalHWIndTest ? VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0) : CommonTestId();
     if (test == 0) {
         program_messages::Information(QStringLiteral("Тестовые задания не выданы."));
         return;
@@ -713,14 +707,14 @@ void THomeWorkEditForm::SaveLearnerRows(QStringList &Statements) const
         const QVariant text = n->getValue(gcPersonalHWText->ItemIndex());
         const QVariant test = n->getValue(gcPersonalHWTestID->ItemIndex());
         const bool noText = hwText(text).isEmpty();
-        const bool noTest = hwVariantInt(test) == 0;
+        const bool noTest = VarToIntDef(test, 0) == 0;
         if (noText && noTest && cellText(n, gcPersonalHWGroupFiles).trimmed().isEmpty()
             && cellText(n, gcPersonalHWIndFiles).trimmed().isEmpty()) {
             Statements << homework::LearnerDeleteSQL(LearnerTable, hwid, LearnerRowType, mid);
             continue;
         }
         Statements << homework::LearnerUpsertSQL(LearnerTable, hwid, LearnerRowType, mid,
-                                                 VariantAsSQL(hwText(text)), VariantAsSQL(hwVariantInt(test)));
+                                                 VariantAsSQL(hwText(text)), VariantAsSQL(VarToIntDef(test, 0)));
     }
 }
 
@@ -780,7 +774,7 @@ void THomeWorkEditForm::SaveData()
             TxpTransaction t(dm);
             QVariant id;
             dm.GetValueFromSQL(id, sql);
-            hwid = hwVariantInt(id);
+            hwid = VarToIntDef(id, 0);
             QStringList learners;
             SaveLearnerRows(learners);
             if (!learners.isEmpty())

@@ -71,19 +71,14 @@ QString FolderCommaText(TxpDataModule &Dm, const QStringList &Folders)
 {
     TStringList list;
     Dm.ListServerFolders(Folders, list);
-    TStringList names;
-    for (int i = 0; i < list.Count(); ++i)
-        names.Add(list.Strings(i));
-    return names.CommaText();
+    return list.CommaText();
 }
 
 QString TestStatusText(TxpDataModule &Dm, int QuestionSet, int Mid)
 {
     if (QuestionSet == 0 || Mid == 0)
         return QString();
-    if (homeworkInt(Dm, xp::format(QStringLiteral("SELECT COUNT(*) FROM question_answers WHERE questionset=%d AND mid=%d"),
-                                   {QuestionSet, Mid}))
-        < 1)
+    if (!AnswersExist(Dm, QuestionSet, Mid))
         return QStringLiteral("Не приступал");
     return QuestionSetName(Dm, QuestionSet);
 }
@@ -114,6 +109,11 @@ bool AnswersExistForGroup(TxpDataModule &Dm, int QuestionSet, const QList<int> &
     return homeworkInt(Dm, xp::format(QStringLiteral("SELECT COUNT(*) FROM question_answers WHERE questionset=%d AND mid IN (%s)"),
                                       {QuestionSet, keys.join(QLatin1Char(','))}))
            > 0;
+}
+
+bool ConfirmTestRemoval(TxpDataModule &Dm, int QuestionSet, const QList<int> &Mids)
+{
+    return !AnswersExistForGroup(Dm, QuestionSet, Mids) || program_messages::ConfirmYesNo(AnswersQuestion());
 }
 
 QString AnswersQuestion()

@@ -39,6 +39,9 @@ bool AnswersExist(TxpDataModule &Dm, int QuestionSet, int Mid);
 bool AnswersExistForGroup(TxpDataModule &Dm, int QuestionSet, const QList<int> &Mids);
 // The three-line question before removing a test with stored answers.
 QString AnswersQuestion();
+// True when none of the learners has stored answers of the test, or the
+// user agreed to the question above.
+bool ConfirmTestRemoval(TxpDataModule &Dm, int QuestionSet, const QList<int> &Mids);
 QString QuestionSetName(TxpDataModule &Dm, int QuestionSet);
 
 // Discipline, education year and term of a lesson occurrence.
