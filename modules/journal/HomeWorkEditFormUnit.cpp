@@ -51,13 +51,6 @@ int hwUserMid()
     return u ? u->Mid : 0;
 }
 
-int hwInt(const QString &SQL)
-{
-    QVariant v;
-    hwDm().GetValueFromSQL(v, SQL);
-    return v.isValid() && !xp::varIsNull(v) ? v.toInt() : 0;
-}
-
 QString hwText(const QVariant &v)
 {
     return v.isValid() && !xp::varIsNull(v) ? v.toString() : QString();
@@ -323,9 +316,9 @@ void THomeWorkEditForm::SetAccess()
 
 int THomeWorkEditForm::planLesson() const
 {
-    return hwInt(xp::format(QStringLiteral("select d.id from qdm_schedule s join course_tema_detail d "
-                                           "on d.id = s.course_tema_detail_id where s.sheid = %d"),
-                            {sheid}));
+    return homework::IntFromSQL(hwDm(), xp::format(QStringLiteral("select d.id from qdm_schedule s join course_tema_detail d "
+                                                                  "on d.id = s.course_tema_detail_id where s.sheid = %d"),
+                                                   {sheid}));
 }
 
 void THomeWorkEditForm::takePlanHours()
@@ -360,8 +353,9 @@ void THomeWorkEditForm::LoadHomework()
     };
 
     step(QStringLiteral("Подготовка..."));
-    hwid = hwInt(xp::format(QStringLiteral("select coalesce((select min(hwid) from %0:s where sheid=%1:d and week_id=%2:d),0)"),
-                            {HomeworkTable, sheid, week_id}));
+    hwid = homework::IntFromSQL(
+        hwDm(), xp::format(QStringLiteral("select coalesce((select min(hwid) from %0:s where sheid=%1:d and week_id=%2:d),0)"),
+                           {HomeworkTable, sheid, week_id}));
 
     step(QStringLiteral("Подготовка параметров..."));
     LoadTestParams();

@@ -25,6 +25,9 @@ namespace homework {
 void SetFormRegistry(const xp::TModuleRegistry *Registry);
 const xp::TModuleRegistry *FormRegistry();
 
+// The first value of a query as an integer; 0 for no row or null.
+int IntFromSQL(TxpDataModule &Dm, const QString &SQL);
+
 // One cell text of a folder listing: blank names dropped; none gives "",
 // one its name, more the first name, " +" and the number of the others.
 QString FileListCaption(const TStringList &Listing);
