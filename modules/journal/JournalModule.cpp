@@ -12,6 +12,7 @@
 #include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
 #include "xpqdmJournalStudentFormUnit.h"
+#include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QRadioButton>
 
@@ -46,4 +47,6 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     registerKoefAchievementForm(Registry);
     registerDiagnosticTestsForms(Registry);
     registerJournalStudentForm(Registry);
+    // The lesson topic editor opens the topic dialog by name.
+    TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);
 }
