@@ -119,6 +119,33 @@ INSERT INTO diagnostic_test_assignments (id, dtid, student_mid, dtvid, start_tim
    now() - interval '21 days', 3, now() - interval '13 days', 3);
 SELECT setval('diagnostic_test_assignments_id_seq', (SELECT max(id) FROM diagnostic_test_assignments));
 
+-- The grade book of the learners Белов (4) and Орлова (5) of group 111 in
+-- the autumn term: lesson grades of December with the teachers' comments,
+-- and their final grades of the term (exam, term grade, total).
+INSERT INTO qdm_sh_grades (sheid, week_id, student_mid, grade, teacher_mid, grade_type, gradecomment) VALUES
+  (45, 1, 4, '5', 3, 0, 'Уверенно ответил на вопросы по видам боя'),
+  (39, 1, 4, '4', 3, 0, NULL),
+  (62, 1, 4, '5', 3, 0, NULL),
+  (42, 1, 4, '4', 3, 0, 'Путает даты'),
+  (68, 1, 4, '3', 3, 0, 'Не выполнил ориентирование по карте'),
+  (80, 2, 4, '5', 3, 0, NULL),
+  (75, 2, 4, '4', 3, 0, NULL),
+  (92, 2, 4, '5', 3, 0, NULL),
+  (8, 3, 4, '5', 3, 0, 'Хороший доклад'),
+  (45, 1, 5, '4', 3, 0, NULL),
+  (39, 1, 5, '5', 3, 0, NULL),
+  (62, 1, 5, '4', 3, 0, 'Конспект без схем'),
+  (76, 2, 5, '5', 3, 0, NULL),
+  (69, 2, 5, '5', 3, 0, NULL),
+  (98, 2, 5, '4', 3, 0, NULL),
+  (7, 3, 5, '5', 3, 0, 'Отличная подготовка к занятию');
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid) VALUES
+  (0, 4, '5', 3, 5, 1, 9),
+  (0, 4, '4', 3, 5, 8, 7),
+  (0, 5, '5', 3, 5, 1, 7),
+  (0, 5, '5', 3, 5, 1, 9),
+  (0, 5, '5', 3, 5, 1, 8);
+
 -- The lecture of group 111 on Monday of the demo week follows the plan lesson
 -- "Характер и способы ведения боя": its plan record with kind, topic, numbers,
 -- goals and literature, its timetable row and the fact record of the held

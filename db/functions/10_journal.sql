@@ -364,3 +364,213 @@ $$
     FROM regexp_split_to_table(regexp_replace(coalesce(p_grades, ''), '[^0-9]', '', 'g'), '') AS d
    WHERE d <> ''
 $$;
+
+-- The grade digits of a grade text, for the averages ("5/4" gives "54");
+-- absence marks and comments carry none.
+CREATE OR REPLACE FUNCTION xp_fget_grades_only(p_grade text)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT regexp_replace(coalesce(p_grade, ''), '[^0-9]', '', 'g')
+$$;
+
+-- The lessons of a learner in a period: the lessons of his groups, and of
+-- the subgroups of his groups that have no members of their own, dated by
+-- the timetable view, with his latest lesson grade. The session table
+-- tmp_js_lessons, made anew on each call.
+CREATE OR REPLACE FUNCTION qdm_fill_journalstudent_lessons(p_mid integer, p_cid integer, p_from date, p_to date)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_js_lessons;
+  CREATE TEMPORARY TABLE tmp_js_lessons AS
+  SELECT v.sheid, v.week_id, v.cid, coalesce(c.title, '') AS title, v.lesson_date,
+         (v.lesson_date::timestamp + make_interval(mins => coalesce(p.starttime, 0))) AS lesson_time,
+         (extract(epoch FROM v.lesson_date::timestamp) + coalesce(p.starttime, 0) * 60)::bigint AS unixdate,
+         coalesce(s.pair_type_id, 0) AS typeid, coalesce(nullif(s.title, ''), c.title, '') AS otitle,
+         coalesce(nullif(hw.text, ''), hw.task, '') AS homework,
+         coalesce(g.grade, '') AS grade, coalesce(g.gradecomment, '') AS gradecomment
+    FROM vw_schedule v
+    JOIN qdm_schedule s ON s.sheid = v.sheid
+    LEFT JOIN courses c ON c.cid = v.cid
+    LEFT JOIN periods p ON p.lid = v.period
+    LEFT JOIN LATERAL (SELECT * FROM qdm_homework hw
+                        WHERE hw.sheid = v.sheid AND (hw.week_id = v.week_id OR hw.week_id IS NULL)
+                        ORDER BY hw.week_id NULLS LAST, hw.hwid DESC LIMIT 1) hw ON true
+    LEFT JOIN LATERAL (SELECT * FROM qdm_sh_grades g
+                        WHERE g.student_mid = p_mid AND g.sheid = v.sheid AND g.week_id = v.week_id
+                          AND coalesce(g.grade_type, 0) = 0
+                        ORDER BY g.id_sh_grade DESC LIMIT 1) g ON true
+   WHERE v.lesson_date BETWEEN p_from AND p_to
+     AND (coalesce(p_cid, 0) = 0 OR v.cid = p_cid)
+     AND (v.gid IN (SELECT gu.gid FROM groupuser gu WHERE gu.mid = p_mid)
+          OR (v.owner_gid IN (SELECT gu.gid FROM groupuser gu WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1)
+              AND NOT EXISTS (SELECT 1 FROM groupuser o WHERE o.gid = v.gid)));
+END
+$$;
+
+-- The final grades of a learner in a term, by kind (LessonID): 7 the term
+-- grade, 9 the exam, 8 the total (the latest of each), 5 the year grade of
+-- the term's school year. The session table tmp_js_finals.
+CREATE OR REPLACE FUNCTION qdm_fill_journalstudent_finals(p_term integer, p_mid integer, p_cid integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_js_finals;
+  CREATE TEMPORARY TABLE tmp_js_finals AS
+  SELECT DISTINCT ON (tg.cid, tg.trmtid) tg.cid, coalesce(c.title, '') AS title, tg.trmtid AS kind,
+         coalesce(tg.grade, '') AS grade, coalesce(tg.gradecomment, '') AS gradecomment
+    FROM term_grades tg
+    LEFT JOIN courses c ON c.cid = tg.cid
+   WHERE coalesce(p_term, 0) > 0 AND tg.trmid = p_term AND tg.mid = p_mid AND tg.trmtid IN (7, 8, 9)
+     AND (coalesce(p_cid, 0) = 0 OR tg.cid = p_cid)
+   ORDER BY tg.cid, tg.trmtid, tg.id_term_grades DESC;
+  INSERT INTO tmp_js_finals (cid, title, kind, grade, gradecomment)
+  SELECT DISTINCT ON (yg.cid) yg.cid, coalesce(c.title, ''), 5, coalesce(yg.grade, ''), coalesce(yg.gradecomment, '')
+    FROM qdm_year_grades yg
+    JOIN terms t ON t.trmid = p_term
+    LEFT JOIN courses c ON c.cid = yg.cid
+   WHERE yg.mid = p_mid AND coalesce(yg.kind, 1) = 1 AND (yg.school_year IS NULL OR yg.school_year = t.year)
+     AND (coalesce(p_cid, 0) = 0 OR yg.cid = p_cid)
+   ORDER BY yg.cid, yg.id DESC;
+END
+$$;
+
+-- The period of the grade book: the term's dates, else the month's.
+CREATE OR REPLACE FUNCTION qdm_journalstudent_period(p_term integer, p_from date, p_to date,
+                                                     OUT p_begin date, OUT p_end date)
+LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT str_to_date(t.term_begin, '%d.%m.%Y') FROM terms t WHERE t.trmid = p_term AND p_term > 0), p_from),
+         coalesce((SELECT str_to_date(t.term_end, '%d.%m.%Y') FROM terms t WHERE t.trmid = p_term AND p_term > 0), p_to)
+$$;
+
+-- The grade book of a learner (session table journalstudent): one row per
+-- graded lesson of the term (p_term > 0) or of the month, and his final
+-- grades of the term (sheid 0, LessonID the kind).
+CREATE OR REPLACE FUNCTION qdm_fill_journalstudent(p_term integer, p_mid integer, p_from date, p_to date)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_begin date;
+  v_end date;
+BEGIN
+  DROP TABLE IF EXISTS journalstudent;
+  CREATE TEMPORARY TABLE journalstudent (
+    sheid integer DEFAULT 0,
+    instance integer DEFAULT 0,
+    cid integer,
+    title text DEFAULT '',
+    LessonDate text DEFAULT '',
+    LessonFullDate timestamp without time zone,
+    LessonUnixDate bigint DEFAULT 0,
+    LessonID integer DEFAULT 0,
+    grade character varying(20) DEFAULT '',
+    GradeComment text DEFAULT ''
+  );
+  SELECT p.p_begin, p.p_end INTO v_begin, v_end FROM qdm_journalstudent_period(p_term, p_from, p_to) p;
+  PERFORM qdm_fill_journalstudent_lessons(p_mid, 0, v_begin, v_end);
+  INSERT INTO journalstudent (sheid, instance, cid, title, LessonDate, LessonFullDate, LessonUnixDate, grade, GradeComment)
+  SELECT l.sheid, l.week_id, l.cid, l.title, to_char(l.lesson_date, 'DD.MM'), l.lesson_time, l.unixdate, l.grade,
+         l.gradecomment
+    FROM tmp_js_lessons l
+   WHERE trim(l.grade) <> '';
+  PERFORM qdm_fill_journalstudent_finals(p_term, p_mid, 0);
+  INSERT INTO journalstudent (sheid, cid, title, LessonID, grade, GradeComment)
+  SELECT 0, f.cid, f.title, f.kind, f.grade, f.gradecomment FROM tmp_js_finals f;
+  DROP TABLE IF EXISTS tmp_js_lessons;
+  DROP TABLE IF EXISTS tmp_js_finals;
+END
+$$;
+
+-- The lessons of one discipline in a learner's grade book (session table
+-- journalstudent_detail): every lesson of the period with his grade, the
+-- teacher's comment and the homework, then his final grades of the term
+-- (instance -1, LessonID the kind).
+CREATE OR REPLACE FUNCTION qdm_fill_journalstudent_detail(p_term integer, p_mid integer, p_cid integer,
+                                                          p_from date, p_to date)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_begin date;
+  v_end date;
+BEGIN
+  DROP TABLE IF EXISTS journalstudent_detail;
+  CREATE TEMPORARY TABLE journalstudent_detail (
+    sheid integer DEFAULT 0,
+    instance integer DEFAULT 0,
+    cid integer,
+    otitle text DEFAULT '',
+    LessonTypeID integer DEFAULT 0,
+    LessonFullDate timestamp without time zone,
+    LessonUnixDate bigint DEFAULT 0,
+    LessonID integer DEFAULT 0,
+    grade character varying(20) DEFAULT '',
+    GradeComment text DEFAULT '',
+    HomeWorkText text DEFAULT ''
+  );
+  SELECT p.p_begin, p.p_end INTO v_begin, v_end FROM qdm_journalstudent_period(p_term, p_from, p_to) p;
+  PERFORM qdm_fill_journalstudent_lessons(p_mid, p_cid, v_begin, v_end);
+  INSERT INTO journalstudent_detail (sheid, instance, cid, otitle, LessonTypeID, LessonFullDate, LessonUnixDate,
+                                     grade, GradeComment, HomeWorkText)
+  SELECT l.sheid, l.week_id, l.cid, l.otitle, l.typeid, l.lesson_time, l.unixdate, l.grade, l.gradecomment, l.homework
+    FROM tmp_js_lessons l;
+  PERFORM qdm_fill_journalstudent_finals(p_term, p_mid, p_cid);
+  INSERT INTO journalstudent_detail (instance, cid, LessonID, grade, GradeComment)
+  SELECT -1, f.cid, f.kind, f.grade, f.gradecomment FROM tmp_js_finals f;
+  DROP TABLE IF EXISTS tmp_js_lessons;
+  DROP TABLE IF EXISTS tmp_js_finals;
+END
+$$;
+
+-- The rows of the printed grade book of a learner in a term (session table
+-- report_gradebook): per discipline the lesson grades in date order, their
+-- mean, the final grades, and whether the print carries the photo.
+CREATE OR REPLACE FUNCTION xp_fill_report_gradebook(p_mid integer, p_term integer, p_photo boolean)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_begin date;
+  v_end date;
+BEGIN
+  DROP TABLE IF EXISTS report_gradebook;
+  CREATE TEMPORARY TABLE report_gradebook (
+    mid integer,
+    student text DEFAULT '',
+    cid integer,
+    title text DEFAULT '',
+    grades text DEFAULT '',
+    avg_grade numeric,
+    trim_grade text DEFAULT '',
+    exam_grade text DEFAULT '',
+    year_grade text DEFAULT '',
+    itog_grade text DEFAULT '',
+    with_photo boolean DEFAULT false
+  );
+  SELECT p.p_begin, p.p_end INTO v_begin, v_end FROM qdm_journalstudent_period(p_term, NULL, NULL) p;
+  IF v_begin IS NULL THEN
+    RETURN;
+  END IF;
+  PERFORM qdm_fill_journalstudent_lessons(p_mid, 0, v_begin, v_end);
+  PERFORM qdm_fill_journalstudent_finals(p_term, p_mid, 0);
+  INSERT INTO report_gradebook (mid, student, cid, title, grades, avg_grade, trim_grade, exam_grade, year_grade,
+                                itog_grade, with_photo)
+  SELECT p_mid, coalesce((SELECT concat_ws(' ', pe.lastname, pe.firstname, pe.patronymic) FROM people pe
+                           WHERE pe.mid = p_mid), ''),
+         d.cid, d.title,
+         coalesce((SELECT string_agg(l.grade, ' ' ORDER BY l.lesson_time, l.sheid) FROM tmp_js_lessons l
+                    WHERE l.cid = d.cid AND trim(l.grade) <> ''), ''),
+         (SELECT round(xp_avg_grade(string_agg(xp_fget_grades_only(l.grade), '')), 2) FROM tmp_js_lessons l
+           WHERE l.cid = d.cid),
+         coalesce((SELECT f.grade FROM tmp_js_finals f WHERE f.cid = d.cid AND f.kind = 7), ''),
+         coalesce((SELECT f.grade FROM tmp_js_finals f WHERE f.cid = d.cid AND f.kind = 9), ''),
+         coalesce((SELECT f.grade FROM tmp_js_finals f WHERE f.cid = d.cid AND f.kind = 5), ''),
+         coalesce((SELECT f.grade FROM tmp_js_finals f WHERE f.cid = d.cid AND f.kind = 8), ''),
+         coalesce(p_photo, false)
+    FROM (SELECT cid, min(title) AS title FROM (SELECT cid, title FROM tmp_js_lessons
+                                                 UNION ALL SELECT cid, title FROM tmp_js_finals) a
+           GROUP BY cid) d
+   ORDER BY d.title;
+  DROP TABLE IF EXISTS tmp_js_lessons;
+  DROP TABLE IF EXISTS tmp_js_finals;
+END
+$$;

@@ -101,3 +101,52 @@ BEGIN
     USING p_gid, coalesce(p_to, p_from);
 END
 $$;
+
+-- The group a learner belongs to on a date: of his whole groups (not
+-- subgroups), the one he was last enrolled into on or before the date, else
+-- the latest of them; null when he is in none.
+CREATE OR REPLACE FUNCTION xp_fget_student_group_date(p_mid integer, p_date date)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT gu.gid
+    FROM groupuser gu
+    JOIN groupname g ON g.gid = gu.gid
+   WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND coalesce(g.owner_gid, 0) = 0
+   ORDER BY (SELECT max(t.xp_date) FROM groupuser_transfer t
+              WHERE t.mid = gu.mid AND t.gid = gu.gid AND t.xp_date <= p_date) DESC NULLS LAST,
+            gu.gid DESC
+   LIMIT 1
+$$;
+
+-- The kind of study period a group has in a school year: that of its
+-- history for the year (or a subordinate year of it), else 1.
+CREATE OR REPLACE FUNCTION xp_fget_group_term_type(p_gid integer, p_year integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT gh.term_type_id
+                     FROM group_history gh
+                     LEFT JOIN school_year y ON y.xp_key = gh.school_year
+                    WHERE gh.gid = p_gid AND gh.term_type_id IS NOT NULL
+                      AND (gh.school_year = p_year OR y.main = p_year)
+                    ORDER BY (gh.school_year = p_year) DESC, gh.ghid DESC
+                    LIMIT 1), 1)
+$$;
+
+-- The semester (termslist.tlid) a group studies in a term: of the semesters
+-- of the group's course in the term's school year, the one at the place the
+-- term has among the terms of its kind in that year; 0 when none.
+CREATE OR REPLACE FUNCTION get_group_semester_number(p_gid integer, p_trmid integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  WITH t AS (SELECT t.trmid, t.year, coalesce(t.term_type_id, 1) AS tt FROM terms t WHERE t.trmid = p_trmid),
+  n AS (SELECT count(*) AS place
+          FROM terms o, t
+         WHERE o.year = t.year AND coalesce(o.term_type_id, 1) = t.tt
+           AND (str_to_date(o.term_begin, '%d.%m.%Y'), o.trmid)
+               <= (SELECT str_to_date(x.term_begin, '%d.%m.%Y'), x.trmid FROM terms x WHERE x.trmid = p_trmid)),
+  s AS (SELECT tl.tlid, row_number() OVER (ORDER BY tl.sorting, tl.tlid) AS place
+          FROM termslist tl
+          JOIN educationyears ey ON ey.eyid = tl.eyid, t
+         WHERE ey."number" = xp_fget_group_year(p_gid, t.year))
+  SELECT coalesce((SELECT s.tlid FROM s, n WHERE s.place = n.place), 0)
+$$;

@@ -347,7 +347,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpSchedulingGroupForm"), QStringLiteral("TxpSchedulingOptionsForm"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"), QStringLiteral("TxpUMBReportForm"),
-                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
+                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmJournalStudentForm"),
+                           QStringLiteral("TxpqdmScheduleTeachersForm"),
                            QStringLiteral("TxpqdmSchedulingForm"),
                            QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
