@@ -1,0 +1,81 @@
+#include "PlannerInstanceModel.h"
+
+#include "DateUtils.h"
+
+#include <QString>
+
+#include <map>
+#include <stdexcept>
+
+std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance)
+{
+    const TxpPlannerDay start = xp::plannerDayOf(Instance.TermStart);
+    const TxpPlannerDay end = xp::plannerDayOf(Instance.TermEnd());
+    auto model = std::make_unique<TxpSchedulePlannerInitial>(TDateTime(start), TDateTime(end),
+                                                             std::uint8_t(Instance.PairsPerDay));
+    std::map<int, std::vector<int>> streamGroups;
+    for (const PlannerInstanceStream &stream : Instance.Streams)
+        streamGroups[stream.Id] = stream.GroupIds;
+    std::map<int, const PlannerInstanceRoom *> rooms;
+    for (const PlannerInstanceRoom &room : Instance.Rooms)
+        rooms[room.Id] = &room;
+
+    for (const PlannerInstanceWork &item : Instance.Works) {
+        TxpSchedulePlannerInitialTask *task = nullptr;
+        if (item.StreamId != 0)
+            task = model->GetOrAddTask(item.StreamId, streamGroups.at(item.StreamId));
+        else
+            task = model->GetOrAddGroupTask(item.GroupId, item.GroupId);
+        TxpSchedulePlannerInitialWork *work = task->GetOrAddWork(item.Id, item.DisciplineId, item.LessonKindId, 0);
+        int previous = 0;
+        for (const PlannerInstanceTheme &t : item.Themes) {
+            TxpScedulePlannerInitialWorkTheme *theme = work->GetOrAddTheme(t.Id);
+            theme->SetPairsPerLesson(std::uint8_t(item.PairsPerLesson));
+            theme->SetPairs(std::uint16_t(t.Pairs));
+            theme->SetTeachers(QString::number(item.TeacherId));
+            theme->SetRooms(QString::number(item.RoomId));
+            theme->PrevThemeId = previous;
+            previous = t.Id;
+        }
+    }
+    for (const PlannerInstanceRoom &room : Instance.Rooms) {
+        model->Repository().Rooms.Add(room.Id);
+        for (const int alternative : room.Alternatives)
+            model->RoomsAlternatives().Add(room.Id, alternative);
+    }
+    for (const PlannerInstanceTeacher &teacher : Instance.Teachers)
+        model->Repository().Teachers.Add(teacher.Id);
+    for (const PlannerInstanceGroup &group : Instance.Groups)
+        model->Repository().Groups.Add(group.Id);
+    model->Repository().Complete();
+
+    const TDateTime from(start);
+    const TDateTime to(end);
+    for (const PlannerInstanceBusy &busy : Instance.TeacherBusy)
+        model->TeachersBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+    for (const PlannerInstanceBusy &busy : Instance.RoomBusy)
+        model->RoomsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+    for (const PlannerInstanceBusy &busy : Instance.GroupBusy)
+        model->GroupsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+    // Every study day of the term (Sundays never get genes anyway).
+    for (const auto &task : model->Tasks())
+        model->Calendar().AddPeriod(task->Id(), Instance.StudyProcessId, from, to);
+    model->BuildPresetBits();
+    return model;
+}
+
+std::vector<TxpScedulePlannerWorkSchedule> plannedWeekGenes(const PlannerInstance &Instance,
+                                                           const TxpSchedulePlannerInitial &Model)
+{
+    if (Model.Works().size() != Instance.Works.size())
+        throw std::logic_error("plannedWeekGenes: the model is not the instance's");
+    std::vector<TxpScedulePlannerWorkSchedule> genes(Instance.Works.size());
+    for (std::size_t w = 0; w < Instance.Works.size(); ++w) {
+        if (Model.Works()[w]->PlanId() != Instance.Works[w].Id)
+            throw std::logic_error("plannedWeekGenes: works out of order");
+        for (const PlannerWeekSlot &slot : Instance.Works[w].Planted)
+            genes[w].Days.push_back({std::uint8_t(slot.Day), std::uint8_t(slot.Pair)});
+        Model.WorkDaysSorter().Sort(genes[w]);
+    }
+    return genes;
+}

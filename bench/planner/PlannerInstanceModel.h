@@ -1,0 +1,21 @@
+#pragma once
+
+#include "PlannerInstance.h"
+
+#include "xpSchedulePlannerInitialItemsUnit.h"
+#include "xpSchedulePlannerVariableItemsUnit.h"
+
+#include <memory>
+#include <vector>
+
+// The generator's own planner model of an instance, without the database:
+// one task per study group and one per lecture stream (with its groups), a
+// work per plan or stream item, its themes chained in order, the rooms'
+// alternatives, the weekly busy pairs over the term and a study period per
+// task over the term's days. Complete and ready to be scored.
+std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance);
+
+// The planted week as genes, one list per work of the model's Works (the
+// instance's works in their order), kept canonical by the model's sorter.
+std::vector<TxpScedulePlannerWorkSchedule> plannedWeekGenes(const PlannerInstance &Instance,
+                                                           const TxpSchedulePlannerInitial &Model);
