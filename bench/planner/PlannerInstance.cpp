@@ -291,7 +291,7 @@ PlannerInstance generatePlannerInstance(std::uint32_t Seed, int Size, PlannerIns
     for (const std::vector<int> &rooms : typeRooms) {
         for (const int k : rooms) {
             for (const int other : rooms) {
-                if (other != k && in.Rooms[std::size_t(k)].Alternatives.size() < 3)
+                if (other != k)
                     in.Rooms[std::size_t(k)].Alternatives.push_back(in.Rooms[std::size_t(other)].Id);
             }
         }
@@ -330,21 +330,20 @@ PlannerInstance generatePlannerInstance(std::uint32_t Seed, int Size, PlannerIns
     std::vector<PlannerInstanceWork> streamWorks;
     int streamWorkId = 6001;
     for (std::size_t s = 0; s < in.Streams.size(); ++s) {
-        const int items = r.between(1, 2);
-        for (int i = 0; i < items; ++i) {
-            PlannerInstanceWork work;
-            work.Id = streamWorkId++;
-            work.StreamId = in.Streams[s].Id;
-            work.DisciplineId = in.Disciplines[std::size_t(i)].Id; // lectures of the first disciplines
-            work.LessonKindId = 1;
-            work.PairsPerLesson = r.chance(50) ? 2 : 1;
-            if (!planter.plant(work, streamGroups[s], 1, typeRooms[0]))
-                continue;
-            for (const int g : streamGroups[s])
-                groupPairs[std::size_t(g)] += work.PairsPerLesson;
-            addThemes(work);
-            streamWorks.push_back(std::move(work));
-        }
+        // One work a stream: its items are the themes of one lecture course.
+        PlannerInstanceWork work;
+        work.Id = streamWorkId++;
+        work.StreamId = in.Streams[s].Id;
+        work.DisciplineId = in.Disciplines[s % in.Disciplines.size()].Id;
+        work.LessonKindId = 1;
+        work.PairsPerLesson = r.chance(50) ? 2 : 1;
+        const int perWeek = work.PairsPerLesson == 1 && r.chance(40) ? 2 : 1;
+        if (!planter.plant(work, streamGroups[s], perWeek, typeRooms[0]))
+            continue;
+        for (const int g : streamGroups[s])
+            groupPairs[std::size_t(g)] += perWeek * work.PairsPerLesson;
+        addThemes(work);
+        streamWorks.push_back(std::move(work));
     }
 
     // The groups' own plans, one lesson kind each; a group's week holds at

@@ -57,9 +57,12 @@ std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const Plann
         model->RoomsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
     for (const PlannerInstanceBusy &busy : Instance.GroupBusy)
         model->GroupsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
-    // Every study day of the term (Sundays never get genes anyway).
-    for (const auto &task : model->Tasks())
-        model->Calendar().AddPeriod(task->Id(), Instance.StudyProcessId, from, to);
+    // A study period per week, Monday to Saturday: no period over a Sunday.
+    for (const auto &task : model->Tasks()) {
+        for (int week = 0; week < Instance.Weeks; ++week)
+            model->Calendar().AddPeriod(task->Id(), Instance.StudyProcessId, TDateTime(start + week * 7),
+                                        TDateTime(start + week * 7 + 5));
+    }
     model->BuildPresetBits();
     return model;
 }

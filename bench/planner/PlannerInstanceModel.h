@@ -12,7 +12,7 @@
 // one task per study group and one per lecture stream (with its groups), a
 // work per plan or stream item, its themes chained in order, the rooms'
 // alternatives, the weekly busy pairs over the term and a study period per
-// task over the term's days. Complete and ready to be scored.
+// task for each week's Monday to Saturday. Complete and ready to be scored.
 std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance);
 
 // The planted week as genes, one list per work of the model's Works (the

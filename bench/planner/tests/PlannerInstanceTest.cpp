@@ -1,12 +1,15 @@
 #include "PlannerInstance.h"
 #include "PlannerInstanceModel.h"
+#include "PlannerInstanceSql.h"
 
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerVariableItemsUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -222,6 +225,77 @@ TEST(PlannerInstanceSeed, SameSeedSameInstanceOtherSeedOther)
     const std::string first = dump(generatePlannerInstance(FixedSeed, 16));
     EXPECT_EQ(dump(generatePlannerInstance(FixedSeed, 16)), first);
     EXPECT_NE(dump(generatePlannerInstance(FixedSeed + 1, 16)), first);
+}
+
+// Two runs of the same seed write the same file; another seed another one.
+TEST(PlannerInstanceSql, SameSeedSameBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("a.sql"));
+    const QString b = dir.filePath(QStringLiteral("b.sql"));
+    writeInstanceSql(generatePlannerInstance(FixedSeed, 32), a);
+    writeInstanceSql(generatePlannerInstance(FixedSeed, 32), b);
+    QFile fa(a), fb(b);
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(fb.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fa.readAll();
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes, fb.readAll());
+    EXPECT_NE(plannerInstanceSql(generatePlannerInstance(FixedSeed + 1, 32)), bytes);
+}
+
+// Every row of the instance is there under its key: a plan per group work,
+// an item per theme with its hours, teacher and room, a stream item per
+// stream theme listing all the stream's groups, a busy row per restriction.
+TEST(PlannerInstanceSql, RowsOfTheInstance)
+{
+    const PlannerInstance in = generatePlannerInstance(FixedSeed, 8);
+    const QString sql = QString::fromUtf8(plannerInstanceSql(in));
+    EXPECT_TRUE(sql.startsWith(QStringLiteral("-- "))) << sql.left(80).toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\nBEGIN;\n")));
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("COMMIT;\n")));
+    for (const PlannerInstanceWork &w : in.Works) {
+        for (const PlannerInstanceTheme &t : w.Themes) {
+            const QString row =
+                w.GroupId != 0
+                    ? QStringLiteral("(%1, %2, %3, %4, ARRAY[%5]::integer[], ARRAY[%6]::integer[], %7, %8, %9)")
+                          .arg(t.Id)
+                          .arg(w.Id)
+                          .arg(w.LessonKindId)
+                          .arg(w.GroupId)
+                          .arg(w.TeacherId)
+                          .arg(w.RoomId)
+                          .arg(2 * t.Pairs)
+                          .arg(t.Number)
+                          .arg(2 * w.PairsPerLesson)
+                    : QStringLiteral("(%1, %1, ARRAY[%2]::integer[], ARRAY[%3]::integer[], ARRAY[%4]::integer[])")
+                          .arg(t.Id)
+                          .arg([&] {
+                              QStringList ids;
+                              for (const auto &s : in.Streams)
+                                  if (s.Id == w.StreamId)
+                                      for (const int g : s.GroupIds)
+                                          ids << QString::number(g);
+                              return ids.join(QLatin1Char(','));
+                          }())
+                          .arg(w.TeacherId)
+                          .arg(w.RoomId);
+            EXPECT_TRUE(sql.contains(row)) << row.toStdString();
+        }
+    }
+    auto rowsOf = [&](const QString &Table) {
+        const qsizetype from = sql.indexOf(QStringLiteral("INSERT INTO ") + Table + QStringLiteral(" ("));
+        if (from < 0)
+            return qsizetype(0);
+        const qsizetype to = sql.indexOf(QStringLiteral(";\n"), from);
+        return sql.mid(from, to - from).count(QStringLiteral("\n  ("));
+    };
+    EXPECT_EQ(rowsOf(QStringLiteral("schedule_teachers")), qsizetype(in.TeacherBusy.size()));
+    EXPECT_EQ(rowsOf(QStringLiteral("schedule_rooms")), qsizetype(in.RoomBusy.size()));
+    EXPECT_EQ(rowsOf(QStringLiteral("schedule_groups")), qsizetype(in.GroupBusy.size()));
+    EXPECT_EQ(rowsOf(QStringLiteral("people")), qsizetype(in.Teachers.size()));
+    EXPECT_EQ(rowsOf(QStringLiteral("schedule_calendar_dates")), qsizetype(in.Groups.size()) * in.Weeks);
 }
 
 } // namespace
