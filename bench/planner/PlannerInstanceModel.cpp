@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -21,12 +22,16 @@ std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const Plann
         rooms[room.Id] = &room;
 
     for (const PlannerInstanceWork &item : Instance.Works) {
+        // Keyed as the input builder keys them: a stream's work by the stream.
         TxpSchedulePlannerInitialTask *task = nullptr;
-        if (item.StreamId != 0)
+        TxpSchedulePlannerInitialWork *work = nullptr;
+        if (item.StreamId != 0) {
             task = model->GetOrAddTask(item.StreamId, streamGroups.at(item.StreamId));
-        else
+            work = task->GetOrAddWork(item.StreamId, item.StreamId, item.LessonKindId, 0);
+        } else {
             task = model->GetOrAddGroupTask(item.GroupId, item.GroupId);
-        TxpSchedulePlannerInitialWork *work = task->GetOrAddWork(item.Id, item.DisciplineId, item.LessonKindId, 0);
+            work = task->GetOrAddWork(item.Id, item.DisciplineId, item.LessonKindId, 0);
+        }
         int previous = 0;
         for (const PlannerInstanceTheme &t : item.Themes) {
             TxpScedulePlannerInitialWorkTheme *theme = work->GetOrAddTheme(t.Id);
@@ -35,6 +40,7 @@ std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const Plann
             theme->SetTeachers(QString::number(item.TeacherId));
             theme->SetRooms(QString::number(item.RoomId));
             theme->PrevThemeId = previous;
+            theme->OrgId = item.StreamId != 0 ? 1 : 0; // the stream's one organisation group
             previous = t.Id;
         }
     }
@@ -55,8 +61,14 @@ std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const Plann
         model->TeachersBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
     for (const PlannerInstanceBusy &busy : Instance.RoomBusy)
         model->RoomsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
-    for (const PlannerInstanceBusy &busy : Instance.GroupBusy)
+    // A stream is busy when one of its groups is.
+    for (const PlannerInstanceBusy &busy : Instance.GroupBusy) {
         model->GroupsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+        for (const PlannerInstanceStream &stream : Instance.Streams) {
+            if (std::find(stream.GroupIds.begin(), stream.GroupIds.end(), busy.Id) != stream.GroupIds.end())
+                model->GroupsBusy().AddBusy(stream.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+        }
+    }
     // A study period per week, Monday to Saturday: no period over a Sunday.
     for (const auto &task : model->Tasks()) {
         for (int week = 0; week < Instance.Weeks; ++week)
@@ -74,7 +86,8 @@ std::vector<TxpScedulePlannerWorkSchedule> plannedWeekGenes(const PlannerInstanc
         throw std::logic_error("plannedWeekGenes: the model is not the instance's");
     std::vector<TxpScedulePlannerWorkSchedule> genes(Instance.Works.size());
     for (std::size_t w = 0; w < Instance.Works.size(); ++w) {
-        if (Model.Works()[w]->PlanId() != Instance.Works[w].Id)
+        const PlannerInstanceWork &work = Instance.Works[w];
+        if (Model.Works()[w]->PlanId() != (work.StreamId != 0 ? work.StreamId : work.Id))
             throw std::logic_error("plannedWeekGenes: works out of order");
         for (const PlannerWeekSlot &slot : Instance.Works[w].Planted)
             genes[w].Days.push_back({std::uint8_t(slot.Day), std::uint8_t(slot.Pair)});

@@ -90,6 +90,9 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
         rows.add("eventtools", "typeid, alias, typename, name, processtypeid, trmtid, schedule_check, schedule_step_in_days",
                  {num(kind.Id), text(kind.Name.left(3)), text(kind.Name), text(kind.Name), QStringLiteral("NULL"),
                   QStringLiteral("NULL"), num(0), num(0)});
+    rows.add("school_year", "xp_key, name, begdate, enddate",
+             {num(SchoolYear), text(QStringLiteral("%1-%2").arg(In.TermStart.year() - 1).arg(In.TermStart.year())),
+              date(QDate(In.TermStart.year() - 1, 9, 1)), date(QDate(In.TermStart.year(), 8, 31))});
     rows.add("terms", "trmid, title, year, term_begin, term_end, main, short_name, term_type_id",
              {num(In.TermId), text(QStringLiteral("Весенний семестр %1").arg(In.TermStart.year())), num(SchoolYear),
               text(termBegin), text(termEnd), num(1), text(QStringLiteral("В")), num(1)});
@@ -206,7 +209,7 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
     out += rows.sql();
     // Sequences past the explicit keys, so that rows added later get new ones.
     static const char *const Keys[][2] = {
-        {"processes", "pid"}, {"eventtools", "typeid"}, {"terms", "trmid"}, {"periods", "lid"},
+        {"school_year", "xp_key"}, {"processes", "pid"}, {"eventtools", "typeid"}, {"terms", "trmid"}, {"periods", "lid"},
         {"cathedras", "idcathedra"}, {"people", "mid"}, {"cathedra_personnel", "cpid"}, {"rooms", "rid"},
         {"groupname", "gid"}, {"courses", "cid"}, {"curriculum_detail", "id_curr_detail"},
         {"curriculum_course", "id_curriculum_course"}, {"complex_thematic_planning", "id_ctp"},
