@@ -8,7 +8,17 @@
 #include <map>
 #include <stdexcept>
 
-std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance)
+namespace {
+
+bool takes(PlannerModelTasks Tasks, const PlannerInstanceWork &Work)
+{
+    return Tasks == PlannerModelTasks::All || (Tasks == PlannerModelTasks::Streams) == (Work.StreamId != 0);
+}
+
+} // namespace
+
+std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance,
+                                                                     PlannerModelTasks Tasks)
 {
     const TxpPlannerDay start = xp::plannerDayOf(Instance.TermStart);
     const TxpPlannerDay end = xp::plannerDayOf(Instance.TermEnd());
@@ -22,6 +32,8 @@ std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const Plann
         rooms[room.Id] = &room;
 
     for (const PlannerInstanceWork &item : Instance.Works) {
+        if (!takes(Tasks, item))
+            continue;
         // Keyed as the input builder keys them: a stream's work by the stream.
         TxpSchedulePlannerInitialTask *task = nullptr;
         TxpSchedulePlannerInitialWork *work = nullptr;
@@ -80,16 +92,21 @@ std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const Plann
 }
 
 std::vector<TxpScedulePlannerWorkSchedule> plannedWeekGenes(const PlannerInstance &Instance,
-                                                           const TxpSchedulePlannerInitial &Model)
+                                                           const TxpSchedulePlannerInitial &Model,
+                                                           PlannerModelTasks Tasks)
 {
-    if (Model.Works().size() != Instance.Works.size())
+    std::vector<const PlannerInstanceWork *> works;
+    for (const PlannerInstanceWork &work : Instance.Works)
+        if (takes(Tasks, work))
+            works.push_back(&work);
+    if (Model.Works().size() != works.size())
         throw std::logic_error("plannedWeekGenes: the model is not the instance's");
-    std::vector<TxpScedulePlannerWorkSchedule> genes(Instance.Works.size());
-    for (std::size_t w = 0; w < Instance.Works.size(); ++w) {
-        const PlannerInstanceWork &work = Instance.Works[w];
+    std::vector<TxpScedulePlannerWorkSchedule> genes(works.size());
+    for (std::size_t w = 0; w < works.size(); ++w) {
+        const PlannerInstanceWork &work = *works[w];
         if (Model.Works()[w]->PlanId() != (work.StreamId != 0 ? work.StreamId : work.Id))
             throw std::logic_error("plannedWeekGenes: works out of order");
-        for (const PlannerWeekSlot &slot : Instance.Works[w].Planted)
+        for (const PlannerWeekSlot &slot : work.Planted)
             genes[w].Days.push_back({std::uint8_t(slot.Day), std::uint8_t(slot.Pair)});
         Model.WorkDaysSorter().Sort(genes[w]);
     }

@@ -13,9 +13,15 @@
 // work per plan or stream item, its themes chained in order, the rooms'
 // alternatives, the weekly busy pairs over the term and a study period per
 // task for each week's Monday to Saturday. Complete and ready to be scored.
-std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance);
+// Tasks: both kinds (one model in which a stream lesson and a lesson of its
+// group can clash), or only the groups' or only the streams' tasks.
+enum class PlannerModelTasks { All, Groups, Streams };
+std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance,
+                                                                     PlannerModelTasks Tasks = PlannerModelTasks::All);
 
 // The planted week as genes, one list per work of the model's Works (the
-// instance's works in their order), kept canonical by the model's sorter.
+// instance's works of the model's tasks in their order), kept canonical by
+// the model's sorter.
 std::vector<TxpScedulePlannerWorkSchedule> plannedWeekGenes(const PlannerInstance &Instance,
-                                                           const TxpSchedulePlannerInitial &Model);
+                                                           const TxpSchedulePlannerInitial &Model,
+                                                           PlannerModelTasks Tasks = PlannerModelTasks::All);

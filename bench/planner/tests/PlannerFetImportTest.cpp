@@ -13,6 +13,7 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>

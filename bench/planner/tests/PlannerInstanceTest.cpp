@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -127,6 +128,20 @@ TEST_P(PlannedWeek, ScoresNoHardViolation)
     for (const auto &work : instance.Works)
         pairs += work.TotalPairs();
     EXPECT_EQ(fitness.PlacedPairs, pairs);
+
+    // The streams alone, scored as the streams phase scores them.
+    std::unique_ptr<TxpSchedulePlannerInitial> streams = buildPlannerInstanceModel(instance, PlannerModelTasks::Streams);
+    ASSERT_EQ(streams->Tasks().size(), instance.Streams.size());
+    TxpSchedulePlannerGeneticAlgStreams algorithm(*streams, 1);
+    algorithm.SetSeed(FixedSeed);
+    algorithm.InitializePopulation(nullptr);
+    TxpSchedulePlannerIndividual individual(*streams, &algorithm.PresetTemplate(), 1);
+    individual.Genes = plannedWeekGenes(instance, *streams, PlannerModelTasks::Streams);
+    individual.ExpandFullSchedule();
+    TxpSchedulePlannerIndividFitness streamFitness;
+    algorithm.CalcFitness(streamFitness, nullptr, individual);
+    EXPECT_EQ(hardViolations(streamFitness), 0) << describe(streamFitness);
+    EXPECT_GT(streamFitness.PlacedPairs, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSizes, PlannedWeek, ::testing::ValuesIn(plannerDefaultSizes()));
