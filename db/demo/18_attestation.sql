@@ -18,3 +18,56 @@ INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, 
 SELECT 'Э-1', 1, 3, s.sheid, 3, s.cid
   FROM qdm_schedule s
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 2 AND s.cid = 1;
+
+-- A small question bank of general tactics with two tests, given as the
+-- homework test of the demo lecture: Белов has started the common test,
+-- Орлова has not.
+INSERT INTO enroll_questions (id, cid, oid, eyid, tlid, q_num, q_name, question_text, question_type, score, worktime, status) VALUES
+  (1, 1, 2, 0, 0, 1, 'Виды боя', 'Назовите основные виды общевойскового боя.', 2, 2, 3, 0),
+  (2, 1, 2, 0, 0, 2, 'Цель обороны', 'Какова цель обороны?', 1, 1, 2, 0),
+  (3, 1, 2, 0, 0, 3, 'Встречный бой', 'Что характерно для встречного боя?', 3, 3, 5, 0);
+SELECT setval('enroll_questions_id_seq', 3);
+INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group) VALUES
+  (1, 1, 'Оборона', true, 1), (2, 1, 'Наступление', true, 2), (3, 1, 'Марш', false, 3),
+  (4, 2, 'Отразить наступление противника и удержать занимаемый район', true, 1),
+  (5, 2, 'Разгромить противника в глубине', false, 2),
+  (6, 3, 'Стремление сторон выполнить задачу наступлением', true, 1);
+SELECT setval('enroll_answers_id_seq', 6);
+INSERT INTO questionset (id, cid, name, oid, eyid, tlid, private, author, description, ball5, ball4, ball3, trying) VALUES
+  (1, 1, 'Тест: виды боя', 2, 0, 0, false, 3, 'Проверка знаний по теме «Виды боя и их характеристика»', 6, 5, 3, 1),
+  (2, 1, 'Тест: встречный бой', 2, 0, 0, false, 3, 'Индивидуальный тест по встречному бою', 3, 2, 1, 1);
+SELECT setval('questionset_id_seq', 2);
+INSERT INTO questionset_content (id_set, id_question, sortnum) VALUES (1, 1, 1), (1, 2, 2), (1, 3, 3), (2, 3, 1);
+INSERT INTO question_answers (question, questionset, mid, answer_id, answer_text, archive, received)
+SELECT v.question, 1, p.mid, v.answer_id, v.answer_text, 1, timestamp '2026-09-15 19:40' + v.q * interval '1 minute'
+  FROM people p,
+       (VALUES (1, 1, 1, NULL), (2, 1, 2, NULL), (3, 2, 4, NULL),
+               (4, 3, NULL, 'Стремление сторон выполнить задачу наступлением')) v(q, question, answer_id, answer_text)
+ WHERE p.login = 'belov';
+
+-- A small question bank of curriculum 1: questions of the approved
+-- programmes "Общая тактика" (1) and "Физическая подготовка" (41) with the
+-- competences and indicators each one checks; one retired question.
+INSERT INTO curriculum_course_competences (id, id_curriculum_course, compet_code_id) VALUES
+  (201, 1, 1), (202, 1, 3), (203, 41, 2);
+SELECT setval('curriculum_course_competences_id_seq', (SELECT max(id) FROM curriculum_course_competences));
+INSERT INTO curriculum_course_indicators (id, id_curriculum_course, indicator_id) VALUES (201, 1, 1), (202, 1, 3);
+SELECT setval('curriculum_course_indicators_id_seq', (SELECT max(id) FROM curriculum_course_indicators));
+INSERT INTO enroll_questions (id, q_name, question_text, score, status, id_parent) VALUES
+  (201, 'Виды боя', 'Назовите основные виды общевойскового боя и их цели', 2, 0, NULL),
+  (202, 'Боевой порядок роты', 'Из каких элементов состоит боевой порядок мотострелковой роты в обороне?', 3, 0, NULL),
+  (203, 'Марш', 'Какие меры охранения применяются на марше?', 2, 0, NULL),
+  (204, 'Ориентирование', 'Как определить стороны горизонта без компаса?', 1, 0, NULL),
+  (205, 'Огневое поражение', 'Перечислите способы огневого поражения противника', 3, 0, NULL),
+  (206, 'Нормативы бега', 'Каков норматив бега на 3 км для курсанта первого курса?', 1, 0, NULL),
+  (207, 'Комплексное упражнение', 'Опишите порядок выполнения комплексного упражнения на полосе препятствий', 2, 0, NULL),
+  (208, 'Устаревший вопрос', 'Вопрос прежней редакции программы', 1, 1, NULL),
+  (209, 'Разведка', 'Какие задачи решает разведывательный дозор?', 2, 0, NULL);
+SELECT setval('enroll_questions_id_seq', (SELECT max(id) FROM enroll_questions));
+INSERT INTO curriculum_course_enroll_questions (id, id_question, id_curriculum_course) VALUES
+  (201, 201, 1), (202, 202, 1), (203, 203, 1), (204, 204, 1), (205, 205, 1), (206, 206, 41), (207, 207, 41), (208, 208, 1), (209, 209, 1);
+SELECT setval('curriculum_course_enroll_questions_id_seq', (SELECT max(id) FROM curriculum_course_enroll_questions));
+INSERT INTO curriculum_course_question_results (id, id_cc_question, compet_code_id, indic_code_id) VALUES
+  (201, 201, 201, 201), (202, 202, 202, 202), (203, 203, 201, NULL), (204, 204, 201, 201), (205, 205, 202, 202),
+  (206, 206, 203, NULL), (207, 207, 203, NULL), (208, 208, 201, NULL), (209, 209, 202, 202);
+SELECT setval('curriculum_course_question_results_id_seq', (SELECT max(id) FROM curriculum_course_question_results));

@@ -11,8 +11,11 @@ CREATE TABLE qdm_homework (
   deadline date,
   work_hours numeric,
   questionset integer,
-  task text
+  task text,
+  -- the number of common files when the homework was last saved
+  filescount integer DEFAULT 0
 );
+CREATE INDEX qdm_homework_lesson_idx ON qdm_homework (sheid, week_id);
 CREATE TABLE qdm_homework_fact (
   hwid serial PRIMARY KEY,
   gid integer,
@@ -41,16 +44,24 @@ CREATE TABLE qdm_ind_homework (
   -- the week of the lesson's timetable variant the task was set in
   week_id integer
 );
+CREATE INDEX qdm_homework_fact_lesson_idx ON qdm_homework_fact (sheid, week_id);
+-- The day a learner's homework was marked done.
 CREATE TABLE qdm_homework_result (
   id serial PRIMARY KEY,
-  homework integer,
+  hwid integer,
   mid integer,
-  result text
+  done date
 );
+-- A learner's individual task: type 2 of a qdm_homework row, 4 of a
+-- qdm_homework_fact row (the two keys are separate sequences).
 CREATE TABLE qdm_homework_student (
-  id serial PRIMARY KEY,
-  homework integer,
-  student_mid integer
+  hwid integer NOT NULL,
+  type integer NOT NULL,
+  student_mid integer NOT NULL,
+  text text,
+  questionset integer,
+  deadline date,
+  PRIMARY KEY (hwid, type, student_mid)
 );
 -- Year values of the journal: kind 1 year grade, 2 year exam, 3 year total;
 -- source the text the caller passes ('M' from the journal).
@@ -256,3 +267,62 @@ CREATE TABLE personnel_indicators (
   link integer DEFAULT 0
 );
 CREATE INDEX personnel_indicators_schema_idx ON personnel_indicators (schema);
+
+-- The achievement index: the weights of its arguments (meant to add up to
+-- 1000) and the bounds per course; the settings form only updates rows.
+CREATE TABLE koef_achievement_argument (
+  kaaid serial PRIMARY KEY,
+  name character varying(255),
+  val integer
+);
+CREATE TABLE koef_achievement_interval (
+  kaiid serial PRIMARY KEY,
+  kurs integer,
+  minval integer,
+  maxval integer
+);
+
+-- Diagnostic tests: variants of questions from the question bank of one
+-- curriculum (enroll_questions.id), and their assignment to learners.
+CREATE TABLE diagnostic_tests (
+  dtid serial PRIMARY KEY,
+  title character varying(255),
+  goal text,
+  -- school_year.xp_key, preparation_structure.ps_id, curriculum.idcurriculum
+  school_year integer,
+  level integer,
+  idcurriculum integer
+);
+CREATE TABLE diagnostic_test_variants (
+  dtvid serial PRIMARY KEY,
+  dtid integer NOT NULL,
+  title character varying(255),
+  number integer DEFAULT 0
+);
+CREATE INDEX diagnostic_test_variants_dtid_idx ON diagnostic_test_variants (dtid);
+CREATE TABLE diagnostic_test_questions (
+  dtqid serial PRIMARY KEY,
+  dtvid integer NOT NULL,
+  eqid integer,
+  number integer DEFAULT 0
+);
+CREATE INDEX diagnostic_test_questions_dtvid_idx ON diagnostic_test_questions (dtvid);
+-- One row per assignment of a variant to a learner (people.mid); status 0
+-- active, 3 closed (overdue or replaced).
+CREATE TABLE diagnostic_test_assignments (
+  id serial PRIMARY KEY,
+  dtid integer NOT NULL,
+  student_mid integer NOT NULL,
+  dtvid integer,
+  start_time timestamp without time zone,
+  end_time timestamp without time zone,
+  attempts integer,
+  time_limit integer,
+  is_shuffled boolean DEFAULT false,
+  status integer DEFAULT 0,
+  assigned_at timestamp without time zone,
+  assigned_by integer,
+  updated_at timestamp without time zone,
+  updated_by integer
+);
+CREATE INDEX diagnostic_test_assignments_dtid_idx ON diagnostic_test_assignments (dtid, student_mid);

@@ -961,7 +961,7 @@ QStringList TxpWeeksEditForm::CleanUpStatements()
         QStringLiteral("delete from qdm_schedule_modules m where ") + orphan(QStringLiteral("m")) + QLatin1Char(';'),
         QStringLiteral("delete from qdm_sh_module_fact f where ") + orphan(QStringLiteral("f")) + QLatin1Char(';'),
         QStringLiteral("delete from qdm_homework_books b where ") + noHomeworkLesson.arg(QStringLiteral("b.hwid")) + QLatin1Char(';'),
-        QStringLiteral("delete from qdm_homework_student x where ") + noHomeworkLesson.arg(QStringLiteral("x.homework"))
+        QStringLiteral("delete from qdm_homework_student x where ") + noHomeworkLesson.arg(QStringLiteral("x.hwid"))
             + QLatin1Char(';'),
         QStringLiteral("delete from qdm_homework_fact f where ") + orphan(QStringLiteral("f")) + QLatin1Char(';'),
         QStringLiteral("delete from qdm_ind_homework h where ") + noIndLesson.arg(QStringLiteral("h")) + QLatin1Char(';'),
