@@ -2,6 +2,7 @@
 #include "PlannerInstanceModel.h"
 #include "PlannerInstanceSql.h"
 
+#include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerVariableItemsUnit.h"
 
@@ -142,6 +143,12 @@ TEST_P(PlannedWeek, ScoresNoHardViolation)
     algorithm.CalcFitness(streamFitness, nullptr, individual);
     EXPECT_EQ(hardViolations(streamFitness), 0) << describe(streamFitness);
     EXPECT_GT(streamFitness.PlacedPairs, 0);
+    // No two streams with a group in common at one time, nor anything else
+    // the diagnosis finds in the plan; nor a shortfall before a run.
+    const std::vector<TxpSchedulePlannerFinding> findings =
+        TxpSchedulePlannerDiagnosis(*streams).RunFindings(individual, algorithm.LinkedTasks);
+    EXPECT_TRUE(findings.empty()) << int(findings.front().Kind);
+    EXPECT_TRUE(TxpSchedulePlannerDiagnosis(*model).PreCheck().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSizes, PlannedWeek, ::testing::ValuesIn(plannerDefaultSizes()));
