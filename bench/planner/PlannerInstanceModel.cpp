@@ -1,6 +1,9 @@
 #include "PlannerInstanceModel.h"
 
+#include "PlannerInstanceSql.h"
+
 #include "DateUtils.h"
+#include "xpSchedulePlannerGeneticAlgUnit.h"
 
 #include <QString>
 
@@ -17,8 +20,10 @@ bool takes(PlannerModelTasks Tasks, const PlannerInstanceWork &Work)
 
 } // namespace
 
-std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const PlannerInstance &Instance,
-                                                                     PlannerModelTasks Tasks)
+std::unique_ptr<TxpSchedulePlannerInitial>
+buildPlannerInstanceModel(const PlannerInstance &Instance, PlannerModelTasks Tasks,
+                          const std::map<int, TxpSchedulePlannerGroupSchedule> *StreamSchedules,
+                          const TxpSchedulePlannerInitial *StreamGroupsModel)
 {
     const TxpPlannerDay start = xp::plannerDayOf(Instance.TermStart);
     const TxpPlannerDay end = xp::plannerDayOf(Instance.TermEnd());
@@ -65,6 +70,11 @@ std::unique_ptr<TxpSchedulePlannerInitial> buildPlannerInstanceModel(const Plann
         model->Repository().Teachers.Add(teacher.Id);
     for (const PlannerInstanceGroup &group : Instance.Groups)
         model->Repository().Groups.Add(group.Id);
+    if (StreamSchedules && StreamGroupsModel) {
+        for (const auto &entry : *StreamSchedules)
+            model->GetOrAddGroupTask(entry.first, entry.first);
+        model->ApplyStreamSchedules(*StreamSchedules, *StreamGroupsModel);
+    }
     model->Repository().Complete();
 
     const TDateTime from(start);
@@ -111,4 +121,22 @@ std::vector<TxpScedulePlannerWorkSchedule> plannedWeekGenes(const PlannerInstanc
         Model.WorkDaysSorter().Sort(genes[w]);
     }
     return genes;
+}
+
+void addPlannerInstanceStreamGroups(const PlannerInstance &Instance, TxpSchedulePlannerGeneticAlgStreams &Streams)
+{
+    int streamIndex = 0;
+    for (const PlannerInstanceWork &work : Instance.Works) {
+        if (work.StreamId == 0)
+            continue;
+        for (const PlannerInstanceStream &stream : Instance.Streams) {
+            if (stream.Id != work.StreamId)
+                continue;
+            for (std::size_t m = 0; m < stream.GroupIds.size(); ++m)
+                Streams.AddStreamGroup(stream.Id, stream.GroupIds[m],
+                                       planner_instance_keys::StreamCourseBase + streamIndex * 8 + int(m),
+                                       work.DisciplineId, 1, 0);
+        }
+        ++streamIndex;
+    }
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -152,6 +153,71 @@ TEST_P(PlannedWeek, ScoresNoHardViolation)
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultSizes, PlannedWeek, ::testing::ValuesIn(plannerDefaultSizes()));
+
+// A streams run whose best plan is the given genes.
+class PlantedStreams : public TxpSchedulePlannerGeneticAlgStreams
+{
+public:
+    using TxpSchedulePlannerGeneticAlgStreams::TxpSchedulePlannerGeneticAlgStreams;
+    void MakeBest(const std::vector<TxpScedulePlannerWorkSchedule> &Genes)
+    {
+        auto best = std::make_unique<TxpSchedulePlannerIndividual>(Initial(), &PresetTemplate(), 1);
+        best->Genes = Genes;
+        m_population.front() = std::move(best);
+    }
+};
+
+// The two phases, as the product runs them: the planted streams week is the
+// streams phase's best plan, its lessons go into the groups model as preset
+// lessons, and the planted group week over them has no hard violation.
+TEST(PlannedWeekTwoPhases, StreamsThenGroups)
+{
+    for (const int size : {8, 64}) {
+        SCOPED_TRACE(size);
+        const PlannerInstance instance = generatePlannerInstance(FixedSeed, size);
+        std::unique_ptr<TxpSchedulePlannerInitial> streams =
+            buildPlannerInstanceModel(instance, PlannerModelTasks::Streams);
+        PlantedStreams phase(*streams, 1);
+        addPlannerInstanceStreamGroups(instance, phase);
+        phase.SetSeed(FixedSeed);
+        phase.InitializePopulation(nullptr);
+        phase.MakeBest(plannedWeekGenes(instance, *streams, PlannerModelTasks::Streams));
+        std::map<int, TxpSchedulePlannerGroupSchedule> schedules;
+        std::unique_ptr<TxpSchedulePlannerInitial> streamGroups;
+        phase.BuildGroupSchedules(nullptr, schedules, streamGroups);
+        std::set<int> streamMembers;
+        for (const PlannerInstanceStream &s : instance.Streams)
+            streamMembers.insert(s.GroupIds.begin(), s.GroupIds.end());
+        ASSERT_EQ(schedules.size(), streamMembers.size());
+
+        std::unique_ptr<TxpSchedulePlannerInitial> groups =
+            buildPlannerInstanceModel(instance, PlannerModelTasks::Groups, &schedules, streamGroups.get());
+        ASSERT_FALSE(groups->Schedule().empty());
+        const auto genes = plannedWeekGenes(instance, *groups, PlannerModelTasks::Groups);
+        const TxpSchedulePlannerIndividFitness fitness = scoreGenes(*groups, genes);
+        EXPECT_EQ(hardViolations(fitness), 0) << describe(fitness);
+        EXPECT_EQ(fitness.StudySchemeViolations, 0) << describe(fitness);
+
+        // A group lesson moved onto its group's stream lesson loses pairs.
+        std::size_t victim = 0;
+        while (victim < instance.Works.size()
+               && !(instance.Works[victim].GroupId != 0 && streamMembers.count(instance.Works[victim].GroupId)
+                    && instance.Works[victim].LessonsPerWeek() == 1))
+            ++victim;
+        ASSERT_LT(victim, instance.Works.size());
+        PlannerWeekSlot streamSlot{};
+        for (const PlannerInstanceWork &w : instance.Works)
+            for (const PlannerInstanceStream &s : instance.Streams)
+                if (w.StreamId == s.Id
+                    && std::count(s.GroupIds.begin(), s.GroupIds.end(), instance.Works[victim].GroupId))
+                    streamSlot = w.Planted.front();
+        ASSERT_NE(streamSlot.Day, 0);
+        auto moved = genes;
+        const std::size_t groupWork = victim - (instance.Works.size() - genes.size()); // streams come first
+        moved[groupWork].Days = {{std::uint8_t(streamSlot.Day), std::uint8_t(streamSlot.Pair)}};
+        EXPECT_GT(hardViolations(scoreGenes(*groups, moved)), 0);
+    }
+}
 
 // The scoring sees a broken week: one gene moved onto a busy pair of its
 // teacher, or onto a slot where its group already has a lesson, loses pairs.
