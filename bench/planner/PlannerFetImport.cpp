@@ -1,0 +1,157 @@
+#include "PlannerFetImport.h"
+
+#include "PlannerInstanceFet.h"
+
+#include "Exception.h"
+#include "xpSchedulePlannerRepositoryUnit.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <cstdint>
+#include <span>
+#include <utility>
+
+std::vector<PlannerFetPlacement> readFetActivities(const QByteArray &Xml)
+{
+    std::vector<PlannerFetPlacement> placements;
+    QXmlStreamReader xml(Xml);
+    PlannerFetPlacement current;
+    bool inActivity = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"Activity") {
+                current = PlannerFetPlacement();
+                inActivity = true;
+            } else if (inActivity) {
+                const QString name = xml.name().toString();
+                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                if (name == u"Id")
+                    current.Id = text.toInt();
+                else if (name == u"Day")
+                    current.Day = text;
+                else if (name == u"Hour")
+                    current.Hour = text;
+                else if (name == u"Room")
+                    current.Room = text;
+            }
+        } else if (xml.isEndElement() && xml.name() == u"Activity") {
+            if (current.Id <= 0)
+                throw Exception(QStringLiteral("readFetActivities: an activity without an id"));
+            placements.push_back(current);
+            inActivity = false;
+        }
+    }
+    if (xml.hasError())
+        throw Exception(QStringLiteral("readFetActivities: ") + xml.errorString());
+    return placements;
+}
+
+std::vector<PlannerFetPlacement> readFetActivitiesFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Не удалось открыть файл %1").arg(FileName));
+    return readFetActivities(file.readAll());
+}
+
+PlannerFetTimetable importFetTimetable(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
+                                       const std::vector<PlannerFetPlacement> &Placements)
+{
+    if (Model.Works().size() != Instance.Works.size())
+        throw Exception(QStringLiteral("importFetTimetable: the model is not the instance's"));
+    std::map<QString, int> days, hours, rooms;
+    for (int d = 1; d <= 6; ++d)
+        days[plannerFetDayName(d)] = d;
+    for (int p = 1; p <= Instance.PairsPerDay; ++p)
+        hours[plannerFetHourName(p)] = p;
+    for (const PlannerInstanceRoom &room : Instance.Rooms)
+        rooms[QStringLiteral("R%1").arg(room.Id)] = room.Id;
+    std::map<int, PlannerFetActivity> activities;
+    for (const PlannerFetActivity &a : plannerFetActivities(Instance))
+        activities[a.Id] = a;
+
+    PlannerFetTimetable timetable;
+    timetable.Genes.resize(Instance.Works.size());
+    std::map<int, bool> placed;
+    for (const PlannerFetPlacement &p : Placements) {
+        const auto activity = activities.find(p.Id);
+        const auto day = days.find(p.Day);
+        const auto hour = hours.find(p.Hour);
+        if (activity == activities.end() || day == days.end() || hour == hours.end()) {
+            timetable.Problems.push_back(
+                QStringLiteral("activity %1 at '%2' '%3': unknown").arg(p.Id).arg(p.Day, p.Hour));
+            continue;
+        }
+        if (placed[p.Id]) {
+            timetable.Problems.push_back(QStringLiteral("activity %1 placed twice").arg(p.Id));
+            continue;
+        }
+        placed[p.Id] = true;
+        timetable.Genes[std::size_t(activity->second.WorkIndex)].Days.push_back(
+            {std::uint8_t(day->second), std::uint8_t(hour->second)});
+        timetable.ActivityTimes[p.Id] = {day->second, hour->second};
+        int room = 0;
+        if (!p.Room.isEmpty()) {
+            const auto found = rooms.find(p.Room);
+            if (found == rooms.end())
+                timetable.Problems.push_back(QStringLiteral("activity %1: unknown room '%2'").arg(p.Id).arg(p.Room));
+            else
+                room = found->second;
+        }
+        timetable.ActivityRooms[p.Id] = room;
+    }
+    for (const auto &[id, activity] : activities) {
+        if (!placed[id])
+            timetable.Problems.push_back(QStringLiteral("activity %1 not placed").arg(id));
+    }
+    for (TxpScedulePlannerWorkSchedule &genes : timetable.Genes)
+        Model.WorkDaysSorter().Sort(genes);
+    return timetable;
+}
+
+void applyFetRooms(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
+                   const PlannerFetTimetable &Timetable, TxpSchedulePlannerFullSchedule &Grid)
+{
+    const TxpSchedulePlannerRepository &r = Model.Repository();
+    const int pairs = r.PairsPerDay();
+    struct Lesson
+    {
+        PlannerWeekSlot Time;
+        int Room = -1; // room index, −1 for none
+    };
+    std::map<const TxpSchedulePlannerInitialWork *, std::vector<Lesson>> byWork;
+    for (const PlannerFetActivity &a : plannerFetActivities(Instance)) {
+        const auto time = Timetable.ActivityTimes.find(a.Id);
+        if (time == Timetable.ActivityTimes.end())
+            continue;
+        const auto room = Timetable.ActivityRooms.find(a.Id);
+        const int roomId = room == Timetable.ActivityRooms.end() ? 0 : room->second;
+        byWork[Model.Works()[std::size_t(a.WorkIndex)]].push_back({time->second, roomId ? r.Rooms.IndexOf(roomId) : -1});
+    }
+    for (std::size_t row = 0; row < Grid.size(); ++row) {
+        for (std::size_t slot = 0; slot < Grid.SlotCount(); ++slot) {
+            TxpScedulePlannerScheduleItem &item = Grid[row][slot];
+            if (!item.Theme || item.Theme == Model.BusyTheme() || !item.Theme->Work())
+                continue;
+            const auto lessons = byWork.find(item.Theme->Work());
+            if (lessons == byWork.end())
+                continue;
+            const int weekday = xp::plannerIsoWeekday(r.StartDay() + int(slot) / pairs);
+            const int pair = int(slot) % pairs + 1;
+            const int length = item.Theme->PairsPerLesson();
+            for (const Lesson &lesson : lessons->second) {
+                if (lesson.Time.Day == weekday && lesson.Time.Pair <= pair && pair < lesson.Time.Pair + length) {
+                    if (lesson.Room >= 0) {
+                        const std::int32_t room = lesson.Room;
+                        Grid.SetRooms(item, std::span<const std::int32_t>(&room, 1));
+                    } else {
+                        Grid.SetRooms(item, {});
+                    }
+                    break;
+                }
+            }
+        }
+    }
+}

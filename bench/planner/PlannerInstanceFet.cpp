@@ -1,0 +1,303 @@
+#include "PlannerInstanceFet.h"
+
+#include "Exception.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QXmlStreamWriter>
+
+#include <array>
+#include <map>
+
+namespace {
+
+QString groupName(int Id)
+{
+    return QStringLiteral("G%1").arg(Id);
+}
+QString teacherName(int Id)
+{
+    return QStringLiteral("T%1").arg(Id);
+}
+QString roomName(int Id)
+{
+    return QStringLiteral("R%1").arg(Id);
+}
+QString subjectName(int Id)
+{
+    return QStringLiteral("D%1").arg(Id);
+}
+
+void element(QXmlStreamWriter &W, const char *Name, const QString &Value)
+{
+    W.writeTextElement(QString::fromLatin1(Name), Value);
+}
+void element(QXmlStreamWriter &W, const char *Name, int Value)
+{
+    element(W, Name, QString::number(Value));
+}
+void tail(QXmlStreamWriter &W)
+{
+    element(W, "Active", QStringLiteral("true"));
+    element(W, "Comments", QString());
+}
+
+// Our soft weights (last pair 20, Saturday 5, a gap 1, two lessons of a
+// work on one day 1) as percentages below 100, in the same order.
+constexpr int LastPairWeight = 95;
+constexpr int SaturdayWeight = 80;
+constexpr int GapsWeight = 60;
+constexpr int SameDayWeight = 60;
+
+void notAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
+                  const std::vector<PlannerWeekSlot> &Slots)
+{
+    W.writeStartElement(QString::fromLatin1(Constraint));
+    element(W, "Weight_Percentage", 100);
+    element(W, Who, Name);
+    element(W, "Number_of_Not_Available_Times", int(Slots.size()));
+    for (const PlannerWeekSlot &slot : Slots) {
+        W.writeStartElement(QStringLiteral("Not_Available_Time"));
+        element(W, "Day", plannerFetDayName(slot.Day));
+        element(W, "Hour", plannerFetHourName(slot.Pair));
+        W.writeEndElement();
+    }
+    tail(W);
+    W.writeEndElement();
+}
+
+// Busy pairs grouped by their owner, in id order.
+std::map<int, std::vector<PlannerWeekSlot>> byOwner(const std::vector<PlannerInstanceBusy> &Busy)
+{
+    std::map<int, std::vector<PlannerWeekSlot>> owners;
+    for (const PlannerInstanceBusy &b : Busy)
+        owners[b.Id].push_back(b.Slot);
+    return owners;
+}
+
+void preferredSlots(QXmlStreamWriter &W, const PlannerInstance &In, int Weight, bool WithoutSaturday,
+                    bool WithoutLastPair)
+{
+    std::vector<PlannerWeekSlot> times;
+    for (int d = 1; d <= 6; ++d) {
+        for (int p = 1; p <= In.PairsPerDay; ++p) {
+            if ((WithoutSaturday && d == 6) || (WithoutLastPair && p == In.PairsPerDay))
+                continue;
+            times.push_back({d, p});
+        }
+    }
+    W.writeStartElement(QStringLiteral("ConstraintActivitiesPreferredTimeSlots"));
+    element(W, "Weight_Percentage", Weight);
+    element(W, "Teacher_Name", QString());
+    element(W, "Students_Name", QString());
+    element(W, "Subject_Name", QString());
+    element(W, "Activity_Tag_Name", QString());
+    element(W, "Number_of_Preferred_Time_Slots", int(times.size()));
+    for (const PlannerWeekSlot &slot : times) {
+        W.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
+        element(W, "Preferred_Day", plannerFetDayName(slot.Day));
+        element(W, "Preferred_Hour", plannerFetHourName(slot.Pair));
+        W.writeEndElement();
+    }
+    tail(W);
+    W.writeEndElement();
+}
+
+} // namespace
+
+std::vector<PlannerFetActivity> plannerFetActivities(const PlannerInstance &Instance)
+{
+    std::vector<PlannerFetActivity> activities;
+    for (std::size_t w = 0; w < Instance.Works.size(); ++w) {
+        for (int lesson = 0; lesson < Instance.Works[w].LessonsPerWeek(); ++lesson)
+            activities.push_back({int(activities.size()) + 1, int(w), lesson});
+    }
+    return activities;
+}
+
+QString plannerFetDayName(int Day)
+{
+    static const std::array<const char *, 6> Names = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    if (Day < 1 || Day > 6)
+        throw Exception(QStringLiteral("plannerFetDayName: day %1").arg(Day));
+    return QString::fromLatin1(Names[std::size_t(Day - 1)]);
+}
+
+QString plannerFetHourName(int Pair)
+{
+    return QStringLiteral("P%1").arg(Pair);
+}
+
+QByteArray plannerInstanceFet(const PlannerInstance &In)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("fet"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("6.8.5"));
+    element(w, "Institution_Name", QStringLiteral("qova planner bench seed %1 size %2").arg(In.Seed).arg(In.Size));
+    element(w, "Comments", QString());
+
+    w.writeStartElement(QStringLiteral("Days_List"));
+    element(w, "Number_of_Days", 6);
+    for (int d = 1; d <= 6; ++d) {
+        w.writeStartElement(QStringLiteral("Day"));
+        element(w, "Name", plannerFetDayName(d));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("Hours_List"));
+    element(w, "Number_of_Hours", In.PairsPerDay);
+    for (int p = 1; p <= In.PairsPerDay; ++p) {
+        w.writeStartElement(QStringLiteral("Hour"));
+        element(w, "Name", plannerFetHourName(p));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("Subjects_List"));
+    for (const PlannerInstanceDiscipline &d : In.Disciplines) {
+        w.writeStartElement(QStringLiteral("Subject"));
+        element(w, "Name", subjectName(d.Id));
+        element(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEmptyElement(QStringLiteral("Activity_Tags_List"));
+    w.writeStartElement(QStringLiteral("Teachers_List"));
+    for (const PlannerInstanceTeacher &t : In.Teachers) {
+        w.writeStartElement(QStringLiteral("Teacher"));
+        element(w, "Name", teacherName(t.Id));
+        element(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    // Every group is a year of its own: each name an activity lists is declared.
+    w.writeStartElement(QStringLiteral("Students_List"));
+    for (const PlannerInstanceGroup &g : In.Groups) {
+        w.writeStartElement(QStringLiteral("Year"));
+        element(w, "Name", groupName(g.Id));
+        element(w, "Number_of_Students", 0);
+        element(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    std::map<int, const PlannerInstanceStream *> streams;
+    for (const PlannerInstanceStream &s : In.Streams)
+        streams[s.Id] = &s;
+    const std::vector<PlannerFetActivity> activities = plannerFetActivities(In);
+    w.writeStartElement(QStringLiteral("Activities_List"));
+    for (const PlannerFetActivity &a : activities) {
+        const PlannerInstanceWork &work = In.Works[std::size_t(a.WorkIndex)];
+        w.writeStartElement(QStringLiteral("Activity"));
+        element(w, "Teacher", teacherName(work.TeacherId));
+        element(w, "Subject", subjectName(work.DisciplineId));
+        if (work.StreamId != 0) {
+            for (const int g : streams.at(work.StreamId)->GroupIds)
+                element(w, "Students", groupName(g));
+        } else {
+            element(w, "Students", groupName(work.GroupId));
+        }
+        element(w, "Duration", work.PairsPerLesson);
+        element(w, "Total_Duration", work.PairsPerLesson);
+        element(w, "Id", a.Id);
+        element(w, "Activity_Group_Id", 0);
+        tail(w);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeEmptyElement(QStringLiteral("Buildings_List"));
+    w.writeStartElement(QStringLiteral("Rooms_List"));
+    for (const PlannerInstanceRoom &r : In.Rooms) {
+        w.writeStartElement(QStringLiteral("Room"));
+        element(w, "Name", roomName(r.Id));
+        element(w, "Building", QString());
+        element(w, "Capacity", 1000);
+        element(w, "Virtual", QStringLiteral("false"));
+        element(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("Time_Constraints_List"));
+    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsoryTime"));
+    element(w, "Weight_Percentage", 100);
+    tail(w);
+    w.writeEndElement();
+    for (const auto &[id, times] : byOwner(In.TeacherBusy))
+        notAvailable(w, "ConstraintTeacherNotAvailableTimes", "Teacher", teacherName(id), times);
+    for (const auto &[id, times] : byOwner(In.GroupBusy))
+        notAvailable(w, "ConstraintStudentsSetNotAvailableTimes", "Students", groupName(id), times);
+    preferredSlots(w, In, LastPairWeight, false, true);
+    preferredSlots(w, In, SaturdayWeight, true, false);
+    // Our gaps count the empty pairs before a day's first lesson too.
+    w.writeStartElement(QStringLiteral("ConstraintStudentsMaxGapsPerWeek"));
+    element(w, "Weight_Percentage", GapsWeight);
+    element(w, "Max_Gaps", 0);
+    tail(w);
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("ConstraintStudentsEarlyMaxBeginningsAtSecondHour"));
+    element(w, "Weight_Percentage", GapsWeight);
+    element(w, "Max_Beginnings_At_Second_Hour", 0);
+    tail(w);
+    w.writeEndElement();
+    for (std::size_t k = 0; k < In.Works.size(); ++k) {
+        const PlannerInstanceWork &work = In.Works[k];
+        if (work.LessonsPerWeek() < 2)
+            continue;
+        w.writeStartElement(QStringLiteral("ConstraintMinDaysBetweenActivities"));
+        element(w, "Weight_Percentage", SameDayWeight);
+        element(w, "Consecutive_If_Same_Day", QStringLiteral("true"));
+        element(w, "Number_of_Activities", work.LessonsPerWeek());
+        for (const PlannerFetActivity &a : activities) {
+            if (a.WorkIndex == int(k))
+                element(w, "Activity_Id", a.Id);
+        }
+        element(w, "MinDays", 1);
+        tail(w);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    std::map<int, const PlannerInstanceRoom *> rooms;
+    for (const PlannerInstanceRoom &r : In.Rooms)
+        rooms[r.Id] = &r;
+    w.writeStartElement(QStringLiteral("Space_Constraints_List"));
+    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsorySpace"));
+    element(w, "Weight_Percentage", 100);
+    tail(w);
+    w.writeEndElement();
+    for (const PlannerFetActivity &a : activities) {
+        const PlannerInstanceRoom &room = *rooms.at(In.Works[std::size_t(a.WorkIndex)].RoomId);
+        w.writeStartElement(QStringLiteral("ConstraintActivityPreferredRooms"));
+        element(w, "Weight_Percentage", 100);
+        element(w, "Activity_Id", a.Id);
+        element(w, "Number_of_Preferred_Rooms", 1 + int(room.Alternatives.size()));
+        element(w, "Preferred_Room", roomName(room.Id));
+        for (const int alternative : room.Alternatives)
+            element(w, "Preferred_Room", roomName(alternative));
+        tail(w);
+        w.writeEndElement();
+    }
+    for (const auto &[id, times] : byOwner(In.RoomBusy))
+        notAvailable(w, "ConstraintRoomNotAvailableTimes", "Room", roomName(id), times);
+    w.writeEndElement();
+
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+void writeFetFile(const PlannerInstance &Instance, const QString &FileName)
+{
+    QFile file(FileName);
+    const QByteArray bytes = plannerInstanceFet(Instance);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Не удалось записать файл %1").arg(FileName));
+}
