@@ -326,3 +326,9 @@ CREATE TABLE diagnostic_test_assignments (
   updated_by integer
 );
 CREATE INDEX diagnostic_test_assignments_dtid_idx ON diagnostic_test_assignments (dtid, student_mid);
+
+-- A lesson fact marks its topic kind by name ('module') and may have no
+-- topic (a lesson conducted without plan or with a note only).
+ALTER TABLE qdm_sh_module_fact
+  ALTER COLUMN module_type TYPE character varying(20),
+  ALTER COLUMN module_id DROP NOT NULL;

@@ -185,3 +185,16 @@ CREATE TABLE IF NOT EXISTS ppz_literature (
   title text,
   note text
 );
+
+-- What a conducted lesson takes from its plan lesson when the occurrence has
+-- no plan of its own: number, goal, literature, equipment and method notes.
+ALTER TABLE course_tema_detail
+  ADD COLUMN IF NOT EXISTS num integer,
+  ADD COLUMN IF NOT EXISTS content text,
+  ADD COLUMN IF NOT EXISTS books text,
+  ADD COLUMN IF NOT EXISTS equipment text,
+  ADD COLUMN IF NOT EXISTS test_equipment text,
+  ADD COLUMN IF NOT EXISTS additional_books text,
+  ADD COLUMN IF NOT EXISTS official_books text,
+  ADD COLUMN IF NOT EXISTS questions text,
+  ADD COLUMN IF NOT EXISTS methodical text;
