@@ -34,6 +34,12 @@ namespace {
 using namespace journal_folders;
 using xp::testing::FakeAccess;
 
+qint64 g_factsTick = 100000;
+qint64 factsTestTick()
+{
+    return g_factsTick;
+}
+
 QDateTime factsTestNow()
 {
     return QDateTime(QDate(2024, 3, 5), QTime(12, 0));
@@ -88,6 +94,7 @@ protected:
         upload(Homework(1057, 3) + QStringLiteral("\\задание.txt"));
         upload(HomeworkStudent(951, 1057, 3) + QStringLiteral("\\доклад.txt"));
         xp::setClock(&factsTestNow);
+        xp::setTickSource(&factsTestTick);
         m_mid = xpApp().GetUserInfo()->Mid;
         xpApp().GetUserInfo()->Mid = 954;
         m_access.Levels.insert(QStringLiteral("Журнал учета учебных занятий"), QStringLiteral("Полный"));
@@ -101,6 +108,7 @@ protected:
         SetAccessService(nullptr);
         xpApp().GetUserInfo()->Mid = m_mid;
         xp::setClock(nullptr);
+        xp::setTickSource(nullptr);
         ModuleTest::TearDown();
     }
 
@@ -304,16 +312,23 @@ TEST_F(JournalFacts, AFailingFileCopyIsLoggedAndTheFactStays)
     xp::testing::useTestLogFolder();
     const int before = xp::testing::logOccurrences(QStringLiteral("forms"), QStringLiteral("CopyFileToFact"));
     TxpqdmJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 1057);
+    TcxTreeListNode *row = factRow(f, 1058);
     ASSERT_NE(row, nullptr);
-    // A file where the fact's folder should be: no copy can go in.
-    upload(QStringLiteral("FactF\\1057_3"));
-    const auto cleanup = qScopeGuard([this] { dm().qdmConnection()->RemoveFile(QStringLiteral("FactF\\1057_3")); });
+    // A file where the fact's folder should be: no copy can go in. Only this
+    // case touches the files of 1058, so that folder never comes to be.
+    upload(Planner(1058, 3) + QStringLiteral("\\план.txt"));
+    upload(FactFiles(1058, 3));
+    const auto cleanup = qScopeGuard([this] {
+        dm().qdmConnection()->RemoveFile(FactFiles(1058, 3));
+        clearFolder(Planner(1058, 3));
+    });
     tick(f, row, true);
     EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("forms"), QStringLiteral("CopyFileToFact")), before + 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_sh_module_fact WHERE sheid = 1057")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_sh_module_fact WHERE sheid = 1058")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_fact WHERE sheid = 1058")), QStringLiteral("1"));
     EXPECT_TRUE(ticked(f, row));
     EXPECT_NE(TxpqdmJournalForm::RightPartInfo(row)->FactID, 0);
+    EXPECT_EQ(row->getValue(f->HWColumn->GetItemIndex()).toString(), QStringLiteral("Изучить главу 2"));
 }
 
 TEST_F(JournalFacts, UntickRemovesTheFactAndTickAgainCopiesOnceMore)
@@ -480,9 +495,13 @@ TEST_F(JournalFacts, EditingRulesAndTheDateBlock)
     f->FServerDate = QDate(2024, 3, 4);
     f->FBlockMessageTick = 0;
     allowed(f->PassedColumn);
-    allowed(f->PassedColumn);
+    g_factsTick += 499;
+    allowed(f->TeacherCommentColumn);
     EXPECT_EQ(dialogTexts().mid(shown),
               QStringList{QStringLiteral("ShowInformation:Изменение на дату занятия заблокировано")});
+    g_factsTick += 2;
+    allowed(f->PassedColumn);
+    EXPECT_EQ(dialogTexts().mid(shown).size(), 2);
     // Locked by others, read-only or a row that may not change: nothing.
     f->FServerDate = QDate(2024, 3, 5);
     f->FLockedByOthers = true;
@@ -500,14 +519,18 @@ TEST_F(JournalFacts, ARightPartRowFocusesItsLessonColumn)
     TxpqdmJournalForm *f = loaded();
     ASSERT_TRUE(journal_test::focus(f, 951, "c3c1058"));
     bool syncing = false;
-    auto onEditing = f->Grid->OnEditing();
-    f->Grid->setOnEditing([&](TcxCustomTreeList *s, TcxTreeListColumn *c, bool &a) {
+    // The grade grid hears of the move while the journal marks it as its own.
+    auto onColumn = f->Grid->OnFocusedColumnChanged();
+    f->Grid->setOnFocusedColumnChanged([&](TcxCustomTreeList *s, TcxTreeListColumn *p, TcxTreeListColumn *c) {
         syncing = syncing || f->FSyncingFocus;
-        if (onEditing)
-            onEditing(s, c, a);
+        if (onColumn)
+            onColumn(s, p, c);
     });
+    const auto restore = qScopeGuard([&] { f->Grid->setOnFocusedColumnChanged(onColumn); });
     f->cxGridRightPartFocusedNodeChanged(nullptr, factRow(f, 1059));
-    EXPECT_EQ(f->Grid->GetFocusedColumn(), journal_test::col(f, "c3c1059"));
+    ASSERT_NE(f->Grid->GetFocusedColumn(), nullptr);
+    EXPECT_EQ(f->Grid->GetFocusedColumn()->Name(), QStringLiteral("c3c1059"));
+    EXPECT_TRUE(syncing);
     EXPECT_FALSE(f->FSyncingFocus);
     // A lesson without a column in the grade grid leaves the focus.
     TcxTreeListNode *row = factRow(f, 1057);
@@ -515,8 +538,11 @@ TEST_F(JournalFacts, ARightPartRowFocusesItsLessonColumn)
     TcxTreeListColumn *own = journal_test::col(f, "c3c1057");
     own->setVisible(false);
     f->Grid->ApplyBands(0);
+    TcxTreeListColumn *before = f->Grid->GetFocusedColumn();
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(f->GetColumnInfo(before)->Sheid, 1057);
     f->cxGridRightPartFocusedNodeChanged(nullptr, row);
-    EXPECT_EQ(f->Grid->GetFocusedColumn(), journal_test::col(f, "c3c1059"));
+    EXPECT_EQ(f->Grid->GetFocusedColumn(), before);
     // Tab stays in the right part.
     int key = Qt::Key_Tab;
     f->cxGridRightPartKeyDown(key, Qt::NoModifier);
