@@ -18,6 +18,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
@@ -492,4 +493,26 @@ void TxpqdmJournalForm::cxGridRightPartLoaded()
     TeacherCommentColumn = byName("TeacherCommentColumn");
     RecordIDColumn = byName("RecordIDColumn");
     EvTypeColumnIndex = byName("EvTypeColumnIndex");
+}
+
+void TxpqdmJournalForm::cxGridRightPartMouseMove(Qt::KeyboardModifiers, int X, int Y)
+{
+    const TqdmRigtPartJournalNodeInfo *info = RightPartInfo(cxGridRightPart->GetNodeAt(X, Y));
+    if (!info || info->HolidayName.isEmpty()) {
+        delete FHolidayHint.data();
+        return;
+    }
+    if (!FHolidayHint) {
+        FHolidayHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        FHolidayHint->setObjectName(QStringLiteral("HolidayHint"));
+        FHolidayHint->setWordWrap(true);
+        FHolidayHint->setMaximumWidth(300);
+        FHolidayHint->setMargin(3);
+    }
+    if (FHolidayHint->text() != info->HolidayName) {
+        FHolidayHint->setText(info->HolidayName);
+        FHolidayHint->adjustSize();
+    }
+    FHolidayHint->move(cxGridRightPart->mapToGlobal(QPoint(X + 12, Y + 16)));
+    FHolidayHint->show();
 }

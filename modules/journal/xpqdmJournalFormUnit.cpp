@@ -661,6 +661,9 @@ void TxpqdmJournalForm::buildUi()
     cxGridRightPart->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *p, TcxTreeListNode *n) {
         Guard(QStringLiteral("cxGridRightPartFocusedNodeChanged"), [&] { cxGridRightPartFocusedNodeChanged(p, n); });
     });
+    cxGridRightPart->setOnMouseMove([this](TcxCustomTreeList *, Qt::KeyboardModifiers s, int x, int y) {
+        Guard(QStringLiteral("cxGridRightPartMouseMove"), [&] { cxGridRightPartMouseMove(s, x, y); });
+    });
     cxGridRightPart->setOnDeletion([this](TcxCustomTreeList *, TcxTreeListNode *n) {
         Guard(QStringLiteral("cxGridRightPartDeletion"), [&] { cxGridRightPartDeletion(n); });
     });

@@ -393,6 +393,10 @@ public:
     void cxGridRightPartFocusedNodeChanged(TcxTreeListNode *PrevNode, TcxTreeListNode *Node);
     void cxGridRightPartDeletion(TcxTreeListNode *Node);
     void cxGridRightPartLoaded();
+    // Over a holiday row the holiday's name in a window of its own; it goes
+    // when the mouse leaves the holiday rows.
+    void cxGridRightPartMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    QPointer<QLabel> FHolidayHint;
     // The learner keys of the grade grid's rows, service rows left out.
     QList<qint32> GradeGridLearners() const;
     static QString LessonFactInsertSQL(qint32 Sheid, qint32 Week);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -572,6 +573,31 @@ TEST_F(JournalFacts, TheCheckBoxAndTheRowsAreBound)
     extra->setData(info);
     f->cxGridRightPartDeletion(extra);
     EXPECT_EQ(extra->Data(), nullptr);
+}
+
+TEST_F(JournalFacts, TheHolidayHintShowsOnlyOverHolidayRows)
+{
+    TxpqdmJournalForm *f = loaded();
+    TcxTreeListNode *holiday = nullptr;
+    for (TcxTreeListNode *n = f->cxGridRightPart->GetFirstNode(); n; n = n->GetNext())
+        if (TxpqdmJournalForm::RightPartInfo(n)->HolidayName == QStringLiteral("День памяти"))
+            holiday = n;
+    ASSERT_NE(holiday, nullptr);
+    TcxTreeListNode *ordinary = factRow(f, 1058);
+    ASSERT_NE(ordinary, nullptr);
+    const QPoint overHoliday = f->cxGridRightPart->CellRect(f->EvDateColumn->GridCol(), holiday->Row()).center();
+    const QPoint overOrdinary = f->cxGridRightPart->CellRect(f->EvDateColumn->GridCol(), ordinary->Row()).center();
+    f->cxGridRightPartMouseMove(Qt::NoModifier, overHoliday.x(), overHoliday.y());
+    ASSERT_FALSE(f->FHolidayHint.isNull());
+    QPointer<QLabel> hint = f->FHolidayHint;
+    EXPECT_EQ(hint->text(), QStringLiteral("День памяти"));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_LE(hint->width(), 300);
+    // Created once while the mouse stays over holiday rows.
+    f->cxGridRightPartMouseMove(Qt::NoModifier, overHoliday.x() + 1, overHoliday.y());
+    EXPECT_EQ(f->FHolidayHint, hint);
+    f->cxGridRightPartMouseMove(Qt::NoModifier, overOrdinary.x(), overOrdinary.y());
+    EXPECT_TRUE(hint.isNull());
 }
 
 } // namespace
