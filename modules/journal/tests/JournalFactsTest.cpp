@@ -367,6 +367,36 @@ TEST_F(JournalFacts, UntickRemovesTheFactAndTickAgainCopiesOnceMore)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_student WHERE type = 4")), QStringLiteral("1"));
 }
 
+TEST_F(JournalFacts, AFailingUntickKeepsTheFactWithItsHomework)
+{
+    TxpqdmJournalForm *f = loaded();
+    TcxTreeListNode *row = factRow(f, 1057);
+    ASSERT_NE(row, nullptr);
+    tick(f, row, true);
+    const qint32 key = TxpqdmJournalForm::RightPartInfo(row)->FactID;
+    // The last of the three deletes fails.
+    db().scalar(QStringLiteral(
+        "CREATE FUNCTION facts_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+        " RAISE EXCEPTION 'удаление запрещено'; END $$;"
+        "CREATE TRIGGER facts_test_refuse BEFORE DELETE ON qdm_homework_student"
+        " FOR EACH ROW EXECUTE FUNCTION facts_test_refuse();"));
+    const auto drop = qScopeGuard([] {
+        db().scalar(QStringLiteral("DROP TRIGGER facts_test_refuse ON qdm_homework_student;"
+                                   " DROP FUNCTION facts_test_refuse();"));
+    });
+    f->cxGridRightPart->SetFocusedNode(row);
+    row->setValue(f->PassedColumn->GetItemIndex(), false);
+    EXPECT_THROW(f->PassedColumnPropertiesChange(), std::exception);
+    // Nothing of the fact went; the row shows it again, its files stay.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_sh_module_fact WHERE sheid = 1057")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_fact")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_student WHERE type = 4")), QStringLiteral("1"));
+    EXPECT_TRUE(ticked(f, row));
+    EXPECT_EQ(TxpqdmJournalForm::RightPartInfo(row)->FactID, key);
+    EXPECT_EQ(listing(FactFiles(1057, 3)), (QStringList{QStringLiteral("план.txt"), QStringLiteral("схема.txt")}));
+    EXPECT_EQ(openTransactions(), QStringLiteral("0"));
+}
+
 TEST_F(JournalFacts, UntickWithoutFactHomeworkLeavesTheHomeworkTables)
 {
     TxpqdmJournalForm *f = loaded();
