@@ -146,7 +146,7 @@ CREATE TABLE qdm_sh_module_fact (
   week_id integer NOT NULL,
   module_id integer NOT NULL,
   event_type integer DEFAULT 0,
-  module_type integer,
+  module_type character varying(20),
   work_count integer DEFAULT 0,
   hw_text text,
   iscontrol integer DEFAULT 0,
@@ -327,8 +327,6 @@ CREATE TABLE diagnostic_test_assignments (
 );
 CREATE INDEX diagnostic_test_assignments_dtid_idx ON diagnostic_test_assignments (dtid, student_mid);
 
--- A lesson fact marks its topic kind by name ('module') and may have no
--- topic (a lesson conducted without plan or with a note only).
-ALTER TABLE qdm_sh_module_fact
-  ALTER COLUMN module_type TYPE character varying(20),
-  ALTER COLUMN module_id DROP NOT NULL;
+-- A lesson fact may have no topic (a lesson conducted without plan or
+-- with a note only).
+ALTER TABLE qdm_sh_module_fact ALTER COLUMN module_id DROP NOT NULL;

@@ -186,15 +186,49 @@ CREATE TABLE IF NOT EXISTS ppz_literature (
   note text
 );
 
--- What a conducted lesson takes from its plan lesson when the occurrence has
--- no plan of its own: number, goal, literature, equipment and method notes.
+-- The rest of a plan lesson: numbering, self-study, the texts the lesson
+-- topic editor takes over, the parts, literature, review and last change.
 ALTER TABLE course_tema_detail
   ADD COLUMN IF NOT EXISTS num integer,
-  ADD COLUMN IF NOT EXISTS content text,
-  ADD COLUMN IF NOT EXISTS books text,
+  ADD COLUMN IF NOT EXISTS lt_num integer,
+  ADD COLUMN IF NOT EXISTS theme_number integer,
+  ADD COLUMN IF NOT EXISTS tool_number integer,
+  ADD COLUMN IF NOT EXISTS hw_hours numeric,
+  ADD COLUMN IF NOT EXISTS control integer DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS homework text,
   ADD COLUMN IF NOT EXISTS equipment text,
+  ADD COLUMN IF NOT EXISTS audio_equipment text,
+  ADD COLUMN IF NOT EXISTS tech_equipment text,
   ADD COLUMN IF NOT EXISTS test_equipment text,
+  ADD COLUMN IF NOT EXISTS content text,
+  ADD COLUMN IF NOT EXISTS questions text,
+  ADD COLUMN IF NOT EXISTS methodical text,
+  ADD COLUMN IF NOT EXISTS intro_time integer,
+  ADD COLUMN IF NOT EXISTS main_time integer,
+  ADD COLUMN IF NOT EXISTS final_time integer,
+  ADD COLUMN IF NOT EXISTS intro_content text,
+  ADD COLUMN IF NOT EXISTS main_content text,
+  ADD COLUMN IF NOT EXISTS final_content text,
+  ADD COLUMN IF NOT EXISTS intro_questions text,
+  ADD COLUMN IF NOT EXISTS main_questions text,
+  ADD COLUMN IF NOT EXISTS final_questions text,
+  ADD COLUMN IF NOT EXISTS books text,
   ADD COLUMN IF NOT EXISTS additional_books text,
   ADD COLUMN IF NOT EXISTS official_books text,
-  ADD COLUMN IF NOT EXISTS questions text,
-  ADD COLUMN IF NOT EXISTS methodical text;
+  ADD COLUMN IF NOT EXISTS print_books boolean,
+  ADD COLUMN IF NOT EXISTS print_books2 boolean,
+  ADD COLUMN IF NOT EXISTS met_rec text,
+  ADD COLUMN IF NOT EXISTS met_rec_teach text,
+  ADD COLUMN IF NOT EXISTS met_rec_st text,
+  ADD COLUMN IF NOT EXISTS template_text integer,
+  ADD COLUMN IF NOT EXISTS template_plan integer,
+  ADD COLUMN IF NOT EXISTS status integer,
+  ADD COLUMN IF NOT EXISTS author integer,
+  ADD COLUMN IF NOT EXISTS protokol text,
+  ADD COLUMN IF NOT EXISTS protokol_date date,
+  ADD COLUMN IF NOT EXISTS protokol_type integer,
+  ADD COLUMN IF NOT EXISTS pmk_num text,
+  ADD COLUMN IF NOT EXISTS confirm_date date,
+  ADD COLUMN IF NOT EXISTS cid integer,
+  ADD COLUMN IF NOT EXISTS whochange_mid integer,
+  ADD COLUMN IF NOT EXISTS whenchange timestamp;
