@@ -146,6 +146,20 @@ INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid) VALU
   (0, 5, '5', 3, 5, 1, 9),
   (0, 5, '5', 3, 5, 1, 8);
 
+-- The lecture of the week before the demo week was conducted: its fact
+-- follows the plan and carries the teacher's note (the demo week's lessons
+-- are still to be ticked).
+INSERT INTO qdm_sh_module_fact (sheid, week_id, event_type, module_type, module_id, work_count, iscontrol, issecret,
+    lesson_number, isopen, isdiagnostic, course_tema_detail, tema, hw_text, teacher_comments)
+SELECT m.sheid, m.week_id, m.event_type, 'module', m.module_id, coalesce(m.work_count, 1), m.iscontrol, m.issecret,
+       m.lesson_number, m.isopen, m.isdiagnostic, m.course_tema_detail, m.tema,
+       'Повторить характеристики видов боя, ответить на контрольные вопросы',
+       'Занятие проведено в полном объёме, двое курсантов в наряде'
+  FROM qdm_schedule_modules m
+  JOIN qdm_schedule s ON s.sheid = m.sheid
+ WHERE m.week_id = 2 AND s.sh_var_id = (SELECT w.sh_var_id FROM qdm_weeks w WHERE w.week_id = 2) AND s.gid = 4
+   AND s.day_of_week = 1 AND s.cid = 1;
+
 -- The lecture of group 111 on Monday of the demo week follows the plan lesson
 -- "Характер и способы ведения боя": its plan record with kind, topic, numbers,
 -- goals and literature, its timetable row and the fact record of the held

@@ -326,3 +326,7 @@ CREATE TABLE diagnostic_test_assignments (
   updated_by integer
 );
 CREATE INDEX diagnostic_test_assignments_dtid_idx ON diagnostic_test_assignments (dtid, student_mid);
+
+-- A lesson fact may have no topic (a lesson conducted without plan or
+-- with a note only).
+ALTER TABLE qdm_sh_module_fact ALTER COLUMN module_id DROP NOT NULL;

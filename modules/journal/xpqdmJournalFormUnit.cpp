@@ -648,6 +648,25 @@ void TxpqdmJournalForm::buildUi()
     cxGridRightPart->setOnKeyDown([this](TcxCustomTreeList *, int &k, Qt::KeyboardModifiers s) {
         Guard(QStringLiteral("cxGridRightPartKeyDown"), [&] { cxGridRightPartKeyDown(k, s); });
     });
+    // The lesson facts of the right part.
+    cxGridRightPart->setOnLoaded(guarded("cxGridRightPartLoaded", &TxpqdmJournalForm::cxGridRightPartLoaded));
+    PassedColumn->Properties()->setOnEditValueChanged(
+        guarded("PassedColumnPropertiesChange", &TxpqdmJournalForm::PassedColumnPropertiesChange));
+    cxGridRightPart->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *c, bool &a) {
+        Guard(QStringLiteral("cxGridRightPartEditing"), [&] { cxGridRightPartEditing(c, a); });
+    });
+    cxGridRightPart->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("cxGridRightPartEditValueChanged"), [&] { cxGridRightPartEditValueChanged(c); });
+    });
+    cxGridRightPart->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *p, TcxTreeListNode *n) {
+        Guard(QStringLiteral("cxGridRightPartFocusedNodeChanged"), [&] { cxGridRightPartFocusedNodeChanged(p, n); });
+    });
+    cxGridRightPart->setOnMouseMove([this](TcxCustomTreeList *, Qt::KeyboardModifiers s, int x, int y) {
+        Guard(QStringLiteral("cxGridRightPartMouseMove"), [&] { cxGridRightPartMouseMove(s, x, y); });
+    });
+    cxGridRightPart->setOnDeletion([this](TcxCustomTreeList *, TcxTreeListNode *n) {
+        Guard(QStringLiteral("cxGridRightPartDeletion"), [&] { cxGridRightPartDeletion(n); });
+    });
     Monitor_xpTreeList->setOnKeyDown([this](TcxCustomTreeList *, int &k, Qt::KeyboardModifiers s) {
         Guard(QStringLiteral("Monitor_xpTreeListKeyDown"), [&] { Monitor_xpTreeListKeyDown(k, s); });
     });

@@ -381,6 +381,29 @@ public:
     static QString YearGradeSQL(const QString &Year, const QString &Code, const QString &CourseKeyText,
                                 const QString &Grade, const QString &Mid, qint32 User, const QString &Comment);
 
+    // --- lesson facts of the right part
+    // The check box of the focused row: marks the lesson conducted, rebuilds
+    // its fact from the plan or takes the mark back.
+    void PassedColumnPropertiesChange();
+    void RefreshLessonFactRow(TcxTreeListNode *Node);
+    void CopyLessonFilesToFact();
+    void DeleteLessonFactFiles();
+    void cxGridRightPartEditing(TcxTreeListColumn *Column, bool &Allow);
+    void cxGridRightPartEditValueChanged(TcxTreeListColumn *Column);
+    void cxGridRightPartFocusedNodeChanged(TcxTreeListNode *PrevNode, TcxTreeListNode *Node);
+    void cxGridRightPartDeletion(TcxTreeListNode *Node);
+    void cxGridRightPartLoaded();
+    // Over a holiday row the holiday's name in a window of its own; it goes
+    // when the mouse leaves the holiday rows.
+    void cxGridRightPartMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    QPointer<QLabel> FHolidayHint;
+    // The learner keys of the grade grid's rows, service rows left out.
+    QList<qint32> GradeGridLearners() const;
+    static QString LessonFactInsertSQL(qint32 Sheid, qint32 Week);
+    static QString LessonFactUpdateSQL(qint32 Sheid, qint32 Week, qint32 FactId);
+    static QString LessonFactPartsSQL(qint32 Sheid, qint32 Week, qint32 FactId, bool Distinct);
+    static QString LessonFactRowSQL(qint32 Sheid, qint32 Week);
+
     // --- TxpForm
     QString GetAccessGroup() const override;
     QString GetAccessSection() const override;
@@ -521,6 +544,10 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info);
+    void RebuildLessonFact(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info);
+    void RemoveLessonFact(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info);
+    void RefreshAfterRollback(TcxTreeListNode *Node);
     void buildUi();
     void clearLessonColumns();
     void deliveredService(qint32 Key);

@@ -1,0 +1,518 @@
+// The lesson facts of the class journal's right part: marking an occurrence
+// conducted with the copies of its plan, parts, homework and files, taking
+// the mark back, the teacher's notes and the right part's own events.
+#include "xpqdmJournalFormUnit.h"
+
+#include "Clock.h"
+#include "Exception.h"
+#include "Field.h"
+#include "Format.h"
+#include "JournalFolders.h"
+#include "ProgramMessages.h"
+#include "StringList.h"
+#include "Variants.h"
+#include "cxTreeList.h"
+#include "cxlogger.h"
+#include "qdmDBClient.h"
+#include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QLabel>
+#include <QScopeGuard>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kFactBlockMessageMs = 500;
+
+TxpDataModule &factDm()
+{
+    return *xpDataModule();
+}
+
+// The fact transaction's own texts: every statement goes on its own.
+const TxpTransaction::Texts &factTexts()
+{
+    static const TxpTransaction::Texts texts{QStringLiteral("start transaction;"), QStringLiteral("commit;"),
+                                             QStringLiteral("rollback;")};
+    return texts;
+}
+
+QString fieldText(TBufDataset &ds, const char *name)
+{
+    TField *f = ds.FindField(QString::fromLatin1(name));
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+int fieldInt(TBufDataset &ds, const char *name)
+{
+    TField *f = ds.FindField(QString::fromLatin1(name));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+// The plan values of an occurrence's fact, as the insert and the rebuild take them.
+const char *const kFactValueJoins =
+    "  FROM (select %0:d as sheid, %1:d as week_id) t\r\n"
+    "  JOIN vw_schedule vs ON vs.sheid = t.sheid AND vs.week_id = t.week_id\r\n"
+    "  JOIN qdm_schedule s ON s.sheid = vs.sheid AND s.sh_var_id = vs.sh_var_id\r\n"
+    "  LEFT JOIN qdm_schedule_modules m ON m.sheid = t.sheid AND m.week_id = t.week_id\r\n"
+    "  LEFT JOIN qdm_homework h ON h.sheid = t.sheid AND h.week_id = t.week_id\r\n"
+    "  LEFT JOIN course_tema_detail ctd ON ctd.id = coalesce(m.course_tema_detail, s.course_tema_detail_id)\r\n"
+    "  LEFT JOIN organizations o ON o.oid = coalesce(m.module_id, s.f_organizations)\r\n";
+
+} // namespace
+
+// --- statement texts -------------------------------------------------------------------
+
+QString TxpqdmJournalForm::LessonFactInsertSQL(qint32 Sheid, qint32 Week)
+{
+    return xp::format(
+        QStringLiteral(
+            "INSERT INTO qdm_sh_module_fact( sheid, week_id, event_type, module_type, module_id, work_count, hw_text,\r\n"
+            "  iscontrol, issecret, lesson_number, isopen, isdiagnostic, course_tema_detail, goal, tema, books, equipment,\r\n"
+            "  test_equipment, tema_num, additional_books, official_books, questions, methodical)\r\n"
+            "SELECT DISTINCT t.sheid, t.week_id, coalesce(m.event_type, ctd.eventtool, s.pair_type_id), 'module', o.oid,\r\n"
+            "  coalesce(m.work_count, 1), coalesce(h.text, ctd.homework), m.iscontrol, m.issecret,\r\n"
+            "  coalesce(m.lesson_number, ctd.num), m.isopen, m.isdiagnostic, ctd.id, coalesce(m.goal, ctd.content),\r\n"
+            "  coalesce(m.tema, ctd.tema), coalesce(m.books, ctd.books), coalesce(m.equipment, ctd.equipment),\r\n"
+            "  coalesce(m.test_equipment, ctd.test_equipment), coalesce(m.tema_num, ctd.tema_num),\r\n"
+            "  coalesce(m.additional_books, ctd.additional_books), coalesce(m.official_books, ctd.official_books),\r\n"
+            "  coalesce(m.questions, ctd.questions), coalesce(m.methodical, ctd.methodical)\r\n")
+            + QString::fromLatin1(kFactValueJoins)
+            + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM qdm_sh_module_fact nf WHERE nf.sheid = t.sheid AND nf.week_id = t.week_id)\r\n"
+                             "RETURNING sh_mod_fact_id"),
+        {Sheid, Week});
+}
+
+QString TxpqdmJournalForm::LessonFactUpdateSQL(qint32 Sheid, qint32 Week, qint32 FactId)
+{
+    return xp::format(
+        QStringLiteral(
+            "UPDATE qdm_sh_module_fact f SET event_type = x.event_type, module_id = x.module_id,\r\n"
+            "  work_count = x.work_count, hw_text = x.hw_text, iscontrol = x.iscontrol, issecret = x.issecret,\r\n"
+            "  lesson_number = x.lesson_number, isopen = x.isopen, isdiagnostic = x.isdiagnostic,\r\n"
+            "  course_tema_detail = x.course_tema_detail, goal = x.goal, tema = x.tema, books = x.books,\r\n"
+            "  equipment = x.equipment, test_equipment = x.test_equipment, tema_num = x.tema_num,\r\n"
+            "  additional_books = x.additional_books, official_books = x.official_books, questions = x.questions,\r\n"
+            "  methodical = x.methodical, teacher_comments = null\r\n"
+            "  FROM (SELECT DISTINCT coalesce(m.event_type, ctd.eventtool, s.pair_type_id) AS event_type, o.oid AS module_id,\r\n"
+            "  coalesce(m.work_count, 1) AS work_count, coalesce(h.text, ctd.homework) AS hw_text, m.iscontrol, m.issecret,\r\n"
+            "  coalesce(m.lesson_number, ctd.num) AS lesson_number, m.isopen, m.isdiagnostic, ctd.id AS course_tema_detail,\r\n"
+            "  coalesce(m.goal, ctd.content) AS goal, coalesce(m.tema, ctd.tema) AS tema, coalesce(m.books, ctd.books) AS books,\r\n"
+            "  coalesce(m.equipment, ctd.equipment) AS equipment, coalesce(m.test_equipment, ctd.test_equipment) AS test_equipment,\r\n"
+            "  coalesce(m.tema_num, ctd.tema_num) AS tema_num, coalesce(m.additional_books, ctd.additional_books) AS additional_books,\r\n"
+            "  coalesce(m.official_books, ctd.official_books) AS official_books, coalesce(m.questions, ctd.questions) AS questions,\r\n"
+            "  coalesce(m.methodical, ctd.methodical) AS methodical\r\n")
+            + QString::fromLatin1(kFactValueJoins) + QStringLiteral(" ) x WHERE f.sh_mod_fact_id = %2:d"),
+        {Sheid, Week, FactId});
+}
+
+QString TxpqdmJournalForm::LessonFactPartsSQL(qint32 Sheid, qint32 Week, qint32 FactId, bool Distinct)
+{
+    return xp::format(QStringLiteral("INSERT INTO qdm_schedule_modules_parts(isfact,sh_mod_id, num,name,content,questions,"
+                                     "part_time,part) SELECT ")
+                          + (Distinct ? QStringLiteral("DISTINCT ") : QString())
+                          + QStringLiteral("true, %2:d, p.num,p.name,p.content,p.questions,p.part_time,p.part FROM "
+                                           "(select %0:d as sheid, %1:d as week_id) t "
+                                           "LEFT JOIN qdm_schedule_modules m ON m.sheid = t.sheid AND m.week_id = t.week_id "
+                                           "LEFT JOIN qdm_schedule_modules_parts p ON p.sh_mod_id = m.sh_mod_id "
+                                           "AND NOT coalesce(p.isfact, false) WHERE p.id IS NOT NULL; "),
+                      {Sheid, Week, FactId});
+}
+
+QString TxpqdmJournalForm::LessonFactRowSQL(qint32 Sheid, qint32 Week)
+{
+    return xp::format(
+        QStringLiteral(
+            "SELECT ifnull(f.sh_mod_fact_id, 0) AS sh_mod_fact_id, if(f.sh_mod_fact_id IS NULL, 0, 1) AS Passed,\r\n"
+            "       ifnull(f.event_type, 0) AS event_type, e.alias AS typename, f.module_id,\r\n"
+            "       coalesce(f.tema, ctd.tema, o.title) AS FactTheme, hf.text AS hw_text, f.teacher_comments,\r\n"
+            "       hf.hwid AS homefactid, sm.lesson_number\r\n"
+            "  FROM vw_schedule s\r\n"
+            "  JOIN qdm_schedule sh ON sh.sheid = s.sheid\r\n"
+            "  LEFT JOIN qdm_sh_module_fact f ON f.sheid = s.sheid AND f.week_id = s.week_id\r\n"
+            "  LEFT JOIN qdm_schedule_modules sm ON sm.sheid = s.sheid AND sm.week_id = s.week_id\r\n"
+            "  LEFT JOIN qdm_homework_fact hf ON hf.sheid = s.sheid AND hf.week_id = s.week_id\r\n"
+            "  LEFT JOIN eventtools e ON e.TypeID = coalesce(f.event_type, sh.pair_type_id)\r\n"
+            "  LEFT JOIN organizations o ON o.oid = f.module_id\r\n"
+            "  LEFT JOIN course_tema_detail ctd ON ctd.id = f.course_tema_detail\r\n"
+            " WHERE s.sheid = %d AND s.week_id = %d"),
+        {Sheid, Week});
+}
+
+// --- marking the lesson ----------------------------------------------------------------
+
+void TxpqdmJournalForm::PassedColumnPropertiesChange()
+{
+    TcxTreeListNode *node = cxGridRightPart->GetFocusedNode();
+    TqdmRigtPartJournalNodeInfo *info = RightPartInfo(node);
+    if (!info)
+        return;
+    // The check box has written the row before it tells.
+    const bool checked = VariantIsTrue(node->getValue(PassedColumn->GetItemIndex()));
+    if (!checked)
+        RemoveLessonFact(node, info);
+    else if (info->FactID == 0)
+        MarkLessonConducted(node, info);
+    else
+        RebuildLessonFact(node, info);
+}
+
+void TxpqdmJournalForm::RefreshAfterRollback(TcxTreeListNode *Node)
+{
+    // The row shows what is stored, not the tick of the failed attempt; a
+    // failing re-read must not hide the failure that made it necessary.
+    try {
+        RefreshLessonFactRow(Node);
+    } catch (const std::exception &e) {
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("RefreshLessonFactRow"));
+    }
+}
+
+void TxpqdmJournalForm::MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info)
+{
+    TxpDataModule &dm = factDm();
+    if (cbCheckThemPlan->isChecked()) {
+        const int plans = VarToIntDef(
+            [&] {
+                QVariant v;
+                dm.GetValueFromSQL(v, xp::format(QStringLiteral("SELECT count(*) as val FROM qdm_schedule_modules "
+                                                                "WHERE sheid =%0:d and week_id=%1:d"),
+                                                 {Info->Sheid, Info->WeekId}));
+                return v;
+            }(),
+            0);
+        if (plans == 0) {
+            Node->setValue(PassedColumn->GetItemIndex(), false);
+            cxGridRightPart->update();
+            program_messages::Information(
+                QStringLiteral("Для данного занятия не отработана взаимосвязь с тематическим планом"));
+            return;
+        }
+    }
+    qint32 existing = -1;
+    try {
+        TxpTransaction tx(dm, factTexts());
+        QVariant key;
+        dm.GetValueFromSQLDef(key, LessonFactInsertSQL(Info->Sheid, Info->WeekId), -1);
+        qint32 factId = VarToIntDef(key, -1);
+        if (factId < 1) {
+            QVariant found;
+            dm.GetValueFromSQLDef(found,
+                                  xp::format(QStringLiteral("SELECT nsmf.sh_mod_fact_id FROM qdm_sh_module_fact nsmf "
+                                                            "WHERE nsmf.week_id = %1:d AND nsmf.sheid = %0:d "),
+                                             {Info->Sheid, Info->WeekId}),
+                                  -1);
+            existing = VarToIntDef(found, -1);
+            if (existing < 1)
+                throw Exception(QStringLiteral("Не удалось найти уже проведенное занятие."));
+            // Another client was first: its fact stands, ours is rolled back.
+            Info->FactID = existing;
+        } else {
+            Info->FactID = factId;
+            Node->setValue(RecordIDColumn->GetItemIndex(), factId);
+            dm.ExecuteSQL(LessonFactPartsSQL(Info->Sheid, Info->WeekId, factId, true));
+            QVariant hw;
+            dm.GetValueFromSQL(hw, xp::format(QStringLiteral("INSERT INTO qdm_homework_fact(gid,text,sheid,week_id,"
+                                                             "teacher_mid,deadline,work_hours,questionset) SELECT DISTINCT "
+                                                             "gid,text,sheid,week_id,teacher_mid,deadline,work_hours,"
+                                                             "questionset FROM qdm_homework WHERE sheid=%d and week_id=%d "
+                                                             "returning hwid; "),
+                                              {Info->Sheid, Info->WeekId}));
+            Info->HomeworkFactID = VarToIntDef(hw, 0);
+            dm.ExecuteSQL(xp::format(
+                QStringLiteral("INSERT INTO  qdm_homework_student (hwid,type, student_mid,text,deadline,questionset) "
+                               "SELECT DISTINCT %d, 4, s.student_mid,s.text,s.deadline,s.questionset FROM  "
+                               "qdm_homework_student s  JOIN qdm_homework h ON h.hwid=s.hwid WHERE h.sheid=%d AND "
+                               "h.week_id=%d AND s.type=2; "),
+                {Info->HomeworkFactID, Info->Sheid, Info->WeekId}));
+            tx.Commit();
+        }
+    } catch (...) {
+        RefreshAfterRollback(Node);
+        throw;
+    }
+    if (existing > 0) {
+        program_messages::Warning(QStringLiteral("Занятие уже проведено"));
+        return;
+    }
+    Node->setValue(PassedColumn->GetItemIndex(), true);
+    try {
+        CopyLessonFilesToFact();
+    } catch (const std::exception &e) {
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("CopyFileToFact"));
+    }
+    RefreshLessonFactRow(Node);
+    cxGridRightPart->update();
+}
+
+void TxpqdmJournalForm::RebuildLessonFact(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info)
+{
+    TxpDataModule &dm = factDm();
+    try {
+        TxpTransaction tx(dm, factTexts());
+        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_schedule_modules_parts WHERE isfact AND sh_mod_id=%2:d; "),
+                                 {Info->Sheid, Info->WeekId, Info->FactID})
+                      + LessonFactPartsSQL(Info->Sheid, Info->WeekId, Info->FactID, false));
+        dm.ExecuteSQL(LessonFactUpdateSQL(Info->Sheid, Info->WeekId, Info->FactID));
+        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_homework_student WHERE type=4 AND hwid IN (SELECT hwid "
+                                                "FROM qdm_homework_fact WHERE sheid=%d AND week_id=%d); "),
+                                 {Info->Sheid, Info->WeekId}));
+        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_homework_fact \r\nWHERE sheid = %0:d AND week_id = %1:d; "
+                                                "\r\nINSERT INTO qdm_homework_fact(gid, text, sheid, week_id, teacher_mid, "
+                                                "deadline, work_hours, questionset)\r\nSELECT gid, text, sheid, week_id, "
+                                                "teacher_mid, deadline, work_hours, questionset\r\nFROM qdm_homework\r\n"
+                                                "WHERE sheid = %0:d AND week_id = %1:d; "),
+                                 {Info->Sheid, Info->WeekId}));
+        tx.Commit();
+    } catch (...) {
+        RefreshAfterRollback(Node);
+        throw;
+    }
+    Node->setValue(PassedColumn->GetItemIndex(), true);
+    DeleteLessonFactFiles();
+    CopyLessonFilesToFact();
+    RefreshLessonFactRow(Node);
+    cxGridRightPart->update();
+}
+
+void TxpqdmJournalForm::RemoveLessonFact(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info)
+{
+    // One batch: a fact gone without its homework would give the next tick a
+    // second fact homework for the occurrence.
+    try {
+        TxpTransaction::RunBatch(
+            factDm(),
+            {QStringLiteral("delete from qdm_sh_module_fact where sh_mod_fact_id = ") + QString::number(Info->FactID)
+                 + u';',
+             QStringLiteral("delete from qdm_homework_fact where hwid =") + QString::number(Info->HomeworkFactID) + u';',
+             QStringLiteral("delete from qdm_homework_student where type=4 and hwid =")
+                 + QString::number(Info->HomeworkFactID) + u';'},
+            factTexts(), QString());
+    } catch (...) {
+        RefreshAfterRollback(Node);
+        throw;
+    }
+    Info->FactID = 0;
+    Info->EventType = 0;
+    Info->HomeworkFactID = 0;
+    Info->ModuleID = 0;
+    Node->setValue(ShModFactColumn->GetItemIndex(), QString());
+    Node->setValue(HWColumn->GetItemIndex(), QString());
+    Node->setValue(TeacherCommentColumn->GetItemIndex(), QString());
+    Node->setValue(RecordIDColumn->GetItemIndex(), QVariant());
+    DeleteLessonFactFiles();
+    Node->setValue(PassedColumn->GetItemIndex(), false);
+    cxGridRightPart->update();
+}
+
+void TxpqdmJournalForm::RefreshLessonFactRow(TcxTreeListNode *Node)
+{
+    TqdmRigtPartJournalNodeInfo *info = RightPartInfo(Node);
+    if (!info)
+        return;
+    const std::unique_ptr<TqdmQuery> q = factDm().CreateDataSetFromSQL(LessonFactRowSQL(info->Sheid, info->WeekId));
+    if (!q->IsEmpty()) {
+        q->First();
+        const qint32 factId = fieldInt(*q, "sh_mod_fact_id");
+        Node->setValue(RecordIDColumn->GetItemIndex(), factId);
+        Node->setValue(PassedColumn->GetItemIndex(), fieldInt(*q, "Passed") == 1);
+        Node->setValue(ShModFactColumn->GetItemIndex(), fieldText(*q, "FactTheme"));
+        Node->setValue(HWColumn->GetItemIndex(), fieldText(*q, "hw_text"));
+        Node->setValue(TeacherCommentColumn->GetItemIndex(), fieldText(*q, "teacher_comments"));
+        Node->setValue(EvTypeColumn->GetItemIndex(), fieldText(*q, "typename"));
+        info->FactID = factId;
+        info->EventType = fieldInt(*q, "event_type");
+        info->ModuleID = fieldInt(*q, "module_id");
+        info->HomeworkFactID = fieldInt(*q, "homefactid");
+        info->LessonNumber = fieldInt(*q, "lesson_number");
+    }
+    cxGridRightPart->update();
+}
+
+// --- files of the fact -----------------------------------------------------------------
+
+namespace {
+
+QStringList listing(const QString &Folder)
+{
+    // A fresh list per folder.
+    TStringList list;
+    factDm().qdmConnection()->GetDirectoryListing(Folder, list);
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.Strings(i);
+    return names;
+}
+
+void copyFolder(const QString &From, const QString &To)
+{
+    for (const QString &name : listing(From))
+        if (!name.trimmed().isEmpty())
+            factDm().qdmConnection()->CopyServerFile(From + u'\\' + name, To + u'\\' + name);
+}
+
+void removeFolderFiles(const QString &Folder)
+{
+    for (const QString &name : listing(Folder))
+        factDm().qdmConnection()->RemoveFile(Folder + u'\\' + name);
+}
+
+} // namespace
+
+QList<qint32> TxpqdmJournalForm::GradeGridLearners() const
+{
+    QList<qint32> mids;
+    for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+        if (const TqdmJournalNodeInfo *info = NodeInfo(n); info && info->Key > 0)
+            mids << info->Key;
+    return mids;
+}
+
+void TxpqdmJournalForm::CopyLessonFilesToFact()
+{
+    const TqdmRigtPartJournalNodeInfo *info = RightPartInfo(cxGridRightPart->GetFocusedNode());
+    if (!info)
+        return;
+    using namespace journal_folders;
+    copyFolder(Homework(info->Sheid, info->WeekId), HomeworkFact(info->Sheid, info->WeekId));
+    for (qint32 mid : GradeGridLearners())
+        copyFolder(HomeworkStudent(mid, info->Sheid, info->WeekId), HomeworkStudentFact(mid, info->Sheid, info->WeekId));
+    copyFolder(Planner(info->Sheid, info->WeekId), FactFiles(info->Sheid, info->WeekId));
+    copyFolder(JournalLessonDetail(info->Sheid, info->WeekId), FactFiles(info->Sheid, info->WeekId));
+}
+
+void TxpqdmJournalForm::DeleteLessonFactFiles()
+{
+    const TqdmRigtPartJournalNodeInfo *info = RightPartInfo(cxGridRightPart->GetFocusedNode());
+    if (!info)
+        return;
+    using namespace journal_folders;
+    removeFolderFiles(HomeworkFact(info->Sheid, info->WeekId));
+    for (qint32 mid : GradeGridLearners())
+        removeFolderFiles(HomeworkStudentFact(mid, info->Sheid, info->WeekId));
+    removeFolderFiles(FactFiles(info->Sheid, info->WeekId));
+}
+
+// --- editing and the notes -------------------------------------------------------------
+
+void TxpqdmJournalForm::cxGridRightPartEditing(TcxTreeListColumn *Column, bool &Allow)
+{
+    TcxTreeListNode *node = cxGridRightPart->GetFocusedNode();
+    const TqdmRigtPartJournalNodeInfo *info = RightPartInfo(node);
+    Allow = cxGridRightPart->hasFocus() && info && info->Editable && !ReadOnly && !FLockedByOthers
+            && (Column == PassedColumn
+                || (Column == TeacherCommentColumn && VariantIsTrue(node->getValue(PassedColumn->GetItemIndex()))));
+    if (Allow && FGradeBlockDays >= 0 && info->LessonDate > FServerDate.addDays(FGradeBlockDays)) {
+        Allow = false;
+        const qint64 tick = xp::tickCount();
+        if (tick - FBlockMessageTick > kFactBlockMessageMs) {
+            program_messages::Information(QStringLiteral("Изменение на дату занятия заблокировано"));
+            FBlockMessageTick = tick;
+        }
+    }
+}
+
+void TxpqdmJournalForm::cxGridRightPartEditValueChanged(TcxTreeListColumn *Column)
+{
+    if (Column != TeacherCommentColumn)
+        return;
+    TcxTreeListNode *node = cxGridRightPart->GetFocusedNode();
+    TqdmRigtPartJournalNodeInfo *info = RightPartInfo(node);
+    if (!info)
+        return;
+    const QString text = node->getValue(TeacherCommentColumn->GetItemIndex()).toString();
+    if (info->FactID == 0) {
+        if (text.isEmpty())
+            return;
+        // The new fact's key goes to the row, so that the next note updates it.
+        QVariant key;
+        factDm().GetValueFromSQL(
+            key, QStringLiteral("insert into qdm_sh_module_fact(SHEID, week_id, event_type, module_id, work_count, "
+                                "hw_text, teacher_comments)\r\nvalues(")
+                     + QStringList{QString::number(info->Sheid), QString::number(info->WeekId),
+                                   IntToSqlOrNull(info->PlanEventType), IntToSqlOrNull(info->PlanModuleID),
+                                   IntToSqlOrNull(info->WorkCount), SqlStringLiteral(info->PlanHomework),
+                                   SqlStringLiteral(text)}
+                           .join(QStringLiteral(", "))
+                     + QStringLiteral(") returning sh_mod_fact_id"));
+        info->FactID = VarToIntDef(key, 0);
+        node->setValue(RecordIDColumn->GetItemIndex(), info->FactID);
+        return;
+    }
+    factDm().ExecuteSQL(QStringLiteral("update qdm_sh_module_fact set teacher_comments = ")
+                        + (text.isEmpty() ? QStringLiteral("null") : SqlStringLiteral(text))
+                        + QStringLiteral(" where sh_mod_fact_id = ") + QString::number(info->FactID) + u';');
+}
+
+// --- the right part's own events -------------------------------------------------------
+
+void TxpqdmJournalForm::cxGridRightPartFocusedNodeChanged(TcxTreeListNode *, TcxTreeListNode *Node)
+{
+    const TqdmRigtPartJournalNodeInfo *info = RightPartInfo(Node);
+    if (!info)
+        return;
+    if (const TColumnInfo *current = GetColumnInfo(Grid->GetFocusedColumn());
+        current && current->Sheid == info->Sheid && current->Instance == info->WeekId)
+        return;
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *c = Grid->Columns().GetColumn(i);
+        const TColumnInfo *ci = GetColumnInfo(c);
+        if (!ci || !c->IsVisible() || !c->Band() || c->Band()->Index() <= 1 || ci->Sheid != info->Sheid
+            || ci->Instance != info->WeekId)
+            continue;
+        FSyncingFocus = true;
+        const auto done = qScopeGuard([this] { FSyncingFocus = false; });
+        Grid->SetFocusedColumn(c);
+        return;
+    }
+}
+
+void TxpqdmJournalForm::cxGridRightPartDeletion(TcxTreeListNode *Node)
+{
+    if (!Node)
+        return;
+    delete RightPartInfo(Node);
+    Node->setData(nullptr);
+}
+
+void TxpqdmJournalForm::cxGridRightPartLoaded()
+{
+    auto byName = [this](const char *name) { return cxGridRightPart->ColumnByName(QString::fromLatin1(name)); };
+    PassedColumn = byName("PassedColumn");
+    GroupNameColumn = byName("GroupNameColumn");
+    EvTypeColumn = byName("EvTypeColumn");
+    EvDateColumn = byName("EvDateColumn");
+    ShModFactColumn = byName("ShModFactColumn");
+    HWColumn = byName("HWColumn");
+    TeacherCommentColumn = byName("TeacherCommentColumn");
+    RecordIDColumn = byName("RecordIDColumn");
+    EvTypeColumnIndex = byName("EvTypeColumnIndex");
+}
+
+void TxpqdmJournalForm::cxGridRightPartMouseMove(Qt::KeyboardModifiers, int X, int Y)
+{
+    const TqdmRigtPartJournalNodeInfo *info = RightPartInfo(cxGridRightPart->GetNodeAt(X, Y));
+    if (!info || info->HolidayName.isEmpty()) {
+        delete FHolidayHint.data();
+        return;
+    }
+    if (!FHolidayHint) {
+        FHolidayHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        FHolidayHint->setObjectName(QStringLiteral("HolidayHint"));
+        FHolidayHint->setWordWrap(true);
+        FHolidayHint->setMaximumWidth(300);
+        FHolidayHint->setMargin(3);
+    }
+    if (FHolidayHint->text() != info->HolidayName) {
+        FHolidayHint->setText(info->HolidayName);
+        FHolidayHint->adjustSize();
+    }
+    FHolidayHint->move(cxGridRightPart->mapToGlobal(QPoint(X + 12, Y + 16)));
+    FHolidayHint->show();
+}
