@@ -1,0 +1,41 @@
+#pragma once
+
+// The loading indicator of the cathedra views: the cabinet's indicator when
+// the view is embedded there (only hidden at the end), else one of the
+// view's own (freed at the end). While it lives the view is disabled; the
+// end, also after an error, enables it again.
+
+#include <QPointer>
+
+class QObject;
+class QWidget;
+class TxpFindIndicatorForm;
+
+class TCathedraViewLoading
+{
+public:
+    // Host: the cabinet's indicator or nullptr; OwnOwner: the owner of an own
+    // indicator (the view or the view's owner). Max and Position set up the bar.
+    TCathedraViewLoading(QWidget *View, TxpFindIndicatorForm *Host, QObject *OwnOwner, int Max, int Position);
+    ~TCathedraViewLoading();
+    TCathedraViewLoading(const TCathedraViewLoading &) = delete;
+    TCathedraViewLoading &operator=(const TCathedraViewLoading &) = delete;
+
+    // One step of the bar after a phase of the load.
+    void Step();
+    TxpFindIndicatorForm *Indicator() const { return m_indicator; }
+    bool IsHost() const { return m_host; }
+
+    static const char *const Caption;
+    static const char *const Detail;
+
+    // Centres the indicator in its parent's client area (only a host indicator).
+    static void CentreInParent(TxpFindIndicatorForm *Indicator);
+    // Caption, detail line, show, raise, one pass of pending messages.
+    static void Present(TxpFindIndicatorForm *Indicator, const QString &DetailText);
+
+private:
+    QPointer<QWidget> m_view;
+    QPointer<TxpFindIndicatorForm> m_indicator;
+    bool m_host = false;
+};
