@@ -11,7 +11,7 @@
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 #include "xpFileDialogs.h"
 #include "Exception.h"
@@ -229,8 +229,8 @@ void TxpScheduleLabsAndTestsForm::btnExportToExcelClick()
     try {
         xp::writeListGrid(*this, windowTitle(), fileName);
     } catch (const EFCreateError &) {
-        ShowWarning(QStringLiteral("Файл занят другим процессом."));
+        program_messages::Warning(QStringLiteral("Файл занят другим процессом."));
         return;
     }
-    ShowInformation(QStringLiteral("Сохранение завершено!"));
+    program_messages::Information(QStringLiteral("Сохранение завершено!"));
 }

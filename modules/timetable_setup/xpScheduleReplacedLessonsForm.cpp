@@ -14,7 +14,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpGridEhDataSourseUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QFileDialog>
@@ -178,12 +178,12 @@ void TxpScheduleReplacedLessons::btnExportClick()
     try {
         xp::writeListGrid(*this, name, fileName);
     } catch (const EFCreateError &) {
-        ShowWarning(QStringLiteral("Файл занят другим процессом."));
+        program_messages::Warning(QStringLiteral("Файл занят другим процессом."));
     } catch (const EFOpenError &) {
-        ShowWarning(QStringLiteral("Файл занят другим процессом."));
+        program_messages::Warning(QStringLiteral("Файл занят другим процессом."));
     } catch (const std::exception &e) {
         const auto *own = dynamic_cast<const Exception *>(&e);
-        ShowErrorReport(QStringLiteral("Невозможно сохранить файл") + QLatin1Char(' ') + QLatin1Char('"') + fileName + QLatin1Char('"')
+        program_messages::ErrorReport(QStringLiteral("Невозможно сохранить файл") + QLatin1Char(' ') + QLatin1Char('"') + fileName + QLatin1Char('"')
                         + QLatin1Char('.') + QStringLiteral("\r\n") + (own ? own->message() : QString::fromLocal8Bit(e.what())));
     }
 }
