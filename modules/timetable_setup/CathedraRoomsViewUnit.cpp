@@ -1,0 +1,91 @@
+#include "CathedraRoomsViewUnit.h"
+
+#include "AdvGlowButton.h"
+#include "Format.h"
+#include "cxComboBox.h"
+#include "cxStyle.h"
+#include "xpDataModuleUnit.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace xp {
+
+QString cathedraRoomsCondition(qint64 Cathedra, qint64 Room)
+{
+    QString text = format(QStringLiteral("r.status = 1 AND r.div_id = (%0:d | 536870912)"), {Cathedra});
+    if (Room > 0)
+        text += format(QStringLiteral(" AND r.rid = %0:d"), {Room});
+    return text;
+}
+
+QString cathedraRoomsSql(qint64 Cathedra, qint64 Room)
+{
+    return QStringLiteral("SELECT r.rid, coalesce(nullif(btrim(r.short_name), ''), r.name) AS room_name \r\n"
+                          "FROM rooms r \r\n"
+                          "WHERE ")
+           + cathedraRoomsCondition(Cathedra, Room) + QStringLiteral(" \r\nORDER BY 2");
+}
+
+void fillCathedraRooms(TcxComboBox *Combo, qint64 Cathedra, bool WithAll)
+{
+    // The empty query keeps the box's fill cache true to its items.
+    const QString sql = Cathedra > 0 ? cathedraRoomsSql(Cathedra, 0) : QStringLiteral("SELECT NULL::integer, NULL::text WHERE FALSE");
+    dataModule().FillComboFromSQL(Combo, sql, WithAll && Cathedra > 0, false);
+    Combo->SetEventsLocked(true, false);
+    Combo->setCurrentIndex(Combo->count() > 0 ? 0 : -1);
+    Combo->SetEventsLocked(false, false);
+}
+
+TcxComboBox *cathedraRoomsCombo(QHBoxLayout *Row, QWidget *Parent, const char *Name, const QString &Caption, int Width)
+{
+    auto *box = new QWidget(Parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *label = new QLabel(Caption, box);
+    auto *c = new TcxComboBox(box);
+    c->setObjectName(QString::fromLatin1(Name));
+    c->setStyle(TComboBoxStyle::csDropDownList);
+    c->setMinimumWidth(Width);
+    c->loaded();
+    label->setBuddy(c);
+    column->addWidget(label);
+    column->addWidget(c);
+    Row->addWidget(box);
+    return c;
+}
+
+QPushButton *cathedraRoomsButton(QWidget *Parent, const char *Name, const QString &Caption)
+{
+    auto *b = new TAdvGlowButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+TcxStyle *cathedraRoomsStyle(TcxStyleRepository *Repository, const char *Name, TColor Color, TColor Text)
+{
+    TcxStyle *s = Repository->Styles().Add();
+    s->setName(QString::fromLatin1(Name));
+    s->setColor(Color);
+    s->setTextColor(Text);
+    s->setAssignedValues({TcxStyleValue::svColor, TcxStyleValue::svTextColor});
+    return s;
+}
+
+void cathedraRoomsLegend(QHBoxLayout *Row, QWidget *Parent, TColor Color, const QString &Text)
+{
+    auto *square = new QLabel(Parent);
+    square->setFixedSize(14, 14);
+    // TColor is $BBGGRR.
+    const QColor c(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
+    square->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(c.name()));
+    Row->addWidget(square);
+    Row->addWidget(new QLabel(Text, Parent));
+}
+
+} // namespace xp

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the two room views of a cathedra share: the rooms of the cathedra,
+// their filter controls, styles and legend.
+
+#include "xpComponent.h"
+
+#include <QString>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+class TcxComboBox;
+class TcxStyle;
+class TcxStyleRepository;
+
+namespace xp {
+
+// The condition on r (rooms) of the cathedra's active rooms, one of them
+// when Room is above 0.
+QString cathedraRoomsCondition(qint64 Cathedra, qint64 Room);
+// The cathedra's active rooms (rid, room_name) ordered by the shown name.
+QString cathedraRoomsSql(qint64 Cathedra, qint64 Room);
+// Empties the box; for a cathedra above 0 fills it with its rooms ("Все"
+// first when asked) and selects the first item.
+void fillCathedraRooms(TcxComboBox *Combo, qint64 Cathedra, bool WithAll);
+
+TcxComboBox *cathedraRoomsCombo(QHBoxLayout *Row, QWidget *Parent, const char *Name, const QString &Caption, int Width);
+QPushButton *cathedraRoomsButton(QWidget *Parent, const char *Name, const QString &Caption);
+TcxStyle *cathedraRoomsStyle(TcxStyleRepository *Repository, const char *Name, TColor Color, TColor Text);
+// A coloured square and its text.
+void cathedraRoomsLegend(QHBoxLayout *Row, QWidget *Parent, TColor Color, const QString &Text);
+
+} // namespace xp
