@@ -13,6 +13,10 @@
 #include "messagesGUIunit.h"
 #include "varcellunit.h"
 #include "xpFileDialogs.h"
+#include "CathedraCabinetViews.h"
+#include "xpCathedrasAttScheduleFormUnit.h"
+#include "xpScheduleLabsAndTestsFormUnit.h"
+#include "xpScheduleReplacedLessonsForm.h"
 #include "xpScheduleCathedraRoomsFormUnit.h"
 #include "xpScheduleCathedraRoomsTodayFormUnit.h"
 
@@ -303,6 +307,45 @@ TEST_F(CathedraRooms, DateViewWarnings)
                                       QStringLiteral("ShowWarning: Не найден учебный год для выбранной даты."),
                                       QStringLiteral("ShowWarning: Укажите кафедру.")}));
     EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(CathedraRooms, CabinetEntriesCreateTheirViewsWithTheCabinetsIndicator)
+{
+    TestPresetsOwner cabinet;
+    TxpFindIndicatorForm indicator;
+    struct Case
+    {
+        int entry;
+        QString caption;
+    };
+    const Case cases[] = {
+        {3, QStringLiteral("Расписание промежуточной аттестации кафедры")}, {4, QStringLiteral("Замены занятий")},
+        {7, QStringLiteral("Загрузка аудитории")}, {8, QStringLiteral("Загрузка аудиторий кафедры (сегодня)")},
+        {9, QStringLiteral("График учебных заданий")}, {0, QString()}, {5, QString()}, {10, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::unique_ptr<TxpForm> view(CreateCathedraCabinetView(c.entry, &cabinet, &indicator));
+        if (c.caption.isEmpty()) {
+            EXPECT_EQ(view, nullptr);
+            continue;
+        }
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->windowTitle(), c.caption);
+        EXPECT_EQ(view->Owner(), &cabinet);
+        TxpFindIndicatorForm *host = nullptr;
+        if (auto *v = qobject_cast<TxpCathedrasAttScheduleForm *>(view.get()))
+            host = v->HostIndicator;
+        else if (auto *v = qobject_cast<TxpScheduleReplacedLessons *>(view.get()))
+            host = v->HostIndicator;
+        else if (auto *v = qobject_cast<TxpScheduleCathedraRoomsForm *>(view.get()))
+            host = v->HostIndicator;
+        else if (auto *v = qobject_cast<TxpScheduleCathedraRoomsTodayForm *>(view.get()))
+            host = v->HostIndicator;
+        else if (auto *v = qobject_cast<TxpScheduleLabsAndTestsForm *>(view.get()))
+            host = v->HostIndicator;
+        EXPECT_EQ(host, &indicator);
+    }
 }
 
 TEST(CathedraRoomsEntry, FlushEntryJoinsThePartsThatAreThere)
