@@ -565,3 +565,102 @@ BEGIN
   DROP TABLE pg_temp.upshift_ind_pairs;
 END
 $$;
+
+-- The lessons of the teachers of cathedra p_cathedra on date p_date, for the
+-- cathedra's day view. tmp_schedule_periods: the pairs of the date's school
+-- year by start time (with p_sampo also the self-study periods, dopstatus 1).
+-- tmp_schedule_info: one row per lesson, teacher and pair it occupies, the
+-- discipline named by p_mode (0 short name, 1 index, 2 code).
+CREATE OR REPLACE FUNCTION xp_fill_cathedra_teachers_schedule(p_date date, p_cathedra integer, p_mode integer,
+                                                              p_sampo boolean)
+RETURNS void AS $$
+DECLARE
+  v_year integer;
+BEGIN
+  DROP TABLE IF EXISTS tmp_schedule_periods;
+  CREATE TEMP TABLE tmp_schedule_periods (
+    name character varying(255),
+    period_id integer
+  );
+  DROP TABLE IF EXISTS tmp_schedule_info;
+  CREATE TEMP TABLE tmp_schedule_info (
+    mid integer,
+    fio character varying(255),
+    period integer,
+    starttime integer,
+    course_name character varying(255),
+    typename character varying(255),
+    rooms character varying(500),
+    groupname character varying(255),
+    course_tema_detail_num character varying(100),
+    study_state character varying(100),
+    f_stdyctrlgraph integer
+  );
+
+  SELECT max(y.xp_key) INTO v_year FROM school_year y
+   WHERE y.main IS NULL AND p_date BETWEEN y.begdate AND y.enddate;
+
+  INSERT INTO tmp_schedule_periods (name, period_id)
+  SELECT p.name, p.lid FROM periods p
+   WHERE p.s_year_id = v_year AND (p.status = 1 OR (p_sampo AND coalesce(p.dopstatus, 0) = 1))
+   ORDER BY p.starttime, p.stoptime, p.lid;
+
+  INSERT INTO tmp_schedule_info (mid, fio, period, starttime, course_name, typename, rooms, groupname,
+                                 course_tema_detail_num, study_state, f_stdyctrlgraph)
+  SELECT tm.mid, xp_f_get_mid_fio(tm.mid, 0), pp.lid, p.starttime,
+         CASE p_mode
+           WHEN 1 THEN coalesce(nullif(c.course_index, ''), c.title)
+           WHEN 2 THEN coalesce(nullif(mc.code, ''), c.title)
+           ELSE coalesce(nullif(c.alias, ''), nullif(mc.shortname, ''), c.title)
+         END,
+         coalesce(et.alias, et.typename, ''),
+         (SELECT string_agg(coalesce(nullif(r.short_name, ''), r.name), ', ' ORDER BY r.rid) FROM rooms r
+           WHERE r.rid = ANY (s.rid)),
+         v.groupname,
+         concat_ws('/', nullif(o.title_index, ''), nullif(coalesce(s.lesson_num, 0), 0)::text),
+         ss.study_state,
+         (SELECT min(g.id) FROM f_stdyctrlgraph g WHERE g.sheid = s.sheid AND (g.control_date IS NULL OR g.control_date = p_date))
+    FROM vw_schedule v
+    JOIN qdm_schedule s ON s.sheid = v.sheid
+    CROSS JOIN LATERAL unnest(s.teacher_mid) AS tm(mid)
+    CROSS JOIN LATERAL unnest(array[s.period] || coalesce(s.extra_periods, '{}'::integer[])) AS pp(lid)
+    JOIN periods p ON p.lid = pp.lid
+    LEFT JOIN courses c ON c.cid = s.cid
+    LEFT JOIN meta_course mc ON mc.id = c.meta_course
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN organizations o ON o.oid = s.f_organizations
+    LEFT JOIN study_states ss ON ss.st_state_id = s.st_state_id
+   WHERE v.lesson_date = p_date
+     AND tm.mid IN (SELECT cp.mid FROM cathedra_personnel cp WHERE cp.cid = p_cathedra);
+END;
+$$ LANGUAGE plpgsql;
+
+-- The lessons of teacher p_teacher in the weeks of term p_term, for the
+-- cathedra's teacher view: one row per lesson, group and pair it occupies,
+-- in the connection's own table schedulingt_cathedra (not the editors' work
+-- table, which may hold unsaved edits of the same connection).
+CREATE OR REPLACE FUNCTION qdm_fill_schedule_cathedra_teacher(p_term integer, p_teacher integer)
+RETURNS void AS $$
+BEGIN
+  DROP TABLE IF EXISTS schedulingt_cathedra;
+  CREATE TEMP TABLE schedulingt_cathedra (
+    date date,
+    period_id integer,
+    day_of_week integer,
+    coursename character varying(255),
+    pair_type character varying(50),
+    groupname character varying(255),
+    sheid integer
+  );
+  INSERT INTO schedulingt_cathedra (date, period_id, day_of_week, coursename, pair_type, groupname, sheid)
+  SELECT v.lesson_date, pp.lid, extract(isodow FROM v.lesson_date)::integer,
+         coalesce(nullif(c.alias, ''), c.title), et.alias, v.groupname, s.sheid
+    FROM vw_schedule v
+    JOIN qdm_schedule s ON s.sheid = v.sheid
+    JOIN term_weeks tw ON tw.week_id = v.week_id AND tw.trmid = p_term
+    CROSS JOIN LATERAL unnest(array[s.period] || coalesce(s.extra_periods, '{}'::integer[])) AS pp(lid)
+    LEFT JOIN courses c ON c.cid = s.cid
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+   WHERE p_teacher = ANY (s.teacher_mid);
+END;
+$$ LANGUAGE plpgsql;

@@ -5,11 +5,13 @@
 // view's own (freed at the end). While it lives the view is disabled; the
 // end, also after an error, enables it again.
 
+#include "xpFindIndicatorFormUnit.h"
+
 #include <QPointer>
+#include <QString>
 
 class QObject;
 class QWidget;
-class TxpFindIndicatorForm;
 
 class TCathedraViewLoading
 {
@@ -38,4 +40,13 @@ private:
     QPointer<QWidget> m_view;
     QPointer<TxpFindIndicatorForm> m_indicator;
     bool m_host = false;
+};
+
+// What a view embedded by the cabinet gets: the cabinet's indicator, nullptr
+// when the view runs on its own. Not owned by the view.
+class TCathedraViewHost
+{
+public:
+    virtual ~TCathedraViewHost() = default;
+    QPointer<TxpFindIndicatorForm> HostIndicator;
 };

@@ -11,6 +11,7 @@
 #include "xpScheduleRoomEditFormUnit.h"
 #include "xpScheduleTeacherEditFormUnit.h"
 #include "xpWeeksEditFormUnit.h"
+#include "xpGeniralPrsAccHeadOfDepUnit.h"
 
 namespace {
 
@@ -61,4 +62,10 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry cathedraWeek;
     cathedraWeek.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TCathedraSchedule(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TCathedraSchedule"), cathedraWeek);
+    // The head-of-cathedra cabinet; it makes the views of other subsystems
+    // through this registry by their class names.
+    TxpGeniralPrsAccHeadOfDepForm::SetFormRegistry(&Registry);
+    xp::TFormEntry cabinet;
+    cabinet.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpGeniralPrsAccHeadOfDepForm(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"), cabinet);
 }

@@ -10,9 +10,9 @@
 
 class QPushButton;
 class TcxComboBox;
-#include "xpFindIndicatorFormUnit.h"
+#include "CathedraViewLoading.h"
 
-class TxpCathedrasAttScheduleForm : public TxpLookForm
+class TxpCathedrasAttScheduleForm : public TxpLookForm, public TCathedraViewHost
 {
     Q_OBJECT
 public:
@@ -25,8 +25,6 @@ public:
     QPushButton *ExportButton = nullptr;
 
     bool FirstShow = false;
-    // The cabinet's indicator; not owned.
-    QPointer<TxpFindIndicatorForm> HostIndicator;
 
     void FormCreate() override;
     void FormShow() override;

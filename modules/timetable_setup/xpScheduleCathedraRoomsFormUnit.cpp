@@ -3,7 +3,6 @@
 #include "AdvGlowButton.h"
 #include "CathedraRoomsViewUnit.h"
 #include "CathedraViewLoading.h"
-#include "CathedraViewPresets.h"
 #include "Format.h"
 #include "ProgramMessages.h"
 #include "cxComboBox.h"
@@ -25,7 +24,7 @@ using namespace cathedra_rooms;
 const char *const TxpScheduleCathedraRoomsForm::WeekdayNames[6] = {"Понедельник", "Вторник", "Среда",
                                                                   "Четверг",     "Пятница", "Суббота"};
 
-TxpScheduleCathedraRoomsForm::TxpScheduleCathedraRoomsForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+TxpScheduleCathedraRoomsForm::TxpScheduleCathedraRoomsForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{}), m_presets(Owner)
 {
     buildUi();
     FinishCreate();
@@ -159,10 +158,10 @@ void TxpScheduleCathedraRoomsForm::UpdateAccess()
 
 void TxpScheduleCathedraRoomsForm::ApplyPresets()
 {
-    if (ICathedraViewPresets *presets = CathedraViewPresets(Owner())) {
-        presets->PresetCathedra(cbCathedra);
-        presets->PresetSchoolYear(cbSchoolYears);
-        presets->PresetTerm(cbTerm);
+    {
+        m_presets.PresetCathedra(cbCathedra);
+        m_presets.PresetSchoolYear(cbSchoolYears);
+        m_presets.PresetTerm(cbTerm);
     }
     FillRooms();
 }

@@ -5,7 +5,8 @@
 // coloured by the kind. A view of the head-of-cathedra cabinet.
 
 #include "varcellunit.h"
-#include "xpFindIndicatorFormUnit.h"
+#include "CathedraListsUnit.h"
+#include "CathedraViewLoading.h"
 #include "xpFormUnit.h"
 
 #include <QFileDialog>
@@ -60,7 +61,7 @@ public:
 
 } // namespace cathedra_rooms
 
-class TxpScheduleCathedraRoomsForm : public TxpForm
+class TxpScheduleCathedraRoomsForm : public TxpForm, public TCathedraViewHost
 {
     Q_OBJECT
 public:
@@ -90,8 +91,6 @@ public:
     std::vector<std::unique_ptr<cathedra_rooms::TPairInfo>> PairInfos;
     bool DataLoaded = false;
     bool Loading = true;
-    // The cabinet's indicator; not owned.
-    QPointer<TxpFindIndicatorForm> HostIndicator;
 
     // Presets on every show.
     void UpdateAccess() override;
@@ -114,6 +113,7 @@ public:
     static const char *const WeekdayNames[6];
 
 private:
+    TCathedraPresetSource m_presets;
     void buildUi();
     void freeCells();
 };

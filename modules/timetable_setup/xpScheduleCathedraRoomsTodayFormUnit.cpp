@@ -3,7 +3,6 @@
 #include "AdvGlowButton.h"
 #include "CathedraRoomsViewUnit.h"
 #include "CathedraViewLoading.h"
-#include "CathedraViewPresets.h"
 #include "Format.h"
 #include "ProgramMessages.h"
 #include "cxComboBox.h"
@@ -22,7 +21,7 @@
 
 #include <map>
 
-TxpScheduleCathedraRoomsTodayForm::TxpScheduleCathedraRoomsTodayForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+TxpScheduleCathedraRoomsTodayForm::TxpScheduleCathedraRoomsTodayForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{}), m_presets(Owner)
 {
     buildUi();
     FinishCreate();
@@ -105,8 +104,7 @@ void TxpScheduleCathedraRoomsTodayForm::UpdateAccess()
 
 void TxpScheduleCathedraRoomsTodayForm::ApplyPresets()
 {
-    if (ICathedraViewPresets *presets = CathedraViewPresets(Owner()))
-        presets->PresetCathedra(cbCathedra);
+            m_presets.PresetCathedra(cbCathedra);
     edDate->setDate(QDate::currentDate());
     FillRooms();
 }

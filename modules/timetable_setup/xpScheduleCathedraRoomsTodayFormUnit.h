@@ -4,7 +4,8 @@
 // one column per pair, each cell listing the lessons held there. A view of
 // the head-of-cathedra cabinet.
 
-#include "xpFindIndicatorFormUnit.h"
+#include "CathedraListsUnit.h"
+#include "CathedraViewLoading.h"
 #include "xpFormUnit.h"
 
 #include <QFileDialog>
@@ -20,7 +21,7 @@ class TcxDateEdit;
 class TcxTreeList;
 class TcxTreeListColumn;
 
-class TxpScheduleCathedraRoomsTodayForm : public TxpForm
+class TxpScheduleCathedraRoomsTodayForm : public TxpForm, public TCathedraViewHost
 {
     Q_OBJECT
 public:
@@ -39,8 +40,6 @@ public:
     std::vector<TcxTreeListColumn *> PeriodColumns;
     bool DataLoaded = false;
     bool Loading = true;
-    // The cabinet's indicator; not owned.
-    QPointer<TxpFindIndicatorForm> HostIndicator;
 
     // Presets on every show.
     void UpdateAccess() override;
@@ -57,5 +56,6 @@ public:
                            const QStringList &Groups);
 
 private:
+    TCathedraPresetSource m_presets;
     void buildUi();
 };

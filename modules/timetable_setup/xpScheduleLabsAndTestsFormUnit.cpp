@@ -5,7 +5,6 @@
 #include "CathedraListPanel.h"
 #include "CathedraViewLoading.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "CathedraViewPresets.h"
 #include "Format.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -25,7 +24,7 @@ const QString LabsEmptySql = QStringLiteral("SELECT NULL::integer AS sheid WHERE
 
 } // namespace
 
-TxpScheduleLabsAndTestsForm::TxpScheduleLabsAndTestsForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
+TxpScheduleLabsAndTestsForm::TxpScheduleLabsAndTestsForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{}), m_presets(Owner)
 {
     setObjectName(QStringLiteral("xpScheduleLabsAndTestsForm"));
     QHBoxLayout *row = xp::cathedraListFilterRow(ClientArea());
@@ -75,10 +74,10 @@ void TxpScheduleLabsAndTestsForm::ApplyPresets()
 {
     m_filling = true;
     try {
-        if (ICathedraViewPresets *presets = CathedraViewPresets(Owner())) {
-            presets->PresetCathedra(cbCathedra);
-            presets->PresetSchoolYear(cbStudyYear);
-            presets->PresetTerm(cbStudySemestr);
+        {
+            m_presets.PresetCathedra(cbCathedra);
+            m_presets.PresetSchoolYear(cbStudyYear);
+            m_presets.PresetTerm(cbStudySemestr);
         }
         FillTeachers();
     } catch (...) {

@@ -11,9 +11,10 @@
 class QFileDialog;
 class QPushButton;
 class TcxComboBox;
-#include "xpFindIndicatorFormUnit.h"
+#include "CathedraListsUnit.h"
+#include "CathedraViewLoading.h"
 
-class TxpScheduleLabsAndTestsForm : public TxpLookForm
+class TxpScheduleLabsAndTestsForm : public TxpLookForm, public TCathedraViewHost
 {
     Q_OBJECT
 public:
@@ -28,8 +29,6 @@ public:
     QPushButton *btnExportToExcel = nullptr;
     QFileDialog *ExportDialog = nullptr;
 
-    // The cabinet's indicator; not owned.
-    QPointer<TxpFindIndicatorForm> HostIndicator;
 
     void FormCreate() override;
     void OnDoShow() override;
@@ -52,5 +51,6 @@ public:
     static QString LabOrTestCondition();
 
 private:
+    TCathedraPresetSource m_presets;
     bool m_filling = false;
 };

@@ -5,7 +5,6 @@
 #include "CathedraListPanel.h"
 #include "CathedraViewLoading.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "CathedraViewPresets.h"
 #include "Exception.h"
 #include "Format.h"
 #include "cxComboBox.h"
@@ -20,7 +19,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 
-TxpScheduleReplacedLessons::TxpScheduleReplacedLessons(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
+TxpScheduleReplacedLessons::TxpScheduleReplacedLessons(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{}), m_presets(Owner)
 {
     setObjectName(QStringLiteral("xpScheduleReplacedLessons"));
     QHBoxLayout *row = xp::cathedraListFilterRow(ClientArea());
@@ -95,9 +94,9 @@ void TxpScheduleReplacedLessons::ApplyPresets()
     dataModule().FillComboFromSQL(cbStatus, QStringLiteral("select st_state_id, study_state from study_states order by st_state_id"),
                                   false, false);
     cbStatus->setCurrentIndex(cbStatus->count() > 0 ? 0 : -1);
-    if (ICathedraViewPresets *presets = CathedraViewPresets(Owner())) {
-        presets->PresetSchoolYear(cbSchoolYears);
-        presets->PresetTerm(cbTerm);
+    {
+        m_presets.PresetSchoolYear(cbSchoolYears);
+        m_presets.PresetTerm(cbTerm);
     }
 }
 

@@ -11,9 +11,10 @@
 class QFileDialog;
 class QPushButton;
 class TcxComboBox;
-#include "xpFindIndicatorFormUnit.h"
+#include "CathedraListsUnit.h"
+#include "CathedraViewLoading.h"
 
-class TxpScheduleReplacedLessons : public TxpLookForm
+class TxpScheduleReplacedLessons : public TxpLookForm, public TCathedraViewHost
 {
     Q_OBJECT
 public:
@@ -28,8 +29,6 @@ public:
     QPushButton *btnExport = nullptr;
     QFileDialog *SaveDialog = nullptr;
 
-    // The cabinet's indicator; not owned.
-    QPointer<TxpFindIndicatorForm> HostIndicator;
 
     void FormCreate() override;
     void FormShow() override;
@@ -48,5 +47,6 @@ public:
     static QString CathedrasSql(qint64 Mid);
 
 private:
+    TCathedraPresetSource m_presets;
     bool m_shown = false;
 };

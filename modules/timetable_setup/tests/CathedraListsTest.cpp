@@ -193,7 +193,7 @@ TEST_F(CathedraLists, LabWorksListTheCathedraTeachersLabsAndTestsOnceAndFilterBy
 TEST_F(CathedraLists, LabWorksWithoutCathedraDisableTheFiltersAndLoadNothing)
 {
     TestPresetsOwner owner;
-    owner.Cathedras.clear();
+    owner.SetCathedras({});
     TxpScheduleLabsAndTestsForm form(&owner);
     form.show();
     QApplication::processEvents();

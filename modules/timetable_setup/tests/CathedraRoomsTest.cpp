@@ -13,7 +13,8 @@
 #include "messagesGUIunit.h"
 #include "varcellunit.h"
 #include "xpFileDialogs.h"
-#include "CathedraCabinetViews.h"
+#include "MemTable.h"
+#include "xpGridEhDataSourseUnit.h"
 #include "xpCathedrasAttScheduleFormUnit.h"
 #include "xpScheduleLabsAndTestsFormUnit.h"
 #include "xpScheduleReplacedLessonsForm.h"
@@ -208,7 +209,7 @@ TEST_F(CathedraRooms, TermViewWarningsAndEmptyGridsBeforeAndAfterALoad)
 {
     ASSERT_TRUE(db().errorOf(QString::fromUtf8(TermLessons)).isEmpty());
     TestPresetsOwner owner;
-    owner.Terms = {{QStringLiteral("Без недель"), 9612}, {QStringLiteral("Без пар"), 9613}};
+    owner.SetTerms({{QStringLiteral("Без недель"), 9612}, {QStringLiteral("Без пар"), 9613}});
     TxpScheduleCathedraRoomsForm form(&owner);
     form.show();
     QApplication::processEvents();
@@ -290,7 +291,7 @@ TEST_F(CathedraRooms, DateViewEntriesPerRoomAndPairWithTheGroupsJoined)
 TEST_F(CathedraRooms, DateViewWarnings)
 {
     TestPresetsOwner owner;
-    owner.Cathedras = {{QStringLiteral("10 кафедра огневой подготовки"), 9673}, {QStringLiteral("Кафедра тактики"), 9671}};
+    owner.SetCathedras({{QStringLiteral("10 кафедра огневой подготовки"), 9673}, {QStringLiteral("Кафедра тактики"), 9671}});
     TxpScheduleCathedraRoomsTodayForm form(&owner);
     form.show();
     QApplication::processEvents();
@@ -312,7 +313,8 @@ TEST_F(CathedraRooms, DateViewWarnings)
 TEST_F(CathedraRooms, CabinetEntriesCreateTheirViewsWithTheCabinetsIndicator)
 {
     TestPresetsOwner cabinet;
-    TxpFindIndicatorForm indicator;
+    cabinet.show();
+    QApplication::processEvents();
     struct Case
     {
         int entry;
@@ -321,31 +323,28 @@ TEST_F(CathedraRooms, CabinetEntriesCreateTheirViewsWithTheCabinetsIndicator)
     const Case cases[] = {
         {3, QStringLiteral("Расписание промежуточной аттестации кафедры")}, {4, QStringLiteral("Замены занятий")},
         {7, QStringLiteral("Загрузка аудитории")}, {8, QStringLiteral("Загрузка аудиторий кафедры (сегодня)")},
-        {9, QStringLiteral("График учебных заданий")}, {0, QString()}, {5, QString()}, {10, QString()},
+        {9, QStringLiteral("График учебных заданий")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);
-        std::unique_ptr<TxpForm> view(CreateCathedraCabinetView(c.entry, &cabinet, &indicator));
-        if (c.caption.isEmpty()) {
-            EXPECT_EQ(view, nullptr);
-            continue;
-        }
+        cabinet.Panels[c.entry]->Click();
+        QApplication::processEvents();
+        QWidget *view = cabinet.Handlers[size_t(c.entry)]->Form;
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->windowTitle(), c.caption);
-        EXPECT_EQ(view->Owner(), &cabinet);
-        TxpFindIndicatorForm *host = nullptr;
-        if (auto *v = qobject_cast<TxpCathedrasAttScheduleForm *>(view.get()))
-            host = v->HostIndicator;
-        else if (auto *v = qobject_cast<TxpScheduleReplacedLessons *>(view.get()))
-            host = v->HostIndicator;
-        else if (auto *v = qobject_cast<TxpScheduleCathedraRoomsForm *>(view.get()))
-            host = v->HostIndicator;
-        else if (auto *v = qobject_cast<TxpScheduleCathedraRoomsTodayForm *>(view.get()))
-            host = v->HostIndicator;
-        else if (auto *v = qobject_cast<TxpScheduleLabsAndTestsForm *>(view.get()))
-            host = v->HostIndicator;
-        EXPECT_EQ(host, &indicator);
+        EXPECT_EQ(cabinet.lblFormCaption->text(), c.caption);
+        EXPECT_EQ(static_cast<TxpForm *>(view)->Owner(), &cabinet);
+        auto *host = dynamic_cast<TCathedraViewHost *>(view);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->HostIndicator.data(), cabinet.Indicator);
+        EXPECT_TRUE(view->isEnabled());
+        EXPECT_FALSE(cabinet.Indicator->isVisible());
     }
+    // The lists came from the cabinet: the cathedra of the lab works list.
+    auto *labs = qobject_cast<TxpScheduleLabsAndTestsForm *>(cabinet.Handlers[9]->Form);
+    ASSERT_NE(labs, nullptr);
+    EXPECT_EQ(labs->cbCathedra->currentText(), QStringLiteral("Кафедра тактики"));
+    EXPECT_EQ(labs->DataSource()->MemTable()->recordCount(), 2);
 }
 
 TEST(CathedraRoomsEntry, FlushEntryJoinsThePartsThatAreThere)

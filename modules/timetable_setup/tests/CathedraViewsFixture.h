@@ -2,10 +2,10 @@
 
 // The data of the cathedra views' tests: cathedra 9671 with two active
 // rooms and a closed one, a term of two weeks, four pairs and lessons of
-// every kind the views colour or list; an owner that presets the lists as
-// the cabinet does.
+// every kind the views colour or list; the cabinet with fixed lists.
 
-#include "CathedraViewPresets.h"
+#include "StringList.h"
+#include "xpGeniralPrsAccHeadOfDepUnit.h"
 #include "ModuleTest.h"
 #include "cxComboBox.h"
 
@@ -69,29 +69,32 @@ INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, extra_periods, 
   (9807, 9622, 4, 9643, NULL, 9703, 9695, '{9684}', '{9714}', 9661, 1, NULL, '{9682}', 0);
 )SQL";
 
-// Stands in for the cabinet: fixed lists, handed over with the events held.
-class TestPresetsOwner : public QObject, public ICathedraViewPresets
+// The cabinet with fixed lists instead of the ones it loaded.
+class TestPresetsOwner : public TxpGeniralPrsAccHeadOfDepForm
 {
 public:
-    std::vector<std::pair<QString, qint64>> Cathedras{{QStringLiteral("Кафедра тактики"), 9671}};
-    std::vector<std::pair<QString, qint64>> SchoolYears{{QStringLiteral("2026-2027"), 9601}};
-    std::vector<std::pair<QString, qint64>> Terms{{QStringLiteral("Осенний семестр"), 9611}};
-    int Calls = 0;
-
-    void PresetCathedra(TcxComboBox *Combo) override { fill(Combo, Cathedras); }
-    void PresetSchoolYear(TcxComboBox *Combo) override { fill(Combo, SchoolYears); }
-    void PresetTerm(TcxComboBox *Combo) override { fill(Combo, Terms); }
+    using Items = std::vector<std::pair<QString, qint64>>;
+    TestPresetsOwner()
+    {
+        SetCathedras({{QStringLiteral("Кафедра тактики"), 9671}});
+        SetList(Lists.SchoolYearList, {{QStringLiteral("2026-2027"), 9601}});
+        Lists.CurrentSchoolYear = 9601;
+        SetTerms({{QStringLiteral("Осенний семестр"), 9611}});
+    }
+    void SetCathedras(const Items &Values) { SetList(Lists.CathedraList, Values); }
+    // The first term is the current one.
+    void SetTerms(const Items &Values)
+    {
+        SetList(Lists.TermList, Values);
+        Lists.CurrentTerm = Values.empty() ? 0 : int(Values.front().second);
+    }
 
 private:
-    void fill(TcxComboBox *Combo, const std::vector<std::pair<QString, qint64>> &Items)
+    static void SetList(TStringList &List, const Items &Values)
     {
-        ++Calls;
-        Combo->SetEventsLocked(true, false);
-        Combo->clear();
-        for (const auto &i : Items)
-            Combo->addItem(i.first, QVariant(i.second));
-        Combo->setCurrentIndex(Items.empty() ? -1 : 0);
-        Combo->SetEventsLocked(false, false);
+        List.Clear();
+        for (const auto &v : Values)
+            List.AddObject(v.first, QVariant(v.second));
     }
 };
 
