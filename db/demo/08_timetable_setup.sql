@@ -205,10 +205,10 @@ SELECT 1, l.day, p.lid, l.gid, l.cid, ARRAY[l.mid], ARRAY[l.rid], 2, 0, l.kind, 
        CASE WHEN l.state = 2 THEN (SELECT min(clrid) FROM CancelLessonReasons WHERE Number = '1') END, 1, l.num
   FROM (VALUES
     -- group, day, period number, discipline, teacher, room, kind, state, lesson number
-    (4, 3, 4, 1, 2, 4, 4, NULL::integer, 3),
+    (4, 3, 4, 2, 2, 4, 4, NULL::integer, 3),
     (5, 5, 3, 2, 7, 3, 104, NULL, 2),
     (7, 5, 4, 2, 6, 5, 110, NULL, NULL),
-    (4, 2, 3, 1, 2, 3, 1, 2, 4)
+    (4, 2, 3, 2, 2, 3, 1, 2, 4)
   ) l(gid, day, pn, cid, mid, rid, kind, state, num)
   JOIN (SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1) p
     ON p.n = l.pn;
