@@ -4,6 +4,7 @@
 #include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpCathedrasAttScheduleFormUnit.h"
+#include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpScheduleCathedraFormUnit.h"
