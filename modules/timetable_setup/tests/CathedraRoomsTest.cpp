@@ -242,6 +242,48 @@ TEST_F(CathedraRooms, TermViewWarningsAndEmptyGridsBeforeAndAfterALoad)
                                              QStringLiteral("ShowWarning: Укажите аудиторию.")}));
 }
 
+TEST_F(CathedraRooms, RoomListsFollowTheCathedraOnlyOutsideThePresets)
+{
+    TestPresetsOwner owner;
+    owner.SetCathedras({{QStringLiteral("Кафедра тактики"), 9671}, {QStringLiteral("2 кафедра связи"), 9672}});
+    TxpScheduleCathedraRoomsForm term(&owner);
+    TxpScheduleCathedraRoomsTodayForm date(&owner);
+    for (TxpForm *f : {static_cast<TxpForm *>(&term), static_cast<TxpForm *>(&date)})
+        f->show();
+    QApplication::processEvents();
+    struct Case
+    {
+        TcxComboBox *cathedra;
+        TcxComboBox *room;
+        bool *loading;
+        QStringList before, after;
+    };
+    const Case cases[] = {
+        {term.cbCathedra, term.cbRoom, &term.Loading, {QStringLiteral("101а"), QStringLiteral("Ауд. 205")}, {QStringLiteral("301")}},
+        {date.cbCathedra, date.cbRoom, &date.Loading, {QStringLiteral("Все"), QStringLiteral("101а"), QStringLiteral("Ауд. 205")},
+         {QStringLiteral("Все"), QStringLiteral("301")}},
+    };
+    auto items = [](TcxComboBox *Combo) {
+        QStringList out;
+        for (int i = 0; i < Combo->count(); ++i)
+            out << Combo->itemText(i);
+        return out;
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(*c.loading);
+        EXPECT_EQ(items(c.room), c.before);
+        // While the presets run the change does not refill the rooms.
+        *c.loading = true;
+        SelectComboByKey(c.cathedra, 9672);
+        EXPECT_EQ(items(c.room), c.before);
+        *c.loading = false;
+        SelectComboByKey(c.cathedra, 9671);
+        SelectComboByKey(c.cathedra, 9672);
+        EXPECT_EQ(items(c.room), c.after);
+        EXPECT_EQ(c.room->currentIndex(), 0);
+    }
+}
+
 TEST_F(CathedraRooms, DateViewEntriesPerRoomAndPairWithTheGroupsJoined)
 {
     ASSERT_TRUE(db().errorOf(QString::fromUtf8(DateLessons)).isEmpty());
