@@ -43,7 +43,7 @@ void GridFilterSortProxy::setColumnFilter(int column, const ColumnFilter &filter
         return;
     }
     m_filters.insert(column, filter);
-    invalidateRowsFilter();
+    refilter();
 }
 
 void GridFilterSortProxy::clearColumnFilter(int column)
@@ -51,7 +51,7 @@ void GridFilterSortProxy::clearColumnFilter(int column)
     if (!m_filters.contains(column))
         return;
     m_filters.remove(column);
-    invalidateRowsFilter();
+    refilter();
 }
 
 void GridFilterSortProxy::clearFilters()
@@ -59,7 +59,17 @@ void GridFilterSortProxy::clearFilters()
     if (m_filters.isEmpty())
         return;
     m_filters.clear();
-    invalidateRowsFilter();
+    refilter();
+}
+
+void GridFilterSortProxy::refilter()
+{
+    // Without dynamic sorting the rows a filter lets in again would not
+    // take their sorted places: a sorted list is sorted anew.
+    if (m_sortKeys.isEmpty())
+        invalidateRowsFilter();
+    else
+        resort();
 }
 
 void GridFilterSortProxy::setSortKeys(const QList<SortKey> &keys)
@@ -67,10 +77,35 @@ void GridFilterSortProxy::setSortKeys(const QList<SortKey> &keys)
     m_sortKeys = keys;
     if (keys.isEmpty())
         sort(-1);
-    else {
-        // Each sort starts from the source order; lessThan compares all keys.
-        invalidate();
-        sort(keys.first().Column, Qt::AscendingOrder);
+    else
+        resort();
+}
+
+void GridFilterSortProxy::resort()
+{
+    // Each sort starts from the source order; lessThan compares all keys.
+    fillSortCache();
+    invalidate();
+    sort(m_sortKeys.first().Column, Qt::AscendingOrder);
+    m_sortCache.clear();
+}
+
+void GridFilterSortProxy::fillSortCache()
+{
+    m_sortCache.clear();
+    const QAbstractItemModel *src = sourceModel();
+    if (!src)
+        return;
+    const int rows = src->rowCount();
+    for (const SortKey &key : m_sortKeys) {
+        std::vector<CachedKey> column(size_t(std::max(rows, 0)));
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex i = src->index(r, key.Column);
+            column[size_t(r)].Value = i.data(MemTable::ValueRole);
+            if (!column[size_t(r)].Value.isValid())
+                column[size_t(r)].Display = i.data(Qt::DisplayRole);
+        }
+        m_sortCache.push_back(std::move(column));
     }
 }
 
@@ -140,6 +175,21 @@ bool GridFilterSortProxy::lessThan(const QModelIndex &left, const QModelIndex &r
 {
     // Always sorted "ascending" by Qt; each key's own direction is applied here.
     const QAbstractItemModel *src = sourceModel();
+    const size_t l = size_t(left.row());
+    const size_t r = size_t(right.row());
+    if (m_sortCache.size() == size_t(m_sortKeys.size()) && !m_sortCache.empty() && !left.parent().isValid()
+        && !right.parent().isValid() && l < m_sortCache.front().size() && r < m_sortCache.front().size()) {
+        for (size_t k = 0; k < m_sortCache.size(); ++k) {
+            const std::vector<CachedKey> &column = m_sortCache[k];
+            const CachedKey &a = column[l];
+            const CachedKey &b = column[r];
+            const bool display = !a.Value.isValid() && !b.Value.isValid();
+            const int c = display ? compareValues(a.Display, b.Display) : compareValues(a.Value, b.Value);
+            if (c != 0)
+                return m_sortKeys[qsizetype(k)].Order == Qt::AscendingOrder ? c < 0 : c > 0;
+        }
+        return left.row() < right.row();
+    }
     for (const SortKey &key : m_sortKeys) {
         const QModelIndex ia = src->index(left.row(), key.Column, left.parent());
         const QModelIndex ib = src->index(right.row(), key.Column, right.parent());

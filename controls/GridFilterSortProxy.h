@@ -5,6 +5,8 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
+#include <vector>
+
 namespace xp {
 
 // How one column's filter compares a cell's display text with its value;
@@ -65,9 +67,21 @@ protected:
 
 private:
     bool rowMatches(int sourceRow, const QModelIndex &sourceParent) const;
+    // The top-level rows' sort values, read once for the sort that
+    // setSortKeys runs instead of twice per comparison.
+    void fillSortCache();
+    void resort();
+    void refilter();
 
     QMap<int, ColumnFilter> m_filters;
     QList<SortKey> m_sortKeys;
+    struct CachedKey
+    {
+        QVariant Value;
+        // Only where the value is invalid: compared when both are.
+        QVariant Display;
+    };
+    std::vector<std::vector<CachedKey>> m_sortCache;
 };
 
 } // namespace xp

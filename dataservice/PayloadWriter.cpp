@@ -12,6 +12,15 @@
 
 namespace xp::ds {
 
+// Outside the unnamed namespace: the encoder's plan, a member of a class
+// with linkage, holds it.
+struct ColumnPlan
+{
+    std::string name;
+    ElementType type;
+    unsigned int oid;
+};
+
 namespace {
 
 // Type oids of pg_type that the row encoder maps.
@@ -86,13 +95,6 @@ bool readTime(const char *&p, const char *end, qint64 &ms)
     ms = ((h * 60 + mi) * 60 + s) * 1000;
     return true;
 }
-
-struct ColumnPlan
-{
-    std::string name;
-    ElementType type;
-    unsigned int oid;
-};
 
 inline int hexValue(char c)
 {

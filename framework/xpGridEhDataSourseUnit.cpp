@@ -429,37 +429,62 @@ void TxpGridEhDataSourse::AutoFitColumns()
 
 int MaxTextWidth(const QFontMetrics &Metrics, const QStringList &Texts, int Cap)
 {
-    // Longest texts first: a text is never wider than its length times the
-    // widest character, so once that bound is below the widest found the
-    // rest need not be measured; nor anything once the cap is reached.
-    std::vector<int> order(size_t(Texts.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&Texts](int a, int b) { return Texts[a].size() > Texts[b].size(); });
-    // The widest character among those that occur (a character missing
-    // from the font comes from a fallback font and may be wider than any
-    // of its own); a surrogate pair is measured as a whole only, so texts
-    // with them are all measured.
-    std::vector<bool> seen(0x10000, false);
-    bool surrogates = false;
-    for (const QString &t : Texts)
-        for (QChar ch : t) {
-            if (ch.isSurrogate())
-                surrogates = true;
-            else
-                seen[ch.unicode()] = true;
+    // A text of plain characters of the font is as wide as the sum of their
+    // advances, less its kerning: the texts go widest sum first and the rest
+    // need not be measured once a sum falls below the widest width found.
+    // Other texts (fallback fonts, marks, surrogates, complex scripts) are
+    // all measured. Of many texts with one sum (codes, numbers in a fixed
+    // pattern) only the first few are: the column then takes that sum.
+    constexpr int MeasuredTies = 32;
+    std::vector<int> advance(0x10000, -1);
+    auto plainAdvance = [&Metrics, &advance](QChar ch) {
+        int &a = advance[ch.unicode()];
+        if (a == -1) {
+            const QChar::Script script = ch.script();
+            const bool plain = !ch.isSurrogate() && !ch.isMark() && !ch.isNonCharacter()
+                && (script == QChar::Script_Common || script == QChar::Script_Latin
+                    || script == QChar::Script_Cyrillic || script == QChar::Script_Greek)
+                && Metrics.inFont(ch);
+            a = plain ? Metrics.horizontalAdvance(ch) : -2;
         }
-    qint64 widest = std::max(1, Metrics.maxWidth());
-    for (size_t u = 0; u < seen.size(); ++u)
-        if (seen[u])
-            widest = std::max<qint64>(widest, Metrics.horizontalAdvance(QChar(char16_t(u))));
-    if (surrogates)
-        widest = std::numeric_limits<int>::max();
+        return a;
+    };
     int width = 0;
-    for (int i : order) {
-        if (width >= Cap || Texts[i].size() * widest <= width)
+    std::vector<std::pair<qint64, int>> sums;
+    sums.reserve(size_t(Texts.size()));
+    for (int i = 0; i < Texts.size(); ++i) {
+        const QString &t = Texts[i];
+        qint64 sum = 0;
+        bool plain = true;
+        for (QChar ch : t) {
+            const int a = plainAdvance(ch);
+            if (a < 0) {
+                plain = false;
+                break;
+            }
+            sum += a;
+        }
+        if (!plain)
+            width = std::max(width, Metrics.horizontalAdvance(t));
+        else if (sum > 0)
+            sums.emplace_back(sum, i);
+        if (width >= Cap)
+            return width;
+    }
+    std::stable_sort(sums.begin(), sums.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    int ties = 0;
+    for (size_t k = 0; k < sums.size(); ++k) {
+        const qint64 sum = sums[k].first;
+        // A pixel of rounding allowed.
+        if (width >= Cap || sum + 1 < width)
             break;
-        width = std::max(width, Metrics.horizontalAdvance(Texts[i]));
+        if (k > 0 && sum == sums[k - 1].first) {
+            if (++ties >= MeasuredTies)
+                return std::max<qint64>(width, std::min<qint64>(sum, Cap));
+        } else {
+            ties = 0;
+        }
+        width = std::max(width, Metrics.horizontalAdvance(Texts[sums[k].second]));
     }
     return width;
 }

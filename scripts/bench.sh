@@ -58,7 +58,7 @@ dir=$QOVA_ROOT/build/$tree
 state=$QOVA_ROOT/build/bench-pg
 
 configure_tree "$tree"
-build_tree "$tree" bench_query bench_payload bench_registry $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
+build_tree "$tree" bench_query bench_payload bench_registry bench_grid $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
 
 trap 'bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
 bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-start "$state" "$QOVA_ROOT/db"
@@ -76,3 +76,5 @@ echo "== bench_registry"
 "$dir/bench/bench_registry" "$@"
 echo "== bench_query (PostgreSQL on $PGHOST:$PGPORT)"
 "$dir/bench/bench_query" "$@"
+echo "== bench_grid (offscreen; a clone of the built database)"
+QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_grid"

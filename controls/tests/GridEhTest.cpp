@@ -178,6 +178,39 @@ TEST(ProxySortTest, SortsStablyByKeysInOrder)
     EXPECT_EQ(shownRecords(proxy), (QList<int>{0, 1, 2, 3, 4}));
 }
 
+TEST(ProxySortTest, CyrillicIgnoringCaseAndAfterAFilterAndAChangedValue)
+{
+    MemTable t;
+    t.setColumns(sampleColumns());
+    t.setRows({{1, xp::varNull(), QStringLiteral("борис"), 1},
+               {2, xp::varNull(), QStringLiteral("Андрей"), 2},
+               {3, xp::varNull(), xp::varNull(), 3},
+               {4, xp::varNull(), QStringLiteral("АНТОН"), 4},
+               {5, xp::varNull(), QStringLiteral("андрей"), 5},
+               {6, xp::varNull(), QStringLiteral("Ёлкин"), 6}});
+    xp::GridFilterSortProxy proxy;
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    proxy.setSourceModel(&t);
+    auto ids = [&proxy] {
+        QList<int> list;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            list.append(proxy.index(r, 0).data().toInt());
+        return list;
+    };
+    proxy.setSortKeys({{2, Qt::AscendingOrder}});
+    // Null first, equal names in table order, "Ё" by its code as before.
+    EXPECT_EQ(ids(), (QList<int>{3, 2, 5, 4, 1, 6}));
+    // Rows coming back after a filter take their sorted places.
+    proxy.setColumnFilter(2, {FilterOperator::Contains, QStringLiteral("н")});
+    EXPECT_EQ(ids(), (QList<int>{2, 5, 4, 6}));
+    proxy.clearColumnFilter(2);
+    EXPECT_EQ(ids(), (QList<int>{3, 2, 5, 4, 1, 6}));
+    // A sort after the table changed reads the new values.
+    t.setRows({{1, xp::varNull(), QStringLiteral("Яков"), 1}, {2, xp::varNull(), QStringLiteral("Борис"), 2}});
+    proxy.setSortKeys({{2, Qt::AscendingOrder}});
+    EXPECT_EQ(ids(), (QList<int>{2, 1}));
+}
+
 class GridEhTest : public ::testing::Test
 {
 protected:

@@ -225,6 +225,18 @@ TEST(MaxTextWidthTest, EqualsTheWidestTextWithoutMeasuringEveryOne)
     EXPECT_EQ(MaxTextWidth(fm, many, 100000), widest(many));
     // With a cap the answer is only known to reach it.
     EXPECT_GE(MaxTextWidth(fm, many, 50), 50);
+    // Thousands of texts of one pattern: never narrower than the widest,
+    // and wider only by what kerning takes off a text.
+    QStringList codes;
+    for (int i = 10000; i < 30000; ++i)
+        codes.append(QStringLiteral("Иванов-%1").arg(i));
+    codes.append(QStringLiteral("Ив"));
+    const int w = MaxTextWidth(fm, codes, 100000);
+    EXPECT_GE(w, widest(codes));
+    EXPECT_LE(w, widest(codes) + 2);
+    // A wide mark or foreign text among plain ones is measured.
+    const QStringList marked{QStringLiteral("aaaa"), QStringLiteral("e\u0301\u0301\u0301\u0301"), QStringLiteral("\u0634\u0645\u0633")};
+    EXPECT_EQ(MaxTextWidth(fm, marked, 100000), widest(marked));
 }
 
 TEST_F(GridDataSource, WideTextIsCappedAtTheFirstShow)

@@ -76,6 +76,12 @@ public:
     // header rows of the same unit (Flag = 0, IdColumn > 0, cid 0 and the
     // inner ids 0) in tmp_plan, tmp_plan_types and tmp_plan_terms.
     void CopyFooterTotals(const QString &FlagColumn, const QString &IdColumn, const QStringList &InnerColumns);
+    // A module's footer row prints as its exam: named "Экзамен по модулю",
+    // its hours cleared.
+    void MarkModuleExamRows();
+    // Group and cycle footers, and the footers of practice blocks, are not
+    // printed.
+    void DeletePrintedFooterRows();
     // tmp_types (a column per lesson class with hours) and tmp_terms (four
     // columns per term), one row per tmp_plan row.
     void BuildTypeAndTermColumns();

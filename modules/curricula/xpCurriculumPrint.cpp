@@ -355,7 +355,7 @@ void TxpCurriculumLookForm::PrintCurriculum(int Id)
 
     stage(55, QStringLiteral("Итоги по модулям"));
     CopyFooterTotals(QStringLiteral("module_footer_flag"), QStringLiteral("dis_module_id"), {});
-    dm.ExecuteSQL(QString::fromUtf8(PrintModuleExamSql));
+    MarkModuleExamRows();
 
     stage(75, QStringLiteral("Итоги по группам"));
     CopyFooterTotals(QStringLiteral("group_footer_flag"), QStringLiteral("dis_group_id"), {QStringLiteral("dis_module_id")});
@@ -370,10 +370,7 @@ void TxpCurriculumLookForm::PrintCurriculum(int Id)
 
     stage(95, QStringLiteral("Распределение по семестрам"));
     BuildTypeAndTermColumns();
-    TxpTransaction::RunBatch(
-        dm, {QStringLiteral("DELETE FROM tmp_plan\r\nWHERE group_footer_flag = 1 OR cycle_footer_flag = 1;"),
-             QStringLiteral("DELETE FROM tmp_plan\r\nWHERE block_footer_flag = 1 AND dis_block_id IN "
-                            "(SELECT b.id FROM discipline_blocks b WHERE b.block_type > 0);")});
+    DeletePrintedFooterRows();
 
     dm.ExecuteSQL(QStringLiteral("SELECT xp_fill_curriculum_tsu_new(") + QString::number(Id) + QStringLiteral(");"));
     dm.ExecuteSQL(QStringLiteral("SELECT xp_fill_curriculum_ovp(") + QString::number(Id) + QStringLiteral(");"));
@@ -456,6 +453,20 @@ void TxpCurriculumLookForm::CopyFooterTotals(const QString &FlagColumn, const QS
         QStringLiteral("UPDATE tmp_plan_terms t1 SET trim_time = t2.trim_time\r\nFROM tmp_plan_terms t2\r\n") + match
             + QStringLiteral(" AND t1.tlid = t2.tlid AND t1.tt_type = t2.tt_type;")};
     TxpTransaction::RunBatch(dataModule(), sql);
+}
+
+void TxpCurriculumLookForm::MarkModuleExamRows()
+{
+    dataModule().ExecuteSQL(QString::fromUtf8(PrintModuleExamSql));
+}
+
+void TxpCurriculumLookForm::DeletePrintedFooterRows()
+{
+    TxpTransaction::RunBatch(
+        dataModule(),
+        {QStringLiteral("DELETE FROM tmp_plan\r\nWHERE group_footer_flag = 1 OR cycle_footer_flag = 1;"),
+         QStringLiteral("DELETE FROM tmp_plan\r\nWHERE block_footer_flag = 1 AND dis_block_id IN "
+                        "(SELECT b.id FROM discipline_blocks b WHERE b.block_type > 0);")});
 }
 
 void TxpCurriculumLookForm::BuildTypeAndTermColumns()

@@ -461,6 +461,39 @@ TEST_F(CurriculumPrint, FooterTotalsReachTheHeaderRowsOnly)
               "0/0/72;3/0;3/7");
 }
 
+TEST_F(CurriculumPrint, ModuleFootersPrintAsExamsAndOtherFootersGo)
+{
+    TxpCurriculumLookForm *f = open();
+    // Block 1 holds disciplines, block 2 practices: a module footer, a group,
+    // a cycle and a block footer of each, and a discipline.
+    dm().ExecuteSQL(QStringLiteral(
+        "DROP TABLE IF EXISTS tmp_plan; CREATE TEMPORARY TABLE tmp_plan (id_row integer, dis_block_id integer, cid integer, "
+        "block_footer_flag integer, cycle_footer_flag integer, group_footer_flag integer, module_footer_flag integer, "
+        "discipline text, hrs numeric, base_hrs numeric, var_hrs numeric, labour_intensity numeric, base_int numeric, "
+        "var_int numeric, with_lecturer numeric, ind_with_lecturer numeric, independent_work numeric, test numeric, "
+        "interm_test numeric, certificate_test numeric, course_work numeric, extra_hours numeric, teacher_hrs numeric, "
+        "teacher_labour numeric); "
+        "INSERT INTO tmp_plan SELECT r, b, c, bf, cf, gf, mf, 'Строка ' || r, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, "
+        "21, 22, 23, 24, 25 FROM (VALUES (1, 1, 7, 0, 0, 0, 0), (2, 1, 0, 0, 0, 0, 1), (3, 1, 0, 0, 0, 1, 0), "
+        "(4, 1, 0, 0, 1, 0, 0), (5, 1, 0, 1, 0, 0, 0), (6, 2, 0, 0, 0, 0, 1), (7, 2, 0, 1, 0, 0, 0), "
+        "(8, 2, 8, 0, 0, 0, 0)) v(r, b, c, bf, cf, gf, mf);"));
+    f->MarkModuleExamRows();
+    EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(concat_ws('/', id_row, discipline, hrs, base_hrs, var_hrs, "
+                                  "labour_intensity, base_int, var_int, with_lecturer, ind_with_lecturer, independent_work, "
+                                  "test, interm_test, certificate_test, course_work, extra_hours, teacher_hrs, teacher_labour), "
+                                  "';' ORDER BY id_row) FROM tmp_plan WHERE id_row IN (2, 6)"))
+                  .toStdString(),
+              "2/Экзамен по модулю;6/Экзамен по модулю");
+    EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(concat_ws('/', id_row, discipline, hrs, teacher_labour), ';' ORDER BY "
+                                  "id_row) FROM tmp_plan WHERE module_footer_flag = 0 AND id_row IN (1, 3)"))
+                  .toStdString(),
+              "1/Строка 1/10/25;3/Строка 3/10/25") << "other rows keep their names and hours";
+
+    f->DeletePrintedFooterRows();
+    EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(id_row::text, ',' ORDER BY id_row) FROM tmp_plan")).toStdString(),
+              "1,2,5,6,8") << "group and cycle footers go, and the footer of the practice block";
+}
+
 TEST_F(CurriculumPrint, TypeAndTermColumns)
 {
     TxpCurriculumLookForm *f = open();
