@@ -1,7 +1,10 @@
 #include "CathedraListPanel.h"
 
 #include "AdvGlowButton.h"
+#include "CathedraViewLoading.h"
 #include "cxComboBox.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -46,7 +49,32 @@ QPushButton *cathedraListButton(QWidget *Parent, const char *Name, const QString
     auto *b = new TAdvGlowButton(Parent);
     b->setObjectName(QString::fromLatin1(Name));
     b->setText(Caption);
+    b->setAutoDefault(false);
     return b;
+}
+
+void hideCathedraListButtons(TxpLookForm &Form)
+{
+    for (QWidget *b : {static_cast<QWidget *>(Form.AddButton), static_cast<QWidget *>(Form.EditButton),
+                       static_cast<QWidget *>(Form.DeleteButton), static_cast<QWidget *>(Form.CloneButton),
+                       static_cast<QWidget *>(Form.CloseButton)})
+        b->setVisible(false);
+}
+
+void reloadCathedraList(TxpLookForm &Form, TxpFindIndicatorForm *Host, const std::function<void()> &Reload)
+{
+    TCathedraViewLoading loading(&Form, Host, Form.Owner(), 1, 0);
+    TxpGridEhDataSourse *source = Form.DataSource();
+    const bool ownBusy = source->ShowIndicator;
+    source->ShowIndicator = false;
+    try {
+        Reload();
+    } catch (...) {
+        source->ShowIndicator = ownBusy;
+        throw;
+    }
+    source->ShowIndicator = ownBusy;
+    loading.Step();
 }
 
 } // namespace xp

@@ -1,6 +1,5 @@
 #include "CathedraRoomsViewUnit.h"
 
-#include "AdvGlowButton.h"
 #include "Format.h"
 #include "cxComboBox.h"
 #include "cxStyle.h"
@@ -9,7 +8,6 @@
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace xp {
 
@@ -37,34 +35,6 @@ void fillCathedraRooms(TcxComboBox *Combo, qint64 Cathedra, bool WithAll)
     Combo->SetEventsLocked(true, false);
     Combo->setCurrentIndex(Combo->count() > 0 ? 0 : -1);
     Combo->SetEventsLocked(false, false);
-}
-
-TcxComboBox *cathedraRoomsCombo(QHBoxLayout *Row, QWidget *Parent, const char *Name, const QString &Caption, int Width)
-{
-    auto *box = new QWidget(Parent);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto *label = new QLabel(Caption, box);
-    auto *c = new TcxComboBox(box);
-    c->setObjectName(QString::fromLatin1(Name));
-    c->setStyle(TComboBoxStyle::csDropDownList);
-    c->setMinimumWidth(Width);
-    c->loaded();
-    label->setBuddy(c);
-    column->addWidget(label);
-    column->addWidget(c);
-    Row->addWidget(box);
-    return c;
-}
-
-QPushButton *cathedraRoomsButton(QWidget *Parent, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    b->setAutoDefault(false);
-    return b;
 }
 
 TcxStyle *cathedraRoomsStyle(TcxStyleRepository *Repository, const char *Name, TColor Color, TColor Text)

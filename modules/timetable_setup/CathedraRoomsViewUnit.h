@@ -1,14 +1,13 @@
 #pragma once
 
 // What the two room views of a cathedra share: the rooms of the cathedra,
-// their filter controls, styles and legend.
+// their styles and legend.
 
 #include "xpComponent.h"
 
 #include <QString>
 
 class QHBoxLayout;
-class QPushButton;
 class QWidget;
 class TcxComboBox;
 class TcxStyle;
@@ -25,8 +24,6 @@ QString cathedraRoomsSql(qint64 Cathedra, qint64 Room);
 // first when asked) and selects the first item.
 void fillCathedraRooms(TcxComboBox *Combo, qint64 Cathedra, bool WithAll);
 
-TcxComboBox *cathedraRoomsCombo(QHBoxLayout *Row, QWidget *Parent, const char *Name, const QString &Caption, int Width);
-QPushButton *cathedraRoomsButton(QWidget *Parent, const char *Name, const QString &Caption);
 TcxStyle *cathedraRoomsStyle(TcxStyleRepository *Repository, const char *Name, TColor Color, TColor Text);
 // A coloured square and its text.
 void cathedraRoomsLegend(QHBoxLayout *Row, QWidget *Parent, TColor Color, const QString &Text);

@@ -44,10 +44,7 @@ void TxpCathedrasAttScheduleForm::FormCreate()
 {
     TxpLookForm::FormCreate();
     FirstShow = true;
-    for (QWidget *b : {static_cast<QWidget *>(AddButton), static_cast<QWidget *>(EditButton),
-                       static_cast<QWidget *>(DeleteButton), static_cast<QWidget *>(CloneButton),
-                       static_cast<QWidget *>(CloseButton)})
-        b->setVisible(false);
+    xp::hideCathedraListButtons(*this);
 }
 
 void TxpCathedrasAttScheduleForm::FormShow()
@@ -139,18 +136,7 @@ void TxpCathedrasAttScheduleForm::GetSQL(QString &SQL)
 
 void TxpCathedrasAttScheduleForm::Refresh()
 {
-    TCathedraViewLoading loading(this, HostIndicator.data(), Owner(), 1, 0);
-    TxpGridEhDataSourse *source = DataSource();
-    const bool ownBusy = source->ShowIndicator;
-    source->ShowIndicator = false;
-    try {
-        TxpLookForm::Refresh();
-    } catch (...) {
-        source->ShowIndicator = ownBusy;
-        throw;
-    }
-    source->ShowIndicator = ownBusy;
-    loading.Step();
+    xp::reloadCathedraList(*this, HostIndicator.data(), [this] { TxpLookForm::Refresh(); });
 }
 
 void TxpCathedrasAttScheduleForm::BeforeExport()

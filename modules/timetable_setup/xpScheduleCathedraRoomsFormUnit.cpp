@@ -1,6 +1,7 @@
 #include "xpScheduleCathedraRoomsFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "CathedraListPanel.h"
 #include "CathedraRoomsViewUnit.h"
 #include "CathedraViewLoading.h"
 #include "Format.h"
@@ -44,11 +45,11 @@ void TxpScheduleCathedraRoomsForm::buildUi()
     root->setContentsMargins(4, 4, 4, 4);
     auto *filters = new QHBoxLayout;
     root->addLayout(filters);
-    cbCathedra = xp::cathedraRoomsCombo(filters, this, "cbCathedra", QStringLiteral("Кафедра"), 220);
-    cbSchoolYears = xp::cathedraRoomsCombo(filters, this, "cbSchoolYears", QStringLiteral("Учебный год"), 120);
-    cbTerm = xp::cathedraRoomsCombo(filters, this, "cbTerm", QStringLiteral("Период"), 160);
-    cbRoom = xp::cathedraRoomsCombo(filters, this, "cbRoom", QStringLiteral("Аудитория"), 160);
-    btnRefresh = xp::cathedraRoomsButton(this, "btnRefresh", QStringLiteral("Обновить"));
+    cbCathedra = xp::cathedraListCombo(filters, "cbCathedra", QStringLiteral("Кафедра"), 220);
+    cbSchoolYears = xp::cathedraListCombo(filters, "cbSchoolYears", QStringLiteral("Учебный год"), 120);
+    cbTerm = xp::cathedraListCombo(filters, "cbTerm", QStringLiteral("Период"), 160);
+    cbRoom = xp::cathedraListCombo(filters, "cbRoom", QStringLiteral("Аудитория"), 160);
+    btnRefresh = xp::cathedraListButton(this, "btnRefresh", QStringLiteral("Обновить"));
     filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
     filters->addStretch(1);
 
@@ -86,7 +87,7 @@ void TxpScheduleCathedraRoomsForm::buildUi()
 
     auto *bottom = new QHBoxLayout;
     root->addLayout(bottom);
-    btnExportExcel = xp::cathedraRoomsButton(this, "btnExportExcel", QStringLiteral("Выгрузить в эл. таблицу"));
+    btnExportExcel = xp::cathedraListButton(this, "btnExportExcel", QStringLiteral("Выгрузить в эл. таблицу"));
     bottom->addWidget(btnExportExcel);
     xp::cathedraRoomsLegend(bottom, this, clRed, QStringLiteral("- Лекция"));
     xp::cathedraRoomsLegend(bottom, this, srColor, QStringLiteral("- СР"));

@@ -1,6 +1,7 @@
 #include "xpScheduleCathedraRoomsTodayFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "CathedraListPanel.h"
 #include "CathedraRoomsViewUnit.h"
 #include "CathedraViewLoading.h"
 #include "Format.h"
@@ -38,8 +39,8 @@ void TxpScheduleCathedraRoomsTodayForm::buildUi()
     root->setContentsMargins(4, 4, 4, 4);
     auto *filters = new QHBoxLayout;
     root->addLayout(filters);
-    cbCathedra = xp::cathedraRoomsCombo(filters, this, "cbCathedra", QStringLiteral("Кафедра"), 220);
-    cbRoom = xp::cathedraRoomsCombo(filters, this, "cbRoom", QStringLiteral("Аудитория"), 160);
+    cbCathedra = xp::cathedraListCombo(filters, "cbCathedra", QStringLiteral("Кафедра"), 220);
+    cbRoom = xp::cathedraListCombo(filters, "cbRoom", QStringLiteral("Аудитория"), 160);
     {
         auto *box = new QWidget(this);
         auto *column = new QVBoxLayout(box);
@@ -54,7 +55,7 @@ void TxpScheduleCathedraRoomsTodayForm::buildUi()
         column->addWidget(edDate);
         filters->addWidget(box);
     }
-    btnRefresh = xp::cathedraRoomsButton(this, "btnRefresh", QStringLiteral("Обновить"));
+    btnRefresh = xp::cathedraListButton(this, "btnRefresh", QStringLiteral("Обновить"));
     filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
     filters->addStretch(1);
 
@@ -70,7 +71,7 @@ void TxpScheduleCathedraRoomsTodayForm::buildUi()
 
     auto *bottom = new QHBoxLayout;
     root->addLayout(bottom);
-    btnExportExcel = xp::cathedraRoomsButton(this, "btnExportExcel", QStringLiteral("Выгрузить в эл. таблицу"));
+    btnExportExcel = xp::cathedraListButton(this, "btnExportExcel", QStringLiteral("Выгрузить в эл. таблицу"));
     bottom->addWidget(btnExportExcel);
     bottom->addStretch(1);
     SaveDialog = new QFileDialog(this);

@@ -58,10 +58,7 @@ TxpScheduleLabsAndTestsForm::~TxpScheduleLabsAndTestsForm() = default;
 void TxpScheduleLabsAndTestsForm::FormCreate()
 {
     TxpLookForm::FormCreate();
-    for (QWidget *b : {static_cast<QWidget *>(AddButton), static_cast<QWidget *>(EditButton),
-                       static_cast<QWidget *>(DeleteButton), static_cast<QWidget *>(CloneButton),
-                       static_cast<QWidget *>(CloseButton)})
-        b->setVisible(false);
+    xp::hideCathedraListButtons(*this);
 }
 
 void TxpScheduleLabsAndTestsForm::OnDoShow()
@@ -194,20 +191,11 @@ void TxpScheduleLabsAndTestsForm::GetSQL(QString &SQL)
 
 void TxpScheduleLabsAndTestsForm::Refresh()
 {
-    TCathedraViewLoading loading(this, HostIndicator.data(), Owner(), 1, 0);
-    TxpGridEhDataSourse *source = DataSource();
-    const bool ownBusy = source->ShowIndicator;
-    source->ShowIndicator = false;
-    try {
+    btnExportToExcel->setEnabled(false);
+    xp::reloadCathedraList(*this, HostIndicator.data(), [this] {
         TxpLookForm::Refresh();
-    } catch (...) {
-        source->ShowIndicator = ownBusy;
-        btnExportToExcel->setEnabled(false);
-        throw;
-    }
-    source->ShowIndicator = ownBusy;
-    btnExportToExcel->setEnabled(xp::listGridRows(*this) > 0);
-    loading.Step();
+        btnExportToExcel->setEnabled(xp::listGridRows(*this) > 0);
+    });
 }
 
 void TxpScheduleLabsAndTestsForm::btnRefreshClick()

@@ -53,10 +53,7 @@ TxpScheduleReplacedLessons::~TxpScheduleReplacedLessons() = default;
 void TxpScheduleReplacedLessons::FormCreate()
 {
     TxpLookForm::FormCreate();
-    for (QWidget *b : {static_cast<QWidget *>(AddButton), static_cast<QWidget *>(EditButton),
-                       static_cast<QWidget *>(DeleteButton), static_cast<QWidget *>(CloneButton),
-                       static_cast<QWidget *>(CloseButton)})
-        b->setVisible(false);
+    xp::hideCathedraListButtons(*this);
 }
 
 void TxpScheduleReplacedLessons::FormShow()
@@ -147,18 +144,7 @@ void TxpScheduleReplacedLessons::GetSQL(QString &SQL)
 
 void TxpScheduleReplacedLessons::Refresh()
 {
-    TCathedraViewLoading loading(this, HostIndicator.data(), Owner(), 1, 0);
-    TxpGridEhDataSourse *source = DataSource();
-    const bool ownBusy = source->ShowIndicator;
-    source->ShowIndicator = false;
-    try {
-        TxpLookForm::Refresh();
-    } catch (...) {
-        source->ShowIndicator = ownBusy;
-        throw;
-    }
-    source->ShowIndicator = ownBusy;
-    loading.Step();
+    xp::reloadCathedraList(*this, HostIndicator.data(), [this] { TxpLookForm::Refresh(); });
 }
 
 void TxpScheduleReplacedLessons::btnRefreshClick()
