@@ -313,3 +313,27 @@ SELECT g.pmid, r.xp_key, 'Полный'
                   'Выписка по преподавателю', 'Выписка по аудитории', 'Выписка по дополнительным ограничениям',
                   'Расписание экзаменов', 'Выписка по преподавателям')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The head-of-cathedra cabinet: its section under the modes, full for the
+-- demo administration group; the administrator, on the staff of the
+-- humanities cathedra, also heads the cabinet of the tactics cathedra
+-- through a role whose division is that cathedra (key with bit 29 set).
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT 'Личный кабинет начальника кафедры', p.xp_key, NULL
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Режимы' AND p.parent = 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Личный кабинет начальника кафедры'
+                                                      AND x.parent = p.xp_key);
+INSERT INTO permission_groups (name, enablelogon, is_sec_admin, is_admin, type, sdid)
+VALUES ('Начальник кафедры тактики и общевойсковой подготовки', 1, 0, 0, NULL, ARRAY[1 | 536870912]);
+INSERT INTO permission2mid (pmid, mid)
+SELECT g.pmid, p.mid
+  FROM permission_groups g, people p
+ WHERE g.name = 'Начальник кафедры тактики и общевойсковой подготовки' AND p.login = 'admin';
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name = 'Личный кабинет начальника кафедры'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name IN ('Группа администрирования', 'Начальник кафедры тактики и общевойсковой подготовки')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -3,18 +3,13 @@
 #include "CathedraViewLoading.h"
 #include "ModuleContract.h"
 #include "xpAppUnit.h"
-#include "xpCathedrasAttScheduleFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpScheduleCathedraFormUnit.h"
 #include "xpScheduleCathedraGroupFormUnit.h"
-#include "xpScheduleCathedraRoomsFormUnit.h"
-#include "xpScheduleCathedraRoomsTodayFormUnit.h"
 #include "xpScheduleCathedraTeacherFormUnit.h"
 #include "xpScheduleCathedraTeacherMonthFormUnit.h"
-#include "xpScheduleLabsAndTestsFormUnit.h"
-#include "xpScheduleReplacedLessonsForm.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -347,23 +342,13 @@ QWidget *TxpGeniralPrsAccHeadOfDepForm::createView(int Tag)
         return new TxpScheduleCathedraGroup(this);
     case 6:
         return new TxpScheduleCathedraTeacherMonth(this);
-    case 3:
-        return new TxpCathedrasAttScheduleForm(this);
-    case 4:
-        return new TxpScheduleReplacedLessons(this);
-    case 7:
-        return new TxpScheduleCathedraRoomsForm(this);
-    case 8:
-        return new TxpScheduleCathedraRoomsTodayForm(this);
-    case 9:
-        return new TxpScheduleLabsAndTestsForm(this);
     default:
         break;
     }
     // The views of other subsystems, by the class names they register.
     const QString name = QString::fromLatin1(EntryClasses[Tag]);
     if (!g_cabinetRegistry || !g_cabinetRegistry->FindForm(name)) {
-        ShowWarning(xp::moduleNotAvailableText(name));
+        program_messages::Warning(xp::moduleNotAvailableText(name));
         return nullptr;
     }
     xp::TFormRequest request;

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 #include "Format.h"
+#include "Variants.h"
 #include "cxComboBox.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -301,7 +302,7 @@ void TxpScheduleCathedraForm::FillGrid()
                            q->FieldByName(QString::fromLatin1(fields[i]))->AsString());
         TField *controlled = q->FieldByName(QStringLiteral("f_stdyctrlgraph"));
         node->setValue(band->getColumn(DayControlledColumn)->GetItemIndex(),
-                       controlled->IsNull() ? QVariant() : QVariant(controlled->AsInteger()));
+                       controlled->IsNull() ? xp::varNull() : QVariant(controlled->AsInteger()));
         lastPeriod = period;
         lastMid = mid;
     }
@@ -318,7 +319,7 @@ void TxpScheduleCathedraForm::GridcxTreeListStylesGetContentStyle(TcxTreeListCol
     TcxTreeListBand *band = Column->Band();
     if (!band || band->Index() < 2 || band->GetColumnCount() < TemplateColumnCount)
         return;
-    if (!Node->getValue(band->getColumn(DayControlledColumn)->GetItemIndex()).isNull() && stlIsControlled)
+    if (!xp::varIsEmptyOrNull(Node->getValue(band->getColumn(DayControlledColumn)->GetItemIndex())) && stlIsControlled)
         Style = stlIsControlled;
     if (Node->getValue(band->getColumn(DayStudyStateColumn)->GetItemIndex()).toString() == QStringLiteral("Замена")
         && stlChange)

@@ -9,7 +9,7 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QFileDialog>
@@ -391,17 +391,17 @@ void TxpScheduleCathedraGroup::FillGrid()
     const int course = int(GetSelectedKey(cbCourse, 0));
     const int group = int(GetSelectedKey(cbGroup, 0));
     if (term <= 0) {
-        ShowWarning(QStringLiteral("Укажите учебный период"));
+        program_messages::Warning(QStringLiteral("Укажите учебный период"));
         cbTerm->setFocus();
         return;
     }
     if (discipline <= 0) {
-        ShowWarning(QStringLiteral("Укажите дисциплину"));
+        program_messages::Warning(QStringLiteral("Укажите дисциплину"));
         cbDiscipline->setFocus();
         return;
     }
     if (cathedra <= 0) {
-        ShowWarning(QStringLiteral("Укажите кафедру"));
+        program_messages::Warning(QStringLiteral("Укажите кафедру"));
         cbCathedra->setFocus();
         return;
     }
@@ -485,7 +485,7 @@ void TxpScheduleCathedraGroup::FillGrid()
 void TxpScheduleCathedraGroup::btnExportExcelClick()
 {
     if (!DataLoaded || !Grid->GetFirstNode()) {
-        ShowWarning(QStringLiteral("Нет данных для выгрузки. Нажмите «Обновить»."));
+        program_messages::Warning(QStringLiteral("Нет данных для выгрузки. Нажмите «Обновить»."));
         return;
     }
     const QString fileName =

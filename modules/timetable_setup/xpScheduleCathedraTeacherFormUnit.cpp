@@ -10,7 +10,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QFileDialog>
@@ -312,12 +312,12 @@ void TxpScheduleCathedraTeacher::FillGrid()
     const int teacher = int(GetSelectedKey(cbTeacher, -1));
     const int year = int(GetSelectedKey(cbSchoolYears, -1));
     if (term < 1) {
-        ShowWarning(QStringLiteral("Укажите учебный период"));
+        program_messages::Warning(QStringLiteral("Укажите учебный период"));
         cbTerm->setFocus();
         return;
     }
     if (teacher < 1) {
-        ShowWarning(QStringLiteral("Укажите преподавателя"));
+        program_messages::Warning(QStringLiteral("Укажите преподавателя"));
         cbTeacher->setFocus();
         return;
     }
@@ -432,7 +432,7 @@ void TxpScheduleCathedraTeacher::GridGetContentStyle(TcxTreeListColumn *Column, 
 void TxpScheduleCathedraTeacher::btnExportExcelClick()
 {
     if (!DataLoaded || !Grid->GetFirstNode()) {
-        ShowWarning(QStringLiteral("Нет данных для выгрузки. Нажмите «Обновить»."));
+        program_messages::Warning(QStringLiteral("Нет данных для выгрузки. Нажмите «Обновить»."));
         return;
     }
     const QString fileName =

@@ -11,7 +11,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QFileDialog>
@@ -229,17 +229,17 @@ void TxpScheduleCathedraTeacherMonth::FillGrid()
     const int year = int(GetSelectedKey(cbSchoolYears, -1));
     const qint64 month = GetSelectedKey(cbMonth, 0);
     if (cathedra <= 0) {
-        ShowWarning(QStringLiteral("Укажите кафедру"));
+        program_messages::Warning(QStringLiteral("Укажите кафедру"));
         cbCathedra->setFocus();
         return;
     }
     if (year <= 0) {
-        ShowWarning(QStringLiteral("Укажите учебный год"));
+        program_messages::Warning(QStringLiteral("Укажите учебный год"));
         cbSchoolYears->setFocus();
         return;
     }
     if (month <= 0) {
-        ShowWarning(QStringLiteral("Укажите месяц"));
+        program_messages::Warning(QStringLiteral("Укажите месяц"));
         cbMonth->setFocus();
         return;
     }
@@ -316,7 +316,7 @@ void TxpScheduleCathedraTeacherMonth::GridGetContentStyle(TcxTreeListColumn *Col
 void TxpScheduleCathedraTeacherMonth::btnExportExcelClick()
 {
     if (!DataLoaded || !Grid->GetFirstNode()) {
-        ShowWarning(QStringLiteral("Нет данных для выгрузки. Нажмите «Обновить»."));
+        program_messages::Warning(QStringLiteral("Нет данных для выгрузки. Нажмите «Обновить»."));
         return;
     }
     const QString proposed = cbMonth->currentIndex() >= 0

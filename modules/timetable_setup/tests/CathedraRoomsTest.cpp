@@ -14,6 +14,7 @@
 #include "varcellunit.h"
 #include "xpFileDialogs.h"
 #include "MemTable.h"
+#include "ModuleContract.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpCathedrasAttScheduleFormUnit.h"
 #include "xpScheduleLabsAndTestsFormUnit.h"
@@ -24,11 +25,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <set>
 
 using namespace cathedra_views_test;
+
+void registerTimetableSetupModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -354,6 +358,9 @@ TEST_F(CathedraRooms, DateViewWarnings)
 
 TEST_F(CathedraRooms, CabinetEntriesCreateTheirViewsWithTheCabinetsIndicator)
 {
+    xp::TModuleRegistry registry;
+    registerTimetableSetupModule(registry);
+    const auto unset = qScopeGuard([] { TxpGeniralPrsAccHeadOfDepForm::SetFormRegistry(nullptr); });
     TestPresetsOwner cabinet;
     cabinet.show();
     QApplication::processEvents();
@@ -381,6 +388,7 @@ TEST_F(CathedraRooms, CabinetEntriesCreateTheirViewsWithTheCabinetsIndicator)
         EXPECT_EQ(host->HostIndicator.data(), cabinet.Indicator);
         EXPECT_TRUE(view->isEnabled());
         EXPECT_FALSE(cabinet.Indicator->isVisible());
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
     }
     // The lists came from the cabinet: the cathedra of the lab works list.
     auto *labs = qobject_cast<TxpScheduleLabsAndTestsForm *>(cabinet.Handlers[9]->Form);
