@@ -2,10 +2,10 @@
 
 #include "DBGridEh.h"
 #include "MemTable.h"
+#include "Variants.h"
 #include "Workbook.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookFormUnit.h"
-#include "Variants.h"
 
 #include <QAbstractItemModel>
 

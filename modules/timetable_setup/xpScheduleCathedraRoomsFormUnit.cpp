@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <map>
@@ -148,22 +149,15 @@ void TxpScheduleCathedraRoomsForm::UpdateAccess()
 {
     TxpForm::UpdateAccess();
     Loading = true;
-    try {
-        ApplyPresets();
-    } catch (...) {
-        Loading = false;
-        throw;
-    }
-    Loading = false;
+    const auto loaded = qScopeGuard([this] { Loading = false; });
+    ApplyPresets();
 }
 
 void TxpScheduleCathedraRoomsForm::ApplyPresets()
 {
-    {
-        m_presets.PresetCathedra(cbCathedra);
-        m_presets.PresetSchoolYear(cbSchoolYears);
-        m_presets.PresetTerm(cbTerm);
-    }
+    m_presets.PresetCathedra(cbCathedra);
+    m_presets.PresetSchoolYear(cbSchoolYears);
+    m_presets.PresetTerm(cbTerm);
     FillRooms();
 }
 

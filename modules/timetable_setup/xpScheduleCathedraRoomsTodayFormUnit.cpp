@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <map>
@@ -94,13 +95,8 @@ void TxpScheduleCathedraRoomsTodayForm::UpdateAccess()
 {
     TxpForm::UpdateAccess();
     Loading = true;
-    try {
-        ApplyPresets();
-    } catch (...) {
-        Loading = false;
-        throw;
-    }
-    Loading = false;
+    const auto loaded = qScopeGuard([this] { Loading = false; });
+    ApplyPresets();
 }
 
 void TxpScheduleCathedraRoomsTodayForm::ApplyPresets()

@@ -4,19 +4,20 @@
 #include "CathedraListExport.h"
 #include "CathedraListPanel.h"
 #include "CathedraViewLoading.h"
-#include "xpFindIndicatorFormUnit.h"
+#include "Exception.h"
 #include "Format.h"
+#include "ProgramMessages.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
-#include "xpGridEhDataSourseUnit.h"
-#include "ProgramMessages.h"
-#include "xpUtilUnit.h"
 #include "xpFileDialogs.h"
-#include "Exception.h"
+#include "xpFindIndicatorFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpUtilUnit.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 
 namespace {
 
@@ -69,19 +70,14 @@ void TxpScheduleLabsAndTestsForm::OnDoShow()
 
 void TxpScheduleLabsAndTestsForm::ApplyPresets()
 {
-    m_filling = true;
-    try {
-        {
-            m_presets.PresetCathedra(cbCathedra);
-            m_presets.PresetSchoolYear(cbStudyYear);
-            m_presets.PresetTerm(cbStudySemestr);
-        }
+    {
+        m_filling = true;
+        const auto filled = qScopeGuard([this] { m_filling = false; });
+        m_presets.PresetCathedra(cbCathedra);
+        m_presets.PresetSchoolYear(cbStudyYear);
+        m_presets.PresetTerm(cbStudySemestr);
         FillTeachers();
-    } catch (...) {
-        m_filling = false;
-        throw;
     }
-    m_filling = false;
     const bool withCathedra = cbCathedra->count() > 0;
     for (QWidget *w : {static_cast<QWidget *>(cbStudyYear), static_cast<QWidget *>(cbStudySemestr),
                        static_cast<QWidget *>(cbTeacher), static_cast<QWidget *>(btnRefresh)})

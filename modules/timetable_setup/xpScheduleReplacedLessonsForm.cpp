@@ -4,16 +4,16 @@
 #include "CathedraListExport.h"
 #include "CathedraListPanel.h"
 #include "CathedraViewLoading.h"
-#include "xpFindIndicatorFormUnit.h"
 #include "Exception.h"
 #include "Format.h"
+#include "ProgramMessages.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
-#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QFileDialog>
@@ -91,10 +91,8 @@ void TxpScheduleReplacedLessons::ApplyPresets()
     dataModule().FillComboFromSQL(cbStatus, QStringLiteral("select st_state_id, study_state from study_states order by st_state_id"),
                                   false, false);
     cbStatus->setCurrentIndex(cbStatus->count() > 0 ? 0 : -1);
-    {
-        m_presets.PresetSchoolYear(cbSchoolYears);
-        m_presets.PresetTerm(cbTerm);
-    }
+    m_presets.PresetSchoolYear(cbSchoolYears);
+    m_presets.PresetTerm(cbTerm);
 }
 
 void TxpScheduleReplacedLessons::cbSchoolYearscxComboBoxPropertiesChange()
