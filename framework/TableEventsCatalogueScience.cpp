@@ -267,16 +267,6 @@ void RegisterScienceTableEvents()
                              {F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))}));
     RegisterTableEvents<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
     RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
-    // The variants and their questions go in one statement.
-    RegisterTableRules(QStringLiteral("diagnostic_tests"), QString(),
-                       Rules(QStringLiteral("dtid"), {}, {},
-                             {F(QStringLiteral("WITH deleted_variants AS ( \r\n"
-                                               "  DELETE FROM diagnostic_test_variants \r\n"
-                                               "  WHERE dtid = %0:d \r\n"
-                                               "  RETURNING dtvid \r\n"
-                                               "  ) \r\n"
-                                               "DELETE FROM diagnostic_test_questions \r\n"
-                                               "WHERE dtvid IN (SELECT dtvid FROM deleted_variants); "))}));
     RegisterTableEvents<TxpTableEvents_MetaCourseResources>(QStringLiteral("meta_course_resources"), QString());
     RegisterTableRules(QStringLiteral("f_doc_hs"), QString(),
                        Rules(QStringLiteral("f_doc_hs"), {}, {P(QStringLiteral("DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = "))}));

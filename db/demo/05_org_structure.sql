@@ -559,3 +559,12 @@ SELECT setval('rooms_rid_seq', (SELECT max(rid) FROM rooms));
 
 -- The heads and the teaching positions (the control schedule takes their lessons).
 UPDATE positions SET is_manager = pid IN (1, 3, 7, 9), is_teacher = pid IN (9, 10, 13);
+
+-- Summer training camp of the current school year: a short second term for
+-- the timetable planner, two weeks from 1 July.
+INSERT INTO terms (trmid, title, year, term_begin, term_end, main, short_name, term_type_id)
+SELECT 7, 'Летние учебные сборы ' || (y + 1), 3, to_char(make_date(y + 1, 7, 1), 'DD.MM.YYYY'),
+       to_char(make_date(y + 1, 7, 12), 'DD.MM.YYYY'), NULL, 'сб', 1
+  FROM (SELECT extract(year FROM current_date)::integer
+               - CASE WHEN current_date < make_date(extract(year FROM current_date)::integer, 9, 1) THEN 1 ELSE 0 END AS y) c;
+SELECT setval('terms_trmid_seq', 7);

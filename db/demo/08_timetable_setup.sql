@@ -214,3 +214,25 @@ SELECT 1, l.day, p.lid, l.gid, l.cid, ARRAY[l.mid], ARRAY[l.rid], 2, 0, l.kind, 
     ON p.n = l.pn;
 UPDATE qdm_schedule SET teacher_mid_before_replace = ARRAY[7]
  WHERE sh_var_id = 1 AND st_state_id = 1 AND gid = 5 AND day_of_week = 4;
+
+-- The training camp (term 7), approved: ВИ-31 works on its own the whole
+-- term, so its lessons of theoretical training may take every day. Teacher
+-- Кузнецов (3), who leads its group exercises, is free only on Mondays'
+-- first two pairs: fewer pairs than his exercises need, which the planner
+-- reports before its run.
+INSERT INTO schedule_calendar (id_si, title, term_id, status, create_date, sign_date, archive_date, sign_mid,
+                               approve_mid, in_schedule)
+SELECT 2, '№ 2 График ' || t.title, 7, 1, str_to_date(t.term_begin, 'dd.mm.yyyy') - 20,
+       str_to_date(t.term_begin, 'dd.mm.yyyy') - 10, NULL, 2, 1, 1
+  FROM terms t WHERE t.trmid = 7;
+SELECT setval('schedule_calendar_id_si_seq', 2);
+INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
+SELECT 2, 3, p.pid, str_to_date(t.term_begin, 'dd.mm.yyyy'), str_to_date(t.term_end, 'dd.mm.yyyy'), 0
+  FROM terms t, processes p WHERE t.trmid = 7 AND p.name = 'Самостоятельная работа';
+INSERT INTO schedule_teachers (id_st, term_id, day_of_week, period_id, begin_date, end_date, reason_id, mid)
+SELECT 3 + k, 7, CASE WHEN k = 0 THEN '{2,3,4,5,6,7}'::integer[] ELSE '{1}'::integer[] END,
+       (SELECT array_agg(lid ORDER BY starttime) FROM periods
+         WHERE s_year_id = 3 AND status = 1 AND (k = 0 OR starttime > 700)),
+       str_to_date(t.term_begin, 'dd.mm.yyyy'), str_to_date(t.term_end, 'dd.mm.yyyy'), NULL, 3
+  FROM terms t, generate_series(0, 1) k WHERE t.trmid = 7;
+SELECT setval('schedule_teachers_id_st_seq', 4);

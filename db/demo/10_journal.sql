@@ -78,3 +78,29 @@ SELECT s.sheid, 3, s.teacher_mid[1],
   FROM qdm_schedule s
   JOIN qdm_weeks w ON w.week_id = 3
  WHERE s.sh_var_id = w.sh_var_id AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 1;
+
+-- Diagnostic tests of the current school year (3) on curriculum 1: the
+-- entrance test with two variants of the bank's tactics questions, given to
+-- the learners of groups 111 and 112 (one assignment closed past its end),
+-- and a physical-training check without variants yet.
+INSERT INTO diagnostic_tests (dtid, title, goal, school_year, level, idcurriculum) VALUES
+  (1, 'Входная диагностика по общей тактике', 'Проверка остаточных знаний курсантов перед началом курса', 3, 1, 1),
+  (2, 'Контрольный срез по физической подготовке', 'Оценка физической готовности курсантов в середине года', 3, 1, 1);
+SELECT setval('diagnostic_tests_dtid_seq', (SELECT max(dtid) FROM diagnostic_tests));
+INSERT INTO diagnostic_test_variants (dtvid, dtid, title, number) VALUES (1, 1, 'Вариант 1', 1), (2, 1, 'Вариант 2', 2);
+SELECT setval('diagnostic_test_variants_dtvid_seq', (SELECT max(dtvid) FROM diagnostic_test_variants));
+INSERT INTO diagnostic_test_questions (dtqid, dtvid, eqid, number) VALUES
+  (1, 1, 201, 1), (2, 1, 202, 2), (3, 1, 204, 3),
+  (4, 2, 203, 1), (5, 2, 205, 2), (6, 2, 209, 3);
+SELECT setval('diagnostic_test_questions_dtqid_seq', (SELECT max(dtqid) FROM diagnostic_test_questions));
+INSERT INTO diagnostic_test_assignments (id, dtid, student_mid, dtvid, start_time, end_time, attempts, time_limit,
+    is_shuffled, status, assigned_at, assigned_by, updated_at, updated_by) VALUES
+  (1, 1, 4, 1, now()::timestamp(0) - interval '2 days', now()::timestamp(0) + interval '12 days', 45, 1, true, 0,
+   now() - interval '3 days', 3, now() - interval '3 days', 3),
+  (2, 1, 5, 2, now()::timestamp(0) - interval '2 days', now()::timestamp(0) + interval '12 days', 45, 1, true, 0,
+   now() - interval '3 days', 3, now() - interval '3 days', 3),
+  (3, 1, 9, 1, now()::timestamp(0) - interval '2 days', now()::timestamp(0) + interval '12 days', 45, 1, true, 0,
+   now() - interval '3 days', 3, now() - interval '3 days', 3),
+  (4, 1, 10, 2, now()::timestamp(0) - interval '20 days', now()::timestamp(0) - interval '13 days', 45, 1, false, 3,
+   now() - interval '21 days', 3, now() - interval '13 days', 3);
+SELECT setval('diagnostic_test_assignments_id_seq', (SELECT max(id) FROM diagnostic_test_assignments));

@@ -154,3 +154,13 @@ INSERT INTO lesson_parts (course_tema_detail, part, num, name, content, question
   (7, 1, 2, 'Принятие решения командиром взвода', 'Работа с картой', 'Замысел боя', 25),
   (7, 1, 3, 'Доклад решения', NULL, NULL, 10),
   (7, 2, 1, 'Разбор занятия, выставление оценок', NULL, NULL, 10);
+
+-- The plan of ВИ-31 for the training camp (term 7): group exercises with
+-- teacher Кузнецов (3) and practical lessons with teacher 6.
+INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_term, id_school_year, start_from_week) VALUES
+  (54, 'КТП ВИ-31: Общая тактика на сборах', 3, 44, 7, 3, 0);
+SELECT setval('complex_thematic_planning_id_ctp_seq', (SELECT max(id_ctp) FROM complex_thematic_planning));
+INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, gid, mid, rid, oid, hours, hours_per_lesson, after_id_ctpsi, "order") VALUES
+  (5401, 54, 5, 3, ARRAY[3], ARRAY[22], NULL, 24, 2, NULL, 1),
+  (5402, 54, 3, 3, ARRAY[6], ARRAY[22], NULL, 8, 2, NULL, 2);
+SELECT setval('complex_thematic_planning_items_id_ctpi_seq', (SELECT max(id_ctpi) FROM complex_thematic_planning_items));

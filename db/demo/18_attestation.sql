@@ -18,3 +18,30 @@ INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, 
 SELECT 'Э-1', 1, 3, s.sheid, 3, s.cid
   FROM qdm_schedule s
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 2 AND s.cid = 1;
+
+-- A small question bank of curriculum 1: questions of the approved
+-- programmes "Общая тактика" (1) and "Физическая подготовка" (41) with the
+-- competences and indicators each one checks; one retired question.
+INSERT INTO curriculum_course_competences (id, id_curriculum_course, compet_code_id) VALUES
+  (201, 1, 1), (202, 1, 3), (203, 41, 2);
+SELECT setval('curriculum_course_competences_id_seq', (SELECT max(id) FROM curriculum_course_competences));
+INSERT INTO curriculum_course_indicators (id, id_curriculum_course, indicator_id) VALUES (201, 1, 1), (202, 1, 3);
+SELECT setval('curriculum_course_indicators_id_seq', (SELECT max(id) FROM curriculum_course_indicators));
+INSERT INTO enroll_questions (id, q_name, question_text, score, status, id_parent) VALUES
+  (201, 'Виды боя', 'Назовите основные виды общевойскового боя и их цели', 2, 0, NULL),
+  (202, 'Боевой порядок роты', 'Из каких элементов состоит боевой порядок мотострелковой роты в обороне?', 3, 0, NULL),
+  (203, 'Марш', 'Какие меры охранения применяются на марше?', 2, 0, NULL),
+  (204, 'Ориентирование', 'Как определить стороны горизонта без компаса?', 1, 0, NULL),
+  (205, 'Огневое поражение', 'Перечислите способы огневого поражения противника', 3, 0, NULL),
+  (206, 'Нормативы бега', 'Каков норматив бега на 3 км для курсанта первого курса?', 1, 0, NULL),
+  (207, 'Комплексное упражнение', 'Опишите порядок выполнения комплексного упражнения на полосе препятствий', 2, 0, NULL),
+  (208, 'Устаревший вопрос', 'Вопрос прежней редакции программы', 1, 1, NULL),
+  (209, 'Разведка', 'Какие задачи решает разведывательный дозор?', 2, 0, NULL);
+SELECT setval('enroll_questions_id_seq', (SELECT max(id) FROM enroll_questions));
+INSERT INTO curriculum_course_enroll_questions (id, id_question, id_curriculum_course) VALUES
+  (201, 201, 1), (202, 202, 1), (203, 203, 1), (204, 204, 1), (205, 205, 1), (206, 206, 41), (207, 207, 41), (208, 208, 1), (209, 209, 1);
+SELECT setval('curriculum_course_enroll_questions_id_seq', (SELECT max(id) FROM curriculum_course_enroll_questions));
+INSERT INTO curriculum_course_question_results (id, id_cc_question, compet_code_id, indic_code_id) VALUES
+  (201, 201, 201, 201), (202, 202, 202, 202), (203, 203, 201, NULL), (204, 204, 201, 201), (205, 205, 202, 202),
+  (206, 206, 203, NULL), (207, 207, 203, NULL), (208, 208, 201, NULL), (209, 209, 202, 202);
+SELECT setval('curriculum_course_question_results_id_seq', (SELECT max(id) FROM curriculum_course_question_results));

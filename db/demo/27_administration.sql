@@ -337,3 +337,17 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name IN ('Группа администрирования', 'Начальник кафедры тактики и общевойсковой подготовки')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The achievement-index settings under "Настройка", full for the demo
+-- administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT 'Индекс успеваемости', p.xp_key, NULL
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Настройка' AND p.parent = 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Индекс успеваемости' AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name = 'Индекс успеваемости'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -256,3 +256,62 @@ CREATE TABLE personnel_indicators (
   link integer DEFAULT 0
 );
 CREATE INDEX personnel_indicators_schema_idx ON personnel_indicators (schema);
+
+-- The achievement index: the weights of its arguments (meant to add up to
+-- 1000) and the bounds per course; the settings form only updates rows.
+CREATE TABLE koef_achievement_argument (
+  kaaid serial PRIMARY KEY,
+  name character varying(255),
+  val integer
+);
+CREATE TABLE koef_achievement_interval (
+  kaiid serial PRIMARY KEY,
+  kurs integer,
+  minval integer,
+  maxval integer
+);
+
+-- Diagnostic tests: variants of questions from the question bank of one
+-- curriculum (enroll_questions.id), and their assignment to learners.
+CREATE TABLE diagnostic_tests (
+  dtid serial PRIMARY KEY,
+  title character varying(255),
+  goal text,
+  -- school_year.xp_key, preparation_structure.ps_id, curriculum.idcurriculum
+  school_year integer,
+  level integer,
+  idcurriculum integer
+);
+CREATE TABLE diagnostic_test_variants (
+  dtvid serial PRIMARY KEY,
+  dtid integer NOT NULL,
+  title character varying(255),
+  number integer DEFAULT 0
+);
+CREATE INDEX diagnostic_test_variants_dtid_idx ON diagnostic_test_variants (dtid);
+CREATE TABLE diagnostic_test_questions (
+  dtqid serial PRIMARY KEY,
+  dtvid integer NOT NULL,
+  eqid integer,
+  number integer DEFAULT 0
+);
+CREATE INDEX diagnostic_test_questions_dtvid_idx ON diagnostic_test_questions (dtvid);
+-- One row per assignment of a variant to a learner (people.mid); status 0
+-- active, 3 closed (overdue or replaced).
+CREATE TABLE diagnostic_test_assignments (
+  id serial PRIMARY KEY,
+  dtid integer NOT NULL,
+  student_mid integer NOT NULL,
+  dtvid integer,
+  start_time timestamp without time zone,
+  end_time timestamp without time zone,
+  attempts integer,
+  time_limit integer,
+  is_shuffled boolean DEFAULT false,
+  status integer DEFAULT 0,
+  assigned_at timestamp without time zone,
+  assigned_by integer,
+  updated_at timestamp without time zone,
+  updated_by integer
+);
+CREATE INDEX diagnostic_test_assignments_dtid_idx ON diagnostic_test_assignments (dtid, student_mid);

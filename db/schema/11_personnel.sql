@@ -278,3 +278,5 @@ CREATE TABLE sport_results (
   mid integer,
   result character varying(255)
 );
+-- The state of a person's account: 1 active.
+ALTER TABLE people ADD COLUMN IF NOT EXISTS status integer DEFAULT 1;

@@ -226,3 +226,5 @@ CREATE TABLE xp_group_transfer (
   xp_group integer,
   xp_date date
 );
+-- A group still in use; the diagnostic tests offer only active groups.
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS active boolean DEFAULT true;

@@ -163,3 +163,7 @@ CREATE TABLE studyplan_dates (
   date_to date
 );
 CREATE INDEX studyplan_dates_studyplan_idx ON studyplan_dates (studyplan);
+-- The indicator (competence_indicators.id) under the name the question bank
+-- joins by; one value under both names.
+ALTER TABLE curriculum_course_indicators ADD COLUMN IF NOT EXISTS indic_code_id integer
+  GENERATED ALWAYS AS (indicator_id) STORED;

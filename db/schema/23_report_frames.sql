@@ -36,3 +36,13 @@ CREATE TABLE document_signing (
   document character varying(255),
   sign_mid integer
 );
+-- Changeable coefficients of computed reports by group, formula and name;
+-- a coefficient without a row has the default its code gives.
+CREATE TABLE calc_rates (
+  id serial PRIMARY KEY,
+  calc_group integer,
+  formula integer,
+  name character varying(255),
+  hint text,
+  value double precision
+);

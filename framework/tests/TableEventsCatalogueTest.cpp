@@ -642,22 +642,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
     }
 }
 
-TEST_F(Catalogue, DiagnosticTestDeleteTakesVariantsAndQuestionsInOneStatement)
-{
-    const int test = key(QStringLiteral("insert into diagnostic_tests(title) values ('Т') returning dtid"));
-    const int variant = key(QStringLiteral("insert into diagnostic_test_variants(dtid) values (%1) returning dtvid").arg(test));
-    const int keep = key(QStringLiteral("insert into diagnostic_test_variants(dtid) values (%1) returning dtvid").arg(test + 1000));
-    sql(QStringLiteral("insert into diagnostic_test_questions(dtvid) values (%1), (%1), (%2)").arg(variant).arg(keep));
-    auto r = rules(QStringLiteral("diagnostic_tests"));
-    const QString after = r->DeleteSQLAfter(test);
-    EXPECT_EQ(after.count(QLatin1Char(';')), 1);
-    EXPECT_TRUE(after.startsWith(QStringLiteral("WITH deleted_variants AS ( \r\n")));
-    deleteRecord(*r, test);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from diagnostic_test_variants where dtid = %1").arg(test)), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from diagnostic_test_questions where dtvid in (%1, %2)").arg(variant).arg(keep)),
-              1);
-}
-
 TEST_F(Catalogue, StandardDeleteOfOneStatementEndsWithoutTransactionControl)
 {
     const int standard = key(QStringLiteral("insert into edu_direction(program_name) values ('ФГОС') returning edu_direct_id"));
@@ -1378,12 +1362,12 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"roomtypes", "rtid", ""}, {"equip_type", "id", ""}, {"training_facilites_object_types", "tfotid", ""},
         {"training_facilites_object_bases", "tfobid", ""},
         {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""}, {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""},
-        {"xp_student_project", "xp_key", ""}, {"self_examination", "id", ""}, {"diagnostic_tests", "dtid", ""},
+        {"xp_student_project", "xp_key", ""}, {"self_examination", "id", ""},
         {"meta_course_resources", "mcrid", ""}, {"f_doc_hs", "f_doc_hs", ""}, {"xp_news_levels", "news_level_id", ""},
         {"educdirection", "edid", "name"}, {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""},
         {"event_goal", "id", ""}, {"eventtools", "typeid", ""},
     };
-    EXPECT_EQ(std::size(entries), 65u);
+    EXPECT_EQ(std::size(entries), 64u);
     const TxpTableEventCollection &registry = TableEventCollection();
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.table);

@@ -7,6 +7,8 @@
 #include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
+#include "xpDiagnosticTestsLookFormUnit.h"
+#include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
 
 #include <QRadioButton>
@@ -37,4 +39,6 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
     registerRatingSchemaForms(Registry);
+    registerKoefAchievementForm(Registry);
+    registerDiagnosticTestsForms(Registry);
 }

@@ -344,7 +344,8 @@ void TxpSchedulePlannerIndividual::BuildPresetBase(TxpSchedulePlannerFullSchedul
     ReleaseFullSchedule();
 }
 
-void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers)
+void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers,
+                                                      const TxpSchedulePlannerRefusalSink *Refusals)
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const auto &works = m_initial.Works();
@@ -435,9 +436,13 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansio
                 if (cursor.Theme->StepInDays > 0)
                     from += cursor.Theme->StepInDays * 24;
                 cursor.Date = NextGeneSlot(Genes[w], from);
+                TxpSchedulePlannerPlaceRefusal refusal;
                 if (!TryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
-                              rows[w], m_fullSchedule, occupancy))
+                              rows[w], m_fullSchedule, occupancy, Refusals ? &refusal : nullptr)) {
+                    if (Refusals)
+                        (*Refusals)(w, *cursor.Theme, cursor.Date, refusal);
                     continue;
+                }
                 lessonPlaced(cursor);
                 if (cursor.ThemePairsLeft <= 0)
                     themeFinished(*cursor.Theme, cursor.Date, endDates);

@@ -4,7 +4,9 @@
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpSchedulePlannerRepositoryUnit.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -128,6 +130,12 @@ struct TxpSchedulePlannerPlaceRefusal
     int Slot = -1;  // the slot found taken, −1 when the check is not about a slot
 };
 
+// Told of every refusal of a replayed expansion: the work's index in the
+// model's Works, the theme, the candidate date-time and the check that
+// refused. A candidate may be tried again in a later pass.
+using TxpSchedulePlannerRefusalSink = std::function<void(std::size_t, const TxpScedulePlannerInitialWorkTheme &,
+                                                         TxpPlannerHours, const TxpSchedulePlannerPlaceRefusal &)>;
+
 class TxpSchedulePlannerIndividual
 {
 public:
@@ -161,8 +169,10 @@ public:
                          TxpSchedulePlannerGroupsOccupancy &Occupancy);
     // Expands the genes over the term from the start state. With Buffers the
     // working state and the grid are taken from them; ReleaseFullSchedule
-    // with the same buffers hands the grid back.
-    void ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers = nullptr);
+    // with the same buffers hands the grid back. Refusals, when given, hears
+    // why each try failed; the result is the same either way.
+    void ExpandFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers = nullptr,
+                            const TxpSchedulePlannerRefusalSink *Refusals = nullptr);
     void ReleaseFullSchedule(TxpSchedulePlannerExpansionBuffers *Buffers = nullptr);
     // Slots marked with the model's BusyTheme become empty.
     void ClearBusyMarkers();

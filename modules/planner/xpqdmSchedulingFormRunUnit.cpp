@@ -5,6 +5,7 @@
 
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerIndicatorFormUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
@@ -179,6 +180,10 @@ void TxpqdmSchedulingForm_v_2_0::DoRunStreamsStep()
         StreamsStepBroken = true;
         return;
     }
+    if (!RunDespitePreCheck(*built.Model, true)) {
+        StreamsStepBroken = true;
+        return;
+    }
     RunPlanner(*built.Planner);
     auto schedules = std::make_unique<std::map<int, TxpSchedulePlannerGroupSchedule>>();
     std::unique_ptr<TxpSchedulePlannerInitial> model;
@@ -186,6 +191,13 @@ void TxpqdmSchedulingForm_v_2_0::DoRunStreamsStep()
         const std::unique_ptr<TxpFindIndicatorForm> busy =
             plannerBusyWindow(QStringLiteral("Формирование расписания групп по потокам..."), false);
         built.Planner->BuildGroupSchedules(nullptr, *schedules, model);
+    }
+    // Only told: step IV stays possible.
+    if (TxpSchedulePlannerIndividual *best = built.Planner->GetBestIndivid(nullptr)) {
+        const std::vector<TxpSchedulePlannerFinding> findings =
+            TxpSchedulePlannerDiagnosis(*built.Model).RunFindings(*best, built.Planner->LinkedTasks);
+        if (!findings.empty() && ClashReport)
+            ClashReport(*built.Model, findings, true, TxpSchedulePlannerClashReportForm::TMode::Inform);
     }
     // The algorithm refers to its model: it goes first.
     built.Planner.reset();
@@ -200,8 +212,17 @@ TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> Txpqd
     TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> built =
         BuildWithBusyWindow<TxpSchedulePlannerGeneticAlgGroups>(QStringLiteral("Подготовка данных расписания групп..."),
                                                                  [this] { return BuildGroupsPlannerInput(); });
+    if (!RunDespitePreCheck(*built.Model, false))
+        throw EPlannerBuildBreak(QStringLiteral("declined"));
     RunPlanner(*built.Planner);
     return built;
+}
+
+bool TxpqdmSchedulingForm_v_2_0::RunDespitePreCheck(const TxpSchedulePlannerInitial &Model, bool Streams)
+{
+    const std::vector<TxpSchedulePlannerFinding> findings = TxpSchedulePlannerDiagnosis(Model).PreCheck();
+    return findings.empty() || !ClashReport
+           || ClashReport(Model, findings, Streams, TxpSchedulePlannerClashReportForm::TMode::AskRun);
 }
 
 template <class T>

@@ -35,6 +35,11 @@ TxpqdmSchedulingForm_v_2_0::TxpqdmSchedulingForm_v_2_0(QObject *Owner) : TxpForm
 {
     buildUi();
     RunStreamsStep = [this] { DoRunStreamsStep(); };
+    ClashReport = [](const TxpSchedulePlannerInitial &Model, const std::vector<TxpSchedulePlannerFinding> &Findings,
+                     bool Streams, TxpSchedulePlannerClashReportForm::TMode Mode) {
+        // Without an owner: the wizard is disabled while a step runs.
+        return TxpSchedulePlannerClashReportForm::Ask(nullptr, Model, Findings, Streams, Mode);
+    };
     FinishCreate();
 }
 
@@ -107,6 +112,7 @@ void TxpqdmSchedulingForm_v_2_0::buildUi()
     click(e02_CheckKTP_Button, "e02_CheckKTP_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e02_CheckKTP_ButtonClick);
     click(e03_SetLessons_Button, "e03_SetLessons_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e03_SetLessons_ButtonClick);
     click(e03_ShowResult_Button, "e03_ShowResult_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e03_ShowResult_ButtonClick);
+    click(e04_GetSchedule_Button, "e04_GetSchedule_ButtonClick", &TxpqdmSchedulingForm_v_2_0::e04_GetSchedule_ButtonClick);
     click(e05_CheckSchedule_Button, "e05_CheckSchedule_ButtonClick",
           &TxpqdmSchedulingForm_v_2_0::e05_CheckSchedule_ButtonClick);
     CancelButton->setOnClick([this](QObject *) { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xpFormUnit.h"
+#include "xpSchedulePlannerClashReportFormUnit.h"
 #include "xpSchedulePlannerInputBuilderUnit.h"
 #include "xpSchedulePlannerVariableItemsUnit.h"
 
@@ -70,6 +71,7 @@ public:
     void e01_CheckGraph_ButtonClick();
     void e02_CheckKTP_ButtonClick();
     void e03_SetLessons_ButtonClick();
+    void e04_GetSchedule_ButtonClick();
     void e05_CheckSchedule_ButtonClick();
     void CancelButtonClick();
 
@@ -94,6 +96,11 @@ public:
     // Called by step III for the placeable streams: DoRunStreamsStep unless
     // replaced.
     std::function<void()> RunStreamsStep;
+    // Shows restrictions that clash (before a run or in its best plan) and
+    // returns whether the user goes on: the report window unless replaced.
+    using TClashReport = std::function<bool(const TxpSchedulePlannerInitial &, const std::vector<TxpSchedulePlannerFinding> &,
+                                            bool Streams, TxpSchedulePlannerClashReportForm::TMode)>;
+    TClashReport ClashReport;
 
     // --- the planner run
     // The algorithm of the current run (not owned) and its progress window,
@@ -121,15 +128,22 @@ public:
     // schedules of the last streams run.
     void DoRunStreamsStep();
     // Step IV's run; the caller saves the best individual and frees both.
-    // A build the user broke off raises EPlannerBuildBreak.
+    // A build the user broke off, or a run declined after the check of its
+    // input, raises EPlannerBuildBreak.
     TxpSchedulePlannerInputBuilder::TBuilt<TxpSchedulePlannerGeneticAlgGroups> RunGroupsStep();
     void e03_ShowResult_ButtonClick();
+    // Step IV's run and save; true once committed, VariantId then the key of
+    // the last week's variant.
+    bool SaveGroupsSchedule(QString &VariantId);
 
     // The warning text of a list of rows found by a check.
     static QString ListingText(const QString &Heading, const QStringList &Lines);
 
 private:
     void buildUi();
+    // The check of a built input: true when nothing clashes or the user
+    // runs anyway.
+    bool RunDespitePreCheck(const TxpSchedulePlannerInitial &Model, bool Streams);
     // Build behind the busy window whose break button breaks it off
     // (EPlannerBuildBreak).
     template <class T>

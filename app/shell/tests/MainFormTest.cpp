@@ -476,6 +476,43 @@ TEST_F(MainForm, TheCurriculumCommandOpensTheCurriculumList)
     EXPECT_EQ(made.toStdString(), "CreateCurriculumLookForm");
 }
 
+TEST_F(MainForm, TheJournalsSettingsAndDiagnosticTestsCommandsOpenTheirForms)
+{
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
+    show();
+    QString caption, made, table, key;
+    whenListLoaded([&](TxpLookForm *f) {
+        caption = f->windowTitle();
+        made = xp::moduleClassName(f);
+        table = f->TableName();
+        key = f->KeyField();
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("mDiagnosticTests"));
+    EXPECT_TRUE(shown(QStringLiteral("ShowWarning")).isEmpty());
+    EXPECT_EQ(caption.trimmed().toStdString(), "Диагностические работы");
+    EXPECT_EQ(made.toStdString(), "TxpDiagnosticTestsLookForm");
+    EXPECT_EQ(table.toStdString(), "diagnostic_tests");
+    EXPECT_EQ(key.toStdString(), "dtid");
+
+    QString settings;
+    std::function<void()> poll = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("TxpKoefAchievementForm")) {
+                settings = w->windowTitle();
+                w->hide();
+                return;
+            }
+        QTimer::singleShot(20, poll);
+    };
+    QTimer::singleShot(20, poll);
+    form->RunCommand(QStringLiteral("KoefAchievButton"));
+    EXPECT_TRUE(shown(QStringLiteral("ShowWarning")).isEmpty());
+    EXPECT_EQ(settings.toStdString(), "Настройка индекса успеваемости");
+}
+
 // A module's entry point as the shell's list calls it: one form and one
 // command of its own, through the contract only.
 void registerProbeModule(xp::TModuleRegistry &Registry, int *Alive, QList<xp::TCommandRequest> *Commands,

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -160,6 +161,12 @@ public:
         f->TermEnd = QDate(2030, 9, 15);
         f->PairsPerDay = 2;
         f->ThreadsCount = 2;
+        // A plan that leaves pairs out is reported; these tests run on.
+        f->ClashReport = [this](const TxpSchedulePlannerInitial &, const std::vector<TxpSchedulePlannerFinding> &, bool,
+                                TxpSchedulePlannerClashReportForm::TMode Mode) {
+            clashReports.push_back(Mode);
+            return true;
+        };
         return f;
     }
     static QStringList values(const TxpSchedulePlannerIndicatorForm &W)
@@ -172,6 +179,7 @@ public:
         return out;
     }
     xp::FormatSettings m_settings;
+    std::vector<TxpSchedulePlannerClashReportForm::TMode> clashReports;
 };
 
 TEST_F(PlannerRun, TheProgressWindowStartsEmptyAndSwitchesItsStates)
@@ -422,6 +430,10 @@ TEST_F(PlannerRun, StepThreeRunsTheStreamsAndKeepsTheGroupSchedules)
         // Each placed pair of the stream is a lesson of both its groups.
         EXPECT_GE(f->BestFitness.PlacedPairs, 1) << round;
         EXPECT_EQ(lessons, 2 * f->BestFitness.PlacedPairs) << round;
+        // One stream: the only hard fault can be pairs left out, which is told.
+        using Mode = TxpSchedulePlannerClashReportForm::TMode;
+        EXPECT_EQ(clashReports, f->BestFitness.LeftPairs > 0 ? std::vector<Mode>{Mode::Inform} : std::vector<Mode>{}) << round;
+        clashReports.clear();
     }
 }
 
@@ -648,4 +660,30 @@ TEST_F(PlannerRun, TheBusyWindowsBreakButtonEndsTheBuildWithoutAnErrorOrAResult)
             busyLeft += qobject_cast<TxpFindIndicatorForm *>(w) ? 1 : 0;
         EXPECT_EQ(busyLeft, 0) << c.name;
     }
+}
+
+TEST_F(PlannerRun, DecliningTheRunAfterACertainShortfallEndsStepThreeWithoutAResult)
+{
+    // The stream's lecturer may teach at no pair of the term.
+    exec(QStringLiteral("INSERT INTO schedule_teachers (term_id, mid, day_of_week, period_id, begin_date, end_date) VALUES "
+                        "(7205, 9301, '{1,2,3,4,5,6,7}', '{7211,7212}', '2030-09-02', '2030-09-15')"));
+    auto f = wizard();
+    bool asked = false;
+    f->ClashReport = [&asked](const TxpSchedulePlannerInitial &, const std::vector<TxpSchedulePlannerFinding> &Found,
+                              bool Streams, TxpSchedulePlannerClashReportForm::TMode Mode) {
+        asked = true;
+        EXPECT_TRUE(Streams);
+        EXPECT_EQ(Mode, TxpSchedulePlannerClashReportForm::TMode::AskRun);
+        EXPECT_TRUE(std::any_of(Found.begin(), Found.end(), [](const TxpSchedulePlannerFinding &F) {
+            return F.Kind == TxpSchedulePlannerFindingKind::TeacherShortfall;
+        }));
+        return false;
+    };
+    f->show();
+    f->DoRunStreamsStep();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(f->StreamsStepBroken);
+    EXPECT_FALSE(f->StreamGroupSchedules);
+    EXPECT_EQ(f->StagnationCount, -1);
+    EXPECT_TRUE(f->isEnabled());
 }
