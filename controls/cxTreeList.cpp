@@ -15,10 +15,12 @@
 #include "varcellunit.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -2122,7 +2124,33 @@ void TcxCustomTreeList::drawDataCell(QPainter &painter, TcxTreeListNode *node, T
         drawCellText(painter, node->GetDisplayText(column), rect, p->Alignment()->Horz(), p->Alignment()->Vert(),
                      current, selected);
     }
+    if (info.AfterDraw)
+        info.AfterDraw(painter, rect);
     DrawCellGrid(painter, col, row, rect, plain);
+}
+
+QString TcxCustomTreeList::CellHint(int col, int row)
+{
+    QString hint;
+    if (Options().contains(TGridOption::goCellHints) && m_OnGetCellHint && col >= 0 && row >= 0 && col < ColCount()
+        && row < RowCount())
+        m_OnGetCellHint(this, col, row, hint);
+    return hint;
+}
+
+bool TcxCustomTreeList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && Options().contains(TGridOption::goCellHints)) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QPoint cell = MouseToCell(help->pos());
+        const QString hint = CellHint(cell.x(), cell.y());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, viewport(), CellRect(cell.x(), cell.y()));
+        return true;
+    }
+    return xp::StringGrid::viewportEvent(event);
 }
 
 void TcxCustomTreeList::drawCellText(QPainter &painter, const QString &text, QRect rect, TAlignment horz,

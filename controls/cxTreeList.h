@@ -9,6 +9,7 @@
 #include "xpStringGrid.h"
 
 #include <QPixmap>
+#include <QRect>
 #include <QVariant>
 
 #include <functional>
@@ -324,6 +325,9 @@ class TcxTreeListEditCellViewInfo : public TcxTreeListHeaderCellViewInfo
 public:
     TcxTreeListNode *Node = nullptr;
     bool Selected = false;
+    // Set by a custom-draw handler that lets the grid paint: runs after the
+    // grid's background and text, before its grid lines (a corner mark).
+    std::function<void(QPainter &canvas, const QRect &rect)> AfterDraw;
 };
 
 // --- nodes ---------------------------------------------------------------------
@@ -651,6 +655,9 @@ using TcxTreeListMouseMoveEvent = std::function<void(TcxCustomTreeList *sender, 
 // A key pressed in the grid or its cell editor (KeyDown); a key set to 0 by
 // a handler stops the grid's own handling.
 using TcxTreeListKeyEvent = std::function<void(TcxCustomTreeList *sender, int &key, Qt::KeyboardModifiers shift)>;
+// The hint of a grid cell (column and row of the string grid, headers
+// included); an empty hint shows none.
+using TcxTreeListGetCellHintEvent = std::function<void(TcxCustomTreeList *sender, int col, int row, QString &hint)>;
 
 class TcxCustomTreeList : public xp::StringGrid, public xp::TLoadable
 {
@@ -771,6 +778,12 @@ public:
     XP_EVENT(TcxTreeListMouseEvent, OnMouseUp)
     XP_EVENT(TcxTreeListKeyEvent, OnKeyDown)
     XP_EVENT(TcxTreeListKeyEvent, OnKeyUp)
+    XP_EVENT(TcxTreeListGetCellHintEvent, OnGetCellHint)
+
+public:
+    // With goCellHints, what OnGetCellHint gives for the cell; empty without
+    // the option, the handler or outside the grid.
+    QString CellHint(int col, int row);
 
 public:
     void EditButtonClicked(QWidget *sender) override;
@@ -800,6 +813,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void UTF8KeyPress(QString &key) override;
     void AfterMoveSelection(int prevCol, int prevRow) override;
+    // The cell hints of goCellHints.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class TcxTreeListNode;

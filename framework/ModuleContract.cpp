@@ -70,6 +70,11 @@ const std::pair<const char *, TRequestField> kFormRequestFields[] = {
     {"CourseId", &TFormRequest::CourseId},
     {"GroupId", &TFormRequest::GroupId},
     {"OpenedFromMonitoring", &TFormRequest::OpenedFromMonitoring},
+    {"PersonId", &TFormRequest::PersonId},
+    {"QuestionSet", &TFormRequest::QuestionSet},
+    {"LessonId", &TFormRequest::LessonId},
+    {"WeekId", &TFormRequest::WeekId},
+    {"HomeworkId", &TFormRequest::HomeworkId},
 };
 
 } // namespace

@@ -75,6 +75,13 @@ struct TFormRequest
     int CourseId = 0;
     int GroupId = 0;
     bool OpenedFromMonitoring = false;
+    // A learner's test of a lesson's homework: the learner, the question
+    // set, the lesson occurrence and the homework row.
+    int PersonId = 0;
+    int QuestionSet = 0;
+    int LessonId = 0;
+    int WeekId = 0;
+    int HomeworkId = 0;
 };
 
 // Sets the request's value of that name; false, leaving the request as it

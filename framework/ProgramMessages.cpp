@@ -50,4 +50,12 @@ bool ConfirmYesNo(const QString &text)
     return ::ConfirmYesNo(text);
 }
 
+int ConfirmYesNoCancel(const QString &text)
+{
+    if (TUserDialogs *d = Dialogs())
+        return d->ShowMessageBox(text, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation,
+                                 mbYes | mbNo | mbCancel);
+    return ::ConfirmYesNoCancel(text);
+}
+
 } // namespace program_messages

@@ -15,5 +15,7 @@ void Warning(const QString &text);
 bool Error(const QString &text);
 void ErrorReport(const QString &text);
 bool ConfirmYesNo(const QString &text);
+// The question with Yes, No and Cancel; the modal result.
+int ConfirmYesNoCancel(const QString &text);
 
 } // namespace program_messages

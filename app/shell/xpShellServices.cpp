@@ -4,6 +4,7 @@
 #include "ShellModules.h"
 #include "ShellServices.h"
 #include "TCSVTable.h"
+#include "TZexApplication.h"
 #include "TableEventsCatalogue.h"
 #include "cxStyle.h"
 #include "newComboBox.h"
@@ -43,6 +44,7 @@ void InstallShellServices()
     installed = true;
     RegisterSendMessageForm();
     TCSVTable::Register();
+    TZexApplication::Register();
     RegisterCatalogueTableEvents();
     SetCataloguePicker(&ListFormsCataloguePicker());
     InstallFilesFrameDialogs();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -369,3 +370,47 @@ TEST_F(TreeListMouseKeys, MouseAndKeyEventsReachTheFormAndTheFocusFollowsADrag)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("keydown %1").arg(int(Qt::Key_Down)), QStringLiteral("keyup %1").arg(int(Qt::Key_Down)),
                                  QStringLiteral("keydown %1").arg(int(Qt::Key_Up)), QStringLiteral("keyup %1").arg(int(Qt::Key_Up))}));
 }
+
+namespace {
+
+TEST_F(TreeListLayout, CellHintsAskTheHandlerOnlyWithTheOption)
+{
+    addColumn(QStringLiteral("colName"));
+    tree->ApplyBands(0);
+    tree->Add()->setValue(0, QStringLiteral("x"));
+    tree->UpdateView();
+    QList<QPoint> asked;
+    tree->setOnGetCellHint([&](TcxCustomTreeList *, int col, int row, QString &hint) {
+        asked << QPoint(col, row);
+        hint = QStringLiteral("подсказка %1:%2").arg(col).arg(row);
+    });
+    const int row = tree->FirstDataRow();
+    EXPECT_TRUE(tree->CellHint(1, row).isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
+    TGridOptions options = tree->Options();
+    options.include(TGridOption::goCellHints);
+    tree->setOptions(options);
+    EXPECT_EQ(tree->CellHint(1, row), QStringLiteral("подсказка 1:%1").arg(row));
+    EXPECT_TRUE(tree->CellHint(tree->ColCount(), row).isEmpty());
+    EXPECT_TRUE(tree->CellHint(-1, row).isEmpty());
+    EXPECT_EQ(asked, (QList<QPoint>{QPoint(1, row)}));
+}
+
+TEST_F(TreeListLayout, ADrawHandlerMayPaintAfterTheCellText)
+{
+    addColumn(QStringLiteral("colName"));
+    tree->ApplyBands(0);
+    tree->Add()->setValue(0, QStringLiteral("x"));
+    tree->UpdateView();
+    tree->setOnCustomDrawDataCell([](TcxCustomTreeList *, QPainter &canvas, TcxTreeListEditCellViewInfo *info, bool &) {
+        canvas.setBrush(QColor(0, 0, 255));
+        info->AfterDraw = [](QPainter &c, const QRect &r) { c.fillRect(QRect(r.right() - 3, r.top(), 4, 4), Qt::red); };
+    });
+    show();
+    const QImage image = tree->viewport()->grab().toImage();
+    const QRect cell = tree->CellRect(1, tree->FirstDataRow());
+    EXPECT_EQ(image.pixelColor(cell.right() - 2, cell.top() + 1), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(cell.left() + 1, cell.bottom() - 3), QColor(0, 0, 255));
+}
+
+} // namespace

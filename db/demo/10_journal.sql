@@ -79,6 +79,20 @@ SELECT s.sheid, 3, s.teacher_mid[1],
   JOIN qdm_weeks w ON w.week_id = 3
  WHERE s.sh_var_id = w.sh_var_id AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 1;
 
+-- The homework editors: the Monday lecture of group 111 in the demo week has
+-- a common task with hours and the demo test; the lecture of the week
+-- before, held already, has the homework given at it (the learners' own
+-- tasks come with the learners).
+UPDATE qdm_homework h
+   SET gid = 4, text = 'Изучить виды боя по учебнику, гл. 1; подготовить конспект и пройти тест',
+       work_hours = 2, questionset = 1, filescount = 0
+  FROM qdm_schedule s
+ WHERE s.sheid = h.sheid AND h.week_id = 3 AND s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+INSERT INTO qdm_homework_fact (sheid, week_id, gid, teacher_mid, text, work_hours, questionset)
+SELECT s.sheid, 2, 4, 3, 'Повторить характеристики видов боя, ответить на контрольные вопросы', 1, 0
+  FROM qdm_schedule s
+ WHERE s.sh_var_id = (SELECT w.sh_var_id FROM qdm_weeks w WHERE w.week_id = 2) AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+
 -- Diagnostic tests of the current school year (3) on curriculum 1: the
 -- entrance test with two variants of the bank's tactics questions, given to
 -- the learners of groups 111 and 112 (one assignment closed past its end),

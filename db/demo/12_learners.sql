@@ -126,3 +126,18 @@ added AS (
   RETURNING mid, lastname, firstname)
 INSERT INTO groupuser (mid, gid, cid)
 SELECT a.mid, c.gid, -1 FROM added a JOIN cadets c ON c.lastname = a.lastname AND c.firstname = a.firstname;
+
+-- The learners' own homework tasks of the demo lecture (an individual test for
+-- Белов) and their fact tasks of the lecture of the week before.
+INSERT INTO qdm_homework_student (hwid, type, student_mid, text, questionset)
+SELECT h.hwid, 2, p.mid,
+       CASE p.login WHEN 'belov' THEN 'Подготовить доклад о встречном бое' ELSE 'Составить схему обороны взвода' END,
+       CASE p.login WHEN 'belov' THEN 2 ELSE 0 END
+  FROM qdm_homework h JOIN qdm_schedule s ON s.sheid = h.sheid, people p
+ WHERE h.week_id = 3 AND s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1
+   AND p.login IN ('belov', 'orlova');
+INSERT INTO qdm_homework_student (hwid, type, student_mid, text, questionset)
+SELECT f.hwid, 4, p.mid,
+       CASE p.login WHEN 'belov' THEN 'Разобрать ошибки письменного опроса' ELSE '' END, NULL
+  FROM qdm_homework_fact f, people p
+ WHERE f.week_id = 2 AND f.gid = 4 AND p.login IN ('belov', 'orlova');

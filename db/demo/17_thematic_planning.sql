@@ -155,6 +155,10 @@ INSERT INTO lesson_parts (course_tema_detail, part, num, name, content, question
   (7, 1, 3, 'Доклад решения', NULL, NULL, 10),
   (7, 2, 1, 'Разбор занятия, выставление оценок', NULL, NULL, 10);
 
+-- The self-study task of the first plan lesson, the default of its
+-- occurrences' homework.
+UPDATE course_tema_detail SET homework = 'Изучить конспект лекции и учебник, гл. 1', hw_hours = 1.5 WHERE id = 5;
+
 -- The plan of ВИ-31 for the training camp (term 7): group exercises with
 -- teacher Кузнецов (3) and practical lessons with teacher 6.
 INSERT INTO complex_thematic_planning (id_ctp, title, gid, id_curriculum_course, id_term, id_school_year, start_from_week) VALUES

@@ -354,3 +354,13 @@ BEGIN
     SET teacher_mid = excluded.teacher_mid, card_id = excluded.card_id, presence_date = excluded.presence_date;
 END;
 $$;
+
+-- The mean of the digits of a grade text ("54" is a 5 and a 4), as the
+-- journal's averages read grades; null when the text has no digit.
+CREATE OR REPLACE FUNCTION xp_avg_grade(p_grades text)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT avg(d::integer)::numeric
+    FROM regexp_split_to_table(regexp_replace(coalesce(p_grades, ''), '[^0-9]', '', 'g'), '') AS d
+   WHERE d <> ''
+$$;

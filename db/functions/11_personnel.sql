@@ -99,3 +99,13 @@ $$
     JOIN people p ON p.mid = u.mid
     LEFT JOIN xp_personal_file pf ON pf.mid = u.mid
 $$;
+
+-- The full names of several people in the order of the array, joined by the
+-- separator; unknown people are left out, null for none.
+CREATE OR REPLACE FUNCTION get_peoples_name(persons integer[], separator text)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT string_agg(xp_format_fio(p.lastname, p.firstname, p.patronymic, 0), separator ORDER BY u.ord)
+    FROM unnest(persons) WITH ORDINALITY u(mid, ord)
+    JOIN people p ON p.mid = u.mid
+$$;

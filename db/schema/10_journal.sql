@@ -11,8 +11,11 @@ CREATE TABLE qdm_homework (
   deadline date,
   work_hours numeric,
   questionset integer,
-  task text
+  task text,
+  -- the number of common files when the homework was last saved
+  filescount integer DEFAULT 0
 );
+CREATE INDEX qdm_homework_lesson_idx ON qdm_homework (sheid, week_id);
 CREATE TABLE qdm_homework_fact (
   hwid serial PRIMARY KEY,
   gid integer,
@@ -41,16 +44,24 @@ CREATE TABLE qdm_ind_homework (
   -- the week of the lesson's timetable variant the task was set in
   week_id integer
 );
+CREATE INDEX qdm_homework_fact_lesson_idx ON qdm_homework_fact (sheid, week_id);
+-- The day a learner's homework was marked done.
 CREATE TABLE qdm_homework_result (
   id serial PRIMARY KEY,
-  homework integer,
+  hwid integer,
   mid integer,
-  result text
+  done date
 );
+-- A learner's individual task: type 2 of a qdm_homework row, 4 of a
+-- qdm_homework_fact row (the two keys are separate sequences).
 CREATE TABLE qdm_homework_student (
-  id serial PRIMARY KEY,
-  homework integer,
-  student_mid integer
+  hwid integer NOT NULL,
+  type integer NOT NULL,
+  student_mid integer NOT NULL,
+  text text,
+  questionset integer,
+  deadline date,
+  PRIMARY KEY (hwid, type, student_mid)
 );
 -- Year values of the journal: kind 1 year grade, 2 year exam, 3 year total;
 -- source the text the caller passes ('M' from the journal).

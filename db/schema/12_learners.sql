@@ -228,3 +228,6 @@ CREATE TABLE xp_group_transfer (
 );
 -- A group still in use; the diagnostic tests offer only active groups.
 ALTER TABLE groupname ADD COLUMN IF NOT EXISTS active boolean DEFAULT true;
+
+-- the room of a group's self-study, set by the timetable import's group header
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS independent_work_rid integer;

@@ -112,7 +112,11 @@ CREATE TABLE course_tema_detail (
   tema_num character varying(20),
   tema text,
   -- the room type (rooms.type) the lesson needs
-  place integer
+  place integer,
+  -- the self-study task of the lesson and its hours, the default of the
+  -- lesson occurrences' homework
+  homework text,
+  hw_hours numeric
 );
 -- The template of a plan lesson's parts table, as qdm_schedule_modules_parts.
 CREATE TABLE lesson_parts (

@@ -4,8 +4,48 @@ CREATE TABLE enroll_questions (
   id serial PRIMARY KEY,
   question text,
   score integer DEFAULT 1,
-  worktime integer DEFAULT 0
+  worktime integer DEFAULT 0,
+  -- a task (sub-question) points to its question
+  id_parent integer,
+  -- 0 in use, 1 archived, 2 trial
+  status integer DEFAULT 0,
+  -- 1 one choice, 2 several choices, 3 typed answer, 4 ordering, 5 made of tasks
+  question_type integer DEFAULT 1,
+  question_text text,
+  q_num integer,
+  q_name character varying(255),
+  q_pos character varying(38),
+  sample_answer text,
+  weight integer DEFAULT 1,
+  req_solution boolean DEFAULT false,
+  multimedia boolean DEFAULT false,
+  shuffle_mode integer DEFAULT 0,
+  -- work programme, topic, course year (0 any) and term (0 any)
+  cid integer,
+  oid integer,
+  eyid integer DEFAULT 0,
+  tlid integer DEFAULT 0,
+  answer text
 );
+CREATE INDEX enroll_questions_cid_idx ON enroll_questions (cid);
+CREATE INDEX enroll_questions_parent_idx ON enroll_questions (id_parent);
+
+-- Answer variants of a question or of a task; answer_group is the variant's
+-- place in the list, for ordering questions the right place.
+CREATE TABLE enroll_answers (
+  id serial PRIMARY KEY,
+  question integer NOT NULL,
+  answer_text text,
+  correct boolean DEFAULT false,
+  answer_pos character varying(38),
+  answer_group integer,
+  value_num integer,
+  answer_length integer,
+  answer_html text,
+  sel_start integer,
+  sel_len integer
+);
+CREATE INDEX enroll_answers_question_idx ON enroll_answers (question);
 
 -- A set of questions; a private set is shown to its author only.
 CREATE TABLE questionset (
@@ -16,14 +56,50 @@ CREATE TABLE questionset (
   tlid integer,
   eyid integer,
   private boolean DEFAULT false,
-  author integer
+  author integer,
+  description text,
+  -- the least total points of the grades 5, 4 and 3
+  ball5 integer,
+  ball4 integer,
+  ball3 integer,
+  trying integer DEFAULT 1,
+  shuffle_answers boolean DEFAULT false
 );
 
 CREATE TABLE questionset_content (
   id serial PRIMARY KEY,
   id_set integer NOT NULL,
-  id_question integer NOT NULL
+  id_question integer NOT NULL,
+  sortnum integer
 );
+CREATE INDEX questionset_content_set_idx ON questionset_content (id_set);
+
+-- The learners' answers, written by the testing client: one row per answer;
+-- archive is the number of the attempt.
+CREATE TABLE question_answers (
+  id serial PRIMARY KEY,
+  question integer,
+  questionset integer,
+  mid integer,
+  answer_id integer,
+  answer_text text,
+  answer_num integer,
+  archive integer DEFAULT 1,
+  received timestamp without time zone DEFAULT now()
+);
+CREATE INDEX question_answers_set_mid_idx ON question_answers (questionset, mid);
+
+-- A teacher's verdict on one question of a learner's homework test.
+CREATE TABLE question_result (
+  id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  hwid integer NOT NULL,
+  question integer NOT NULL,
+  questionset integer NOT NULL,
+  score integer,
+  correct boolean
+);
+CREATE UNIQUE INDEX question_result_key_idx ON question_result (mid, hwid, questionset, question);
 
 -- Attestation sheets with their members, retake students and term grades;
 

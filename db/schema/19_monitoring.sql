@@ -9,7 +9,20 @@ CREATE TABLE journal_monitoring (
   gid integer,
   checkcid integer,
   -- the lesson (qdm_schedule) the visit was made to
-  f_sheid integer
+  f_sheid integer,
+  f_week integer,
+  rec_date timestamp without time zone DEFAULT now(),
+  -- the inspected teacher; NULL: every teacher of the lesson
+  controlled_mid integer,
+  execmid_change_reason text,
+  done boolean DEFAULT false,
+  unplanned boolean DEFAULT false,
+  "IsManagment" boolean DEFAULT false,
+  checktext text,
+  -- the inspected teacher's acknowledgement; never NULL, the journal negates it
+  is_familiarize boolean NOT NULL DEFAULT false,
+  familiarize_who integer,
+  familiarize_when date
 );
 
 CREATE TABLE evaluation_sheet (

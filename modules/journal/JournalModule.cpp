@@ -3,6 +3,7 @@
 // inspected lesson); the record-range locks of the journals, their release
 // when the main window goes, and the XML decoder the lock unit brings.
 #include "DateFormat.h"
+#include "HomeworkShared.h"
 #include "ModuleContract.h"
 #include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
@@ -39,6 +40,8 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
     registerRatingSchemaForms(Registry);
+    // The homework editors open the learner's test result by name.
+    homework::SetFormRegistry(&Registry);
     registerKoefAchievementForm(Registry);
     registerDiagnosticTestsForms(Registry);
 }

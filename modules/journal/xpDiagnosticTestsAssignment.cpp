@@ -235,18 +235,12 @@ void TxpDiagnosticTestsEditForm::FillGroupBox()
     cbGroup->SetEmptyText(QStringLiteral("Все"));
 }
 
-qint32 TxpDiagnosticTestsEditForm::diagFieldKeyOf(const char16_t *Name) const
-{
-    TField *f = Table->Active() ? Table->FindField(Name) : nullptr;
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 void TxpDiagnosticTestsEditForm::SetDefaultAssignmentParams()
 {
     const QDateTime now = xp::now();
+    // The end first, so that the start's check finds nothing to move.
     dtpEndDateTime->setDateTime(now.addDays(1));
     dtpStartDateTime->setDateTime(now);
-    dtpEndDateTime->setDateTime(now.addDays(1));
     cxAttempts->setValue(45);
     cxTimeLimit->setValue(0);
     cxShuffle->setChecked(false);

@@ -53,10 +53,15 @@ qint32 diagFieldInt(TBufDataset &Q, const char16_t *Name)
     return f->IsNull() ? 0 : f->AsInteger();
 }
 
-qint32 diagFieldKey(TBufDataset &Table, const char16_t *Name)
+// "0", then "," and the positive key of each row: an IN list never empty.
+template <class Rows, class Row>
+QString diagSavedKeys(const Rows &List, qint32 Row::*Key)
 {
-    TField *f = Table.Active() ? Table.FindField(Name) : nullptr;
-    return f && !f->IsNull() ? f->AsInteger() : 0;
+    QString keys = QStringLiteral("0");
+    for (const auto &r : List)
+        if ((*r).*Key > 0)
+            keys += u',' + QString::number((*r).*Key);
+    return keys;
 }
 
 // The bank joins from a programme's question to its competence and
@@ -314,7 +319,13 @@ qint32 TxpDiagnosticTestsEditForm::TestKey() const
 
 qint32 TxpDiagnosticTestsEditForm::CurriculumKey() const
 {
-    return diagFieldKey(*Table, u"idcurriculum");
+    return diagFieldKeyOf(u"idcurriculum");
+}
+
+qint32 TxpDiagnosticTestsEditForm::diagFieldKeyOf(const char16_t *Name) const
+{
+    TField *f = Table->Active() ? Table->FindField(Name) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 void TxpDiagnosticTestsEditForm::NewData()
@@ -330,8 +341,8 @@ void TxpDiagnosticTestsEditForm::LoadData()
     TxpEditForm::LoadData();
     PageControl->setTabVisible(PageControl->indexOf(tsAssignment), true);
     PageControl->setTabVisible(PageControl->indexOf(tsVariants), true);
-    SelectComboByKey(cxSchoolYear, diagFieldKey(*Table, u"school_year"));
-    SelectComboByKey(cxLevel, diagFieldKey(*Table, u"level"));
+    SelectComboByKey(cxSchoolYear, diagFieldKeyOf(u"school_year"));
+    SelectComboByKey(cxLevel, diagFieldKeyOf(u"level"));
     QString name;
     dataModule().GetStringFromSQL(
         name, xp::format(QStringLiteral("SELECT cname FROM curriculum WHERE idcurriculum = %0:d"), {CurriculumKey()}));
@@ -985,10 +996,7 @@ void TxpDiagnosticTestsEditForm::SaveVariants()
 {
     TxpDataModule &dm = dataModule();
     const qint32 test = TestKey();
-    QString keys = QStringLiteral("0");
-    for (const auto &v : m_variants)
-        if (v->dtvid > 0)
-            keys += u',' + QString::number(v->dtvid);
+    const QString keys = diagSavedKeys(m_variants, &DiagnosticVariantRow::dtvid);
     QStringList script;
     script << xp::format(QStringLiteral("WITH deleted AS (DELETE FROM diagnostic_test_variants WHERE dtid = %0:d AND dtvid "
                                         "NOT IN (%1:s) RETURNING dtvid) DELETE FROM diagnostic_test_questions WHERE dtvid IN "
@@ -1017,14 +1025,8 @@ void TxpDiagnosticTestsEditForm::SaveVariants()
 void TxpDiagnosticTestsEditForm::SaveQuestions()
 {
     TxpDataModule &dm = dataModule();
-    QString questionKeys = QStringLiteral("0");
-    for (const auto &q : m_questions)
-        if (q->dtqid > 0)
-            questionKeys += u',' + QString::number(q->dtqid);
-    QString variantKeys = QStringLiteral("0");
-    for (const auto &v : m_variants)
-        if (v->dtvid > 0)
-            variantKeys += u',' + QString::number(v->dtvid);
+    const QString questionKeys = diagSavedKeys(m_questions, &DiagnosticQuestionRow::dtqid);
+    const QString variantKeys = diagSavedKeys(m_variants, &DiagnosticVariantRow::dtvid);
     QStringList script;
     script << xp::format(QStringLiteral("DELETE FROM diagnostic_test_questions WHERE dtvid IN (%0:s) AND dtqid NOT IN (%1:s);"),
                          {variantKeys, questionKeys});

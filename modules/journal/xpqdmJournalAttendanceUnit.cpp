@@ -263,8 +263,3 @@ void TxpqdmJournalForm::PECSetAbsentClick()
     SetCardMode(false);
 }
 
-void TxpqdmJournalForm::GridFocusedColumnChanged(TcxTreeListColumn *PrevColumn, TcxTreeListColumn *Column)
-{
-    if (PrevColumn != Column && FCardReaderOwned)
-        SetCardMode(false);
-}

@@ -488,9 +488,55 @@ void TxpqdmJournalForm::buildUi()
     Monitor_xpTreeList->setStyleRepository(cxStyleRepository1);
     Monitor_xpTreeList->Styles()->setHeader(QStringLiteral("cxDZStyle"));
     monitorLayout->addWidget(Monitor_xpTreeList, 1);
+    {
+        Monitor_xpTreeList->setOptionsSelection(TcxTreeSelectionOptions{TcxTreeSelectionOption::CellSelect});
+        Monitor_xpTreeList->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+        TcxTreeListBand *band = Monitor_xpTreeList->Bands().Add();
+        struct
+        {
+            const char *name;
+            const char *caption;
+            const char *type;
+            bool shown;
+            bool centred;
+        } const monitorColumns[] = {
+            {"arr_mids_cxTreeListColumn", "", "String", false, false},
+            {"jmid_cxTreeListColumn", "", "String", false, false},
+            {"DateLesson_cxTreeListColumn", "Дата занятия", "String", true, true},
+            {"Group_cxTreeListColumn", "Группа", "String", true, true},
+            {"Teacher_cxTreeListColumn", "Преподаватель", "String", true, true},
+            {"Controller_cxTreeListColumn", "Проверяющий", "String", true, true},
+            {"IsDone_cxTreeListColumn", "Выполнено", "Boolean", true, true},
+            {"IsFamiliarize_cxTreeListColumn", "Ознакомлен", "Boolean", true, true},
+            {"FamiliarizeWho_cxTreeListColumn", "Ознакомлен: ФИО", "String", true, false},
+            {"FamiliarizeWhen_cxTreeListColumn", "Ознакомлен: Дата", "String", true, false},
+            {"Notice_cxTreeListColumn", "Замечание", "String", true, false},
+        };
+        for (const auto &m : monitorColumns) {
+            TcxTreeListColumn *c = journalColumn(Monitor_xpTreeList, band, m.name, QString::fromUtf8(m.caption), m.type);
+            c->setVisible(m.shown);
+            if (m.centred)
+                c->Caption()->setAlignHorz(taCenter);
+            if (QByteArray(m.type) == "Boolean") {
+                c->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+                c->Properties()->setTrueValue(true);
+                c->Properties()->setFalseValue(false);
+            }
+        }
+        Monitor_xpTreeList->ApplyBands(0);
+        Monitor_xpTreeListLoaded();
+        // Only the acknowledgement may be edited.
+        IsFamiliarize_cxTreeListColumn->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    }
 
     Grid->ApplyBands(0);
     GridLoaded();
+    cxStyleRepository1Loaded();
+    {
+        TGridOptions hints = Grid->Options();
+        hints.include(TGridOption::goCellHints);
+        Grid->setOptions(hints);
+    }
 
     // Handlers, by the names the form binds.
     auto guarded = [this](const char *label, void (TxpqdmJournalForm::*handler)()) {
@@ -553,6 +599,74 @@ void TxpqdmJournalForm::buildUi()
     Grid->setOnFocusedColumnChanged([this](TcxCustomTreeList *, TcxTreeListColumn *p, TcxTreeListColumn *c) {
         Guard(QStringLiteral("GridFocusedColumnChanged"), [this, p, c] { GridFocusedColumnChanged(p, c); });
     });
+    // The display: font size, styles, painting, hints, focus and the two outputs.
+    cbFontChange->Properties()->setOnChange(
+        guarded("cbFontChangecxComboBoxPropertiesChange", &TxpqdmJournalForm::cbFontChangecxComboBoxPropertiesChange));
+    cxStyleRepository1->setOnLoaded(guarded("cxStyleRepository1Loaded", &TxpqdmJournalForm::cxStyleRepository1Loaded));
+    Grid->Styles()->setOnGetContentStyle([this](TcxCustomTreeList *, TcxTreeListColumn *c, TcxTreeListNode *n, TcxStyle *&st) {
+        Guard(QStringLiteral("GridcxTreeListStylesGetContentStyle"), [&] { GridcxTreeListStylesGetContentStyle(c, n, st); });
+    });
+    cxGridRightPart->Styles()->setOnGetContentStyle(
+        [this](TcxCustomTreeList *, TcxTreeListColumn *c, TcxTreeListNode *n, TcxStyle *&st) {
+            Guard(QStringLiteral("cxGridRightPartcxTreeListStylesGetContentStyle"),
+                  [&] { cxGridRightPartcxTreeListStylesGetContentStyle(c, n, st); });
+        });
+    Grid->setOnCustomDrawDataCell([this](TcxCustomTreeList *, QPainter &p, TcxTreeListEditCellViewInfo *v, bool &d) {
+        Guard(QStringLiteral("GridCustomDrawDataCell"), [&] { GridCustomDrawDataCell(p, v, d); });
+    });
+    Grid->setOnCustomDrawHeaderCell([this](TcxCustomTreeList *, QPainter &p, TcxTreeListHeaderCellViewInfo *v, bool &d) {
+        Guard(QStringLiteral("GridCustomDrawHeaderCell"), [&] { GridCustomDrawHeaderCell(p, v, d); });
+    });
+    auto canvasFont = [this](TcxCustomTreeList *, QPainter &p, TcxTreeListHeaderCellViewInfo *, bool &) {
+        Guard(QStringLiteral("CanvasFontCustomDraw"), [&] { CanvasFontCustomDraw(p); });
+    };
+    Grid->setOnCustomDrawBandCell(canvasFont);
+    Grid->setOnCustomDrawBandHeaderCell(canvasFont);
+    for (TxpTreeList *other : {cxGridRightPart, Monitor_xpTreeList}) {
+        other->setOnCustomDrawBandCell(canvasFont);
+        other->setOnCustomDrawBandHeaderCell(canvasFont);
+        other->setOnCustomDrawHeaderCell(canvasFont);
+    }
+    cxGridRightPart->setOnCustomDrawDataCell([this](TcxCustomTreeList *, QPainter &p, TcxTreeListEditCellViewInfo *v, bool &d) {
+        Guard(QStringLiteral("cxGridRightPartCustomDrawDataCell"), [&] { cxGridRightPartCustomDrawDataCell(p, v, d); });
+    });
+    Monitor_xpTreeList->setOnCustomDrawDataCell([this](TcxCustomTreeList *, QPainter &p, TcxTreeListEditCellViewInfo *, bool &) {
+        Guard(QStringLiteral("Monitor_xpTreeListCustomDrawDataCell"), [&] { CanvasFontCustomDraw(p); });
+    });
+    Grid->setOnGetCellHint([this](TcxCustomTreeList *, int c, int r, QString &h) {
+        Guard(QStringLiteral("GridGetCellHint"), [&] { GridGetCellHint(c, r, h); });
+    });
+    Grid->setOnCanSelectNode([this](TcxCustomTreeList *, TcxTreeListNode *n, bool &a) {
+        Guard(QStringLiteral("GridCanSelectNode"), [&] { GridCanSelectNode(n, a); });
+    });
+    Grid->setOnCanSelectColumn([this](TcxCustomTreeList *, TcxTreeListColumn *c, bool &a) {
+        Guard(QStringLiteral("GridCanSelectColumn"), [&] { GridCanSelectColumn(c, a); });
+    });
+    Grid->setOnKeyDown([this](TcxCustomTreeList *, int &k, Qt::KeyboardModifiers s) {
+        Guard(QStringLiteral("GridKeyDown"), [&] { GridKeyDown(k, s); });
+    });
+    cxGridRightPart->setOnKeyDown([this](TcxCustomTreeList *, int &k, Qt::KeyboardModifiers s) {
+        Guard(QStringLiteral("cxGridRightPartKeyDown"), [&] { cxGridRightPartKeyDown(k, s); });
+    });
+    Monitor_xpTreeList->setOnKeyDown([this](TcxCustomTreeList *, int &k, Qt::KeyboardModifiers s) {
+        Guard(QStringLiteral("Monitor_xpTreeListKeyDown"), [&] { Monitor_xpTreeListKeyDown(k, s); });
+    });
+    Grid->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *p, TcxTreeListNode *n) {
+        Guard(QStringLiteral("GridFocusedNodeChanged"), [&] { GridFocusedNodeChanged(p, n); });
+    });
+    Grid->setOnClick([this](QObject *) { Guard(QStringLiteral("GridClick"), [this] { GridClick(); }); });
+    Monitor_xpTreeList->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("Monitor_xpTreeListDblClick"), [this] { Monitor_xpTreeListDblClick(); }); });
+    Monitor_xpTreeList->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *c, bool &a) {
+        Guard(QStringLiteral("Monitor_xpTreeListEditing"), [&] { Monitor_xpTreeListEditing(c, a); });
+    });
+    IsFamiliarize_cxTreeListColumn->Properties()->setOnEditValueChanged(
+        guarded("IsFamiliarize_cxTreeListColumnPropertiesEditValueChanged",
+                &TxpqdmJournalForm::IsFamiliarize_cxTreeListColumnPropertiesEditValueChanged));
+    connect(PrintButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
+    connect(AdvGlowButton2, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("AdvGlowButton2Click"), [this] { AdvGlowButton2Click(); }); });
     connect(chkVisibleItog, &QCheckBox::clicked, this, [this] {
         Guard(QStringLiteral("chkVisibleItogPropertiesClickCheck"), [this] { chkVisibleItogPropertiesClickCheck(); });
     });
@@ -1051,7 +1165,7 @@ void TxpqdmJournalForm::LoadJournal()
         LoadJournalGrid(progress.get());
     }
     LoadLessonFacts();
-    LoadMonitoringPage();
+    LoadMonitoring();
     ApplyProcessTypeFilter();
     PECButton->setEnabled(true);
     UpdateAccess();
@@ -2049,15 +2163,6 @@ void TxpqdmJournalForm::chkVisibleItogPropertiesClickCheck()
 // --- the call points of the later parts --------------------------------------------------
 
 
-
-void TxpqdmJournalForm::LoadMonitoringPage()
-{
-}
-
-void TxpqdmJournalForm::ApplyFontSize(int Size)
-{
-    (void)Size;
-}
 
 void TxpqdmJournalForm::RemoveLessonColumns()
 {

@@ -39,6 +39,10 @@ class TxpFindIndicatorForm;
 class TxpTreeList;
 class TGradeList;
 class QAction;
+class QPainter;
+class TcxCustomTreeList;
+class TcxTreeListEditCellViewInfo;
+class TcxTreeListHeaderCellViewInfo;
 
 // What a lesson column of the grade grid stands for; fixed columns have none.
 struct TColumnInfo
@@ -209,6 +213,69 @@ public:
     TcxTreeListColumn *EvTypeColumnIndex = nullptr;
 
     TcxStyle *FHomeworkStyle = nullptr;
+    TcxStyle *FBandStyle = nullptr;
+    TcxStyle *FVR1Style = nullptr;
+    TcxStyle *FVR2Style = nullptr;
+    TcxStyle *FGrayStyle = nullptr;
+    TcxStyle *FFocusedCellStyle = nullptr;
+    TcxStyle *FClosedStyle = nullptr;
+
+    // Columns of the inspections page, bound by name (Monitor_xpTreeListLoaded).
+    TcxTreeListColumn *arr_mids_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *jmid_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *DateLesson_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *Group_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *Teacher_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *Controller_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *IsDone_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *IsFamiliarize_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *FamiliarizeWho_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *FamiliarizeWhen_cxTreeListColumn = nullptr;
+    TcxTreeListColumn *Notice_cxTreeListColumn = nullptr;
+
+    // --- the inspections page
+    void LoadMonitoring();
+    QString MonitoringSQL() const;
+    // One comma-separated item, trimmed, is the current user's key.
+    bool MidInList(const QString &Mids) const;
+    void RefreshMonitoringRow();
+    void Monitor_xpTreeListLoaded();
+    void Monitor_xpTreeListDblClick();
+    void IsFamiliarize_cxTreeListColumnPropertiesEditValueChanged();
+    void Monitor_xpTreeListEditing(TcxTreeListColumn *Column, bool &Allow);
+    void Monitor_xpTreeListKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+
+    // --- display
+    void cbFontChangecxComboBoxPropertiesChange();
+    void FormResize();
+    void cxStyleRepository1Loaded();
+    void GridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node, TcxStyle *&Style);
+    void cxGridRightPartcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node,
+                                                        TcxStyle *&Style);
+    void GridCustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done);
+    void GridCustomDrawHeaderCell(QPainter &Canvas, TcxTreeListHeaderCellViewInfo *ViewInfo, bool &Done);
+    // The band, band-header and header cells of the other grids, and the
+    // band cells of the grade grid: the grade grid's font size.
+    void CanvasFontCustomDraw(QPainter &Canvas);
+    void cxGridRightPartCustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done);
+    void GridGetCellHint(int ACol, int ARow, QString &HintStr);
+    void GridCanSelectNode(TcxTreeListNode *Node, bool &Allow);
+    void GridCanSelectColumn(TcxTreeListColumn *Column, bool &Allow);
+    void GridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void cxGridRightPartKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void GridFocusedNodeChanged(TcxTreeListNode *PrevNode, TcxTreeListNode *Node);
+    void GridClick();
+    void PrintButtonClick();
+    void AdvGlowButton2Click();
+    void LayoutButtonBar(QWidget *Panel);
+    void BestFitColumns(TcxCustomTreeList *Target);
+    // Takes the focus back to a refused cell; true while one was pending.
+    bool TakeBackRejectedFocus();
+    // The statement texts of the print.
+    static QString PrintFillSQL(const QString &TermKeyText, bool DateMode, const QString &DateLiteral,
+                                const QString &CourseKeyText, const QString &GroupKeyText, bool Practice,
+                                const QString &ControlMode);
+    static QString ReportTableSQL(bool Practice);
 
     // --- state kept between loads
     QString FPeriodEnd;
@@ -275,6 +342,7 @@ public:
     void EditorKeyDown(QWidget *Sender, int &Key, Qt::KeyboardModifiers Shift);
     void ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
                            bool &Error);
+    void EndRejectionAccepted(const TcxTreeListColumn *Column, bool Error);
     void ValidateControlCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value, QString &ErrorText,
                              bool &Error);
     void SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, QString Grade, const QString &Comment,
@@ -292,7 +360,7 @@ public:
     void PopupMenu1Popup();
     static QString IntToSqlOrNull(qint32 Value);
     void GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // The left release only; the marking of cells is the display's.
+    // The left release ends a drag; the right one marks cells.
     void GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void GradeVariantsClick();
     void EditGradeComment();
@@ -376,7 +444,6 @@ public:
     static QString AttestationGradesSQL(const QString &Discipline, const QString &Group, const QString &Term,
                                         qint32 EventTool);
     void ApplyVisibleTotals();
-    void LoadMonitoringPage();
     void ApplyFontSize(int Size);
     void SetCardMode(bool On);
 
@@ -450,6 +517,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

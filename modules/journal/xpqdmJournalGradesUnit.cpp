@@ -25,6 +25,7 @@
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -238,9 +239,21 @@ static const QString kConfirmedMessage = QStringLiteral(
     "При подтверждённом расходе личного состава «оценки» (и только «оценки») действительно можно менять; однако "
     "недопустимо ставить отметку отсутствия на занятии обучающемуся, чьё присутствие было подтверждено.");
 
+// The grid keeps the focus on a refused cell: once a value is accepted
+// there, no focus is owed to it any more.
+void TxpqdmJournalForm::EndRejectionAccepted(const TcxTreeListColumn *Column, bool Error)
+{
+    if (!Error && FRejectState != 255 && FRejectedColumn == Column && FRejectedNode == Grid->GetFocusedNode()) {
+        FRejectState = 255;
+        FRejectedNode = nullptr;
+        FRejectedColumn = nullptr;
+    }
+}
+
 void TxpqdmJournalForm::ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Editor, QVariant &Value,
                                           QString &ErrorText, bool &Error)
 {
+    const auto settled = qScopeGuard([&] { EndRejectionAccepted(Column, Error); });
     if (FRejectState == 255) {
         FRejectedNode = nullptr;
         FRejectedColumn = nullptr;
@@ -283,6 +296,7 @@ void TxpqdmJournalForm::ValidateGradeCell(TcxTreeListColumn *Column, QWidget *Ed
 void TxpqdmJournalForm::ValidateControlCell(TcxTreeListColumn *Column, QWidget *, QVariant &Value,
                                             QString &ErrorText, bool &Error)
 {
+    const auto settled = qScopeGuard([&] { EndRejectionAccepted(Column, Error); });
     if (Value.isNull())
         return;
     const QString text = Value.toString();
@@ -897,12 +911,6 @@ void TxpqdmJournalForm::GridDeletion(TcxTreeListNode *Node)
         FPopupNode = nullptr;
     if (FRejectedNode == Node)
         FRejectedNode = nullptr;
-}
-
-void TxpqdmJournalForm::GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)
-{
-    if (Button == Qt::LeftButton)
-        FLeftButtonDown = false;
 }
 
 void TxpqdmJournalForm::GradeVariantsClick()

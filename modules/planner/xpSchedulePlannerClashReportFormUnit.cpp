@@ -2,7 +2,7 @@
 
 #include "DateUtils.h"
 #include "Field.h"
-#include "Format.h"
+#include "SqlText.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 
@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,11 +29,10 @@ void readTexts(std::map<int, QString> &Texts, const QString &Select)
 {
     if (Texts.empty())
         return;
-    QStringList ids;
+    QList<int> ids;
     for (const auto &entry : Texts)
-        ids << xp::format(QStringLiteral("%d"), {entry.first});
-    const std::unique_ptr<TqdmQuery> q =
-        xpDataModule()->CreateDataSetFromSQL(Select.arg(ids.join(QStringLiteral(", "))));
+        ids << entry.first;
+    const std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(Select.arg(qdmDataSet::IntArrayToCsv(ids)));
     for (q->First(); !q->Eof(); q->Next())
         Texts[q->Fields().Fields(0)->AsInteger()] = q->Fields().Fields(1)->AsString();
 }

@@ -7,7 +7,11 @@
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QList>
 #include <QStringBuilder>
+
+#include <cstdint>
+#include <vector>
 
 namespace planner_save {
 
@@ -23,13 +27,7 @@ QString intArray(const std::vector<std::int32_t> &Ids)
 {
     if (Ids.empty())
         return QStringLiteral("'{}'::integer[]");
-    QString text = QStringLiteral("ARRAY[");
-    for (std::size_t i = 0; i < Ids.size(); ++i) {
-        if (i > 0)
-            text += u',';
-        text += xp::format(QStringLiteral("%d"), {Ids[i]});
-    }
-    return text + QStringLiteral("]::integer[]");
+    return qdmDataSet::IntArrayToSqlArray(QList<int>(Ids.begin(), Ids.end()));
 }
 
 } // namespace

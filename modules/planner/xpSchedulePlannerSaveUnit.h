@@ -13,7 +13,7 @@ class TxpSchedulePlannerInitial;
 
 // Saving a planned grid as timetable variants, one per calendar week of the
 // term: the texts and the walk over the slots, without a window or a server,
-// so that each piece can be checked on its own.
+// so that each step can be checked on its own.
 namespace planner_save {
 
 // One calendar week of the term as it is saved: its number within the school

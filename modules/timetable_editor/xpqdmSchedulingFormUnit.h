@@ -639,6 +639,82 @@ public:
     // (case ignored); 0 after "Лист %s не найден".
     static int ChooseImportSheet(TTableApplication &Book, const QString &Text);
 
+    // --- spreadsheet import: the run and the layout readers
+    void XLSImportClick();
+    // Reads FileName with the reader of Layout into the work table; false
+    // when nothing was read (no file, no sheet).
+    bool RunSpreadsheetImport(const QString &FileName, int Layout);
+    // The waits after opening a workbook (5000 ms) and before a header scan
+    // (1000 ms); tests set both to 0.
+    static void SetImportWaits(int OpenMs, int HeaderMs);
+    // The reader of Layout (none outside 0 to 13).
+    void RunImportReader(int Layout, TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // Tests take the readers' lessons here (the five texts in the order
+    // type, topic, discipline, rooms, teachers) instead of applying them.
+    std::function<void(QString &ResultText, int NameFormat, TcxTreeListNode *Row, TcxTreeListColumn *Column,
+                       const QStringList &Texts)>
+        ImportApplyHook;
+    static int ImportOpenWaitMs;
+    static int ImportHeaderWaitMs;
+    // The readers: the open workbook with its sheet selected, the readers'
+    // message list, the progress window, the first data column and row.
+    void ReadPartListLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadPairedColumnLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadThreeLineLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadRoomTagLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadFourWordLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // The parts of a lesson cell by the checked items of CellView, in list order.
+    void AssignCellParts(const QStringList &Parts, QString &Discipline, QString &LessonType, QString &Topic,
+                         QString &Teacher, QString &Room) const;
+    // "Л(2)" or "Л 2" into the type and the topic left in Text.
+    static void SplitTypeAndTopic(QString &Text, QString &LessonType);
+    // "Л(2) Физика 101 Иванов И.И." into its four parts in CellView order.
+    void SplitOneLineCell(const QString &Text, QStringList &Parts) const;
+    static QString CleanCellText(const QString &Text);
+    static int ParseRoomTagCell(const QString &Text, QString &LessonType, QString &Discipline, QString &Room,
+                                QString &Teacher, QString &Topic);
+    static void SplitDisciplineAndType(const QString &Word, QString &Discipline, QString &LessonType);
+    TcxTreeListNode *FindPeriodNode(const QString &Day, const QString &Period) const;
+    // The group-block layouts. A cell parser reads the lesson block whose
+    // top-left cell is Row, Column; Room comes in holding the group's
+    // sub-header text; false when the block holds no lesson.
+    using TImportCellParser = std::function<bool(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column,
+                                                 QString &LessonType, QString &Topic, QString &Discipline, QString &Room,
+                                                 QString &Teacher)>;
+    // Reads what lies below the table from FirstRow on.
+    using TImportPrePass = std::function<void(TTableApplication &Sheet, int FirstRow, QStringList &Legend)>;
+    // Offsets count back from R0 and C0; a SubRowOffset of 0: no sub-header row.
+    void ReadBlockLayout(const TImportCellParser &Parser, const TImportPrePass &PrePass, TTableApplication &Sheet,
+                         int GroupRowOffset, int SubRowOffset, int DayColumnOffset, int PeriodColumnOffset, int C0, int R0,
+                         int ColumnsPerGroup, int RowsPerLesson, int Layout, QStringList &Messages, TxpFindIndicatorForm &Progress);
+    static void ReadLegend(TTableApplication &Sheet, int FirstRow, QStringList &Legend);
+    static bool ParseLegendCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column, QString &LessonType,
+                                QString &Topic, QString &Discipline, QString &Room, QString &Teacher);
+    static bool ParseFourRowCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column, QString &LessonType,
+                                 QString &Topic, QString &Discipline, QString &Room, QString &Teacher);
+    static bool ParseDatedRowCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column, QString &LessonType,
+                                  QString &Topic, QString &Discipline, QString &Room, QString &Teacher);
+    static bool ParseAbbreviatedDayCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column,
+                                        QString &LessonType, QString &Topic, QString &Discipline, QString &Room,
+                                        QString &Teacher);
+    void ReadNineColumnLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadTimeRangeLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // "ЛК1.2" into the type "ЛК" and the topic "1/2".
+    static void SplitTypeAndNumber(QString &Text, QString &Topic);
+    // One group, group rows and course blocks.
+    void ReadSingleGroupLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    void ReadGroupRowLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // Fixed positions; C0 and R0 are not used.
+    void ReadCourseBlockLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0);
+    // "Л Т-1 З-2": the other words, the topic word "Т-1" and the lesson word "2".
+    static void ParseTopicLessonWords(const QString &Text, QString &Words, QString &TopicWord, QString &LessonWord);
+    // "Физика - Т.3/2 - лекция" and the teachers on the lines below it.
+    static bool ParseCourseBlockCell(const QString &Text, QString &Discipline, QString &TopicA, QString &TopicB,
+                                     QString &LessonType, QString &Teacher);
+    // The room lines of a course block as "facility:: room;room".
+    static QString CleanRoomText(const QString &Text);
+    TcxTreeListNode *FindPeriodNodeByTime(int Weekday, const QString &Period, const QString &Start, const QString &Stop) const;
+
     // The connection of the data module; tests give a second client its own.
     static TqdmConnection *connection();
 

@@ -285,6 +285,10 @@ void TxpqdmSchedulingForm::ApplyImportedLesson(QString &ResultText, int NameForm
 {
     Q_UNUSED(Log);
     ResultText.clear();
+    if (ImportApplyHook) {
+        ImportApplyHook(ResultText, NameFormat, Row, Column, {LessonType, Topic, Discipline, Rooms, Teachers});
+        return;
+    }
     LessonType = ReplaceNbsp(LessonType);
     Topic = ReplaceNbsp(Topic);
     Discipline = ReplaceNbsp(Discipline);

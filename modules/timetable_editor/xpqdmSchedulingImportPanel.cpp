@@ -49,6 +49,7 @@ void TxpqdmSchedulingForm::connectImportCommands()
     const auto on = [this](const char *label, std::function<void()> f) {
         return [this, label, f = std::move(f)] { Guard(QString::fromLatin1(label), f); };
     };
+    connect(XLSImport, &QPushButton::clicked, this, on("XLSImportClick", [this] { XLSImportClick(); }));
     connect(cbImportFormat, &QComboBox::currentIndexChanged, this,
             on("cbImportFormatChange", [this] { cbImportFormatChange(); }));
     connect(CellPartUp, &QPushButton::clicked, this, on("CellPartUpClick", [this] { MoveCellPart(-1); }));

@@ -5,9 +5,6 @@
 #include "cxStyle.h"
 #include "xpDataModuleUnit.h"
 
-#include <QColor>
-#include <QHBoxLayout>
-#include <QLabel>
 
 namespace xp {
 
@@ -45,17 +42,6 @@ TcxStyle *cathedraRoomsStyle(TcxStyleRepository *Repository, const char *Name, T
     s->setTextColor(Text);
     s->setAssignedValues({TcxStyleValue::svColor, TcxStyleValue::svTextColor});
     return s;
-}
-
-void cathedraRoomsLegend(QHBoxLayout *Row, QWidget *Parent, TColor Color, const QString &Text)
-{
-    auto *square = new QLabel(Parent);
-    square->setFixedSize(14, 14);
-    // TColor is $BBGGRR.
-    const QColor c(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
-    square->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(c.name()));
-    Row->addWidget(square);
-    Row->addWidget(new QLabel(Text, Parent));
 }
 
 } // namespace xp

@@ -1,14 +1,12 @@
 #pragma once
 
-// What the two room views of a cathedra share: the rooms of the cathedra,
-// their styles and legend.
+// What the two room views of a cathedra share: the rooms of the cathedra
+// and the styles of the lesson kinds.
 
 #include "xpComponent.h"
 
 #include <QString>
 
-class QHBoxLayout;
-class QWidget;
 class TcxComboBox;
 class TcxStyle;
 class TcxStyleRepository;
@@ -25,7 +23,5 @@ QString cathedraRoomsSql(qint64 Cathedra, qint64 Room);
 void fillCathedraRooms(TcxComboBox *Combo, qint64 Cathedra, bool WithAll);
 
 TcxStyle *cathedraRoomsStyle(TcxStyleRepository *Repository, const char *Name, TColor Color, TColor Text);
-// A coloured square and its text.
-void cathedraRoomsLegend(QHBoxLayout *Row, QWidget *Parent, TColor Color, const QString &Text);
 
 } // namespace xp

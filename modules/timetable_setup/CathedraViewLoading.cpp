@@ -2,7 +2,12 @@
 
 #include "xpFindIndicatorFormUnit.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -58,4 +63,18 @@ void TCathedraViewLoading::Present(TxpFindIndicatorForm *Indicator, const QStrin
     Indicator->show();
     Indicator->raise();
     QCoreApplication::processEvents();
+}
+
+QLabel *CathedraViewLegend(QWidget *Parent, const QColor &Color, const QString &Text, QHBoxLayout *Into)
+{
+    auto *square = new QFrame(Parent);
+    square->setFixedSize(14, 14);
+    square->setAutoFillBackground(true);
+    QPalette p = square->palette();
+    p.setColor(QPalette::Window, Color);
+    square->setPalette(p);
+    Into->addWidget(square);
+    auto *label = new QLabel(Text, Parent);
+    Into->addWidget(label);
+    return label;
 }

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+class QColor;
+class QHBoxLayout;
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -50,3 +53,7 @@ public:
     virtual ~TCathedraViewHost() = default;
     QPointer<TxpFindIndicatorForm> HostIndicator;
 };
+
+// A legend entry of the views' colour marks: a square of Color, then Text;
+// both go into Into. Returns the text's label.
+QLabel *CathedraViewLegend(QWidget *Parent, const QColor &Color, const QString &Text, QHBoxLayout *Into);

@@ -41,20 +41,6 @@ const TDayTemplateColumn DayTemplateColumns[TxpScheduleCathedraForm::TemplateCol
 constexpr int DayStudyStateColumn = 5;
 constexpr int DayControlledColumn = 6;
 
-QWidget *dayLegend(QWidget *Parent, const QColor &Color, const QString &Text, QHBoxLayout *Into)
-{
-    auto *square = new QFrame(Parent);
-    square->setFixedSize(14, 14);
-    square->setAutoFillBackground(true);
-    QPalette p = square->palette();
-    p.setColor(QPalette::Window, Color);
-    square->setPalette(p);
-    Into->addWidget(square);
-    auto *label = new QLabel(Text, Parent);
-    Into->addWidget(label);
-    return label;
-}
-
 } // namespace
 
 TxpScheduleCathedraForm::TxpScheduleCathedraForm(QObject *Owner)
@@ -154,9 +140,9 @@ void TxpScheduleCathedraForm::buildUi()
     btnExportExcel->setObjectName(QStringLiteral("btnExportExcel"));
     bottom->addWidget(btnExportExcel);
     bottom->addStretch();
-    dayLegend(ClientArea(), QColor(Qt::red), QStringLiteral("- Занятие в плане контроля"), bottom)
+    CathedraViewLegend(ClientArea(), QColor(Qt::red), QStringLiteral("- Занятие в плане контроля"), bottom)
         ->setObjectName(QStringLiteral("lblIsControlled"));
-    dayLegend(ClientArea(), QColor(Qt::yellow), QStringLiteral(" - Замена"), bottom)
+    CathedraViewLegend(ClientArea(), QColor(Qt::yellow), QStringLiteral(" - Замена"), bottom)
         ->setObjectName(QStringLiteral("lblChange"));
     root->addLayout(bottom);
 

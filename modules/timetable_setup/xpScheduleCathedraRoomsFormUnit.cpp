@@ -14,6 +14,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
@@ -90,10 +91,10 @@ void TxpScheduleCathedraRoomsForm::buildUi()
     root->addLayout(bottom);
     btnExportExcel = xp::cathedraListButton(this, "btnExportExcel", QStringLiteral("Выгрузить в эл. таблицу"));
     bottom->addWidget(btnExportExcel);
-    xp::cathedraRoomsLegend(bottom, this, clRed, QStringLiteral("- Лекция"));
-    xp::cathedraRoomsLegend(bottom, this, srColor, QStringLiteral("- СР"));
-    xp::cathedraRoomsLegend(bottom, this, 0x00FFFF, QStringLiteral("- ЛР"));
-    xp::cathedraRoomsLegend(bottom, this, 0x00FF00, QStringLiteral("- Промежуточная аттестация"));
+    CathedraViewLegend(this, QColor(255, 0, 0), QStringLiteral("- Лекция"), bottom);
+    CathedraViewLegend(this, QColor(165, 42, 42), QStringLiteral("- СР"), bottom);
+    CathedraViewLegend(this, QColor(255, 255, 0), QStringLiteral("- ЛР"), bottom);
+    CathedraViewLegend(this, QColor(0, 255, 0), QStringLiteral("- Промежуточная аттестация"), bottom);
     bottom->addStretch(1);
     SaveDialog = new QFileDialog(this);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));

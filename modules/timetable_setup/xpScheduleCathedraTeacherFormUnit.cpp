@@ -35,18 +35,6 @@ QDate teacherWeekMonday(const QDate &D)
     return D.addDays(1 - D.dayOfWeek());
 }
 
-void teacherLegend(QWidget *Parent, const QColor &Color, const QString &Text, QHBoxLayout *Into)
-{
-    auto *square = new QFrame(Parent);
-    square->setFixedSize(14, 14);
-    square->setAutoFillBackground(true);
-    QPalette p = square->palette();
-    p.setColor(QPalette::Window, Color);
-    square->setPalette(p);
-    Into->addWidget(square);
-    Into->addWidget(new QLabel(Text, Parent));
-}
-
 } // namespace
 
 TxpScheduleCathedraTeacher::TxpScheduleCathedraTeacher(QObject *Owner)
@@ -130,9 +118,9 @@ void TxpScheduleCathedraTeacher::buildUi()
     btnExportExcel->setObjectName(QStringLiteral("btnExportExcel"));
     bottom->addWidget(btnExportExcel);
     bottom->addStretch();
-    teacherLegend(ClientArea(), QColor(0x00, 0x80, 0x00), QStringLiteral("- Лекция"), bottom);
-    teacherLegend(ClientArea(), QColor(Qt::red), QStringLiteral("- Лабораторная работа"), bottom);
-    teacherLegend(ClientArea(), QColor(Qt::yellow), QStringLiteral(" - Промежуточная аттестация"), bottom);
+    CathedraViewLegend(ClientArea(), QColor(0x00, 0x80, 0x00), QStringLiteral("- Лекция"), bottom);
+    CathedraViewLegend(ClientArea(), QColor(Qt::red), QStringLiteral("- Лабораторная работа"), bottom);
+    CathedraViewLegend(ClientArea(), QColor(Qt::yellow), QStringLiteral(" - Промежуточная аттестация"), bottom);
     root->addLayout(bottom);
 
     SaveDialog = new QFileDialog(this);

@@ -961,8 +961,11 @@ QStringList TxpWeeksEditForm::CleanUpStatements()
         QStringLiteral("delete from qdm_schedule_modules m where ") + orphan(QStringLiteral("m")) + QLatin1Char(';'),
         QStringLiteral("delete from qdm_sh_module_fact f where ") + orphan(QStringLiteral("f")) + QLatin1Char(';'),
         QStringLiteral("delete from qdm_homework_books b where ") + noHomeworkLesson.arg(QStringLiteral("b.hwid")) + QLatin1Char(';'),
-        QStringLiteral("delete from qdm_homework_student x where ") + noHomeworkLesson.arg(QStringLiteral("x.homework"))
-            + QLatin1Char(';'),
+        // A learner row of type 2 hangs on a plan homework, of type 4 on a
+        // homework given at the lesson: the two keys are of different tables.
+        QStringLiteral("delete from qdm_homework_student x where not (x.type = 2 and exists (select 1 from qdm_homework h "
+                       "join qdm_schedule s on s.sheid = h.sheid where h.hwid = x.hwid)) and not (x.type = 4 and exists "
+                       "(select 1 from qdm_homework_fact f join qdm_schedule s on s.sheid = f.sheid where f.hwid = x.hwid));"),
         QStringLiteral("delete from qdm_homework_fact f where ") + orphan(QStringLiteral("f")) + QLatin1Char(';'),
         QStringLiteral("delete from qdm_ind_homework h where ") + noIndLesson.arg(QStringLiteral("h")) + QLatin1Char(';'),
         QStringLiteral("delete from qdm_homework h where ") + orphan(QStringLiteral("h")) + QLatin1Char(';'),

@@ -44,19 +44,20 @@ public:
     static bool SupportsFile(const QString &ext, int) { return ext == u".csv"; }
 };
 
-class Selector : public ::testing::Test
-{
-protected:
-    void SetUp() override { AppSelector().Clear(); }
-    void TearDown() override { AppSelector().Clear(); }
-};
-
 QString fixture(const char *name)
 {
     return QStringLiteral(QOVA_SPREADSHEET_TEST_DATA "/") + QString::fromLatin1(name);
 }
 
 } // namespace
+
+// Outside the unnamed namespace: the tests derive from it in a unity batch.
+class Selector : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppSelector().Clear(); }
+    void TearDown() override { AppSelector().Clear(); }
+};
 
 TEST_F(Selector, FilterWithOnlyTheTabSeparatedBackEnd)
 {

@@ -185,8 +185,9 @@ TEST_F(DemandSelector, TheSearchMatchesPrefixesUpToThreeCharactersAnywhereFromFo
         openAll();
         QList<qint32> got = disciplines();
         EXPECT_EQ(got, c.expected.isEmpty() ? all : c.expected) << c.text;
-        if (c.expected.isEmpty())
+        if (c.expected.isEmpty()) {
             EXPECT_TRUE(form->FilterCourses.isEmpty()) << c.text;
+        }
     }
 }
 

@@ -358,7 +358,8 @@ TEST_F(JournalForm, LoadBuildsBandsColumnsAndRows)
     EXPECT_EQ(f->FTermNumber, 1);
     EXPECT_EQ(f->FGroupKeyText, QStringLiteral("941"));
     EXPECT_FALSE(f->FClosedSheet);
-    EXPECT_EQ(f->Grid->Columns().GetColumn(0)->Width(), 37);
+    // The refresh makes the number column 37 wide, then fits every column.
+    EXPECT_EQ(f->Grid->Columns().GetColumn(0)->Width(), journal_test::fittedWidth(f->Grid, f->Grid->Columns().GetColumn(0)));
 }
 
 TEST_F(JournalForm, CellAndRowFlagsFollowPeriodHolidaysTransfersAndRights)
@@ -696,7 +697,8 @@ TEST_F(JournalForm, DateModeTakesTheGroupsYearAndTerm)
     QApplication::sendEvent(f, &f5);
     EXPECT_TRUE(f5.isAccepted());
     EXPECT_EQ(lessonColumns(f), (QStringList{QStringLiteral("c3c1058"), QStringLiteral("c3c1063")}));
-    EXPECT_EQ(f->Grid->Columns().GetColumn(0)->Width(), 37);
+    // The refresh makes the number column 37 wide, then fits every column.
+    EXPECT_EQ(f->Grid->Columns().GetColumn(0)->Width(), journal_test::fittedWidth(f->Grid, f->Grid->Columns().GetColumn(0)));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->GradesPage);
 }
 
@@ -760,7 +762,7 @@ TEST_F(JournalForm, AClickOnALearnerNameShowsHisCard)
     f->ShowLearnerCard();
     EXPECT_EQ(shown, QStringLiteral("Васильев|953"));
     // Not for a service row.
-    f->Grid->SetFocusedNode(f->FindRowByKey(-99999));
+    journal_test::forceFocus(f, f->FindRowByKey(-99999), nullptr);
     shown.clear();
     f->ShowLearnerCard();
     EXPECT_TRUE(shown.isEmpty());

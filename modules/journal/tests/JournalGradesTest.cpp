@@ -244,6 +244,8 @@ TEST_F(JournalGrades, GradeCellChecks)
     EXPECT_EQ(check(f, QStringLiteral("н")), kConfirmed);
     put(f, 951, "c3c1058", QString());
     EXPECT_EQ(check(f, QStringLiteral("н")), kConfirmed);
+    // The refusal was checked without the grid's move; no focus is owed.
+    f->FRejectState = 255;
     ASSERT_TRUE(focus(f, 952, "c3c1058"));
     EXPECT_EQ(check(f, QStringLiteral("5")), kConfirmed);
 }
@@ -291,8 +293,7 @@ TEST_F(JournalGrades, WhenEditingMayStart)
         if (TxpqdmJournalForm::NodeInfo(n) && TxpqdmJournalForm::NodeInfo(n)->Key <= 0)
             service = service ? service : n;
     ASSERT_NE(service, nullptr);
-    f->Grid->SetFocusedNode(service);
-    f->Grid->SetFocusedColumn(col(f, "c3c1059"));
+    forceFocus(f, service, col(f, "c3c1059"));
     EXPECT_FALSE(allowed(0, "c3c1059"));
     f->FLockedByOthers = true;
     EXPECT_FALSE(allowed(951, "c3c1059"));
@@ -709,7 +710,8 @@ TEST_F(JournalGrades, CommentOfTermAndYearValues)
                                     "WHERE mid = 952 AND kind = 1")),
               QStringLiteral("5|За год\x7fпримечание"));
     // The average has no comment.
-    ASSERT_TRUE(focus(f, 952, "AVGColumn"));
+    forceFocus(f, f->FindRowByKey(952), col(f, "AVGColumn"));
+    ASSERT_EQ(f->Grid->GetFocusedColumn(), col(f, "AVGColumn"));
     {
         xp::testing::ModalDriver driver;
         f->EditGradeComment();
@@ -746,8 +748,7 @@ TEST_F(JournalGrades, DoubleClickAndPenOpenTheComment)
         if (c.key > 0) {
             ASSERT_TRUE(focus(f, c.key, c.column));
         } else {
-            f->Grid->SetFocusedNode(service);
-            f->Grid->SetFocusedColumn(col(f, c.column));
+            forceFocus(f, service, col(f, c.column));
         }
         f->FLockedByOthers = c.locked;
         // A dialog that opens against the expectation finds no action and fails the driver.
@@ -859,6 +860,10 @@ TEST_F(JournalGrades, AttestationColumns)
     EXPECT_EQ(exam->Caption()->Text(), QStringLiteral("  Э  "));
     EXPECT_EQ(test->Data(), -934);
     EXPECT_EQ(exam->Data(), -932);
+    // The load makes it 50 wide; the refresh fits every column to its texts afterwards.
+    f->LoadJournal();
+    test = f->Grid->Bands().GetItem(1)->getColumn(17);
+    exam = f->Grid->Bands().GetItem(1)->getColumn(18);
     EXPECT_EQ(exam->Width(), 50);
     EXPECT_EQ(exam->Styles()->Content(), QStringLiteral("StyleClosed"));
     EXPECT_EQ(exam->Styles()->Header(), QStringLiteral("cxDZStyle"));

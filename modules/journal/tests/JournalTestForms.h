@@ -8,11 +8,14 @@
 #include "xpqdmJournalFormUnit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace journal_test {
 
@@ -59,6 +62,34 @@ inline bool focus(TxpqdmJournalForm *f, qint32 Key, const char *name)
     f->Grid->SetFocusedNode(n);
     f->Grid->SetFocusedColumn(c);
     return f->Grid->GetFocusedNode() == n && f->Grid->GetFocusedColumn() == c;
+}
+
+// Focuses a cell the user cannot select (a service row, the average column)
+// as other code may; the journal's selection rules apply again afterwards.
+inline void forceFocus(TxpqdmJournalForm *f, TcxTreeListNode *n, TcxTreeListColumn *c)
+{
+    auto onNode = f->Grid->OnCanSelectNode();
+    auto onColumn = f->Grid->OnCanSelectColumn();
+    f->Grid->setOnCanSelectNode(nullptr);
+    f->Grid->setOnCanSelectColumn(nullptr);
+    if (n)
+        f->Grid->SetFocusedNode(n);
+    if (c)
+        f->Grid->SetFocusedColumn(c);
+    f->Grid->setOnCanSelectNode(onNode);
+    f->Grid->setOnCanSelectColumn(onColumn);
+}
+
+// The width the font-size step fits a column to: its caption in bold + 8,
+// at least each value + 8, the last column 8 more.
+inline int fittedWidth(TcxCustomTreeList *g, TcxTreeListColumn *c)
+{
+    QFont bold = g->font();
+    bold.setBold(true);
+    int w = QFontMetrics(bold).horizontalAdvance(c->Caption()->Text()) + 8;
+    for (TcxTreeListNode *n = g->GetFirstNode(); n; n = n->GetNext())
+        w = std::max(w, QFontMetrics(g->font()).horizontalAdvance(n->GetDisplayText(c)) + 8);
+    return c->GetItemIndex() == g->GetColumnCount() - 1 ? w + 8 : w;
 }
 
 inline void put(TxpqdmJournalForm *f, qint32 Key, const char *name, const QString &v)

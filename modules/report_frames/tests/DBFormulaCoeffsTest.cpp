@@ -95,6 +95,17 @@ TEST_F(DBFormulaCoeffs, NameAndHintWithQuotesStoredAndFound)
     EXPECT_EQ(rows(), QStringLiteral("1/2/o'k/Вес 'особый'/2.5"));
     EXPECT_DOUBLE_EQ(TDBCoeffHolder::GetCoeff(1, 2, QStringLiteral("o'k"), 1), 2.5);
     EXPECT_DOUBLE_EQ(TDBCoeffHolder::GetCoeff(1, 2, QStringLiteral("ok"), 1), 1);
+
+    // Doubled quotes alone are safe only while backslashes stay plain text.
+    const QString slashed = QStringLiteral("it\\'s");
+    QLabel slashedHint(QStringLiteral("C:\\веса\\"));
+    const qint32 other = TDBCoeffHolder::WriteCoeff(1, 2, slashed, 1, &slashedHint, 0, 4);
+    EXPECT_GT(other, id);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name || '|' || hint FROM calc_rates WHERE id = ") + QString::number(other)),
+              QStringLiteral("it\\'s|C:\\веса\\"));
+    EXPECT_DOUBLE_EQ(TDBCoeffHolder::GetCoeff(1, 2, slashed, 1), 4);
+    EXPECT_DOUBLE_EQ(TDBCoeffHolder::GetCoeff(1, 2, QStringLiteral("it's"), 1), 1);
+    EXPECT_DOUBLE_EQ(TDBCoeffHolder::GetCoeff(1, 2, QStringLiteral("o'k"), 1), 2.5);
 }
 
 } // namespace

@@ -409,15 +409,25 @@ TEST_F(CathedraViews, GroupViewWarnsForMissingFiltersWithTheirFocus)
 {
     auto f = std::make_unique<TxpScheduleCathedraGroup>();
     f->show();
+    const auto focusedIn = [&f](const QWidget *Box) {
+        const QWidget *w = f->focusWidget();
+        return w && (w == Box || Box->isAncestorOf(w));
+    };
     f->cbTerm->setCurrentIndex(-1);
+    f->btnRefresh->setFocus();
     f->btnRefresh->click();
+    EXPECT_TRUE(focusedIn(f->cbTerm));
     SelectComboByKey(f->cbSchoolYears, 96003);
     SelectComboByKey(f->cbCathedra, 96053);
+    f->btnRefresh->setFocus();
     f->btnRefresh->click();
+    EXPECT_TRUE(focusedIn(f->cbDiscipline));
     f->cbCathedra->setCurrentIndex(-1);
     f->cbDiscipline->addItem(QStringLiteral("Радиосвязь"), 96111);
     f->cbDiscipline->setCurrentIndex(0);
+    f->btnRefresh->setFocus();
     f->btnRefresh->click();
+    EXPECT_TRUE(focusedIn(f->cbCathedra));
     EXPECT_EQ(shown("ShowWarning"), QStringList({"Укажите учебный период", "Укажите дисциплину", "Укажите кафедру"}));
 }
 

@@ -270,7 +270,11 @@ TEST_F(WeeksEdit, TheCleanUpRemovesDetachedRecordsOnlyOnAWritableForm)
          "INSERT INTO qdm_sh_grades (sheid, grade, week_id) VALUES (9701, '5', 9601), (9799, '3', 9601), (NULL, '2', 9601);"
          "INSERT INTO qdm_ind_sh_grades (sheid, grade, week_id) VALUES (9731, '5', 9601), (9798, '4', 9601);"
          "INSERT INTO qdm_homework (hwid, sheid, task, week_id) VALUES (9801, 9701, 'Устав', 9601), (9802, 9799, 'Карта', 9601);"
-         "INSERT INTO qdm_homework_student (homework, student_mid) VALUES (9801, 1), (9802, 1);"
+         "INSERT INTO qdm_homework_fact (hwid, sheid, week_id) VALUES (9811, 9701, 9601), (9812, 9799, 9601);"
+         // Learner rows of plan homework (type 2) and of homework given at
+         // the lesson (type 4), each of a kept and a detached one.
+         "INSERT INTO qdm_homework_student (hwid, type, student_mid) VALUES (9801, 2, 1), (9802, 2, 1), (9811, 4, 1), "
+         "(9812, 4, 1), (9801, 4, 2), (9811, 2, 2);"
          "INSERT INTO journalcertification (jcid, f_qdm_schedule) VALUES (9901, 9701), (9902, 9799);"
          "INSERT INTO journalcertificationmembers (jcid) VALUES (9901), (9902);");
     {
@@ -289,7 +293,9 @@ TEST_F(WeeksEdit, TheCleanUpRemovesDetachedRecordsOnlyOnAWritableForm)
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(sheid::text, ',') from qdm_sh_grades")), QStringLiteral("9701"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(sheid::text, ',') from qdm_ind_sh_grades")), QStringLiteral("9731"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(hwid::text, ',') from qdm_homework")), QStringLiteral("9801"));
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(homework::text, ',') from qdm_homework_student")), QStringLiteral("9801"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(hwid || '/' || type, ',' order by hwid, type) from qdm_homework_student")),
+              QStringLiteral("9801/2,9811/4"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(hwid::text, ',') from qdm_homework_fact")), QStringLiteral("9811"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(jcid::text, ',') from journalcertificationmembers")), QStringLiteral("9901"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(jcid::text, ',') from journalcertification")), QStringLiteral("9901"));
 }
