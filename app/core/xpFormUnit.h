@@ -47,6 +47,9 @@ public:
     // without one. A child of the form.
     QObject *cxGrayHeaderStyleRep = nullptr;
     bool ReadOnly = false;
+    // Set by a dialog that saved something; the opener reads it after the
+    // modal show (a dialog that closes after a save leaves a cancel result).
+    bool Changed = false;
     QString AccessGroup;
     // The form's identifier, a unit name such as "xpJournalFormUnit".
     QString UnitName;

@@ -118,3 +118,27 @@ INSERT INTO diagnostic_test_assignments (id, dtid, student_mid, dtvid, start_tim
   (4, 1, 10, 2, now()::timestamp(0) - interval '20 days', now()::timestamp(0) - interval '13 days', 45, 1, false, 3,
    now() - interval '21 days', 3, now() - interval '13 days', 3);
 SELECT setval('diagnostic_test_assignments_id_seq', (SELECT max(id) FROM diagnostic_test_assignments));
+
+-- The lecture of group 111 on Monday of the demo week follows the plan lesson
+-- "Характер и способы ведения боя": its plan record with kind, topic, numbers,
+-- goals and literature, its timetable row and the fact record of the held
+-- lesson; its homework row is above. (Its Tuesday exercise lies on the transferred day off,
+-- so its editor opens read-only.)
+UPDATE qdm_schedule_modules m SET module_id = 9001, event_type = 1, course_tema_detail = 6, lesson_number = 2,
+       tema_num = '2', tema = 'Характер и способы ведения боя',
+       goal = 'Изучить способы ведения наступления и обороны',
+       questions = E'1. Способы ведения боя\n2. Огневое поражение противника',
+       methodical = 'Воспитывать инициативность и ответственность',
+       books = 'Боевой устав по подготовке и ведению общевойскового боя. Часть 2',
+       additional_books = 'Тактика. Учебник для курсантов', equipment = 'Схемы боевых порядков, проектор',
+       test_equipment = 'Тестовые задания по теме 1', work_count = NULL
+  FROM qdm_schedule s
+ WHERE s.sheid = m.sheid AND m.week_id = 3 AND s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+UPDATE qdm_schedule s SET f_organizations = 9001, course_tema_detail_id = 6, lesson_num = 2
+ WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id, event_type, module_type, course_tema_detail, lesson_number,
+    tema_num, tema, goal, questions)
+SELECT s.sheid, 3, 9001, 1, 'module', 6, 2, '2', 'Характер и способы ведения боя',
+       'Изучены способы ведения наступления', '1. Способы ведения боя'
+  FROM qdm_schedule s
+ WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;

@@ -168,3 +168,32 @@ INSERT INTO complex_thematic_planning_items (id_ctpi, id_ctp, event_tools_id, gi
   (5401, 54, 5, 3, ARRAY[3], ARRAY[22], NULL, 24, 2, NULL, 1),
   (5402, 54, 3, 3, ARRAY[6], ARRAY[22], NULL, 8, 2, NULL, 2);
 SELECT setval('complex_thematic_planning_items_id_ctpi_seq', (SELECT max(id_ctpi) FROM complex_thematic_planning_items));
+
+-- The lessons of the 2026 plan of general tactics with their numbers, goals,
+-- questions, literature and self-study, as the lesson topic editor takes
+-- them over; group 111 keeps to that plan.
+UPDATE course_tema_detail d SET num = v.num, tema_num = v.tema_num, tema = v.tema, content = v.content,
+       questions = v.questions, methodical = v.methodical, books = v.books, equipment = v.equipment,
+       homework = v.homework, hw_hours = v.hw_hours, control = v.control
+  FROM (VALUES
+    (5, 1, '1', 'Современный общевойсковой бой', 'Изучить сущность и характерные черты современного боя',
+     E'1. Сущность общевойскового боя\n2. Виды боя', 'Воспитывать ответственность за выполнение боевой задачи',
+     'Боевой устав по подготовке и ведению общевойскового боя. Часть 2', 'Мультимедийный проектор, схемы',
+     'Законспектировать главу 1 боевого устава', 2.0, 0),
+    (6, 2, '2', 'Характер и способы ведения боя', 'Изучить способы ведения наступления и обороны',
+     E'1. Способы ведения боя\n2. Огневое поражение противника', 'Воспитывать инициативность',
+     'Боевой устав по подготовке и ведению общевойскового боя. Часть 2', 'Схемы боевых порядков',
+     'Подготовить схему боевого порядка взвода', 1.5, 0),
+    (7, 3, '3', 'Оценка обстановки командиром', 'Научить оценивать обстановку и принимать решение',
+     E'1. Оценка противника\n2. Оценка местности', 'Воспитывать решительность',
+     'Тактика. Учебник для курсантов', 'Топографические карты 1:50000, командирские линейки',
+     'Отработать решение на карте', 2.0, 1),
+    (8, 4, '1', 'Оборона взвода', 'Изучить основы обороны взвода', E'1. Боевой порядок взвода в обороне',
+     'Воспитывать стойкость', 'Боевой устав. Часть 3', 'Схемы опорного пункта', 'Выучить элементы опорного пункта',
+     1.0, 0),
+    (9, 5, '2', 'Взвод в обороне на местности', 'Отработать занятие опорного пункта',
+     E'1. Занятие обороны\n2. Система огня', 'Воспитывать выносливость', 'Боевой устав. Часть 3',
+     'Учебное поле, имитационные средства', NULL, NULL, 0)
+  ) v(id, num, tema_num, tema, content, questions, methodical, books, equipment, homework, hw_hours, control)
+ WHERE d.id = v.id;
+UPDATE groupname SET course_tema_plan = 3 WHERE gid = 4;

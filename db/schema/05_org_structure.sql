@@ -861,3 +861,6 @@ CREATE TABLE std_base_types (
   name character varying(255),
   sorting integer
 );
+
+-- Kinds offered as the kind of a lesson occurrence (non-zero).
+ALTER TABLE eventtools ADD COLUMN IF NOT EXISTS ismain integer DEFAULT 1;

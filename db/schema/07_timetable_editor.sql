@@ -165,8 +165,8 @@ CREATE TABLE qdm_schedule_modules (
   module_id integer NOT NULL,
   -- the lesson kind the journal set for the topic; 0 none
   event_type integer DEFAULT 0,
-  -- the plan of the occurrence as the lesson editors keep it
-  module_type integer,
+  -- what the record describes; the lesson topic editor writes 'module'
+  module_type character varying(20),
   work_count integer DEFAULT 0,
   hw_text text,
   iscontrol integer DEFAULT 0,

@@ -146,7 +146,7 @@ CREATE TABLE qdm_sh_module_fact (
   week_id integer NOT NULL,
   module_id integer NOT NULL,
   event_type integer DEFAULT 0,
-  module_type integer,
+  module_type character varying(20),
   work_count integer DEFAULT 0,
   hw_text text,
   iscontrol integer DEFAULT 0,

@@ -51,18 +51,6 @@ int hwUserMid()
     return u ? u->Mid : 0;
 }
 
-int hwInt(const QString &SQL)
-{
-    QVariant v;
-    hwDm().GetValueFromSQL(v, SQL);
-    return v.isValid() && !xp::varIsNull(v) ? v.toInt() : 0;
-}
-
-int hwVariantInt(const QVariant &v)
-{
-    return v.isValid() && !xp::varIsNull(v) ? v.toInt() : 0;
-}
-
 QString hwText(const QVariant &v)
 {
     return v.isValid() && !xp::varIsNull(v) ? v.toString() : QString();
@@ -328,9 +316,9 @@ void THomeWorkEditForm::SetAccess()
 
 int THomeWorkEditForm::planLesson() const
 {
-    return hwInt(xp::format(QStringLiteral("select d.id from qdm_schedule s join course_tema_detail d "
-                                           "on d.id = s.course_tema_detail_id where s.sheid = %d"),
-                            {sheid}));
+    return homework::IntFromSQL(hwDm(), xp::format(QStringLiteral("select d.id from qdm_schedule s join course_tema_detail d "
+                                                                  "on d.id = s.course_tema_detail_id where s.sheid = %d"),
+                                                   {sheid}));
 }
 
 void THomeWorkEditForm::takePlanHours()
@@ -365,8 +353,9 @@ void THomeWorkEditForm::LoadHomework()
     };
 
     step(QStringLiteral("Подготовка..."));
-    hwid = hwInt(xp::format(QStringLiteral("select coalesce((select min(hwid) from %0:s where sheid=%1:d and week_id=%2:d),0)"),
-                            {HomeworkTable, sheid, week_id}));
+    hwid = homework::IntFromSQL(
+        hwDm(), xp::format(QStringLiteral("select coalesce((select min(hwid) from %0:s where sheid=%1:d and week_id=%2:d),0)"),
+                           {HomeworkTable, sheid, week_id}));
 
     step(QStringLiteral("Подготовка параметров..."));
     LoadTestParams();
@@ -494,7 +483,7 @@ void THomeWorkEditForm::SetCommonTest(int Id, const QString &Name)
 
 int THomeWorkEditForm::rowMid(TcxTreeListNode *Node) const
 {
-    return Node ? hwVariantInt(Node->getValue(gcPersonalHWMid->ItemIndex())) : 0;
+    return Node ? VarToIntDef(Node->getValue(gcPersonalHWMid->ItemIndex()), 0) : 0;
 }
 
 QString THomeWorkEditForm::cellText(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
@@ -513,7 +502,7 @@ QList<int> THomeWorkEditForm::gridMids() const
 bool THomeWorkEditForm::individualAnswersExist() const
 {
     for (TcxTreeListNode *n = gdPersonalHW->GetFirstNode(); n; n = n->GetNextSibling()) {
-        const int test = hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex()));
+        const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
         if (test != 0 && homework::AnswersExist(hwDm(), test, rowMid(n)))
             return true;
     }
@@ -528,7 +517,7 @@ bool THomeWorkEditForm::IsEmpty() const
         for (TcxTreeListColumn *c : {gcPersonalHWText, gcPersonalHWFiles, gcPersonalHWGroupFiles, gcPersonalHWIndFiles})
             if (!cellText(n, c).isEmpty())
                 return false;
-        if (hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex())) != 0)
+        if (VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0) != 0)
             return false;
     }
     return true;
@@ -587,8 +576,7 @@ void THomeWorkEditForm::PersonalTestSelect()
 void THomeWorkEditForm::btnDelTestClick()
 {
     const int common = CommonTestId();
-    if (common != 0 && homework::AnswersExistForGroup(hwDm(), common, gridMids())
-        && !program_messages::ConfirmYesNo(homework::AnswersQuestion()))
+    if (!homework::ConfirmTestRemoval(hwDm(), common, gridMids()))
         return;
     if (!SaveButton->isEnabled() && !ReadOnly && common != 0)
         SaveButton->setEnabled(true);
@@ -606,8 +594,8 @@ void THomeWorkEditForm::gdPersonalHWEditValueChanged(TcxTreeListColumn *Column)
     enableSave();
     if (!cellText(n, gcPersonalHWTest).isEmpty())
         return;
-    const int test = hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex()));
-    if (test != 0 && homework::AnswersExist(hwDm(), test, rowMid(n)) && !program_messages::ConfirmYesNo(homework::AnswersQuestion())) {
+    const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
+    if (!homework::ConfirmTestRemoval(hwDm(), test, {rowMid(n)})) {
         n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(hwDm(), test));
         n->UpdateCell(gcPersonalHWTest);
         SaveButton->setEnabled(wasEnabled);
@@ -626,7 +614,7 @@ void THomeWorkEditForm::ShowTestResult()
         program_messages::Information(QStringLiteral("Тестовые задания не выданы: сначала сохраните задание."));
         return;
     }
-    const int test = c == gcPersonalHWIndTest ? hwVariantInt(n->getValue(gcPersonalHWTestID->ItemIndex())) : CommonTestId();
+    const int test = c == gcPersonalHWIndTest ? VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0) : CommonTestId();
     if (test == 0) {
         program_messages::Information(QStringLiteral("Тестовые задания не выданы."));
         return;
@@ -713,14 +701,14 @@ void THomeWorkEditForm::SaveLearnerRows(QStringList &Statements) const
         const QVariant text = n->getValue(gcPersonalHWText->ItemIndex());
         const QVariant test = n->getValue(gcPersonalHWTestID->ItemIndex());
         const bool noText = hwText(text).isEmpty();
-        const bool noTest = hwVariantInt(test) == 0;
+        const bool noTest = VarToIntDef(test, 0) == 0;
         if (noText && noTest && cellText(n, gcPersonalHWGroupFiles).trimmed().isEmpty()
             && cellText(n, gcPersonalHWIndFiles).trimmed().isEmpty()) {
             Statements << homework::LearnerDeleteSQL(LearnerTable, hwid, LearnerRowType, mid);
             continue;
         }
         Statements << homework::LearnerUpsertSQL(LearnerTable, hwid, LearnerRowType, mid,
-                                                 VariantAsSQL(hwText(text)), VariantAsSQL(hwVariantInt(test)));
+                                                 VariantAsSQL(hwText(text)), VariantAsSQL(VarToIntDef(test, 0)));
     }
 }
 
@@ -780,7 +768,7 @@ void THomeWorkEditForm::SaveData()
             TxpTransaction t(dm);
             QVariant id;
             dm.GetValueFromSQL(id, sql);
-            hwid = hwVariantInt(id);
+            hwid = VarToIntDef(id, 0);
             QStringList learners;
             SaveLearnerRows(learners);
             if (!learners.isEmpty())

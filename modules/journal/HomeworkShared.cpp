@@ -24,7 +24,9 @@ namespace {
 
 const xp::TModuleRegistry *g_homeworkRegistry = nullptr;
 
-int homeworkInt(TxpDataModule &Dm, const QString &SQL)
+} // namespace
+
+int IntFromSQL(TxpDataModule &Dm, const QString &SQL)
 {
     QVariant v;
     Dm.GetValueFromSQL(v, SQL);
@@ -32,8 +34,6 @@ int homeworkInt(TxpDataModule &Dm, const QString &SQL)
         return 0;
     return v.toInt();
 }
-
-} // namespace
 
 void SetFormRegistry(const xp::TModuleRegistry *Registry)
 {
@@ -71,19 +71,14 @@ QString FolderCommaText(TxpDataModule &Dm, const QStringList &Folders)
 {
     TStringList list;
     Dm.ListServerFolders(Folders, list);
-    TStringList names;
-    for (int i = 0; i < list.Count(); ++i)
-        names.Add(list.Strings(i));
-    return names.CommaText();
+    return list.CommaText();
 }
 
 QString TestStatusText(TxpDataModule &Dm, int QuestionSet, int Mid)
 {
     if (QuestionSet == 0 || Mid == 0)
         return QString();
-    if (homeworkInt(Dm, xp::format(QStringLiteral("SELECT COUNT(*) FROM question_answers WHERE questionset=%d AND mid=%d"),
-                                   {QuestionSet, Mid}))
-        < 1)
+    if (!AnswersExist(Dm, QuestionSet, Mid))
         return QStringLiteral("Не приступал");
     return QuestionSetName(Dm, QuestionSet);
 }
@@ -99,7 +94,7 @@ bool AnswersExist(TxpDataModule &Dm, int QuestionSet, int Mid)
 {
     if (QuestionSet == 0 || Mid == 0)
         return false;
-    return homeworkInt(Dm, xp::format(QStringLiteral("SELECT COUNT(*) FROM question_answers WHERE questionset=%d AND mid=%d"),
+    return IntFromSQL(Dm, xp::format(QStringLiteral("SELECT COUNT(*) FROM question_answers WHERE questionset=%d AND mid=%d"),
                                       {QuestionSet, Mid}))
            > 0;
 }
@@ -111,9 +106,14 @@ bool AnswersExistForGroup(TxpDataModule &Dm, int QuestionSet, const QList<int> &
     QStringList keys;
     for (int mid : Mids)
         keys << QString::number(mid);
-    return homeworkInt(Dm, xp::format(QStringLiteral("SELECT COUNT(*) FROM question_answers WHERE questionset=%d AND mid IN (%s)"),
+    return IntFromSQL(Dm, xp::format(QStringLiteral("SELECT COUNT(*) FROM question_answers WHERE questionset=%d AND mid IN (%s)"),
                                       {QuestionSet, keys.join(QLatin1Char(','))}))
            > 0;
+}
+
+bool ConfirmTestRemoval(TxpDataModule &Dm, int QuestionSet, const QList<int> &Mids)
+{
+    return !AnswersExistForGroup(Dm, QuestionSet, Mids) || program_messages::ConfirmYesNo(AnswersQuestion());
 }
 
 QString AnswersQuestion()
@@ -153,7 +153,7 @@ TTestParams ReadTestParams(TxpDataModule &Dm, int Sheid, int WeekId)
 
 int QuestionsExist(TxpDataModule &Dm, int Cid, int Eyid, int Tlid)
 {
-    return homeworkInt(Dm, xp::format(QStringLiteral("select count(*) from enroll_questions where cid=%0:d and "
+    return IntFromSQL(Dm, xp::format(QStringLiteral("select count(*) from enroll_questions where cid=%0:d and "
                                                      "(eyid=%1:d or %1:d=0 or eyid=0) and (tlid=%2:d or %2:d=0 or tlid=0) "),
                                       {Cid, Eyid, Tlid}));
 }

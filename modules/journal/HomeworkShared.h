@@ -25,6 +25,9 @@ namespace homework {
 void SetFormRegistry(const xp::TModuleRegistry *Registry);
 const xp::TModuleRegistry *FormRegistry();
 
+// The first value of a query as an integer; 0 for no row or null.
+int IntFromSQL(TxpDataModule &Dm, const QString &SQL);
+
 // One cell text of a folder listing: blank names dropped; none gives "",
 // one its name, more the first name, " +" and the number of the others.
 QString FileListCaption(const TStringList &Listing);
@@ -39,6 +42,9 @@ bool AnswersExist(TxpDataModule &Dm, int QuestionSet, int Mid);
 bool AnswersExistForGroup(TxpDataModule &Dm, int QuestionSet, const QList<int> &Mids);
 // The three-line question before removing a test with stored answers.
 QString AnswersQuestion();
+// True when none of the learners has stored answers of the test, or the
+// user agreed to the question above.
+bool ConfirmTestRemoval(TxpDataModule &Dm, int QuestionSet, const QList<int> &Mids);
 QString QuestionSetName(TxpDataModule &Dm, int QuestionSet);
 
 // Discipline, education year and term of a lesson occurrence.

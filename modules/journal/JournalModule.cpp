@@ -11,6 +11,7 @@
 #include "xpDiagnosticTestsLookFormUnit.h"
 #include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
+#include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QRadioButton>
 
@@ -44,4 +45,6 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     homework::SetFormRegistry(&Registry);
     registerKoefAchievementForm(Registry);
     registerDiagnosticTestsForms(Registry);
+    // The lesson topic editor opens the topic dialog by name.
+    TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);
 }

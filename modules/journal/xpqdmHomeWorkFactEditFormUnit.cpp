@@ -46,23 +46,11 @@ int hwfUserMid()
     return u ? u->Mid : 0;
 }
 
-int hwfInt(const QVariant &v)
-{
-    return v.isValid() && !xp::varIsNull(v) ? v.toInt() : 0;
-}
-
 QLabel *hwfLabel(const QString &Name, const QString &Text, QWidget *Parent)
 {
     auto *l = new QLabel(Text, Parent);
     l->setObjectName(Name);
     return l;
-}
-
-QString hwfListingCommaText(const QString &Folder)
-{
-    TStringList list;
-    hwfDm().qdmConnection()->GetDirectoryListing(Folder, list);
-    return list.CommaText();
 }
 
 } // namespace
@@ -349,8 +337,10 @@ void TxpqdmHomeWorkFactEditForm::LoadLearners()
             n->setValue(gcPersonalHWTestID->ItemIndex(), test->IsNull() ? xp::varNull() : QVariant(test->AsInteger()));
             n->setValue(Files->ItemIndex(), homework::FolderCommaText(hwfDm(), {journal_folders::HomeworkStudent(mid, sheid, week_id),
                                                                                  journal_folders::HomeworkStudentFact(mid, sheid, week_id)}));
-            n->setValue(CommonRes->ItemIndex(), hwfListingCommaText(journal_folders::HomeworkResult(sheid, week_id, mid)));
-            n->setValue(IndRes->ItemIndex(), hwfListingCommaText(journal_folders::HomeworkStudentResult(mid, sheid, week_id)));
+            n->setValue(CommonRes->ItemIndex(),
+                        homework::FolderCommaText(hwfDm(), {journal_folders::HomeworkResult(sheid, week_id, mid)}));
+            n->setValue(IndRes->ItemIndex(),
+                        homework::FolderCommaText(hwfDm(), {journal_folders::HomeworkStudentResult(mid, sheid, week_id)}));
             break;
         }
     }
@@ -369,7 +359,7 @@ void TxpqdmHomeWorkFactEditForm::SetCommonTest(int Id, const QString &Name)
 
 int TxpqdmHomeWorkFactEditForm::rowMid(TcxTreeListNode *Node) const
 {
-    return Node ? hwfInt(Node->getValue(Mid->ItemIndex())) : 0;
+    return Node ? VarToIntDef(Node->getValue(Mid->ItemIndex()), 0) : 0;
 }
 
 QList<int> TxpqdmHomeWorkFactEditForm::gridMids() const
@@ -447,8 +437,7 @@ void TxpqdmHomeWorkFactEditForm::PersonalTestSelect()
 void TxpqdmHomeWorkFactEditForm::btnDelTestClick()
 {
     const int common = CommonTestId();
-    if (common != 0 && homework::AnswersExistForGroup(hwfDm(), common, gridMids())
-        && !program_messages::ConfirmYesNo(homework::AnswersQuestion()))
+    if (!homework::ConfirmTestRemoval(hwfDm(), common, gridMids()))
         return;
     if (!SaveButton->isEnabled() && !ReadOnly && common != 0)
         SaveButton->setEnabled(true);
@@ -467,9 +456,8 @@ void TxpqdmHomeWorkFactEditForm::gdPersonalHWEditValueChanged(TcxTreeListColumn 
     MarkModified();
     if (!n->getValue(gcPersonalHWTest->ItemIndex()).toString().isEmpty())
         return;
-    const int test = hwfInt(n->getValue(gcPersonalHWTestID->ItemIndex()));
-    if (test != 0 && homework::AnswersExist(hwfDm(), test, rowMid(n))
-        && !program_messages::ConfirmYesNo(homework::AnswersQuestion())) {
+    const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
+    if (!homework::ConfirmTestRemoval(hwfDm(), test, {rowMid(n)})) {
         n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(hwfDm(), test));
         n->UpdateCell(gcPersonalHWTest);
         SaveButton->setEnabled(wasEnabled);
@@ -483,7 +471,7 @@ void TxpqdmHomeWorkFactEditForm::openResult(bool Personal)
     TcxTreeListNode *n = gdPersonalHW->GetFocusedNode();
     if (!n)
         return;
-    int set = Personal ? hwfInt(n->getValue(gcPersonalHWTestID->ItemIndex())) : 0;
+    int set = Personal ? VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0) : 0;
     if (set == 0)
         set = recordInt(u"questionset");
     homework::ShowTestResultForm(this, rowMid(n), set, recordInt(u"sheid"), recordInt(u"week_id"),

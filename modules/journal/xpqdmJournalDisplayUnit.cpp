@@ -29,12 +29,14 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QList>
 #include <QPainter>
 #include <QPolygon>
 #include <QResizeEvent>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace jd = journal_display;
 
@@ -76,6 +78,15 @@ TColor displayGridColor(const TcxCustomTreeList *grid, bool text)
     return text ? s->TextColor() : s->Color();
 }
 
+void displayStyleToSize(TcxStyle *style, int size)
+{
+    if (!style || size <= 0)
+        return;
+    QFont f = style->Font();
+    f.setPointSize(size);
+    style->setFont(f);
+}
+
 void displayStylesToSize(QObject *repository, int size)
 {
     auto *repo = qobject_cast<TcxStyleRepository *>(repository);
@@ -83,11 +94,25 @@ void displayStylesToSize(QObject *repository, int size)
         return;
     for (int i = 0; i < repo->Styles().Count(); ++i) {
         TcxStyle *s = repo->Styles().GetItem(i);
-        QFont f = s->Font();
-        f.setPointSize(size);
-        s->setFont(f);
+        displayStyleToSize(s, size);
         s->Recombine();
     }
+}
+
+// The hint of a band of the grade grid; "" for a band without one.
+QString displayBandHint(const QList<std::pair<TcxTreeListBand *, QString>> &hints, const TcxTreeListBand *band)
+{
+    QString text;
+    for (const auto &[b, hint] : hints)
+        if (b == band)
+            text = hint;
+    return text;
+}
+
+// The key of a marked grade cell: the learner's key, "z", the column's name.
+QString displayMarkKey(qint64 learner, const TcxTreeListColumn *column)
+{
+    return QString::number(learner) + u'z' + column->Name();
 }
 
 } // namespace
@@ -228,23 +253,13 @@ void TxpqdmJournalForm::GridcxTreeListStylesGetContentStyle(TcxTreeListColumn *,
 {
     if (TqdmJournalNodeInfo *info = NodeInfo(Node); info && info->Key < 0 && FGrayStyle)
         Style = FGrayStyle;
-    const int size = cbFontChange->currentText().toInt();
-    if (Style && size > 0) {
-        QFont f = Style->Font();
-        f.setPointSize(size);
-        Style->setFont(f);
-    }
+    displayStyleToSize(Style, cbFontChange->currentText().toInt());
 }
 
 void TxpqdmJournalForm::cxGridRightPartcxTreeListStylesGetContentStyle(TcxTreeListColumn *, TcxTreeListNode *,
                                                                        TcxStyle *&Style)
 {
-    const int size = cbFontChange->currentText().toInt();
-    if (Style && size > 0) {
-        QFont f = Style->Font();
-        f.setPointSize(size);
-        Style->setFont(f);
-    }
+    displayStyleToSize(Style, cbFontChange->currentText().toInt());
 }
 
 void TxpqdmJournalForm::CanvasFontCustomDraw(QPainter &Canvas)
@@ -287,12 +302,10 @@ void TxpqdmJournalForm::GridCustomDrawDataCell(QPainter &Canvas, TcxTreeListEdit
             f.TotalsEditable = CanEditTotalsCell(column, node);
         if (const TColumnInfo *info = GetColumnInfo(column); info && f.Band >= 2) {
             f.LessonColumn = true;
-            f.Marked = FMarkedCells.contains(QString::number(row->Key) + u'z' + column->Name());
+            f.Marked = FMarkedCells.contains(displayMarkKey(row->Key, column));
             f.ControlColumn = info->IsControlColumn;
             f.PositiveGrade = FGradeList && FGradeList->IsPositiveGrade(node->getValue(column->GetItemIndex()).toString().trimmed());
-            for (const auto &[band, hint] : FBandHints)
-                if (band == ViewInfo->Band)
-                    f.BandHint = hint;
+            f.BandHint = displayBandHint(FBandHints, ViewInfo->Band);
         }
     }
     const jd::TCanvasColors colors = jd::GradeCellColors(f);
@@ -335,9 +348,7 @@ void TxpqdmJournalForm::GridGetCellHint(int ACol, int ARow, QString &HintStr)
     const int headerRow = Grid->FixedRows() - 1;
     if (ARow < headerRow) {
         if (TcxTreeListBand *band = Grid->BandByPos(ACol, ARow))
-            for (const auto &[b, hint] : FBandHints)
-                if (b == band)
-                    HintStr = hint;
+            HintStr = displayBandHint(FBandHints, band);
     } else if (ARow == headerRow) {
         if (const TColumnInfo *info = GetColumnInfo(Grid->GetColumnByCol(ACol)))
             HintStr = info->Homework;
@@ -462,7 +473,7 @@ void TxpqdmJournalForm::GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModifier
     } else if (info && (Shift & Qt::ControlModifier)) {
         const TqdmJournalCellInfo *cell = GetCellInfo(node, column->GetItemIndex());
         if (cell && cell->Editable) {
-            const QString key = QString::number(row->Key) + u'z' + column->Name();
+            const QString key = displayMarkKey(row->Key, column);
             if (FMarkedCells.contains(key))
                 FMarkedCells.removeAll(key);
             else

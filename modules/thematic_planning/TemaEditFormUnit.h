@@ -11,6 +11,8 @@ class QPushButton;
 class TTemaEditForm : public TxpForm
 {
     Q_OBJECT
+    // Read by openers that reach the dialog through the module registry.
+    Q_PROPERTY(qint32 Oid READ Oid)
 public:
     explicit TTemaEditForm(QObject *Owner = nullptr);
     // The two context values are kept with the dialog, not used.

@@ -1,7 +1,17 @@
 // Thematic planning: the entry point the shell's fixed list calls at
-// start-up. The topic dialog is opened by other modules directly.
+// start-up. The topic dialog is registered for the modules that do not link
+// this library (the lesson topic editor of the journals); the timetable's
+// lesson form opens it directly.
 #include "ModuleContract.h"
+#include "TemaEditFormUnit.h"
 
-void registerThematicPlanningModule(xp::TModuleRegistry &)
+void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
 {
+    xp::TFormEntry tema;
+    // The timetable variant travels in Tag, the group and the discipline in
+    // their own values.
+    tema.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return TTemaEditForm::CreateForCourse(Request.Owner, Request.Tag.toInt(), Request.GroupId, Request.CourseId);
+    };
+    Registry.RegisterForm(QStringLiteral("TTemaEditForm"), tema);
 }

@@ -4,6 +4,7 @@
 // nine-column layout and the time-range layout.
 
 #include "xpqdmSchedulingFormUnit.h"
+#include "xpqdmSchedulingImportText.h"
 
 #include "AdvGlowButton.h"
 #include "DateFormat.h"
@@ -17,30 +18,17 @@
 #include "xpUtilUnit.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <exception>
 #include <vector>
 
+using schedule_import::CellText;
+using schedule_import::DayNames;
+using schedule_import::ErrorHead;
+using schedule_import::ErrorsHead;
+
 namespace {
-
-QString blockCellAt(TTableApplication &Book, int Row, int Column)
-{
-    QString text;
-    Book.GetCellText(text, Column, Row);
-    return text;
-}
-
-void blockHeaderWait(int Ms)
-{
-    if (Ms <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The value of a "name=value" line whose name equals Name ignoring case.
 QString legendValue(const QStringList &Legend, const QString &Name)
@@ -54,10 +42,7 @@ QString legendValue(const QStringList &Legend, const QString &Name)
 }
 
 const char *const DayAbbreviations[] = {"ПНД", "ВТР", "СРД", "ЧТВ", "ПТН", "СБТ", "ВСК"};
-const char *const DayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
 
-const QString BlockErrorsHead = QStringLiteral("Обнаружены ошибки:\r\n");
-const QString BlockErrorHead = QStringLiteral("Обнаружена ошибка:\r\n");
 const QString BlockQuestionTail = QStringLiteral("\r\nДа - продолжить с подтверждением ошибок,\r\nНет - продолжить без прерываний,\r\n"
                                             "Отмена - завершить импорт.");
 
@@ -80,23 +65,23 @@ void TxpqdmSchedulingForm::SplitTypeAndNumber(QString &Text, QString &Topic)
 void TxpqdmSchedulingForm::ReadLegend(TTableApplication &Sheet, int FirstRow, QStringList &Legend)
 {
     Legend.clear();
-    for (int r = FirstRow; !blockCellAt(Sheet, r, 2).isEmpty(); ++r) {
-        QString name = blockCellAt(Sheet, r, 1);
+    for (int r = FirstRow; !CellText(Sheet, r, 2).isEmpty(); ++r) {
+        QString name = CellText(Sheet, r, 1);
         if (name.isEmpty())
             name = QStringLiteral("empty");
-        Legend << name + QLatin1Char('=') + blockCellAt(Sheet, r, 2);
+        Legend << name + QLatin1Char('=') + CellText(Sheet, r, 2);
     }
 }
 
 bool TxpqdmSchedulingForm::ParseLegendCell(TTableApplication &Sheet, const QStringList &Legend, int Row, int Column,
                                            QString &LessonType, QString &Topic, QString &Discipline, QString &Room, QString &Teacher)
 {
-    Discipline = CollapseWhitespace(blockCellAt(Sheet, Row + 1, Column));
-    Teacher = CollapseWhitespace(blockCellAt(Sheet, Row, Column + 1));
-    const QString room = CollapseWhitespace(blockCellAt(Sheet, Row + 2, Column));
+    Discipline = CollapseWhitespace(CellText(Sheet, Row + 1, Column));
+    Teacher = CollapseWhitespace(CellText(Sheet, Row, Column + 1));
+    const QString room = CollapseWhitespace(CellText(Sheet, Row + 2, Column));
     if (!room.isEmpty())
         Room = room;
-    const QStringList words = CollapseWhitespace(blockCellAt(Sheet, Row, Column)).split(u' ');
+    const QStringList words = CollapseWhitespace(CellText(Sheet, Row, Column)).split(u' ');
     Topic = words.value(0);
     LessonType = legendValue(Legend, QStringLiteral("empty"));
     for (int w = 1; w < words.size(); ++w) {
@@ -110,7 +95,7 @@ bool TxpqdmSchedulingForm::ParseLegendCell(TTableApplication &Sheet, const QStri
 bool TxpqdmSchedulingForm::ParseFourRowCell(TTableApplication &Sheet, const QStringList &, int Row, int Column, QString &LessonType,
                                             QString &Topic, QString &Discipline, QString &Room, QString &Teacher)
 {
-    Discipline = CollapseWhitespace(blockCellAt(Sheet, Row, Column));
+    Discipline = CollapseWhitespace(CellText(Sheet, Row, Column));
     LessonType.clear();
     Topic.clear();
     Room.clear();
@@ -118,12 +103,12 @@ bool TxpqdmSchedulingForm::ParseFourRowCell(TTableApplication &Sheet, const QStr
     if (Discipline.isEmpty())
         return false;
     int k = Row + 1;
-    if (!blockCellAt(Sheet, Row + 3, Column).isEmpty())
+    if (!CellText(Sheet, Row + 3, Column).isEmpty())
         k = Row + 3;
-    else if (!blockCellAt(Sheet, Row + 2, Column).isEmpty())
+    else if (!CellText(Sheet, Row + 2, Column).isEmpty())
         k = Row + 2;
     QStringList rooms;
-    for (const QString &word : blockCellAt(Sheet, k, Column).split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &word : CellText(Sheet, k, Column).split(u' ', Qt::SkipEmptyParts)) {
         if (word[0].isDigit()) {
             rooms << word;
             continue;
@@ -137,9 +122,9 @@ bool TxpqdmSchedulingForm::ParseFourRowCell(TTableApplication &Sheet, const QStr
         }
     }
     Room = rooms.join(u',');
-    Teacher = CollapseWhitespace(blockCellAt(Sheet, Row + 1, Column));
+    Teacher = CollapseWhitespace(CellText(Sheet, Row + 1, Column));
     for (int r = Row + 2; r < k; ++r)
-        Teacher += QLatin1Char(',') + CollapseWhitespace(blockCellAt(Sheet, r, Column));
+        Teacher += QLatin1Char(',') + CollapseWhitespace(CellText(Sheet, r, Column));
     return true;
 }
 
@@ -151,7 +136,7 @@ bool TxpqdmSchedulingForm::ParseDatedRowCell(TTableApplication &Sheet, const QSt
     Room.clear();
     Teacher.clear();
     Discipline.clear();
-    const QString s = CollapseWhitespace(blockCellAt(Sheet, Row, Column));
+    const QString s = CollapseWhitespace(CellText(Sheet, Row, Column));
     if (s == QStringLiteral("_"))
         return false;
     const int bar = int(s.indexOf(u'_'));
@@ -166,8 +151,8 @@ bool TxpqdmSchedulingForm::ParseDatedRowCell(TTableApplication &Sheet, const QSt
     }
     if (Discipline.isEmpty())
         return false;
-    Teacher = blockCellAt(Sheet, Row + 1, Column);
-    Room = blockCellAt(Sheet, Row + 2, Column);
+    Teacher = CellText(Sheet, Row + 1, Column);
+    Room = CellText(Sheet, Row + 2, Column);
     return true;
 }
 
@@ -180,10 +165,10 @@ bool TxpqdmSchedulingForm::ParseAbbreviatedDayCell(TTableApplication &Sheet, con
     Room.clear();
     Teacher.clear();
     Discipline.clear();
-    const QString s = xp::trim(CollapseWhitespace(blockCellAt(Sheet, Row, Column)));
+    const QString s = xp::trim(CollapseWhitespace(CellText(Sheet, Row, Column)));
     if (s.isEmpty())
         return false;
-    Teacher = CollapseWhitespace(blockCellAt(Sheet, Row + 1, Column));
+    Teacher = CollapseWhitespace(CellText(Sheet, Row + 1, Column));
     // One merged cell over both rows reads the same in both.
     if (xp::trim(Teacher) == s)
         Teacher.clear();
@@ -197,7 +182,7 @@ bool TxpqdmSchedulingForm::ParseAbbreviatedDayCell(TTableApplication &Sheet, con
         if (pieces.size() >= 3)
             Topic = pieces[1] + QLatin1Char('/') + pieces[2];
     }
-    Room = blockCellAt(Sheet, Row, Column + 2);
+    Room = CellText(Sheet, Row, Column + 2);
     return true;
 }
 
@@ -206,19 +191,19 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
                                            int R0, int ColumnsPerGroup, int RowsPerLesson, int Layout, QStringList &Messages,
                                            TxpFindIndicatorForm &Progress)
 {
-    blockHeaderWait(ImportHeaderWaitMs);
+    schedule_import::Wait(ImportHeaderWaitMs);
     Progress.SetTitle(QStringLiteral("Загрузка столбцов"));
     std::vector<TcxTreeListColumn *> groups;
     QStringList subHeaders;
     for (int k = 0; AnyCellFilled(Sheet, R0 - GroupRowOffset, C0 + k * ColumnsPerGroup, 1, 2); ++k) {
         const int column = C0 + k * ColumnsPerGroup;
-        const QString text = xp::trim(blockCellAt(Sheet, R0 - GroupRowOffset, column));
+        const QString text = xp::trim(CellText(Sheet, R0 - GroupRowOffset, column));
         if (text.isEmpty()) {
             groups.push_back(nullptr);
             subHeaders << QString();
             continue;
         }
-        subHeaders << (SubRowOffset > 0 ? blockCellAt(Sheet, R0 - SubRowOffset, column) : QString());
+        subHeaders << (SubRowOffset > 0 ? CellText(Sheet, R0 - SubRowOffset, column) : QString());
         TcxTreeListColumn *found = FindImportGroupColumn(text, false);
         if (!found)
             Messages << xp::format(QStringLiteral("Столбец %d , \"%s\" - группа не найдена"), {column, text});
@@ -226,7 +211,7 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
             Progress.SetDetail(QStringLiteral("Группа ") + text);
         groups.push_back(found);
     }
-    if (!Messages.isEmpty() && !AskImportQuestion(BlockErrorsHead, Messages.join(QStringLiteral("\r\n"))))
+    if (!Messages.isEmpty() && !AskImportQuestion(ErrorsHead, Messages.join(QStringLiteral("\r\n"))))
         return;
 
     const int dayColumn = C0 - DayColumnOffset;
@@ -234,7 +219,7 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
     QStringList legend;
     if (PrePass) {
         int r = R0;
-        while (!blockCellAt(Sheet, r, dayColumn).isEmpty())
+        while (!CellText(Sheet, r, dayColumn).isEmpty())
             r += RowsPerLesson;
         PrePass(Sheet, r + 1, legend);
     }
@@ -243,9 +228,9 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
     TcxTreeListNode *start = Grid->GetFirstNode();
     QString previousDay, previousPeriod;
     int emptyRun = 0;
-    for (int i = 0; !blockCellAt(Sheet, R0 + i, dayColumn).isEmpty(); i += RowsPerLesson) {
+    for (int i = 0; !CellText(Sheet, R0 + i, dayColumn).isEmpty(); i += RowsPerLesson) {
         const int row = R0 + i;
-        QString day = blockCellAt(Sheet, row, dayColumn);
+        QString day = CellText(Sheet, row, dayColumn);
         if (Layout == 9)
             for (int d = 0; d < 7; ++d)
                 if (day.contains(QString::fromUtf8(DayAbbreviations[d]))) {
@@ -253,7 +238,7 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
                     break;
                 }
         day = day.section(u'\r', 0, 0).section(u'\n', 0, 0);
-        QString period = blockCellAt(Sheet, row, periodColumn);
+        QString period = CellText(Sheet, row, periodColumn);
         if (day.isEmpty())
             day = previousDay;
         else
@@ -277,7 +262,7 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
         if (!node) {
             const QString message = xp::format(QStringLiteral("%s, %s - не найден учебный период"), {day, period});
             Messages << message;
-            if (!AskImportQuestion(BlockErrorHead, message))
+            if (!AskImportQuestion(ErrorHead, message))
                 return;
             continue;
         }
@@ -291,7 +276,7 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
         if (!placed) {
             const QString message = xp::format(QStringLiteral("Строка %d - не найдена %d часть в периоде %s"), {i, emptyRun, period});
             Messages << message;
-            if (!AskImportQuestion(BlockErrorHead, message))
+            if (!AskImportQuestion(ErrorHead, message))
                 return;
             continue;
         }
@@ -313,7 +298,7 @@ void TxpqdmSchedulingForm::ReadBlockLayout(const TImportCellParser &Parser, cons
             } catch (const std::exception &e) {
                 result = QString::fromUtf8(e.what());
             }
-            if (!xp::trim(result).isEmpty() && !AskImportQuestion(BlockErrorsHead, result))
+            if (!xp::trim(result).isEmpty() && !AskImportQuestion(ErrorsHead, result))
                 return;
             OkButton->setEnabled(true);
             OkButton->setVisible(true);
@@ -329,7 +314,7 @@ void TxpqdmSchedulingForm::ReadNineColumnLayout(TTableApplication &Book, QString
     Busy.SetTitle(QStringLiteral("Загрузка столбцов"));
     std::vector<TcxTreeListColumn *> groups;
     for (int g = 0; AnyCellFilled(Book, R0 - 1, C0 + 9 * g, 1, 2); ++g) {
-        const QString text = xp::trim(blockCellAt(Book, R0 - 1, C0 + 9 * g));
+        const QString text = xp::trim(CellText(Book, R0 - 1, C0 + 9 * g));
         TcxTreeListColumn *found = nullptr;
         if (!text.isEmpty()) {
             found = FindImportGroupColumn(text, false);
@@ -340,7 +325,7 @@ void TxpqdmSchedulingForm::ReadNineColumnLayout(TTableApplication &Book, QString
         }
         groups.push_back(found);
     }
-    if (!Log.isEmpty() && !AskImportQuestion(BlockErrorsHead, Log.join(QStringLiteral("\r\n"))))
+    if (!Log.isEmpty() && !AskImportQuestion(ErrorsHead, Log.join(QStringLiteral("\r\n"))))
         return;
 
     Busy.SetTitle(QStringLiteral("Загрузка строк"));
@@ -351,7 +336,7 @@ void TxpqdmSchedulingForm::ReadNineColumnLayout(TTableApplication &Book, QString
     const auto joined = [&Book](int Row, int Column) {
         QStringList parts;
         for (int c : {Column, Column + 1}) {
-            const QString t = xp::trim(blockCellAt(Book, Row, c));
+            const QString t = xp::trim(CellText(Book, Row, c));
             if (!t.isEmpty())
                 parts << t;
         }
@@ -361,7 +346,7 @@ void TxpqdmSchedulingForm::ReadNineColumnLayout(TTableApplication &Book, QString
         int dayIndex = d;
         for (int p = 0, found = 0; p < 4 && !found; ++p)
             for (int i = 0; i < 7; ++i)
-                if (blockCellAt(Book, R0 + 4 * d + p, 1).compare(QString::fromUtf8(shortDays[i]), Qt::CaseInsensitive) == 0) {
+                if (CellText(Book, R0 + 4 * d + p, 1).compare(QString::fromUtf8(shortDays[i]), Qt::CaseInsensitive) == 0) {
                     dayIndex = i;
                     found = 1;
                     break;
@@ -378,19 +363,19 @@ void TxpqdmSchedulingForm::ReadNineColumnLayout(TTableApplication &Book, QString
                     continue;
                 // "л": the lecture of the group to the left, shared.
                 int source = g;
-                while (source >= 0 && blockCellAt(Book, row, C0 + 9 * source) == QStringLiteral("л"))
+                while (source >= 0 && CellText(Book, row, C0 + 9 * source) == QStringLiteral("л"))
                     --source;
                 if (source < 0)
                     continue;
                 const int c = C0 + 9 * source;
-                const QString discipline = blockCellAt(Book, row, c);
+                const QString discipline = CellText(Book, row, c);
                 if (discipline.isEmpty())
                     continue;
-                const QString topic = xp::format(QStringLiteral("%s-%s"), {blockCellAt(Book, row, c + 1), blockCellAt(Book, row, c + 2)});
+                const QString topic = xp::format(QStringLiteral("%s-%s"), {CellText(Book, row, c + 1), CellText(Book, row, c + 2)});
                 QString result;
-                ApplyImportedLesson(result, 0, node, column, blockCellAt(Book, row, c + 3), topic, discipline, joined(row, c + 7),
+                ApplyImportedLesson(result, 0, node, column, CellText(Book, row, c + 3), topic, discipline, joined(row, c + 7),
                                     joined(row, c + 5), &Log);
-                if (!xp::trim(result).isEmpty() && !AskImportQuestion(BlockErrorsHead, result))
+                if (!xp::trim(result).isEmpty() && !AskImportQuestion(ErrorsHead, result))
                     return;
                 OkButton->setEnabled(true);
                 OkButton->setVisible(true);
@@ -411,7 +396,7 @@ void TxpqdmSchedulingForm::ReadTimeRangeLayout(TTableApplication &Book, QStringL
     const auto ask = [this, &asking](const QString &Messages) {
         if (!asking)
             return true;
-        switch (ConfirmYesNoCancel(BlockErrorsHead + Messages + BlockQuestionTail)) {
+        switch (ConfirmYesNoCancel(ErrorsHead + Messages + BlockQuestionTail)) {
         case mrYes:
             return true;
         case mrNo:
@@ -424,8 +409,8 @@ void TxpqdmSchedulingForm::ReadTimeRangeLayout(TTableApplication &Book, QStringL
     };
     std::vector<TcxTreeListColumn *> groups;
     QStringList names;
-    for (int i = 0; !blockCellAt(Book, R0 - 2, C0 + 3 * i).isEmpty(); ++i) {
-        const QString name = blockCellAt(Book, R0 - 2, C0 + 3 * i);
+    for (int i = 0; !CellText(Book, R0 - 2, C0 + 3 * i).isEmpty(); ++i) {
+        const QString name = CellText(Book, R0 - 2, C0 + 3 * i);
         TcxTreeListColumn *found = nullptr;
         for (int c = 2; c < Grid->GetColumnCount() && !found; ++c)
             if (Grid->Columns()[c]->Caption()->Text().compare(name, Qt::CaseInsensitive) == 0)
@@ -439,12 +424,12 @@ void TxpqdmSchedulingForm::ReadTimeRangeLayout(TTableApplication &Book, QStringL
         return;
 
     TcxTreeListNode *current = Grid->GetFirstNode();
-    for (int r = R0; !blockCellAt(Book, r, C0 - 1).isEmpty(); ++r) {
-        const QString dayCell = blockCellAt(Book, r, C0 - 2);
+    for (int r = R0; !CellText(Book, r, C0 - 1).isEmpty(); ++r) {
+        const QString dayCell = CellText(Book, r, C0 - 2);
         if (dayCell.isEmpty())
             continue;
         const QString day = xp::trim(dayCell.section(QRegularExpression(QStringLiteral("\r\n|\r|\n")), 0, 0));
-        const QString time = xp::trim(blockCellAt(Book, r, C0 - 1));
+        const QString time = xp::trim(CellText(Book, r, C0 - 1));
         int weekday = 0;
         for (int d = 0; d < 7; ++d)
             if (day.compare(QString::fromUtf8(DayAbbreviations[d]), Qt::CaseInsensitive) == 0)
@@ -472,11 +457,11 @@ void TxpqdmSchedulingForm::ReadTimeRangeLayout(TTableApplication &Book, QStringL
             if (!column)
                 continue;
             const int c = C0 + 3 * i;
-            const QString text = xp::trim(blockCellAt(Book, r, c));
+            const QString text = xp::trim(CellText(Book, r, c));
             if (text.isEmpty())
                 continue;
-            const QString teacher = xp::trim(blockCellAt(Book, r, c + 1));
-            const QString room = xp::trim(blockCellAt(Book, r, c + 2));
+            const QString teacher = xp::trim(CellText(Book, r, c + 1));
+            const QString room = xp::trim(CellText(Book, r, c + 2));
             QString lessonType = text, topic, discipline;
             const int blank = int(text.indexOf(u' '));
             if (blank >= 0) {

@@ -3,6 +3,7 @@
 // the part list, paired columns, three lines, room tags and four words.
 
 #include "xpqdmSchedulingFormUnit.h"
+#include "xpqdmSchedulingImportText.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -15,39 +16,24 @@
 #include "xpUtilUnit.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <functional>
 #include <map>
 
+using schedule_import::CellText;
+using schedule_import::DayNames;
+using schedule_import::ErrorHead;
+using schedule_import::ErrorsHead;
+
 namespace {
-
-const char *const WeekDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
-
-QString cellAt(TTableApplication &Book, int Row, int Column)
-{
-    QString text;
-    Book.GetCellText(text, Column, Row);
-    return text;
-}
-
-void headerWait(int Ms)
-{
-    if (Ms <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The first weekday name the lower-cased text holds, empty for none.
 QString weekDayIn(const QString &Text)
 {
     const QString lower = Text.toLower();
-    for (const char *name : WeekDayNames)
+    for (const char *name : DayNames)
         if (lower.contains(QString::fromUtf8(name)))
             return QString::fromUtf8(name);
     return {};
@@ -57,9 +43,6 @@ bool isRoomChar(QChar c)
 {
     return c.isDigit() || c == u'.' || c == u'/' || c == u'-';
 }
-
-const QString ErrorsHead = QStringLiteral("Обнаружены ошибки:\r\n");
-const QString ErrorHead = QStringLiteral("Обнаружена ошибка:\r\n");
 
 } // namespace
 
@@ -279,10 +262,10 @@ static bool scanImportHeader(TxpqdmSchedulingForm &Form, TTableApplication &Book
                              int C0, int HeaderRow, bool Collapse, bool PairTest, int Step,
                              std::map<int, TcxTreeListColumn *> &Groups)
 {
-    headerWait(TxpqdmSchedulingForm::ImportHeaderWaitMs);
+    schedule_import::Wait(TxpqdmSchedulingForm::ImportHeaderWaitMs);
     Busy.SetTitle(QStringLiteral("Загрузка столбцов"));
     for (int k = 0; TxpqdmSchedulingForm::AnyCellFilled(Book, HeaderRow, C0 + k, 1, PairTest ? 2 : 1);) {
-        const QString raw = cellAt(Book, HeaderRow, C0 + k);
+        const QString raw = CellText(Book, HeaderRow, C0 + k);
         const QString text = Collapse ? CollapseWhitespace(raw) : xp::trim(raw);
         if (text.isEmpty()) {
             ++k;
@@ -312,9 +295,9 @@ static void readImportRows(TxpqdmSchedulingForm &Form, TTableApplication &Book, 
     TcxTreeListNode *start = Form.Grid->GetFirstNode();
     QString previousDay, previousPeriod;
     int emptyRun = 0;
-    for (int i = 0; !cellAt(Book, R0 + i, 1).isEmpty(); i += L.rowStep) {
+    for (int i = 0; !CellText(Book, R0 + i, 1).isEmpty(); i += L.rowStep) {
         const int r = R0 + i;
-        const QString dayCell = cellAt(Book, r, 1);
+        const QString dayCell = CellText(Book, r, 1);
         QString day;
         switch (L.layout) {
         case 0:
@@ -327,7 +310,7 @@ static void readImportRows(TxpqdmSchedulingForm &Form, TTableApplication &Book, 
             day = dayCell;
             break;
         }
-        QString period = cellAt(Book, r, 2);
+        QString period = CellText(Book, r, 2);
         if (day.isEmpty())
             day = previousDay;
         else
@@ -409,14 +392,14 @@ void TxpqdmSchedulingForm::ReadPartListLayout(TTableApplication &Book, QStringLi
     l.rowStep = cbXls1Cell->isChecked() ? 1 : std::max(parts, 1);
     readImportRows(*this, Book, Log, Busy, R0, l, groups,
                    [&](int r, int k, TcxTreeListNode *node, TcxTreeListColumn *column, const QString &day, const QString &period) {
-                       QString text = cellAt(Book, r, C0 + k);
+                       QString text = CellText(Book, r, C0 + k);
                        if (xp::trim(text).isEmpty())
                            return true;
                        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
                        QStringList cellParts;
                        if (!cbXls1Cell->isChecked()) {
                            for (int p = 0; p < parts; ++p)
-                               cellParts << cellAt(Book, r + p, C0 + k);
+                               cellParts << CellText(Book, r + p, C0 + k);
                        } else {
                            cellParts = text.split(u'\r');
                            if (cellParts.size() == 1 && parts > 1)
@@ -452,8 +435,8 @@ void TxpqdmSchedulingForm::ReadPairedColumnLayout(TTableApplication &Book, QStri
             QStringLiteral("UPDATE groupname SET class_teacher = coalesce(%s, class_teacher), class_teacher2 = coalesce(%s, "
                            "class_teacher2), independent_work_rid = coalesce((SELECT rid FROM rooms WHERE short_name = %s "
                            "ORDER BY rid LIMIT 1), independent_work_rid) WHERE gid = %d"),
-            {xp::format(shortName, {SqlStringLiteral(cellAt(Book, R0 - 3, C0 + k))}),
-             xp::format(shortName, {SqlStringLiteral(cellAt(Book, R0 - 4, C0 + k))}), SqlStringLiteral(cellAt(Book, R0 - 2, C0 + k)),
+            {xp::format(shortName, {SqlStringLiteral(CellText(Book, R0 - 3, C0 + k))}),
+             xp::format(shortName, {SqlStringLiteral(CellText(Book, R0 - 4, C0 + k))}), SqlStringLiteral(CellText(Book, R0 - 2, C0 + k)),
              TagGroupId(column->Tag())}));
     }
     TColumnLayout l;
@@ -463,7 +446,7 @@ void TxpqdmSchedulingForm::ReadPairedColumnLayout(TTableApplication &Book, QStri
                    [&](int r, int k, TcxTreeListNode *node, TcxTreeListColumn *column, const QString &, const QString &) {
                        if (k % 2 != 0)
                            return true;
-                       QString text = cellAt(Book, r, C0 + k);
+                       QString text = CellText(Book, r, C0 + k);
                        if (xp::trim(text).isEmpty())
                            return true;
                        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -476,7 +459,7 @@ void TxpqdmSchedulingForm::ReadPairedColumnLayout(TTableApplication &Book, QStri
                            const QString discipline = CleanCellText(lines[0]);
                            QString topic = CleanCellText(lines[1]);
                            const QString room = CleanCellText(lines[2]);
-                           const QString teacher = CleanCellText(cellAt(Book, r, C0 + k + 1));
+                           const QString teacher = CleanCellText(CellText(Book, r, C0 + k + 1));
                            QString lessonType;
                            SplitTypeAndTopic(topic, lessonType);
                            ApplyImportedLesson(result, 1, node, column, lessonType, topic, discipline, room, teacher, &Log);
@@ -495,7 +478,7 @@ void TxpqdmSchedulingForm::ReadThreeLineLayout(TTableApplication &Book, QStringL
     l.rowStep = cbXls1Cell->isChecked() ? 1 : std::max(checkedCellParts(CellView), 1);
     readImportRows(*this, Book, Log, Busy, R0, l, groups,
                    [&](int r, int k, TcxTreeListNode *node, TcxTreeListColumn *column, const QString &, const QString &) {
-                       QString text = xp::trim(cellAt(Book, r, C0 + k));
+                       QString text = xp::trim(CellText(Book, r, C0 + k));
                        if (text.isEmpty())
                            return true;
                        const int crlf = int(text.indexOf(QStringLiteral("\r\n")));
@@ -539,7 +522,7 @@ void TxpqdmSchedulingForm::ReadRoomTagLayout(TTableApplication &Book, QStringLis
     l.rowStep = cbXls1Cell->isChecked() ? 1 : std::max(checkedCellParts(CellView), 1);
     readImportRows(*this, Book, Log, Busy, R0, l, groups,
                    [&](int r, int k, TcxTreeListNode *node, TcxTreeListColumn *column, const QString &, const QString &) {
-                       QString text = xp::trim(cellAt(Book, r, C0 + k));
+                       QString text = xp::trim(CellText(Book, r, C0 + k));
                        if (text.isEmpty())
                            return true;
                        const int crlf = int(text.indexOf(QStringLiteral("\r\n")));
@@ -560,8 +543,8 @@ void TxpqdmSchedulingForm::ReadFourWordLayout(TTableApplication &Book, QStringLi
         return;
     Busy.SetTitle(QStringLiteral("Загрузка строк"));
     QString day;
-    for (int i = 0; !cellAt(Book, R0 + i, 1).isEmpty(); ++i) {
-        const QString first = cellAt(Book, R0 + i, 1);
+    for (int i = 0; !CellText(Book, R0 + i, 1).isEmpty(); ++i) {
+        const QString first = CellText(Book, R0 + i, 1);
         QString period;
         const QString name = weekDayIn(first);
         if (!name.isEmpty())
@@ -582,7 +565,7 @@ void TxpqdmSchedulingForm::ReadFourWordLayout(TTableApplication &Book, QStringLi
         for (const auto &[k, column] : groups) {
             if (!column)
                 continue;
-            const QString text = xp::trim(cellAt(Book, R0 + i, C0 + k));
+            const QString text = xp::trim(CellText(Book, R0 + i, C0 + k));
             if (text.isEmpty())
                 continue;
             const QStringList words = text.split(u' ');

@@ -2,6 +2,7 @@
 // group, groups as blocks of four rows, and course blocks of merged headers.
 
 #include "xpqdmSchedulingFormUnit.h"
+#include "xpqdmSchedulingImportText.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -13,41 +14,21 @@
 #include "xpUtilUnit.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <vector>
 
+using schedule_import::CellText;
+using schedule_import::DayNames;
+using schedule_import::ErrorHead;
+using schedule_import::ErrorsHead;
+
 namespace {
-
-QString rowsCellAt(TTableApplication &Book, int Row, int Column)
-{
-    QString text;
-    Book.GetCellText(text, Column, Row);
-    return text;
-}
-
-void rowsHeaderWait(int Ms)
-{
-    if (Ms <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-const char *const RowsDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
-const QString RowsErrorsHead = QStringLiteral("Обнаружены ошибки:\r\n");
-const QString RowsErrorHead = QStringLiteral("Обнаружена ошибка:\r\n");
 
 // Blanks and letter case do not count.
 bool sameIgnoringBlanks(const QString &A, const QString &B)
 {
-    QString a = A, b = B;
-    a.remove(u' ');
-    b.remove(u' ');
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return SameTextIgnoringChars(A, B, QStringLiteral(" "));
 }
 
 } // namespace
@@ -139,9 +120,9 @@ TcxTreeListNode *TxpqdmSchedulingForm::FindPeriodNodeByTime(int Weekday, const Q
 
 void TxpqdmSchedulingForm::ReadSingleGroupLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0)
 {
-    rowsHeaderWait(ImportHeaderWaitMs);
+    schedule_import::Wait(ImportHeaderWaitMs);
     Busy.SetTitle(QStringLiteral("Загрузка столбцов"));
-    const QString text = xp::trim(rowsCellAt(Book, R0 - 3, 1));
+    const QString text = xp::trim(CellText(Book, R0 - 3, 1));
     TcxTreeListColumn *group = nullptr;
     const int dash = int(text.indexOf(QStringLiteral(" - ")));
     if (dash >= 0)
@@ -156,7 +137,7 @@ void TxpqdmSchedulingForm::ReadSingleGroupLayout(TTableApplication &Book, QStrin
         // Asked whether or not "ост. по ошибке" is checked.
         const bool wasChecked = StopImportOnError->isChecked();
         StopImportOnError->setChecked(true);
-        const bool goOn = AskImportQuestion(RowsErrorsHead, Log.join(QStringLiteral("\r\n")));
+        const bool goOn = AskImportQuestion(ErrorsHead, Log.join(QStringLiteral("\r\n")));
         if (StopImportOnError->isChecked())
             StopImportOnError->setChecked(wasChecked);
         if (!goOn)
@@ -165,7 +146,7 @@ void TxpqdmSchedulingForm::ReadSingleGroupLayout(TTableApplication &Book, QStrin
     std::vector<int> blocks;
     QString previous;
     for (int r = R0;; ++r) {
-        const QString t = xp::trim(rowsCellAt(Book, r, 1));
+        const QString t = xp::trim(CellText(Book, r, 1));
         if (t.isEmpty())
             break;
         if (blocks.empty() || t != previous)
@@ -173,37 +154,37 @@ void TxpqdmSchedulingForm::ReadSingleGroupLayout(TTableApplication &Book, QStrin
         previous = t;
     }
     const QString caption = group->Caption()->Text();
-    for (int c = C0; !rowsCellAt(Book, R0 - 2, c).isEmpty(); c += 2) {
+    for (int c = C0; !CellText(Book, R0 - 2, c).isEmpty(); c += 2) {
         Busy.SetTitle(QStringLiteral("Загрузка строк"));
-        const QString header = rowsCellAt(Book, R0 - 2, c);
+        const QString header = CellText(Book, R0 - 2, c);
         const int comma = int(header.indexOf(u','));
         const QString day = comma < 0 ? QString() : header.left(comma);
         for (int d : blocks) {
-            const QString period = rowsCellAt(Book, d, 1);
+            const QString period = CellText(Book, d, 1);
             TcxTreeListNode *node = FindPeriodNode(day, period);
             Busy.SetDetail(xp::format(QStringLiteral("%s, %s, %s"), {day, period, caption}));
             if (!node) {
                 const QString message = xp::format(QStringLiteral("Строка %d - не найдена часть в периоде %s"), {c, period});
                 Log << message;
-                if (!AskImportQuestion(RowsErrorHead, message))
+                if (!AskImportQuestion(ErrorHead, message))
                     return;
                 continue;
             }
-            QString room = xp::trim(rowsCellAt(Book, d, c + 1));
-            const QString second = xp::trim(rowsCellAt(Book, d + 1, c + 1));
+            QString room = xp::trim(CellText(Book, d, c + 1));
+            const QString second = xp::trim(CellText(Book, d + 1, c + 1));
             if (!second.isEmpty() && second != QStringLiteral("-") && second != room)
                 room += QLatin1Char(',') + second;
-            const QString t = xp::trim(rowsCellAt(Book, d, c));
+            const QString t = xp::trim(CellText(Book, d, c));
             if (t.isEmpty())
                 continue;
-            QString discipline = t, teacher = xp::trim(rowsCellAt(Book, d + 2, c));
+            QString discipline = t, teacher = xp::trim(CellText(Book, d + 2, c));
             if (t.startsWith(u'1')) {
                 const int at = int(discipline.indexOf(QStringLiteral("1.")));
                 if (at >= 0)
                     discipline.remove(at, 2);
-                teacher += QLatin1Char(',') + xp::trim(rowsCellAt(Book, d + 5, c));
+                teacher += QLatin1Char(',') + xp::trim(CellText(Book, d + 5, c));
             }
-            QString lessonType = xp::trim(rowsCellAt(Book, d + 1, c));
+            QString lessonType = xp::trim(CellText(Book, d + 1, c));
             const int open = int(lessonType.indexOf(u'('));
             if (open >= 0)
                 lessonType.remove(open, 1);
@@ -214,7 +195,7 @@ void TxpqdmSchedulingForm::ReadSingleGroupLayout(TTableApplication &Book, QStrin
             ApplyImportedLesson(result, 0, node, group, lessonType, QString(), discipline, room, teacher, &Log);
             if (TopicDecision == 1)
                 return;
-            if (!xp::trim(result).isEmpty() && !AskImportQuestion(RowsErrorsHead, result))
+            if (!xp::trim(result).isEmpty() && !AskImportQuestion(ErrorsHead, result))
                 return;
             OkButton->setEnabled(true);
             OkButton->setVisible(true);
@@ -226,11 +207,11 @@ void TxpqdmSchedulingForm::ReadSingleGroupLayout(TTableApplication &Book, QStrin
 
 void TxpqdmSchedulingForm::ReadGroupRowLayout(TTableApplication &Book, QStringList &Log, TxpFindIndicatorForm &Busy, int C0, int R0)
 {
-    rowsHeaderWait(ImportHeaderWaitMs);
+    schedule_import::Wait(ImportHeaderWaitMs);
     Busy.SetTitle(QStringLiteral("Загрузка групп"));
     std::vector<TcxTreeListColumn *> groups;
-    for (int k = 0; !rowsCellAt(Book, R0 + 2 + 4 * k, C0).isEmpty(); ++k) {
-        const QString name = CollapseWhitespace(rowsCellAt(Book, R0 + 2 + 4 * k, C0));
+    for (int k = 0; !CellText(Book, R0 + 2 + 4 * k, C0).isEmpty(); ++k) {
+        const QString name = CollapseWhitespace(CellText(Book, R0 + 2 + 4 * k, C0));
         TcxTreeListColumn *found = FindImportGroupColumn(name, true);
         if (!found)
             Log << xp::format(QStringLiteral("Строка %d , \"%s\" - группа не найдена"), {R0 + 2 + 4 * k, name});
@@ -238,18 +219,18 @@ void TxpqdmSchedulingForm::ReadGroupRowLayout(TTableApplication &Book, QStringLi
             Busy.SetDetail(QStringLiteral("Группа ") + name);
         groups.push_back(found);
     }
-    if (!Log.isEmpty() && !AskImportQuestion(RowsErrorsHead, Log.join(QStringLiteral("\r\n"))))
+    if (!Log.isEmpty() && !AskImportQuestion(ErrorsHead, Log.join(QStringLiteral("\r\n"))))
         return;
     const QString selfStudy = QStringLiteral("СР");
     const QString selfStudyLong = QStringLiteral("Самостоятельная работа");
     for (int j = 0;; ++j) {
         const int col = C0 + 1 + j;
-        QString day = rowsCellAt(Book, R0, col);
+        QString day = CellText(Book, R0, col);
         if (day.isEmpty())
             return;
-        const QString period = rowsCellAt(Book, R0 + 1, col);
+        const QString period = CellText(Book, R0 + 1, col);
         const QString lower = day.toLower();
-        for (const char *name : RowsDayNames)
+        for (const char *name : DayNames)
             if (lower.contains(QString::fromUtf8(name))) {
                 day = QString::fromUtf8(name);
                 break;
@@ -261,7 +242,7 @@ void TxpqdmSchedulingForm::ReadGroupRowLayout(TTableApplication &Book, QStringLi
         if (!node) {
             const QString message = xp::format(QStringLiteral("Строка %d - не найдена часть в периоде %s %s"), {j, day, period});
             Log << message;
-            if (!AskImportQuestion(RowsErrorHead, message))
+            if (!AskImportQuestion(ErrorHead, message))
                 return;
             continue;
         }
@@ -271,10 +252,10 @@ void TxpqdmSchedulingForm::ReadGroupRowLayout(TTableApplication &Book, QStringLi
                 continue;
             const int r = R0 + 2 + 4 * k;
             QString words, topicWord, lessonWord;
-            ParseTopicLessonWords(xp::trim(rowsCellAt(Book, r, col)), words, topicWord, lessonWord);
-            const QString discipline = xp::trim(rowsCellAt(Book, r + 1, col));
-            const QString teacher = xp::trim(rowsCellAt(Book, r + 2, col));
-            const QString room = xp::trim(rowsCellAt(Book, r + 3, col));
+            ParseTopicLessonWords(xp::trim(CellText(Book, r, col)), words, topicWord, lessonWord);
+            const QString discipline = xp::trim(CellText(Book, r + 1, col));
+            const QString teacher = xp::trim(CellText(Book, r + 2, col));
+            const QString room = xp::trim(CellText(Book, r + 3, col));
             const auto all = [&](const QString &v) {
                 return sameIgnoringBlanks(words, v) && sameIgnoringBlanks(discipline, v) && sameIgnoringBlanks(room, v)
                     && sameIgnoringBlanks(teacher, v);
@@ -315,10 +296,10 @@ void TxpqdmSchedulingForm::ReadCourseBlockLayout(TTableApplication &Book, QStrin
     static const char *const courses[] = {"I КУРС", "II КУРС", "III КУРС", "IV КУРС", "V КУРС",
                                           "VI КУРС", "VII КУРС", "VIII КУРС", "IX КУРС", "X КУРС"};
     std::vector<TCourseBlock> blocks;
-    for (int c = 4; !rowsCellAt(Book, 2, c).isEmpty() && blocks.size() < 10;) {
+    for (int c = 4; !CellText(Book, 2, c).isEmpty() && blocks.size() < 10;) {
         const TRect rect = Book.CellRect(c, 2);
         TCourseBlock block;
-        block.header = rowsCellAt(Book, 2, c);
+        block.header = CellText(Book, 2, c);
         block.first = rect.Left;
         block.last = rect.Right;
         int course = 0;
@@ -332,7 +313,7 @@ void TxpqdmSchedulingForm::ReadCourseBlockLayout(TTableApplication &Book, QStrin
             Log << xp::format(QStringLiteral("Строка 2, столбец %d: \"%s\" - курс не найден"), {c, block.header});
         } else {
             for (int g = block.first; g <= block.last; g += 2) {
-                const QString name = rowsCellAt(Book, 3, g);
+                const QString name = CellText(Book, 3, g);
                 TcxTreeListColumn *found = nullptr;
                 for (int i = 0; i < block.band->GetColumnCount() && !found; ++i) {
                     TcxTreeListColumn *column = block.band->getColumn(i);
@@ -353,16 +334,16 @@ void TxpqdmSchedulingForm::ReadCourseBlockLayout(TTableApplication &Book, QStrin
         blocks.push_back(block);
         c = rect.Right + 3;
     }
-    if (!Log.isEmpty() && !AskImportQuestion(RowsErrorsHead, Log.join(QStringLiteral("\r\n"))))
+    if (!Log.isEmpty() && !AskImportQuestion(ErrorsHead, Log.join(QStringLiteral("\r\n"))))
         return;
 
     std::vector<TDayBlock> days;
-    for (int r = 4; !rowsCellAt(Book, r, 1).isEmpty() && days.size() < 7;) {
+    for (int r = 4; !CellText(Book, r, 1).isEmpty() && days.size() < 7;) {
         const TRect rect = Book.CellRect(1, r);
-        const QString text = rowsCellAt(Book, r, 1);
+        const QString text = CellText(Book, r, 1);
         int weekday = 0;
         for (int d = 0; d < 7 && !weekday; ++d)
-            if (text.toLower().contains(QString::fromUtf8(RowsDayNames[d])))
+            if (text.toLower().contains(QString::fromUtf8(DayNames[d])))
                 weekday = d + 1;
         if (weekday)
             days.push_back({weekday, text, rect.Top, rect.Bottom});
@@ -377,9 +358,9 @@ void TxpqdmSchedulingForm::ReadCourseBlockLayout(TTableApplication &Book, QStrin
             if (!block.band)
                 continue;
             for (int row = day.top; row <= day.bottom; ++row) {
-                const QString period = rowsCellAt(Book, row, block.first - 1);
+                const QString period = CellText(Book, row, block.first - 1);
                 QString time;
-                for (QChar ch : rowsCellAt(Book, row, block.first - 2))
+                for (QChar ch : CellText(Book, row, block.first - 2))
                     if (timeChars.contains(ch))
                         time += ch;
                 Busy.SetDetail(block.header + QStringLiteral(": ") + day.text + QLatin1Char('.') + period);
@@ -393,15 +374,15 @@ void TxpqdmSchedulingForm::ReadCourseBlockLayout(TTableApplication &Book, QStrin
                     const QString message = xp::format(QStringLiteral("Строка %d - не найдена часть в периоде %s %s (%s)"),
                                                        {row, day.text, period, time});
                     Log << message;
-                    if (!AskImportQuestion(RowsErrorHead, message))
+                    if (!AskImportQuestion(ErrorHead, message))
                         return;
                     continue;
                 }
                 for (int col = block.first; col < block.last;) {
                     const TRect cell = Book.CellRect(col, row);
-                    const QString text = rowsCellAt(Book, row, col);
+                    const QString text = CellText(Book, row, col);
                     if (cell.Top == row && !text.isEmpty()) {
-                        const QString room = CleanRoomText(rowsCellAt(Book, row, cell.Right + 1));
+                        const QString room = CleanRoomText(CellText(Book, row, cell.Right + 1));
                         QString discipline, topicA, topicB, lessonType, teacher;
                         if (ParseCourseBlockCell(text, discipline, topicA, topicB, lessonType, teacher))
                             for (int gc = cell.Left; gc <= cell.Right; gc += 2) {

@@ -4,6 +4,7 @@
 // and ends the grid's update before an error reaches the box.
 
 #include "xpqdmSchedulingFormUnit.h"
+#include "xpqdmSchedulingImportText.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
@@ -21,13 +22,11 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -40,19 +39,6 @@ void TxpqdmSchedulingForm::SetImportWaits(int OpenMs, int HeaderMs)
     ImportOpenWaitMs = OpenMs;
     ImportHeaderWaitMs = HeaderMs;
 }
-
-namespace {
-
-void importWait(int Ms)
-{
-    if (Ms <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 void TxpqdmSchedulingForm::XLSImportClick()
 {
@@ -188,7 +174,7 @@ bool TxpqdmSchedulingForm::RunSpreadsheetImport(const QString &FileName, int Lay
     }
     StoreCellPartOrder();
     book->SelectSheet(1);
-    importWait(ImportOpenWaitMs);
+    schedule_import::Wait(ImportOpenWaitMs);
 
     const int sheet = ChooseImportSheet(*book, SheetName->text());
     if (sheet == 0)

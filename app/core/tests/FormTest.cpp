@@ -155,6 +155,15 @@ TEST_F(RootForm, ReadOnlyUnlessTheLevelIsFull)
     EXPECT_EQ(GetAccess(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("Нет"));
 }
 
+TEST_F(RootForm, ChangedStartsFalseAndIsNotTakenFromTheOwner)
+{
+    TxpForm owner;
+    owner.Changed = true;
+    TxpForm child(&owner);
+    EXPECT_FALSE(child.Changed);
+    EXPECT_TRUE(owner.Changed);
+}
+
 TEST_F(RootForm, WithoutGroupAndSectionTheFormIsFullWithoutAsking)
 {
     TxpForm form;
@@ -256,8 +265,9 @@ TEST_F(RootForm, EventGuardHasOneRuleForAbortsAndErrors)
         xp::runGuarded(&sender, label, QStringLiteral("forms"), c.raise);
         EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label)), c.reported ? 1 : 0);
         ASSERT_EQ(m_dialogs.calls().size(), before + (c.reported ? 1 : 0));
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(shown().last(), c.shown);
+        }
     }
     // A handler that raises nothing runs once and shows nothing.
     int runs = 0;

@@ -330,6 +330,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TCurriculumPracticeLookForm"), QStringLiteral("TExamScheduleLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"),
                            QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TStudentTestResultForm"),
+                           QStringLiteral("TTemaEditForm"),
                            QStringLiteral("TxpAbsentTypeLookForm"),
                            QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpCathedrasAttScheduleForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),

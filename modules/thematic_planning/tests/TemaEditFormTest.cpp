@@ -3,14 +3,19 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
 #include "genmessagesunit.h"
 #include "xpAppUnit.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 
 #include <memory>
+
+// The module's entry point, as the shell's list calls it.
+void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -70,6 +75,27 @@ TEST_F(TemaEditForm, InsertsTheTopicOfTheDiscipline)
                                     "__teacher_mid) FROM organizations WHERE oid = %1")
                          .arg(f->Oid())),
               QStringLiteral(" 1.1 |Ориентирование|на местности|96302|0|-1|0|96501"));
+}
+
+
+TEST_F(TemaEditForm, TheRegisteredDialogTakesTheRequestsKeysAndGivesTheNewTopic)
+{
+    xp::TModuleRegistry registry;
+    registerThematicPlanningModule(registry);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TTemaEditForm");
+    request.Tag = 7;
+    request.GroupId = 8;
+    request.CourseId = 96302;
+    std::unique_ptr<QWidget> w(registry.CreateForm(request));
+    auto *f = qobject_cast<TTemaEditForm *>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Key1(), 7);
+    EXPECT_EQ(f->Key2(), 8);
+    EXPECT_EQ(f->CourseId(), 96302);
+    EXPECT_EQ(ok(*f, QStringLiteral("3"), QStringLiteral("Связь"), QString(), false), QString());
+    ASSERT_GT(f->Oid(), 0);
+    EXPECT_EQ(w->property("Oid").toInt(), f->Oid());
 }
 
 } // namespace
