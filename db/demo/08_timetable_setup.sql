@@ -191,6 +191,30 @@ SELECT v.sh_var_id, l.day, p.lid, CASE WHEN l.hours > 2 THEN ARRAY[p2.lid] END, 
     ON p2.n = l.pn + 1
   JOIN qdm_schedule_variants v ON v.sh_var_name LIKE 'Весна: основное расписание%';
 
+-- The head-of-cathedra cabinet of the tactics cathedra (1): a self-study
+-- kind; in the main variant a lab work and a test of its teachers, a
+-- self-study of group 121 and a cancelled lecture in its rooms; the
+-- replaced Thursday lessons of group 112 stand in for ershova (7).
+INSERT INTO eventtools (typeid, alias, typename, name, lessontype, processtypeid, alias_shedule)
+SELECT 110, 'СР', 'Самостоятельная работа', 'Самостоятельная работа', 2, p.pid, 'ср'
+  FROM processes p WHERE p.summary_group = 4;
+SELECT setval('eventtools_typeid_seq', (SELECT max(typeid) FROM eventtools));
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          st_state_id, st_cancel_id, idcathedra, lesson_num)
+SELECT 1, l.day, p.lid, l.gid, l.cid, ARRAY[l.mid], ARRAY[l.rid], 2, 0, l.kind, l.state,
+       CASE WHEN l.state = 2 THEN (SELECT min(clrid) FROM CancelLessonReasons WHERE Number = '1') END, 1, l.num
+  FROM (VALUES
+    -- group, day, period number, discipline, teacher, room, kind, state, lesson number
+    (4, 3, 4, 2, 2, 4, 4, NULL::integer, 3),
+    (5, 5, 3, 2, 7, 3, 104, NULL, 2),
+    (7, 5, 4, 2, 6, 5, 110, NULL, NULL),
+    (4, 2, 3, 2, 2, 3, 1, 2, 4)
+  ) l(gid, day, pn, cid, mid, rid, kind, state, num)
+  JOIN (SELECT row_number() OVER (ORDER BY starttime) AS n, lid FROM periods WHERE s_year_id = 3 AND status = 1) p
+    ON p.n = l.pn;
+UPDATE qdm_schedule SET teacher_mid_before_replace = ARRAY[7]
+ WHERE sh_var_id = 1 AND st_state_id = 1 AND gid = 5 AND day_of_week = 4;
+
 -- The training camp (term 7), approved: ВИ-31 works on its own the whole
 -- term, so its lessons of theoretical training may take every day. Teacher
 -- Кузнецов (3), who leads its group exercises, is free only on Mondays'

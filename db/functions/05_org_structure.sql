@@ -385,3 +385,14 @@ $$;
 CREATE OR REPLACE FUNCTION xp_fget_week_end(d date)
 RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT (date_trunc('week', d)::date + 6) $$;
+
+-- The short names of several rooms (the name when a room has none) in the
+-- order of the array, joined by the separator; unknown rooms are left out,
+-- null for none.
+CREATE OR REPLACE FUNCTION get_rooms_short_name(rooms integer[], separator text)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT string_agg(coalesce(nullif(btrim(r.short_name), ''), r."name"), separator ORDER BY u.ord)
+    FROM unnest(rooms) WITH ORDINALITY u(rid, ord)
+    JOIN rooms r ON r.rid = u.rid
+$$;

@@ -12,6 +12,11 @@
 #include "xpScheduleTeacherEditFormUnit.h"
 #include "xpWeeksEditFormUnit.h"
 #include "xpGeniralPrsAccHeadOfDepUnit.h"
+#include "xpCathedrasAttScheduleFormUnit.h"
+#include "xpScheduleCathedraRoomsFormUnit.h"
+#include "xpScheduleCathedraRoomsTodayFormUnit.h"
+#include "xpScheduleLabsAndTestsFormUnit.h"
+#include "xpScheduleReplacedLessonsForm.h"
 
 namespace {
 
@@ -38,6 +43,15 @@ template <class T> void registerTimetableSetupList(xp::TModuleRegistry &Registry
         if (auto *f = qobject_cast<T *>(w))
             f->Refresh();
     };
+    Registry.RegisterForm(Name, entry);
+}
+
+// A view the head-of-cathedra cabinet makes by its class name, with the
+// cabinet as owner.
+template <class T> void registerCathedraCabinetView(xp::TModuleRegistry &Registry, const QString &Name)
+{
+    xp::TFormEntry entry;
+    entry.Create = [](const xp::TFormRequest &r) -> QWidget * { return new T(r.Owner); };
     Registry.RegisterForm(Name, entry);
 }
 
@@ -68,4 +82,10 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry cabinet;
     cabinet.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpGeniralPrsAccHeadOfDepForm(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"), cabinet);
+    // The cabinet's entries 3, 4, 7, 8 and 9.
+    registerCathedraCabinetView<TxpCathedrasAttScheduleForm>(Registry, QStringLiteral("TxpCathedrasAttScheduleForm"));
+    registerCathedraCabinetView<TxpScheduleReplacedLessons>(Registry, QStringLiteral("TxpScheduleReplacedLessons"));
+    registerCathedraCabinetView<TxpScheduleCathedraRoomsForm>(Registry, QStringLiteral("TxpScheduleCathedraRoomsForm"));
+    registerCathedraCabinetView<TxpScheduleCathedraRoomsTodayForm>(Registry, QStringLiteral("TxpScheduleCathedraRoomsTodayForm"));
+    registerCathedraCabinetView<TxpScheduleLabsAndTestsForm>(Registry, QStringLiteral("TxpScheduleLabsAndTestsForm"));
 }

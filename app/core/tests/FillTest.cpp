@@ -198,6 +198,94 @@ TEST_F(Fills, SchoolYearFilterThatCannotBeFilledReportsAndAnswersFalse)
     EXPECT_FALSE(UniversalFilters()->FillSchoolYears(static_cast<QComboBox *>(nullptr)));
 }
 
+TEST_F(Fills, TermFilterListsTheYearsTermsByBeginDateAndEveryTermForZeroOrMinusOne)
+{
+    sql(QStringLiteral("insert into terms (trmid, title, year, term_begin, term_end) values "
+                       "(7101, 'Весенний', 702, '01.02.2026', '30.06.2026'), "
+                       "(7102, 'Осенний', 702, '15.09.2025', '31.01.2026'), "
+                       "(7103, 'Осенний', 703, '01.09.2026', '31.01.2027')"));
+    struct Case
+    {
+        int year;
+        QStringList names;
+        QList<qint64> keys;
+    };
+    const QString autumn = QStringLiteral("Осенний (15.09.2025-31.01.2026)");
+    const QString spring = QStringLiteral("Весенний (01.02.2026-30.06.2026)");
+    const QString next = QStringLiteral("Осенний (01.09.2026-31.01.2027)");
+    // The begin texts sort the other way round: the order is by the date.
+    const Case cases[] = {
+        {702, {autumn, spring}, {7102, 7101}},
+        {0, {autumn, spring, next}, {7102, 7101, 7103}},
+        {-1, {autumn, spring, next}, {7102, 7101, 7103}},
+        {705, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        QComboBox combo;
+        ASSERT_TRUE(UniversalFilters()->FillTerms(&combo, c.year));
+        EXPECT_EQ(texts(combo), c.names);
+        QList<qint64> keys;
+        for (int i = 0; i < combo.count(); ++i)
+            keys.append(combo.itemData(i).toLongLong());
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(combo.currentIndex(), c.keys.isEmpty() ? -1 : 0);
+
+        TStringList items;
+        ASSERT_TRUE(UniversalFilters()->FillTerms(&items, c.year, true, false));
+        EXPECT_EQ(texts(items), QStringList{QStringLiteral("Все")} + c.names);
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    sql(QStringLiteral("delete from terms where trmid between 7101 and 7103"));
+}
+
+TEST_F(Fills, TermFilterThatCannotBeFilledReportsAndAnswersFalse)
+{
+    sql(QStringLiteral("alter table terms rename to terms_away"));
+    QComboBox combo;
+    const bool filled = UniversalFilters()->FillTerms(&combo, 702);
+    sql(QStringLiteral("alter table terms_away rename to terms"));
+    EXPECT_FALSE(filled);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().first().operation, QStringLiteral("ShowErrorReport"));
+    EXPECT_TRUE(m_dialogs.calls().first().texts.first().startsWith(QStringLiteral("Ошибка заполнения фильтра. ")));
+}
+
+TEST_F(Fills, CurrentSchoolYearIsTheRunningMainYearElseTheLastEndedElseZero)
+{
+    struct Case
+    {
+        const char *rows;
+        int expected;
+    };
+    // Dates relative to now, so the cases hold on any day.
+    const Case cases[] = {
+        {"(711, 'прошлый', now() - interval '800 days', now() - interval '500 days', null), "
+         "(712, 'текущий', now() - interval '100 days', now() + interval '100 days', null), "
+         "(713, 'текущий (1)', now() - interval '50 days', now() + interval '50 days', 712)",
+         712},
+        // None running: of the ended ones (whatever their main) the one begun last.
+        {"(711, 'давний', now() - interval '800 days', now() - interval '500 days', null), "
+         "(714, 'прошлый (1)', now() - interval '400 days', now() - interval '300 days', 711), "
+         "(715, 'будущий', now() + interval '100 days', now() + interval '400 days', null)",
+         714},
+        {nullptr, 0},
+    };
+    // The suite's own years come back afterwards.
+    sql(QStringLiteral("create table school_year_kept as select * from school_year"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        sql(QStringLiteral("delete from school_year"));
+        if (c.rows)
+            sql(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate, main) values ")
+                + QString::fromUtf8(c.rows));
+        EXPECT_EQ(UniversalFilters()->CurrentSchoolYear(), c.expected);
+    }
+    sql(QStringLiteral("delete from school_year"));
+    sql(QStringLiteral("insert into school_year select * from school_year_kept"));
+    sql(QStringLiteral("drop table school_year_kept"));
+}
+
 class Trees : public Fills
 {
 protected:
