@@ -923,4 +923,34 @@ TEST_F(JournalFacts, AColumnCaptionOpensThePlanHomeworkAndTheHeaderFollowsIt)
     }
 }
 
+TEST_F(JournalFacts, ALessonLockedByAnotherJournalOpensItsPlanReadOnly)
+{
+    loaded();
+    TxpqdmJournalForm *f = loaded();
+    ASSERT_TRUE(f->FLockedByOthers);
+    ASSERT_TRUE(journal_test::focus(f, 951, "c3c1057"));
+    TcxTreeListColumn *lesson = journal_test::col(f, "c3c1057");
+    {
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+            ASSERT_NE(e, nullptr);
+            EXPECT_FALSE(e->Editable);
+            e->SetModalResult(mrCancel);
+        });
+        f->OpenPlanTopic(lesson->Band());
+        EXPECT_EQ(driver.seen().size(), 1);
+    }
+    bool seen = false;
+    whenHomeworkEditorShows(
+        [](THomeWorkEditForm *e) {
+            EXPECT_FALSE(e->ClearButton->isEnabled());
+            EXPECT_TRUE(e->TextEdit->isReadOnly());
+            e->SetModalResult(mrCancel);
+        },
+        seen);
+    f->OpenPlanHomework(lesson, lesson->Band());
+    EXPECT_TRUE(seen);
+}
+
 } // namespace
