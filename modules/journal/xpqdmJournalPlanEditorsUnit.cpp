@@ -4,6 +4,7 @@
 // timetable row.
 #include "xpqdmJournalFormUnit.h"
 
+#include "AdvGlowButton.h"
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
 #include "StringList.h"
