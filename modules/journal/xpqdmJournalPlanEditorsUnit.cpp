@@ -17,7 +17,8 @@
 #include "xpUtilUnit.h"
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
-#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
@@ -26,6 +27,7 @@
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -238,8 +240,19 @@ void TxpqdmJournalForm::OpenPlanHomework(TcxTreeListColumn *Column, TcxTreeListB
     editor->LoadHomework();
     editor->show();
     // Modeless, so that the journal stays usable; the editor may free itself.
-    while (editor && editor->isVisible())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+    while (editor && editor->isVisible()) {
+        QEventLoop loop;
+        QObject::connect(editor.data(), &QDialog::finished, &loop, &QEventLoop::quit);
+        QObject::connect(editor.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        // A plain hide ends the wait too.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &editor] {
+            if (!editor || !editor->isVisible())
+                loop.quit();
+        });
+        watch.start(200);
+        loop.exec();
+    }
     if (!editor || editor->ModalResult() != mrOk)
         return;
     Column->Styles()->setHeader(editor->IsEmpty() ? QString() : FHomeworkStyle->Name());
