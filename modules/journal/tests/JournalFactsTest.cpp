@@ -953,4 +953,25 @@ TEST_F(JournalFacts, ALessonLockedByAnotherJournalOpensItsPlanReadOnly)
     EXPECT_TRUE(seen);
 }
 
+TEST_F(JournalFacts, ThePlanTopicKnowsOfControlGradesAndFixedBandsOpenNothing)
+{
+    TxpqdmJournalForm *f = loaded();
+    ASSERT_TRUE(journal_test::focus(f, 951, "c3c1059"));
+    TcxTreeListColumn *lesson = journal_test::col(f, "c3c1059");
+    xp::testing::ModalDriver driver;
+    driver.then([&](QWidget *w) {
+        auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->Sheid, 1059);
+        // Learner 951 has a control grade there.
+        EXPECT_TRUE(e->HasControlGrades);
+        e->SetModalResult(mrCancel);
+    });
+    f->OpenPlanTopic(lesson->Band());
+    // The learners' band is no lesson: no editor.
+    f->OpenPlanTopic(f->StudentColumn->Band());
+    f->JournalHeaderClick(f->StudentColumn);
+    EXPECT_EQ(driver.seen().size(), 1);
+}
+
 } // namespace
