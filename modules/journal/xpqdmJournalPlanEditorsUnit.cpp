@@ -58,13 +58,22 @@ QString journalLearnersSQL(qint32 Sheid, qint32 Week, qint32 Gid, const QDate &D
                       {Sheid, Week, Gid, SqlDateLiteral(Date)});
 }
 
+// The journal edits the homework in its own editor: the topic's first page only.
+void hideHomeworkPage(TxpqdmTemaPlannerEditForm &Editor)
+{
+    TcxPageControl *pages = Editor.cxpagePlanAndHomeWork;
+    pages->setTabVisible(pages->indexOf(Editor.cxHomeWorkTabSheet), false);
+    pages->setCurrentIndex(0);
+}
+
 } // namespace
 
 QString TxpqdmJournalForm::PlanToScheduleSheids(qint32 Sheid, const QString &FurtherSheids)
 {
     // The lesson's own row first; the further lessons only as whole numbers.
     QStringList keys{QString::number(Sheid)};
-    for (const QString &part : FurtherSheids.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    for (const QString &part : FurtherSheids.split(separators, Qt::SkipEmptyParts)) {
         bool ok = false;
         const int key = part.toInt(&ok);
         if (ok && !keys.contains(QString::number(key)))
@@ -107,8 +116,7 @@ void TxpqdmJournalForm::cxGridRightPartDblClick()
         editor->Sheid = info->Sheid;
         editor->WeekId = info->WeekId;
         editor->PredmetLabel->setText(PredmetEdit->currentText());
-        editor->cxpagePlanAndHomeWork->setTabVisible(editor->cxpagePlanAndHomeWork->indexOf(editor->cxHomeWorkTabSheet), false);
-        editor->cxpagePlanAndHomeWork->setCurrentIndex(0);
+        hideHomeworkPage(*editor);
         editorsDm().SetItemsFromSQL(editor->Students,
                                     journalStudentsSQL(info->Sheid, info->WeekId, info->GroupId, info->LessonDate),
                                     false, false);
@@ -165,8 +173,7 @@ void TxpqdmJournalForm::OpenPlanTopic(TcxTreeListBand *Band)
     editor->WeekId = info->Instance;
     editor->LessonSheids = info->ExtraSheids;
     editor->PredmetLabel->setText(PredmetEdit->currentText());
-    editor->cxpagePlanAndHomeWork->setTabVisible(editor->cxpagePlanAndHomeWork->indexOf(editor->cxHomeWorkTabSheet), false);
-    editor->cxpagePlanAndHomeWork->setCurrentIndex(0);
+    hideHomeworkPage(*editor);
     QVariant grades;
     editorsDm().GetValueFromSQL(
         grades, xp::format(QStringLiteral("select count(*) from qdm_sh_grades where sheid=%d and week_id=%d and "
