@@ -52,10 +52,13 @@ void applyFetRoomsToSchedules(const PlannerInstance &In, const PlannerFetTimetab
                               std::map<int, TxpSchedulePlannerGroupSchedule> &Schedules,
                               TxpSchedulePlannerInitial &StreamGroups)
 {
-    std::map<int, int> streamWorks; // stream item id → the instance's work index
+    // By theme: a stream's work in the models is keyed by the stream, the
+    // themes keep the instance's ids.
+    std::map<int, int> streamWorks; // theme id → the instance's work index
     for (std::size_t w = 0; w < In.Works.size(); ++w)
         if (In.Works[w].StreamId != 0)
-            streamWorks[In.Works[w].Id] = int(w);
+            for (const PlannerInstanceTheme &t : In.Works[w].Themes)
+                streamWorks[t.Id] = int(w);
     const PlannerFetRooms rooms(In, Timetable);
     TxpSchedulePlannerRepository &r = StreamGroups.Repository();
     const int pairs = r.PairsPerDay();
@@ -64,7 +67,7 @@ void applyFetRoomsToSchedules(const PlannerInstance &In, const PlannerFetTimetab
             TxpScedulePlannerScheduleItem &item = schedule[slot];
             if (!item.Theme || item.Theme == StreamGroups.BusyTheme() || !item.Theme->Work())
                 continue;
-            const auto work = streamWorks.find(item.Theme->Work()->PlanId());
+            const auto work = streamWorks.find(item.Theme->Id);
             if (work == streamWorks.end())
                 continue;
             const int room = rooms.At(work->second, xp::plannerIsoWeekday(r.StartDay() + int(slot) / pairs),

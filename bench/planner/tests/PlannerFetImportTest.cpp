@@ -177,7 +177,8 @@ TEST(PlannerFetImport, RecordedTimetableIntoGenesAndRooms)
 }
 
 // Through both phases: the planted week scores no hard violation at a size
-// with several streams; a stream lesson moved onto the time of another
+// with several streams, nor with a stream lesson in another room of its
+// type; a stream lesson moved onto the time of another
 // stream with a group in common is a hard violation, and a group lesson given
 // the room another lesson holds then a room clash.
 TEST(PlannerFetImport, ScoredThroughBothPhases)
@@ -188,6 +189,33 @@ TEST(PlannerFetImport, ScoredThroughBothPhases)
     const PlannerPlanScore clean = scoreFetTimetable(in, planted);
     EXPECT_EQ(clean.Hard(), 0) << clean.LeftPairs << " " << clean.SameTeachers << " " << clean.SameRooms << " "
                                << clean.StreamClashes;
+
+    // A stream lesson and a group lesson at one time swap their rooms (of one
+    // type): still no clash, the stream lesson's room reaches the groups
+    // phase with it.
+    {
+        std::map<int, int> typeOf;
+        for (const PlannerInstanceRoom &r : in.Rooms)
+            typeOf[r.Id] = r.TypeId;
+        const std::vector<PlannerFetActivity> all = plannerFetActivities(in);
+        std::vector<PlannerFetPlacement> swapped = planted;
+        bool done = false;
+        for (std::size_t a = 0; a < all.size() && !done; ++a) {
+            if (in.Works[std::size_t(all[a].WorkIndex)].StreamId == 0)
+                continue;
+            for (std::size_t b = 0; b < all.size() && !done; ++b) {
+                if (in.Works[std::size_t(all[b].WorkIndex)].StreamId == 0 && planted[b].Day == planted[a].Day
+                    && planted[b].Hour == planted[a].Hour && planted[b].Room != planted[a].Room
+                    && typeOf[planted[b].Room.mid(1).toInt()] == typeOf[planted[a].Room.mid(1).toInt()]) {
+                    std::swap(swapped[a].Room, swapped[b].Room);
+                    done = true;
+                }
+            }
+        }
+        ASSERT_TRUE(done);
+        const PlannerPlanScore score = scoreFetTimetable(in, swapped);
+        EXPECT_EQ(score.Hard(), 0) << score.SameRooms;
+    }
 
     // Two streams made to share a group, and a lesson of the first moved
     // onto a time of the second.
