@@ -29,6 +29,7 @@
 #include "PlannerPlanScore.h"
 
 #include "DataServer.h"
+#include "Exception.h"
 #include "PgTestDatabase.h"
 #include "RecordingUserDialogs.h"
 #include "TestModuleHome.h"
@@ -298,6 +299,7 @@ struct FetResult
     long PeakKb = 0;
     std::optional<double> OwnSoft;     // its total of soft conflicts
     std::optional<PlannerPlanScore> Score; // its timetable by our fitness
+    int Placed = 0;                    // activities its timetable places
     QStringList Messages;              // what it printed before refusing
     QStringList Problems;              // what the import found wrong
     QString Folder;                    // kept when the run failed
@@ -464,16 +466,25 @@ FetResult runFet(const QString &Fet, const PlannerInstance &In, std::uint32_t Se
             out.Problems << QStringLiteral("no activities file");
         } else {
             std::vector<QString> problems;
-            out.Score = scoreFetTimetable(In, readFetActivitiesFile(file), &problems);
+            const std::vector<PlannerFetPlacement> placements = readFetActivitiesFile(file);
+            for (const PlannerFetPlacement &p : placements)
+                out.Placed += p.Day.isEmpty() ? 0 : 1;
+            try {
+                out.Score = scoreFetTimetable(In, placements, &problems);
+            } catch (const Exception &e) {
+                out.Problems << QString::fromUtf8(e.what());
+            }
             for (const QString &p : problems)
                 out.Problems << p;
         }
     }
     // Kept for a look when something went wrong, or our fitness disagrees
     // with a solved timetable (a mapping error).
-    const bool mappingError = out.Status == PlannerFetStatus::Solved && out.Score && out.Score->Hard() > 0;
+    // A timetable stopped by the time limit lacks activities by its nature.
+    const bool solved = out.Status == PlannerFetStatus::Solved;
+    const bool mappingError = solved && out.Score && out.Score->Hard() > 0;
     if (out.Status == PlannerFetStatus::Failed || out.Status == PlannerFetStatus::Refused || mappingError
-        || !out.Problems.isEmpty()) {
+        || (solved && !out.Problems.isEmpty())) {
         dir.setAutoRemove(false);
         out.Folder = dir.path();
     }
@@ -598,6 +609,8 @@ void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, cons
             status += QStringLiteral(" (mapping error: %1)").arg(hardCounts(*f.Score));
         else if (f.Status == PlannerFetStatus::TimeExceeded && f.Score)
             status += QStringLiteral(" (best: %1)").arg(hardCounts(*f.Score));
+        else if (f.Status == PlannerFetStatus::TimeExceeded)
+            status += QStringLiteral(" (best places %1 of %2 activities)").arg(f.Placed).arg(In.WeeklyLessons());
         row += QStringLiteral("| %1 | %2 | %3 | %4 | %5 ")
                    .arg(f.Seconds, 0, 'f', 2)
                    .arg(status)
@@ -633,7 +646,8 @@ void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, cons
                 line(QStringLiteral("     ") + m);
         }
         if (!f.Problems.isEmpty())
-            line(QStringLiteral("   peer timetable import: ") + f.Problems.mid(0, 5).join(QStringLiteral("; ")));
+            line(QStringLiteral("   peer timetable import, %1 problem(s): ").arg(f.Problems.size())
+                 + f.Problems.mid(0, 5).join(QStringLiteral("; ")));
         if (!f.Folder.isEmpty())
             line(QStringLiteral("   peer run kept in ") + f.Folder);
     }

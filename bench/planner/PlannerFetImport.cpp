@@ -76,6 +76,9 @@ PlannerFetTimetable importFetTimetable(const PlannerInstance &Instance, const Tx
     timetable.Genes.resize(Instance.Works.size());
     std::map<int, bool> placed;
     for (const PlannerFetPlacement &p : Placements) {
+        // A timetable stopped early lists its unplaced activities without a time.
+        if (p.Day.isEmpty() && p.Hour.isEmpty())
+            continue;
         const auto activity = activities.find(p.Id);
         const auto day = days.find(p.Day);
         const auto hour = hours.find(p.Hour);

@@ -38,7 +38,8 @@ struct PlannerFetTimetable
     std::vector<TxpScedulePlannerWorkSchedule> Genes;
     std::map<int, PlannerWeekSlot> ActivityTimes; // activity id → its weekly time
     std::map<int, int> ActivityRooms;             // activity id → room id, 0 for none
-    // Activities of the instance the file does not place, and ids, days,
+    // Activities of the instance the file does not place (or lists without
+    // a day and an hour), and ids, days,
     // hours or rooms of the file the instance does not know.
     std::vector<QString> Problems;
 };

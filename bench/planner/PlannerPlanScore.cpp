@@ -2,6 +2,7 @@
 
 #include "PlannerInstanceModel.h"
 
+#include "Exception.h"
 #include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerInitialItemsUnit.h"
@@ -106,6 +107,11 @@ PlannerPlanScore scoreFetTimetable(const PlannerInstance &In, const std::vector<
     const PlannerFetTimetable timetable = importFetTimetable(In, *all, Placements);
     if (Problems)
         *Problems = timetable.Problems;
+    // Our model holds no work without a lesson: such a timetable (one the
+    // peer stopped early) cannot be scored.
+    for (std::size_t w = 0; w < timetable.Genes.size(); ++w)
+        if (timetable.Genes[w].Days.empty())
+            throw Exception(QStringLiteral("scoreFetTimetable: no lesson of work %1 placed").arg(In.Works[w].Id));
     int streamWorks = 0;
     while (streamWorks < int(In.Works.size()) && In.Works[std::size_t(streamWorks)].StreamId != 0)
         ++streamWorks;

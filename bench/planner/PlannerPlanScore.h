@@ -33,6 +33,7 @@ void addPlannerHardCounts(PlannerPlanScore &Score, const TxpSchedulePlannerIndiv
 // The peer's timetable scored as our plan is made: the stream works' genes
 // in the streams model with the peer's rooms, their lessons handed to the
 // groups model as its preset lessons (with the peer's rooms), then the
-// group works' genes there. Problems: what the import found wrong.
+// group works' genes there. Problems: what the import found wrong. Raises
+// Exception when a work has none of its lessons placed.
 PlannerPlanScore scoreFetTimetable(const PlannerInstance &Instance, const std::vector<PlannerFetPlacement> &Placements,
                                    std::vector<QString> *Problems = nullptr);

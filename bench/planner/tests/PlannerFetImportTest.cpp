@@ -311,12 +311,19 @@ TEST(PlannerFetImport, ProblemsOfTheFile)
         const char *problem;
     } cases[] = {
         {"missing", readFetActivities(plantedActivitiesXml(in, first.Id)), "not placed"},
+        {"without a time", {{first.Id, QString(), QString(), QString()}}, "not placed"},
         {"unknown day", {{first.Id, QStringLiteral("Sun"), first.Hour, first.Room}}, "unknown"},
         {"unknown hour", {{first.Id, first.Day, QStringLiteral("P9"), first.Room}}, "unknown"},
         {"unknown id", {{99999, first.Day, first.Hour, first.Room}}, "unknown"},
         {"twice", {first, first}, "placed twice"},
         {"unknown room", {{first.Id, first.Day, first.Hour, QStringLiteral("R1")}}, "unknown room"},
     };
+    // A work none of whose lessons is placed cannot be scored.
+    std::vector<PlannerFetPlacement> withoutFirstWork;
+    for (const PlannerFetActivity &a : plannerFetActivities(in))
+        if (a.WorkIndex != 0)
+            withoutFirstWork.push_back(planted[std::size_t(a.Id - 1)]);
+    EXPECT_THROW(scoreFetTimetable(in, withoutFirstWork), Exception);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const PlannerFetTimetable t = importFetTimetable(in, *model, c.placements);
