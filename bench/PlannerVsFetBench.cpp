@@ -14,7 +14,7 @@
 // The cluster comes from QOVA_PG_ENV (scripts/bench.sh starts one built from
 // db/); every instance gets a clone of the built database, dropped after.
 //
-//   bench_planner_fet [--sizes 8,16,32,64,128] [--seeds 5] [--seed 73] [--cap SECONDS]
+//   bench_planner_fet [--sizes 8,16,32,64,128|large] [--seeds 5] [--seed 73] [--cap 120]
 //                     [--profile comparable] [--mapping weekly] [--with-delay]
 //                     [--csv FILE] [--fet PATH]
 //
@@ -92,7 +92,9 @@ struct Options
     std::vector<int> Sizes = plannerDefaultSizes();
     int Seeds = 5;
     std::uint32_t BaseSeed = 73;
-    int CapSeconds = 300;
+    // Per phase of ours and for the peer; the default series then takes up to
+    // about two hours.
+    int CapSeconds = 120;
     bool WithDelay = false;
     QString Csv;
     QString Fet;
@@ -678,7 +680,7 @@ void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, cons
 
 void csvOurs(QFile &Csv, const PlannerInstance &In, std::uint32_t Seed, const QString &Variant, const OursResult &O)
 {
-    Csv.write(QStringLiteral("%1,%2,ours,%3,%4,%5,%6,%7,%8,%9,")
+    Csv.write(QStringLiteral("%1,%2,ours,%3,%4,%5,%6,%7,%8,%9,%10,")
                   .arg(In.Size)
                   .arg(Seed)
                   .arg(Variant)
@@ -688,6 +690,7 @@ void csvOurs(QFile &Csv, const PlannerInstance &In, std::uint32_t Seed, const QS
                   .arg(O.HardFreeSeconds ? QString::number(*O.HardFreeSeconds, 'f', 3) : QString())
                   .arg(O.EndSeconds, 0, 'f', 3)
                   .arg(O.Generations)
+                  .arg(O.HardFreeSeconds ? QString::number(O.HardFreeGenerations) : QString())
                   .toUtf8());
     Csv.write(QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,,%9\n")
                   .arg(O.HardFreeSeconds ? QString::number(O.SoftAtHardFree, 'f', 1) : QString())
@@ -705,7 +708,7 @@ void csvOurs(QFile &Csv, const PlannerInstance &In, std::uint32_t Seed, const QS
 void csvFet(QFile &Csv, const PlannerInstance &In, std::uint32_t Seed, const FetResult &F)
 {
     const PlannerPlanScore s = F.Score.value_or(PlannerPlanScore());
-    Csv.write(QStringLiteral("%1,%2,peer,weekly,%3,%4,,%5,%5,,,%6,%7,%8,%9,")
+    Csv.write(QStringLiteral("%1,%2,peer,weekly,%3,%4,,%5,%5,,,,%6,%7,%8,%9,")
                   .arg(In.Size)
                   .arg(Seed)
                   .arg(In.WeeklyLessons())
@@ -816,7 +819,7 @@ int main(int argc, char **argv)
         QFile csv(o.Csv);
         if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error("cannot write " + text(o.Csv));
-        csv.write("size,seed,tool,variant,weekly_lessons,term_lessons,build_s,no_hard_s,end_s,generations,"
+        csv.write("size,seed,tool,variant,weekly_lessons,term_lessons,build_s,no_hard_s,end_s,generations,no_hard_generations,"
                   "soft_no_hard,soft_end,left_pairs,same_teachers,same_rooms,stream_clashes,status,order,"
                   "peer_soft_conflicts,peak_kb\n");
 
