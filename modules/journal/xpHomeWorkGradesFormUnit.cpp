@@ -192,6 +192,8 @@ TxpHomeWorkGradesForm::TxpHomeWorkGradesForm(QObject *Owner) : TxpForm(Owner, TD
     HWGrades->setObjectName(QStringLiteral("HWGrades"));
     HWGrades->OptionsView()->setBands(true);
     HWGrades->setOptionsSelection(TcxTreeSelectionOptions{TcxTreeSelectionOption::CellSelect});
+    // Only the grade and hand-in cells open an editor, and only where he may grade.
+    HWGrades->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     TcxTreeListBand *first = HWGrades->Bands().Add();
     HWMidColumn = HWGrades->CreateColumn(first);
     HWMidColumn->setName(QStringLiteral("HWMidColumn"));
@@ -462,7 +464,8 @@ void TxpHomeWorkGradesForm::FillDisciplines()
     const qint64 cathedra = key(cxCbxCath);
     const qint64 group = key(ClassNameEdit);
     const qint64 term = key(TrimestrEdit);
-    if (cathedra <= 0) {
+    // Without a group the owner test would match every group without an owner.
+    if (cathedra <= 0 || group <= 0) {
         {
             const QSignalBlocker block(PredmetEdit);
             PredmetEdit->clear();
@@ -602,6 +605,7 @@ void TxpHomeWorkGradesForm::LoadJournal()
         grade->setWidth(24);
         grade->Properties()->setColumnEditorClass(TColumnEditorClass::ceTextEdit);
         grade->Properties()->setReadOnly(!m_canGrade);
+        grade->setOptions(m_canGrade ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing} : TcxTreeDataOptions{});
         grade->setVisible(!deadlineMin.isValid() || deadlineMin < m_today);
         grade->Properties()->setOnInitEditor(
             [this](TcxTreeListNode *, TcxTreeListColumn *Column, IcxTreeColumnInterface *Editor) {
@@ -625,6 +629,7 @@ void TxpHomeWorkGradesForm::LoadJournal()
         done->setWidth(48);
         done->Properties()->setColumnEditorClass(TColumnEditorClass::ceDatePicker);
         done->Properties()->setReadOnly(!m_canGrade);
+        done->setOptions(m_canGrade ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing} : TcxTreeDataOptions{});
         done->setVisible(doneMax.isValid() && doneMax > weekAgo);
         done->Properties()->setOnEditValueChanged(
             [this](QObject *Sender) { Guard(QStringLiteral("SaveDone"), [this, Sender] { SaveDone(Sender); }); });

@@ -1,0 +1,425 @@
+// The homework results journal against the real database and file store:
+// the filter cascade and the access levels, the bands of the homework with
+// their columns and shown rules, the grade and hand-in cells written at once,
+// the cell details with the file listings and the store paths.
+#include "FakeAccess.h"
+#include "ModuleContract.h"
+#include "ModuleTest.h"
+#include "QStringPrintTo.h"
+
+#include "Clock.h"
+#include "JournalFolders.h"
+#include "StringList.h"
+#include "Streams.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "qdmDBClient.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
+#include "xpFormUnit.h"
+#include "xpHomeWorkGradesFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+void registerJournalModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+using Form = TxpHomeWorkGradesForm;
+
+const QString kAdmin = QStringLiteral("Классный журнал.Администратор");
+
+QStringList comboKeys(const QComboBox *Combo)
+{
+    QStringList keys;
+    for (int i = 0; i < Combo->count(); ++i)
+        keys << QString::number(ItemKey(Combo, i));
+    return keys;
+}
+
+QStringList listed(const QListWidget *List)
+{
+    QStringList items;
+    for (int i = 0; i < List->count(); ++i)
+        items << List->item(i)->text() + u'|' + List->item(i)->data(Qt::UserRole).toString();
+    return items;
+}
+
+class HomeWorkGrades : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        static bool loaded = false;
+        if (!loaded) {
+            QFile f(QStringLiteral(QOVA_HOMEWORK_GRADES_FIXTURE));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            loaded = true;
+        }
+        SetAccessService(&m_access);
+        ASSERT_NE(xpApp().GetUserInfo(), nullptr);
+        m_mid = xpApp().GetUserInfo()->Mid;
+        xpApp().GetUserInfo()->Mid = 7644;
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        xp::setFileDialogRunner(nullptr);
+        xp::setAssociationTest(nullptr);
+        xp::setDocumentOpener(nullptr);
+        SetAccessService(nullptr);
+        xpApp().GetUserInfo()->Mid = m_mid;
+        ModuleTest::TearDown();
+    }
+    Form *open(const QString &Level = QStringLiteral("Полный"))
+    {
+        m_access.Levels.insert(kAdmin, Level);
+        m_form = std::make_unique<Form>(nullptr);
+        m_form->show();
+        QApplication::processEvents();
+        return m_form.get();
+    }
+    // Faculty, cathedra, group and discipline chosen as a user would.
+    Form *openOn(qint64 Cathedra, qint64 Group, qint64 Discipline, const QString &Level = QStringLiteral("Полный"))
+    {
+        Form *f = open(Level);
+        EXPECT_TRUE(SelectComboByKey(f->cxCbxFacult, 7621));
+        EXPECT_TRUE(SelectComboByKey(f->cxCbxCath, Cathedra));
+        if (Group > 0) {
+            EXPECT_TRUE(SelectComboByKey(f->ClassNameEdit, Group));
+        }
+        if (Discipline > 0) {
+            EXPECT_TRUE(SelectComboByKey(f->PredmetEdit, Discipline));
+        }
+        return f;
+    }
+    static TcxTreeListNode *row(Form *f, qint64 Mid) { return f->RowOfLearner(Mid); }
+    static QString cell(Form *f, qint64 Mid, TcxTreeListColumn *Column)
+    {
+        TcxTreeListNode *n = row(f, Mid);
+        return n && Column ? n->getValue(Column->ItemIndex()).toString() : QStringLiteral("<none>");
+    }
+    static void focus(Form *f, qint64 Mid, TcxTreeListColumn *Column)
+    {
+        f->HWGrades->SetFocusedNode(row(f, Mid));
+        f->HWGrades->SetFocusedColumn(Column);
+        f->ShowCellDetails();
+    }
+    // The store outlives the run: each case starts from its own files only.
+    void clearFolder(const QString &Folder)
+    {
+        TStringList list;
+        dm().qdmConnection()->GetDirectoryListing(Folder, list);
+        for (int i = 0; i < list.Count(); ++i)
+            if (!list.Strings(i).trimmed().isEmpty())
+                dm().qdmConnection()->RemoveFile(Folder + u'\\' + list.Strings(i));
+    }
+    void upload(const QString &Path, const QByteArray &Content = QByteArrayLiteral("содержимое"))
+    {
+        TMemoryStream stream(Content);
+        dm().qdmConnection()->UploadStream(stream, Path, false);
+    }
+    QString sql(const QString &Sql) { return scalar(Sql); }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<Form> m_form;
+    qint32 m_mid = 0;
+};
+
+TEST_F(HomeWorkGrades, RegisteredByNameAndBuiltAsTheMainWindowOpensIt)
+{
+    xp::TModuleRegistry registry;
+    registerJournalModule(registry);
+    ASSERT_NE(registry.FindForm(QStringLiteral("TxpHomeWorkGradesForm")), nullptr);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpHomeWorkGradesForm");
+    std::unique_ptr<QWidget> w(registry.CreateForm(request));
+    auto *f = qobject_cast<Form *>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Журнал домашней работы"));
+    EXPECT_EQ(f->HWFIOColumn->Caption()->Text(), QStringLiteral("Студент"));
+    EXPECT_EQ(f->HWFIOColumn->Width(), 296);
+    EXPECT_FALSE(f->HWMidColumn->Visible());
+    EXPECT_FALSE(f->edtDeadLine->isEnabled());
+}
+
+TEST_F(HomeWorkGrades, TheFiltersCascadeFromTheCurrentPeriodAndTheFaculty)
+{
+    Form *f = open();
+    EXPECT_EQ(f->Access(), QStringLiteral("Полный"));
+    EXPECT_EQ(GetSelectedKey(f->YearEdit, 0), 7601);
+    EXPECT_EQ(GetSelectedKey(f->TrimestrEdit, 0), 7611);
+    EXPECT_EQ(comboKeys(f->TrimestrEdit), (QStringList{QStringLiteral("7611"), QStringLiteral("7612")}));
+    EXPECT_TRUE(f->TrimestrEdit->itemText(0).startsWith(QStringLiteral("Первый семестр (")));
+
+    ASSERT_TRUE(SelectComboByKey(f->cxCbxFacult, 7621));
+    // By name: "Кафедра связи" first, and its group and discipline follow.
+    EXPECT_EQ(comboKeys(f->cxCbxCath), (QStringList{QStringLiteral("7623"), QStringLiteral("7622")}));
+    EXPECT_EQ(GetSelectedKey(f->cxCbxCath, 0), 7623);
+    EXPECT_EQ(comboKeys(f->ClassNameEdit), QStringList{QStringLiteral("7632")});
+    EXPECT_EQ(comboKeys(f->PredmetEdit), QStringList{QStringLiteral("7652")});
+    EXPECT_EQ(f->PredmetEdit->currentText(), QStringLiteral("Б1.03 Связь"));
+    ASSERT_NE(row(f, 7643), nullptr);
+    EXPECT_EQ(f->HWGrades->Bands().Count(), 2);
+
+    ASSERT_TRUE(SelectComboByKey(f->cxCbxCath, 7622));
+    EXPECT_EQ(comboKeys(f->ClassNameEdit), QStringList{QStringLiteral("7631")});
+    EXPECT_EQ(comboKeys(f->PredmetEdit), (QStringList{QStringLiteral("7652"), QStringLiteral("7651")}));
+    EXPECT_NE(row(f, 7641), nullptr);
+    EXPECT_NE(row(f, 7642), nullptr);
+    EXPECT_EQ(row(f, 7643), nullptr);
+
+    // The next term has no homework: no groups, nothing loaded.
+    ASSERT_TRUE(SelectComboByKey(f->TrimestrEdit, 7612));
+    EXPECT_EQ(f->ClassNameEdit->count(), 0);
+    EXPECT_EQ(f->PredmetEdit->count(), 0);
+    EXPECT_EQ(f->HWGrades->GetFirstNode(), nullptr);
+    EXPECT_EQ(f->HWGrades->Bands().Count(), 1);
+    EXPECT_FALSE(f->CanGrade());
+}
+
+TEST_F(HomeWorkGrades, TheAccessLevelRestrictsListsAndGrading)
+{
+    struct Case
+    {
+        const char *level;
+        qint64 cathedra;
+        QStringList groups;
+        QStringList disciplines;
+        bool canGradeFirst;
+    };
+    const Case cases[] = {
+        {"Нет", 7622, {"7631"}, {"7651"}, true},
+        {"Нет", 7623, {}, {}, false},
+        {"Чтение", 7622, {"7631"}, {"7652", "7651"}, false},
+        {"Чтение", 7623, {"7632"}, {"7652"}, false},
+        {"Полный", 7623, {"7632"}, {"7652"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.cathedra);
+        Form *f = openOn(c.cathedra, 0, 0, QString::fromUtf8(c.level));
+        EXPECT_EQ(comboKeys(f->ClassNameEdit), c.groups);
+        EXPECT_EQ(comboKeys(f->PredmetEdit), c.disciplines);
+        EXPECT_EQ(f->CanGrade(), c.canGradeFirst);
+        if (c.groups.isEmpty()) {
+            EXPECT_EQ(f->HWGrades->GetFirstNode(), nullptr);
+        }
+    }
+    // Reading only: grading where he teaches.
+    Form *f = openOn(7622, 7631, 7651, QStringLiteral("Чтение"));
+    EXPECT_TRUE(f->CanGrade());
+    EXPECT_FALSE(f->edtDone->isReadOnly());
+    ASSERT_TRUE(SelectComboByKey(f->PredmetEdit, 7652));
+    EXPECT_FALSE(f->CanGrade());
+    EXPECT_TRUE(f->edtDone->isReadOnly());
+    TcxTreeListBand *band = f->BandOfHomework(7695);
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(Form::BandColumnByTag(band, 2)->Properties()->ReadOnly());
+    EXPECT_TRUE(Form::BandColumnByTag(band, 1)->Properties()->ReadOnly());
+}
+
+TEST_F(HomeWorkGrades, OneBandPerHomeworkWithItsColumnsTagsValuesAndShownRules)
+{
+    Form *f = openOn(7622, 7631, 7651);
+    const QDate monday = xp::today().addDays(1 - xp::today().dayOfWeek());
+    const QDate first = monday.addDays(-14);
+    const QDate second = monday.addDays(-7 + 2);
+    ASSERT_EQ(f->HWGrades->Bands().Count(), 4);
+    EXPECT_EQ(f->HWGrades->Bands().GetItem(1)->Caption()->Text(), first.toString(QStringLiteral("dd-MM")));
+    EXPECT_EQ(f->HWGrades->Bands().GetItem(2)->Caption()->Text(), second.toString(QStringLiteral("dd-MM")));
+    EXPECT_EQ(f->HWGrades->Bands().GetItem(3)->Caption()->Text(), second.toString(QStringLiteral("dd-MM")));
+
+    TcxTreeListBand *b1 = f->BandOfHomework(7691);
+    ASSERT_NE(b1, nullptr);
+    ASSERT_EQ(b1->GetColumnCount(), 8);
+    const QString s = first.toString(QStringLiteral("ddMM"));
+    const QStringList names{"HWID_", "SHEID_", "week_id_", "Unix_", "Col4_", "GRADE_", "Deadline_", "DONE_"};
+    const QList<qint64> tags{7691, 7681, 7671, b1->getColumn(3)->Tag(), 0, 2, 0, 1};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(b1->getColumn(i)->Name(), names[i] + s) << i;
+        EXPECT_EQ(b1->getColumn(i)->Tag(), tags[i]) << i;
+    }
+    EXPECT_GT(b1->getColumn(3)->Tag(), 0);
+    EXPECT_EQ(b1->getColumn(5)->Caption()->Text(), QStringLiteral("Отм."));
+    EXPECT_EQ(b1->getColumn(6)->Caption()->Text(), QStringLiteral("Срок"));
+    EXPECT_EQ(b1->getColumn(7)->Caption()->Text(), QStringLiteral("Сдано"));
+
+    // Two homework on one date: equal names, told apart by the key in column 0.
+    TcxTreeListBand *b2 = f->BandOfHomework(7692);
+    TcxTreeListBand *b4 = f->BandOfHomework(7694);
+    ASSERT_NE(b2, nullptr);
+    ASSERT_NE(b4, nullptr);
+    EXPECT_NE(b2, b4);
+    EXPECT_EQ(b2->getColumn(5)->Name(), b4->getColumn(5)->Name());
+
+    struct Shown
+    {
+        qint64 hwid;
+        bool grade, deadline, done;
+    };
+    // 7691: deadline 10 days ago, hand-in 9 days ago; 7692: deadline in 3
+    // days, hand-in yesterday; 7694: deadline 2 days ago, nothing handed in.
+    const Shown shown[] = {{7691, true, false, false}, {7692, false, true, true}, {7694, true, true, false}};
+    for (const Shown &c : shown) {
+        SCOPED_TRACE(c.hwid);
+        TcxTreeListBand *b = f->BandOfHomework(c.hwid);
+        EXPECT_EQ(Form::BandColumnByTag(b, 2)->Visible(), c.grade);
+        EXPECT_EQ(Form::BandColumnByTag(b, 0)->Visible(), c.deadline);
+        EXPECT_EQ(Form::BandColumnByTag(b, 1)->Visible(), c.done);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(b->getColumn(i)->Visible());
+    }
+
+    // The latest type-32 grade, the individual task, the hand-in date.
+    EXPECT_EQ(cell(f, 7641, Form::BandColumnByTag(b1, 2)), QStringLiteral("5"));
+    EXPECT_EQ(cell(f, 7641, b1->getColumn(0)), QStringLiteral("7691"));
+    EXPECT_EQ(cell(f, 7641, b1->getColumn(2)), QStringLiteral("Индивидуально: виды обороны"));
+    EXPECT_EQ(row(f, 7641)->getValue(Form::BandColumnByTag(b1, 1)->ItemIndex()).toDateTime().date(),
+              xp::today().addDays(-9));
+    EXPECT_EQ(cell(f, 7642, Form::BandColumnByTag(b1, 2)), QString());
+    EXPECT_EQ(cell(f, 7642, b1->getColumn(0)), QStringLiteral("0"));
+    EXPECT_EQ(cell(f, 7642, b1->getColumn(2)), QStringLiteral("Выучить виды боя"));
+    EXPECT_TRUE(row(f, 7642)->getValue(Form::BandColumnByTag(b1, 1)->ItemIndex()).toString().isEmpty());
+    EXPECT_EQ(row(f, 7641)->getValue(Form::BandColumnByTag(b2, 0)->ItemIndex()).toDateTime().date(),
+              xp::today().addDays(3));
+    EXPECT_EQ(cell(f, 7641, f->HWFIOColumn), QStringLiteral("Акимов Илья Олегович"));
+}
+
+TEST_F(HomeWorkGrades, AGradeCellWritesAtEachChangeOfItsEditor)
+{
+    Form *f = openOn(7622, 7631, 7651);
+    TcxTreeListBand *b = f->BandOfHomework(7694);
+    ASSERT_NE(b, nullptr);
+    f->HWGrades->SetFocusedNode(row(f, 7642));
+    f->HWGrades->SetFocusedColumn(Form::BandColumnByTag(b, 2));
+    f->HWGrades->setEditorMode(true);
+    auto *line = qobject_cast<QLineEdit *>(f->HWGrades->Editor());
+    ASSERT_NE(line, nullptr);
+    const QString stored = QStringLiteral(
+        "select string_agg(concat_ws('|', grade, grade_date::date = current_date, teacher_mid), ';' order by "
+        "id_sh_grade) from qdm_sh_grades where student_mid = 7642 and sheid = 7685 and week_id = 7672 and "
+        "grade_type = 32");
+    const QString lastId = QStringLiteral("select max(id_sh_grade) from qdm_sh_grades where student_mid = 7642 and "
+                                          "sheid = 7685 and grade_type = 32");
+    line->setText(QStringLiteral("4"));
+    EXPECT_EQ(sql(stored), QStringLiteral("4|t|7644"));
+    const QString id = sql(lastId);
+    line->setText(QStringLiteral("4+"));
+    EXPECT_EQ(sql(stored), QStringLiteral("4+|t|7644"));
+    EXPECT_EQ(sql(lastId), id);
+    line->setText(QStringLiteral("O'5"));
+    EXPECT_EQ(sql(stored), QStringLiteral("O'5|t|7644"));
+    line->setText(QString());
+    EXPECT_EQ(sql(stored), QString());
+    f->HWGrades->setEditorMode(false);
+
+    // Of two rows the latest one is changed, the earlier stays.
+    f->HWGrades->SetFocusedNode(row(f, 7641));
+    f->HWGrades->SetFocusedColumn(Form::BandColumnByTag(f->BandOfHomework(7691), 2));
+    row(f, 7641)->setValue(Form::BandColumnByTag(f->BandOfHomework(7691), 2)->ItemIndex(), QStringLiteral("3"));
+    f->SaveGrade(f->HWGrades);
+    EXPECT_EQ(sql(QStringLiteral("select string_agg(grade, ';' order by id_sh_grade) from qdm_sh_grades where "
+                                 "student_mid = 7641 and sheid = 7681 and week_id = 7671 and grade_type = 32")),
+              QStringLiteral("4;3"));
+    row(f, 7641)->setValue(Form::BandColumnByTag(f->BandOfHomework(7691), 2)->ItemIndex(), QString());
+    f->SaveGrade(f->HWGrades);
+    f->SaveGrade(f->HWGrades);
+    EXPECT_EQ(sql(QStringLiteral("select string_agg(grade, ';' order by id_sh_grade) from qdm_sh_grades where "
+                                 "student_mid = 7641 and sheid = 7681 and week_id = 7671 and grade_type = 32")),
+              QString());
+    // The lesson grade of the class journal is no homework grade.
+    EXPECT_EQ(sql(QStringLiteral("select grade from qdm_sh_grades where student_mid = 7641 and sheid = 7681 and "
+                                 "grade_type = 0")),
+              QStringLiteral("3"));
+}
+
+TEST_F(HomeWorkGrades, ADoneCellWritesTheHandInDateOfTheLatestRow)
+{
+    Form *f = openOn(7622, 7631, 7651);
+    const QString stored = QStringLiteral("select string_agg(coalesce(done::text, 'null'), ';' order by id) from "
+                                          "qdm_homework_result where hwid = %1 and mid = %2");
+    // Акимов has handed nothing in for 7692: a row is added, then updated.
+    TcxTreeListColumn *done = Form::BandColumnByTag(f->BandOfHomework(7692), 1);
+    ASSERT_TRUE(done->Visible());
+    f->HWGrades->SetFocusedNode(row(f, 7641));
+    f->HWGrades->SetFocusedColumn(done);
+    ASSERT_EQ(f->HWGrades->GetFocusedColumn(), done);
+    const QDate day = xp::today().addDays(-1);
+    row(f, 7641)->setValue(done->ItemIndex(), QDateTime(day, QTime(15, 30)));
+    f->SaveDone(f->HWGrades);
+    EXPECT_EQ(sql(stored.arg(7692).arg(7641)), day.toString(Qt::ISODate));
+    row(f, 7641)->setValue(done->ItemIndex(), QVariant());
+    f->SaveDone(f->HWGrades);
+    EXPECT_EQ(sql(stored.arg(7692).arg(7641)), QStringLiteral("null"));
+}
+
+TEST_F(HomeWorkGrades, TheCellDetailsListIndividualFilesBeforeTheCommonOnes)
+{
+    for (const QString &folder :
+         {journal_folders::Homework(7681, 7671), journal_folders::HomeworkStudent(7641, 7681, 7671),
+          journal_folders::HomeworkResult(7681, 7671, 7641), journal_folders::HomeworkStudentResult(7641, 7681, 7671),
+          journal_folders::HomeworkResult(7681, 7671, 7642)})
+        clearFolder(folder);
+    upload(journal_folders::Homework(7681, 7671) + QStringLiteral("\\общий.pdf"));
+    upload(journal_folders::HomeworkStudent(7641, 7681, 7671) + QStringLiteral("\\личное.docx"));
+    upload(journal_folders::HomeworkResult(7681, 7671, 7641) + QStringLiteral("\\ответ.txt"));
+    upload(journal_folders::HomeworkStudentResult(7641, 7681, 7671) + QStringLiteral("\\моё.odt"));
+    upload(journal_folders::HomeworkResult(7681, 7671, 7642) + QStringLiteral("\\работа.txt"));
+    Form *f = openOn(7622, 7631, 7651);
+    TcxTreeListBand *b = f->BandOfHomework(7691);
+    focus(f, 7641, Form::BandColumnByTag(b, 2));
+    EXPECT_EQ(f->MemoTask->toPlainText(), QStringLiteral("Индивидуально: виды обороны"));
+    EXPECT_EQ(listed(f->lbMaterials), (QStringList{QStringLiteral("личное.docx|1"), QStringLiteral("общий.pdf|0")}));
+    EXPECT_EQ(listed(f->lbResults), (QStringList{QStringLiteral("моё.odt|1"), QStringLiteral("ответ.txt|0")}));
+    EXPECT_TRUE(f->edtDone->isEnabled());
+    EXPECT_EQ(f->edtDone->text(), xp::today().addDays(-9).toString(QStringLiteral("dd.MM.yyyy")));
+
+    // No individual homework: the common materials and result folder only.
+    focus(f, 7642, Form::BandColumnByTag(b, 2));
+    EXPECT_EQ(f->MemoTask->toPlainText(), QStringLiteral("Выучить виды боя"));
+    EXPECT_EQ(listed(f->lbMaterials), QStringList{QStringLiteral("общий.pdf|0")});
+    EXPECT_EQ(listed(f->lbResults), QStringList{QStringLiteral("работа.txt|0")});
+    EXPECT_EQ(f->edtDone->text(), QString());
+
+    // Outside a homework band everything is empty.
+    focus(f, 7642, f->HWFIOColumn);
+    EXPECT_TRUE(f->MemoTask->toPlainText().isEmpty());
+    EXPECT_EQ(f->lbMaterials->count(), 0);
+    EXPECT_EQ(f->lbResults->count(), 0);
+    EXPECT_FALSE(f->edtDone->isEnabled());
+
+    struct PathCase
+    {
+        QListWidget *list;
+        int source;
+        QString path;
+    };
+    focus(f, 7641, Form::BandColumnByTag(b, 2));
+    const PathCase paths[] = {
+        {f->lbMaterials, 0, QStringLiteral("homework\\7681_7671\\x.pdf")},
+        {f->lbMaterials, 1, QStringLiteral("homework_student\\7641\\7681_7671\\x.pdf")},
+        {f->lbResults, 0, QStringLiteral("homework\\7681_7671\\result\\7641\\x.pdf")},
+        {f->lbResults, 1, QStringLiteral("homework_student\\7641\\7681_7671\\result\\x.pdf")},
+        {f->lbResults, 2, QString()},
+    };
+    for (const PathCase &c : paths)
+        EXPECT_EQ(f->FilePathOf(c.list, c.source, QStringLiteral("x.pdf")).toLower(), c.path.toLower());
+}
+
+} // namespace
