@@ -87,6 +87,8 @@ protected:
     {
         delete m_form.data();
         delete m_fact.data();
+        // Other suites look at the whole lesson folder of the store.
+        clearFolder(QStringLiteral("lesson_detail\\8301\\students"));
         homework::SetFormRegistry(nullptr);
         xpApp().GetUserInfo()->Mid = m_mid;
         ModuleTest::TearDown();

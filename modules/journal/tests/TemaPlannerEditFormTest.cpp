@@ -28,6 +28,7 @@
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -725,6 +726,11 @@ TEST_F(TemaPlannerEditForm, APlanLessonsDocumentsReplaceTheOccurrencesOnes)
         TMemoryStream stream(QByteArrayLiteral("документ"));
         c->UploadStream(stream, path, false);
     };
+    // Other suites look at the whole lesson folder of the store.
+    const auto cleanup = qScopeGuard([c] {
+        c->RemoveFile(QStringLiteral("lesson_detail\\8252\\План занятия.docx"));
+        c->RemoveFile(QStringLiteral("lesson_detail\\8252\\students\\Задание.pdf"));
+    });
     put(QStringLiteral("lesson_detail\\8252\\План занятия.docx"));
     put(QStringLiteral("lesson_detail\\8252\\students\\Задание.pdf"));
     put(QStringLiteral("journal_lesson_detail\\8263_8111\\Старый конспект.txt"));

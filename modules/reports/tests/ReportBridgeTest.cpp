@@ -927,7 +927,7 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
         db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE whocreate = "
                                    "'admin' AND templatearh IS NOT NULL"))
             .split(u'|');
-    ASSERT_EQ(names.size(), 4);
+    ASSERT_EQ(names.size(), 5);
 
     TxpApp &app = xpApp();
     const QString oldName = app.GOUName;
@@ -938,9 +938,18 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
     dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_schema AS SELECT 0 AS id; "
                                    "CREATE TEMPORARY TABLE tmp_indicators AS SELECT 1 AS dnum, '1'::text AS number, "
                                    "'Учебная работа'::text AS title, 0.6::numeric AS weight"));
+    // The grade book's print reads the rows its form prepared.
+    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_gradebook(0, 0, false)"));
     for (const QString &name : names) {
         ModalDriver none; // any box fails the test
         TxpMemParamManager params;
+        if (name == QStringLiteral("Электронная зачетка")) {
+            // What the grade book hands over.
+            for (const char *key : {"UserName", "MyPeriod", "GOU_Logo", "Dep_Logo", "Dep_Name", "Class", "TermPeriod",
+                                    "AVGBall", "ClassTeacher"})
+                params.SetParam(QString::fromLatin1(key), QString());
+            params.SetParam(QStringLiteral("GOU_Name"), app.GOUName);
+        }
         ShowReportWithParam(name, params, nullptr, 1);
         EXPECT_TRUE(none.seen().isEmpty()) << name.toStdString();
         EXPECT_GE(report().prepared().pageCount(), 1) << name.toStdString();

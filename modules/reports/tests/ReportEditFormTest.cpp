@@ -644,12 +644,14 @@ TEST_F(ReportEditor, EveryDemoTemplateOpensInTheDesignerWithItsDataSetsAndCloses
     const QStringList ids = scalar(QStringLiteral("SELECT string_agg(xp_rpt_id::text, ',' ORDER BY \"Order\") FROM "
                                                   "xp_report WHERE whocreate = 'admin' AND templatearh IS NOT NULL"))
                                 .split(u',');
-    ASSERT_EQ(ids.size(), 4);
+    ASSERT_EQ(ids.size(), 5);
     // The card's and the rating schema's queries read the tables their callers fill.
     dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
     dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_schema AS SELECT 0 AS id; "
                                    "CREATE TEMPORARY TABLE tmp_indicators AS SELECT 1 AS dnum, '1'::text AS number, "
                                    "'Учебная работа'::text AS title, 0.6::numeric AS weight"));
+    // The grade book's print reads the rows its form prepared.
+    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_gradebook(0, 0, false)"));
     for (const QString &id : ids) {
         const QByteArray before = storedText(id.toInt());
         TxpEditFormRef f = open(id.toInt());
