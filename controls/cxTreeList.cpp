@@ -2425,6 +2425,7 @@ void TcxCustomTreeList::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
     const QPoint cell = MouseToCell(pos);
     m_pressMissedData = !(cell.x() >= 0 && GetNodeByRow(cell.y()) && GetColumnByCol(cell.x()));
     m_pressedBand = cell.x() >= 0 ? BandByPos(cell.x(), cell.y()) : nullptr;
+    m_lastClickHeaderRow = cell.y() < 0 || cell.y() >= FixedRows() ? -1 : cell.y() == FixedRows() - 1 ? 1 : 0;
     if (m_OnMouseDown)
         m_OnMouseDown(this, button, shift, pos.x(), pos.y());
 }

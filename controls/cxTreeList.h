@@ -710,6 +710,9 @@ public:
     TcxTreeListNode *GetNodeAt(int x, int y) const;
     TcxTreeListColumn *GetColumnAt(int x, int y) const;
     TcxTreeListBand *BandByPos(int col, int row) const;
+    // The header row of the last mouse press: 0 the band captions, 1 the
+    // column captions, -1 outside the header.
+    int LastClickHeaderRow() const { return m_lastClickHeaderRow; }
     int GetSelectionCount() const;
     TcxTreeListNode *getSelected(int index) const;
 
@@ -865,6 +868,7 @@ private:
     QVariant m_validatedValue;
     bool m_pressMissedData = true;
     TcxTreeListBand *m_pressedBand = nullptr;
+    int m_lastClickHeaderRow = -1;
     QPoint m_releasePoint;
     bool m_mouseSection = false;
     bool m_clearing = false;

@@ -344,12 +344,17 @@ TEST_F(TreeListEditing, ColumnAndBandClicksReachTheirHandlers)
     show();
     QStringList clicks;
     c->setOnClick([&](TcxTreeListColumn *, TcxTreeListNode *node) { clicks << QStringLiteral("cell %1").arg(node == n); });
-    c->setOnHeaderClick([&](TcxTreeListColumn *) { clicks << QStringLiteral("header"); });
-    tree->Bands()[0]->setOnHeaderClick([&](TcxTreeListBand *) { clicks << QStringLiteral("band"); });
+    c->setOnHeaderClick([&](TcxTreeListColumn *) {
+        clicks << QStringLiteral("header %1").arg(tree->LastClickHeaderRow());
+    });
+    tree->Bands()[0]->setOnHeaderClick([&](TcxTreeListBand *) {
+        clicks << QStringLiteral("band %1").arg(tree->LastClickHeaderRow());
+    });
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(c->GridCol(), n->Row()).center());
+    EXPECT_EQ(tree->LastClickHeaderRow(), -1);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(c->GridCol(), 1).center());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(c->GridCol(), 0).center());
-    EXPECT_EQ(clicks, (QStringList{"cell 1", "header", "band"}));
+    EXPECT_EQ(clicks, (QStringList{"cell 1", "header 1", "band 0"}));
 }
 
 } // namespace

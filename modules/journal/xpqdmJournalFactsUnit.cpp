@@ -18,6 +18,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QString>

@@ -667,6 +667,8 @@ void TxpqdmJournalForm::buildUi()
     cxGridRightPart->setOnDeletion([this](TcxCustomTreeList *, TcxTreeListNode *n) {
         Guard(QStringLiteral("cxGridRightPartDeletion"), [&] { cxGridRightPartDeletion(n); });
     });
+    cxGridRightPart->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("cxGridRightPartDblClick"), [this] { cxGridRightPartDblClick(); }); });
     Monitor_xpTreeList->setOnKeyDown([this](TcxCustomTreeList *, int &k, Qt::KeyboardModifiers s) {
         Guard(QStringLiteral("Monitor_xpTreeListKeyDown"), [&] { Monitor_xpTreeListKeyDown(k, s); });
     });
@@ -1300,10 +1302,16 @@ void TxpqdmJournalForm::BuildLessonColumns(const QString &LessonSQL)
             else
                 c->Properties()->setOnValidate([this](TcxTreeListColumn *col, QWidget *e, QVariant &v, QString &t,
                                                       bool &err) { ValidateGradeCell(col, e, v, t, err); });
+            c->setOnHeaderClick([this](TcxTreeListColumn *col) {
+                Guard(QStringLiteral("JournalHeaderClick"), [this, col] { JournalHeaderClick(col); });
+            });
             c->setData(reinterpret_cast<qintptr>(info.get()));
             m_columnInfos.push_back(std::move(info));
             return c;
         };
+        band->setOnHeaderClick([this](TcxTreeListBand *b) {
+            Guard(QStringLiteral("JournalHeaderClick"), [this, b] { JournalHeaderClick(b->getColumn(0)); });
+        });
         TcxTreeListColumn *grade = addColumn(false);
         if (FFirstLessonColumn == -1)
             FFirstLessonColumn = grade->GetItemIndex() - 1;

@@ -403,6 +403,19 @@ public:
     static QString LessonFactUpdateSQL(qint32 Sheid, qint32 Week, qint32 FactId);
     static QString LessonFactPartsSQL(qint32 Sheid, qint32 Week, qint32 FactId, bool Distinct);
     static QString LessonFactRowSQL(qint32 Sheid, qint32 Week);
+    // The editors opened from the right part and the lesson headers.
+    void cxGridRightPartDblClick();
+    // The band captions open the plan topic, the column captions the plan homework.
+    void JournalHeaderClick(TcxTreeListColumn *Column);
+    void OpenPlanTopic(TcxTreeListBand *Band);
+    void OpenPlanHomework(TcxTreeListColumn *Column, TcxTreeListBand *Band);
+    // The plan of the occurrence into the timetable rows of the lesson and
+    // its further lessons, for a lesson with a single occurrence only.
+    void ApplyPlanToSchedule(qint32 Sheid, qint32 Week, const QString &FurtherSheids);
+    bool CanEditLessonPlan(const TColumnInfo &Info) const;
+    // The lesson's own key, then the further keys that are whole numbers.
+    static QString PlanToScheduleSheids(qint32 Sheid, const QString &FurtherSheids);
+    static QString ApplyPlanToScheduleSQL(qint32 Sheid, qint32 Week, const QString &FurtherSheids);
 
     // --- TxpForm
     QString GetAccessGroup() const override;

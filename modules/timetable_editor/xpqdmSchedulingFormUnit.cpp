@@ -1161,20 +1161,7 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
     StoreCellPartOrder();
 
     if (Full) {
-        const qint32 faculty = qint32(GetSelectedKey(cxCbxFacult, 0));
-        const qint32 course = qint32(GetSelectedKey(cbKurs, 0));
-        if (week > 0)
-            schedulingDm().ExecuteSQL(schedulingSql(QStringLiteral("SELECT %s (%d, %d,%d,%d,array[%s]::int[]);"),
-                                                    {FillFunction, week, variant, faculty, course, groups}));
-        else
-            schedulingDm().ExecuteSQL(schedulingSql(QStringLiteral("SELECT %s (%d,%d,%d,array[%s]::int[]);"),
-                                                    {FillFunction, variant, faculty, course, groups}));
-        if (!cbStatus0->isChecked())
-            schedulingDm().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable
-                                      + QStringLiteral(" s USING periods p WHERE p.lid = s.period AND p.status = 0;"));
-        schedulingDm().ExecuteSQL(QStringLiteral("ALTER TABLE ") + WorkTable
-                                  + QStringLiteral(" ADD COLUMN DefaultValue integer NOT NULL DEFAULT 0;\r\nUPDATE ")
-                                  + WorkTable + QStringLiteral(" SET DefaultValue = 1;"));
+        FillWorkTable(week, variant, groups, cbStatus0->isChecked());
         UndoHistory.clear();
         SetUndoPosition(0);
     }
@@ -1225,6 +1212,24 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
     Panel1->setVisible(true);
     PrintButton->setEnabled(true);
     UpdateRoomBusyButton();
+}
+
+void TxpqdmSchedulingForm::FillWorkTable(qint32 Week, qint32 Variant, const QString &Groups, bool KeepSelfStudy)
+{
+    const qint32 faculty = qint32(GetSelectedKey(cxCbxFacult, 0));
+    const qint32 course = qint32(GetSelectedKey(cbKurs, 0));
+    if (Week > 0)
+        schedulingDm().ExecuteSQL(schedulingSql(QStringLiteral("SELECT %s (%d, %d,%d,%d,array[%s]::int[]);"),
+                                                {FillFunction, Week, Variant, faculty, course, Groups}));
+    else
+        schedulingDm().ExecuteSQL(schedulingSql(QStringLiteral("SELECT %s (%d,%d,%d,array[%s]::int[]);"),
+                                                {FillFunction, Variant, faculty, course, Groups}));
+    if (!KeepSelfStudy)
+        schedulingDm().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable
+                                  + QStringLiteral(" s USING periods p WHERE p.lid = s.period AND p.status = 0;"));
+    schedulingDm().ExecuteSQL(QStringLiteral("ALTER TABLE ") + WorkTable
+                              + QStringLiteral(" ADD COLUMN DefaultValue integer NOT NULL DEFAULT 0;\r\nUPDATE ")
+                              + WorkTable + QStringLiteral(" SET DefaultValue = 1;"));
 }
 
 void TxpqdmSchedulingForm::StoreCellPartOrder()

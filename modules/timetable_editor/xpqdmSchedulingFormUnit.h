@@ -445,6 +445,10 @@ public:
     static qint32 TagFacultyId(qint64 Tag) { return qint32(Tag >> 32); }
     TxpShNodeInfo *NodeInfo(TcxTreeListNode *Node) const;
     void StoreCellPartOrder();
+    // Fills the connection's work table for the week (0: the whole variant)
+    // and the chosen faculty, course and groups; self-study pairs are
+    // dropped unless kept; every row marked as loaded.
+    void FillWorkTable(qint32 Week, qint32 Variant, const QString &Groups, bool KeepSelfStudy);
 
     // --- cells
     TxpCellInfoSheduling *GetCellInfo(TcxTreeListNode *Node, TcxTreeListColumn *Column) const;

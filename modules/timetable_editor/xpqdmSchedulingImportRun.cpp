@@ -74,22 +74,9 @@ bool TxpqdmSchedulingForm::RunSpreadsheetImport(const QString &FileName, int Lay
     } catch (const std::exception &) {
         workTableThere = false;
     }
-    if (!workTableThere) {
-        const qint32 week = qint32(GetSelectedKey(cbWeek, 0));
-        const qint32 variant = qint32(GetSelectedKey(cxcbxScheduleVariants, 0));
-        const qint32 faculty = qint32(GetSelectedKey(cxCbxFacult, 0));
-        const qint32 course = qint32(GetSelectedKey(cbKurs, 0));
-        const QString groups = SelectedGroups();
-        if (week > 0)
-            dm.ExecuteSQL(xp::format(QStringLiteral("SELECT %s (%d, %d,%d,%d,array[%s]::int[]);"),
-                                     {FillFunction, week, variant, faculty, course, groups}));
-        else
-            dm.ExecuteSQL(xp::format(QStringLiteral("SELECT %s (%d,%d,%d,array[%s]::int[]);"),
-                                     {FillFunction, variant, faculty, course, groups}));
-        dm.ExecuteSQL(QStringLiteral("ALTER TABLE ") + WorkTable
-                      + QStringLiteral(" ADD COLUMN DefaultValue integer NOT NULL DEFAULT 0;\r\nUPDATE ") + WorkTable
-                      + QStringLiteral(" SET DefaultValue = 1;"));
-    }
+    if (!workTableThere)
+        FillWorkTable(qint32(GetSelectedKey(cbWeek, 0)), qint32(GetSelectedKey(cxcbxScheduleVariants, 0)),
+                      SelectedGroups(), true);
 
     auto busy = std::make_unique<TxpFindIndicatorForm>(this);
     busy->setWindowTitle(QStringLiteral("Загрузка..."));

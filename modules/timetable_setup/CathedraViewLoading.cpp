@@ -1,14 +1,18 @@
 #include "CathedraViewLoading.h"
 
+#include "cxComboBox.h"
 #include "xpFindIndicatorFormUnit.h"
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 
 const char *const TCathedraViewLoading::Caption = "Загрузка...";
@@ -77,4 +81,34 @@ QLabel *CathedraViewLegend(QWidget *Parent, const QColor &Color, const QString &
     auto *label = new QLabel(Text, Parent);
     Into->addWidget(label);
     return label;
+}
+
+TcxComboBox *CathedraViewCombo(QWidget *Parent, QBoxLayout *Into, const char *Name, const QString &Caption, int Width)
+{
+    auto *box = new QVBoxLayout;
+    box->addWidget(new QLabel(Caption, Parent));
+    auto *combo = new TcxComboBox(Parent);
+    combo->setObjectName(QString::fromLatin1(Name));
+    combo->setMinimumWidth(Width);
+    box->addWidget(combo);
+    Into->addLayout(box);
+    return combo;
+}
+
+QHBoxLayout *CathedraViewExportRow(QWidget *Parent, QPushButton *&Button)
+{
+    auto *row = new QHBoxLayout;
+    Button = new QPushButton(QStringLiteral("Выгрузить в эл. таблицу"), Parent);
+    Button->setObjectName(QStringLiteral("btnExportExcel"));
+    row->addWidget(Button);
+    row->addStretch();
+    return row;
+}
+
+QFileDialog *CathedraViewSaveDialog(QWidget *Owner)
+{
+    auto *dialog = new QFileDialog(Owner);
+    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    return dialog;
 }

@@ -10,7 +10,11 @@
 #include <QPointer>
 #include <QString>
 
+class QBoxLayout;
 class QColor;
+class QFileDialog;
+class QPushButton;
+class TcxComboBox;
 class QHBoxLayout;
 class QLabel;
 class QObject;
@@ -57,3 +61,14 @@ public:
 // A legend entry of the views' colour marks: a square of Color, then Text;
 // both go into Into. Returns the text's label.
 QLabel *CathedraViewLegend(QWidget *Parent, const QColor &Color, const QString &Text, QHBoxLayout *Into);
+
+// A filter of the views: Caption above a combo box named Name, at least
+// Width wide, both into Into.
+TcxComboBox *CathedraViewCombo(QWidget *Parent, QBoxLayout *Into, const char *Name, const QString &Caption, int Width);
+
+// The views' bottom row: the export button, then a stretch (legends may
+// follow); the caller adds the row to its layout.
+QHBoxLayout *CathedraViewExportRow(QWidget *Parent, QPushButton *&Button);
+
+// The export's save dialog.
+QFileDialog *CathedraViewSaveDialog(QWidget *Owner);

@@ -135,20 +135,14 @@ void TxpScheduleCathedraForm::buildUi()
         });
     root->addWidget(Grid, 1);
 
-    auto *bottom = new QHBoxLayout;
-    btnExportExcel = new QPushButton(QStringLiteral("Выгрузить в эл. таблицу"), ClientArea());
-    btnExportExcel->setObjectName(QStringLiteral("btnExportExcel"));
-    bottom->addWidget(btnExportExcel);
-    bottom->addStretch();
+    QHBoxLayout *bottom = CathedraViewExportRow(ClientArea(), btnExportExcel);
     CathedraViewLegend(ClientArea(), QColor(Qt::red), QStringLiteral("- Занятие в плане контроля"), bottom)
         ->setObjectName(QStringLiteral("lblIsControlled"));
     CathedraViewLegend(ClientArea(), QColor(Qt::yellow), QStringLiteral(" - Замена"), bottom)
         ->setObjectName(QStringLiteral("lblChange"));
     root->addLayout(bottom);
 
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog = CathedraViewSaveDialog(this);
 
     connect(btnRefresh, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("btnRefreshClick"), [this] { btnRefreshClick(); }); });
     connect(btnExportExcel, &QPushButton::clicked, this,

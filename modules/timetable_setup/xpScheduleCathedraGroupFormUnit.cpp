@@ -68,26 +68,17 @@ void TxpScheduleCathedraGroup::buildUi()
     resize(1200, 700);
     auto *root = new QVBoxLayout(ClientArea());
     auto *filters = new QHBoxLayout;
-    auto combo = [&](QWidget *Parent, QBoxLayout *Into, const char *Name, const QString &Caption, TcxComboBox *&Box) {
-        auto *box = new QVBoxLayout;
-        box->addWidget(new QLabel(Caption, Parent));
-        Box = new TcxComboBox(Parent);
-        Box->setObjectName(QString::fromLatin1(Name));
-        Box->setMinimumWidth(150);
-        box->addWidget(Box);
-        Into->addLayout(box);
-    };
-    combo(ClientArea(), filters, "cbCathedra", QStringLiteral("Кафедра"), cbCathedra);
-    combo(ClientArea(), filters, "cbSchoolYears", QStringLiteral("Учебный год"), cbSchoolYears);
-    combo(ClientArea(), filters, "cbTerm", QStringLiteral("Период"), cbTerm);
-    combo(ClientArea(), filters, "cbDiscipline", QStringLiteral("Дисциплина"), cbDiscipline);
+    cbCathedra = CathedraViewCombo(ClientArea(), filters, "cbCathedra", QStringLiteral("Кафедра"), 150);
+    cbSchoolYears = CathedraViewCombo(ClientArea(), filters, "cbSchoolYears", QStringLiteral("Учебный год"), 150);
+    cbTerm = CathedraViewCombo(ClientArea(), filters, "cbTerm", QStringLiteral("Период"), 150);
+    cbDiscipline = CathedraViewCombo(ClientArea(), filters, "cbDiscipline", QStringLiteral("Дисциплина"), 150);
     pnlRight = new QFrame(ClientArea());
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     auto *right = new QHBoxLayout(pnlRight);
     right->setContentsMargins(0, 0, 0, 0);
-    combo(pnlRight, right, "cbFaculty", QStringLiteral("Факультет"), cbFaculty);
-    combo(pnlRight, right, "cbCourse", QStringLiteral("Курс"), cbCourse);
-    combo(pnlRight, right, "cbGroup", QStringLiteral("Группа"), cbGroup);
+    cbFaculty = CathedraViewCombo(pnlRight, right, "cbFaculty", QStringLiteral("Факультет"), 150);
+    cbCourse = CathedraViewCombo(pnlRight, right, "cbCourse", QStringLiteral("Курс"), 150);
+    cbGroup = CathedraViewCombo(pnlRight, right, "cbGroup", QStringLiteral("Группа"), 150);
     filters->addWidget(pnlRight);
     btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
@@ -127,16 +118,10 @@ void TxpScheduleCathedraGroup::buildUi()
         });
     root->addWidget(Grid, 1);
 
-    auto *bottom = new QHBoxLayout;
-    btnExportExcel = new QPushButton(QStringLiteral("Выгрузить в эл. таблицу"), ClientArea());
-    btnExportExcel->setObjectName(QStringLiteral("btnExportExcel"));
-    bottom->addWidget(btnExportExcel);
-    bottom->addStretch();
+    QHBoxLayout *bottom = CathedraViewExportRow(ClientArea(), btnExportExcel);
     root->addLayout(bottom);
 
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog = CathedraViewSaveDialog(this);
     SaveDialog->setDefaultSuffix(QStringLiteral("xlsx"));
 
     auto onChange = [this](TcxComboBox *Box, const char *Label, void (TxpScheduleCathedraGroup::*Handler)()) {

@@ -57,19 +57,10 @@ void TxpScheduleCathedraTeacher::buildUi()
     resize(1200, 700);
     auto *root = new QVBoxLayout(ClientArea());
     auto *filters = new QHBoxLayout;
-    auto combo = [&](const char *Name, const QString &Caption, TcxComboBox *&Box) {
-        auto *box = new QVBoxLayout;
-        box->addWidget(new QLabel(Caption, ClientArea()));
-        Box = new TcxComboBox(ClientArea());
-        Box->setObjectName(QString::fromLatin1(Name));
-        Box->setMinimumWidth(160);
-        box->addWidget(Box);
-        filters->addLayout(box);
-    };
-    combo("cbCathedra", QStringLiteral("Кафедра"), cbCathedra);
-    combo("cbSchoolYears", QStringLiteral("Учебный год"), cbSchoolYears);
-    combo("cbTerm", QStringLiteral("Период"), cbTerm);
-    combo("cbTeacher", QStringLiteral("Преподаватель"), cbTeacher);
+    cbCathedra = CathedraViewCombo(ClientArea(), filters, "cbCathedra", QStringLiteral("Кафедра"), 160);
+    cbSchoolYears = CathedraViewCombo(ClientArea(), filters, "cbSchoolYears", QStringLiteral("Учебный год"), 160);
+    cbTerm = CathedraViewCombo(ClientArea(), filters, "cbTerm", QStringLiteral("Период"), 160);
+    cbTeacher = CathedraViewCombo(ClientArea(), filters, "cbTeacher", QStringLiteral("Преподаватель"), 160);
     btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
@@ -113,19 +104,13 @@ void TxpScheduleCathedraTeacher::buildUi()
         });
     root->addWidget(Grid, 1);
 
-    auto *bottom = new QHBoxLayout;
-    btnExportExcel = new QPushButton(QStringLiteral("Выгрузить в эл. таблицу"), ClientArea());
-    btnExportExcel->setObjectName(QStringLiteral("btnExportExcel"));
-    bottom->addWidget(btnExportExcel);
-    bottom->addStretch();
+    QHBoxLayout *bottom = CathedraViewExportRow(ClientArea(), btnExportExcel);
     CathedraViewLegend(ClientArea(), QColor(0x00, 0x80, 0x00), QStringLiteral("- Лекция"), bottom);
     CathedraViewLegend(ClientArea(), QColor(Qt::red), QStringLiteral("- Лабораторная работа"), bottom);
     CathedraViewLegend(ClientArea(), QColor(Qt::yellow), QStringLiteral(" - Промежуточная аттестация"), bottom);
     root->addLayout(bottom);
 
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog = CathedraViewSaveDialog(this);
     SaveDialog->setDefaultSuffix(QStringLiteral("xlsx"));
     SaveDialog->setNameFilters(xp::filterToNameFilters(QStringLiteral("Excel 2007+ (*.xlsx)|*.xlsx|OpenDocument (*.ods)|*.ods")));
 

@@ -48,18 +48,9 @@ void TxpScheduleCathedraTeacherMonth::buildUi()
     resize(1200, 700);
     auto *root = new QVBoxLayout(ClientArea());
     auto *filters = new QHBoxLayout;
-    auto combo = [&](const char *Name, const QString &Caption, TcxComboBox *&Box) {
-        auto *box = new QVBoxLayout;
-        box->addWidget(new QLabel(Caption, ClientArea()));
-        Box = new TcxComboBox(ClientArea());
-        Box->setObjectName(QString::fromLatin1(Name));
-        Box->setMinimumWidth(160);
-        box->addWidget(Box);
-        filters->addLayout(box);
-    };
-    combo("cbCathedra", QStringLiteral("Кафедра"), cbCathedra);
-    combo("cbSchoolYears", QStringLiteral("Учебный год"), cbSchoolYears);
-    combo("cbMonth", QStringLiteral("Месяц"), cbMonth);
+    cbCathedra = CathedraViewCombo(ClientArea(), filters, "cbCathedra", QStringLiteral("Кафедра"), 160);
+    cbSchoolYears = CathedraViewCombo(ClientArea(), filters, "cbSchoolYears", QStringLiteral("Учебный год"), 160);
+    cbMonth = CathedraViewCombo(ClientArea(), filters, "cbMonth", QStringLiteral("Месяц"), 160);
     btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
@@ -87,16 +78,10 @@ void TxpScheduleCathedraTeacherMonth::buildUi()
     teacher->setWidth(200);
     root->addWidget(Grid, 1);
 
-    auto *bottom = new QHBoxLayout;
-    btnExportExcel = new QPushButton(QStringLiteral("Выгрузить в эл. таблицу"), ClientArea());
-    btnExportExcel->setObjectName(QStringLiteral("btnExportExcel"));
-    bottom->addWidget(btnExportExcel);
-    bottom->addStretch();
+    QHBoxLayout *bottom = CathedraViewExportRow(ClientArea(), btnExportExcel);
     root->addLayout(bottom);
 
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog = CathedraViewSaveDialog(this);
     SaveDialog->setDefaultSuffix(QStringLiteral("xlsx"));
     SaveDialog->setNameFilters(xp::filterToNameFilters(QStringLiteral("Excel 2007+ (*.xlsx)|*.xlsx|OpenDocument (*.ods)|*.ods")));
 

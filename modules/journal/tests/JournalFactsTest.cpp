@@ -7,6 +7,8 @@
 
 #include "Clock.h"
 #include "Exception.h"
+#include "HomeWorkEditFormUnit.h"
+#include "ModalDriver.h"
 #include "FakeAccess.h"
 #include "JournalFolders.h"
 #include "JournalTestForms.h"
@@ -16,17 +18,24 @@
 #include "TestLog.h"
 #include "Variants.h"
 #include "cxTreeList.h"
+#include "cxeditors.h"
 #include "qdmDBClient.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
+#include "genmessagesunit.h"
 #include "xpqdmJournalFormUnit.h"
+#include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +195,24 @@ protected:
         for (const auto &c : m_dialogs.calls())
             out << c.operation + u':' + c.texts.join(u'|');
         return out;
+    }
+
+    static QString scheduleRow(int Sheid)
+    {
+        return db().scalar(
+            QStringLiteral("SELECT concat_ws('|', pair_type_id, coalesce(f_organizations::text, 'null'),"
+                           " coalesce(course_tema_detail_id::text, 'null'), coalesce(lesson_num::text, 'null'))"
+                           " FROM qdm_schedule WHERE sheid = %1")
+                .arg(Sheid));
+    }
+
+    static void resetSchedule()
+    {
+        db().scalar(QStringLiteral(
+            "UPDATE qdm_schedule SET pair_type_id = 931, f_organizations = NULL, course_tema_detail_id = NULL,"
+            " lesson_num = NULL WHERE sheid IN (1057, 1058);"
+            "UPDATE qdm_schedule_modules SET tema_num = NULL WHERE sheid = 1057 AND week_id = 3;"
+            "DELETE FROM qdm_weeks WHERE week_id = 97604;"));
     }
 
     FakeAccess m_access{QStringLiteral("Полный")};
@@ -628,6 +655,323 @@ TEST_F(JournalFacts, TheHolidayHintShowsOnlyOverHolidayRows)
     EXPECT_EQ(f->FHolidayHint, hint);
     f->cxGridRightPartMouseMove(Qt::NoModifier, overOrdinary.x(), overOrdinary.y());
     EXPECT_TRUE(hint.isNull());
+}
+
+// --- the editors opened from the right part and the lesson headers
+
+QStringList names(const TStringList *List)
+{
+    QStringList out;
+    for (int i = 0; i < List->Count(); ++i)
+        out << List->Strings(i).section(u' ', 0, 0);
+    return out;
+}
+
+TEST_F(JournalFacts, ThePlanGoesIntoTheLessonsOwnAndFurtherTimetableRows)
+{
+    TxpqdmJournalForm *f = loaded();
+    const auto cleanup = qScopeGuard([] { resetSchedule(); });
+    const QString rows = scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule"));
+    struct Case
+    {
+        const char *further;
+        const char *temaNum;
+        bool secondWeek;
+        const char *row1057;
+        const char *row1058;
+    } cases[] = {
+        // No further lessons: the lesson's own row, a whole number taken.
+        {"", "12", false, "933|97801|97901|12", "931|null|null|null"},
+        // A further lesson too; a number that is no whole one leaves NULL.
+        {"1058", "1.1", false, "933|97801|97901|null", "933|97801|97901|null"},
+        // Only whole numbers of the further list reach the statement.
+        {"1058); delete from qdm_schedule; --", " 7 ", false, "933|97801|97901|7", "931|null|null|null"},
+        // A lesson with two occurrences keeps its row.
+        {"1058", "3", true, "931|null|null|null", "931|null|null|null"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.further);
+        resetSchedule();
+        db().scalar(QStringLiteral("UPDATE qdm_schedule_modules SET tema_num = '%1' WHERE sheid = 1057 AND week_id = 3")
+                        .arg(QString::fromLatin1(c.temaNum)));
+        if (c.secondWeek)
+            db().scalar(QStringLiteral("INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id)"
+                                       " VALUES (97604, '4 неделя', '2024-03-11', '2024-03-17', 985)"));
+        f->ApplyPlanToSchedule(1057, 3, QString::fromLatin1(c.further));
+        EXPECT_EQ(scheduleRow(1057), QString::fromLatin1(c.row1057));
+        EXPECT_EQ(scheduleRow(1058), QString::fromLatin1(c.row1058));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule")), rows);
+}
+
+TEST_F(JournalFacts, DoubleClicksOpenTheFactEditorsOfAConductedEditableRow)
+{
+    TxpqdmJournalForm *f = loaded();
+    TcxTreeListNode *row = factRow(f, 1057);
+    ASSERT_NE(row, nullptr);
+    tick(f, row, true);
+    TqdmRigtPartJournalNodeInfo *info = TxpqdmJournalForm::RightPartInfo(row);
+    ASSERT_TRUE(info->Editable);
+    f->cxGridRightPart->SetFocusedNode(row);
+    xp::testing::ModalDriver driver;
+
+    f->cxGridRightPart->SetFocusedColumn(f->ShModFactColumn);
+    driver.then([&](QWidget *w) {
+        auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->PlanMode());
+        EXPECT_EQ(e->Sheid, 1057);
+        EXPECT_EQ(e->WeekId, 3);
+        EXPECT_EQ(e->TermId, f->FTermKey);
+        EXPECT_TRUE(e->Editable);
+        EXPECT_EQ(e->PredmetLabel->text(), f->PredmetEdit->currentText());
+        EXPECT_FALSE(e->cxpagePlanAndHomeWork->isTabVisible(e->cxpagePlanAndHomeWork->indexOf(e->cxHomeWorkTabSheet)));
+        // The learners of the lesson: no service rows, no transferred learner.
+        EXPECT_EQ(names(e->Students), (QStringList{QStringLiteral("Абрамов"), QStringLiteral("Борисова")}));
+        db().scalar(QStringLiteral("UPDATE qdm_sh_module_fact SET tema = 'Тема из редактора' WHERE sheid = 1057"));
+        e->SetModalResult(mrCancel);
+    });
+    f->cxGridRightPartDblClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(row->getValue(f->ShModFactColumn->GetItemIndex()).toString(), QStringLiteral("Тема из редактора"));
+
+    f->cxGridRightPart->SetFocusedColumn(f->HWColumn);
+    std::function<void(QWidget *)> homework = [&](QWidget *w) {
+        auto *e = qobject_cast<THomeWorkEditForm *>(w);
+        // The busy window of the learners' load comes first.
+        if (!e) {
+            driver.then(homework);
+            return;
+        }
+        EXPECT_TRUE(e->FactMode);
+        EXPECT_EQ(e->HomeworkTable, QStringLiteral("qdm_homework_fact"));
+        EXPECT_EQ(std::make_tuple(e->sheid, e->week_id, e->gid), std::make_tuple(1057, 3, 941));
+        EXPECT_EQ(e->LessonDateLabel->text(), info->LessonDate.toString(QStringLiteral("dd.MM")));
+        EXPECT_EQ(e->ClassNameLabel->text(), row->getValue(f->GroupNameColumn->GetItemIndex()).toString());
+        EXPECT_EQ(e->TextEdit->toPlainText(), QStringLiteral("Прочитать главу 1"));
+        EXPECT_EQ(names(e->Learners.get()), (QStringList{QStringLiteral("Абрамов"), QStringLiteral("Борисова")}));
+        db().scalar(QStringLiteral("UPDATE qdm_homework_fact SET text = 'Задание из редактора' WHERE sheid = 1057"));
+        e->SetModalResult(mrCancel);
+    };
+    driver.then(homework);
+    f->cxGridRightPartDblClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(row->getValue(f->HWColumn->GetItemIndex()).toString(), QStringLiteral("Задание из редактора"));
+    ASSERT_GE(driver.seen().size(), 2);
+    EXPECT_EQ(driver.seen().front().className, QStringLiteral("TxpqdmTemaPlannerEditForm"));
+    EXPECT_EQ(driver.seen().back().className, QStringLiteral("THomeWorkEditForm"));
+}
+
+TEST_F(JournalFacts, DoubleClicksElsewhereOpenNoEditor)
+{
+    TxpqdmJournalForm *f = loaded();
+    TcxTreeListNode *row = factRow(f, 1057);
+    ASSERT_NE(row, nullptr);
+    xp::testing::ModalDriver driver;
+    // Not conducted: nothing, not even a read.
+    f->cxGridRightPart->SetFocusedNode(row);
+    f->cxGridRightPart->SetFocusedColumn(f->ShModFactColumn);
+    const QVariant before = row->getValue(f->ShModFactColumn->GetItemIndex());
+    db().scalar(QStringLiteral("INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id, tema)"
+                               " VALUES (1057, 3, 0, 'Записано другим')"));
+    f->cxGridRightPartDblClick();
+    EXPECT_EQ(row->getValue(f->ShModFactColumn->GetItemIndex()), before);
+    // Conducted but not editable: the row is only read again.
+    row->setValue(f->PassedColumn->GetItemIndex(), true);
+    TxpqdmJournalForm::RightPartInfo(row)->Editable = false;
+    for (TcxTreeListColumn *c : {f->ShModFactColumn, f->HWColumn}) {
+        f->cxGridRightPart->SetFocusedColumn(c);
+        f->cxGridRightPartDblClick();
+    }
+    EXPECT_EQ(row->getValue(f->ShModFactColumn->GetItemIndex()).toString(), QStringLiteral("Записано другим"));
+    EXPECT_TRUE(driver.seen().isEmpty());
+}
+
+TEST_F(JournalFacts, ABandCaptionOpensThePlanTopicAndTheJournalFollowsItsResult)
+{
+    const auto cleanup = qScopeGuard([] { resetSchedule(); });
+    struct Case
+    {
+        bool changed;
+        int eventType;
+    } cases[] = {{true, 0}, {true, 932}, {false, 932}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.eventType);
+        SCOPED_TRACE(c.changed);
+        resetSchedule();
+        db().scalar(QStringLiteral("UPDATE qdm_schedule_modules SET tema_num = '5' WHERE sheid = 1057 AND week_id = 3"));
+        TxpqdmJournalForm *f = loaded();
+        // Closed before the next load: its range locks would lock that one.
+        const auto close = qScopeGuard([f] { delete f; });
+        TcxTreeListColumn *lesson = journal_test::col(f, "c3c1057");
+        TcxTreeListColumn *control = journal_test::col(f, "c3c1057_ctl");
+        ASSERT_TRUE(lesson && control);
+        ASSERT_FALSE(control->Visible());
+        TcxTreeListBand *band = lesson->Band();
+        const QString caption = band->Caption()->Text();
+        ASSERT_TRUE(journal_test::focus(f, 951, "c3c1057"));
+        TcxTreeListNode *factNode = factRow(f, 1057);
+        ASSERT_NE(factNode, nullptr);
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE(e->PlanMode());
+            EXPECT_EQ(std::make_tuple(e->Sheid, e->WeekId), std::make_tuple(1057, 3));
+            EXPECT_EQ(e->LessonSheids, f->GetColumnInfo(lesson)->ExtraSheids);
+            EXPECT_FALSE(e->HasControlGrades);
+            EXPECT_TRUE(e->Editable);
+            EXPECT_EQ(names(e->Students), (QStringList{QStringLiteral("Абрамов"), QStringLiteral("Борисова")}));
+            e->IsControlEdit->setChecked(true);
+            e->EventTypeId = c.eventType;
+            e->HeaderText = QStringLiteral("Взвод в обороне (план)");
+            e->Changed = c.changed;
+            e->SetModalResult(mrCancel);
+        });
+        // The band caption of the lesson, a real click.
+        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {},
+                          f->Grid->CellRect(lesson->GridCol(), 0).center());
+        EXPECT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(control->Visible(), c.changed);
+        EXPECT_EQ(f->GetColumnInfo(control)->IsControlLesson, c.changed);
+        QString hint;
+        for (const auto &h : f->FBandHints)
+            if (h.first == band)
+                hint = h.second;
+        const TqdmRigtPartJournalNodeInfo *fact = TxpqdmJournalForm::RightPartInfo(factNode);
+        if (!c.changed) {
+            EXPECT_EQ(scheduleRow(1057), QStringLiteral("931|null|null|null"));
+            EXPECT_NE(hint, QStringLiteral("Взвод в обороне (план)"));
+            EXPECT_EQ(band->Caption()->Text(), caption);
+            continue;
+        }
+        EXPECT_EQ(scheduleRow(1057), QStringLiteral("933|97801|97901|5"));
+        EXPECT_EQ(hint, QStringLiteral("Взвод в обороне (план)"));
+        EXPECT_EQ(band->Caption()->Text(), c.eventType < 1 ? QStringLiteral("0#0") : caption);
+        EXPECT_EQ(fact->EventType, c.eventType);
+        EXPECT_EQ(factNode->getValue(f->EvTypeColumn->GetItemIndex()).toString(),
+                  scalar(QStringLiteral("SELECT coalesce(max(alias), '') FROM eventtools WHERE typeid = %1")
+                             .arg(c.eventType)));
+    }
+}
+
+// Runs Act on the homework editor once it shows (it is not modal).
+void whenHomeworkEditorShows(const std::function<void(THomeWorkEditForm *)> &Act, bool &Seen)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, Act, &Seen] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<THomeWorkEditForm *>(w); e && e->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                Seen = true;
+                Act(e);
+                return;
+            }
+    });
+    timer->start();
+}
+
+TEST_F(JournalFacts, AColumnCaptionOpensThePlanHomeworkAndTheHeaderFollowsIt)
+{
+    struct Case
+    {
+        const char *column;
+        const char *text; // nullptr: the editor frees itself
+        int result;
+        const char *header;
+    } cases[] = {
+        {"c3c1059", "Подготовить доклад", mrOk, "cxDZStyle"},
+        {"c3c1057", "", mrOk, "cxDZStyle"}, // the learner's own task keeps it
+        {"c3c1059", "", mrOk, ""},
+        {"c3c1059", "Подготовить доклад", mrCancel, "unchanged"},
+        {"c3c1059", nullptr, mrOk, "unchanged"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((QString::fromLatin1(c.column) + u' ' + QString::fromUtf8(c.text ? c.text : "freed")).toStdString());
+        TxpqdmJournalForm *f = loaded();
+        const auto close = qScopeGuard([f] { delete f; });
+        TcxTreeListColumn *lesson = journal_test::col(f, c.column);
+        ASSERT_NE(lesson, nullptr);
+        const TColumnInfo *info = f->GetColumnInfo(lesson);
+        ASSERT_TRUE(journal_test::focus(f, 951, c.column));
+        const QString before = lesson->Styles()->Header();
+        bool seen = false;
+        whenHomeworkEditorShows(
+            [&](THomeWorkEditForm *e) {
+                EXPECT_FALSE(e->FactMode);
+                EXPECT_EQ(std::make_tuple(e->sheid, e->week_id, e->gid),
+                          std::make_tuple(info->Sheid, info->Instance, info->Gid));
+                EXPECT_EQ(e->LessonDateLabel->text(), lesson->Caption()->Text());
+                EXPECT_EQ(e->ClassNameLabel->text(), info->GroupTitle);
+                EXPECT_TRUE(e->ClearButton->isEnabled());
+                EXPECT_EQ(names(e->Learners.get()), (QStringList{QStringLiteral("Абрамов"), QStringLiteral("Борисова")}));
+                if (!c.text) {
+                    delete e;
+                    return;
+                }
+                e->TextEdit->setPlainText(QString::fromUtf8(c.text));
+                e->SetModalResult(c.result);
+            },
+            seen);
+        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {},
+                          f->Grid->CellRect(lesson->GridCol(), f->Grid->FixedRows() - 1).center());
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(lesson->Styles()->Header(),
+                  QString::fromLatin1(c.header) == u"unchanged" ? before : QString::fromLatin1(c.header));
+    }
+}
+
+TEST_F(JournalFacts, ALessonLockedByAnotherJournalOpensItsPlanReadOnly)
+{
+    loaded();
+    TxpqdmJournalForm *f = loaded();
+    ASSERT_TRUE(f->FLockedByOthers);
+    ASSERT_TRUE(journal_test::focus(f, 951, "c3c1057"));
+    TcxTreeListColumn *lesson = journal_test::col(f, "c3c1057");
+    {
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+            ASSERT_NE(e, nullptr);
+            EXPECT_FALSE(e->Editable);
+            e->SetModalResult(mrCancel);
+        });
+        f->OpenPlanTopic(lesson->Band());
+        EXPECT_EQ(driver.seen().size(), 1);
+    }
+    bool seen = false;
+    whenHomeworkEditorShows(
+        [](THomeWorkEditForm *e) {
+            EXPECT_FALSE(e->ClearButton->isEnabled());
+            EXPECT_TRUE(e->TextEdit->isReadOnly());
+            e->SetModalResult(mrCancel);
+        },
+        seen);
+    f->OpenPlanHomework(lesson, lesson->Band());
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(JournalFacts, ThePlanTopicKnowsOfControlGradesAndFixedBandsOpenNothing)
+{
+    TxpqdmJournalForm *f = loaded();
+    ASSERT_TRUE(journal_test::focus(f, 951, "c3c1059"));
+    TcxTreeListColumn *lesson = journal_test::col(f, "c3c1059");
+    xp::testing::ModalDriver driver;
+    driver.then([&](QWidget *w) {
+        auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->Sheid, 1059);
+        // Learner 951 has a control grade there.
+        EXPECT_TRUE(e->HasControlGrades);
+        e->SetModalResult(mrCancel);
+    });
+    f->OpenPlanTopic(lesson->Band());
+    // The learners' band is no lesson: no editor.
+    f->OpenPlanTopic(f->StudentColumn->Band());
+    f->JournalHeaderClick(f->StudentColumn);
+    EXPECT_EQ(driver.seen().size(), 1);
 }
 
 } // namespace
