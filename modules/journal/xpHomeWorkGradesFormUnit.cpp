@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "JournalFolders.h"
 #include "ModuleContract.h"
+#include "VarUtils.h"
 #include "cxRxDateEdit.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
@@ -82,24 +83,29 @@ qint64 key(const QComboBox *Combo)
 const char *const kTermWeekLessons = " FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id "
                                      "JOIN qdm_schedule sh ON sh.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id) ";
 
+// A date cell holds what its editor gives (the variant of kind date), the
+// database a date or its text; taken in whole days.
 QDate dateOf(const QVariant &Value)
 {
-    if (Value.isNull() || !Value.isValid())
+    const xp::TVarKind kind = xp::varKind(Value);
+    if (kind == xp::TVarKind::Empty || kind == xp::TVarKind::Null)
         return QDate();
     if (Value.typeId() == QMetaType::QDate)
         return Value.toDate();
     if (Value.typeId() == QMetaType::QDateTime)
         return Value.toDateTime().date();
-    if (Value.typeId() == QMetaType::QString) {
+    if (xp::varKindIsString(kind)) {
         const QString text = Value.toString().trimmed();
         if (text.isEmpty())
             return QDate();
         const QDate iso = QDate::fromString(text.left(10), Qt::ISODate);
         return iso.isValid() ? iso : QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
     }
-    bool ok = false;
-    const double days = Value.toDouble(&ok);
-    if (!ok || days <= 0)
+    if (kind != xp::TVarKind::Date && kind != xp::TVarKind::Double && kind != xp::TVarKind::Single
+        && !xp::varKindIsInteger(kind))
+        return QDate();
+    const double days = xp::varToDateTime(Value);
+    if (days <= 0)
         return QDate();
     return xp::daysToDateTime(std::floor(days)).date();
 }

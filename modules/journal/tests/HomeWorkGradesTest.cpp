@@ -11,6 +11,7 @@
 #include "JournalFolders.h"
 #include "StringList.h"
 #include "Streams.h"
+#include "VarUtils.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdmDBClient.h"
@@ -369,6 +370,52 @@ TEST_F(HomeWorkGrades, ADoneCellWritesTheHandInDateOfTheLatestRow)
     EXPECT_EQ(sql(stored.arg(7692).arg(7641)), QStringLiteral("null"));
 }
 
+// What the user types into the date editor of a "Сдано" cell and confirms
+// with Return is stored, an emptied editor stores NULL.
+TEST_F(HomeWorkGrades, ADateTypedIntoTheDoneCellEditorIsStored)
+{
+    Form *f = openOn(7622, 7631, 7651);
+    TcxTreeListColumn *done = Form::BandColumnByTag(f->BandOfHomework(7692), 1);
+    ASSERT_TRUE(done->Visible());
+    const QString stored = QStringLiteral("select string_agg(coalesce(done::text, 'null'), ';' order by id) from "
+                                          "qdm_homework_result where hwid = 7692 and mid = %1");
+    const QDate before = xp::today().addDays(-2);
+    const QDate yesterday = xp::today().addDays(-1);
+    struct Case
+    {
+        qint64 mid;
+        QString typed; // empty: the editor is emptied
+        QString expected;
+    };
+    // Акимов has no row yet (insert), Быкова handed in yesterday (update).
+    const Case cases[] = {
+        {7641, before.toString(QStringLiteral("dd.MM.yyyy")), before.toString(Qt::ISODate)},
+        {7641, QString(), QStringLiteral("null")},
+        {7642, before.toString(QStringLiteral("dd.MM.yyyy")), before.toString(Qt::ISODate)},
+        {7642, yesterday.toString(QStringLiteral("dd.MM.yyyy")), yesterday.toString(Qt::ISODate)},
+        {7642, QString(), QStringLiteral("null")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mid << " " << c.typed.toStdString());
+        f->HWGrades->SetFocusedNode(row(f, c.mid));
+        f->HWGrades->SetFocusedColumn(done);
+        f->HWGrades->setEditorMode(true);
+        auto *editor = qobject_cast<QLineEdit *>(f->HWGrades->Editor());
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        editor->selectAll();
+        if (c.typed.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(sql(stored.arg(c.mid)), c.expected);
+        const QVariant cellValue = row(f, c.mid)->getValue(done->ItemIndex());
+        EXPECT_EQ(c.typed.isEmpty(), xp::varIsEmptyOrNull(cellValue));
+        f->HWGrades->setEditorMode(false);
+    }
+}
+
 TEST_F(HomeWorkGrades, TheCellDetailsListIndividualFilesBeforeTheCommonOnes)
 {
     for (const QString &folder :
@@ -423,3 +470,4 @@ TEST_F(HomeWorkGrades, TheCellDetailsListIndividualFilesBeforeTheCommonOnes)
 }
 
 } // namespace
+
