@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "JournalFolders.h"
 #include "ModuleContract.h"
+#include "ProgramMessages.h"
 #include "VarUtils.h"
 #include "cxRxDateEdit.h"
 #include "cxTreeList.h"
@@ -20,7 +21,6 @@
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
@@ -736,7 +736,11 @@ void TxpHomeWorkGradesForm::GetFile(QListWidget *List)
     const QString path = FilePathOf(List, item->data(Qt::UserRole).toInt(), item->text());
     if (path.isEmpty())
         return;
-    SaveDialog1->selectFile(localFileName(item->text()));
+    // A name the uploader made of dots only names no file here either.
+    const QString name = localFileName(item->text());
+    if (name.isEmpty())
+        return;
+    SaveDialog1->selectFile(name);
     const QString target = xp::runFileDialog(*SaveDialog1);
     if (target.isEmpty())
         return;
@@ -752,7 +756,7 @@ void TxpHomeWorkGradesForm::ViewFile(QListWidget *List)
     if (path.isEmpty())
         return;
     if (!xp::hasAssociation(QFileInfo(item->text()).suffix())) {
-        ShowWarning(QStringLiteral("Файлу \"") + path
+        program_messages::Warning(QStringLiteral("Файлу \"") + path
                     + QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
         return;
     }

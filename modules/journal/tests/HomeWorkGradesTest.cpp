@@ -21,6 +21,7 @@
 #include "xpFormUnit.h"
 #include "xpHomeWorkGradesFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "xpUtilUnit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -467,6 +468,122 @@ TEST_F(HomeWorkGrades, TheCellDetailsListIndividualFilesBeforeTheCommonOnes)
     };
     for (const PathCase &c : paths)
         EXPECT_EQ(f->FilePathOf(c.list, c.source, QStringLiteral("x.pdf")).toLower(), c.path.toLower());
+}
+
+// Getting a file goes through the save dialog, viewing through the document
+// opener into the program's temporary folder; a type without an application
+// only warns. A listed name becomes a plain local name or none at all.
+TEST_F(HomeWorkGrades, GettingAndViewingAFileGoThroughTheSeams)
+{
+    const QString common = journal_folders::Homework(7683, 7672);
+    const QString result = journal_folders::HomeworkResult(7683, 7672, 7642);
+    clearFolder(common);
+    clearFolder(result);
+    upload(common + QStringLiteral("\\общий_7683.pdf"), QByteArrayLiteral("PDF-общий"));
+    upload(common + QStringLiteral("\\схема_7683.xyz"));
+    upload(result + QStringLiteral("\\работа_7642.txt"), QByteArrayLiteral("работа Быковой"));
+    Form *f = openOn(7622, 7631, 7652, QStringLiteral("Чтение"));
+    focus(f, 7642, Form::BandColumnByTag(f->BandOfHomework(7695), 0));
+    const auto select = [](QListWidget *List, const QString &Name) {
+        for (int i = 0; i < List->count(); ++i)
+            if (List->item(i)->text() == Name)
+                List->setCurrentRow(i);
+        return List->currentItem() && List->currentItem()->text() == Name;
+    };
+    const auto content = [](const QString &Path) {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    QString temp;
+    ASSERT_TRUE(GetAppTempFolder(temp));
+    QStringList opened;
+    xp::setDocumentOpener([&opened](const QString &Path) {
+        opened << Path;
+        return true;
+    });
+    xp::setAssociationTest([](const QString &Extension) { return Extension != QStringLiteral("xyz"); });
+    QTemporaryDir saved;
+    ASSERT_TRUE(saved.isValid());
+    QStringList proposed;
+    QString target;
+    xp::setFileDialogRunner([&](QFileDialog &Dialog) {
+        proposed << QFileInfo(Dialog.selectedFiles().value(0)).fileName();
+        return target;
+    });
+
+    // Getting: the proposed name is the file's, the store file lands where chosen.
+    ASSERT_TRUE(select(f->lbMaterials, QStringLiteral("общий_7683.pdf")));
+    target = saved.filePath(QStringLiteral("мой.pdf"));
+    f->btnGetFile->click();
+    EXPECT_EQ(proposed, QStringList{QStringLiteral("общий_7683.pdf")});
+    EXPECT_EQ(content(target), QByteArrayLiteral("PDF-общий"));
+    ASSERT_TRUE(select(f->lbResults, QStringLiteral("работа_7642.txt")));
+    target = saved.filePath(QStringLiteral("работа.txt"));
+    f->btnGetFilePersonal->click();
+    EXPECT_EQ(content(target), QByteArrayLiteral("работа Быковой"));
+    // Cancelled: nothing written.
+    target.clear();
+    QFile::remove(saved.filePath(QStringLiteral("мой.pdf")));
+    ASSERT_TRUE(select(f->lbMaterials, QStringLiteral("общий_7683.pdf")));
+    f->btnGetFile->click();
+    EXPECT_FALSE(QFile::exists(saved.filePath(QStringLiteral("мой.pdf"))));
+
+    // Viewing: downloaded under its own name into the temporary folder and opened.
+    QFile::remove(QDir(temp).filePath(QStringLiteral("общий_7683.pdf")));
+    ASSERT_TRUE(select(f->lbMaterials, QStringLiteral("общий_7683.pdf")));
+    f->btnViewFile->click();
+    ASSERT_EQ(opened, QStringList{QDir(temp).filePath(QStringLiteral("общий_7683.pdf"))});
+    EXPECT_EQ(content(opened.first()), QByteArrayLiteral("PDF-общий"));
+    opened.clear();
+    ASSERT_TRUE(select(f->lbResults, QStringLiteral("работа_7642.txt")));
+    f->btnViewFilePersonal->click();
+    ASSERT_EQ(opened, QStringList{QDir(temp).filePath(QStringLiteral("работа_7642.txt"))});
+    EXPECT_EQ(content(opened.first()), QByteArrayLiteral("работа Быковой"));
+    opened.clear();
+
+    // No application for the type: the warning, nothing downloaded or opened.
+    QFile::remove(QDir(temp).filePath(QStringLiteral("схема_7683.xyz")));
+    ASSERT_TRUE(select(f->lbMaterials, QStringLiteral("схема_7683.xyz")));
+    f->btnViewFile->click();
+    QStringList warnings;
+    for (const auto &call : m_dialogs.calls())
+        if (call.operation == QStringLiteral("ShowWarning"))
+            warnings << call.texts.value(0);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Файлу \"homework\\7683_7672\\схема_7683.xyz\" не сопоставлено ни "
+                                                   "одно приложение. Открытие невозможно.")});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(temp).filePath(QStringLiteral("схема_7683.xyz"))));
+
+    // Listed names the uploader chose: separators replaced, dots only refused.
+    xp::setAssociationTest([](const QString &) { return true; });
+    struct NameCase
+    {
+        QString listed;
+        QString proposed; // empty: refused, no dialog and nothing viewed
+    };
+    const NameCase names[] = {
+        {QStringLiteral("..\\..\\чужой.pdf"), QStringLiteral(".._.._чужой.pdf")},
+        {QStringLiteral("../x/чужой.pdf"), QStringLiteral(".._x_чужой.pdf")},
+        {QStringLiteral(".."), QString()},
+        {QStringLiteral("."), QString()},
+        {QString(), QString()},
+    };
+    target.clear();
+    for (const NameCase &c : names) {
+        SCOPED_TRACE(c.listed.toStdString());
+        auto *item = new QListWidgetItem(c.listed, f->lbMaterials);
+        item->setData(Qt::UserRole, 0);
+        f->lbMaterials->setCurrentItem(item);
+        proposed.clear();
+        f->btnGetFile->click();
+        EXPECT_EQ(proposed, c.proposed.isEmpty() ? QStringList() : QStringList{c.proposed});
+        if (c.proposed.isEmpty()) {
+            const qsizetype errors = m_dialogs.calls().size();
+            f->btnViewFile->click();
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_EQ(m_dialogs.calls().size(), errors) << "refused before any download";
+        }
+    }
 }
 
 } // namespace
