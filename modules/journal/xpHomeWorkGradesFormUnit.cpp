@@ -276,6 +276,10 @@ TxpHomeWorkGradesForm::TxpHomeWorkGradesForm(QObject *Owner) : TxpForm(Owner, TD
     bottom->addWidget(CancelButton);
     root->addWidget(Panel1);
 
+    // No default button: Return in an edit or a list presses nothing.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -303,6 +304,81 @@ TEST_F(HomeWorkGrades, OneBandPerHomeworkWithItsColumnsTagsValuesAndShownRules)
     EXPECT_EQ(cell(f, 7641, f->HWFIOColumn), QStringLiteral("Акимов Илья Олегович"));
 }
 
+// The grade, deadline and hand-in columns of a band by its dates around
+// today: "Отм." once the earliest deadline has passed, "Срок" while the
+// latest deadline is within the last week, "Сдано" while the latest hand-in
+// is; an empty date counts as the earliest.
+TEST_F(HomeWorkGrades, TheShownColumnsFollowTheDatesAroundToday)
+{
+    Form *f = openOn(7623, 7632, 7652);
+    const QDate today = xp::today();
+    struct Case
+    {
+        int deadline; // days from today; kNone: empty
+        int done;
+        bool grade, deadlineShown, doneShown;
+    };
+    constexpr int kNone = 1000;
+    const Case cases[] = {
+        {0, kNone, false, true, false},
+        {1, 0, false, true, true},
+        {-1, -6, true, true, true},
+        {-6, -7, true, true, false},
+        {-7, -8, true, false, false},
+        {-30, -1, true, false, true},
+        {kNone, kNone, true, false, false},
+    };
+    const auto literal = [&today](int Days) {
+        return Days == kNone ? QStringLiteral("NULL")
+                             : QStringLiteral("DATE '%1'").arg(today.addDays(Days).toString(Qt::ISODate));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "deadline " << c.deadline << " done " << c.done);
+        const QString error = db().errorOf(
+            QStringLiteral("UPDATE qdm_homework SET deadline = %1 WHERE hwid = 7696; "
+                           "DELETE FROM qdm_homework_result WHERE hwid = 7696; "
+                           "INSERT INTO qdm_homework_result (hwid, mid, done) VALUES (7696, 7643, %2);")
+                .arg(literal(c.deadline), literal(c.done)));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        f->RefreshButton->click();
+        TcxTreeListBand *b = f->BandOfHomework(7696);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(Form::BandColumnByTag(b, 2)->Visible(), c.grade);
+        EXPECT_EQ(Form::BandColumnByTag(b, 0)->Visible(), c.deadlineShown);
+        EXPECT_EQ(Form::BandColumnByTag(b, 1)->Visible(), c.doneShown);
+        // The deadline as "dd-mm", the hand-in in the short date format.
+        TcxTreeListNode *n = row(f, 7643);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->GetDisplayText(Form::BandColumnByTag(b, 0)),
+                  c.deadline == kNone ? QString() : today.addDays(c.deadline).toString(QStringLiteral("dd-MM")));
+        EXPECT_EQ(n->GetDisplayText(Form::BandColumnByTag(b, 1)),
+                  c.done == kNone ? QString() : today.addDays(c.done).toString(QStringLiteral("dd.MM.yyyy")));
+    }
+}
+
+// Without a term, a discipline or a group the grid stays empty and nobody grades.
+TEST_F(HomeWorkGrades, WithoutTermDisciplineOrGroupTheGridStaysEmpty)
+{
+    Form *f = openOn(7622, 7631, 7651);
+    for (QComboBox *combo : {f->TrimestrEdit, f->PredmetEdit, f->ClassNameEdit}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        f->LoadJournal();
+        ASSERT_NE(f->HWGrades->GetFirstNode(), nullptr);
+        ASSERT_TRUE(f->CanGrade());
+        const int chosen = combo->currentIndex();
+        {
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(-1);
+        }
+        f->RefreshButton->click();
+        EXPECT_EQ(f->HWGrades->GetFirstNode(), nullptr);
+        EXPECT_EQ(f->HWGrades->Bands().Count(), 1);
+        EXPECT_FALSE(f->CanGrade());
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(chosen);
+    }
+}
+
 TEST_F(HomeWorkGrades, AGradeCellWritesAtEachChangeOfItsEditor)
 {
     Form *f = openOn(7622, 7631, 7651);
@@ -329,6 +405,13 @@ TEST_F(HomeWorkGrades, AGradeCellWritesAtEachChangeOfItsEditor)
     EXPECT_EQ(sql(stored), QStringLiteral("O'5|t|7644"));
     line->setText(QString());
     EXPECT_EQ(sql(stored), QString());
+    // A text the table cannot take is not stored; the cell keeps what was typed.
+    const QString tooLong = QStringLiteral("отлично, но с замечаниями");
+    line->setText(tooLong);
+    EXPECT_EQ(sql(stored), QString());
+    EXPECT_EQ(line->text(), tooLong);
+    EXPECT_FALSE(m_dialogs.calls().isEmpty()) << "the failure reaches the exception handler";
+    line->setText(QString());
     f->HWGrades->setEditorMode(false);
 
     // Of two rows the latest one is changed, the earlier stays.
@@ -437,6 +520,16 @@ TEST_F(HomeWorkGrades, TheCellDetailsListIndividualFilesBeforeTheCommonOnes)
     EXPECT_EQ(listed(f->lbResults), (QStringList{QStringLiteral("моё.odt|1"), QStringLiteral("ответ.txt|0")}));
     EXPECT_TRUE(f->edtDone->isEnabled());
     EXPECT_EQ(f->edtDone->text(), xp::today().addDays(-9).toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_FALSE(f->edtDeadLine->isEnabled());
+    EXPECT_TRUE(f->edtDeadLine->text().isEmpty());
+    // Hand-in dates are stored only through the grid's cells.
+    const QString handIns = QStringLiteral("select string_agg(done::text, ';' order by id) from qdm_homework_result "
+                                           "where hwid = 7691 and mid = 7641");
+    const QString before = sql(handIns);
+    f->edtDone->selectAll();
+    QTest::keyClicks(f->edtDone, QStringLiteral("01.01.2020"));
+    QTest::keyClick(f->edtDone, Qt::Key_Return);
+    EXPECT_EQ(sql(handIns), before);
 
     // No individual homework: the common materials and result folder only.
     focus(f, 7642, Form::BandColumnByTag(b, 2));
