@@ -407,10 +407,11 @@ TEST_F(HomeWorkGrades, AGradeCellWritesAtEachChangeOfItsEditor)
     EXPECT_EQ(sql(stored), QString());
     // A text the table cannot take is not stored; the cell keeps what was typed.
     const QString tooLong = QStringLiteral("отлично, но с замечаниями");
+    const qsizetype dialogs = m_dialogs.calls().size();
     line->setText(tooLong);
     EXPECT_EQ(sql(stored), QString());
     EXPECT_EQ(line->text(), tooLong);
-    EXPECT_FALSE(m_dialogs.calls().isEmpty()) << "the failure reaches the exception handler";
+    EXPECT_GT(m_dialogs.calls().size(), dialogs) << "the failure reaches the exception handler";
     line->setText(QString());
     f->HWGrades->setEditorMode(false);
 
