@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
