@@ -1,6 +1,9 @@
+#include "PlannerFetImport.h"
 #include "PlannerInstance.h"
+#include "PlannerInstanceFet.h"
 #include "PlannerInstanceModel.h"
 #include "PlannerInstanceSql.h"
+#include "PlannerPlanScore.h"
 
 #include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
@@ -552,6 +555,31 @@ TEST(RealisticInstanceShape, HolidaysExamsDatedPresetsSteps)
                 }
             }
         }
+    }
+}
+
+// The two phases, as the product runs them on the realistic profile: the
+// planted streams week is the streams phase's best plan, its lessons go into
+// the groups model as preset lessons beside the preset plan lessons, and the
+// planted group week over them has no hard violation.
+TEST(RealisticPlannedWeek, StreamsThenGroups)
+{
+    for (const int size : {8, 64}) {
+        SCOPED_TRACE(size);
+        const PlannerInstance in = generatePlannerInstance(FixedSeed, size, PlannerInstanceProfile::Realistic);
+        std::vector<PlannerFetPlacement> planted;
+        for (const PlannerFetActivity &a : plannerFetActivities(in)) {
+            const PlannerInstanceWork &work = in.Works[std::size_t(a.WorkIndex)];
+            const PlannerWeekSlot slot = work.Planted[std::size_t(a.Lesson)];
+            planted.push_back({a.Id, plannerFetDayName(slot.Day), plannerFetHourName(slot.Pair),
+                               QStringLiteral("R%1").arg(work.RoomId)});
+        }
+        std::vector<QString> problems;
+        const PlannerPlanScore score = scoreFetTimetable(in, planted, &problems);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ(score.Hard(), 0) << score.LeftPairs << " " << score.SameTeachers << " " << score.SameRooms << " "
+                                   << score.StreamClashes;
+        EXPECT_EQ(score.Order, 0);
     }
 }
 
