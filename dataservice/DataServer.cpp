@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -227,12 +228,18 @@ void DataServer::runSession(SessionSlot *slot)
     };
 
     while (!closing && !m_stopping.load() && !session.closeRequested()) {
+        // An idle session sleeps until its client sends, its socket is shut
+        // down (stop, a dropped client) or an unfinished frame runs out of
+        // time: hundreds of sessions that woke every tick competed for the
+        // processors with the ones that had work.
+        const bool unfinished = pending || end > begin;
+        const qint64 frameLeft = m_config.frameTimeoutMs - (serverNowMs() - lastBytes);
         pollfd p{fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, 100);
+        const int r = ::poll(&p, 1, unfinished ? int(std::clamp<qint64>(frameLeft + 1, 0, 60000)) : -1);
         if (r < 0 && errno != EINTR)
             break;
         if (r <= 0) {
-            if ((pending || end > begin) && serverNowMs() - lastBytes > m_config.frameTimeoutMs)
+            if (unfinished && serverNowMs() - lastBytes > m_config.frameTimeoutMs)
                 drop(QStringLiteral("unfinished frame"));
             continue;
         }

@@ -1,14 +1,16 @@
-// The memory of session threads: arenas shared, and what ended sessions
+// Session threads: idle ones asleep, arenas shared, and what ended sessions
 // freed handed back to the system.
 #include "ServerFixture.h"
 
 #include "SessionMemory.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,7 @@
 namespace xp::ds::testing {
 namespace {
 
-using SessionMemoryTest = ServerTest;
+using SessionThreads = ServerTest;
 
 // The allocator's arenas in this process, as malloc_info lists them.
 int arenaCount()
@@ -50,6 +52,22 @@ qint64 selfStatusKiB(const char *field)
     return -1;
 }
 
+// Voluntary context switches of every thread of this process.
+qint64 voluntarySwitches()
+{
+    qint64 sum = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sum += line.mid(24).trimmed().toLongLong();
+    }
+    return sum;
+}
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
 {
     QElapsedTimer t;
@@ -76,7 +94,37 @@ void runCrowd(const std::function<RawClient()> &connect, int sessions, const QSt
         whileAllAlive();
 }
 
-TEST_F(SessionMemoryTest, SessionThreadsShareOneArenaPerCore)
+TEST_F(SessionThreads, IdleSessionsSleepUntilTheirClientSends)
+{
+    constexpr int Sessions = 40;
+    std::vector<RawClient> cs;
+    for (int i = 0; i < Sessions; ++i)
+        cs.push_back(client());
+    ASSERT_EQ(server().clientCount(), size_t(Sessions));
+    // Every session idle for a second: the service's own loop wakes a few
+    // times, the sessions not at all (a tick of each was 10 a second).
+    const qint64 before = voluntarySwitches();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const qint64 woke = voluntarySwitches() - before;
+    EXPECT_LT(woke, Sessions) << woke << " wake-ups of the process";
+    // They still answer, and a half go when their clients do.
+    for (RawClient &c : cs)
+        ASSERT_EQ(c.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);
+    cs.resize(Sessions / 2);
+    EXPECT_TRUE(server().waitForClients([](size_t n) { return n == size_t(Sessions / 2); }, 10000));
+    // Stopping wakes the other half, asleep with their clients still there.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        server().stop();
+        stopped.store(true);
+    });
+    const bool ended = waitUntil([&] { return stopped.load(); }, 10000);
+    EXPECT_TRUE(ended);
+    stopper.join();
+    EXPECT_EQ(server().clientCount(), 0u);
+}
+
+TEST_F(SessionThreads, ShareOneArenaPerCore)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer has an allocator of its own";
@@ -94,7 +142,7 @@ TEST_F(SessionMemoryTest, SessionThreadsShareOneArenaPerCore)
     EXPECT_EQ(alive, 3 * limit);
 }
 
-TEST_F(SessionMemoryTest, EndedSessionsLeaveNoMoreThanALittlePerArena)
+TEST_F(SessionThreads, EndedSessionsLeaveNoMoreThanALittlePerArena)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's allocator holds freed memory back on purpose";
