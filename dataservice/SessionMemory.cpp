@@ -31,10 +31,11 @@ void SessionMemory::tuneAllocator()
 void SessionMemory::releaseThreadArena()
 {
     // glibc shrinks a thread arena's top only when a free leaves a chunk of
-    // 64 KiB or more, and the last frees of a session are small ones. A
-    // block of that size, below the mapping bound so that it comes from the
-    // arena, freed at once, makes it trim the top down to the pad.
-    constexpr size_t Nudge = 96 * 1024;
+    // 64 KiB or more, and then only a top of the trim bound (128 KiB) or
+    // more; the last frees of a session are small ones. A block just below
+    // the mapping bound, so that it comes from the arena, freed at once,
+    // makes nearly any top big enough and has it trimmed down to the pad.
+    constexpr size_t Nudge = 120 * 1024;
     void *volatile p = std::malloc(Nudge);
     std::free(p);
 }
