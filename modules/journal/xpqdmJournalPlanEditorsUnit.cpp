@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
+#include "LessonFactStatements.h"
 #include "StringList.h"
 #include "Variants.h"
 #include "cxeditors.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
@@ -68,39 +68,9 @@ void hideHomeworkPage(TxpqdmTemaPlannerEditForm &Editor)
 
 } // namespace
 
-QString TxpqdmJournalForm::PlanToScheduleSheids(qint32 Sheid, const QString &FurtherSheids)
-{
-    // The lesson's own row first; the further lessons only as whole numbers.
-    QStringList keys{QString::number(Sheid)};
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
-    for (const QString &part : FurtherSheids.split(separators, Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int key = part.toInt(&ok);
-        if (ok && !keys.contains(QString::number(key)))
-            keys << QString::number(key);
-    }
-    return keys.join(u',');
-}
-
-QString TxpqdmJournalForm::ApplyPlanToScheduleSQL(qint32 Sheid, qint32 Week, const QString &FurtherSheids)
-{
-    // lesson_num is an integer, tema_num a text: only a whole number passes.
-    return xp::format(QStringLiteral("update qdm_schedule s set  pair_type_id = m.event_type,  f_organizations = "
-                                     "m.module_id,  course_tema_detail_id = m.course_tema_detail,  lesson_num = case "
-                                     "when trim(m.tema_num) ~ '^[0-9]{1,9}$' then trim(m.tema_num)::integer end from "
-                                     "qdm_schedule_modules m where s.sheid in (%2:s) and m.sheid=%0:d and "
-                                     "m.week_id=%1:d; "),
-                      {Sheid, Week, PlanToScheduleSheids(Sheid, FurtherSheids)});
-}
-
 void TxpqdmJournalForm::ApplyPlanToSchedule(qint32 Sheid, qint32 Week, const QString &FurtherSheids)
 {
-    QVariant count;
-    editorsDm().GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from vw_schedule s where s.sheid=%d"),
-                                                  {Sheid}));
-    if (VarToIntDef(count, 0) != 1)
-        return;
-    editorsDm().ExecuteSQL(ApplyPlanToScheduleSQL(Sheid, Week, FurtherSheids));
+    lesson_fact_sql::ApplyPlanToSchedule(editorsDm(), Sheid, Week, FurtherSheids);
 }
 
 void TxpqdmJournalForm::cxGridRightPartDblClick()
