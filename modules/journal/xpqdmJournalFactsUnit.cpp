@@ -8,7 +8,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "JournalFolders.h"
-#include "LessonFactStatements.h"
+#include "LessonFactShared.h"
 #include "ProgramMessages.h"
 #include "StringList.h"
 #include "Variants.h"
@@ -103,9 +103,9 @@ void TxpqdmJournalForm::MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJ
     }
     qint32 existing = -1;
     try {
-        TxpTransaction tx(dm, lesson_fact_sql::TransactionTexts());
+        TxpTransaction tx(dm, lesson_facts::TransactionTexts());
         QVariant key;
-        dm.GetValueFromSQLDef(key, lesson_fact_sql::InsertSQL(Info->Sheid, Info->WeekId), -1);
+        dm.GetValueFromSQLDef(key, lesson_facts::InsertSQL(Info->Sheid, Info->WeekId), -1);
         qint32 factId = VarToIntDef(key, -1);
         if (factId < 1) {
             QVariant found;
@@ -122,11 +122,11 @@ void TxpqdmJournalForm::MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJ
         } else {
             Info->FactID = factId;
             Node->setValue(RecordIDColumn->GetItemIndex(), factId);
-            dm.ExecuteSQL(lesson_fact_sql::PartsSQL(Info->Sheid, Info->WeekId, factId, true));
+            dm.ExecuteSQL(lesson_facts::PartsSQL(Info->Sheid, Info->WeekId, factId, true));
             QVariant hw;
-            dm.GetValueFromSQL(hw, lesson_fact_sql::HomeworkFactInsertSQL(Info->Sheid, Info->WeekId));
+            dm.GetValueFromSQL(hw, lesson_facts::HomeworkFactInsertSQL(Info->Sheid, Info->WeekId));
             Info->HomeworkFactID = VarToIntDef(hw, 0);
-            dm.ExecuteSQL(lesson_fact_sql::LearnerTasksCopySQL(Info->HomeworkFactID, Info->Sheid, Info->WeekId));
+            dm.ExecuteSQL(lesson_facts::LearnerTasksCopySQL(Info->HomeworkFactID, Info->Sheid, Info->WeekId));
             tx.Commit();
         }
     } catch (...) {
@@ -151,12 +151,12 @@ void TxpqdmJournalForm::RebuildLessonFact(TcxTreeListNode *Node, TqdmRigtPartJou
 {
     TxpDataModule &dm = factDm();
     try {
-        TxpTransaction tx(dm, lesson_fact_sql::TransactionTexts());
-        dm.ExecuteSQL(lesson_fact_sql::FactPartsDeleteSQL(Info->FactID)
-                      + lesson_fact_sql::PartsSQL(Info->Sheid, Info->WeekId, Info->FactID, false));
-        dm.ExecuteSQL(lesson_fact_sql::UpdateSQL(Info->Sheid, Info->WeekId, Info->FactID));
-        dm.ExecuteSQL(lesson_fact_sql::LearnerTasksDeleteSQL(Info->Sheid, Info->WeekId));
-        dm.ExecuteSQL(lesson_fact_sql::HomeworkFactDeleteSQL(Info->Sheid, Info->WeekId)
+        TxpTransaction tx(dm, lesson_facts::TransactionTexts());
+        dm.ExecuteSQL(lesson_facts::FactPartsDeleteSQL(Info->FactID)
+                      + lesson_facts::PartsSQL(Info->Sheid, Info->WeekId, Info->FactID, false));
+        dm.ExecuteSQL(lesson_facts::UpdateSQL(Info->Sheid, Info->WeekId, Info->FactID));
+        dm.ExecuteSQL(lesson_facts::LearnerTasksDeleteSQL(Info->Sheid, Info->WeekId));
+        dm.ExecuteSQL(lesson_facts::HomeworkFactDeleteSQL(Info->Sheid, Info->WeekId)
                       + xp::format(QStringLiteral("\r\nINSERT INTO qdm_homework_fact(gid, text, sheid, week_id, teacher_mid, "
                                                 "deadline, work_hours, questionset)\r\nSELECT gid, text, sheid, week_id, "
                                                 "teacher_mid, deadline, work_hours, questionset\r\nFROM qdm_homework\r\n"
@@ -186,7 +186,7 @@ void TxpqdmJournalForm::RemoveLessonFact(TcxTreeListNode *Node, TqdmRigtPartJour
              QStringLiteral("delete from qdm_homework_fact where hwid =") + QString::number(Info->HomeworkFactID) + u';',
              QStringLiteral("delete from qdm_homework_student where type=4 and hwid =")
                  + QString::number(Info->HomeworkFactID) + u';'},
-            lesson_fact_sql::TransactionTexts(), QString());
+            lesson_facts::TransactionTexts(), QString());
     } catch (...) {
         RefreshAfterRollback(Node);
         throw;
@@ -209,7 +209,7 @@ void TxpqdmJournalForm::RefreshLessonFactRow(TcxTreeListNode *Node)
     TqdmRigtPartJournalNodeInfo *info = RightPartInfo(Node);
     if (!info)
         return;
-    const std::unique_ptr<TqdmQuery> q = factDm().CreateDataSetFromSQL(lesson_fact_sql::RowSQL(info->Sheid, info->WeekId));
+    const std::unique_ptr<TqdmQuery> q = factDm().CreateDataSetFromSQL(lesson_facts::RowSQL(info->Sheid, info->WeekId));
     if (!q->IsEmpty()) {
         q->First();
         const qint32 factId = fieldInt(*q, "sh_mod_fact_id");
@@ -232,28 +232,11 @@ void TxpqdmJournalForm::RefreshLessonFactRow(TcxTreeListNode *Node)
 
 namespace {
 
-QStringList listing(const QString &Folder)
-{
-    // A fresh list per folder.
-    TStringList list;
-    factDm().qdmConnection()->GetDirectoryListing(Folder, list);
-    QStringList names;
-    for (int i = 0; i < list.Count(); ++i)
-        names << list.Strings(i);
-    return names;
-}
-
 void copyFolder(const QString &From, const QString &To)
 {
-    for (const QString &name : listing(From))
+    for (const QString &name : lesson_facts::FolderFiles(factDm(), From))
         if (!name.trimmed().isEmpty())
             factDm().qdmConnection()->CopyServerFile(From + u'\\' + name, To + u'\\' + name);
-}
-
-void removeFolderFiles(const QString &Folder)
-{
-    for (const QString &name : listing(Folder))
-        factDm().qdmConnection()->RemoveFile(Folder + u'\\' + name);
 }
 
 } // namespace
@@ -286,10 +269,10 @@ void TxpqdmJournalForm::DeleteLessonFactFiles()
     if (!info)
         return;
     using namespace journal_folders;
-    removeFolderFiles(HomeworkFact(info->Sheid, info->WeekId));
+    lesson_facts::RemoveFolderFiles(factDm(), HomeworkFact(info->Sheid, info->WeekId));
     for (qint32 mid : GradeGridLearners())
-        removeFolderFiles(HomeworkStudentFact(mid, info->Sheid, info->WeekId));
-    removeFolderFiles(FactFiles(info->Sheid, info->WeekId));
+        lesson_facts::RemoveFolderFiles(factDm(), HomeworkStudentFact(mid, info->Sheid, info->WeekId));
+    lesson_facts::RemoveFolderFiles(factDm(), FactFiles(info->Sheid, info->WeekId));
 }
 
 // --- editing and the notes -------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "AdvGlowButton.h"
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
-#include "LessonFactStatements.h"
+#include "LessonFactShared.h"
 #include "StringList.h"
 #include "Variants.h"
 #include "cxeditors.h"
@@ -58,19 +58,11 @@ QString journalLearnersSQL(qint32 Sheid, qint32 Week, qint32 Gid, const QDate &D
                       {Sheid, Week, Gid, SqlDateLiteral(Date)});
 }
 
-// The journal edits the homework in its own editor: the topic's first page only.
-void hideHomeworkPage(TxpqdmTemaPlannerEditForm &Editor)
-{
-    TcxPageControl *pages = Editor.cxpagePlanAndHomeWork;
-    pages->setTabVisible(pages->indexOf(Editor.cxHomeWorkTabSheet), false);
-    pages->setCurrentIndex(0);
-}
-
 } // namespace
 
 void TxpqdmJournalForm::ApplyPlanToSchedule(qint32 Sheid, qint32 Week, const QString &FurtherSheids)
 {
-    lesson_fact_sql::ApplyPlanToSchedule(editorsDm(), Sheid, Week, FurtherSheids);
+    lesson_facts::ApplyPlanToSchedule(editorsDm(), Sheid, Week, FurtherSheids);
 }
 
 void TxpqdmJournalForm::cxGridRightPartDblClick()
@@ -86,7 +78,7 @@ void TxpqdmJournalForm::cxGridRightPartDblClick()
         editor->Sheid = info->Sheid;
         editor->WeekId = info->WeekId;
         editor->PredmetLabel->setText(PredmetEdit->currentText());
-        hideHomeworkPage(*editor);
+        editor->HideHomeworkPage();
         editorsDm().SetItemsFromSQL(editor->Students,
                                     journalStudentsSQL(info->Sheid, info->WeekId, info->GroupId, info->LessonDate),
                                     false, false);
@@ -143,7 +135,7 @@ void TxpqdmJournalForm::OpenPlanTopic(TcxTreeListBand *Band)
     editor->WeekId = info->Instance;
     editor->LessonSheids = info->ExtraSheids;
     editor->PredmetLabel->setText(PredmetEdit->currentText());
-    hideHomeworkPage(*editor);
+    editor->HideHomeworkPage();
     QVariant grades;
     editorsDm().GetValueFromSQL(
         grades, xp::format(QStringLiteral("select count(*) from qdm_sh_grades where sheid=%d and week_id=%d and "

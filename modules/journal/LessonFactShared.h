@@ -1,15 +1,17 @@
 #pragma once
 
-// The statements of a lesson occurrence's fact that the class journal and the
-// stream journal both run: the fact built from the plan, its parts, the
-// homework fact with the learners' tasks, the row the right parts show and
-// the plan copied into the timetable rows. Every number goes in as an integer.
+// The statements and files of a lesson occurrence's fact that the class
+// journal and the stream journal both use: the fact built from the plan, its
+// parts, the homework fact with the learners' tasks, the row the right parts
+// show, the plan copied into the timetable rows and the fact's folders.
+// Every number goes in as an integer.
 
 #include "xpDataModuleUnit.h"
 
 #include <QString>
+#include <QStringList>
 
-namespace lesson_fact_sql {
+namespace lesson_facts {
 
 // "start transaction;", "commit;", "rollback;": each statement goes on its own.
 const TxpTransaction::Texts &TransactionTexts();
@@ -48,4 +50,9 @@ QString ApplyPlanToScheduleSQL(int Sheid, int Week, const QString &FurtherSheids
 // lesson held on several dates keeps its values.
 void ApplyPlanToSchedule(TxpDataModule &Dm, int Sheid, int Week, const QString &FurtherSheids);
 
-} // namespace lesson_fact_sql
+// The names a folder of the file store lists (a fresh listing each time).
+QStringList FolderFiles(TxpDataModule &Dm, const QString &Folder);
+// Deletes every file the folder lists.
+void RemoveFolderFiles(TxpDataModule &Dm, const QString &Folder);
+
+} // namespace lesson_facts

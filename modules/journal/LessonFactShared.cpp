@@ -1,6 +1,8 @@
-#include "LessonFactStatements.h"
+#include "LessonFactShared.h"
 
 #include "Format.h"
+#include "StringList.h"
+#include "qdmDBClient.h"
 #include "Variants.h"
 #include "xpUtilUnit.h"
 
@@ -8,7 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace lesson_fact_sql {
+namespace lesson_facts {
 
 namespace {
 
@@ -178,4 +180,20 @@ void ApplyPlanToSchedule(TxpDataModule &Dm, int Sheid, int Week, const QString &
     Dm.ExecuteSQL(ApplyPlanToScheduleSQL(Sheid, Week, FurtherSheids));
 }
 
-} // namespace lesson_fact_sql
+QStringList FolderFiles(TxpDataModule &Dm, const QString &Folder)
+{
+    TStringList list;
+    Dm.qdmConnection()->GetDirectoryListing(Folder, list);
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.Strings(i);
+    return names;
+}
+
+void RemoveFolderFiles(TxpDataModule &Dm, const QString &Folder)
+{
+    for (const QString &name : FolderFiles(Dm, Folder))
+        Dm.qdmConnection()->RemoveFile(Folder + u'\\' + name);
+}
+
+} // namespace lesson_facts
