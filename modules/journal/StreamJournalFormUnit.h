@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JournalDisplay.h"
 #include "xpFormUnit.h"
 
 #include <QDate>
@@ -186,6 +187,21 @@ public:
     // The stream's learners of the group of a column, name and key, in row order.
     QList<QPair<QString, qint32>> ColumnLearners(const TcxColumnInfo &Info) const;
 
+    // 1 + the index of the text in ("чтение", "полный"), letter case ignored; else 0.
+    static qint32 AccessLevel(const QString &Access);
+    QString PeriodsSQL(qint32 Year, const QDate &Date) const;
+    QString TeachersSQL(qint32 Year, qint32 Period, const QDate &Date) const;
+    // The lesson type's process of the timetable row alias, joined.
+    static QString ProcessJoinSQL(const char *Lesson);
+    // The lesson of another period that continues the lesson; 0 when none.
+    static qint32 NeighbourLesson(qint32 Sheid, qint32 Period, qint32 Teacher);
+    // The values of a fact row: from the timetable row with a default type
+    // (the load), or from the lesson's occurrence with its own type.
+    static QString FactRowSQL(qint32 Sheid, qint32 Week, qint32 DefaultType);
+    static QString TimetableFactRowSQL(qint32 Sheid, qint32 Week);
+    // A cell of a lesson column on a group row or a learner of another group.
+    bool IsGrayCell(const TcxTreeListColumn *Column, const TcxTreeListNode *Node) const;
+
     TcxColumnInfo *ColumnInfo(const TcxTreeListColumn *Column) const;
     static TqdmRigtPartJournalNodeInfo *RightPartInfo(const TcxTreeListNode *Node);
     void ClearJournal();
@@ -195,6 +211,7 @@ protected:
 
 private:
     void buildUi();
+    static QString FactRowSQL(const QString &LessonSQL, qint32 Sheid, qint32 Week, const QString &DefaultType);
 
     std::vector<std::unique_ptr<TcxColumnInfo>> m_columnInfos;
     std::vector<std::unique_ptr<TqdmRigtPartJournalNodeInfo>> m_factInfos;
@@ -228,6 +245,14 @@ public:
     // The lesson date lies beyond the server's date plus FGradeBlockDays - 1.
     bool DateLocked() const;
 };
+
+namespace stream_journal {
+
+constexpr TColor kFactBackground = 0xF0FAFF;
+// A cell of the fact grid: the focused row but its focused cell on blue.
+journal_display::TCanvasColors FactCellColors(bool FocusedRow, bool FocusedCell);
+
+} // namespace stream_journal
 
 // Registers the form under its class name.
 namespace xp {
