@@ -29,7 +29,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -509,7 +511,11 @@ TEST_F(StreamJournalEdits, TickCopiesThePlanItsPartsHomeworkAndTasks)
     TcxTreeListNode *row = factRow(f, 941);
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(ticked(f, row));
-    tick(f, row, true);
+    // The user clicks the check box of the row.
+    f->cxGridRightPart->setFocus();
+    f->cxGridRightPart->SetFocusedNode(row);
+    const QRect box = TBooleanCellEditor::CheckBoxRect(f->cxGridRightPart->CellRect(f->PassedColumn->GridCol(), row->Row()));
+    QTest::mouseClick(f->cxGridRightPart->viewport(), Qt::LeftButton, {}, box.center());
     EXPECT_EQ(fact(1071), QStringLiteral("933|module|97811|2|Законспектировать главу 6|11|97911|Изучить виды огня|"
                                          "Огонь и манёвр|7|Лекция с показом|null"));
     EXPECT_EQ(factParts(1071), QStringLiteral("1|Вводная часть|Объявление темы|10;2|Основная часть|Виды огня|70"));
@@ -812,17 +818,37 @@ TEST_F(StreamJournalEdits, ABandCaptionOpensThePlanTopicAndItsResultReachesTheTi
     {
         bool changed;
         int eventType;
-    } cases[] = {{true, 0}, {true, 932}, {false, 932}};
+        bool held;
+    } cases[] = {{true, 0, false}, {true, 932, false}, {true, 932, true}, {false, 932, false}};
+    // The exam has a picture of its own, the other kinds the program's.
+    QImage red(12, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    db().scalar(QStringLiteral("UPDATE eventtools SET bmp = decode('%1', 'hex') WHERE typeid = 932; select 1")
+                    .arg(QString::fromLatin1(png.toHex())));
+    const auto noPicture = qScopeGuard([] { db().scalar(QStringLiteral("UPDATE eventtools SET bmp = NULL; select 1")); });
+
     for (const Case &c : cases) {
         SCOPED_TRACE(c.eventType);
         SCOPED_TRACE(c.changed);
+        SCOPED_TRACE(c.held);
         db().scalar(QStringLiteral("UPDATE qdm_schedule SET pair_type_id = 931, f_organizations = NULL,"
-                                   " course_tema_detail_id = NULL, lesson_num = NULL WHERE sheid IN (1071, 1072)"));
+                                   " course_tema_detail_id = NULL, lesson_num = NULL WHERE sheid IN (1071, 1072);"
+                                   "DELETE FROM qdm_schedule_modules_parts WHERE isfact; DELETE FROM qdm_homework_fact;"
+                                   "DELETE FROM qdm_homework_student WHERE type = 4;"
+                                   "DELETE FROM qdm_sh_module_fact WHERE sheid IN (1071, 1072); select 1"));
         TStreamJournalForm *f = loaded();
         const auto close = qScopeGuard([f] { delete f; });
         TcxTreeListColumn *lesson = column(f, 941);
         ASSERT_NE(lesson, nullptr);
         TStreamJournalForm::TcxColumnInfo *info = f->ColumnInfo(lesson);
+        ASSERT_NE(f->LoadEventTypeIcon(36, 932).toImage(), f->LoadEventTypeIcon(36, 0).toImage());
+        if (c.held)
+            tick(f, info->FactNode, true);
+        const QString kindShown = cell(f, info->FactNode, f->EvTypeColumn);
         const QString caption = lesson->Band()->Caption()->Text();
         focusCell(f, 951, 941);
         QString editorType;
@@ -855,7 +881,10 @@ TEST_F(StreamJournalEdits, ABandCaptionOpensThePlanTopicAndItsResultReachesTheTi
         EXPECT_EQ(scheduleRow(1072), QStringLiteral("931|null|null|null"));
         EXPECT_EQ(info->EventTypeID, c.eventType);
         EXPECT_EQ(info->EventTypeName, c.eventType < 1 ? QString() : editorType);
-        EXPECT_EQ(cell(f, info->FactNode, f->EvTypeColumn), c.eventType < 1 ? QString() : QStringLiteral("Экз"));
+        EXPECT_EQ(lesson->Band()->Caption()->Glyph().toImage(), f->LoadEventTypeIcon(36, c.eventType).toImage());
+        // A held lesson keeps the kind of its fact.
+        EXPECT_EQ(cell(f, info->FactNode, f->EvTypeColumn),
+                  c.held ? kindShown : c.eventType < 1 ? QString() : QStringLiteral("Экз"));
     }
 }
 
