@@ -67,7 +67,8 @@ const QDate kLessonDate(2024, 3, 6);
 // 954, week 3 of the spring term 912): group 944 "112" with 956 and 957, and
 // the lecture both groups hear from 954 on Wednesday 06.03.2024 in the second
 // pair: 1071 for 941 with its plan topic, two plan parts, the plan homework
-// and an individual task of 951; 1072 for 944 without any plan.
+// and an individual task of 951; 1072 for 944 without any plan. 941 hears the
+// same lecture in the first pair too (1073), a double lesson.
 const char *const kStream =
     "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (3, 912, 985);"
     "INSERT INTO groupname (gid, name, year, cid, ideducationlevel, idfaculty, idcathedra, owner_gid) VALUES"
@@ -83,7 +84,8 @@ const char *const kStream =
     "  'Повторить виды огня', 933);"
     "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, pair_type_id, title)"
     " VALUES (1071, 985, 3, 992, 941, 971, '{954}', '{5}', 931, 'Поточная лекция'),"
-    " (1072, 985, 3, 992, 944, 971, '{954}', '{5}', 931, 'Поточная лекция');"
+    " (1072, 985, 3, 992, 944, 971, '{954}', '{5}', 931, 'Поточная лекция'),"
+    " (1073, 985, 3, 991, 941, 971, '{954}', '{5}', 931, 'Поточная лекция');"
     "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type, work_count, tema, course_tema_detail,"
     " tema_num, iscontrol, issecret, isopen, methodical) VALUES"
     " (1071, 3, 97811, 933, 2, 'Огонь и манёвр', 97911, '7', 0, true, false, 'Лекция с показом');"
@@ -114,7 +116,8 @@ protected:
         db().scalar(QStringLiteral(
             "DELETE FROM qdm_schedule_modules_parts WHERE isfact; DELETE FROM qdm_homework_student WHERE type = 4;"
             "DELETE FROM qdm_homework_fact; DELETE FROM qdm_sh_module_fact WHERE sheid IN (1071, 1072);"
-            "DELETE FROM qdm_sh_grades WHERE sheid IN (1071, 1072);"
+            "DELETE FROM qdm_sh_grades WHERE sheid IN (1071, 1072, 1073);"
+            "DELETE FROM options WHERE name = 'unite_lessons_in_journal';"
             "UPDATE qdm_schedule SET pair_type_id = 931, f_organizations = NULL, course_tema_detail_id = NULL,"
             " lesson_num = NULL WHERE sheid IN (1071, 1072);"
             "UPDATE options SET value = convert_to('0', 'UTF8') WHERE name = 'JournalGradeBlockDays';"
@@ -243,7 +246,7 @@ protected:
     {
         return scalar(QStringLiteral("SELECT coalesce(string_agg(concat_ws('|', sheid, week_id, student_mid, grade,"
                                      " teacher_mid, grade_type), ';' ORDER BY sheid, student_mid), '')"
-                                     " FROM qdm_sh_grades WHERE sheid IN (1071, 1072)"));
+                                     " FROM qdm_sh_grades WHERE sheid IN (1071, 1072, 1073)"));
     }
     QString fact(int Sheid)
     {
@@ -416,7 +419,7 @@ TEST_F(StreamJournalEdits, AMenuGradeIsStoredOnlyWhereTypingWouldBe)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        db().scalar(QStringLiteral("DELETE FROM qdm_sh_grades WHERE sheid IN (1071, 1072); select 1"));
+        db().scalar(QStringLiteral("DELETE FROM qdm_sh_grades WHERE sheid IN (1071, 1072, 1073); select 1"));
         mark();
         TStreamJournalForm *f = loaded();
         c.setUp(f);
@@ -433,6 +436,19 @@ TEST_F(StreamJournalEdits, AMenuGradeIsStoredOnlyWhereTypingWouldBe)
                   QStringList(c.messages, QStringLiteral("Изменение оценки на дату занятия заблокировано")));
         delete f;
     }
+}
+
+TEST_F(StreamJournalEdits, AJoinedDoubleLessonTakesItsGradesInTheEarlierPeriod)
+{
+    db().scalar(QStringLiteral("INSERT INTO options (name, value) VALUES ('unite_lessons_in_journal',"
+                               " convert_to('1', 'UTF8')); select 1"));
+    TStreamJournalForm *f = loaded();
+    ASSERT_TRUE(f->FUniteLessons);
+    focusCell(f, 952, 941);
+    menuItem(f, QStringLiteral("4"))->trigger();
+    focusCell(f, 956, 944);
+    menuItem(f, QStringLiteral("5"))->trigger();
+    EXPECT_EQ(grades(), QStringLiteral("1072|3|956|5|954|0;1073|3|952|4|954|0"));
 }
 
 TEST_F(StreamJournalEdits, TypingIsRefusedOnALockedDateAndAClosedPeriod)
