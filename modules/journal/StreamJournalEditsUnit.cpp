@@ -17,6 +17,7 @@
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
+#include "cxlogger.h"
 #include "cxeditors.h"
 #include "cxtreeeditors.h"
 #include "qdm_data_components.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -316,10 +318,12 @@ void TStreamJournalForm::SetLessonPassed(TcxTreeListNode *Node)
     const qint32 sheid = info->LessonID;
     const qint32 week = FWeekID;
     // After a failure the row shows what is stored, not the refused tick.
+    // A failing read must not hide the failure that made it necessary.
     const auto reread = [this, Node] {
         try {
             RefreshFactRow(Node);
-        } catch (...) {
+        } catch (const std::exception &e) {
+            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("RefreshFactRow"));
         }
     };
     if (!ticked) {

@@ -688,6 +688,24 @@ TEST_F(StreamJournalEdits, AFailingTickRollsBackAndTheRowShowsWhatIsStored)
     EXPECT_EQ(openTransactions(), QStringLiteral("0"));
 }
 
+TEST_F(StreamJournalEdits, AFactAnotherClientStoredMeanwhileStandsAlone)
+{
+    TStreamJournalForm *f = loaded();
+    TcxTreeListNode *row = factRow(f, 941);
+    const QString theirs = scalar(QStringLiteral("INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id, tema)"
+                                                 " VALUES (1071, 3, 0, 'Записано другим') RETURNING sh_mod_fact_id"));
+    tick(f, row, true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sh_mod_fact_id::text, ',') FROM qdm_sh_module_fact"
+                                    " WHERE sheid = 1071")),
+              theirs);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules_parts WHERE isfact")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_fact")), QStringLiteral("0"));
+    EXPECT_EQ(QString::number(TStreamJournalForm::RightPartInfo(row)->FactID), theirs);
+    EXPECT_TRUE(ticked(f, row));
+    EXPECT_EQ(cell(f, row, f->ShModFactColumn), QStringLiteral("Записано другим"));
+    EXPECT_EQ(openTransactions(), QStringLiteral("0"));
+}
+
 TEST_F(StreamJournalEdits, ALockedDateTurnsTheTickBackAndRefusesTheNote)
 {
     TStreamJournalForm *f = loaded();
