@@ -8,6 +8,7 @@
 #include "JournalDisplay.h"
 #include "JournalRangeLocks.h"
 #include "ModuleContract.h"
+#include "ProgramMessages.h"
 #include "TImageList.h"
 #include "cxComboBox.h"
 #include "cxStyle.h"
@@ -640,7 +641,7 @@ void TStreamJournalForm::LoadJournal(qint32 Year, qint32 Period, qint32 Teacher,
     Grid->FullExpand();
     Grid->FullRefresh();
     if (!groups.empty()) {
-        const TRangeLockCheck check = FLocks->AfterLoad(true);
+        const TRangeLockCheck check = FLocks->AfterLoad(true, &program_messages::Information);
         FLockedByOthers = check.LockedByOthers;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMenu>
 #include <QPair>
 #include <QPixmap>
 #include <QPointer>
@@ -18,7 +19,6 @@
 class IcxTreeColumnInterface;
 class QAction;
 class QLabel;
-class QMenu;
 class QPainter;
 class QWidget;
 class TAdvGlowButton;
