@@ -3,52 +3,39 @@
 // of a lesson ticked, rebuilt and taken back with its parts, homework,
 // learners' tasks and files, the notes, and the editors opened from the
 // lesson headers and the fact rows, driven as the user drives them.
-#include "ModuleTest.h"
+#include "StreamJournalTestFixture.h"
 
-#include "Clock.h"
-#include "FakeAccess.h"
 #include "HomeWorkEditFormUnit.h"
 #include "JournalFolders.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
-#include "StreamJournalFormUnit.h"
 #include "StringList.h"
 #include "Streams.h"
 #include "Variants.h"
-#include "cxComboBox.h"
-#include "cxTreeList.h"
-#include "cxeditors.h"
 #include "cxtreeeditors.h"
 #include "qdmDBClient.h"
-#include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
-#include "xpRoleAccessUnit.h"
 #include "xpqdmHomeWorkFactEditFormUnit.h"
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
 using namespace journal_folders;
-using xp::testing::FakeAccess;
+using namespace stream_journal_test;
 
 qint64 g_streamTick = 100000;
 qint64 streamTestTick()
@@ -56,118 +43,82 @@ qint64 streamTestTick()
     return g_streamTick;
 }
 
-QDateTime streamTestNow()
-{
-    return QDateTime(QDate(2024, 3, 6), QTime(11, 0));
-}
-
-const QDate kLessonDate(2024, 3, 6);
-
-// On top of the class journal's fixture (group 941 with 951 and 952, teacher
-// 954, week 3 of the spring term 912): group 944 "112" with 956 and 957, and
-// the lecture both groups hear from 954 on Wednesday 06.03.2024 in the second
-// pair: 1071 for 941 with its plan topic, two plan parts, the plan homework
-// and an individual task of 951; 1072 for 944 without any plan. 941 hears the
-// same lecture in the first pair too (1073), a double lesson.
-const char *const kStream =
-    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (3, 912, 985);"
-    "INSERT INTO groupname (gid, name, year, cid, ideducationlevel, idfaculty, idcathedra, owner_gid) VALUES"
-    " (944, '112', 1, -1, 1, 981, 982, 0);"
-    "INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES (944, 901, '112', 1, 1);"
-    "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES"
-    " (956, 'Волков', 'Денис', 'Олегович'), (957, 'Егорова', 'Мария', 'Ивановна');"
-    "INSERT INTO groupuser (mid, gid) VALUES (956, 944), (957, 944);"
-    "INSERT INTO schedule_grades_values (value, text, isgrade, absent_sign) VALUES ('зач', 'зачтено', 1, 0);"
-    "INSERT INTO organizations (oid, title) VALUES (97811, 'Тема 6. Огневое поражение');"
+// The third pair of the stream: 84111 of 311 gets its plan topic (kind,
+// topic, plan lesson, number, two plan parts) and an individual task of
+// 8351 on its plan homework; 84113 of 313 has no plan at all.
+const char *const kEdits =
+    "INSERT INTO organizations (oid, title) VALUES (84501, 'Тема 6. Огневое поражение');"
     "INSERT INTO course_tema_detail (id, title, tema, tema_num, num, content, books, homework, eventtool) VALUES"
-    " (97911, 'Занятие 6', 'Огневое поражение противника', '6.1', 11, 'Изучить виды огня', 'Боевой устав',"
-    "  'Повторить виды огня', 933);"
-    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, pair_type_id, title)"
-    " VALUES (1071, 985, 3, 992, 941, 971, '{954}', '{5}', 931, 'Поточная лекция'),"
-    " (1072, 985, 3, 992, 944, 971, '{954}', '{5}', 931, 'Поточная лекция'),"
-    " (1073, 985, 3, 991, 941, 971, '{954}', '{5}', 931, 'Поточная лекция');"
+    " (84511, 'Занятие 6', 'Огневое поражение противника', '6.1', 11, 'Изучить виды огня', 'Боевой устав',"
+    "  'Повторить виды огня', 8332);"
     "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type, work_count, tema, course_tema_detail,"
     " tema_num, iscontrol, issecret, isopen, methodical) VALUES"
-    " (1071, 3, 97811, 933, 2, 'Огонь и манёвр', 97911, '7', 0, true, false, 'Лекция с показом');"
+    " (84111, 8381, 84501, 8332, 2, 'Огонь и манёвр', 84511, '7', 0, true, false, 'Лекция с показом');"
     "INSERT INTO qdm_schedule_modules_parts (sh_mod_id, isfact, part, num, name, content, part_time)"
     " SELECT sh_mod_id, false, 1, 0, 'Вводная часть', 'Объявление темы', 10 FROM qdm_schedule_modules"
-    "  WHERE sheid = 1071 AND week_id = 3 UNION ALL"
+    "  WHERE sheid = 84111 AND week_id = 8381 UNION ALL"
     " SELECT sh_mod_id, false, 2, 0, 'Основная часть', 'Виды огня', 70 FROM qdm_schedule_modules"
-    "  WHERE sheid = 1071 AND week_id = 3;"
-    "INSERT INTO qdm_homework (hwid, sheid, week_id, gid, teacher_mid, text, work_hours)"
-    " VALUES (97721, 1071, 3, 941, 954, 'Законспектировать главу 6', 2);"
-    "INSERT INTO qdm_homework_student (hwid, type, student_mid, text) VALUES (97721, 2, 951, 'Доклад об огне');";
+    "  WHERE sheid = 84111 AND week_id = 8381;"
+    "INSERT INTO qdm_homework_student (hwid, type, student_mid, text)"
+    " SELECT hwid, 2, 8351, 'Доклад об огне' FROM qdm_homework WHERE sheid = 84111;";
 
-class StreamJournalEdits : public xp::testing::ModuleTest
+constexpr qint32 kLesson = 84111;  // 311, third pair, with its plan
+constexpr qint32 kBare = 84113;    // 313, third pair, no plan
+constexpr qint32 kEarlier = 84101; // 311, second pair, held
+
+class StreamJournalEdits : public StreamJournalFixture
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().scalar(QString::fromUtf8(f.readAll()));
-            db().scalar(QString::fromUtf8(kStream));
-            loaded = true;
-        }
-        // Every case starts from the plan alone.
+        StreamJournalFixture::SetUp();
+        if (db().scalar(QStringLiteral("select count(*) from organizations where oid = 84501")) == u"0")
+            db().scalar(QString::fromUtf8(kEdits));
+        // Every case starts from the fixture's facts and grades.
         db().scalar(QStringLiteral(
-            "DELETE FROM qdm_schedule_modules_parts WHERE isfact; DELETE FROM qdm_homework_student WHERE type = 4;"
-            "DELETE FROM qdm_homework_fact; DELETE FROM qdm_sh_module_fact WHERE sheid IN (1071, 1072);"
-            "DELETE FROM qdm_sh_grades WHERE sheid IN (1071, 1072, 1073);"
-            "DELETE FROM options WHERE name = 'unite_lessons_in_journal';"
-            "UPDATE qdm_schedule SET pair_type_id = 931, f_organizations = NULL, course_tema_detail_id = NULL,"
-            " lesson_num = NULL WHERE sheid IN (1071, 1072);"
-            "UPDATE options SET value = convert_to('0', 'UTF8') WHERE name = 'JournalGradeBlockDays';"
-            "UPDATE options SET value = convert_to('04.03.2024', 'UTF8') WHERE name = 'educ_periodend'; select 1"));
+            "DELETE FROM qdm_schedule_modules_parts WHERE isfact AND sh_mod_id <> 84201;"
+            "DELETE FROM qdm_homework_student WHERE type = 4; DELETE FROM qdm_homework_fact WHERE hwid <> 84211;"
+            "DELETE FROM qdm_sh_module_fact WHERE sh_mod_fact_id <> 84201;"
+            "DELETE FROM qdm_sh_grades WHERE id_sh_grade NOT BETWEEN 84301 AND 84308;"
+            "UPDATE qdm_schedule SET pair_type_id = 8331, f_organizations = NULL, course_tema_detail_id = NULL,"
+            " lesson_num = 1 WHERE sheid IN (84111, 84113); select 1"));
+        dropOption(QStringLiteral("JournalGradeBlockDays"));
+        dropOption(QStringLiteral("unite_lessons_in_journal"));
         for (const QString &folder : factFolders())
             clearFolder(folder);
-        xp::setClock(&streamTestNow);
         xp::setTickSource(&streamTestTick);
-        m_mid = xpApp().GetUserInfo()->Mid;
-        xpApp().GetUserInfo()->Mid = 954;
-        m_access.Levels.insert(QStringLiteral("Журнал учета учебных занятий потоков"), QStringLiteral("Полный"));
-        m_access.Levels.insert(QStringLiteral("Журнал учета учебных занятий потоков. Администратор"),
-                               QStringLiteral("Нет"));
-        SetAccessService(&m_access);
     }
     void TearDown() override
     {
-        for (QPointer<TStreamJournalForm> &f : m_forms)
-            delete f.data();
-        SetAccessService(nullptr);
-        xpApp().GetUserInfo()->Mid = m_mid;
-        xp::setClock(nullptr);
+        StreamJournalFixture::TearDown();
         xp::setTickSource(nullptr);
-        ModuleTest::TearDown();
+        setOption(QStringLiteral("educ_periodend"), QStringLiteral("01.03.2025"));
     }
 
     static QStringList factFolders()
     {
         QStringList out;
-        for (int sheid : {1071, 1072}) {
-            out << FactFiles(sheid, 3) << HomeworkFact(sheid, 3);
-            for (int mid : {951, 952, 956, 957})
-                out << HomeworkStudentFact(mid, sheid, 3);
+        for (int sheid : {kLesson, kBare}) {
+            out << FactFiles(sheid, kWeek) << HomeworkFact(sheid, kWeek);
+            for (int mid : {kLearnerA, kLearnerB, kLearnerC, kLearnerD, kLearnerE})
+                out << HomeworkStudentFact(mid, sheid, kWeek);
         }
         return out;
     }
     void clearFolder(const QString &Folder)
     {
         for (const QString &name : listing(Folder))
-            dm().qdmConnection()->RemoveFile(Folder + u'\\' + name);
+            xpDataModule()->qdmConnection()->RemoveFile(Folder + u'\\' + name);
     }
     void upload(const QString &Path)
     {
         TMemoryStream stream(QByteArrayLiteral("содержимое"));
-        dm().qdmConnection()->UploadStream(stream, Path, false);
+        xpDataModule()->qdmConnection()->UploadStream(stream, Path, false);
     }
     QStringList listing(const QString &Folder)
     {
         TStringList list;
-        dm().qdmConnection()->GetDirectoryListing(Folder, list);
+        xpDataModule()->qdmConnection()->GetDirectoryListing(Folder, list);
         QStringList names;
         for (int i = 0; i < list.Count(); ++i)
             names << list.Strings(i);
@@ -175,44 +126,15 @@ protected:
         return names;
     }
 
-    // The stream of 954 in the second pair of 06.03.2024, loaded.
-    TStreamJournalForm *loaded(qint32 Teacher = 954)
-    {
-        auto *f = new TStreamJournalForm(nullptr);
-        m_forms.append(f);
-        f->show();
-        QApplication::processEvents();
-        f->edtDate->setDate(kLessonDate);
-        f->LoadJournal(901, 992, Teacher, kLessonDate);
-        return f;
-    }
-    static TcxTreeListColumn *column(TStreamJournalForm *f, int Gid)
-    {
-        for (int i = 0; i < f->Grid->GetColumnCount(); ++i)
-            if (const auto *info = f->ColumnInfo(f->Grid->Columns().GetColumn(i)); info && info->GroupID == Gid)
-                return f->Grid->Columns().GetColumn(i);
-        return nullptr;
-    }
-    static TcxTreeListNode *learner(TStreamJournalForm *f, int Mid)
-    {
-        for (TcxTreeListNode *g = f->Grid->GetFirstNode(); g; g = g->GetNextSibling())
-            for (TcxTreeListNode *n = g->GetFirstChild(); n; n = n->GetNextSibling())
-                if (n->getValue(f->IDColumn->GetItemIndex()).toInt() == Mid)
-                    return n;
-        return nullptr;
-    }
-    static TcxTreeListNode *factRow(TStreamJournalForm *f, int Gid)
-    {
-        TcxTreeListColumn *c = column(f, Gid);
-        return c ? f->ColumnInfo(c)->FactNode : nullptr;
-    }
+    // The stream of the third pair, loaded with "Обновить".
+    TStreamJournalForm *loaded() { return loadedJournal(kPair3); }
     // The learner's cell of the group's column focused, and the fact row of
     // that column, as clicking them does.
-    static void focusCell(TStreamJournalForm *f, int Mid, int Gid)
+    static void focusCell(TStreamJournalForm *f, qint32 RowGid, qint32 Mid, qint32 ColumnGid)
     {
-        f->cxGridRightPart->SetFocusedNode(factRow(f, Gid));
-        f->Grid->SetFocusedNode(learner(f, Mid));
-        f->Grid->SetFocusedColumn(column(f, Gid));
+        f->cxGridRightPart->SetFocusedNode(factRow(f, ColumnGid));
+        f->Grid->SetFocusedNode(learnerRow(f, RowGid, Mid));
+        f->Grid->SetFocusedColumn(groupColumn(f, ColumnGid));
     }
     static bool mayEdit(TStreamJournalForm *f)
     {
@@ -238,15 +160,16 @@ protected:
     {
         return VariantIsTrue(Row->getValue(f->PassedColumn->GetItemIndex()));
     }
-    static QString cell(TStreamJournalForm *f, TcxTreeListNode *Row, TcxTreeListColumn *Column)
+    static QString text(TcxTreeListNode *Row, TcxTreeListColumn *Column)
     {
         return Row->getValue(Column->GetItemIndex()).toString();
     }
+    // The grades the cases write (the fixture's own rows left out).
     QString grades()
     {
         return scalar(QStringLiteral("SELECT coalesce(string_agg(concat_ws('|', sheid, week_id, student_mid, grade,"
                                      " teacher_mid, grade_type), ';' ORDER BY sheid, student_mid), '')"
-                                     " FROM qdm_sh_grades WHERE sheid IN (1071, 1072, 1073)"));
+                                     " FROM qdm_sh_grades WHERE id_sh_grade NOT BETWEEN 84301 AND 84308"));
     }
     QString fact(int Sheid)
     {
@@ -256,10 +179,10 @@ protected:
                           " coalesce(lesson_number::text, 'null'), coalesce(course_tema_detail::text, 'null'),"
                           " coalesce(goal, ''), coalesce(tema, ''), coalesce(tema_num, ''), coalesce(methodical, ''),"
                           " coalesce(teacher_comments, 'null')), ';'), '')"
-                          " FROM qdm_sh_module_fact WHERE sheid = %1 AND week_id = 3")
+                          " FROM qdm_sh_module_fact WHERE sheid = %1 AND week_id = 8381")
                           .arg(Sheid));
     }
-    // Parts of facts: whether they belong to the lesson's fact, part, name, minutes.
+    // The parts of the lesson's facts: part, name, content, minutes.
     QString factParts(int Sheid)
     {
         return scalar(QStringLiteral("SELECT coalesce(string_agg(concat_ws('|', coalesce(p.part::text, 'null'),"
@@ -269,7 +192,11 @@ protected:
                                      " ON f.sh_mod_fact_id = p.sh_mod_id WHERE p.isfact AND f.sheid = %1")
                           .arg(Sheid));
     }
-    // The learners' fact tasks: the homework fact they belong to, learner, text.
+    QString countOf(const QString &Where)
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM ") + Where);
+    }
+    // The learners' fact tasks: the lesson of their homework fact, learner, text.
     QString factTasks()
     {
         return scalar(QStringLiteral("SELECT coalesce(string_agg(concat_ws('|', hf.sheid, s.student_mid, s.text), ';'"
@@ -281,16 +208,6 @@ protected:
         return scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
                                      " AND state LIKE 'idle in transaction%'"));
     }
-    // The boxes of that kind shown since the last mark.
-    QStringList shown(const QString &Operation) const
-    {
-        QStringList out;
-        for (qsizetype i = m_mark; i < m_dialogs.calls().size(); ++i)
-            if (m_dialogs.calls()[i].operation == Operation)
-                out << m_dialogs.calls()[i].texts.join(u'|');
-        return out;
-    }
-    void mark() { m_mark = m_dialogs.calls().size(); }
     static QStringList names(const TStringList *List)
     {
         QStringList out;
@@ -306,15 +223,10 @@ protected:
                            " FROM qdm_schedule WHERE sheid = %1")
                 .arg(Sheid));
     }
-
-    FakeAccess m_access{QStringLiteral("Нет")};
-    QList<QPointer<TStreamJournalForm>> m_forms;
-    qint32 m_mid = 0;
-    qsizetype m_mark = 0;
 };
 
-const QStringList kLearners941{QStringLiteral("Абрамов Иван Петрович:951"),
-                               QStringLiteral("Борисова Анна Сергеевна:952")};
+const QStringList kLearners311{QStringLiteral("Алексеев Антон Ильич:8351"), QStringLiteral("Белова Вера Олеговна:8352")};
+const QString kGradeLocked = QStringLiteral("ShowInformation:Изменение оценки на дату занятия заблокировано");
 
 // --- grades ----------------------------------------------------------------------------
 
@@ -339,7 +251,7 @@ TEST_F(StreamJournalEdits, TypedGradesTakeTheReferenceValuesAndDigitsOneToFive)
         QVariant value = typed;
         QString errorText;
         bool error = false;
-        f->GradeColumnValidate(column(f, 941), &editor, value, errorText, error);
+        f->GradeColumnValidate(groupColumn(f, kGroup1), &editor, value, errorText, error);
         EXPECT_EQ(error, !c.valid);
         EXPECT_EQ(value.toString(), QString::fromUtf8(c.shown));
         if (c.valid) {
@@ -360,9 +272,7 @@ TEST_F(StreamJournalEdits, TypedGradesTakeTheReferenceValuesAndDigitsOneToFive)
 TEST_F(StreamJournalEdits, ATypedGradeIsStoredForTheLessonOfTheLearnersOwnColumn)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListColumn *own = column(f, 941);
-    ASSERT_NE(own, nullptr);
-    focusCell(f, 951, 941);
+    focusCell(f, kGroup1, kLearnerB, kGroup1);
     ASSERT_TRUE(mayEdit(f));
     // Typed into the cell and confirmed, as the user does.
     f->Grid->setFocus();
@@ -371,23 +281,23 @@ TEST_F(StreamJournalEdits, ATypedGradeIsStoredForTheLessonOfTheLearnersOwnColumn
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("5"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(grades(), QStringLiteral("1071|3|951|45|954|0"));
-    EXPECT_TRUE(shown(QStringLiteral("ShowErrorReport")).isEmpty());
+    EXPECT_EQ(grades(), QStringLiteral("84111|8381|8352|45|8361|0"));
+    EXPECT_TRUE(messages().isEmpty());
 
     // Read back by the next load, in the learner's own column only.
-    f->LoadJournal(901, 992, 954, kLessonDate);
-    EXPECT_EQ(cell(f, learner(f, 951), column(f, 941)), QStringLiteral("45"));
-    EXPECT_EQ(cell(f, learner(f, 951), column(f, 944)), QString());
+    load(f, kPair3);
+    EXPECT_EQ(cell(f, kGroup1, kLearnerB, kGroup1), QStringLiteral("45"));
+    EXPECT_EQ(cell(f, kGroup1, kLearnerB, kGroup3), QString());
 
-    // A learner of 944 in the column of 941, the group rows: no editing.
-    focusCell(f, 956, 941);
+    // A learner of 313 in the column of 311, the group rows: no editing.
+    focusCell(f, kGroup3, kLearnerE, kGroup1);
     EXPECT_FALSE(mayEdit(f));
-    f->Grid->SetFocusedNode(f->ColumnInfo(column(f, 941))->GroupNode);
-    ASSERT_EQ(f->Grid->GetFocusedNode(), f->ColumnInfo(column(f, 941))->GroupNode);
-    ASSERT_EQ(f->Grid->GetFocusedColumn(), column(f, 941));
+    f->Grid->SetFocusedNode(groupRow(f, kGroup1));
+    ASSERT_EQ(f->Grid->GetFocusedNode(), groupRow(f, kGroup1));
+    ASSERT_EQ(f->Grid->GetFocusedColumn(), groupColumn(f, kGroup1));
     EXPECT_FALSE(mayEdit(f));
     // Without a fact row the journal refuses too.
-    focusCell(f, 956, 944);
+    focusCell(f, kGroup3, kLearnerE, kGroup3);
     EXPECT_TRUE(mayEdit(f));
     f->cxGridRightPart->Clear();
     EXPECT_FALSE(mayEdit(f));
@@ -399,115 +309,114 @@ TEST_F(StreamJournalEdits, AMenuGradeIsStoredOnlyWhereTypingWouldBe)
     {
         const char *name;
         std::function<void(TStreamJournalForm *)> setUp;
-        int mid;
+        qint32 rowGid, mid;
         const char *stored;
         int messages;
     } cases[] = {
-        {"own group", [](TStreamJournalForm *) {}, 951, "1071|3|951|зач|954|0", 0},
-        {"other group", [](TStreamJournalForm *) {}, 956, "", 0},
-        {"read-only lessons", [](TStreamJournalForm *f) { f->FReadOnlyLessons = true; }, 951, "", 0},
-        {"locked by others", [](TStreamJournalForm *f) { f->FLockedByOthers = true; }, 951, "", 0},
+        {"own group", [](TStreamJournalForm *) {}, kGroup1, kLearnerB, "84111|8381|8352|зач|8361|0", 0},
+        {"other group", [](TStreamJournalForm *) {}, kGroup3, kLearnerE, "", 0},
+        {"read-only lessons", [](TStreamJournalForm *f) { f->FReadOnlyLessons = true; }, kGroup1, kLearnerB, "", 0},
+        {"locked by others", [](TStreamJournalForm *f) { f->FLockedByOthers = true; }, kGroup1, kLearnerB, "", 0},
         // The closed educational period refuses the menu as it refuses typing.
-        {"closed period", [](TStreamJournalForm *f) { f->FPeriodClosed = true; }, 951, "", 0},
+        {"closed period", [](TStreamJournalForm *f) { f->FPeriodClosed = true; }, kGroup1, kLearnerB, "", 0},
         // The fixture's week lies in the past: the service's date moves instead.
         {"locked date",
          [](TStreamJournalForm *f) {
              f->FGradeBlockDays = 1;
-             f->FServerDate = kLessonDate.addDays(-1);
+             f->FServerDate = lessonDate().addDays(-1);
          },
-         951, "", 2},
+         kGroup1, kLearnerB, "", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        db().scalar(QStringLiteral("DELETE FROM qdm_sh_grades WHERE sheid IN (1071, 1072, 1073); select 1"));
-        mark();
+        db().scalar(QStringLiteral("DELETE FROM qdm_sh_grades WHERE id_sh_grade NOT BETWEEN 84301 AND 84308; select 1"));
         TStreamJournalForm *f = loaded();
+        const auto close = qScopeGuard([f] { delete f; });
+        forgetMessages();
         c.setUp(f);
-        focusCell(f, c.mid, 941);
+        focusCell(f, c.rowGid, c.mid, kGroup1);
         QAction *item = menuItem(f, QStringLiteral("зач"));
         ASSERT_NE(item, nullptr);
         item->trigger();
         item->trigger();
         EXPECT_EQ(grades(), QString::fromUtf8(c.stored));
-        EXPECT_EQ(cell(f, learner(f, c.mid), column(f, 941)), QString::fromUtf8(c.stored).isEmpty() ? QString()
-                                                                                                   : QStringLiteral("зач"));
+        EXPECT_EQ(cell(f, c.rowGid, c.mid, kGroup1),
+                  QString::fromUtf8(c.stored).isEmpty() ? QString() : QStringLiteral("зач"));
         // On a locked date every pick says so, without the typing's 500 ms limit.
-        EXPECT_EQ(shown(QStringLiteral("ShowInformation")),
-                  QStringList(c.messages, QStringLiteral("Изменение оценки на дату занятия заблокировано")));
-        delete f;
+        EXPECT_EQ(messages(), QStringList(c.messages, kGradeLocked));
     }
 }
 
 TEST_F(StreamJournalEdits, AJoinedDoubleLessonTakesItsGradesInTheEarlierPeriod)
 {
-    db().scalar(QStringLiteral("INSERT INTO options (name, value) VALUES ('unite_lessons_in_journal',"
-                               " convert_to('1', 'UTF8')); select 1"));
+    setOption(QStringLiteral("unite_lessons_in_journal"), QStringLiteral("1"));
     TStreamJournalForm *f = loaded();
     ASSERT_TRUE(f->FUniteLessons);
-    focusCell(f, 952, 941);
+    focusCell(f, kGroup1, kLearnerA, kGroup1);
     menuItem(f, QStringLiteral("4"))->trigger();
-    focusCell(f, 956, 944);
+    focusCell(f, kGroup3, kLearnerE, kGroup3);
     menuItem(f, QStringLiteral("5"))->trigger();
-    EXPECT_EQ(grades(), QStringLiteral("1072|3|956|5|954|0;1073|3|952|4|954|0"));
+    EXPECT_EQ(grades(), QStringLiteral("84101|8381|8351|4|8361|0;84103|8381|8356|5|8361|0"));
 }
 
 TEST_F(StreamJournalEdits, TypingIsRefusedOnALockedDateAndAClosedPeriod)
 {
     TStreamJournalForm *f = loaded();
-    focusCell(f, 951, 941);
+    focusCell(f, kGroup1, kLearnerB, kGroup1);
     ASSERT_TRUE(mayEdit(f));
+    forgetMessages();
     // One day of blocking: tomorrow is locked, today is not.
     f->FGradeBlockDays = 1;
-    f->FServerDate = kLessonDate;
+    f->FServerDate = lessonDate();
     EXPECT_TRUE(mayEdit(f));
-    f->FServerDate = kLessonDate.addDays(-1);
-    const QString message = QStringLiteral("Изменение оценки на дату занятия заблокировано");
+    f->FServerDate = lessonDate().addDays(-1);
     EXPECT_FALSE(mayEdit(f));
     EXPECT_FALSE(mayEdit(f)); // within 500 ms of the message: no second one
     g_streamTick += 501;
     EXPECT_FALSE(mayEdit(f));
-    EXPECT_EQ(shown(QStringLiteral("ShowInformation")), (QStringList{message, message}));
+    EXPECT_EQ(messages(), (QStringList{kGradeLocked, kGradeLocked}));
     // With 7 days the seventh day from today is the first locked one.
     f->FGradeBlockDays = 7;
-    f->FServerDate = kLessonDate.addDays(-7);
+    f->FServerDate = lessonDate().addDays(-7);
     EXPECT_TRUE(f->DateLocked());
-    f->FServerDate = kLessonDate.addDays(-6);
+    f->FServerDate = lessonDate().addDays(-6);
     EXPECT_FALSE(f->DateLocked());
     f->FGradeBlockDays = 0;
-    f->FServerDate = kLessonDate.addDays(-30);
+    f->FServerDate = lessonDate().addDays(-30);
     EXPECT_FALSE(f->DateLocked());
-    mark();
+    forgetMessages();
     f->FPeriodClosed = true;
     EXPECT_FALSE(mayEdit(f));
-    EXPECT_EQ(m_dialogs.calls().size(), m_mark);
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(StreamJournalEdits, AGradeTheServerRefusesShowsItsErrorText)
 {
     TStreamJournalForm *f = loaded();
+    forgetMessages();
     // No such learner: the function says so in its error table.
-    f->SaveGrade(1071, 3, 0, QStringLiteral("5"), QString(), 0);
-    EXPECT_EQ(shown(QStringLiteral("ShowErrorReport")),
-              QStringList(QStringLiteral("Ошибка при сохранении оценки.Занятие или обучающийся не найдены.")));
+    f->SaveGrade(kLesson, kWeek, 0, QStringLiteral("5"), QString(), 0);
+    EXPECT_EQ(messages(), QStringList(QStringLiteral(
+                              "ShowErrorReport:Ошибка при сохранении оценки.Занятие или обучающийся не найдены.")));
     EXPECT_EQ(grades(), QString());
     // A stored grade leaves no stale error behind; a quote is only text.
-    mark();
-    f->SaveGrade(1071, 3, 952, QStringLiteral("5');--"), QStringLiteral("x'); --"), 0);
-    EXPECT_TRUE(shown(QStringLiteral("ShowErrorReport")).isEmpty());
-    EXPECT_EQ(grades(), QStringLiteral("1071|3|952|5');--|954|0"));
+    forgetMessages();
+    f->SaveGrade(kLesson, kWeek, kLearnerB, QStringLiteral("5');--"), QStringLiteral("x'); --"), 0);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(grades(), QStringLiteral("84111|8381|8352|5');--|8361|0"));
 }
 
 TEST_F(StreamJournalEdits, ReadOnlyLessonsGetNoGradeMenu)
 {
     TStreamJournalForm *f = loaded();
     ASSERT_FALSE(f->FReadOnlyLessons);
-    focusCell(f, 951, 941);
-    auto *editor = dynamic_cast<TCellEditorBase *>(cellEditorOf(column(f, 941)->GetEditor()));
+    focusCell(f, kGroup1, kLearnerB, kGroup1);
+    auto *editor = dynamic_cast<TCellEditorBase *>(cellEditorOf(groupColumn(f, kGroup1)->GetEditor()));
     ASSERT_NE(editor, nullptr);
-    f->GradeEditorInit(learner(f, 951), column(f, 941), editor);
+    f->GradeEditorInit(learnerRow(f, kGroup1, kLearnerB), groupColumn(f, kGroup1), editor);
     EXPECT_EQ(editor->PopupMenu(), f->GradesPopup);
     f->FReadOnlyLessons = true;
-    f->GradeEditorInit(learner(f, 951), column(f, 941), editor);
+    f->GradeEditorInit(learnerRow(f, kGroup1, kLearnerB), groupColumn(f, kGroup1), editor);
     EXPECT_EQ(editor->PopupMenu(), nullptr);
     // The menu closes as soon as it opens.
     f->GradesPopup->popup(QPoint(10, 10));
@@ -521,10 +430,14 @@ TEST_F(StreamJournalEdits, ReadOnlyLessonsGetNoGradeMenu)
 
 // --- lesson facts ----------------------------------------------------------------------
 
+const char *const kPlanFact = "8332|module|84501|2|Прочитать гл. 3 боевого устава|11|84511|Изучить виды огня|"
+                              "Огонь и манёвр|7|Лекция с показом|null";
+const char *const kPlanParts = "1|Вводная часть|Объявление темы|10;2|Основная часть|Виды огня|70";
+
 TEST_F(StreamJournalEdits, TickCopiesThePlanItsPartsHomeworkAndTasks)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(ticked(f, row));
     // The user clicks the check box of the row.
@@ -532,70 +445,69 @@ TEST_F(StreamJournalEdits, TickCopiesThePlanItsPartsHomeworkAndTasks)
     f->cxGridRightPart->SetFocusedNode(row);
     const QRect box = TBooleanCellEditor::CheckBoxRect(f->cxGridRightPart->CellRect(f->PassedColumn->GridCol(), row->Row()));
     QTest::mouseClick(f->cxGridRightPart->viewport(), Qt::LeftButton, {}, box.center());
-    EXPECT_EQ(fact(1071), QStringLiteral("933|module|97811|2|Законспектировать главу 6|11|97911|Изучить виды огня|"
-                                         "Огонь и манёвр|7|Лекция с показом|null"));
-    EXPECT_EQ(factParts(1071), QStringLiteral("1|Вводная часть|Объявление темы|10;2|Основная часть|Виды огня|70"));
-    EXPECT_EQ(factTasks(), QStringLiteral("1071|951|Доклад об огне"));
+    EXPECT_EQ(fact(kLesson), QString::fromUtf8(kPlanFact));
+    EXPECT_EQ(factParts(kLesson), QString::fromUtf8(kPlanParts));
+    EXPECT_EQ(factTasks(), QStringLiteral("84111|8351|Доклад об огне"));
     const auto *data = TStreamJournalForm::RightPartInfo(row);
-    EXPECT_EQ(QString::number(data->FactID), scalar(QStringLiteral("SELECT sh_mod_fact_id FROM qdm_sh_module_fact"
-                                                                   " WHERE sheid = 1071")));
+    EXPECT_EQ(QString::number(data->FactID),
+              scalar(QStringLiteral("SELECT sh_mod_fact_id FROM qdm_sh_module_fact WHERE sheid = 84111")));
     EXPECT_EQ(QString::number(data->HomeworkFactID),
-              scalar(QStringLiteral("SELECT hwid FROM qdm_homework_fact WHERE sheid = 1071")));
+              scalar(QStringLiteral("SELECT hwid FROM qdm_homework_fact WHERE sheid = 84111")));
     EXPECT_TRUE(ticked(f, row));
     EXPECT_EQ(row->getValue(f->RecordIDColumn->GetItemIndex()).toInt(), data->FactID);
-    EXPECT_EQ(cell(f, row, f->ShModFactColumn), QStringLiteral("Огонь и манёвр"));
-    EXPECT_EQ(cell(f, row, f->HWColumn), QStringLiteral("Законспектировать главу 6"));
-    EXPECT_EQ(cell(f, row, f->EvTypeColumn), QStringLiteral("ПЗ"));
-    // The other group's row is untouched.
-    EXPECT_EQ(fact(1072), QString());
-    EXPECT_FALSE(ticked(f, factRow(f, 944)));
+    EXPECT_EQ(text(row, f->ShModFactColumn), QStringLiteral("Огонь и манёвр"));
+    EXPECT_EQ(text(row, f->HWColumn), QStringLiteral("Прочитать гл. 3 боевого устава"));
+    EXPECT_EQ(text(row, f->EvTypeColumn), QStringLiteral("ПЗ"));
+    // The other groups' rows are untouched.
+    EXPECT_EQ(fact(kBare), QString());
+    EXPECT_FALSE(ticked(f, factRow(f, kGroup3)));
 }
 
 TEST_F(StreamJournalEdits, TickWithoutPlanTopicGivesABareFactWithOneEmptyPart)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 944);
+    TcxTreeListNode *row = factRow(f, kGroup3);
     ASSERT_NE(row, nullptr);
     tick(f, row, true);
-    EXPECT_EQ(fact(1072), QStringLiteral("931|module|null|1||null|null|||||null"));
-    EXPECT_EQ(factParts(1072), QStringLiteral("null|null|null|null"));
+    EXPECT_EQ(fact(kBare), QStringLiteral("8331|module|null|1||null|null|||||null"));
+    EXPECT_EQ(factParts(kBare), QStringLiteral("null|null|null|null"));
     EXPECT_EQ(TStreamJournalForm::RightPartInfo(row)->HomeworkFactID, 0);
     EXPECT_EQ(factTasks(), QString());
     EXPECT_TRUE(ticked(f, row));
-    EXPECT_EQ(cell(f, row, f->EvTypeColumn), QStringLiteral("Лекц"));
+    EXPECT_EQ(text(row, f->EvTypeColumn), QStringLiteral("Лекц"));
 }
 
 TEST_F(StreamJournalEdits, TickOfAHeldLessonRebuildsItFromThePlanWithTheLearnersTasks)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     tick(f, row, true);
     const auto *data = TStreamJournalForm::RightPartInfo(row);
     const qint32 factId = data->FactID;
     const qint32 firstHomework = data->HomeworkFactID;
     // Meanwhile: a note, a changed plan, files of the fact.
-    db().scalar(QStringLiteral("UPDATE qdm_sh_module_fact SET teacher_comments = 'Заметка' WHERE sheid = 1071;"
-                               "UPDATE qdm_schedule_modules SET tema = 'Огонь, манёвр и удар' WHERE sheid = 1071;"
+    db().scalar(QStringLiteral("UPDATE qdm_sh_module_fact SET teacher_comments = 'Заметка' WHERE sheid = 84111;"
+                               "UPDATE qdm_schedule_modules SET tema = 'Огонь, манёвр и удар' WHERE sheid = 84111;"
                                "UPDATE qdm_homework_student SET text = 'Доклад о манёвре' WHERE type = 2; select 1"));
     const auto restore = qScopeGuard([] {
-        db().scalar(QStringLiteral("UPDATE qdm_schedule_modules SET tema = 'Огонь и манёвр' WHERE sheid = 1071;"
+        db().scalar(QStringLiteral("UPDATE qdm_schedule_modules SET tema = 'Огонь и манёвр' WHERE sheid = 84111;"
                                    "UPDATE qdm_homework_student SET text = 'Доклад об огне' WHERE type = 2; select 1"));
     });
-    upload(FactFiles(1071, 3) + QStringLiteral("\\план.txt"));
-    upload(HomeworkFact(1071, 3) + QStringLiteral("\\задание.txt"));
-    upload(HomeworkStudentFact(951, 1071, 3) + QStringLiteral("\\доклад.txt"));
+    upload(FactFiles(kLesson, kWeek) + QStringLiteral("\\план.txt"));
+    upload(HomeworkFact(kLesson, kWeek) + QStringLiteral("\\задание.txt"));
+    upload(HomeworkStudentFact(kLearnerA, kLesson, kWeek) + QStringLiteral("\\доклад.txt"));
     tick(f, row, true);
     EXPECT_EQ(data->FactID, factId);
-    EXPECT_EQ(fact(1071), QStringLiteral("933|module|97811|2|Законспектировать главу 6|11|97911|Изучить виды огня|"
-                                         "Огонь, манёвр и удар|7|Лекция с показом|null"));
+    EXPECT_EQ(fact(kLesson), QString::fromUtf8(kPlanFact).replace(QStringLiteral("Огонь и манёвр"),
+                                                                  QStringLiteral("Огонь, манёвр и удар")));
     // The parts once, the homework fact new, the learner's task with it.
-    EXPECT_EQ(factParts(1071), QStringLiteral("1|Вводная часть|Объявление темы|10;2|Основная часть|Виды огня|70"));
+    EXPECT_EQ(factParts(kLesson), QString::fromUtf8(kPlanParts));
     EXPECT_NE(data->HomeworkFactID, firstHomework);
     EXPECT_EQ(QString::number(data->HomeworkFactID),
-              scalar(QStringLiteral("SELECT hwid FROM qdm_homework_fact WHERE sheid = 1071")));
-    EXPECT_EQ(factTasks(), QStringLiteral("1071|951|Доклад о манёвре"));
-    EXPECT_EQ(cell(f, row, f->ShModFactColumn), QStringLiteral("Огонь, манёвр и удар"));
-    EXPECT_EQ(cell(f, row, f->TeacherCommentColumn), QString());
+              scalar(QStringLiteral("SELECT hwid FROM qdm_homework_fact WHERE sheid = 84111")));
+    EXPECT_EQ(factTasks(), QStringLiteral("84111|8351|Доклад о манёвре"));
+    EXPECT_EQ(text(row, f->ShModFactColumn), QStringLiteral("Огонь, манёвр и удар"));
+    EXPECT_EQ(text(row, f->TeacherCommentColumn), QString());
     for (const QString &folder : factFolders())
         EXPECT_EQ(listing(folder), QStringList()) << folder.toStdString();
 }
@@ -603,43 +515,44 @@ TEST_F(StreamJournalEdits, TickOfAHeldLessonRebuildsItFromThePlanWithTheLearners
 TEST_F(StreamJournalEdits, UntickRemovesTheFactWithItsPartsHomeworkTasksAndFiles)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     tick(f, row, true);
-    upload(FactFiles(1071, 3) + QStringLiteral("\\план.txt"));
-    upload(HomeworkFact(1071, 3) + QStringLiteral("\\задание.txt"));
-    upload(HomeworkStudentFact(951, 1071, 3) + QStringLiteral("\\доклад.txt"));
-    upload(HomeworkStudentFact(952, 1071, 3) + QStringLiteral("\\доклад.txt"));
-    // Files of the other group's lesson stay.
-    upload(FactFiles(1072, 3) + QStringLiteral("\\чужое.txt"));
+    upload(FactFiles(kLesson, kWeek) + QStringLiteral("\\план.txt"));
+    upload(HomeworkFact(kLesson, kWeek) + QStringLiteral("\\задание.txt"));
+    upload(HomeworkStudentFact(kLearnerA, kLesson, kWeek) + QStringLiteral("\\доклад.txt"));
+    upload(HomeworkStudentFact(kLearnerB, kLesson, kWeek) + QStringLiteral("\\доклад.txt"));
+    // Files of another group's lesson stay.
+    upload(FactFiles(kBare, kWeek) + QStringLiteral("\\чужое.txt"));
     tick(f, row, false);
-    EXPECT_EQ(fact(1071), QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules_parts WHERE isfact")),
+    EXPECT_EQ(fact(kLesson), QString());
+    EXPECT_EQ(countOf(QStringLiteral("qdm_schedule_modules_parts WHERE isfact AND sh_mod_id <> 84201")),
               QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_fact")), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_student WHERE type = 4")), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_student WHERE type = 2")), QStringLiteral("1"));
-    for (const QString &folder : {FactFiles(1071, 3), HomeworkFact(1071, 3), HomeworkStudentFact(951, 1071, 3),
-                                  HomeworkStudentFact(952, 1071, 3)})
+    EXPECT_EQ(countOf(QStringLiteral("qdm_homework_fact WHERE sheid = 84111")), QStringLiteral("0"));
+    EXPECT_EQ(countOf(QStringLiteral("qdm_homework_student WHERE type = 4")), QStringLiteral("0"));
+    EXPECT_EQ(countOf(QStringLiteral("qdm_homework_student WHERE type = 2")), QStringLiteral("1"));
+    for (const QString &folder : {FactFiles(kLesson, kWeek), HomeworkFact(kLesson, kWeek),
+                                  HomeworkStudentFact(kLearnerA, kLesson, kWeek),
+                                  HomeworkStudentFact(kLearnerB, kLesson, kWeek)})
         EXPECT_EQ(listing(folder), QStringList()) << folder.toStdString();
-    EXPECT_EQ(listing(FactFiles(1072, 3)), QStringList(QStringLiteral("чужое.txt")));
+    EXPECT_EQ(listing(FactFiles(kBare, kWeek)), QStringList(QStringLiteral("чужое.txt")));
     const auto *data = TStreamJournalForm::RightPartInfo(row);
     EXPECT_EQ(data->FactID, 0);
     EXPECT_EQ(data->HomeworkFactID, 0);
     EXPECT_FALSE(ticked(f, row));
     EXPECT_TRUE(xp::varIsEmptyOrNull(row->getValue(f->RecordIDColumn->GetItemIndex())));
     for (TcxTreeListColumn *c : {f->ShModFactColumn, f->HWColumn, f->TeacherCommentColumn})
-        EXPECT_EQ(cell(f, row, c), QString());
+        EXPECT_EQ(text(row, c), QString());
 }
 
 TEST_F(StreamJournalEdits, AFailingUntickKeepsTheWholeFactAndItsFiles)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     tick(f, row, true);
     const auto *data = TStreamJournalForm::RightPartInfo(row);
     const qint32 factId = data->FactID;
     const qint32 homework = data->HomeworkFactID;
-    upload(FactFiles(1071, 3) + QStringLiteral("\\план.txt"));
+    upload(FactFiles(kLesson, kWeek) + QStringLiteral("\\план.txt"));
     // The last of the four deletes fails.
     db().scalar(QStringLiteral(
         "CREATE FUNCTION stream_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
@@ -653,20 +566,20 @@ TEST_F(StreamJournalEdits, AFailingUntickKeepsTheWholeFactAndItsFiles)
     f->cxGridRightPart->SetFocusedNode(row);
     row->setValue(f->PassedColumn->GetItemIndex(), false);
     EXPECT_THROW(f->cxGridRightPartEditValueChanged(f->PassedColumn), std::exception);
-    EXPECT_NE(fact(1071), QString());
-    EXPECT_EQ(factParts(1071), QStringLiteral("1|Вводная часть|Объявление темы|10;2|Основная часть|Виды огня|70"));
-    EXPECT_EQ(factTasks(), QStringLiteral("1071|951|Доклад об огне"));
+    EXPECT_EQ(fact(kLesson), QString::fromUtf8(kPlanFact));
+    EXPECT_EQ(factParts(kLesson), QString::fromUtf8(kPlanParts));
+    EXPECT_EQ(factTasks(), QStringLiteral("84111|8351|Доклад об огне"));
     EXPECT_EQ(data->FactID, factId);
     EXPECT_EQ(data->HomeworkFactID, homework);
     EXPECT_TRUE(ticked(f, row));
-    EXPECT_EQ(listing(FactFiles(1071, 3)), QStringList(QStringLiteral("план.txt")));
+    EXPECT_EQ(listing(FactFiles(kLesson, kWeek)), QStringList(QStringLiteral("план.txt")));
     EXPECT_EQ(openTransactions(), QStringLiteral("0"));
 }
 
 TEST_F(StreamJournalEdits, AFailingTickRollsBackAndTheRowShowsWhatIsStored)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     db().scalar(QStringLiteral(
         "CREATE FUNCTION stream_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
         " RAISE EXCEPTION 'вставка запрещена'; END $$;"
@@ -679,10 +592,10 @@ TEST_F(StreamJournalEdits, AFailingTickRollsBackAndTheRowShowsWhatIsStored)
     f->cxGridRightPart->SetFocusedNode(row);
     row->setValue(f->PassedColumn->GetItemIndex(), true);
     EXPECT_THROW(f->cxGridRightPartEditValueChanged(f->PassedColumn), std::exception);
-    EXPECT_EQ(fact(1071), QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules_parts WHERE isfact")),
+    EXPECT_EQ(fact(kLesson), QString());
+    EXPECT_EQ(countOf(QStringLiteral("qdm_schedule_modules_parts WHERE isfact AND sh_mod_id <> 84201")),
               QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_fact")), QStringLiteral("0"));
+    EXPECT_EQ(countOf(QStringLiteral("qdm_homework_fact WHERE sheid = 84111")), QStringLiteral("0"));
     EXPECT_FALSE(ticked(f, row));
     EXPECT_EQ(TStreamJournalForm::RightPartInfo(row)->FactID, 0);
     EXPECT_EQ(openTransactions(), QStringLiteral("0"));
@@ -691,51 +604,52 @@ TEST_F(StreamJournalEdits, AFailingTickRollsBackAndTheRowShowsWhatIsStored)
 TEST_F(StreamJournalEdits, AFactAnotherClientStoredMeanwhileStandsAlone)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     const QString theirs = scalar(QStringLiteral("INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id, tema)"
-                                                 " VALUES (1071, 3, 0, 'Записано другим') RETURNING sh_mod_fact_id"));
+                                                 " VALUES (84111, 8381, 0, 'Записано другим') RETURNING sh_mod_fact_id"));
     tick(f, row, true);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sh_mod_fact_id::text, ',') FROM qdm_sh_module_fact"
-                                    " WHERE sheid = 1071")),
+                                    " WHERE sheid = 84111")),
               theirs);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules_parts WHERE isfact")), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_homework_fact")), QStringLiteral("0"));
+    EXPECT_EQ(countOf(QStringLiteral("qdm_schedule_modules_parts WHERE isfact AND sh_mod_id <> 84201")),
+              QStringLiteral("0"));
+    EXPECT_EQ(countOf(QStringLiteral("qdm_homework_fact WHERE sheid = 84111")), QStringLiteral("0"));
     EXPECT_EQ(QString::number(TStreamJournalForm::RightPartInfo(row)->FactID), theirs);
     EXPECT_TRUE(ticked(f, row));
-    EXPECT_EQ(cell(f, row, f->ShModFactColumn), QStringLiteral("Записано другим"));
+    EXPECT_EQ(text(row, f->ShModFactColumn), QStringLiteral("Записано другим"));
     EXPECT_EQ(openTransactions(), QStringLiteral("0"));
 }
 
 TEST_F(StreamJournalEdits, ALockedDateTurnsTheTickBackAndRefusesTheNote)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
+    forgetMessages();
     f->FGradeBlockDays = 1;
-    f->FServerDate = kLessonDate.addDays(-1);
+    f->FServerDate = lessonDate().addDays(-1);
     f->cxGridRightPart->setFocus();
     f->cxGridRightPart->SetFocusedNode(row);
     bool allow = false;
     f->cxGridRightPartEditing(f->PassedColumn, allow);
     ASSERT_TRUE(allow);
     tick(f, row, true);
-    EXPECT_EQ(shown(QStringLiteral("ShowInformation")),
-              QStringList(QStringLiteral("Изменение факта проведения занятия заблокировано")));
+    EXPECT_EQ(messages(), QStringList(QStringLiteral("ShowInformation:Изменение факта проведения занятия заблокировано")));
     EXPECT_FALSE(ticked(f, row));
-    EXPECT_EQ(fact(1071), QString());
+    EXPECT_EQ(fact(kLesson), QString());
     // Today the tick goes through; the note of a held lesson on a locked date does not.
-    f->FServerDate = kLessonDate;
+    f->FServerDate = lessonDate();
     tick(f, row, true);
     EXPECT_TRUE(ticked(f, row));
-    f->FServerDate = kLessonDate.addDays(-1);
+    f->FServerDate = lessonDate().addDays(-1);
     f->cxGridRightPartEditing(f->TeacherCommentColumn, allow);
     EXPECT_FALSE(allow);
-    EXPECT_EQ(shown(QStringLiteral("ShowInformation")).size(), 1);
+    EXPECT_EQ(messages().size(), 1);
 }
 
 TEST_F(StreamJournalEdits, NotesOfAHeldLessonAreStoredAndEmptiedToNull)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     f->cxGridRightPart->setFocus();
     f->cxGridRightPart->SetFocusedNode(row);
     bool allow = true;
@@ -759,7 +673,7 @@ TEST_F(StreamJournalEdits, NotesOfAHeldLessonAreStoredAndEmptiedToNull)
         row->setValue(f->TeacherCommentColumn->GetItemIndex(), QString::fromUtf8(c.typed));
         f->cxGridRightPartEditValueChanged(f->TeacherCommentColumn);
         EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(teacher_comments, 'null') FROM qdm_sh_module_fact"
-                                        " WHERE sheid = 1071")),
+                                        " WHERE sheid = 84111")),
                   QString::fromUtf8(c.stored));
     }
     // Read-only lessons, or a lesson another window holds: nothing to edit.
@@ -774,13 +688,13 @@ TEST_F(StreamJournalEdits, NotesOfAHeldLessonAreStoredAndEmptiedToNull)
 TEST_F(StreamJournalEdits, ANoteWithoutAFactInsertsOneWithTheLessonsValues)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     f->cxGridRightPart->SetFocusedNode(row);
     row->setValue(f->TeacherCommentColumn->GetItemIndex(), QStringLiteral("Перенести"));
     f->cxGridRightPartEditValueChanged(f->TeacherCommentColumn);
-    const auto *info = f->ColumnInfo(column(f, 941));
+    const auto *info = f->ColumnInfo(groupColumn(f, kGroup1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', event_type, module_id, work_count, hw_text,"
-                                    " teacher_comments) FROM qdm_sh_module_fact WHERE sheid = 1071 AND week_id = 3")),
+                                    " teacher_comments) FROM qdm_sh_module_fact WHERE sheid = 84111 AND week_id = 8381")),
               QStringLiteral("%1|%2|1|%3|Перенести").arg(info->EventTypeID).arg(info->ModuleID).arg(info->Homework));
     // The row is not read again.
     EXPECT_EQ(TStreamJournalForm::RightPartInfo(row)->FactID, 0);
@@ -791,7 +705,7 @@ TEST_F(StreamJournalEdits, ANoteWithoutAFactInsertsOneWithTheLessonsValues)
 TEST_F(StreamJournalEdits, DoubleClicksOpenTheFactEditorsOfAHeldLessonOnly)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListNode *row = factRow(f, 941);
+    TcxTreeListNode *row = factRow(f, kGroup1);
     f->cxGridRightPart->SetFocusedNode(row);
     xp::testing::ModalDriver driver;
     for (TcxTreeListColumn *c : {f->ShModFactColumn, f->HWColumn}) {
@@ -802,24 +716,24 @@ TEST_F(StreamJournalEdits, DoubleClicksOpenTheFactEditorsOfAHeldLessonOnly)
 
     tick(f, row, true);
     const auto *data = TStreamJournalForm::RightPartInfo(row);
-    const auto *info = f->ColumnInfo(column(f, 941));
+    const auto *info = f->ColumnInfo(groupColumn(f, kGroup1));
     f->cxGridRightPart->SetFocusedColumn(f->ShModFactColumn);
     driver.then([&](QWidget *w) {
         auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
         ASSERT_NE(e, nullptr);
         EXPECT_FALSE(e->PlanMode());
-        EXPECT_EQ(std::make_tuple(e->Sheid, e->WeekId, e->TermId), std::make_tuple(1071, 3, 912));
+        EXPECT_EQ(std::make_tuple(e->Sheid, e->WeekId, e->TermId), std::make_tuple(kLesson, kWeek, kTerm));
         EXPECT_TRUE(e->Editable);
-        EXPECT_EQ(e->PredmetLabel->text(), QStringLiteral("Тактика"));
+        EXPECT_EQ(e->PredmetLabel->text(), QStringLiteral("Общая тактика"));
         EXPECT_FALSE(e->cxpagePlanAndHomeWork->isTabVisible(e->cxpagePlanAndHomeWork->indexOf(e->cxHomeWorkTabSheet)));
         EXPECT_EQ(e->cxpagePlanAndHomeWork->currentIndex(), 0);
-        EXPECT_EQ(names(e->Students), kLearners941);
-        db().scalar(QStringLiteral("UPDATE qdm_sh_module_fact SET tema = 'Тема из редактора' WHERE sheid = 1071"));
+        EXPECT_EQ(names(e->Students), kLearners311);
+        db().scalar(QStringLiteral("UPDATE qdm_sh_module_fact SET tema = 'Тема из редактора' WHERE sheid = 84111"));
         e->SetModalResult(mrCancel);
     });
     f->cxGridRightPartDblClick();
     EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(cell(f, row, f->ShModFactColumn), QStringLiteral("Тема из редактора"));
+    EXPECT_EQ(text(row, f->ShModFactColumn), QStringLiteral("Тема из редактора"));
 
     f->cxGridRightPart->SetFocusedColumn(f->HWColumn);
     std::function<void(QWidget *)> homework = [&](QWidget *w) {
@@ -828,20 +742,20 @@ TEST_F(StreamJournalEdits, DoubleClicksOpenTheFactEditorsOfAHeldLessonOnly)
             driver.then(homework);
             return;
         }
-        EXPECT_EQ(std::make_tuple(e->gid, e->sheid, e->week_id), std::make_tuple(941, 1071, 3));
+        EXPECT_EQ(std::make_tuple(e->gid, e->sheid, e->week_id), std::make_tuple(kGroup1, kLesson, kWeek));
         EXPECT_EQ(e->ID.toInt(), data->HomeworkFactID);
         EXPECT_TRUE(e->Editable);
-        EXPECT_EQ(e->LessonDateLabel->text(), QStringLiteral("06.03"));
+        EXPECT_EQ(e->LessonDateLabel->text(), QStringLiteral("03.03"));
         EXPECT_EQ(e->PredmetLabel->text(), info->Subject);
-        EXPECT_EQ(e->ClassNameLabel->text(), QStringLiteral("111"));
-        EXPECT_EQ(names(e->Learners.get()), kLearners941);
-        db().scalar(QStringLiteral("UPDATE qdm_homework_fact SET text = 'Задание из редактора' WHERE sheid = 1071"));
+        EXPECT_EQ(e->ClassNameLabel->text(), QStringLiteral("311"));
+        EXPECT_EQ(names(e->Learners.get()), kLearners311);
+        db().scalar(QStringLiteral("UPDATE qdm_homework_fact SET text = 'Задание из редактора' WHERE sheid = 84111"));
         e->SetModalResult(mrCancel);
     };
     driver.then(homework);
     f->cxGridRightPartDblClick();
     EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(cell(f, row, f->HWColumn), QStringLiteral("Задание из редактора"));
+    EXPECT_EQ(text(row, f->HWColumn), QStringLiteral("Задание из редактора"));
     ASSERT_GE(driver.seen().size(), 2);
     EXPECT_EQ(driver.seen().back().className, QStringLiteral("TxpqdmHomeWorkFactEditForm"));
 }
@@ -853,50 +767,42 @@ TEST_F(StreamJournalEdits, ABandCaptionOpensThePlanTopicAndItsResultReachesTheTi
         bool changed;
         int eventType;
         bool held;
-    } cases[] = {{true, 0, false}, {true, 932, false}, {true, 932, true}, {false, 932, false}};
-    // The exam has a picture of its own, the other kinds the program's.
-    QImage red(12, 12, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    db().scalar(QStringLiteral("UPDATE eventtools SET bmp = decode('%1', 'hex') WHERE typeid = 932; select 1")
-                    .arg(QString::fromLatin1(png.toHex())));
-    const auto noPicture = qScopeGuard([] { db().scalar(QStringLiteral("UPDATE eventtools SET bmp = NULL; select 1")); });
-
+    } cases[] = {{true, 0, false}, {true, 8331, false}, {true, 8331, true}, {false, 8331, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.eventType);
         SCOPED_TRACE(c.changed);
         SCOPED_TRACE(c.held);
-        db().scalar(QStringLiteral("UPDATE qdm_schedule SET pair_type_id = 931, f_organizations = NULL,"
-                                   " course_tema_detail_id = NULL, lesson_num = NULL WHERE sheid IN (1071, 1072);"
-                                   "DELETE FROM qdm_schedule_modules_parts WHERE isfact; DELETE FROM qdm_homework_fact;"
+        db().scalar(QStringLiteral("UPDATE qdm_schedule SET pair_type_id = 8331, f_organizations = NULL,"
+                                   " course_tema_detail_id = NULL, lesson_num = 1 WHERE sheid IN (84111, 84113);"
+                                   "DELETE FROM qdm_schedule_modules_parts WHERE isfact AND sh_mod_id <> 84201;"
+                                   "DELETE FROM qdm_homework_fact WHERE hwid <> 84211;"
                                    "DELETE FROM qdm_homework_student WHERE type = 4;"
-                                   "DELETE FROM qdm_sh_module_fact WHERE sheid IN (1071, 1072); select 1"));
+                                   "DELETE FROM qdm_sh_module_fact WHERE sh_mod_fact_id <> 84201; select 1"));
         TStreamJournalForm *f = loaded();
         const auto close = qScopeGuard([f] { delete f; });
-        TcxTreeListColumn *lesson = column(f, 941);
+        TcxTreeListColumn *lesson = groupColumn(f, kGroup1);
         ASSERT_NE(lesson, nullptr);
         TStreamJournalForm::TcxColumnInfo *info = f->ColumnInfo(lesson);
-        ASSERT_NE(f->LoadEventTypeIcon(36, 932).toImage(), f->LoadEventTypeIcon(36, 0).toImage());
+        // The lecture has a picture of its own.
+        ASSERT_NE(f->LoadEventTypeIcon(36, 8331).toImage(), f->LoadEventTypeIcon(36, 0).toImage());
         if (c.held)
             tick(f, info->FactNode, true);
-        const QString kindShown = cell(f, info->FactNode, f->EvTypeColumn);
+        const QString kindShown = text(info->FactNode, f->EvTypeColumn);
+        const QImage picture = lesson->Band()->Caption()->Glyph().toImage();
         const QString caption = lesson->Band()->Caption()->Text();
-        focusCell(f, 951, 941);
+        focusCell(f, kGroup1, kLearnerB, kGroup1);
         QString editorType;
         xp::testing::ModalDriver driver;
         driver.then([&](QWidget *w) {
             auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
             ASSERT_NE(e, nullptr);
             EXPECT_TRUE(e->PlanMode());
-            EXPECT_EQ(std::make_tuple(e->Sheid, e->WeekId, e->TermId), std::make_tuple(1071, 3, 912));
-            EXPECT_EQ(e->LessonSheids, QStringLiteral("0,1071"));
+            EXPECT_EQ(std::make_tuple(e->Sheid, e->WeekId, e->TermId), std::make_tuple(kLesson, kWeek, kTerm));
+            EXPECT_EQ(e->LessonSheids, QStringLiteral("0,84111"));
             EXPECT_TRUE(e->Editable);
             EXPECT_EQ(e->PredmetLabel->text(), info->Subject);
             EXPECT_FALSE(e->cxpagePlanAndHomeWork->isTabVisible(e->cxpagePlanAndHomeWork->indexOf(e->cxHomeWorkTabSheet)));
-            EXPECT_EQ(names(e->Students), kLearners941);
+            EXPECT_EQ(names(e->Students), kLearners311);
             e->EventTypeId = c.eventType;
             editorType = e->EventTypeEdit->Text();
             e->Changed = c.changed;
@@ -907,18 +813,19 @@ TEST_F(StreamJournalEdits, ABandCaptionOpensThePlanTopicAndItsResultReachesTheTi
         EXPECT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(lesson->Band()->Caption()->Text(), caption);
         if (!c.changed) {
-            EXPECT_EQ(scheduleRow(1071), QStringLiteral("931|null|null|null"));
+            EXPECT_EQ(scheduleRow(kLesson), QStringLiteral("8331|null|null|1"));
+            EXPECT_EQ(lesson->Band()->Caption()->Glyph().toImage(), picture);
             continue;
         }
-        // The plan's kind, topic, plan lesson and number; the other group's lesson keeps its own.
-        EXPECT_EQ(scheduleRow(1071), QStringLiteral("933|97811|97911|7"));
-        EXPECT_EQ(scheduleRow(1072), QStringLiteral("931|null|null|null"));
+        // The plan's kind, topic, plan lesson and number; the other groups' lessons keep theirs.
+        EXPECT_EQ(scheduleRow(kLesson), QStringLiteral("8332|84501|84511|7"));
+        EXPECT_EQ(scheduleRow(kBare), QStringLiteral("8331|null|null|1"));
         EXPECT_EQ(info->EventTypeID, c.eventType);
         EXPECT_EQ(info->EventTypeName, c.eventType < 1 ? QString() : editorType);
         EXPECT_EQ(lesson->Band()->Caption()->Glyph().toImage(), f->LoadEventTypeIcon(36, c.eventType).toImage());
         // A held lesson keeps the kind of its fact.
-        EXPECT_EQ(cell(f, info->FactNode, f->EvTypeColumn),
-                  c.held ? kindShown : c.eventType < 1 ? QString() : QStringLiteral("Экз"));
+        EXPECT_EQ(text(info->FactNode, f->EvTypeColumn),
+                  c.held ? kindShown : c.eventType < 1 ? QString() : QStringLiteral("Лекц"));
     }
 }
 
@@ -943,21 +850,21 @@ void whenHomeworkEditorShows(const std::function<void(THomeWorkEditForm *)> &Act
 TEST_F(StreamJournalEdits, AColumnCaptionOpensThePlanHomeworkAndTheJournalWaitsForIt)
 {
     TStreamJournalForm *f = loaded();
-    TcxTreeListColumn *lesson = column(f, 941);
+    TcxTreeListColumn *lesson = groupColumn(f, kGroup1);
     ASSERT_NE(lesson, nullptr);
-    focusCell(f, 951, 941);
+    focusCell(f, kGroup1, kLearnerB, kGroup1);
     const auto *info = f->ColumnInfo(lesson);
     bool seen = false;
     whenHomeworkEditorShows(
         [&](THomeWorkEditForm *e) {
             EXPECT_FALSE(e->FactMode);
-            EXPECT_EQ(std::make_tuple(e->sheid, e->week_id, e->gid), std::make_tuple(1071, 3, 941));
+            EXPECT_EQ(std::make_tuple(e->sheid, e->week_id, e->gid), std::make_tuple(kLesson, kWeek, kGroup1));
             EXPECT_TRUE(e->ClearButton->isEnabled());
-            EXPECT_EQ(e->LessonDateLabel->text(), QStringLiteral("06.03.2024"));
+            EXPECT_EQ(e->LessonDateLabel->text(), QStringLiteral("03.03.2025"));
             EXPECT_EQ(e->PredmetLabel->text(), info->Subject);
-            EXPECT_EQ(e->ClassNameLabel->text(), QStringLiteral("111"));
-            EXPECT_EQ(names(e->Learners.get()), kLearners941);
-            EXPECT_EQ(e->TextEdit->toPlainText(), QStringLiteral("Законспектировать главу 6"));
+            EXPECT_EQ(e->ClassNameLabel->text(), QStringLiteral("311"));
+            EXPECT_EQ(names(e->Learners.get()), kLearners311);
+            EXPECT_EQ(e->TextEdit->toPlainText(), QStringLiteral("Прочитать гл. 3 боевого устава"));
             EXPECT_FALSE(e->TextEdit->isReadOnly());
             e->hide();
         },
@@ -986,8 +893,8 @@ TEST_F(StreamJournalEdits, ClosingTheJournalWhileThePlanHomeworkIsOpenClosesBoth
 {
     TStreamJournalForm *f = loaded();
     QPointer<TStreamJournalForm> journal(f);
-    TcxTreeListColumn *lesson = column(f, 941);
-    focusCell(f, 951, 941);
+    TcxTreeListColumn *lesson = groupColumn(f, kGroup1);
+    focusCell(f, kGroup1, kLearnerB, kGroup1);
     QPointer<THomeWorkEditForm> editor;
     bool seen = false;
     whenHomeworkEditorShows(
