@@ -10,6 +10,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
+#include "JournalDisplay.h"
 #include "JournalFolders.h"
 #include "LessonFactShared.h"
 #include "ProgramMessages.h"
@@ -28,6 +29,7 @@
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QAction>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
@@ -482,7 +484,8 @@ void TStreamJournalForm::OpenPlanTopic(TcxTreeListColumn *Column)
         info->EventTypeID = kind;
     }
     if (TcxTreeListBand *band = Column->Band())
-        band->Caption()->setGlyph(LoadEventTypeIcon(36, info->EventTypeID));
+        band->Caption()->setGlyph(kind < 1 ? journal_display::LessonTypePicture(QByteArray(), 36)
+                                           : LoadEventTypeIcon(36, kind));
     if (info->FactNode && !cellTicked(info->FactNode, PassedColumn)) {
         QString alias;
         editsDm().GetStringFromSQL(alias, QStringLiteral("SELECT alias  FROM eventtools where typeid = ")

@@ -13,6 +13,7 @@
 #include "Streams.h"
 #include "Variants.h"
 #include "cxtreeeditors.h"
+#include "xpEventGuard.h"
 #include "qdmDBClient.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
@@ -87,9 +88,12 @@ protected:
         for (const QString &folder : factFolders())
             clearFolder(folder);
         xp::setTickSource(&streamTestTick);
+        // The grid's refusal of a typed value reaches the recording dialogs.
+        xp::setControlDialogs(&m_dialogs);
     }
     void TearDown() override
     {
+        xp::setControlDialogs(nullptr);
         StreamJournalFixture::TearDown();
         xp::setTickSource(nullptr);
         setOption(QStringLiteral("educ_periodend"), QStringLiteral("01.03.2025"));
@@ -283,6 +287,18 @@ TEST_F(StreamJournalEdits, ATypedGradeIsStoredForTheLessonOfTheLearnersOwnColumn
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(grades(), QStringLiteral("84111|8381|8352|45|8361|0"));
     EXPECT_TRUE(messages().isEmpty());
+
+    // A text that is no grade is refused in the editor; the stored grade stays.
+    focusCell(f, kGroup1, kLearnerA, kGroup1);
+    const qsizetype before = m_dialogs.calls().size();
+    QTest::keyClick(f->Grid, '6');
+    ASSERT_NE(f->Grid->Editor(), nullptr);
+    QTest::keyClick(f->Grid->Editor(), Qt::Key_Return);
+    ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowMessageBox"));
+    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Некорректная оценка 6"));
+    EXPECT_EQ(cell(f, kGroup1, kLearnerA, kGroup1), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT grade FROM qdm_sh_grades WHERE id_sh_grade = 84302")), QStringLiteral("3"));
 
     // Read back by the next load, in the learner's own column only.
     load(f, kPair3);
