@@ -10,6 +10,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
+#include "HomeworkShared.h"
 #include "JournalDisplay.h"
 #include "JournalFolders.h"
 #include "LessonFactShared.h"
@@ -31,8 +32,6 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
-#include <QDialog>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -527,19 +526,7 @@ void TStreamJournalForm::OpenPlanHomework(TcxTreeListColumn *Column)
         if (editor)
             editor->close();
     });
-    while (editor && editor->isVisible()) {
-        QEventLoop loop;
-        QObject::connect(editor.data(), &QDialog::finished, &loop, &QEventLoop::quit);
-        QObject::connect(editor.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-        // A plain hide ends the wait too.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &editor] {
-            if (!editor || !editor->isVisible())
-                loop.quit();
-        });
-        watch.start(100);
-        loop.exec();
-    }
+    homework::WaitUntilHidden(editor);
     if (self && closing.Requested())
         QTimer::singleShot(0, this, [this] { close(); });
 }

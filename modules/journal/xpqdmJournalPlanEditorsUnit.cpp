@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
+#include "HomeworkShared.h"
 #include "LessonFactShared.h"
 #include "StringList.h"
 #include "Variants.h"
@@ -18,8 +19,6 @@
 #include "xpUtilUnit.h"
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
-#include <QDialog>
-#include <QEventLoop>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
@@ -27,7 +26,6 @@
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -209,19 +207,7 @@ void TxpqdmJournalForm::OpenPlanHomework(TcxTreeListColumn *Column, TcxTreeListB
     editor->LoadHomework();
     editor->show();
     // Modeless, so that the journal stays usable; the editor may free itself.
-    while (editor && editor->isVisible()) {
-        QEventLoop loop;
-        QObject::connect(editor.data(), &QDialog::finished, &loop, &QEventLoop::quit);
-        QObject::connect(editor.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-        // A plain hide ends the wait too.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &editor] {
-            if (!editor || !editor->isVisible())
-                loop.quit();
-        });
-        watch.start(200);
-        loop.exec();
-    }
+    homework::WaitUntilHidden(editor);
     if (!editor || editor->ModalResult() != mrOk)
         return;
     Column->Styles()->setHeader(editor->IsEmpty() ? QString() : FHomeworkStyle->Name());
