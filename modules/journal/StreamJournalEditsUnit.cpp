@@ -59,18 +59,6 @@ qint32 currentUser()
     return u ? u->Mid : 0;
 }
 
-QString fieldText(TBufDataset &Ds, const char *Name)
-{
-    TField *f = Ds.FindField(QString::fromLatin1(Name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int fieldInt(TBufDataset &Ds, const char *Name)
-{
-    TField *f = Ds.FindField(QString::fromLatin1(Name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 // Ends the new fact's transaction when another client's fact exists.
 struct TFactTaken
 {
@@ -135,7 +123,7 @@ void TStreamJournalForm::BuildGradesPopup()
     const std::unique_ptr<TqdmQuery> q =
         editsDm().CreateDataSetFromSQL(QStringLiteral("select value from schedule_grades_values order by value"));
     for (q->First(); !q->Eof(); q->Next()) {
-        const QString value = fieldText(*q, "value");
+        const QString value = q->FieldByName(u"value")->AsString();
         QAction *item = GradesPopup->addAction(value);
         item->setData(value);
         connect(item, &QAction::triggered, this,
@@ -424,15 +412,15 @@ void TStreamJournalForm::RefreshFactRow(TcxTreeListNode *Node)
     const std::unique_ptr<TqdmQuery> q = editsDm().CreateDataSetFromSQL(lesson_facts::RowSQL(info->LessonID, FWeekID));
     if (!q->IsEmpty()) {
         q->First();
-        const qint32 factId = fieldInt(*q, "sh_mod_fact_id");
+        const qint32 factId = q->FieldByName(u"sh_mod_fact_id")->AsInteger();
         Node->setValue(RecordIDColumn->GetItemIndex(), factId);
-        Node->setValue(PassedColumn->GetItemIndex(), fieldInt(*q, "Passed") == 1);
-        Node->setValue(ShModFactColumn->GetItemIndex(), fieldText(*q, "FactTheme"));
-        Node->setValue(HWColumn->GetItemIndex(), fieldText(*q, "hw_text"));
-        Node->setValue(TeacherCommentColumn->GetItemIndex(), fieldText(*q, "teacher_comments"));
-        Node->setValue(EvTypeColumn->GetItemIndex(), fieldText(*q, "typename"));
+        Node->setValue(PassedColumn->GetItemIndex(), q->FieldByName(u"Passed")->AsInteger() == 1);
+        Node->setValue(ShModFactColumn->GetItemIndex(), q->FieldByName(u"FactTheme")->AsString());
+        Node->setValue(HWColumn->GetItemIndex(), q->FieldByName(u"hw_text")->AsString());
+        Node->setValue(TeacherCommentColumn->GetItemIndex(), q->FieldByName(u"teacher_comments")->AsString());
+        Node->setValue(EvTypeColumn->GetItemIndex(), q->FieldByName(u"typename")->AsString());
         fact->FactID = factId;
-        fact->HomeworkFactID = fieldInt(*q, "homefactid");
+        fact->HomeworkFactID = q->FieldByName(u"homefactid")->AsInteger();
     }
     cxGridRightPart->UpdateView();
 }
