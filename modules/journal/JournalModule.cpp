@@ -9,6 +9,7 @@
 #include "StreamJournalFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
+#include "xpHomeWorkGradesFormUnit.h"
 #include "xpDiagnosticTestsLookFormUnit.h"
 #include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
@@ -49,6 +50,7 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     registerDiagnosticTestsForms(Registry);
     registerJournalStudentForm(Registry);
     registerStreamJournalForm(Registry);
+    registerHomeWorkGradesForm(Registry);
     // The lesson topic editor opens the topic dialog by name.
     TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);
 }

@@ -328,11 +328,6 @@ TStreamJournalForm::TqdmRigtPartJournalNodeInfo *TStreamJournalForm::RightPartIn
 
 // --- TxpForm ---------------------------------------------------------------------------
 
-QString TStreamJournalForm::GetAccessSection() const
-{
-    return kStreamJournalObject;
-}
-
 void TStreamJournalForm::SetAccess()
 {
     ReadOnly = !(FSectionAccess == 2 || FAdminAccess == 2);

@@ -153,7 +153,6 @@ public:
     void cxGridRightPartClick();
 
     // --- TxpForm
-    QString GetAccessSection() const override;
     void SetAccess() override;
     void Reconnect() override;
 

@@ -220,13 +220,16 @@ TEST_F(StreamJournal, ShowingSetsTodayTheCurrentPairAndTheDateState)
     EXPECT_TRUE(f->lbGroups->text().isEmpty());
     EXPECT_FALSE(f->FUniteLessons);
     EXPECT_EQ(f->GradesPopup->parent(), f);
-    QStringList years = items(f->cbYear);
-    EXPECT_TRUE(years.contains(QStringLiteral("2024-2025")));
-    if (GetSelectedKey(f->cbYear, 0) == kYear) {
-        EXPECT_EQ(GetSelectedKey(f->cbPair, 0), kPair2);
-        EXPECT_EQ(f->FWeekID, kWeek);
-        EXPECT_EQ(f->FTermID, kTerm);
-    }
+    // The fixture's year is the latest one begun, so the current one.
+    ASSERT_EQ(db().scalar(QStringLiteral("select xp_fget_cur_school_year(current_date)")), QString::number(kYear));
+    EXPECT_TRUE(items(f->cbYear).contains(QStringLiteral("2024-2025")));
+    EXPECT_EQ(GetSelectedKey(f->cbYear, 0), kYear);
+    // By start time, which for the second pair was midnight then.
+    EXPECT_EQ(keys(f->cbPair), (QList<qint64>{kPair2, kPair1, kPair3, kPair4}));
+    EXPECT_EQ(GetSelectedKey(f->cbPair, 0), kPair2);
+    EXPECT_EQ(keys(f->cbTeacher), QList<qint64>{kTeacher});
+    EXPECT_EQ(f->FWeekID, kWeek);
+    EXPECT_EQ(f->FTermID, kTerm);
     // The week and term follow the year and date of each load.
     f->FWeekID = 0;
     f->FTermID = 0;
