@@ -307,7 +307,7 @@ TEST_F(ParamQueries, NastyLiteralsReadAlikeByEveryReaderOfSql)
     struct Case
     {
         QString value;
-        QString literal; // empty: as SqlStringLiteral writes it
+        QString literal = {}; // empty: as SqlStringLiteral writes it
     };
     const Case cases[] = {
         {QStringLiteral("it's")},
