@@ -143,13 +143,6 @@ void addFiles(QListWidget *List, const QString &Folder, int Source)
     }
 }
 
-TOnProgress fileProgress()
-{
-    return [](QObject *Sender, const QString &Name, float Fraction, QObject *&Form) {
-        TxpFindIndicatorForm::IndicatorProgress(Sender, Name, Fraction, Form);
-    };
-}
-
 TcxTreeListColumn *bandColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const QString &Name, qint64 Tag,
                               const char *ValueType)
 {
@@ -743,7 +736,7 @@ void TxpHomeWorkGradesForm::GetFile(QListWidget *List)
     const QString target = xp::runFileDialog(*SaveDialog1);
     if (target.isEmpty())
         return;
-    dm().DownloadFile(path, target, fileProgress());
+    dm().DownloadFile(path, target, &TxpFindIndicatorForm::IndicatorProgress);
 }
 
 void TxpHomeWorkGradesForm::ViewFile(QListWidget *List)
@@ -766,7 +759,7 @@ void TxpHomeWorkGradesForm::ViewFile(QListWidget *List)
     if (name.isEmpty() || !GetAppTempFolder(temp))
         return;
     const QString local = QDir(temp).filePath(name);
-    dm().DownloadFile(path, local, fileProgress());
+    dm().DownloadFile(path, local, &TxpFindIndicatorForm::IndicatorProgress);
     xp::openDocument(local);
 }
 
