@@ -600,9 +600,7 @@ BEGIN
      WHERE tw.trmid = p_term AND s.cid = p_cid
        AND (s.gid = p_gid OR coalesce(g.owner_gid, 0) = p_gid)),
   learners AS (
-    SELECT DISTINCT gu.mid,
-           trim(coalesce(pe.lastname, '') || ' ' || coalesce(pe.firstname, '') || ' '
-                || coalesce(pe.patronymic, '')) AS student
+    SELECT DISTINCT gu.mid, xp_format_fio(pe.lastname, pe.firstname, pe.patronymic, 0) AS student
       FROM groupuser gu
       JOIN people pe ON pe.mid = gu.mid
      WHERE gu.gid = p_gid AND coalesce(gu.cid, -1) = -1)

@@ -1,8 +1,6 @@
 #include "LessonFactShared.h"
 
 #include "Format.h"
-#include "StringList.h"
-#include "qdmDBClient.h"
 #include "Variants.h"
 #include "xpUtilUnit.h"
 
@@ -178,22 +176,6 @@ void ApplyPlanToSchedule(TxpDataModule &Dm, int Sheid, int Week, const QString &
     if (VarToIntDef(count, 0) != 1)
         return;
     Dm.ExecuteSQL(ApplyPlanToScheduleSQL(Sheid, Week, FurtherSheids));
-}
-
-QStringList FolderFiles(TxpDataModule &Dm, const QString &Folder)
-{
-    TStringList list;
-    Dm.qdmConnection()->GetDirectoryListing(Folder, list);
-    QStringList names;
-    for (int i = 0; i < list.Count(); ++i)
-        names << list.Strings(i);
-    return names;
-}
-
-void RemoveFolderFiles(TxpDataModule &Dm, const QString &Folder)
-{
-    for (const QString &name : FolderFiles(Dm, Folder))
-        Dm.qdmConnection()->RemoveFile(Folder + u'\\' + name);
 }
 
 } // namespace lesson_facts

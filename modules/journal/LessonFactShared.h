@@ -1,15 +1,14 @@
 #pragma once
 
-// The statements and files of a lesson occurrence's fact that the class
-// journal and the stream journal both use: the fact built from the plan, its
-// parts, the homework fact with the learners' tasks, the row the right parts
-// show, the plan copied into the timetable rows and the fact's folders.
+// The statements of a lesson occurrence's fact that the class journal and
+// the stream journal both use: the fact built from the plan, its parts, the
+// homework fact with the learners' tasks, the row the right parts show and
+// the plan copied into the timetable rows.
 // Every number goes in as an integer.
 
 #include "xpDataModuleUnit.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace lesson_facts {
 
@@ -49,10 +48,5 @@ QString ApplyPlanToScheduleSQL(int Sheid, int Week, const QString &FurtherSheids
 // Runs it when the lesson has exactly one occurrence: the timetable row of a
 // lesson held on several dates keeps its values.
 void ApplyPlanToSchedule(TxpDataModule &Dm, int Sheid, int Week, const QString &FurtherSheids);
-
-// The names a folder of the file store lists (a fresh listing each time).
-QStringList FolderFiles(TxpDataModule &Dm, const QString &Folder);
-// Deletes every file the folder lists.
-void RemoveFolderFiles(TxpDataModule &Dm, const QString &Folder);
 
 } // namespace lesson_facts

@@ -393,14 +393,14 @@ void TStreamJournalForm::DeleteFactFiles(const TcxColumnInfo &Info)
     TxpDataModule &dm = editsDm();
     const qint32 sheid = Info.LessonID;
     const qint32 week = FWeekID;
-    lesson_facts::RemoveFolderFiles(dm, HomeworkFact(sheid, week));
+    dm.DeleteServerFolderFiles(HomeworkFact(sheid, week));
     if (Info.GroupNode)
         for (int i = 0; i < Info.GroupNode->GetCount(); ++i) {
             const qint32 mid = Info.GroupNode->getItem(i)->getValue(IDColumn->GetItemIndex()).toInt();
             if (mid > 0)
-                lesson_facts::RemoveFolderFiles(dm, HomeworkStudentFact(mid, sheid, week));
+                dm.DeleteServerFolderFiles(HomeworkStudentFact(mid, sheid, week));
         }
-    lesson_facts::RemoveFolderFiles(dm, FactFiles(sheid, week));
+    dm.DeleteServerFolderFiles(FactFiles(sheid, week));
 }
 
 void TStreamJournalForm::RefreshFactRow(TcxTreeListNode *Node)

@@ -143,13 +143,6 @@ void addFiles(QListWidget *List, const QString &Folder, int Source)
     }
 }
 
-TOnProgress fileProgress()
-{
-    return [](QObject *Sender, const QString &Name, float Fraction, QObject *&Form) {
-        TxpFindIndicatorForm::IndicatorProgress(Sender, Name, Fraction, Form);
-    };
-}
-
 TcxTreeListColumn *bandColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const QString &Name, qint64 Tag,
                               const char *ValueType)
 {
@@ -421,19 +414,17 @@ void TxpHomeWorkGradesForm::FillCathedras()
 
 QString TxpHomeWorkGradesForm::TermLessons(qint64 Term) const
 {
-    QString sql = QStringLiteral("SELECT sh.sheid, sh.cid, sh.gid") + QLatin1String(kTermWeekLessons)
-                  + QStringLiteral("WHERE tw.trmid = ") + num(Term)
-                  + QStringLiteral(" AND EXISTS (SELECT 1 FROM qdm_homework h WHERE h.sheid = sh.sheid "
-                                   "AND h.week_id = tw.week_id)");
-    if (m_access == kNone)
-        sql += QStringLiteral(" and ") + num(userMid()) + QStringLiteral(" = any(sh.teacher_mid) ");
-    return sql;
+    return LessonsWithHomework(QStringLiteral("WHERE tw.trmid = ") + num(Term));
 }
 
 QString TxpHomeWorkGradesForm::TermLessonsOfYear(qint64 Year) const
 {
-    QString sql = QStringLiteral("SELECT sh.sheid, sh.cid, sh.gid") + QLatin1String(kTermWeekLessons)
-                  + QStringLiteral("JOIN terms t ON t.trmid = tw.trmid WHERE t.year = ") + num(Year)
+    return LessonsWithHomework(QStringLiteral("JOIN terms t ON t.trmid = tw.trmid WHERE t.year = ") + num(Year));
+}
+
+QString TxpHomeWorkGradesForm::LessonsWithHomework(const QString &Weeks) const
+{
+    QString sql = QStringLiteral("SELECT sh.sheid, sh.cid, sh.gid") + QLatin1String(kTermWeekLessons) + Weeks
                   + QStringLiteral(" AND EXISTS (SELECT 1 FROM qdm_homework h WHERE h.sheid = sh.sheid "
                                    "AND h.week_id = tw.week_id)");
     if (m_access == kNone)
@@ -522,14 +513,12 @@ TcxTreeListNode *TxpHomeWorkGradesForm::RowOfLearner(qint64 Mid) const
     return nullptr;
 }
 
-void TxpHomeWorkGradesForm::connectCellEditor(TcxTreeListColumn *Column, QObject *Editor, bool Grade)
+void TxpHomeWorkGradesForm::connectGradeEditor(QObject *Editor)
 {
     auto *line = qobject_cast<QLineEdit *>(Editor);
     if (!line || line->property("hwConnected").toBool())
         return;
     line->setProperty("hwConnected", true);
-    if (!Grade)
-        return;
     // Every change of the typed text is stored; loading a cell's own value
     // into the editor is no change.
     connect(line, &QLineEdit::textChanged, this, [this, line](const QString &Text) {
@@ -545,7 +534,6 @@ void TxpHomeWorkGradesForm::connectCellEditor(TcxTreeListColumn *Column, QObject
         line->setProperty("hwLast", Text);
         Guard(QStringLiteral("SaveGrade"), [this, line] { SaveGrade(line); });
     });
-    (void)Column;
 }
 
 void TxpHomeWorkGradesForm::LoadJournal()
@@ -618,8 +606,8 @@ void TxpHomeWorkGradesForm::LoadJournal()
         grade->setOptions(m_canGrade ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing} : TcxTreeDataOptions{});
         grade->setVisible(!deadlineMin.isValid() || deadlineMin < m_today);
         grade->Properties()->setOnInitEditor(
-            [this](TcxTreeListNode *, TcxTreeListColumn *Column, IcxTreeColumnInterface *Editor) {
-                connectCellEditor(Column, dynamic_cast<QObject *>(Editor), true);
+            [this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *Editor) {
+                connectGradeEditor(dynamic_cast<QObject *>(Editor));
             });
 
         TcxTreeListColumn *deadline =
@@ -748,7 +736,7 @@ void TxpHomeWorkGradesForm::GetFile(QListWidget *List)
     const QString target = xp::runFileDialog(*SaveDialog1);
     if (target.isEmpty())
         return;
-    dm().DownloadFile(path, target, fileProgress());
+    dm().DownloadFile(path, target, &TxpFindIndicatorForm::IndicatorProgress);
 }
 
 void TxpHomeWorkGradesForm::ViewFile(QListWidget *List)
@@ -771,7 +759,7 @@ void TxpHomeWorkGradesForm::ViewFile(QListWidget *List)
     if (name.isEmpty() || !GetAppTempFolder(temp))
         return;
     const QString local = QDir(temp).filePath(name);
-    dm().DownloadFile(path, local, fileProgress());
+    dm().DownloadFile(path, local, &TxpFindIndicatorForm::IndicatorProgress);
     xp::openDocument(local);
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QComboBox;
 class QFileDialog;
 class QGroupBox;
@@ -94,7 +96,9 @@ public:
 private:
     void cascade(QComboBox *Combo, const std::function<void()> &Handler);
     void fillAndSelectFirst(QComboBox *Combo, const QString &Sql, const std::function<void()> &Handler);
-    void connectCellEditor(TcxTreeListColumn *Column, QObject *Editor, bool Grade);
+    // The term's or the year's weeks (a join and WHERE), their lessons with homework.
+    QString LessonsWithHomework(const QString &Weeks) const;
+    void connectGradeEditor(QObject *Editor);
     qint32 userMid() const;
     bool focusedHomework(TcxTreeListNode *&Row, TcxTreeListBand *&Band) const;
 

@@ -234,9 +234,11 @@ namespace {
 
 void copyFolder(const QString &From, const QString &To)
 {
-    for (const QString &name : lesson_facts::FolderFiles(factDm(), From))
-        if (!name.trimmed().isEmpty())
-            factDm().qdmConnection()->CopyServerFile(From + u'\\' + name, To + u'\\' + name);
+    TStringList names;
+    factDm().ListServerFolders({From}, names);
+    for (int i = 0; i < names.Count(); ++i)
+        if (!names.Strings(i).trimmed().isEmpty())
+            factDm().qdmConnection()->CopyServerFile(From + u'\\' + names.Strings(i), To + u'\\' + names.Strings(i));
 }
 
 } // namespace
@@ -269,10 +271,10 @@ void TxpqdmJournalForm::DeleteLessonFactFiles()
     if (!info)
         return;
     using namespace journal_folders;
-    lesson_facts::RemoveFolderFiles(factDm(), HomeworkFact(info->Sheid, info->WeekId));
+    factDm().DeleteServerFolderFiles(HomeworkFact(info->Sheid, info->WeekId));
     for (qint32 mid : GradeGridLearners())
-        lesson_facts::RemoveFolderFiles(factDm(), HomeworkStudentFact(mid, info->Sheid, info->WeekId));
-    lesson_facts::RemoveFolderFiles(factDm(), FactFiles(info->Sheid, info->WeekId));
+        factDm().DeleteServerFolderFiles(HomeworkStudentFact(mid, info->Sheid, info->WeekId));
+    factDm().DeleteServerFolderFiles(FactFiles(info->Sheid, info->WeekId));
 }
 
 // --- editing and the notes -------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "xpUtilUnit.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -1574,7 +1575,7 @@ QPixmap TxpqdmJournalForm::DrawLessonTypeGlyph(int Size, bool Holiday, qint32 Le
             return journal_display::LessonTypePicture(qryBmp->FieldByName(u"bmp")->AsBytes(), Size);
         }
     }
-    return QPixmap(QStringLiteral(":/journal/et0.png")).scaled(Size, Size);
+    return journal_display::LessonTypePicture(QByteArray(), Size);
 }
 
 void TxpqdmJournalForm::LoadLessonFacts()

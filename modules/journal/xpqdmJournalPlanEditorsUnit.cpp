@@ -8,6 +8,7 @@
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
 #include "HomeworkShared.h"
+#include "JournalDisplay.h"
 #include "LessonFactShared.h"
 #include "StringList.h"
 #include "Variants.h"
@@ -19,6 +20,7 @@
 #include "xpUtilUnit.h"
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
@@ -158,7 +160,7 @@ void TxpqdmJournalForm::OpenPlanTopic(TcxTreeListBand *Band)
     ApplyPlanToSchedule(info->Sheid, info->Instance, info->ExtraSheids);
     Grid->ApplyBands(0);
     if (editor->EventTypeId < 1) {
-        Band->Caption()->setGlyph(QPixmap(QStringLiteral(":/journal/et0.png")).scaled(36, 36));
+        Band->Caption()->setGlyph(journal_display::LessonTypePicture(QByteArray(), 36));
         Band->Caption()->setText(QStringLiteral("0#0"));
     } else {
         Band->Caption()->setGlyph(DrawLessonTypeGlyph(36, false, editor->EventTypeId));

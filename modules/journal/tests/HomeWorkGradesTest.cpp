@@ -506,13 +506,18 @@ TEST_F(HomeWorkGrades, TheCellDetailsListIndividualFilesBeforeTheCommonOnes)
     for (const QString &folder :
          {journal_folders::Homework(7681, 7671), journal_folders::HomeworkStudent(7641, 7681, 7671),
           journal_folders::HomeworkResult(7681, 7671, 7641), journal_folders::HomeworkStudentResult(7641, 7681, 7671),
-          journal_folders::HomeworkResult(7681, 7671, 7642)})
+          journal_folders::HomeworkResult(7681, 7671, 7642), journal_folders::HomeworkStudent(7642, 7681, 7671),
+          journal_folders::HomeworkStudentResult(7642, 7681, 7671)})
         clearFolder(folder);
     upload(journal_folders::Homework(7681, 7671) + QStringLiteral("\\общий.pdf"));
     upload(journal_folders::HomeworkStudent(7641, 7681, 7671) + QStringLiteral("\\личное.docx"));
     upload(journal_folders::HomeworkResult(7681, 7671, 7641) + QStringLiteral("\\ответ.txt"));
     upload(journal_folders::HomeworkStudentResult(7641, 7681, 7671) + QStringLiteral("\\моё.odt"));
     upload(journal_folders::HomeworkResult(7681, 7671, 7642) + QStringLiteral("\\работа.txt"));
+    // Left over in the individual folders of a learner without an own task:
+    // not his material, never listed.
+    upload(journal_folders::HomeworkStudent(7642, 7681, 7671) + QStringLiteral("\\чужое.docx"));
+    upload(journal_folders::HomeworkStudentResult(7642, 7681, 7671) + QStringLiteral("\\чужое.odt"));
     Form *f = openOn(7622, 7631, 7651);
     TcxTreeListBand *b = f->BandOfHomework(7691);
     focus(f, 7641, Form::BandColumnByTag(b, 2));
@@ -538,6 +543,8 @@ TEST_F(HomeWorkGrades, TheCellDetailsListIndividualFilesBeforeTheCommonOnes)
     EXPECT_EQ(listed(f->lbMaterials), QStringList{QStringLiteral("общий.pdf|0")});
     EXPECT_EQ(listed(f->lbResults), QStringList{QStringLiteral("работа.txt|0")});
     EXPECT_EQ(f->edtDone->text(), QString());
+    clearFolder(journal_folders::HomeworkStudent(7642, 7681, 7671));
+    clearFolder(journal_folders::HomeworkStudentResult(7642, 7681, 7671));
 
     // Outside a homework band everything is empty.
     focus(f, 7642, f->HWFIOColumn);
