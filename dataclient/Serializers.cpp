@@ -1115,9 +1115,14 @@ public:
     QByteArray kept;
 
     std::mutex lock;
-    std::condition_variable changed;
+    // Separate waits, so that a batch of bytes wakes only the checking
+    // thread and a checked piece of rows only one converting thread.
+    std::condition_variable bytesCame, rowsCame, ended;
     // Guarded by lock.
     qint64 available = 0;
+    qint64 wanted = 0; // what the checking thread waits for
+    // What the checking thread last saw of available.
+    qint64 have = 0;
     bool stopping = false;
     bool failed = false;
     bool rowsDone = false;
@@ -1138,11 +1143,15 @@ public:
     qint64 waitFor(qint64 end)
     {
         end = std::min(end, size);
+        if (end <= have)
+            return have;
         std::unique_lock l(lock);
-        changed.wait(l, [&] { return stopping || failed || available >= end; });
+        wanted = end;
+        bytesCame.wait(l, [&] { return stopping || failed || available >= end; });
         if (stopping || failed)
             throw EarlyStop{};
-        return available;
+        have = available;
+        return have;
     }
 
     // Runs step on a reader over the bytes in from at, inside depth open
@@ -1152,17 +1161,17 @@ public:
     {
         qint64 need = std::max<qint64>(want, at - data + 1);
         for (;;) {
-            const qint64 have = waitFor(need);
-            PayloadReader r(at, data + have - at);
+            const qint64 got = waitFor(need);
+            PayloadReader r(at, data + got - at);
             for (int d = 0; d < depth; ++d)
                 r.enter();
             try {
                 step(r);
                 return r.pos();
             } catch (const Exception &) {
-                if (have >= size)
+                if (got >= size)
                     throw;
-                need = have + 1;
+                need = got + 1;
             }
         }
     }
@@ -1172,8 +1181,7 @@ public:
     {
         if (kind != KindDocument && kind != KindArray && kind != KindString && kind != KindBinary)
             return 0;
-        const qint64 have = waitFor(p - data + 4);
-        if (have < p - data + 4)
+        if (waitFor(p - data + 4) < p - data + 4)
             return 0;
         qint32 n;
         std::memcpy(&n, p, 4);
@@ -1192,7 +1200,7 @@ public:
         }
         starts = {};
         starts.reserve(ChunkRows);
-        changed.notify_all();
+        rowsCame.notify_one();
         if (workers.empty())
             startWorkers();
     }
@@ -1219,7 +1227,7 @@ public:
             Chunk *chunk = nullptr;
             {
                 std::unique_lock l(lock);
-                changed.wait(l, [&] { return stopping || failed || nextChunk < published || rowsDone; });
+                rowsCame.wait(l, [&] { return stopping || failed || nextChunk < published || rowsDone; });
                 if (stopping || failed || nextChunk >= published)
                     return;
                 chunk = &chunks[nextChunk++];
@@ -1243,7 +1251,14 @@ public:
             failed = true;
         }
         quit.store(true);
-        changed.notify_all();
+        wakeAll();
+    }
+
+    void wakeAll()
+    {
+        bytesCame.notify_all();
+        rowsCame.notify_all();
+        ended.notify_all();
     }
 
     // The same walk as PayloadReader::checkDocument at the top level, element
@@ -1301,7 +1316,7 @@ public:
             std::unique_lock l(lock);
             rowsDone = true;
         }
-        changed.notify_all();
+        rowsCame.notify_all();
         if (top[0] && kinds[0] == KindDocument)
             readVariables(top[0], end, *node, xp::varNull());
         for (std::thread &t : workers)
@@ -1398,16 +1413,19 @@ public:
         if (failed || stopping)
             node.reset();
         finished = true;
-        changed.notify_all();
+        ended.notify_all();
     }
 
     void arrived(qint64 bytes) override
     {
+        bool wake;
         {
             std::lock_guard l(lock);
             available = std::clamp<qint64>(bytes, available, size);
+            wake = available >= wanted;
         }
-        changed.notify_all();
+        if (wake)
+            bytesCame.notify_one();
     }
 
     void stop() override
@@ -1417,7 +1435,7 @@ public:
             stopping = true;
         }
         quit.store(true);
-        changed.notify_all();
+        wakeAll();
         if (checker.joinable())
             checker.join();
     }
@@ -1430,7 +1448,7 @@ public:
     {
         {
             std::unique_lock l(lock);
-            changed.wait(l, [&] { return finished; });
+            ended.wait(l, [&] { return finished; });
         }
         if (checker.joinable())
             checker.join();
