@@ -268,6 +268,41 @@ INSTANTIATE_TEST_SUITE_P(IncomingPayload, EarlyDecodeShapes, ::testing::ValuesIn
                              return n;
                          });
 
+TEST(IncomingPayload, DamagedBytesNeverGiveANodeOtherThanTheUsualDecodes)
+{
+    Shape s{"small", 60};
+    const QByteArray sound = build(s);
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int given = 0, refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = sound;
+        for (int k = 0, n = 1 + int(next() % 4); k < n; ++k) {
+            const qsizetype at = qsizetype(next() % quint32(bytes.size()));
+            bytes[at] = char(next() & 0xFF);
+        }
+        QString error;
+        const auto usual = usualDecode(bytes, error);
+        QByteArray memory(bytes.size(), '\0');
+        auto decode = xp::IncomingPayload::start(memory.constData(), memory.size());
+        feed(*decode, bytes, memory.data());
+        const auto early = decode->take();
+        if (!early) {
+            ++refused;
+            continue;
+        }
+        ++given;
+        ASSERT_TRUE(usual) << "round " << round << ": the usual decode refuses with " << error.toStdString();
+        ASSERT_EQ(dump(early.get()), dump(usual.get())) << "round " << round;
+    }
+    // Both outcomes came up.
+    EXPECT_GT(given, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(IncomingPayload, StopsWhileBytesAreMissingAndGivesNothing)
 {
     Shape s{"half"};
