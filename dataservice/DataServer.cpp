@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <optional>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -46,10 +47,10 @@ qint64 serverNowMs()
         .count();
 }
 
-void finishHeader(TPacketStruct &h, const QByteArray &payload)
+void finishHeader(TPacketStruct &h, const QByteArray &payload, std::optional<quint32> knownCRC = std::nullopt)
 {
     h.PayloadLength = qint32(payload.size());
-    h.PayloadCRC = payload.isEmpty() ? 0 : TPacket::PayloadCRCOf(payload);
+    h.PayloadCRC = payload.isEmpty() ? 0 : knownCRC ? *knownCRC : TPacket::PayloadCRCOf(payload);
 }
 
 [[noreturn]] void sysFail(const QString &what)
@@ -418,6 +419,7 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
     h.PayloadFormat = 0;
 
     QByteArray payload;
+    std::optional<quint32> payloadCRC;
     try {
         if (answer.resultCode() != qint32Of(TResultCode::Ok)) {
             Answer err;
@@ -426,6 +428,7 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
             err.setVar(QStringLiteral("ErrorMessage"), answer.errorMessage());
             payload = encodeAnswer(err);
         } else if (answer.hasPayload()) {
+            payloadCRC = answer.payloadCRC();
             payload = answer.takePayload();
         } else {
             payload = encodeAnswer(answer);
@@ -435,8 +438,9 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
         h.ResultCode = qint32Of(TResultCode::Serialization);
         err.setVar(QStringLiteral("ErrorMessage"), QStringLiteral("Failed to serialize output data."));
         payload = encodeAnswer(err);
+        payloadCRC.reset();
     }
-    finishHeader(h, payload);
+    finishHeader(h, payload, payloadCRC);
 
     bool badHeader = false;
     switch (takeFault(session.clientId())) {

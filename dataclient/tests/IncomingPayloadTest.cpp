@@ -31,8 +31,6 @@ using xp::test::PacketImage;
 using xp::test::PeerLink;
 using xp::test::ScriptedPeer;
 
-namespace {
-
 // How the test payload is made, and what is wrong with it.
 struct Shape
 {
@@ -49,6 +47,8 @@ struct Shape
     bool decodes = true;        // what the usual decode does with it
     bool early = true;          // whether the early decode gives the node
 };
+
+namespace {
 
 constexpr const char *Marker = "MARKTEXT";
 
@@ -231,11 +231,11 @@ const Shape Shapes[] = {
     {"top document not closed", 3000, false, -1, -1, -1, -1, -1, true, false, false, false},
 };
 
+} // namespace
+
 class EarlyDecodeShapes : public ::testing::TestWithParam<Shape>
 {
 };
-
-} // namespace
 
 TEST_P(EarlyDecodeShapes, GivesTheUsualNodeOrGivesUpWhereTheUsualDecodeRefuses)
 {
@@ -322,8 +322,6 @@ TEST(IncomingPayload, StopsWhileBytesAreMissingAndGivesNothing)
 }
 
 // Through a connection: the answer written in pieces with pauses.
-namespace {
-
 class SlowAnswer : public ::testing::Test
 {
 protected:
@@ -362,8 +360,6 @@ protected:
     std::unique_ptr<PeerLink> link;
     xp::SimpleEvent ended;
 };
-
-} // namespace
 
 TEST_F(SlowAnswer, LargeAnswerDecodedWhileItArrivesEqualsTheWholeDecode)
 {
