@@ -394,6 +394,14 @@ void TDateCellEditor::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The mask holds back Return while it is blank: an emptied date is
+    // still a value the user confirms.
+    const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (confirm && IsEmpty() && !hasAcceptableInput()) {
+        event->accept();
+        EditingDone();
+        return;
+    }
     TcxRxDateEdit::keyPressEvent(event);
     event->accept();
 }

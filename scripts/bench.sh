@@ -11,6 +11,10 @@
 # QOVA_FAULT_SECONDS (default 40) for the fault rounds. The exit status is 1 when a round's
 # checks failed.
 #
+# The planner against the peer timetabling program: bench_planner_fet runs last, with the switches
+# in QOVA_PLANNER_FET_ARGS (e.g. "--sizes 8,16 --seeds 2 --cap 60"); the peer, fet-cl of the Debian
+# package fet, is installed here when missing (without it the bench measures ours alone).
+#
 # The cluster (and the service) live only for the run and are stopped on any exit.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -57,8 +61,17 @@ tree=${1:-bench}
 dir=$QOVA_ROOT/build/$tree
 state=$QOVA_ROOT/build/bench-pg
 
+# The peer of the planner benchmark; a failed install only leaves it out.
+if ! command -v fet-cl >/dev/null 2>&1; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get install -y fet >/dev/null || echo "fet not installed: bench_planner_fet measures ours alone"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo -n apt-get install -y fet >/dev/null || echo "fet not installed: bench_planner_fet measures ours alone"
+  fi
+fi
+
 configure_tree "$tree"
-build_tree "$tree" bench_query bench_payload bench_registry bench_grid bench_planner $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
+build_tree "$tree" bench_query bench_payload bench_registry bench_grid bench_planner bench_planner_fet $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
 
 trap 'bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
 bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-start "$state" "$QOVA_ROOT/db"
@@ -80,3 +93,6 @@ echo "== bench_grid (offscreen; a clone of the built database)"
 QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_grid"
 echo "== bench_planner (generated instances, planted week as genes)"
 "$dir/bench/bench_planner" "$@"
+echo "== bench_planner_fet (ours against fet-cl on generated instances; a clone of the built database each)"
+# shellcheck disable=SC2086 # the switches are words
+QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_planner_fet" ${QOVA_PLANNER_FET_ARGS:-}

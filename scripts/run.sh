@@ -12,6 +12,13 @@ source "$QOVA_ROOT/scripts/local-env.sh"
 QOVA_SERVICE_PORT=${QOVA_SERVICE_PORT:-7079}
 config=$QOVA_DATA_HOME/dataservice.ini
 mkdir -p "$QOVA_DATA_HOME/store" "$QOVA_DATA_HOME/backup" "$QOVA_DATA_HOME/log"
+# The demo files of the lessons' folders (materials, handed-in homework);
+# what the store already holds stays as it is.
+if [ -d "$QOVA_ROOT/db/demo/store" ]; then
+  (cd "$QOVA_ROOT/db/demo/store" && find . -type f | while IFS= read -r f; do
+    [ -e "$QOVA_DATA_HOME/store/$f" ] || install -D -m 644 "$f" "$QOVA_DATA_HOME/store/$f"
+  done)
+fi
 if [ ! -f "$config" ]; then
   cat >"$config" <<INI
 [Server]

@@ -76,6 +76,9 @@ PlannerFetTimetable importFetTimetable(const PlannerInstance &Instance, const Tx
     timetable.Genes.resize(Instance.Works.size());
     std::map<int, bool> placed;
     for (const PlannerFetPlacement &p : Placements) {
+        // A timetable stopped early lists its unplaced activities without a time.
+        if (p.Day.isEmpty() && p.Hour.isEmpty())
+            continue;
         const auto activity = activities.find(p.Id);
         const auto day = days.find(p.Day);
         const auto hour = hours.find(p.Hour);
@@ -111,47 +114,53 @@ PlannerFetTimetable importFetTimetable(const PlannerInstance &Instance, const Tx
     return timetable;
 }
 
-void applyFetRooms(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
-                   const PlannerFetTimetable &Timetable, TxpSchedulePlannerFullSchedule &Grid)
+PlannerFetRooms::PlannerFetRooms(const PlannerInstance &Instance, const PlannerFetTimetable &Timetable)
 {
-    const TxpSchedulePlannerRepository &r = Model.Repository();
-    const int pairs = r.PairsPerDay();
-    struct Lesson
-    {
-        PlannerWeekSlot Time;
-        int Room = -1; // room index, −1 for none
-    };
-    std::map<const TxpSchedulePlannerInitialWork *, std::vector<Lesson>> byWork;
     for (const PlannerFetActivity &a : plannerFetActivities(Instance)) {
         const auto time = Timetable.ActivityTimes.find(a.Id);
         if (time == Timetable.ActivityTimes.end())
             continue;
         const auto room = Timetable.ActivityRooms.find(a.Id);
         const int roomId = room == Timetable.ActivityRooms.end() ? 0 : room->second;
-        byWork[Model.Works()[std::size_t(a.WorkIndex)]].push_back({time->second, roomId ? r.Rooms.IndexOf(roomId) : -1});
+        const int length = Instance.Works[std::size_t(a.WorkIndex)].PairsPerLesson;
+        for (int pair = time->second.Pair; pair < time->second.Pair + length; ++pair)
+            m_rooms[{a.WorkIndex, time->second.Day, pair}] = roomId;
     }
+}
+
+int PlannerFetRooms::At(int WorkIndex, int Weekday, int Pair) const
+{
+    const auto found = m_rooms.find({WorkIndex, Weekday, Pair});
+    return found == m_rooms.end() ? -1 : found->second;
+}
+
+void applyFetRooms(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
+                   const PlannerFetTimetable &Timetable, TxpSchedulePlannerFullSchedule &Grid, int FirstWork)
+{
+    const TxpSchedulePlannerRepository &r = Model.Repository();
+    const int pairs = r.PairsPerDay();
+    const PlannerFetRooms rooms(Instance, Timetable);
+    std::map<const TxpSchedulePlannerInitialWork *, int> works; // → the instance's work index
+    for (std::size_t k = 0; k < Model.Works().size(); ++k)
+        works[Model.Works()[k]] = FirstWork + int(k);
     for (std::size_t row = 0; row < Grid.size(); ++row) {
         for (std::size_t slot = 0; slot < Grid.SlotCount(); ++slot) {
             TxpScedulePlannerScheduleItem &item = Grid[row][slot];
             if (!item.Theme || item.Theme == Model.BusyTheme() || !item.Theme->Work())
                 continue;
-            const auto lessons = byWork.find(item.Theme->Work());
-            if (lessons == byWork.end())
+            const auto work = works.find(item.Theme->Work());
+            if (work == works.end())
                 continue;
-            const int weekday = xp::plannerIsoWeekday(r.StartDay() + int(slot) / pairs);
-            const int pair = int(slot) % pairs + 1;
-            const int length = item.Theme->PairsPerLesson();
-            for (const Lesson &lesson : lessons->second) {
-                if (lesson.Time.Day == weekday && lesson.Time.Pair <= pair && pair < lesson.Time.Pair + length) {
-                    if (lesson.Room >= 0) {
-                        const std::int32_t room = lesson.Room;
-                        Grid.SetRooms(item, std::span<const std::int32_t>(&room, 1));
-                    } else {
-                        Grid.SetRooms(item, {});
-                    }
-                    break;
-                }
-            }
+            const int room = rooms.At(work->second, xp::plannerIsoWeekday(r.StartDay() + int(slot) / pairs),
+                                      int(slot) % pairs + 1);
+            if (room < 0)
+                continue;
+            // A room the model does not know is none.
+            const std::int32_t index = room > 0 ? r.Rooms.IndexOf(room) : -1;
+            if (index >= 0)
+                Grid.SetRooms(item, std::span<const std::int32_t>(&index, 1));
+            else
+                Grid.SetRooms(item, {});
         }
     }
 }

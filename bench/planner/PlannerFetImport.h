@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 // The peer's timetable of an instance back into our models, so that both
@@ -37,7 +38,8 @@ struct PlannerFetTimetable
     std::vector<TxpScedulePlannerWorkSchedule> Genes;
     std::map<int, PlannerWeekSlot> ActivityTimes; // activity id → its weekly time
     std::map<int, int> ActivityRooms;             // activity id → room id, 0 for none
-    // Activities of the instance the file does not place, and ids, days,
+    // Activities of the instance the file does not place (or lists without
+    // a day and an hour), and ids, days,
     // hours or rooms of the file the instance does not know.
     std::vector<QString> Problems;
 };
@@ -46,7 +48,24 @@ struct PlannerFetTimetable
 PlannerFetTimetable importFetTimetable(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
                                        const std::vector<PlannerFetPlacement> &Placements);
 
+// The rooms of the placed activities by work and weekly time: each pair a
+// lesson covers.
+class PlannerFetRooms
+{
+public:
+    PlannerFetRooms(const PlannerInstance &Instance, const PlannerFetTimetable &Timetable);
+    // The room id the peer gave the lesson of the instance's work that
+    // covers the weekday (1 = Monday) and pair, 0 for none; −1 when no
+    // lesson of the work covers that time.
+    int At(int WorkIndex, int Weekday, int Pair) const;
+
+private:
+    std::map<std::tuple<int, int, int>, int> m_rooms;
+};
+
 // Gives each lesson of an expanded grid of the model the room of its
-// activity (a lesson whose activity has no room keeps none).
+// activity (a lesson whose activity has no room keeps none). The model's
+// work k is the instance's work FirstWork + k: 0 for a model of all tasks
+// or of the streams alone, the count of stream works for the groups alone.
 void applyFetRooms(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
-                   const PlannerFetTimetable &Timetable, TxpSchedulePlannerFullSchedule &Grid);
+                   const PlannerFetTimetable &Timetable, TxpSchedulePlannerFullSchedule &Grid, int FirstWork = 0);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -42,11 +43,10 @@ void tail(QXmlStreamWriter &W)
     element(W, "Comments", QString());
 }
 
-// Our soft weights (last pair 20, Saturday 5, a gap 1, two lessons of a
-// work on one day 1) as percentages below 100, in the same order.
+// Our soft weights (last pair 20, Saturday 5, two lessons of a work on one
+// day 1) as percentages below 100, in the same order.
 constexpr int LastPairWeight = 95;
 constexpr int SaturdayWeight = 80;
-constexpr int GapsWeight = 60;
 constexpr int SameDayWeight = 60;
 
 void notAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
@@ -234,19 +234,40 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
         notAvailable(w, "ConstraintTeacherNotAvailableTimes", "Teacher", teacherName(id), times);
     for (const auto &[id, times] : byOwner(In.GroupBusy))
         notAvailable(w, "ConstraintStudentsSetNotAvailableTimes", "Students", groupName(id), times);
+    // Our planner keeps a lesson off its own room's busy pairs even when an
+    // alternative room is free then; the peer would move it to the
+    // alternative. So each activity of a room with busy pairs keeps every
+    // pair it takes out of them.
+    {
+        const std::map<int, std::vector<PlannerWeekSlot>> roomsBusy = byOwner(In.RoomBusy);
+        for (const PlannerFetActivity &a : activities) {
+            const auto busy = roomsBusy.find(In.Works[std::size_t(a.WorkIndex)].RoomId);
+            if (busy == roomsBusy.end())
+                continue;
+            std::vector<PlannerWeekSlot> free;
+            for (int d = 1; d <= 6; ++d)
+                for (int p = 1; p <= In.PairsPerDay; ++p)
+                    if (std::find(busy->second.begin(), busy->second.end(), PlannerWeekSlot{d, p}) == busy->second.end())
+                        free.push_back({d, p});
+            w.writeStartElement(QStringLiteral("ConstraintActivityPreferredTimeSlots"));
+            element(w, "Weight_Percentage", 100);
+            element(w, "Activity_Id", a.Id);
+            element(w, "Number_of_Preferred_Time_Slots", int(free.size()));
+            for (const PlannerWeekSlot &slot : free) {
+                w.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
+                element(w, "Preferred_Day", plannerFetDayName(slot.Day));
+                element(w, "Preferred_Hour", plannerFetHourName(slot.Pair));
+                w.writeEndElement();
+            }
+            tail(w);
+            w.writeEndElement();
+        }
+    }
     preferredSlots(w, In, LastPairWeight, false, true);
     preferredSlots(w, In, SaturdayWeight, true, false);
-    // Our gaps count the empty pairs before a day's first lesson too.
-    w.writeStartElement(QStringLiteral("ConstraintStudentsMaxGapsPerWeek"));
-    element(w, "Weight_Percentage", GapsWeight);
-    element(w, "Max_Gaps", 0);
-    tail(w);
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("ConstraintStudentsEarlyMaxBeginningsAtSecondHour"));
-    element(w, "Weight_Percentage", GapsWeight);
-    element(w, "Max_Beginnings_At_Second_Hour", 0);
-    tail(w);
-    w.writeEndElement();
+    // No students' gaps: the peer takes its gap constraints only at 100 %
+    // and refuses the file otherwise, and as hard constraints they would
+    // rule out plans ours accepts. Gaps stay in our yardstick alone.
     for (std::size_t k = 0; k < In.Works.size(); ++k) {
         const PlannerInstanceWork &work = In.Works[k];
         if (work.LessonsPerWeek() < 2)

@@ -1,5 +1,6 @@
 #include "TreeListTestSupport.h"
 
+#include "DateFormat.h"
 #include "VarUtils.h"
 #include "cxtreeeditors.h"
 
@@ -221,6 +222,47 @@ TEST_F(TreeListEditing, TypingIntoAnIntegerCellStartsItsEditorWithTheDigit)
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(n->getValue(0), QVariant(qint64(7)));
     EXPECT_EQ(tree->Cells(c->GridCol(), n->Row()), QStringLiteral("7"));
+}
+
+// A date typed into a date cell and confirmed with Return is stored as the
+// editor's date; an emptied editor confirmed with Return stores Null.
+TEST_F(TreeListEditing, ADateCellStoresATypedAndAnEmptiedDateOnReturn)
+{
+    TcxTreeListColumn *c = editable(QStringLiteral("colDone"), QStringLiteral("DateTime"));
+    tree->ApplyBands(36);
+    TcxTreeListNode *n = tree->Add();
+    tree->UpdateView();
+    show();
+    record();
+    struct Case
+    {
+        const char *typed; // empty: the text is erased
+        QDate stored;      // invalid: Null
+    };
+    const Case cases[] = {{"15.12.2026", QDate(2026, 12, 15)}, {"", QDate()}, {"01.09.2024", QDate(2024, 9, 1)}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.typed);
+        events.clear();
+        tree->FocusCell(c->GridCol(), n->Row());
+        auto *editor = qobject_cast<TDateCellEditor *>(tree->Editor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(tree->EditorVisible());
+        editor->selectAll();
+        if (*k.typed)
+            QTest::keyClicks(editor, QString::fromLatin1(k.typed));
+        else
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(tree->EditorVisible());
+        const QVariant v = n->getValue(0);
+        if (k.stored.isValid()) {
+            ASSERT_FALSE(xp::varIsEmptyOrNull(v));
+            EXPECT_EQ(xp::daysToDate(xp::varToDateTime(v)), k.stored);
+        } else {
+            EXPECT_TRUE(xp::varIsEmptyOrNull(v));
+        }
+        EXPECT_TRUE(events.contains(QStringLiteral("OnEditValueChanged"))) << events.join(u',').toStdString();
+    }
 }
 
 TEST_F(TreeListEditing, ACheckBoxCellTogglesOnClicksInsideTheBox)

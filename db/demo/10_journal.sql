@@ -183,3 +183,28 @@ SELECT s.sheid, 3, 9001, 1, 'module', 6, 2, '2', 'Характер и спосо
        'Изучены способы ведения наступления', '1. Способы ведения боя'
   FROM qdm_schedule s
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
+
+-- The homework results journal of group 111 in "Общая тактика" (autumn term):
+-- homework of the Tuesday exercises of the three demo weeks with deadlines
+-- 11 and 4 days before the demo Friday and 3 days after it, an own task of
+-- Орлова for the last one, the hand-in dates and the homework grades (type
+-- 32) of the teacher Кузнецов. Their files are in db/demo/store.
+INSERT INTO qdm_homework (hwid, gid, sheid, week_id, teacher_mid, text, task, deadline, work_hours, filescount)
+SELECT v.hwid, 4, s.sheid, v.week_id, 3, v.text, v.text, v.deadline, v.hours, v.files
+  FROM (VALUES (841, 1, 11, 'Составить схему боевого порядка взвода в обороне', DATE '2026-12-07', 2, 0),
+               (842, 2, 12, 'Подготовить доклад о способах ведения наступления', DATE '2026-12-14', 2, 1),
+               (843, 3, 1, 'Решить тактическую задачу № 3 по карте масштаба 1:50 000', DATE '2026-12-21', 1, 1))
+       v(hwid, week_id, sh_var_id, text, deadline, hours, files)
+  JOIN qdm_schedule s ON s.sh_var_id = v.sh_var_id AND s.gid = 4 AND s.cid = 1 AND s.day_of_week = 2;
+SELECT setval('qdm_homework_hwid_seq', (SELECT max(hwid) FROM qdm_homework));
+INSERT INTO qdm_homework_student (hwid, type, student_mid, text, deadline) VALUES
+  (843, 2, 5, 'Решить тактическую задачу № 4 (наступление с ходу) по карте масштаба 1:50 000', DATE '2026-12-22');
+INSERT INTO qdm_homework_result (hwid, mid, done) VALUES
+  (841, 4, DATE '2026-12-05'), (841, 5, DATE '2026-12-07'),
+  (842, 4, DATE '2026-12-13'), (842, 5, DATE '2026-12-14'),
+  (843, 4, DATE '2026-12-17');
+INSERT INTO qdm_sh_grades (sheid, week_id, student_mid, grade, teacher_mid, grade_type, grade_date)
+SELECT h.sheid, h.week_id, v.mid, v.grade, 3, 32, v.graded
+  FROM (VALUES (841, 4, '5', DATE '2026-12-08'), (841, 5, '4', DATE '2026-12-08'),
+               (842, 4, '4', DATE '2026-12-15'), (842, 5, '5', DATE '2026-12-15')) v(hwid, mid, grade, graded)
+  JOIN qdm_homework h ON h.hwid = v.hwid;

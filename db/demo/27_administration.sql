@@ -351,3 +351,18 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name = 'Индекс успеваемости'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The homework results journal under the modes, full for the demo
+-- administration group (its grading follows "Классный журнал.Администратор").
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT 'Результаты самоподготовки', p.xp_key, NULL
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Режимы' AND p.parent = 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Результаты самоподготовки' AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name = 'Результаты самоподготовки'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

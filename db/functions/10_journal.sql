@@ -574,3 +574,59 @@ BEGIN
   DROP TABLE IF EXISTS tmp_js_finals;
 END
 $$;
+
+-- The homework results of a group in one discipline and term (session table
+-- tmp_homework): one row per learner of the group and homework given at a
+-- lesson of the term's weeks (the week's own timetable variant unless the
+-- term week names one), with the learner's individual task (indhwid, 0 when
+-- none), the latest hand-in date and the latest homework grade (type 32).
+-- in_out is 1 for an individual task, worktype the homework's work hours,
+-- result_code 1 once handed in.
+CREATE OR REPLACE FUNCTION qdm_fill_homework(p_term integer, p_cid integer, p_gid integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_homework;
+  CREATE TEMPORARY TABLE tmp_homework AS
+  WITH lessons AS (
+    SELECT DISTINCT s.sheid, w.week_id,
+           (date_trunc('week', w.wstart_date)::date + s.day_of_week - 1) AS lesson_date,
+           coalesce(p.starttime, 0) AS starttime
+      FROM term_weeks tw
+      JOIN qdm_weeks w ON w.week_id = tw.week_id
+      JOIN qdm_schedule s ON s.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id)
+      LEFT JOIN groupname g ON g.gid = s.gid
+      LEFT JOIN periods p ON p.lid = s.period
+     WHERE tw.trmid = p_term AND s.cid = p_cid
+       AND (s.gid = p_gid OR coalesce(g.owner_gid, 0) = p_gid)),
+  learners AS (
+    SELECT DISTINCT gu.mid,
+           trim(coalesce(pe.lastname, '') || ' ' || coalesce(pe.firstname, '') || ' '
+                || coalesce(pe.patronymic, '')) AS student
+      FROM groupuser gu
+      JOIN people pe ON pe.mid = gu.mid
+     WHERE gu.gid = p_gid AND coalesce(gu.cid, -1) = -1)
+  SELECT ln.mid, ln.student AS Student,
+         (l.lesson_date::timestamp + make_interval(mins => l.starttime)) AS LessonFullDate,
+         (extract(epoch FROM l.lesson_date::timestamp) + l.starttime * 60)::bigint AS LessonUnixDate,
+         h.hwid, h.sheid, h.week_id,
+         coalesce(hs.deadline, h.deadline) AS deadline,
+         r.done,
+         coalesce(hs.hwid, 0) AS indhwid,
+         CASE WHEN hs.hwid IS NULL THEN 0 ELSE 1 END AS in_out,
+         coalesce(nullif(hs.text, ''), nullif(h.task, ''), h.text, '') AS task,
+         coalesce(h.work_hours, 0) AS worktype,
+         CASE WHEN r.done IS NULL THEN 0 ELSE 1 END AS result_code,
+         coalesce(gr.grade, '')::text AS grade
+    FROM lessons l
+    JOIN qdm_homework h ON h.sheid = l.sheid AND h.week_id = l.week_id
+    CROSS JOIN learners ln
+    LEFT JOIN qdm_homework_student hs ON hs.hwid = h.hwid AND hs.type = 2 AND hs.student_mid = ln.mid
+    LEFT JOIN LATERAL (SELECT rr.done FROM qdm_homework_result rr
+                        WHERE rr.hwid = h.hwid AND rr.mid = ln.mid ORDER BY rr.id DESC LIMIT 1) r ON true
+    LEFT JOIN LATERAL (SELECT g.grade FROM qdm_sh_grades g
+                        WHERE g.student_mid = ln.mid AND g.sheid = h.sheid AND g.week_id = h.week_id
+                          AND g.grade_type = 32
+                        ORDER BY g.id_sh_grade DESC LIMIT 1) gr ON true;
+END
+$$;

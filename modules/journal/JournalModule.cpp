@@ -8,6 +8,7 @@
 #include "RatingSchemaLookFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
+#include "xpHomeWorkGradesFormUnit.h"
 #include "xpDiagnosticTestsLookFormUnit.h"
 #include "xpKoefAchievementFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
@@ -47,6 +48,7 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     registerKoefAchievementForm(Registry);
     registerDiagnosticTestsForms(Registry);
     registerJournalStudentForm(Registry);
+    registerHomeWorkGradesForm(Registry);
     // The lesson topic editor opens the topic dialog by name.
     TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);
 }

@@ -51,6 +51,8 @@ void TxpSchedulePlannerRunner::loop()
     m_start = m_improved = std::chrono::steady_clock::now();
     m_stagnationCount = -1;
     m_cycles = 0;
+    m_hardFreeCycle = -1;
+    m_hardFreeElapsed = std::chrono::milliseconds(0);
     // −1 lies below every penalty: the first cycle counts as no improvement.
     double previous = -1;
     while (!RunClosed->load()) {
@@ -64,6 +66,10 @@ void TxpSchedulePlannerRunner::loop()
             ++m_stagnationCount;
         }
         previous = m_bestFitness.Penalty;
+        if (HardFree && m_hardFreeCycle < 0 && HardFree(m_bestFitness)) {
+            m_hardFreeCycle = m_cycles;
+            m_hardFreeElapsed = Elapsed();
+        }
         notifyCycle();
         if (m_stagnationCount > m_fxCount)
             StopRequested->store(true);

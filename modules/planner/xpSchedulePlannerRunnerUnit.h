@@ -39,6 +39,10 @@ public:
     std::chrono::milliseconds TimeLimit{0};
     // The sleep of one pause step.
     std::chrono::milliseconds PauseStep{50};
+    // For the benchmark only, off while empty: asked after each cycle, until
+    // it first holds, whether the best plan has no hard violation. The cycle
+    // and the time of that first yes are kept; the run goes on as before.
+    std::function<bool(const TxpSchedulePlannerIndividFitness &Best)> HardFree;
 
     int FxCount() const { return m_fxCount; }
     // Cycles since the best penalty last fell; −1 before the first cycle.
@@ -48,6 +52,10 @@ public:
     // Since the start of Run and since the last improvement.
     std::chrono::milliseconds Elapsed() const;
     std::chrono::milliseconds SinceImprovement() const;
+    // The cycle (1-based) and the time of HardFree's first yes; −1 and 0
+    // before it.
+    int HardFreeCycle() const { return m_hardFreeCycle; }
+    std::chrono::milliseconds HardFreeElapsed() const { return m_hardFreeElapsed; }
 
     // Runs the loop and stops the planner's workers at its end, also when a
     // cycle raises; the exception then reaches the caller.
@@ -61,6 +69,8 @@ private:
     int m_fxCount;
     int m_stagnationCount = -1;
     int m_cycles = 0;
+    int m_hardFreeCycle = -1;
+    std::chrono::milliseconds m_hardFreeElapsed{0};
     TxpSchedulePlannerIndividFitness m_bestFitness;
     std::chrono::steady_clock::time_point m_start;
     std::chrono::steady_clock::time_point m_improved;

@@ -339,6 +339,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
+                           QStringLiteral("TxpHomeWorkGradesForm"),
                            QStringLiteral("TxpKoefAchievementForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpRoomsLookForm"),

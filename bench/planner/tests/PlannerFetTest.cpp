@@ -210,6 +210,10 @@ TEST(PlannerFetFile, ReadBack)
         int twoALessonWeek = 0;
         for (const auto &w : in.Works)
             twoALessonWeek += w.LessonsPerWeek() >= 2 ? 1 : 0;
+        // An activity whose own room has busy pairs keeps out of them.
+        int inBusyRooms = 0;
+        for (const PlannerFetActivity &m : map)
+            inBusyRooms += roomsBusy.count(in.Works[std::size_t(m.WorkIndex)].RoomId) ? 1 : 0;
         const std::map<QString, int> expected = {
             {"ConstraintBasicCompulsoryTime", 1},
             {"ConstraintBasicCompulsorySpace", 1},
@@ -218,8 +222,8 @@ TEST(PlannerFetFile, ReadBack)
             {"ConstraintRoomNotAvailableTimes", int(roomsBusy.size())},
             {"ConstraintStudentsSetNotAvailableTimes", int(groupsBusy.size())},
             {"ConstraintActivitiesPreferredTimeSlots", 2},
-            {"ConstraintStudentsMaxGapsPerWeek", 1},
-            {"ConstraintStudentsEarlyMaxBeginningsAtSecondHour", 1},
+            {"ConstraintActivityPreferredTimeSlots", inBusyRooms},
+            // No gap constraints: the peer refuses them below 100 %.
             {"ConstraintMinDaysBetweenActivities", twoALessonWeek},
         };
         std::map<QString, int> seen = file.Constraints;

@@ -6,6 +6,7 @@
 
 #include "Exception.h"
 #include "cxlogger.h"
+#include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 #include "xpSchedulePlannerRunnerUnit.h"
 
@@ -237,4 +238,77 @@ TEST(PlannerRunner, AnFxCountBelowOneIsLoggedAsTakenAsOne)
     EXPECT_EQ(text.count(QStringLiteral("FxCount 0 is below 1, 1 is taken")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("FxCount")), 1) << text.toStdString();
     EXPECT_EQ(runner.FxCount(), 1);
+}
+
+// The benchmark's check of the best plan: asked after each cycle until it
+// first holds, its cycle and time kept, the run itself unchanged.
+TEST(PlannerRunner, TheHardFreeCheckKeepsItsFirstCycleAndGoesOn)
+{
+    RunFixture run(2, 2);
+    int cycle = 0;
+    run.onCycle = [&] {
+        // Drops after cycles 1 and 3: the best is 100, 99, 99, 98, 98, ...
+        if (++cycle == 1 || cycle == 3)
+            run.algorithm.base.store(run.algorithm.base.load() - 1);
+    };
+    std::vector<int> asked;
+    run.runner.HardFree = [&](const TxpSchedulePlannerIndividFitness &Best) {
+        asked.push_back(run.runner.Cycles());
+        return Best.Penalty <= 98;
+    };
+    run.runner.Run();
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(run.runner.HardFreeCycle(), 4);
+    EXPECT_LE(run.runner.HardFreeElapsed(), run.runner.Elapsed());
+    // The stop by the counter as without the check.
+    EXPECT_EQ(run.counters, (std::vector<int>{0, 0, 1, 0, 1, 2, 3}));
+
+    RunFixture never(3);
+    never.runner.HardFree = [](const TxpSchedulePlannerIndividFitness &) { return false; };
+    never.runner.Run();
+    EXPECT_EQ(never.runner.HardFreeCycle(), -1);
+    EXPECT_EQ(never.runner.HardFreeElapsed().count(), 0);
+}
+
+// With the real fitness and a fixed seed, a run with the check (which
+// replays the best plan, as the benchmark's does) gives the same cycles,
+// the same best after each and the same final plan as one without it.
+TEST(PlannerRunner, TheHardFreeCheckDoesNotChangeTheRun)
+{
+    struct Trace
+    {
+        std::vector<double> best;
+        std::vector<TxpScedulePlannerWorkSchedule> genes;
+        int hardFreeCycle = 0;
+    };
+    auto runOnce = [](bool Check) {
+        RunWorld world;
+        TxpSchedulePlannerGeneticAlgGroups algorithm(*world.model, 1);
+        algorithm.SetSeed(29);
+        algorithm.InitializePopulation(nullptr);
+        TxpSchedulePlannerRunner runner(algorithm, 20);
+        Trace trace;
+        runner.OnCycle = [&] { trace.best.push_back(runner.BestFitness().Penalty); };
+        if (Check) {
+            runner.HardFree = [&](const TxpSchedulePlannerIndividFitness &Best) {
+                TxpSchedulePlannerIndividual *best = algorithm.GetBestIndivid(nullptr);
+                return best && TxpSchedulePlannerDiagnosis(*world.model).RunFindings(*best).empty()
+                       && Best.LeftPairs + Best.SameTeachers + Best.SameRooms == 0;
+            };
+        }
+        runner.Run();
+        trace.genes = algorithm.GetBestIndivid(nullptr)->Genes;
+        trace.hardFreeCycle = runner.HardFreeCycle();
+        return trace;
+    };
+    const Trace without = runOnce(false);
+    const Trace with = runOnce(true);
+    ASSERT_FALSE(without.best.empty());
+    EXPECT_EQ(with.best, without.best);
+    ASSERT_EQ(with.genes.size(), without.genes.size());
+    for (std::size_t w = 0; w < with.genes.size(); ++w)
+        EXPECT_EQ(with.genes[w].Days, without.genes[w].Days) << w;
+    EXPECT_EQ(without.hardFreeCycle, -1);
+    // Two works of one pair each on an empty term: the first best has none.
+    EXPECT_EQ(with.hardFreeCycle, 1);
 }
