@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <memory>
+
 // Every packet is a 48-byte header followed by PayloadLength payload bytes.
 constexpr qint32 PacketHeaderSize = 48;
 // The header CRC covers the bytes in front of it.
@@ -12,8 +14,6 @@ constexpr qint32 PacketMagicLength = 8;
 inline constexpr char PacketMagic[PacketMagicLength + 1] = "KRDBSVCM";
 // Largest payload a received header may announce; see TPacket::ParsePacketHeader.
 constexpr qint32 MaxPayloadLength = 1 << 30;
-
-#include <memory>
 
 namespace xp {
 class IncomingPayload;

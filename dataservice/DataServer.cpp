@@ -18,7 +18,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <optional>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +25,7 @@
 #include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
