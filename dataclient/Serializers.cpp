@@ -1119,11 +1119,11 @@ public:
     // Separate waits, so that a batch of bytes wakes only the checking
     // thread and a checked piece of rows only one converting thread.
     std::condition_variable bytesCame, rowsCame, ended;
+    // What the checking thread last saw of available (its own).
+    qint64 have = 0;
     // Guarded by lock.
     qint64 available = 0;
     qint64 wanted = 0; // what the checking thread waits for
-    // What the checking thread last saw of available.
-    qint64 have = 0;
     bool stopping = false;
     bool failed = false;
     bool rowsDone = false;
@@ -1155,7 +1155,7 @@ public:
         return have;
     }
 
-    // Runs step on a reader over the bytes in from at, inside depth open
+    // Runs step on a reader over the bytes that are in, from at, inside depth open
     // documents; a step that fails short of the payload's end runs again over
     // more bytes. A success on fewer bytes is the same success on all of them.
     template <typename F> const char *unit(const char *at, int depth, qint64 want, F &&step)
@@ -1192,6 +1192,9 @@ public:
 
     void publish(std::vector<const char *> &starts)
     {
+        // Told to stop while the bytes are all there: no wait would notice.
+        if (quit.load(std::memory_order_relaxed))
+            throw EarlyStop{};
         if (starts.empty())
             return;
         {
