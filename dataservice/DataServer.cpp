@@ -5,6 +5,7 @@
 #include "PgSession.h"
 #include "RequestDecoder.h"
 #include "ServiceLog.h"
+#include "SessionMemory.h"
 
 #if QOVA_DS_HAVE_FILE_COMMANDS
 #include "FileCommands.h"
@@ -16,13 +17,13 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <libpq-fe.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -85,10 +86,7 @@ void DataServer::start()
     std::lock_guard lock(m_startLock);
     if (m_running.load())
         return;
-    // Long answers are mapped apart and go back when freed. By default the
-    // allocator raises this bound to the largest block freed so far, and
-    // then keeps what every session thread used in its arena for good.
-    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    SessionMemory::tuneAllocator();
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(m_port);
@@ -152,7 +150,8 @@ void DataServer::acceptLoop()
         // A negative descriptor is left out: held connections do not wake the loop.
         pollfd p[2] = {{m_holdAccepts.load() ? -1 : m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         const int r = ::poll(p, 2, 100);
-        reapFinished(false);
+        m_memory.sessionsEnded(reapFinished(false));
+        m_memory.returnFreed(serverNowMs());
         if (m_stopping.load())
             break;
         if (r <= 0 || !(p[0].revents & POLLIN))
@@ -193,7 +192,7 @@ bool DataServer::acceptOne()
     return true;
 }
 
-void DataServer::reapFinished(bool all)
+int DataServer::reapFinished(bool all)
 {
     std::vector<std::unique_ptr<SessionSlot>> done;
     {
@@ -210,6 +209,7 @@ void DataServer::reapFinished(bool all)
     for (auto &slot : done)
         if (slot->thread.joinable())
             slot->thread.join();
+    return int(done.size());
 }
 
 void DataServer::runSession(SessionSlot *slot)
@@ -229,12 +229,18 @@ void DataServer::runSession(SessionSlot *slot)
     };
 
     while (!closing && !m_stopping.load() && !session.closeRequested()) {
+        // An idle session sleeps until its client sends, its socket is shut
+        // down (stop, a dropped client) or an unfinished frame runs out of
+        // time: hundreds of sessions that woke every tick competed for the
+        // processors with the ones that had work.
+        const bool unfinished = pending || end > begin;
+        const qint64 frameLeft = m_config.frameTimeoutMs - (serverNowMs() - lastBytes);
         pollfd p{fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, 100);
+        const int r = ::poll(&p, 1, unfinished ? int(std::clamp<qint64>(frameLeft + 1, 0, 60000)) : -1);
         if (r < 0 && errno != EINTR)
             break;
         if (r <= 0) {
-            if ((pending || end > begin) && serverNowMs() - lastBytes > m_config.frameTimeoutMs)
+            if (unfinished && serverNowMs() - lastBytes > m_config.frameTimeoutMs)
                 drop(QStringLiteral("unfinished frame"));
             continue;
         }
@@ -316,6 +322,9 @@ void DataServer::runSession(SessionSlot *slot)
             drop(QStringLiteral("no valid packet in %1 bytes").arg(garbage));
     }
     endSession(session);
+    buf = QByteArray();
+    pending.reset();
+    SessionMemory::releaseThreadArena();
     slot->finished.store(true);
 }
 

@@ -4,6 +4,7 @@
 #include "CountingGate.h"
 #include "ServerConfig.h"
 #include "Session.h"
+#include "SessionMemory.h"
 
 #include <QDateTime>
 #include <QString>
@@ -100,6 +101,9 @@ public:
     CountingGate &pgOpenGate() { return m_pgOpenGate; }
     static constexpr int MaxOpeningSessions = 8;
 
+    // What ended sessions freed goes back to the system through it.
+    const SessionMemory &sessionMemory() const { return m_memory; }
+
     // ----- Test hooks (in-process only). Each "next answer" hook fires once.
     enum class Fault { None, PayloadCRC, HeaderCRC, WrongSequence, WrongVariant, WrongVersion, WrongCode };
     // Delays every answer to this command code (0 ms clears).
@@ -134,7 +138,8 @@ private:
     bool acceptOne();
     void runSession(SessionSlot *slot);
     void endSession(Session &session);
-    void reapFinished(bool all);
+    // Joins the threads of ended sessions (all: every session's); how many.
+    int reapFinished(bool all);
     void dispatch(Session &session, const TPacketStruct &header, const RequestData &data, Answer &answer);
     Fault takeFault(qint64 clientId);
     int answerDelay(qint32 code) const;
@@ -158,6 +163,7 @@ private:
     std::atomic<qint64> m_nextClientId{1};
 
     CountingGate m_pgOpenGate{MaxOpeningSessions};
+    SessionMemory m_memory;
 
     mutable std::mutex m_locksLock;
     std::map<std::tuple<QString, QString, QString, qint64>, LockInfo> m_locks;

@@ -374,7 +374,7 @@ UPDATE eventtools e SET lessontype = v.lt, processtypeid = p.pid, system_typeid 
  WHERE e.typeid = v.id;
 -- A small logo of the lecture: a 1x1 PNG.
 UPDATE eventtools SET icon = 'Л.png',
-       bmp = decode('89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415408d763f8cfc0000003010100c9fe92ef0000000049454e44ae426082', 'hex')
+       bmp = decode('89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c63f8cfc0000003010100c9fe92ef0000000049454e44ae426082', 'hex')
  WHERE typeid = 1;
 INSERT INTO eventtools (typeid, alias, typename, name, lessontype, processtypeid, trmtid, system_typeid, alias_plan,
                         alias_shedule, icon, finalcert_id, schedule_check, schedule_step_in_days)

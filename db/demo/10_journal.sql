@@ -184,6 +184,51 @@ SELECT s.sheid, 3, 9001, 1, 'module', 6, 2, '2', 'Характер и спосо
   FROM qdm_schedule s
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.day_of_week = 1 AND s.cid = 1;
 
+-- The stream journal: a double lecture of kuznetsov (3) on general tactics
+-- for the groups 111, 112 and 121 together, on Saturday of the demo week in
+-- the third and fourth pair in the lecture hall. The lecture of 111 in the
+-- third pair was held (fact, parts and homework); the learners have a few
+-- grades in both pairs. With the option unite_lessons_in_journal (db/demo/
+-- 27_administration.sql) the journal of the fourth pair shows those of the third.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra, f_organizations, lesson_num, title)
+SELECT 1, 6, p.lid, g.gid, 1, ARRAY[3], ARRAY[3], 2, 0, 1, 1, 9001, 3, 'Поточная лекция: характер и способы ведения боя'
+  FROM (SELECT lid FROM periods WHERE s_year_id = 3 AND name IN ('3 пара', '4 пара')) p,
+       (VALUES (4), (5), (7)) g(gid)
+ ORDER BY p.lid, g.gid;
+CREATE TEMP TABLE demo_stream AS
+SELECT s.sheid, s.gid, s.period, p.name AS pair
+  FROM qdm_schedule s JOIN periods p ON p.lid = s.period
+ WHERE s.sh_var_id = 1 AND s.day_of_week = 6 AND s.cid = 1 AND s.teacher_mid = ARRAY[3] AND p.name IN ('3 пара', '4 пара');
+INSERT INTO qdm_homework (sheid, teacher_mid, week_id, gid, text, work_hours)
+SELECT d.sheid, 3, 3, d.gid, 'Законспектировать гл. 2 боевого устава', 2
+  FROM demo_stream d WHERE d.pair = '3 пара';
+INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id, event_type, module_type, work_count, lesson_number,
+    tema_num, tema, goal, hw_text, teacher_comments)
+SELECT d.sheid, 3, 9001, 1, 'module', 1, 3, '3', 'Характер и способы ведения боя (поточная лекция)',
+       'Изучить характер современного общевойскового боя', 'Законспектировать гл. 2 боевого устава',
+       'Лекция проведена, вопросы по теме разобраны'
+  FROM demo_stream d WHERE d.pair = '3 пара' AND d.gid = 4;
+INSERT INTO qdm_schedule_modules_parts (sh_mod_id, isfact, part, num, name, content, questions, part_time)
+SELECT f.sh_mod_fact_id, true, v.part, v.num, v.name, v.content, NULL, v.minutes
+  FROM qdm_sh_module_fact f
+  JOIN demo_stream d ON d.sheid = f.sheid AND d.pair = '3 пара' AND d.gid = 4
+  CROSS JOIN (VALUES (1, 1, 'Вводная часть', 'Объявление темы и целей занятия', 5),
+                     (2, 1, 'Основная часть', 'Характер современного боя, способы его ведения', 75),
+                     (3, 1, 'Заключительная часть', 'Подведение итогов, задание на самоподготовку', 10))
+             v(part, num, name, content, minutes)
+ WHERE f.week_id = 3;
+INSERT INTO qdm_homework_fact (sheid, week_id, gid, teacher_mid, text, work_hours)
+SELECT d.sheid, 3, 4, 3, 'Законспектировать гл. 2 боевого устава', 2
+  FROM demo_stream d WHERE d.pair = '3 пара' AND d.gid = 4;
+INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade_type, grade, teacher_mid, gradecomment, lessonactivity,
+                           grade_date)
+SELECT v.mid, d.sheid, 3, 0, v.grade, 3, '', 0, (SELECT wstart_date FROM qdm_weeks WHERE week_id = 3) + 5
+  FROM (VALUES (4, 4, '3 пара', '5'), (5, 4, '3 пара', '4'), (9, 5, '3 пара', '4'), (11, 5, '4 пара', '3'),
+               (12, 7, '3 пара', '5'), (13, 7, '4 пара', 'н')) v(mid, gid, pair, grade)
+  JOIN demo_stream d ON d.gid = v.gid AND d.pair = v.pair;
+DROP TABLE demo_stream;
+
 -- The homework results journal of group 111 in "Общая тактика" (autumn term):
 -- homework of the Tuesday exercises of the three demo weeks with deadlines
 -- 11 and 4 days before the demo Friday and 3 days after it, an own task of

@@ -352,6 +352,10 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND r.name = 'Индекс успеваемости'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
+-- The stream journal joins a lesson with the same lesson in the next pairs.
+INSERT INTO options (name, value) VALUES ('unite_lessons_in_journal', convert_to('1', 'UTF8'))
+ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value;
+
 -- The homework results journal under the modes, full for the demo
 -- administration group (its grading follows "Классный журнал.Администратор").
 INSERT INTO xp_access_rasdel (name, parent, tablename)

@@ -14,3 +14,10 @@ BEGIN
   RETURN t::integer;
 END
 $$;
+
+-- An option's text (stored as UTF-8 bytes); null when the option is not set.
+CREATE OR REPLACE FUNCTION read_option(option_name text)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT convert_from(o.value, 'UTF8') FROM options o WHERE o.name = option_name LIMIT 1
+$$;

@@ -163,7 +163,23 @@ TEST_F(Functions, PeriodDateOkTellsWhetherTwoTextPeriodsShareADay)
     }
 }
 
-} // namespace
+TEST_F(Functions, ReadOptionGivesTheTextOrNull)
+{
+    db->scalar(QStringLiteral("insert into options (name, value) values ('test_read_option', convert_to('Поток 1', 'UTF8')) "
+                              "on conflict (name) do update set value = excluded.value"));
+    const struct
+    {
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {"select read_option('test_read_option')", "Поток 1"},
+        {"select coalesce(read_option('test_no_such_option'), '<null>')", "<null>"},
+        {"select coalesce(read_option('unite_lessons_in_journal'),'0') ", "0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db->scalar(QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
+    db->scalar(QStringLiteral("delete from options where name = 'test_read_option'"));
+}
 
 // The organisation tree from the units and their staff: coded ids, owners,
 // position rows under their units; a second run keeps the set order and
@@ -224,3 +240,4 @@ TEST_F(Functions, FillDepartmentsCodesUnitsAndSlotsAndKeepsWhatStays)
               QString());
 }
 
+} // namespace

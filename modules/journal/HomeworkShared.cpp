@@ -14,6 +14,10 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -273,6 +277,25 @@ void ShowTestResultForm(QWidget *Owner, int Mid, int QuestionSet, int Sheid, int
     std::unique_ptr<QWidget> form(g_homeworkRegistry->CreateForm(request));
     if (auto *dialog = qobject_cast<TxpForm *>(form.get()))
         dialog->ShowModal();
+}
+
+void WaitUntilHidden(QWidget *Window)
+{
+    const QPointer<QWidget> window(Window);
+    while (window && window->isVisible()) {
+        QEventLoop loop;
+        if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+            QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        QObject::connect(window.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        // A plain hide ends the wait too.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &window] {
+            if (!window || !window->isVisible())
+                loop.quit();
+        });
+        watch.start(200);
+        loop.exec();
+    }
 }
 
 } // namespace homework

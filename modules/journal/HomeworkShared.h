@@ -85,4 +85,8 @@ int WarningYesNoCancel(const QString &Text);
 // module's warning when the form is not in this build.
 void ShowTestResultForm(QWidget *Owner, int Mid, int QuestionSet, int Sheid, int WeekId, int Hwid);
 
+// Waits, processing messages, until the shown modeless window is hidden,
+// finished or gone: the journals wait so for the plan homework editor.
+void WaitUntilHidden(QWidget *Window);
+
 } // namespace homework

@@ -1,6 +1,14 @@
 #include "JournalDisplay.h"
 
+#include "Colors.h"
+#include "cxStyle.h"
+#include "cxTreeList.h"
+
+#include <QByteArray>
+#include <QColor>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -69,6 +77,36 @@ TCanvasColors GradeCellColors(const TGradeCellFacts &f)
     if (f.AvgColumn || (f.Band == 1 && f.ServiceRow))
         c.setBackground(kMedGray);
     return c;
+}
+
+void ApplyCanvasColors(QPainter &Canvas, const TCanvasColors &Colors)
+{
+    if (Colors.HasBackground)
+        Canvas.setBrush(xp::tcolorToQColor(Colors.Background));
+    if (Colors.HasText)
+        Canvas.setPen(xp::tcolorToQColor(Colors.Text));
+}
+
+TColor GridContentColor(const TcxCustomTreeList *Grid, bool Text)
+{
+    const TcxStyle *s = Grid->Styles()->ContentStyle() ? Grid->Styles()->ContentStyle() : Grid->Styles()->ContentDefault();
+    if (!s)
+        return Text ? clBlack : clWhite;
+    return Text ? s->TextColor() : s->Color();
+}
+
+QPixmap LessonTypePicture(const QByteArray &Stored, int Size)
+{
+    QPixmap stored;
+    if (Stored.isEmpty() || !stored.loadFromData(Stored))
+        return QPixmap(QStringLiteral(":/journal/et0.png")).scaled(Size, Size);
+    QPixmap out(Size, Size);
+    out.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter p(&out);
+    p.drawPixmap(QRect(1, 1, Size - 2, Size - 2), stored);
+    p.setPen(QColor(0xD0, 0xD0, 0xD0));
+    p.drawRect(0, 0, Size - 1, Size - 1);
+    return out;
 }
 
 bool LessonClosed(const QDate &LessonDate, const QString &PeriodEnd)

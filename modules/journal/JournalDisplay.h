@@ -10,7 +10,11 @@
 #include <QSize>
 #include <QString>
 
+class QByteArray;
 class QFontMetrics;
+class QPainter;
+class QPixmap;
+class TcxCustomTreeList;
 
 namespace journal_display {
 
@@ -111,6 +115,14 @@ struct TWrappedCaption
 TWrappedCaption WrapCaption(const QString &Text, const QFontMetrics &Canvas, int Width, int Padding);
 // Runs of blanks, tabs, CR and LF as one blank, leading blanks dropped.
 QString NormalizeCaption(const QString &Text);
+
+// Sets the canvas' brush and pen to the colours the pair sets.
+void ApplyCanvasColors(QPainter &Canvas, const TCanvasColors &Colors);
+// The text (or background) colour of a grid's content style, else black (white).
+TColor GridContentColor(const TcxCustomTreeList *Grid, bool Text);
+// A lesson type's stored picture drawn scaled into Size x Size on $E0E0E0
+// with a $D0D0D0 frame; the resource "et0" when nothing readable is stored.
+QPixmap LessonTypePicture(const QByteArray &Stored, int Size);
 
 // The width of each of Count buttons in Available pixels (at least 40).
 int ButtonBarButtonWidth(int Count, int Available);

@@ -6,6 +6,7 @@
 #include "HomeworkShared.h"
 #include "ModuleContract.h"
 #include "RatingSchemaLookFormUnit.h"
+#include "StreamJournalFormUnit.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
 #include "xpHomeWorkGradesFormUnit.h"
@@ -48,6 +49,7 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     registerKoefAchievementForm(Registry);
     registerDiagnosticTestsForms(Registry);
     registerJournalStudentForm(Registry);
+    registerStreamJournalForm(Registry);
     registerHomeWorkGradesForm(Registry);
     // The lesson topic editor opens the topic dialog by name.
     TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);

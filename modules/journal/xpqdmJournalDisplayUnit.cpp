@@ -42,14 +42,6 @@ namespace jd = journal_display;
 
 namespace {
 
-void displayApply(QPainter &canvas, const jd::TCanvasColors &c)
-{
-    if (c.HasBackground)
-        canvas.setBrush(xp::tcolorToQColor(c.Background));
-    if (c.HasText)
-        canvas.setPen(xp::tcolorToQColor(c.Text));
-}
-
 void displayCornerMark(QPainter &canvas, const QRect &r)
 {
     // Pen and brush as the canvas has them: the text colour fills the mark.
@@ -68,14 +60,6 @@ void displaySetFontSize(QPainter &canvas, int size)
     QFont f = canvas.font();
     f.setPointSize(size);
     canvas.setFont(f);
-}
-
-TColor displayGridColor(const TcxCustomTreeList *grid, bool text)
-{
-    const TcxStyle *s = grid->Styles()->ContentStyle() ? grid->Styles()->ContentStyle() : grid->Styles()->ContentDefault();
-    if (!s)
-        return text ? clBlack : clWhite;
-    return text ? s->TextColor() : s->Color();
 }
 
 void displayStyleToSize(TcxStyle *style, int size)
@@ -279,8 +263,8 @@ void TxpqdmJournalForm::GridCustomDrawDataCell(QPainter &Canvas, TcxTreeListEdit
     f.HasNode = row != nullptr;
     f.Band = ViewInfo->Band ? ViewInfo->Band->Index() : 0;
     f.AvgColumn = column == AVGColumn;
-    f.GridColor = displayGridColor(Grid, false);
-    f.GridFontColor = displayGridColor(Grid, true);
+    f.GridColor = jd::GridContentColor(Grid, false);
+    f.GridFontColor = jd::GridContentColor(Grid, true);
     if (row) {
         f.FocusedRow = node == Grid->GetFocusedNode();
         f.ServiceRow = row->Key < 0;
@@ -309,7 +293,7 @@ void TxpqdmJournalForm::GridCustomDrawDataCell(QPainter &Canvas, TcxTreeListEdit
         }
     }
     const jd::TCanvasColors colors = jd::GradeCellColors(f);
-    displayApply(Canvas, colors);
+    jd::ApplyCanvasColors(Canvas, colors);
     if (colors.CornerMark)
         ViewInfo->AfterDraw = [](QPainter &canvas, const QRect &rect) { displayCornerMark(canvas, rect); };
 }
@@ -321,8 +305,8 @@ void TxpqdmJournalForm::GridCustomDrawHeaderCell(QPainter &Canvas, TcxTreeListHe
         return;
     const TColumnInfo *info = GetColumnInfo(ViewInfo->Column);
     const bool closed = info && info->Kind == 666 && jd::LessonClosed(info->LessonDate, FPeriodEnd);
-    displayApply(Canvas, jd::GradeHeaderColors(closed, ViewInfo->Column == Grid->GetFocusedColumn(),
-                                               displayGridColor(Grid, true)));
+    jd::ApplyCanvasColors(Canvas, jd::GradeHeaderColors(closed, ViewInfo->Column == Grid->GetFocusedColumn(),
+                                               jd::GridContentColor(Grid, true)));
 }
 
 void TxpqdmJournalForm::cxGridRightPartCustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &)
@@ -335,7 +319,7 @@ void TxpqdmJournalForm::cxGridRightPartCustomDrawDataCell(QPainter &Canvas, TcxT
         return;
     const bool focusedRow = ViewInfo->Node == cxGridRightPart->GetFocusedNode();
     const bool focusedCell = focusedRow && ViewInfo->Column == cxGridRightPart->GetFocusedColumn();
-    displayApply(Canvas, jd::RightPartColors(focusedRow, focusedCell, !info->HolidayName.isEmpty(), info->Editable));
+    jd::ApplyCanvasColors(Canvas, jd::RightPartColors(focusedRow, focusedCell, !info->HolidayName.isEmpty(), info->Editable));
 }
 
 // --- hints -----------------------------------------------------------------------------------

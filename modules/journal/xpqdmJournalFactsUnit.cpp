@@ -8,6 +8,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "JournalFolders.h"
+#include "LessonFactShared.h"
 #include "ProgramMessages.h"
 #include "StringList.h"
 #include "Variants.h"
@@ -36,14 +37,6 @@ TxpDataModule &factDm()
     return *xpDataModule();
 }
 
-// The fact transaction's own texts: every statement goes on its own.
-const TxpTransaction::Texts &factTexts()
-{
-    static const TxpTransaction::Texts texts{QStringLiteral("start transaction;"), QStringLiteral("commit;"),
-                                             QStringLiteral("rollback;")};
-    return texts;
-}
-
 QString fieldText(TBufDataset &ds, const char *name)
 {
     TField *f = ds.FindField(QString::fromLatin1(name));
@@ -56,95 +49,7 @@ int fieldInt(TBufDataset &ds, const char *name)
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
-// The plan values of an occurrence's fact, as the insert and the rebuild take them.
-const char *const kFactValueJoins =
-    "  FROM (select %0:d as sheid, %1:d as week_id) t\r\n"
-    "  JOIN vw_schedule vs ON vs.sheid = t.sheid AND vs.week_id = t.week_id\r\n"
-    "  JOIN qdm_schedule s ON s.sheid = vs.sheid AND s.sh_var_id = vs.sh_var_id\r\n"
-    "  LEFT JOIN qdm_schedule_modules m ON m.sheid = t.sheid AND m.week_id = t.week_id\r\n"
-    "  LEFT JOIN qdm_homework h ON h.sheid = t.sheid AND h.week_id = t.week_id\r\n"
-    "  LEFT JOIN course_tema_detail ctd ON ctd.id = coalesce(m.course_tema_detail, s.course_tema_detail_id)\r\n"
-    "  LEFT JOIN organizations o ON o.oid = coalesce(m.module_id, s.f_organizations)\r\n";
-
 } // namespace
-
-// --- statement texts -------------------------------------------------------------------
-
-QString TxpqdmJournalForm::LessonFactInsertSQL(qint32 Sheid, qint32 Week)
-{
-    return xp::format(
-        QStringLiteral(
-            "INSERT INTO qdm_sh_module_fact( sheid, week_id, event_type, module_type, module_id, work_count, hw_text,\r\n"
-            "  iscontrol, issecret, lesson_number, isopen, isdiagnostic, course_tema_detail, goal, tema, books, equipment,\r\n"
-            "  test_equipment, tema_num, additional_books, official_books, questions, methodical)\r\n"
-            "SELECT DISTINCT t.sheid, t.week_id, coalesce(m.event_type, ctd.eventtool, s.pair_type_id), 'module', o.oid,\r\n"
-            "  coalesce(m.work_count, 1), coalesce(h.text, ctd.homework), m.iscontrol, m.issecret,\r\n"
-            "  coalesce(m.lesson_number, ctd.num), m.isopen, m.isdiagnostic, ctd.id, coalesce(m.goal, ctd.content),\r\n"
-            "  coalesce(m.tema, ctd.tema), coalesce(m.books, ctd.books), coalesce(m.equipment, ctd.equipment),\r\n"
-            "  coalesce(m.test_equipment, ctd.test_equipment), coalesce(m.tema_num, ctd.tema_num),\r\n"
-            "  coalesce(m.additional_books, ctd.additional_books), coalesce(m.official_books, ctd.official_books),\r\n"
-            "  coalesce(m.questions, ctd.questions), coalesce(m.methodical, ctd.methodical)\r\n")
-            + QString::fromLatin1(kFactValueJoins)
-            + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM qdm_sh_module_fact nf WHERE nf.sheid = t.sheid AND nf.week_id = t.week_id)\r\n"
-                             "RETURNING sh_mod_fact_id"),
-        {Sheid, Week});
-}
-
-QString TxpqdmJournalForm::LessonFactUpdateSQL(qint32 Sheid, qint32 Week, qint32 FactId)
-{
-    return xp::format(
-        QStringLiteral(
-            "UPDATE qdm_sh_module_fact f SET event_type = x.event_type, module_id = x.module_id,\r\n"
-            "  work_count = x.work_count, hw_text = x.hw_text, iscontrol = x.iscontrol, issecret = x.issecret,\r\n"
-            "  lesson_number = x.lesson_number, isopen = x.isopen, isdiagnostic = x.isdiagnostic,\r\n"
-            "  course_tema_detail = x.course_tema_detail, goal = x.goal, tema = x.tema, books = x.books,\r\n"
-            "  equipment = x.equipment, test_equipment = x.test_equipment, tema_num = x.tema_num,\r\n"
-            "  additional_books = x.additional_books, official_books = x.official_books, questions = x.questions,\r\n"
-            "  methodical = x.methodical, teacher_comments = null\r\n"
-            "  FROM (SELECT DISTINCT coalesce(m.event_type, ctd.eventtool, s.pair_type_id) AS event_type, o.oid AS module_id,\r\n"
-            "  coalesce(m.work_count, 1) AS work_count, coalesce(h.text, ctd.homework) AS hw_text, m.iscontrol, m.issecret,\r\n"
-            "  coalesce(m.lesson_number, ctd.num) AS lesson_number, m.isopen, m.isdiagnostic, ctd.id AS course_tema_detail,\r\n"
-            "  coalesce(m.goal, ctd.content) AS goal, coalesce(m.tema, ctd.tema) AS tema, coalesce(m.books, ctd.books) AS books,\r\n"
-            "  coalesce(m.equipment, ctd.equipment) AS equipment, coalesce(m.test_equipment, ctd.test_equipment) AS test_equipment,\r\n"
-            "  coalesce(m.tema_num, ctd.tema_num) AS tema_num, coalesce(m.additional_books, ctd.additional_books) AS additional_books,\r\n"
-            "  coalesce(m.official_books, ctd.official_books) AS official_books, coalesce(m.questions, ctd.questions) AS questions,\r\n"
-            "  coalesce(m.methodical, ctd.methodical) AS methodical\r\n")
-            + QString::fromLatin1(kFactValueJoins) + QStringLiteral(" ) x WHERE f.sh_mod_fact_id = %2:d"),
-        {Sheid, Week, FactId});
-}
-
-QString TxpqdmJournalForm::LessonFactPartsSQL(qint32 Sheid, qint32 Week, qint32 FactId, bool Distinct)
-{
-    return xp::format(QStringLiteral("INSERT INTO qdm_schedule_modules_parts(isfact,sh_mod_id, num,name,content,questions,"
-                                     "part_time,part) SELECT ")
-                          + (Distinct ? QStringLiteral("DISTINCT ") : QString())
-                          + QStringLiteral("true, %2:d, p.num,p.name,p.content,p.questions,p.part_time,p.part FROM "
-                                           "(select %0:d as sheid, %1:d as week_id) t "
-                                           "LEFT JOIN qdm_schedule_modules m ON m.sheid = t.sheid AND m.week_id = t.week_id "
-                                           "LEFT JOIN qdm_schedule_modules_parts p ON p.sh_mod_id = m.sh_mod_id "
-                                           "AND NOT coalesce(p.isfact, false) WHERE p.id IS NOT NULL; "),
-                      {Sheid, Week, FactId});
-}
-
-QString TxpqdmJournalForm::LessonFactRowSQL(qint32 Sheid, qint32 Week)
-{
-    return xp::format(
-        QStringLiteral(
-            "SELECT ifnull(f.sh_mod_fact_id, 0) AS sh_mod_fact_id, if(f.sh_mod_fact_id IS NULL, 0, 1) AS Passed,\r\n"
-            "       ifnull(f.event_type, 0) AS event_type, e.alias AS typename, f.module_id,\r\n"
-            "       coalesce(f.tema, ctd.tema, o.title) AS FactTheme, hf.text AS hw_text, f.teacher_comments,\r\n"
-            "       hf.hwid AS homefactid, sm.lesson_number\r\n"
-            "  FROM vw_schedule s\r\n"
-            "  JOIN qdm_schedule sh ON sh.sheid = s.sheid\r\n"
-            "  LEFT JOIN qdm_sh_module_fact f ON f.sheid = s.sheid AND f.week_id = s.week_id\r\n"
-            "  LEFT JOIN qdm_schedule_modules sm ON sm.sheid = s.sheid AND sm.week_id = s.week_id\r\n"
-            "  LEFT JOIN qdm_homework_fact hf ON hf.sheid = s.sheid AND hf.week_id = s.week_id\r\n"
-            "  LEFT JOIN eventtools e ON e.TypeID = coalesce(f.event_type, sh.pair_type_id)\r\n"
-            "  LEFT JOIN organizations o ON o.oid = f.module_id\r\n"
-            "  LEFT JOIN course_tema_detail ctd ON ctd.id = f.course_tema_detail\r\n"
-            " WHERE s.sheid = %d AND s.week_id = %d"),
-        {Sheid, Week});
-}
 
 // --- marking the lesson ----------------------------------------------------------------
 
@@ -198,9 +103,9 @@ void TxpqdmJournalForm::MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJ
     }
     qint32 existing = -1;
     try {
-        TxpTransaction tx(dm, factTexts());
+        TxpTransaction tx(dm, lesson_facts::TransactionTexts());
         QVariant key;
-        dm.GetValueFromSQLDef(key, LessonFactInsertSQL(Info->Sheid, Info->WeekId), -1);
+        dm.GetValueFromSQLDef(key, lesson_facts::InsertSQL(Info->Sheid, Info->WeekId), -1);
         qint32 factId = VarToIntDef(key, -1);
         if (factId < 1) {
             QVariant found;
@@ -217,21 +122,11 @@ void TxpqdmJournalForm::MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJ
         } else {
             Info->FactID = factId;
             Node->setValue(RecordIDColumn->GetItemIndex(), factId);
-            dm.ExecuteSQL(LessonFactPartsSQL(Info->Sheid, Info->WeekId, factId, true));
+            dm.ExecuteSQL(lesson_facts::PartsSQL(Info->Sheid, Info->WeekId, factId, true));
             QVariant hw;
-            dm.GetValueFromSQL(hw, xp::format(QStringLiteral("INSERT INTO qdm_homework_fact(gid,text,sheid,week_id,"
-                                                             "teacher_mid,deadline,work_hours,questionset) SELECT DISTINCT "
-                                                             "gid,text,sheid,week_id,teacher_mid,deadline,work_hours,"
-                                                             "questionset FROM qdm_homework WHERE sheid=%d and week_id=%d "
-                                                             "returning hwid; "),
-                                              {Info->Sheid, Info->WeekId}));
+            dm.GetValueFromSQL(hw, lesson_facts::HomeworkFactInsertSQL(Info->Sheid, Info->WeekId));
             Info->HomeworkFactID = VarToIntDef(hw, 0);
-            dm.ExecuteSQL(xp::format(
-                QStringLiteral("INSERT INTO  qdm_homework_student (hwid,type, student_mid,text,deadline,questionset) "
-                               "SELECT DISTINCT %d, 4, s.student_mid,s.text,s.deadline,s.questionset FROM  "
-                               "qdm_homework_student s  JOIN qdm_homework h ON h.hwid=s.hwid WHERE h.sheid=%d AND "
-                               "h.week_id=%d AND s.type=2; "),
-                {Info->HomeworkFactID, Info->Sheid, Info->WeekId}));
+            dm.ExecuteSQL(lesson_facts::LearnerTasksCopySQL(Info->HomeworkFactID, Info->Sheid, Info->WeekId));
             tx.Commit();
         }
     } catch (...) {
@@ -256,16 +151,13 @@ void TxpqdmJournalForm::RebuildLessonFact(TcxTreeListNode *Node, TqdmRigtPartJou
 {
     TxpDataModule &dm = factDm();
     try {
-        TxpTransaction tx(dm, factTexts());
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_schedule_modules_parts WHERE isfact AND sh_mod_id=%2:d; "),
-                                 {Info->Sheid, Info->WeekId, Info->FactID})
-                      + LessonFactPartsSQL(Info->Sheid, Info->WeekId, Info->FactID, false));
-        dm.ExecuteSQL(LessonFactUpdateSQL(Info->Sheid, Info->WeekId, Info->FactID));
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_homework_student WHERE type=4 AND hwid IN (SELECT hwid "
-                                                "FROM qdm_homework_fact WHERE sheid=%d AND week_id=%d); "),
-                                 {Info->Sheid, Info->WeekId}));
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_homework_fact \r\nWHERE sheid = %0:d AND week_id = %1:d; "
-                                                "\r\nINSERT INTO qdm_homework_fact(gid, text, sheid, week_id, teacher_mid, "
+        TxpTransaction tx(dm, lesson_facts::TransactionTexts());
+        dm.ExecuteSQL(lesson_facts::FactPartsDeleteSQL(Info->FactID)
+                      + lesson_facts::PartsSQL(Info->Sheid, Info->WeekId, Info->FactID, false));
+        dm.ExecuteSQL(lesson_facts::UpdateSQL(Info->Sheid, Info->WeekId, Info->FactID));
+        dm.ExecuteSQL(lesson_facts::LearnerTasksDeleteSQL(Info->Sheid, Info->WeekId));
+        dm.ExecuteSQL(lesson_facts::HomeworkFactDeleteSQL(Info->Sheid, Info->WeekId)
+                      + xp::format(QStringLiteral("\r\nINSERT INTO qdm_homework_fact(gid, text, sheid, week_id, teacher_mid, "
                                                 "deadline, work_hours, questionset)\r\nSELECT gid, text, sheid, week_id, "
                                                 "teacher_mid, deadline, work_hours, questionset\r\nFROM qdm_homework\r\n"
                                                 "WHERE sheid = %0:d AND week_id = %1:d; "),
@@ -294,7 +186,7 @@ void TxpqdmJournalForm::RemoveLessonFact(TcxTreeListNode *Node, TqdmRigtPartJour
              QStringLiteral("delete from qdm_homework_fact where hwid =") + QString::number(Info->HomeworkFactID) + u';',
              QStringLiteral("delete from qdm_homework_student where type=4 and hwid =")
                  + QString::number(Info->HomeworkFactID) + u';'},
-            factTexts(), QString());
+            lesson_facts::TransactionTexts(), QString());
     } catch (...) {
         RefreshAfterRollback(Node);
         throw;
@@ -317,7 +209,7 @@ void TxpqdmJournalForm::RefreshLessonFactRow(TcxTreeListNode *Node)
     TqdmRigtPartJournalNodeInfo *info = RightPartInfo(Node);
     if (!info)
         return;
-    const std::unique_ptr<TqdmQuery> q = factDm().CreateDataSetFromSQL(LessonFactRowSQL(info->Sheid, info->WeekId));
+    const std::unique_ptr<TqdmQuery> q = factDm().CreateDataSetFromSQL(lesson_facts::RowSQL(info->Sheid, info->WeekId));
     if (!q->IsEmpty()) {
         q->First();
         const qint32 factId = fieldInt(*q, "sh_mod_fact_id");
@@ -340,28 +232,11 @@ void TxpqdmJournalForm::RefreshLessonFactRow(TcxTreeListNode *Node)
 
 namespace {
 
-QStringList listing(const QString &Folder)
-{
-    // A fresh list per folder.
-    TStringList list;
-    factDm().qdmConnection()->GetDirectoryListing(Folder, list);
-    QStringList names;
-    for (int i = 0; i < list.Count(); ++i)
-        names << list.Strings(i);
-    return names;
-}
-
 void copyFolder(const QString &From, const QString &To)
 {
-    for (const QString &name : listing(From))
+    for (const QString &name : lesson_facts::FolderFiles(factDm(), From))
         if (!name.trimmed().isEmpty())
             factDm().qdmConnection()->CopyServerFile(From + u'\\' + name, To + u'\\' + name);
-}
-
-void removeFolderFiles(const QString &Folder)
-{
-    for (const QString &name : listing(Folder))
-        factDm().qdmConnection()->RemoveFile(Folder + u'\\' + name);
 }
 
 } // namespace
@@ -394,10 +269,10 @@ void TxpqdmJournalForm::DeleteLessonFactFiles()
     if (!info)
         return;
     using namespace journal_folders;
-    removeFolderFiles(HomeworkFact(info->Sheid, info->WeekId));
+    lesson_facts::RemoveFolderFiles(factDm(), HomeworkFact(info->Sheid, info->WeekId));
     for (qint32 mid : GradeGridLearners())
-        removeFolderFiles(HomeworkStudentFact(mid, info->Sheid, info->WeekId));
-    removeFolderFiles(FactFiles(info->Sheid, info->WeekId));
+        lesson_facts::RemoveFolderFiles(factDm(), HomeworkStudentFact(mid, info->Sheid, info->WeekId));
+    lesson_facts::RemoveFolderFiles(factDm(), FactFiles(info->Sheid, info->WeekId));
 }
 
 // --- editing and the notes -------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "FormatSettings.h"
 #include "ProgramMessages.h"
+#include "JournalDisplay.h"
 #include "JournalRangeLocks.h"
 #include "PEC.h"
 #include "Registry.h"
@@ -1570,16 +1571,7 @@ QPixmap TxpqdmJournalForm::DrawLessonTypeGlyph(int Size, bool Holiday, qint32 Le
                 continue;
             if (journalIntField(*qryBmp, "len") == 0)
                 break;
-            QPixmap stored;
-            if (!stored.loadFromData(qryBmp->FieldByName(u"bmp")->AsBytes()))
-                break;
-            QPixmap out(Size, Size);
-            out.fill(QColor(0xE0, 0xE0, 0xE0));
-            QPainter p(&out);
-            p.drawPixmap(QRect(1, 1, Size - 2, Size - 2), stored);
-            p.setPen(QColor(0xD0, 0xD0, 0xD0));
-            p.drawRect(0, 0, Size - 1, Size - 1);
-            return out;
+            return journal_display::LessonTypePicture(qryBmp->FieldByName(u"bmp")->AsBytes(), Size);
         }
     }
     return QPixmap(QStringLiteral(":/journal/et0.png")).scaled(Size, Size);

@@ -399,10 +399,6 @@ public:
     QPointer<QLabel> FHolidayHint;
     // The learner keys of the grade grid's rows, service rows left out.
     QList<qint32> GradeGridLearners() const;
-    static QString LessonFactInsertSQL(qint32 Sheid, qint32 Week);
-    static QString LessonFactUpdateSQL(qint32 Sheid, qint32 Week, qint32 FactId);
-    static QString LessonFactPartsSQL(qint32 Sheid, qint32 Week, qint32 FactId, bool Distinct);
-    static QString LessonFactRowSQL(qint32 Sheid, qint32 Week);
     // The editors opened from the right part and the lesson headers.
     void cxGridRightPartDblClick();
     // The band captions open the plan topic, the column captions the plan homework.
@@ -413,9 +409,6 @@ public:
     // its further lessons, for a lesson with a single occurrence only.
     void ApplyPlanToSchedule(qint32 Sheid, qint32 Week, const QString &FurtherSheids);
     bool CanEditLessonPlan(const TColumnInfo &Info) const;
-    // The lesson's own key, then the further keys that are whole numbers.
-    static QString PlanToScheduleSheids(qint32 Sheid, const QString &FurtherSheids);
-    static QString ApplyPlanToScheduleSQL(qint32 Sheid, qint32 Week, const QString &FurtherSheids);
 
     // --- TxpForm
     QString GetAccessGroup() const override;

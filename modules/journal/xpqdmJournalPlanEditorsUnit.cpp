@@ -7,6 +7,8 @@
 #include "AdvGlowButton.h"
 #include "Format.h"
 #include "HomeWorkEditFormUnit.h"
+#include "HomeworkShared.h"
+#include "LessonFactShared.h"
 #include "StringList.h"
 #include "Variants.h"
 #include "cxeditors.h"
@@ -17,17 +19,13 @@
 #include "xpUtilUnit.h"
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
-#include <QDialog>
-#include <QEventLoop>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -58,49 +56,11 @@ QString journalLearnersSQL(qint32 Sheid, qint32 Week, qint32 Gid, const QDate &D
                       {Sheid, Week, Gid, SqlDateLiteral(Date)});
 }
 
-// The journal edits the homework in its own editor: the topic's first page only.
-void hideHomeworkPage(TxpqdmTemaPlannerEditForm &Editor)
-{
-    TcxPageControl *pages = Editor.cxpagePlanAndHomeWork;
-    pages->setTabVisible(pages->indexOf(Editor.cxHomeWorkTabSheet), false);
-    pages->setCurrentIndex(0);
-}
-
 } // namespace
-
-QString TxpqdmJournalForm::PlanToScheduleSheids(qint32 Sheid, const QString &FurtherSheids)
-{
-    // The lesson's own row first; the further lessons only as whole numbers.
-    QStringList keys{QString::number(Sheid)};
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
-    for (const QString &part : FurtherSheids.split(separators, Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int key = part.toInt(&ok);
-        if (ok && !keys.contains(QString::number(key)))
-            keys << QString::number(key);
-    }
-    return keys.join(u',');
-}
-
-QString TxpqdmJournalForm::ApplyPlanToScheduleSQL(qint32 Sheid, qint32 Week, const QString &FurtherSheids)
-{
-    // lesson_num is an integer, tema_num a text: only a whole number passes.
-    return xp::format(QStringLiteral("update qdm_schedule s set  pair_type_id = m.event_type,  f_organizations = "
-                                     "m.module_id,  course_tema_detail_id = m.course_tema_detail,  lesson_num = case "
-                                     "when trim(m.tema_num) ~ '^[0-9]{1,9}$' then trim(m.tema_num)::integer end from "
-                                     "qdm_schedule_modules m where s.sheid in (%2:s) and m.sheid=%0:d and "
-                                     "m.week_id=%1:d; "),
-                      {Sheid, Week, PlanToScheduleSheids(Sheid, FurtherSheids)});
-}
 
 void TxpqdmJournalForm::ApplyPlanToSchedule(qint32 Sheid, qint32 Week, const QString &FurtherSheids)
 {
-    QVariant count;
-    editorsDm().GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from vw_schedule s where s.sheid=%d"),
-                                                  {Sheid}));
-    if (VarToIntDef(count, 0) != 1)
-        return;
-    editorsDm().ExecuteSQL(ApplyPlanToScheduleSQL(Sheid, Week, FurtherSheids));
+    lesson_facts::ApplyPlanToSchedule(editorsDm(), Sheid, Week, FurtherSheids);
 }
 
 void TxpqdmJournalForm::cxGridRightPartDblClick()
@@ -116,7 +76,7 @@ void TxpqdmJournalForm::cxGridRightPartDblClick()
         editor->Sheid = info->Sheid;
         editor->WeekId = info->WeekId;
         editor->PredmetLabel->setText(PredmetEdit->currentText());
-        hideHomeworkPage(*editor);
+        editor->HideHomeworkPage();
         editorsDm().SetItemsFromSQL(editor->Students,
                                     journalStudentsSQL(info->Sheid, info->WeekId, info->GroupId, info->LessonDate),
                                     false, false);
@@ -173,7 +133,7 @@ void TxpqdmJournalForm::OpenPlanTopic(TcxTreeListBand *Band)
     editor->WeekId = info->Instance;
     editor->LessonSheids = info->ExtraSheids;
     editor->PredmetLabel->setText(PredmetEdit->currentText());
-    hideHomeworkPage(*editor);
+    editor->HideHomeworkPage();
     QVariant grades;
     editorsDm().GetValueFromSQL(
         grades, xp::format(QStringLiteral("select count(*) from qdm_sh_grades where sheid=%d and week_id=%d and "
@@ -247,19 +207,7 @@ void TxpqdmJournalForm::OpenPlanHomework(TcxTreeListColumn *Column, TcxTreeListB
     editor->LoadHomework();
     editor->show();
     // Modeless, so that the journal stays usable; the editor may free itself.
-    while (editor && editor->isVisible()) {
-        QEventLoop loop;
-        QObject::connect(editor.data(), &QDialog::finished, &loop, &QEventLoop::quit);
-        QObject::connect(editor.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-        // A plain hide ends the wait too.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &editor] {
-            if (!editor || !editor->isVisible())
-                loop.quit();
-        });
-        watch.start(200);
-        loop.exec();
-    }
+    homework::WaitUntilHidden(editor);
     if (!editor || editor->ModalResult() != mrOk)
         return;
     Column->Styles()->setHeader(editor->IsEmpty() ? QString() : FHomeworkStyle->Name());

@@ -112,6 +112,12 @@ void TxpqdmTemaPlannerEditForm::SetFormRegistry(const xp::TModuleRegistry *Regis
     g_temaPlannerRegistry = Registry;
 }
 
+void TxpqdmTemaPlannerEditForm::HideHomeworkPage()
+{
+    cxpagePlanAndHomeWork->setTabVisible(cxpagePlanAndHomeWork->indexOf(cxHomeWorkTabSheet), false);
+    cxpagePlanAndHomeWork->setCurrentIndex(0);
+}
+
 void TxpqdmTemaPlannerEditForm::buildUi()
 {
     setObjectName(QStringLiteral("xpqdmTemaPlannerEditForm"));

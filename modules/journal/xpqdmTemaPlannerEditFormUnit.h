@@ -47,6 +47,9 @@ public:
     bool Editable = true;
     bool HasControlGrades = false;
     TStringList *Students = nullptr;
+    // The journals edit the homework in their own editor: the topic's first
+    // page only.
+    void HideHomeworkPage();
 
     // --- read by the opener
     int EventTypeId = 0;

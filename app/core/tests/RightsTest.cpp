@@ -307,7 +307,7 @@ TEST_F(ParamQueries, NastyLiteralsReadAlikeByEveryReaderOfSql)
     struct Case
     {
         QString value;
-        QString literal; // empty: as SqlStringLiteral writes it
+        QString literal = {}; // empty: as SqlStringLiteral writes it
     };
     const Case cases[] = {
         {QStringLiteral("it's")},
@@ -345,8 +345,9 @@ TEST_F(ParamQueries, NastyLiteralsReadAlikeByEveryReaderOfSql)
         const qsizetype at = sql.indexOf(literal);
         EXPECT_EQ(sql.mid(at, span.end - at), literal) << label;
         const bool dollar = span.part == TSqlPart::DollarQuoted;
-        if (!dollar)
+        if (!dollar) {
             EXPECT_EQ(sqlLiteralValue(sql, span), c.value) << label;
+        }
 
         // The stand-in's script splitter.
         EXPECT_EQ(splitSqlScript(sql, QStringLiteral(";")), QStringList({first, QStringLiteral("select 2 as w")}))
@@ -371,9 +372,11 @@ TEST_F(ParamQueries, NastyLiteralsReadAlikeByEveryReaderOfSql)
         // The parameter manager: no ";" of the literal is left for the split,
         // and PostgreSQL gives the value back.
         const QString escaped = TxpMemParamManager::EscapeSemicolonsInLiterals(sql);
-        for (const TSqlSpan &s : sqlSpans(escaped))
-            if (s.part == TSqlPart::Literal)
+        for (const TSqlSpan &s : sqlSpans(escaped)) {
+            if (s.part == TSqlPart::Literal) {
                 EXPECT_FALSE(escaped.mid(s.begin, s.end - s.begin).contains(u';')) << label;
+            }
+        }
         TxpMemParamManager p;
         p.LoadFromQueries(sql);
         EXPECT_EQ(p.GetParam(QStringLiteral("v")).toString(), c.value) << label;
