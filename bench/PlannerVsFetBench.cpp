@@ -15,12 +15,16 @@
 // db/); every instance gets a clone of the built database, dropped after.
 //
 //   bench_planner_fet [--sizes 8,16,32,64,128|large] [--seeds 5] [--seed 73] [--cap 120]
-//                     [--profile comparable] [--mapping weekly] [--with-delay]
+//                     [--profile comparable|realistic] [--mapping weekly|term] [--with-delay]
 //                     [--csv FILE] [--fet PATH]
 //
-// Exit status 1 only when the benchmark itself fails; a tool that reaches no
-// plan is a result.
+// The realistic profile goes to the peer only in the term mapping (every
+// lesson of the term an activity), for sizes up to TermMappingMaxSize.
+//
+// Exit status 1 only when the benchmark itself fails (or its switches are
+// refused); a tool that reaches no plan is a result.
 #include "PlannerBenchStats.h"
+#include "PlannerFetTerm.h"
 #include "PlannerFetImport.h"
 #include "PlannerInstance.h"
 #include "PlannerInstanceFet.h"
@@ -96,9 +100,16 @@ struct Options
     // about two hours.
     int CapSeconds = 120;
     bool WithDelay = false;
+    PlannerInstanceProfile Profile = PlannerInstanceProfile::Comparable;
+    bool TermMapping = false;
     QString Csv;
     QString Fet;
 };
+
+// The term mapping gives the peer one activity per lesson of the term: it
+// solved 8 groups (about 1500 activities) in half a minute here, and gets
+// slow well before 16.
+constexpr int TermMappingMaxSize = 8;
 
 // ---- peak memory
 
@@ -421,7 +432,7 @@ QString activitiesFile(const QString &Output, const QString &Name, PlannerFetSta
     return it.hasNext() ? it.next() : QString();
 }
 
-FetResult runFet(const QString &Fet, const PlannerInstance &In, std::uint32_t Seed, int CapSeconds)
+FetResult runFet(const QString &Fet, const PlannerInstance &In, std::uint32_t Seed, int CapSeconds, bool Term)
 {
     FetResult out;
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/planner-fet-XXXXXX"));
@@ -429,7 +440,10 @@ FetResult runFet(const QString &Fet, const PlannerInstance &In, std::uint32_t Se
         throw std::runtime_error("no temporary folder");
     const QString name = QStringLiteral("s%1_seed%2").arg(In.Size).arg(Seed);
     const QString input = dir.filePath(name + QStringLiteral(".fet"));
-    writeFetFile(In, input);
+    if (Term)
+        writeFetTermFile(In, input);
+    else
+        writeFetFile(In, input);
     const QString output = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(output);
     const std::array<std::uint32_t, 6> seeds = plannerFetSeeds(Seed);
@@ -472,7 +486,8 @@ FetResult runFet(const QString &Fet, const PlannerInstance &In, std::uint32_t Se
             for (const PlannerFetPlacement &p : placements)
                 out.Placed += p.Day.isEmpty() ? 0 : 1;
             try {
-                out.Score = scoreFetTimetable(In, placements, &problems);
+                out.Score = Term ? scoreFetTermTimetable(In, placements, &problems)
+                                 : scoreFetTimetable(In, placements, &problems);
             } catch (const Exception &e) {
                 out.Problems << QString::fromUtf8(e.what());
             }
@@ -565,16 +580,19 @@ bool fetReached(const SeedRun &R)
     return R.Fet && R.Fet->Status == PlannerFetStatus::Solved && R.Fet->Score && R.Fet->Score->Hard() == 0;
 }
 
-void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, const std::vector<OursResult> &Extra)
+void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, const std::vector<OursResult> &Extra,
+               bool Term)
 {
-    line(QStringLiteral("\n== %1 groups: %2 teachers, %3 rooms, %4 lessons a week (peer activities), %5 in the term, "
-                        "%6 streams")
+    const int activities = Term ? In.TermLessons() : In.WeeklyLessons();
+    line(QStringLiteral("\n== %1 groups: %2 teachers, %3 rooms, %4 lessons a week, %5 in the term, %6 streams, "
+                        "%7 peer activities")
              .arg(In.Groups.size())
              .arg(In.Teachers.size())
              .arg(In.Rooms.size())
              .arg(In.WeeklyLessons())
              .arg(In.TermLessons())
-             .arg(In.Streams.size()));
+             .arg(In.Streams.size())
+             .arg(activities));
     line(QStringLiteral("| seed | ours build s | ours no-hard s | gens | soft then | soft end | ours end s | ours MB "
                         "| peer s | peer status | peer soft (ours) | peer soft (own) | peer MB | time ours/peer "
                         "| soft ours/peer |"));
@@ -612,7 +630,7 @@ void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, cons
         else if (f.Status == PlannerFetStatus::TimeExceeded && f.Score)
             status += QStringLiteral(" (best: %1)").arg(hardCounts(*f.Score));
         else if (f.Status == PlannerFetStatus::TimeExceeded)
-            status += QStringLiteral(" (best places %1 of %2 activities)").arg(f.Placed).arg(In.WeeklyLessons());
+            status += QStringLiteral(" (best places %1 of %2 activities)").arg(f.Placed).arg(activities);
         row += QStringLiteral("| %1 | %2 | %3 | %4 | %5 ")
                    .arg(f.Seconds, 0, 'f', 2)
                    .arg(status)
@@ -705,12 +723,13 @@ void csvOurs(QFile &Csv, const PlannerInstance &In, std::uint32_t Seed, const QS
                   .toUtf8());
 }
 
-void csvFet(QFile &Csv, const PlannerInstance &In, std::uint32_t Seed, const FetResult &F)
+void csvFet(QFile &Csv, const PlannerInstance &In, std::uint32_t Seed, const FetResult &F, bool Term)
 {
     const PlannerPlanScore s = F.Score.value_or(PlannerPlanScore());
-    Csv.write(QStringLiteral("%1,%2,peer,weekly,%3,%4,,%5,%5,,,,%6,%7,%8,%9,")
+    Csv.write(QStringLiteral("%1,%2,peer,%3,%4,%5,,%6,%6,,,,%7,%8,%9,%10,")
                   .arg(In.Size)
                   .arg(Seed)
+                  .arg(Term ? QStringLiteral("term") : QStringLiteral("weekly"))
                   .arg(In.WeeklyLessons())
                   .arg(In.TermLessons())
                   .arg(F.Seconds, 0, 'f', 3)
@@ -762,11 +781,18 @@ Options parseOptions(const QStringList &Args)
         } else if (a == u"--cap") {
             o.CapSeconds = std::max(1, value().toInt());
         } else if (a == u"--profile") {
-            if (value() != u"comparable")
-                throw std::invalid_argument("only the comparable profile is built");
+            const QString v = value();
+            if (v == u"comparable")
+                o.Profile = PlannerInstanceProfile::Comparable;
+            else if (v == u"realistic")
+                o.Profile = PlannerInstanceProfile::Realistic;
+            else
+                throw std::invalid_argument("--profile takes comparable or realistic, not " + text(v));
         } else if (a == u"--mapping") {
-            if (value() != u"weekly")
-                throw std::invalid_argument("only the weekly mapping is built");
+            const QString v = value();
+            if (v != u"weekly" && v != u"term")
+                throw std::invalid_argument("--mapping takes weekly or term, not " + text(v));
+            o.TermMapping = v == u"term";
         } else if (a == u"--with-delay") {
             o.WithDelay = true;
         } else if (a == u"--csv") {
@@ -776,6 +802,15 @@ Options parseOptions(const QStringList &Args)
         } else {
             throw std::invalid_argument("unknown switch " + text(a));
         }
+    }
+    if (o.TermMapping) {
+        for (const int size : o.Sizes)
+            if (size > TermMappingMaxSize)
+                throw std::invalid_argument(QStringLiteral("the term mapping takes at most %1 groups, not %2: the peer "
+                                                           "gets every lesson of the term as an activity")
+                                                .arg(TermMappingMaxSize)
+                                                .arg(size)
+                                                .toStdString());
     }
     if (o.Fet.isEmpty())
         o.Fet = QStandardPaths::findExecutable(QStringLiteral("fet-cl"));
@@ -794,8 +829,9 @@ int main(int argc, char **argv)
     try {
         const Options o = parseOptions(QCoreApplication::arguments());
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const bool realistic = o.Profile == PlannerInstanceProfile::Realistic;
         line(QStringLiteral("planner against the peer: sizes %1, %2 seed(s) from %3, cap %4 s, %5 processors, "
-                            "comparable profile, weekly mapping")
+                            "%6 profile, %7 mapping")
                  .arg([&] {
                      QStringList s;
                      for (int n : o.Sizes)
@@ -805,16 +841,34 @@ int main(int argc, char **argv)
                  .arg(o.Seeds)
                  .arg(o.BaseSeed)
                  .arg(o.CapSeconds)
-                 .arg(cores));
-        const bool withFet = !o.Fet.isEmpty() && QFileInfo(o.Fet).isExecutable();
+                 .arg(cores)
+                 .arg(realistic ? QStringLiteral("realistic") : QStringLiteral("comparable"))
+                 .arg(o.TermMapping ? QStringLiteral("term") : QStringLiteral("weekly")));
+        bool withFet = !o.Fet.isEmpty() && QFileInfo(o.Fet).isExecutable();
         if (!withFet)
             line(QStringLiteral("fet-cl not found: the peer is skipped, ours measured alone"));
+        if (withFet && realistic && !o.TermMapping) {
+            line(QStringLiteral("the weekly mapping cannot take the realistic profile (holidays, exams, dated "
+                                "restrictions, steps, presets): the peer is skipped, ours measured alone; "
+                                "--mapping term takes it up to %1 groups")
+                     .arg(TermMappingMaxSize));
+            withFet = false;
+        }
+        const bool term = o.TermMapping;
+        if (term)
+            line(QStringLiteral("Term mapping: the peer gets every lesson of the term as an activity on its date, with the "
+                                "holidays, dated restrictions and preset lessons; steps become minimum days between a "
+                                "work's lessons, an exam the first pair of a day of the examination week kept apart "
+                                "from its group's other exams; study lessons keep to the study weeks. Its timetable is "
+                                "laid into our grid lesson by lesson through our placement checks and scored there."));
         line(QStringLiteral("Not comparable: the peer weighs hard and soft constraints in percent, ours adds penalties; "
                             "the peer stops at its first complete timetable, ours by stagnation (FxCount %1) or the cap of each phase; "
-                            "dated restrictions, steps, exam blocks and holidays exist only in our model; the peer "
+                            "%2; the peer "
                             "searches on one thread; the peer cannot take our gap term below 100 %, so it does not "
                             "optimise gaps. Both plans are scored by our fitness.")
-                 .arg(FxCount));
+                 .arg(FxCount)
+                 .arg(term ? QStringLiteral("the term mapping only approximates steps and exam blocks (above)")
+                           : QStringLiteral("dated restrictions, steps, exam blocks and holidays exist only in our model")));
 
         QFile csv(o.Csv);
         if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -839,14 +893,14 @@ int main(int argc, char **argv)
             for (int s = 0; s < o.Seeds; ++s) {
                 SeedRun run;
                 run.Seed = o.BaseSeed + std::uint32_t(s);
-                const PlannerInstance in = generatePlannerInstance(run.Seed, size);
+                const PlannerInstance in = generatePlannerInstance(run.Seed, size, o.Profile);
                 if (s == 0)
                     first = in;
                 run.Ours = runOurs(in, run.Seed, cores, 0, o.CapSeconds);
                 csvOurs(csv, in, run.Seed, QStringLiteral("all-cores"), run.Ours);
                 if (withFet) {
-                    run.Fet = runFet(o.Fet, in, run.Seed, o.CapSeconds);
-                    csvFet(csv, in, run.Seed, *run.Fet);
+                    run.Fet = runFet(o.Fet, in, run.Seed, o.CapSeconds, term);
+                    csvFet(csv, in, run.Seed, *run.Fet, term);
                 }
                 csv.flush();
                 runs.push_back(std::move(run));
@@ -860,12 +914,12 @@ int main(int argc, char **argv)
                 csvOurs(csv, first, first.Seed, QStringLiteral("pause-100ms"), extra.back());
             }
             csv.flush();
-            printSize(first, runs, extra);
+            printSize(first, runs, extra, term);
             std::fflush(stdout);
 
             SizeFigures f;
             f.Size = size;
-            f.Weekly = first.WeeklyLessons();
+            f.Weekly = term ? first.TermLessons() : first.WeeklyLessons();
             std::vector<double> ours, fet;
             for (const SeedRun &r : runs) {
                 if (r.Ours.HardFreeSeconds)
@@ -880,8 +934,9 @@ int main(int argc, char **argv)
             figures.push_back(f);
         }
 
-        line(QStringLiteral("\n== scaling: median time to a plan without hard violation against lessons a week"));
-        line(QStringLiteral("| groups | lessons a week | ours s | peer s |"));
+        const QString lessons = term ? QStringLiteral("lessons in the term") : QStringLiteral("lessons a week");
+        line(QStringLiteral("\n== scaling: median time to a plan without hard violation against ") + lessons);
+        line(QStringLiteral("| groups | %1 | ours s | peer s |").arg(lessons));
         line(QStringLiteral("|---|---|---|---|"));
         std::vector<std::pair<double, double>> oursPoints, fetPoints;
         for (const SizeFigures &f : figures) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -23,6 +24,49 @@ int PlannerInstance::WeeklyLessons() const
     for (const PlannerInstanceWork &work : Works)
         lessons += work.LessonsPerWeek();
     return lessons;
+}
+
+int PlannerInstance::TermLessons() const
+{
+    if (!Realistic())
+        return WeeklyLessons() * Weeks;
+    int lessons = 0;
+    for (const PlannerInstanceWork &work : Works)
+        lessons += int(work.Lessons.size());
+    return lessons;
+}
+
+std::vector<PlannerInstancePeriod> PlannerInstance::Periods() const
+{
+    std::vector<PlannerInstancePeriod> periods;
+    const int study = Realistic() ? StudyWeeks : Weeks;
+    for (int week = 0; week < study; ++week) {
+        QDate from = TermStart.addDays(week * 7);
+        const QDate saturday = from.addDays(5);
+        // A holiday splits the week's period: no period covers it.
+        for (QDate day = from; day <= saturday; day = day.addDays(1)) {
+            if (std::find(Holidays.begin(), Holidays.end(), day) == Holidays.end())
+                continue;
+            if (from < day)
+                periods.push_back({from, day.addDays(-1), StudyProcessId});
+            from = day.addDays(1);
+        }
+        if (from <= saturday)
+            periods.push_back({from, saturday, StudyProcessId});
+    }
+    if (Realistic()) {
+        for (int week = StudyWeeks; week < Weeks; ++week)
+            periods.push_back({TermStart.addDays(week * 7), TermStart.addDays(week * 7 + 5), ExamProcessId});
+    }
+    return periods;
+}
+
+const PlannerInstanceLessonKind *PlannerInstance::LessonKind(int Id) const
+{
+    for (const PlannerInstanceLessonKind &kind : LessonKinds)
+        if (kind.Id == Id)
+            return &kind;
+    return nullptr;
 }
 
 std::vector<int> plannerDefaultSizes()
@@ -76,6 +120,10 @@ const std::array<const char *, 16> DisciplineNames = {
 const std::array<const char *, 6> RoomTypeNames = {"Лекционная аудитория", "Учебный класс", "Лаборатория",
                                                    "Компьютерный класс",  "Спортивный зал", "Специализированный класс"};
 const std::array<const char *, 3> LessonKindNames = {"Лекция", "Семинар", "Практическое занятие"};
+constexpr int StudyKinds = 3;   // the kinds of the study plans
+constexpr int StepKind = 3;     // realistic: its lessons two days apart at least
+constexpr int ExamKind = 4;     // realistic: an exam and a credit ending a plan
+constexpr int CreditKind = 5;
 
 // Who is taken at which weekly slot: one bit per (day, pair) of a week.
 class WeekGrid
@@ -221,13 +269,14 @@ struct Planter
 };
 
 // Busy pairs only on options the planted week leaves free.
-void addBusy(Draws &R, const WeekGrid &Grid, int Index, int Id, int Count, int Pairs,
+// Exams: the exam pairs of the examination week, kept free too.
+void addBusy(Draws &R, const WeekGrid &Grid, const WeekGrid &Exams, int Index, int Id, int Count, int Pairs,
              std::vector<PlannerInstanceBusy> &Target)
 {
     std::vector<PlannerWeekSlot> free;
     for (int d = 1; d <= WeekDays; ++d) {
         for (int p = 1; p <= Pairs; ++p) {
-            if (!Grid.taken(Index, d, p))
+            if (!Grid.taken(Index, d, p) && !Exams.taken(Index, d, p))
                 free.push_back({d, p});
         }
     }
@@ -237,7 +286,49 @@ void addBusy(Draws &R, const WeekGrid &Grid, int Index, int Id, int Count, int P
         return A.Day != B.Day ? A.Day < B.Day : A.Pair < B.Pair;
     });
     for (const PlannerWeekSlot &slot : free)
-        Target.push_back({Id, slot});
+        Target.push_back({Id, slot, QDate(), QDate()});
+}
+
+// The first weekly slot of the genes after the time (day index × 24 + pair
+// from the term's Monday), as our expansion steps through a work's genes.
+int nextGeneTime(const std::vector<PlannerWeekSlot> &Genes, int Time)
+{
+    const int day = Time / 24;
+    const int weekday = day % 7 + 1;
+    const int pair = Time % 24;
+    for (const PlannerWeekSlot &gene : Genes) {
+        if (gene.Day > weekday || (gene.Day == weekday && gene.Pair > pair))
+            return (day + gene.Day - weekday) * 24 + gene.Pair;
+    }
+    return (day + Genes.front().Day - weekday + 7) * 24 + Genes.front().Pair;
+}
+
+// The lessons the planted week of a work gives over the study weeks, as our
+// expansion lays them out: each lesson at the next planted slot after the
+// previous one (and its kind's step in days), a slot on a holiday skipped,
+// a stream's step in weeks taken after each lesson. The plant is clash-free
+// and every restriction keeps off it, so nothing else refuses a lesson.
+std::vector<PlannerDatedLesson> plantedLessons(const PlannerInstance &In, const PlannerInstanceWork &Work)
+{
+    std::vector<bool> off(std::size_t(In.Weeks) * 7, false);
+    for (const QDate &holiday : In.Holidays)
+        off[std::size_t(In.TermStart.daysTo(holiday))] = true;
+    const PlannerInstanceLessonKind *kind = In.LessonKind(Work.LessonKindId);
+    const int step = kind ? kind->StepInDays : 0;
+    const int studyDays = In.StudyWeeks * 7;
+    std::vector<PlannerDatedLesson> lessons;
+    for (int time = 0;;) {
+        time = nextGeneTime(Work.Planted, time + step * 24);
+        const int day = time / 24;
+        if (day >= studyDays)
+            break;
+        if (day % 7 == 6 || off[std::size_t(day)])
+            continue;
+        lessons.push_back({In.TermStart.addDays(day), time % 24});
+        if (Work.StepInWeeks > 0)
+            time = (day - day % 7 + 7 * Work.StepInWeeks) * 24;
+    }
+    return lessons;
 }
 
 } // namespace
@@ -261,6 +352,19 @@ PlannerInstance generatePlannerInstance(std::uint32_t Seed, int Size, PlannerIns
         in.Groups.push_back({1001 + g, QStringLiteral("Б-%1").arg(101 + g)});
     for (std::size_t k = 0; k < LessonKindNames.size(); ++k)
         in.LessonKinds.push_back({int(k) + 1, QString::fromUtf8(LessonKindNames[k])});
+    const bool realistic = Profile == PlannerInstanceProfile::Realistic;
+    if (realistic) {
+        // The last week is the examination period; holidays of the spring
+        // term on study days.
+        in.StudyWeeks = in.Weeks - 1;
+        in.ExamProcessId = 3;
+        in.Holidays = {QDate(2027, 2, 23), QDate(2027, 3, 8), QDate(2027, 5, 1), QDate(2027, 5, 10)};
+        in.ExamSpace = 1;
+        in.CreditSpace = 0;
+        in.LessonKinds[std::size_t(StepKind - 1)].StepInDays = 2;
+        in.LessonKinds.push_back({ExamKind, QStringLiteral("Экзамен"), 9, 0});
+        in.LessonKinds.push_back({CreditKind, QStringLiteral("Зачёт"), 7, 0});
+    }
     for (std::size_t k = 0; k < DisciplineNames.size(); ++k)
         in.Disciplines.push_back({4001 + int(k), QString::fromUtf8(DisciplineNames[k])});
 
@@ -301,6 +405,16 @@ PlannerInstance generatePlannerInstance(std::uint32_t Seed, int Size, PlannerIns
     int themeId = 100001;
     auto addThemes = [&](PlannerInstanceWork &Work) {
         int number = 0;
+        if (realistic) {
+            Work.Lessons = plantedLessons(in, Work);
+            const int count = int(Work.Lessons.size());
+            // Fewer lessons than the fewest themes: a theme a lesson.
+            const std::vector<int> split =
+                count < 6 ? std::vector<int>(std::size_t(count), 1) : themeLessons(r, count, Work.PairsPerLesson);
+            for (const int lessons : split)
+                Work.Themes.push_back({themeId++, ++number, lessons * Work.PairsPerLesson});
+            return;
+        }
         for (const int lessons : themeLessons(r, Work.LessonsPerWeek() * in.Weeks, Work.PairsPerLesson))
             Work.Themes.push_back({themeId++, ++number, lessons * Work.PairsPerLesson});
     };
@@ -337,7 +451,12 @@ PlannerInstance generatePlannerInstance(std::uint32_t Seed, int Size, PlannerIns
         work.DisciplineId = in.Disciplines[s % in.Disciplines.size()].Id;
         work.LessonKindId = 1;
         work.PairsPerLesson = r.chance(50) ? 2 : 1;
-        const int perWeek = work.PairsPerLesson == 1 && r.chance(40) ? 2 : 1;
+        int perWeek = work.PairsPerLesson == 1 && r.chance(40) ? 2 : 1;
+        if (realistic && r.chance(50)) {
+            // Lectures every other week.
+            work.StepInWeeks = 2;
+            perWeek = 1;
+        }
         if (!planter.plant(work, streamGroups[s], perWeek, typeRooms[0]))
             continue;
         for (const int g : streamGroups[s])
@@ -361,8 +480,11 @@ PlannerInstance generatePlannerInstance(std::uint32_t Seed, int Size, PlannerIns
             PlannerInstanceWork work;
             work.GroupId = in.Groups[std::size_t(g)].Id;
             work.DisciplineId = in.Disciplines[std::size_t(disciplines[std::size_t(p)])].Id;
-            work.LessonKindId = 1 + r.below(int(in.LessonKinds.size()));
+            work.LessonKindId = 1 + r.below(StudyKinds);
             work.PairsPerLesson = r.chance(30) ? 2 : 1;
+            // The kind with a step in days has lessons of one pair.
+            if (realistic && work.LessonKindId == StepKind)
+                work.PairsPerLesson = 1;
             int perWeek = work.PairsPerLesson == 1 && r.chance(20) ? 2 : 1;
             // Keep room in the budget for one pair of each plan still wanted.
             if (budget - groupPairs[std::size_t(g)] - perWeek * work.PairsPerLesson < wanted - made - 1) {
@@ -381,21 +503,128 @@ PlannerInstance generatePlannerInstance(std::uint32_t Seed, int Size, PlannerIns
             ++made;
         }
     }
+    // Realistic: a plan whose last lesson falls in the last study week may
+    // end with an exam or a credit in the examination week. Its block (the
+    // free days before and the exam day) starts on a weekday no later than
+    // that last lesson's, so the next such weekday after it is in the
+    // examination week; the exam takes pair 1, its teacher and room free then.
+    WeekGrid examGroups(Size, in.PairsPerDay);
+    WeekGrid examTeachers(int(in.Teachers.size()), in.PairsPerDay);
+    WeekGrid examRooms(int(in.Rooms.size()), in.PairsPerDay);
+    std::vector<std::vector<PlannerInstanceWork>> examsOf(plans.size());
+    if (realistic) {
+        const QDate lastStudyWeek = in.TermStart.addDays((in.StudyWeeks - 1) * 7);
+        const QDate examWeek = in.TermStart.addDays(in.StudyWeeks * 7);
+        std::map<int, std::vector<std::size_t>> plansOfGroup;
+        for (std::size_t k = 0; k < plans.size(); ++k)
+            plansOfGroup[plans[k].GroupId].push_back(k);
+        for (auto &[groupId, indices] : plansOfGroup) {
+            const int g = groupId - in.Groups.front().Id;
+            std::array<bool, 7> dayTaken{};
+            r.shuffle(indices);
+            const int wanted = r.between(1, 3);
+            int made = 0;
+            for (const std::size_t k : indices) {
+                if (made >= wanted)
+                    break;
+                const PlannerInstanceWork &plan = plans[k];
+                if (plan.Lessons.empty() || plan.Lessons.back().Date < lastStudyWeek)
+                    continue;
+                const int lastDay = plan.Lessons.back().Date.dayOfWeek();
+                const bool exam = r.chance(50);
+                const int space = exam ? in.ExamSpace : in.CreditSpace;
+                const int t = plan.TeacherId - in.Teachers.front().Id;
+                const int room = plan.RoomId - in.Rooms.front().Id;
+                std::vector<int> starts;
+                for (int b = 1; b <= lastDay && b + space <= WeekDays; ++b)
+                    starts.push_back(b);
+                r.shuffle(starts);
+                for (const int b : starts) {
+                    bool ok = true;
+                    for (int d = b; d <= b + space; ++d)
+                        ok = ok && !dayTaken[std::size_t(d)];
+                    const int examDay = b + space;
+                    if (!ok || examTeachers.taken(t, examDay, 1) || examRooms.taken(room, examDay, 1))
+                        continue;
+                    for (int d = b; d <= examDay; ++d)
+                        dayTaken[std::size_t(d)] = true;
+                    examTeachers.take(t, examDay, 1);
+                    examRooms.take(room, examDay, 1);
+                    examGroups.take(g, examDay, 1);
+                    PlannerInstanceWork work;
+                    work.Id = plan.Id;
+                    work.GroupId = plan.GroupId;
+                    work.DisciplineId = plan.DisciplineId;
+                    work.LessonKindId = exam ? ExamKind : CreditKind;
+                    work.TeacherId = plan.TeacherId;
+                    work.RoomId = plan.RoomId;
+                    work.PairsPerLesson = 1;
+                    work.IsExam = true;
+                    work.BeforeExamSpace = space;
+                    work.Planted = {{b, 1}};
+                    work.Lessons = {{examWeek.addDays(examDay - 1), 1}};
+                    work.Themes.push_back({themeId++, 1, 1});
+                    examsOf[k].push_back(std::move(work));
+                    ++made;
+                    break;
+                }
+            }
+        }
+        // A few lessons preset at their planted times: the first one or two
+        // of some group plans.
+        std::vector<std::size_t> candidates;
+        for (std::size_t k = 0; k < plans.size(); ++k)
+            if (plans[k].Lessons.size() >= 2)
+                candidates.push_back(k);
+        r.shuffle(candidates);
+        candidates.resize(std::min(candidates.size(), std::size_t(std::max(1, Size / 4))));
+        for (const std::size_t k : candidates)
+            plans[k].PresetLessons = r.between(1, 2);
+    }
     in.Works = std::move(streamWorks);
-    in.Works.insert(in.Works.end(), std::make_move_iterator(plans.begin()), std::make_move_iterator(plans.end()));
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+        in.Works.push_back(std::move(plans[k]));
+        for (PlannerInstanceWork &exam : examsOf[k])
+            in.Works.push_back(std::move(exam));
+    }
 
     // Restrictions on what the planted week leaves free: 5–15 % of each
     // teacher's week, a pair of every fourth room and group.
     for (std::size_t t = 0; t < in.Teachers.size(); ++t)
-        addBusy(r, planter.teachers, int(t), in.Teachers[t].Id, weekSlots * r.between(5, 15) / 100, in.PairsPerDay,
-                in.TeacherBusy);
+        addBusy(r, planter.teachers, examTeachers, int(t), in.Teachers[t].Id, weekSlots * r.between(5, 15) / 100,
+                in.PairsPerDay, in.TeacherBusy);
     for (std::size_t k = 0; k < in.Rooms.size(); ++k) {
         if (r.chance(25))
-            addBusy(r, planter.rooms, int(k), in.Rooms[k].Id, 1, in.PairsPerDay, in.RoomBusy);
+            addBusy(r, planter.rooms, examRooms, int(k), in.Rooms[k].Id, 1, in.PairsPerDay, in.RoomBusy);
     }
     for (std::size_t g = 0; g < in.Groups.size(); ++g) {
         if (r.chance(25))
-            addBusy(r, planter.groups, int(g), in.Groups[g].Id, 1, in.PairsPerDay, in.GroupBusy);
+            addBusy(r, planter.groups, examGroups, int(g), in.Groups[g].Id, 1, in.PairsPerDay, in.GroupBusy);
+    }
+    if (realistic) {
+        // Dated restrictions: a free pair of the plant for two to four weeks
+        // of some teachers, rooms and groups (at least one teacher).
+        auto dated = [&](const WeekGrid &Grid, const WeekGrid &Exams, int Index, int Id,
+                         std::vector<PlannerInstanceBusy> &Target) {
+            std::vector<PlannerInstanceBusy> one;
+            addBusy(r, Grid, Exams, Index, Id, 1, in.PairsPerDay, one);
+            if (one.empty())
+                return;
+            PlannerInstanceBusy busy = one.front();
+            busy.From = in.TermStart.addDays(r.below((in.Weeks - 4) * 7));
+            busy.To = std::min(in.TermEnd(), busy.From.addDays(r.between(2, 4) * 7 - 1));
+            Target.push_back(busy);
+        };
+        const std::size_t before = in.TeacherBusy.size();
+        for (std::size_t t = 0; t < in.Teachers.size(); ++t)
+            if (r.chance(25) || (t + 1 == in.Teachers.size() && in.TeacherBusy.size() == before))
+                dated(planter.teachers, examTeachers, int(t), in.Teachers[t].Id, in.TeacherBusy);
+        for (std::size_t k = 0; k < in.Rooms.size(); ++k)
+            if (r.chance(15))
+                dated(planter.rooms, examRooms, int(k), in.Rooms[k].Id, in.RoomBusy);
+        for (std::size_t g = 0; g < in.Groups.size(); ++g)
+            if (r.chance(15))
+                dated(planter.groups, examGroups, int(g), in.Groups[g].Id, in.GroupBusy);
     }
     return in;
 }

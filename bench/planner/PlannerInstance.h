@@ -15,6 +15,20 @@ enum class PlannerInstanceProfile {
     // Weekly-periodic: every work the same lessons each week over the whole
     // term, weekly restrictions only, Sundays the only days off.
     Comparable,
+    // Our own scaling and behaviour: holidays, an examination week with exam
+    // and credit kinds and their free days before, dated restrictions, a
+    // few preset times, a lesson kind with a step in days and streams with a
+    // step in weeks. Still built around a planted plan.
+    Realistic,
+};
+
+// A lesson on a date of the term: its day and first pair.
+struct PlannerDatedLesson
+{
+    QDate Date;
+    int Pair = 1;
+
+    friend bool operator==(const PlannerDatedLesson &, const PlannerDatedLesson &) = default;
 };
 
 // A weekly time: Day 1 = Monday … 6 = Saturday, Pair 1..PairsPerDay (the
@@ -71,7 +85,9 @@ struct PlannerInstanceTheme
 };
 
 // One work: a plan of a group or a stream's item. The comparable profile
-// gives each plan one lesson kind.
+// gives each plan one lesson kind; the realistic one may end a plan with an
+// exam or a credit, a work of its own under the same plan id that follows
+// the plan's work in Works (its theme waits for the plan's last theme).
 struct PlannerInstanceWork
 {
     int Id = 0;       // plan id (group) or stream item id (stream)
@@ -85,6 +101,15 @@ struct PlannerInstanceWork
     std::vector<PlannerInstanceTheme> Themes;
     // The planted week: one slot per weekly lesson, ascending.
     std::vector<PlannerWeekSlot> Planted;
+    // Realistic profile: the lessons the planted week gives over the term,
+    // in order (an exam: its exam day), the first PresetLessons of them
+    // preset at their times; a stream's step in weeks; an exam or credit
+    // with its free days before (−1: none).
+    std::vector<PlannerDatedLesson> Lessons;
+    int PresetLessons = 0;
+    int StepInWeeks = 0;
+    bool IsExam = false;
+    int BeforeExamSpace = -1;
 
     int LessonsPerWeek() const { return int(Planted.size()); }
     int TotalPairs() const;
@@ -97,17 +122,32 @@ struct PlannerInstanceStream
     std::vector<int> GroupIds;
 };
 
-// A weekly busy pair of a teacher, room or group for the whole term.
+// A weekly busy pair of a teacher, room or group for the whole term, or
+// (realistic profile) from From to To only.
 struct PlannerInstanceBusy
 {
     int Id = 0; // the teacher, room or group
     PlannerWeekSlot Slot;
+    QDate From; // null: the whole term
+    QDate To;
+
+    bool Dated() const { return From.isValid(); }
 };
 
 struct PlannerInstanceLessonKind
 {
     int Id = 0;
     QString Name;
+    int ExamType = 0;   // 9 an exam, 7 a credit, 0 neither (the kind's final-control type)
+    int StepInDays = 0; // days from one lesson of the kind to the next, 0 none
+};
+
+// A period of the study calendar, the same for every group.
+struct PlannerInstancePeriod
+{
+    QDate From;
+    QDate To;
+    int ProcessId = 0;
 };
 
 struct PlannerInstance
@@ -122,6 +162,14 @@ struct PlannerInstance
     int PairsPerDay = 0;
     int TermId = 0;
     int StudyProcessId = 0; // the process of the groups' study periods
+    // Realistic profile: the study weeks (the rest of the term is the
+    // examination period, of its own process), holidays (in no period), the
+    // free days before an exam and before a credit (the disciplines' own).
+    int StudyWeeks = 0;
+    int ExamProcessId = 0;
+    std::vector<QDate> Holidays;
+    int ExamSpace = -1;
+    int CreditSpace = -1;
 
     std::vector<PlannerInstanceGroup> Groups;
     std::vector<PlannerInstanceTeacher> Teachers;
@@ -137,9 +185,15 @@ struct PlannerInstance
     std::vector<PlannerInstanceBusy> RoomBusy;
     std::vector<PlannerInstanceBusy> GroupBusy;
 
-    // Lessons a week over all works (the peer's activities) and in the term.
+    // Lessons a week over all works (the peer's weekly activities) and in the term.
     int WeeklyLessons() const;
-    int TermLessons() const { return WeeklyLessons() * Weeks; }
+    int TermLessons() const;
+    bool Realistic() const { return Profile == PlannerInstanceProfile::Realistic; }
+    // The periods of every group's calendar: Monday to Saturday of each week;
+    // in the realistic profile the study weeks without the holidays, then
+    // the examination period.
+    std::vector<PlannerInstancePeriod> Periods() const;
+    const PlannerInstanceLessonKind *LessonKind(int Id) const;
 };
 
 // The default series of sizes (study groups) and the larger ones behind a switch.

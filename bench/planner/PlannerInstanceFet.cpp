@@ -130,6 +130,9 @@ QString plannerFetHourName(int Pair)
 
 QByteArray plannerInstanceFet(const PlannerInstance &In)
 {
+    // Dated restrictions, steps, exams and holidays have no weekly form.
+    if (In.Realistic())
+        throw Exception(QStringLiteral("plannerInstanceFet: the weekly mapping takes the comparable profile only"));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -36,20 +37,24 @@ buildPlannerInstanceModel(const PlannerInstance &Instance, PlannerModelTasks Tas
     for (const PlannerInstanceRoom &room : Instance.Rooms)
         rooms[room.Id] = &room;
 
+    std::map<int, int> lastTheme; // plan id → its work's last theme (an exam waits for it)
     for (const PlannerInstanceWork &item : Instance.Works) {
         if (!takes(Tasks, item))
             continue;
+        const PlannerInstanceLessonKind *kind = Instance.LessonKind(item.LessonKindId);
         // Keyed as the input builder keys them: a stream's work by the stream.
         TxpSchedulePlannerInitialTask *task = nullptr;
         TxpSchedulePlannerInitialWork *work = nullptr;
         if (item.StreamId != 0) {
             task = model->GetOrAddTask(item.StreamId, streamGroups.at(item.StreamId));
             work = task->GetOrAddWork(item.StreamId, item.StreamId, item.LessonKindId, 0);
+            work->StepInWeeks = item.StepInWeeks;
         } else {
             task = model->GetOrAddGroupTask(item.GroupId, item.GroupId);
             work = task->GetOrAddWork(item.Id, item.DisciplineId, item.LessonKindId, 0);
         }
-        int previous = 0;
+        // A plan's items chain in order, whatever their lesson kind.
+        int previous = item.IsExam ? lastTheme[item.Id] : 0;
         for (const PlannerInstanceTheme &t : item.Themes) {
             TxpScedulePlannerInitialWorkTheme *theme = work->GetOrAddTheme(t.Id);
             theme->SetPairsPerLesson(std::uint8_t(item.PairsPerLesson));
@@ -58,8 +63,13 @@ buildPlannerInstanceModel(const PlannerInstance &Instance, PlannerModelTasks Tas
             theme->SetRooms(QString::number(item.RoomId));
             theme->PrevThemeId = previous;
             theme->OrgId = item.StreamId != 0 ? 1 : 0; // the stream's one organisation group
+            theme->StepInDays = kind ? kind->StepInDays : 0;
+            theme->IsExam = item.IsExam;
+            theme->BeforeExamSpace = item.IsExam ? item.BeforeExamSpace : -1;
             previous = t.Id;
         }
+        if (item.StreamId == 0)
+            lastTheme[item.Id] = previous;
     }
     for (const PlannerInstanceRoom &room : Instance.Rooms) {
         model->Repository().Rooms.Add(room.Id);
@@ -79,23 +89,41 @@ buildPlannerInstanceModel(const PlannerInstance &Instance, PlannerModelTasks Tas
 
     const TDateTime from(start);
     const TDateTime to(end);
+    auto span = [&](const PlannerInstanceBusy &Busy) {
+        return Busy.Dated() ? std::pair(TDateTime(xp::plannerDayOf(Busy.From)), TDateTime(xp::plannerDayOf(Busy.To)))
+                            : std::pair(from, to);
+    };
     for (const PlannerInstanceBusy &busy : Instance.TeacherBusy)
-        model->TeachersBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+        model->TeachersBusy().AddBusy(busy.Id, span(busy).first, span(busy).second, busy.Slot.Day, busy.Slot.Pair);
     for (const PlannerInstanceBusy &busy : Instance.RoomBusy)
-        model->RoomsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+        model->RoomsBusy().AddBusy(busy.Id, span(busy).first, span(busy).second, busy.Slot.Day, busy.Slot.Pair);
     // A stream is busy when one of its groups is.
     for (const PlannerInstanceBusy &busy : Instance.GroupBusy) {
-        model->GroupsBusy().AddBusy(busy.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+        model->GroupsBusy().AddBusy(busy.Id, span(busy).first, span(busy).second, busy.Slot.Day, busy.Slot.Pair);
         for (const PlannerInstanceStream &stream : Instance.Streams) {
             if (std::find(stream.GroupIds.begin(), stream.GroupIds.end(), busy.Id) != stream.GroupIds.end())
-                model->GroupsBusy().AddBusy(stream.Id, from, to, busy.Slot.Day, busy.Slot.Pair);
+                model->GroupsBusy().AddBusy(stream.Id, span(busy).first, span(busy).second, busy.Slot.Day,
+                                            busy.Slot.Pair);
         }
     }
-    // A study period per week, Monday to Saturday: no period over a Sunday.
+    // The preset lessons of the groups' plans at their planted times.
+    if (Tasks != PlannerModelTasks::Streams) {
+        for (const PlannerInstanceWork &work : Instance.Works) {
+            if (work.StreamId != 0)
+                continue;
+            for (int k = 0; k < work.PresetLessons && k < int(work.Lessons.size()); ++k) {
+                const PlannerDatedLesson &lesson = work.Lessons[std::size_t(k)];
+                const TDateTime day(xp::plannerDayOf(lesson.Date));
+                model->PresetWorkPairs().Add(work.Id, work.LessonKindId, day, day, lesson.Date.dayOfWeek(), lesson.Pair);
+            }
+        }
+    }
+    // Every task's periods: no period over a Sunday nor a holiday.
+    const std::vector<PlannerInstancePeriod> periods = Instance.Periods();
     for (const auto &task : model->Tasks()) {
-        for (int week = 0; week < Instance.Weeks; ++week)
-            model->Calendar().AddPeriod(task->Id(), Instance.StudyProcessId, TDateTime(start + week * 7),
-                                        TDateTime(start + week * 7 + 5));
+        for (const PlannerInstancePeriod &period : periods)
+            model->Calendar().AddPeriod(task->Id(), period.ProcessId, TDateTime(xp::plannerDayOf(period.From)),
+                                        TDateTime(xp::plannerDayOf(period.To)));
     }
     model->BuildPresetBits();
     return model;

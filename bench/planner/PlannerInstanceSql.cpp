@@ -85,11 +85,17 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
     rows.add("processes", "pid, name, shortname, summary_group, out_schedule, on_calendar",
              {num(In.StudyProcessId), text(QStringLiteral("Теоретическое обучение")), text(QStringLiteral("Т")),
               num(1), QStringLiteral("false"), QStringLiteral("true")});
-    // Lesson kinds without a process and without steps.
+    if (In.Realistic())
+        rows.add("processes", "pid, name, shortname, summary_group, out_schedule, on_calendar",
+                 {num(In.ExamProcessId), text(QStringLiteral("Экзаменационная сессия")), text(QStringLiteral("Э")),
+                  num(1), QStringLiteral("false"), QStringLiteral("true")});
+    // Lesson kinds without a process; an exam or credit kind by its
+    // final-control type, a step in days where the kind has one.
     for (const PlannerInstanceLessonKind &kind : In.LessonKinds)
         rows.add("eventtools", "typeid, alias, typename, name, processtypeid, trmtid, schedule_check, schedule_step_in_days",
                  {num(kind.Id), text(kind.Name.left(3)), text(kind.Name), text(kind.Name), QStringLiteral("NULL"),
-                  QStringLiteral("NULL"), num(0), num(0)});
+                  kind.ExamType != 0 ? num(kind.ExamType) : QStringLiteral("NULL"), num(kind.StepInDays > 0 ? 1 : 0),
+                  num(kind.StepInDays)});
     rows.add("school_year", "xp_key, name, begdate, enddate",
              {num(SchoolYear), text(QStringLiteral("%1-%2").arg(In.TermStart.year() - 1).arg(In.TermStart.year())),
               date(QDate(In.TermStart.year() - 1, 9, 1)), date(QDate(In.TermStart.year(), 8, 31))});
@@ -124,7 +130,11 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
         rows.add("groupname", "gid, name", {num(g.Id), text(g.Name)});
 
     for (const PlannerInstanceDiscipline &d : In.Disciplines) {
-        rows.add("courses", "cid, title, status", {num(d.Id), text(d.Name), num(1)});
+        if (In.Realistic())
+            rows.add("courses", "cid, title, status, before_exam_space, before_test_space",
+                     {num(d.Id), text(d.Name), num(1), num(In.ExamSpace), num(In.CreditSpace)});
+        else
+            rows.add("courses", "cid, title, status", {num(d.Id), text(d.Name), num(1)});
         rows.add("curriculum_detail", "id_curr_detail, idcurriculum, cid",
                  {num(CurriculumDetailBase + d.Id), num(Curriculum), num(d.Id)});
     }
@@ -139,7 +149,7 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
             continue;
         const PlannerInstanceStream &stream = *streams.at(w.StreamId);
         rows.add("complex_thematic_planning_stream", "id_ctps, title, id_term, status, start_from_week, step_in_weeks",
-                 {num(stream.Id), text(stream.Name), num(In.TermId), num(1), num(0), num(0)});
+                 {num(stream.Id), text(stream.Name), num(In.TermId), num(1), num(0), num(w.StepInWeeks)});
         for (std::size_t m = 0; m < stream.GroupIds.size(); ++m) {
             const int course = StreamCourseBase + streamIndex * 8 + int(m);
             rows.add("curriculum_course", "id_curriculum_course, title, id_curr_detail, status",
@@ -159,10 +169,21 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
         }
         ++streamIndex;
     }
-    // The groups' plans: one curriculum course and one plan each.
+    // The groups' plans: one curriculum course and one plan each; an exam
+    // work adds its item to its plan, after the plan's own.
+    std::map<int, int> itemsOfPlan;
     for (const PlannerInstanceWork &w : In.Works) {
         if (w.GroupId == 0)
             continue;
+        if (w.IsExam) {
+            for (const PlannerInstanceTheme &t : w.Themes)
+                rows.add("complex_thematic_planning_items",
+                         "id_ctpi, id_ctp, event_tools_id, gid, mid, rid, hours, \"order\", hours_per_lesson",
+                         {num(t.Id), num(w.Id), num(w.LessonKindId), num(w.GroupId), intArray({w.TeacherId}),
+                          intArray({w.RoomId}), num(2 * t.Pairs), num(++itemsOfPlan[w.Id]), num(2 * w.PairsPerLesson)});
+            continue;
+        }
+        itemsOfPlan[w.Id] = int(w.Themes.size());
         rows.add("curriculum_course", "id_curriculum_course, title, id_curr_detail, status",
                  {num(w.Id), text(QStringLiteral("План")), num(CurriculumDetailBase + w.DisciplineId), num(2)});
         rows.add("complex_thematic_planning", "id_ctp, title, gid, id_curriculum_course, id_term, start_from_week",
@@ -174,12 +195,13 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
                       intArray({w.RoomId}), num(2 * t.Pairs), num(t.Number), num(2 * w.PairsPerLesson)});
     }
 
-    // Weekly busy pairs for the whole term.
+    // Weekly busy pairs for the whole term or their dates; the realistic
+    // profile's preset lessons as the groups' rows of type 2.
     int busyId = 1;
     auto busy = [&](const char *Table, const char *Columns, const PlannerInstanceBusy &B, const QStringList &Tail) {
         QStringList values{num(busyId++), num(In.TermId), intArray({B.Slot.Day}),
-                           intArray({pairPeriods[std::size_t(B.Slot.Pair - 1)]}), date(In.TermStart),
-                           date(In.TermEnd())};
+                           intArray({pairPeriods[std::size_t(B.Slot.Pair - 1)]}), date(B.Dated() ? B.From : In.TermStart),
+                           date(B.Dated() ? B.To : In.TermEnd())};
         values << Tail;
         rows.add(Table, Columns, values);
     };
@@ -190,22 +212,45 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
         busy("schedule_rooms", "id_sr, term_id, day_of_week, period_id, begin_date, end_date, rid, gid", b,
              {num(b.Id), QStringLiteral("NULL")});
     busyId = 1;
-    for (const PlannerInstanceBusy &b : In.GroupBusy)
-        busy("schedule_groups", "id_sg, term_id, day_of_week, period_id, begin_date, end_date, gid, type", b,
-             {num(b.Id), num(0)});
+    if (!In.Realistic()) {
+        for (const PlannerInstanceBusy &b : In.GroupBusy)
+            busy("schedule_groups", "id_sg, term_id, day_of_week, period_id, begin_date, end_date, gid, type", b,
+                 {num(b.Id), num(0)});
+    } else {
+        const char *columns = "id_sg, term_id, day_of_week, period_id, begin_date, end_date, gid, type, id_ctp, "
+                              "event_tools_id";
+        for (const PlannerInstanceBusy &b : In.GroupBusy)
+            busy("schedule_groups", columns, b, {num(b.Id), num(0), QStringLiteral("NULL"), QStringLiteral("NULL")});
+        for (const PlannerInstanceWork &w : In.Works) {
+            if (w.StreamId != 0)
+                continue;
+            for (int k = 0; k < w.PresetLessons && k < int(w.Lessons.size()); ++k) {
+                const PlannerDatedLesson &lesson = w.Lessons[std::size_t(k)];
+                rows.add("schedule_groups", columns,
+                         {num(busyId++), num(In.TermId), intArray({lesson.Date.dayOfWeek()}),
+                          intArray({pairPeriods[std::size_t(lesson.Pair - 1)]}), date(lesson.Date), date(lesson.Date),
+                          num(w.GroupId), num(2), num(w.Id), num(w.LessonKindId)});
+            }
+        }
+    }
 
-    // The study calendar: each group's weeks, Monday to Saturday.
+    // The study calendar: each group's periods (Monday to Saturday of each
+    // week; in the realistic profile without the holidays, then the
+    // examination period).
     rows.add("schedule_calendar", "id_si, title, term_id, status",
              {num(Calendar), text(QStringLiteral("Календарный учебный график")), num(In.TermId), num(1)});
     int dateId = 1;
+    const std::vector<PlannerInstancePeriod> periods = In.Periods();
     for (const PlannerInstanceGroup &g : In.Groups) {
-        for (int week = 0; week < In.Weeks; ++week)
+        for (const PlannerInstancePeriod &period : periods)
             rows.add("schedule_calendar_dates", "id, id_si, gid, date_from, date_to, process_id",
-                     {num(dateId++), num(Calendar), num(g.Id), date(In.TermStart.addDays(week * 7)),
-                      date(In.TermStart.addDays(week * 7 + 5)), num(In.StudyProcessId)});
+                     {num(dateId++), num(Calendar), num(g.Id), date(period.From), date(period.To), num(period.ProcessId)});
     }
 
-    QString out = QStringLiteral("-- Planner benchmark instance: seed %1, %2 groups.\nBEGIN;\n").arg(In.Seed).arg(In.Size);
+    QString out = QStringLiteral("-- Planner benchmark instance: seed %1, %2 groups%3.\nBEGIN;\n")
+                      .arg(In.Seed)
+                      .arg(In.Size)
+                      .arg(In.Realistic() ? QStringLiteral(", realistic") : QString());
     out += rows.sql();
     // Sequences past the explicit keys, so that rows added later get new ones.
     static const char *const Keys[][2] = {

@@ -1,6 +1,8 @@
 #include "PlannerInstance.h"
 #include "PlannerInstanceFet.h"
 
+#include "Exception.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -251,6 +253,12 @@ TEST(PlannerFetFile, SameSeedSameBytes)
     EXPECT_TRUE(bytes.startsWith("<?xml"));
     EXPECT_EQ(bytes, fb.readAll());
     EXPECT_NE(plannerInstanceFet(generatePlannerInstance(FetSeed + 1, 32)), bytes);
+}
+
+// The weekly mapping has no form for the realistic profile's dates.
+TEST(PlannerFetFile, WeeklyMappingRefusesTheRealisticProfile)
+{
+    EXPECT_THROW(plannerInstanceFet(generatePlannerInstance(FetSeed, 8, PlannerInstanceProfile::Realistic)), Exception);
 }
 
 } // namespace

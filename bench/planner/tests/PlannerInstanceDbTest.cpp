@@ -116,9 +116,16 @@ class PlannerInstanceRows : public xp::testing::ModuleTest
 {
 };
 
-TEST_F(PlannerInstanceRows, GatheredByTheInputBuilderAsGenerated)
+class PlannerInstanceRowsOfProfile : public PlannerInstanceRows,
+                                     public ::testing::WithParamInterface<PlannerInstanceProfile>
 {
-    const PlannerInstance in = generatePlannerInstance(73, 8);
+};
+
+// Both profiles; the realistic one with its holidays, examination period,
+// exam items, steps, dated restrictions and preset lessons.
+TEST_P(PlannerInstanceRowsOfProfile, GatheredByTheInputBuilderAsGenerated)
+{
+    const PlannerInstance in = generatePlannerInstance(73, 8, GetParam());
     const QString error = db().errorOf(QString::fromUtf8(plannerInstanceSql(in)));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const std::unique_ptr<TxpSchedulePlannerInitial> own = buildPlannerInstanceModel(in);
@@ -137,6 +144,16 @@ TEST_F(PlannerInstanceRows, GatheredByTheInputBuilderAsGenerated)
         EXPECT_EQ(canonicalDump(*built.Model, groupTasks, in).join(u'\n'),
                   canonicalDump(*own, groupTasks, in).join(u'\n'));
         EXPECT_EQ(built.Model->Tasks().size(), groupTasks.size());
+        // The preset lessons, each at its planted time.
+        for (const PlannerInstanceWork &w : in.Works) {
+            const std::vector<TxpPlannerHours> *presets = built.Model->PresetWorkPairs().Get(w.Id, w.LessonKindId);
+            const std::vector<TxpPlannerHours> *own_ = own->PresetWorkPairs().Get(w.Id, w.LessonKindId);
+            ASSERT_EQ(presets == nullptr, own_ == nullptr) << w.Id;
+            if (presets) {
+                EXPECT_EQ(*presets, *own_) << w.Id;
+            }
+            EXPECT_EQ(presets ? int(presets->size()) : 0, w.StreamId == 0 ? w.PresetLessons : 0) << w.Id;
+        }
         built.Planner.reset();
     }
     {
@@ -148,5 +165,8 @@ TEST_F(PlannerInstanceRows, GatheredByTheInputBuilderAsGenerated)
         built.Planner.reset();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Profiles, PlannerInstanceRowsOfProfile,
+                         ::testing::Values(PlannerInstanceProfile::Comparable, PlannerInstanceProfile::Realistic));
 
 } // namespace

@@ -1,9 +1,13 @@
+#include "PlannerFetImport.h"
 #include "PlannerInstance.h"
+#include "PlannerInstanceFet.h"
 #include "PlannerInstanceModel.h"
 #include "PlannerInstanceSql.h"
+#include "PlannerPlanScore.h"
 
 #include "xpSchedulePlannerDiagnosisUnit.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
+#include "xpSchedulePlannerRepositoryUnit.h"
 #include "xpSchedulePlannerVariableItemsUnit.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +388,213 @@ TEST(PlannerInstanceSql, RowsOfTheInstance)
     EXPECT_EQ(rowsOf(QStringLiteral("schedule_groups")), qsizetype(in.GroupBusy.size()));
     EXPECT_EQ(rowsOf(QStringLiteral("people")), qsizetype(in.Teachers.size()));
     EXPECT_EQ(rowsOf(QStringLiteral("schedule_calendar_dates")), qsizetype(in.Groups.size()) * in.Weeks);
+}
+
+// The realistic profile: the planted lessons (presets first, holidays
+// skipped, the steps kept, exams in the examination week) laid out by our
+// expansion from the planted genes place every pair without a hard
+// violation, and no lesson lands on a holiday.
+class RealisticPlannedWeek : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RealisticPlannedWeek, ScoresNoHardViolation)
+{
+    const PlannerInstance instance = generatePlannerInstance(FixedSeed, GetParam(), PlannerInstanceProfile::Realistic);
+    ASSERT_EQ(int(instance.Groups.size()), GetParam());
+    std::unique_ptr<TxpSchedulePlannerInitial> model = buildPlannerInstanceModel(instance);
+    const auto genes = plannedWeekGenes(instance, *model);
+    TxpSchedulePlannerGeneticAlgGroups algorithm(*model, 1);
+    TxpSchedulePlannerPresetState start;
+    {
+        TxpSchedulePlannerIndividual base(*model, nullptr, 1);
+        base.BuildPresetBase(start.Schedule, start.Cursors, start.ThemeEndDates, start.Occupancy);
+    }
+    TxpSchedulePlannerIndividual individual(*model, &start, 2);
+    individual.Genes = genes;
+    individual.ExpandFullSchedule();
+    TxpSchedulePlannerIndividFitness fitness;
+    algorithm.CalcFitness(fitness, nullptr, individual);
+    EXPECT_EQ(hardViolations(fitness), 0) << describe(fitness);
+    EXPECT_EQ(fitness.StudySchemeViolations, 0) << describe(fitness);
+    int pairs = 0;
+    for (const auto &work : instance.Works)
+        pairs += work.TotalPairs();
+    EXPECT_EQ(fitness.PlacedPairs, pairs);
+    EXPECT_TRUE(TxpSchedulePlannerDiagnosis(*model).PreCheck().empty());
+
+    // Each lesson where the generator planted it: the grid's lessons by
+    // work, date and first pair are the works' planted lessons (an exam at
+    // its exam day), none on a holiday.
+    const TxpSchedulePlannerRepository &r = model->Repository();
+    const TxpSchedulePlannerFullSchedule &grid = individual.FullSchedule();
+    std::map<const TxpSchedulePlannerInitialWork *, std::size_t> workIndex;
+    for (std::size_t w = 0; w < model->Works().size(); ++w)
+        workIndex[model->Works()[w]] = w;
+    std::vector<std::vector<PlannerDatedLesson>> laid(instance.Works.size());
+    for (std::size_t row = 0; row < grid.size(); ++row) {
+        for (std::size_t slot = 0; slot < grid.SlotCount(); ++slot) {
+            const auto *theme = grid[row][slot].Theme;
+            if (!theme || theme == model->BusyTheme() || !theme->Work())
+                continue;
+            const int pair = int(slot) % r.PairsPerDay() + 1;
+            // The first pair of a lesson: the slot before holds another lesson or none.
+            const std::size_t w = workIndex.at(theme->Work());
+            const int perLesson = instance.Works[w].PairsPerLesson;
+            const QDate date = instance.TermStart.addDays(int(slot) / r.PairsPerDay());
+            EXPECT_EQ(std::count(instance.Holidays.begin(), instance.Holidays.end(), date), 0)
+                << date.toString(Qt::ISODate).toStdString();
+            if (!laid[w].empty() && laid[w].back().Date == date && pair - laid[w].back().Pair < perLesson)
+                continue;
+            laid[w].push_back({date, pair});
+        }
+    }
+    for (std::size_t w = 0; w < instance.Works.size(); ++w) {
+        if (instance.Works[w].StreamId != 0)
+            continue; // the streams' lessons are laid out by their own phase
+        EXPECT_EQ(laid[w], instance.Works[w].Lessons) << "work " << instance.Works[w].Id << " kind "
+                                                     << instance.Works[w].LessonKindId;
+    }
+
+    // The streams alone, as the streams phase scores them.
+    std::unique_ptr<TxpSchedulePlannerInitial> streams = buildPlannerInstanceModel(instance, PlannerModelTasks::Streams);
+    TxpSchedulePlannerGeneticAlgStreams streamAlgorithm(*streams, 1);
+    streamAlgorithm.SetSeed(FixedSeed);
+    streamAlgorithm.InitializePopulation(nullptr);
+    TxpSchedulePlannerIndividual streamIndividual(*streams, &streamAlgorithm.PresetTemplate(), 1);
+    streamIndividual.Genes = plannedWeekGenes(instance, *streams, PlannerModelTasks::Streams);
+    streamIndividual.ExpandFullSchedule();
+    TxpSchedulePlannerIndividFitness streamFitness;
+    streamAlgorithm.CalcFitness(streamFitness, nullptr, streamIndividual);
+    EXPECT_EQ(hardViolations(streamFitness), 0) << describe(streamFitness);
+    int streamPairs = 0;
+    for (const auto &work : instance.Works)
+        streamPairs += work.StreamId != 0 ? work.TotalPairs() : 0;
+    EXPECT_EQ(streamFitness.PlacedPairs, streamPairs);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultSizes, RealisticPlannedWeek, ::testing::ValuesIn(plannerDefaultSizes()));
+
+// What makes the profile realistic is really there: holidays in no period,
+// exams and credits in the examination week after their plan's last lesson,
+// dated restrictions off the plant, preset lessons, the kind's step in days
+// and streams every other week.
+TEST(RealisticInstanceShape, HolidaysExamsDatedPresetsSteps)
+{
+    for (const int size : {8, 32}) {
+        SCOPED_TRACE(size);
+        const PlannerInstance in = generatePlannerInstance(FixedSeed, size, PlannerInstanceProfile::Realistic);
+        ASSERT_FALSE(in.Holidays.empty());
+        const QDate examWeek = in.TermStart.addDays(in.StudyWeeks * 7);
+        for (const QDate &holiday : in.Holidays) {
+            EXPECT_LT(holiday, examWeek);
+            EXPECT_NE(holiday.dayOfWeek(), 7);
+            for (const PlannerInstancePeriod &p : in.Periods())
+                EXPECT_FALSE(p.From <= holiday && holiday <= p.To) << holiday.toString(Qt::ISODate).toStdString();
+        }
+        int exams = 0, credits = 0, presets = 0, stepWeeks = 0, stepDays = 0, examPeriods = 0;
+        for (const PlannerInstancePeriod &p : in.Periods())
+            examPeriods += p.ProcessId == in.ExamProcessId && p.From >= examWeek ? 1 : 0;
+        EXPECT_GT(examPeriods, 0);
+        for (std::size_t w = 0; w < in.Works.size(); ++w) {
+            const PlannerInstanceWork &work = in.Works[w];
+            ASSERT_FALSE(work.Lessons.empty()) << work.Id;
+            EXPECT_EQ(int(work.Lessons.size()) * work.PairsPerLesson, work.TotalPairs()) << work.Id;
+            for (const PlannerDatedLesson &lesson : work.Lessons) {
+                EXPECT_EQ(std::count(in.Holidays.begin(), in.Holidays.end(), lesson.Date), 0) << work.Id;
+                EXPECT_NE(lesson.Date.dayOfWeek(), 7);
+                EXPECT_EQ(lesson.Date >= examWeek, work.IsExam) << work.Id;
+            }
+            const PlannerInstanceLessonKind *kind = in.LessonKind(work.LessonKindId);
+            ASSERT_NE(kind, nullptr);
+            if (work.IsExam) {
+                (kind->ExamType == 9 ? exams : credits) += 1;
+                EXPECT_EQ(work.BeforeExamSpace, kind->ExamType == 9 ? in.ExamSpace : in.CreditSpace);
+                // It follows its plan's work, whose last lesson is before it.
+                ASSERT_GT(w, 0u);
+                std::size_t plan = w - 1;
+                while (in.Works[plan].IsExam)
+                    --plan;
+                EXPECT_EQ(in.Works[plan].Id, work.Id);
+                EXPECT_LT(in.Works[plan].Lessons.back().Date, work.Lessons.front().Date);
+            }
+            presets += work.PresetLessons > 0 ? 1 : 0;
+            stepWeeks += work.StepInWeeks > 0 ? 1 : 0;
+            if (kind->StepInDays > 0) {
+                ++stepDays;
+                for (std::size_t k = 1; k < work.Lessons.size(); ++k)
+                    EXPECT_GE(work.Lessons[k - 1].Date.daysTo(work.Lessons[k].Date), kind->StepInDays) << work.Id;
+            }
+            if (work.StepInWeeks > 0) {
+                for (std::size_t k = 1; k < work.Lessons.size(); ++k)
+                    EXPECT_GE(work.Lessons[k - 1].Date.daysTo(work.Lessons[k].Date), 7) << work.Id;
+            }
+        }
+        EXPECT_GT(exams, 0);
+        EXPECT_GT(credits, 0);
+        EXPECT_GT(presets, 0);
+        EXPECT_GT(stepWeeks, 0);
+        EXPECT_GT(stepDays, 0);
+        int dated = 0;
+        for (const auto *list : {&in.TeacherBusy, &in.RoomBusy, &in.GroupBusy})
+            for (const PlannerInstanceBusy &b : *list)
+                if (b.Dated()) {
+                    ++dated;
+                    EXPECT_LE(b.From, b.To);
+                    EXPECT_LE(b.To, in.TermEnd());
+                }
+        EXPECT_GT(dated, 0);
+        // No planted lesson of a teacher on one of its busy pairs.
+        for (const PlannerInstanceWork &work : in.Works) {
+            for (const PlannerDatedLesson &lesson : work.Lessons) {
+                for (const PlannerInstanceBusy &b : in.TeacherBusy) {
+                    const bool slot = b.Id == work.TeacherId && b.Slot.Day == lesson.Date.dayOfWeek()
+                                      && lesson.Pair <= b.Slot.Pair && b.Slot.Pair < lesson.Pair + work.PairsPerLesson;
+                    const bool dates = !b.Dated() || (b.From <= lesson.Date && lesson.Date <= b.To);
+                    EXPECT_FALSE(slot && dates) << work.Id;
+                }
+            }
+        }
+    }
+}
+
+// The two phases, as the product runs them on the realistic profile: the
+// planted streams week is the streams phase's best plan, its lessons go into
+// the groups model as preset lessons beside the preset plan lessons, and the
+// planted group week over them has no hard violation.
+TEST(RealisticPlannedWeek, StreamsThenGroups)
+{
+    for (const int size : {8, 64}) {
+        SCOPED_TRACE(size);
+        const PlannerInstance in = generatePlannerInstance(FixedSeed, size, PlannerInstanceProfile::Realistic);
+        std::vector<PlannerFetPlacement> planted;
+        for (const PlannerFetActivity &a : plannerFetActivities(in)) {
+            const PlannerInstanceWork &work = in.Works[std::size_t(a.WorkIndex)];
+            const PlannerWeekSlot slot = work.Planted[std::size_t(a.Lesson)];
+            planted.push_back({a.Id, plannerFetDayName(slot.Day), plannerFetHourName(slot.Pair),
+                               QStringLiteral("R%1").arg(work.RoomId)});
+        }
+        std::vector<QString> problems;
+        const PlannerPlanScore score = scoreFetTimetable(in, planted, &problems);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ(score.Hard(), 0) << score.LeftPairs << " " << score.SameTeachers << " " << score.SameRooms << " "
+                                   << score.StreamClashes;
+        EXPECT_EQ(score.Order, 0);
+    }
+}
+
+// The realistic rows: the same seed the same bytes, with the examination
+// process, the exam kinds, the dated restrictions and the preset rows.
+TEST(RealisticInstanceSql, SameSeedSameBytes)
+{
+    const QByteArray first = plannerInstanceSql(generatePlannerInstance(FixedSeed, 16, PlannerInstanceProfile::Realistic));
+    EXPECT_EQ(plannerInstanceSql(generatePlannerInstance(FixedSeed, 16, PlannerInstanceProfile::Realistic)), first);
+    EXPECT_NE(plannerInstanceSql(generatePlannerInstance(FixedSeed, 16)), first);
+    EXPECT_NE(dump(generatePlannerInstance(FixedSeed, 16, PlannerInstanceProfile::Realistic)),
+              dump(generatePlannerInstance(FixedSeed, 16)));
+    const QString sql = QString::fromUtf8(first);
+    EXPECT_TRUE(sql.contains(QStringLiteral("'Экзаменационная сессия'")));
+    EXPECT_TRUE(sql.contains(QStringLiteral("before_exam_space, before_test_space")));
 }
 
 } // namespace

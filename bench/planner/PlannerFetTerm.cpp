@@ -1,0 +1,574 @@
+#include "PlannerFetTerm.h"
+
+#include "PlannerInstanceFet.h"
+#include "PlannerInstanceModel.h"
+
+#include "Exception.h"
+#include "xpBitArrayUnit.h"
+#include "xpSchedulePlannerGeneticAlgUnit.h"
+#include "xpSchedulePlannerInitialItemsUnit.h"
+#include "xpSchedulePlannerRepositoryUnit.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QStringList>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <utility>
+
+namespace {
+
+// A time of the term: a date and a pair.
+using TermSlot = std::pair<QDate, int>;
+
+void termElement(QXmlStreamWriter &W, const char *Name, const QString &Value)
+{
+    W.writeTextElement(QString::fromLatin1(Name), Value);
+}
+void termElement(QXmlStreamWriter &W, const char *Name, int Value)
+{
+    termElement(W, Name, QString::number(Value));
+}
+void termTail(QXmlStreamWriter &W)
+{
+    termElement(W, "Active", QStringLiteral("true"));
+    termElement(W, "Comments", QString());
+}
+
+// The weights of the weekly mapping's soft constraints.
+constexpr int TermLastPairWeight = 95;
+constexpr int TermSaturdayWeight = 80;
+constexpr int TermSameDayWeight = 60;
+
+int termLessonCount(const PlannerInstance &In, const PlannerInstanceWork &Work)
+{
+    return In.Realistic() ? int(Work.Lessons.size()) : Work.TotalPairs() / Work.PairsPerLesson;
+}
+
+int termStudyWeeks(const PlannerInstance &In)
+{
+    return In.Realistic() ? In.StudyWeeks : In.Weeks;
+}
+
+QString termStudyTag()
+{
+    return QStringLiteral("Study");
+}
+QString termExamTag(int Space)
+{
+    return QStringLiteral("Exam%1").arg(Space);
+}
+QString termRoomBusyTag(int RoomId)
+{
+    return QStringLiteral("RB%1").arg(RoomId);
+}
+
+// The term slots a weekly or dated busy pair covers.
+void termExpand(const PlannerInstance &In, const PlannerInstanceBusy &Busy, std::set<TermSlot> &Slots)
+{
+    for (const QDate &day : plannerFetTermDays(In)) {
+        if (day.dayOfWeek() != Busy.Slot.Day)
+            continue;
+        if (Busy.Dated() && (day < Busy.From || day > Busy.To))
+            continue;
+        Slots.insert({day, Busy.Slot.Pair});
+    }
+}
+
+std::map<int, std::set<TermSlot>> termByOwner(const PlannerInstance &In, const std::vector<PlannerInstanceBusy> &Busy)
+{
+    std::map<int, std::set<TermSlot>> owners;
+    for (const PlannerInstanceBusy &b : Busy)
+        termExpand(In, b, owners[b.Id]);
+    return owners;
+}
+
+void termNotAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
+                  const std::set<TermSlot> &Slots)
+{
+    W.writeStartElement(QString::fromLatin1(Constraint));
+    termElement(W, "Weight_Percentage", 100);
+    termElement(W, Who, Name);
+    termElement(W, "Number_of_Not_Available_Times", int(Slots.size()));
+    for (const TermSlot &slot : Slots) {
+        W.writeStartElement(QStringLiteral("Not_Available_Time"));
+        termElement(W, "Day", plannerFetTermDayName(slot.first));
+        termElement(W, "Hour", plannerFetHourName(slot.second));
+        W.writeEndElement();
+    }
+    termTail(W);
+    W.writeEndElement();
+}
+
+// The activities of a tag (or all, with an empty tag) within the slots.
+void termPreferredSlots(QXmlStreamWriter &W, int Weight, const QString &Tag, const std::vector<TermSlot> &Slots)
+{
+    W.writeStartElement(QStringLiteral("ConstraintActivitiesPreferredTimeSlots"));
+    termElement(W, "Weight_Percentage", Weight);
+    termElement(W, "Teacher_Name", QString());
+    termElement(W, "Students_Name", QString());
+    termElement(W, "Subject_Name", QString());
+    termElement(W, "Activity_Tag_Name", Tag);
+    termElement(W, "Number_of_Preferred_Time_Slots", int(Slots.size()));
+    for (const TermSlot &slot : Slots) {
+        W.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
+        termElement(W, "Preferred_Day", plannerFetTermDayName(slot.first));
+        termElement(W, "Preferred_Hour", plannerFetHourName(slot.second));
+        W.writeEndElement();
+    }
+    termTail(W);
+    W.writeEndElement();
+}
+
+void termMinDays(QXmlStreamWriter &W, int Weight, const std::vector<int> &Activities, int Days)
+{
+    W.writeStartElement(QStringLiteral("ConstraintMinDaysBetweenActivities"));
+    termElement(W, "Weight_Percentage", Weight);
+    termElement(W, "Consecutive_If_Same_Day", QStringLiteral("true"));
+    termElement(W, "Number_of_Activities", int(Activities.size()));
+    for (const int id : Activities)
+        termElement(W, "Activity_Id", id);
+    termElement(W, "MinDays", Days);
+    termTail(W);
+    W.writeEndElement();
+}
+
+} // namespace
+
+std::vector<PlannerFetTermActivity> plannerFetTermActivities(const PlannerInstance &Instance)
+{
+    std::vector<PlannerFetTermActivity> activities;
+    for (std::size_t w = 0; w < Instance.Works.size(); ++w) {
+        const int lessons = termLessonCount(Instance, Instance.Works[w]);
+        for (int lesson = 0; lesson < lessons; ++lesson)
+            activities.push_back({int(activities.size()) + 1, int(w), lesson});
+    }
+    return activities;
+}
+
+std::vector<QDate> plannerFetTermDays(const PlannerInstance &Instance)
+{
+    std::vector<QDate> days;
+    for (QDate day = Instance.TermStart; day <= Instance.TermEnd(); day = day.addDays(1))
+        if (day.dayOfWeek() != 7)
+            days.push_back(day);
+    return days;
+}
+
+QString plannerFetTermDayName(const QDate &Day)
+{
+    return Day.toString(Qt::ISODate);
+}
+
+QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("fet"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("6.8.5"));
+    termElement(w, "Institution_Name",
+            QStringLiteral("qova planner bench seed %1 size %2 term").arg(In.Seed).arg(In.Size));
+    termElement(w, "Comments", QString());
+
+    const std::vector<QDate> days = plannerFetTermDays(In);
+    const QDate examWeek = In.TermStart.addDays(termStudyWeeks(In) * 7);
+    w.writeStartElement(QStringLiteral("Days_List"));
+    termElement(w, "Number_of_Days", int(days.size()));
+    for (const QDate &day : days) {
+        w.writeStartElement(QStringLiteral("Day"));
+        termElement(w, "Name", plannerFetTermDayName(day));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("Hours_List"));
+    termElement(w, "Number_of_Hours", In.PairsPerDay);
+    for (int p = 1; p <= In.PairsPerDay; ++p) {
+        w.writeStartElement(QStringLiteral("Hour"));
+        termElement(w, "Name", plannerFetHourName(p));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("Subjects_List"));
+    for (const PlannerInstanceDiscipline &d : In.Disciplines) {
+        w.writeStartElement(QStringLiteral("Subject"));
+        termElement(w, "Name", QStringLiteral("D%1").arg(d.Id));
+        termElement(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    const std::map<int, std::set<TermSlot>> roomsBusy = termByOwner(In, In.RoomBusy);
+    std::set<int> examSpaces;
+    for (const PlannerInstanceWork &work : In.Works)
+        if (work.IsExam)
+            examSpaces.insert(work.BeforeExamSpace);
+    QStringList tags{termStudyTag()};
+    for (const int space : examSpaces)
+        tags << termExamTag(space);
+    for (const auto &entry : roomsBusy)
+        tags << termRoomBusyTag(entry.first);
+    w.writeStartElement(QStringLiteral("Activity_Tags_List"));
+    for (const QString &tag : tags) {
+        w.writeStartElement(QStringLiteral("Activity_Tag"));
+        termElement(w, "Name", tag);
+        termElement(w, "Printable", QStringLiteral("true"));
+        termElement(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("Teachers_List"));
+    for (const PlannerInstanceTeacher &t : In.Teachers) {
+        w.writeStartElement(QStringLiteral("Teacher"));
+        termElement(w, "Name", QStringLiteral("T%1").arg(t.Id));
+        termElement(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("Students_List"));
+    for (const PlannerInstanceGroup &g : In.Groups) {
+        w.writeStartElement(QStringLiteral("Year"));
+        termElement(w, "Name", QStringLiteral("G%1").arg(g.Id));
+        termElement(w, "Number_of_Students", 0);
+        termElement(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    std::map<int, const PlannerInstanceStream *> streams;
+    for (const PlannerInstanceStream &s : In.Streams)
+        streams[s.Id] = &s;
+    const std::vector<PlannerFetTermActivity> activities = plannerFetTermActivities(In);
+    auto duration = [&](const PlannerInstanceWork &Work) { return Work.PairsPerLesson; };
+    w.writeStartElement(QStringLiteral("Activities_List"));
+    for (const PlannerFetTermActivity &a : activities) {
+        const PlannerInstanceWork &work = In.Works[std::size_t(a.WorkIndex)];
+        w.writeStartElement(QStringLiteral("Activity"));
+        termElement(w, "Teacher", QStringLiteral("T%1").arg(work.TeacherId));
+        termElement(w, "Subject", QStringLiteral("D%1").arg(work.DisciplineId));
+        termElement(w, "Activity_Tag", work.IsExam ? termExamTag(work.BeforeExamSpace) : termStudyTag());
+        if (roomsBusy.count(work.RoomId))
+            termElement(w, "Activity_Tag", termRoomBusyTag(work.RoomId));
+        if (work.StreamId != 0) {
+            for (const int g : streams.at(work.StreamId)->GroupIds)
+                termElement(w, "Students", QStringLiteral("G%1").arg(g));
+        } else {
+            termElement(w, "Students", QStringLiteral("G%1").arg(work.GroupId));
+        }
+        termElement(w, "Duration", duration(work));
+        termElement(w, "Total_Duration", duration(work));
+        termElement(w, "Id", a.Id);
+        termElement(w, "Activity_Group_Id", 0);
+        termTail(w);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeEmptyElement(QStringLiteral("Buildings_List"));
+    w.writeStartElement(QStringLiteral("Rooms_List"));
+    for (const PlannerInstanceRoom &r : In.Rooms) {
+        w.writeStartElement(QStringLiteral("Room"));
+        termElement(w, "Name", QStringLiteral("R%1").arg(r.Id));
+        termElement(w, "Building", QString());
+        termElement(w, "Capacity", 1000);
+        termElement(w, "Virtual", QStringLiteral("false"));
+        termElement(w, "Comments", QString());
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    w.writeStartElement(QStringLiteral("Time_Constraints_List"));
+    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsoryTime"));
+    termElement(w, "Weight_Percentage", 100);
+    termTail(w);
+    w.writeEndElement();
+    for (const auto &[id, times] : termByOwner(In, In.TeacherBusy))
+        termNotAvailable(w, "ConstraintTeacherNotAvailableTimes", "Teacher", QStringLiteral("T%1").arg(id), times);
+    // The holidays are every group's days off, beside its own busy pairs.
+    std::map<int, std::set<TermSlot>> groupsOff = termByOwner(In, In.GroupBusy);
+    for (const PlannerInstanceGroup &g : In.Groups)
+        for (const QDate &holiday : In.Holidays)
+            for (int p = 1; p <= In.PairsPerDay; ++p)
+                groupsOff[g.Id].insert({holiday, p});
+    for (const auto &[id, times] : groupsOff)
+        termNotAvailable(w, "ConstraintStudentsSetNotAvailableTimes", "Students", QStringLiteral("G%1").arg(id), times);
+
+    std::vector<TermSlot> all, study, lastPairFree, saturdayFree;
+    for (const QDate &day : days) {
+        for (int p = 1; p <= In.PairsPerDay; ++p) {
+            all.push_back({day, p});
+            if (day < examWeek)
+                study.push_back({day, p});
+            if (p != In.PairsPerDay)
+                lastPairFree.push_back({day, p});
+            if (day.dayOfWeek() != 6)
+                saturdayFree.push_back({day, p});
+        }
+    }
+    // Study lessons in the study weeks; an exam at the first pair of a day
+    // of the examination week whose free days before are in that week too.
+    // So a group has nothing but its exams in that week, and its exams
+    // apart (below) keep their free days and the rest of their days free.
+    termPreferredSlots(w, 100, termStudyTag(), study);
+    for (const int space : examSpaces) {
+        std::vector<TermSlot> examSlots;
+        for (const TermSlot &slot : all)
+            if (slot.first >= examWeek && slot.first.dayOfWeek() - space >= 1 && slot.second == 1)
+                examSlots.push_back(slot);
+        termPreferredSlots(w, 100, termExamTag(space), examSlots);
+    }
+    // Our planner keeps a lesson off its own room's busy pairs even when an
+    // alternative is free then.
+    for (const auto &[room, busy] : roomsBusy) {
+        std::vector<TermSlot> free;
+        for (const TermSlot &slot : all)
+            if (!busy.count(slot))
+                free.push_back(slot);
+        termPreferredSlots(w, 100, termRoomBusyTag(room), free);
+    }
+    termPreferredSlots(w, TermLastPairWeight, QString(), lastPairFree);
+    termPreferredSlots(w, TermSaturdayWeight, QString(), saturdayFree);
+
+    std::vector<std::vector<int>> ofWork(In.Works.size());
+    for (const PlannerFetTermActivity &a : activities)
+        ofWork[std::size_t(a.WorkIndex)].push_back(a.Id);
+    std::map<int, int> lastOfPlan; // group plan id → its last study activity
+    std::map<int, std::vector<int>> examsOfGroup;
+    for (std::size_t k = 0; k < In.Works.size(); ++k) {
+        const PlannerInstanceWork &work = In.Works[k];
+        const std::vector<int> &ids = ofWork[k];
+        if (ids.empty())
+            continue;
+        // The lessons of a work are alike: our lay-out gives them to the
+        // themes in time order. So the chain orders the themes' boundaries
+        // only: the last lesson of a theme before the first of the next.
+        std::vector<std::pair<int, int>> ordered;
+        if (!work.IsExam) {
+            int lesson = 0;
+            for (std::size_t t = 0; t + 1 < work.Themes.size(); ++t) {
+                lesson += work.Themes[t].Pairs / work.PairsPerLesson;
+                if (lesson > 0 && lesson < int(ids.size()))
+                    ordered.push_back({ids[std::size_t(lesson - 1)], ids[std::size_t(lesson)]});
+            }
+        }
+        if (work.IsExam) {
+            examsOfGroup[work.GroupId].push_back(ids.front());
+            const auto plan = lastOfPlan.find(work.Id);
+            if (plan != lastOfPlan.end())
+                ordered.insert(ordered.begin(), {plan->second, ids.front()});
+        } else if (work.GroupId != 0) {
+            lastOfPlan[work.Id] = ids.back();
+        }
+        for (const auto &[first, second] : ordered) {
+            w.writeStartElement(QStringLiteral("ConstraintTwoActivitiesOrdered"));
+            termElement(w, "Weight_Percentage", 100);
+            termElement(w, "First_Activity_Id", first);
+            termElement(w, "Second_Activity_Id", second);
+            termTail(w);
+            w.writeEndElement();
+        }
+        // Steps between the lessons, over all of them pairwise and counted
+        // in the peer's days (Sundays are none, so s of them are s days at
+        // least): s weeks as 6 × s; else two lessons on one day avoided.
+        const PlannerInstanceLessonKind *kind = In.LessonKind(work.LessonKindId);
+        const int step = work.StepInWeeks > 0 ? 6 * work.StepInWeeks : kind && kind->StepInDays > 0 ? kind->StepInDays : 0;
+        if (ids.size() >= 2)
+            termMinDays(w, step > 0 ? 100 : TermSameDayWeight, ids, step > 0 ? step : 1);
+    }
+    // A group's exams a day apart at least beyond the longest free days.
+    for (const auto &[group, ids] : examsOfGroup) {
+        if (ids.size() < 2)
+            continue;
+        int space = 0;
+        for (const PlannerInstanceWork &work : In.Works)
+            if (work.IsExam && work.GroupId == group)
+                space = std::max(space, work.BeforeExamSpace);
+        termMinDays(w, 100, ids, space + 1);
+    }
+    // Preset lessons at their times, locked.
+    for (const PlannerFetTermActivity &a : activities) {
+        const PlannerInstanceWork &work = In.Works[std::size_t(a.WorkIndex)];
+        if (work.StreamId != 0 || a.Lesson >= work.PresetLessons || a.Lesson >= int(work.Lessons.size()))
+            continue;
+        const PlannerDatedLesson &lesson = work.Lessons[std::size_t(a.Lesson)];
+        w.writeStartElement(QStringLiteral("ConstraintActivityPreferredStartingTime"));
+        termElement(w, "Weight_Percentage", 100);
+        termElement(w, "Activity_Id", a.Id);
+        termElement(w, "Preferred_Day", plannerFetTermDayName(lesson.Date));
+        termElement(w, "Preferred_Hour", plannerFetHourName(lesson.Pair));
+        termElement(w, "Permanently_Locked", QStringLiteral("true"));
+        termTail(w);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+
+    std::map<int, const PlannerInstanceRoom *> rooms;
+    for (const PlannerInstanceRoom &r : In.Rooms)
+        rooms[r.Id] = &r;
+    w.writeStartElement(QStringLiteral("Space_Constraints_List"));
+    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsorySpace"));
+    termElement(w, "Weight_Percentage", 100);
+    termTail(w);
+    w.writeEndElement();
+    for (const PlannerFetTermActivity &a : activities) {
+        const PlannerInstanceRoom &room = *rooms.at(In.Works[std::size_t(a.WorkIndex)].RoomId);
+        w.writeStartElement(QStringLiteral("ConstraintActivityPreferredRooms"));
+        termElement(w, "Weight_Percentage", 100);
+        termElement(w, "Activity_Id", a.Id);
+        termElement(w, "Number_of_Preferred_Rooms", 1 + int(room.Alternatives.size()));
+        termElement(w, "Preferred_Room", QStringLiteral("R%1").arg(room.Id));
+        for (const int alternative : room.Alternatives)
+            termElement(w, "Preferred_Room", QStringLiteral("R%1").arg(alternative));
+        termTail(w);
+        w.writeEndElement();
+    }
+    for (const auto &[id, times] : roomsBusy)
+        termNotAvailable(w, "ConstraintRoomNotAvailableTimes", "Room", QStringLiteral("R%1").arg(id), times);
+    w.writeEndElement();
+
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+void writeFetTermFile(const PlannerInstance &Instance, const QString &FileName)
+{
+    QFile file(FileName);
+    const QByteArray bytes = plannerInstanceFetTerm(Instance);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Не удалось записать файл %1").arg(FileName));
+}
+
+PlannerFetTermTimetable importFetTermTimetable(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
+                                               const std::vector<PlannerFetPlacement> &Placements)
+{
+    if (Model.Works().size() != Instance.Works.size())
+        throw Exception(QStringLiteral("importFetTermTimetable: the model is not the instance's"));
+    std::map<QString, QDate> days;
+    std::map<QString, int> hours, rooms;
+    for (const QDate &day : plannerFetTermDays(Instance))
+        days[plannerFetTermDayName(day)] = day;
+    for (int p = 1; p <= Instance.PairsPerDay; ++p)
+        hours[plannerFetHourName(p)] = p;
+    for (const PlannerInstanceRoom &room : Instance.Rooms)
+        rooms[QStringLiteral("R%1").arg(room.Id)] = room.Id;
+    std::map<int, PlannerFetTermActivity> activities;
+    for (const PlannerFetTermActivity &a : plannerFetTermActivities(Instance))
+        activities[a.Id] = a;
+
+    PlannerFetTermTimetable timetable;
+    timetable.Lessons.resize(Instance.Works.size());
+    timetable.Genes.resize(Instance.Works.size());
+    std::set<int> placed;
+    for (const PlannerFetPlacement &p : Placements) {
+        // A timetable stopped early lists its unplaced activities without a time.
+        if (p.Day.isEmpty() && p.Hour.isEmpty())
+            continue;
+        const auto activity = activities.find(p.Id);
+        const auto day = days.find(p.Day);
+        const auto hour = hours.find(p.Hour);
+        if (activity == activities.end() || day == days.end() || hour == hours.end()) {
+            timetable.Problems.push_back(
+                QStringLiteral("activity %1 at '%2' '%3': unknown").arg(p.Id).arg(p.Day, p.Hour));
+            continue;
+        }
+        if (!placed.insert(p.Id).second) {
+            timetable.Problems.push_back(QStringLiteral("activity %1 placed twice").arg(p.Id));
+            continue;
+        }
+        int room = 0;
+        if (!p.Room.isEmpty()) {
+            const auto found = rooms.find(p.Room);
+            if (found == rooms.end())
+                timetable.Problems.push_back(QStringLiteral("activity %1: unknown room '%2'").arg(p.Id).arg(p.Room));
+            else
+                room = found->second;
+        }
+        timetable.Lessons[std::size_t(activity->second.WorkIndex)].push_back({p.Id, day->second, hour->second, room});
+    }
+    for (const auto &[id, activity] : activities) {
+        if (!placed.count(id))
+            timetable.Problems.push_back(QStringLiteral("activity %1 not placed").arg(id));
+    }
+    for (std::size_t w = 0; w < timetable.Lessons.size(); ++w) {
+        std::vector<PlannerFetTermLesson> &lessons = timetable.Lessons[w];
+        std::sort(lessons.begin(), lessons.end(), [](const PlannerFetTermLesson &A, const PlannerFetTermLesson &B) {
+            return A.Date != B.Date ? A.Date < B.Date : A.Pair < B.Pair;
+        });
+        std::set<std::pair<int, int>> weekly;
+        for (const PlannerFetTermLesson &lesson : lessons)
+            weekly.insert({lesson.Date.dayOfWeek(), lesson.Pair});
+        for (const auto &[day, pair] : weekly)
+            timetable.Genes[w].Days.push_back({std::uint8_t(day), std::uint8_t(pair)});
+        Model.WorkDaysSorter().Sort(timetable.Genes[w]);
+    }
+    return timetable;
+}
+
+PlannerPlanScore scoreFetTermTimetable(const PlannerInstance &In, const std::vector<PlannerFetPlacement> &Placements,
+                                       std::vector<QString> *Problems)
+{
+    const std::unique_ptr<TxpSchedulePlannerInitial> model = buildPlannerInstanceModel(In);
+    const PlannerFetTermTimetable timetable = importFetTermTimetable(In, *model, Placements);
+    if (Problems)
+        *Problems = timetable.Problems;
+    const TxpSchedulePlannerRepository &r = model->Repository();
+    std::map<const TxpSchedulePlannerInitialTask *, int> rows;
+    for (std::size_t t = 0; t < model->Tasks().size(); ++t)
+        rows[model->Tasks()[t].get()] = int(t);
+
+    TxpSchedulePlannerIndividual individual(*model, nullptr, 1);
+    individual.Genes = timetable.Genes;
+    TxpSchedulePlannerFullSchedule grid(model->Tasks().size(), std::size_t(r.SlotsCount()));
+    TxpSchedulePlannerGroupsOccupancy occupancy(std::size_t(r.Groups.Count()), TXBitArray(r.SlotsCount()));
+    for (std::size_t w = 0; w < model->Works().size(); ++w) {
+        const TxpSchedulePlannerInitialWork &work = *model->Works()[w];
+        const int row = rows.at(work.Task());
+        const auto &themes = work.Themes();
+        std::size_t theme = 0;
+        int lessonsLeft = themes.empty() ? 0 : themes.front()->Lessons();
+        for (const PlannerFetTermLesson &lesson : timetable.Lessons[w]) {
+            while (lessonsLeft == 0 && theme + 1 < themes.size())
+                lessonsLeft = themes[++theme]->Lessons();
+            if (lessonsLeft == 0)
+                break; // more lessons than the work has: the rest is not ours
+            --lessonsLeft;
+            const TxpScedulePlannerInitialWorkTheme &t = *themes[theme];
+            // An exam's block starts its free days before the exam day.
+            const int space = t.IsExam && t.BeforeExamSpace >= 0 ? t.BeforeExamSpace : 0;
+            const TxpPlannerDay day = xp::plannerDayOf(lesson.Date);
+            if (!individual.TryPlace(t, day - space, lesson.Pair, row, grid, occupancy))
+                continue;
+            const std::int32_t index = lesson.RoomId > 0 ? r.Rooms.IndexOf(lesson.RoomId) : -1;
+            const int first = t.IsExam && t.BeforeExamSpace >= 0 ? 1 : lesson.Pair;
+            for (int q = 0; q < t.PairsPerLesson(); ++q) {
+                TxpScedulePlannerScheduleItem &item = grid[std::size_t(row)][std::size_t(r.Slot(day, first + q))];
+                if (index >= 0)
+                    grid.SetRooms(item, std::span<const std::int32_t>(&index, 1));
+                else
+                    grid.SetRooms(item, {});
+            }
+        }
+    }
+    individual.SetFullSchedule(std::move(grid));
+    TxpSchedulePlannerGeneticAlgGroups algorithm(*model, 1);
+    TxpSchedulePlannerIndividFitness fitness;
+    algorithm.CalcFitness(fitness, nullptr, individual);
+    PlannerPlanScore score;
+    addPlannerHardCounts(score, fitness);
+    score.Soft = plannerSoftValue(fitness);
+    score.Order = fitness.StudySchemeViolations;
+    return score;
+}
