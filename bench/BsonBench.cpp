@@ -576,8 +576,23 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("build+write/ours/" + n).c_str(), buildAndWriteOurs, s)->ComputeStatistics("min", fastest);
         benchmark::RegisterBenchmark(("write-only/ours/" + n).c_str(), writeOurs, s)->ComputeStatistics("min", fastest);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // A single run of each is at the mercy of whatever else the machine does
+    // in that moment: unless asked otherwise, each runs five times in random
+    // turns with the others, and the fastest of each is compared.
+    std::vector<char *> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=5", mixed = "--benchmark_enable_random_interleaving=true",
+                brief = "--benchmark_report_aggregates_only=true";
+    if (std::none_of(args.begin(), args.end(), [](const char *a) {
+            return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+        })) {
+        args.push_back(reps.data());
+        args.push_back(mixed.data());
+        args.push_back(brief.data());
+    }
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

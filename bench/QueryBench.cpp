@@ -353,7 +353,7 @@ int main(int argc, char **argv)
         std::printf("  libpq:   %8.1f ms %10.0f rows/s\n", p.libpq * 1e3, Rows / p.libpq);
         std::printf("  service: %8.1f ms %10.0f rows/s (answer %.1f ms, decode %.1f ms)\n", p.service * 1e3,
                     Rows / p.service, p.answer * 1e3, p.decode * 1e3);
-        std::printf("  ratio service/libpq time: %.2f fastest, %.2f median of pairs (target: at most 1.5)\n",
+        std::printf("  ratio service/libpq time: %.2f fastest, %.2f median of pairs (target: median at most 1.10)\n",
                     p.service / p.libpq, ratios[ratios.size() / 2]);
     }
     return 0;

@@ -691,6 +691,8 @@ public:
     void appendMaxKey(std::string_view name) { element(127, name, 0); }
 
     qsizetype size() const { return m_size; }
+    // The bytes written so far (lengths of open documents not yet in place).
+    const char *data() const { return m_data; }
     // Closes what is still open and hands over the bytes; the builder then
     // holds a new empty document.
     QByteArray finish();

@@ -300,6 +300,7 @@ void TBaseClientConnection::ParseBuffer(bool UntilHandled)
             }
             PendingPacket = std::move(Packet);
             Packet = std::make_unique<TPacket>();
+            PacketAhead(*PendingPacket);
             ReadPos = r.NextPos;
             ScanPos = r.NextPos;
             Progress = true;

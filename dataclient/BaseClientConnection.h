@@ -60,6 +60,9 @@ public:
     // valid or not; the packet is freed after the call. Must not raise. True
     // marks it handled (what ReadSocket(true) waits for).
     virtual bool ProcessPacket(TPacket *Packet) = 0;
+    // Called on the reading thread once a packet's header is accepted, before
+    // its payload arrives.
+    virtual void PacketAhead(TPacket &) {}
     // Whether the connection may go on after socket errors.
     virtual bool CheckTimeout() = 0;
     virtual void OnSocketError();

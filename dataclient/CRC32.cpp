@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -100,6 +101,36 @@ inline quint32 load32(const uchar *p)
 }
 
 namespace xp {
+
+namespace {
+
+// a * b modulo the polynomial, both in the bit-reflected form (bit 31 is x^0).
+quint32 multiplyModP(quint32 a, quint32 b)
+{
+    quint32 product = 0;
+    for (quint32 m = 1u << 31; m != 0; m >>= 1) {
+        if (a & m)
+            product ^= b;
+        b = (b & 1u) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+    }
+    return product;
+}
+
+} // namespace
+
+quint32 crc32Combine(quint32 crcA, quint32 crcB, qint64 lengthB)
+{
+    // Appending n bytes multiplies A's CRC by x^(8n): the power is built from
+    // the squares x^(2^k), one for each set bit of 8n.
+    quint32 square = 1u << 30; // x^1
+    quint32 power = 1u << 31;  // x^0
+    for (quint64 bits = quint64(std::max<qint64>(lengthB, 0)) * 8; bits != 0; bits >>= 1) {
+        if (bits & 1)
+            power = multiplyModP(power, square);
+        square = multiplyModP(square, square);
+    }
+    return multiplyModP(power, crcA) ^ crcB;
+}
 
 quint32 crc32Sliced(const void *data, qint64 count, quint32 c)
 {

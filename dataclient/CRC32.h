@@ -32,6 +32,10 @@ namespace xp {
 // The table-driven form Crc32Update falls back on where the CPU has no
 // carry-less multiplication; same register convention.
 quint32 crc32Sliced(const void *data, qint64 count, quint32 reg);
+// The CRC of A followed by B from the CRCs of each (both complemented, as
+// the Crc32Of forms give them) and the length of B: a long text's CRC can
+// be made piece by piece while earlier bytes are still to be changed.
+quint32 crc32Combine(quint32 crcA, quint32 crcB, qint64 lengthB);
 } // namespace xp
 
 // Checks the table against the known CRC of its own little-endian bytes.

@@ -153,6 +153,7 @@ bool TClientConnection::SendCommand(TCommand *Command)
     if (!IsConnected()) {
         Command->ResultCode = 0;
         Command->InputBytes.clear();
+        Command->Incoming.reset();
         Command->Failure = std::make_unique<DisconnectedException>();
         if (Command->OnEnd)
             Command->OnEnd(Command);
@@ -166,6 +167,7 @@ bool TClientConnection::SendCommand(TCommand *Command)
         Command->Failure.reset();
         Command->ResultCode = 0;
         Command->InputBytes.clear();
+        Command->Incoming.reset();
         // Counts as an unsigned 32-bit value, wrapping around.
         Sequence = qint32(quint32(Sequence) + 1u);
         Command->Sequence = Sequence;
@@ -257,12 +259,33 @@ bool TClientConnection::ProcessPacket(TPacket *Packet)
         }
         Pending->ResultCode = h.ResultCode;
         Pending->InputBytes = Packet->Payload; // shared, not copied: the packet is freed next
+        if (Packet->Incoming) {
+            Packet->Incoming->keep(Packet->Payload);
+            Pending->Incoming = std::move(Packet->Incoming);
+        }
         EndCommand(nullptr);
         return true;
     } catch (const std::exception &e) {
         krdbLog()->LogException(this, e, QStringLiteral("ProcessPacket"));
     }
     return false;
+}
+
+void TClientConnection::PacketAhead(TPacket &Packet)
+{
+    const TPacketStruct &h = Packet.Header;
+    if (h.PayloadLength < xp::IncomingPayload::MinSize || Packet.Payload.size() != h.PayloadLength
+        || h.PayloadFormat != dfBSON || h.Version != ProtocolVersion || h.MessageType != qint32(TMessageType::Answer))
+        return;
+    std::lock_guard lock(m_pendingLock);
+    if (!Pending || h.Sequence != Pending->Sequence || h.CommandCode != Pending->Code || h.Variant != Pending->Variant
+        || !Pending->FormatFactory || Pending->FormatFactory->Format() != dfBSON)
+        return;
+    try {
+        Packet.Incoming = xp::IncomingPayload::start(Packet.Payload.data(), Packet.Payload.size());
+    } catch (const std::exception &) {
+        // No thread to be had: the answer is decoded at the end as before.
+    }
 }
 
 void TClientConnection::ProcessMessage(TPacket *Packet)

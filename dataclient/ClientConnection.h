@@ -86,6 +86,8 @@ public:
     bool HasPendingCommand() const;
 
     bool ProcessPacket(TPacket *Packet) override;
+    // A large BSON answer to the pending command is decoded while it arrives.
+    void PacketAhead(TPacket &Packet) override;
     bool CheckTimeout() override;
 
     // Handlers bound to the socket.

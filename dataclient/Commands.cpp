@@ -98,7 +98,13 @@ void TCommand::CheckAnswer()
         if (!FormatFactory)
             throw DeserializationException(
                 std::make_shared<Exception>(QStringLiteral("no payload format for the answer")));
-        InputData = FormatFactory->Deserialize(InputBytes, false);
+        // Decoded already while it arrived, unless that gave up; it is the
+        // same node either way.
+        const std::shared_ptr<xp::IncomingPayload> early = std::move(Incoming);
+        if (early && FormatFactory->Format() == dfBSON && early->covers(InputBytes))
+            InputData = early->take();
+        if (!InputData)
+            InputData = FormatFactory->Deserialize(InputBytes, false);
     }
     if (ResultCode != 0) {
         QString message;

@@ -16,6 +16,9 @@ class TDataFormatFactory;
 class TBufDataset;
 class TDataNode;
 class TStream;
+namespace xp {
+class IncomingPayload;
+}
 
 // One request to the data service and its outcome. The connection numbers,
 // writes and completes it; the caller waits for it, checks its answer and
@@ -55,6 +58,8 @@ public:
     qint32 Variant = 0;
     qint32 ResultCode = 0;
     QByteArray InputBytes;
+    // The decode of InputBytes begun while they arrived, if any.
+    std::shared_ptr<xp::IncomingPayload> Incoming;
     std::unique_ptr<TDataNode> InputData;
     // The request's variables and rows; none for a request without values.
     std::unique_ptr<TDataNode> OutputData;

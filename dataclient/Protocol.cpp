@@ -2,6 +2,7 @@
 
 #include "CRC32.h"
 #include "Exception.h"
+#include "Serializers.h"
 #include "TcpSocket.h"
 
 #include <QtEndian>
@@ -206,6 +207,12 @@ qint32 TPacket::AppendPacketData(const QByteArray &buf, qint32 pos, qint32 count
     return qint32(n);
 }
 
+TPacket::~TPacket()
+{
+    if (Incoming)
+        Incoming->stop();
+}
+
 qint64 TPacket::ReadPayload(xp::TcpSocket &Socket, qint64 limit)
 {
     qint64 taken = 0;
@@ -233,6 +240,8 @@ void TPacket::received(qint64 n)
         // Checked while the bytes are still in the cache.
         Crc32Update(Payload.constData() + Received, n, m_crc);
         Received += qint32(n);
+        if (Incoming)
+            Incoming->arrived(Received);
     }
     // An empty or negative length counts as complete, as when the header was accepted.
     Complete = Received >= std::max(Header.PayloadLength, 0);

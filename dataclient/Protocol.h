@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <memory>
+
 // Every packet is a 48-byte header followed by PayloadLength payload bytes.
 constexpr qint32 PacketHeaderSize = 48;
 // The header CRC covers the bytes in front of it.
@@ -14,6 +16,7 @@ inline constexpr char PacketMagic[PacketMagicLength + 1] = "KRDBSVCM";
 constexpr qint32 MaxPayloadLength = 1 << 30;
 
 namespace xp {
+class IncomingPayload;
 class TcpSocket;
 }
 
@@ -78,7 +81,8 @@ public:
     TPacket() = default;
     TPacket(const TPacket &) = delete;
     TPacket &operator=(const TPacket &) = delete;
-    ~TPacket() = default;
+    // Stops a decode of the payload still reading it.
+    ~TPacket();
 
     // Searches buf[start, start + count) for one valid header and accepts it.
     TPacketFindStruct ParsePacketHeader(const QByteArray &buf, qint32 start, qint32 count);
@@ -107,6 +111,10 @@ public:
     bool Complete = false;
     bool CRCValid = false;
     qint32 Received = 0;
+
+    // A decode of the payload while it arrives (large answers only); told of
+    // every byte received. Whoever takes the completed payload takes it too.
+    std::shared_ptr<xp::IncomingPayload> Incoming;
 
     // Send state, used only while SendPacket runs.
     qint64 SendRemaining = 0;

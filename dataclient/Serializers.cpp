@@ -17,9 +17,13 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -1082,4 +1086,387 @@ void DataNodeFromBson(TStream &stream, TDataNode &node)
         const std::shared_ptr<Exception> origin(xp::currentException());
         throw CommandException(origin, 201, origin->message());
     }
+}
+
+// --- xp::IncomingPayload
+
+namespace {
+
+// Thrown inside the early decode when it is told to stop.
+struct EarlyStop
+{
+};
+
+class EarlyDecode final : public xp::IncomingPayload
+{
+public:
+    // Rows are handed to the converting threads in pieces of this many.
+    static constexpr size_t ChunkRows = 1024;
+
+    struct Chunk
+    {
+        std::vector<const char *> starts;
+        std::vector<std::vector<QVariant>> rows;
+    };
+
+    EarlyDecode(const char *d, qint64 n) : data(d), size(n) {}
+
+    const char *const data;
+    const qint64 size;
+    QByteArray kept;
+
+    std::mutex lock;
+    // Separate waits, so that a batch of bytes wakes only the checking
+    // thread and a checked piece of rows only one converting thread.
+    std::condition_variable bytesCame, rowsCame, ended;
+    // What the checking thread last saw of available (its own).
+    qint64 have = 0;
+    // Guarded by lock.
+    qint64 available = 0;
+    qint64 wanted = 0; // what the checking thread waits for
+    bool stopping = false;
+    bool failed = false;
+    bool rowsDone = false;
+    bool finished = false;
+    std::deque<Chunk> chunks;
+    size_t published = 0;
+    size_t nextChunk = 0;
+    // Read by the converting threads between chunks.
+    std::atomic<bool> quit{false};
+
+    std::unique_ptr<TDataNode> node;
+    RowColumns columns;
+    std::vector<std::thread> workers;
+    std::thread checker;
+
+    // Waits until the bytes up to offset end (at most the whole payload) are
+    // in; returns how many are.
+    qint64 waitFor(qint64 end)
+    {
+        end = std::min(end, size);
+        if (end <= have)
+            return have;
+        std::unique_lock l(lock);
+        wanted = end;
+        bytesCame.wait(l, [&] { return stopping || failed || available >= end; });
+        if (stopping || failed)
+            throw EarlyStop{};
+        have = available;
+        return have;
+    }
+
+    // Runs step on a reader over the bytes that are in, from at, inside depth open
+    // documents; a step that fails short of the payload's end runs again over
+    // more bytes. A success on fewer bytes is the same success on all of them.
+    template <typename F> const char *unit(const char *at, int depth, qint64 want, F &&step)
+    {
+        qint64 need = std::max<qint64>(want, at - data + 1);
+        for (;;) {
+            const qint64 got = waitFor(need);
+            PayloadReader r(at, data + got - at);
+            for (int d = 0; d < depth; ++d)
+                r.enter();
+            try {
+                step(r);
+                return r.pos();
+            } catch (const Exception &) {
+                if (got >= size)
+                    throw;
+                need = got + 1;
+            }
+        }
+    }
+
+    // The declared length at p, as a hint of how far a value reaches.
+    qint64 lengthHint(const char *p, quint8 kind)
+    {
+        if (kind != KindDocument && kind != KindArray && kind != KindString && kind != KindBinary)
+            return 0;
+        if (waitFor(p - data + 4) < p - data + 4)
+            return 0;
+        qint32 n;
+        std::memcpy(&n, p, 4);
+        n = qFromLittleEndian(n);
+        return n > 0 ? qint64(n) : 0;
+    }
+
+    void publish(std::vector<const char *> &starts)
+    {
+        // Told to stop while the bytes are all there: no wait would notice.
+        if (quit.load(std::memory_order_relaxed))
+            throw EarlyStop{};
+        if (starts.empty())
+            return;
+        {
+            std::lock_guard l(lock);
+            chunks.push_back({std::move(starts), {}});
+            ++published;
+        }
+        starts = {};
+        starts.reserve(ChunkRows);
+        rowsCame.notify_one();
+        if (workers.empty())
+            startWorkers();
+    }
+
+    void startWorkers()
+    {
+        const int cores = std::max(1, QThread::idealThreadCount());
+        const int n = int(std::clamp<qint64>(size / MinSize, 1, std::max(1, std::min(cores, 8) - 1)));
+        for (int t = 0; t < n; ++t) {
+            try {
+                workers.emplace_back([this] { convert(); });
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        if (workers.empty())
+            throw EarlyStop{}; // no thread to convert: the usual decode does it
+    }
+
+    void convert()
+    {
+        std::optional<RowDecoder> decoder;
+        for (;;) {
+            Chunk *chunk = nullptr;
+            {
+                std::unique_lock l(lock);
+                rowsCame.wait(l, [&] { return stopping || failed || nextChunk < published || rowsDone; });
+                if (stopping || failed || nextChunk >= published)
+                    return;
+                chunk = &chunks[nextChunk++];
+            }
+            try {
+                if (!decoder)
+                    decoder.emplace(columns);
+                decoder->decode(chunk->starts, 0, chunk->starts.size(), chunk->rows,
+                                [this] { return quit.load(std::memory_order_relaxed); });
+            } catch (...) {
+                giveUp();
+                return;
+            }
+        }
+    }
+
+    void giveUp()
+    {
+        {
+            std::lock_guard l(lock);
+            failed = true;
+        }
+        quit.store(true);
+        wakeAll();
+    }
+
+    void wakeAll()
+    {
+        bytesCame.notify_all();
+        rowsCame.notify_all();
+        ended.notify_all();
+    }
+
+    // The same walk as PayloadReader::checkDocument at the top level, element
+    // by element as the bytes come; the rows of "Data" go to the converting
+    // threads as soon as they are checked.
+    void decode()
+    {
+        node = std::make_unique<TDataNode>();
+        const char *top[3] = {nullptr, nullptr, nullptr};
+        quint8 kinds[3] = {0, 0, 0};
+        int dataCount = 0;
+        bool structureRead = false;
+        const char *p = unit(data, 0, 4, [](PayloadReader &r) {
+            if (r.left() < 4)
+                throw Exception(QString());
+            r.fixed<qint32>();
+        });
+        for (;;) {
+            quint8 kind = 0;
+            const char *value = unit(p, 1, 0, [&](PayloadReader &r) {
+                if (r.left() < 1)
+                    throw Exception(QString());
+                kind = r.byte();
+                if (kind != 0)
+                    r.cstring("");
+            });
+            if (kind == 0) {
+                p = value;
+                break;
+            }
+            const std::string_view name(p + 1, size_t(value - p - 2));
+            int which = -1;
+            for (int i = 0; i < 3; ++i) {
+                if (!top[i] && name == PayloadReader::TopNames[i]) {
+                    top[i] = value;
+                    kinds[i] = kind;
+                    which = i;
+                }
+            }
+            if (which == 2 && kind == KindArray) {
+                // Rows can only be converted once the columns are known.
+                if (!structureRead)
+                    throw EarlyStop{};
+                p = rows(value, dataCount);
+                continue;
+            }
+            p = unit(value, 1, value - data + lengthHint(value, kind), [&](PayloadReader &r) { r.checkValue(kind); });
+            if (which == 1 && kind == KindArray) {
+                readStructure(value, p, *node);
+                structureRead = true;
+            }
+        }
+        const char *end = p;
+        {
+            std::unique_lock l(lock);
+            rowsDone = true;
+        }
+        rowsCame.notify_all();
+        if (top[0] && kinds[0] == KindDocument)
+            readVariables(top[0], end, *node, xp::varNull());
+        for (std::thread &t : workers)
+            t.join();
+        workers.clear();
+        {
+            std::lock_guard l(lock);
+            if (failed || stopping)
+                throw EarlyStop{};
+        }
+        if (dataCount == 0)
+            return;
+        TBufDataset &table = *node->DataSet();
+        if (!table.Active())
+            throw EarlyStop{};
+        size_t total = 0;
+        for (const Chunk &c : chunks)
+            total += c.rows.size();
+        std::vector<std::vector<QVariant>> loaded;
+        loaded.reserve(total);
+        for (Chunk &c : chunks) {
+            if (c.rows.size() != c.starts.size())
+                throw EarlyStop{};
+            std::move(c.rows.begin(), c.rows.end(), std::back_inserter(loaded));
+        }
+        chunks.clear();
+        table.AppendRows(std::move(loaded));
+        table.MergeChangeLog();
+    }
+
+    // PayloadReader::checkRows over the "Data" array at value.
+    const char *rows(const char *value, int &count)
+    {
+        const char *p = unit(value, 1, value - data + 4, [](PayloadReader &r) {
+            r.enter();
+            if (r.left() < 4)
+                throw Exception(QString());
+            r.fixed<qint32>();
+        });
+        std::vector<const char *> starts;
+        starts.reserve(ChunkRows);
+        for (;;) {
+            quint8 kind = 0;
+            const char *v = unit(p, 2, 0, [&](PayloadReader &r) {
+                if (r.left() < 1)
+                    throw Exception(QString());
+                kind = r.byte();
+                if (kind != 0)
+                    r.cstring("");
+            });
+            if (kind == 0) {
+                p = v;
+                break;
+            }
+            if (kind == KindDocument && columns.table == nullptr)
+                prepareColumns();
+            p = unit(v, 2, v - data + lengthHint(v, kind), [&](PayloadReader &r) { r.checkValue(kind); });
+            ++count;
+            if (kind == KindDocument) {
+                starts.push_back(v);
+                if (starts.size() == ChunkRows)
+                    publish(starts);
+            }
+        }
+        publish(starts);
+        return p;
+    }
+
+    void prepareColumns()
+    {
+        TBufDataset &table = *node->DataSet();
+        if (!table.Active())
+            throw EarlyStop{};
+        columns.table = &table;
+        columns.end = data + size;
+        columns.null = xp::varNull();
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            columns.fields.push_back(table.Fields()[f]);
+            columns.utf8Names.push_back(table.Fields()[f]->FieldName().toStdString());
+        }
+    }
+
+    void run()
+    {
+        try {
+            decode();
+        } catch (...) {
+            giveUp();
+        }
+        for (std::thread &t : workers)
+            t.join();
+        workers.clear();
+        std::lock_guard l(lock);
+        if (failed || stopping)
+            node.reset();
+        finished = true;
+        ended.notify_all();
+    }
+
+    void arrived(qint64 bytes) override
+    {
+        bool wake;
+        {
+            std::lock_guard l(lock);
+            available = std::clamp<qint64>(bytes, available, size);
+            wake = available >= wanted;
+        }
+        if (wake)
+            bytesCame.notify_one();
+    }
+
+    void stop() override
+    {
+        {
+            std::lock_guard l(lock);
+            stopping = true;
+        }
+        quit.store(true);
+        wakeAll();
+        if (checker.joinable())
+            checker.join();
+    }
+
+    void keep(const QByteArray &payload) override { kept = payload; }
+
+    bool covers(const QByteArray &bytes) const override { return bytes.constData() == data && bytes.size() == size; }
+
+    std::unique_ptr<TDataNode> take() override
+    {
+        {
+            std::unique_lock l(lock);
+            ended.wait(l, [&] { return finished; });
+        }
+        if (checker.joinable())
+            checker.join();
+        return std::move(node);
+    }
+
+    ~EarlyDecode() override { stop(); }
+};
+
+} // namespace
+
+std::shared_ptr<xp::IncomingPayload> xp::IncomingPayload::start(const char *data, qint64 size)
+{
+    auto d = std::make_shared<EarlyDecode>(data, size);
+    d->checker = std::thread([raw = d.get()] { raw->run(); });
+    return d;
 }

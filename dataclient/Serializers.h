@@ -153,3 +153,40 @@ QByteArray bsonPayloadOf(TDataNode &node);
 // the type defines no column.
 bool payloadColumnType(qint32 elementType, qint32 size, TFieldType &fieldType, int &fieldSize);
 } // namespace xp
+
+namespace xp {
+
+// A large BSON answer decoded while its bytes are still arriving: rows are
+// checked as they land and converted by helper threads, so that little is
+// left to do once the last byte is in. It only ever gives the node the
+// usual decode would give; on anything unusual (a malformed payload, an
+// order it does not follow) it gives up and the usual decode runs, with its
+// own errors.
+class IncomingPayload
+{
+public:
+    // Payloads smaller than this are decoded at the end as before.
+    static constexpr qint64 MinSize = qint64(1) << 20;
+
+    // Starts the decode of a payload of size bytes at data, filled from the
+    // front. The memory must stay until stop() or, after keep(), until the
+    // object goes (which stops it).
+    static std::shared_ptr<IncomingPayload> start(const char *data, qint64 size);
+    virtual ~IncomingPayload() = default;
+
+    // The first bytes of the payload are in place now.
+    virtual void arrived(qint64 bytes) = 0;
+    // Gives up and waits until nothing reads the memory any more.
+    virtual void stop() = 0;
+    // Holds the completed payload, so that the memory stays while the decode runs.
+    virtual void keep(const QByteArray &payload) = 0;
+    // Whether bytes are the payload this object decodes.
+    virtual bool covers(const QByteArray &bytes) const = 0;
+    // Waits for the decode; nullptr when it gave up (decode the usual way then).
+    virtual std::unique_ptr<TDataNode> take() = 0;
+
+protected:
+    IncomingPayload() = default;
+};
+
+} // namespace xp

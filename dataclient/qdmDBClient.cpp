@@ -366,6 +366,7 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
         // Nothing of an earlier attempt may pass for this one's outcome.
         Command.ResultCode = 0;
         Command.InputBytes.clear();
+        Command.Incoming.reset();
         Command.Failure.reset();
         client->TimeOut = qint32(std::clamp<qint64>(qint64(m_timeOut) * 10, 0, std::numeric_limits<qint32>::max()));
         const bool written = client->SendCommand(&Command);

@@ -234,9 +234,10 @@ void Answer::addRow(std::vector<QVariant> values)
     m_rows.push_back(std::move(values));
 }
 
-void Answer::setPayload(QByteArray payload)
+void Answer::setPayload(QByteArray payload, std::optional<quint32> crc)
 {
     m_payload = std::move(payload);
+    m_payloadCRC = crc;
     m_hasPayload = true;
     m_vars.clear();
     m_columns.clear();

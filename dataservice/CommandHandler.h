@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <typeindex>
 #include <utility>
@@ -149,11 +150,13 @@ public:
     const std::vector<std::vector<QVariant>> &rows() const { return m_rows; }
 
     // A complete BSON payload built elsewhere (the SQL fast path); replaces
-    // variables and rows. ErrorMessage is not added to it.
-    void setPayload(QByteArray payload);
+    // variables and rows. ErrorMessage is not added to it. crc: its CRC-32
+    // when the builder made it already.
+    void setPayload(QByteArray payload, std::optional<quint32> crc = std::nullopt);
     bool hasPayload() const { return m_hasPayload; }
     const QByteArray &payload() const { return m_payload; }
     QByteArray takePayload() { return std::move(m_payload); }
+    std::optional<quint32> payloadCRC() const { return m_payloadCRC; }
 
     void clear();
 
@@ -164,6 +167,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<std::vector<QVariant>> m_rows;
     QByteArray m_payload;
+    std::optional<quint32> m_payloadCRC;
     bool m_hasPayload = false;
 };
 

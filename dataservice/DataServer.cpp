@@ -26,6 +26,7 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
@@ -47,10 +48,10 @@ qint64 serverNowMs()
         .count();
 }
 
-void finishHeader(TPacketStruct &h, const QByteArray &payload)
+void finishHeader(TPacketStruct &h, const QByteArray &payload, std::optional<quint32> knownCRC = std::nullopt)
 {
     h.PayloadLength = qint32(payload.size());
-    h.PayloadCRC = payload.isEmpty() ? 0 : TPacket::PayloadCRCOf(payload);
+    h.PayloadCRC = payload.isEmpty() ? 0 : knownCRC ? *knownCRC : TPacket::PayloadCRCOf(payload);
 }
 
 [[noreturn]] void sysFail(const QString &what)
@@ -427,6 +428,7 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
     h.PayloadFormat = 0;
 
     QByteArray payload;
+    std::optional<quint32> payloadCRC;
     try {
         if (answer.resultCode() != qint32Of(TResultCode::Ok)) {
             Answer err;
@@ -435,6 +437,7 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
             err.setVar(QStringLiteral("ErrorMessage"), answer.errorMessage());
             payload = encodeAnswer(err);
         } else if (answer.hasPayload()) {
+            payloadCRC = answer.payloadCRC();
             payload = answer.takePayload();
         } else {
             payload = encodeAnswer(answer);
@@ -444,8 +447,9 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
         h.ResultCode = qint32Of(TResultCode::Serialization);
         err.setVar(QStringLiteral("ErrorMessage"), QStringLiteral("Failed to serialize output data."));
         payload = encodeAnswer(err);
+        payloadCRC.reset();
     }
-    finishHeader(h, payload);
+    finishHeader(h, payload, payloadCRC);
 
     bool badHeader = false;
     switch (takeFault(session.clientId())) {

@@ -1,6 +1,8 @@
 #include "PayloadWriter.h"
 
+#include "CRC32.h"
 #include "DateUtils.h"
+#include "Protocol.h"
 #include "Variants.h"
 
 #include <QDateTime>
@@ -390,6 +392,8 @@ void RowSetEncoder::start(const pg_result *result)
     m_writer.beginArray("Data");
     m_rows = 0;
     m_started = true;
+    m_rowsFrom = m_checkedTo = m_writer.size();
+    m_rowsCrc = 0xFFFFFFFFu;
 }
 
 void RowSetEncoder::addRow(const pg_result *result, int r)
@@ -407,6 +411,15 @@ void RowSetEncoder::addRow(const pg_result *result, int r)
             writeValue(m_writer, cp, PQgetvalue(res, r, c), length);
     }
     m_writer.end();
+    // In pieces big enough for the fast path, while they are still in the cache.
+    if (m_writer.size() - m_checkedTo >= 16 * 1024)
+        checkRows();
+}
+
+void RowSetEncoder::checkRows()
+{
+    Crc32Update(m_writer.data() + m_checkedTo, m_writer.size() - m_checkedTo, m_rowsCrc);
+    m_checkedTo = m_writer.size();
 }
 
 void RowSetEncoder::addRows(const pg_result *result)
@@ -418,8 +431,22 @@ void RowSetEncoder::addRows(const pg_result *result)
 
 QByteArray RowSetEncoder::finish()
 {
+    if (!m_started) {
+        QByteArray out = m_writer.finish();
+        m_crc = TPacket::PayloadCRCOf(out);
+        return out;
+    }
     m_started = false;
-    return m_writer.finish();
+    checkRows();
+    const qsizetype rowsEnd = m_checkedTo;
+    QByteArray out = m_writer.finish();
+    // The bytes in front of the rows hold the lengths patched in just now.
+    quint32 head = 0xFFFFFFFFu;
+    Crc32Update(out.constData(), m_rowsFrom, head);
+    quint32 reg = ~xp::crc32Combine(~head, ~m_rowsCrc, rowsEnd - m_rowsFrom);
+    Crc32Update(out.constData() + rowsEnd, out.size() - rowsEnd, reg);
+    m_crc = ~reg;
+    return out;
 }
 
 QByteArray encodePgResult(const pg_result *result)

@@ -37,13 +37,24 @@ public:
     void addRow(const pg_result *result, int row);
     void addRows(const pg_result *result);
     QByteArray finish();
+    // The CRC-32 of what finish gave, made mostly while the rows came.
+    quint32 payloadCRC() const { return m_crc; }
 
 private:
+    // Feeds the rows written since the last call into the rows' CRC.
+    void checkRows();
+
     struct Plan;
     BsonBuilder m_writer;
     std::unique_ptr<Plan> m_plan;
     quint32 m_rows = 0;
     bool m_started = false;
+    // The rows' bytes never change once written: their CRC is made as they
+    // come, and joined to the CRC of the bytes around them at the end.
+    qsizetype m_rowsFrom = 0;
+    qsizetype m_checkedTo = 0;
+    quint32 m_rowsCrc = 0xFFFFFFFFu;
+    quint32 m_crc = 0;
 };
 
 QByteArray encodePgResult(const pg_result *result);

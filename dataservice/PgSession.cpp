@@ -181,7 +181,7 @@ PgResult PgSession::execScript(const QByteArray &sql)
 }
 
 std::optional<QByteArray> PgSession::queryPayload(const QByteArray &sql, const std::vector<PgParam> *params,
-                                                  QByteArray buffer)
+                                                  QByteArray buffer, quint32 *crc)
 {
     checkAlive();
     int queued;
@@ -223,6 +223,8 @@ std::optional<QByteArray> PgSession::queryPayload(const QByteArray &sql, const s
                 encoder.start(r);
             encoder.addRows(r);
             last = encoder.finish();
+            if (crc)
+                *crc = encoder.payloadCRC();
             break;
         case PGRES_COMMAND_OK:
         case PGRES_EMPTY_QUERY:

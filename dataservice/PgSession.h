@@ -77,9 +77,9 @@ public:
     // Runs a script (params null) or one statement with parameters and
     // encodes the last result that carries rows, row by row while PostgreSQL
     // still sends (single-row mode), into buffer's memory. Nothing when no
-    // statement returned rows.
+    // statement returned rows. crc, when given, gets the payload's CRC-32.
     std::optional<QByteArray> queryPayload(const QByteArray &sql, const std::vector<PgParam> *params,
-                                           QByteArray buffer = QByteArray());
+                                           QByteArray buffer = QByteArray(), quint32 *crc = nullptr);
     // One statement with parameters; returns its result.
     PgResult execParams(const QByteArray &sql, const std::vector<PgParam> &params);
     // Service-internal statements (catalog and option look-ups) that must not

@@ -37,10 +37,11 @@ QByteArray sqlText(Request &rq, const QString &name)
 
 void query(Request &rq, Answer &a)
 {
+    quint32 crc = 0;
     std::optional<QByteArray> payload =
-        pgOf(rq).queryPayload(sqlText(rq, QStringLiteral("Query")), nullptr, rq.session().takeAnswerBuffer());
+        pgOf(rq).queryPayload(sqlText(rq, QStringLiteral("Query")), nullptr, rq.session().takeAnswerBuffer(), &crc);
     if (payload)
-        a.setPayload(std::move(*payload));
+        a.setPayload(std::move(*payload), crc);
 }
 
 void exec(Request &rq, Answer &)
@@ -194,9 +195,10 @@ void table(Request &rq, Answer &a)
         sql += " WHERE " + t.column(keyField).quoted + " = $1";
         params.push_back(keyParam(rq.int64(QStringLiteral("KeyValue"))));
     }
-    std::optional<QByteArray> payload = pg.queryPayload(sql, &params, rq.session().takeAnswerBuffer());
+    quint32 crc = 0;
+    std::optional<QByteArray> payload = pg.queryPayload(sql, &params, rq.session().takeAnswerBuffer(), &crc);
     if (payload)
-        a.setPayload(std::move(*payload));
+        a.setPayload(std::move(*payload), crc);
 }
 
 void tableInsertUpdate(Request &rq, Answer &a)

@@ -153,8 +153,6 @@ protected:
     std::unique_ptr<PeerLink> link;
 };
 
-} // namespace
-
 TEST_F(ClientConnection, RequestCarriesTheCommandAndItsAnswerCompletesIt)
 {
     ConnectAndAccept();
@@ -563,3 +561,5 @@ TEST(ClientConnectionConnect, BadAddressesFailAtOnceAndARefusedPortDoesNotUseUpT
     EXPECT_FALSE(client.IsConnected());
     EXPECT_EQ(logOccurrences(QStringLiteral("krdb"), connectLine), before + 1);
 }
+
+} // namespace

@@ -120,6 +120,23 @@ TEST(Crc32, WidePathsAgreeWithBitwiseReference)
     EXPECT_EQ(reg, whole);
 }
 
+TEST(Crc32, TwoPiecesCombineIntoTheCRCOfTheWhole)
+{
+    const QByteArray data = patterned(70000);
+    auto crcOf = [&data](qint64 from, qint64 n) {
+        quint32 crc = 0;
+        EXPECT_TRUE(Crc32OfRange(data, crc, from, n));
+        return crc;
+    };
+    const quint32 whole = crcOf(0, data.size());
+    for (qint64 split : {0, 1, 7, 8, 15, 16, 17, 255, 4096, 33333, 69999, 70000})
+        EXPECT_EQ(xp::crc32Combine(crcOf(0, split), crcOf(split, data.size() - split), data.size() - split), whole)
+            << "split at " << split;
+    // Three pieces, the middle one long.
+    EXPECT_EQ(xp::crc32Combine(xp::crc32Combine(crcOf(0, 10), crcOf(10, 69980), 69980), crcOf(69990, 10), 10), whole);
+    EXPECT_EQ(xp::crc32Combine(0xCBF43926u, 0, 0), 0xCBF43926u);
+}
+
 TEST(Crc32, StreamsAndFilesReadInBlocksFromTheStart)
 {
     QTemporaryDir dir;

@@ -138,8 +138,6 @@ protected:
     std::unique_ptr<PeerLink> link;
 };
 
-} // namespace
-
 TEST_F(SocketReader, SeveralPacketsInOneReadComeInOrderAndTheBufferShrinksBack)
 {
     QByteArray corrupted = packet(4, QByteArray(300, 'c'));
@@ -462,3 +460,5 @@ TEST(TcpSocket, FullSocketReportsZeroAndCanSendOnceDrained)
     EXPECT_EQ(canSend, 1);
     EXPECT_GT(socket.Send("more", 4), 0);
 }
+
+} // namespace

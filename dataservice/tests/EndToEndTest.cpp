@@ -324,6 +324,69 @@ TEST_F(EndToEnd, QueryRowsArriveAsTypedFieldsWithCyrillicIntact)
     EXPECT_EQ(rows.FieldByName(u"vc")->Size(), 20 * 2 + 2);
 }
 
+TEST_F(EndToEnd, ALargeAnswerIsDecodedWhileItArrivesWithEveryRowAndNullAndAnErrorAfterManyRowsIsRaised)
+{
+    auto a = started();
+    constexpr int Rows = 30000;
+    Call<TQueryCommand> q(QStringLiteral(
+        "select i, 100000000000::int8 + i as big, 'Курсант Ёжиков ' || i as name,"
+        " case when i % 9 = 0 then null else 'примечание к записи ' || i end as note,"
+        " date '2000-01-01' + i % 3000 as born, (i % 1000) / 8.0 as score"
+        " from generate_series(1, %1) i order by i").arg(Rows));
+    ASSERT_TRUE(a->send(q));
+    ASSERT_TRUE(a->wait(q));
+    ASSERT_GT(q.cmd.InputBytes.size(), IncomingPayload::MinSize);
+    // Decoded while the bytes came: the decode is handed over with them.
+    EXPECT_TRUE(q.cmd.Incoming);
+    q.cmd.CheckAnswer();
+    TBufDataset &rows = *q.cmd.InputData->DataSet();
+    ASSERT_EQ(rows.RecordCount(), Rows);
+    ASSERT_EQ(rows.FieldCount(), 6);
+
+    // Every value as PostgreSQL made it, and the same as the whole answer decoded at once.
+    const auto whole = TDataFormatFactory(dfBSON).Deserialize(q.cmd.InputBytes, false);
+    TBufDataset &again = *whole->DataSet();
+    ASSERT_EQ(again.RecordCount(), Rows);
+    int wrong = 0;
+    QString first;
+    for (int r = 0; r < Rows; ++r) {
+        const int i = r + 1;
+        const QVariant want[6] = {
+            i,
+            qlonglong(100000000000LL + i),
+            QStringLiteral("Курсант Ёжиков %1").arg(i),
+            i % 9 == 0 ? varNull() : QVariant(QStringLiteral("примечание к записи %1").arg(i)),
+            QVariant(naiveDateTime(QDate(2000, 1, 1).addDays(i % 3000), QTime(0, 0))),
+            (i % 1000) / 8.0,
+        };
+        for (int f = 0; f < 6; ++f) {
+            const QVariant got = rows.RowValue(r, f);
+            const bool same = varIsNull(want[f]) ? varIsNull(got) : !varIsNull(got) && got == want[f];
+            if (!same || got != again.RowValue(r, f) || varIsNull(got) != varIsNull(again.RowValue(r, f))) {
+                if (wrong++ == 0)
+                    first = QStringLiteral("row %1 field %2: %3").arg(r).arg(f).arg(got.toString());
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << first.toStdString();
+
+    // An error after many rows: only the error comes, and the session goes on.
+    Call<TQueryCommand> bad(QStringLiteral(
+        "select i, repeat('ж', 100) as t, 1 / (20000 - i) as x from generate_series(1, %1) i").arg(Rows));
+    ASSERT_TRUE(a->send(bad));
+    ASSERT_TRUE(a->wait(bad));
+    try {
+        bad.cmd.CheckAnswer();
+        ADD_FAILURE() << "the error passed";
+    } catch (const CommandException &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("division by zero"))) << e.message().toStdString();
+    }
+    auto none = a->query(QStringLiteral("select i, 'x' || i as t from generate_series(1, 10) i where i > 10"));
+    ASSERT_TRUE(none->cmd.InputData);
+    EXPECT_EQ(none->cmd.InputData->DataSet()->RecordCount(), 0);
+    EXPECT_EQ(none->cmd.InputData->DataSet()->FieldCount(), 2);
+}
+
 // ----- Sessions
 
 TEST_F(EndToEnd, TemporaryTableLivesInItsOwnSessionOnly)

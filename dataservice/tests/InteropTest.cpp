@@ -3,6 +3,7 @@
 // the client reads into its dataset.
 #include "CommandHandler.h"
 #include "PayloadWriter.h"
+#include "Protocol.h"
 #include "RequestDecoder.h"
 
 #include "BufDataset.h"
@@ -183,6 +184,57 @@ TEST(Interop, TheClientReadsAnswerVariablesAndAnErrorMessage)
     node->DataSet()->First();
     EXPECT_EQ(node->DataSet()->FieldByName(u"ID")->AsInteger(), 7);
     EXPECT_EQ(node->DataSet()->FieldByName(u"EndPoint")->AsString(), QStringLiteral("127.0.0.1:50000"));
+}
+
+
+// n rows of a number, a Cyrillic text and a text that is null in every third row.
+PGresult *manyRows(int n)
+{
+    PGresult *res = PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK);
+    PGresAttDesc attrs[3] = {{const_cast<char *>("id"), 0, 0, 0, 23, -1, -1},
+                             {const_cast<char *>("name"), 0, 0, 0, 25, -1, -1},
+                             {const_cast<char *>("note"), 0, 0, 0, 25, -1, -1}};
+    PQsetResultAttrs(res, 3, attrs);
+    for (int r = 0; r < n; ++r) {
+        const QByteArray id = QByteArray::number(r);
+        const QByteArray name = QStringLiteral("Слушатель %1").arg(r).toUtf8();
+        PQsetvalue(res, r, 0, const_cast<char *>(id.constData()), int(id.size()));
+        PQsetvalue(res, r, 1, const_cast<char *>(name.constData()), int(name.size()));
+        if (r % 3 == 0)
+            PQsetvalue(res, r, 2, nullptr, -1);
+        else
+            PQsetvalue(res, r, 2, const_cast<char *>(name.constData()), int(name.size()));
+    }
+    return res;
+}
+
+TEST(Interop, TheRowEncodersCRCIsTheCRCOfTheBytesItGives)
+{
+    for (int n : {0, 1, 200, 5000}) {
+        PGresult *res = manyRows(n);
+        // A fresh encoder, and one writing into the memory of an earlier answer.
+        QByteArray used(1 << 20, '\x5A');
+        for (QByteArray buffer : {QByteArray(), used}) {
+            RowSetEncoder e(buffer);
+            e.start(res);
+            e.addRows(res);
+            const QByteArray bytes = e.finish();
+            EXPECT_EQ(e.payloadCRC(), TPacket::PayloadCRCOf(bytes)) << n << " rows";
+            // Again with the same encoder, one row at a time, after a row set that is dropped.
+            e.start(res);
+            e.addRows(res);
+            e.start(res);
+            for (int r = 0; r < n; ++r)
+                e.addRow(res, r);
+            const QByteArray again = e.finish();
+            EXPECT_EQ(again, bytes);
+            EXPECT_EQ(e.payloadCRC(), TPacket::PayloadCRCOf(again)) << n << " rows, second time";
+        }
+        PQclear(res);
+    }
+    RowSetEncoder unused;
+    const QByteArray empty = unused.finish();
+    EXPECT_EQ(unused.payloadCRC(), TPacket::PayloadCRCOf(empty));
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace xp::ds::testing {
@@ -192,7 +194,9 @@ bool RawClient::readExact(char *dest, qint64 n, int timeoutMs)
                 return false;
             continue;
         }
-        const ssize_t r = ::recv(m_fd, dest, size_t(n), 0);
+        if (m_pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
+        const ssize_t r = ::recv(m_fd, dest, size_t(m_piece > 0 ? std::min(n, m_piece) : n), 0);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)

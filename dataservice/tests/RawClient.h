@@ -83,12 +83,21 @@ public:
     bool waitClosed(int timeoutMs = 5000);
 
     qint32 lastSequence() const { return m_sequence; }
+    // Reads at most piece bytes at a time with a pause before each read, as
+    // a busy program would (0: as fast as they come).
+    void readSlowly(qint64 piece, int pauseMs)
+    {
+        m_piece = piece;
+        m_pauseMs = pauseMs;
+    }
 
 private:
     bool readExact(char *dest, qint64 n, int timeoutMs);
 
     int m_fd = -1;
     qint32 m_sequence = 0;
+    qint64 m_piece = 0;
+    int m_pauseMs = 0;
     std::vector<Reply> m_messages;
 };
 

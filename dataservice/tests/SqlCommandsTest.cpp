@@ -134,6 +134,33 @@ TEST_F(Sql, AnErrorAfterSomeRowsAnswersOnlyTheError)
     EXPECT_EQ(c.call(5, queryVars(QStringLiteral("select 2 as y"))).field(QStringLiteral("y")).toInt(), 2);
 }
 
+TEST_F(Sql, ALargeAnswerToAReaderThatTakesItSlowlyComesWholeInItsOwnFrame)
+{
+    RawClient c = client();
+    c.readSlowly(32 * 1024, 1);
+    const QString sql = QStringLiteral(
+        "select g as n, 'Слушатель ' || g as s, case when g % 5 = 0 then null else g * 2 end as d,"
+        " repeat('ж', 100) as t from generate_series(1, 60000) g");
+    Reply r = c.call(5, queryVars(sql));
+    ASSERT_EQ(r.code(), 0) << r.error().toStdString();
+    // More than the socket buffers hold: the service waits for the reader.
+    EXPECT_GT(r.payload.size(), 12 << 20);
+    ASSERT_EQ(r.rowCount(), 60000);
+    for (int row : {0, 4, 29999, 59999}) {
+        EXPECT_EQ(r.field(QStringLiteral("t"), row).toString(), QString(100, QChar(0x0436)));
+        EXPECT_EQ(r.field(QStringLiteral("n"), row).toInt(), row + 1);
+        EXPECT_EQ(r.field(QStringLiteral("s"), row).toString(), QStringLiteral("Слушатель %1").arg(row + 1));
+        const QVariant d = r.field(QStringLiteral("d"), row);
+        if ((row + 1) % 5 == 0)
+            EXPECT_TRUE(xp::varIsNull(d)) << row;
+        else
+            EXPECT_EQ(d.toInt(), (row + 1) * 2) << row;
+    }
+    // The next answer starts right after it.
+    c.readSlowly(0, 0);
+    EXPECT_EQ(c.call(5, queryVars(QStringLiteral("select 2 as y"))).field(QStringLiteral("y")).toInt(), 2);
+}
+
 TEST_F(Sql, SqlErrorsAre104WithThePrimaryMessageAndAnAbortedTransactionIsRolledBack)
 {
     RawClient c = client();

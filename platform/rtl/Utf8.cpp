@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <QList>
+
 #include <cstring>
 
 namespace xp {
