@@ -208,8 +208,8 @@ void setUp()
 {
     Fixture &f = fixture();
     const Options &o = options();
-    f.database = std::make_unique<BenchDatabase>();
     if (o.inProcess) {
+        f.database = std::make_unique<BenchDatabase>();
         f.logs = std::make_unique<QTemporaryDir>();
         xp::ds::ServerConfig config;
         config.port = 0;
@@ -222,6 +222,7 @@ void setUp()
         f.client = std::make_unique<BenchClient>(QStringLiteral("127.0.0.1"), f.server->port());
         f.where = "inside the bench process (its allocator settings apply to libpq too)";
     } else {
+        // The service first: no table of 100 000 rows for a bench that cannot run.
         const auto service = readEnvFile(o.serviceEnv);
         const std::string host = valueOf(service, "QOVA_DS_HOST", o.serviceEnv);
         const std::string port = valueOf(service, "QOVA_DS_PORT", o.serviceEnv);
@@ -233,6 +234,7 @@ void setUp()
         const auto pid = service.find("QOVA_DS_PID");
         if (pid != service.end())
             f.where += " (pid " + pid->second + ")";
+        f.database = std::make_unique<BenchDatabase>();
     }
     std::printf("data service: %s\n", f.where.c_str());
     TIdentifyCommand identify(QStringLiteral("bench"), QStringLiteral("1"), 1, 0, QStringLiteral("bench"));
