@@ -7,7 +7,7 @@
 // FILE is what scripts/dataservice-fixture.sh start writes (the service must
 // accept any database of the cluster). As deployed, the service runs apart:
 // it tunes the allocator process-wide when it starts, and inside the bench
-// process those settings would speed up the libpq anchor as well.
+// process those settings would apply to the libpq anchor as well.
 //
 // The cluster comes from PGHOST/PGPORT (scripts/bench.sh starts one); the
 // bench creates a database of its own and drops it at the end.
