@@ -1,5 +1,13 @@
-// One large query through client -> in-process service -> PostgreSQL,
-// against the same query through libpq directly, in the same run.
+// One large query through client -> data service -> PostgreSQL, against the
+// same query through libpq directly, in the same run.
+//
+//   bench_query --service-env FILE [benchmark args]   the service as its own process
+//   bench_query --in-process [benchmark args]         the service inside this process
+//
+// FILE is what scripts/dataservice-fixture.sh start writes (the service must
+// accept any database of the cluster). As deployed, the service runs apart:
+// it tunes the allocator process-wide when it starts, and inside the bench
+// process those settings would apply to the libpq anchor as well.
 //
 // The cluster comes from PGHOST/PGPORT (scripts/bench.sh starts one); the
 // bench creates a database of its own and drops it at the end.
@@ -11,6 +19,7 @@
 #include "SimpleEvent.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +29,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -101,14 +112,50 @@ private:
     std::string m_name;
 };
 
+// Where the service runs: its own process (the fixture's env file) or a
+// DataServer inside this process.
+struct Options
+{
+    std::string serviceEnv;
+    bool inProcess = false;
+};
+
+Options &options()
+{
+    static Options o;
+    return o;
+}
+
+std::map<std::string, std::string> readEnvFile(const std::string &name)
+{
+    QFile f(QString::fromStdString(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + name);
+    std::map<std::string, std::string> out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            out[line.left(eq).toStdString()] = line.mid(eq + 1).trimmed().toStdString();
+    }
+    return out;
+}
+
+std::string valueOf(const std::map<std::string, std::string> &env, const std::string &key, const std::string &file)
+{
+    const auto it = env.find(key);
+    if (it == env.end() || it->second.empty())
+        throw std::runtime_error("no " + key + " in " + file);
+    return it->second;
+}
+
 // One client: sends a command and waits for its end, as the blocking
 // connection component does.
 class BenchClient
 {
 public:
-    explicit BenchClient(quint16 port)
+    BenchClient(const QString &host, quint16 port)
     {
-        m_conn.SetHost(QStringLiteral("127.0.0.1"));
+        m_conn.SetHost(host);
         m_conn.SetPort(port);
         if (!m_conn.Connect(true))
             throw std::runtime_error("cannot connect to the service");
@@ -147,6 +194,8 @@ struct Fixture
     PGconn *direct = nullptr;
     // One answer as received, for the decode-only case.
     QByteArray answer;
+    // How the summary names where the service ran.
+    std::string where;
 };
 
 Fixture &fixture()
@@ -158,17 +207,36 @@ Fixture &fixture()
 void setUp()
 {
     Fixture &f = fixture();
-    f.database = std::make_unique<BenchDatabase>();
-    f.logs = std::make_unique<QTemporaryDir>();
-    xp::ds::ServerConfig config;
-    config.port = 0;
-    config.pg.host = QString::fromStdString(env("PGHOST", "127.0.0.1"));
-    config.pg.port = std::stoi(env("PGPORT", "5432"));
-    config.databases.push_back({QString::fromStdString(f.database->name()), QStringLiteral("Bench"), QString()});
-    config.logFolder = f.logs->path();
-    f.server = std::make_unique<xp::ds::DataServer>(config);
-    f.server->start();
-    f.client = std::make_unique<BenchClient>(f.server->port());
+    const Options &o = options();
+    if (o.inProcess) {
+        f.database = std::make_unique<BenchDatabase>();
+        f.logs = std::make_unique<QTemporaryDir>();
+        xp::ds::ServerConfig config;
+        config.port = 0;
+        config.pg.host = QString::fromStdString(env("PGHOST", "127.0.0.1"));
+        config.pg.port = std::stoi(env("PGPORT", "5432"));
+        config.databases.push_back({QString::fromStdString(f.database->name()), QStringLiteral("Bench"), QString()});
+        config.logFolder = f.logs->path();
+        f.server = std::make_unique<xp::ds::DataServer>(config);
+        f.server->start();
+        f.client = std::make_unique<BenchClient>(QStringLiteral("127.0.0.1"), f.server->port());
+        f.where = "inside the bench process (its allocator settings apply to libpq too)";
+    } else {
+        // The service first: no table of 100 000 rows for a bench that cannot run.
+        const auto service = readEnvFile(o.serviceEnv);
+        const std::string host = valueOf(service, "QOVA_DS_HOST", o.serviceEnv);
+        const std::string port = valueOf(service, "QOVA_DS_PORT", o.serviceEnv);
+        const int portNumber = std::stoi(port);
+        if (portNumber <= 0 || portNumber > 65535)
+            throw std::runtime_error("not a port in " + o.serviceEnv + ": " + port);
+        f.client = std::make_unique<BenchClient>(QString::fromStdString(host), quint16(portNumber));
+        f.where = "its own process on " + host + ":" + port;
+        const auto pid = service.find("QOVA_DS_PID");
+        if (pid != service.end())
+            f.where += " (pid " + pid->second + ")";
+        f.database = std::make_unique<BenchDatabase>();
+    }
+    std::printf("data service: %s\n", f.where.c_str());
     TIdentifyCommand identify(QStringLiteral("bench"), QStringLiteral("1"), 1, 0, QStringLiteral("bench"));
     f.client->call(identify);
     TConnectCommand open(QString::fromStdString(f.database->name()));
@@ -318,10 +386,38 @@ void decodeOnly(benchmark::State &state)
     countRows(state);
 }
 
+// Takes our switches out of argv, leaving the benchmark library's.
+bool parseOptions(int &argc, char **argv)
+{
+    Options &o = options();
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--in-process") == 0) {
+            o.inProcess = true;
+        } else if (std::strcmp(argv[i], "--service-env") == 0) {
+            if (i + 1 >= argc)
+                return false;
+            o.serviceEnv = argv[++i];
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return o.inProcess != !o.serviceEnv.empty();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!parseOptions(argc, argv)) {
+        std::fprintf(stderr, "usage: bench_query (--service-env FILE | --in-process) [benchmark args]\n"
+                             "  --service-env FILE  the data service as its own process, as\n"
+                             "                      scripts/dataservice-fixture.sh start describes it\n"
+                             "  --in-process        the data service inside the bench process\n");
+        return 2;
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -349,7 +445,8 @@ int main(int argc, char **argv)
     if (p.libpq > 0 && p.libpq < 1e9 && p.service < 1e9) {
         std::vector<double> ratios = p.ratios;
         std::sort(ratios.begin(), ratios.end());
-        std::printf("\n%d rows x 10 columns, fastest of %zu alternating runs\n", Rows, p.ratios.size());
+        std::printf("\n%d rows x 10 columns, fastest of %zu alternating runs; data service %s\n", Rows,
+                    p.ratios.size(), fixture().where.c_str());
         std::printf("  libpq:   %8.1f ms %10.0f rows/s\n", p.libpq * 1e3, Rows / p.libpq);
         std::printf("  service: %8.1f ms %10.0f rows/s (answer %.1f ms, decode %.1f ms)\n", p.service * 1e3,
                     Rows / p.service, p.answer * 1e3, p.decode * 1e3);

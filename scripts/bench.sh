@@ -71,9 +71,9 @@ if ! command -v fet-cl >/dev/null 2>&1; then
 fi
 
 configure_tree "$tree"
-build_tree "$tree" bench_query bench_payload bench_registry bench_grid bench_planner bench_planner_fet $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
+build_tree "$tree" dataservice bench_query bench_payload bench_registry bench_grid bench_planner bench_planner_fet $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
 
-trap 'bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
+trap 'bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" stop "$state"; bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
 bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-start "$state" "$QOVA_ROOT/db"
 set -a
 source "$state/cluster.env"
@@ -87,8 +87,14 @@ echo "== bench_payload"
 "$dir/bench/bench_payload" "$@"
 echo "== bench_registry"
 "$dir/bench/bench_registry" "$@"
-echo "== bench_query (PostgreSQL on $PGHOST:$PGPORT)"
-"$dir/bench/bench_query" "$@"
+# The service as deployed: its own process, so that its allocator settings stay out of the
+# process holding the client and the libpq anchor. Then inside the bench process, for comparison.
+bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" start "$state" "$dir/dataservice/dataservice" "$state/cluster.env"
+echo "== bench_query (the data service as its own process; PostgreSQL on $PGHOST:$PGPORT)"
+"$dir/bench/bench_query" --service-env "$state/service.env" "$@"
+bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" stop "$state"
+echo "== bench_query --in-process (the data service inside the bench process)"
+"$dir/bench/bench_query" --in-process "$@"
 echo "== bench_grid (offscreen; a clone of the built database)"
 QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_grid"
 echo "== bench_planner (generated instances, planted week as genes)"
