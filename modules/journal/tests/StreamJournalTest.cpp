@@ -211,10 +211,13 @@ TEST_F(StreamJournal, TeacherStaysChosenOrTheFirstOfSeveralIsTaken)
 
 TEST_F(StreamJournal, ShowingSetsTodayTheCurrentPairAndTheDateState)
 {
-    // The second pair runs all day long, as far as the service's clock goes.
+    // The second pair runs all day long, as far as the service's clock goes,
+    // and the first (a smaller key, which would win) at no time at all.
     db().scalar(QStringLiteral("update periods set starttime = 0, stoptime = 1439 where lid = 8392"));
+    db().scalar(QStringLiteral("update periods set starttime = 1, stoptime = 0 where lid = 8391"));
     TStreamJournalForm *f = openJournal();
     db().scalar(QStringLiteral("update periods set starttime = 640, stoptime = 730 where lid = 8392"));
+    db().scalar(QStringLiteral("update periods set starttime = 540, stoptime = 630 where lid = 8391"));
     EXPECT_EQ(f->edtDate->Date(), lessonDate());
     EXPECT_TRUE(f->lbCourses->text().isEmpty());
     EXPECT_TRUE(f->lbGroups->text().isEmpty());
