@@ -409,13 +409,13 @@ void TStreamJournalForm::RefreshFactRow(TcxTreeListNode *Node)
     const TcxColumnInfo *info = fact ? ColumnInfo(fact->Column) : nullptr;
     if (!info)
         return;
-    const std::unique_ptr<TqdmQuery> q = editsDm().CreateDataSetFromSQL(lesson_facts::RowSQL(info->LessonID, FWeekID));
+    const std::unique_ptr<TqdmQuery> q = editsDm().CreateDataSetFromSQL(TimetableFactRowSQL(info->LessonID, FWeekID));
     if (!q->IsEmpty()) {
         q->First();
         const qint32 factId = q->FieldByName(u"sh_mod_fact_id")->AsInteger();
         Node->setValue(RecordIDColumn->GetItemIndex(), factId);
-        Node->setValue(PassedColumn->GetItemIndex(), q->FieldByName(u"Passed")->AsInteger() == 1);
-        Node->setValue(ShModFactColumn->GetItemIndex(), q->FieldByName(u"FactTheme")->AsString());
+        Node->setValue(PassedColumn->GetItemIndex(), q->FieldByName(u"passed")->AsBoolean());
+        Node->setValue(ShModFactColumn->GetItemIndex(), q->FieldByName(u"facttheme")->AsString());
         Node->setValue(HWColumn->GetItemIndex(), q->FieldByName(u"hw_text")->AsString());
         Node->setValue(TeacherCommentColumn->GetItemIndex(), q->FieldByName(u"teacher_comments")->AsString());
         Node->setValue(EvTypeColumn->GetItemIndex(), q->FieldByName(u"typename")->AsString());

@@ -782,12 +782,12 @@ QString TStreamJournalForm::FactRowSQL(const QString &LessonSQL, qint32 Sheid, q
     return QStringLiteral("select coalesce(f.sh_mod_fact_id, 0) as sh_mod_fact_id, "
                           "(f.sh_mod_fact_id is not null) as passed, coalesce(f.event_type, 0) as event_type, "
                           "e.alias as typename, coalesce(nullif(f.tema, ''), nullif(d.tema, ''), o.title) as facttheme, "
-                          "f.hw_text, f.teacher_comments, coalesce(hf.hwid, 0) as homefactid from (")
+                          "hf.text as hw_text, f.teacher_comments, coalesce(hf.hwid, 0) as homefactid from (")
            + LessonSQL
            + xp::format(QStringLiteral(") x left join lateral (select * from qdm_sh_module_fact mf "
                                        "where mf.sheid = %d and mf.week_id = %d order by mf.sh_mod_fact_id limit 1) f on true "
-                                       "left join lateral (select min(h.hwid) as hwid from qdm_homework_fact h "
-                                       "where h.sheid = %d and h.week_id = %d) hf on true "
+                                       "left join lateral (select h.hwid, h.text from qdm_homework_fact h "
+                                       "where h.sheid = %d and h.week_id = %d order by h.hwid limit 1) hf on true "
                                        "left join eventtools e on e.typeid = coalesce(nullif(f.event_type, 0), "),
                         {Sheid, Week, Sheid, Week})
            + DefaultType

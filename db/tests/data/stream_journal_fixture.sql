@@ -59,7 +59,7 @@ INSERT INTO qdm_sh_module_fact (sh_mod_fact_id, sheid, week_id, module_id, event
                                 hw_text, teacher_comments) VALUES
   (84201, 84101, 8381, 0, 8331, 'module', 1, 'Тема 1. Наступление', 'Конспект гл. 1', 'Проведено по плану');
 INSERT INTO qdm_homework_fact (hwid, sheid, week_id, gid, teacher_mid, text) VALUES
-  (84211, 84101, 8381, 8341, 8361, 'Конспект гл. 1');
+  (84211, 84101, 8381, 8341, 8361, 'Конспект гл. 1 и схема к нему');
 INSERT INTO schedule_grades_values (value, text, isgrade, absent_sign) VALUES
   ('5', 'отлично', 1, 0), ('4', 'хорошо', 1, 0), ('3', 'удовл.', 1, 0), ('2', 'неуд.', 1, 0),
   ('зач', 'зачтено', 1, 0), ('н', 'нет', 0, 1);

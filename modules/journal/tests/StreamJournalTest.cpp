@@ -368,7 +368,8 @@ TEST_F(StreamJournal, HeldLessonShowsItsFact)
     EXPECT_TRUE(row->getValue(f->PassedColumn->GetItemIndex()).toBool());
     EXPECT_EQ(row->getValue(f->RecordIDColumn->GetItemIndex()).toInt(), 84201);
     EXPECT_EQ(row->getValue(f->ShModFactColumn->GetItemIndex()).toString(), QStringLiteral("Тема 1. Наступление"));
-    EXPECT_EQ(row->getValue(f->HWColumn->GetItemIndex()).toString(), QStringLiteral("Конспект гл. 1"));
+    // The homework of the held lesson, as the row reads it again after an edit.
+    EXPECT_EQ(row->getValue(f->HWColumn->GetItemIndex()).toString(), QStringLiteral("Конспект гл. 1 и схема к нему"));
     EXPECT_EQ(row->getValue(f->TeacherCommentColumn->GetItemIndex()).toString(), QStringLiteral("Проведено по плану"));
     EXPECT_EQ(f->RightPartInfo(row)->FactID, 84201);
     EXPECT_EQ(f->RightPartInfo(row)->HomeworkFactID, 84211);
