@@ -30,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
