@@ -1177,6 +1177,25 @@ public:
         }
     }
 
+    // The kind and name of the element at p (kind 0 ends the document);
+    // returns where its value begins.
+    const char *elementHead(const char *p, int depth, quint8 &kind)
+    {
+        return unit(p, depth, 0, [&](PayloadReader &r) {
+            if (r.left() < 1)
+                throw Exception(QString());
+            kind = r.byte();
+            if (kind != 0)
+                r.cstring("");
+        });
+    }
+
+    // Checks the value of the given kind at v; returns where it ends.
+    const char *valueEnd(const char *v, int depth, quint8 kind)
+    {
+        return unit(v, depth, v - data + lengthHint(v, kind), [&](PayloadReader &r) { r.checkValue(kind); });
+    }
+
     // The declared length at p, as a hint of how far a value reaches.
     qint64 lengthHint(const char *p, quint8 kind)
     {
@@ -1282,13 +1301,7 @@ public:
         });
         for (;;) {
             quint8 kind = 0;
-            const char *value = unit(p, 1, 0, [&](PayloadReader &r) {
-                if (r.left() < 1)
-                    throw Exception(QString());
-                kind = r.byte();
-                if (kind != 0)
-                    r.cstring("");
-            });
+            const char *value = elementHead(p, 1, kind);
             if (kind == 0) {
                 p = value;
                 break;
@@ -1309,7 +1322,7 @@ public:
                 p = rows(value, dataCount);
                 continue;
             }
-            p = unit(value, 1, value - data + lengthHint(value, kind), [&](PayloadReader &r) { r.checkValue(kind); });
+            p = valueEnd(value, 1, kind);
             if (which == 1 && kind == KindArray) {
                 readStructure(value, p, *node);
                 structureRead = true;
@@ -1364,20 +1377,14 @@ public:
         starts.reserve(ChunkRows);
         for (;;) {
             quint8 kind = 0;
-            const char *v = unit(p, 2, 0, [&](PayloadReader &r) {
-                if (r.left() < 1)
-                    throw Exception(QString());
-                kind = r.byte();
-                if (kind != 0)
-                    r.cstring("");
-            });
+            const char *v = elementHead(p, 2, kind);
             if (kind == 0) {
                 p = v;
                 break;
             }
             if (kind == KindDocument && columns.table == nullptr)
                 prepareColumns();
-            p = unit(v, 2, v - data + lengthHint(v, kind), [&](PayloadReader &r) { r.checkValue(kind); });
+            p = valueEnd(v, 2, kind);
             ++count;
             if (kind == KindDocument) {
                 starts.push_back(v);

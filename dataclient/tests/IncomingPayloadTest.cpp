@@ -344,6 +344,24 @@ protected:
         command.OnEnd = [this](TCommand *) { ended.SetEvent(); };
     }
 
+    // Sends the command and reads its request; the image of the answer
+    // carrying payload, empty when the command did not get through.
+    QByteArray Send(TCommand &command, const QByteArray &payload)
+    {
+        Prepare(command);
+        ended.ResetEvent();
+        if (!client.SendCommand(&command)) {
+            ADD_FAILURE() << "the command was not sent";
+            return {};
+        }
+        const auto request = link->ReadPacket();
+        if (!request) {
+            ADD_FAILURE() << "no request came";
+            return {};
+        }
+        return PacketImage(AnswerHeader(request->Header), payload);
+    }
+
     bool WriteSlowly(const QByteArray &image)
     {
         for (qsizetype at = 0; at < image.size();) {
@@ -374,12 +392,8 @@ TEST_F(SlowAnswer, LargeAnswerDecodedWhileItArrivesEqualsTheWholeDecode)
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "sound");
         TQueryCommand command(QStringLiteral("select"));
-        Prepare(command);
-        ended.ResetEvent();
-        ASSERT_TRUE(client.SendCommand(&command));
-        auto request = link->ReadPacket();
-        ASSERT_TRUE(request);
-        QByteArray image = PacketImage(AnswerHeader(request->Header), payload);
+        QByteArray image = Send(command, payload);
+        ASSERT_FALSE(image.isEmpty());
         if (damaged)
             image[image.size() / 2] = char(image[image.size() / 2] ^ 0x01);
         ASSERT_TRUE(WriteSlowly(image));
@@ -406,12 +420,9 @@ TEST_F(SlowAnswer, MalformedLargeAnswerFailsAsBeforeAndTheNextCommandIsAnswered)
     ASSERT_FALSE(usualDecode(payload, error));
 
     TQueryCommand command(QStringLiteral("select"));
-    Prepare(command);
-    ended.ResetEvent();
-    ASSERT_TRUE(client.SendCommand(&command));
-    auto request = link->ReadPacket();
-    ASSERT_TRUE(request);
-    ASSERT_TRUE(WriteSlowly(PacketImage(AnswerHeader(request->Header), payload)));
+    const QByteArray image = Send(command, payload);
+    ASSERT_FALSE(image.isEmpty());
+    ASSERT_TRUE(WriteSlowly(image));
     ASSERT_EQ(ended.WaitFor(60000), xp::SimpleEvent::WaitResult::Signaled);
     try {
         command.CheckAnswer();
@@ -421,12 +432,9 @@ TEST_F(SlowAnswer, MalformedLargeAnswerFailsAsBeforeAndTheNextCommandIsAnswered)
     }
 
     TQueryCommand next(QStringLiteral("select 1"));
-    Prepare(next);
-    ended.ResetEvent();
-    ASSERT_TRUE(client.SendCommand(&next));
-    request = link->ReadPacket();
-    ASSERT_TRUE(request);
-    ASSERT_TRUE(link->Write(PacketImage(AnswerHeader(request->Header), build(Shape{"small", 3}))));
+    const QByteArray small = Send(next, build(Shape{"small", 3}));
+    ASSERT_FALSE(small.isEmpty());
+    ASSERT_TRUE(link->Write(small));
     ASSERT_EQ(ended.WaitFor(60000), xp::SimpleEvent::WaitResult::Signaled);
     next.CheckAnswer();
     ASSERT_TRUE(next.InputData);
@@ -439,12 +447,8 @@ TEST_F(SlowAnswer, CommandReleasedWhileItsLargeAnswerArrivesIsNotTouched)
     for (const bool freed : {false, true}) {
         SCOPED_TRACE(freed ? "freed" : "released");
         auto command = std::make_unique<TQueryCommand>(QStringLiteral("select"));
-        Prepare(*command);
-        ended.ResetEvent();
-        ASSERT_TRUE(client.SendCommand(command.get()));
-        auto request = link->ReadPacket();
-        ASSERT_TRUE(request);
-        const QByteArray image = PacketImage(AnswerHeader(request->Header), payload);
+        const QByteArray image = Send(*command, payload);
+        ASSERT_FALSE(image.isEmpty());
         // Part of the answer, then the command goes, then the rest.
         ASSERT_TRUE(link->Write(image.left(image.size() / 3)));
         std::this_thread::sleep_for(20ms);
@@ -462,12 +466,9 @@ TEST_F(SlowAnswer, CommandReleasedWhileItsLargeAnswerArrivesIsNotTouched)
     }
     // The connection goes on.
     TQueryCommand next(QStringLiteral("select 1"));
-    Prepare(next);
-    ended.ResetEvent();
-    ASSERT_TRUE(client.SendCommand(&next));
-    auto request = link->ReadPacket();
-    ASSERT_TRUE(request);
-    ASSERT_TRUE(WriteSlowly(PacketImage(AnswerHeader(request->Header), payload)));
+    const QByteArray image = Send(next, payload);
+    ASSERT_FALSE(image.isEmpty());
+    ASSERT_TRUE(WriteSlowly(image));
     ASSERT_EQ(ended.WaitFor(60000), xp::SimpleEvent::WaitResult::Signaled);
     next.CheckAnswer();
     ASSERT_TRUE(next.InputData);

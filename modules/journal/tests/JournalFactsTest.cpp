@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "Exception.h"
 #include "HomeWorkEditFormUnit.h"
+#include "HomeworkEditorWatch.h"
 #include "ModalDriver.h"
 #include "FakeAccess.h"
 #include "JournalFolders.h"
@@ -35,7 +36,6 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -855,23 +855,7 @@ TEST_F(JournalFacts, ABandCaptionOpensThePlanTopicAndTheJournalFollowsItsResult)
     }
 }
 
-// Runs Act on the homework editor once it shows (it is not modal).
-void whenHomeworkEditorShows(const std::function<void(THomeWorkEditForm *)> &Act, bool &Seen)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Act, &Seen] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<THomeWorkEditForm *>(w); e && e->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                Seen = true;
-                Act(e);
-                return;
-            }
-    });
-    timer->start();
-}
+using journal_test::whenHomeworkEditorShows;
 
 TEST_F(JournalFacts, AColumnCaptionOpensThePlanHomeworkAndTheHeaderFollowsIt)
 {

@@ -6,6 +6,7 @@
 #include "StreamJournalTestFixture.h"
 
 #include "HomeWorkEditFormUnit.h"
+#include "HomeworkEditorWatch.h"
 #include "JournalFolders.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
@@ -29,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -845,23 +845,7 @@ TEST_F(StreamJournalEdits, ABandCaptionOpensThePlanTopicAndItsResultReachesTheTi
     }
 }
 
-// Runs Act on the homework editor once it shows (it is not modal).
-void whenHomeworkEditorShows(const std::function<void(THomeWorkEditForm *)> &Act, bool &Seen)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Act, &Seen] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<THomeWorkEditForm *>(w); e && e->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                Seen = true;
-                Act(e);
-                return;
-            }
-    });
-    timer->start();
-}
+using journal_test::whenHomeworkEditorShows;
 
 TEST_F(StreamJournalEdits, AColumnCaptionOpensThePlanHomeworkAndTheJournalWaitsForIt)
 {
