@@ -1,6 +1,6 @@
 #include "PlannerFetTerm.h"
 
-#include "PlannerFetXml.h"
+#include "PlannerFetCommon.h"
 #include "PlannerInstanceFet.h"
 #include "PlannerInstanceModel.h"
 
@@ -72,11 +72,15 @@ std::map<int, std::set<TermSlot>> termByOwner(const PlannerInstance &In, const s
     return owners;
 }
 
+std::pair<QString, int> termTime(const TermSlot &Slot)
+{
+    return {plannerFetTermDayName(Slot.first), Slot.second};
+}
+
 void termNotAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
                       const std::set<TermSlot> &Slots)
 {
-    notAvailable(W, Constraint, Who, Name, Slots,
-                 [](const TermSlot &S) { return std::pair(plannerFetTermDayName(S.first), S.second); });
+    notAvailable(W, Constraint, Who, Name, Slots, termTime);
 }
 
 // The activities of a tag (or all, with an empty tag) within the slots.
@@ -88,13 +92,7 @@ void termPreferredSlots(QXmlStreamWriter &W, int Weight, const QString &Tag, con
     element(W, "Students_Name", QString());
     element(W, "Subject_Name", QString());
     element(W, "Activity_Tag_Name", Tag);
-    element(W, "Number_of_Preferred_Time_Slots", int(Slots.size()));
-    for (const TermSlot &slot : Slots) {
-        W.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
-        element(W, "Preferred_Day", plannerFetTermDayName(slot.first));
-        element(W, "Preferred_Hour", plannerFetHourName(slot.second));
-        W.writeEndElement();
-    }
+    preferredTimeSlots(W, Slots, termTime);
     tail(W);
     W.writeEndElement();
 }
@@ -347,51 +345,17 @@ PlannerFetTermTimetable importFetTermTimetable(const PlannerInstance &Instance, 
     if (Model.Works().size() != Instance.Works.size())
         throw Exception(QStringLiteral("importFetTermTimetable: the model is not the instance's"));
     std::map<QString, QDate> days;
-    std::map<QString, int> hours, rooms;
     for (const QDate &day : plannerFetTermDays(Instance))
         days[plannerFetTermDayName(day)] = day;
-    for (int p = 1; p <= Instance.PairsPerDay; ++p)
-        hours[plannerFetHourName(p)] = p;
-    for (const PlannerInstanceRoom &room : Instance.Rooms)
-        rooms[roomName(room.Id)] = room.Id;
-    std::map<int, PlannerFetTermActivity> activities;
-    for (const PlannerFetTermActivity &a : plannerFetTermActivities(Instance))
-        activities[a.Id] = a;
 
     PlannerFetTermTimetable timetable;
     timetable.Lessons.resize(Instance.Works.size());
     timetable.Genes.resize(Instance.Works.size());
-    std::set<int> placed;
-    for (const PlannerFetPlacement &p : Placements) {
-        // A timetable stopped early lists its unplaced activities without a time.
-        if (p.Day.isEmpty() && p.Hour.isEmpty())
-            continue;
-        const auto activity = activities.find(p.Id);
-        const auto day = days.find(p.Day);
-        const auto hour = hours.find(p.Hour);
-        if (activity == activities.end() || day == days.end() || hour == hours.end()) {
-            timetable.Problems.push_back(
-                QStringLiteral("activity %1 at '%2' '%3': unknown").arg(p.Id).arg(p.Day, p.Hour));
-            continue;
-        }
-        if (!placed.insert(p.Id).second) {
-            timetable.Problems.push_back(QStringLiteral("activity %1 placed twice").arg(p.Id));
-            continue;
-        }
-        int room = 0;
-        if (!p.Room.isEmpty()) {
-            const auto found = rooms.find(p.Room);
-            if (found == rooms.end())
-                timetable.Problems.push_back(QStringLiteral("activity %1: unknown room '%2'").arg(p.Id).arg(p.Room));
-            else
-                room = found->second;
-        }
-        timetable.Lessons[std::size_t(activity->second.WorkIndex)].push_back({p.Id, day->second, hour->second, room});
-    }
-    for (const auto &[id, activity] : activities) {
-        if (!placed.count(id))
-            timetable.Problems.push_back(QStringLiteral("activity %1 not placed").arg(id));
-    }
+    timetable.Problems = placeActivities(
+        Instance, plannerFetTermActivities(Instance), days, Placements,
+        [&](const PlannerFetTermActivity &A, const QDate &Day, int Hour, int Room) {
+            timetable.Lessons[std::size_t(A.WorkIndex)].push_back({A.Id, Day, Hour, Room});
+        });
     for (std::size_t w = 0; w < timetable.Lessons.size(); ++w) {
         std::vector<PlannerFetTermLesson> &lessons = timetable.Lessons[w];
         std::sort(lessons.begin(), lessons.end(), [](const PlannerFetTermLesson &A, const PlannerFetTermLesson &B) {

@@ -1,6 +1,6 @@
 #include "PlannerInstanceFet.h"
 
-#include "PlannerFetXml.h"
+#include "PlannerFetCommon.h"
 
 #include "Exception.h"
 
@@ -16,11 +16,15 @@ namespace {
 
 using namespace planner_fet;
 
+std::pair<QString, int> weeklyTime(const PlannerWeekSlot &Slot)
+{
+    return {plannerFetDayName(Slot.Day), Slot.Pair};
+}
+
 void notAvailableWeekly(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
                         const std::vector<PlannerWeekSlot> &Slots)
 {
-    notAvailable(W, Constraint, Who, Name, Slots,
-                 [](const PlannerWeekSlot &S) { return std::pair(plannerFetDayName(S.Day), S.Pair); });
+    notAvailable(W, Constraint, Who, Name, Slots, weeklyTime);
 }
 
 // Busy pairs grouped by their owner, in id order.
@@ -49,13 +53,7 @@ void preferredSlots(QXmlStreamWriter &W, const PlannerInstance &In, int Weight, 
     element(W, "Students_Name", QString());
     element(W, "Subject_Name", QString());
     element(W, "Activity_Tag_Name", QString());
-    element(W, "Number_of_Preferred_Time_Slots", int(times.size()));
-    for (const PlannerWeekSlot &slot : times) {
-        W.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
-        element(W, "Preferred_Day", plannerFetDayName(slot.Day));
-        element(W, "Preferred_Hour", plannerFetHourName(slot.Pair));
-        W.writeEndElement();
-    }
+    preferredTimeSlots(W, times, weeklyTime);
     tail(W);
     W.writeEndElement();
 }
@@ -150,13 +148,7 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
             w.writeStartElement(QStringLiteral("ConstraintActivityPreferredTimeSlots"));
             element(w, "Weight_Percentage", 100);
             element(w, "Activity_Id", a.Id);
-            element(w, "Number_of_Preferred_Time_Slots", int(free.size()));
-            for (const PlannerWeekSlot &slot : free) {
-                w.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
-                element(w, "Preferred_Day", plannerFetDayName(slot.Day));
-                element(w, "Preferred_Hour", plannerFetHourName(slot.Pair));
-                w.writeEndElement();
-            }
+            preferredTimeSlots(w, free, weeklyTime);
             tail(w);
             w.writeEndElement();
         }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The pieces the weekly and the term peer files write alike. Internal to the
-// bench library: the writers' own sources include it, nothing else.
+// The pieces the weekly and the term peer files write and read back alike.
+// Internal to the bench library: its own sources include it, nothing else.
 
 #include "PlannerInstance.h"
+#include "PlannerFetImport.h"
 #include "PlannerInstanceFet.h"
 
 #include "Exception.h"
@@ -13,6 +14,8 @@
 #include <QXmlStreamWriter>
 
 #include <map>
+#include <set>
+#include <vector>
 
 namespace planner_fet {
 
@@ -187,8 +190,8 @@ void preferredRooms(QXmlStreamWriter &W, const PlannerInstance &In, const std::v
     }
 }
 
-// The busy times of one owner; Slot is a weekly or a dated time, DayName
-// gives its day's name in the file.
+// The busy times of one owner; a slot is a weekly or a dated time, DayName
+// gives its day's name in the file and its pair.
 template <class Slots, class DayOf>
 void notAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
                   const Slots &Times, DayOf DayName)
@@ -208,11 +211,77 @@ void notAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, 
     W.writeEndElement();
 }
 
+// The number of the slots and each slot a constraint prefers.
+template <class Slots, class DayOf>
+void preferredTimeSlots(QXmlStreamWriter &W, const Slots &Times, DayOf DayName)
+{
+    element(W, "Number_of_Preferred_Time_Slots", int(Times.size()));
+    for (const auto &slot : Times) {
+        const auto [day, pair] = DayName(slot);
+        W.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
+        element(W, "Preferred_Day", day);
+        element(W, "Preferred_Hour", plannerFetHourName(pair));
+        W.writeEndElement();
+    }
+}
+
 inline void writeFile(const QByteArray &Bytes, const QString &FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes) != Bytes.size())
         throw Exception(QStringLiteral("Не удалось записать файл %1").arg(FileName));
+}
+
+// Walks the peer's placements of the activities (weekly or of the term):
+// each known, first placement goes to Place(activity, day, hour, room id or
+// 0); what the instance does not know, a second placement and an activity
+// left unplaced become problems.
+template <class Activity, class Day, class Placer>
+std::vector<QString> placeActivities(const PlannerInstance &In, const std::vector<Activity> &All,
+                                     const std::map<QString, Day> &Days,
+                                     const std::vector<PlannerFetPlacement> &Placements, Placer Place)
+{
+    std::map<QString, int> hours, rooms;
+    for (int p = 1; p <= In.PairsPerDay; ++p)
+        hours[plannerFetHourName(p)] = p;
+    for (const PlannerInstanceRoom &room : In.Rooms)
+        rooms[roomName(room.Id)] = room.Id;
+    std::map<int, const Activity *> activities;
+    for (const Activity &a : All)
+        activities[a.Id] = &a;
+
+    std::vector<QString> problems;
+    std::set<int> placed;
+    for (const PlannerFetPlacement &p : Placements) {
+        // A timetable stopped early lists its unplaced activities without a time.
+        if (p.Day.isEmpty() && p.Hour.isEmpty())
+            continue;
+        const auto activity = activities.find(p.Id);
+        const auto day = Days.find(p.Day);
+        const auto hour = hours.find(p.Hour);
+        if (activity == activities.end() || day == Days.end() || hour == hours.end()) {
+            problems.push_back(QStringLiteral("activity %1 at '%2' '%3': unknown").arg(p.Id).arg(p.Day, p.Hour));
+            continue;
+        }
+        if (!placed.insert(p.Id).second) {
+            problems.push_back(QStringLiteral("activity %1 placed twice").arg(p.Id));
+            continue;
+        }
+        int room = 0;
+        if (!p.Room.isEmpty()) {
+            const auto found = rooms.find(p.Room);
+            if (found == rooms.end())
+                problems.push_back(QStringLiteral("activity %1: unknown room '%2'").arg(p.Id).arg(p.Room));
+            else
+                room = found->second;
+        }
+        Place(*activity->second, day->second, hour->second, room);
+    }
+    for (const auto &[id, activity] : activities) {
+        if (!placed.count(id))
+            problems.push_back(QStringLiteral("activity %1 not placed").arg(id));
+    }
+    return problems;
 }
 
 } // namespace planner_fet
