@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <map>
@@ -66,6 +67,18 @@ inline void startFile(QXmlStreamWriter &W, const QString &Institution)
     W.writeAttribute(QStringLiteral("version"), QStringLiteral("6.8.5"));
     element(W, "Institution_Name", Institution);
     element(W, "Comments", QString());
+}
+
+inline void daysList(QXmlStreamWriter &W, const QStringList &Names)
+{
+    W.writeStartElement(QStringLiteral("Days_List"));
+    element(W, "Number_of_Days", int(Names.size()));
+    for (const QString &name : Names) {
+        W.writeStartElement(QStringLiteral("Day"));
+        element(W, "Name", name);
+        W.writeEndElement();
+    }
+    W.writeEndElement();
 }
 
 inline void hoursList(QXmlStreamWriter &W, const PlannerInstance &In)

@@ -147,14 +147,10 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
 
     const std::vector<QDate> days = plannerFetTermDays(In);
     const QDate examWeek = In.TermStart.addDays(termStudyWeeks(In) * 7);
-    w.writeStartElement(QStringLiteral("Days_List"));
-    element(w, "Number_of_Days", int(days.size()));
-    for (const QDate &day : days) {
-        w.writeStartElement(QStringLiteral("Day"));
-        element(w, "Name", plannerFetTermDayName(day));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    QStringList dayNames;
+    for (const QDate &day : days)
+        dayNames << plannerFetTermDayName(day);
+    daysList(w, dayNames);
     hoursList(w, In);
 
     subjectsList(w, In);

@@ -5,6 +5,7 @@
 #include "Exception.h"
 
 #include <QBuffer>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -94,14 +95,10 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
     QXmlStreamWriter w(&buffer);
     startFile(w, QStringLiteral("qova planner bench seed %1 size %2").arg(In.Seed).arg(In.Size));
 
-    w.writeStartElement(QStringLiteral("Days_List"));
-    element(w, "Number_of_Days", 6);
-    for (int d = 1; d <= 6; ++d) {
-        w.writeStartElement(QStringLiteral("Day"));
-        element(w, "Name", plannerFetDayName(d));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    QStringList dayNames;
+    for (int d = 1; d <= 6; ++d)
+        dayNames << plannerFetDayName(d);
+    daysList(w, dayNames);
     hoursList(w, In);
 
     subjectsList(w, In);
