@@ -1,5 +1,6 @@
 #include "PlannerFetImport.h"
 
+#include "PlannerFetCommon.h"
 #include "PlannerInstanceFet.h"
 
 #include "Exception.h"
@@ -61,54 +62,19 @@ PlannerFetTimetable importFetTimetable(const PlannerInstance &Instance, const Tx
 {
     if (Model.Works().size() != Instance.Works.size())
         throw Exception(QStringLiteral("importFetTimetable: the model is not the instance's"));
-    std::map<QString, int> days, hours, rooms;
+    std::map<QString, int> days;
     for (int d = 1; d <= 6; ++d)
         days[plannerFetDayName(d)] = d;
-    for (int p = 1; p <= Instance.PairsPerDay; ++p)
-        hours[plannerFetHourName(p)] = p;
-    for (const PlannerInstanceRoom &room : Instance.Rooms)
-        rooms[QStringLiteral("R%1").arg(room.Id)] = room.Id;
-    std::map<int, PlannerFetActivity> activities;
-    for (const PlannerFetActivity &a : plannerFetActivities(Instance))
-        activities[a.Id] = a;
 
     PlannerFetTimetable timetable;
     timetable.Genes.resize(Instance.Works.size());
-    std::map<int, bool> placed;
-    for (const PlannerFetPlacement &p : Placements) {
-        // A timetable stopped early lists its unplaced activities without a time.
-        if (p.Day.isEmpty() && p.Hour.isEmpty())
-            continue;
-        const auto activity = activities.find(p.Id);
-        const auto day = days.find(p.Day);
-        const auto hour = hours.find(p.Hour);
-        if (activity == activities.end() || day == days.end() || hour == hours.end()) {
-            timetable.Problems.push_back(
-                QStringLiteral("activity %1 at '%2' '%3': unknown").arg(p.Id).arg(p.Day, p.Hour));
-            continue;
-        }
-        if (placed[p.Id]) {
-            timetable.Problems.push_back(QStringLiteral("activity %1 placed twice").arg(p.Id));
-            continue;
-        }
-        placed[p.Id] = true;
-        timetable.Genes[std::size_t(activity->second.WorkIndex)].Days.push_back(
-            {std::uint8_t(day->second), std::uint8_t(hour->second)});
-        timetable.ActivityTimes[p.Id] = {day->second, hour->second};
-        int room = 0;
-        if (!p.Room.isEmpty()) {
-            const auto found = rooms.find(p.Room);
-            if (found == rooms.end())
-                timetable.Problems.push_back(QStringLiteral("activity %1: unknown room '%2'").arg(p.Id).arg(p.Room));
-            else
-                room = found->second;
-        }
-        timetable.ActivityRooms[p.Id] = room;
-    }
-    for (const auto &[id, activity] : activities) {
-        if (!placed[id])
-            timetable.Problems.push_back(QStringLiteral("activity %1 not placed").arg(id));
-    }
+    timetable.Problems = planner_fet::placeActivities(
+        Instance, plannerFetActivities(Instance), days, Placements,
+        [&](const PlannerFetActivity &A, int Day, int Hour, int Room) {
+            timetable.Genes[std::size_t(A.WorkIndex)].Days.push_back({std::uint8_t(Day), std::uint8_t(Hour)});
+            timetable.ActivityTimes[A.Id] = {Day, Hour};
+            timetable.ActivityRooms[A.Id] = Room;
+        });
     for (TxpScedulePlannerWorkSchedule &genes : timetable.Genes)
         Model.WorkDaysSorter().Sort(genes);
     return timetable;

@@ -1,5 +1,6 @@
 #include "PlannerFetTerm.h"
 
+#include "PlannerFetCommon.h"
 #include "PlannerInstanceFet.h"
 #include "PlannerInstanceModel.h"
 
@@ -10,7 +11,6 @@
 #include "xpSchedulePlannerRepositoryUnit.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -27,24 +27,7 @@ namespace {
 // A time of the term: a date and a pair.
 using TermSlot = std::pair<QDate, int>;
 
-void termElement(QXmlStreamWriter &W, const char *Name, const QString &Value)
-{
-    W.writeTextElement(QString::fromLatin1(Name), Value);
-}
-void termElement(QXmlStreamWriter &W, const char *Name, int Value)
-{
-    termElement(W, Name, QString::number(Value));
-}
-void termTail(QXmlStreamWriter &W)
-{
-    termElement(W, "Active", QStringLiteral("true"));
-    termElement(W, "Comments", QString());
-}
-
-// The weights of the weekly mapping's soft constraints.
-constexpr int TermLastPairWeight = 95;
-constexpr int TermSaturdayWeight = 80;
-constexpr int TermSameDayWeight = 60;
+using namespace planner_fet;
 
 int termLessonCount(const PlannerInstance &In, const PlannerInstanceWork &Work)
 {
@@ -89,53 +72,41 @@ std::map<int, std::set<TermSlot>> termByOwner(const PlannerInstance &In, const s
     return owners;
 }
 
-void termNotAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
-                  const std::set<TermSlot> &Slots)
+std::pair<QString, int> termTime(const TermSlot &Slot)
 {
-    W.writeStartElement(QString::fromLatin1(Constraint));
-    termElement(W, "Weight_Percentage", 100);
-    termElement(W, Who, Name);
-    termElement(W, "Number_of_Not_Available_Times", int(Slots.size()));
-    for (const TermSlot &slot : Slots) {
-        W.writeStartElement(QStringLiteral("Not_Available_Time"));
-        termElement(W, "Day", plannerFetTermDayName(slot.first));
-        termElement(W, "Hour", plannerFetHourName(slot.second));
-        W.writeEndElement();
-    }
-    termTail(W);
-    W.writeEndElement();
+    return {plannerFetTermDayName(Slot.first), Slot.second};
+}
+
+void termNotAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
+                      const std::set<TermSlot> &Slots)
+{
+    notAvailable(W, Constraint, Who, Name, Slots, termTime);
 }
 
 // The activities of a tag (or all, with an empty tag) within the slots.
 void termPreferredSlots(QXmlStreamWriter &W, int Weight, const QString &Tag, const std::vector<TermSlot> &Slots)
 {
     W.writeStartElement(QStringLiteral("ConstraintActivitiesPreferredTimeSlots"));
-    termElement(W, "Weight_Percentage", Weight);
-    termElement(W, "Teacher_Name", QString());
-    termElement(W, "Students_Name", QString());
-    termElement(W, "Subject_Name", QString());
-    termElement(W, "Activity_Tag_Name", Tag);
-    termElement(W, "Number_of_Preferred_Time_Slots", int(Slots.size()));
-    for (const TermSlot &slot : Slots) {
-        W.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
-        termElement(W, "Preferred_Day", plannerFetTermDayName(slot.first));
-        termElement(W, "Preferred_Hour", plannerFetHourName(slot.second));
-        W.writeEndElement();
-    }
-    termTail(W);
+    element(W, "Weight_Percentage", Weight);
+    element(W, "Teacher_Name", QString());
+    element(W, "Students_Name", QString());
+    element(W, "Subject_Name", QString());
+    element(W, "Activity_Tag_Name", Tag);
+    preferredTimeSlots(W, Slots, termTime);
+    tail(W);
     W.writeEndElement();
 }
 
 void termMinDays(QXmlStreamWriter &W, int Weight, const std::vector<int> &Activities, int Days)
 {
     W.writeStartElement(QStringLiteral("ConstraintMinDaysBetweenActivities"));
-    termElement(W, "Weight_Percentage", Weight);
-    termElement(W, "Consecutive_If_Same_Day", QStringLiteral("true"));
-    termElement(W, "Number_of_Activities", int(Activities.size()));
+    element(W, "Weight_Percentage", Weight);
+    element(W, "Consecutive_If_Same_Day", QStringLiteral("true"));
+    element(W, "Number_of_Activities", int(Activities.size()));
     for (const int id : Activities)
-        termElement(W, "Activity_Id", id);
-    termElement(W, "MinDays", Days);
-    termTail(W);
+        element(W, "Activity_Id", id);
+    element(W, "MinDays", Days);
+    tail(W);
     W.writeEndElement();
 }
 
@@ -172,42 +143,17 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("fet"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("6.8.5"));
-    termElement(w, "Institution_Name",
-            QStringLiteral("qova planner bench seed %1 size %2 term").arg(In.Seed).arg(In.Size));
-    termElement(w, "Comments", QString());
+    startFile(w, QStringLiteral("qova planner bench seed %1 size %2 term").arg(In.Seed).arg(In.Size));
 
     const std::vector<QDate> days = plannerFetTermDays(In);
     const QDate examWeek = In.TermStart.addDays(termStudyWeeks(In) * 7);
-    w.writeStartElement(QStringLiteral("Days_List"));
-    termElement(w, "Number_of_Days", int(days.size()));
-    for (const QDate &day : days) {
-        w.writeStartElement(QStringLiteral("Day"));
-        termElement(w, "Name", plannerFetTermDayName(day));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("Hours_List"));
-    termElement(w, "Number_of_Hours", In.PairsPerDay);
-    for (int p = 1; p <= In.PairsPerDay; ++p) {
-        w.writeStartElement(QStringLiteral("Hour"));
-        termElement(w, "Name", plannerFetHourName(p));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    QStringList dayNames;
+    for (const QDate &day : days)
+        dayNames << plannerFetTermDayName(day);
+    daysList(w, dayNames);
+    hoursList(w, In);
 
-    w.writeStartElement(QStringLiteral("Subjects_List"));
-    for (const PlannerInstanceDiscipline &d : In.Disciplines) {
-        w.writeStartElement(QStringLiteral("Subject"));
-        termElement(w, "Name", QStringLiteral("D%1").arg(d.Id));
-        termElement(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    subjectsList(w, In);
 
     const std::map<int, std::set<TermSlot>> roomsBusy = termByOwner(In, In.RoomBusy);
     std::set<int> examSpaces;
@@ -222,80 +168,38 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
     w.writeStartElement(QStringLiteral("Activity_Tags_List"));
     for (const QString &tag : tags) {
         w.writeStartElement(QStringLiteral("Activity_Tag"));
-        termElement(w, "Name", tag);
-        termElement(w, "Printable", QStringLiteral("true"));
-        termElement(w, "Comments", QString());
+        element(w, "Name", tag);
+        element(w, "Printable", QStringLiteral("true"));
+        element(w, "Comments", QString());
         w.writeEndElement();
     }
     w.writeEndElement();
 
-    w.writeStartElement(QStringLiteral("Teachers_List"));
-    for (const PlannerInstanceTeacher &t : In.Teachers) {
-        w.writeStartElement(QStringLiteral("Teacher"));
-        termElement(w, "Name", QStringLiteral("T%1").arg(t.Id));
-        termElement(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("Students_List"));
-    for (const PlannerInstanceGroup &g : In.Groups) {
-        w.writeStartElement(QStringLiteral("Year"));
-        termElement(w, "Name", QStringLiteral("G%1").arg(g.Id));
-        termElement(w, "Number_of_Students", 0);
-        termElement(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    teachersAndStudentsLists(w, In);
 
-    std::map<int, const PlannerInstanceStream *> streams;
-    for (const PlannerInstanceStream &s : In.Streams)
-        streams[s.Id] = &s;
+    const std::map<int, const PlannerInstanceStream *> streams = streamsById(In);
     const std::vector<PlannerFetTermActivity> activities = plannerFetTermActivities(In);
-    auto duration = [&](const PlannerInstanceWork &Work) { return Work.PairsPerLesson; };
     w.writeStartElement(QStringLiteral("Activities_List"));
     for (const PlannerFetTermActivity &a : activities) {
         const PlannerInstanceWork &work = In.Works[std::size_t(a.WorkIndex)];
         w.writeStartElement(QStringLiteral("Activity"));
-        termElement(w, "Teacher", QStringLiteral("T%1").arg(work.TeacherId));
-        termElement(w, "Subject", QStringLiteral("D%1").arg(work.DisciplineId));
-        termElement(w, "Activity_Tag", work.IsExam ? termExamTag(work.BeforeExamSpace) : termStudyTag());
+        element(w, "Teacher", teacherName(work.TeacherId));
+        element(w, "Subject", subjectName(work.DisciplineId));
+        element(w, "Activity_Tag", work.IsExam ? termExamTag(work.BeforeExamSpace) : termStudyTag());
         if (roomsBusy.count(work.RoomId))
-            termElement(w, "Activity_Tag", termRoomBusyTag(work.RoomId));
-        if (work.StreamId != 0) {
-            for (const int g : streams.at(work.StreamId)->GroupIds)
-                termElement(w, "Students", QStringLiteral("G%1").arg(g));
-        } else {
-            termElement(w, "Students", QStringLiteral("G%1").arg(work.GroupId));
-        }
-        termElement(w, "Duration", duration(work));
-        termElement(w, "Total_Duration", duration(work));
-        termElement(w, "Id", a.Id);
-        termElement(w, "Activity_Group_Id", 0);
-        termTail(w);
+            element(w, "Activity_Tag", termRoomBusyTag(work.RoomId));
+        students(w, streams, work);
+        activityTail(w, work, a.Id);
         w.writeEndElement();
     }
     w.writeEndElement();
 
-    w.writeEmptyElement(QStringLiteral("Buildings_List"));
-    w.writeStartElement(QStringLiteral("Rooms_List"));
-    for (const PlannerInstanceRoom &r : In.Rooms) {
-        w.writeStartElement(QStringLiteral("Room"));
-        termElement(w, "Name", QStringLiteral("R%1").arg(r.Id));
-        termElement(w, "Building", QString());
-        termElement(w, "Capacity", 1000);
-        termElement(w, "Virtual", QStringLiteral("false"));
-        termElement(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    roomsList(w, In);
 
     w.writeStartElement(QStringLiteral("Time_Constraints_List"));
-    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsoryTime"));
-    termElement(w, "Weight_Percentage", 100);
-    termTail(w);
-    w.writeEndElement();
+    basicCompulsory(w, "ConstraintBasicCompulsoryTime");
     for (const auto &[id, times] : termByOwner(In, In.TeacherBusy))
-        termNotAvailable(w, "ConstraintTeacherNotAvailableTimes", "Teacher", QStringLiteral("T%1").arg(id), times);
+        termNotAvailable(w, "ConstraintTeacherNotAvailableTimes", "Teacher", teacherName(id), times);
     // The holidays are every group's days off, beside its own busy pairs.
     std::map<int, std::set<TermSlot>> groupsOff = termByOwner(In, In.GroupBusy);
     for (const PlannerInstanceGroup &g : In.Groups)
@@ -303,7 +207,7 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
             for (int p = 1; p <= In.PairsPerDay; ++p)
                 groupsOff[g.Id].insert({holiday, p});
     for (const auto &[id, times] : groupsOff)
-        termNotAvailable(w, "ConstraintStudentsSetNotAvailableTimes", "Students", QStringLiteral("G%1").arg(id), times);
+        termNotAvailable(w, "ConstraintStudentsSetNotAvailableTimes", "Students", groupName(id), times);
 
     std::vector<TermSlot> all, study, lastPairFree, saturdayFree;
     for (const QDate &day : days) {
@@ -338,8 +242,8 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
                 free.push_back(slot);
         termPreferredSlots(w, 100, termRoomBusyTag(room), free);
     }
-    termPreferredSlots(w, TermLastPairWeight, QString(), lastPairFree);
-    termPreferredSlots(w, TermSaturdayWeight, QString(), saturdayFree);
+    termPreferredSlots(w, LastPairWeight, QString(), lastPairFree);
+    termPreferredSlots(w, SaturdayWeight, QString(), saturdayFree);
 
     std::vector<std::vector<int>> ofWork(In.Works.size());
     for (const PlannerFetTermActivity &a : activities)
@@ -373,10 +277,10 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
         }
         for (const auto &[first, second] : ordered) {
             w.writeStartElement(QStringLiteral("ConstraintTwoActivitiesOrdered"));
-            termElement(w, "Weight_Percentage", 100);
-            termElement(w, "First_Activity_Id", first);
-            termElement(w, "Second_Activity_Id", second);
-            termTail(w);
+            element(w, "Weight_Percentage", 100);
+            element(w, "First_Activity_Id", first);
+            element(w, "Second_Activity_Id", second);
+            tail(w);
             w.writeEndElement();
         }
         // Steps between the lessons, over all of them pairwise and counted
@@ -385,7 +289,7 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
         const PlannerInstanceLessonKind *kind = In.LessonKind(work.LessonKindId);
         const int step = work.StepInWeeks > 0 ? 6 * work.StepInWeeks : kind && kind->StepInDays > 0 ? kind->StepInDays : 0;
         if (ids.size() >= 2)
-            termMinDays(w, step > 0 ? 100 : TermSameDayWeight, ids, step > 0 ? step : 1);
+            termMinDays(w, step > 0 ? 100 : SameDayWeight, ids, step > 0 ? step : 1);
     }
     // A group's exams a day apart at least beyond the longest free days.
     for (const auto &[group, ids] : examsOfGroup) {
@@ -404,38 +308,21 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
             continue;
         const PlannerDatedLesson &lesson = work.Lessons[std::size_t(a.Lesson)];
         w.writeStartElement(QStringLiteral("ConstraintActivityPreferredStartingTime"));
-        termElement(w, "Weight_Percentage", 100);
-        termElement(w, "Activity_Id", a.Id);
-        termElement(w, "Preferred_Day", plannerFetTermDayName(lesson.Date));
-        termElement(w, "Preferred_Hour", plannerFetHourName(lesson.Pair));
-        termElement(w, "Permanently_Locked", QStringLiteral("true"));
-        termTail(w);
+        element(w, "Weight_Percentage", 100);
+        element(w, "Activity_Id", a.Id);
+        element(w, "Preferred_Day", plannerFetTermDayName(lesson.Date));
+        element(w, "Preferred_Hour", plannerFetHourName(lesson.Pair));
+        element(w, "Permanently_Locked", QStringLiteral("true"));
+        tail(w);
         w.writeEndElement();
     }
     w.writeEndElement();
 
-    std::map<int, const PlannerInstanceRoom *> rooms;
-    for (const PlannerInstanceRoom &r : In.Rooms)
-        rooms[r.Id] = &r;
     w.writeStartElement(QStringLiteral("Space_Constraints_List"));
-    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsorySpace"));
-    termElement(w, "Weight_Percentage", 100);
-    termTail(w);
-    w.writeEndElement();
-    for (const PlannerFetTermActivity &a : activities) {
-        const PlannerInstanceRoom &room = *rooms.at(In.Works[std::size_t(a.WorkIndex)].RoomId);
-        w.writeStartElement(QStringLiteral("ConstraintActivityPreferredRooms"));
-        termElement(w, "Weight_Percentage", 100);
-        termElement(w, "Activity_Id", a.Id);
-        termElement(w, "Number_of_Preferred_Rooms", 1 + int(room.Alternatives.size()));
-        termElement(w, "Preferred_Room", QStringLiteral("R%1").arg(room.Id));
-        for (const int alternative : room.Alternatives)
-            termElement(w, "Preferred_Room", QStringLiteral("R%1").arg(alternative));
-        termTail(w);
-        w.writeEndElement();
-    }
+    basicCompulsory(w, "ConstraintBasicCompulsorySpace");
+    preferredRooms(w, In, activities);
     for (const auto &[id, times] : roomsBusy)
-        termNotAvailable(w, "ConstraintRoomNotAvailableTimes", "Room", QStringLiteral("R%1").arg(id), times);
+        termNotAvailable(w, "ConstraintRoomNotAvailableTimes", "Room", roomName(id), times);
     w.writeEndElement();
 
     w.writeEndElement();
@@ -445,10 +332,7 @@ QByteArray plannerInstanceFetTerm(const PlannerInstance &In)
 
 void writeFetTermFile(const PlannerInstance &Instance, const QString &FileName)
 {
-    QFile file(FileName);
-    const QByteArray bytes = plannerInstanceFetTerm(Instance);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Не удалось записать файл %1").arg(FileName));
+    writeFile(plannerInstanceFetTerm(Instance), FileName);
 }
 
 PlannerFetTermTimetable importFetTermTimetable(const PlannerInstance &Instance, const TxpSchedulePlannerInitial &Model,
@@ -457,51 +341,17 @@ PlannerFetTermTimetable importFetTermTimetable(const PlannerInstance &Instance, 
     if (Model.Works().size() != Instance.Works.size())
         throw Exception(QStringLiteral("importFetTermTimetable: the model is not the instance's"));
     std::map<QString, QDate> days;
-    std::map<QString, int> hours, rooms;
     for (const QDate &day : plannerFetTermDays(Instance))
         days[plannerFetTermDayName(day)] = day;
-    for (int p = 1; p <= Instance.PairsPerDay; ++p)
-        hours[plannerFetHourName(p)] = p;
-    for (const PlannerInstanceRoom &room : Instance.Rooms)
-        rooms[QStringLiteral("R%1").arg(room.Id)] = room.Id;
-    std::map<int, PlannerFetTermActivity> activities;
-    for (const PlannerFetTermActivity &a : plannerFetTermActivities(Instance))
-        activities[a.Id] = a;
 
     PlannerFetTermTimetable timetable;
     timetable.Lessons.resize(Instance.Works.size());
     timetable.Genes.resize(Instance.Works.size());
-    std::set<int> placed;
-    for (const PlannerFetPlacement &p : Placements) {
-        // A timetable stopped early lists its unplaced activities without a time.
-        if (p.Day.isEmpty() && p.Hour.isEmpty())
-            continue;
-        const auto activity = activities.find(p.Id);
-        const auto day = days.find(p.Day);
-        const auto hour = hours.find(p.Hour);
-        if (activity == activities.end() || day == days.end() || hour == hours.end()) {
-            timetable.Problems.push_back(
-                QStringLiteral("activity %1 at '%2' '%3': unknown").arg(p.Id).arg(p.Day, p.Hour));
-            continue;
-        }
-        if (!placed.insert(p.Id).second) {
-            timetable.Problems.push_back(QStringLiteral("activity %1 placed twice").arg(p.Id));
-            continue;
-        }
-        int room = 0;
-        if (!p.Room.isEmpty()) {
-            const auto found = rooms.find(p.Room);
-            if (found == rooms.end())
-                timetable.Problems.push_back(QStringLiteral("activity %1: unknown room '%2'").arg(p.Id).arg(p.Room));
-            else
-                room = found->second;
-        }
-        timetable.Lessons[std::size_t(activity->second.WorkIndex)].push_back({p.Id, day->second, hour->second, room});
-    }
-    for (const auto &[id, activity] : activities) {
-        if (!placed.count(id))
-            timetable.Problems.push_back(QStringLiteral("activity %1 not placed").arg(id));
-    }
+    timetable.Problems = placeActivities(
+        Instance, plannerFetTermActivities(Instance), days, Placements,
+        [&](const PlannerFetTermActivity &A, const QDate &Day, int Hour, int Room) {
+            timetable.Lessons[std::size_t(A.WorkIndex)].push_back({A.Id, Day, Hour, Room});
+        });
     for (std::size_t w = 0; w < timetable.Lessons.size(); ++w) {
         std::vector<PlannerFetTermLesson> &lessons = timetable.Lessons[w];
         std::sort(lessons.begin(), lessons.end(), [](const PlannerFetTermLesson &A, const PlannerFetTermLesson &B) {

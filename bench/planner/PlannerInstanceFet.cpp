@@ -1,69 +1,31 @@
 #include "PlannerInstanceFet.h"
 
+#include "PlannerFetCommon.h"
+
 #include "Exception.h"
 
 #include <QBuffer>
-#include <QFile>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 
 namespace {
 
-QString groupName(int Id)
+using namespace planner_fet;
+
+std::pair<QString, int> weeklyTime(const PlannerWeekSlot &Slot)
 {
-    return QStringLiteral("G%1").arg(Id);
-}
-QString teacherName(int Id)
-{
-    return QStringLiteral("T%1").arg(Id);
-}
-QString roomName(int Id)
-{
-    return QStringLiteral("R%1").arg(Id);
-}
-QString subjectName(int Id)
-{
-    return QStringLiteral("D%1").arg(Id);
+    return {plannerFetDayName(Slot.Day), Slot.Pair};
 }
 
-void element(QXmlStreamWriter &W, const char *Name, const QString &Value)
+void notAvailableWeekly(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
+                        const std::vector<PlannerWeekSlot> &Slots)
 {
-    W.writeTextElement(QString::fromLatin1(Name), Value);
-}
-void element(QXmlStreamWriter &W, const char *Name, int Value)
-{
-    element(W, Name, QString::number(Value));
-}
-void tail(QXmlStreamWriter &W)
-{
-    element(W, "Active", QStringLiteral("true"));
-    element(W, "Comments", QString());
-}
-
-// Our soft weights (last pair 20, Saturday 5, two lessons of a work on one
-// day 1) as percentages below 100, in the same order.
-constexpr int LastPairWeight = 95;
-constexpr int SaturdayWeight = 80;
-constexpr int SameDayWeight = 60;
-
-void notAvailable(QXmlStreamWriter &W, const char *Constraint, const char *Who, const QString &Name,
-                  const std::vector<PlannerWeekSlot> &Slots)
-{
-    W.writeStartElement(QString::fromLatin1(Constraint));
-    element(W, "Weight_Percentage", 100);
-    element(W, Who, Name);
-    element(W, "Number_of_Not_Available_Times", int(Slots.size()));
-    for (const PlannerWeekSlot &slot : Slots) {
-        W.writeStartElement(QStringLiteral("Not_Available_Time"));
-        element(W, "Day", plannerFetDayName(slot.Day));
-        element(W, "Hour", plannerFetHourName(slot.Pair));
-        W.writeEndElement();
-    }
-    tail(W);
-    W.writeEndElement();
+    notAvailable(W, Constraint, Who, Name, Slots, weeklyTime);
 }
 
 // Busy pairs grouped by their owner, in id order.
@@ -92,13 +54,7 @@ void preferredSlots(QXmlStreamWriter &W, const PlannerInstance &In, int Weight, 
     element(W, "Students_Name", QString());
     element(W, "Subject_Name", QString());
     element(W, "Activity_Tag_Name", QString());
-    element(W, "Number_of_Preferred_Time_Slots", int(times.size()));
-    for (const PlannerWeekSlot &slot : times) {
-        W.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
-        element(W, "Preferred_Day", plannerFetDayName(slot.Day));
-        element(W, "Preferred_Hour", plannerFetHourName(slot.Pair));
-        W.writeEndElement();
-    }
+    preferredTimeSlots(W, times, weeklyTime);
     tail(W);
     W.writeEndElement();
 }
@@ -137,62 +93,19 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("fet"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("6.8.5"));
-    element(w, "Institution_Name", QStringLiteral("qova planner bench seed %1 size %2").arg(In.Seed).arg(In.Size));
-    element(w, "Comments", QString());
+    startFile(w, QStringLiteral("qova planner bench seed %1 size %2").arg(In.Seed).arg(In.Size));
 
-    w.writeStartElement(QStringLiteral("Days_List"));
-    element(w, "Number_of_Days", 6);
-    for (int d = 1; d <= 6; ++d) {
-        w.writeStartElement(QStringLiteral("Day"));
-        element(w, "Name", plannerFetDayName(d));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("Hours_List"));
-    element(w, "Number_of_Hours", In.PairsPerDay);
-    for (int p = 1; p <= In.PairsPerDay; ++p) {
-        w.writeStartElement(QStringLiteral("Hour"));
-        element(w, "Name", plannerFetHourName(p));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    QStringList dayNames;
+    for (int d = 1; d <= 6; ++d)
+        dayNames << plannerFetDayName(d);
+    daysList(w, dayNames);
+    hoursList(w, In);
 
-    w.writeStartElement(QStringLiteral("Subjects_List"));
-    for (const PlannerInstanceDiscipline &d : In.Disciplines) {
-        w.writeStartElement(QStringLiteral("Subject"));
-        element(w, "Name", subjectName(d.Id));
-        element(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    subjectsList(w, In);
     w.writeEmptyElement(QStringLiteral("Activity_Tags_List"));
-    w.writeStartElement(QStringLiteral("Teachers_List"));
-    for (const PlannerInstanceTeacher &t : In.Teachers) {
-        w.writeStartElement(QStringLiteral("Teacher"));
-        element(w, "Name", teacherName(t.Id));
-        element(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    // Every group is a year of its own: each name an activity lists is declared.
-    w.writeStartElement(QStringLiteral("Students_List"));
-    for (const PlannerInstanceGroup &g : In.Groups) {
-        w.writeStartElement(QStringLiteral("Year"));
-        element(w, "Name", groupName(g.Id));
-        element(w, "Number_of_Students", 0);
-        element(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    teachersAndStudentsLists(w, In);
 
-    std::map<int, const PlannerInstanceStream *> streams;
-    for (const PlannerInstanceStream &s : In.Streams)
-        streams[s.Id] = &s;
+    const std::map<int, const PlannerInstanceStream *> streams = streamsById(In);
     const std::vector<PlannerFetActivity> activities = plannerFetActivities(In);
     w.writeStartElement(QStringLiteral("Activities_List"));
     for (const PlannerFetActivity &a : activities) {
@@ -200,43 +113,20 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
         w.writeStartElement(QStringLiteral("Activity"));
         element(w, "Teacher", teacherName(work.TeacherId));
         element(w, "Subject", subjectName(work.DisciplineId));
-        if (work.StreamId != 0) {
-            for (const int g : streams.at(work.StreamId)->GroupIds)
-                element(w, "Students", groupName(g));
-        } else {
-            element(w, "Students", groupName(work.GroupId));
-        }
-        element(w, "Duration", work.PairsPerLesson);
-        element(w, "Total_Duration", work.PairsPerLesson);
-        element(w, "Id", a.Id);
-        element(w, "Activity_Group_Id", 0);
-        tail(w);
+        students(w, streams, work);
+        activityTail(w, work, a.Id);
         w.writeEndElement();
     }
     w.writeEndElement();
 
-    w.writeEmptyElement(QStringLiteral("Buildings_List"));
-    w.writeStartElement(QStringLiteral("Rooms_List"));
-    for (const PlannerInstanceRoom &r : In.Rooms) {
-        w.writeStartElement(QStringLiteral("Room"));
-        element(w, "Name", roomName(r.Id));
-        element(w, "Building", QString());
-        element(w, "Capacity", 1000);
-        element(w, "Virtual", QStringLiteral("false"));
-        element(w, "Comments", QString());
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    roomsList(w, In);
 
     w.writeStartElement(QStringLiteral("Time_Constraints_List"));
-    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsoryTime"));
-    element(w, "Weight_Percentage", 100);
-    tail(w);
-    w.writeEndElement();
+    basicCompulsory(w, "ConstraintBasicCompulsoryTime");
     for (const auto &[id, times] : byOwner(In.TeacherBusy))
-        notAvailable(w, "ConstraintTeacherNotAvailableTimes", "Teacher", teacherName(id), times);
+        notAvailableWeekly(w, "ConstraintTeacherNotAvailableTimes", "Teacher", teacherName(id), times);
     for (const auto &[id, times] : byOwner(In.GroupBusy))
-        notAvailable(w, "ConstraintStudentsSetNotAvailableTimes", "Students", groupName(id), times);
+        notAvailableWeekly(w, "ConstraintStudentsSetNotAvailableTimes", "Students", groupName(id), times);
     // Our planner keeps a lesson off its own room's busy pairs even when an
     // alternative room is free then; the peer would move it to the
     // alternative. So each activity of a room with busy pairs keeps every
@@ -255,13 +145,7 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
             w.writeStartElement(QStringLiteral("ConstraintActivityPreferredTimeSlots"));
             element(w, "Weight_Percentage", 100);
             element(w, "Activity_Id", a.Id);
-            element(w, "Number_of_Preferred_Time_Slots", int(free.size()));
-            for (const PlannerWeekSlot &slot : free) {
-                w.writeStartElement(QStringLiteral("Preferred_Time_Slot"));
-                element(w, "Preferred_Day", plannerFetDayName(slot.Day));
-                element(w, "Preferred_Hour", plannerFetHourName(slot.Pair));
-                w.writeEndElement();
-            }
+            preferredTimeSlots(w, free, weeklyTime);
             tail(w);
             w.writeEndElement();
         }
@@ -289,28 +173,11 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
     }
     w.writeEndElement();
 
-    std::map<int, const PlannerInstanceRoom *> rooms;
-    for (const PlannerInstanceRoom &r : In.Rooms)
-        rooms[r.Id] = &r;
     w.writeStartElement(QStringLiteral("Space_Constraints_List"));
-    w.writeStartElement(QStringLiteral("ConstraintBasicCompulsorySpace"));
-    element(w, "Weight_Percentage", 100);
-    tail(w);
-    w.writeEndElement();
-    for (const PlannerFetActivity &a : activities) {
-        const PlannerInstanceRoom &room = *rooms.at(In.Works[std::size_t(a.WorkIndex)].RoomId);
-        w.writeStartElement(QStringLiteral("ConstraintActivityPreferredRooms"));
-        element(w, "Weight_Percentage", 100);
-        element(w, "Activity_Id", a.Id);
-        element(w, "Number_of_Preferred_Rooms", 1 + int(room.Alternatives.size()));
-        element(w, "Preferred_Room", roomName(room.Id));
-        for (const int alternative : room.Alternatives)
-            element(w, "Preferred_Room", roomName(alternative));
-        tail(w);
-        w.writeEndElement();
-    }
+    basicCompulsory(w, "ConstraintBasicCompulsorySpace");
+    preferredRooms(w, In, activities);
     for (const auto &[id, times] : byOwner(In.RoomBusy))
-        notAvailable(w, "ConstraintRoomNotAvailableTimes", "Room", roomName(id), times);
+        notAvailableWeekly(w, "ConstraintRoomNotAvailableTimes", "Room", roomName(id), times);
     w.writeEndElement();
 
     w.writeEndElement();
@@ -320,8 +187,5 @@ QByteArray plannerInstanceFet(const PlannerInstance &In)
 
 void writeFetFile(const PlannerInstance &Instance, const QString &FileName)
 {
-    QFile file(FileName);
-    const QByteArray bytes = plannerInstanceFet(Instance);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Не удалось записать файл %1").arg(FileName));
+    writeFile(plannerInstanceFet(Instance), FileName);
 }

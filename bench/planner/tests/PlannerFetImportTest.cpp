@@ -3,19 +3,16 @@
 #include "PlannerInstanceFet.h"
 #include "PlannerInstanceModel.h"
 #include "PlannerPlanScore.h"
+#include "PlannerFetTestFiles.h"
 
 #include "Exception.h"
 #include "xpSchedulePlannerGeneticAlgUnit.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QString>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <array>
@@ -30,31 +27,20 @@ namespace {
 
 constexpr std::uint32_t ImportSeed = 73;
 
-// The planted week written as the peer writes a timetable: one Activity per
-// weekly lesson with its Id, Day, Hour and Room.
+// The planted week written as the peer writes a timetable, one activity per
+// weekly lesson.
 QByteArray plantedActivitiesXml(const PlannerInstance &In, int SkipId = 0)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("Activities_Timetable"));
+    std::vector<PlannerFetPlacement> placements;
     for (const PlannerFetActivity &a : plannerFetActivities(In)) {
         if (a.Id == SkipId)
             continue;
         const PlannerInstanceWork &work = In.Works[std::size_t(a.WorkIndex)];
         const PlannerWeekSlot slot = work.Planted[std::size_t(a.Lesson)];
-        w.writeStartElement(QStringLiteral("Activity"));
-        w.writeTextElement(QStringLiteral("Id"), QString::number(a.Id));
-        w.writeTextElement(QStringLiteral("Day"), plannerFetDayName(slot.Day));
-        w.writeTextElement(QStringLiteral("Hour"), plannerFetHourName(slot.Pair));
-        w.writeTextElement(QStringLiteral("Room"), QStringLiteral("R%1").arg(work.RoomId));
-        w.writeEndElement();
+        placements.push_back({a.Id, plannerFetDayName(slot.Day), plannerFetHourName(slot.Pair),
+                              QStringLiteral("R%1").arg(work.RoomId)});
     }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return bytes;
+    return peerActivitiesXml(placements);
 }
 
 TxpSchedulePlannerIndividFitness scoreImported(const PlannerInstance &In, TxpSchedulePlannerInitial &Model,
@@ -83,27 +69,9 @@ TxpSchedulePlannerIndividFitness scoreImported(const PlannerInstance &In, TxpSch
 const char *const RecordedFile = QOVA_BENCH_PLANNER_TEST_DATA "/recorded_s3_seed73_activities.xml";
 constexpr int RecordedSize = 3;
 
-QByteArray fileBytes(const char *Name)
-{
-    QFile file(QString::fromLatin1(Name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("cannot open %1").arg(QString::fromLatin1(Name)));
-    return file.readAll();
-}
-
-// The file's activities by a reading of its own (not the reader's): id →
-// day, hour and room as written.
 std::map<int, std::array<QString, 3>> recordedActivities()
 {
-    const QString text = QString::fromUtf8(fileBytes(RecordedFile));
-    static const QRegularExpression activity(QStringLiteral(
-        "<Activity>\\s*<Id>(\\d+)</Id>\\s*<Day>(\\w+)</Day>\\s*<Hour>(\\w+)</Hour>\\s*<Room>(\\w*)</Room>"));
-    std::map<int, std::array<QString, 3>> out;
-    for (auto m = activity.globalMatch(text); m.hasNext();) {
-        const QRegularExpressionMatch one = m.next();
-        out[one.captured(1).toInt()] = {one.captured(2), one.captured(3), one.captured(4)};
-    }
-    return out;
+    return recordedActivities(RecordedFile, QStringLiteral("\\w+"));
 }
 
 // The recorded file reads into one placement per activity of its instance,

@@ -4,17 +4,14 @@
 #include "PlannerInstanceFet.h"
 #include "PlannerInstanceModel.h"
 #include "PlannerPlanScore.h"
+#include "PlannerFetTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QFile>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
-#include <QRegularExpression>
-#include <QXmlStreamWriter>
 
 #include <array>
 #include <functional>
@@ -222,28 +219,17 @@ using Move = std::function<void(int Work, int Lesson, QDate &Day, int &Pair)>;
 
 QByteArray plantedTermXml(const PlannerInstance &In, const Move &Change = {})
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("Activities_Timetable"));
+    std::vector<PlannerFetPlacement> placements;
     for (const PlannerFetTermActivity &a : plannerFetTermActivities(In)) {
         const PlannerInstanceWork &work = In.Works[std::size_t(a.WorkIndex)];
         QDate day = work.Lessons[std::size_t(a.Lesson)].Date;
         int pair = work.Lessons[std::size_t(a.Lesson)].Pair;
         if (Change)
             Change(a.WorkIndex, a.Lesson, day, pair);
-        w.writeStartElement(QStringLiteral("Activity"));
-        w.writeTextElement(QStringLiteral("Id"), QString::number(a.Id));
-        w.writeTextElement(QStringLiteral("Day"), plannerFetTermDayName(day));
-        w.writeTextElement(QStringLiteral("Hour"), plannerFetHourName(pair));
-        w.writeTextElement(QStringLiteral("Room"), QStringLiteral("R%1").arg(work.RoomId));
-        w.writeEndElement();
+        placements.push_back(
+            {a.Id, plannerFetTermDayName(day), plannerFetHourName(pair), QStringLiteral("R%1").arg(work.RoomId)});
     }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return bytes;
+    return peerActivitiesXml(placements);
 }
 
 // The planted plan, as the peer would hand it back over the term, scores no
@@ -305,16 +291,8 @@ constexpr int RecordedTermSize = 2;
 // scores no hard violation in our fitness.
 TEST(PlannerFetTermImport, RecordedTimetableIntoLessons)
 {
-    QFile raw(QString::fromLatin1(RecordedTermFile));
-    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(raw.readAll());
-    static const QRegularExpression activity(QStringLiteral(
-        "<Activity>\\s*<Id>(\\d+)</Id>\\s*<Day>([\\d-]+)</Day>\\s*<Hour>(\\w+)</Hour>\\s*<Room>(\\w*)</Room>"));
-    std::map<int, std::array<QString, 3>> recorded;
-    for (auto m = activity.globalMatch(text); m.hasNext();) {
-        const QRegularExpressionMatch one = m.next();
-        recorded[one.captured(1).toInt()] = {one.captured(2), one.captured(3), one.captured(4)};
-    }
+    const std::map<int, std::array<QString, 3>> recorded =
+        recordedActivities(RecordedTermFile, QStringLiteral("[\\d-]+"));
 
     const PlannerInstance in = generatePlannerInstance(TermSeed, RecordedTermSize, PlannerInstanceProfile::Realistic);
     const std::vector<PlannerFetTermActivity> map = plannerFetTermActivities(in);
