@@ -85,6 +85,21 @@ QString temaMemoText(const TcxMemo *memo)
 
 } // namespace
 
+// The texts a lesson record and a topic detail have under the same names.
+void TxpqdmTemaPlannerEditForm::ReadTopicTexts(TqdmQuery &q)
+{
+    m_tema = temaText(q, u"tema");
+    m_content = temaText(q, u"content");
+    m_questions = temaText(q, u"questions");
+    m_methodical = temaText(q, u"methodical");
+    m_books = temaText(q, u"books");
+    m_additionalBooks = temaText(q, u"additional_books");
+    m_officialBooks = temaText(q, u"official_books");
+    m_equipment = temaText(q, u"equipment");
+    m_testEquipment = temaText(q, u"test_equipment");
+    m_homework = temaText(q, u"homework");
+}
+
 TxpqdmTemaPlannerEditForm::TxpqdmTemaPlannerEditForm(QObject *Owner, bool PlanMode)
     : TxpForm(Owner, TDeferredCreate{})
 {
@@ -501,16 +516,7 @@ void TxpqdmTemaPlannerEditForm::LoadLesson()
         m_lessonNumber = temaNumber(*q, u"lesson_number");
         m_lessonType = temaNumber(*q, u"lesson_type");
         m_control = temaFlag(*q, u"control");
-        m_tema = temaText(*q, u"tema");
-        m_content = temaText(*q, u"content");
-        m_questions = temaText(*q, u"questions");
-        m_methodical = temaText(*q, u"methodical");
-        m_books = temaText(*q, u"books");
-        m_additionalBooks = temaText(*q, u"additional_books");
-        m_officialBooks = temaText(*q, u"official_books");
-        m_equipment = temaText(*q, u"equipment");
-        m_testEquipment = temaText(*q, u"test_equipment");
-        m_homework = temaText(*q, u"homework");
+        ReadTopicTexts(*q);
         // 0 is stored by writers that leave the column to its default; it
         // means none, as null does, and would be refused at the save.
         const int workCount = temaNumber(*q, u"work_count");
@@ -928,18 +934,9 @@ void TxpqdmTemaPlannerEditForm::ThemeSelectClick()
     m_planLessonId = chosenKey;
     m_topicId = temaNumber(*q, u"topic_oid");
     m_kind = temaNumber(*q, u"typeid");
-    m_tema = temaText(*q, u"tema");
-    m_content = temaText(*q, u"content");
-    m_questions = temaText(*q, u"questions");
-    m_methodical = temaText(*q, u"methodical");
-    m_books = temaText(*q, u"books");
-    m_additionalBooks = temaText(*q, u"additional_books");
-    m_officialBooks = temaText(*q, u"official_books");
-    m_equipment = temaText(*q, u"equipment");
-    m_testEquipment = temaText(*q, u"test_equipment");
+    ReadTopicTexts(*q);
     m_lessonNumber = temaNumber(*q, u"num");
     m_temaNum = temaNumber(*q, u"tema_num");
-    m_homework = temaText(*q, u"homework");
     m_lessonType = 0;
     m_control = control;
     ShowLessonData(chosenKey, true);

@@ -21,6 +21,7 @@ class TcxMemo;
 class TcxPageControl;
 class TcxTabSheet;
 class TcxTextEdit;
+class TqdmQuery;
 class TETestExchange;
 class TLessonPartsPlan;
 class TxpFilesFrame;
@@ -151,6 +152,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void ReadTopicTexts(TqdmQuery &q);
     TxpqdmTemaPlannerEditForm(QObject *Owner, bool PlanMode);
     void buildUi();
     void loadHeader();
