@@ -137,4 +137,21 @@ QString PgTestDatabase::errorOf(const QString &sql)
     return msg;
 }
 
+RefusingTrigger::RefusingTrigger(PgTestDatabase &Db, const QString &Table, const QString &Event,
+                                 const QString &Message)
+    : m_db(Db), m_table(Table)
+{
+    QString text = Message;
+    text.replace(u'\'', QStringLiteral("''"));
+    m_db.scalar(QStringLiteral("CREATE FUNCTION test_refuse_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                               " RAISE EXCEPTION '%2'; END $$;"
+                               "CREATE TRIGGER test_refuse_%1 BEFORE %3 ON %1 FOR EACH ROW EXECUTE FUNCTION test_refuse_%1();")
+                    .arg(Table, text, Event));
+}
+
+RefusingTrigger::~RefusingTrigger()
+{
+    m_db.errorOf(QStringLiteral("DROP TRIGGER test_refuse_%1 ON %1; DROP FUNCTION test_refuse_%1();").arg(m_table));
+}
+
 } // namespace xp::testing

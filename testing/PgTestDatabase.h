@@ -41,4 +41,20 @@ private:
     pg_conn *m_conn = nullptr;
 };
 
+// A trigger that refuses Event ("INSERT", "DELETE" ...) on every row of
+// Table with Message while the object lives: one statement of a batch made
+// to fail on purpose.
+class RefusingTrigger
+{
+public:
+    RefusingTrigger(PgTestDatabase &Db, const QString &Table, const QString &Event, const QString &Message);
+    ~RefusingTrigger();
+    RefusingTrigger(const RefusingTrigger &) = delete;
+    RefusingTrigger &operator=(const RefusingTrigger &) = delete;
+
+private:
+    PgTestDatabase &m_db;
+    QString m_table;
+};
+
 } // namespace xp::testing

@@ -159,8 +159,6 @@ protected:
     TDataFormatFactory factory{dfBSON};
 };
 
-} // namespace
-
 TEST(Commands, EveryCommandCarriesItsCodeAndItsRequestVariablesInOrder)
 {
     for (const CommandCase &c : commandTable()) {
@@ -437,3 +435,5 @@ TEST(Commands, DestructionCallsOnFreeFirst)
     command.reset();
     EXPECT_TRUE(outputAlive);
 }
+
+} // namespace

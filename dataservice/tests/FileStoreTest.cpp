@@ -66,8 +66,6 @@ protected:
     std::unique_ptr<FileStore> store;
 };
 
-} // namespace
-
 // Every operation refuses a path that could leave the root, before touching
 // the disk, and says so with 303.
 TEST_F(FileStoreTest, HostilePathsAreRefusedByEveryOperation)
@@ -366,3 +364,5 @@ TEST_F(FileStoreTest, AnUploadWhoseFolderTurnedIntoAFileFailsCleanly)
     EXPECT_TRUE(entriesOf(temporaryFolder()).isEmpty());
     EXPECT_EQ(store->readFile(QStringLiteral("dir")), "now a file");
 }
+
+} // namespace

@@ -27,8 +27,6 @@ void expectAll(PgTestDatabase &db, std::initializer_list<Case> cases)
         EXPECT_EQ(db.scalar(QString::fromUtf8(c.sql)).toStdString(), c.expected) << c.sql;
 }
 
-} // namespace
-
 TEST_F(Compat, DatabaseSettings)
 {
     expectAll(*db, {
@@ -144,3 +142,5 @@ TEST_F(Compat, CallShapesOfTheClientSql)
          "2026-12-16 00:00:00"},
     });
 }
+
+} // namespace

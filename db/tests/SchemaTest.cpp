@@ -17,8 +17,6 @@ protected:
 };
 PgTestDatabase *Schema::db = nullptr;
 
-} // namespace
-
 TEST_F(Schema, ProtectedRolesAreSeeded)
 {
     EXPECT_EQ(scalar("select string_agg(format('%s:%s%s%s:%s', name, enablelogon, is_sec_admin, is_admin, coalesce(type, '-')),"
@@ -105,3 +103,5 @@ TEST_F(Schema, SerialKeysKeepTheDefaultSequenceNames)
         EXPECT_EQ(scalar(sql.c_str()), std::string("public.") + k[0] + "_" + k[1] + "_seq");
     }
 }
+
+} // namespace

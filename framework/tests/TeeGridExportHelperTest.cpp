@@ -58,8 +58,6 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace
-
 TEST_F(ExportTest, HeaderRowsAndTypesReadBackFromXlsx)
 {
     TStringList excluded{"HIDDEN"};
@@ -179,3 +177,5 @@ TEST(CleanText, NulCharactersAreRemoved)
     EXPECT_EQ(TeeGridExportHelper::CleanText("без нулей"), "без нулей");
     EXPECT_EQ(TeeGridExportHelper::CleanText(QString()), QString());
 }
+
+} // namespace

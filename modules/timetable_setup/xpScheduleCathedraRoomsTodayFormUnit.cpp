@@ -101,7 +101,7 @@ void TxpScheduleCathedraRoomsTodayForm::UpdateAccess()
 
 void TxpScheduleCathedraRoomsTodayForm::ApplyPresets()
 {
-            m_presets.PresetCathedra(cbCathedra);
+    m_presets.PresetCathedra(cbCathedra);
     edDate->setDate(QDate::currentDate());
     FillRooms();
 }

@@ -29,8 +29,6 @@ private:
     QChar m_saved;
 };
 
-} // namespace
-
 TEST(Html, Escaping)
 {
     EXPECT_EQ(htmlStd(HtmlEscapeText(QStringLiteral("<&"))), "&lt;&amp;");
@@ -186,3 +184,5 @@ TEST(SmallChoices, Table)
     EXPECT_EQ(htmlStd(AssignAndReturn(QStringLiteral("x"), target)), "x");
     EXPECT_EQ(htmlStd(target), "x");
 }
+
+} // namespace

@@ -142,8 +142,6 @@ protected:
     std::vector<Seen> seen;
 };
 
-} // namespace
-
 TEST_F(PECTest, ReadsTheIdentifierAndTheHolderByCardCommands)
 {
     const auto got = singleRead();
@@ -563,3 +561,5 @@ TEST(PECAccessCodeTest, ReadFromTheSettingsFile)
     }
     EXPECT_FALSE(TPECAccessCode::FromIniFile(dir.filePath(QStringLiteral("missing.ini"))).IsSet());
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     std::unique_ptr<TPCSCConnector> connector;
 };
 
-} // namespace
-
 TEST_F(PcscConnectorTest, BindsPcscLiteOnceForAllConnectors)
 {
     const auto first = PcscApi::Bind();
@@ -448,3 +446,5 @@ TEST_F(PcscConnectorTest, VerifyDataNeverReachesTheLog)
     EXPECT_EQ(xp::testing::logOccurrences(pec, QStringLiteral("11 22 33")), 0);
     EXPECT_EQ(xp::testing::logOccurrences(pec, QStringLiteral("1122")), 0);
 }
+
+} // namespace

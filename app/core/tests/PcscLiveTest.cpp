@@ -377,8 +377,6 @@ protected:
     std::vector<TCardData> data;
 };
 
-} // namespace
-
 #define USE_READER(name)                                                                                   \
     if (!use(QStringLiteral(name))) {                                                                      \
         if (!skipReason.empty())                                                                           \
@@ -559,3 +557,5 @@ TEST_F(PcscLiveTest, ScanBioReaderUsesTheCardTool)
     for (const QString &command : virtualCard.Commands())
         EXPECT_FALSE(command.startsWith(QLatin1String("00B0"))) << command.toStdString();
 }
+
+} // namespace

@@ -23,8 +23,6 @@ protected:
     std::unique_ptr<TSmoothProgress> smooth;
 };
 
-} // namespace
-
 TEST_F(SmoothProgressTest, MovesOnePositionAtATime)
 {
     smooth->start();
@@ -93,3 +91,5 @@ TEST_F(SmoothProgressTest, StopEndsARunningAnimation)
     QCoreApplication::sendPostedEvents();
     EXPECT_LT(bar.value(), 100);
 }
+
+} // namespace

@@ -34,8 +34,6 @@ QString controlBytes()
     return t;
 }
 
-} // namespace
-
 TEST_F(SqlRoundTrip, TextsComeBackUnchanged)
 {
     const QString texts[] = {
@@ -148,3 +146,5 @@ TEST_F(SqlRoundTrip, DivisionsTreeSqlRunsOnTheSchemaItNames)
                              "268435457:Управление:0:Учебный отдел:УО; 268435458:Подразделение:0:Склад:С; "
                              "536870915:Кафедра:1:Кафедра тактики:КТ"));
 }
+
+} // namespace

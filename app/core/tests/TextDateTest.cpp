@@ -32,8 +32,6 @@ protected:
     void TearDown() override { xp::setClock(nullptr); }
 };
 
-} // namespace
-
 TEST(DatesInWords, MonthAndWeekdayTables)
 {
     EXPECT_EQ(dateStd(MonthNameCase(3, false, 1)), "марта");
@@ -284,3 +282,5 @@ TEST(Cleaning, Table)
     EXPECT_EQ(dateStd(MakeAbbreviation(QStringLiteral("ЭВМ"))), "ЭВМ");
     EXPECT_EQ(dateStd(AnsiToUtf8Text(QByteArray("Привет"))), "Привет");
 }
+
+} // namespace

@@ -402,15 +402,8 @@ TEST_F(JournalFacts, AFailingUntickKeepsTheFactWithItsHomework)
     tick(f, row, true);
     const qint32 key = TxpqdmJournalForm::RightPartInfo(row)->FactID;
     // The last of the three deletes fails.
-    db().scalar(QStringLiteral(
-        "CREATE FUNCTION facts_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-        " RAISE EXCEPTION 'удаление запрещено'; END $$;"
-        "CREATE TRIGGER facts_test_refuse BEFORE DELETE ON qdm_homework_student"
-        " FOR EACH ROW EXECUTE FUNCTION facts_test_refuse();"));
-    const auto drop = qScopeGuard([] {
-        db().scalar(QStringLiteral("DROP TRIGGER facts_test_refuse ON qdm_homework_student;"
-                                   " DROP FUNCTION facts_test_refuse();"));
-    });
+    const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_homework_student"), QStringLiteral("DELETE"),
+                                              QStringLiteral("удаление запрещено"));
     f->cxGridRightPart->SetFocusedNode(row);
     row->setValue(f->PassedColumn->GetItemIndex(), false);
     EXPECT_THROW(f->PassedColumnPropertiesChange(), std::exception);

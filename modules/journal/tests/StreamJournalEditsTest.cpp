@@ -570,15 +570,8 @@ TEST_F(StreamJournalEdits, AFailingUntickKeepsTheWholeFactAndItsFiles)
     const qint32 homework = data->HomeworkFactID;
     upload(FactFiles(kLesson, kWeek) + QStringLiteral("\\план.txt"));
     // The last of the four deletes fails.
-    db().scalar(QStringLiteral(
-        "CREATE FUNCTION stream_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-        " RAISE EXCEPTION 'удаление запрещено'; END $$;"
-        "CREATE TRIGGER stream_test_refuse BEFORE DELETE ON qdm_homework_fact"
-        " FOR EACH ROW EXECUTE FUNCTION stream_test_refuse();"));
-    const auto drop = qScopeGuard([] {
-        db().scalar(QStringLiteral("DROP TRIGGER stream_test_refuse ON qdm_homework_fact;"
-                                   " DROP FUNCTION stream_test_refuse();"));
-    });
+    const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_homework_fact"), QStringLiteral("DELETE"),
+                                              QStringLiteral("удаление запрещено"));
     f->cxGridRightPart->SetFocusedNode(row);
     row->setValue(f->PassedColumn->GetItemIndex(), false);
     EXPECT_THROW(f->cxGridRightPartEditValueChanged(f->PassedColumn), std::exception);
@@ -596,15 +589,8 @@ TEST_F(StreamJournalEdits, AFailingTickRollsBackAndTheRowShowsWhatIsStored)
 {
     TStreamJournalForm *f = loaded();
     TcxTreeListNode *row = factRow(f, kGroup1);
-    db().scalar(QStringLiteral(
-        "CREATE FUNCTION stream_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-        " RAISE EXCEPTION 'вставка запрещена'; END $$;"
-        "CREATE TRIGGER stream_test_refuse BEFORE INSERT ON qdm_homework_student"
-        " FOR EACH ROW EXECUTE FUNCTION stream_test_refuse();"));
-    const auto drop = qScopeGuard([] {
-        db().scalar(QStringLiteral("DROP TRIGGER stream_test_refuse ON qdm_homework_student;"
-                                   " DROP FUNCTION stream_test_refuse();"));
-    });
+    const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_homework_student"), QStringLiteral("INSERT"),
+                                              QStringLiteral("вставка запрещена"));
     f->cxGridRightPart->SetFocusedNode(row);
     row->setValue(f->PassedColumn->GetItemIndex(), true);
     EXPECT_THROW(f->cxGridRightPartEditValueChanged(f->PassedColumn), std::exception);

@@ -26,8 +26,6 @@ std::string s(const QString &q)
     return q.toStdString();
 }
 
-} // namespace
-
 TEST(Utf8, CountsCharactersNotBytes)
 {
     const QString text = QStringLiteral("аб😀в");
@@ -229,3 +227,5 @@ TEST(VarUtils, KindsTextsAndCasts)
     EXPECT_DOUBLE_EQ(xp::varToDouble(QStringLiteral("1,5"), fs), 1.5);
     EXPECT_DOUBLE_EQ(xp::varToDateTime(QStringLiteral("02.01.1900"), fs), 3.0);
 }
+
+} // namespace
