@@ -664,6 +664,10 @@ void TxpRoomEditForm::btnDeleteEquipmentClick()
 
 void TxpRoomEditForm::openBindings(const QString &Mode)
 {
+    // What an editor still holds goes into the record first, as the Save
+    // button does: so it is asked about, checked and stored.
+    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->UpdateRecord();
     if (Modified) {
         if (!ConfirmYesNo(QStringLiteral("Есть несохраненные данные. Сохранить изменения?")))
             return;

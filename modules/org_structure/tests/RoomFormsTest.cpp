@@ -539,4 +539,49 @@ TEST_F(RoomForms, BindingsOfAnUnsavedRoomAreOpenedOnlyWhenItPassesTheChecks)
     EXPECT_EQ(scalar(QStringLiteral("SELECT floor FROM rooms WHERE rid = 9501")), QStringLiteral("5"));
 }
 
+// A text still in its editor (not yet in the record) counts as a change:
+// it is asked about, checked and stored before the bindings open.
+TEST_F(RoomForms, BindingsTakeTheTextStillBeingTyped)
+{
+    struct Case
+    {
+        const char *Typed;
+        const char *Refusal; // nullptr: saved, the settings open
+        const char *Stored;
+    };
+    const Case cases[] = {{"", "Укажите название.", "Лекционная"}, {"Лекционная 2", nullptr, "Лекционная 2"}};
+    for (const Case &c : cases) {
+        auto *f = openRoom(9501);
+        ASSERT_TRUE(f);
+        ASSERT_FALSE(f->Modified);
+        f->edtName->setText(QString::fromUtf8(c.Typed));
+        ASSERT_EQ(f->Table->FieldByName(u"name")->AsString(), QStringLiteral("Лекционная"));
+        bool opened = false;
+        {
+            ModalDriver boxes;
+            boxes.press(QStringLiteral("Да"));
+            if (c.Refusal)
+                boxes.press(QStringLiteral("Ок"));
+            else
+                facility_tests::onWindow(boxes, [&opened](QWidget *w) {
+                    opened = qobject_cast<TxpSchedulingOptionsForm *>(w) != nullptr;
+                    w->close();
+                });
+            f->SetCoursesButton->click();
+            QStringList texts;
+            for (const auto &s : facility_tests::seenWithoutBusy(boxes))
+                if (s.icon >= 0)
+                    texts << s.text;
+            QStringList want{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")};
+            if (c.Refusal)
+                want << QString::fromUtf8(c.Refusal);
+            EXPECT_EQ(texts, want) << c.Typed;
+        }
+        EXPECT_EQ(opened, c.Refusal == nullptr) << c.Typed;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM rooms WHERE rid = 9501")), QString::fromUtf8(c.Stored))
+            << c.Typed;
+        dropForms();
+    }
+}
+
 } // namespace
