@@ -42,7 +42,6 @@ TxpCurriculumLookForm::TPlanShower &curriculumListPlanShower()
     return shower;
 }
 
-const xp::TModuleRegistry *g_curriculumListRegistry = nullptr;
 
 // The status fragment of each item of cbState, by the item's own status.
 const char *const CurriculumListStateFragments[] = {
@@ -346,11 +345,6 @@ void TxpCurriculumLookForm::SetPlanShower(TPlanShower Shower)
     curriculumListPlanShower() = std::move(Shower);
 }
 
-void TxpCurriculumLookForm::SetFormRegistry(const xp::TModuleRegistry *Registry)
-{
-    g_curriculumListRegistry = Registry;
-}
-
 void TxpCurriculumLookForm::btCopyPeriodsClick()
 {
     const int id = DataSource()->CurrentID();
@@ -425,8 +419,8 @@ void TxpCurriculumLookForm::openRegisteredPlan(const QString &Name, const QStrin
     const int id = DataSource()->CurrentID();
     if (id == 0)
         return;
-    const xp::TFormEntry *entry = g_curriculumListRegistry ? g_curriculumListRegistry->FindForm(Name) : nullptr;
-    if (!entry) {
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(Name)) {
         ShowWarning(xp::moduleNotAvailableText(Name));
         return;
     }
@@ -457,7 +451,7 @@ void TxpCurriculumLookForm::openRegisteredPlan(const QString &Name, const QStrin
     request.ParamText = viewOnly ? QStringLiteral("readonly") : QString();
     dataModule().ExecuteSQL(QStringLiteral("select ") + FillFunction + QStringLiteral("(") + QString::number(id)
                             + QStringLiteral("); "));
-    std::unique_ptr<QWidget> form(g_curriculumListRegistry->CreateForm(request));
+    std::unique_ptr<QWidget> form(shell->CreateForm(request));
     if (auto *dialog = qobject_cast<TxpForm *>(form.get()))
         dialog->ShowModal();
 }
@@ -475,8 +469,8 @@ void TxpCurriculumLookForm::OVP_AdvGlowButtonClick()
 void TxpCurriculumLookForm::AnalyzeButtonClick()
 {
     const QString name = QStringLiteral("TxpCurriculumAnalyzeForm");
-    const xp::TFormEntry *entry = g_curriculumListRegistry ? g_curriculumListRegistry->FindForm(name) : nullptr;
-    if (!entry) {
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(name)) {
         ShowWarning(xp::moduleNotAvailableText(name));
         return;
     }
@@ -492,7 +486,7 @@ void TxpCurriculumLookForm::AnalyzeButtonClick()
     xp::TFormRequest request;
     request.Name = name;
     request.Ids = xp::SafeKeyList(ids);
-    std::unique_ptr<QWidget> form(g_curriculumListRegistry->CreateForm(request));
+    std::unique_ptr<QWidget> form(shell->CreateForm(request));
     if (!form)
         return;
     form->show();

@@ -9,7 +9,7 @@
 #include "Variants.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -312,5 +312,5 @@ void TxpCurriculumModuleEditForm::PrintButtonClick()
     TxpMemParamManager params;
     FillReportParams(params);
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Рабочая программа модуля"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Рабочая программа модуля"), params, &second);
 }

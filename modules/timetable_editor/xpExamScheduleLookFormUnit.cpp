@@ -7,7 +7,7 @@
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -244,5 +244,5 @@ void TExamScheduleLookForm::PrintButtonClick()
     else if (type == 0 || type == 2)
         params.SetParam(QStringLiteral("EType"), QStringLiteral("ЭКЗАМЕНОВ"));
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Расписание экзаменов"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Расписание экзаменов"), params, &second);
 }

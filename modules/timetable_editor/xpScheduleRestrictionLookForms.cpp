@@ -9,7 +9,7 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -201,7 +201,7 @@ void TxpScheduleRestrictionLookForm::RunStatement(const QString &FillSQL, const 
 {
     restrictionDm().ExecuteSQL(FillSQL);
     TxpMemParamManager second;
-    ShowReportWithParam(Report, Params, &second);
+    xp::ShowReportWithParam(Report, Params, &second);
 }
 
 // --- teachers

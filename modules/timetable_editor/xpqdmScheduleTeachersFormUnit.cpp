@@ -12,7 +12,7 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpComponent.h"
 #include "xpDataModuleUnit.h"
@@ -636,5 +636,5 @@ void TxpqdmScheduleTeachersForm::PrintButtonClick()
     params.SetParam(QStringLiteral("period"), cbVypiska->currentText());
     params.SetParam(QStringLiteral("format"), cbFormat->currentIndex());
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Выписка по преподавателям"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Выписка по преподавателям"), params, &second);
 }
