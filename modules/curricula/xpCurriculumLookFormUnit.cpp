@@ -5,6 +5,7 @@
 #include "DBGridEh.h"
 #include "Format.h"
 #include "ModuleContract.h"
+#include "ModuleSql.h"
 #include "TableEventsCatalogue.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -93,13 +94,6 @@ QString curriculumListString(const QString &Sql)
     QString text;
     dataModule().GetStringFromSQL(text, Sql);
     return text;
-}
-
-int curriculumListInt(const QString &Sql)
-{
-    QVariant v;
-    dataModule().GetValueFromSQL(v, Sql);
-    return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
 } // namespace
@@ -352,7 +346,7 @@ void TxpCurriculumLookForm::btCopyPeriodsClick()
         return;
     if (!IsCurrentVersion(id) && !AskUpgrade(id))
         return;
-    const int terms = curriculumListInt(xp::format(
+    const int terms = xp::sqlInt(xp::format(
         QStringLiteral("SELECT IFNULL(SUM(trmcnt),0) trmcnt FROM ( SELECT ceil(CASE WHEN e.p_mastering_y > 0 THEN "
                        "e.p_mastering_y * 2 + COALESCE(e.p_mastering_m, 0) / 6.0 WHEN e.p_mastering_m > 0 THEN "
                        "e.p_mastering_m / 6.0 WHEN e.p_mastering_w > 0 THEN 1 ELSE 10 END) trmcnt FROM curriculum c "
@@ -360,13 +354,13 @@ void TxpCurriculumLookForm::btCopyPeriodsClick()
                        "JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id WHERE c.idcurriculum = %d) t"),
         {id}));
     const int years = int(std::ceil(terms * 0.5));
-    if (curriculumListInt(QStringLiteral("SELECT count(*) FROM educationyears WHERE \"number\" > 0")) < years) {
+    if (xp::sqlInt(QStringLiteral("SELECT count(*) FROM educationyears WHERE \"number\" > 0")) < years) {
         ShowWarning(xp::format(QStringLiteral("Проверьте справочник \"Справочники\\Курсы\".\r\nДля корректной работы все курсы "
                                               "(1..%d) должны быть указаны..."),
                                {years}));
         return;
     }
-    if (curriculumListInt(QStringLiteral("SELECT count(*) FROM termslist WHERE STRTOINT(\"number\") > 0")) < terms) {
+    if (xp::sqlInt(QStringLiteral("SELECT count(*) FROM termslist WHERE STRTOINT(\"number\") > 0")) < terms) {
         ShowWarning(xp::format(QStringLiteral("Проверьте справочник \"Справочники\\Список семестров\".\r\nДля корректной работы "
                                               "все семестры (1..%d) должны быть указаны..."),
                                {terms}));
@@ -506,7 +500,7 @@ void TxpCurriculumLookForm::OpenQualifDemand()
     const int id = DataSource()->CurrentID();
     if (id == 0)
         return;
-    const int demand = curriculumListInt(xp::format(QStringLiteral("SELECT qd.q_demand_id   FROM qualif_demands qd   JOIN "
+    const int demand = xp::sqlInt(xp::format(QStringLiteral("SELECT qd.q_demand_id   FROM qualif_demands qd   JOIN "
                                                                    "curriculum c ON qd.q_demand_id = c.q_demand_id  WHERE "
                                                                    "c.idcurriculum = %d "),
                                                     {id}));
@@ -534,7 +528,7 @@ void TxpCurriculumLookForm::FillNextYearButtonClick()
     const QString newest = QStringLiteral(
         "(select sy.syid from StudyYears sy join school_year s ON sy.school_year=s.xp_key order by s.begDate desc limit 1)");
     // Only the links still missing; nothing when there is no intake year.
-    const int count = curriculumListInt(xp::format(
+    const int count = xp::sqlInt(xp::format(
         QStringLiteral("with rws AS (insert into studyyears2curriculum (syid, idcurriculum) select %0:s, c.idcurriculum "
                        "from curriculum c where c.idcurriculum = any(array[%1:s]::integer[]) and %0:s is not null "
                        "and not exists (select 1 from studyyears2curriculum x where x.idcurriculum = c.idcurriculum "
@@ -551,7 +545,7 @@ void TxpCurriculumLookForm::GridPopupMenuPopup()
     }
     MenuItem1->setVisible(true);
     const int id = DataSource()->CurrentID();
-    MenuItem1->setEnabled(curriculumListInt(QStringLiteral("SELECT COALESCE((SELECT lazarus_version FROM curriculum WHERE "
+    MenuItem1->setEnabled(xp::sqlInt(QStringLiteral("SELECT COALESCE((SELECT lazarus_version FROM curriculum WHERE "
                                                            "idcurriculum = ")
                                             + QString::number(id) + QStringLiteral("),0)"))
                           == CurriculumFormatVersion);
