@@ -5,6 +5,7 @@
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "genmessagesunit.h"
@@ -28,22 +29,17 @@
 
 namespace {
 
-TxpDataModule &weeksDm()
-{
-    return *xpDataModule();
-}
-
 QString weeksString(const QString &Sql)
 {
     QString text;
-    weeksDm().GetStringFromSQL(text, Sql);
+    dataModule().GetStringFromSQL(text, Sql);
     return text;
 }
 
 qint32 weeksInt(const QString &Sql)
 {
     QVariant v;
-    weeksDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
@@ -194,7 +190,7 @@ void TxpWeekDaysForm::cxcbxSchoolYearsPropertiesChange()
 {
     if (cxcbxSchoolYears->currentIndex() == -1)
         return;
-    weeksDm().FillComboFromSQL(
+    dataModule().FillComboFromSQL(
         cxcbxTerms,
         xp::format(QStringLiteral("SELECT trmid, title FROM terms t WHERE year = %0:d and t.main is null  ORDER BY "
                                   "str_to_date(term_begin, 'dd.mm.yyyy');"),
@@ -213,7 +209,7 @@ void TxpWeekDaysForm::RefreshButtonClick()
 void TxpWeekDaysForm::advbtWeekGenClick()
 {
     const bool variants = ConfirmYesNo(QStringLiteral("Сформировать также варианты расписания?"));
-    weeksDm().ExecuteSQL(xp::format(QStringLiteral("select generate_weeks(%d,%s); "),
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("select generate_weeks(%d,%s); "),
                                     {YearKey(), variants ? QStringLiteral("true") : QStringLiteral("false")}));
     Refresh();
 }
@@ -279,13 +275,13 @@ void TxpWeekDaysForm::SelectVarBtnClick()
     QString errors;
     for (qsizetype i = 0; i < std::min(weeks.size(), variants.size()); ++i) {
         QVariant current;
-        weeksDm().GetValueFromSQL(current, QStringLiteral("select sh_var_id from qdm_weeks where week_id = ")
+        dataModule().GetValueFromSQL(current, QStringLiteral("select sh_var_id from qdm_weeks where week_id = ")
                                                + QString::number(weeks[i]));
         bool success = false;
         QString message;
         MoveWeekToVariant(weeks[i], variants[i], current, success, message);
         if (success) {
-            weeksDm().ExecuteSQL(QStringLiteral("update qdm_weeks set sh_var_id = ") + QString::number(variants[i])
+            dataModule().ExecuteSQL(QStringLiteral("update qdm_weeks set sh_var_id = ") + QString::number(variants[i])
                                  + QStringLiteral(" where week_id = ") + QString::number(weeks[i]));
         } else {
             if (!errors.isEmpty())
@@ -340,9 +336,9 @@ void MoveWeekToVariant(qint32 WeekId, qint32 NewVariant, const QVariant &Current
     }
 
     // Graded lessons of the week must have their twin in the new variant.
-    weeksDm().ExecuteSQL(QStringLiteral("drop table if exists diff_sheids;"));
-    weeksDm().ExecuteSQL(QStringLiteral("create temporary table diff_sheids (sheid integer, Title varchar(255), JDate date);"));
-    weeksDm().ExecuteSQL(xp::format(
+    dataModule().ExecuteSQL(QStringLiteral("drop table if exists diff_sheids;"));
+    dataModule().ExecuteSQL(QStringLiteral("create temporary table diff_sheids (sheid integer, Title varchar(255), JDate date);"));
+    dataModule().ExecuteSQL(xp::format(
         QStringLiteral(
             "insert into diff_sheids (sheid, Title, JDate) \r\n"
             "select max(s1.sheid), concat(c.Title, ', ', n.name), \r\n"
@@ -364,9 +360,9 @@ void MoveWeekToVariant(qint32 WeekId, qint32 NewVariant, const QVariant &Current
         return;
     }
 
-    weeksDm().ExecuteSQL(QStringLiteral("call xp_upshift_week_schedule(") + week + QStringLiteral(", ")
+    dataModule().ExecuteSQL(QStringLiteral("call xp_upshift_week_schedule(") + week + QStringLiteral(", ")
                          + QString::number(current) + QStringLiteral(", ") + variant + QStringLiteral(")"));
-    std::unique_ptr<TqdmQuery> errors = weeksDm().CreateDataSetFromSQL(QStringLiteral("select * from ErrMsg"));
+    std::unique_ptr<TqdmQuery> errors = dataModule().CreateDataSetFromSQL(QStringLiteral("select * from ErrMsg"));
     if (errors && !errors->IsEmpty()) {
         Message += QStringLiteral("\n\r") + QStringLiteral("Не удалось заменить расписание:");
         for (errors->First(); !errors->Eof(); errors->Next())
