@@ -924,6 +924,26 @@ TEST_F(WeeklyCell, EditingSavedIsOneStepCancelledOrFailedLeavesTheRow)
     EXPECT_EQ(m_run.params.value(QStringLiteral("has_full_pair")), 1);
 }
 
+// Undoing a cancelled edit that fails reaches the editor's error handling
+// like any other failing statement, and the editor is usable again.
+TEST_F(WeeklyCell, AFailingUndoOfACancelledEditIsReportedNotFatal)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    focus(1, 9021, 9051);
+    dm().ExecuteSQL(QStringLiteral(
+        "create function pg_temp.refuse_work_delete() returns trigger language plpgsql as "
+        "$$ begin raise exception 'удаление запрещено'; end $$; "
+        "create trigger refuse_work_delete before delete on schedulingt for each row "
+        "execute function pg_temp.refuse_work_delete()"));
+    m_script = [](FakeLessonEditForm &) { return false; };
+    EXPECT_THROW(f.N2Click(), Exception);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(f.UndoHistory.empty());
+    dm().ExecuteSQL(QStringLiteral("drop trigger refuse_work_delete on schedulingt"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt where tid = %1").arg(m_run.id)), 1)
+        << "the copy stays as the failure left it";
+}
+
 TEST_F(WeeklyCell, EditOnTwoSubgroupLessonsCancelledDoesNothing)
 {
     TxpqdmSchedulingForm &f = loaded();
