@@ -23,6 +23,7 @@
 #include "xpqdmSchedulingFormUnit.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -508,6 +509,34 @@ TEST_F(WeeklySave, SaveAsCopiesIntoAFreeVariantByTheCopyFlags)
               QStringLiteral("COALESCE(coursename, ''), -1, NULL::integer, NULL::integer, 9062, abs(sh_cid), roomid, gid1, period, "
                              "day_of_week, NULL::integer, extra_periods, teacherMid, part, is_webinar, pair_type_id, "
                              "NULLIF(idcathedra, 0), retake"));
+}
+
+// After the copy the busy form is gone and the target free before the
+// reload starts.
+TEST_F(WeeklySave, SaveAsReleasesTheBusyFormAndTheTargetBeforeTheReload)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    SetScheduleVariantPicker([](qint32, const QString &) { return SaveTarget{9062, false, false}; });
+    bool saveFormShown = true, targetFree = false;
+    QString reloadTitle;
+    ModalDriver boxes;
+    boxes.leaveOpen(); // the busy window of the save
+    boxes.then([&](QWidget *w) {
+        reloadTitle = w->windowTitle();
+        saveFormShown = false;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != w && t->isVisible() && t->windowTitle() == QStringLiteral("Сохранение..."))
+                saveFormShown = true;
+        targetFree = dm().AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062);
+        if (targetFree)
+            dm().RemoveLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062);
+    });
+    f.SaveIntoOtherVariant();
+    settle(boxes);
+    EXPECT_NE(reloadTitle, QStringLiteral("Сохранение...")) << "the reload's own busy window";
+    EXPECT_FALSE(saveFormShown);
+    EXPECT_TRUE(targetFree);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sh_var_id = 9062")), 6);
 }
 
 TEST_F(WeeklySave, TheVariantPickerGivesTheVariantAndTheCopyOptions)
