@@ -225,7 +225,7 @@ INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade_type, grade, teach
                            grade_date)
 SELECT v.mid, d.sheid, 3, 0, v.grade, 3, '', 0, (SELECT wstart_date FROM qdm_weeks WHERE week_id = 3) + 5
   FROM (VALUES (4, 4, '3 пара', '5'), (5, 4, '3 пара', '4'), (9, 5, '3 пара', '4'), (11, 5, '4 пара', '3'),
-               (12, 7, '3 пара', '5'), (13, 7, '4 пара', 'н')) v(mid, gid, pair, grade)
+               (12, 7, '3 пара', '5'), (13, 7, '4 пара', 'Н')) v(mid, gid, pair, grade)
   JOIN demo_stream d ON d.gid = v.gid AND d.pair = v.pair;
 DROP TABLE demo_stream;
 
