@@ -213,9 +213,9 @@ INSERT INTO qdm_schedule_modules_parts (sh_mod_id, isfact, part, num, name, cont
 SELECT f.sh_mod_fact_id, true, v.part, v.num, v.name, v.content, NULL, v.minutes
   FROM qdm_sh_module_fact f
   JOIN demo_stream d ON d.sheid = f.sheid AND d.pair = '3 пара' AND d.gid = 4
-  CROSS JOIN (VALUES (1, 1, 'Вводная часть', 'Объявление темы и целей занятия', 5),
-                     (2, 1, 'Основная часть', 'Характер современного боя, способы его ведения', 75),
-                     (3, 1, 'Заключительная часть', 'Подведение итогов, задание на самоподготовку', 10))
+  CROSS JOIN (VALUES (0, 0, 'Вводная часть', 'Объявление темы и целей занятия', 5),
+                     (1, 0, 'Основная часть', 'Характер современного боя, способы его ведения', 75),
+                     (2, 0, 'Заключительная часть', 'Подведение итогов, задание на самоподготовку', 10))
              v(part, num, name, content, minutes)
  WHERE f.week_id = 3;
 INSERT INTO qdm_homework_fact (sheid, week_id, gid, teacher_mid, text, work_hours)
