@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -283,6 +284,8 @@ public:
     qint32 FTermKey = 0;
     QString FTermKeyText;
     qint32 FTermNumber = -1;
+    // Term key -> number within its year, read once per load.
+    QHash<qint32, int> FTermNumbers;
     QString FTermCaption;
     QString FDateLiteral;
     QString FCourseKeyText;
