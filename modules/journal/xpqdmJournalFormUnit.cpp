@@ -804,8 +804,7 @@ void TxpqdmJournalForm::FormShow()
     ProcessTypeEdit->SetEventsLocked(false, false);
     FGradeBlockDays = GetOptionInt(QStringLiteral("JournalGradeBlockDays"), 0);
     FServerDate = journalValue(QStringLiteral("SELECT NOW()::date; ")).toDate();
-    pnlGrid->setMaximumWidth(std::max(width() / 2, 200));
-    pnlGrid->setMaximumWidth(QWIDGETSIZE_MAX);
+    LimitGradePanel();
     int fontSize = 10;
     {
         TRegistry reg;

@@ -249,6 +249,7 @@ public:
     // --- display
     void cbFontChangecxComboBoxPropertiesChange();
     void FormResize();
+    void LimitGradePanel();
     void cxStyleRepository1Loaded();
     void GridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node, TcxStyle *&Style);
     void cxGridRightPartcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node,

@@ -401,6 +401,19 @@ TEST_F(JournalForm, TermNumbersAreReadOncePerLoadWhateverTheTermRows)
     EXPECT_EQ(value(second, 951, QStringLiteral("Trimestr1Column")), QStringLiteral("4"));
 }
 
+TEST_F(JournalForm, TheGradePanelTakesAtMostHalfTheForm)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    for (const QSize size : {QSize(1800, 900), QSize(1400, 800)}) {
+        SCOPED_TRACE(size.width());
+        f->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(f->width(), size.width());
+        EXPECT_EQ(f->pnlGrid->maximumWidth(), size.width() / 2);
+        EXPECT_LE(f->pnlGrid->width(), size.width() / 2);
+    }
+}
+
 TEST_F(JournalForm, CellAndRowFlagsFollowPeriodHolidaysTransfersAndRights)
 {
     TxpqdmJournalForm *f = loadedJournal();
