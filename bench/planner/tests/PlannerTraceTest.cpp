@@ -272,3 +272,80 @@ TEST(PlannerRecordedTrace, TheRunIsTheRecordedOneOnOneAndOnFourWorkers)
     for (qsizetype i = 0; i < expected.size(); ++i)
         EXPECT_EQ(multi[i].toStdString(), expected[i].toStdString()) << "line " << i + 1;
 }
+
+namespace {
+
+// Every individual of the population scored again from its genes alone, as a
+// whole grid (the way the save and the diagnosis expand): its record.
+template <class Algorithm>
+void expectWholeGridScores(Algorithm &A, TxpSchedulePlannerInitial &Model)
+{
+    for (const auto &individual : A.Population()) {
+        ASSERT_TRUE(individual);
+        TxpSchedulePlannerIndividual copy(Model, &A.PresetTemplate(), individual->Id());
+        copy.Genes = individual->Genes;
+        copy.ExpandFullSchedule();
+        TxpSchedulePlannerIndividFitness whole;
+        A.CalcFitness(whole, nullptr, copy);
+        TraceDigest expected, got;
+        traceAddFitness(expected, whole);
+        traceAddFitness(got, individual->Fitness);
+        EXPECT_EQ(traceBestLine(individual->Fitness), traceBestLine(whole)) << individual->Id();
+        EXPECT_EQ(got.value, expected.value) << individual->Id();
+    }
+}
+
+} // namespace
+
+// The scores a generation keeps from the parents' parts are those of the
+// whole grid, on both phases, with presets, exams and steps.
+TEST(PlannerRecordedTrace, ScoresByPartsAreTheWholeGridsScores)
+{
+    const struct
+    {
+        std::uint32_t seed;
+        int size;
+        PlannerInstanceProfile profile;
+    } cases[] = {
+        {75, 16, PlannerInstanceProfile::Comparable},
+        {76, 8, PlannerInstanceProfile::Realistic},
+        {77, 16, PlannerInstanceProfile::Realistic},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seed);
+        const PlannerInstance in = generatePlannerInstance(c.seed, c.size, c.profile);
+        std::unique_ptr<TxpSchedulePlannerInitial> streamsModel = buildPlannerInstanceModel(in, PlannerModelTasks::Streams);
+        std::map<int, TxpSchedulePlannerGroupSchedule> schedules;
+        std::unique_ptr<TxpSchedulePlannerInitial> streamGroups;
+        {
+            TxpSchedulePlannerGeneticAlgStreams streams(*streamsModel, 2);
+            addPlannerInstanceStreamGroups(in, streams);
+            streams.SetSeed(c.seed);
+            streams.InitializePopulation(nullptr);
+            for (int g = 0; g < 8; ++g) {
+                streams.OneGeneration(nullptr, 0.3);
+                TxpSchedulePlannerIndividFitness best;
+                streams.SortPopulation(best, nullptr, -1);
+            }
+            streams.Stop();
+            ASSERT_TRUE(streams.Parts());
+            expectWholeGridScores(streams, *streamsModel);
+            streams.BuildGroupSchedules(nullptr, schedules, streamGroups);
+        }
+        std::unique_ptr<TxpSchedulePlannerInitial> groupsModel =
+            buildPlannerInstanceModel(in, PlannerModelTasks::Groups, &schedules, streamGroups.get());
+        TxpSchedulePlannerGeneticAlgGroups groups(*groupsModel, 2);
+        groups.SetSeed(c.seed);
+        groups.InitializePopulation(nullptr);
+        for (int g = 0; g < 8; ++g) {
+            groups.OneGeneration(nullptr, 0.3);
+            TxpSchedulePlannerIndividFitness best;
+            groups.SortPopulation(best, nullptr, -1);
+        }
+        groups.Stop();
+        // One part per group: the groups never meet.
+        ASSERT_TRUE(groups.Parts());
+        EXPECT_EQ(groups.Parts()->Parts().size(), groupsModel->Tasks().size());
+        expectWholeGridScores(groups, *groupsModel);
+    }
+}
