@@ -670,11 +670,28 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
             Individual.ExpandPart(*m_parts, p, buffers);
             auto result = std::make_shared<TxpSchedulePlannerPartResult>();
             const TxpSchedulePlannerFullSchedule &grid = buffers.PartGrid;
+            const bool preset = !m_initial.Schedule().empty();
+            std::size_t count = 0;
+            for (const int row : parts[p].Rows) {
+                const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
+                for (std::size_t s = 0; s < grid.SlotCount(); ++s)
+                    count += items[s].Theme ? 1 : 0;
+            }
+            result->Items.reserve(count);
+            result->RowEnds.reserve(parts[p].Rows.size());
             for (const int row : parts[p].Rows) {
                 const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
                 for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
-                    if (items[s].Theme)
-                        result->Items.push_back(TxpSchedulePlannerPartItem{int(s), items[s].Theme});
+                    const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
+                    if (!theme)
+                        continue;
+                    std::uint32_t busy = 0;
+                    if (preset && theme != m_initial.BusyTheme()) {
+                        const auto &rooms = theme->Rooms();
+                        for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
+                            busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
+                    }
+                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, theme});
                 }
                 result->RowEnds.push_back(std::uint32_t(result->Items.size()));
             }
@@ -778,7 +795,7 @@ void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividua
     // Filled row after row, each slot's start moving to its end.
     for (std::size_t t = 0; t < rows; ++t) {
         for (const TxpSchedulePlannerPartItem &item : rowItems(t))
-            Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.Theme};
+            Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme};
     }
     for (std::size_t s = slotCount; s > 0; --s)
         starts[s] = starts[s - 1];
@@ -805,7 +822,8 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
         std::fill(Buffers.UsedMarks.begin(), Buffers.UsedMarks.end(), 0u);
         Buffers.Mark = 0;
     }
-    std::vector<std::int32_t> rooms;
+    std::vector<std::int32_t> &rooms = Buffers.SlotRooms;
+    std::vector<std::uint8_t> &presetHits = Buffers.SlotRoomsPreset;
     for (std::size_t s = 0; s < slotCount; ++s) {
         const std::uint32_t begin = Buffers.SlotStarts[s];
         const std::uint32_t end = Buffers.SlotStarts[s + 1];
@@ -814,7 +832,8 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
         const std::uint32_t mark = ++Buffers.Mark;
         // Later rows first, as the settling of rooms goes.
         for (std::uint32_t k = end; k-- > begin;) {
-            const TxpScedulePlannerInitialWorkTheme *theme = Buffers.SlotItems[k].second;
+            const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
+            const TxpScedulePlannerInitialWorkTheme *theme = entry.Theme;
             if (theme == busy)
                 continue;
             for (const std::int32_t teacher : theme->Teachers()) {
@@ -823,13 +842,20 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
                     ++SameTeachers;
                 seen = mark;
             }
-            rooms.assign(theme->Rooms().begin(), theme->Rooms().end());
+            const TXArray &own = theme->Rooms();
+            rooms.assign(own.begin(), own.end());
+            presetHits.resize(rooms.size());
+            for (std::size_t q = 0; q < rooms.size(); ++q) {
+                presetHits[q] = presetGrid
+                                && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(rooms[q], int(s)));
+            }
             if (resolve) {
                 const TxpPlannerDay day = repository.StartDay() + int(s) / p;
                 const int pair = int(s) % p + 1;
-                for (std::int32_t &room : rooms) {
+                for (std::size_t q = 0; q < rooms.size(); ++q) {
+                    std::int32_t &room = rooms[q];
                     std::uint32_t &used = Buffers.UsedMarks[std::size_t(room)];
-                    if (used != mark && !(presetGrid && m_initial.RoomPresetBusy(room, int(s)))) {
+                    if (used != mark && !presetHits[q]) {
                         used = mark;
                         continue;
                     }
@@ -843,18 +869,20 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
                         if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
                             || m_initial.RoomsBusy().IsBusy(other, day, pair))
                             continue;
+                        // Taken only when not busy in the preset grid.
                         room = other;
+                        presetHits[q] = 0;
                         otherUsed = mark;
                         break;
                     }
                 }
             }
-            for (const std::int32_t room : rooms) {
-                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(room)];
+            for (std::size_t q = 0; q < rooms.size(); ++q) {
+                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(rooms[q])];
                 if (seen == mark)
                     ++SameRooms;
                 seen = mark;
-                if (Preset && m_initial.RoomPresetBusy(room, int(s)))
+                if (Preset && presetHits[q])
                     ++SameRooms;
             }
         }

@@ -140,6 +140,9 @@ private:
 struct TxpSchedulePlannerPartItem
 {
     int Slot = 0;
+    // Bit k: room k of the theme is busy at the slot in the preset grid (for
+    // the first 32 rooms; the rest are asked each time).
+    std::uint32_t PresetRooms = 0;
     const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
 };
 
@@ -195,7 +198,9 @@ struct TxpSchedulePlannerExpansionBuffers
     // The fitness over all parts: the slots' lessons, and marks of the
     // teachers and rooms met at the current slot.
     std::vector<std::uint32_t> SlotStarts;
-    std::vector<std::pair<int, const TxpScedulePlannerInitialWorkTheme *>> SlotItems;
+    std::vector<TxpSchedulePlannerPartItem> SlotItems; // Slot holds the row here
+    std::vector<std::int32_t> SlotRooms;
+    std::vector<std::uint8_t> SlotRoomsPreset;
     std::vector<std::uint32_t> TeacherMarks;
     std::vector<std::uint32_t> RoomMarks;
     std::vector<std::uint32_t> UsedMarks;
