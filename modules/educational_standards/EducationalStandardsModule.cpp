@@ -2,6 +2,7 @@
 // list calls at start-up.
 #include "ModuleContract.h"
 
+#include "EduDirectionTableEvents.h"
 #include "curricula/StandardFormsHook.h"
 #include "xpFGOS_WPOEditFormUnit.h"
 
@@ -10,6 +11,7 @@
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpFGOS_WPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("fgos"));
+    Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     // The add button of a preparation-structure level: a new standard of that level.
     StandardFormHooks().NewFgos = [](QObject *Owner, qint32 Level) {
         auto form = std::make_unique<TxpFGOS_WPOEditForm>(Owner);

@@ -1,6 +1,9 @@
 // The educational standard's record form against the real data service.
 #include "ModuleTest.h"
 
+#include "Format.h"
+#include "TableEvents.h"
+
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -599,6 +602,65 @@ TEST_F(StandardForm, ASecondStandardFormTakesTheCopiesAndTheFirstNoLongerStoresT
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Внимание: Требования стандарта с тех пор загружены другой")));
     EXPECT_EQ(stored(14101), QStringLiteral("14001:60,14002:40"));
+}
+
+// The table rules of the standards, as the list forms make them.
+class StandardRules : public StandardForm
+{
+protected:
+    std::unique_ptr<TxpTableEvents> rules()
+    {
+        auto r = CreateTableEventsFor(nullptr, QStringLiteral("edu_direction"), QString(), QString());
+        r->SetKeyField(r->GetKeyField());
+        return r;
+    }
+    qint32 newStandard(const QString &Name)
+    {
+        return scalar(QStringLiteral("insert into edu_direction(program_name) values ('%1') returning edu_direct_id").arg(Name)).toInt();
+    }
+    // What the grid's single delete sends: the rules' statements around the
+    // delete in one transaction.
+    void deleteRecord(TxpTableEvents &R, int Id, const QString &Extra = QString())
+    {
+        TxpTransaction::RunBatch(dm(), {R.DeleteSQLBefore(Id),
+                                        xp::format(QStringLiteral("delete from %s where %s=%d; "), {R.TableName, R.GetKeyField(), Id}),
+                                        R.DeleteSQLAfter(Id), Extra});
+    }
+};
+
+TEST_F(StandardRules, TheDeleteTakesTheRequirementRowsInItsTransaction)
+{
+    const qint32 standard = newStandard(QStringLiteral("ФГОС"));
+    db().errorOf(QStringLiteral("insert into direct_demand_2(edu_direct_id) values (%1); insert into direct_demand_3(edu_direct_id) "
+                                "values (%1); insert into direct_demand_3a(edu_direct_id) values (%1)")
+                     .arg(standard));
+    auto r = rules();
+    EXPECT_EQ(r->GetKeyField(), QStringLiteral("edu_direct_id"));
+    EXPECT_TRUE(r->CanDelete(standard));
+    const QString before = r->DeleteSQLBefore(standard).toLower();
+    EXPECT_FALSE(before.contains(QLatin1String("transaction")));
+    EXPECT_FALSE(before.contains(QLatin1String("commit")));
+    const QString demands = QStringLiteral("select (select count(*) from direct_demand_2 where edu_direct_id = %1) + (select count(*) "
+                                           "from direct_demand_3 where edu_direct_id = %1) + (select count(*) from "
+                                           "direct_demand_3a where edu_direct_id = %1)")
+                                .arg(standard);
+    // A failure later in the batch undoes the demands' delete as well.
+    EXPECT_ANY_THROW(deleteRecord(*r, standard, QStringLiteral("select 1/0")));
+    EXPECT_EQ(scalar(demands), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where edu_direct_id = %1").arg(standard)), QStringLiteral("1"));
+    deleteRecord(*r, standard);
+    EXPECT_EQ(scalar(demands), QStringLiteral("0"));
+}
+
+TEST_F(StandardRules, AStandardNamedByMilitarySpecialtiesStopsTheCascade)
+{
+    const qint32 standard = newStandard(QStringLiteral("Связь"));
+    TxpDependentList dependents;
+    EXPECT_TRUE(rules()->CollectDependents(standard, dependents));
+    db().errorOf(QStringLiteral("insert into militaryprofession(name, edu_direct_id) values ('Радист', %1), ('Связист', %1)").arg(standard));
+    EXPECT_EQ(boxes([&] { EXPECT_FALSE(rules()->CollectDependents(standard, dependents)); }, 1),
+              QStringList{QStringLiteral("Информация: Ссылка на стандарт ФГОС(ДПО) \"Связь\" присутствует в воинских "
+                                         "специальностях:\r\nРадист\nСвязист")});
 }
 
 } // namespace
