@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -51,6 +53,24 @@ double fgosNumber(const QString &Text)
     const double v = t.toDouble(&ok);
     return ok ? v : 0.0;
 }
+
+// The keys of the direction combo go to the form's handler first.
+class FgosDirectionKeys : public QObject
+{
+public:
+    FgosDirectionKeys(QObject *Parent, std::function<void(int)> OnKey) : QObject(Parent), m_onKey(std::move(OnKey)) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::KeyPress)
+            m_onKey(static_cast<QKeyEvent *>(Event)->key());
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void(int)> m_onKey;
+};
 
 } // namespace
 
@@ -326,6 +346,9 @@ void TxpFGOS_WPOEditForm::buildUi()
         "cxDBEdtHoursTotalcxEditPropertiesEditValueChanged", &TxpFGOS_WPOEditForm::cxDBEdtHoursTotalcxEditPropertiesEditValueChanged));
     cxDBEdtHoursTotal1->Properties()->setOnEditValueChanged(guarded(
         "cxDBEdtHoursTotal1cxEditPropertiesEditValueChanged", &TxpFGOS_WPOEditForm::cxDBEdtHoursTotal1cxEditPropertiesEditValueChanged));
+    cxDBLookupCBxTrDirect->installEventFilter(new FgosDirectionKeys(this, [this](int Key) {
+        Guard(QStringLiteral("cxDBLookupCBxTrDirectKeyDown"), [this, Key] { cxDBLookupCBxTrDirectKeyDown(Key); });
+    }));
     Table->AfterOpen = [this](TBufDataset &) { TableAfterOpen(); };
     Table->AfterInsert = [this](TBufDataset &) { TableAfterInsert(); };
     Table->AfterPost = [this](TBufDataset &) { TableAfterPost(); };
@@ -543,6 +566,12 @@ void TxpFGOS_WPOEditForm::cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange(
     if (Busy)
         return;
     UpdateTaskTypesTab();
+}
+
+void TxpFGOS_WPOEditForm::cxDBLookupCBxTrDirectKeyDown(int Key)
+{
+    if (Key == Qt::Key_Delete)
+        cxcbxGen_GOS->setEnabled(true);
 }
 
 void TxpFGOS_WPOEditForm::LevelButtonClick()
@@ -813,7 +842,20 @@ void TxpFGOS_WPOEditForm::SaveData()
         CheckGos2Totals();
     else
         CheckFgosTotals();
-    TxpEditForm::SaveData();
+    const bool wasNew = IsNewRecord();
+    m_postedKey = 0;
+    try {
+        TxpEditForm::SaveData();
+    } catch (...) {
+        // A new record stored before its rows failed is reopened as stored,
+        // so that saving again updates it and stores the rows kept in the copies.
+        if (wasNew && m_postedKey > 0) {
+            ID = QVariant(m_postedKey);
+            LoadData();
+            Modified = true;
+        }
+        throw;
+    }
     if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)) && standardId() > 0)
         SaveTaskTypes();
     if (edtYearLoad)

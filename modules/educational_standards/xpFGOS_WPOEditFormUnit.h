@@ -102,6 +102,7 @@ public:
     void LevelChange();
     void UpdateUnitControls();
     void cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange();
+    void cxDBLookupCBxTrDirectKeyDown(int Key);
     void cxcbxGen_GOScxComboBoxPropertiesChange();
     void cxcbxGen_GOScxComboBoxPropertiesEditValueChanged();
     void cxCbxStatuscxComboBoxPropertiesChange();
@@ -158,5 +159,6 @@ private:
 
     std::unique_ptr<TqdmQuery> qdmqryTrainingDirect, EducProfiles_qdmQuery;
     TDataSource *dsTrainingDirect = nullptr;
-    bool m_afterPostFailed = false;
+    // The key the last post gave the record, 0 before it.
+    qint32 m_postedKey = 0;
 };

@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
 
@@ -350,6 +351,9 @@ TEST_F(StandardForm, TheGenerationDecidesTheRequirementTabs)
                                      QStringLiteral("Результаты освоения программы"),
                                      QStringLiteral("Типы задач профессиональной деятельности")}));
     EXPECT_FALSE(tabShown(three, three->UMKPage));
+    // Delete in the direction combo frees the generation again.
+    QTest::keyClick(three->cxDBLookupCBxTrDirect, Qt::Key_Delete);
+    EXPECT_TRUE(three->cxcbxGen_GOS->isEnabled());
 }
 
 TEST_F(StandardForm, AStandardWithoutLevelSaysSoAndStillLoads)
@@ -602,6 +606,69 @@ TEST_F(StandardForm, ASecondStandardFormTakesTheCopiesAndTheFirstNoLongerStoresT
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Внимание: Требования стандарта с тех пор загружены другой")));
     EXPECT_EQ(stored(14101), QStringLiteral("14001:60,14002:40"));
+}
+
+TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
+{
+    TxpFGOS_WPOEditForm *f = open(0, QStringLiteral("fgos"), nullptr, 0, 1401);
+    ASSERT_TRUE(f);
+    set(f, "training_direct_id", 1401);
+    set(f, "dir_reg_num", QStringLiteral("НОВ-1"));
+    dm().ExecuteSQL(QStringLiteral("insert into tmp_dd2 values (-1, 14003, 20)"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
+                                            QStringLiteral("запрещено"));
+        const QStringList seen = boxes([f] { f->SaveButton->click(); }, 2);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_TRUE(seen.first().contains(QStringLiteral("запрещено"))) << seen.first().toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("1"));
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.cid, ':', d.hours_total), ',') from direct_demand_2 d "
+                                    "join edu_direction e on e.edu_direct_id = d.edu_direct_id where e.dir_reg_num = 'НОВ-1'")),
+              QStringLiteral("14003:20"));
+}
+
+TEST_F(StandardForm, TheLevelFormOpensANewStandardOfItsLevel)
+{
+    ASSERT_TRUE(bool(StandardFormHooks().NewFgos));
+    QString level;
+    bool saved = true;
+    {
+        xp::testing::ModalDriver driver;
+        // The progress window of the tree, then the form: cancelled.
+        auto act = [&level](QWidget *w) {
+            if (auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(w)) {
+                level = f->Level->Text() + (f->Level->isEnabled() ? QStringLiteral(" (enabled)") : QString());
+                f->CloseWithoutQuestion = true;
+                f->CancelButton->click();
+            }
+        };
+        driver.then(act);
+        driver.then(act);
+        saved = StandardFormHooks().NewFgos(nullptr, 1402);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(level, QStringLiteral("Магистратура"));
+    {
+        xp::testing::ModalDriver driver;
+        auto act = [](QWidget *w) {
+            if (auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(w)) {
+                set(f, "training_direct_id", 1401);
+                set(f, "dir_reg_num", QStringLiteral("МАГ-1"));
+                f->SaveButton->click();
+            }
+        };
+        driver.then(act);
+        driver.then(act);
+        saved = StandardFormHooks().NewFgos(nullptr, 1402);
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', program_level, labour_intensity, p_mastering_y) from edu_direction "
+                                    "where dir_reg_num = 'МАГ-1'")),
+              QStringLiteral("1402|120|2"));
 }
 
 // The table rules of the standards, as the list forms make them.
