@@ -459,6 +459,8 @@ void TxpFGOS_WPOEditForm::LoadData()
     NewRecordFlag = false;
     LoadKtFields();
     cxDBEdtHoursTotal->SetReadOnly(false);
+    // "Сохранить и продолжить" loads again: the folder is registered once.
+    Files->Clear();
     Files->SetOptions(4);
     Files->SetConnection(dataModule().qdmConnection());
     Files->AddFolder(QStringLiteral("edu_direct\\") + id + QStringLiteral("\\"), true, TColor(0x80000005), 7);

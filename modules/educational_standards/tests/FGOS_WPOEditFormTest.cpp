@@ -474,6 +474,9 @@ TEST_F(StandardForm, TheGos2TreeGroupsDisciplinesUnderTheirGroupsAndCycles)
     EXPECT_EQ(brush(last), QColor(Qt::white));
     EXPECT_FALSE(g->EditButton->isEnabled());
     EXPECT_FALSE(g->DeleteButton->isEnabled());
+    // The row form of the copy is not registered here: adding opens nothing.
+    EXPECT_EQ(boxes([g] { g->AddButton->click(); }, 0), QStringList());
+    EXPECT_FALSE(g->Modified);
 }
 
 TEST_F(StandardForm, DeletingAndSettingAGroupActOnTheCopyAndTheDiscipline)
