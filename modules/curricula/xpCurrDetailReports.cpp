@@ -1,6 +1,7 @@
 // The plan window's prints, export and teaching-kit view.
 #include "AdvGlowButton.h"
 #include "Field.h"
+#include "Workbook.h"
 #include "Format.h"
 #include "cxTreeList.h"
 #include "data_exchange/office/treelistexporthelperunit.h"
@@ -163,10 +164,15 @@ void TxpCurrDetailForm::Export_AdvGlowButtonClick()
     const QString fileName = ChooseSpreadsheetFileName(SaveDialog, CurriculumName);
     if (fileName.isEmpty())
         return;
-    // A sheet name holds at most 31 characters.
-    const QString sheet = QFileInfo(fileName).fileName().left(31);
-    TcxTreeListExportHelper exporter(PlanGrid);
-    exporter.SaveToFile(sheet, fileName);
+    // The file's name as the sheet's, within the spreadsheet's sheet-name
+    // rules (no [ ] : * ? / \, at most 31 characters).
+    const QString sheet = xp::sanitizeSheetName(QFileInfo(fileName).fileName());
+    try {
+        TcxTreeListExportHelper exporter(PlanGrid);
+        exporter.SaveToFile(sheet, fileName);
+    } catch (const std::exception &) {
+        ShowWarning(QStringLiteral("Сохранение в выбранный файл невозможно, вероятно он используется другим приложением."));
+    }
 }
 
 void TxpCurrDetailForm::FilterPlanByUmk()

@@ -155,7 +155,7 @@ void TxpqdmSchedulingForm::FixRUPClick()
     };
     for (int i = start; i < Grid->GetColumnCount() && !stopped; ++i) {
         TcxTreeListColumn *column = Grid->Columns().GetColumn(i);
-        const qint32 gid = qint32(column->Tag() & 0xFFFF);
+        const qint32 gid = TagGroupId(column->Tag());
         if (column->ItemIndex() < 2 || gid == 0)
             continue;
         const QString caption = column->Caption()->Text();

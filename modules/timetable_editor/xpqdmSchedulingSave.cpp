@@ -389,16 +389,20 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
     const bool timerWasActive = Timer1->isActive();
     Timer1->stop();
     std::unique_ptr<TxpFindIndicatorForm> busy;
-    const auto cleanUp = qScopeGuard([&] {
+    // Always, and before the reload: the busy form goes, the target is free.
+    // Not from a destructor: a lock release that fails is reported.
+    const auto cleanUp = [&] {
         if (busy) {
             busy->close();
             busy.reset();
         }
         if (timerWasActive && LockId > 0)
             Timer1->start();
-        if (targetLocked)
+        if (targetLocked) {
+            targetLocked = false;
             dataModule().RemoveLock(VariantsTable, QStringLiteral("sh_var_id"), Target.Variant);
-    });
+        }
+    };
 
     const QString target = QString::number(Target.Variant);
     const QString w = WorkTable;
@@ -422,8 +426,10 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
         try {
             QStringList first;
             if (!same) {
-                if (!CheckTargetVariantFree(Target.Variant))
+                if (!CheckTargetVariantFree(Target.Variant)) {
+                    cleanUp();
                     return;
+                }
                 first << QStringLiteral("delete from ") + t + QStringLiteral(" where sh_var_id = ") + target + u';';
                 first << QStringLiteral("insert into ") + t +
                              (main ? QStringLiteral(
@@ -536,11 +542,16 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
         } catch (...) {
             // PostgreSQL only warns when no transaction is open.
         }
+        cleanUp();
         const auto *x = dynamic_cast<const Exception *>(&e);
         throw Exception(QStringLiteral("Ошибка при сохранении расписания:\r\n") +
                         (x ? x->message() : QString::fromUtf8(e.what())) + QStringLiteral("\r\n") +
                         QStringLiteral("Расписание не сохранено."));
+    } catch (...) {
+        cleanUp();
+        throw;
     }
+    cleanUp();
 
     OkButton->setEnabled(false);
     KeepErrorButtonLook = true;

@@ -72,6 +72,7 @@ struct TWeekVariantTables
     const char *Themes;
     const char *Match;
     const char *HomeworkKey;
+    const char *HomeworkText;
 };
 
 // "s2" matches "s1" in the new variant.
@@ -80,12 +81,12 @@ const TWeekVariantTables WeekVariantMain = {
     "groupname", "gid", "organizations",
     "s2.day_of_week = s1.day_of_week and s2.period = s1.period and s2.gid = s1.gid and s2.cid = s1.cid "
     "and coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0)",
-    "hwid"};
+    "hwid", "text"};
 const TWeekVariantTables WeekVariantDo = {
     "qdm_do_schedule", "qdm_do_sh_grades", "qdm_do_homework", "qdm_do_schedule_modules", "xp_courses", "xp_key", "name",
     "xp_group", "xp_key", "xp_do_organizations",
     "s2.day_of_week = s1.day_of_week and s2.period = s1.period and s2.gid = s1.gid and s2.cid = s1.cid",
-    "id"};
+    "id", "task"};
 
 const char *const WeekLessonDate =
     "w.wstart_date + (s1.day_of_week - 1 - coalesce(w.day_start, weekday(w.wstart_date)))";
@@ -97,6 +98,7 @@ QString weekVariantSql(const char *Text, const TWeekVariantTables &T, qint32 Wee
     s.replace(QStringLiteral("{grades}"), QString::fromLatin1(T.Grades));
     s.replace(QStringLiteral("{homework}"), QString::fromLatin1(T.Homework));
     s.replace(QStringLiteral("{hwkey}"), QString::fromLatin1(T.HomeworkKey));
+    s.replace(QStringLiteral("{hwtext}"), QString::fromLatin1(T.HomeworkText));
     s.replace(QStringLiteral("{topics}"), QString::fromLatin1(T.Topics));
     s.replace(QStringLiteral("{courses}"), QString::fromLatin1(T.Courses));
     s.replace(QStringLiteral("{ckey}"), QString::fromLatin1(T.CourseKey));
@@ -111,7 +113,7 @@ QString weekVariantSql(const char *Text, const TWeekVariantTables &T, qint32 Wee
 
 const char *const WeekGradeWarning = "По несовпадающим занятиям есть оценки.";
 
-bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTables &T)
+bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTables &T, bool *Graded)
 {
     TxpDataModule &dm = dataModule();
     // 1. Graded lessons of the old variant without a twin in the new one.
@@ -134,6 +136,8 @@ bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTabl
         weeksEditShowList(QStringLiteral("diff_sheids"), QStringLiteral("sheid"), QStringLiteral("Имеются оценки"),
                           QStringLiteral("select sheid, Title as \"Предмет, группа\", JDate as \"Дата\" from diff_sheids"));
         dm.ExecuteSQL(QStringLiteral("drop table if exists diff_sheids"));
+        if (Graded)
+            *Graded = true;
         return false;
     }
 
@@ -143,7 +147,7 @@ bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTabl
     dm.ExecuteSQL(weekVariantSql(
         "create temporary table tmp_homeworks as \r\n"
         "select h.{hwkey} as hwid, cast(c.{cname} as varchar(255)) as Title, n.name as name, cast({date} as date) as HWDate, \r\n"
-        "h.task as text \r\n"
+        "h.{hwtext} as text \r\n"
         "from {homework} h \r\n"
         "join qdm_weeks w on w.week_id = %0:d \r\n"
         "left join {lessons} s1 on s1.sheid = h.sheid \r\n"
@@ -194,12 +198,14 @@ bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTabl
 
 } // namespace
 
-bool PrepareWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode)
+bool PrepareWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode, bool *Graded)
 {
+    if (Graded)
+        *Graded = false;
     if (Mode == QLatin1String("Main"))
-        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantMain);
+        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantMain, Graded);
     if (Mode == QLatin1String("DO"))
-        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantDo);
+        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantDo, Graded);
     return true;
 }
 
@@ -282,6 +288,20 @@ QStringList RunWeekVariantCarryOver(qint32 WeekId, qint32 OldVariant, qint32 New
     return lines;
 }
 
+QStringList ChangeWeekVariant(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode,
+                              const QString &Apply)
+{
+    TxpDataModule &dm = dataModule();
+    TxpTransaction transaction(dm);
+    const QStringList lines = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, Mode);
+    if (!lines.isEmpty())
+        return lines;
+    if (!Apply.trimmed().isEmpty())
+        dm.ExecuteSQL(Apply);
+    transaction.Commit();
+    return {};
+}
+
 void ShowWeekVariantCarryOverErrors(const QStringList &Lines)
 {
     QString text = QStringLiteral("Не удалось заменить расписание:");
@@ -296,7 +316,7 @@ bool CheckWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant,
         return true;
     if (!PrepareWeekVariantChange(WeekId, OldVariant, NewVariant, Mode))
         return false;
-    const QStringList errors = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, Mode);
+    const QStringList errors = ChangeWeekVariant(WeekId, OldVariant, NewVariant, Mode, QString());
     if (errors.isEmpty())
         return true;
     ShowWeekVariantCarryOverErrors(errors);
@@ -307,7 +327,7 @@ bool CheckIndWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVaria
 {
     if (!PrepareIndWeekVariantChange(WeekId, OldVariant, NewVariant))
         return false;
-    const QStringList errors = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, QStringLiteral("Ind"));
+    const QStringList errors = ChangeWeekVariant(WeekId, OldVariant, NewVariant, QStringLiteral("Ind"), QString());
     if (errors.isEmpty())
         return true;
     ShowWeekVariantCarryOverErrors(errors);
