@@ -7,6 +7,7 @@
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
+#include "TestModuleShell.h"
 
 #include "DMReportUnit.h"
 #include "ExportFilter.h"
@@ -175,6 +176,8 @@ protected:
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::vector<std::unique_ptr<QWidget>> m_forms;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 // --- timetable --------------------------------------------------------------------
