@@ -8,7 +8,6 @@
 #include "ModalDriver.h"
 #include "TestModuleShell.h"
 #include "QStringPrintTo.h"
-#include "TestModuleShell.h"
 
 #include "DMReportUnit.h"
 #include "ExportFilter.h"
@@ -180,8 +179,6 @@ protected:
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::vector<std::unique_ptr<QWidget>> m_forms;
-    // Prints reach the bridge through the shell, as in the program.
-    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 // --- timetable --------------------------------------------------------------------
