@@ -89,7 +89,7 @@ const char *const CathedraMilProfCathedras =
 } // namespace
 
 TxpCathedraEditForm::TxpCathedraEditForm(QObject *Owner)
-    : TxpEditForm(Owner, TDeferredCreate{}), Unit(cathedraFormKind())
+    : TxpOrgUnitEditForm(Owner, cathedraFormKind())
 {
     buildUi();
     FinishCreate();
@@ -488,37 +488,6 @@ void TxpCathedraEditForm::buildAddWorkPage()
     connect(cbYears, &QComboBox::currentIndexChanged, this, [this] {
         Guard(QStringLiteral("cbYearsPropertiesEditValueChanged"), [this] { cbYearsPropertiesEditValueChanged(); });
     });
-}
-
-void TxpCathedraEditForm::setPageVisible(QWidget *Page, bool Visible)
-{
-    PageControl->setTabVisible(PageControl->indexOf(Page), Visible);
-}
-
-qint32 TxpCathedraEditForm::key() const
-{
-    return xp::recordKey(this);
-}
-
-void TxpCathedraEditForm::setField(const char *Name, const QVariant &Value)
-{
-    xp::setRowField(this, Name, Value);
-}
-
-bool TxpCathedraEditForm::fieldEmpty(const char *Name) const
-{
-    TField *f = xp::rowField(this, QString::fromLatin1(Name));
-    return !f || f->IsNull() || f->AsInteger() == 0;
-}
-
-qint32 TxpCathedraEditForm::SuperiorId() const
-{
-    return edtTopDivision->KeyValue();
-}
-
-QString TxpCathedraEditForm::SuperiorCode() const
-{
-    return edtTopDivision->Text();
 }
 
 // --- create and show

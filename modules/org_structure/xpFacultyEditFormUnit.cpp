@@ -46,7 +46,7 @@ xp::TOrgUnitKind facultyFormKind()
 
 } // namespace
 
-TxpFacultyEditForm::TxpFacultyEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{}), Unit(facultyFormKind())
+TxpFacultyEditForm::TxpFacultyEditForm(QObject *Owner) : TxpOrgUnitEditForm(Owner, facultyFormKind())
 {
     buildUi();
     FinishCreate();
@@ -226,37 +226,6 @@ void TxpFacultyEditForm::buildUi()
     Unit.cbCalendarYears->Properties()->setOnChange([this](QObject *) { cbCalendarYearscxComboBoxPropertiesChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this,
             [this](int Index) { Guard(QStringLiteral("PageControlChange"), [this, Index] { PageControlChange(Index); }); });
-}
-
-void TxpFacultyEditForm::setPageVisible(QWidget *Page, bool Visible)
-{
-    PageControl->setTabVisible(PageControl->indexOf(Page), Visible);
-}
-
-qint32 TxpFacultyEditForm::key() const
-{
-    return xp::recordKey(this);
-}
-
-void TxpFacultyEditForm::setField(const char *Name, const QVariant &Value)
-{
-    xp::setRowField(this, Name, Value);
-}
-
-bool TxpFacultyEditForm::fieldEmpty(const char *Name) const
-{
-    TField *f = xp::rowField(this, QString::fromLatin1(Name));
-    return !f || f->IsNull() || f->AsInteger() == 0;
-}
-
-qint32 TxpFacultyEditForm::SuperiorId() const
-{
-    return edtTopDivision->KeyValue();
-}
-
-QString TxpFacultyEditForm::SuperiorCode() const
-{
-    return edtTopDivision->Text();
 }
 
 // --- create and show
