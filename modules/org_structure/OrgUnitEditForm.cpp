@@ -5,10 +5,25 @@
 #include "qdmButtonEdit.h"
 
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 TxpOrgUnitEditForm::TxpOrgUnitEditForm(QObject *Owner, xp::TOrgUnitKind Kind)
     : TxpEditForm(Owner, TDeferredCreate{}), Unit(std::move(Kind))
 {
+}
+
+void TxpOrgUnitEditForm::makePages(std::initializer_list<TPage> Pages)
+{
+    auto *layout = new QVBoxLayout(ClientPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl = new QTabWidget(ClientPanel);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl);
+    for (const TPage &p : Pages) {
+        *p.Page = new QWidget(PageControl);
+        (*p.Page)->setObjectName(QString::fromLatin1(p.Name));
+        PageControl->addTab(*p.Page, QString::fromUtf8(p.Caption));
+    }
 }
 
 void TxpOrgUnitEditForm::setPageVisible(QWidget *Page, bool Visible)

@@ -3,6 +3,8 @@
 #include "OrgUnitPattern.h"
 #include "xpEditFormUnit.h"
 
+#include <initializer_list>
+
 class QTabWidget;
 class TqdmButtonEdit;
 
@@ -30,6 +32,15 @@ protected:
     // FinishCreate (see TxpForm).
     TxpOrgUnitEditForm(QObject *Owner, xp::TOrgUnitKind Kind);
 
+    // One page of the page control: where its widget goes, its name, caption.
+    struct TPage
+    {
+        QWidget **Page;
+        const char *Name;
+        const char *Caption;
+    };
+    // The page control filling the client panel, with the pages in order.
+    void makePages(std::initializer_list<TPage> Pages);
     void setPageVisible(QWidget *Page, bool Visible);
     void setField(const char *Name, const QVariant &Value);
     // No field, Null or 0.

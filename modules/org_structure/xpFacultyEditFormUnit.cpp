@@ -105,28 +105,13 @@ void TxpFacultyEditForm::buildUi()
     qryKadryZam = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
     qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
 
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new QTabWidget(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
-    const struct
-    {
-        QWidget **Page;
-        const char *Name;
-        const char *Caption;
-    } pages[] = {
+    makePages({
         {&tsMain, "tsMain", "Главная"},
         {&tsSubordinates, "tsSubordinates", "Подчинённые подразделения"},
         {&tsStaff, "tsStaff", "Штат"},
         {&tsRetraining, "tsRetraining", "Переподготовка и ПК"},
         {&tsEquipment, "tsEquipment", "Материально-технические средства"},
-    };
-    for (const auto &p : pages) {
-        *p.Page = new QWidget(PageControl);
-        (*p.Page)->setObjectName(QString::fromLatin1(p.Name));
-        PageControl->addTab(*p.Page, QString::fromUtf8(p.Caption));
-    }
+    });
 
     // "Главная"
     xp::TRefBookEditors e(this, tsMain);
