@@ -727,7 +727,7 @@ INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
        || '00edb10c0000b10c0000030000000000000000000000a40100000000512e51504b0506000000000100010031000000d20c00'
        || '000000', 'hex'));
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
-SELECT xp_rpt_id, 'Matrix', 'Дисциплины с их компетенциями и индикаторами (tmp_competences_matrix после разворота)', 'select m.npp, m.idx, m.discipline, m.cathedra, string_agg(c.key || '': '' || c.value, ''; '' order by c.key) as competences from tmp_competences_matrix m cross join lateral jsonb_each_text(to_jsonb(m) - array[''dis_block_id'', ''dis_cycle_id'', ''dis_group_id'', ''npp'', ''idx'', ''discipline'', ''compet_code'', ''indicators'', ''cathedra'']) c where c.value is not null group by m.npp, m.idx, m.discipline, m.cathedra order by min(m.dis_block_id), min(m.dis_cycle_id), m.npp, m.idx', NULL, 0 FROM xp_report WHERE name = 'Матрица компетенций';
+SELECT xp_rpt_id, 'Matrix', 'Дисциплины с их компетенциями и индикаторами (tmp_competences_matrix после разворота)', 'select m.npp, m.idx, m.discipline, m.cathedra, x.competences from tmp_competences_matrix m left join lateral (select string_agg(c.key || '': '' || c.value, ''; '' order by c.key) as competences from jsonb_each_text(to_jsonb(m) - array[''dis_block_id'', ''dis_cycle_id'', ''dis_group_id'', ''npp'', ''idx'', ''discipline'', ''compet_code'', ''indicators'', ''cathedra'']) c where c.value is not null) x on true order by m.dis_block_id, m.dis_cycle_id, m.dis_group_id, m.npp, m.idx', NULL, 0 FROM xp_report WHERE name = 'Матрица компетенций';
 
 INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
   ('Рабочая программа модуля', 'Учебный процесс', 0, NULL,

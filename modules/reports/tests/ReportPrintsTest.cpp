@@ -15,6 +15,7 @@
 #include "Report.h"
 #include "ReportBridge.h"
 #include "Variants.h"
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
@@ -31,6 +32,15 @@
 #include "xpqdmScheduleTeachersFormUnit.h"
 #include "xpqdmSchedulingErrorsFormUnit.h"
 #include "CathedraScheduleUnit.h"
+#include "CurriculaCheckForms.h"
+#include "CurriculumListForms.h"
+#include "PlanHoursCheckFormUnit.h"
+#include "StudyPlanPrintFormUnit.h"
+#include "xpCurrDetailFormUnit.h"
+#include "xpCurriculumLookFormUnit.h"
+#include "xpCurriculumModuleEditFormUnit.h"
+#include "xpEditFormUnit.h"
+#include <QCheckBox>
 #include "ModuleContract.h"
 #include "MemTable.h"
 #include "DBGridEh.h"
@@ -48,6 +58,7 @@
 
 void registerOrgStructureModule(xp::TModuleRegistry &Registry);
 void registerTimetableSetupModule(xp::TModuleRegistry &Registry);
+void registerCurriculaModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -129,16 +140,21 @@ protected:
     // Runs the command with every box it shows recorded (a box fails the
     // test unless expected), then checks the preview it opened: the report,
     // at least one page, each text on the pages and in the exported PDF.
-    void expectPrinted(const QString &Report, const std::function<void()> &Command, const QStringList &Texts)
+    // Presses answers the questions the command asks, in order.
+    void expectPrinted(const QString &Report, const std::function<void()> &Command, const QStringList &Texts,
+                       const QList<xp::testing::ModalDriver::Action> &Answers = {})
     {
         SCOPED_TRACE(Report.toStdString());
         if (TDMReport *dm = DMReportIfExists())
             dm->Preview = nullptr;
         {
-            xp::testing::ModalDriver none;
+            xp::testing::ModalDriver boxes;
+            for (const auto &a : Answers)
+                boxes.then(a);
             Command();
-            EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).title.toStdString() << ": "
-                                               << none.seen().value(0).text.toStdString();
+            EXPECT_EQ(boxes.pending(), 0) << "a question was not asked";
+            EXPECT_EQ(boxes.seen().size(), Answers.size()) << boxes.seen().value(Answers.size()).title.toStdString() << ": "
+                                                           << boxes.seen().value(Answers.size()).text.toStdString();
         }
         TDMReport *dm = DMReportIfExists();
         ASSERT_TRUE(dm && dm->Preview) << "no preview opened";
@@ -163,6 +179,19 @@ protected:
         const QString text = flat(pdfText(path));
         for (const QString &t : Texts)
             EXPECT_TRUE(text.contains(t)) << "not in the PDF: " << t.toStdString();
+    }
+
+    static xp::testing::ModalDriver::Action press(const QString &Caption)
+    {
+        return [Caption](QWidget *w) { xp::testing::clickButton(w, Caption); };
+    }
+    QString shownText() const
+    {
+        QString shown;
+        for (const auto &page : DMReport()->Preview->pages().pages())
+            for (const auto &o : page.objects)
+                shown += o.text + u'\n';
+        return flat(shown);
     }
 
     // Through the service's connection, which holds the temporary tables.
@@ -383,6 +412,139 @@ TEST_F(ReportPrints, WeekOfACathedra)
             shown += o.text + u'\n';
     EXPECT_TRUE(flat(shown).contains(flat(teacher))) << teacher.toStdString();
     (void)name;
+}
+
+// --- curricula ----------------------------------------------------------------------------
+
+// The demo's working curriculum of the current intake.
+constexpr int DemoCurriculum = 1;
+
+TEST_F(ReportPrints, ControlOfTheProgrammesAndPlansOfACurriculum)
+{
+    xp::TModuleRegistry registry;
+    registerCurriculumListForms(registry);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateCurriculumLookForm");
+    request.TableName = QStringLiteral("curriculum");
+    request.KeyField = QStringLiteral("idcurriculum");
+    request.AccessGroup = QStringLiteral("Справочники");
+    request.AccessSection = QStringLiteral("Учебные планы");
+    auto *f = qobject_cast<TxpCurriculumLookForm *>(registry.CreateForm(request));
+    ASSERT_NE(f, nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    registry.FindForm(request.Name)->Refresh(f);
+    f->DataSource()->LocateID(DemoCurriculum);
+    ASSERT_EQ(f->DataSource()->CurrentID(), DemoCurriculum);
+    f->DataGrid->setMarked(f->DataGrid->currentRecord(), true);
+    expectPrinted(QStringLiteral("Контроль списка рабочих программ дисциплин и тематических планов"),
+                  [f] { f->OVP_AdvGlowButton1->click(); },
+                  {QStringLiteral("Контроль списка рабочих программ"),
+                   scalar(QStringLiteral("select cname from curriculum where idcurriculum = %1").arg(DemoCurriculum))},
+                  {press(QStringLiteral("Да"))});
+    const QString dis = session(QStringLiteral("select dis from tmp_cur_rpd_tp_control where coalesce(rpd, '') <> '' limit 1"));
+    ASSERT_FALSE(dis.isEmpty()) << "the demo plan has programmes";
+    EXPECT_TRUE(shownText().contains(flat(dis))) << dis.toStdString();
+}
+
+TEST_F(ReportPrints, ProgrammesAndPlansByCathedras)
+{
+    xp::TModuleRegistry registry;
+    xp::registerCurriculaCheckForms(registry);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TPlanHoursCheckForm");
+    auto *f = qobject_cast<TPlanHoursCheckForm *>(registry.CreateForm(request));
+    ASSERT_NE(f, nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    for (int i = 0; i < f->cbPlan->Count(); ++i)
+        if (f->cbPlan->GetItemKey(i) == DemoCurriculum)
+            f->cbPlan->SetChecked(i, true);
+    expectPrinted(QStringLiteral("Сведения о заполнении рабочих программ и тематических планов дисциплин по кафедрам"),
+                  [f] { f->CntButton->click(); },
+                  {QStringLiteral("Сведения о заполнении рабочих программ и тематических планов дисциплин по кафедрам")});
+    const QString cathedra = session(QStringLiteral("select cathedra from tmp_cnt order by num limit 1"));
+    ASSERT_FALSE(cathedra.isEmpty()) << "the demo has approved curricula";
+    EXPECT_TRUE(shownText().contains(flat(cathedra))) << cathedra.toStdString();
+}
+
+class ReportPrintsOfThePlan : public ReportPrints
+{
+protected:
+    TxpCurrDetailForm *openPlan()
+    {
+        auto *f = new TxpCurrDetailForm();
+        m_forms.emplace_back(f);
+        f->CurriculumId = DemoCurriculum;
+        f->StandardGeneration = QStringLiteral("3++");
+        f->CurriculumName = scalar(QStringLiteral("select cname from curriculum where idcurriculum = %1").arg(DemoCurriculum));
+        dm().ExecuteSQL(QStringLiteral("select xp_fill_curriculum_new2(%1); ").arg(DemoCurriculum));
+        f->LoadPlan();
+        return f;
+    }
+};
+
+TEST_F(ReportPrintsOfThePlan, CurriculumByCathedras)
+{
+    TxpCurrDetailForm *f = openPlan();
+    const auto dialog = [](QWidget *modal) {
+        auto *combo = modal->findChild<QComboBox *>(QStringLiteral("cbCathedras"));
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Все")));
+        xp::testing::clickButton(modal, QStringLiteral("Печать"));
+    };
+    expectPrinted(QStringLiteral("Учебный план (распределение по кафедрам)"), [f] { f->CathedraLoad->click(); },
+                  {QStringLiteral("Учебный план (распределение по кафедрам)"), f->CurriculumName}, {dialog});
+    const QString row = session(QStringLiteral("select discipline || '|' || cathedra from tmp_print_plan where cid > 0 order by id_row limit 1"));
+    ASSERT_FALSE(row.isEmpty());
+    for (const QString &part : row.split(u'|'))
+        EXPECT_TRUE(shownText().contains(flat(part))) << part.toStdString();
+}
+
+TEST_F(ReportPrintsOfThePlan, CompetenceMatrix)
+{
+    TxpCurrDetailForm *f = openPlan();
+    expectPrinted(QStringLiteral("Матрица компетенций"), [f] { f->Competences->click(); }, {QStringLiteral("МАТРИЦА КОМПЕТЕНЦИЙ")});
+    const QString discipline = session(QStringLiteral("select discipline from tmp_competences_matrix order by npp limit 1"));
+    ASSERT_FALSE(discipline.isEmpty()) << "the demo programmes name indicators";
+    EXPECT_TRUE(shownText().contains(flat(discipline))) << discipline.toStdString() << " in " << shownText().toStdString();
+}
+
+TEST_F(ReportPrints, ProgrammeOfACurriculumModule)
+{
+    xp::TModuleRegistry modules;
+    EditFormRegistry().Clear();
+    registerCurriculaModule(modules);
+    const auto clear = qScopeGuard([] { EditFormRegistry().Clear(); });
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("curriculum_module"), QStringLiteral("id"), nullptr, QString(), 1);
+    auto *f = qobject_cast<TxpCurriculumModuleEditForm *>(ref.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    const auto close = qScopeGuard([f] {
+        f->CloseWithoutQuestion = true;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    expectPrinted(QStringLiteral("Рабочая программа модуля"), [f] { f->PrintButtonClick(); },
+                  {QStringLiteral("РАБОЧАЯ ПРОГРАММА МОДУЛЯ"), scalar(QStringLiteral("select title from curriculum_module where id = 1"))});
+    const QString theme = session(QStringLiteral("select title from tmp_themes where level > 0 order by mode, tlid, sortnum limit 1"));
+    ASSERT_FALSE(theme.isEmpty()) << "the demo module has approved programmes";
+    EXPECT_TRUE(shownText().contains(flat(theme))) << theme.toStdString();
+}
+
+TEST_F(ReportPrints, CalendarOfTheStudyProcess)
+{
+    auto *f = new TStudyPlanPrintForm();
+    m_forms.emplace_back(f);
+    f->show();
+    ASSERT_TRUE(SelectComboByKey(f->cxYear, 3));
+    f->ReloadButton->click();
+    expectPrinted(QStringLiteral("График календарь учебного процесса из учебных календарей"), [f] { f->PrintButton->click(); },
+                  {QStringLiteral("ГРАФИК-КАЛЕНДАРЬ УЧЕБНОГО ПРОЦЕССА"), f->cxYear->currentText()});
+    const QString row = session(QStringLiteral("select name || '|' || process_name from tmp_studyplans order by faculty, kurs, name, date_from limit 1"));
+    ASSERT_FALSE(row.isEmpty()) << "the demo calendar covers groups of the year";
+    for (const QString &part : row.split(u'|'))
+        EXPECT_TRUE(shownText().contains(flat(part))) << part.toStdString();
 }
 
 } // namespace
