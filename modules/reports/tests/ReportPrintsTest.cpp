@@ -29,6 +29,7 @@
 #include "xpExamScheduleLookFormUnit.h"
 #include "xpScheduleRestrictionLookForms.h"
 #include "xpSchedulingGroupFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
 #include "xpqdmScheduleTeachersFormUnit.h"
 #include "xpqdmSchedulingErrorsFormUnit.h"
 #include "CathedraScheduleUnit.h"
@@ -41,6 +42,9 @@
 #include "xpCurriculumModuleEditFormUnit.h"
 #include "xpEditFormUnit.h"
 #include <QCheckBox>
+#include "RatingSchemaEditFormUnit.h"
+#include "xpqdmJournalFormUnit.h"
+#include "xpqdmJournalStudentFormUnit.h"
 #include "ModuleContract.h"
 #include "MemTable.h"
 #include "DBGridEh.h"
@@ -59,6 +63,7 @@
 void registerOrgStructureModule(xp::TModuleRegistry &Registry);
 void registerTimetableSetupModule(xp::TModuleRegistry &Registry);
 void registerCurriculaModule(xp::TModuleRegistry &Registry);
+void registerJournalModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -545,6 +550,114 @@ TEST_F(ReportPrints, CalendarOfTheStudyProcess)
     ASSERT_FALSE(row.isEmpty()) << "the demo calendar covers groups of the year";
     for (const QString &part : row.split(u'|'))
         EXPECT_TRUE(shownText().contains(flat(part))) << part.toStdString();
+}
+
+// --- journal ------------------------------------------------------------------------------
+
+TEST_F(ReportPrints, ClassJournalOfAGroupAndDiscipline)
+{
+    const QString group = QStringLiteral("5");
+    const QString course = scalar(QStringLiteral(
+        "select s.cid from qdm_schedule s join vw_schedule v on v.sheid = s.sheid where s.gid = %1 and v.std_trmid = 5 "
+        "group by s.cid order by count(*) desc, s.cid limit 1").arg(group));
+    auto *f = new TxpqdmJournalForm(nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(SelectComboByKey(f->ClassNameEdit, group.toLongLong()));
+    ASSERT_TRUE(SelectComboByKey(f->PredmetEdit, course.toLongLong()));
+    f->RefreshButton->click();
+    expectPrinted(QStringLiteral("Журнал занятий"), [f] { f->PrintButton->click(); },
+                  {QStringLiteral("ЖУРНАЛ УЧЕТА УЧЕБНЫХ ЗАНЯТИЙ"), scalar(QStringLiteral("select title from courses where cid = %1").arg(course))});
+    const QString student = session(QStringLiteral("select student from ReportTable where coalesce(student, '') <> '' order by student limit 1"));
+    ASSERT_FALSE(student.isEmpty()) << "the demo group has learners in the journal";
+    EXPECT_TRUE(shownText().contains(flat(student))) << student.toStdString();
+}
+
+TEST_F(ReportPrints, GradeBookOfALearner)
+{
+    const qint32 student = scalar(QStringLiteral("select min(mid) from students")).toInt();
+    auto *f = new TxpqdmJournalStudentForm(nullptr);
+    m_forms.emplace_back(f);
+    f->StudentMid = student;
+    f->show();
+    QApplication::processEvents();
+    f->NextButton->click(); // "Обновить"
+    m_dialogs.addAnswer(false); // without the photo
+    expectPrinted(QStringLiteral("Электронная зачетка"), [f] { f->PrintButton->click(); },
+                  {QStringLiteral("Электронная зачетная книжка")});
+    const QString course = session(QStringLiteral("select title from report_gradebook order by title limit 1"));
+    ASSERT_FALSE(course.isEmpty()) << "the learner has disciplines";
+    EXPECT_TRUE(shownText().contains(flat(course))) << course.toStdString();
+}
+
+TEST_F(ReportPrints, RatingSchemaWithItsIndicators)
+{
+    xp::TModuleRegistry modules;
+    EditFormRegistry().Clear();
+    registerJournalModule(modules);
+    const auto clear = qScopeGuard([] { EditFormRegistry().Clear(); });
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("rating_schema"), QStringLiteral("id"), nullptr, QString(), 1);
+    auto *f = qobject_cast<TRatingSchemaEditForm *>(ref.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    const auto close = qScopeGuard([f] {
+        f->CloseWithoutQuestion = true;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    expectPrinted(QStringLiteral("Рейтинговая схема"), [f] { f->btnPrintClick(); },
+                  {scalar(QStringLiteral("select title from rating_schema where id = 1"))});
+    const QString indicator = session(QStringLiteral("select title from tmp_indicators order by dnum limit 1"));
+    ASSERT_FALSE(indicator.isEmpty());
+    EXPECT_TRUE(shownText().contains(flat(indicator))) << indicator.toStdString();
+}
+
+TEST_F(ReportPrints, WorkTableOfTheTimetableEditor)
+{
+    xpApp().IsLessonPair = true;
+    auto *f = new TxpqdmSchedulingForm(nullptr, QStringLiteral("Main"));
+    m_forms.emplace_back(f);
+    f->UpdateAccess();
+    SelectComboByKey(f->cxcbxSchoolYears, 3);
+    SelectComboByKey(f->cxCbxFacult, 1);
+    const QString week = scalar(QStringLiteral("select week_id from qdm_weeks where current_date between wstart_date and wend_date"));
+    SelectComboByKey(f->cbWeek, week.toLongLong());
+    SelectComboByKey(f->cxcbxScheduleVariants, 1);
+    f->LoadWeekGrid(true, QStringLiteral("0"));
+    const QString course = session(QStringLiteral(
+        "select coursename from schedulingt where coalesce(sh_cid, 0) > 0 order by day_of_week, starttime, groupname limit 1"));
+    ASSERT_FALSE(course.isEmpty()) << "the demo week has lessons";
+    expectPrinted(QStringLiteral("Расписание (New)"), [f] { f->PrintButtonClick(); },
+                  {QStringLiteral("РАСПИСАНИЕ ЗАНЯТИЙ"), course});
+}
+
+// --- the main window's two prints, through the shell's report service ---------------------
+
+TEST_F(ReportPrints, QrCodeInstructionsAndStudyCards)
+{
+    expectPrinted(QStringLiteral("Порядок использования QR-кода"),
+                  [] { ShowReportRequest({QStringLiteral("Порядок использования QR-кода"), {}, {}, 0}); },
+                  {QStringLiteral("QR")});
+    // The card of each chosen personal file is one part; the preview shows them all.
+    const QStringList files = scalar(QStringLiteral("select string_agg(xp_pf_id::text, ',' order by xp_pf_id) from "
+                                                    "(select xp_pf_id from xp_personal_file order by xp_pf_id limit 2) f"))
+                                  .split(u',');
+    ASSERT_EQ(files.size(), 2);
+    expectPrinted(QStringLiteral("Учебная карточка курсанта"),
+                  [this, &files] {
+                      for (int i = 0; i < files.size(); ++i) {
+                          dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(%1, False)").arg(files[i]));
+                          ShowReportRequest({QStringLiteral("Учебная карточка курсанта"),
+                                             {QStringLiteral("UserName"), QStringLiteral("GOU_Name"), QStringLiteral("Dep_Name")},
+                                             {QStringLiteral("Админ"), xpApp().GOUName, xpApp().DepName},
+                                             i + 1});
+                      }
+                      PreviewPreparedReport();
+                  },
+                  {QStringLiteral("УЧЕБНАЯ КАРТОЧКА КУРСАНТА"),
+                   scalar(QStringLiteral("select xp_f_get_mid_fio(mid, 0) from xp_personal_file where xp_pf_id = %1").arg(files[1]))});
+    EXPECT_EQ(DMReport()->Preview->pages().pageCount(), 2);
 }
 
 } // namespace
