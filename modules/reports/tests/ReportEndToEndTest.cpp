@@ -19,6 +19,7 @@
 #include "xpEditFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpReportEditFormUnit.h"
+#include "ModuleContract.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -64,9 +65,8 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        std::function<void(const xp::TReportRequest &)> show;
-        std::function<void()> preview;
-        registerReportBridge(show, preview);
+        xp::TModuleRegistry registry;
+        registerReportsModule(registry);
         setReportSleeper([](int) {});
         ASSERT_EQ(db().errorOf(QString::fromUtf8(kData)), QString());
     }

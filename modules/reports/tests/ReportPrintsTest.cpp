@@ -7,6 +7,7 @@
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
+#include "TestModuleShell.h"
 
 #include "DMReportUnit.h"
 #include "ExportFilter.h"
@@ -208,6 +209,8 @@ protected:
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    // The modules print through the shell; the shell runs the bridge.
+    xp::testing::TestModuleShell m_shell{nullptr, [](const xp::TReportRequest &Request) { ShowReportRequest(Request); }};
     std::vector<std::unique_ptr<QWidget>> m_forms;
 };
 
