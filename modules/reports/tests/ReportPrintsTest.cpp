@@ -577,6 +577,29 @@ TEST_F(ReportPrints, ClassJournalOfAGroupAndDiscipline)
     EXPECT_TRUE(shownText().contains(flat(student))) << student.toStdString();
 }
 
+TEST_F(ReportPrints, PracticeJournalOfAGroup)
+{
+    // Process 5 is the journal's practice; the demo holds one such lesson.
+    const QString lesson = scalar(QStringLiteral(
+        "select s.gid || '|' || s.cid from qdm_schedule s join eventtools e on e.typeid = s.pair_type_id "
+        "join vw_schedule v on v.sheid = s.sheid where e.processtypeid = 5 and v.std_trmid = 5 order by s.sheid limit 1"));
+    ASSERT_FALSE(lesson.isEmpty());
+    auto *f = new TxpqdmJournalForm(nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(SelectComboByKey(f->ClassNameEdit, lesson.section(u'|', 0, 0).toLongLong()));
+    ASSERT_TRUE(SelectComboByKey(f->PredmetEdit, lesson.section(u'|', 1, 1).toLongLong()));
+    // The demo's process 5 is outside the summary groups the list offers: the item as the journal's own tests add it.
+    if (!SelectComboByKey(f->ProcessTypeEdit, 5)) {
+        f->ProcessTypeEdit->addItem(QStringLiteral("Практика"), QVariant(qint64(5)));
+        ASSERT_TRUE(SelectComboByKey(f->ProcessTypeEdit, 5));
+    }
+    f->RefreshButton->click();
+    expectPrinted(QStringLiteral("Журнал группы.Практика и войсковая стажировка"), [f] { f->PrintButton->click(); },
+                  {scalar(QStringLiteral("select title from courses where cid = %1").arg(lesson.section(u'|', 1, 1)))});
+}
+
 TEST_F(ReportPrints, GradeBookOfALearner)
 {
     const qint32 student = scalar(QStringLiteral("select min(mid) from students")).toInt();
