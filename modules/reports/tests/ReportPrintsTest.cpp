@@ -6,6 +6,7 @@
 
 #include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "TestModuleShell.h"
 #include "QStringPrintTo.h"
 #include "TestModuleShell.h"
 
@@ -88,6 +89,9 @@ QString flat(const QString &Text)
 class ReportPrints : public xp::testing::ModuleTest
 {
 protected:
+    // The modules print through the shell; here it hands the runs to the bridge.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
+
     static void SetUpTestSuite()
     {
         ModuleTest::SetUpTestSuite();
