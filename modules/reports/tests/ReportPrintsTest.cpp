@@ -6,7 +6,6 @@
 
 #include "FakeAccess.h"
 #include "ModalDriver.h"
-#include "TestModuleShell.h"
 #include "QStringPrintTo.h"
 #include "TestModuleShell.h"
 
@@ -213,8 +212,6 @@ protected:
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    // The modules print through the shell; the shell runs the bridge.
-    xp::testing::TestModuleShell m_shell{nullptr, [](const xp::TReportRequest &Request) { ShowReportRequest(Request); }};
     std::vector<std::unique_ptr<QWidget>> m_forms;
 };
 
