@@ -9,49 +9,45 @@
 #include "QStringPrintTo.h"
 #include "TestModuleShell.h"
 
+#include "CathedraScheduleUnit.h"
+#include "CurriculaCheckForms.h"
+#include "CurriculumListForms.h"
+#include "DBGridEh.h"
 #include "DMReportUnit.h"
-#include "ExportFilter.h"
+#include "MemTable.h"
+#include "ModuleContract.h"
+#include "PlanHoursCheckFormUnit.h"
 #include "PreparedReport.h"
 #include "PreviewWindow.h"
+#include "RatingSchemaEditFormUnit.h"
 #include "Report.h"
 #include "ReportBridge.h"
-#include "Variants.h"
+#include "StudyPlanPrintFormUnit.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
-#include "xpDataModuleUnit.h"
-#include "xpFindIndicatorFormUnit.h"
-#include "xpGridEhDataSourseUnit.h"
-#include "xpRoleAccessUnit.h"
-
-#include "xpDepartmentsFormUnit.h"
-#include "xpEquipmentFormUnit.h"
-#include "xpExamScheduleLookFormUnit.h"
-#include "xpScheduleRestrictionLookForms.h"
-#include "xpSchedulingGroupFormUnit.h"
-#include "xpqdmSchedulingFormUnit.h"
-#include "xpqdmScheduleTeachersFormUnit.h"
-#include "xpqdmSchedulingErrorsFormUnit.h"
-#include "CathedraScheduleUnit.h"
-#include "CurriculaCheckForms.h"
-#include "CurriculumListForms.h"
-#include "PlanHoursCheckFormUnit.h"
-#include "StudyPlanPrintFormUnit.h"
 #include "xpCurrDetailFormUnit.h"
 #include "xpCurriculumLookFormUnit.h"
 #include "xpCurriculumModuleEditFormUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpDepartmentsFormUnit.h"
 #include "xpEditFormUnit.h"
-#include <QCheckBox>
-#include "RatingSchemaEditFormUnit.h"
+#include "xpEquipmentFormUnit.h"
+#include "xpExamScheduleLookFormUnit.h"
+#include "xpFindIndicatorFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "xpScheduleRestrictionLookForms.h"
+#include "xpSchedulingGroupFormUnit.h"
 #include "xpqdmJournalFormUnit.h"
 #include "xpqdmJournalStudentFormUnit.h"
-#include "ModuleContract.h"
-#include "MemTable.h"
-#include "DBGridEh.h"
+#include "xpqdmScheduleTeachersFormUnit.h"
+#include "xpqdmSchedulingErrorsFormUnit.h"
+#include "xpqdmSchedulingFormUnit.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -410,7 +406,6 @@ TEST_F(ReportPrints, WeekOfACathedra)
         "where v.week_id = %1 group by c.cathedraid order by count(*) desc, c.cathedraid limit 1").arg(week));
     ASSERT_TRUE(SelectComboByKey(f->cbCathedra, cathedra.toLongLong()));
     QApplication::processEvents();
-    const QString name = scalar(QStringLiteral("select cathedra from cathedras where idcathedra = %1").arg(cathedra));
     expectPrinted(QStringLiteral("Расписание учебных занятий кафедры"), [f] { f->PrintButton->click(); },
                   {QStringLiteral("Расписание учебных занятий кафедры"), QStringLiteral("Преподаватель")});
     const QString teacher = session(QStringLiteral("select teacher from tmp_cathedra_schedule where coalesce(teacher, '') <> '' limit 1"));
@@ -420,7 +415,7 @@ TEST_F(ReportPrints, WeekOfACathedra)
         for (const auto &o : page.objects)
             shown += o.text + u'\n';
     EXPECT_TRUE(flat(shown).contains(flat(teacher))) << teacher.toStdString();
-    (void)name;
+    EXPECT_TRUE(flat(shown).contains(flat(scalar(QStringLiteral("select cathedra from cathedras where idcathedra = %1").arg(cathedra)))));
 }
 
 // --- curricula ----------------------------------------------------------------------------
