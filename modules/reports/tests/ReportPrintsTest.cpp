@@ -549,6 +549,11 @@ TEST_F(ReportPrints, CalendarOfTheStudyProcess)
     ASSERT_FALSE(row.isEmpty()) << "the demo calendar covers groups of the year";
     for (const QString &part : row.split(u'|'))
         EXPECT_TRUE(shownText().contains(flat(part))) << part.toStdString();
+    // The week grid: each group's row and the legend of the codes.
+    EXPECT_TRUE(shownText().contains(QStringLiteral("Группа / неделя с")));
+    EXPECT_TRUE(shownText().contains(session(QStringLiteral(
+        "select concat(kurs, ' курс, ', name) from tmp_studyplans order by faculty, kurs, name, date_from limit 1"))));
+    EXPECT_TRUE(shownText().contains(QStringLiteral("— ") + row.section(u'|', 1, 1)));
 }
 
 // --- journal ------------------------------------------------------------------------------
