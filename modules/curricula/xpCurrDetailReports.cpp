@@ -7,7 +7,7 @@
 #include "data_exchange/office/treelistexporthelperunit.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpCurrDetailFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -134,7 +134,7 @@ void TxpCurrDetailForm::CathedraLoadClick()
     params.SetParam(QStringLiteral("groupCathedras"), grouped ? 1 : 0);
     params.SetParam(QStringLiteral("Plan"), CurriculumName);
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Учебный план (распределение по кафедрам)"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Учебный план (распределение по кафедрам)"), params, &second);
 }
 
 void TxpCurrDetailForm::CompetencesClick()
@@ -152,7 +152,7 @@ void TxpCurrDetailForm::CompetencesClick()
                                          "'indicators'); "));
     TxpMemParamManager params;
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Матрица компетенций"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Матрица компетенций"), params, &second);
 }
 
 void TxpCurrDetailForm::Export_AdvGlowButtonClick()

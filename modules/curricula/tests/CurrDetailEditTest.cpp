@@ -53,8 +53,15 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(kEditSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
+    void SetUp() override
+    {
+        CurrDetailForm::SetUp();
+        // What the work programmes module installs at start-up.
+        xp::setDistributeDialog(&ExecuteDistributeDialog);
+    }
     void TearDown() override
     {
+        xp::setDistributeDialog(nullptr);
         dm().ExecuteSQL(QStringLiteral("delete from options where name like 'ScheduleMaxNum%'; "));
         CurrDetailForm::TearDown();
     }

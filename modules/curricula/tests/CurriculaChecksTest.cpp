@@ -25,6 +25,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpUtilUnit.h"
 #include "qdmDBClient.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 
 #include <QApplication>
@@ -332,6 +333,8 @@ protected:
     std::unique_ptr<TPlanHoursCheckForm> m_hours;
     std::unique_ptr<TCheckCurriculumCourseFilesForm> m_files;
     QStringList m_stored;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 // --- course map

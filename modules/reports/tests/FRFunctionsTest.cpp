@@ -34,9 +34,8 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        std::function<void(const xp::TReportRequest &)> show;
-        std::function<void()> preview;
-        registerReportBridge(show, preview);
+        xp::TModuleRegistry registry;
+        registerReportsModule(registry);
     }
     QVariant call(const QString &Name, const QVariantList &Args)
     {

@@ -653,9 +653,11 @@ TEST_F(ReportBridge, ShellRequestsBecomeParamsInOrderWithThePartAsMode)
     TReportShowRecorder recorder;
     setReportShower(&recorder);
     const auto restore = qScopeGuard([] { setReportShower(nullptr); });
-    std::function<void(const xp::TReportRequest &)> show;
-    std::function<void()> preview;
-    registerReportBridge(show, preview);
+    xp::TModuleRegistry registry;
+    registerReportsModule(registry);
+    ASSERT_NE(registry.ReportService(), nullptr);
+    const xp::TReportEntry show = registry.ReportService()->Show;
+    const std::function<void()> preview = registry.ReportService()->PreviewPrepared;
     show({QStringLiteral("Учебная карточка курсанта"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
           {1, QStringLiteral("два")}, 2});
     preview();

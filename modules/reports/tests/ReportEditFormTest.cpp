@@ -58,9 +58,8 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        std::function<void(const xp::TReportRequest &)> show;
-        std::function<void()> preview;
-        registerReportBridge(show, preview);
+        xp::TModuleRegistry registry;
+        registerReportsModule(registry);
         xpApp().GetUserInfo()->Login = QStringLiteral("metodist");
     }
     void TearDown() override
