@@ -6,6 +6,7 @@
 #include "ModuleTest.h"
 
 #include "DBGridEh.h"
+#include "PreviewWindow.h"
 #include "DateFormat.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -19,10 +20,12 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
 
 #include "CurriculumListForms.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 
 #include <functional>
@@ -563,6 +566,34 @@ TEST_F(CurriculumPrint, ThePrintoutTotalsTheLevelRowsOfThePlanFill)
                                   "('Экзамен по модулю', 'Дисциплины')"))
                   .toStdString(),
               "0/0/0/0;0/0/0/1;1/0/0/0") << "the exam row is the module's footer, the last row the block's";
+
+    // The stored template of the printout lays the rows out with their totals.
+    const TReportShowRecorder::Call call = m_reports.Calls.first();
+    TxpMemParamManager params;
+    for (const auto &p : call.Params)
+        params.SetParam(p.first, p.second);
+    setReportShower(nullptr);
+    {
+        xp::testing::ModalDriver none; // any box fails the test
+        ShowReportWithParam(call.Name, params, nullptr, 1);
+        PreviewPreparedReport();
+        EXPECT_TRUE(none.seen().isEmpty());
+    }
+    xp::report::PreviewWindow *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<xp::report::PreviewWindow *>(w))
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    const auto close = qScopeGuard([preview] { preview->close(); });
+    QStringList texts;
+    for (const auto &page : preview->pages().pages())
+        for (const auto &o : page.objects)
+            texts << o.text;
+    EXPECT_GE(preview->pages().pageCount(), 1);
+    for (const char *text : {"УЧЕБНЫЙ ПЛАН", "Военный институт связи", "Модуль тактики", "Экзамен по модулю",
+                             "Итого по блоку Б1", "Л 30", "Л 40", "1: 90; 2: 60", "1: 60; 2: 40", "2: 20", "288"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(texts.count(QStringLiteral("Экзамен по модулю")), 1);
 }
 
 TEST_F(CurriculumPrint, TypeAndTermColumns)
