@@ -26,6 +26,8 @@
 #include "CurriculumListForms.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include <functional>
@@ -594,6 +596,97 @@ TEST_F(CurriculumPrint, ThePrintoutTotalsTheLevelRowsOfThePlanFill)
                              "Итого по блоку Б1", "Л 30", "Л 40", "1: 90; 2: 60", "1: 60; 2: 40", "2: 20", "288"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(texts.count(QStringLiteral("Экзамен по модулю")), 1);
+}
+
+// The demo institution, as the run command has it: "Печать" of each of
+// its curricula lays out a document whose level rows carry their totals.
+class CurriculumDemoPrint : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QDir dir(QStringLiteral(QOVA_DEMO_DIR));
+        for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
+            ASSERT_TRUE(error.isEmpty()) << name.toStdString() << ": " << error.toStdString();
+        }
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+        m_form.reset();
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    xp::TModuleRegistry m_registry;
+    std::unique_ptr<TxpCurriculumLookForm> m_form;
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
+};
+
+TEST_F(CurriculumDemoPrint, EachDemoCurriculumPrintsWithItsTotals)
+{
+    SetAccessService(&m_access);
+    registerCurriculumListForms(m_registry);
+    m_form = std::make_unique<TxpCurriculumLookForm>();
+    setReportSleeper([](int) {});
+    const auto restore = qScopeGuard([] {
+        setReportShower(nullptr);
+        setReportSleeper(nullptr);
+    });
+    const QStringList ids = db().scalar(QStringLiteral("SELECT string_agg(idcurriculum::text, ',' ORDER BY idcurriculum) "
+                                                       "FROM curriculum WHERE lazarus_version = 2"))
+                                .split(u',');
+    ASSERT_FALSE(ids.isEmpty());
+    for (const QString &id : ids) {
+        // The printout's tables and variables; then the stored template.
+        TReportShowRecorder recorder;
+        setReportShower(&recorder);
+        {
+            xp::testing::ModalDriver boxes; // the progress window only
+            boxes.leaveOpen();
+            m_form->PrintCurriculum(id.toInt());
+        }
+        ASSERT_EQ(recorder.Calls.size(), 1) << id.toStdString();
+        TxpMemParamManager params;
+        for (const auto &p : recorder.Calls.first().Params)
+            params.SetParam(p.first, p.second);
+        setReportShower(nullptr);
+        {
+            xp::testing::ModalDriver none; // any box fails the test
+            ShowReportWithParam(recorder.Calls.first().Name, params, nullptr, 1);
+            PreviewPreparedReport();
+        }
+        xp::report::PreviewWindow *preview = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<xp::report::PreviewWindow *>(w); p && p->isVisible())
+                preview = p;
+        ASSERT_NE(preview, nullptr) << id.toStdString();
+        QStringList texts;
+        for (const auto &page : preview->pages().pages())
+            for (const auto &o : page.objects)
+                texts << o.text;
+        preview->close();
+        EXPECT_TRUE(texts.contains(QStringLiteral("УЧЕБНЫЙ ПЛАН"))) << id.toStdString();
+        // The first block's header (index, name ...) and its footer (name ...) print the
+        // same totals by lesson class.
+        const qsizetype footer = texts.indexOf(QStringLiteral("Итого по блоку Б1"));
+        const qsizetype header = texts.indexOf(QStringLiteral("Б1"));
+        ASSERT_GE(footer, 0) << id.toStdString();
+        ASSERT_GE(header, 0) << id.toStdString();
+        EXPECT_TRUE(texts.value(header + 8).contains(QStringLiteral("Лекции"))) << texts.value(header + 8).toStdString();
+        EXPECT_EQ(texts.value(footer + 7), texts.value(header + 8)) << id.toStdString();
+        const bool exam = db().scalar(QStringLiteral("SELECT count(*) FROM module_test t JOIN c_edcycle m ON m.c_edcycle = "
+                                                     "t.c_edcycle AND m.exam WHERE t.idcurriculum = ")
+                                      + id)
+                          != QStringLiteral("0");
+        EXPECT_EQ(texts.contains(QStringLiteral("Экзамен по модулю")), exam) << id.toStdString();
+    }
 }
 
 TEST_F(CurriculumPrint, TypeAndTermColumns)
