@@ -86,7 +86,7 @@ struct TFormRequest
 };
 
 // Sets the request's value of that name; false, leaving the request as it
-// was, for a name it has no value of.
+// was, for a name it has no value of or a value not of that value's type.
 bool SetFormRequestValue(TFormRequest &Request, const QString &Name, const QVariant &Value);
 // The values set apart from their defaults, by name (Name and Owner aside).
 QVariantMap FormRequestValues(const TFormRequest &Request);

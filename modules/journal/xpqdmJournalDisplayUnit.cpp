@@ -130,6 +130,14 @@ void TxpqdmJournalForm::resizeEvent(QResizeEvent *e)
 void TxpqdmJournalForm::FormResize()
 {
     LayoutButtonBar(Panel2);
+    LimitGradePanel();
+}
+
+void TxpqdmJournalForm::LimitGradePanel()
+{
+    // The grades take at most half the form; the lesson facts the rest.
+    if (pnlGrid)
+        pnlGrid->setMaximumWidth(width() / 2);
 }
 
 void TxpqdmJournalForm::ApplyFontSize(int Size)

@@ -793,8 +793,7 @@ void TxpqdmJournalForm::FormShow()
     ProcessTypeEdit->SetEventsLocked(false, false);
     FGradeBlockDays = GetOptionInt(QStringLiteral("JournalGradeBlockDays"), 0);
     FServerDate = xp::sqlValue(QStringLiteral("SELECT NOW()::date; ")).toDate();
-    pnlGrid->setMaximumWidth(std::max(width() / 2, 200));
-    pnlGrid->setMaximumWidth(QWIDGETSIZE_MAX);
+    LimitGradePanel();
     int fontSize = 10;
     {
         TRegistry reg;
@@ -1328,16 +1327,17 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
     m_serviceDelivered[0] = m_serviceDelivered[1] = m_serviceDelivered[2] = false;
     const bool full = FAdminAccess == QStringLiteral("Полный");
     const QDate periodEnd = QDate::fromString(FPeriodEnd, QStringLiteral("dd.MM.yyyy"));
-    QHash<qint32, int> termNumbers;
-    auto termNumber = [&](qint32 key) {
-        if (key == 0)
-            key = FTermKey;
-        auto it = termNumbers.find(key);
-        if (it == termNumbers.end())
-            it = termNumbers.insert(
-                key, journalInt(QStringLiteral("select xp_fget_term_num(") + QString::number(key) + QStringLiteral(") as f"), -1));
-        return it.value();
-    };
+    // The numbers of every term the term-level rows name, in one round trip.
+    FTermNumbers.clear();
+    {
+        const std::unique_ptr<TqdmQuery> t = dataModule().CreateDataSetFromSQL(xp::format(
+            QStringLiteral("SELECT k.trmid, xp_fget_term_num(k.trmid) AS num FROM (SELECT DISTINCT CASE WHEN "
+                           "journal.instance = 0 THEN %d ELSE journal.instance END AS trmid FROM journal "
+                           "WHERE journal.sheid <= 0 AND journal.LessonID IN (7, 8, 9)) k"),
+            {FTermKey}));
+        for (; !t->Eof(); t->Next())
+            FTermNumbers.insert(journalIntField(*t, "trmid"), journalIntField(*t, "num"));
+    }
     bool anyRow = false;
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(CellSQL);
     for (; !q->Eof(); q->Next()) {
@@ -1392,7 +1392,6 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
             case 99: target = AVGColumn; break;
             default: break;
             }
-            (void)termNumber;
         }
         if (!target)
             continue;
@@ -1502,7 +1501,11 @@ TcxTreeListColumn *TxpqdmJournalForm::TermColumnOfRow(TcxTreeListColumn *Base, q
     if (Base == DopuskColumn)
         return Base;
     const qint32 key = TermKey == 0 ? FTermKey : TermKey;
-    const int n = journalInt(QStringLiteral("select xp_fget_term_num(") + QString::number(key) + QStringLiteral(") as f"), -1);
+    auto it = FTermNumbers.find(key);
+    if (it == FTermNumbers.end())
+        it = FTermNumbers.insert(
+            key, journalInt(QStringLiteral("select xp_fget_term_num(") + QString::number(key) + QStringLiteral(") as f"), -1));
+    const int n = it.value();
     if (n < 0 || n > 3 || Base->GetItemIndex() + 3 * n >= Grid->GetColumnCount())
         return nullptr;
     TcxTreeListBand *totals = Grid->Bands().GetItem(1);

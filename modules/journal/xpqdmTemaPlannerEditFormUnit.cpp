@@ -121,6 +121,11 @@ TxpqdmTemaPlannerEditForm *TxpqdmTemaPlannerEditForm::CreatePlanOrFact(QObject *
 
 TxpqdmTemaPlannerEditForm::~TxpqdmTemaPlannerEditForm() = default;
 
+bool TxpqdmTemaPlannerEditForm::pageShown(QWidget *Page) const
+{
+    return cxpagePlanAndHomeWork->isTabVisible(cxpagePlanAndHomeWork->indexOf(Page));
+}
+
 void TxpqdmTemaPlannerEditForm::HideHomeworkPage()
 {
     cxpagePlanAndHomeWork->setTabVisible(cxpagePlanAndHomeWork->indexOf(cxHomeWorkTabSheet), false);
@@ -702,8 +707,16 @@ void TxpqdmTemaPlannerEditForm::SaveHomeWork(int Lesson, int Week)
     dm.GetStringFromSQL(gid, xp::format(QStringLiteral("select max(gid) from qdm_schedule where sheid = %d"), {Lesson}));
     const QString hw = HomeWorkMemo->toPlainText().trimmed();
     if (hw.isEmpty()) {
-        dm.ExecuteSQL(
-            xp::format(QStringLiteral("DELETE FROM qdm_homework WHERE sheid = %d AND week_id = %d"), {Lesson, Week}));
+        // Only a text the user could see and empty goes; a homework with a
+        // test or learner tasks is more than its text and keeps its row.
+        if (!pageShown(cxHomeWorkTabSheet))
+            return;
+        dm.ExecuteSQL(xp::format(
+            QStringLiteral("DELETE FROM qdm_homework h WHERE h.sheid = %0:d AND h.week_id = %1:d "
+                           "AND COALESCE(h.questionset, 0) = 0 AND NOT EXISTS (SELECT 1 FROM qdm_homework_student st "
+                           "WHERE st.hwid = h.hwid AND st.type = 2); "
+                           "UPDATE qdm_homework SET text = '' WHERE sheid = %0:d AND week_id = %1:d"),
+            {Lesson, Week}));
         return;
     }
     // Of two rows of the occurrence the homework editor reads the first.
@@ -995,7 +1008,8 @@ void TxpqdmTemaPlannerEditForm::addFolders(TxpFilesFrame *Frame, const QList<QPa
 
 void TxpqdmTemaPlannerEditForm::LoadLessonFiles(bool CopyFromPlan)
 {
-    if (!cxFilesTabSheet->isVisible())
+    // A page the dialog hides has no documents; one merely not in front has.
+    if (!pageShown(cxFilesTabSheet))
         return;
     addFolders(FilesT, {{GetFolderPath(0), false}, {GetFolderPath(1), true}});
     addFolders(FilesS, {{GetFolderPath(2), true}});

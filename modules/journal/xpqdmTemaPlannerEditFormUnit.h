@@ -134,6 +134,7 @@ public:
     bool SaveLesson();
     QString BuildModuleStatement() const;
     void SaveHomeWork(int Lesson, int Week);
+    bool pageShown(QWidget *Page) const;
     void DeleteLessonFiles();
     void DeleteLessonRecord();
     // kind 0 planner, 1 lesson detail, 2 homework.

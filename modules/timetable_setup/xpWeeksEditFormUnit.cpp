@@ -291,7 +291,7 @@ QStringList RunWeekVariantCarryOver(qint32 WeekId, qint32 OldVariant, qint32 New
 QStringList ChangeWeekVariant(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode,
                               const QString &Apply)
 {
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     TxpTransaction transaction(dm);
     const QStringList lines = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, Mode);
     if (!lines.isEmpty())

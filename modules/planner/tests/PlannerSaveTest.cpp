@@ -9,6 +9,7 @@
 
 #include "Clock.h"
 #include "DateUtils.h"
+#include "Exception.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -241,7 +242,15 @@ TEST_F(PlannerSave, AWalkRefusesAPeriodListShorterThanTheDay)
 {
     WalkWorld world;
     world.put(0, 3, world.twoPairs, {9311});
-    EXPECT_ANY_THROW(planner_save::SlotWalk(*world.model, world.grid, 0, {501, 502, 503}, [](const TWeek &) { return 1; }));
+    int weeks = 0;
+    try {
+        planner_save::SlotWalk(*world.model, world.grid, 0, {501, 502, 503}, [&weeks](const TWeek &) { return ++weeks; });
+        ADD_FAILURE() << "the walk went on";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("В учебном году задано пар в день: 3, а нужно: 4."));
+    }
+    // No week was asked for: nothing of the save was sent.
+    EXPECT_EQ(weeks, 0);
 }
 
 namespace {
@@ -526,6 +535,27 @@ TEST_F(PlannerSaveStep, AFailedSaveLeavesNothingAndTheConnectionUsable)
         EXPECT_EQ(f->Planner, nullptr) << c.Name;
         EXPECT_FALSE(busyWindowLeft()) << c.Name;
     }
+}
+
+TEST_F(PlannerSaveStep, APeriodListShorterThanTheDayIsRefusedBeforeAnythingIsSent)
+{
+    auto f = atStepFour();
+    // Two pairs of the year left for the day of three the wizard read with the term.
+    exec(QStringLiteral("UPDATE periods SET status = 0 WHERE lid = 7213"));
+    const QString sequence = QStringLiteral("SELECT last_value || '/' || is_called FROM "
+                                            "qdm_schedule_variants_master_f_qdm_schedule_variants_master_seq");
+    const QString keys = scalar(sequence);
+    const qsizetype before = m_dialogs.calls().size();
+    f->e04_GetSchedule_Button->click();
+    ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(
+        QStringLiteral("В учебном году задано пар в день: 2, а нужно: 3.")))
+        << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    // No master row was tried: its key is still unused.
+    EXPECT_EQ(scalar(sequence), keys);
+    EXPECT_EQ(count("qdm_schedule_variants_master"), 0);
+    EXPECT_EQ(enabled(*f), QStringLiteral("IV"));
+    EXPECT_FALSE(busyWindowLeft());
 }
 
 TEST_F(PlannerSaveStep, APlanThatBreaksAHardRestrictionIsSavedOnlyWhenTheUserSaysSo)
