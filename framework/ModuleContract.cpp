@@ -244,6 +244,16 @@ const TFacultyPicker *TModuleRegistry::FacultyPicker() const
     return m_facultyPicker ? &m_facultyPicker : nullptr;
 }
 
+void TModuleRegistry::RegisterReportService(TReportService Service)
+{
+    m_reportService = std::move(Service);
+}
+
+const TReportService *TModuleRegistry::ReportService() const
+{
+    return m_reportService.Show ? &m_reportService : nullptr;
+}
+
 void TModuleRegistry::RegisterRangeLockRelease(std::function<void()> Release)
 {
     m_rangeLockRelease = std::move(Release);
@@ -268,6 +278,41 @@ void TModuleRegistry::RegisterTableRules(const QString &TableName, const QString
 TModuleShell *moduleShell()
 {
     return shellSlot();
+}
+
+namespace {
+
+TDistributeDialog &distributeDialogSlot()
+{
+    static TDistributeDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void setDistributeDialog(TDistributeDialog Dialog)
+{
+    distributeDialogSlot() = std::move(Dialog);
+}
+
+const TDistributeDialog &distributeDialog()
+{
+    return distributeDialogSlot();
+}
+
+void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const TxpMemParamManager *TextParams,
+                         int Mode, const TReportFieldValueEvent &OnGetFieldValue)
+{
+    TModuleShell *shell = moduleShell();
+    if (!shell)
+        return;
+    TReportRequest request;
+    request.Name = Name;
+    request.Part = Mode;
+    request.Params = &Params;
+    request.TextParams = TextParams;
+    request.OnGetFieldValue = OnGetFieldValue;
+    shell->ShowReportWithParam(request);
 }
 
 void setModuleShell(TModuleShell *Shell)

@@ -9,7 +9,7 @@
 #include "GradeList.h"
 #include "JournalDisplay.h"
 #include "ProgramMessages.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -567,7 +567,7 @@ void TxpqdmJournalForm::PrintButtonClick()
         variables.SetParam(QStringLiteral("Триместр"), FTermCaption);
         report = QStringLiteral("Журнал занятий");
     }
-    ShowReportWithParam(report, variables, &parameters, 0);
+    xp::ShowReportWithParam(report, variables, &parameters, 0);
 }
 
 // --- spreadsheet export ------------------------------------------------------------------------

@@ -34,7 +34,6 @@
 
 namespace {
 
-const xp::TModuleRegistry *g_temaPlannerRegistry = nullptr;
 
 const QString TemaNoTopicText = QStringLiteral("Тема учебного занятия не задана");
 const QString TemaControlGradesText = QStringLiteral("Присутствуют оценки за РК");
@@ -121,11 +120,6 @@ TxpqdmTemaPlannerEditForm *TxpqdmTemaPlannerEditForm::CreatePlanOrFact(QObject *
 }
 
 TxpqdmTemaPlannerEditForm::~TxpqdmTemaPlannerEditForm() = default;
-
-void TxpqdmTemaPlannerEditForm::SetFormRegistry(const xp::TModuleRegistry *Registry)
-{
-    g_temaPlannerRegistry = Registry;
-}
 
 bool TxpqdmTemaPlannerEditForm::pageShown(QWidget *Page) const
 {
@@ -971,7 +965,8 @@ void TxpqdmTemaPlannerEditForm::AddThemeButtonClick()
         gid = temaNumber(*q, u"gid");
     }
     const QString name = QStringLiteral("TTemaEditForm");
-    if (!g_temaPlannerRegistry || !g_temaPlannerRegistry->FindForm(name)) {
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(name)) {
         program_messages::Warning(xp::moduleNotAvailableText(name));
         return;
     }
@@ -981,7 +976,7 @@ void TxpqdmTemaPlannerEditForm::AddThemeButtonClick()
     request.Tag = shVarId;
     request.GroupId = gid;
     request.CourseId = cid;
-    std::unique_ptr<QWidget> form(g_temaPlannerRegistry->CreateForm(request));
+    std::unique_ptr<QWidget> form(shell->CreateForm(request));
     auto *dialog = qobject_cast<TxpForm *>(form.get());
     if (!dialog || dialog->ShowModal() != mrOk)
         return;

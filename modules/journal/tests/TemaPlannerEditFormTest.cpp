@@ -4,6 +4,7 @@
 // rules, the hand-chosen topic, the plan-lesson picker and the new-topic
 // dialog (a recorder under the registered name).
 
+#include "TestModuleShell.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -146,7 +147,6 @@ protected:
     void TearDown() override
     {
         m_forms.clear();
-        Form::SetFormRegistry(nullptr);
         ModuleTest::TearDown();
     }
 
@@ -717,7 +717,7 @@ TEST_F(TemaPlannerEditForm, TheNewTopicButtonOpensTheRegisteredTopicDialog)
         return dialog;
     };
     registry.RegisterForm(QStringLiteral("TTemaEditForm"), entry);
-    Form::SetFormRegistry(&registry);
+    xp::testing::TestModuleShell shell(&registry);
     Form *f = open(true, 8263, 8111);
     f->cbAllThemes->click();
     f->AddThemeButton->click();

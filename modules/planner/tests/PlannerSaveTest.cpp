@@ -677,6 +677,28 @@ TEST_F(PlannerSave, TheReportListsTheFindingsByKindWithTheirNamesAndCopiesThem)
                                                          QStringLiteral("Не сохранять")}));
 }
 
+// A name with a percent sign and a digit is shown as stored, the figures
+// of the line in their own places.
+TEST_F(PlannerSave, ReportLinesKeepNamesWithPercentDigits)
+{
+    exec(QString::fromUtf8(NamesFixture));
+    exec(QStringLiteral("DELETE FROM complex_thematic_planning_stream;"
+                        "INSERT INTO complex_thematic_planning_stream (id_ctps, title, id_term) VALUES (100, 'Поток %1 (%2)', 1)"));
+    planner_test::World world;
+    planner_test::World::theme(world.work(100, 100), 1, 2, 1, "", "500");
+    world.complete();
+    world.model->TeachersBusy().AddBusy(500, world.date(0), world.date(13), 1, 1);
+    TxpSchedulePlannerIndividual best(*world.model, nullptr, 1);
+    best.Genes = {planner_test::genes({{planner_test::Mon, 1}})};
+    const std::vector<TxpSchedulePlannerFinding> findings = TxpSchedulePlannerDiagnosis(*world.model).RunFindings(best);
+    TxpSchedulePlannerClashReportForm form(nullptr, *world.model, findings, true, TxpSchedulePlannerClashReportForm::TMode::Inform);
+    EXPECT_EQ(form.Lines(),
+              (QStringList{QStringLiteral("Не расставлены пары:"),
+                           QStringLiteral("  поток «Поток %1 (%2)», Лекция: не расставлено пар 2; причины: ограничение "
+                                          "преподавателя Иванов П.И. — 2; до конца периода не осталось времени по недельной "
+                                          "схеме — 1.")}));
+}
+
 TEST_F(PlannerSave, AStreamsReportNamesTheStreamOnceAndNoCourse)
 {
     exec(QString::fromUtf8(NamesFixture));
