@@ -451,6 +451,32 @@ TEST_F(ReportPrints, ControlOfTheProgrammesAndPlansOfACurriculum)
     EXPECT_TRUE(shownText().contains(flat(dis))) << dis.toStdString();
 }
 
+TEST_F(ReportPrints, CurriculumPrintout)
+{
+    xp::TModuleRegistry registry;
+    registerCurriculumListForms(registry);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateCurriculumLookForm");
+    request.TableName = QStringLiteral("curriculum");
+    request.KeyField = QStringLiteral("idcurriculum");
+    request.AccessGroup = QStringLiteral("Справочники");
+    request.AccessSection = QStringLiteral("Учебные планы");
+    auto *f = qobject_cast<TxpCurriculumLookForm *>(registry.CreateForm(request));
+    ASSERT_NE(f, nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    registry.FindForm(request.Name)->Refresh(f);
+    f->DataSource()->LocateID(DemoCurriculum);
+    ASSERT_EQ(f->DataSource()->CurrentID(), DemoCurriculum);
+    // The name follows the plan's level and standard: one of the "Учебный план ..." templates.
+    // The printout's progress window is left to close itself.
+    expectPrinted(QStringLiteral("Учебный план"), [f] { f->PrintButton->click(); }, {QStringLiteral("УЧЕБНЫЙ ПЛАН")},
+                  {[](QWidget *) {}});
+    const QString discipline = session(QStringLiteral("select discipline from tmp_plan where cid > 0 order by id_row limit 1"));
+    ASSERT_FALSE(discipline.isEmpty());
+    EXPECT_TRUE(shownText().contains(flat(discipline))) << discipline.toStdString();
+}
+
 TEST_F(ReportPrints, ProgrammesAndPlansByCathedras)
 {
     xp::TModuleRegistry registry;
