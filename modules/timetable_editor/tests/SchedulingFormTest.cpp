@@ -283,6 +283,28 @@ TEST_F(WeeklyEditor, FullLoadBuildsBandsColumnsRowsAndSpans)
     EXPECT_TRUE(f.isEnabled());
 }
 
+// The earlier terms of the variant's term in its school year, 1 for a
+// first term.
+TEST_F(WeeklyEditor, TheTermOrdinalCountsTheEarlierTermsAndIsOneForTheFirst)
+{
+    const struct
+    {
+        const char *earlier; // a term added before the autumn one, or none
+        qint32 ordinal;
+    } cases[] = {{nullptr, 1},
+                 {"(9012, 'Летний', 9001, '01.07.2025', '31.07.2025')", 1},
+                 {"(9013, 'Подготовительный', 9001, '01.08.2025', '31.08.2025')", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ordinal);
+        if (c.earlier) {
+            ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES ")
+                                     + QString::fromUtf8(c.earlier))
+                            .isEmpty());
+        }
+        EXPECT_EQ(loaded().TermOrdinal, c.ordinal);
+    }
+}
+
 TEST_F(WeeklyEditor, FillArgumentsFollowTheSelection)
 {
     TxpqdmSchedulingForm &f = open();
