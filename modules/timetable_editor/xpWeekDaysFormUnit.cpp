@@ -5,6 +5,7 @@
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "genmessagesunit.h"
@@ -30,22 +31,17 @@
 
 namespace {
 
-TxpDataModule &weeksDm()
-{
-    return *xpDataModule();
-}
-
 QString weeksString(const QString &Sql)
 {
     QString text;
-    weeksDm().GetStringFromSQL(text, Sql);
+    dataModule().GetStringFromSQL(text, Sql);
     return text;
 }
 
 qint32 weeksInt(const QString &Sql)
 {
     QVariant v;
-    weeksDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
@@ -196,7 +192,7 @@ void TxpWeekDaysForm::cxcbxSchoolYearsPropertiesChange()
 {
     if (cxcbxSchoolYears->currentIndex() == -1)
         return;
-    weeksDm().FillComboFromSQL(
+    dataModule().FillComboFromSQL(
         cxcbxTerms,
         xp::format(QStringLiteral("SELECT trmid, title FROM terms t WHERE year = %0:d and t.main is null  ORDER BY "
                                   "str_to_date(term_begin, 'dd.mm.yyyy');"),
@@ -215,7 +211,7 @@ void TxpWeekDaysForm::RefreshButtonClick()
 void TxpWeekDaysForm::advbtWeekGenClick()
 {
     const bool variants = ConfirmYesNo(QStringLiteral("Сформировать также варианты расписания?"));
-    weeksDm().ExecuteSQL(xp::format(QStringLiteral("select generate_weeks(%d,%s); "),
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("select generate_weeks(%d,%s); "),
                                     {YearKey(), variants ? QStringLiteral("true") : QStringLiteral("false")}));
     Refresh();
 }
@@ -281,7 +277,7 @@ void TxpWeekDaysForm::SelectVarBtnClick()
     QString errors;
     for (qsizetype i = 0; i < std::min(weeks.size(), variants.size()); ++i) {
         QVariant current;
-        weeksDm().GetValueFromSQL(current, QStringLiteral("select sh_var_id from qdm_weeks where week_id = ")
+        dataModule().GetValueFromSQL(current, QStringLiteral("select sh_var_id from qdm_weeks where week_id = ")
                                                + QString::number(weeks[i]));
         bool success = false;
         QString message;
@@ -342,7 +338,7 @@ void MoveWeekToVariant(qint32 WeekId, qint32 NewVariant, const QVariant &Current
     // transaction; a week without a variant has nothing to carry.
     const QString apply = QStringLiteral("update qdm_weeks set sh_var_id = ") + variant + QStringLiteral(" where week_id = ") + week;
     if (current == 0) {
-        weeksDm().ExecuteSQL(apply);
+        dataModule().ExecuteSQL(apply);
         return;
     }
     bool graded = false;

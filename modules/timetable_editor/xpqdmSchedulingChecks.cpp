@@ -16,7 +16,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 
 #include <QPushButton>
@@ -240,5 +240,5 @@ void TxpqdmSchedulingForm::PrintButtonClick()
 {
     auto params = std::make_unique<TxpMemParamManager>();
     auto params2 = std::make_unique<TxpMemParamManager>();
-    ShowReportWithParam(QStringLiteral("Расписание (New)"), *params, params2.get());
+    xp::ShowReportWithParam(QStringLiteral("Расписание (New)"), *params, params2.get());
 }

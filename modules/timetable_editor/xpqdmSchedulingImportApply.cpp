@@ -7,6 +7,7 @@
 
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -28,22 +29,15 @@
 
 namespace {
 
-QVariant importValue(const QString &sql)
-{
-    QVariant v;
-    xpDataModule()->GetValueFromSQL(v, sql);
-    return v;
-}
-
 qint32 importInt(const QString &sql)
 {
-    const QVariant v = importValue(sql);
+    const QVariant v = xp::sqlValue(sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
 QString importText(const QString &sql)
 {
-    const QVariant v = importValue(sql);
+    const QVariant v = xp::sqlValue(sql);
     return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
 }
 

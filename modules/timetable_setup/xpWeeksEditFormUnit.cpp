@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "StringList.h"
 #include "UnsavedRecordUnit.h"
 #include "VarUtils.h"
@@ -28,22 +29,17 @@
 
 namespace {
 
-TxpDataModule &weeksEditDm()
-{
-    return *xpDataModule();
-}
-
 qint32 weeksEditInt(const QString &Sql)
 {
     QVariant v;
-    weeksEditDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
 QString weeksEditText(const QString &Sql)
 {
     QVariant v;
-    weeksEditDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
 }
 
@@ -119,7 +115,7 @@ const char *const WeekGradeWarning = "По несовпадающим занят
 
 bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTables &T, bool *Graded)
 {
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     // 1. Graded lessons of the old variant without a twin in the new one.
     dm.ExecuteSQL(QStringLiteral("drop table if exists diff_sheids"));
     dm.ExecuteSQL(weekVariantSql(
@@ -215,7 +211,7 @@ bool PrepareWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVarian
 
 bool PrepareIndWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant)
 {
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(QStringLiteral("drop table if exists diff_ind_sheids"));
     dm.ExecuteSQL(xp::format(
         QStringLiteral("create temporary table diff_ind_sheids as \r\n"
@@ -283,7 +279,7 @@ QStringList RunWeekVariantCarryOver(qint32 WeekId, qint32 OldVariant, qint32 New
         routine = QStringLiteral("xp_upshift_ind_week_schedule");
     else
         return {};
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(xp::format(QStringLiteral("call %s(%d, %d, %d)"), {routine, WeekId, OldVariant, NewVariant}));
     QStringList lines;
     std::unique_ptr<TqdmQuery> errors = dm.CreateDataSetFromSQL(QStringLiteral("select ErrMessage from ErrMsg"));
@@ -295,7 +291,7 @@ QStringList RunWeekVariantCarryOver(qint32 WeekId, qint32 OldVariant, qint32 New
 QStringList ChangeWeekVariant(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode,
                               const QString &Apply)
 {
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     TxpTransaction transaction(dm);
     const QStringList lines = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, Mode);
     if (!lines.isEmpty())
@@ -462,7 +458,7 @@ void TxpWeeksEditForm::buildUi()
             return nullptr;
         auto *node = TVirtualStringTree::GetNodeData<TWeekPeriodNode>(n);
         auto items = std::make_shared<TStringList>();
-        weeksEditDm().SetItemsFromSQL(items.get(),
+        dataModule().SetItemsFromSQL(items.get(),
                                       xp::format(QStringLiteral("select sh_var_id, sh_var_name from qdm_schedule_variants "
                                                                 "where s_year_id = %d order by sh_var_name"),
                                                  {node->Id}),
@@ -513,7 +509,7 @@ QDate TxpWeeksEditForm::fieldDate(const char *Name) const
 void TxpWeeksEditForm::FillVariants()
 {
     qdmqryShVar->Close();
-    qdmqryShVar->SetConnection(weeksEditDm().qdmConnection());
+    qdmqryShVar->SetConnection(dataModule().qdmConnection());
     m_shVarLines[4] = QStringLiteral("where y.xp_key = ") + QString::number(FWeekYear);
     const QString sql = m_shVarLines.join(QStringLiteral("\r\n"));
     qdmqryShVar->SetSQL(sql);
@@ -567,7 +563,7 @@ void TxpWeeksEditForm::cxdbdateStartPropertiesChange()
         return;
     const QString literal = SqlDateLiteral(start);
     QVariant end;
-    weeksEditDm().GetValueFromSQL(end, QStringLiteral("select xp_fget_week_end(") + literal + QStringLiteral(")"));
+    dataModule().GetValueFromSQL(end, QStringLiteral("select xp_fget_week_end(") + literal + QStringLiteral(")"));
     if ((Table->State() == dsEdit || Table->State() == dsInsert) && !xp::varIsEmptyOrNull(end))
         Table->FieldByName(u"wend_date")->SetAsDateTime(end.toDateTime().isValid() ? end.toDateTime()
                                                                                   : QDateTime(end.toDate(), QTime()));
@@ -640,7 +636,7 @@ void TxpWeeksEditForm::BuildTree(bool Keep, const QDate &Start, const QDate &End
     } else {
         Periods->Clear();
     }
-    std::unique_ptr<TqdmQuery> q = weeksEditDm().CreateDataSetFromSQL(sql);
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     PVirtualNode yearNode = nullptr;
     PVirtualNode termNode = nullptr;
     for (q->First(); !q->Eof(); q->Next()) {
@@ -763,7 +759,7 @@ QString TxpWeeksEditForm::ConstraintMessage()
     const QDate end = fieldDate("wend_date");
     const QString s = SqlDateLiteral(start);
     const QString e = SqlDateLiteral(end);
-    std::unique_ptr<TqdmQuery> q = weeksEditDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select wstart_date, wend_date, sh_var_id, pers_sh_var_id, do_sh_var_id, \r\n"
                        "xp_fis_week_constrained(week_id) as w_constr, xp_fis_ind_week_constrained(week_id) as w_ind_constr, \r\n"
                        "xp_fis_do_week_constrained(week_id) as w_do_constr, \r\n"
@@ -841,7 +837,7 @@ bool TxpWeeksEditForm::ValidateData()
             return false;
         }
         // Only the questions here; the records move inside the save.
-        std::unique_ptr<TqdmQuery> stored = weeksEditDm().CreateDataSetFromSQL(
+        std::unique_ptr<TqdmQuery> stored = dataModule().CreateDataSetFromSQL(
             xp::format(QStringLiteral("select sh_var_id, pers_sh_var_id, do_sh_var_id from qdm_weeks where week_id = %d"), {id}));
         auto changed = [&](const char *Name, qint32 &Old, qint32 &New) {
             if (stored->IsEmpty())
@@ -943,7 +939,7 @@ void TxpWeeksEditForm::SaveData()
     QStringList carryErrors;
     try {
         // The records of the week move with its variant or not at all.
-        TxpTransaction transaction(weeksEditDm());
+        TxpTransaction transaction(dataModule());
         for (const TCarryOver &c : m_carryOvers) {
             carryErrors = RunWeekVariantCarryOver(qint32(xp::varToInt64(oldId)), c.Old, c.New, c.Mode);
             if (!carryErrors.isEmpty())
@@ -951,10 +947,10 @@ void TxpWeeksEditForm::SaveData()
         }
         TxpEditForm::SaveData();
         const qint32 id = qint32(xp::varToInt64(ID));
-        weeksEditDm().ExecuteSQL(xp::format(
+        dataModule().ExecuteSQL(xp::format(
             QStringLiteral("update qdm_weeks set day_start = weekday(wstart_date), day_end = weekday(wend_date) where week_id = %d"),
             {id}));
-        weeksEditDm().ExecuteSQL(BindingBatch(id, weekName, mainVariant));
+        dataModule().ExecuteSQL(BindingBatch(id, weekName, mainVariant));
         transaction.Commit();
         m_carryOvers.clear();
     } catch (...) {
@@ -1005,5 +1001,5 @@ void TxpWeeksEditForm::Button1Click()
 {
     if (ReadOnly || Table->ReadOnly)
         return;
-    weeksEditDm().ExecuteSQL(CleanUpStatements().join(QStringLiteral("\r\n")));
+    dataModule().ExecuteSQL(CleanUpStatements().join(QStringLiteral("\r\n")));
 }

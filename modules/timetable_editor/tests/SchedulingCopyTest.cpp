@@ -19,6 +19,7 @@
 #include "xpqdmSchedulingFormUnit.h"
 #include "xpqdmSchedulingTeachersFormUnit.h"
 
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 
@@ -235,6 +236,8 @@ protected:
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<TxpqdmSchedulingForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 // --- the buffer and paste
