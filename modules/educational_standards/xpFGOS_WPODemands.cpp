@@ -22,17 +22,20 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 
-// The copies are temporary tables of the one connection: the form that
-// built them last holds them, and only the holder may store them.
-QPointer<QObject> &fgosDemandCopiesHolder()
+// The copies are temporary tables of the one connection, rebuilt by every
+// form that edits them (a second standard form, the FGT form): a rebuilt
+// table has a new oid, so the oids taken at the load tell whether the copies
+// are still this form's own.
+const QString &fgosCopyOidsSql()
 {
-    static QPointer<QObject> holder;
-    return holder;
+    static const QString sql = QStringLiteral(
+        "select concat_ws(',', to_regclass('pg_temp.tmp_dd2')::oid, to_regclass('pg_temp.tmp_dd3')::oid, \r\n"
+        "  to_regclass('pg_temp.tmp_dd3a')::oid, to_regclass('pg_temp.tmp_dd3b')::oid, to_regclass('pg_temp.tmp_dd3m')::oid)");
+    return sql;
 }
 
 qint32 fgosNodeInt(TcxTreeListNode *Node, TcxTreeListColumn *Column)
@@ -45,7 +48,11 @@ qint32 fgosNodeInt(TcxTreeListNode *Node, TcxTreeListColumn *Column)
 
 bool TxpFGOS_WPOEditForm::HoldsDemandCopies() const
 {
-    return fgosDemandCopiesHolder() == this;
+    if (m_copyOids.isEmpty())
+        return false;
+    QString oids;
+    dataModule().GetStringFromSQL(oids, fgosCopyOidsSql());
+    return oids == m_copyOids;
 }
 
 void TxpFGOS_WPOEditForm::buildGos2Tab()
@@ -173,7 +180,7 @@ void TxpFGOS_WPOEditForm::LoadDemands()
                                  "select id, c_edcycle, dis_group_id, labour_intensity1, labour_intensity2 from direct_demand_modules \r\n"
                                  "where edu_direct_id = ")
                   + id);
-    fgosDemandCopiesHolder() = this;
+    dm.GetStringFromSQL(m_copyOids, fgosCopyOidsSql());
     LoadGos2Tree();
 }
 
@@ -435,7 +442,7 @@ void TxpFGOS_WPOEditForm::TableAfterPost()
     try {
         // Copies taken over by another form are never stored over this standard.
         if (!HoldsDemandCopies())
-            throw Exception(QStringLiteral("Требования стандарта загружены другой открытой формой стандарта."));
+            throw Exception(QStringLiteral("Требования стандарта перезагружены другой открытой формой."));
         TxpTransaction::RunBatch(dataModule(), script);
     } catch (const Exception &e) {
         ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));

@@ -802,7 +802,7 @@ bool TxpFGOS_WPOEditForm::ValidateData()
     }
     // Check 11 (the FGOS total row) comes with the FGOS tree.
     if (!HoldsDemandCopies()) {
-        ShowWarning(QStringLiteral("Требования стандарта с тех пор загружены другой открытой формой стандарта, "
+        ShowWarning(QStringLiteral("Требования стандарта с тех пор перезагружены другой открытой формой, "
                                    "поэтому сохранить их из этой формы нельзя. Закройте форму и откройте стандарт снова."));
         return false;
     }

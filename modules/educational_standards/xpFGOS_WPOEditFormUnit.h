@@ -128,7 +128,8 @@ public:
     void GridGOS2FocusedNodeChanged();
     void GridGOS2CustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done);
     void GridGOS2Loaded();
-    // Whether this form still holds the working copies of the connection.
+    // Whether the working copies of the connection are still the ones this
+    // form built (no other form rebuilt them since).
     bool HoldsDemandCopies() const;
 
     // --- the tabs built by their own pieces; until then they do nothing
@@ -161,4 +162,6 @@ private:
     TDataSource *dsTrainingDirect = nullptr;
     // The key the last post gave the record, 0 before it.
     qint32 m_postedKey = 0;
+    // The oids of the copies as this form built them.
+    QString m_copyOids;
 };

@@ -607,8 +607,23 @@ TEST_F(StandardForm, ASecondStandardFormTakesTheCopiesAndTheFirstNoLongerStoresT
     EXPECT_TRUE(second->HoldsDemandCopies());
     QStringList seen = boxes([first] { EXPECT_FALSE(first->ValidateData()); }, 1);
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Внимание: Требования стандарта с тех пор загружены другой")));
+    EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Внимание: Требования стандарта с тех пор перезагружены другой")));
     EXPECT_EQ(stored(14101), QStringLiteral("14001:60,14002:40"));
+}
+
+// The FGT form rebuilds the block copy on the same connection.
+TEST_F(StandardForm, ACopyRebuiltByAnotherFormIsNotStored)
+{
+    TxpFGOS_WPOEditForm *f = open(14103);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->HoldsDemandCopies());
+    dm().ExecuteSQL(QStringLiteral("drop table tmp_dd3b; create temporary table tmp_dd3b as select * from direct_demand_3b where false"));
+    EXPECT_FALSE(f->HoldsDemandCopies());
+    set(f, "dir_reg_num", QStringLiteral("1132-В"));
+    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1).size(), 1);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_3b where edu_direct_id = 14103")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14103")), QStringLiteral("1132"));
 }
 
 TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
