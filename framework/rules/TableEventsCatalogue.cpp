@@ -115,4 +115,15 @@ QString TextFor(const QString &FormatText, int Id)
     return Text(xp::format(FormatText, {Id}));
 }
 
+TxpTableRules ExistsSum(const QString &Key, const QString &First, const QString &Second, const QString &Message)
+{
+    TxpTableRules r;
+    r.KeyField = Key;
+    r.UsageChecks = {Use(F(QStringLiteral("SELECT\r\n  (EXISTS(SELECT * FROM ") + First + QStringLiteral(" = %0:d))::int +\r\n"
+                                          "  (EXISTS(SELECT * FROM ")
+                           + Second + QStringLiteral(" = %0:d))::int AS F;")),
+                         Message)};
+    return r;
+}
+
 } // namespace xp::catalogue

@@ -563,29 +563,6 @@ void RegisterDataDrivenCurricula()
                                    QStringLiteral("Нельзя удалить профиль обучения %s. Существуют учебные планы с этим профилем."))}));
     RegisterTableRules(QStringLiteral("xp_courses"), QString(), Checks(QStringLiteral("xp_key"), {}, QStringLiteral("xp_CheckDoCourses")));
     RegisterTableRules(QStringLiteral("methodical_work_kinds"), QStringLiteral("kind_name"), *MethodicalWorkKindsRules());
-    // A grade text uses the value when it contains it and no other value
-    // that itself contains this one ("5" in "5+" is not a use of "5").
-    RegisterTableRules(
-        QStringLiteral("schedule_grades_values"), QStringLiteral("value"),
-        Checks(QStringLiteral("valid"),
-               {Use(F(QStringLiteral(
-                        "SELECT \r\n"
-                        "  EXISTS(SELECT * FROM qdm_sh_grades T \r\n"
-                        "         WHERE grade LIKE CONCAT('%%', (SELECT Value FROM schedule_grades_values WHERE ValID = %0:d), "
-                        "'%%') AND \r\n"
-                        "           NOT EXISTS(SELECT * FROM schedule_grades_values \r\n"
-                        "                      WHERE ValID <> %0:d AND T.grade LIKE CONCAT('%%', Value, '%%') AND \r\n"
-                        "                        Value LIKE CONCAT('%%', (SELECT Value FROM schedule_grades_values WHERE ValID "
-                        "= %0:d), '%%')))::INTEGER + \r\n"
-                        "  EXISTS(SELECT * FROM term_grades T \r\n"
-                        "         WHERE grade LIKE CONCAT('%%', (SELECT Value FROM schedule_grades_values WHERE ValID = %0:d), "
-                        "'%%') AND \r\n"
-                        "           NOT EXISTS(SELECT * FROM schedule_grades_values \r\n"
-                        "                      WHERE ValID <> %0:d AND T.grade LIKE CONCAT('%%', Value, '%%') AND \r\n"
-                        "                        Value LIKE CONCAT('%%', (SELECT Value FROM schedule_grades_values WHERE ValID "
-                        "= %0:d \r\n"
-                        "), '%%')))::INTEGER AS F; ")),
-                    QStringLiteral("Нельзя удалить значение оценки %s. Оценка уже используется."))}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Rules of the organisation structure, staff and personal files, military
-// ranks and specialties, roles, orders, reports and data sets, and of the
-// small dictionaries of health, meals, music and material groups.
+// Rules of staff and personal files, roles, orders, reports and data sets,
+// and of the learners' small dictionaries. The organisation structure's
+// tables have theirs in the org_structure module.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -14,231 +14,6 @@
 using namespace xp::catalogue;
 
 namespace {
-
-std::shared_ptr<const TxpTableRules> FacultyRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("idfaculty");
-        r.UsageChecks = {
-            Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM cathedras WHERE faculty = "), QStringLiteral(") AS F;")),
-                QStringLiteral("Нельзя удалить факультет %s. Он уже используется.")),
-            Use(F(QStringLiteral("select count(*) from faculty_personnel where facultyid=%d and mid>0")),
-                QStringLiteral("Нельзя удалить факультет %s. Есть сотрудники.")),
-        };
-        // Units whose owner is the faculty, its key as it is.
-        r.ListChecks = {Use(F(QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d")),
-                            QStringLiteral("Нельзя удалить факультет %s. Есть подчиненные подразделения: "))};
-        r.DeleteBefore = {P(QStringLiteral("DELETE FROM faculty_personnel WHERE facultyid = "))};
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-std::shared_ptr<const TxpTableRules> CathedrasRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("idcathedra");
-        r.UsageChecks = {
-            Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM groupname WHERE idcathedra = "), QStringLiteral(") AS F;")),
-                QStringLiteral("Нельзя удалить кафедру %s. Она уже используется (группы).")),
-            Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM courses WHERE _idcathedra = "), QStringLiteral(") AS F;")),
-                QStringLiteral("Нельзя удалить кафедру %s. Она уже используется (дисциплины).")),
-            Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM l_cath_milprof WHERE f_cathedras = "),
-                  QStringLiteral(") AS F;")),
-                QStringLiteral("Нельзя удалить кафедру %s. Есть связанные военные специальности.")),
-            Use(F(QStringLiteral("select count(*) from cathedra_personnel where cid=%d and mid>0")),
-                QStringLiteral("Нельзя удалить кафедру %s. Есть сотрудники.")),
-        };
-        // A cathedra owns units under its key with bit 29 set.
-        r.ListChecks = {Use(F(QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d | 536870912")),
-                            QStringLiteral("Нельзя удалить кафедру %s. Есть подчиненные подразделения: "))};
-        // Vacant posts only: posts with staff refuse the delete above.
-        r.DeleteBefore = {F(QStringLiteral("delete from cathedra_personnel where cid=%d and coalesce(mid,0)=0; "))};
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-std::shared_ptr<const TxpTableRules> StructDivisionsRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("sdid");
-        r.UsageChecks = {
-            Use(F(QStringLiteral("select count(*) from division_personnel where sdid=%d and mid>0")),
-                QStringLiteral("Невозможно удалить подразделение %s, присутствуют сотрудники")),
-        };
-        // A structural division owns units under its key with bit 28 set.
-        r.ListChecks = {Use(F(QStringLiteral("SELECT string_agg(name,',') from vw_divisions where owner_dep = %0:d | 268435456")),
-                            QStringLiteral("Нельзя удалить подразделение %s. Есть подчиненные подразделения: "))};
-        r.DeleteBefore = {F(QStringLiteral("delete from division_personnel where sdid=%d; "))};
-        r.CopyNameColumn = QStringLiteral("divisionname");
-        r.CopyNameUpdate = QStringLiteral("UPDATE struct_divisions SET divisionname = %s WHERE sdid = %d");
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-class TxpTableEvents_Positions : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("pid"); }
-    bool CanDelete(int Id) override
-    {
-        const QString places = TextFor(QStringLiteral("SELECT STRING_AGG(struct_name, E'\\n') \r\n"
-                                                      "FROM ( \r\n"
-                                                      "  SELECT c.cathedra AS struct_name \r\n"
-                                                      "  FROM cathedra_personnel cp \r\n"
-                                                      "  JOIN cathedras c ON cp.cid = c.idcathedra \r\n"
-                                                      "  WHERE cp.positionid = %0:d \r\n"
-                                                      "  UNION ALL \r\n"
-                                                      "  SELECT f.faculty AS struct_name \r\n"
-                                                      "  FROM faculty_personnel fp \r\n"
-                                                      "  JOIN faculty f ON fp.facultyid = f.idfaculty \r\n"
-                                                      "  WHERE fp.positionid = %0:d \r\n"
-                                                      "  UNION ALL \r\n"
-                                                      "  SELECT sd.divisionname AS struct_name \r\n"
-                                                      "  FROM division_personnel dp \r\n"
-                                                      "  JOIN struct_divisions sd ON dp.sdid = sd.sdid \r\n"
-                                                      "  WHERE dp.positionid = %0:d \r\n"
-                                                      ") q "),
-                                       Id);
-        if (places.isEmpty())
-            return true;
-        ShowInformation(QStringLiteral("Чтобы удалить должность, сначала удалите её из штата подразделений: \r\n") + places);
-        return false;
-    }
-};
-
-std::shared_ptr<const TxpTableRules> VusRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("id");
-        r.Dependents = {
-            {QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"),
-             QStringLiteral("select xp_pf_id, xp_f_get_mid_fio(mid,0) from  xp_personal_file where vus='%d' order by 2")},
-            {QStringLiteral("faculty_personnel"), QStringLiteral("fpid"),
-             QStringLiteral("select fp.fpid, concat_ws('/',f.faculty,p.name) from faculty_personnel fp join faculty f on "
-                            "f.idfaculty=fp.facultyid join positions p on p.pid=fp.positionid where fp.vus='%d' order by 2")},
-            {QStringLiteral("cathedra_personnel"), QStringLiteral("cpid"),
-             QStringLiteral("select cp.cpid, concat_ws('/',c.cathedra,p.name) from cathedra_personnel cp join cathedras c on "
-                            "c.idcathedra=cp.cid join positions p on p.pid=cp.positionid where cp.vus='%d' order by 2")},
-            {QStringLiteral("division_personnel"), QStringLiteral("dpid"),
-             QStringLiteral("select dp.dpid, concat_ws('/',d.divisionname,p.name) from division_personnel dp join "
-                            "struct_divisions d on d.sdid=dp.sdid join positions p on p.pid=dp.positionid where "
-                            "dp.vus='%d' order by 2")},
-        };
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-// Military accounting specialties: a specialty that staff rows or personal
-// files name can be neither deleted nor changed.
-class TxpTableEvents_vus : public TxpCatalogueRules<VusRules>
-{
-public:
-    using TxpCatalogueRules::TxpCatalogueRules;
-    bool CanDelete(int Id) override
-    {
-        return CheckUses(Id, QStringLiteral("Данную запись нельзя удалить. Она используется в режимах\r\n"));
-    }
-    bool CanEdit(int Id) override
-    {
-        return CheckUses(Id, QStringLiteral("Данную запись нельзя изменять. Она используется в режимах\r\n"));
-    }
-
-private:
-    bool CheckUses(int Id, const QString &Message)
-    {
-        struct Lookup
-        {
-            const char16_t *sql;
-            const char16_t *column;
-            const char16_t *heading;
-        };
-        static const Lookup lookups[] = {
-            {u"select distinct c.cathedra from cathedra_personnel cp left join cathedras c on cp.cid = c.idcathedra "
-             u"where cp.vus = '%d';",
-             u"cathedra", u"Кафедры"},
-            {u"select distinct f.faculty from faculty_personnel fp left join faculty f on fp.facultyid = f.idfaculty "
-             u"where fp.vus = '%d';",
-             u"faculty", u"Факультеты"},
-            {u"select distinct sd.divisionname from division_personnel dp left join struct_divisions sd on sd.sdid = "
-             u"dp.sdid where dp.vus = '%d';",
-             u"divisionname", u"Структурные подразделения"},
-            {u"select xp_f_get_mid_fio(mid, 0) fio from xp_personal_file where vus = '%d';", u"fio",
-             u"Постоянный состав"},
-        };
-        QStringList lines;
-        for (const Lookup &l : lookups) {
-            const std::unique_ptr<TqdmQuery> q =
-                xpDataModule()->CreateDataSetFromSQL(xp::format(QString::fromUtf16(l.sql), {Id}));
-            if (q->IsEmpty())
-                continue;
-            lines.append(ApplyVocabulary(QString::fromUtf16(l.heading)) + QLatin1Char(':'));
-            TField *field = q->FieldByName(QString::fromUtf16(l.column));
-            for (q->First(); !q->Eof(); q->Next())
-                lines.append(QStringLiteral("    ") + field->AsString());
-        }
-        if (lines.isEmpty())
-            return true;
-        QString text = Message;
-        for (const QString &line : lines)
-            text += line + CRLF;
-        ShowWarning(text);
-        return false;
-    }
-};
-
-class TxpTableEvents_MilitaryRank : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("id_mil_rank"); }
-    bool CanDelete(int Id) override
-    {
-        static const std::pair<const char16_t *, const char16_t *> checks[] = {
-            {u"SELECT COUNT(xp_pf_id) FROM xp_personal_file xpf WHERE \"MilitaryRank\" = %d",
-             u"В Личном деле постоянного или переменного состава есть ссылка на звание, удаление невозможно"},
-            {u"SELECT COUNT(xp_key) FROM xp_applicant xpf WHERE rank = %d",
-             u"В Личном деле кандидата есть ссылка на звание, удаление невозможно"},
-            {u"SELECT COUNT(f_career) FROM f_career fc \r\n WHERE c_milrank = %d ",
-             u"В данных карьерной траектории переменного состава есть ссылка на звание, удаление невозможно"},
-            {u"SELECT COUNT(xp_fm_id) FROM xp_personal_file_family xpff \r\n JOIN military_rank mr ON mr.id_mil_rank = %d "
-             u"\r\n WHERE upper(MilitaryRank) = upper(mr.title) ",
-             u"В данных семьи переменного или постоянного состава есть ссылка на звание, удаление невозможно"},
-        };
-        for (const auto &[sql, message] : checks) {
-            if (!IsNothing(Value(xp::format(QString::fromUtf16(sql), {Id})))) {
-                ShowWarning(ApplyVocabulary(QString::fromUtf16(message)));
-                return false;
-            }
-        }
-        return true;
-    }
-};
-
-std::shared_ptr<const TxpTableRules> MilitaryProfessionRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("mpid");
-        r.UsageChecks = {
-            Use(P(QStringLiteral("SELECT \r\n EXISTS(SELECT 1 FROM qualif_demands WHERE mpid = "), QStringLiteral(") AS F;")),
-                QStringLiteral("Нельзя удалять специальность %s. Ссылка присутствует в квалификационных требованиях.")),
-            Use(P(QStringLiteral("SELECT \r\n EXISTS(SELECT 1 FROM l_cath_milprof WHERE f_militaryprofession = "),
-                  QStringLiteral(") AS F;")),
-                QStringLiteral("Нельзя удалять специальность %s. Ссылка присутствует в кафедре.")),
-        };
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
 
 std::shared_ptr<const TxpTableRules> PeopleRules()
 {
@@ -487,47 +262,6 @@ std::shared_ptr<const TxpTableRules> DatasetsRules()
     return rules;
 }
 
-std::shared_ptr<const TxpTableRules> DishRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("xp_key");
-        r.DeleteBefore = {P(QStringLiteral("DELETE FROM xp_dish_period WHERE xp_dish = ")),
-                          P(QStringLiteral("DELETE FROM xp_dish_link WHERE xp_dish = "))};
-        r.Dependents = {{QStringLiteral("xp_dish_period"), QStringLiteral("xp_key"),
-                         QStringLiteral("select xp_key, to_char(xp_date,'dd.mm.yyyy') from xp_dish_period where xp_dish=%d "
-                                        "order by xp_date desc ")}};
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-// A dish on the menu may go with its menu days after the question.
-class TxpTableEvents_xp_dish : public TxpCatalogueRules<DishRules>
-{
-public:
-    using TxpCatalogueRules::TxpCatalogueRules;
-    bool CanDelete(int Id) override
-    {
-        if (IsNothing(Value(QStringLiteral("SELECT count(*) FROM xp_dish_period WHERE xp_dish = ") + QString::number(Id))))
-            return true;
-        return ConfirmYesNo(QStringLiteral("Данное блюдо присутствует в меню и будет удалено из него. Удалить блюдо?"));
-    }
-};
-
-// The two-part checks add their EXISTS answers as integers: PostgreSQL has
-// no boolean addition.
-TxpTableRules ExistsSum(const QString &Key, const QString &First, const QString &Second, const QString &Message)
-{
-    TxpTableRules r;
-    r.KeyField = Key;
-    r.UsageChecks = {Use(F(QStringLiteral("SELECT\r\n  (EXISTS(SELECT * FROM ") + First + QStringLiteral(" = %0:d))::int +\r\n"
-                                          "  (EXISTS(SELECT * FROM ")
-                           + Second + QStringLiteral(" = %0:d))::int AS F;")),
-                         Message)};
-    return r;
-}
-
 struct SimpleEntry
 {
     const char16_t *Table;
@@ -548,10 +282,6 @@ QList<SimpleEntry> SimpleEntries()
     };
     const QString exists = QStringLiteral(") AS F;");
     return {
-        {u"schools", u"schoolname",
-         ExistsSum(QStringLiteral("idschool"), QStringLiteral("xp_applicant WHERE idSchool"),
-                   QStringLiteral("xp_personal_file WHERE idSchool"),
-                   QStringLiteral("Нельзя удалить Учебное заведение %s. Учебное заведение уже используется."))},
         {u"xp_group", nullptr,
          ExistsSum(QStringLiteral("xp_key"), QStringLiteral("xp_group_structure WHERE xp_group"),
                    QStringLiteral("qdm_do_schedule WHERE gid"), QStringLiteral("Нельзя удалить группу %s. Группа уже используется."))},
@@ -559,32 +289,11 @@ QList<SimpleEntry> SimpleEntries()
          rules(QStringLiteral("xp_key"),
                {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM groupuser_transfer WHERE xp_status = "), exists),
                     QStringLiteral("Нельзя удалить учебный статус %s. Учебный статус уже используется."))})},
-        {u"xp_eat_group", nullptr,
-         rules(QStringLiteral("xp_key"),
-               {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM xp_eat_period WHERE xp_eat_group = "), exists),
-                    QStringLiteral("Нельзя удалить группу питания %s. Существуют связанные периоды питания."))})},
         {u"xp_export_fields", nullptr,
          rules(QStringLiteral("idexpfield"),
                {Use(P(QStringLiteral("select exists(select idExpField from xp_org_exp_fields where idExpField = "),
                       QStringLiteral(") as F;")),
                     QStringLiteral("Нельзя удалить поле %s из описания загрузки, поскольку оно используется."))})},
-        {u"diagnoses", u"diagnosis",
-         rules(QStringLiteral("iddiagnosis"), {Use(P(QStringLiteral("SELECT Count(*) FROM med_visites WHERE idDiagnosis = ")),
-                                                   QStringLiteral("Нельзя удалить диагноз %s. Он уже используется."))})},
-        {u"discharges", u"discharge",
-         rules(QStringLiteral("iddischarge"), {Use(P(QStringLiteral("SELECT Count(*) FROM med_visites WHERE idDischarge = ")),
-                                                   QStringLiteral("Нельзя удалить освобождение %s. Оно уже используется."))})},
-        {u"muz_instrument", u"name",
-         rules(QStringLiteral("xp_key"),
-               {Use(P(QStringLiteral("SELECT Count(*) FROM muz_instruments2ansambl WHERE instrument = ")),
-                    QStringLiteral("Нельзя удалить музыкальный инструмент %s. Он участвует в ансамбле."))})},
-        {u"muz_ansambl", u"name",
-         rules(QStringLiteral("xp_key"), {}, {},
-               {P(QStringLiteral("DELETE FROM muz_instruments2ansambl WHERE ansambl = "))})},
-        {u"mater_group", u"name",
-         rules(QStringLiteral("mgid"), {},
-               {P(QStringLiteral("DELETE FROM mater_group2material_values WHERE mgid = ")),
-                P(QStringLiteral("DELETE FROM mater_group2people WHERE mgid = "))})},
     };
 }
 
@@ -592,13 +301,6 @@ QList<SimpleEntry> SimpleEntries()
 
 void RegisterOrganisationTableEvents()
 {
-    RegisterTableRules(QStringLiteral("faculty"), QStringLiteral("faculty"), *FacultyRules());
-    RegisterTableRules(QStringLiteral("cathedras"), QStringLiteral("cathedra"), *CathedrasRules());
-    RegisterTableRules(QStringLiteral("struct_divisions"), QStringLiteral("divisionname"), *StructDivisionsRules());
-    RegisterTableEvents<TxpTableEvents_Positions>(QStringLiteral("positions"), QString());
-    RegisterTableEvents<TxpTableEvents_vus>(QStringLiteral("vus"), QString());
-    RegisterTableEvents<TxpTableEvents_MilitaryRank>(QStringLiteral("military_rank"), QString());
-    RegisterTableRules(QStringLiteral("MilitaryProfession"), QStringLiteral("shortname"), *MilitaryProfessionRules());
     RegisterTableRules(QStringLiteral("people"), QStringLiteral("xp_format_fio(lastname,firstname,patronymic,0)"),
                        *PeopleRules());
     RegisterTableEvents<TxpTableEvents_xp_personal_file>(QStringLiteral("xp_personal_file"),
@@ -607,7 +309,6 @@ void RegisterOrganisationTableEvents()
     RegisterTableEvents<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
     RegisterTableEvents<TxpTableEvents_xp_report>(QStringLiteral("xp_report"), QStringLiteral("name"));
     RegisterTableRules(QStringLiteral("qdm_datasets"), QStringLiteral("dsname"), *DatasetsRules());
-    RegisterTableEvents<TxpTableEvents_xp_dish>(QStringLiteral("xp_dish"), QString());
     for (SimpleEntry &e : SimpleEntries())
         RegisterTableRules(QString::fromUtf16(e.Table), e.TitleField ? QString::fromUtf16(e.TitleField) : QString(),
                            std::move(e.Rules));

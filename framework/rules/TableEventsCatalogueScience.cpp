@@ -229,21 +229,6 @@ public:
     }
 };
 
-class TxpTableEvents_EventTools : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("typeid"); }
-    bool CanDelete(int Id) override
-    {
-        const QString reasons = TextFor(QStringLiteral("select check_delete_eventtools(%d);"), Id);
-        if (reasons.isEmpty())
-            return true;
-        ShowInformation(QStringLiteral("Удаление запрещено\r\n") + reasons);
-        return false;
-    }
-};
-
 TxpTableRules Rules(const QString &Key, QList<TUsageCheck> Checks = {}, QList<TKeyedSql> Before = {},
                     QList<TKeyedSql> After = {})
 {
@@ -299,5 +284,4 @@ void RegisterScienceTableEvents()
                              {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM posts3 WHERE ev_type_id = "), exists),
                                   QStringLiteral("Нельзя удалить тип события %s. Присутствуют записи в объявлениях."))}));
     RegisterTableRules(QStringLiteral("event_goal"), QString(), Rules(QStringLiteral("id")));
-    RegisterTableEvents<TxpTableEvents_EventTools>(QStringLiteral("eventtools"), QString());
 }

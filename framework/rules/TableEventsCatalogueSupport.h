@@ -2,7 +2,8 @@
 
 // Shared pieces of the catalogue's rule files: short SQL helpers over the
 // data module, the keyed texts of the data-driven rules and the named rules
-// classes made from them. Not a public header.
+// classes made from them. Included by the catalogue's files and by the
+// modules' rules files that came from them; no other header.
 
 #include "TableEvents.h"
 #include "TableEventsCatalogue.h"
@@ -34,6 +35,10 @@ inline TUsageCheck Use(const TKeyedSql &Query, const QString &Message) { return 
 
 // Format(Text, [Id]) through GetStringFromSQL.
 QString TextFor(const QString &FormatText, int Id);
+
+// The two-part checks add their EXISTS answers as integers: PostgreSQL has
+// no boolean addition.
+TxpTableRules ExistsSum(const QString &Key, const QString &First, const QString &Second, const QString &Message);
 
 } // namespace xp::catalogue
 

@@ -1,235 +1,26 @@
-// The registered rules of the framework's tables against the in-process data
-// service and PostgreSQL: the checks see real rows, the delete batches and
+// The registered rules of the framework's tables (the tables of modules not
+// built yet) against the in-process data service and PostgreSQL: the checks see real rows, the delete batches and
 // copies run on the database, the boxes are real modal windows.
 
-#include "DataModuleFixture.h"
-
-#include "Format.h"
-#include "ModalDriver.h"
-#include "TableEvents.h"
-#include "TableEventsCatalogue.h"
-#include "TestLog.h"
-#include "xpUtilUnit.h"
+#include "CatalogueRulesFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 
 namespace xp::ds::testing {
 namespace {
 
 using xp::testing::ModalDriver;
 
-const QString Ok = QStringLiteral("Ок");
-const QString Yes = QStringLiteral("Да");
-const QString No = QStringLiteral("Нет");
-
-class FakePeople : public IPersonDeleteServices
+class Catalogue : public CatalogueRulesTest
 {
-public:
-    bool SecAdmin = false;
-    bool TeacherFree = true;
-    QString TeacherList;
-    bool AskTeacher = true;
-    bool PeopleFree = true;
-    QString PeopleList;
-    bool JustEntered = false;
-    bool AskStudent = true;
-    QStringList Calls;
-
-    bool IsSecurityAdministrator(int Id) override { return note(QStringLiteral("IsSecurityAdministrator"), Id), SecAdmin; }
-    bool checkDeleteTeacher(int Mid, QString &List) override
-    {
-        note(QStringLiteral("checkDeleteTeacher"), Mid);
-        List = TeacherList;
-        return TeacherFree;
-    }
-    bool askDeleteTeacher(int Mid) override { return note(QStringLiteral("askDeleteTeacher"), Mid), AskTeacher; }
-    QString DeleteTeacherLinksSQL(int Mid) override { return QStringLiteral("DELETE FROM teachers WHERE mid = %1").arg(Mid); }
-    bool checkDeletePeople(int Mid, QString &List) override
-    {
-        note(QStringLiteral("checkDeletePeople"), Mid);
-        List = PeopleList;
-        return PeopleFree;
-    }
-    bool IsHumanJustEntered(int Mid) override { return note(QStringLiteral("IsHumanJustEntered"), Mid), JustEntered; }
-    bool askDeleteStudent(int Mid) override { return note(QStringLiteral("askDeleteStudent"), Mid), AskStudent; }
-    QString DeletePersonLinksSQL(int Mid) override
-    {
-        return QStringLiteral("DELETE FROM teachers WHERE mid = %1;\r\nDELETE FROM students WHERE mid = %1;").arg(Mid);
-    }
-
-private:
-    void note(const QString &what, int key) { Calls.append(what + QLatin1Char(' ') + QString::number(key)); }
-};
-
-class FakeCurricula : public ICurriculumServices
-{
-public:
-    bool Accept = true;
-    TCopyCurriculumRequest Answer;
-    TCopyCurriculumRequest Given;
-    QList<int> Recounted;
-
-    bool CopyCurriculum(QObject *, TCopyCurriculumRequest &Request) override
-    {
-        Given = Request;
-        if (!Accept)
-            return false;
-        Request.Distribution = Answer.Distribution;
-        Request.ExcludedCourseIds = Answer.ExcludedCourseIds;
-        Request.QDemandId = Answer.QDemandId;
-        Request.Name = Answer.Name;
-        return true;
-    }
-    int GetResourceRefCount(int ResourceId) override
-    {
-        Recounted.append(ResourceId);
-        return 0;
-    }
-};
-
-class FakePicker : public ICataloguePicker
-{
-public:
-    // Empty: cancelled.
-    QString Choice;
-    QString Sql, Table, Key, Caption;
-    QStringList Lists;
-
-    bool SelectValue(const QString &SQL, const QString &T, const QString &K, const QString &C, QString &Value) override
-    {
-        Sql = SQL;
-        Table = T;
-        Key = K;
-        Caption = C;
-        Value = Choice;
-        return !Choice.isEmpty();
-    }
-    void ShowList(const QString &C, const QString &SQL) override { Lists.append(C + QLatin1Char('|') + SQL); }
-};
-
-class Catalogue : public DataModuleTest
-{
-protected:
-    void SetUp() override
-    {
-        xp::testing::useTestLogFolder();
-        DataModuleTest::SetUp();
-        connectModule();
-        static bool registered = false;
-        if (!registered) {
-            RegisterCatalogueTableEvents();
-            registered = true;
-        }
-        SetPersonDeleteServices(&people);
-        SetCurriculumServices(&curricula);
-        SetCataloguePicker(&picker);
-    }
-    void TearDown() override
-    {
-        SetPersonDeleteServices(nullptr);
-        SetCurriculumServices(nullptr);
-        SetCataloguePicker(nullptr);
-        DataModuleTest::TearDown();
-    }
-
-    std::unique_ptr<TxpTableEvents> rules(const QString &table, const QString &param = QString())
-    {
-        // As the list forms make them: with the table's key column.
-        auto r = CreateTableEventsFor(nullptr, table, QString(), param);
-        r->SetKeyField(r->GetKeyField());
-        return r;
-    }
-    int key(const QString &insert) { return scalar(insert).toInt(); }
-    int count(const QString &sqlText) { return scalar(sqlText).toInt(); }
-
-    // What the grid's single delete sends: the rules' statements around the
-    // DELETE in one transaction; every piece ends its statement.
-    void deleteRecord(TxpTableEvents &r, int id, const QString &extra = QString())
-    {
-        QStringList pieces{r.DeleteSQLBefore(id),
-                           xp::format(QStringLiteral("delete from %s where %s=%d; "), {r.TableName, r.GetKeyField(), id}),
-                           r.DeleteSQLAfter(id), extra};
-        QString batch = QStringLiteral("start transaction; ");
-        for (QString p : pieces) {
-            p = p.trimmed();
-            if (p.isEmpty())
-                continue;
-            if (!p.endsWith(QLatin1Char(';')))
-                p += QLatin1Char(';');
-            batch += p + QLatin1Char(' ');
-        }
-        batch += QStringLiteral("commit; ");
-        try {
-            dm().ExecuteSQL(batch);
-        } catch (...) {
-            dm().ExecuteSQL(QStringLiteral("rollback; "));
-            throw;
-        }
-    }
-
-    // The texts of the boxes the driver met.
-    static QStringList texts(const ModalDriver &d)
-    {
-        QStringList out;
-        for (const auto &s : d.seen())
-            out.append(s.text);
-        return out;
-    }
-    // Reads the memo of an information form and closes it.
-    static void readMemo(ModalDriver &d, QString &text)
-    {
-        d.then([&text](QWidget *w) {
-            if (auto *memo = w->findChild<QPlainTextEdit *>())
-                text = memo->toPlainText().remove(QLatin1Char('\r'));
-            w->close();
-        });
-    }
-
-    FakePeople people;
-    FakeCurricula curricula;
-    FakePicker picker;
 };
 
 // ---------------------------------------------------------------------------
 // Usage checks: a free record passes silently, a used one shows the exact
 // message with its title and is refused.
 
-struct UsageCase
-{
-    const char *table;
-    // Inserts the record, returning its key.
-    const char *record;
-    // Puts it in use; %1 is its key.
-    const char *use;
-    // The warning; %1 is nothing (the title is in the text).
-    const char *message;
-};
-
 const UsageCase UsageCases[] = {
-    {"faculty", "insert into faculty(faculty) values ('Инженерный') returning idfaculty",
-     "insert into cathedras(cathedra, faculty) values ('К1', %1)", "Нельзя удалить факультет Инженерный. Он уже используется."},
-    {"faculty", "insert into faculty(faculty) values ('Штабной') returning idfaculty",
-     "insert into faculty_personnel(facultyid, mid) values (%1, 7)", "Нельзя удалить факультет Штабной. Есть сотрудники."},
-    {"cathedras", "insert into cathedras(cathedra) values ('Тактики') returning idcathedra",
-     "insert into groupname(name, idcathedra) values ('Г', %1)", "Нельзя удалить кафедру Тактики. Она уже используется (группы)."},
-    {"cathedras", "insert into cathedras(cathedra) values ('Физики') returning idcathedra",
-     "insert into courses(title, _idcathedra) values ('Д', %1)", "Нельзя удалить кафедру Физики. Она уже используется (дисциплины)."},
-    {"cathedras", "insert into cathedras(cathedra) values ('Связи') returning idcathedra",
-     "insert into l_cath_milprof (f_cathedras, f_militaryprofession) values (%1, 999999)", "Нельзя удалить кафедру Связи. Есть связанные военные специальности."},
-    {"cathedras", "insert into cathedras(cathedra) values ('Химии') returning idcathedra",
-     "insert into cathedra_personnel(cid, mid) values (%1, 3)", "Нельзя удалить кафедру Химии. Есть сотрудники."},
-    {"cathedras", "insert into cathedras(cathedra) values ('Истории') returning idcathedra",
-     "insert into struct_divisions(divisionname, f_owner) values ('Лаборатория', %1 | 536870912)",
-     "Нельзя удалить кафедру Истории. Есть подчиненные подразделения: Лаборатория"},
-    {"struct_divisions", "insert into struct_divisions(divisionname) values ('Отдел кадров') returning sdid",
-     "insert into division_personnel(sdid, mid) values (%1, 5)", "Невозможно удалить подразделение Отдел кадров, присутствуют сотрудники"},
-    {"MilitaryProfession", "insert into militaryprofession(shortname) values ('ВС-1') returning mpid",
-     "insert into qualif_demands(mpid) values (%1)",
-     "Нельзя удалять специальность ВС-1. Ссылка присутствует в квалификационных требованиях."},
-    {"militaryprofession", "insert into militaryprofession(shortname) values ('ВС-2') returning mpid",
-     "insert into l_cath_milprof (f_cathedras, f_militaryprofession) values (999999, %1)", "Нельзя удалять специальность ВС-2. Ссылка присутствует в кафедре."},
     {"people", "insert into people(lastname, firstname, patronymic) values ('Петров','Пётр','Петрович') returning mid",
      "insert into qdm_schedule(teacher_mid) values (array[1, %1])",
      "Нельзя удалить преподавателя Петров Пётр Петрович. В расписании у него есть занятия."},
@@ -240,30 +31,14 @@ const UsageCase UsageCases[] = {
      "Нельзя удалить преподавателя Орлов. Он ответственен за мероприятие."},
     {"orders", "insert into orders(ordernum) values ('12-к') returning idorder",
      "insert into division_personnel(sdid, orderid) values (1, %1)", "Нельзя удалить приказ 12-к. Приказ уже используется."},
-    {"schools", "insert into schools(schoolname) values ('Школа 5') returning idschool",
-     "insert into xp_applicant(idschool) values (%1)",
-     "Нельзя удалить Учебное заведение Школа 5. Учебное заведение уже используется."},
-    {"schools", "insert into schools(schoolname) values ('Лицей 2') returning idschool",
-     "insert into xp_personal_file(mid, idschool) values (1, %1)",
-     "Нельзя удалить Учебное заведение Лицей 2. Учебное заведение уже используется."},
     {"xp_group", "insert into xp_group(name) values ('Кружок') returning xp_key", "insert into qdm_do_schedule(gid) values (%1)",
      "Нельзя удалить группу . Группа уже используется."},
     {"xp_status", "insert into xp_status(name) values ('Отчислен') returning xp_key",
      "insert into groupuser_transfer(xp_status) values (%1)",
      "Нельзя удалить учебный статус Отчислен. Учебный статус уже используется."},
-    {"xp_eat_group", "insert into xp_eat_group(name) values ('Первая') returning xp_key",
-     "insert into xp_eat_period(xp_eat_group) values (%1)",
-     "Нельзя удалить группу питания . Существуют связанные периоды питания."},
     {"xp_export_fields", "insert into xp_export_fields(name) values ('ИНН') returning idexpfield",
      "insert into xp_org_exp_fields(idexpfield) values (%1)",
      "Нельзя удалить поле  из описания загрузки, поскольку оно используется."},
-    {"diagnoses", "insert into diagnoses(diagnosis) values ('ОРВИ') returning iddiagnosis",
-     "insert into med_visites(iddiagnosis) values (%1)", "Нельзя удалить диагноз ОРВИ. Он уже используется."},
-    {"discharges", "insert into discharges(discharge) values ('От строевой') returning iddischarge",
-     "insert into med_visites(iddischarge) values (%1)", "Нельзя удалить освобождение От строевой. Оно уже используется."},
-    {"muz_instrument", "insert into muz_instrument(name) values ('Труба') returning xp_key",
-     "insert into muz_instruments2ansambl values (%1, 1)",
-     "Нельзя удалить музыкальный инструмент Труба. Он участвует в ансамбле."},
     {"qdm_datasets", "insert into qdm_datasets(dsname, dstype) values ('gone_table', 't') returning dataset_id",
      "insert into xp_log(tablename) values ('gone_table')",
      "Нельзя удалить таблицу gone_table. Имеются данные в журнале событий."},
@@ -304,142 +79,16 @@ const UsageCase UsageCases[] = {
 
 TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
 {
-    for (const UsageCase &c : UsageCases) {
-        SCOPED_TRACE(c.message);
-        const QString table = QString::fromUtf8(c.table);
-        const int id = key(QString::fromUtf8(c.record));
-        ASSERT_GT(id, 0);
-        {
-            ModalDriver none;
-            EXPECT_TRUE(rules(table)->CanDelete(id));
-            EXPECT_TRUE(none.seen().isEmpty());
-        }
-        sql(QString::fromUtf8(c.use).arg(id));
-        ModalDriver boxes;
-        boxes.press(Ok);
-        EXPECT_FALSE(rules(table)->CanDelete(id));
-        ASSERT_EQ(boxes.seen().size(), 1);
-        EXPECT_EQ(boxes.seen().first().text, QString::fromUtf8(c.message));
-        EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Внимание"));
-    }
-}
-
-TEST_F(Catalogue, FirstFindingDecidesAndLaterChecksAreSkipped)
-{
-    const int faculty = key(QStringLiteral("insert into faculty(faculty) values ('Командный') returning idfaculty"));
-    sql(QStringLiteral("insert into cathedras(cathedra, faculty) values ('Кафедра А', %1);"
-                       "insert into faculty_personnel(facultyid, mid) values (%1, 9);"
-                       "insert into struct_divisions(divisionname, f_owner) values ('Отдел', %1);")
-            .arg(faculty));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("faculty"))->CanDelete(faculty));
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Нельзя удалить факультет Командный. Он уже используется.")});
-}
-
-TEST_F(Catalogue, DivisionWithChildUnitsListsThemAfterTheTitle)
-{
-    const int division = key(QStringLiteral("insert into struct_divisions(divisionname) values ('Управление') returning sdid"));
-    sql(QStringLiteral("insert into struct_divisions(divisionname, f_owner) values ('Отдел 1', %1 | 268435456);"
-                       "insert into struct_divisions(divisionname, f_owner) values ('Отдел 2', %1 | 268435456);")
-            .arg(division));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("struct_divisions"))->CanDelete(division));
-    ASSERT_EQ(boxes.seen().size(), 1);
-    const QString text = boxes.seen().first().text;
-    const QString head = QStringLiteral("Нельзя удалить подразделение Управление. Есть подчиненные подразделения: ");
-    ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
-    QStringList names = text.mid(head.size()).split(QLatin1Char(','));
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Отдел 1"), QStringLiteral("Отдел 2")}));
-}
-
-TEST_F(Catalogue, VusInUseListsHeadingsThroughTheVocabularyWithIndentedNames)
-{
-    sql(QStringLiteral("insert into xp_vocabulary (term, interpretation) values ('Кафедры', 'Циклы')"));
-    dm().RefreshLocalInfo();
-    const int vus = key(QStringLiteral("insert into vus(code) values ('100200') returning id"));
-    const int mid = key(QStringLiteral("insert into people(lastname, firstname, patronymic) values ('Зайцев','Олег','Ильич') "
-                                       "returning mid"));
-    sql(QStringLiteral("insert into cathedras(idcathedra, cathedra) values (9001, 'Альфа'), (9002, 'Бета');"
-                       "insert into cathedra_personnel(cid, vus) values (9001, '%1'), (9002, '%1');"
-                       "insert into xp_personal_file(mid, vus) values (%2, '%1');")
-            .arg(vus)
-            .arg(mid));
-    const QString lines = QStringLiteral("Циклы:\r\n    Альфа\r\n    Бета\r\nПостоянный состав:\r\n    Зайцев Олег Ильич\r\n");
-    ModalDriver boxes;
-    boxes.press(Ok);
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("vus"))->CanDelete(vus));
-    EXPECT_FALSE(rules(QStringLiteral("vus"))->CanEdit(vus));
-    // DISTINCT gives the cathedras in no fixed order.
-    const QString swapped = QString(lines).replace(QStringLiteral("Альфа"), QStringLiteral("#")).replace(QStringLiteral("Бета"), QStringLiteral("Альфа")).replace(QStringLiteral("#"), QStringLiteral("Бета"));
-    const QStringList shown = texts(boxes);
-    ASSERT_EQ(shown.size(), 2);
-    const QString deleting = QStringLiteral("Данную запись нельзя удалить. Она используется в режимах\r\n");
-    const QString editing = QStringLiteral("Данную запись нельзя изменять. Она используется в режимах\r\n");
-    EXPECT_TRUE(shown.at(0) == deleting + lines || shown.at(0) == deleting + swapped) << shown.at(0).toStdString();
-    EXPECT_TRUE(shown.at(1) == editing + lines || shown.at(1) == editing + swapped) << shown.at(1).toStdString();
-}
-
-TEST_F(Catalogue, MilitaryRankChecksInOrderThroughTheVocabulary)
-{
-    sql(QStringLiteral("insert into xp_vocabulary (term, interpretation) values "
-                       "('В данных семьи переменного или постоянного состава есть ссылка на звание, удаление невозможно', "
-                       "'Звание указано у родственника')"));
-    dm().RefreshLocalInfo();
-    const int rank = key(QStringLiteral("insert into military_rank(title) values ('Майор') returning id_mil_rank"));
-    {
-        ModalDriver none;
-        EXPECT_TRUE(rules(QStringLiteral("military_rank"))->CanDelete(rank));
-    }
-    sql(QStringLiteral("insert into xp_personal_file_family(militaryrank) values ('майор')"));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("military_rank"))->CanDelete(rank));
-    sql(QStringLiteral("insert into f_career(c_milrank) values (%1)").arg(rank));
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("military_rank"))->CanDelete(rank));
-    EXPECT_EQ(texts(boxes),
-              (QStringList{QStringLiteral("Звание указано у родственника"),
-                           QStringLiteral("В данных карьерной траектории переменного состава есть ссылка на звание, удаление "
-                                          "невозможно")}));
+    checkUsageCases(UsageCases);
 }
 
 TEST_F(Catalogue, ServerChecksAllowAnEmptyAnswerAndShowTheReasons)
 {
-    struct Case
-    {
-        const char *table, *record, *check, *shown;
-    };
-    const Case cases[] = {
-        {"rooms", "insert into rooms(name) values ('101') returning rid", "xp_checkrooms", "Есть занятия"},
+    const ServerCheckCase cases[] = {
         {"groupname", "insert into groupname(name) values ('Г-1') returning gid", "xp_checkgroups", "Есть занятия"},
         {"xp_courses", "insert into xp_courses(name) values ('К') returning xp_key", "xp_checkdocourses", "Есть занятия"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.table);
-        const int id = key(QString::fromUtf8(c.record));
-        {
-            ModalDriver none;
-            EXPECT_TRUE(rules(QString::fromUtf8(c.table))->CanDelete(id));
-        }
-        sql(QStringLiteral("insert into delete_check_reasons values ('%1', %2, 'Есть занятия')").arg(QLatin1String(c.check)).arg(id));
-        ModalDriver boxes;
-        boxes.press(Ok);
-        EXPECT_FALSE(rules(QString::fromUtf8(c.table))->CanDelete(id));
-        EXPECT_EQ(texts(boxes), QStringList{QString::fromUtf8(c.shown)});
-    }
-    // The kinds of lessons show their reasons as information.
-    const int tool = key(QStringLiteral("insert into eventtools(name) values ('Лекция') returning typeid"));
-    sql(QStringLiteral("insert into delete_check_reasons values ('check_delete_eventtools', %1, 'В планах')").arg(tool));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("eventtools"))->CanDelete(tool));
-    ASSERT_EQ(boxes.seen().size(), 1);
-    EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Удаление запрещено\r\nВ планах"));
-    EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Информация"));
+    checkServerCases(cases);
 }
 
 // ---------------------------------------------------------------------------
@@ -498,29 +147,12 @@ TEST_F(Catalogue, RoleCopyGetsAUniqueNameAndEveryRightOfTheSource)
 
 TEST_F(Catalogue, CopiesOfOrdersDivisionsAndProgrammeLevelsGetUniqueNames)
 {
-    struct Case
-    {
-        const char *table, *record, *read;
-    };
-    const Case cases[] = {
+    const CopyNameCase cases[] = {
         {"orders", "insert into orders(ordernum) values ('77') returning idorder", "select ordernum from orders where idorder = %1"},
-        {"struct_divisions", "insert into struct_divisions(divisionname) values ('Склад') returning sdid",
-         "select divisionname from struct_divisions where sdid = %1"},
         {"preparation_structure", "insert into preparation_structure(name) values ('Магистратура') returning ps_id",
          "select name from preparation_structure where ps_id = %1"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.table);
-        const int id = key(QString::fromUtf8(c.record));
-        const QString base = scalar(QString::fromUtf8(c.read).arg(id));
-        ModalDriver boxes;
-        boxes.press(Yes);
-        boxes.press(Yes);
-        const int first = rules(QString::fromUtf8(c.table))->CopyRecord(id, false);
-        const int second = rules(QString::fromUtf8(c.table))->CopyRecord(id, false);
-        EXPECT_EQ(scalar(QString::fromUtf8(c.read).arg(first)), base + QStringLiteral("_копия"));
-        EXPECT_EQ(scalar(QString::fromUtf8(c.read).arg(second)), base + QStringLiteral("_копия1"));
-    }
+    checkCopyNameCases(cases);
 }
 
 TEST_F(Catalogue, OrdersTakeTheirSectionFromTheListParameter)
@@ -558,54 +190,13 @@ TEST_F(Catalogue, ReportCopyRelinksTheCopiedQueries)
 // ---------------------------------------------------------------------------
 // Deletes with their statements
 
-TEST_F(Catalogue, DishInMenusGoesAfterTheQuestionWithItsPeriodsAndLinks)
-{
-    const int dish = key(QStringLiteral("insert into xp_dish(name) values ('Борщ') returning xp_key"));
-    sql(QStringLiteral("insert into xp_dish_period(xp_dish, xp_date) values (%1, '2026-01-10'), (%1, '2026-01-11');"
-                       "insert into xp_dish_link(xp_dish) values (%1);")
-            .arg(dish));
-    ModalDriver boxes;
-    boxes.press(No);
-    EXPECT_FALSE(rules(QStringLiteral("xp_dish"))->CanDelete(dish));
-    boxes.press(Yes);
-    auto r = rules(QStringLiteral("xp_dish"));
-    ASSERT_TRUE(r->CanDelete(dish));
-    EXPECT_EQ(texts(boxes).value(0), QStringLiteral("Данное блюдо присутствует в меню и будет удалено из него. Удалить блюдо?"));
-    deleteRecord(*r, dish);
-    EXPECT_EQ(count(QStringLiteral("select (select count(*) from xp_dish where xp_key = %1) + (select count(*) from "
-                                   "xp_dish_period where xp_dish = %1) + (select count(*) from xp_dish_link where xp_dish = %1)")
-                        .arg(dish)),
-              0);
-    // In a cascade the menu days are listed as dependents.
-    const int other = key(QStringLiteral("insert into xp_dish(name) values ('Щи') returning xp_key"));
-    sql(QStringLiteral("insert into xp_dish_period(xp_dish, xp_date) values (%1, '2026-02-01')").arg(other));
-    TxpDependentList dependents;
-    EXPECT_TRUE(rules(QStringLiteral("xp_dish"))->CollectDependents(other, dependents));
-    ASSERT_EQ(dependents.Count(), 1);
-    EXPECT_EQ(dependents.Names(0), QStringLiteral("xp_dish_period=xp_key"));
-    ASSERT_EQ(dependents.Items(0).Count(), 1);
-    EXPECT_EQ(dependents.Items(0).Strings(0), QStringLiteral("01.02.2026"));
-}
-
 TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
 {
-    struct Case
-    {
-        const char *table, *record, *children, *remaining;
-    };
-    const Case cases[] = {
-        {"faculty", "insert into faculty(faculty) values ('Ф') returning idfaculty",
-         "insert into faculty_personnel(facultyid, mid) values (%1, 0)", "select count(*) from faculty_personnel where facultyid = %1"},
+    const DeleteStatementCase cases[] = {
         {"orders", "insert into orders(ordernum) values ('1') returning idorder",
          "insert into order_okr_phases(id_order) values (%1)", "select count(*) from order_okr_phases where id_order = %1"},
-        {"mater_group", "insert into mater_group(name) values ('М') returning mgid",
-         "insert into mater_group2material_values values (%1, 1); insert into mater_group2people values (%1, 1)",
-         "select (select count(*) from mater_group2material_values where mgid = %1) + (select count(*) from "
-         "mater_group2people where mgid = %1)"},
         {"qdm_datasets", "insert into qdm_datasets(dsname) values ('x') returning dataset_id",
          "insert into qdm_fields(dataset_id, fname) values (%1, 'f')", "select count(*) from qdm_fields where dataset_id = %1"},
-        {"muz_ansambl", "insert into muz_ansambl(name) values ('А') returning xp_key",
-         "insert into muz_instruments2ansambl values (1, %1)", "select count(*) from muz_instruments2ansambl where ansambl = %1"},
         {"xp_report", "insert into xp_report(name) values ('R') returning xp_rpt_id",
          "insert into xp_access(role, rasdel, report_id) values (1, 21, %1)", "select count(*) from xp_access where report_id = %1"},
         {"theses", "insert into theses(title) values ('T') returning id", "insert into thesis_student(theses_id) values (%1)",
@@ -632,67 +223,19 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
         {"journal_monitoring", "insert into journal_monitoring default values returning jmid",
          "insert into evaluation_sheet(jmid) values (%1)", "select count(*) from evaluation_sheet where jmid = %1"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.table);
-        const int id = key(QString::fromUtf8(c.record));
-        sql(QString::fromUtf8(c.children).arg(id));
-        auto r = rules(QString::fromUtf8(c.table));
-        deleteRecord(*r, id);
-        EXPECT_EQ(count(QString::fromUtf8(c.remaining).arg(id)), 0);
-    }
+    checkDeleteStatementCases(cases);
 }
 
 TEST_F(Catalogue, DependentsListTheRowsThatGoWithTheRecord)
 {
-    sql(QStringLiteral(
-        "insert into people(mid, lastname) values (9501, 'Ветров');"
-        "insert into positions(pid, name) values (9502, 'Инженер');"
-        "insert into faculty(idfaculty, faculty) values (9503, 'Ф');"
-        "insert into cathedras(idcathedra, cathedra) values (9504, 'К');"
-        "insert into struct_divisions(sdid, divisionname) values (9505, 'Д');"
-        "insert into vus(id) values (9506);"
-        "insert into xp_personal_file(mid, vus) values (9501, '9506');"
-        "insert into faculty_personnel(facultyid, positionid, vus) values (9503, 9502, '9506');"
-        "insert into cathedra_personnel(cid, positionid, vus) values (9504, 9502, '9506');"
-        "insert into division_personnel(sdid, positionid, vus) values (9505, 9502, '9506');"
-        "insert into training_directions(training_direct_id) values (9507);"
-        "insert into preparation_structure(ps_id) values (9508);"
-        "insert into edu_direction(dir_reg_num, program_name, training_direct_id, program_level) values ('01', 'П', 9507, 9508);"
-        "insert into curriculum(idcurriculum) values (9509);"
-        "insert into curriculum_detail(id_curr_detail, idcurriculum) values (9510, 9509);"
-        "insert into curriculum_course(title, id_curr_detail) values ('Программа', 9510);"
-        "insert into methodical_work_kinds(kid) values (9511);"
-        "insert into courses(cid, title) values (9512, 'Курс');"
-        "insert into school_year(xp_key, name) values (9513, '2027');"
-        "insert into methodical_work_accounting(kind, cid, school_year) values (9511, 9512, 9513);"));
-    struct Case
-    {
-        const char *table;
-        int id;
-        const char *entries; // "name:title|title;..."
-    };
-    const Case cases[] = {
-        {"vus", 9506,
-         "xp_personal_file=xp_pf_id:Ветров;faculty_personnel=fpid:Ф/Инженер;cathedra_personnel=cpid:К/Инженер;"
-         "division_personnel=dpid:Д/Инженер"},
+    seedDependentRows();
+    const DependentsCase cases[] = {
         {"training_directions", 9507, "edu_direction=edu_direct_id:01 П"},
         {"preparation_structure", 9508, "edu_direction=edu_direct_id:01 П"},
         {"curriculum", 9509, "curriculum_course=id_curriculum_course:Программа"},
         {"methodical_work_kinds", 9511, "methodical_work_accounting=aid:2027 Курс"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.table);
-        TxpDependentList d;
-        EXPECT_TRUE(rules(QString::fromUtf8(c.table))->CollectDependents(c.id, d));
-        QStringList entries;
-        for (int i = 0; i < d.Count(); ++i) {
-            QStringList titles;
-            for (int j = 0; j < d.Items(i).Count(); ++j)
-                titles.append(d.Items(i).Strings(j));
-            entries.append(d.Names(i) + QLatin1Char(':') + titles.join(QLatin1Char('|')));
-        }
-        EXPECT_EQ(entries.join(QLatin1Char(';')), QString::fromUtf8(c.entries));
-    }
+    checkDependentCases(cases);
 }
 
 // ---------------------------------------------------------------------------
@@ -972,25 +515,6 @@ TEST_F(Catalogue, AttestationSheets)
     EXPECT_EQ(count(QStringLiteral("select count(*) from qdm_schedule where sheid = %1").arg(lesson)), 0);
 }
 
-TEST_F(Catalogue, GradeValueIsInUseOnlyWhereNoLongerValueContainsIt)
-{
-    const int five = key(QStringLiteral("insert into schedule_grades_values(value) values ('5') returning valid"));
-    const int fivePlus = key(QStringLiteral("insert into schedule_grades_values(value) values ('5+') returning valid"));
-    sql(QStringLiteral("insert into qdm_sh_grades(grade) values ('5+'), ('4/5+')"));
-    {
-        ModalDriver none;
-        EXPECT_TRUE(rules(QStringLiteral("schedule_grades_values"))->CanDelete(five));
-    }
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("schedule_grades_values"))->CanDelete(fivePlus));
-    sql(QStringLiteral("insert into term_grades(grade) values ('4/5')"));
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("schedule_grades_values"))->CanDelete(five));
-    EXPECT_EQ(texts(boxes), (QStringList{QStringLiteral("Нельзя удалить значение оценки 5+. Оценка уже используется."),
-                                         QStringLiteral("Нельзя удалить значение оценки 5. Оценка уже используется.")}));
-}
-
 TEST_F(Catalogue, DisciplineCycleInUseListsItsBlocks)
 {
     const int cycle = key(QStringLiteral("insert into discipline_cycles(dis_cycle) values ('Ц') returning dis_cycle_id"));
@@ -1008,10 +532,6 @@ TEST_F(Catalogue, DisciplineCycleInUseListsItsBlocks)
 
 TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
 {
-    const int position = key(QStringLiteral("insert into positions(name) values ('Доцент') returning pid"));
-    sql(QStringLiteral("insert into cathedras(idcathedra, cathedra) values (9401, 'Кафедра Д');"
-                       "insert into cathedra_personnel(cid, positionid) values (9401, %1);")
-            .arg(position));
     const int direction = key(QStringLiteral("insert into training_directions(training_direct) values ('Связь') returning "
                                              "training_direct_id"));
     sql(QStringLiteral("insert into edu_direction(program_name, dir_reg_num, training_direct_id) values ('Радиосвязь', '11.05', %1)")
@@ -1023,18 +543,16 @@ TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
     const int row = key(QStringLiteral("insert into journal_monitoring default values returning jmid"));
     sql(QStringLiteral("insert into evaluation_sheet(jmid) values (%1)").arg(row));
     ModalDriver boxes;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         boxes.press(Ok);
     boxes.press(No);
-    EXPECT_FALSE(rules(QStringLiteral("positions"))->CanDelete(position));
     EXPECT_FALSE(rules(QStringLiteral("training_directions"))->CanDelete(direction));
     EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9421));
     EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9422));
     EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9423));
     EXPECT_FALSE(rules(QStringLiteral("journal_monitoring"))->CanDelete(row));
     EXPECT_EQ(texts(boxes),
-              (QStringList{QStringLiteral("Чтобы удалить должность, сначала удалите её из штата подразделений: \r\nКафедра Д"),
-                           QStringLiteral("Нельзя удалить направление подготовки Связь. Он присутствует в ФГОС: \r\n 11.05 Радиосвязь"),
+              (QStringList{QStringLiteral("Нельзя удалить направление подготовки Связь. Он присутствует в ФГОС: \r\n 11.05 Радиосвязь"),
                            QStringLiteral("Нельзя удалять структуру Адъюнктура. Ссылка присутствует во ФГ") + QLatin1Char('T')
                                + QStringLiteral(" А-1."),
                            QStringLiteral("Нельзя удалять структуру Специалитет. Ссылка присутствует во ФГОС С-1."),
@@ -1063,38 +581,6 @@ TEST_F(Catalogue, OrphanedCurriculumRowsArePurged)
 
 // ---------------------------------------------------------------------------
 // Calendar and facilities
-
-TEST_F(Catalogue, StandardRecordsAreNeitherCopiedNorDeletedAndUsedOnesListTheirUsers)
-{
-    const int standard = key(QStringLiteral("insert into roomtypes(name, standard_type) values ('Лекционная', 1) returning rtid"));
-    const int own = key(QStringLiteral("insert into roomtypes(name) values ('Своя') returning rtid"));
-    sql(QStringLiteral("insert into rooms(\"name\", \"type\") values ('101', %1), ('102', %1)").arg(own));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    boxes.press(Yes);
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("roomtypes"))->CanDelete(standard));
-    EXPECT_EQ(rules(QStringLiteral("roomtypes"))->CopyRecord(standard, false), 0);
-    QString memo;
-    readMemo(boxes, memo);
-    EXPECT_FALSE(rules(QStringLiteral("roomtypes"))->CanDelete(own));
-    EXPECT_EQ(texts(boxes).mid(0, 3), (QStringList{QStringLiteral("Нельзя удалить эту запись"),
-                                                  QStringLiteral("Создать точную копию записи?"),
-                                                  QStringLiteral("Нельзя копировать эту запись")}));
-    EXPECT_EQ(memo, QStringLiteral("Невозможно удалить запись, так как она используется \nв списке \"Элементы УМБ / Аудиторный "
-                                   "фонд\" в записях:\n101\n102"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from roomtypes where name like '%Лекционная%'")), 1);
-
-    const int equip = key(QStringLiteral("insert into equip_type(name, standard_type) values ('ПК', 1) returning id"));
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("equip_type"))->CanDelete(equip));
-    const int base = key(QStringLiteral("insert into training_facilites_object_bases(title) values ('База') returning tfobid"));
-    sql(QStringLiteral("insert into training_facilites_objects(full_title, baseid) values ('Полигон', %1)").arg(base));
-    readMemo(boxes, memo);
-    EXPECT_FALSE(rules(QStringLiteral("training_facilites_object_bases"))->CanDelete(base));
-    EXPECT_EQ(memo, QStringLiteral("Невозможно удалить запись, так как она используется \nв справочнике \"Объекты "
-                                   "учебно-материальной базы\" в записях:\nПолигон"));
-}
 
 TEST_F(Catalogue, ScheduleCalendarAndGroupCopiesTakeTheirDates)
 {
@@ -1298,51 +784,28 @@ namespace {
 TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
 {
     RegisterCatalogueTableEvents();
-    struct Entry
-    {
-        const char *table, *key, *title;
-    };
-    const Entry entries[] = {
-        {"faculty", "idfaculty", "faculty"}, {"cathedras", "idcathedra", "cathedra"},
-        {"struct_divisions", "sdid", "divisionname"}, {"positions", "pid", ""}, {"vus", "id", ""},
-        {"military_rank", "id_mil_rank", ""}, {"MilitaryProfession", "mpid", "shortname"},
+    const RegistryEntry entries[] = {
         {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
         {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"}, {"permission_groups", "pmid", "name"},
-        {"orders", "idorder", "ordernum"}, {"xp_report", "xp_rpt_id", "name"}, {"qdm_datasets", "dataset_id", "dsname"},
-        {"xp_export_fields", "idexpfield", ""}, {"schools", "idschool", "schoolname"}, {"xp_status", "xp_key", "name"},
-        {"xp_group", "xp_key", ""}, {"diagnoses", "iddiagnosis", "diagnosis"}, {"discharges", "iddischarge", "discharge"},
-        {"xp_dish", "xp_key", ""}, {"xp_eat_group", "xp_key", ""}, {"muz_instrument", "xp_key", "name"},
-        {"muz_ansambl", "xp_key", "name"}, {"mater_group", "mgid", "name"},
-        {"courses", "cid", "title"}, {"curriculum", "idcurriculum", "cname"},
-        {"discipline_groups", "dis_group_id", "discipline_index"}, {"discipline_cycles", "dis_cycle_id", ""},
-        {"training_directions", "training_direct_id", "training_direct"},
-        {"preparation_structure", "ps_id", "name"}, {"tracks", "trid", ""},
-        {"xp_tracks", "xp_key", ""}, {"track_profile", "trp_id", ""}, {"xp_courses", "xp_key", ""},
-        {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
-        {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
-        {"schedule_grades_values", "valid", "value"},
-        {"qdm_schedule_variants", "sh_var_id", "sh_var_name"}, {"qdm_do_schedule_variants", "sh_var_id", "sh_var_name"},
-        {"schedule_calendar", "id_si", "title"}, {"groupname", "gid", "name"}, {"rooms", "rid", "name"},
-        {"roomtypes", "rtid", ""}, {"equip_type", "id", ""}, {"training_facilites_object_types", "tfotid", ""},
-        {"training_facilites_object_bases", "tfobid", ""},
-        {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""}, {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""},
-        {"xp_student_project", "xp_key", ""}, {"self_examination", "id", ""},
-        {"meta_course_resources", "mcrid", ""}, {"f_doc_hs", "f_doc_hs", ""}, {"xp_news_levels", "news_level_id", ""},
-        {"educdirection", "edid", "name"}, {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""},
-        {"event_goal", "id", ""}, {"eventtools", "typeid", ""},
+        {"orders", "idorder", "ordernum"}, {"xp_report", "xp_rpt_id", "name"},
+        {"qdm_datasets", "dataset_id", "dsname"}, {"xp_export_fields", "idexpfield", ""},
+        {"xp_status", "xp_key", "name"}, {"xp_group", "xp_key", ""}, {"courses", "cid", "title"},
+        {"curriculum", "idcurriculum", "cname"}, {"discipline_groups", "dis_group_id", "discipline_index"},
+        {"discipline_cycles", "dis_cycle_id", ""}, {"training_directions", "training_direct_id", "training_direct"},
+        {"preparation_structure", "ps_id", "name"}, {"tracks", "trid", ""}, {"xp_tracks", "xp_key", ""},
+        {"track_profile", "trp_id", ""}, {"xp_courses", "xp_key", ""}, {"methodical_work_kinds", "kid", "kind_name"},
+        {"complex_thematic_planning", "id_ctp", "title"}, {"personnel_plans", "id", ""},
+        {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
+        {"qdm_schedule_variants", "sh_var_id", "sh_var_name"},
+        {"qdm_do_schedule_variants", "sh_var_id", "sh_var_name"}, {"schedule_calendar", "id_si", "title"},
+        {"groupname", "gid", "name"}, {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
+        {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""}, {"xp_student_project", "xp_key", ""},
+        {"self_examination", "id", ""}, {"meta_course_resources", "mcrid", ""}, {"f_doc_hs", "f_doc_hs", ""},
+        {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"}, {"acttype", "acid", "name"},
+        {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
     };
-    EXPECT_EQ(std::size(entries), 63u);
-    const TxpTableEventCollection &registry = TableEventCollection();
-    for (const Entry &e : entries) {
-        SCOPED_TRACE(e.table);
-        const int i = registry.IndexOf(QString::fromUtf8(e.table));
-        ASSERT_GE(i, 0);
-        // Registered under the name as written (MilitaryProfession).
-        EXPECT_EQ(registry.Items(i).TableName, QString::fromUtf8(e.table));
-        auto r = CreateTableEventsFor(nullptr, QString::fromUtf8(e.table).toLower(), QStringLiteral("other_key"), QString());
-        EXPECT_EQ(r->GetKeyField(), QString::fromUtf8(e.key));
-        EXPECT_EQ(r->GetTitleField(), QString::fromUtf8(e.title));
-    }
+    EXPECT_EQ(std::size(entries), 41u);
+    expectRegisteredRules(entries);
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
 
 #include "CalendarReferenceBooks.h"
+#include "OrgStructureTableEvents.h"
 #include "DepartmentForms.h"
 #include "CurriculumDictionaries.h"
 #include "CathedraForms.h"
@@ -61,6 +62,7 @@ template <class T> void registerOrgListForm(xp::TModuleRegistry &Registry, const
 
 void registerOrgStructureModule(xp::TModuleRegistry &Registry)
 {
+    registerOrgStructureTableEvents(Registry);
     // The record forms of the reference books, under their tables as the
     // callers name them; the science works only with the parameter text "S".
     Registry.RegisterRecordForm<TxpEducationProfileEditForm>(QStringLiteral("education_profiles"));
