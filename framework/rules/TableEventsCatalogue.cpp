@@ -115,6 +115,18 @@ QString TextFor(const QString &FormatText, int Id)
     return Text(xp::format(FormatText, {Id}));
 }
 
+bool FirstListedUse(TxpTableEvents &Rules, int Id, std::initializer_list<std::pair<QString, QString>> Lookups)
+{
+    for (const auto &[query, message] : Lookups) {
+        const QString found = TextFor(query, Id);
+        if (!found.isEmpty()) {
+            ShowWarning(xp::format(message, {Rules.RecordTitle, found}));
+            return false;
+        }
+    }
+    return true;
+}
+
 TxpTableRules ExistsSum(const QString &Key, const QString &First, const QString &Second, const QString &Message)
 {
     TxpTableRules r;

@@ -1,5 +1,5 @@
 // Rules of science reports and plans, student theses and projects,
-// self-examination reports and diagnostic tests, course resources, documents
+// self-examination reports and diagnostic tests, documents
 // of the higher school and the dictionaries of events and announcements.
 
 #include "TableEventsCatalogueSupport.h"
@@ -201,34 +201,6 @@ public:
     }
 };
 
-// Links between course material and stored resources.
-class TxpTableEvents_MetaCourseResources : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("mcrid"); }
-    // A link still counted is refused without a message; the refusal is
-    // logged so that a silent "nothing happened" can be traced.
-    bool CanDelete(int Id) override
-    {
-        const int count =
-            IntOf(TextFor(QStringLiteral("SELECT ref_count FROM meta_course_resources WHERE mcrid = %d; "), Id));
-        if (count == 0)
-            return true;
-        TLogSystem::GetLogger(QStringLiteral("forms"))
-            ->Log(1, QStringLiteral("TxpTableEvents_MetaCourseResources.CanDelete: mcrid %1 has ref_count %2, not deleted")
-                         .arg(Id)
-                         .arg(count));
-        return false;
-    }
-    void AfterInsert(int Id) override
-    {
-        const int resource =
-            IntOf(TextFor(QStringLiteral("SELECT resid FROM meta_course_resources WHERE mcrid = %d; "), Id));
-        CurriculumServices().GetResourceRefCount(resource);
-    }
-};
-
 TxpTableRules Rules(const QString &Key, QList<TUsageCheck> Checks = {}, QList<TKeyedSql> Before = {},
                     QList<TKeyedSql> After = {})
 {
@@ -252,7 +224,6 @@ void RegisterScienceTableEvents()
                              {F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))}));
     RegisterTableEvents<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
     RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
-    RegisterTableEvents<TxpTableEvents_MetaCourseResources>(QStringLiteral("meta_course_resources"), QString());
     RegisterTableRules(QStringLiteral("f_doc_hs"), QString(),
                        Rules(QStringLiteral("f_doc_hs"), {}, {P(QStringLiteral("DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = "))}));
     // Forms and directions of events carry their name in the messages.

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace xp::catalogue {
 
@@ -39,6 +41,10 @@ QString TextFor(const QString &FormatText, int Id);
 // The two-part checks add their EXISTS answers as integers: PostgreSQL has
 // no boolean addition.
 TxpTableRules ExistsSum(const QString &Key, const QString &First, const QString &Second, const QString &Message);
+
+// Shows Format(Message, [RecordTitle, S]) for the first lookup S that is
+// not empty.
+bool FirstListedUse(TxpTableEvents &Rules, int Id, std::initializer_list<std::pair<QString, QString>> Lookups);
 
 } // namespace xp::catalogue
 

@@ -3,6 +3,7 @@
 #include "CourseStructureForms.h"
 #include "CourseStructureTopicPicker.h"
 #include "CurriculaCheckForms.h"
+#include "CurriculaTableEvents.h"
 #include "ModuleContract.h"
 #include "xpBookPPZEditFormUnit.h"
 #include "xpCurriculumModuleEditFormUnit.h"
@@ -13,6 +14,7 @@
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry)
 {
+    registerCurriculaTableEvents(Registry);
     registerCurriculumListForms(Registry);
     registerCourseStructureForms(Registry);
     registerCurriculumModuleForms(Registry);

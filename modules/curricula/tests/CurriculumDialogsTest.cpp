@@ -18,6 +18,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include "CurriculaTableEvents.h"
 #include "CurriculumListForms.h"
 
 #include <QApplication>
@@ -182,8 +183,8 @@ TEST_F(CurriculumDialogs, PickerOffersTheWorkingCurriculaNotArchived)
 
 TEST_F(CurriculumDialogs, CopyThroughTheListTakesTheChosenWorkingCurriculumAndLeavesOutMissing)
 {
-    RegisterCurriculaTableEvents();
     xp::TModuleRegistry registry;
+    registerCurriculaTableEvents(registry);
     registerCurriculumListForms(registry);
     xp::testing::TestModuleShell shell(&registry);
     xp::TFormRequest request;

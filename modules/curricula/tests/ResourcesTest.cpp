@@ -50,10 +50,10 @@ protected:
     {
         ModuleTest::SetUp();
         sql(QString::fromUtf8(kResourcesSql));
+        // With the rules of meta_course_resources, which count the references
+        // after an insert.
         registerCurriculaModule(m_modules);
         SetAccessService(&m_access);
-        // The rules of meta_course_resources count the references after an insert.
-        RegisterCatalogueTableEvents();
         ASSERT_TRUE(m_dir.isValid());
     }
     // Closes the forms opened so far: an unsaved one keeps its record's lock.
