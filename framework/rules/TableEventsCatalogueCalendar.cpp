@@ -1,4 +1,4 @@
-// Rules of the schedule calendar, the timetable variants and study groups.
+// Rules of the study groups.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -11,31 +11,6 @@ using namespace xp::catalogue;
 
 namespace {
 
-class TxpTableEvents_schedule_calendar : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("id_si"); }
-    // So that copies get the "Копия " prefix although no title is registered.
-    QString GetTitleField() const override { return QStringLiteral("title"); }
-    QString DeleteSQLBefore(int Id) override
-    {
-        return QStringLiteral("DELETE FROM calendar_group_dates WHERE id_si = ") + QString::number(Id) + QStringLiteral(";\r\n");
-    }
-    void AfterCopy(int NewId, int OldId) override
-    {
-        Exec(xp::format(QStringLiteral("INSERT INTO schedule_calendar_dates(id_si,gid,date_from,date_to,process_id) SELECT %d, "
-                                       "gid,date_from,date_to,process_id FROM schedule_calendar_dates WHERE id_si=%d; "),
-                        {NewId, OldId})
-             + CRLF
-             + xp::format(QStringLiteral("INSERT INTO calendar_group_dates(cg_assign, date_from, date_to, process_id, id_si, "
-                                         "transfer_term) \r\n"
-                                         "SELECT cg_assign, date_from, date_to, process_id, %0:d, transfer_term \r\n"
-                                         "FROM calendar_group_dates WHERE id_si = %1:d; "),
-                          {NewId, OldId}));
-    }
-};
-
 TxpTableRules keyRules(const QString &Key)
 {
     TxpTableRules r;
@@ -47,22 +22,6 @@ TxpTableRules keyRules(const QString &Key)
 
 void RegisterCalendarTableEvents()
 {
-
-    TxpTableRules variants = keyRules(QStringLiteral("sh_var_id"));
-    variants.UsageChecks = {
-        Use(P(QStringLiteral("select exists(select 1 from qdm_weeks where sh_var_id = "), QStringLiteral(") as f;")),
-            QStringLiteral("Нельзя удалить вариант расписания %s, поскольку существует привязка к неделям."))};
-    variants.DeleteAfter = {P(QStringLiteral("DELETE FROM qdm_schedule WHERE sh_var_id = "))};
-    RegisterTableRules(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_name"), std::move(variants));
-
-    TxpTableRules doVariants = keyRules(QStringLiteral("sh_var_id"));
-    doVariants.UsageChecks = {
-        Use(P(QStringLiteral("select exists(select 1 from qdm_weeks where do_sh_var_id = "), QStringLiteral(") as f;")),
-            QStringLiteral("Нельзя удалить вариант доп. расписания %s, поскольку существует привязка к неделям."))};
-    RegisterTableRules(QStringLiteral("qdm_do_schedule_variants"), QStringLiteral("sh_var_name"), std::move(doVariants));
-
-    RegisterTableEvents<TxpTableEvents_schedule_calendar>(QStringLiteral("schedule_calendar"), QString());
-
     TxpTableRules groups = keyRules(QStringLiteral("gid"));
     groups.CheckFunction = QStringLiteral("xp_CheckGroups");
     groups.DeleteAfter = {P(QStringLiteral("DELETE FROM group_history WHERE gid = "))};

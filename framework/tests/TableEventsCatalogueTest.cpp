@@ -50,12 +50,6 @@ const UsageCase UsageCases[] = {
     {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('Лекция') returning kid",
      "insert into methodical_work_accounting(kind) values (%1)",
      "Нельзя удалить вид методической работы Лекция. Он указывается в методической работе."},
-    {"qdm_schedule_variants", "insert into qdm_schedule_variants(sh_var_name) values ('Осень') returning sh_var_id",
-     "insert into qdm_weeks(sh_var_id) values (%1)",
-     "Нельзя удалить вариант расписания Осень, поскольку существует привязка к неделям."},
-    {"qdm_do_schedule_variants", "insert into qdm_do_schedule_variants(sh_var_name) values ('Кружки') returning sh_var_id",
-     "insert into qdm_weeks(do_sh_var_id) values (%1)",
-     "Нельзя удалить вариант доп. расписания Кружки, поскольку существует привязка к неделям."},
     {"xp_news_levels", "insert into xp_news_levels(news_level) values ('Город') returning news_level_id",
      "insert into news2(news_level_id) values (%1)", "Нельзя удалить уровень мероприятия . Уровень уже используется."},
     {"educdirection", "insert into educdirection(name) values ('Патриотическое') returning edid",
@@ -204,8 +198,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "from science_report_trainings where sr_id = %1)"},
         {"groupname", "insert into groupname(name) values ('G') returning gid", "insert into group_history(gid) values (%1)",
          "select count(*) from group_history where gid = %1"},
-        {"schedule_calendar", "insert into schedule_calendar(title) values ('C') returning id_si",
-         "insert into calendar_group_dates(id_si) values (%1)", "select count(*) from calendar_group_dates where id_si = %1"},
         {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('K') returning kid",
          "insert into methodical_work_accounting(kind) values (%1)",
          "select count(*) from methodical_work_accounting where kind = %1"},
@@ -384,27 +376,13 @@ TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
 // ---------------------------------------------------------------------------
 // Calendar and facilities
 
-TEST_F(Catalogue, ScheduleCalendarAndGroupCopiesTakeTheirDates)
+TEST_F(Catalogue, GroupCopiesTakeTheHistoryOfTheirSource)
 {
-    const int calendar = key(QStringLiteral("insert into schedule_calendar(title) values ('График') returning id_si"));
-    sql(QStringLiteral("insert into schedule_calendar_dates(id_si, gid, date_from, process_id) values (%1, 3, '2026-09-01', 2);"
-                       "insert into calendar_group_dates(id_si, cg_assign, transfer_term) values (%1, 6, 1), (%1, 7, 0);")
-            .arg(calendar));
     const int group = key(QStringLiteral("insert into groupname(name) values ('Г-9') returning gid"));
     sql(QStringLiteral("insert into group_history(gid, school_year, name, year) values (%1, 3, 'Г-9', 1)").arg(group));
     ModalDriver boxes;
     boxes.press(Yes);
-    boxes.press(Yes);
-    const int copy = rules(QStringLiteral("schedule_calendar"))->CopyRecord(calendar, false);
     const int groupCopy = rules(QStringLiteral("groupname"))->CopyRecord(group, false);
-    EXPECT_EQ(scalar(QStringLiteral("select title from schedule_calendar where id_si = %1").arg(copy)), QStringLiteral("Копия График"));
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', gid, date_from, process_id) from schedule_calendar_dates where id_si = %1")
-                         .arg(copy)),
-              QStringLiteral("3|2026-09-01|2"));
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(cg_assign || ':' || transfer_term, ',' order by cg_assign) from "
-                                    "calendar_group_dates where id_si = %1")
-                         .arg(copy)),
-              QStringLiteral("6:1,7:0"));
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', school_year, name, year) from group_history where gid = %1").arg(groupCopy)),
               QStringLiteral("3|Г-9|1"));
 }
@@ -583,15 +561,13 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"training_directions", "training_direct_id", "training_direct"}, {"preparation_structure", "ps_id", "name"},
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
-        {"qdm_schedule_variants", "sh_var_id", "sh_var_name"},
-        {"qdm_do_schedule_variants", "sh_var_id", "sh_var_name"}, {"schedule_calendar", "id_si", "title"},
         {"groupname", "gid", "name"}, {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
         {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""}, {"xp_student_project", "xp_key", ""},
         {"self_examination", "id", ""}, {"f_doc_hs", "f_doc_hs", ""}, {"xp_news_levels", "news_level_id", ""},
         {"educdirection", "edid", "name"}, {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""},
         {"event_goal", "id", ""},
     };
-    EXPECT_EQ(std::size(entries), 32u);
+    EXPECT_EQ(std::size(entries), 29u);
     expectRegisteredRules(entries);
 }
 

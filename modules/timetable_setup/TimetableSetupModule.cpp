@@ -3,6 +3,7 @@
 #include "ModuleContract.h"
 
 #include "CathedraScheduleUnit.h"
+#include "TimetableSetupTableEvents.h"
 #include "xpAbsentTypeLookFormUnit.h"
 #include "xpScheduleVarLookFormUnit.h"
 #include "xpScheduleVariantsEditFormUnit.h"
@@ -59,6 +60,7 @@ template <class T> void registerCathedraCabinetView(xp::TModuleRegistry &Registr
 
 void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
 {
+    registerTimetableSetupTableEvents(Registry);
     // One record form for both kinds of timetable variant.
     Registry.RegisterRecordForm<TxpScheduleVariantsEditForm>(QStringLiteral("qdm_schedule_variants"));
     Registry.RegisterRecordForm<TxpScheduleVariantsEditForm>(QStringLiteral("qdm_do_schedule_variants"));
