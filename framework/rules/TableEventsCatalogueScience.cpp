@@ -1,6 +1,5 @@
 // Rules of science reports and plans, student theses and projects,
-// self-examination reports and diagnostic tests, documents
-// of the higher school and the dictionaries of events and announcements.
+// self-examination reports and diagnostic tests and the dictionaries of events and announcements.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -224,8 +223,6 @@ void RegisterScienceTableEvents()
                              {F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))}));
     RegisterTableEvents<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
     RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
-    RegisterTableRules(QStringLiteral("f_doc_hs"), QString(),
-                       Rules(QStringLiteral("f_doc_hs"), {}, {P(QStringLiteral("DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = "))}));
     // Forms and directions of events carry their name in the messages.
     const QString exists = QStringLiteral(") AS F;");
     RegisterTableRules(

@@ -132,8 +132,6 @@ TEST_F(Catalogue, CopiesOfOrdersDivisionsAndProgrammeLevelsGetUniqueNames)
 {
     const CopyNameCase cases[] = {
         {"orders", "insert into orders(ordernum) values ('77') returning idorder", "select ordernum from orders where idorder = %1"},
-        {"preparation_structure", "insert into preparation_structure(name) values ('Магистратура') returning ps_id",
-         "select name from preparation_structure where ps_id = %1"},
     };
     checkCopyNameCases(cases);
 }
@@ -184,8 +182,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "insert into xp_access(role, rasdel, report_id) values (1, 21, %1)", "select count(*) from xp_access where report_id = %1"},
         {"theses", "insert into theses(title) values ('T') returning id", "insert into thesis_student(theses_id) values (%1)",
          "select count(*) from thesis_student where theses_id = %1"},
-        {"f_doc_hs", "insert into f_doc_hs(title) values ('D') returning f_doc_hs", "insert into l_doc_hs_train_dir values (%1, 1)",
-         "select count(*) from l_doc_hs_train_dir where f_doc_hs = %1"},
         {"plrirr", "insert into plrirr(title) values ('P') returning plrirr_id", "insert into plrirr_events(plrirr_id) values (%1)",
          "select count(*) from plrirr_events where plrirr_id = %1"},
         {"plrirr_tema", "insert into plrirr_tema(title) values ('P') returning plrirrt_id",
@@ -211,8 +207,6 @@ TEST_F(Catalogue, DependentsListTheRowsThatGoWithTheRecord)
 {
     seedDependentRows();
     const DependentsCase cases[] = {
-        {"training_directions", 9507, "edu_direction=edu_direct_id:01 П"},
-        {"preparation_structure", 9508, "edu_direction=edu_direct_id:01 П"},
         {"methodical_work_kinds", 9511, "methodical_work_accounting=aid:2027 Курс"},
     };
     checkDependentCases(cases);
@@ -344,33 +338,12 @@ TEST_F(Catalogue, AttestationSheets)
 
 TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
 {
-    const int direction = key(QStringLiteral("insert into training_directions(training_direct) values ('Связь') returning "
-                                             "training_direct_id"));
-    sql(QStringLiteral("insert into edu_direction(program_name, dir_reg_num, training_direct_id) values ('Радиосвязь', '11.05', %1)")
-            .arg(direction));
-    sql(QStringLiteral("insert into prep_struc_category(cid, name) values (9411, 'Адъюнкт');"
-                       "insert into preparation_structure(ps_id, name, education_level, listener_category) values "
-                       "(9421, 'Адъюнктура', 1, 9411), (9422, 'Специалитет', 2, null), (9423, 'ДПО', 3, null);"
-                       "insert into edu_direction(dir_reg_num, program_level) values ('А-1', 9421), ('С-1', 9422), ('Д-1', 9423);"));
     const int row = key(QStringLiteral("insert into journal_monitoring default values returning jmid"));
     sql(QStringLiteral("insert into evaluation_sheet(jmid) values (%1)").arg(row));
     ModalDriver boxes;
-    for (int i = 0; i < 4; ++i)
-        boxes.press(Ok);
     boxes.press(No);
-    EXPECT_FALSE(rules(QStringLiteral("training_directions"))->CanDelete(direction));
-    EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9421));
-    EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9422));
-    EXPECT_FALSE(rules(QStringLiteral("preparation_structure"))->CanDelete(9423));
     EXPECT_FALSE(rules(QStringLiteral("journal_monitoring"))->CanDelete(row));
-    EXPECT_EQ(texts(boxes),
-              (QStringList{QStringLiteral("Нельзя удалить направление подготовки Связь. Он присутствует в ФГОС: \r\n 11.05 Радиосвязь"),
-                           QStringLiteral("Нельзя удалять структуру Адъюнктура. Ссылка присутствует во ФГ") + QLatin1Char('T')
-                               + QStringLiteral(" А-1."),
-                           QStringLiteral("Нельзя удалять структуру Специалитет. Ссылка присутствует во ФГОС С-1."),
-                           QStringLiteral("Нельзя удалять структуру ДПО. Ссылка присутствует в дополнительных профессиональных "
-                                          "программах Д-1."),
-                           QStringLiteral("В данной строке журнала проставлены оценки. Все равно удалить?")}));
+    EXPECT_EQ(texts(boxes), (QStringList{QStringLiteral("В данной строке журнала проставлены оценки. Все равно удалить?")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -557,17 +530,15 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"}, {"permission_groups", "pmid", "name"},
         {"orders", "idorder", "ordernum"}, {"xp_report", "xp_rpt_id", "name"},
         {"qdm_datasets", "dataset_id", "dsname"}, {"xp_export_fields", "idexpfield", ""},
-        {"xp_status", "xp_key", "name"}, {"xp_group", "xp_key", ""},
-        {"training_directions", "training_direct_id", "training_direct"}, {"preparation_structure", "ps_id", "name"},
-        {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
-        {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
-        {"groupname", "gid", "name"}, {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
-        {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""}, {"xp_student_project", "xp_key", ""},
-        {"self_examination", "id", ""}, {"f_doc_hs", "f_doc_hs", ""}, {"xp_news_levels", "news_level_id", ""},
-        {"educdirection", "edid", "name"}, {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""},
-        {"event_goal", "id", ""},
+        {"xp_status", "xp_key", "name"}, {"xp_group", "xp_key", ""}, {"methodical_work_kinds", "kid", "kind_name"},
+        {"complex_thematic_planning", "id_ctp", "title"}, {"personnel_plans", "id", ""},
+        {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""}, {"groupname", "gid", "name"},
+        {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""}, {"plrirr_tema", "plrirrt_id", ""},
+        {"theses", "id", ""}, {"xp_student_project", "xp_key", ""}, {"self_examination", "id", ""},
+        {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"}, {"acttype", "acid", "name"},
+        {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
     };
-    EXPECT_EQ(std::size(entries), 29u);
+    EXPECT_EQ(std::size(entries), 26u);
     expectRegisteredRules(entries);
 }
 

@@ -3,6 +3,7 @@
 #include "ModuleContract.h"
 
 #include "EduDirectionTableEvents.h"
+#include "EducationalStandardsTableEvents.h"
 #include "curricula/StandardFormsHook.h"
 #include "xpFGOS_WPOEditFormUnit.h"
 
@@ -12,6 +13,7 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpFGOS_WPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("fgos"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
+    registerEducationalStandardsTableEvents(Registry);
     // The add button of a preparation-structure level: a new standard of that level.
     StandardFormHooks().NewFgos = [](QObject *Owner, qint32 Level) {
         auto form = std::make_unique<TxpFGOS_WPOEditForm>(Owner);
