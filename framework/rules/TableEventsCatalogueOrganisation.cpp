@@ -1,6 +1,5 @@
-// Rules of staff and personal files, roles, orders, reports and data sets,
-// and of the learners' small dictionaries. The organisation structure's
-// tables have theirs in the org_structure module.
+// Rules of staff and personal files, roles, orders and data sets, and of
+// the learners' small dictionaries.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -212,31 +211,6 @@ public:
     }
 };
 
-class TxpTableEvents_xp_report : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("xp_rpt_id"); }
-    QString DeleteSQLAfter(int Id) override
-    {
-        return QStringLiteral("DELETE FROM xp_Access WHERE Report_id = ") + QString::number(Id) + QStringLiteral(";\r\n");
-    }
-    // The copied queries keep the negated key of their source until the
-    // second statement points each at the copy of its source's parent.
-    void AfterCopy(int NewId, int OldId) override
-    {
-        Exec(xp::format(QStringLiteral("insert into xp_report_query(xp_rpt_id,name,sql,description,link_field,parent_q_id) "
-                                       "select %0:d, name,sql,description,link_field,-xp_rpt_q_id from xp_report_query "
-                                       "where xp_rpt_id=%1:d "),
-                        {NewId, OldId}));
-        Exec(xp::format(QStringLiteral("UPDATE  xp_report_query q SET  parent_q_id = q3.xp_rpt_q_id FROM xp_report_query q1  "
-                                       "join xp_report_query q2 on q2.xp_rpt_q_id=q1.parent_q_id   join  xp_report_query q3 on "
-                                       "q2.xp_rpt_q_id=-q3.parent_q_id WHERE q.xp_rpt_id=%0:d and q1.xp_rpt_id=%1:d and "
-                                       "q1.xp_rpt_q_id=-q.parent_q_id; "),
-                        {NewId, OldId}));
-    }
-};
-
 std::shared_ptr<const TxpTableRules> DatasetsRules()
 {
     static const auto rules = [] {
@@ -307,7 +281,6 @@ void RegisterOrganisationTableEvents()
                                                          QStringLiteral("xp_f_get_mid_fio(mid,0)"));
     RegisterTableEvents<TxpTableEvents_permission_groups>(QStringLiteral("permission_groups"), QStringLiteral("name"));
     RegisterTableEvents<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
-    RegisterTableEvents<TxpTableEvents_xp_report>(QStringLiteral("xp_report"), QStringLiteral("name"));
     RegisterTableRules(QStringLiteral("qdm_datasets"), QStringLiteral("dsname"), *DatasetsRules());
     for (SimpleEntry &e : SimpleEntries())
         RegisterTableRules(QString::fromUtf16(e.Table), e.TitleField ? QString::fromUtf16(e.TitleField) : QString(),

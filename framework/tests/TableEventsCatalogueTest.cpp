@@ -148,26 +148,6 @@ TEST_F(Catalogue, OrdersTakeTheirSectionFromTheListParameter)
     EXPECT_FALSE(rules(QStringLiteral("orders"))->GetAccessSection(group, section));
 }
 
-TEST_F(Catalogue, ReportCopyRelinksTheCopiedQueries)
-{
-    const int report = key(QStringLiteral("insert into xp_report(name) values ('Отчёт') returning xp_rpt_id"));
-    const int master = key(QStringLiteral("insert into xp_report_query(xp_rpt_id, name) values (%1, 'master') returning xp_rpt_q_id")
-                               .arg(report));
-    sql(QStringLiteral("insert into xp_report_query(xp_rpt_id, name, parent_q_id) values (%1, 'detail', %2)").arg(report).arg(master));
-    ModalDriver boxes;
-    boxes.press(Yes);
-    const int copy = rules(QStringLiteral("xp_report"))->CopyRecord(report, false);
-    ASSERT_GT(copy, 0);
-    const int copiedMaster =
-        scalar(QStringLiteral("select xp_rpt_q_id from xp_report_query where xp_rpt_id = %1 and name = 'master'").arg(copy)).toInt();
-    EXPECT_EQ(scalar(QStringLiteral("select parent_q_id from xp_report_query where xp_rpt_id = %1 and name = 'detail'").arg(copy))
-                  .toInt(),
-              copiedMaster);
-    // A query without a parent keeps the negated key of its source.
-    EXPECT_EQ(scalar(QStringLiteral("select parent_q_id from xp_report_query where xp_rpt_q_id = %1").arg(copiedMaster)).toInt(),
-              -master);
-}
-
 // ---------------------------------------------------------------------------
 // Deletes with their statements
 
@@ -178,8 +158,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "insert into order_okr_phases(id_order) values (%1)", "select count(*) from order_okr_phases where id_order = %1"},
         {"qdm_datasets", "insert into qdm_datasets(dsname) values ('x') returning dataset_id",
          "insert into qdm_fields(dataset_id, fname) values (%1, 'f')", "select count(*) from qdm_fields where dataset_id = %1"},
-        {"xp_report", "insert into xp_report(name) values ('R') returning xp_rpt_id",
-         "insert into xp_access(role, rasdel, report_id) values (1, 21, %1)", "select count(*) from xp_access where report_id = %1"},
         {"theses", "insert into theses(title) values ('T') returning id", "insert into thesis_student(theses_id) values (%1)",
          "select count(*) from thesis_student where theses_id = %1"},
         {"plrirr", "insert into plrirr(title) values ('P') returning plrirr_id", "insert into plrirr_events(plrirr_id) values (%1)",
@@ -528,17 +506,16 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
     const RegistryEntry entries[] = {
         {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
         {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"}, {"permission_groups", "pmid", "name"},
-        {"orders", "idorder", "ordernum"}, {"xp_report", "xp_rpt_id", "name"},
-        {"qdm_datasets", "dataset_id", "dsname"}, {"xp_export_fields", "idexpfield", ""},
-        {"xp_status", "xp_key", "name"}, {"xp_group", "xp_key", ""}, {"methodical_work_kinds", "kid", "kind_name"},
-        {"complex_thematic_planning", "id_ctp", "title"}, {"personnel_plans", "id", ""},
-        {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""}, {"groupname", "gid", "name"},
-        {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""}, {"plrirr_tema", "plrirrt_id", ""},
-        {"theses", "id", ""}, {"xp_student_project", "xp_key", ""}, {"self_examination", "id", ""},
-        {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"}, {"acttype", "acid", "name"},
-        {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
+        {"orders", "idorder", "ordernum"}, {"qdm_datasets", "dataset_id", "dsname"},
+        {"xp_export_fields", "idexpfield", ""}, {"xp_status", "xp_key", "name"}, {"xp_group", "xp_key", ""},
+        {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
+        {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
+        {"groupname", "gid", "name"}, {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
+        {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""}, {"xp_student_project", "xp_key", ""},
+        {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
+        {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
     };
-    EXPECT_EQ(std::size(entries), 26u);
+    EXPECT_EQ(std::size(entries), 25u);
     expectRegisteredRules(entries);
 }
 

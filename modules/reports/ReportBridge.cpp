@@ -17,6 +17,7 @@
 #include "xpFRFunctions.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
+#include "ReportsTableEvents.h"
 #include "xpReportEditFormUnit.h"
 #include "xpUtilUnit.h"
 
@@ -313,5 +314,6 @@ void registerReportsModule(xp::TModuleRegistry &Registry)
     TxpFRFunctions::Register();
     // The list of templates opens its records here; jobs are made apart.
     RegisterEditForm<TxpReportEditForm>(QStringLiteral("xp_report"));
+    registerReportsTableEvents(Registry);
     Registry.RegisterReportService({&ShowReportRequest, [] { PreviewPreparedReport(); }});
 }
