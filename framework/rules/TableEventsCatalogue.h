@@ -3,10 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// The registered rules of the framework's own tables: organisation and staff,
-// curricula and study records, calendar and facilities, science, documents
-// and attachments. Start-up calls RegisterCatalogueTableEvents once, before
-// any form exists.
+// The registered rules of the tables whose module is not built yet (staff,
+// learners and study records, science, documents and attachments) and of
+// the framework's data sets; a built module registers its own. Start-up
+// calls RegisterCatalogueTableEvents once, before any form exists.
 void RegisterCatalogueTableEvents();
 void RegisterOrganisationTableEvents();
 void RegisterCurriculaTableEvents();
