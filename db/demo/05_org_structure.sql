@@ -16,7 +16,7 @@ INSERT INTO military_rank (name, shortname, signname, sorting) VALUES
   ('подполковник', 'п/п-к', 'подполковник', 14),
   ('полковник', 'п-к', 'полковник', 15),
   ('генерал-майор', 'г-м', 'генерал-майор', 16);
-UPDATE military_rank SET short_title = shortname;
+UPDATE military_rank SET short_title = shortname, level = sorting;
 
 -- Kinds of lessons.
 INSERT INTO eventtools (typeid, alias, typename, name) VALUES
@@ -67,9 +67,7 @@ INSERT INTO c_edcycle (number, name, sorting, exam, status) VALUES
   ('М.3', 'Профессиональный модуль', 3, true, 1),
   ('М.0', 'Модуль прежнего учебного плана', 9, false, 2);
 
--- The OKIN classifier, section 35: degrees and titles.
-INSERT INTO okin_razdel (idrazdel, code) VALUES (1, '34'), (2, '35');
-SELECT setval('okin_razdel_idrazdel_seq', 2);
+-- The OKIN classifier, sections 34 and 35 (seeded): education, degrees and titles.
 INSERT INTO okin (idokin, code, name, idrazdel) VALUES
   (1, '01', 'Доктор наук', 2),
   (2, '02', 'Кандидат наук', 2),
