@@ -968,7 +968,7 @@ void TxpKadry2EditForm::LoadData()
             }
         }
     }
-    if (kadryFieldText(Table, "perstype") == QLatin1String("Гражданский персонал"))
+    if (kadryFieldText(Table, "perstype") == QStringLiteral("Гражданский персонал"))
         MilitaryRankLabel->setStyleSheet(QStringLiteral("color: black"));
     cxExternalWorker->setCurrentIndex(VarToIntDef(kadryField(Table, "external_worker")->AsVariant(), 0));
 
@@ -1142,8 +1142,13 @@ QWidget *TxpKadry2EditForm::pageOf(QWidget *Editor) const
 
 void TxpKadry2EditForm::PeopleTableAfterPost()
 {
-    if (personKey() == 0)
-        PersonId = QVariant(qint32(kadryField(PeopleTable.get(), "mid")->AsInteger()));
+    if (personKey() != 0)
+        return;
+    // A new row learns its key from the service's answer.
+    TField *mid = kadryField(PeopleTable.get(), "mid");
+    const qint32 key = mid->IsNull() || mid->AsInteger() == 0 ? qint32(xp::varToInt64(PeopleTable->ReturnedKey()))
+                                                               : mid->AsInteger();
+    PersonId = QVariant(key);
 }
 
 void TxpKadry2EditForm::PeopleDataSourceDataChange()
@@ -1495,27 +1500,34 @@ bool TxpKadry2EditForm::ValidateData()
     // 16. a photo too big for the file is made smaller
     if (PhotoImage->HasPicture()) {
         constexpr qint64 limit = 0x80000;
-        QByteArray bytes;
-        {
+        // The picture as it is stored: its own bytes in its own format.
+        QByteArray bytes = PhotoImage->PictureData();
+        const bool jpeg = PhotoImage->PictureFormat() == "jpg" || PhotoImage->PictureFormat() == "jpeg";
+        if (bytes.isEmpty() || !jpeg) {
+            const QByteArray format = PhotoImage->PictureFormat().isEmpty() ? QByteArray("jpg")
+                                                                            : PhotoImage->PictureFormat();
+            bytes.clear();
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
-            const QByteArray format = PhotoImage->PictureFormat().isEmpty() ? QByteArray("jpg") : PhotoImage->PictureFormat();
             PhotoImage->Picture().save(&buffer, format.constData());
         }
         if (bytes.size() > limit) {
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::WriteOnly);
-            PhotoImage->Picture().save(&buffer, "jpg");
-            TMemoryStream stream(jpeg);
+            if (!jpeg) {
+                // Only a JPEG can be made smaller step by step.
+                QByteArray re;
+                QBuffer buffer(&re);
+                buffer.open(QIODevice::WriteOnly);
+                PhotoImage->Picture().save(&buffer, "jpg");
+                bytes = re;
+            }
+            TMemoryStream stream(bytes);
             ShrinkPictureToSize(stream, limit);
-            QImage shrunk;
-            shrunk.loadFromData(stream.Bytes(), "JPG");
             if (!kadryEditing(Table))
                 Table->Edit();
-            kadryField(Table, "Photo")->SetAsVariant(stream.Bytes());
-            PhotoImage->SetPicture(shrunk, "jpg");
-            kadryField(Table, "Photo")->SetAsVariant(stream.Bytes());
+            // Through the field, so the picture reloads from what is stored.
+            const QByteArray stored = PhotoImage->WriteHeader ? TDBImage::GraphicHeader("jpg") + stream.Bytes()
+                                                              : stream.Bytes();
+            kadryField(Table, "Photo")->SetAsVariant(stored);
         }
     }
     // 17. the learning history grid
@@ -1573,7 +1585,7 @@ void TxpKadry2EditForm::SaveButtonClick()
         TxpEditForm::SaveButtonClick();
         if (LastSaveOK)
             BlockAccount();
-    } else if (kadryFieldText(Table, "WorkStatus") == QLatin1String("Архивная запись")) {
+    } else if (kadryFieldText(Table, "WorkStatus") == QStringLiteral("Архивная запись")) {
         TxpEditForm::SaveButtonClick();
     } else {
         ShowMessageBox(QStringLiteral("Неизвестное значение поля \"Статус\""), QApplication::applicationName(),
@@ -1594,7 +1606,7 @@ void TxpKadry2EditForm::SaveData()
 {
     TxpDataModule &dm = dataModule();
     const bool isNew = IsNewRecord();
-    const bool dismissedNow = cxWorkStatus->currentText().trimmed() == QLatin1String("Уволен")
+    const bool dismissedNow = cxWorkStatus->currentText().trimmed() == QStringLiteral("Уволен")
                               && cxWorkStatus->currentText().trimmed() != WorkStatusAtLoad;
     if (!Table->ReadOnly) {
         if (!kadryEditing(Table))
@@ -1640,6 +1652,10 @@ void TxpKadry2EditForm::SaveData()
         }
         if (kadryEditing(PeopleTable.get()))
             PeopleTable->Post();
+        // A new row comes back under the old key filter: keep the stored
+        // person in view, so that a repeated save updates it.
+        if (PeopleTable->KeyFilter() != QString::number(personKey()))
+            PeopleTable->SetKeyFilter(QString::number(personKey()));
         dm.ExecuteSQL(QStringLiteral("UPDATE people SET Login = NewLogin('a', ") + QString::number(personKey())
                       + QStringLiteral(") WHERE mid = ") + QString::number(personKey())
                       + QStringLiteral(" AND Login = '<Авто>' "));

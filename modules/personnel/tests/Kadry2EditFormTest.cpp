@@ -298,7 +298,7 @@ TEST_F(Kadry2EditForm, ANewFileForANewPersonMakesThePersonAStaffMember)
         EXPECT_FALSE(f->PageControl->isTabVisible(f->PageControl->indexOf(tab))) << tab->objectName().toStdString();
     EXPECT_TRUE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->DocPage)));
     EXPECT_EQ(f->LoginEdit->text(), QStringLiteral("<Авто>"));
-    EXPECT_EQ(f->windowTitle().contains(QLatin1String("Новая запись")), true);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Новая запись"));
     set(f->PeopleTable.get(), "LastName", QStringLiteral("Зайцев"));
     set(f->PeopleTable.get(), "FirstName", QStringLiteral("Роман"));
     set(f->Table, "Birthday", QDateTime(QDate(1991, 6, 1), QTime()));
@@ -317,7 +317,7 @@ TEST_F(Kadry2EditForm, ANewFileForANewPersonMakesThePersonAStaffMember)
                                "stagdate = current_date, whocreate_mid, whencreate is not null) from xp_personal_file "
                                "where mid = ")
                 + mid),
-              QStringLiteral("Работает|мужской|Нет|0|true|9309|true"));
+              QStringLiteral("Работает|мужской|Нет|0|t|9309|t"));
 }
 
 TEST_F(Kadry2EditForm, ANewFileForAStoredPersonAddsNoPersonAndNoStaffRow)
@@ -602,6 +602,7 @@ TEST_F(Kadry2EditForm, ATooBigPhotoIsShrunkBeforeThePost)
     const int stored = q(QStringLiteral("select length(photo) from xp_personal_file where mid = 9304")).toInt();
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, 524288);
+    EXPECT_TRUE(f->PhotoImage->HasPicture());
 }
 
 // --- the status rules of the Save button -------------------------------------------
@@ -646,7 +647,7 @@ TEST_F(Kadry2EditForm, ADismissalBlocksTheAccountAndReleasesThePosts)
     EXPECT_EQ(q(QStringLiteral("select count(*) from permission2mid where mid = 9304")), QStringLiteral("0"));
     EXPECT_EQ(q(QStringLiteral("select concat_ws('|', blocked, block_mid, date_blocked > now() - interval '1 minute', "
                                "password <> 'old' and password <> '') from people where mid = 9304")),
-              QStringLiteral("1|9309|true|true"));
+              QStringLiteral("1|9309|t|t"));
     EXPECT_EQ(q(QStringLiteral("select concat_ws('|', coalesce(mid, 0), coalesce(date::text, '-'), coalesce(orderid, 0)) "
                                "from cathedra_personnel where positionid = 9501 and rate = 100 and cid = 9451 and mid is "
                                "distinct from 9301")),
@@ -665,7 +666,7 @@ TEST_F(Kadry2EditForm, ADismissalBlocksTheAccountAndReleasesThePosts)
     EXPECT_EQ(q(QStringLiteral("select concat_ws('|', (select count(*) from permission2mid where mid = 9304), "
                                "block_mid, date_blocked > '2001-01-01', password = ")
                 + QStringLiteral("'") + password + QStringLiteral("') from people where mid = 9304")),
-              QStringLiteral("0|9309|true|true"));
+              QStringLiteral("0|9309|t|t"));
 }
 
 TEST_F(Kadry2EditForm, AStatusWithoutAnItemSavesOnlyAsAnArchivedRecord)
@@ -712,7 +713,7 @@ TEST_F(Kadry2EditForm, AFailureAfterThePersonPostKeepsThePersonAndARetryAddsNoSe
         EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file f join people p on p.mid = f.mid "
                                    "where p.lastname = 'Орехов'")),
                   QStringLiteral("0"));
-        EXPECT_TRUE(errors().join(u'\n').contains(QLatin1String("отказано в записи"))) << errors().join(u'\n').toStdString();
+        EXPECT_TRUE(errors().join(u'\n').contains(QStringLiteral("отказано в записи"))) << errors().join(u'\n').toStdString();
         EXPECT_FALSE(f->isHidden());
     }
     f->SaveButton->click();
