@@ -727,6 +727,18 @@ void TxpKadry2EditForm::buildUi()
                 [this, Label, Handler] { Guard(QString::fromLatin1(Label), [this, Handler] { (this->*Handler)(); }); });
     };
     bind(ClearPosition, "ClearPositionClick", &TxpKadry2EditForm::ClearPositionClick);
+    bind(FIOHistory, "FIOHistoryClick", &TxpKadry2EditForm::FIOHistoryClick);
+    bind(ChangePasswordButton, "ChangePasswordButtonClick", &TxpKadry2EditForm::ChangePasswordButtonClick);
+    bind(CopyDataToOldBtn, "CopyDataToOldBtnClick", &TxpKadry2EditForm::CopyDataToOldBtnClick);
+    bind(btGetDataFromCard, "btGetDataFromCardClick", &TxpKadry2EditForm::btGetDataFromCardClick);
+    bind(FamilyAddButton, "FamilyAddButtonClick", &TxpKadry2EditForm::FamilyAddButtonClick);
+    bind(FamilyEditButton, "FamilyEditButtonClick", &TxpKadry2EditForm::FamilyEditButtonClick);
+    bind(FamilyDeleteButton, "FamilyDeleteButtonClick", &TxpKadry2EditForm::FamilyDeleteButtonClick);
+    bind(EduLerningAddButton, "EduLerningAddButtonClick", &TxpKadry2EditForm::EduLerningAddButtonClick);
+    bind(EduLerningEditButton, "EduLerningEditButtonClick", &TxpKadry2EditForm::EduLerningEditButtonClick);
+    bind(EduLerningDeleteButton, "EduLerningDeleteButtonClick", &TxpKadry2EditForm::EduLerningDeleteButtonClick);
+    bind(EduJournalButton, "EduJournalButtonClick", &TxpKadry2EditForm::EduJournalButtonClick);
+    bind(CertificationPrintButton, "CertificationPrintButtonClick", &TxpKadry2EditForm::CertificationPrintButtonClick);
     edtEducation->setOnButtonClick([this](QObject *) {
         Guard(QStringLiteral("edtEducationPropertiesButtonClick"), [this] { edtEducationPropertiesButtonClick(); });
     });

@@ -194,6 +194,21 @@ public:
     void edtEducationPropertiesButtonClick();
     void cbScienceSpecializationPropertiesChange() {}
     void cxWorkStatusChange();
+    // Handlers of the file's other parts (name history, account, documents,
+    // card, family, learning history, certification); bound by name here,
+    // their parts give them their work.
+    void FIOHistoryClick() {}
+    void ChangePasswordButtonClick() {}
+    void CopyDataToOldBtnClick() {}
+    void btGetDataFromCardClick() {}
+    void FamilyAddButtonClick() {}
+    void FamilyEditButtonClick() {}
+    void FamilyDeleteButtonClick() {}
+    void EduLerningAddButtonClick() {}
+    void EduLerningEditButtonClick() {}
+    void EduLerningDeleteButtonClick() {}
+    void EduJournalButtonClick() {}
+    void CertificationPrintButtonClick() {}
 
     // --- operations
     void OpenLookUps();
