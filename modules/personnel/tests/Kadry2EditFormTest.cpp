@@ -384,6 +384,20 @@ TEST_F(Kadry2EditForm, EnteringAFrameTabMakesItsFrameOnceWithThePersonKey)
     EXPECT_EQ(made->SavedFor, QList<qint32>{9301});
 }
 
+TEST_F(Kadry2EditForm, ANewFileCopyingAPersonShowsThatPersonsRowsInItsFrames)
+{
+    TxpKadry2EditForm *f = open(0, [](TxpKadry2EditForm *form) { form->SourcePersonId = 9305; });
+    ASSERT_TRUE(f);
+    TxpKadry2EditForm::TTabFrame frame;
+    frame.IsOfClass = [](TPersonalTableFrame *p) { return qobject_cast<TKadryTestFrame *>(p) != nullptr; };
+    frame.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TKadryTestFrame(o); };
+    frame.Parent = f->Panel10;
+    f->SetTabFrame(f->EduOsnPage, frame);
+    f->PageControl->setCurrentWidget(f->EduOsnPage);
+    ASSERT_EQ(f->Frames->Frames.size(), 1);
+    EXPECT_EQ(f->Frames->Frames.first()->Mid, 9305);
+}
+
 TEST_F(Kadry2EditForm, AFrameThatRefusesStopsTheSaveOnItsTab)
 {
     TxpKadry2EditForm *f = open(9404);
