@@ -83,6 +83,17 @@ QString kadryFieldText(TBufDataset *DataSet, const char *Name)
     return f->IsNull() ? QString() : f->AsString();
 }
 
+// The phones' mask: its blank form is "+7 (   )    -  -  ".
+constexpr const char *kadryPhoneMask = "+7 (999) 999-99-99;1; ";
+
+// What a masked editor stores: nothing while it shows only its blank form.
+QString kadryMaskedText(const TcxMaskEdit *Editor)
+{
+    if (Editor->IsMasked() && Editor->displayText() == Editor->Mask().blankForm())
+        return QString();
+    return Editor->Text();
+}
+
 // Characters below code 33 go at both ends, not only blanks.
 QString kadryTrimControls(const QString &Text)
 {
@@ -464,8 +475,9 @@ void TxpKadry2EditForm::buildUi()
     CellularFatherEdit = mask("CellularFatherEdit", "Мобильный телефон", 18);
     ResidenceRegPhoneEdit = mask("ResidenceRegPhoneEdit", "Телефон по месту регистрации", 18);
     HomePhoneEdit = mask("HomePhoneEdit", "Домашний телефон", 18);
+    // Optional digits: a partly typed number is kept, not refused on leaving.
     for (TcxMaskEdit *phone : {CellularFatherEdit, ResidenceRegPhoneEdit, HomePhoneEdit})
-        phone->setPlaceholderText(QStringLiteral("+7 (   )    -  -  "));
+        phone->SetEditMask(QString::fromLatin1(kadryPhoneMask));
     cxExternalWorker = list("cxExternalWorker", "Вид занятости",
                             {QStringLiteral("Внутренний сотрудник"), QStringLiteral("Внешний совместитель")});
     PhotoImage = new TcxDBImage(mainBox);
@@ -1030,11 +1042,11 @@ void TxpKadry2EditForm::LoadData()
     if (kadryEditing(Table) && kadryField(Table, "ContractType")->IsNull())
         kadryField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
 
-    INILA_cxDBMaskEdit->setText(kadryFieldText(Table, "INILA"));
-    INNMaskEdit->setText(kadryFieldText(Table, "INN"));
-    CellularFatherEdit->setText(kadryFieldText(Table, "Phone cell"));
-    ResidenceRegPhoneEdit->setText(kadryFieldText(Table, "ResidenceRegPhone"));
-    HomePhoneEdit->setText(kadryFieldText(Table, "Phone home"));
+    INILA_cxDBMaskEdit->SetText(kadryFieldText(Table, "INILA"));
+    INNMaskEdit->SetText(kadryFieldText(Table, "INN"));
+    CellularFatherEdit->SetText(kadryFieldText(Table, "Phone cell"));
+    ResidenceRegPhoneEdit->SetText(kadryFieldText(Table, "ResidenceRegPhone"));
+    HomePhoneEdit->SetText(kadryFieldText(Table, "Phone home"));
     cxEduMilitary->setChecked(kadryField(Table, "edu_military")->AsVariant().toBool());
     const auto selectKey = [](QComboBox *Combo, TField *Field) {
         if (Field->IsNull())
@@ -1633,11 +1645,11 @@ void TxpKadry2EditForm::SaveData()
         kadryField(Table, "external_worker")->SetAsInteger(cxExternalWorker->currentIndex());
         kadryField(Table, "MilPersIdentityType")->SetAsInteger(MilPersIdentityTypeEdit->currentIndex() + 1);
         kadryField(Table, "MilDocType")->SetAsInteger(MilDocTypeEdit->currentIndex() + 1);
-        kadryField(Table, "INILA")->SetAsString(INILA_cxDBMaskEdit->text());
-        kadryField(Table, "INN")->SetAsString(INNMaskEdit->text());
-        kadryField(Table, "Phone cell")->SetAsString(CellularFatherEdit->text());
-        kadryField(Table, "ResidenceRegPhone")->SetAsString(ResidenceRegPhoneEdit->text());
-        kadryField(Table, "Phone home")->SetAsString(HomePhoneEdit->text());
+        kadryField(Table, "INILA")->SetAsString(kadryMaskedText(INILA_cxDBMaskEdit));
+        kadryField(Table, "INN")->SetAsString(kadryMaskedText(INNMaskEdit));
+        kadryField(Table, "Phone cell")->SetAsString(kadryMaskedText(CellularFatherEdit));
+        kadryField(Table, "ResidenceRegPhone")->SetAsString(kadryMaskedText(ResidenceRegPhoneEdit));
+        kadryField(Table, "Phone home")->SetAsString(kadryMaskedText(HomePhoneEdit));
         if (VarToIntDef(cbSciencField->currentData(), 0) == 0)
             kadryField(Table, "science_field")->Clear();
         else

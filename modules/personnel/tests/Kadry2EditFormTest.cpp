@@ -619,6 +619,37 @@ TEST_F(Kadry2EditForm, ATooBigPhotoIsShrunkBeforeThePost)
     EXPECT_TRUE(f->PhotoImage->HasPicture());
 }
 
+TEST_F(Kadry2EditForm, ThePhonesAreMaskedAndAnUntouchedOneStoresNothing)
+{
+    TxpKadry2EditForm *f = open(9404);
+    ASSERT_TRUE(f);
+    for (TcxMaskEdit *phone : {f->CellularFatherEdit, f->ResidenceRegPhoneEdit, f->HomePhoneEdit}) {
+        EXPECT_TRUE(phone->IsMasked()) << phone->objectName().toStdString();
+        EXPECT_EQ(phone->displayText(), QStringLiteral("+7 (   )    -  -  ")) << phone->objectName().toStdString();
+        EXPECT_TRUE(phone->placeholderText().isEmpty());
+    }
+    // Digits typed fill the mask's places; the literals stay put.
+    f->HomePhoneEdit->setFocus();
+    f->HomePhoneEdit->home(false);
+    for (const QChar c : QStringLiteral("4951112233"))
+        f->HomePhoneEdit->insert(QString(c));
+    EXPECT_EQ(f->HomePhoneEdit->displayText(), QStringLiteral("+7 (495) 111-22-33"));
+    // The date checks read the date editors' own texts, not the phones'.
+    f->RegistrationDateEdit->setText(QStringLiteral("31.02.2020"));
+    ok();
+    EXPECT_FALSE(f->ValidateData());
+    EXPECT_EQ(shown().last(), QStringLiteral("ShowInformation:Установите корректную дату"));
+    f->RegistrationDateEdit->setText(QString());
+    EXPECT_EQ(f->RegistrationDateEdit->displayText(), QStringLiteral("  .  .    "));
+    f->SaveButton->click();
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'\n').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select \"Phone home\" from xp_personal_file where mid = 9304")),
+              QStringLiteral("+7 (495) 111-22-33"));
+    EXPECT_EQ(q(QStringLiteral("select coalesce(\"Phone cell\", '') || '|' || coalesce(residenceregphone, '') "
+                               "from xp_personal_file where mid = 9304")),
+              QStringLiteral("|"));
+}
+
 // --- the status rules of the Save button -------------------------------------------
 
 TEST_F(Kadry2EditForm, DismissingOrTransferringSomeoneWithAPostIsRefused)
