@@ -1136,8 +1136,20 @@ void TxpKadry2EditForm::PageControlChange()
     const auto it = m_tabFrames.constFind(tab);
     if (it == m_tabFrames.constEnd() || !Frames)
         return;
-    Frames->GetFrame(it->IsOfClass, it->Create, TabPersonKey(), Table->ReadOnly, PeopleTable.get(), Table,
-                     it->Parent ? it->Parent : tab, tab, [this] { MarkChanged(); });
+    TPersonalTableFrame *frame = Frames->GetFrame(it->IsOfClass, it->Create, TabPersonKey(), Table->ReadOnly,
+                                                  PeopleTable.get(), Table, it->Parent ? it->Parent : tab, tab,
+                                                  [this] { MarkChanged(); });
+    if (tab == StagPage && frame && it->TakeYearsAtEntry)
+        it->TakeYearsAtEntry(frame, YearsAtEntry());
+}
+
+TxpKadry2EditForm::TYearsAtEntry TxpKadry2EditForm::YearsAtEntry() const
+{
+    TYearsAtEntry years;
+    years.AllExp = VarToIntDef(kadryField(Table, "All exp")->AsVariant(), 0);
+    years.PedExp = VarToIntDef(kadryField(Table, "Ped exp")->AsVariant(), 0);
+    years.SciencePedExp = VarToIntDef(kadryField(Table, "sciencepedexp")->AsVariant(), 0);
+    return years;
 }
 
 void TxpKadry2EditForm::showTab(QWidget *Tab)

@@ -398,6 +398,42 @@ TEST_F(Kadry2EditForm, ANewFileCopyingAPersonShowsThatPersonsRowsInItsFrames)
     EXPECT_EQ(f->Frames->Frames.first()->Mid, 9305);
 }
 
+TEST_F(Kadry2EditForm, TheServiceTabsFrameTakesTheYearsAtEntryOnEveryEntry)
+{
+    TxpKadry2EditForm *f = open(9401);
+    ASSERT_TRUE(f);
+    struct Taken
+    {
+        TPersonalTableFrame *frame;
+        qint32 all, ped, sciencePed;
+    };
+    QList<Taken> taken;
+    TxpKadry2EditForm::TTabFrame frame;
+    frame.IsOfClass = [](TPersonalTableFrame *p) { return qobject_cast<TKadryTestFrame *>(p) != nullptr; };
+    frame.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TKadryTestFrame(o); };
+    frame.TakeYearsAtEntry = [&taken](TPersonalTableFrame *p, const TxpKadry2EditForm::TYearsAtEntry &y) {
+        taken.append({p, y.AllExp, y.PedExp, y.SciencePedExp});
+    };
+    f->SetTabFrame(f->StagPage, frame);
+    // Another tab with the same hook: only the service tab hands the years over.
+    f->SetTabFrame(f->AwardsPage, frame);
+    set(f->Table, "All exp", 12);
+    set(f->Table, "Ped exp", 7);
+    set(f->Table, "sciencepedexp", QVariant());
+    f->PageControl->setCurrentWidget(f->StagPage);
+    f->PageControl->setCurrentWidget(f->AwardsPage);
+    f->PageControl->setCurrentWidget(f->MainPage);
+    set(f->Table, "Ped exp", 8);
+    set(f->Table, "sciencepedexp", 3);
+    f->PageControl->setCurrentWidget(f->StagPage);
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken[0].frame, taken[1].frame);
+    EXPECT_EQ(taken[0].frame->TabSheet, f->StagPage);
+    EXPECT_EQ(taken[0].frame->parentWidget(), f->StagPage);
+    EXPECT_EQ(QList<qint32>({taken[0].all, taken[0].ped, taken[0].sciencePed}), QList<qint32>({12, 7, 0}));
+    EXPECT_EQ(QList<qint32>({taken[1].all, taken[1].ped, taken[1].sciencePed}), QList<qint32>({12, 8, 3}));
+}
+
 TEST_F(Kadry2EditForm, AFrameThatRefusesStopsTheSaveOnItsTab)
 {
     TxpKadry2EditForm *f = open(9404);
