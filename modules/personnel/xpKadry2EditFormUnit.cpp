@@ -94,6 +94,24 @@ QString kadryMaskedText(const TcxMaskEdit *Editor)
     return Editor->Text();
 }
 
+// A grid column of the form: hidden ones carry keys the lists need.
+struct TKadryColumn
+{
+    const char *Name;
+    const char *Caption;
+    bool Hidden = false;
+};
+
+void kadryAddColumns(TcxTreeList *Grid, std::initializer_list<TKadryColumn> Columns)
+{
+    for (const TKadryColumn &c : Columns) {
+        TcxTreeListColumn *column = Grid->CreateColumn();
+        column->setName(QString::fromLatin1(c.Name));
+        column->Caption()->setText(QString::fromUtf8(c.Caption));
+        column->setVisible(!c.Hidden);
+    }
+}
+
 // Characters below code 33 go at both ends, not only blanks.
 QString kadryTrimControls(const QString &Text)
 {
@@ -697,7 +715,7 @@ void TxpKadry2EditForm::buildUi()
     EduLerningDeleteButton = button("EduLerningDeleteButton", "Удалить");
     EduJournalButton = button("EduJournalButton", "Журнал");
     on(PortfolioPage);
-    PortfolioGrid = grid("PortfolioGrid");
+    GridPortfolio = grid("GridPortfolio");
     on(SportPage);
     SportBallEdit = text("SportBallEdit", "Сумма баллов или оценка\n(уровень квалификации) при поступлении\nв вуз (при заключении контракта)",
                          DataSource, "sport_ball", 20);
@@ -712,9 +730,79 @@ void TxpKadry2EditForm::buildUi()
                            QStringLiteral("3-й юношеский разряд")},
                           50);
     SportRankYearEdit = text("SportRankYearEdit", "Год выполнения", DataSource, "sport_rank_year", 4);
-    SportGrid = grid("SportGrid");
+    SportResultGrid = grid("SportResultGrid");
+    constexpr bool hidden = true;
+    kadryAddColumns(GridOverlay, {{"OverlayDepartmentCol", "Подразделение"},
+                                  {"OverLayPositionCol", "Должность"},
+                                  {"OverLayRateCol", "Ставка"}});
+    kadryAddColumns(CoursesGrid, {{"CoursesIndexColumn", "Индекс"},
+                                  {"CoursesNameColumn", "Название"},
+                                  {"CoursesCathedraColumn", "Кафедра"}});
+    kadryAddColumns(FamilyGrid, {{"FIOColumn", "Фамилия И.О."},
+                                 {"RelationShipColumn", "Тип родства"},
+                                 {"FamilyIDColumn", "", hidden},
+                                 {"FamilyBirthdayColumn", "Дата рождения"}});
+    kadryAddColumns(EventsGrid, {{"DateEventsColumn", "Дата"},
+                                 {"TitleEventsColumn", "Название"},
+                                 {"GroupsEventsColumn", "Участвуют"}});
+    kadryAddColumns(ScienceGrid, {{"ScienceGridTitleColumn", "Наименование работы"},
+                                  {"ScienceGridPartColumn", "Доля участия"},
+                                  {"ScienceGridTypeColumn", "Вид"},
+                                  {"ScienceGridStartColumn", "с"},
+                                  {"ScienceGridEndColumn", "по"}});
+    kadryAddColumns(EquipmentGrid, {{"EquipmentIDCol", "", hidden},
+                                    {"EquipmentInvCol", "Инвентарный номер"},
+                                    {"EquipmentNameCol", "Список имущества"},
+                                    {"EquipmentYearsCol", "Срок использования, лет"},
+                                    {"EquipmentNormCol", "Нормы выдачи"},
+                                    {"EquipmentCondCol", "Условия выдачи и возврата"},
+                                    {"EquipmentDateCol", "Дата последней выдачи"},
+                                    {"EquipmentStatusCol", "Статус состояния"}});
+    // The certification list has captions only: nothing looks its columns up.
+    kadryAddColumns(CertificationGrid, {{"", "Дисциплина"}, {"", "Группа"}, {"", "Дата"}});
+    kadryAddColumns(EduLerningGrid, {{"EduLerningIDColumn", "", hidden},
+                                     {"EduYearColumn", "Дата"},
+                                     {"TransYearColumn", "Учебный год"},
+                                     {"EduResultColumn", "Результат обучения"},
+                                     {"EduPrikazColumn", "№ приказа"},
+                                     {"EduGroupColumn", "Группа откуда"},
+                                     {"EduGroupToColumn", "Группа куда"},
+                                     {"EduGroupToIDColumn", "", hidden},
+                                     {"EduGroupIDColumn", "", hidden}});
+    kadryAddColumns(EduLerningGrid2, {{"EduGroupToIDColumn2", "", hidden},
+                                      {"EduLerningIDColumn2", "", hidden},
+                                      {"EduYearColumn2", "Дата"},
+                                      {"EduCourseColumn2", "Предмет"},
+                                      {"EduCIDColumn2", "", hidden},
+                                      {"EduGroupColumn2", "Откуда"},
+                                      {"EduClassColumn2", "Группа откуда"},
+                                      {"EduGroupToColumn2", "Куда"},
+                                      {"EduClassToColumn2", "Группа куда"}});
+    kadryAddColumns(GridPortfolio, {{"PortfolioIdColumn", "", hidden},
+                                    {"PortfolioYearColumn", "Год"},
+                                    {"GridPortfolioStatusColumn", "", hidden}});
+    kadryAddColumns(SportResultGrid, {{"SportTestIDColumn", "", hidden},
+                                      {"SportTestDateColumn", "Дата проведения"},
+                                      {"SportTestNameColumn", "№"},
+                                      {"SportTestEx1ResColumn", "результат"},
+                                      {"SportTestEx1BallColumn", "балл"},
+                                      {"SportTestEx1NumColumn", "№ упр."},
+                                      {"SportTestEx2ResColumn", "результат"},
+                                      {"SportTestEx2BallColumn", "балл"},
+                                      {"SportTestEx2NumColumn", "№ упр."},
+                                      {"SportTestEx3ResColumn", "результат"},
+                                      {"SportTestEx3BallColumn", "балл"},
+                                      {"SportTestEx3NumColumn", "№ упр."},
+                                      {"SportTestGradeColumn", "Оценка физической подготовленности"},
+                                      {"SportTestTheoryColumn", "Оценка теоретической подготовленности"},
+                                      {"SportTestLevelColumn", "Квалификационный уровень физической подготовленности"},
+                                      {"SportTestMethodColumn", "Оценка методической подготовленности"},
+                                      {"SportTestTotalColumn", "Сумма баллов"},
+                                      {"SportTestSummaryColumn", "Общая оценка по физической подготовке"},
+                                      {"SportTestTesterColumn", "Проверяющий", hidden},
+                                      {"SportTestGroupColumn", ""}});
     for (TcxTreeList *g : {GridOverlay, CoursesGrid, EventsGrid, FamilyGrid, ScienceGrid, EquipmentGrid,
-                           CertificationGrid, EduLerningGrid, EduLerningGrid2, PortfolioGrid, SportGrid})
+                           CertificationGrid, EduLerningGrid, EduLerningGrid2, GridPortfolio, SportResultGrid})
         g->loaded();
 
     // The bottom panel: who made and changed the file, the password button.

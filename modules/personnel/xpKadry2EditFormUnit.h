@@ -141,8 +141,8 @@ public:
 
     // --- list tabs
     TcxTreeList *CoursesGrid = nullptr, *FamilyGrid = nullptr, *EventsGrid = nullptr, *ScienceGrid = nullptr,
-                *EquipmentGrid = nullptr, *CertificationGrid = nullptr, *PortfolioGrid = nullptr,
-                *SportGrid = nullptr, *EduLerningGrid = nullptr, *EduLerningGrid2 = nullptr;
+                *EquipmentGrid = nullptr, *CertificationGrid = nullptr, *GridPortfolio = nullptr,
+                *SportResultGrid = nullptr, *EduLerningGrid = nullptr, *EduLerningGrid2 = nullptr;
     TcxDBMemo *BiographyMemo = nullptr;
     TcxComboBox *SchoolYearEdit = nullptr;
     TAdvGlowButton *FamilyAddButton = nullptr, *FamilyEditButton = nullptr, *FamilyDeleteButton = nullptr,

@@ -247,6 +247,71 @@ TEST_F(Kadry2EditForm, LoadingShowsThePositionTheUnboundEditorsAndOpensLookupsOn
         EXPECT_EQ(f->DynamicLoadList.count(n), 1) << n.toStdString();
 }
 
+// "name|caption", a leading "-" for a hidden column.
+struct GridColumnsCase
+{
+    const char *grid;
+    std::vector<const char *> columns;
+};
+
+TEST_F(Kadry2EditForm, TheListGridsHaveTheirNamedColumns)
+{
+    TxpKadry2EditForm *f = open(9401);
+    ASSERT_TRUE(f);
+    const std::vector<GridColumnsCase> cases = {
+        {"GridOverlay", {"OverlayDepartmentCol|Подразделение", "OverLayPositionCol|Должность", "OverLayRateCol|Ставка"}},
+        {"CoursesGrid", {"CoursesIndexColumn|Индекс", "CoursesNameColumn|Название", "CoursesCathedraColumn|Кафедра"}},
+        {"FamilyGrid",
+         {"FIOColumn|Фамилия И.О.", "RelationShipColumn|Тип родства", "-FamilyIDColumn|",
+          "FamilyBirthdayColumn|Дата рождения"}},
+        {"EventsGrid", {"DateEventsColumn|Дата", "TitleEventsColumn|Название", "GroupsEventsColumn|Участвуют"}},
+        {"ScienceGrid",
+         {"ScienceGridTitleColumn|Наименование работы", "ScienceGridPartColumn|Доля участия",
+          "ScienceGridTypeColumn|Вид", "ScienceGridStartColumn|с", "ScienceGridEndColumn|по"}},
+        {"EquipmentGrid",
+         {"-EquipmentIDCol|", "EquipmentInvCol|Инвентарный номер", "EquipmentNameCol|Список имущества",
+          "EquipmentYearsCol|Срок использования, лет", "EquipmentNormCol|Нормы выдачи",
+          "EquipmentCondCol|Условия выдачи и возврата", "EquipmentDateCol|Дата последней выдачи",
+          "EquipmentStatusCol|Статус состояния"}},
+        {"CertificationGrid", {"|Дисциплина", "|Группа", "|Дата"}},
+        {"EduLerningGrid",
+         {"-EduLerningIDColumn|", "EduYearColumn|Дата", "TransYearColumn|Учебный год",
+          "EduResultColumn|Результат обучения", "EduPrikazColumn|№ приказа", "EduGroupColumn|Группа откуда",
+          "EduGroupToColumn|Группа куда", "-EduGroupToIDColumn|", "-EduGroupIDColumn|"}},
+        {"EduLerningGrid2",
+         {"-EduGroupToIDColumn2|", "-EduLerningIDColumn2|", "EduYearColumn2|Дата", "EduCourseColumn2|Предмет",
+          "-EduCIDColumn2|", "EduGroupColumn2|Откуда", "EduClassColumn2|Группа откуда", "EduGroupToColumn2|Куда",
+          "EduClassToColumn2|Группа куда"}},
+        {"GridPortfolio", {"-PortfolioIdColumn|", "PortfolioYearColumn|Год", "-GridPortfolioStatusColumn|"}},
+        {"SportResultGrid",
+         {"-SportTestIDColumn|", "SportTestDateColumn|Дата проведения", "SportTestNameColumn|№",
+          "SportTestEx1ResColumn|результат", "SportTestEx1BallColumn|балл", "SportTestEx1NumColumn|№ упр.",
+          "SportTestEx2ResColumn|результат", "SportTestEx2BallColumn|балл", "SportTestEx2NumColumn|№ упр.",
+          "SportTestEx3ResColumn|результат", "SportTestEx3BallColumn|балл", "SportTestEx3NumColumn|№ упр.",
+          "SportTestGradeColumn|Оценка физической подготовленности",
+          "SportTestTheoryColumn|Оценка теоретической подготовленности",
+          "SportTestLevelColumn|Квалификационный уровень физической подготовленности",
+          "SportTestMethodColumn|Оценка методической подготовленности", "SportTestTotalColumn|Сумма баллов",
+          "SportTestSummaryColumn|Общая оценка по физической подготовке", "-SportTestTesterColumn|Проверяющий",
+          "SportTestGroupColumn|"}},
+    };
+    for (const GridColumnsCase &c : cases) {
+        auto *grid = f->findChild<TcxTreeList *>(QString::fromLatin1(c.grid));
+        ASSERT_TRUE(grid) << c.grid;
+        QStringList expected, actual;
+        for (const char *e : c.columns)
+            expected << QString::fromUtf8(e);
+        for (int i = 0; i < grid->GetColumnCount(); ++i) {
+            TcxTreeListColumn *col = grid->Columns().GetColumn(i);
+            actual << (col->Visible() ? QString() : QStringLiteral("-")) + col->Name() + u'|' + col->Caption()->Text();
+            // The lists' own loading finds each named column by its name.
+            if (!col->Name().isEmpty())
+                EXPECT_EQ(grid->ColumnByName(col->Name()), col) << c.grid;
+        }
+        EXPECT_EQ(actual, expected) << c.grid;
+    }
+}
+
 TEST_F(Kadry2EditForm, APositionWithoutADivisionCanBeCleared)
 {
     TxpKadry2EditForm *f = open(9403);
