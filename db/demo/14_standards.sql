@@ -108,3 +108,8 @@ INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num,
                            dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m) VALUES
   (5, 'ГОС ВПО 210602', 2, '0317', '2', 1, 1, false, '2000-03-10', 'Специальные радиотехнические системы', '210602', 5, NULL);
 SELECT setval('edu_direction_edu_direct_id_seq', 5);
+
+-- The admission plans show the programmes of the specialities by name.
+UPDATE edu_direction e SET program_name = t.training_direct, "EduForm" = coalesce(e."EduForm", 'очная')
+  FROM training_directions t
+ WHERE t.training_direct_id = e.training_direct_id AND e.edu_direct_id IN (1, 2, 3) AND e.program_name IS NULL;
