@@ -1,6 +1,8 @@
 // Admission: the plans of the admission years, the campaign plans and the
 // pass grades of a plan, opened from the main window's admission menu.
 #include "ModuleContract.h"
+#include "TEGEPassEditForm.h"
+#include "TEGEPassGradeLookForm.h"
 #include "TxpReceivePlanForm.h"
 
 #include <exception>
@@ -15,4 +17,19 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpReceivePlanForm"), plans);
+
+    xp::TFormEntry grades;
+    grades.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TEGEPassGradeLookForm(Request.Owner);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        form->SetParamText(Request.ParamText);
+        return form;
+    };
+    grades.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TEGEPassGradeLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TEGEPassGradeLookForm"), grades);
+    Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
 }
