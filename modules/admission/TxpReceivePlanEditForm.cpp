@@ -268,11 +268,14 @@ void TxpReceivePlanEditForm::DetectPlanKind(const QDate &Start, const QDate &End
                                  + where);
     edPrepMilitary->setEnabled(false);
     edPrepCivil->setEnabled(false);
-    if (civil < military)
+    // Choosing a kind runs the buttons' click handler, as the user's click does.
+    if (civil < military) {
         edPrepMilitary->setChecked(true);
-    else if (military < civil)
+        UpdateAddButton();
+    } else if (military < civil) {
         edPrepCivil->setChecked(true);
-    else {
+        UpdateAddButton();
+    } else {
         edPrepMilitary->setEnabled(true);
         edPrepCivil->setEnabled(true);
     }
