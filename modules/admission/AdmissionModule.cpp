@@ -3,6 +3,7 @@
 #include "ModuleContract.h"
 #include "TEGEPassEditForm.h"
 #include "TEGEPassGradeLookForm.h"
+#include "TxpReceivePlan2Form.h"
 #include "TxpReceivePlanForm.h"
 
 #include <exception>
@@ -17,6 +18,11 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpReceivePlanForm"), plans);
+
+    // Its record form is opened by this list only.
+    xp::TFormEntry campaign;
+    campaign.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpReceivePlan2Form(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpReceivePlan2Form"), campaign);
 
     xp::TFormEntry grades;
     grades.Create = [](const xp::TFormRequest &Request) -> QWidget * {
