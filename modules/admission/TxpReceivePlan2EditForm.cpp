@@ -248,6 +248,8 @@ void TxpReceivePlan2EditForm::ReloadDirections()
 {
     const QString form = cbEduForm->currentText().trimmed();
     const qint64 level = GetSelectedKey(cbEduLevel, 0);
+    // A refill is no choice of the user's: the cascades stay quiet.
+    const QSignalBlocker block(cbEduDirect);
     dataModule().FillComboFromSQL(
         cbEduDirect,
         xp::format(QStringLiteral("SELECT edu_direct_id, program_name FROM edu_direction WHERE (%0:s = '' OR \"EduForm\" = "
@@ -261,6 +263,7 @@ void TxpReceivePlan2EditForm::ReloadMilProfs()
     const QString form = cbEduForm->currentText().trimmed();
     const qint64 level = GetSelectedKey(cbEduLevel, 0);
     const qint64 direction = GetSelectedKey(cbEduDirect, 0);
+    const QSignalBlocker block(cbMilProf);
     dataModule().FillComboFromSQL(
         cbMilProf,
         xp::format(QStringLiteral("SELECT mp.mpid, mp.name FROM militaryprofession mp JOIN edu_direction ed ON "
@@ -270,7 +273,6 @@ void TxpReceivePlan2EditForm::ReloadMilProfs()
                    {SqlStringLiteral(form), level, direction}),
         false, false);
     // The fill keeps the items of an unchanged query, the first item with them.
-    const QSignalBlocker block(cbMilProf);
     if (cbMilProf->count() == 0 || ItemKey(cbMilProf, 0) != 0
         || cbMilProf->itemText(0) != QStringLiteral("Не предусмотрена")) {
         cbMilProf->insertItem(0, QStringLiteral("Не предусмотрена"), QVariant(qint64(0)));
