@@ -4,10 +4,10 @@
 -- entrance disciplines, and the pass grades of the plans.
 INSERT INTO school_year (xp_key, name, main, begdate, enddate, stream_size, group_size, small_size, zet1)
 SELECT 5, (c.y + 1) || '-' || (c.y + 2), NULL, make_date(c.y + 1, 9, 1), make_date(c.y + 2, 7, 31), 75, 25, 12, 36
-  FROM demo_calendar_year c;
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c;
 SELECT setval('school_year_xp_key_seq', (SELECT max(xp_key) FROM school_year));
 INSERT INTO StudyYears (syid, number, name, school_year)
-SELECT 4, (c.y + 1)::text, 'Набор ' || (c.y + 1) || ' года', 5 FROM demo_calendar_year c;
+SELECT 4, (c.y + 1)::text, 'Набор ' || (c.y + 1) || ' года', 5 FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c;
 SELECT setval('studyyears_syid_seq', (SELECT max(syid) FROM studyyears));
 
 -- Entrance disciplines.
@@ -24,7 +24,7 @@ INSERT INTO receiveplan (planid, yearid, date_start, date_finish, militaryprofes
                          amount_female, amount_foreign, amount_quota, edu_funde_id, idfaculty)
 SELECT v.id, v.yr, make_date(c.y + v.dy, v.m1, v.d1), make_date(c.y + v.dy, v.m2, v.d2), v.mp, v.ed, v.amount,
        v.female, v.foreign_, v.quota, v.funde, 0
-  FROM demo_calendar_year c,
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
        (VALUES (1, 3, 0, 7, 1, 7, 31, 1, 1, 25, 3, 2, 0, NULL::integer),
                (2, 3, 0, 7, 1, 7, 31, 2, 2, 20, 2, 1, 0, NULL),
                (3, 3, 0, 7, 1, 7, 31, 3, 3, 15, 4, 0, 0, NULL),
