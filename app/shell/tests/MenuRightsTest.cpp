@@ -342,7 +342,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
                            QStringLiteral("TxpHomeWorkGradesForm"),
-                           QStringLiteral("TxpKoefAchievementForm"),
+                           QStringLiteral("TxpKadry2EditForm"), QStringLiteral("TxpKoefAchievementForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpReceivePlan2Form"),
                            QStringLiteral("TxpReceivePlanForm"), QStringLiteral("TxpRoomsLookForm"),
