@@ -77,14 +77,17 @@ void TxpReceivePlanForm::buildUi()
         b->setText(caption);
         b->setAutoDefault(false);
         bottom->addWidget(b);
-        connect(b, &QPushButton::clicked, this,
-                [this, name, handler] { Guard(QString::fromLatin1(name) + QStringLiteral("Click"), [this, handler] { (this->*handler)(); }); });
+        if (handler)
+            connect(b, &QPushButton::clicked, this, [this, name, handler] {
+                Guard(QString::fromLatin1(name) + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+            });
         return b;
     };
     AddButton = button("AddButton", QStringLiteral("Добавить"), &TxpReceivePlanForm::AddButtonClick);
     EditButton = button("EditButton", QStringLiteral("Изменить"), &TxpReceivePlanForm::EditButtonClick);
     DeleteButton = button("DeleteButton", QStringLiteral("Удалить"), &TxpReceivePlanForm::DeleteButtonClick);
-    CloneButton = button("CloneButton", QStringLiteral("Копировать"), &TxpReceivePlanForm::CloseButtonClick);
+    // Kept hidden: plan sets are not copied.
+    CloneButton = button("CloneButton", QStringLiteral("Копировать"), nullptr);
     CloneButton->hide();
     bottom->addStretch(1);
     CloseButton = button("CloseButton", QStringLiteral("Закрыть"), &TxpReceivePlanForm::CloseButtonClick);

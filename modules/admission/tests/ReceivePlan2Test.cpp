@@ -354,3 +354,50 @@ TEST_F(ReceivePlan2, TheExamSubjectDialogOffersTheSubjectsNotInTheGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReceivePlan2, TheCellButtonsReplaceTheFocusedRowsDiscipline)
+{
+    TxpReceivePlan2EditForm *f = record(0);
+    ASSERT_TRUE(f);
+    f->appendDiscipline(f->gbEGE, QStringLiteral("Русский язык"), 40, false, -1);
+    f->appendDiscipline(f->gbEGE, QStringLiteral("Математика"), 39, true, -2);
+    f->gbEGE.Grid->GetFirstNode()->SetFocused();
+    xp::testing::ModalDriver d;
+    QStringList offered;
+    d.then([&](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>();
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        list->setCurrentRow(list->count() - 1);
+        xp::testing::clickButton(w, QStringLiteral("ОК"));
+    });
+    f->ChangeExamSubject();
+    // One choice, the other rows' subjects left out.
+    EXPECT_FALSE(offered.contains(QStringLiteral("Математика")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Русский язык")));
+    TcxTreeListNode *n = f->gbEGE.Grid->GetFirstNode();
+    EXPECT_EQ(n->getValue(f->gbEGE.Name->GetItemIndex()).toString(), QStringLiteral("Биология"));
+    EXPECT_EQ(n->getValue(f->gbEGE.CodeCol->GetItemIndex()).toLongLong(), -11);
+    EXPECT_EQ(n->getValue(f->gbEGE.Min->GetItemIndex()).toInt(), 40);
+
+    f->appendDiscipline(f->gbDVI, QStringLiteral("Тактическая подготовка"), 50, false, 901);
+    f->appendDiscipline(f->gbDVI, QStringLiteral("Огневая подготовка"), 50, false, 902);
+    f->gbDVI.Grid->GetFirstNode()->SetFocused();
+    QString offeredKeys;
+    f->PickValues = [&](const QString &SQL, bool Multi, QString &Result) {
+        EXPECT_FALSE(Multi);
+        offeredKeys = db().scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM (") + SQL +
+                                  QStringLiteral(") s"));
+        Result = QStringLiteral("903");
+        return true;
+    };
+    f->ChangeEntranceCourse(f->gbDVI);
+    EXPECT_EQ(offeredKeys, QStringLiteral("901,903"));
+    n = f->gbDVI.Grid->GetFirstNode();
+    EXPECT_EQ(n->getValue(f->gbDVI.Name->GetItemIndex()).toString(), QStringLiteral("Общевоинские уставы"));
+    EXPECT_EQ(n->getValue(f->gbDVI.CodeCol->GetItemIndex()).toLongLong(), 903);
+}
+
+} // namespace
