@@ -99,6 +99,9 @@ TEST_F(AdmissionDemo, TheCampaignPlansOpenWithTheirBlocks)
     ASSERT_TRUE(specialist.ShowIfUnlocked());
     EXPECT_EQ(specialist.ShownKind(), 1);
     EXPECT_EQ(specialist.gbComplexTheoretical.Grid->GetRowsCount(), 2);
+    // The record form's rights: its section among the reference lists.
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Справочники/Планы набора")));
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/Планирование приема")));
 }
 
 TEST_F(AdmissionDemo, ThePassGradesOfThePlansAreListedAndOpen)
