@@ -696,6 +696,8 @@ void TxpCurriculumCourseEditForm::FormCreate()
 void TxpCurriculumCourseEditForm::FormShow()
 {
     TxpEditForm::FormShow();
+    // The base enables the editors by the rights; the list also by the curriculum shown.
+    ExtraPrograms->setEnabled(m_inMainCurriculum && !ReadOnly);
     const int open = getParam(QStringLiteral("OpenPage"));
     if (open > 0 && open < PageControl1->count())
         PageControl1->setCurrentIndex(open);
@@ -722,6 +724,9 @@ void TxpCurriculumCourseEditForm::NewData()
 {
     TxpEditForm::NewData();
     RequiredCourseCount = 0;
+    m_inMainCurriculum = true;
+    // A new programme starts as a project.
+    cbStatus->setCurrentIndex(0);
     for (int i = 0; i < PageControl1->count(); ++i)
         PageControl1->setTabVisible(i, PageControl1->widget(i) == MainPage);
     LoadAttestationTerms();
@@ -854,6 +859,7 @@ void TxpCurriculumCourseEditForm::LoadData()
         EducationLevel = EducationLevelCode(q->FieldByName(QStringLiteral("level"))->AsVariant());
         main = q->FieldByName(QStringLiteral("main_rpd"))->AsBoolean();
     }
+    m_inMainCurriculum = main;
     ExtraPrograms->setEnabled(main);
     const qint32 course = CourseId;
     EditCurriculum->SetEventsLocked(true, false);

@@ -283,6 +283,8 @@ private:
 
     std::vector<TDataSource *> m_lookupSources;
     QWidget *m_lastPage = nullptr;
+    // Shown in its main curriculum: the further curricula may be changed.
+    bool m_inMainCurriculum = true;
     bool m_pageSwitching = false;
 };
 

@@ -107,7 +107,7 @@ void TxpCurriculumCourseEditForm::FillCurriculumCombo(bool Filter)
 
 void TxpCurriculumCourseEditForm::EditCurriculumcxComboBoxPropertiesChange()
 {
-    const QString filter = courseMainAccess(CourseMainAdminSection) != QLatin1String("Полный")
+    const QString filter = courseMainAccess(CourseMainAdminSection) != QStringLiteral("Полный")
                                ? QStringLiteral(" AND c.cid IN (") + GetUserCathedraCoursesFilter() + QStringLiteral(") ")
                                : QStringLiteral("-- Admin, no courses filter;");
     MilitaryProfession->clear();
@@ -200,7 +200,7 @@ void TxpCurriculumCourseEditForm::LoadExtraPrograms()
 void TxpCurriculumCourseEditForm::SaveExtraPrograms()
 {
     const qint32 key = qint32(xp::varToInt64(ID));
-    if (key <= 0 || !ExtraPrograms->isEnabled())
+    if (key <= 0 || !m_inMainCurriculum || ReadOnly)
         return;
     QString list = QStringLiteral("0");
     for (int i = 0; i < ExtraPrograms->count(); ++i) {
@@ -218,8 +218,8 @@ void TxpCurriculumCourseEditForm::SetAccess()
     TxpEditForm::SetAccess();
     if (IsNewRecord())
         return;
-    if (courseMainAccess(CourseMainSection) != QLatin1String("Полный")
-        || courseMainAccess(CourseMainAdminSection) != QLatin1String("Чтение"))
+    if (courseMainAccess(CourseMainSection) != QStringLiteral("Полный")
+        || courseMainAccess(CourseMainAdminSection) != QStringLiteral("Чтение"))
         return;
     QVariant own;
     dataModule().GetValueFromSQLDef(
