@@ -17,6 +17,7 @@
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpDirectDemand2EditFormUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFGOS_WPOEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
@@ -474,9 +475,28 @@ TEST_F(StandardForm, TheGos2TreeGroupsDisciplinesUnderTheirGroupsAndCycles)
     EXPECT_EQ(brush(last), QColor(Qt::white));
     EXPECT_FALSE(g->EditButton->isEnabled());
     EXPECT_FALSE(g->DeleteButton->isEnabled());
-    // The row form of the copy is not registered here: adding opens nothing.
-    EXPECT_EQ(boxes([g] { g->AddButton->click(); }, 0), QStringList());
-    EXPECT_FALSE(g->Modified);
+    // Adding opens the hours form of the copy; its row shows in the rebuilt tree.
+    QStringList met;
+    {
+        xp::testing::ModalDriver driver;
+        auto act = [&met](QWidget *w) {
+            met << QString::fromLatin1(w->metaObject()->className());
+            if (auto *row = qobject_cast<TxpDirectDemand2EditForm *>(w)) {
+                row->qdmBtDiscipline->ShowValueOf(14002);
+                row->cxDBEdtHoursTotal->setText(QStringLiteral("25"));
+                row->SaveButtonClick();
+            }
+        };
+        // The row form, then the progress windows of the tree rebuilt after it.
+        driver.then(act);
+        driver.then(act);
+        driver.then(act);
+        g->AddButton->click();
+    }
+    EXPECT_TRUE(met.contains(QStringLiteral("TxpDirectDemand2EditForm"))) << met.join(u',').toStdString();
+    ASSERT_TRUE(nodeOf(g, 14002));
+    EXPECT_EQ(nodeOf(g, 14002)->getValue(g->cxHoursColumn->ItemIndex()).toString(), QStringLiteral("25"));
+    EXPECT_TRUE(g->Modified);
 }
 
 TEST_F(StandardForm, DeletingAndSettingAGroupActOnTheCopyAndTheDiscipline)
