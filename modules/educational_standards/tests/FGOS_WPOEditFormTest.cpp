@@ -568,6 +568,27 @@ TEST_F(StandardForm, TheSaveStoresTheCopiesWithNewKeysAndTheNullFields)
     EXPECT_EQ(copies, QStringLiteral("True"));
 }
 
+TEST_F(StandardForm, TheSaveLinksTheCodesOfNewBlockRowsAndLeavesThoseOfStoredRows)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO competence_codes (compet_code_id, compet_code, codetype) VALUES (14801, 'УК-2', 1), (14802, 'ОПК-3', 1);")),
+              QString());
+    TxpFGOS_WPOEditForm *f = open(14103);
+    ASSERT_TRUE(f);
+    const QString stored = scalar(QStringLiteral("select direct_demand3b_id from direct_demand_3b where edu_direct_id = 14103"));
+    dm().ExecuteSQL(QStringLiteral("insert into tmp_dd3b (direct_demand3b_id, discipline_block, labour_intensity1, range, competenses) "
+                                   "values (-1, 1, 20, false, '{14801,14802}'); "
+                                   "update tmp_dd3b set competenses = '{14801}' where direct_demand3b_id = ")
+                    + stored);
+    set(f, "dir_reg_num", QStringLiteral("1132-К"));
+    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.labour_intensity1::float8, ':', l.cc_id), ',' order by d.labour_intensity1, l.cc_id) "
+                                    "from direct_demand_3b d join competence_codes_direct_demand_3b l on l.dd3_id = d.direct_demand3b_id "
+                                    "where d.edu_direct_id = 14103")),
+              QStringLiteral("20:14801,20:14802"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_3b where tmp_code is not null")), QStringLiteral("0"));
+}
+
 TEST_F(StandardForm, AMismatchOfTheTotalsWarnsAndTheSaveGoesOn)
 {
     TxpFGOS_WPOEditForm *f = open(14104);
