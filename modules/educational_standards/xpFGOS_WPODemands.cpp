@@ -274,6 +274,25 @@ bool TxpFGOS_WPOEditForm::CheckGos2Totals()
     return false;
 }
 
+bool TxpFGOS_WPOEditForm::CheckFgosTotals()
+{
+    // Inside the save, before the script: the copies hold the rows being saved.
+    TField *by = Table->FindField(QStringLiteral("by_competences"));
+    const bool byCompetences = by && !by->IsNull() && by->AsBoolean();
+    QVariant sum;
+    dataModule().GetValueFromSQL(sum, byCompetences
+                                          ? QStringLiteral("select coalesce(sum(coalesce(labour_intensity2, labour_intensity1)), 0) from tmp_dd3a")
+                                          : QStringLiteral("select coalesce(sum(labour_intensity), 0) from tmp_dd3"));
+    const double maximum = xp::varIsEmptyOrNull(sum) ? 0 : sum.toDouble();
+    TField *f = Table->FieldByName(QStringLiteral("labour_intensity"));
+    const qint64 total = f->IsNull() ? 0 : qint64(f->AsFloat());
+    if (maximum <= double(total))
+        return true;
+    ShowWarning(QStringLiteral("Внимание: несовпадение итогов трудоемкости программы:") + QStringLiteral("\r\n")
+                + xp::format(QStringLiteral(" итого - %d, по циклам(дисциплинам) - %d"), {total, qRound64(maximum)}));
+    return false;
+}
+
 // --- the GOS-2 tab
 
 bool TxpFGOS_WPOEditForm::focusedDiscipline(qint32 &Cid, qint32 &DemandId, qint32 &Group) const

@@ -599,6 +599,40 @@ TEST_F(StandardForm, AMismatchOfTheTotalsWarnsAndTheSaveGoesOn)
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14104")), QStringLiteral("0319-А"));
 }
 
+TEST_F(StandardForm, RequirementRowsAboveTheLabourIntensityWarnAndTheSaveGoesOn)
+{
+    struct TCase
+    {
+        bool ByCompetences;
+        const char *Rows, *Warning;
+    };
+    for (const TCase &c : {TCase{false, "insert into tmp_dd3 values (-1, 14001, null, 100), (-2, 14002, null, 250)",
+                                 " итого - 300, по циклам(дисциплинам) - 350"},
+                           TCase{false, "insert into tmp_dd3 values (-1, 14001, null, 100), (-2, 14002, null, 200)", ""},
+                           TCase{true, "insert into tmp_dd3a values (-1, 1405, 100, null, false), (-2, 1406, 150, 250, true)",
+                                 " итого - 300, по циклам(дисциплинам) - 350"},
+                           TCase{true, "insert into tmp_dd3a values (-1, 1405, 100, null, false), (-2, 1406, 150, 200, true)", ""}}) {
+        TxpFGOS_WPOEditForm *f = open(14103);
+        ASSERT_TRUE(f);
+        dm().ExecuteSQL(QString::fromUtf8(c.Rows));
+        set(f, "by_competences", c.ByCompetences);
+        set(f, "dir_reg_num", QStringLiteral("1132-Т"));
+        const QStringList expected = *c.Warning ? QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n")
+                                                              + QString::fromUtf8(c.Warning)}
+                                                : QStringList{};
+        EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), expected) << c.Rows;
+        // Stored all the same.
+        EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from direct_demand_3 where edu_direct_id = 14103) \r\n"
+                                        "  + (select count(*) from direct_demand_3a where edu_direct_id = 14103)")),
+                  QStringLiteral("2")) << c.Rows;
+        db().errorOf(QStringLiteral("delete from direct_demand_3 where edu_direct_id = 14103; "
+                                    "delete from direct_demand_3a where edu_direct_id = 14103; "
+                                    "update edu_direction set by_competences = false, dir_reg_num = '1132' where edu_direct_id = 14103"));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
 TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
 {
     TxpFGOS_WPOEditForm *f = open(14105);
