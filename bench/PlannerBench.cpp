@@ -1,7 +1,8 @@
 // The planner's hot paths on a generated instance (planted week as genes):
 // gene repair, one expansion, the groups and the streams fitness of one
 // expanded individual, and one generation at 1, 2, 4 and 8 workers with no
-// pause and with the 100-ms pause of the workers.
+// pause (from the random first population and after 30 generations) and
+// with the 100-ms pause of the workers.
 #include "PlannerInstance.h"
 #include "PlannerInstanceModel.h"
 
@@ -104,7 +105,9 @@ void BM_StreamsFitness(benchmark::State &State)
     fitness<TxpSchedulePlannerGeneticAlgStreams>(State, PlannerModelTasks::Streams);
 }
 
-// Args: size, workers, pause in milliseconds.
+// Args: size, workers, pause in milliseconds, generations bred before the
+// timing (a run's later generations breed from a population that has
+// settled; the first ones from random plans).
 void BM_OneGeneration(benchmark::State &State)
 {
     const auto p = prepare(int(State.range(0)));
@@ -114,6 +117,10 @@ void BM_OneGeneration(benchmark::State &State)
     algorithm.InitializePopulation(nullptr);
     TxpSchedulePlannerIndividFitness best;
     // As the runner's cycle: breed, then score and rank the new children.
+    for (std::int64_t g = 0; g < State.range(3); ++g) {
+        algorithm.OneGeneration(nullptr, 0.1);
+        algorithm.SortPopulation(best, nullptr, -1);
+    }
     for (auto _ : State) {
         algorithm.OneGeneration(nullptr, 0.1);
         algorithm.SortPopulation(best, nullptr, -1);
@@ -128,15 +135,23 @@ BENCHMARK(BM_GeneRepair)->ArgName("groups")->Arg(8)->Arg(32)->Arg(128)->Unit(ben
 BENCHMARK(BM_Expansion)->ArgName("groups")->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupsFitness)->ArgName("groups")->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamsFitness)->ArgName("groups")->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+// A fixed number of generations, so that every build times the same ones.
 BENCHMARK(BM_OneGeneration)
-    ->ArgNames({"groups", "workers", "pause_ms"})
-    ->ArgsProduct({{32}, {1, 2, 4, 8}, {0}})
+    ->ArgNames({"groups", "workers", "pause_ms", "bred"})
+    ->ArgsProduct({{32, 128}, {1, 8}, {0}, {0, 30}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(BM_OneGeneration)
+    ->ArgNames({"groups", "workers", "pause_ms", "bred"})
+    ->ArgsProduct({{32}, {2, 4}, {0}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 // The 100-ms pause only on the smallest size: each generation sleeps.
 BENCHMARK(BM_OneGeneration)
-    ->ArgNames({"groups", "workers", "pause_ms"})
-    ->ArgsProduct({{8}, {1, 2, 4, 8}, {100}})
+    ->ArgNames({"groups", "workers", "pause_ms", "bred"})
+    ->ArgsProduct({{8}, {1, 2, 4, 8}, {100}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -5,18 +5,21 @@
 // with the number of weekly lessons.
 //
 // Ours: the instance's rows loaded into a database of its own, gathered by
-// the input builder (timed apart), the streams phase, BuildGroupSchedules
-// and the groups phase with the runner on all cores and no pause, then on to
-// the product's stop (FxCount 2000) or the cap (each phase its own). The peer: fet-cl on the
-// instance's input file with six seeds derived from the bench seed, its
-// timetable imported and scored by our fitness through both phases.
+// the input builder, the streams phase, BuildGroupSchedules and the groups
+// phase with the runner without the workers' pause, on all cores and again
+// on one thread, then on to the product's stop (FxCount 2000) or the cap of
+// the whole run; the time runs from the gathering of the input. The peer:
+// fet-cl on the instance's input file with six seeds derived from the bench
+// seed and the cap as its time limit, its timetable imported and scored by
+// our fitness through both phases. --plot draws the median times against
+// the lessons a week, log-log.
 //
 // The cluster comes from QOVA_PG_ENV (scripts/bench.sh starts one built from
 // db/); every instance gets a clone of the built database, dropped after.
 //
 //   bench_planner_fet [--sizes 8,16,32,64,128|large] [--seeds 5] [--seed 73] [--cap 120]
 //                     [--profile comparable|realistic] [--mapping weekly|term] [--with-delay]
-//                     [--csv FILE] [--fet PATH]
+//                     [--csv FILE] [--fet PATH] [--plot FILE.svg]
 //
 // The realistic profile goes to the peer only in the term mapping (every
 // lesson of the term an activity), for sizes up to TermMappingMaxSize.
@@ -31,6 +34,7 @@
 #include "PlannerInstanceModel.h"
 #include "PlannerInstanceSql.h"
 #include "PlannerPlanScore.h"
+#include "PlannerPlot.h"
 
 #include "DataServer.h"
 #include "Exception.h"
@@ -104,6 +108,7 @@ struct Options
     bool TermMapping = false;
     QString Csv;
     QString Fet;
+    QString Plot;
 };
 
 // The term mapping gives the peer one activity per lesson of the term: it
@@ -189,8 +194,9 @@ struct OursResult
     int DelayMs = 0;
     double BuildSeconds = 0;     // both input builds
     double HandOverSeconds = 0;  // BuildGroupSchedules
-    std::optional<double> HardFreeSeconds; // streams until none + hand-over + groups until none
-    double EndSeconds = 0;       // both phases to their stop
+    std::optional<double> HardFreeSeconds; // from the gathering of the input to the first plan without
+                                           // hard violation (the streams' at their stop, the groups' then)
+    double EndSeconds = 0;       // from the gathering of the input to the groups' stop
     int Generations = 0;         // both phases
     int HardFreeGenerations = 0;
     double SoftAtHardFree = 0;
@@ -218,6 +224,9 @@ bool noHardCounts(const TxpSchedulePlannerIndividFitness &F)
 
 constexpr int FxCount = 2000; // the product's default stop
 
+// One cap for the whole run, as the peer's time limit: each phase gets what
+// is left of it. The time runs from the gathering of the input, as the
+// peer's is its whole process.
 OursResult runOurs(const PlannerInstance &In, std::uint32_t Seed, unsigned Threads, int DelayMs, int CapSeconds)
 {
     const QByteArray sql = plannerInstanceSql(In);
@@ -226,15 +235,19 @@ OursResult runOurs(const PlannerInstance &In, std::uint32_t Seed, unsigned Threa
     OursResult out;
     out.Threads = Threads;
     out.DelayMs = DelayMs;
+    const Clock::time_point start = Clock::now();
     const auto cap = std::chrono::milliseconds(std::int64_t(CapSeconds) * 1000);
-    double searched = 0; // the streams phase and the hand-over, the builds left out
+    // A phase that finds the cap spent still runs its first cycle.
+    const auto left = [&] {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        return std::max(std::chrono::milliseconds(1), cap - spent);
+    };
 
     TxpSchedulePlannerInputBuilder builder(*env.Dm, In.TermId, In.TermStart, In.TermEnd(),
                                            std::uint8_t(In.PairsPerDay), int(Threads));
     std::map<int, TxpSchedulePlannerGroupSchedule> schedules;
     std::unique_ptr<TxpSchedulePlannerInitial> streamGroups;
     bool streamsReached = true;
-    double streamsHardFree = 0;
     if (!In.Streams.empty()) {
         Clock::time_point t = Clock::now();
         auto built = builder.BuildStreamsPlannerInput();
@@ -244,28 +257,19 @@ OursResult runOurs(const PlannerInstance &In, std::uint32_t Seed, unsigned Threa
         built.Planner->SetWaitDelay(std::chrono::milliseconds(DelayMs));
         built.Planner->InitializePopulation(nullptr);
         TxpSchedulePlannerRunner runner(*built.Planner, FxCount);
-        runner.TimeLimit = cap;
+        runner.TimeLimit = left();
         TxpSchedulePlannerGeneticAlgStreams &planner = *built.Planner;
         const TxpSchedulePlannerInitial &model = *built.Model;
-        runner.HardFree = [&](const TxpSchedulePlannerIndividFitness &Best) {
-            return noHardCounts(Best) && streamClashes(planner, model) == 0;
-        };
         runner.Run();
-        searched += double(runner.Elapsed().count()) / 1000.0;
         out.Generations += runner.Cycles();
-        out.Capped = out.Capped || runner.Elapsed() >= cap;
-        if (runner.HardFreeCycle() >= 0) {
-            streamsHardFree = double(runner.HardFreeElapsed().count()) / 1000.0;
-            out.HardFreeGenerations += runner.HardFreeCycle();
-        } else {
-            streamsReached = false;
-        }
+        out.HardFreeGenerations += runner.Cycles();
         addPlannerHardCounts(out.End, runner.BestFitness());
         out.End.StreamClashes = streamClashes(planner, model);
+        // The groups phase builds on the streams' plan at their stop.
+        streamsReached = noHardCounts(runner.BestFitness()) && out.End.StreamClashes == 0;
         t = Clock::now();
         planner.BuildGroupSchedules(nullptr, schedules, streamGroups);
         out.HandOverSeconds = secondsSince(t);
-        searched += out.HandOverSeconds;
         built.Planner.reset();
         builder.StreamGroupSchedules = &schedules;
         builder.StreamGroupsModel = streamGroups.get();
@@ -278,23 +282,22 @@ OursResult runOurs(const PlannerInstance &In, std::uint32_t Seed, unsigned Threa
     built.Planner->SetWaitDelay(std::chrono::milliseconds(DelayMs));
     built.Planner->InitializePopulation(nullptr);
     TxpSchedulePlannerRunner runner(*built.Planner, FxCount);
-    // Each phase has the cap of its own: the streams phase runs to its stop
-    // before the groups phase can start.
-    runner.TimeLimit = cap;
+    runner.TimeLimit = left();
     runner.HardFree = [&](const TxpSchedulePlannerIndividFitness &Best) {
         if (!noHardCounts(Best))
             return false;
         out.SoftAtHardFree = plannerSoftValue(Best);
         return true;
     };
+    const double beforeGroups = secondsSince(start);
     runner.Run();
     out.Generations += runner.Cycles();
-    out.Capped = out.Capped || runner.Elapsed() >= runner.TimeLimit;
     if (streamsReached && runner.HardFreeCycle() >= 0) {
-        out.HardFreeSeconds = streamsHardFree + out.HandOverSeconds + double(runner.HardFreeElapsed().count()) / 1000.0;
+        out.HardFreeSeconds = beforeGroups + double(runner.HardFreeElapsed().count()) / 1000.0;
         out.HardFreeGenerations += runner.HardFreeCycle();
     }
-    out.EndSeconds = searched + double(runner.Elapsed().count()) / 1000.0;
+    out.EndSeconds = secondsSince(start);
+    out.Capped = out.EndSeconds >= double(CapSeconds);
     addPlannerHardCounts(out.End, runner.BestFitness());
     out.End.Soft = plannerSoftValue(runner.BestFitness());
     out.End.Order = runner.BestFitness().StudySchemeViolations;
@@ -541,7 +544,8 @@ QStringList preCheckLines(const PlannerInstance &In)
 struct SeedRun
 {
     std::uint32_t Seed = 0;
-    OursResult Ours;
+    OursResult Ours;   // on every processor
+    OursResult Single; // on one thread, as the peer searches
     std::optional<FetResult> Fet;
 };
 
@@ -580,8 +584,13 @@ bool fetReached(const SeedRun &R)
     return R.Fet && R.Fet->Status == PlannerFetStatus::Solved && R.Fet->Score && R.Fet->Score->Hard() == 0;
 }
 
+QString ratio(std::optional<double> A, std::optional<double> B, int Precision = 2)
+{
+    return A && B && *B > 0 ? QString::number(*A / *B, 'f', Precision) : QStringLiteral("—");
+}
+
 void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, const std::vector<OursResult> &Extra,
-               bool Term)
+               bool Term, unsigned Cores)
 {
     const int activities = Term ? In.TermLessons() : In.WeeklyLessons();
     line(QStringLiteral("\n== %1 groups: %2 teachers, %3 rooms, %4 lessons a week, %5 in the term, %6 streams, "
@@ -593,32 +602,42 @@ void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, cons
              .arg(In.TermLessons())
              .arg(In.Streams.size())
              .arg(activities));
-    line(QStringLiteral("| seed | ours build s | ours no-hard s | gens | soft then | soft end | ours end s | ours MB "
-                        "| peer s | peer status | peer soft (ours) | peer soft (own) | peer MB | time ours/peer "
-                        "| soft ours/peer |"));
-    line(QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"));
-    std::vector<double> oursTimes, fetTimes, timeRatios, softRatios, oursSoft, fetSoft;
-    int oursReached = 0, fetReachedCount = 0;
+    line(QStringLiteral("| seed | ours build s | ours no-hard s (%1 thr) | gens | soft then | soft end | ours end s | ours MB "
+                        "| ours no-hard s (1 thr) | soft then (1 thr) | peer s | peer status | peer soft (ours) "
+                        "| peer soft (own) | peer MB | time ours/peer (%1 thr) | time ours/peer (1 thr) "
+                        "| soft then ours/peer | soft end ours/peer |")
+             .arg(Cores));
+    line(QStringLiteral("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"));
+    std::vector<double> oursTimes, singleTimes, fetTimes, timeRatios, singleRatios, softThenRatios, softEndRatios;
+    int oursReached = 0, singleReached = 0, fetReachedCount = 0;
+    const auto noHard = [](const OursResult &O) {
+        return O.HardFreeSeconds ? seconds(O.HardFreeSeconds) : QStringLiteral("not reached (%1)").arg(hardCounts(O.End));
+    };
     for (const SeedRun &r : Runs) {
         const OursResult &o = r.Ours;
-        const bool ours = o.HardFreeSeconds.has_value();
-        QString row = QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 ")
+        const OursResult &one = r.Single;
+        QString row = QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 ")
                           .arg(r.Seed)
                           .arg(o.BuildSeconds, 0, 'f', 2)
-                          .arg(ours ? seconds(o.HardFreeSeconds)
-                                    : QStringLiteral("not reached (%1)").arg(hardCounts(o.End)))
+                          .arg(noHard(o))
                           .arg(o.Generations)
-                          .arg(ours ? QString::number(o.SoftAtHardFree, 'f', 0) : QStringLiteral("—"))
+                          .arg(o.HardFreeSeconds ? QString::number(o.SoftAtHardFree, 'f', 0) : QStringLiteral("—"))
                           .arg(o.End.Soft, 0, 'f', 0)
                           .arg(o.EndSeconds, 0, 'f', 2)
-                          .arg(double(o.PeakKb) / 1024.0, 0, 'f', 0);
-        if (ours) {
+                          .arg(double(o.PeakKb) / 1024.0, 0, 'f', 0)
+                          .arg(noHard(one));
+        row += QStringLiteral("| %1 ").arg(one.HardFreeSeconds ? QString::number(one.SoftAtHardFree, 'f', 0)
+                                                                : QStringLiteral("—"));
+        if (o.HardFreeSeconds) {
             ++oursReached;
             oursTimes.push_back(*o.HardFreeSeconds);
-            oursSoft.push_back(o.End.Soft);
+        }
+        if (one.HardFreeSeconds) {
+            ++singleReached;
+            singleTimes.push_back(*one.HardFreeSeconds);
         }
         if (!r.Fet) {
-            row += QStringLiteral("| — | not run | — | — | — | — | — |");
+            row += QStringLiteral("| — | not run | — | — | — | — | — | — | — |");
             line(row);
             continue;
         }
@@ -637,21 +656,29 @@ void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, cons
                    .arg(f.Score ? QString::number(f.Score->Soft, 'f', 0) : QStringLiteral("—"))
                    .arg(f.OwnSoft ? QString::number(*f.OwnSoft, 'f', 2) : QStringLiteral("—"))
                    .arg(double(f.PeakKb) / 1024.0, 0, 'f', 0);
+        // The peer stops at its first plan without hard violation: its soft
+        // value there against ours at our first such plan, and at our stop.
+        const std::optional<double> peerTime = peer ? std::optional<double>(f.Seconds) : std::nullopt;
+        const std::optional<double> peerSoft = peer ? std::optional<double>(f.Score->Soft) : std::nullopt;
+        const std::optional<double> softThen =
+            o.HardFreeSeconds ? std::optional<double>(o.SoftAtHardFree) : std::nullopt;
+        const std::optional<double> softEnd = o.HardFreeSeconds ? std::optional<double>(o.End.Soft) : std::nullopt;
+        row += QStringLiteral("| %1 | %2 | %3 | %4 |")
+                   .arg(ratio(o.HardFreeSeconds, peerTime, 1))
+                   .arg(ratio(one.HardFreeSeconds, peerTime, 1))
+                   .arg(ratio(softThen, peerSoft))
+                   .arg(ratio(softEnd, peerSoft));
         if (peer) {
             ++fetReachedCount;
             fetTimes.push_back(f.Seconds);
-            fetSoft.push_back(f.Score->Soft);
-        }
-        if (ours && peer && f.Seconds > 0) {
-            timeRatios.push_back(*o.HardFreeSeconds / f.Seconds);
-            const bool softComparable = f.Score->Soft > 0;
-            if (softComparable)
-                softRatios.push_back(o.End.Soft / f.Score->Soft);
-            row += QStringLiteral("| %1 | %2 |")
-                       .arg(timeRatios.back(), 0, 'f', 1)
-                       .arg(softComparable ? QString::number(softRatios.back(), 'f', 2) : QStringLiteral("—"));
-        } else {
-            row += QStringLiteral("| — | — |");
+            if (o.HardFreeSeconds && f.Seconds > 0)
+                timeRatios.push_back(*o.HardFreeSeconds / f.Seconds);
+            if (one.HardFreeSeconds && f.Seconds > 0)
+                singleRatios.push_back(*one.HardFreeSeconds / f.Seconds);
+            if (o.HardFreeSeconds && f.Score->Soft > 0) {
+                softThenRatios.push_back(o.SoftAtHardFree / f.Score->Soft);
+                softEndRatios.push_back(o.End.Soft / f.Score->Soft);
+            }
         }
         line(row);
         if (!f.Messages.isEmpty()) {
@@ -671,24 +698,27 @@ void printSize(const PlannerInstance &In, const std::vector<SeedRun> &Runs, cons
         if (!f.Folder.isEmpty())
             line(QStringLiteral("   peer run kept in ") + f.Folder);
     }
-    line(QStringLiteral("median [min..max] over %1 seeds: ours no-hard s %2 (reached %3/%1), peer s %4 (reached %5/%1), "
-                        "time ours/peer %6, soft at the end ours %7, peer %8, soft ours/peer %9")
+    line(QStringLiteral("median [min..max] over %1 seeds: ours no-hard s %2 (reached %3/%1), on 1 thread %4 (reached "
+                        "%5/%1), peer s %6 (reached %7/%1), time ours/peer %8, on 1 thread %9")
              .arg(Runs.size())
              .arg(spread(oursTimes))
              .arg(oursReached)
+             .arg(spread(singleTimes))
+             .arg(singleReached)
              .arg(spread(fetTimes))
              .arg(fetReachedCount)
              .arg(spread(timeRatios, 1))
-             .arg(spread(oursSoft, 0))
-             .arg(spread(fetSoft, 0))
-             .arg(spread(softRatios)));
+             .arg(spread(singleRatios, 1)));
+    line(QStringLiteral("  soft ours/peer at each tool's first plan without hard violation %1, ours at its stop %2")
+             .arg(spread(softThenRatios))
+             .arg(spread(softEndRatios)));
     for (const OursResult &e : Extra) {
         line(QStringLiteral("ours, %1 thread(s), pause %2 ms (seed %3): no-hard s %4, end s %5, gens %6, soft end %7, "
                             "MB %8")
                  .arg(e.Threads)
                  .arg(e.DelayMs)
                  .arg(Runs.empty() ? 0u : Runs.front().Seed)
-                 .arg(e.HardFreeSeconds ? seconds(e.HardFreeSeconds) : QStringLiteral("not reached (%1)").arg(hardCounts(e.End)))
+                 .arg(noHard(e))
                  .arg(e.EndSeconds, 0, 'f', 2)
                  .arg(e.Generations)
                  .arg(e.End.Soft, 0, 'f', 0)
@@ -799,6 +829,8 @@ Options parseOptions(const QStringList &Args)
             o.Csv = value();
         } else if (a == u"--fet") {
             o.Fet = value();
+        } else if (a == u"--plot") {
+            o.Plot = value();
         } else {
             throw std::invalid_argument("unknown switch " + text(a));
         }
@@ -882,7 +914,7 @@ int main(int argc, char **argv)
         {
             int Size = 0;
             double Weekly = 0;
-            std::optional<double> Ours, Fet;
+            std::optional<double> Ours, Single, Fet;
         };
         std::vector<SizeFigures> figures;
         for (std::size_t k = 0; k < o.Sizes.size(); ++k) {
@@ -898,6 +930,8 @@ int main(int argc, char **argv)
                     first = in;
                 run.Ours = runOurs(in, run.Seed, cores, 0, o.CapSeconds);
                 csvOurs(csv, in, run.Seed, QStringLiteral("all-cores"), run.Ours);
+                run.Single = runOurs(in, run.Seed, 1, 0, o.CapSeconds);
+                csvOurs(csv, in, run.Seed, QStringLiteral("one-thread"), run.Single);
                 if (withFet) {
                     run.Fet = runFet(o.Fet, in, run.Seed, o.CapSeconds, term);
                     csvFet(csv, in, run.Seed, *run.Fet, term);
@@ -905,30 +939,32 @@ int main(int argc, char **argv)
                 csv.flush();
                 runs.push_back(std::move(run));
             }
-            // One thread, as the peer searches; the workers' 100-ms pause
-            // for the two smallest sizes behind the switch.
-            extra.push_back(runOurs(first, first.Seed, 1, 0, o.CapSeconds));
-            csvOurs(csv, first, first.Seed, QStringLiteral("one-thread"), extra.back());
+            // The workers' 100-ms pause for the two smallest sizes behind the
+            // switch.
             if (o.WithDelay && k < 2) {
                 extra.push_back(runOurs(first, first.Seed, cores, 100, o.CapSeconds));
                 csvOurs(csv, first, first.Seed, QStringLiteral("pause-100ms"), extra.back());
             }
             csv.flush();
-            printSize(first, runs, extra, term);
+            printSize(first, runs, extra, term, cores);
             std::fflush(stdout);
 
             SizeFigures f;
             f.Size = size;
             f.Weekly = term ? first.TermLessons() : first.WeeklyLessons();
-            std::vector<double> ours, fet;
+            std::vector<double> ours, single, fet;
             for (const SeedRun &r : runs) {
                 if (r.Ours.HardFreeSeconds)
                     ours.push_back(*r.Ours.HardFreeSeconds);
+                if (r.Single.HardFreeSeconds)
+                    single.push_back(*r.Single.HardFreeSeconds);
                 if (fetReached(r))
                     fet.push_back(r.Fet->Seconds);
             }
             if (int(ours.size()) == o.Seeds)
                 f.Ours = plannerSpread(ours).Median;
+            if (int(single.size()) == o.Seeds)
+                f.Single = plannerSpread(single).Median;
             if (int(fet.size()) == o.Seeds)
                 f.Fet = plannerSpread(fet).Median;
             figures.push_back(f);
@@ -936,41 +972,69 @@ int main(int argc, char **argv)
 
         const QString lessons = term ? QStringLiteral("lessons in the term") : QStringLiteral("lessons a week");
         line(QStringLiteral("\n== scaling: median time to a plan without hard violation against ") + lessons);
-        line(QStringLiteral("| groups | %1 | ours s | peer s |").arg(lessons));
-        line(QStringLiteral("|---|---|---|---|"));
-        std::vector<std::pair<double, double>> oursPoints, fetPoints;
+        line(QStringLiteral("| groups | %1 | ours s (%2 thr) | ours s (1 thr) | peer s (1 thr) |").arg(lessons).arg(cores));
+        line(QStringLiteral("|---|---|---|---|---|"));
+        const QString missing = QStringLiteral("not reached by every seed");
+        // The fits take the sizes that both tools solved with every seed.
+        std::vector<std::pair<double, double>> oursPoints, singlePoints, fetPoints;
+        PlannerPlotLine oursLine{QStringLiteral("ours, %1 threads").arg(cores), QStringLiteral("#1f5fbf"), {}};
+        PlannerPlotLine singleLine{QStringLiteral("ours, 1 thread"), QStringLiteral("#7fa7e6"), {}};
+        PlannerPlotLine fetLine{QStringLiteral("fet-cl, 1 thread"), QStringLiteral("#c0392b"), {}};
         for (const SizeFigures &f : figures) {
-            line(QStringLiteral("| %1 | %2 | %3 | %4 |")
+            line(QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
                      .arg(f.Size)
                      .arg(f.Weekly, 0, 'f', 0)
-                     .arg(f.Ours ? seconds(f.Ours) : QStringLiteral("not reached by every seed"))
-                     .arg(withFet ? (f.Fet ? seconds(f.Fet) : QStringLiteral("not reached by every seed"))
-                                  : QStringLiteral("not run")));
-            if (f.Ours && (f.Fet || !withFet)) {
-                oursPoints.push_back({f.Weekly, *f.Ours});
-                if (f.Fet)
-                    fetPoints.push_back({f.Weekly, *f.Fet});
-            } else {
-                line(QStringLiteral("  size %1 left out of the fit: %2 did not reach a plan without hard violation "
-                                    "with every seed within the cap")
-                         .arg(f.Size)
-                         .arg(!f.Ours ? QStringLiteral("ours") : QStringLiteral("the peer")));
+                     .arg(f.Ours ? seconds(f.Ours) : missing)
+                     .arg(f.Single ? seconds(f.Single) : missing)
+                     .arg(withFet ? (f.Fet ? seconds(f.Fet) : missing) : QStringLiteral("not run")));
+            if (f.Ours)
+                oursLine.Points.push_back({f.Weekly, *f.Ours});
+            if (f.Single)
+                singleLine.Points.push_back({f.Weekly, *f.Single});
+            if (f.Fet)
+                fetLine.Points.push_back({f.Weekly, *f.Fet});
+            if (withFet && !f.Fet) {
+                line(QStringLiteral("  size %1 left out of the fits: the peer did not reach a plan without hard "
+                                    "violation with every seed within the cap").arg(f.Size));
+                continue;
             }
+            if (f.Ours)
+                oursPoints.push_back({f.Weekly, *f.Ours});
+            if (f.Single)
+                singlePoints.push_back({f.Weekly, *f.Single});
+            if (f.Fet && f.Ours && f.Single)
+                fetPoints.push_back({f.Weekly, *f.Fet});
+            if (!f.Ours || !f.Single)
+                line(QStringLiteral("  size %1 left out of the fit of ours on %2: no plan without hard violation with "
+                                    "every seed within the cap")
+                         .arg(f.Size)
+                         .arg(!f.Ours ? QStringLiteral("%1 threads").arg(cores) : QStringLiteral("1 thread")));
         }
-        auto fitLine = [](const char *Tool, const std::vector<std::pair<double, double>> &Points) {
+        auto fitLine = [](const QString &Tool, const std::vector<std::pair<double, double>> &Points) {
             const std::optional<PlannerPowerFit> fit = plannerPowerFit(Points);
             if (fit)
                 line(QStringLiteral("%1: time ≈ %2 · n^%3 (%4 sizes)")
-                         .arg(QString::fromLatin1(Tool))
+                         .arg(Tool)
                          .arg(fit->A, 0, 'g', 3)
                          .arg(fit->B, 0, 'f', 2)
                          .arg(fit->Points));
             else
-                line(QStringLiteral("%1: too few sizes for a fit").arg(QString::fromLatin1(Tool)));
+                line(QStringLiteral("%1: too few sizes for a fit").arg(Tool));
         };
-        fitLine("ours", oursPoints);
+        fitLine(QStringLiteral("ours, %1 threads").arg(cores), oursPoints);
+        fitLine(QStringLiteral("ours, 1 thread"), singlePoints);
         if (withFet)
-            fitLine("peer", fetPoints);
+            fitLine(QStringLiteral("peer"), fetPoints);
+        if (!o.Plot.isEmpty()) {
+            std::vector<PlannerPlotLine> lines{oursLine, singleLine};
+            if (withFet)
+                lines.push_back(fetLine);
+            writePlannerPlot(o.Plot, lines, lessons,
+                             QStringLiteral("Time to a plan without hard violation (median over %1 seeds, cap %2 s)")
+                                 .arg(o.Seeds)
+                                 .arg(o.CapSeconds));
+            line(QStringLiteral("plot: ") + o.Plot);
+        }
         line(QStringLiteral("raw results: ") + o.Csv);
         return 0;
     } catch (const std::exception &e) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -40,48 +42,69 @@ struct GeneticCounts
     int pairsOnWeekend = 0;
     double cost = 0;
 
-    void collectLastSlots(const TxpSchedulePlannerFullSchedule &Grid, const TxpScedulePlannerInitialWorkTheme *Busy)
+    void collectLastSlots(const TxpScedulePlannerScheduleItem *Row, std::size_t Slots,
+                          const TxpScedulePlannerInitialWorkTheme *Busy)
     {
-        for (std::size_t k = 0; k < Grid.size(); ++k) {
-            const TxpScedulePlannerScheduleItem *row = Grid[k];
-            for (std::size_t s = 0; s < Grid.SlotCount(); ++s) {
-                const TxpScedulePlannerInitialWorkTheme *theme = row[s].Theme;
-                if (!theme || theme == Busy)
-                    continue;
-                const auto [at, added] = lastSlot.try_emplace(theme->Id, int(s));
-                if (!added)
-                    at->second = std::max(at->second, int(s));
-            }
+        for (std::size_t s = 0; s < Slots; ++s) {
+            const TxpScedulePlannerInitialWorkTheme *theme = Row[s].Theme;
+            if (!theme || theme == Busy)
+                continue;
+            const auto [at, added] = lastSlot.try_emplace(theme->Id, int(s));
+            if (!added)
+                at->second = std::max(at->second, int(s));
         }
     }
 
-    // (m − s) / R when the slot comes before m.
-    void orderTerm(int Slot, int Until, int R)
+    void collectLastSlots(const TxpSchedulePlannerFullSchedule &Grid, const TxpScedulePlannerInitialWorkTheme *Busy)
     {
-        if (Slot < Until)
-            order += double(Until - Slot) / double(R);
+        for (std::size_t k = 0; k < Grid.size(); ++k)
+            collectLastSlots(Grid[k], Grid.SlotCount(), Busy);
+    }
+
+    // Scoring a part: the order summands are kept, to be added in the order
+    // of the whole grid's scan.
+    std::vector<TxpSchedulePlannerOrderTerm> *orderTerms = nullptr;
+
+    // (m − s) / R when the slot comes before m.
+    void orderTerm(int Slot, int Until, int R, int Row, int Kind)
+    {
+        if (Slot >= Until)
+            return;
+        const double value = double(Until - Slot) / double(R);
+        if (orderTerms)
+            orderTerms->push_back(TxpSchedulePlannerOrderTerm{Slot, Row, Kind, value});
+        else
+            order += value;
     }
 
     // A theme of 3 pairs given in lessons of 2 fills 4 filled: a work counts at
     // most its themes' pairs, so that an over-full theme hides no missing one.
+    void workRecord(const TxpSchedulePlannerInitialWork &Work, int &Left, int &Placed, double &Percent) const
+    {
+        Left = 0;
+        Placed = 0;
+        for (const auto &theme : Work.Themes()) {
+            const auto found = placed.find(theme.get());
+            const int filled = found == placed.end() ? 0 : found->second;
+            const int pairs = theme->Pairs();
+            Left += std::max(0, pairs - filled);
+            Placed += std::min(pairs, filled);
+        }
+        // Nothing is missing of a work without pairs.
+        Percent = Work.Pairs() > 0 ? double(Placed) / double(Work.Pairs()) * 100.0 : 100.0;
+    }
+
     void record(TxpSchedulePlannerIndividFitness &Fitness, const TxpSchedulePlannerInitial &Model) const
     {
         Fitness.PlacedPercents.assign(Model.Works().size(), 0);
         Fitness.LeftPairs = 0;
         Fitness.PlacedPairs = 0;
         for (std::size_t w = 0; w < Model.Works().size(); ++w) {
-            const TxpSchedulePlannerInitialWork &work = *Model.Works()[w];
+            int left = 0;
             int workPlaced = 0;
-            for (const auto &theme : work.Themes()) {
-                const auto found = placed.find(theme.get());
-                const int filled = found == placed.end() ? 0 : found->second;
-                const int pairs = theme->Pairs();
-                Fitness.LeftPairs += std::max(0, pairs - filled);
-                workPlaced += std::min(pairs, filled);
-            }
+            workRecord(*Model.Works()[w], left, workPlaced, Fitness.PlacedPercents[w]);
+            Fitness.LeftPairs += left;
             Fitness.PlacedPairs += workPlaced;
-            // Nothing is missing of a work without pairs.
-            Fitness.PlacedPercents[w] = work.Pairs() > 0 ? double(workPlaced) / double(work.Pairs()) * 100.0 : 100.0;
         }
         Fitness.StudySchemeViolations = order;
         Fitness.SameTeachers = sameTeachers;
@@ -89,7 +112,78 @@ struct GeneticCounts
         Fitness.FourthPairs = fourthPairs;
         Fitness.PairsOnWeekend = pairsOnWeekend;
     }
+
+    // The row-local counts of a part's score; the clashes between rows are
+    // counted over all parts.
+    void recordPart(TxpSchedulePlannerPartScore &Score, const TxpSchedulePlannerInitial &Model,
+                    const TxpSchedulePlannerPart &Part) const
+    {
+        Score.Gaps = gaps;
+        Score.FourthPairs = fourthPairs;
+        Score.PairsOnWeekend = pairsOnWeekend;
+        Score.PresetTeachers = sameTeachers;
+        Score.LeftPairs.resize(Part.Works.size());
+        Score.PlacedPairs.resize(Part.Works.size());
+        Score.PlacedPercents.resize(Part.Works.size());
+        for (std::size_t k = 0; k < Part.Works.size(); ++k)
+            workRecord(*Model.Works()[std::size_t(Part.Works[k])], Score.LeftPairs[k], Score.PlacedPairs[k],
+                       Score.PlacedPercents[k]);
+    }
 };
+
+double groupsPenalty(const TxpSchedulePlannerIndividFitness &Fitness, double Cost, int SameDayGenes, int Gaps,
+                     double Order)
+{
+    return 10.0 * Cost + geneticWeighted(1, SameDayGenes) + geneticWeighted(100, Fitness.SameRooms)
+           + geneticWeighted(1, Gaps) + geneticWeighted(5, Fitness.PairsOnWeekend)
+           + geneticWeighted(20, Fitness.FourthPairs) + geneticWeighted(1000, Fitness.SameTeachers)
+           + geneticWeighted(100000, Fitness.LeftPairs) + 10000.0 * Order;
+}
+
+double streamsPenalty(const TxpSchedulePlannerIndividFitness &Fitness, double Cost, int SameDayLoad, int Shortfall,
+                      int Gaps, double Order, int LinkedClashes)
+{
+    return 10.0 * Cost + double(50 * SameDayLoad) + geneticWeighted(50, Shortfall)
+           + geneticWeighted(1000, Fitness.SameRooms) + geneticWeighted(50, Gaps)
+           + geneticWeighted(500, Fitness.PairsOnWeekend) + geneticWeighted(500, Fitness.FourthPairs)
+           + geneticWeighted(1000, Fitness.SameTeachers) + geneticWeighted(100000, Fitness.LeftPairs)
+           + 10000.0 * Order + geneticWeighted(10000000, LinkedClashes);
+}
+
+int geneticSameDayGenes(const TxpSchedulePlannerIndividual &Individual)
+{
+    int count = 0;
+    for (const TxpScedulePlannerWorkSchedule &genes : Individual.Genes) {
+        for (std::size_t g = 1; g < genes.Days.size(); ++g) {
+            if (genes.Days[g].Day == genes.Days[g - 1].Day)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The day load and the day shortfall of the streams fitness.
+void geneticDayLoads(const TxpSchedulePlannerIndividual &Individual, const TxpSchedulePlannerInitial &Model, int P,
+                     int &SameDayLoad, int &Shortfall)
+{
+    int dayLoad[8] = {};
+    SameDayLoad = 0;
+    const auto &works = Model.Works();
+    for (std::size_t w = 0; w < Individual.Genes.size(); ++w) {
+        const TxpSchedulePlannerWorkDays &genes = Individual.Genes[w].Days;
+        for (std::size_t g = 0; g < genes.size(); ++g) {
+            if (genes[g].Day >= 1 && genes[g].Day <= 7)
+                ++dayLoad[genes[g].Day];
+            if (g > 0 && genes[g].Day == genes[g - 1].Day && w < works.size())
+                SameDayLoad += works[w]->Pairs();
+        }
+    }
+    Shortfall = 0;
+    for (int day = 1; day <= 7; ++day) {
+        if (dayLoad[day] > 0 && dayLoad[day] < P)
+            Shortfall += P - dayLoad[day];
+    }
+}
 
 } // namespace
 
@@ -317,6 +411,7 @@ void TxpSchedulePlannerGeneticAlg::InitializeFirstGeneration(TQThread *Thread)
         base.BuildPresetBase(m_presetTemplate.Schedule, m_presetTemplate.Cursors, m_presetTemplate.ThemeEndDates,
                              m_presetTemplate.Occupancy);
     }
+    m_parts = scoresParts() ? TxpSchedulePlannerParts::Build(m_initial, &m_presetTemplate) : nullptr;
     for (int i = 0; i < m_generationLength; ++i) {
         Log(Thread, [&] { return xp::format(QStringLiteral("SET Population[%d]"), {i}); });
         m_population[std::size_t(i)].reset(InitializeIndividual(Thread));
@@ -369,6 +464,7 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
                     continue;
                 std::unique_ptr<TxpSchedulePlannerIndividual> child = Crossover(Thread, a, j);
                 Mutation(Thread, *child, p);
+                inheritParts(*child, *m_population[std::size_t(a)], *m_population[std::size_t(j)]);
                 const std::int32_t id = child->Id();
                 m_population[std::size_t(next)] = std::move(child);
                 Log(Thread, [&] { return xp::format(QStringLiteral("Population[%d]=%x"), {next, id}); });
@@ -539,9 +635,77 @@ TxpSchedulePlannerIndividual *TxpSchedulePlannerGeneticAlg::GetBestIndivid(TQThr
     return best;
 }
 
+void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Child, const TxpSchedulePlannerIndividual &A,
+                                                const TxpSchedulePlannerIndividual &B) const
+{
+    if (!m_parts)
+        return;
+    const auto &parts = m_parts->Parts();
+    Child.PartResults.assign(parts.size(), nullptr);
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        for (const TxpSchedulePlannerIndividual *parent : {&A, &B}) {
+            if (parent->PartResults.size() != parts.size() || !parent->PartResults[p])
+                continue;
+            const bool same = std::all_of(parts[p].Works.begin(), parts[p].Works.end(), [&](int W) {
+                return Child.Genes[std::size_t(W)].Days == parent->Genes[std::size_t(W)].Days;
+            });
+            if (same) {
+                Child.PartResults[p] = parent->PartResults[p];
+                break;
+            }
+        }
+    }
+}
+
 void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
 {
-    TxpSchedulePlannerExpansionBuffers &buffers = Thread ? Thread->Buffers : m_callerBuffers;
+    TxpSchedulePlannerExpansionBuffers &buffers = buffersOf(Thread);
+    if (m_parts && Individual.Start() == &m_presetTemplate) {
+        // Only the parts a parent could not give are expanded.
+        const auto &parts = m_parts->Parts();
+        Individual.PartResults.resize(parts.size());
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            if (Individual.PartResults[p])
+                continue;
+            Individual.ExpandPart(*m_parts, p, buffers);
+            auto result = std::make_shared<TxpSchedulePlannerPartResult>();
+            const TxpSchedulePlannerFullSchedule &grid = buffers.PartGrid;
+            const bool preset = !m_initial.Schedule().empty();
+            std::size_t count = 0;
+            for (const int row : parts[p].Rows) {
+                const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
+                for (std::size_t s = 0; s < grid.SlotCount(); ++s)
+                    count += items[s].Theme ? 1 : 0;
+            }
+            result->Items.reserve(count);
+            result->RowEnds.reserve(parts[p].Rows.size());
+            for (const int row : parts[p].Rows) {
+                const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
+                for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
+                    const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
+                    if (!theme)
+                        continue;
+                    std::uint32_t busy = 0;
+                    if (preset && theme != m_initial.BusyTheme()) {
+                        const auto &rooms = theme->Rooms();
+                        for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
+                            busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
+                    }
+                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, theme});
+                }
+                result->RowEnds.push_back(std::uint32_t(result->Items.size()));
+            }
+            scorePart(buffers, p, Individual, result->Score);
+            Individual.PartResults[p] = std::move(result);
+        }
+        TxpSchedulePlannerIndividFitness fitness;
+        CalcFitness(fitness, Thread, Individual);
+        Individual.Fitness = std::move(fitness);
+        Log(Thread, [&] {
+            return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
+        });
+        return;
+    }
     // The expansion goes back to the buffers whatever happens, a failed
     // expansion included.
     struct Release
@@ -568,6 +732,7 @@ void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlan
         // the first failure once the generation is counted.
         Individual.Fitness = TxpSchedulePlannerIndividFitness();
         Individual.Fitness.Penalty = std::numeric_limits<double>::infinity();
+        Individual.PartResults.clear();
         const std::lock_guard lock(m_doneLock);
         if (!m_scoreFailure)
             m_scoreFailure = std::current_exception();
@@ -597,6 +762,166 @@ void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
     m_population.clear();
 }
 
+
+// ---- scoring by parts
+
+void TxpSchedulePlannerGeneticAlg::scorePart(const TxpSchedulePlannerExpansionBuffers &, std::size_t,
+                                             const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &) const
+{
+}
+
+void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividual &Individual,
+                                               TxpSchedulePlannerExpansionBuffers &Buffers) const
+{
+    const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
+    const std::size_t rows = m_initial.Tasks().size();
+    std::vector<std::uint32_t> &starts = Buffers.SlotStarts;
+    starts.assign(slotCount + 1, 0);
+    const auto rowItems = [&](std::size_t Row) {
+        const TxpSchedulePlannerPartResult *result = Individual.PartResults[std::size_t(m_parts->RowPart(Row))].get();
+        if (!result)
+            throw EAssertionFailed(QStringLiteral("CalcFitness: a part not expanded"));
+        const std::size_t r = std::size_t(m_parts->RowInPart(Row));
+        const std::uint32_t begin = r == 0 ? 0 : result->RowEnds[r - 1];
+        return std::span<const TxpSchedulePlannerPartItem>(result->Items.data() + begin, result->RowEnds[r] - begin);
+    };
+    for (std::size_t t = 0; t < rows; ++t) {
+        for (const TxpSchedulePlannerPartItem &item : rowItems(t))
+            ++starts[std::size_t(item.Slot) + 1];
+    }
+    for (std::size_t s = 1; s <= slotCount; ++s)
+        starts[s] += starts[s - 1];
+    Buffers.SlotItems.resize(starts[slotCount]);
+    // Filled row after row, each slot's start moving to its end.
+    for (std::size_t t = 0; t < rows; ++t) {
+        for (const TxpSchedulePlannerPartItem &item : rowItems(t))
+            Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme};
+    }
+    for (std::size_t s = slotCount; s > 0; --s)
+        starts[s] = starts[s - 1];
+    starts[0] = 0;
+}
+
+void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
+                                                    int &SameTeachers, int &SameRooms) const
+{
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const TxpScedulePlannerInitialWorkTheme *busy = m_initial.BusyTheme();
+    const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = m_initial.RoomsAlternatives();
+    const bool resolve = alternatives.HasAny();
+    const bool presetGrid = !m_initial.Schedule().empty();
+    const int p = repository.PairsPerDay();
+    const std::size_t slotCount = std::size_t(repository.SlotsCount());
+    Buffers.TeacherMarks.resize(std::size_t(repository.Teachers.Count()));
+    Buffers.RoomMarks.resize(std::size_t(repository.Rooms.Count()));
+    Buffers.UsedMarks.resize(std::size_t(repository.Rooms.Count()));
+    // A mark per slot stands for clearing the sets; a wrap clears them.
+    if (Buffers.Mark > 0xFFFF0000u) {
+        std::fill(Buffers.TeacherMarks.begin(), Buffers.TeacherMarks.end(), 0u);
+        std::fill(Buffers.RoomMarks.begin(), Buffers.RoomMarks.end(), 0u);
+        std::fill(Buffers.UsedMarks.begin(), Buffers.UsedMarks.end(), 0u);
+        Buffers.Mark = 0;
+    }
+    std::vector<std::int32_t> &rooms = Buffers.SlotRooms;
+    std::vector<std::uint8_t> &presetHits = Buffers.SlotRoomsPreset;
+    for (std::size_t s = 0; s < slotCount; ++s) {
+        const std::uint32_t begin = Buffers.SlotStarts[s];
+        const std::uint32_t end = Buffers.SlotStarts[s + 1];
+        if (begin == end)
+            continue;
+        const std::uint32_t mark = ++Buffers.Mark;
+        // Later rows first, as the settling of rooms goes.
+        for (std::uint32_t k = end; k-- > begin;) {
+            const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
+            const TxpScedulePlannerInitialWorkTheme *theme = entry.Theme;
+            if (theme == busy)
+                continue;
+            for (const std::int32_t teacher : theme->Teachers()) {
+                std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
+                if (seen == mark)
+                    ++SameTeachers;
+                seen = mark;
+            }
+            const TXArray &own = theme->Rooms();
+            rooms.assign(own.begin(), own.end());
+            presetHits.resize(rooms.size());
+            for (std::size_t q = 0; q < rooms.size(); ++q) {
+                presetHits[q] = presetGrid
+                                && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(rooms[q], int(s)));
+            }
+            if (resolve) {
+                const TxpPlannerDay day = repository.StartDay() + int(s) / p;
+                const int pair = int(s) % p + 1;
+                for (std::size_t q = 0; q < rooms.size(); ++q) {
+                    std::int32_t &room = rooms[q];
+                    std::uint32_t &used = Buffers.UsedMarks[std::size_t(room)];
+                    if (used != mark && !presetHits[q]) {
+                        used = mark;
+                        continue;
+                    }
+                    const TXArray *others = alternatives.Get(room);
+                    if (!others) {
+                        used = mark;
+                        continue;
+                    }
+                    for (const std::int32_t other : *others) {
+                        std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
+                        if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
+                            || m_initial.RoomsBusy().IsBusy(other, day, pair))
+                            continue;
+                        // Taken only when not busy in the preset grid.
+                        room = other;
+                        presetHits[q] = 0;
+                        otherUsed = mark;
+                        break;
+                    }
+                }
+            }
+            for (std::size_t q = 0; q < rooms.size(); ++q) {
+                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(rooms[q])];
+                if (seen == mark)
+                    ++SameRooms;
+                seen = mark;
+                if (Preset && presetHits[q])
+                    ++SameRooms;
+            }
+        }
+    }
+}
+
+double TxpSchedulePlannerGeneticAlg::addOrderTerms(const TxpSchedulePlannerIndividual &Individual,
+                                                   TxpSchedulePlannerExpansionBuffers &Buffers) const
+{
+    std::vector<TxpSchedulePlannerOrderTerm> &terms = Buffers.Order;
+    terms.clear();
+    for (const auto &result : Individual.PartResults)
+        terms.insert(terms.end(), result->Score.Order.begin(), result->Score.Order.end());
+    std::sort(terms.begin(), terms.end(), [](const TxpSchedulePlannerOrderTerm &A, const TxpSchedulePlannerOrderTerm &B) {
+        return std::tie(A.Slot, A.Row, A.Kind) < std::tie(B.Slot, B.Row, B.Kind);
+    });
+    double order = 0;
+    for (const TxpSchedulePlannerOrderTerm &term : terms)
+        order += term.Value;
+    return order;
+}
+
+void TxpSchedulePlannerGeneticAlg::recordParts(const TxpSchedulePlannerIndividual &Individual,
+                                               TxpSchedulePlannerIndividFitness &Fitness) const
+{
+    Fitness.PlacedPercents.assign(m_initial.Works().size(), 0);
+    Fitness.LeftPairs = 0;
+    Fitness.PlacedPairs = 0;
+    const auto &parts = m_parts->Parts();
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const TxpSchedulePlannerPartScore &score = Individual.PartResults[p]->Score;
+        for (std::size_t k = 0; k < parts[p].Works.size(); ++k) {
+            Fitness.PlacedPercents[std::size_t(parts[p].Works[k])] = score.PlacedPercents[k];
+            Fitness.LeftPairs += score.LeftPairs[k];
+            Fitness.PlacedPairs += score.PlacedPairs[k];
+        }
+    }
+}
+
 // ---- groups
 
 TxpSchedulePlannerGeneticAlgGroups::TxpSchedulePlannerGeneticAlgGroups(TxpSchedulePlannerInitial &Initial,
@@ -605,32 +930,149 @@ TxpSchedulePlannerGeneticAlgGroups::TxpSchedulePlannerGeneticAlgGroups(TxpSchedu
 {
 }
 
+namespace {
+
+// One slot of a groups row, all but the clashes between rows: the theme when
+// the slot holds a lesson, else null.
+const TxpScedulePlannerInitialWorkTheme *groupsSlot(GeneticCounts &Counts, const TxpSchedulePlannerInitial &Model,
+                                                   const TxpScedulePlannerScheduleItem *Row, int T, int D, int Pair,
+                                                   bool Weekend)
+{
+    const int p = Model.Repository().PairsPerDay();
+    const int r = Model.Repository().SlotsCount();
+    const int s = D * p + Pair;
+    const TxpScedulePlannerScheduleItem &item = Row[s];
+    if (item.Theme == Model.BusyTheme())
+        return nullptr;
+    if (!item.Theme) {
+        // A lesson later the same day closes a gap; a stream lesson of the
+        // preset grid does not.
+        for (int q = Pair + 1; q < p; ++q) {
+            const int later = D * p + q;
+            if (Row[later].Theme && !Model.IsPresetSlot(T, later)) {
+                ++Counts.gaps;
+                break;
+            }
+        }
+        return nullptr;
+    }
+    const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
+    ++Counts.placed[&theme];
+    if (Weekend)
+        ++Counts.pairsOnWeekend;
+    if (Pair == p - 1)
+        ++Counts.fourthPairs;
+    if (theme.PrevThemeId != 0) {
+        const auto found = Counts.lastSlot.find(theme.PrevThemeId);
+        Counts.orderTerm(s, found == Counts.lastSlot.end() ? r : found->second, r, T, 0);
+    }
+    if (theme.AfterStreamThemeId != 0) {
+        int stream = r;
+        if (!Model.ThemeSlotInRow(T, theme.AfterStreamThemeId, stream)) {
+            const auto found = Model.ThemeSlots().find(theme.AfterStreamThemeId);
+            stream = found == Model.ThemeSlots().end() ? r : found->second;
+        }
+        Counts.orderTerm(s, stream, r, T, 1);
+    }
+    if (!Model.Schedule().empty()) {
+        for (const std::int32_t teacher : theme.Teachers()) {
+            if (Model.TeacherPresetBusy(teacher, s))
+                ++Counts.sameTeachers;
+        }
+    }
+    Counts.cost += item.Cost;
+    return item.Theme;
+}
+
+// The same for a streams row; Linked: the rows sharing a group with it.
+const TxpScedulePlannerInitialWorkTheme *streamsSlot(GeneticCounts &Counts, const TxpSchedulePlannerInitial &Model,
+                                                    const TxpSchedulePlannerFullSchedule &Grid, int T, int D, int Pair,
+                                                    bool Weekend, const TXBitArray &Linked, int &LinkedClashes)
+{
+    const int p = Model.Repository().PairsPerDay();
+    const int r = Model.Repository().SlotsCount();
+    const int s = D * p + Pair;
+    const TxpScedulePlannerScheduleItem *row = Grid[std::size_t(T)];
+    const TxpScedulePlannerScheduleItem &item = row[s];
+    if (item.Theme == Model.BusyTheme())
+        return nullptr;
+    if (!item.Theme) {
+        for (int q = Pair + 1; q < p; ++q) {
+            if (row[D * p + q].Theme) {
+                ++Counts.gaps;
+                break;
+            }
+        }
+        return nullptr;
+    }
+    const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
+    ++Counts.placed[&theme];
+    // Linked rows share a group, so they are of the same part.
+    const int rows = int(Grid.size());
+    for (int u = 0; u < rows; ++u) {
+        if (u != T && Linked.Bits(u) && Grid[std::size_t(u)][s].Theme)
+            ++LinkedClashes;
+    }
+    if (Weekend)
+        ++Counts.pairsOnWeekend;
+    if (Pair == p - 1)
+        ++Counts.fourthPairs;
+    if (theme.PrevThemeId != 0) {
+        const auto found = Counts.lastSlot.find(theme.PrevThemeId);
+        Counts.orderTerm(s, found == Counts.lastSlot.end() ? r : found->second, r, T, 0);
+    }
+    Counts.cost += item.Cost;
+    return item.Theme;
+}
+
+} // namespace
+
 void TxpSchedulePlannerGeneticAlgGroups::CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
                                                      const TxpSchedulePlannerIndividual &Individual)
 {
     const TxpSchedulePlannerInitial &model = Initial();
     const TxpSchedulePlannerRepository &repository = model.Repository();
+    const bool preset = !model.Schedule().empty();
+    // 2.
+    const int sameDayGenes = geneticSameDayGenes(Individual);
+    if (byParts(Individual)) {
+        TxpSchedulePlannerExpansionBuffers &buffers = buffersOf(Thread);
+        int gaps = 0;
+        int fourthPairs = 0;
+        int pairsOnWeekend = 0;
+        int sameTeachers = 0;
+        int sameRooms = 0;
+        for (const auto &result : Individual.PartResults) {
+            gaps += result->Score.Gaps;
+            fourthPairs += result->Score.FourthPairs;
+            pairsOnWeekend += result->Score.PairsOnWeekend;
+            sameTeachers += result->Score.PresetTeachers;
+        }
+        bucketSlots(Individual, buffers);
+        countSlotClashes(buffers, preset, sameTeachers, sameRooms);
+        recordParts(Individual, Fitness);
+        Fitness.SameTeachers = sameTeachers;
+        Fitness.SameRooms = sameRooms;
+        Fitness.FourthPairs = fourthPairs;
+        Fitness.PairsOnWeekend = pairsOnWeekend;
+        Fitness.StudySchemeViolations = addOrderTerms(Individual, buffers);
+        // Every settled slot costs 0.
+        Fitness.Penalty = groupsPenalty(Fitness, 0.0, sameDayGenes, gaps, Fitness.StudySchemeViolations);
+        return;
+    }
+
     const TxpSchedulePlannerFullSchedule &grid = Individual.FullSchedule();
     const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
     const int days = repository.DaysCount();
     const int p = repository.PairsPerDay();
     const int rows = int(grid.size());
     const int r = days * p;
-    const bool preset = !model.Schedule().empty();
     if (rows != int(model.Tasks().size()) || int(grid.SlotCount()) != r)
         throw EAssertionFailed(QStringLiteral("CalcFitness: FullSchedule not expanded"));
 
     GeneticCounts counts;
     // 1.
     counts.collectLastSlots(grid, busy);
-    // 2.
-    int sameDayGenes = 0;
-    for (const TxpScedulePlannerWorkSchedule &genes : Individual.Genes) {
-        for (std::size_t g = 1; g < genes.Days.size(); ++g) {
-            if (genes.Days[g].Day == genes.Days[g - 1].Day)
-                ++sameDayGenes;
-        }
-    }
     // 3.
     TXBitArray teachers(repository.Teachers.Count());
     TXBitArray rooms(repository.Rooms.Count());
@@ -642,65 +1084,53 @@ void TxpSchedulePlannerGeneticAlgGroups::CalcFitness(TxpSchedulePlannerIndividFi
             const int s = d * p + pair;
             for (int t = 0; t < rows; ++t) {
                 const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
-                const TxpScedulePlannerScheduleItem &item = row[s];
-                if (item.Theme == busy)
+                const TxpScedulePlannerInitialWorkTheme *theme = groupsSlot(counts, model, row, t, d, pair, weekend);
+                if (!theme)
                     continue;
-                if (!item.Theme) {
-                    // A lesson later the same day closes a gap; a stream
-                    // lesson of the preset grid does not.
-                    for (int q = pair + 1; q < p; ++q) {
-                        const int later = d * p + q;
-                        if (row[later].Theme && !model.IsPresetSlot(t, later)) {
-                            ++counts.gaps;
-                            break;
-                        }
-                    }
-                    continue;
-                }
-                const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
-                ++counts.placed[&theme];
-                if (weekend)
-                    ++counts.pairsOnWeekend;
-                if (pair == p - 1)
-                    ++counts.fourthPairs;
-                if (theme.PrevThemeId != 0) {
-                    const auto found = counts.lastSlot.find(theme.PrevThemeId);
-                    counts.orderTerm(s, found == counts.lastSlot.end() ? r : found->second, r);
-                }
-                if (theme.AfterStreamThemeId != 0) {
-                    int stream = r;
-                    if (!model.ThemeSlotInRow(t, theme.AfterStreamThemeId, stream)) {
-                        const auto found = model.ThemeSlots().find(theme.AfterStreamThemeId);
-                        stream = found == model.ThemeSlots().end() ? r : found->second;
-                    }
-                    counts.orderTerm(s, stream, r);
-                }
-                for (const std::int32_t teacher : theme.Teachers()) {
+                for (const std::int32_t teacher : theme->Teachers()) {
                     if (teachers.Bits(teacher))
                         ++counts.sameTeachers;
                     teachers.SetBits(teacher, true);
-                    if (preset && model.TeacherPresetBusy(teacher, s))
-                        ++counts.sameTeachers;
                 }
-                for (const std::int32_t room : grid.Rooms(item)) {
+                for (const std::int32_t room : grid.Rooms(row[s])) {
                     if (rooms.Bits(room))
                         ++counts.sameRooms;
                     rooms.SetBits(room, true);
                     if (preset && model.RoomPresetBusy(room, s))
                         ++counts.sameRooms;
                 }
-                counts.cost += item.Cost;
             }
         }
     }
     // 4.
     counts.record(Fitness, model);
     // 5.
-    Fitness.Penalty = 10.0 * counts.cost + geneticWeighted(1, sameDayGenes)
-                      + geneticWeighted(100, Fitness.SameRooms) + geneticWeighted(1, counts.gaps)
-                      + geneticWeighted(5, Fitness.PairsOnWeekend) + geneticWeighted(20, Fitness.FourthPairs)
-                      + geneticWeighted(1000, Fitness.SameTeachers) + geneticWeighted(100000, Fitness.LeftPairs)
-                      + 10000.0 * counts.order;
+    Fitness.Penalty = groupsPenalty(Fitness, counts.cost, sameDayGenes, counts.gaps, counts.order);
+}
+
+void TxpSchedulePlannerGeneticAlgGroups::scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+                                                   const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &Score) const
+{
+    const TxpSchedulePlannerInitial &model = Initial();
+    const TxpSchedulePlannerRepository &repository = model.Repository();
+    const TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
+    const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
+    const int days = repository.DaysCount();
+    const int p = repository.PairsPerDay();
+    GeneticCounts counts;
+    counts.orderTerms = &Score.Order;
+    // A theme and the one it waits for are of one part.
+    for (const int t : part.Rows)
+        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
+    for (const int t : part.Rows) {
+        const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+        for (int d = 0; d < days; ++d) {
+            const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
+            for (int pair = 0; pair < p; ++pair)
+                groupsSlot(counts, model, row, t, d, pair, weekend);
+        }
+    }
+    counts.recordPart(Score, model, part);
 }
 
 // ---- streams
@@ -745,35 +1175,49 @@ void TxpSchedulePlannerGeneticAlgStreams::CalcFitness(TxpSchedulePlannerIndividF
 {
     const TxpSchedulePlannerInitial &model = Initial();
     const TxpSchedulePlannerRepository &repository = model.Repository();
+    const int p = repository.PairsPerDay();
+    // 1., 2.
+    int sameDayLoad = 0;
+    int shortfall = 0;
+    geneticDayLoads(Individual, model, p, sameDayLoad, shortfall);
+    if (byParts(Individual)) {
+        TxpSchedulePlannerExpansionBuffers &buffers = buffersOf(Thread);
+        if (int(LinkedTasks.size()) != int(model.Tasks().size()))
+            throw EAssertionFailed(QStringLiteral("CalcFitness: LinkedTasks not built"));
+        int gaps = 0;
+        int linkedClashes = 0;
+        int fourthPairs = 0;
+        int pairsOnWeekend = 0;
+        int sameTeachers = 0;
+        int sameRooms = 0;
+        for (const auto &result : Individual.PartResults) {
+            gaps += result->Score.Gaps;
+            linkedClashes += result->Score.LinkedClashes;
+            fourthPairs += result->Score.FourthPairs;
+            pairsOnWeekend += result->Score.PairsOnWeekend;
+        }
+        bucketSlots(Individual, buffers);
+        countSlotClashes(buffers, false, sameTeachers, sameRooms);
+        recordParts(Individual, Fitness);
+        Fitness.SameTeachers = sameTeachers;
+        Fitness.SameRooms = sameRooms;
+        Fitness.FourthPairs = fourthPairs;
+        Fitness.PairsOnWeekend = pairsOnWeekend;
+        Fitness.StudySchemeViolations = addOrderTerms(Individual, buffers);
+        Fitness.Penalty = streamsPenalty(Fitness, 0.0, sameDayLoad, shortfall, gaps, Fitness.StudySchemeViolations,
+                                         linkedClashes);
+        return;
+    }
+
     const TxpSchedulePlannerFullSchedule &grid = Individual.FullSchedule();
     const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
     const int days = repository.DaysCount();
-    const int p = repository.PairsPerDay();
     const int rows = int(grid.size());
     const int r = days * p;
     if (rows != int(model.Tasks().size()) || int(grid.SlotCount()) != r)
         throw EAssertionFailed(QStringLiteral("CalcFitness: FullSchedule not expanded"));
     if (int(LinkedTasks.size()) != rows)
         throw EAssertionFailed(QStringLiteral("CalcFitness: LinkedTasks not built"));
-
-    // 1., 2.
-    int dayLoad[8] = {};
-    int sameDayLoad = 0;
-    const auto &works = model.Works();
-    for (std::size_t w = 0; w < Individual.Genes.size(); ++w) {
-        const TxpSchedulePlannerWorkDays &genes = Individual.Genes[w].Days;
-        for (std::size_t g = 0; g < genes.size(); ++g) {
-            if (genes[g].Day >= 1 && genes[g].Day <= 7)
-                ++dayLoad[genes[g].Day];
-            if (g > 0 && genes[g].Day == genes[g - 1].Day && w < works.size())
-                sameDayLoad += works[w]->Pairs();
-        }
-    }
-    int shortfall = 0;
-    for (int day = 1; day <= 7; ++day) {
-        if (dayLoad[day] > 0 && dayLoad[day] < p)
-            shortfall += p - dayLoad[day];
-    }
 
     GeneticCounts counts;
     // 3.
@@ -789,56 +1233,51 @@ void TxpSchedulePlannerGeneticAlgStreams::CalcFitness(TxpSchedulePlannerIndividF
             rooms.Clear();
             const int s = d * p + pair;
             for (int t = 0; t < rows; ++t) {
-                const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
-                const TxpScedulePlannerScheduleItem &item = row[s];
-                if (item.Theme == busy)
+                const TxpScedulePlannerInitialWorkTheme *theme =
+                    streamsSlot(counts, model, grid, t, d, pair, weekend, LinkedTasks[std::size_t(t)], linkedClashes);
+                if (!theme)
                     continue;
-                if (!item.Theme) {
-                    for (int q = pair + 1; q < p; ++q) {
-                        if (row[d * p + q].Theme) {
-                            ++counts.gaps;
-                            break;
-                        }
-                    }
-                    continue;
-                }
-                const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
-                ++counts.placed[&theme];
-                const TXBitArray &linked = LinkedTasks[std::size_t(t)];
-                for (int u = 0; u < rows; ++u) {
-                    if (u != t && linked.Bits(u) && grid[std::size_t(u)][s].Theme)
-                        ++linkedClashes;
-                }
-                if (weekend)
-                    ++counts.pairsOnWeekend;
-                if (pair == p - 1)
-                    ++counts.fourthPairs;
-                if (theme.PrevThemeId != 0) {
-                    const auto found = counts.lastSlot.find(theme.PrevThemeId);
-                    counts.orderTerm(s, found == counts.lastSlot.end() ? r : found->second, r);
-                }
-                for (const std::int32_t teacher : theme.Teachers()) {
+                for (const std::int32_t teacher : theme->Teachers()) {
                     if (teachers.Bits(teacher))
                         ++counts.sameTeachers;
                     teachers.SetBits(teacher, true);
                 }
-                for (const std::int32_t room : grid.Rooms(item)) {
+                for (const std::int32_t room : grid.Rooms(grid[std::size_t(t)][s])) {
                     if (rooms.Bits(room))
                         ++counts.sameRooms;
                     rooms.SetBits(room, true);
                 }
-                counts.cost += item.Cost;
             }
         }
     }
     // 5.
     counts.record(Fitness, model);
     // 6.
-    Fitness.Penalty = 10.0 * counts.cost + double(50 * sameDayLoad) + geneticWeighted(50, shortfall)
-                      + geneticWeighted(1000, Fitness.SameRooms) + geneticWeighted(50, counts.gaps)
-                      + geneticWeighted(500, Fitness.PairsOnWeekend) + geneticWeighted(500, Fitness.FourthPairs)
-                      + geneticWeighted(1000, Fitness.SameTeachers) + geneticWeighted(100000, Fitness.LeftPairs)
-                      + 10000.0 * counts.order + geneticWeighted(10000000, linkedClashes);
+    Fitness.Penalty = streamsPenalty(Fitness, counts.cost, sameDayLoad, shortfall, counts.gaps, counts.order,
+                                     linkedClashes);
+}
+
+void TxpSchedulePlannerGeneticAlgStreams::scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+                                                    const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &Score) const
+{
+    const TxpSchedulePlannerInitial &model = Initial();
+    const TxpSchedulePlannerRepository &repository = model.Repository();
+    const TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
+    const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
+    const int days = repository.DaysCount();
+    const int p = repository.PairsPerDay();
+    GeneticCounts counts;
+    counts.orderTerms = &Score.Order;
+    for (const int t : part.Rows)
+        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
+    for (const int t : part.Rows) {
+        for (int d = 0; d < days; ++d) {
+            const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
+            for (int pair = 0; pair < p; ++pair)
+                streamsSlot(counts, model, grid, t, d, pair, weekend, LinkedTasks[std::size_t(t)], Score.LinkedClashes);
+        }
+    }
+    counts.recordPart(Score, model, part);
 }
 
 void TxpSchedulePlannerGeneticAlgStreams::BuildGroupSchedules(

@@ -134,8 +134,13 @@ public:
     void SortPopulation(TxpSchedulePlannerIndividFitness &Best, TQThread *Thread, int ToIndex);
     TxpSchedulePlannerIndividual *GetBestIndivid(TQThread *Thread);
     void CalcIndFitness(TQThread *Thread, TxpSchedulePlannerIndividual &Individual);
+    // Scores the individual's expansion: its FullSchedule when it holds one,
+    // else the parts CalcIndFitness expanded (the same values either way).
     virtual void CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
                              const TxpSchedulePlannerIndividual &Individual) = 0;
+    // Null until the first generation, and for a start state only a whole
+    // grid can hold.
+    const TxpSchedulePlannerParts *Parts() const { return m_parts.get(); }
     void Stop();
     void FreePopulation(TQThread *Thread);
 
@@ -159,6 +164,30 @@ protected:
 
     std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> m_population;
 
+    // Whether CalcFitness can add up the parts' scores of scorePart.
+    virtual bool scoresParts() const { return false; }
+    // The score of one part from its expansion in the buffers' PartGrid.
+    virtual void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+                           const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const;
+    // The individual has its parts' results to be added up by CalcFitness.
+    bool byParts(const TxpSchedulePlannerIndividual &Individual) const
+    {
+        return m_parts && Individual.FullSchedule().empty() && Individual.PartResults.size() == m_parts->Parts().size();
+    }
+    TxpSchedulePlannerExpansionBuffers &buffersOf(TQThread *Thread) { return Thread ? Thread->Buffers : m_callerBuffers; }
+    // The lessons of all parts by slot (rows ascending within a slot) in
+    // SlotStarts and SlotItems.
+    void bucketSlots(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
+    // The rooms of every lesson settled as ResolveRoomConflicts settles them,
+    // counted as the fitness counts room clashes (Preset: with the preset
+    // grid's rooms); the lessons' teachers counted likewise.
+    void countSlotClashes(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset, int &SameTeachers,
+                          int &SameRooms) const;
+    // The parts' order terms added in the order of a scan of the grid, and the
+    // placed pairs per work.
+    double addOrderTerms(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
+    void recordParts(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerIndividFitness &Fitness) const;
+
 private:
     friend class TQThread;
     bool logs(int Level) const;
@@ -175,6 +204,10 @@ private:
     std::mt19937 m_random;
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
+    std::unique_ptr<TxpSchedulePlannerParts> m_parts;
+    // A child keeps the result of every part whose genes equal a parent's.
+    void inheritParts(TxpSchedulePlannerIndividual &Child, const TxpSchedulePlannerIndividual &A,
+                      const TxpSchedulePlannerIndividual &B) const;
 
     std::atomic<int> m_processedCount{0};
     std::mutex m_doneLock;
@@ -194,6 +227,11 @@ public:
 
     void CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
                      const TxpSchedulePlannerIndividual &Individual) override;
+
+protected:
+    bool scoresParts() const override { return true; }
+    void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+                   const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const override;
 };
 
 struct TStreamCurrCourseInfo
@@ -224,4 +262,9 @@ public:
     // group id), their themes in a new model GroupsModel.
     void BuildGroupSchedules(TQThread *Thread, std::map<int, TxpSchedulePlannerGroupSchedule> &GroupSchedules,
                              std::unique_ptr<TxpSchedulePlannerInitial> &GroupsModel);
+
+protected:
+    bool scoresParts() const override { return true; }
+    void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+                   const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const override;
 };

@@ -232,6 +232,9 @@ public:
         m_items.resize(Rows * m_slots);
     }
     void clear() { assign(0, 0); }
+    // Empties the room pool and keeps the items: for a scratch grid whose
+    // rooms are never read.
+    void DropRooms() { clearRooms(); }
     void swap(TxpSchedulePlannerFullSchedule &Other) noexcept { std::swap(*this, Other); }
 
     // The number of rows.

@@ -402,15 +402,34 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansio
     }
     const std::vector<int> rows = individualWorkRows(m_initial);
 
-    // 2. Works take turns, one lesson each per pass, until a pass places nothing.
+    // 2.
+    expandWorks(nullptr, rows, m_fullSchedule, occupancy, cursors, endDates, Refusals);
+
+    // 3. The cursors, occupancy and end dates go with this scope, or stay in
+    // the buffers for the next individual.
+    ResolveRoomConflicts(m_fullSchedule);
+}
+
+void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, const std::vector<int> &Rows,
+                                               TxpSchedulePlannerFullSchedule &Grid,
+                                               TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                                               std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                                               TxpSchedulePlannerThemeEndDates &EndDates,
+                                               const TxpSchedulePlannerRefusalSink *Refusals) const
+{
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const auto &works = m_initial.Works();
+    const std::size_t count = Works ? Works->size() : works.size();
+    // Works take turns, one lesson each per pass, until a pass places nothing.
     for (bool placed = true; placed;) {
         placed = false;
-        for (std::size_t w = 0; w < works.size(); ++w) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t w = Works ? std::size_t((*Works)[k]) : k;
             const TxpSchedulePlannerInitialWork &work = *works[w];
             const auto &themes = work.Themes();
-            TxpSchedulePlannerWorkThemeLastState cursor = cursors[w];
+            TxpSchedulePlannerWorkThemeLastState cursor = Cursors[w];
             if (cursor.Theme) {
-                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, endDates, cursor.Date, rows[w]))
+                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w]))
                     continue;
             } else {
                 cursor.ThemeIndex = -1;
@@ -426,8 +445,8 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansio
                         break;
                     cursor.Theme = themes[std::size_t(cursor.ThemeIndex)].get();
                     cursor.ThemePairsLeft = cursor.Theme->Pairs();
-                    if (!CheckThemeOrder(*cursor.Theme, endDates, cursor.Date, rows[w])) {
-                        cursors[w] = cursor;
+                    if (!CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w])) {
+                        Cursors[w] = cursor;
                         break;
                     }
                     continue;
@@ -438,26 +457,22 @@ void TxpSchedulePlannerIndividual::ExpandFullSchedule(TxpSchedulePlannerExpansio
                 cursor.Date = NextGeneSlot(Genes[w], from);
                 TxpSchedulePlannerPlaceRefusal refusal;
                 if (!TryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
-                              rows[w], m_fullSchedule, occupancy, Refusals ? &refusal : nullptr)) {
+                              Rows[w], Grid, Occupancy, Refusals ? &refusal : nullptr)) {
                     if (Refusals)
                         (*Refusals)(w, *cursor.Theme, cursor.Date, refusal);
                     continue;
                 }
                 lessonPlaced(cursor);
                 if (cursor.ThemePairsLeft <= 0)
-                    themeFinished(*cursor.Theme, cursor.Date, endDates);
+                    themeFinished(*cursor.Theme, cursor.Date, EndDates);
                 if (work.StepInWeeks > 0)
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
-                cursors[w] = cursor;
+                Cursors[w] = cursor;
                 placed = true;
                 break;
             }
         }
     }
-
-    // 3. The cursors, occupancy and end dates go with this scope, or stay in
-    // the buffers for the next individual.
-    ResolveRoomConflicts(m_fullSchedule);
 }
 
 void TxpSchedulePlannerIndividual::ResolveRoomConflicts(TxpSchedulePlannerFullSchedule &Grid) const
@@ -541,4 +556,179 @@ void TxpSchedulePlannerIndividual::MergePresetSchedule()
                 m_fullSchedule.Set(to[s], from[s].Theme, preset.Rooms(from[s]), from[s].Cost);
         }
     }
+}
+
+void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Parts, std::size_t Part,
+                                              TxpSchedulePlannerExpansionBuffers &Buffers) const
+{
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const auto &works = m_initial.Works();
+    const std::size_t slotCount = std::size_t(repository.SlotsCount());
+    const TxpSchedulePlannerPart &part = Parts.Parts()[Part];
+    if (Genes.size() != works.size())
+        individualFault("ExpandFullSchedule: one gene list per work");
+
+    TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
+    if (grid.size() != m_initial.Tasks().size() || grid.SlotCount() != slotCount)
+        grid.assign(m_initial.Tasks().size(), slotCount);
+    grid.DropRooms();
+    for (const int row : part.Rows) {
+        TxpScedulePlannerScheduleItem *to = grid[std::size_t(row)];
+        if (m_start)
+            std::copy_n(m_start->Schedule[std::size_t(row)], slotCount, to);
+        else
+            std::fill_n(to, slotCount, TxpScedulePlannerScheduleItem());
+    }
+    TxpSchedulePlannerGroupsOccupancy &occupancy = Buffers.PartOccupancy;
+    const std::size_t groups = std::size_t(repository.Groups.Count());
+    if (occupancy.size() != groups)
+        occupancy.assign(groups, TXBitArray(int(slotCount)));
+    for (const int g : part.Groups) {
+        TXBitArray &bits = occupancy[std::size_t(g)];
+        const TXBitArray *from = m_start && std::size_t(g) < m_start->Occupancy.size() ? &m_start->Occupancy[std::size_t(g)] : nullptr;
+        if (from && from->BitsCount() == int(slotCount))
+            bits = *from;
+        else if (from)
+            bits = TXBitArray(int(slotCount), *from);
+        else if (bits.BitsCount() == int(slotCount))
+            bits.Clear();
+        else
+            bits = TXBitArray(int(slotCount));
+    }
+    std::vector<TxpSchedulePlannerWorkThemeLastState> &cursors = Buffers.PartCursors;
+    cursors.resize(works.size());
+    for (const int w : part.Works)
+        cursors[std::size_t(w)] = m_start ? m_start->Cursors[std::size_t(w)] : TxpSchedulePlannerWorkThemeLastState();
+    TxpSchedulePlannerThemeEndDates &endDates = Buffers.PartEndDates;
+    if (m_start)
+        endDates = part.StartEndDates;
+    else
+        endDates.clear();
+
+    expandWorks(&part.Works, Parts.WorkRows(), grid, occupancy, cursors, endDates, nullptr);
+}
+
+// ---- parts
+
+namespace {
+
+int partsFind(std::vector<int> &Parent, int X)
+{
+    while (Parent[std::size_t(X)] != X) {
+        Parent[std::size_t(X)] = Parent[std::size_t(Parent[std::size_t(X)])];
+        X = Parent[std::size_t(X)];
+    }
+    return X;
+}
+
+void partsJoin(std::vector<int> &Parent, int A, int B)
+{
+    A = partsFind(Parent, A);
+    B = partsFind(Parent, B);
+    if (A != B)
+        Parent[std::size_t(std::max(A, B))] = std::min(A, B);
+}
+
+} // namespace
+
+std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const TxpSchedulePlannerInitial &Initial,
+                                                                        const TxpSchedulePlannerPresetState *Start)
+{
+    const auto &tasks = Initial.Tasks();
+    const auto &works = Initial.Works();
+    const std::size_t rows = tasks.size();
+    const std::size_t slotCount = std::size_t(Initial.Repository().SlotsCount());
+    auto parts = std::unique_ptr<TxpSchedulePlannerParts>(new TxpSchedulePlannerParts());
+
+    std::unordered_map<const TxpSchedulePlannerInitialTask *, int> taskRows;
+    for (std::size_t k = 0; k < rows; ++k)
+        taskRows.emplace(tasks[k].get(), int(k));
+    for (const TxpSchedulePlannerInitialWork *work : works) {
+        const auto found = taskRows.find(work->Task());
+        if (found == taskRows.end())
+            return nullptr;
+        parts->m_workRows.push_back(found->second);
+    }
+    if (Start) {
+        if (Start->Schedule.size() != rows || Start->Schedule.SlotCount() != slotCount
+            || Start->Cursors.size() != works.size())
+            return nullptr;
+        const TxpScedulePlannerInitialWorkTheme *busy = Initial.BusyTheme();
+        for (std::size_t k = 0; k < rows; ++k) {
+            const TxpScedulePlannerScheduleItem *row = Start->Schedule[k];
+            for (std::size_t s = 0; s < slotCount; ++s) {
+                const TxpScedulePlannerScheduleItem &item = row[s];
+                if (!item.Theme)
+                    continue;
+                const std::span<const std::int32_t> rooms = Start->Schedule.Rooms(item);
+                const bool plain = item.Theme == busy ? rooms.empty()
+                                                      : std::equal(rooms.begin(), rooms.end(), item.Theme->Rooms().begin(),
+                                                                   item.Theme->Rooms().end());
+                if (!plain || item.Cost != 0)
+                    return nullptr;
+            }
+        }
+    }
+
+    // Rows meet through a group, through a theme id two of their themes
+    // hold, and through a theme waiting for another's id.
+    std::vector<int> parent(rows);
+    for (std::size_t k = 0; k < rows; ++k)
+        parent[k] = int(k);
+    std::unordered_map<int, int> groupRow;
+    for (std::size_t k = 0; k < rows; ++k) {
+        for (const std::int32_t g : tasks[k]->Groups()) {
+            const auto [at, added] = groupRow.try_emplace(g, int(k));
+            if (!added)
+                partsJoin(parent, at->second, int(k));
+        }
+    }
+    std::unordered_map<int, int> themeRow;
+    for (std::size_t w = 0; w < works.size(); ++w) {
+        for (const auto &theme : works[w]->Themes()) {
+            const auto [at, added] = themeRow.try_emplace(theme->Id, parts->m_workRows[w]);
+            if (!added)
+                partsJoin(parent, at->second, parts->m_workRows[w]);
+        }
+    }
+    for (std::size_t w = 0; w < works.size(); ++w) {
+        for (const auto &theme : works[w]->Themes()) {
+            if (theme->PrevThemeId == 0)
+                continue;
+            if (const auto found = themeRow.find(theme->PrevThemeId); found != themeRow.end())
+                partsJoin(parent, found->second, parts->m_workRows[w]);
+        }
+    }
+
+    parts->m_rowParts.assign(rows, -1);
+    parts->m_rowInPart.assign(rows, -1);
+    for (std::size_t k = 0; k < rows; ++k) {
+        const int root = partsFind(parent, int(k));
+        if (parts->m_rowParts[std::size_t(root)] < 0) {
+            parts->m_rowParts[std::size_t(root)] = int(parts->m_parts.size());
+            parts->m_parts.emplace_back();
+        }
+        const int index = parts->m_rowParts[std::size_t(root)];
+        parts->m_rowParts[k] = index;
+        TxpSchedulePlannerPart &part = parts->m_parts[std::size_t(index)];
+        parts->m_rowInPart[k] = int(part.Rows.size());
+        part.Rows.push_back(int(k));
+        for (const std::int32_t g : tasks[k]->Groups()) {
+            if (std::find(part.Groups.begin(), part.Groups.end(), g) == part.Groups.end())
+                part.Groups.push_back(g);
+        }
+    }
+    for (std::size_t w = 0; w < works.size(); ++w) {
+        TxpSchedulePlannerPart &part = parts->m_parts[std::size_t(parts->m_rowParts[std::size_t(parts->m_workRows[w])])];
+        part.Works.push_back(int(w));
+        if (!Start)
+            continue;
+        for (const auto &theme : works[w]->Themes()) {
+            for (const int id : {theme->Id, theme->PrevThemeId}) {
+                if (const auto found = Start->ThemeEndDates.find(id); found != Start->ThemeEndDates.end())
+                    part.StartEndDates.insert(*found);
+            }
+        }
+    }
+    return parts;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,88 @@ struct TxpSchedulePlannerPresetState
     TxpSchedulePlannerGroupsOccupancy Occupancy;
 };
 
+// The rows of a model fall into parts that never meet during an expansion:
+// no two parts share a task, a group, or a theme id (a theme's own or the
+// one it waits for). A part's lessons depend only on its own works' genes,
+// so a part is expanded alone, and a child whose genes of a part equal a
+// parent's keeps the parent's result for it.
+struct TxpSchedulePlannerPart
+{
+    std::vector<int> Works;  // indices in the model's Works, ascending
+    std::vector<int> Rows;   // task rows, ascending
+    std::vector<int> Groups; // group indices of those tasks
+    // The start state's end dates of the theme ids the part writes or reads.
+    TxpSchedulePlannerThemeEndDates StartEndDates;
+};
+
+class TxpSchedulePlannerParts
+{
+public:
+    // Null when the start state holds a slot whose rooms are not its theme's
+    // or whose cost is not 0 (only a whole grid keeps such a slot), or when
+    // it is of another model.
+    static std::unique_ptr<TxpSchedulePlannerParts> Build(const TxpSchedulePlannerInitial &Initial,
+                                                          const TxpSchedulePlannerPresetState *Start);
+
+    const std::vector<TxpSchedulePlannerPart> &Parts() const { return m_parts; }
+    int WorkRow(std::size_t Work) const { return m_workRows[Work]; }
+    int RowPart(std::size_t Row) const { return m_rowParts[Row]; }
+    // The row's place in its part's Rows.
+    int RowInPart(std::size_t Row) const { return m_rowInPart[Row]; }
+    const std::vector<int> &WorkRows() const { return m_workRows; }
+
+private:
+    std::vector<TxpSchedulePlannerPart> m_parts;
+    std::vector<int> m_workRows;
+    std::vector<int> m_rowParts;
+    std::vector<int> m_rowInPart;
+};
+
+// A slot of a part's row before the rooms are settled: it uses its theme's
+// rooms (the busy marker none), at cost 0.
+struct TxpSchedulePlannerPartItem
+{
+    int Slot = 0;
+    // Bit k: room k of the theme is busy at the slot in the preset grid (for
+    // the first 32 rooms; the rest are asked each time).
+    std::uint32_t PresetRooms = 0;
+    const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
+};
+
+// One summand of the order coefficient; the fitness adds them in the order of
+// slot, row and kind, as a scan of the whole grid meets them.
+struct TxpSchedulePlannerOrderTerm
+{
+    int Slot = 0;
+    int Row = 0;
+    int Kind = 0;
+    double Value = 0;
+};
+
+// What the fitness takes from one part alone.
+struct TxpSchedulePlannerPartScore
+{
+    int Gaps = 0;
+    int FourthPairs = 0;
+    int PairsOnWeekend = 0;
+    int PresetTeachers = 0; // teachers of the part's lessons busy in the preset grid
+    int LinkedClashes = 0;
+    std::vector<TxpSchedulePlannerOrderTerm> Order;
+    // One entry per work of the part, in its order.
+    std::vector<int> LeftPairs;
+    std::vector<int> PlacedPairs;
+    std::vector<double> PlacedPercents;
+};
+
+// The expansion of one part and its score, shared read-only by an individual
+// and the children that keep it.
+struct TxpSchedulePlannerPartResult
+{
+    std::vector<TxpSchedulePlannerPartItem> Items; // the part's rows one after the other, slots ascending
+    std::vector<std::uint32_t> RowEnds;            // per row of the part: the end of its items
+    TxpSchedulePlannerPartScore Score;
+};
+
 // The storage one worker lends to the individuals it expands in turn, so that
 // their grids, cursors and occupancy are written over instead of allocated
 // again. Only the capacity carries over, never a result.
@@ -106,6 +189,23 @@ struct TxpSchedulePlannerExpansionBuffers
     std::vector<TxpSchedulePlannerWorkThemeLastState> Cursors;
     TxpSchedulePlannerGroupsOccupancy Occupancy;
     TxpSchedulePlannerThemeEndDates ThemeEndDates;
+    // A part's expansion: only its rows and groups are valid. The grid's
+    // rooms are never read.
+    TxpSchedulePlannerFullSchedule PartGrid;
+    TxpSchedulePlannerGroupsOccupancy PartOccupancy;
+    std::vector<TxpSchedulePlannerWorkThemeLastState> PartCursors;
+    TxpSchedulePlannerThemeEndDates PartEndDates;
+    // The fitness over all parts: the slots' lessons, and marks of the
+    // teachers and rooms met at the current slot.
+    std::vector<std::uint32_t> SlotStarts;
+    std::vector<TxpSchedulePlannerPartItem> SlotItems; // Slot holds the row here
+    std::vector<std::int32_t> SlotRooms;
+    std::vector<std::uint8_t> SlotRoomsPreset;
+    std::vector<std::uint32_t> TeacherMarks;
+    std::vector<std::uint32_t> RoomMarks;
+    std::vector<std::uint32_t> UsedMarks;
+    std::uint32_t Mark = 0;
+    std::vector<TxpSchedulePlannerOrderTerm> Order;
 };
 
 // Which check of TryPlace refused a lesson, for telling the user why a lesson
@@ -198,8 +298,21 @@ public:
     // Moves rooms used twice at a slot to free alternatives, later tasks first.
     void ResolveRoomConflicts(TxpSchedulePlannerFullSchedule &Grid) const;
 
+    // Expands the works of one part alone into the buffers' PartGrid (its
+    // rows) as ExpandFullSchedule would, the rooms left unsettled.
+    void ExpandPart(const TxpSchedulePlannerParts &Parts, std::size_t Part,
+                    TxpSchedulePlannerExpansionBuffers &Buffers) const;
+    // Per part of the algorithm's parts: its expansion and score, or null
+    // while it is to be expanded. Empty when scored as a whole grid.
+    std::vector<std::shared_ptr<const TxpSchedulePlannerPartResult>> PartResults;
+
 private:
     void sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const;
+    // The passes of the expansion over the given works (all when null).
+    void expandWorks(const std::vector<int> *Works, const std::vector<int> &Rows, TxpSchedulePlannerFullSchedule &Grid,
+                     TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                     std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                     TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals) const;
     // Finishing a theme: its end date, the later of the stored one and the
     // last pair of this lesson.
     static void themeFinished(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date,
