@@ -1127,7 +1127,8 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
 
     TermOrdinal = xp::sqlInt(
         xp::format(
-            QStringLiteral("SELECT count(DISTINCT t2.trmid) AS tc FROM terms t "
+            // 1 for a term without earlier ones.
+            QStringLiteral("SELECT greatest(count(DISTINCT t2.trmid), 1) AS tc FROM terms t "
                            "JOIN term_weeks tw ON tw.trmid = t.trmid JOIN qdm_weeks w ON w.week_id = tw.week_id "
                            "JOIN qdm_schedule_variants v ON v.sh_var_id = %d AND t.year = v.s_year_id "
                            "LEFT JOIN terms t2 ON t2.year = t.year AND to_date(t2.term_end, 'dd.mm.yyyy') <= "
