@@ -71,6 +71,7 @@ UPDATE xp_access_rasdel r SET tablename = o.tablename
     ('Справочники', 'Основные профессиональные образовательные программы (ОПОП)', 'preparation_structure'),
     ('Справочники', 'Перечень групп графика календаря', 'calendar_groups'),
     ('Справочники', 'Пользовательский словарь', 'xp_vocabulary'),
+    ('Справочники', 'Постоянный состав', 'xp_personal_file'),
     ('Справочники', 'Праздничные дни', 'holidays'),
     ('Справочники', 'Практики и научно-исследовательские работы', 'qdm_NIR'),
     ('Справочники', 'Причины отмены занятий', 'CancelLessonReasons'),
@@ -287,5 +288,14 @@ SELECT g.pmid, r.xp_key,
   FROM permission_groups g
   JOIN xp_access_rasdel r ON r.parent IN (SELECT xp_key FROM xp_access_rasdel WHERE parent = 0 AND name IN ('Справочники', 'Режимы'))
  WHERE g.name = 'Преподаватели кафедр тактики и физической подготовки'
-   AND r.name NOT LIKE '%Администратор%'
+   AND r.name NOT LIKE '%Администратор%' AND r.name NOT LIKE 'Постоянный состав.%'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The staff personal file and its tabs, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name LIKE 'Постоянный состав%'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Справочники' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
