@@ -172,6 +172,23 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования' AND r.name = 'Учебные планы' AND r.parent <> 0
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
+-- The work programmes of disciplines: the list and editor's section, its
+-- administrator and the bulk creation, full for the administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES
+    ('Рабочие программы дисциплин (модулей)', 'curriculum_course'),
+    ('Рабочие программы дисциплин (модулей). Администратор', NULL),
+    ('Рабочие программы дисциплин (модулей). Сформировать', NULL)
+  ) AS o(name, tablename)
+  JOIN xp_access_rasdel p ON p.name = 'Справочники' AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.name LIKE 'Рабочие программы дисциплин (модулей)%' AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
 -- A role of the cathedra teachers: its divisions are the cathedras of
 -- tactics and of physical training (cathedra key with bit 29 set), so its
 -- member sees those two in the cathedra lists of the course map.
