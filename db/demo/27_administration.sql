@@ -74,6 +74,7 @@ UPDATE xp_access_rasdel r SET tablename = o.tablename
     ('Справочники', 'Основные профессиональные образовательные программы (ОПОП)', 'preparation_structure'),
     ('Справочники', 'Перечень групп графика календаря', 'calendar_groups'),
     ('Справочники', 'Пользовательский словарь', 'xp_vocabulary'),
+    ('Справочники', 'Рабочие программы дисциплин (модулей)', 'curriculum_course'),
     ('Справочники', 'Постоянный состав', 'xp_personal_file'),
     ('Справочники', 'Праздничные дни', 'holidays'),
     ('Справочники', 'Практики и научно-исследовательские работы', 'qdm_NIR'),
@@ -174,15 +175,6 @@ SELECT g.pmid, r.xp_key, 'Полный'
 
 -- The work programmes of disciplines: the list and editor's section, its
 -- administrator and the bulk creation, full for the administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
-  FROM (VALUES
-    ('Рабочие программы дисциплин (модулей)', 'curriculum_course'),
-    ('Рабочие программы дисциплин (модулей). Администратор', NULL),
-    ('Рабочие программы дисциплин (модулей). Сформировать', NULL)
-  ) AS o(name, tablename)
-  JOIN xp_access_rasdel p ON p.name = 'Справочники' AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
