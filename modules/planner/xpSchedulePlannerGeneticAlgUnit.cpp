@@ -671,11 +671,12 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
             auto result = std::make_shared<TxpSchedulePlannerPartResult>();
             const TxpSchedulePlannerFullSchedule &grid = buffers.PartGrid;
             const bool preset = !m_initial.Schedule().empty();
+            const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
             std::size_t count = 0;
             for (const int row : parts[p].Rows) {
                 const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
                 for (std::size_t s = 0; s < grid.SlotCount(); ++s)
-                    count += items[s].Theme ? 1 : 0;
+                    count += items[s].Theme && items[s].Theme != busyTheme ? 1 : 0;
             }
             result->Items.reserve(count);
             result->RowEnds.reserve(parts[p].Rows.size());
@@ -683,15 +684,18 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                 const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
                 for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
                     const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
-                    if (!theme)
+                    if (!theme || theme == busyTheme)
                         continue;
+                    const int index = m_parts->ThemeIndex(theme);
+                    if (index < 0)
+                        throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
                     std::uint32_t busy = 0;
-                    if (preset && theme != m_initial.BusyTheme()) {
+                    if (preset) {
                         const auto &rooms = theme->Rooms();
                         for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
                             busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
                     }
-                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, theme});
+                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index});
                 }
                 result->RowEnds.push_back(std::uint32_t(result->Items.size()));
             }
@@ -806,7 +810,6 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
                                                     int &SameTeachers, int &SameRooms) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
-    const TxpScedulePlannerInitialWorkTheme *busy = m_initial.BusyTheme();
     const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = m_initial.RoomsAlternatives();
     const bool resolve = alternatives.HasAny();
     const bool presetGrid = !m_initial.Schedule().empty();
@@ -833,16 +836,13 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
         // Later rows first, as the settling of rooms goes.
         for (std::uint32_t k = end; k-- > begin;) {
             const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
-            const TxpScedulePlannerInitialWorkTheme *theme = entry.Theme;
-            if (theme == busy)
-                continue;
-            for (const std::int32_t teacher : theme->Teachers()) {
+            for (const std::int32_t teacher : m_parts->ThemeTeachers(entry.Theme)) {
                 std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
                 if (seen == mark)
                     ++SameTeachers;
                 seen = mark;
             }
-            const TXArray &own = theme->Rooms();
+            const std::span<const std::int32_t> own = m_parts->ThemeRooms(entry.Theme);
             rooms.assign(own.begin(), own.end());
             presetHits.resize(rooms.size());
             for (std::size_t q = 0; q < rooms.size(); ++q) {

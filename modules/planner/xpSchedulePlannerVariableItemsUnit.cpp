@@ -648,6 +648,14 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         if (found == taskRows.end())
             return nullptr;
         parts->m_workRows.push_back(found->second);
+        for (const auto &theme : work->Themes()) {
+            if (!parts->m_themeIndex.try_emplace(theme.get(), int(parts->m_themeIndex.size())).second)
+                continue;
+            parts->m_teachers.insert(parts->m_teachers.end(), theme->Teachers().begin(), theme->Teachers().end());
+            parts->m_teacherStarts.push_back(std::uint32_t(parts->m_teachers.size()));
+            parts->m_rooms.insert(parts->m_rooms.end(), theme->Rooms().begin(), theme->Rooms().end());
+            parts->m_roomStarts.push_back(std::uint32_t(parts->m_rooms.size()));
+        }
     }
     if (Start) {
         if (Start->Schedule.size() != rows || Start->Schedule.SlotCount() != slotCount
@@ -664,7 +672,7 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                 const bool plain = item.Theme == busy ? rooms.empty()
                                                       : std::equal(rooms.begin(), rooms.end(), item.Theme->Rooms().begin(),
                                                                    item.Theme->Rooms().end());
-                if (!plain || item.Cost != 0)
+                if (!plain || item.Cost != 0 || (item.Theme != busy && parts->ThemeIndex(item.Theme) < 0))
                     return nullptr;
             }
         }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,22 +130,46 @@ public:
     int RowInPart(std::size_t Row) const { return m_rowInPart[Row]; }
     const std::vector<int> &WorkRows() const { return m_workRows; }
 
+    // A number of every theme of the model's works, −1 for any other; their
+    // teachers and rooms side by side, so that counting clashes over many
+    // lessons does not visit the themes themselves.
+    int ThemeIndex(const TxpScedulePlannerInitialWorkTheme *Theme) const
+    {
+        const auto found = m_themeIndex.find(Theme);
+        return found == m_themeIndex.end() ? -1 : found->second;
+    }
+    std::span<const std::int32_t> ThemeTeachers(int Index) const
+    {
+        return {m_teachers.data() + m_teacherStarts[std::size_t(Index)],
+                m_teacherStarts[std::size_t(Index) + 1] - m_teacherStarts[std::size_t(Index)]};
+    }
+    std::span<const std::int32_t> ThemeRooms(int Index) const
+    {
+        return {m_rooms.data() + m_roomStarts[std::size_t(Index)],
+                m_roomStarts[std::size_t(Index) + 1] - m_roomStarts[std::size_t(Index)]};
+    }
+
 private:
     std::vector<TxpSchedulePlannerPart> m_parts;
+    std::unordered_map<const TxpScedulePlannerInitialWorkTheme *, int> m_themeIndex;
+    std::vector<std::uint32_t> m_teacherStarts{0};
+    std::vector<std::int32_t> m_teachers;
+    std::vector<std::uint32_t> m_roomStarts{0};
+    std::vector<std::int32_t> m_rooms;
     std::vector<int> m_workRows;
     std::vector<int> m_rowParts;
     std::vector<int> m_rowInPart;
 };
 
-// A slot of a part's row before the rooms are settled: it uses its theme's
-// rooms (the busy marker none), at cost 0.
+// A lesson of a part's row before the rooms are settled: it uses its theme's
+// rooms, at cost 0. (The busy markers take no room and no teacher.)
 struct TxpSchedulePlannerPartItem
 {
-    int Slot = 0;
+    int Slot = 0; // the row instead, once sorted by slot
     // Bit k: room k of the theme is busy at the slot in the preset grid (for
     // the first 32 rooms; the rest are asked each time).
     std::uint32_t PresetRooms = 0;
-    const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
+    int Theme = 0; // ThemeIndex of the parts
 };
 
 // One summand of the order coefficient; the fitness adds them in the order of
@@ -175,7 +201,7 @@ struct TxpSchedulePlannerPartScore
 // and the children that keep it.
 struct TxpSchedulePlannerPartResult
 {
-    std::vector<TxpSchedulePlannerPartItem> Items; // the part's rows one after the other, slots ascending
+    std::vector<TxpSchedulePlannerPartItem> Items; // the part's rows' lessons one row after the other, slots ascending
     std::vector<std::uint32_t> RowEnds;            // per row of the part: the end of its items
     TxpSchedulePlannerPartScore Score;
 };
