@@ -42,6 +42,39 @@ struct GeneticCounts
     int pairsOnWeekend = 0;
     double cost = 0;
 
+    // Scoring a part: the counts by theme index of the parts instead of the
+    // maps (the part's entries cleared by the caller).
+    const TxpSchedulePlannerParts *parts = nullptr;
+    std::vector<int> *partPlaced = nullptr;
+    std::vector<int> *partLast = nullptr; // −1: not placed
+
+    void place(const TxpScedulePlannerInitialWorkTheme &Theme)
+    {
+        if (parts)
+            ++(*partPlaced)[std::size_t(parts->ThemeIndex(&Theme))];
+        else
+            ++placed[&Theme];
+    }
+    int placedOf(const TxpScedulePlannerInitialWorkTheme &Theme) const
+    {
+        if (parts)
+            return (*partPlaced)[std::size_t(parts->ThemeIndex(&Theme))];
+        const auto found = placed.find(&Theme);
+        return found == placed.end() ? 0 : found->second;
+    }
+    // The last slot of the themes of the id the theme waits for, or R.
+    int lastOfPrevious(const TxpScedulePlannerInitialWorkTheme &Theme, int R) const
+    {
+        if (parts) {
+            int last = -1;
+            for (const int t : parts->ThemesOfId(parts->PrevIdNumber(parts->ThemeIndex(&Theme))))
+                last = std::max(last, (*partLast)[std::size_t(t)]);
+            return last < 0 ? R : last;
+        }
+        const auto found = lastSlot.find(Theme.PrevThemeId);
+        return found == lastSlot.end() ? R : found->second;
+    }
+
     void collectLastSlots(const TxpScedulePlannerScheduleItem *Row, std::size_t Slots,
                           const TxpScedulePlannerInitialWorkTheme *Busy)
     {
@@ -49,6 +82,11 @@ struct GeneticCounts
             const TxpScedulePlannerInitialWorkTheme *theme = Row[s].Theme;
             if (!theme || theme == Busy)
                 continue;
+            if (parts) {
+                int &last = (*partLast)[std::size_t(parts->ThemeIndex(theme))];
+                last = std::max(last, int(s));
+                continue;
+            }
             const auto [at, added] = lastSlot.try_emplace(theme->Id, int(s));
             if (!added)
                 at->second = std::max(at->second, int(s));
@@ -84,8 +122,7 @@ struct GeneticCounts
         Left = 0;
         Placed = 0;
         for (const auto &theme : Work.Themes()) {
-            const auto found = placed.find(theme.get());
-            const int filled = found == placed.end() ? 0 : found->second;
+            const int filled = placedOf(*theme);
             const int pairs = theme->Pairs();
             Left += std::max(0, pairs - filled);
             Placed += std::min(pairs, filled);
@@ -130,6 +167,26 @@ struct GeneticCounts
                        Score.PlacedPercents[k]);
     }
 };
+
+// Points the counts of a part's score at the buffers' flat arrays, this
+// part's themes cleared.
+void geneticFlatCounts(GeneticCounts &Counts, TxpSchedulePlannerExpansionBuffers &Buffers,
+                       const TxpSchedulePlannerPart &Part, const TxpSchedulePlannerParts &Parts,
+                       const TxpSchedulePlannerInitial &Model)
+{
+    Buffers.PartPlaced.resize(Parts.ThemesCount());
+    Buffers.PartLastSlots.resize(Parts.ThemesCount());
+    for (const int w : Part.Works) {
+        for (const auto &theme : Model.Works()[std::size_t(w)]->Themes()) {
+            const std::size_t index = std::size_t(Parts.ThemeIndex(theme.get()));
+            Buffers.PartPlaced[index] = 0;
+            Buffers.PartLastSlots[index] = -1;
+        }
+    }
+    Counts.parts = &Parts;
+    Counts.partPlaced = &Buffers.PartPlaced;
+    Counts.partLast = &Buffers.PartLastSlots;
+}
 
 double groupsPenalty(const TxpSchedulePlannerIndividFitness &Fitness, double Cost, int SameDayGenes, int Gaps,
                      double Order)
@@ -769,7 +826,7 @@ void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
 
 // ---- scoring by parts
 
-void TxpSchedulePlannerGeneticAlg::scorePart(const TxpSchedulePlannerExpansionBuffers &, std::size_t,
+void TxpSchedulePlannerGeneticAlg::scorePart(TxpSchedulePlannerExpansionBuffers &, std::size_t,
                                              const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &) const
 {
 }
@@ -957,15 +1014,13 @@ const TxpScedulePlannerInitialWorkTheme *groupsSlot(GeneticCounts &Counts, const
         return nullptr;
     }
     const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
-    ++Counts.placed[&theme];
+    Counts.place(theme);
     if (Weekend)
         ++Counts.pairsOnWeekend;
     if (Pair == p - 1)
         ++Counts.fourthPairs;
-    if (theme.PrevThemeId != 0) {
-        const auto found = Counts.lastSlot.find(theme.PrevThemeId);
-        Counts.orderTerm(s, found == Counts.lastSlot.end() ? r : found->second, r, T, 0);
-    }
+    if (theme.PrevThemeId != 0)
+        Counts.orderTerm(s, Counts.lastOfPrevious(theme, r), r, T, 0);
     if (theme.AfterStreamThemeId != 0) {
         int stream = r;
         if (!Model.ThemeSlotInRow(T, theme.AfterStreamThemeId, stream)) {
@@ -1006,7 +1061,7 @@ const TxpScedulePlannerInitialWorkTheme *streamsSlot(GeneticCounts &Counts, cons
         return nullptr;
     }
     const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
-    ++Counts.placed[&theme];
+    Counts.place(theme);
     // Linked rows share a group, so they are of the same part.
     const int rows = int(Grid.size());
     for (int u = 0; u < rows; ++u) {
@@ -1017,10 +1072,8 @@ const TxpScedulePlannerInitialWorkTheme *streamsSlot(GeneticCounts &Counts, cons
         ++Counts.pairsOnWeekend;
     if (Pair == p - 1)
         ++Counts.fourthPairs;
-    if (theme.PrevThemeId != 0) {
-        const auto found = Counts.lastSlot.find(theme.PrevThemeId);
-        Counts.orderTerm(s, found == Counts.lastSlot.end() ? r : found->second, r, T, 0);
-    }
+    if (theme.PrevThemeId != 0)
+        Counts.orderTerm(s, Counts.lastOfPrevious(theme, r), r, T, 0);
     Counts.cost += item.Cost;
     return item.Theme;
 }
@@ -1108,7 +1161,7 @@ void TxpSchedulePlannerGeneticAlgGroups::CalcFitness(TxpSchedulePlannerIndividFi
     Fitness.Penalty = groupsPenalty(Fitness, counts.cost, sameDayGenes, counts.gaps, counts.order);
 }
 
-void TxpSchedulePlannerGeneticAlgGroups::scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                                                    const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &Score) const
 {
     const TxpSchedulePlannerInitial &model = Initial();
@@ -1119,6 +1172,7 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(const TxpSchedulePlannerExpan
     const int p = repository.PairsPerDay();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
+    geneticFlatCounts(counts, Buffers, part, *Parts(), model);
     // A theme and the one it waits for are of one part.
     for (const int t : part.Rows)
         counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
@@ -1257,7 +1311,7 @@ void TxpSchedulePlannerGeneticAlgStreams::CalcFitness(TxpSchedulePlannerIndividF
                                      linkedClashes);
 }
 
-void TxpSchedulePlannerGeneticAlgStreams::scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+void TxpSchedulePlannerGeneticAlgStreams::scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                                                     const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &Score) const
 {
     const TxpSchedulePlannerInitial &model = Initial();
@@ -1268,6 +1322,7 @@ void TxpSchedulePlannerGeneticAlgStreams::scorePart(const TxpSchedulePlannerExpa
     const int p = repository.PairsPerDay();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
+    geneticFlatCounts(counts, Buffers, part, *Parts(), model);
     for (const int t : part.Rows)
         counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
     for (const int t : part.Rows) {

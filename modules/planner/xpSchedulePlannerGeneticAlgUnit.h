@@ -167,7 +167,7 @@ protected:
     // Whether CalcFitness can add up the parts' scores of scorePart.
     virtual bool scoresParts() const { return false; }
     // The score of one part from its expansion in the buffers' PartGrid.
-    virtual void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+    virtual void scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                            const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const;
     // The individual has its parts' results to be added up by CalcFitness.
     bool byParts(const TxpSchedulePlannerIndividual &Individual) const
@@ -230,7 +230,7 @@ public:
 
 protected:
     bool scoresParts() const override { return true; }
-    void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+    void scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                    const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const override;
 };
 
@@ -265,6 +265,6 @@ public:
 
 protected:
     bool scoresParts() const override { return true; }
-    void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+    void scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                    const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const override;
 };
