@@ -36,9 +36,42 @@ function(qova_add_module name)
   endif()
   qova_use_pch(${target})
   set_property(GLOBAL APPEND PROPERTY QOVA_MODULES ${name})
+  set_property(GLOBAL PROPERTY QOVA_MODULE_DIR_${name} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY QOVA_MODULE_DEPENDS_${name} "${M_DEPENDS}")
+  # Links may be added after this call: checked once the whole tree is read
+  # (the arguments of a deferred call are read when it runs, hence EVAL).
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL qova_check_module_links [[${name}]])")
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
     add_subdirectory(tests)
   endif()
+endfunction()
+
+# Stops when the library of module name links a library made in another
+# module's folder without naming that module in DEPENDS.
+function(qova_check_module_links name)
+  get_property(modules GLOBAL PROPERTY QOVA_MODULES)
+  get_property(depends GLOBAL PROPERTY QOVA_MODULE_DEPENDS_${name})
+  get_target_property(links qova_${name} LINK_LIBRARIES)
+  get_target_property(interface qova_${name} INTERFACE_LINK_LIBRARIES)
+  foreach(lib IN LISTS links interface)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(NOT TARGET "${lib}")
+      continue()
+    endif()
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      set(lib ${aliased})
+    endif()
+    get_target_property(dir ${lib} SOURCE_DIR)
+    foreach(other IN LISTS modules)
+      get_property(other_dir GLOBAL PROPERTY QOVA_MODULE_DIR_${other})
+      string(FIND "${dir}/" "${other_dir}/" at)
+      if(NOT other STREQUAL name AND at EQUAL 0 AND NOT other IN_LIST depends)
+        message(FATAL_ERROR "module ${name} links ${lib} of module ${other} outside DEPENDS: "
+                            "name ${other} in DEPENDS (or reach it through an interface the module installs)")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # register<Name>Module for a module folder name: org_structure -> OrgStructure.

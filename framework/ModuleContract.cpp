@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <cmath>
+#include <limits>
 #include <variant>
 
 namespace xp {
@@ -77,6 +79,61 @@ const std::pair<const char *, TRequestField> kFormRequestFields[] = {
     {"HomeworkId", &TFormRequest::HomeworkId},
 };
 
+// A value of the command table in the type of its field; false when it is
+// not one (a text that is no number, a fraction for a whole number ...).
+bool requestValueAs(const QVariant &Value, QString &Out)
+{
+    if (!Value.isValid() || !Value.canConvert<QString>())
+        return false;
+    Out = Value.toString();
+    return true;
+}
+
+bool requestValueAs(const QVariant &Value, double &Out)
+{
+    if (Value.typeId() == QMetaType::Bool)
+        return false;
+    bool ok = false;
+    const double d = Value.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    Out = d;
+    return true;
+}
+
+bool requestValueAs(const QVariant &Value, int &Out)
+{
+    double d = 0;
+    if (!requestValueAs(Value, d) || d != std::trunc(d) || d < std::numeric_limits<int>::min()
+        || d > std::numeric_limits<int>::max())
+        return false;
+    Out = int(d);
+    return true;
+}
+
+bool requestValueAs(const QVariant &Value, bool &Out)
+{
+    if (Value.typeId() == QMetaType::Bool) {
+        Out = Value.toBool();
+        return true;
+    }
+    if (Value.typeId() == QMetaType::QString) {
+        const QString text = Value.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            Out = true;
+        else if (text == QLatin1String("false") || text == QLatin1String("0"))
+            Out = false;
+        else
+            return false;
+        return true;
+    }
+    int n = 0;
+    if (!requestValueAs(Value, n) || (n != 0 && n != 1))
+        return false;
+    Out = n == 1;
+    return true;
+}
+
 } // namespace
 
 bool SetFormRequestValue(TFormRequest &Request, const QString &Name, const QVariant &Value)
@@ -84,16 +141,21 @@ bool SetFormRequestValue(TFormRequest &Request, const QString &Name, const QVari
     for (const auto &[name, field] : kFormRequestFields) {
         if (Name != QLatin1String(name))
             continue;
-        std::visit(
+        return std::visit(
             [&](auto member) {
                 using T = std::remove_reference_t<decltype(Request.*member)>;
-                if constexpr (std::is_same_v<T, QVariant>)
+                if constexpr (std::is_same_v<T, QVariant>) {
                     Request.*member = Value;
-                else
-                    Request.*member = Value.value<T>();
+                    return true;
+                } else {
+                    T converted{};
+                    if (!requestValueAs(Value, converted))
+                        return false;
+                    Request.*member = converted;
+                    return true;
+                }
             },
             field);
-        return true;
     }
     return false;
 }
@@ -182,6 +244,16 @@ const TFacultyPicker *TModuleRegistry::FacultyPicker() const
     return m_facultyPicker ? &m_facultyPicker : nullptr;
 }
 
+void TModuleRegistry::RegisterReportService(TReportService Service)
+{
+    m_reportService = std::move(Service);
+}
+
+const TReportService *TModuleRegistry::ReportService() const
+{
+    return m_reportService.Show ? &m_reportService : nullptr;
+}
+
 void TModuleRegistry::RegisterRangeLockRelease(std::function<void()> Release)
 {
     m_rangeLockRelease = std::move(Release);
@@ -206,6 +278,41 @@ void TModuleRegistry::RegisterTableRules(const QString &TableName, const QString
 TModuleShell *moduleShell()
 {
     return shellSlot();
+}
+
+namespace {
+
+TDistributeDialog &distributeDialogSlot()
+{
+    static TDistributeDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void setDistributeDialog(TDistributeDialog Dialog)
+{
+    distributeDialogSlot() = std::move(Dialog);
+}
+
+const TDistributeDialog &distributeDialog()
+{
+    return distributeDialogSlot();
+}
+
+void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const TxpMemParamManager *TextParams,
+                         int Mode, const TReportFieldValueEvent &OnGetFieldValue)
+{
+    TModuleShell *shell = moduleShell();
+    if (!shell)
+        return;
+    TReportRequest request;
+    request.Name = Name;
+    request.Part = Mode;
+    request.Params = &Params;
+    request.TextParams = TextParams;
+    request.OnGetFieldValue = OnGetFieldValue;
+    shell->ShowReportWithParam(request);
 }
 
 void setModuleShell(TModuleShell *Shell)

@@ -12,6 +12,7 @@
 #include <map>
 
 class QWidget;
+class TxpMemParamManager;
 
 namespace xp {
 
@@ -85,7 +86,7 @@ struct TFormRequest
 };
 
 // Sets the request's value of that name; false, leaving the request as it
-// was, for a name it has no value of.
+// was, for a name it has no value of or a value not of that value's type.
 bool SetFormRequestValue(TFormRequest &Request, const QString &Name, const QVariant &Value);
 // The values set apart from their defaults, by name (Name and Owner aside).
 QVariantMap FormRequestValues(const TFormRequest &Request);
@@ -98,13 +99,27 @@ struct TFormEntry
     std::function<void(QWidget *)> Refresh;
 };
 
+// Called by a report's datasets for every non-null field value the report
+// reads. Result arrives empty; what the handler leaves there replaces the
+// value, so a handler copies Value through for the fields it leaves alone.
+using TReportFieldValueEvent = std::function<void(QVariant &Result, const QString &DataSetName,
+                                                  const QString &FieldName, const QVariant &Value)>;
+
 // One run of a report, as ShowReportWithParam gets it.
 struct TReportRequest
 {
     QString Name;
     QStringList ParamNames;
     QVariantList ParamValues;
+    // The mode of a module's print: 0 preview, 1 prepare only, 2 and more
+    // prepare and append.
     int Part = 0;
+    // A module's print: the parameters as it filled them (used instead of
+    // the names and values above; the report engine adds its standard ones),
+    // the second set of text parameters, and the field value hook.
+    TxpMemParamManager *Params = nullptr;
+    const TxpMemParamManager *TextParams = nullptr;
+    TReportFieldValueEvent OnGetFieldValue;
 };
 
 // What a menu command gets when its item is clicked.
@@ -117,6 +132,13 @@ struct TCommandRequest
 };
 using TMenuCommand = std::function<void(const TCommandRequest &)>;
 using TReportEntry = std::function<void(const TReportRequest &)>;
+// The report engine: Show prints the runs no module registered an entry
+// for, PreviewPrepared shows the pages prepared so far.
+struct TReportService
+{
+    TReportEntry Show;
+    std::function<void()> PreviewPrepared;
+};
 // The faculty picker: a faculty key, 0 for all faculties, -1 when cancelled.
 using TFacultyPicker = std::function<int()>;
 
@@ -147,6 +169,11 @@ public:
     void RegisterReport(const QString &Name, TReportEntry Entry);
     const TReportEntry *FindReport(const QString &Name) const;
 
+    // The report engine the shell prints through; a second registration
+    // replaces the first.
+    void RegisterReportService(TReportService Service);
+    const TReportService *ReportService() const;
+
     // The one faculty picker the shell asks before a per-faculty module; a
     // second registration replaces the first.
     void RegisterFacultyPicker(TFacultyPicker Picker);
@@ -165,12 +192,18 @@ public:
         RegisterRecordForm(EditFormClassOf<T>(), TableName, ParamText);
     }
     void RegisterTableRules(const QString &TableName, const QString &TitleField, TxpTableRules Rules);
+    // Rules written as a class of their own.
+    template <class T> void RegisterTableRules(const QString &TableName, const QString &TitleField)
+    {
+        ::RegisterTableEvents(TableEventsClassOf<T>(), TableName, TitleField);
+    }
 
 private:
     std::map<QString, TFormEntry> m_forms;
     std::map<QString, TMenuCommand> m_commands;
     std::map<QString, TReportEntry> m_reports;
     TFacultyPicker m_facultyPicker;
+    TReportService m_reportService;
     std::function<void()> m_rangeLockRelease;
 };
 
@@ -183,6 +216,12 @@ public:
     // Opens a registered form: Mode 'W' window, 'M' modal, 'N' free-standing,
     // 'S' single instance.
     virtual void OpenForm(const TFormRequest &Request, QChar Mode) = 0;
+    // Whether a module registered a form under the name.
+    virtual bool HasForm(const QString &Name) = 0;
+    // The registered form, made unshown for the caller, who owns it (to show
+    // it modal and read its result, or to embed it); nullptr when no module
+    // registered the name.
+    virtual QWidget *CreateForm(const TFormRequest &Request) = 0;
     virtual void ShowReportWithParam(const TReportRequest &Request) = 0;
     // Tells the user that the named module is not in this build.
     virtual void ModuleMissing(const QString &Name) = 0;
@@ -190,7 +229,21 @@ public:
 
 // nullptr until start-up wires it.
 TModuleShell *moduleShell();
+// A module's print through the shell's ShowReportWithParam (see
+// TReportRequest); nothing without a shell.
+void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params,
+                         const TxpMemParamManager *TextParams = nullptr, int Mode = 0,
+                         const TReportFieldValueEvent &OnGetFieldValue = TReportFieldValueEvent());
 void setModuleShell(TModuleShell *Shell);
+
+// The pieces of later subsystems that earlier modules use, installed by the
+// owners' entry points; empty until then.
+// Distributes Total over the rows (id, name, share) of ItemSql: on OK the SQL
+// text of a derived table (id, value), empty when cancelled (work programmes).
+using TDistributeDialog = std::function<QString(const QString &Caption, const QString &HeaderText,
+                                                const QString &ItemSql, int Total)>;
+void setDistributeDialog(TDistributeDialog Dialog);
+const TDistributeDialog &distributeDialog();
 
 // The warning shown for a name without a registered module.
 QString moduleNotAvailableText(const QString &Name);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace xp {
 namespace {
@@ -418,8 +419,11 @@ bool TVirtualStringTree::askExpand(PVirtualNode node)
             n->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
     bool allowed = true;
-    if (OnExpanding)
+    if (OnExpanding) {
+        m_asking.append(node);
+        const auto done = qScopeGuard([this] { m_asking.removeLast(); });
         OnExpanding(this, node, allowed);
+    }
     return allowed;
 }
 
@@ -457,6 +461,10 @@ void TVirtualStringTree::SetExpanded(PVirtualNode node, bool expanded)
         node->setExpanded(false);
         return;
     }
+    // Asked already (a loader in the event opens its own node): the outer
+    // call decides, opens and tells.
+    if (m_asking.contains(node))
+        return;
     // The event may open the node itself (a loader does): keep the outer state.
     const bool was = m_expanding;
     m_expanding = true;

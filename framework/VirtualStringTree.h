@@ -277,5 +277,8 @@ private:
     xp::EditLinkDelegate *m_delegate;
     int m_updateCount = 0;
     bool m_expanding = false;
+    // The nodes whose expanding event runs: a loader in it that opens the
+    // node again must not ask again.
+    QList<PVirtualNode> m_asking;
     bool m_destroying = false;
 };

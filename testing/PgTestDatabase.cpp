@@ -4,6 +4,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -135,6 +137,23 @@ QString PgTestDatabase::errorOf(const QString &sql)
         msg = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
     PQclear(r);
     return msg;
+}
+
+QString PgTestDatabase::loadDemo()
+{
+    const QDir dir(QStringLiteral(QOVA_DEMO_SQL_DIR));
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return dir.path() + QStringLiteral(": no demo files");
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return name + QStringLiteral(": cannot be read");
+        const QString error = errorOf(QString::fromUtf8(f.readAll()));
+        if (!error.isEmpty())
+            return name + QStringLiteral(": ") + error;
+    }
+    return QString();
 }
 
 RefusingTrigger::RefusingTrigger(PgTestDatabase &Db, const QString &Table, const QString &Event,

@@ -29,6 +29,9 @@ public:
     QString scalar(const QString &sql);
     // Runs SQL and returns the error message, or an empty text on success.
     QString errorOf(const QString &sql);
+    // Adds the demo institution of db/demo, as the run command's database
+    // has it; the file and the error message, or an empty text on success.
+    QString loadDemo();
 
     // True when the fixture's cluster is available.
     static bool available();

@@ -103,7 +103,7 @@ xp::TFormRequest formRequest(const QString &Name, QWidget *Owner, const QVariant
     r.Owner = Owner;
     for (auto i = Values.begin(); i != Values.end(); ++i)
         if (!xp::SetFormRequestValue(r, i.key(), i.value()))
-            throw std::runtime_error(("no value " + i.key() + " in the request of " + Name).toStdString());
+            throw std::runtime_error(("no value " + i.key() + " of that type in the request of " + Name).toStdString());
     return r;
 }
 
@@ -640,23 +640,26 @@ void TApplicationMainForm::bindCommands()
          [](TApplicationMainForm &f, const QJsonValue &v) { f.OpenAnnouncements(v.toBool()); }},
     };
 
+    // "@item" and "@tag" are the clicked item's caption and Tag.
+    const auto itemValues = [](const xp::TCommandRow &Row, const QAction *It) {
+        QVariantMap values = Row.Values.toObject().toVariantMap();
+        for (auto i = values.begin(); i != values.end(); ++i)
+            if (i.value().toString() == kItemCaption)
+                i.value() = It ? It->text() : QString();
+            else if (i.value().toString() == QLatin1String("@tag"))
+                i.value() = It ? It->property("Tag").toInt() : 0;
+        return values;
+    };
     for (const xp::TCommandRow &row : xp::mainCommandRows()) {
         if (row.Kind == QLatin1String("form")) {
             try {
-                formRequest(row.Target, nullptr, row.Values.toObject().toVariantMap());
+                formRequest(row.Target, nullptr, itemValues(row, nullptr));
             } catch (const std::runtime_error &e) {
                 throw std::runtime_error("main_commands.tsv: " + row.Item.toStdString() + ": " + e.what());
             }
-            m_commands.insert(row.Item, [this, &row] {
-                // "@item" and "@tag" are the clicked item's caption and Tag.
-                QVariantMap values = row.Values.toObject().toVariantMap();
-                QAction *it = MenuItem(row.Item);
-                for (auto i = values.begin(); i != values.end(); ++i)
-                    if (i.value().toString() == kItemCaption)
-                        i.value() = it ? it->text() : QString();
-                    else if (i.value().toString() == QLatin1String("@tag"))
-                        i.value() = it ? it->property("Tag").toInt() : 0;
-                openForm(row.Target, QString(row.Mode), values, row.CheckConnection, row.Refresh);
+            m_commands.insert(row.Item, [this, &row, itemValues] {
+                openForm(row.Target, QString(row.Mode), itemValues(row, MenuItem(row.Item)), row.CheckConnection,
+                         row.Refresh);
             });
         } else if (row.Kind == QLatin1String("call")) {
             const THandler handler = handlers.value(row.Target);

@@ -33,6 +33,8 @@ public:
                 entry->Refresh(form);
         }
     }
+    bool HasForm(const QString &Name) override { return shellModules().FindForm(Name) != nullptr; }
+    QWidget *CreateForm(const TFormRequest &Request) override { return shellModules().CreateForm(Request); }
     void ShowReportWithParam(const TReportRequest &Request) override
     {
         if (TApplicationMainForm *main = ApplicationMainForm())

@@ -40,11 +40,14 @@ void makeToggle(QToolButton *button, QLineEdit *edit)
 }
 
 // After the current user's password was changed.
-void keepChangedPassword(const QString &StoredForm)
+void keepChangedPassword(const QString &StoredForm, const QString &Typed)
 {
     TxpApp &app = xpApp();
     // Later checks of the current password compare with the new form.
     app.UserInfo->StoredPassword = StoredForm;
+    // The portal login sends the typed password of a password login.
+    if (!app.UserInfo->TypedPassword.isEmpty())
+        app.UserInfo->TypedPassword = Typed;
     // A re-login after a broken connection must send what the service now
     // holds. Only a password login keeps a password; a domain login keeps
     // its account's identity.
@@ -232,7 +235,7 @@ bool ChangeUserPassword(qint32 Mid, const QString &)
                               {SqlStringLiteral(stored), Mid}),
                    true);
     if (Mid == app.UserInfo->Mid)
-        keepChangedPassword(stored);
+        keepChangedPassword(stored, form.NewEdit->text());
     if (app.SecurityAdmin) {
         TqdmConnection &c = *dm->qdmConnection();
         dm->ExecuteSQL(

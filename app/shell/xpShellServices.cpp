@@ -14,7 +14,6 @@
 #include "xpChangePasswordFormUnit.h"
 #include "xpFilesFrameDialogs.h"
 #include "xpSendMessageFormUnit.h"
-#include "reports/ReportBridge.h"
 
 namespace {
 
@@ -58,6 +57,9 @@ void InstallShellServices()
     xp::TShellServices &services = xp::shellServices();
     services.ChangeUserPassword = &ChangeUserPassword;
     services.StartProcess = &xp::startDetached;
-    // Reports print through the bridge from now on.
-    registerReportBridge(services.ShowReportWithParam, services.PreviewPreparedReport);
+    // Reports print through the report service a module registered.
+    if (const xp::TReportService *reports = xp::shellModules().ReportService()) {
+        services.ShowReportWithParam = reports->Show;
+        services.PreviewPreparedReport = reports->PreviewPrepared;
+    }
 }

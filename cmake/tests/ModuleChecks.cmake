@@ -1,4 +1,4 @@
-# cmake -DCASE=ok|cycle|unknown|private -DWORK=<folder> -P ModuleChecks.cmake
+# cmake -DCASE=ok|cycle|unknown|private|outside -DWORK=<folder> -P ModuleChecks.cmake
 # Configures (and for ok and private builds) the two-module project of
 # modules/; ok must build and its shell run the entry points in order, the
 # others must fail where the rule says.
@@ -20,6 +20,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${src} -B ${bin} -G Ninja -DQOVA_CAS
 if(CASE STREQUAL "cycle" OR CASE STREQUAL "unknown")
   expect_failure("${configured}" "${err}" "which is not added before it"
                  "configured although a dependency is not added before its module")
+  return()
+endif()
+if(CASE STREQUAL "outside")
+  expect_failure("${configured}" "${err}" "outside DEPENDS"
+                 "configured although a module links another outside DEPENDS")
   return()
 endif()
 if(NOT configured EQUAL 0)

@@ -358,7 +358,7 @@ INSERT INTO schedule_grades_values (value, text, isgrade, positive_grade, absent
   ('4', 'Хорошо', -1, true, 0, 0, NULL),
   ('3', 'Удовлетворительно', -1, true, 0, 0, NULL),
   ('2', 'Неудовлетворительно', -1, false, 0, 0, NULL),
-  ('н', 'Отсутствовал без уважительной причины', 0, false, -1, 0, 1),
+  ('Н', 'Отсутствовал без уважительной причины', 0, false, -1, 0, 1),
   ('б', 'Болен', 0, false, -1, 1, 2),
   ('нр', 'В наряде', 0, false, -1, 1, 3),
   ('зач', 'Зачтено', 0, false, 0, 0, NULL);
@@ -384,14 +384,6 @@ SELECT v.id, v.alias, v.tname, v.tname, 2, p.pid, v.trmtid, 3, v.plan, v.imp, 'F
                (8, 'ГЭ', 'Государственный экзамен', 3, 9, 'Государственный экзамен', 'гэ', 1, 1, 5)) v(id, alias, tname, grp, trmtid, plan, imp, fc, chk, days)
   JOIN processes p ON p.summary_group = v.grp;
 SELECT setval('eventtools_typeid_seq', 8);
--- The forms of intermediate attestation a curriculum term sets (examination,
--- test, graded test, test work): the comparison of the timetable with the
--- work programmes lists them by these keys.
-INSERT INTO eventtools (typeid, alias, typename, name) VALUES
-  (54, 'Э', 'Экзамен', 'Экзамен'),
-  (49, 'З', 'Зачет', 'Зачет'),
-  (74, 'ЗО', 'Зачет с оценкой', 'Зачет с оценкой'),
-  (104, 'КР', 'Контрольная работа', 'Контрольная работа');
 -- A kind that takes the whole day: no discipline, group, teachers or rooms.
 INSERT INTO eventtools (typeid, alias, typename, name, lessontype, full_day) VALUES
   (9, 'НАР', 'Суточный наряд', 'Суточный наряд', 2, true);

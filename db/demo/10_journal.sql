@@ -213,9 +213,9 @@ INSERT INTO qdm_schedule_modules_parts (sh_mod_id, isfact, part, num, name, cont
 SELECT f.sh_mod_fact_id, true, v.part, v.num, v.name, v.content, NULL, v.minutes
   FROM qdm_sh_module_fact f
   JOIN demo_stream d ON d.sheid = f.sheid AND d.pair = '3 пара' AND d.gid = 4
-  CROSS JOIN (VALUES (1, 1, 'Вводная часть', 'Объявление темы и целей занятия', 5),
-                     (2, 1, 'Основная часть', 'Характер современного боя, способы его ведения', 75),
-                     (3, 1, 'Заключительная часть', 'Подведение итогов, задание на самоподготовку', 10))
+  CROSS JOIN (VALUES (0, 0, 'Вводная часть', 'Объявление темы и целей занятия', 5),
+                     (1, 0, 'Основная часть', 'Характер современного боя, способы его ведения', 75),
+                     (2, 0, 'Заключительная часть', 'Подведение итогов, задание на самоподготовку', 10))
              v(part, num, name, content, minutes)
  WHERE f.week_id = 3;
 INSERT INTO qdm_homework_fact (sheid, week_id, gid, teacher_mid, text, work_hours)
@@ -225,7 +225,7 @@ INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade_type, grade, teach
                            grade_date)
 SELECT v.mid, d.sheid, 3, 0, v.grade, 3, '', 0, (SELECT wstart_date FROM qdm_weeks WHERE week_id = 3) + 5
   FROM (VALUES (4, 4, '3 пара', '5'), (5, 4, '3 пара', '4'), (9, 5, '3 пара', '4'), (11, 5, '4 пара', '3'),
-               (12, 7, '3 пара', '5'), (13, 7, '4 пара', 'н')) v(mid, gid, pair, grade)
+               (12, 7, '3 пара', '5'), (13, 7, '4 пара', 'Н')) v(mid, gid, pair, grade)
   JOIN demo_stream d ON d.gid = v.gid AND d.pair = v.pair;
 DROP TABLE demo_stream;
 

@@ -78,7 +78,7 @@ SELECT p.mid, 4, -1 FROM people p WHERE p.login IN ('belov', 'orlova');
 INSERT INTO qdm_sh_grades (sheid, student_mid, grade, teacher_mid, week_id, grade_type, gradecomment)
 SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], v.week, v.kind, v.note
   FROM (VALUES ('belov', 1, 2, '4', 0, 'Конспект неполный'), ('orlova', 1, 2, '5', 0, NULL),
-               ('orlova', 1, 3, 'н', 0, NULL),
+               ('orlova', 1, 3, 'Н', 0, NULL),
                ('belov', 2, 3, '5', 1, NULL), ('orlova', 2, 3, '3', 1, NULL)) v(login, day, week, grade, kind, note)
   JOIN people p ON p.login = v.login
   JOIN qdm_weeks w ON w.week_id = v.week

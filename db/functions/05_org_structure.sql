@@ -221,9 +221,9 @@ $$;
 -- categories (lvl 1, no base number) with the equipment groups in them
 -- (lvl 10); xp_fill_umb_data adds the items (lvl 0, data_id > 0) under
 -- their element or group. sort orders the rows (fixed-width parts, byte
--- order). The item values are weighted by units so that the form's sums
--- divided by the units give percentages: broken = wear % x units, operable
--- = operable units x 100, canceled = the units to be written off.
+-- order). An item row carries its own percentages: broken = its wear %,
+-- operable = 100 or 0; canceled = its units to be written off. The form
+-- weights the percentages by the units when it sums them.
 CREATE OR REPLACE FUNCTION xp_umb_categories() RETURNS TABLE (k integer, title text)
 LANGUAGE sql IMMUTABLE AS $$
   SELECT * FROM (VALUES
@@ -310,8 +310,8 @@ BEGIN
   INSERT INTO tmp_umb (sort, base_id, base_title, title, title2, item_type, item_type_id, item_ek001_id, data_id,
                        lvl, req, total, broken, operable, canceled)
   SELECT u.sort || '.' || lpad(i.id::text, 8, '0'), u.base_id, u.base_title, i.title, '', u.item_type,
-         u.item_type_id, i.ek001, i.id, 0, NULL, i.units, coalesce(i.broken, 0) * i.units,
-         CASE WHEN i.operable THEN i.units * 100 ELSE 0 END, CASE WHEN i.canceled THEN i.units ELSE 0 END
+         u.item_type_id, i.ek001, i.id, 0, NULL, i.units, coalesce(i.broken, 0),
+         CASE WHEN i.operable THEN 100 ELSE 0 END, CASE WHEN i.canceled THEN i.units ELSE 0 END
     FROM tmp_umb u
     JOIN (SELECT 1 AS item_type, o.typeid AS type_id, o.tfoid AS id,
                  coalesce(nullif(o.short_title, ''), o.full_title)::text AS title, 1 AS units, o.broken,
@@ -336,9 +336,8 @@ BEGIN
   SELECT '9999.' || c.k || '.' || lpad(coalesce(g.idequipgroup, 0)::text, 8, '0') || '.'
            || lpad(e.idequipment::text, 8, '0'),
          '', '', e.equipname::text, coalesce(e.inventnumber, '')::text, 3, coalesce(e.id_type, 0),
-         coalesce(e.ek001, 0), e.idequipment, 0, NULL, greatest(coalesce(e.quantity, 0), 0),
-         coalesce(e.broken, 0) * greatest(coalesce(e.quantity, 0), 0),
-         CASE WHEN coalesce(e.operable, false) THEN greatest(coalesce(e.quantity, 0), 0) * 100 ELSE 0 END,
+         coalesce(e.ek001, 0), e.idequipment, 0, NULL, greatest(coalesce(e.quantity, 0), 0), coalesce(e.broken, 0),
+         CASE WHEN coalesce(e.operable, false) THEN 100 ELSE 0 END,
          CASE WHEN coalesce(e.canceled, 0) = 1 THEN greatest(coalesce(e.quantity, 0), 0) ELSE 0 END
     FROM equipment e
     JOIN xp_umb_categories() c ON c.title = e.samples

@@ -54,6 +54,7 @@ DECLARE
   ps integer;
   teach_kind text;
   n integer;
+  term_count integer;
 BEGIN
   SELECT c.q_demand_id, coalesce(c.intensity_unit_hrs, 36), coalesce(c.lazarus_version = 2, false)
     INTO qd, hpu, new_format
@@ -66,6 +67,17 @@ BEGIN
     JOIN edu_direction e ON e.edu_direct_id = mp.edu_direct_id
    WHERE q.q_demand_id = qd;
   teach_kind := CASE WHEN gen IN ('3+', '3++') THEN 't' ELSE 'i' END;
+  -- The terms the standard's duration gives (two a year, one per six
+  -- months begun, one for a course of weeks); none when it has no duration.
+  SELECT sum(CASE WHEN coalesce(e.p_mastering_y, 0) > 0 THEN ceil(e.p_mastering_y * 2 + coalesce(e.p_mastering_m, 0) / 6.0)
+                  WHEN coalesce(e.p_mastering_m, 0) > 0 THEN ceil(e.p_mastering_m / 6.0)
+                  WHEN coalesce(e.p_mastering_w, 0) > 0 THEN 1 ELSE 0 END)::integer
+    INTO term_count
+    FROM qualif_demands q
+    JOIN militaryprofession mp ON mp.mpid = q.mpid
+    JOIN edu_direction e ON e.edu_direct_id = mp.edu_direct_id
+   WHERE q.q_demand_id = qd;
+  term_count := coalesce(term_count, 0);
 
   DROP TABLE IF EXISTS tmp_plan;
   DROP TABLE IF EXISTS tmp_plan_types;
@@ -73,7 +85,9 @@ BEGIN
   DROP TABLE IF EXISTS tmp_plan_disc;
   DROP TABLE IF EXISTS tmp_plan_term_list;
 
-  -- The terms of the plan: those with saved hours and those of its practices.
+  -- The terms of the plan: those with saved hours, those of its practices
+  -- and those of its duration, so that a new plan has its term columns
+  -- before anything is saved.
   CREATE TEMPORARY TABLE tmp_plan_term_list AS
   SELECT t.tlid, coalesce(nullif(regexp_replace(coalesce(t."number", ''), '[^0-9]', '', 'g'), '')::integer,
                           t.sorting, 0) AS term_order,
@@ -86,7 +100,8 @@ BEGIN
                     SELECT s.tlid FROM study_by_terms s JOIN module_test m ON m.id = s.module_test
                      WHERE m.idcurriculum = curriculum_id
                     UNION
-                    SELECT p.tlid FROM q_demand_practice p WHERE p.q_demand_id = qd);
+                    SELECT p.tlid FROM q_demand_practice p WHERE p.q_demand_id = qd)
+      OR nullif(regexp_replace(coalesce(t."number", ''), '[^0-9]', '', 'g'), '')::integer BETWEEN 1 AND term_count;
 
   -- The disciplines: the saved rows, then those of the demand not saved yet.
   CREATE TEMPORARY TABLE tmp_plan_disc AS

@@ -363,10 +363,12 @@ $$;
 
 -- Carries the week's grades, homework and lesson topics from the lessons of
 -- the old variant to the matching lessons of the new one (same day, period,
--- group, discipline and half of the pair). A record whose lesson has no twin
+-- group, discipline and half of the pair). A grade whose lesson has no twin
 -- gives a line in the connection's ErrMsg, and then nothing is moved, so the
--- week's records stay with the variant it keeps. ErrMsg is emptied first
--- and left in place for the caller's read-back.
+-- week's records stay with the variant it keeps. Homework and topics whose
+-- lesson has no twin stay on the old lesson: the user agreed to that before
+-- the call. ErrMsg is emptied first and left in place for the caller's
+-- read-back.
 CREATE OR REPLACE FUNCTION xp_upshift_week_schedule(p_week integer, p_old integer, p_new integer)
 RETURNS void LANGUAGE plpgsql AS
 $$
@@ -390,13 +392,10 @@ BEGIN
    WHERE s1.sh_var_id = p_old;
 
   INSERT INTO pg_temp.ErrMsg (ErrMessage)
-  SELECT 'Нет занятия в новом варианте для ' || x.what || ': ' || p.title
-    FROM (SELECT 'оценки' AS what, g.sheid FROM qdm_sh_grades g WHERE g.week_id = p_week
-          UNION ALL SELECT 'домашнего задания', h.sheid FROM qdm_homework h WHERE h.week_id = p_week
-          UNION ALL SELECT 'темы занятия', m.sheid FROM qdm_schedule_modules m WHERE m.week_id = p_week) x
-    JOIN upshift_pairs p ON p.old_sheid = x.sheid
-   WHERE p.new_sheid IS NULL
-   ORDER BY p.title, x.what;
+  SELECT DISTINCT 'Нет занятия в новом варианте для оценки: ' || p.title
+    FROM qdm_sh_grades g JOIN upshift_pairs p ON p.old_sheid = g.sheid
+   WHERE g.week_id = p_week AND p.new_sheid IS NULL
+   ORDER BY 1;
   IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
     DROP TABLE pg_temp.upshift_pairs;
     RETURN;
@@ -405,9 +404,9 @@ BEGIN
   UPDATE qdm_sh_grades g SET sheid = p.new_sheid FROM upshift_pairs p
    WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
   UPDATE qdm_homework h SET sheid = p.new_sheid FROM upshift_pairs p
-   WHERE h.week_id = p_week AND h.sheid = p.old_sheid;
+   WHERE h.week_id = p_week AND h.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
   UPDATE qdm_schedule_modules m SET sheid = p.new_sheid FROM upshift_pairs p
-   WHERE m.week_id = p_week AND m.sheid = p.old_sheid;
+   WHERE m.week_id = p_week AND m.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
   DROP TABLE pg_temp.upshift_pairs;
 END
 $$;
@@ -495,13 +494,10 @@ BEGIN
    WHERE s1.sh_var_id = p_old;
 
   INSERT INTO pg_temp.ErrMsg (ErrMessage)
-  SELECT 'Нет занятия в новом варианте для ' || x.what || ': ' || p.title
-    FROM (SELECT 'оценки' AS what, g.sheid FROM qdm_do_sh_grades g WHERE g.week_id = p_week
-          UNION ALL SELECT 'домашнего задания', h.sheid FROM qdm_do_homework h WHERE h.week_id = p_week
-          UNION ALL SELECT 'темы занятия', m.sheid FROM qdm_do_schedule_modules m WHERE m.week_id = p_week) x
-    JOIN upshift_do_pairs p ON p.old_sheid = x.sheid
-   WHERE p.new_sheid IS NULL
-   ORDER BY p.title, x.what;
+  SELECT DISTINCT 'Нет занятия в новом варианте для оценки: ' || p.title
+    FROM qdm_do_sh_grades g JOIN upshift_do_pairs p ON p.old_sheid = g.sheid
+   WHERE g.week_id = p_week AND p.new_sheid IS NULL
+   ORDER BY 1;
   IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
     DROP TABLE pg_temp.upshift_do_pairs;
     RETURN;
@@ -510,16 +506,16 @@ BEGIN
   UPDATE qdm_do_sh_grades g SET sheid = p.new_sheid FROM upshift_do_pairs p
    WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
   UPDATE qdm_do_homework h SET sheid = p.new_sheid FROM upshift_do_pairs p
-   WHERE h.week_id = p_week AND h.sheid = p.old_sheid;
+   WHERE h.week_id = p_week AND h.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
   UPDATE qdm_do_schedule_modules m SET sheid = p.new_sheid FROM upshift_do_pairs p
-   WHERE m.week_id = p_week AND m.sheid = p.old_sheid;
+   WHERE m.week_id = p_week AND m.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
   DROP TABLE pg_temp.upshift_do_pairs;
 END
 $$;
 
 -- The individual twin: grades follow the lesson of the same day, period,
 -- learner, teacher, half and discipline; homework the same without the
--- teacher.
+-- teacher, and stays on the old lesson without one.
 CREATE OR REPLACE FUNCTION xp_upshift_ind_week_schedule(p_week integer, p_old integer, p_new integer)
 RETURNS void LANGUAGE plpgsql AS
 $$
@@ -547,12 +543,10 @@ BEGIN
    WHERE s1.sh_var_id = p_old;
 
   INSERT INTO pg_temp.ErrMsg (ErrMessage)
-  SELECT 'Нет занятия в новом варианте для ' || x.what || ': ' || p.title
-    FROM (SELECT 'оценки' AS what, g.sheid, true AS grade FROM qdm_ind_sh_grades g WHERE g.week_id = p_week
-          UNION ALL SELECT 'домашнего задания', h.sheid, false FROM qdm_ind_homework h WHERE h.week_id = p_week) x
-    JOIN upshift_ind_pairs p ON p.old_sheid = x.sheid
-   WHERE CASE WHEN x.grade THEN p.grade_sheid ELSE p.hw_sheid END IS NULL
-   ORDER BY p.title, x.what;
+  SELECT DISTINCT 'Нет занятия в новом варианте для оценки: ' || p.title
+    FROM qdm_ind_sh_grades g JOIN upshift_ind_pairs p ON p.old_sheid = g.sheid
+   WHERE g.week_id = p_week AND p.grade_sheid IS NULL
+   ORDER BY 1;
   IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
     DROP TABLE pg_temp.upshift_ind_pairs;
     RETURN;
@@ -561,7 +555,7 @@ BEGIN
   UPDATE qdm_ind_sh_grades g SET sheid = p.grade_sheid FROM upshift_ind_pairs p
    WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
   UPDATE qdm_ind_homework h SET sheid = p.hw_sheid FROM upshift_ind_pairs p
-   WHERE h.week_id = p_week AND h.sheid = p.old_sheid;
+   WHERE h.week_id = p_week AND h.sheid = p.old_sheid AND p.hw_sheid IS NOT NULL;
   DROP TABLE pg_temp.upshift_ind_pairs;
 END
 $$;

@@ -32,3 +32,12 @@ SELECT setval('cancellessonreasons_clrid_seq', 13);
 INSERT INTO processes (pid, name, shortname, summary_group, out_schedule, on_calendar, color) VALUES
   (9, 'Праздничный день', 'П', 5, true, true, 8421631),
   (24, 'Выходной день', 'В', 5, true, true, 12632319);
+
+-- The forms of intermediate attestation a curriculum term sets (examination,
+-- test, graded test, test work): the comparison of the timetable with the
+-- work programmes lists them by these keys.
+INSERT INTO eventtools (typeid, alias, typename, name) VALUES
+  (54, 'Э', 'Экзамен', 'Экзамен'),
+  (49, 'З', 'Зачет', 'Зачет'),
+  (74, 'ЗО', 'Зачет с оценкой', 'Зачет с оценкой'),
+  (104, 'КР', 'Контрольная работа', 'Контрольная работа');

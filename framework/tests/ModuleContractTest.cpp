@@ -35,6 +35,38 @@ TEST(FormRequest, AnUnknownNameIsRefusedAndChangesNothing)
     EXPECT_EQ(FormRequestValues(r), (QVariantMap{{QStringLiteral("Caption"), QStringLiteral("Приказы")}}));
 }
 
+TEST(FormRequest, AValueNotOfItsFieldsTypeIsRefusedAndChangesNothing)
+{
+    const struct {
+        const char *name;
+        QVariant value;
+    } cases[] = {
+        {"Mode", QStringLiteral("три")},     {"Mode", 2.5},           {"Mode", true},
+        {"Mode", QVariant()},                {"EduLevel", QString()}, {"FacultyId", 1e12},
+        {"MinDate", QStringLiteral("вчера")}, {"MinDate", false},     {"ManagementMode", QStringLiteral("да")},
+        {"ManagementMode", 2},               {"HideCopy", QVariant()}, {"TableName", QVariant()},
+        {"TableName", QVariantList{1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.value.toString().toStdString());
+        TFormRequest r;
+        r.Caption = QStringLiteral("Приказы");
+        EXPECT_FALSE(SetFormRequestValue(r, QString::fromLatin1(c.name), c.value));
+        EXPECT_EQ(FormRequestValues(r), (QVariantMap{{QStringLiteral("Caption"), QStringLiteral("Приказы")}}));
+    }
+    // What converts still lands: a whole number given as text or as a fraction-free double, a flag as text.
+    TFormRequest r;
+    EXPECT_TRUE(SetFormRequestValue(r, QStringLiteral("Scope"), 4.0));
+    EXPECT_TRUE(SetFormRequestValue(r, QStringLiteral("HideCopy"), QStringLiteral("true")));
+    EXPECT_TRUE(SetFormRequestValue(r, QStringLiteral("AutoRefresh"), 1));
+    EXPECT_TRUE(SetFormRequestValue(r, QStringLiteral("Title"), 7));
+    EXPECT_EQ(r.Scope, 4);
+    EXPECT_TRUE(r.HideCopy);
+    EXPECT_TRUE(r.AutoRefresh);
+    EXPECT_EQ(r.Title, QStringLiteral("7"));
+}
+
 TEST(FormRequest, ValuesReadBackAreThoseSetIncludingAnEmptyText)
 {
     const QVariantMap in{{QStringLiteral("TitleField"), QString(QLatin1String(""))},

@@ -133,6 +133,30 @@ TEST_F(RecordTree, ARefusedExpansionStaysClosedAndLazyChildrenComeOnce)
     EXPECT_EQ(inits, 2);
 }
 
+// A loader in the expanding event that opens its own node (as lazy loaders
+// do) is asked once, by the program or by the user.
+TEST_F(RecordTree, ALoaderOpeningItsOwnNodeIsNotAskedAgain)
+{
+    int asked = 0;
+    tree.OnExpanding = [&](TVirtualStringTree *sender, PVirtualNode node, bool &allowed) {
+        // The cap keeps an unguarded tree from recursing without end.
+        if (++asked < 5)
+            sender->SetExpanded(node, true);
+        allowed = true;
+    };
+    int told = 0;
+    tree.OnExpanded = [&](TVirtualStringTree *, PVirtualNode) { ++told; };
+    tree.SetExpanded(heads[0], true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(tree.Expanded(heads[0]));
+    EXPECT_EQ(told, 1);
+    asked = told = 0;
+    heads[1]->setExpanded(true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(heads[1]->isExpanded());
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(RecordTree, SelectionInTreeOrderFocusHintsHeightsAndCellPaint)
 {
     tree.SetMultiSelect(true);

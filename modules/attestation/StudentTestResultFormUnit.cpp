@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "StringList.h"
 #include "Streams.h"
 #include "Variants.h"
@@ -25,18 +26,6 @@
 namespace {
 
 const QString kImagePrefix = QStringLiteral("selvaro://image");
-
-TxpDataModule &strDm()
-{
-    return dataModule();
-}
-
-int strInt(const QString &SQL)
-{
-    QVariant v;
-    strDm().GetValueFromSQL(v, SQL);
-    return v.isValid() && !xp::varIsNull(v) ? v.toInt() : 0;
-}
 
 // The question text view: pictures come from the form's list.
 class TQuestionHtmlView : public QTextBrowser
@@ -194,10 +183,10 @@ void TStudentTestResultForm::LoadQuestions()
 {
     Questions->clear();
     Rows.clear();
-    Attempt = strInt(xp::format(QStringLiteral("select coalesce((select max(archive) from question_answers where mid=%d and questionset=%d),0)"),
+    Attempt = xp::sqlInt(xp::format(QStringLiteral("select coalesce((select max(archive) from question_answers where mid=%d and questionset=%d),0)"),
                                 {mid, questionset}));
-    strDm().ExecuteSQL(xp::format(QStringLiteral("select checktestanswers(%d,%d,%d,%d); "), {mid, questionset, hwid, Attempt}));
-    std::unique_ptr<TqdmQuery> q = strDm().CreateDataSetFromSQL(xp::format(
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("select checktestanswers(%d,%d,%d,%d); "), {mid, questionset, hwid, Attempt}));
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select q.id, q.q_name, q.question_text, r.received, "
                        "coalesce(qr.correct, r.q_res, false) as correct, coalesce(q.score, 0) as q_score, "
                        "coalesce(qr.score, case when coalesce(qr.correct, r.q_res, false) then coalesce(q.score, 0) else 0 end) as score "
@@ -231,7 +220,7 @@ void TStudentTestResultForm::LoadQuestions()
 void TStudentTestResultForm::LoadThresholds()
 {
     std::unique_ptr<TqdmQuery> q =
-        strDm().CreateDataSetFromSQL(QStringLiteral("select * from questionset where id=") + QString::number(questionset));
+        dataModule().CreateDataSetFromSQL(QStringLiteral("select * from questionset where id=") + QString::number(questionset));
     if (!q || q->Eof())
         return;
     Thresholds[0] = q->FieldByName(u"ball5")->AsInteger();
@@ -243,7 +232,7 @@ void TStudentTestResultForm::LoadThresholds()
 
 void TStudentTestResultForm::LoadHeader()
 {
-    std::unique_ptr<TqdmQuery> q = strDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select concat_ws(', ',to_char(v.lesson_date,'dd.mm.yyyy'), l.short_name) as lesson_date  , "
                        "xp_format_fio(p.lastname,p.firstname,p.patronymic,1) as fio, q.name, c.title from vw_schedule v, "
                        "people p, questionset q, courses c, periods l where v.sheid=%0:d and v.week_id=%1:d and q.id=%2:d "
@@ -343,7 +332,7 @@ void TStudentTestResultForm::ShowQuestionText()
             Pictures.push_back(img.get());
     const QString folder = xp::format(QStringLiteral("Questions\\%d\\"), {ShownQuestion});
     TStringList names;
-    strDm().qdmConnection()->GetDirectoryListing(folder, names);
+    dataModule().qdmConnection()->GetDirectoryListing(folder, names);
     for (int i = 0; i < names.Count(); ++i) {
         const QString name = names.Strings(i);
         bool known = false;
@@ -355,13 +344,13 @@ void TStudentTestResultForm::ShowQuestionText()
         img->QuestionID = ShownQuestion;
         img->Name = name;
         TMemoryStream stream;
-        strDm().DownloadFileToStream(xp::format(QStringLiteral("Questions\\%d\\%s"), {ShownQuestion, name}), stream);
+        dataModule().DownloadFileToStream(xp::format(QStringLiteral("Questions\\%d\\%s"), {ShownQuestion, name}), stream);
         img->Data = stream.Bytes();
         Pictures.push_back(img.get());
         ImageCache.push_back(std::move(img));
     }
     QVariant textValue;
-    strDm().GetValueFromSQL(textValue, xp::format(QStringLiteral("select question_text from enroll_questions where id=%d "),
+    dataModule().GetValueFromSQL(textValue, xp::format(QStringLiteral("select question_text from enroll_questions where id=%d "),
                                                   {ShownQuestion}));
     const QString text = textValue.isValid() && !xp::varIsNull(textValue) ? textValue.toString() : QString();
     QStringList lines{QStringLiteral("<div>")};
@@ -390,7 +379,7 @@ QImage TStudentTestResultForm::IpHtmlDataProvider1GetImage(const QString &Url) c
 void TStudentTestResultForm::fillAnswerTree(QTreeWidget *Tree, int Type, const QString &SQL, bool WithFlags)
 {
     Tree->clear();
-    std::unique_ptr<TqdmQuery> q = strDm().CreateDataSetFromSQL(SQL);
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(SQL);
     const QColor right(187, 244, 166), wrong(249, 187, 176);
     QTreeWidgetItem *task = nullptr;
     int taskId = -1;
@@ -422,7 +411,7 @@ void TStudentTestResultForm::fillAnswerTree(QTreeWidget *Tree, int Type, const Q
 void TStudentTestResultForm::LoadCorrectAnswers()
 {
     const int type =
-        strInt(xp::format(QStringLiteral("select  q.question_type from enroll_questions q where q.id_parent is null and q.id=%d "),
+        xp::sqlInt(xp::format(QStringLiteral("select  q.question_type from enroll_questions q where q.id_parent is null and q.id=%d "),
                           {ShownQuestion}));
     fillAnswerTree(Correct, type,
                    xp::format(QStringLiteral("select coalesce(t.id, q.id) as task_id, q.question_type, t.q_num as task_num, "
@@ -436,7 +425,7 @@ void TStudentTestResultForm::LoadCorrectAnswers()
 
 void TStudentTestResultForm::LoadLearnerAnswers()
 {
-    const int type = strInt(xp::format(QStringLiteral("select question_type from enroll_questions where id=%0:d"), {ShownQuestion}));
+    const int type = xp::sqlInt(xp::format(QStringLiteral("select question_type from enroll_questions where id=%0:d"), {ShownQuestion}));
     fillAnswerTree(
         Answers, type,
         xp::format(
@@ -474,7 +463,7 @@ void TStudentTestResultForm::SaveResults()
     if (sql.isEmpty())
         return;
     // The rows of every question or none.
-    TxpTransaction::RunBatch(strDm(), {sql});
+    TxpTransaction::RunBatch(dataModule(), {sql});
 }
 
 void TStudentTestResultForm::BitBtn1Click()

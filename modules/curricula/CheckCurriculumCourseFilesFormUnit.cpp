@@ -157,7 +157,6 @@ void TCheckCurriculumCourseFilesForm::bResolveClick()
     }
 
     reachedEnd = true;
-    m_transaction = true;
     bool committed = false;
     pbCheck->setValue(1);
     pbCheck->setMaximum(script.size());
@@ -171,32 +170,41 @@ void TCheckCurriculumCourseFilesForm::bResolveClick()
             processMessages();
             if (m_abort)
                 break;
-            dm.ExecuteSQL(script.mid(first, lines).join(QStringLiteral("\r\n")));
+            // The script's first and last lines are the transaction's own: a
+            // session renewed between chunks then refuses the rest instead of
+            // running it, and the commit, outside the transaction.
+            QStringList chunk = script.mid(first, lines);
+            if (first == 0) {
+                chunk.removeFirst();
+                m_transaction = std::make_unique<TxpTransaction>(dm, TxpTransaction::Upper());
+            }
+            const bool last = first + lines == script.size();
+            if (last)
+                chunk.removeLast();
+            if (!chunk.isEmpty())
+                dm.ExecuteSQL(chunk.join(QStringLiteral("\r\n")));
             // The last chunk committed: nothing is left to roll back, a later
             // cancel cannot undo it.
-            if (first + lines == script.size()) {
+            if (last) {
+                m_transaction->Commit();
+                m_transaction.reset();
                 committed = true;
-                m_transaction = false;
             }
             processMessages();
             if (m_abort && !committed)
                 break;
         }
     } catch (const std::exception &) {
-        dm.ExecuteSQL(QStringLiteral("ROLLBACK"));
-        m_transaction = false;
+        m_transaction.reset();
         ShowInformation(QStringLiteral("Не удалось выполнить скрипт обновления"));
         return;
     }
     if (m_abort && !committed) {
         // Broken off before the commit; the cancel handler rolled back
         // already when it could.
-        if (m_transaction)
-            dm.ExecuteSQL(QStringLiteral("ROLLBACK;"));
-        m_transaction = false;
+        m_transaction.reset();
         return;
     }
-    m_transaction = false;
     ShowInformation(QStringLiteral("Данные обновлены"));
 }
 
@@ -209,9 +217,7 @@ void TCheckCurriculumCourseFilesForm::CancelButtonClick()
     }
     if (!ConfirmYesNo(QStringLiteral("Прервать обновление данных?")))
         return;
-    if (m_transaction) {
-        xpDataModule()->ExecuteSQL(QStringLiteral("ROLLBACK"));
-        m_transaction = false;
-    }
+    // Ending the transaction rolls back what the chunks sent.
+    m_transaction.reset();
     m_abort = true;
 }

@@ -4,9 +4,12 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TxpTransaction;
 
 // Sets the has-files flag of working-programme term rows from their folders
 // in the file store, as one transaction sent in chunks, which Cancel rolls
@@ -40,6 +43,7 @@ private:
     void buildUi();
     void processMessages();
 
-    bool m_transaction = false;
+    // The run's transaction while its chunks are sent; Cancel ends it.
+    std::unique_ptr<TxpTransaction> m_transaction;
     bool m_abort = false;
 };

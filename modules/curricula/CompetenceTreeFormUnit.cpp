@@ -25,6 +25,15 @@
 
 namespace {
 
+// The keys of a caller's comma text: its items made of digits only.
+QList<int> competenceKeys(const QString &Keys)
+{
+    QList<int> out;
+    for (const QString &key : xp::SafeKeyList(Keys).split(u','))
+        out.append(key.toInt());
+    return out;
+}
+
 const QColor CompetenceKindColours[] = {QColor(), QColor(192, 192, 192), QColor(176, 176, 176), QColor(204, 255, 221),
                                         QColor(204, 221, 255)};
 
@@ -267,8 +276,8 @@ void TCompetenceTreeForm::LoadCompetences()
         meta, xp::format(QStringLiteral("select coalesce((select min(meta_course) from courses where cid=%d),0) "), {DisciplineId}));
     MetaCourseId = meta.trimmed().toInt();
     // The callers' comma texts reach SQL only as checked key lists.
-    const QString competences = xp::SafeKeyList(UsedCompetenceIds);
-    const QString indicators = xp::SafeKeyList(UsedIndicatorIds);
+    const QList<int> competences = competenceKeys(UsedCompetenceIds);
+    const QList<int> indicators = competenceKeys(UsedIndicatorIds);
     if (TreeMode == 0)
         LoadReferenceCompetences(competences, indicators, cbAll->isChecked());
     else
@@ -278,14 +287,16 @@ void TCompetenceTreeForm::LoadCompetences()
         m->setReadOnly(TreeMode == 0);
 }
 
-void TCompetenceTreeForm::LoadReferenceCompetences(const QString &UsedCompetences, const QString &UsedIndicators, bool All)
+void TCompetenceTreeForm::LoadReferenceCompetences(const QList<int> &UsedCompetences, const QList<int> &UsedIndicators,
+                                                   bool All)
 {
     m_loading = true;
     clearTree();
     EditButton->setEnabled(false);
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QString::fromUtf8(CompetenceReferenceSql),
-        {DisciplineId, ProgrammeId, UsedCompetences, UsedIndicators, All ? QStringLiteral("TRUE OR ") : QString(),
+        {DisciplineId, ProgrammeId, IntArrayToCsvOrZero(UsedCompetences), IntArrayToCsvOrZero(UsedIndicators),
+         All ? QStringLiteral("TRUE OR ") : QString(),
          ExperienceMode == 1 ? QStringLiteral(" and false ") : QString()}));
     QTreeWidgetItem *category = nullptr;
     QTreeWidgetItem *competence = nullptr;
@@ -340,14 +351,16 @@ void TCompetenceTreeForm::LoadReferenceCompetences(const QString &UsedCompetence
     m_loading = false;
 }
 
-void TCompetenceTreeForm::LoadProgrammeCompetences(const QString &UsedCompetences, const QString &UsedIndicators, bool All)
+void TCompetenceTreeForm::LoadProgrammeCompetences(const QList<int> &UsedCompetences, const QList<int> &UsedIndicators,
+                                                   bool All)
 {
     m_loading = true;
     clearTree();
     EditButton->setEnabled(false);
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QString::fromUtf8(CompetenceProgrammeSql),
-        {CurriculumId, ProgrammeId, xp::SafeKeyList(DisciplineIds), UsedCompetences, UsedIndicators,
+        {CurriculumId, ProgrammeId, xp::SafeKeyList(DisciplineIds), IntArrayToCsvOrZero(UsedCompetences),
+         IntArrayToCsvOrZero(UsedIndicators),
          All ? QStringLiteral("OR TRUE ") : QString(), ExperienceMode == 1 ? QStringLiteral(" and false ") : QString()}));
     QTreeWidgetItem *discipline = nullptr, *category = nullptr, *competence = nullptr;
     qint32 disciplineId = -1, categoryId = -1;

@@ -2,6 +2,7 @@
 
 #include "xpFormUnit.h"
 
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -67,8 +68,9 @@ public:
     TcxMemo *edtHave = nullptr;
 
     void LoadCompetences();
-    void LoadReferenceCompetences(const QString &UsedCompetences, const QString &UsedIndicators, bool All);
-    void LoadProgrammeCompetences(const QString &UsedCompetences, const QString &UsedIndicators, bool All);
+    // The keys of the competences and indicators the programme has already.
+    void LoadReferenceCompetences(const QList<int> &UsedCompetences, const QList<int> &UsedIndicators, bool All);
+    void LoadProgrammeCompetences(const QList<int> &UsedCompetences, const QList<int> &UsedIndicators, bool All);
     // True when something is checked; the key lists (mode 0) or the SQL
     // texts (mode 1) of the checked competences and indicators.
     bool GetCompetenceQueries(QString &Competences, QString &Indicators);

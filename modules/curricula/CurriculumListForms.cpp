@@ -49,7 +49,6 @@ TxpCurriculumServices &curriculumServices()
 
 void registerCurriculumListForms(xp::TModuleRegistry &Registry)
 {
-    TxpCurriculumLookForm::SetFormRegistry(&Registry);
     SetCurriculumServices(&curriculumServices());
     xp::TFormEntry list;
     list.Create = [](const xp::TFormRequest &r) -> QWidget * {

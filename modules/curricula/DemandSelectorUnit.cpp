@@ -309,8 +309,8 @@ void TDemandSelector::LoadCycles(PVirtualNode Node)
                 addPlaceholder(node, 3);
         }
     }
-    DemandsGrid->SetExpanded(Node, true);
     demandRec(Node)->Loaded = true;
+    DemandsGrid->SetExpanded(Node, true);
 }
 
 void TDemandSelector::LoadGroups(PVirtualNode Node)
@@ -338,8 +338,8 @@ void TDemandSelector::LoadGroups(PVirtualNode Node)
                 addPlaceholder(node, 4);
         }
     }
-    DemandsGrid->SetExpanded(Node, true);
     demandRec(Node)->Loaded = true;
+    DemandsGrid->SetExpanded(Node, true);
 }
 
 void TDemandSelector::addCourses(PVirtualNode Parent, qint32 GroupId, const QString &ModuleCondition)
@@ -376,16 +376,16 @@ void TDemandSelector::LoadModules(PVirtualNode Node)
             addPlaceholder(node, 5);
     }
     addCourses(Node, group, QStringLiteral("coalesce(c.c_edcycle, 0) = 0"));
-    DemandsGrid->SetExpanded(Node, true);
     demandRec(Node)->Loaded = true;
+    DemandsGrid->SetExpanded(Node, true);
 }
 
 void TDemandSelector::LoadModuleCourses(PVirtualNode Node)
 {
     const qint32 group = Node->parent() ? demandRec(Node->parent())->Id : 0;
     addCourses(Node, group, xp::format(QStringLiteral("c.c_edcycle = %d"), {demandRec(Node)->Id}));
-    DemandsGrid->SetExpanded(Node, true);
     demandRec(Node)->Loaded = true;
+    DemandsGrid->SetExpanded(Node, true);
 }
 
 void TDemandSelector::LoadFlatList()
@@ -435,8 +435,9 @@ void TDemandSelector::cbPartialClick()
 
 void TDemandSelector::DemandsGridExpanding(TVirtualStringTree *, PVirtualNode Node, bool &Allowed)
 {
+    // The unassigned items have id 0 too: a loaded node is never a placeholder's.
     PVirtualNode first = DemandsGrid->GetFirstChild(Node);
-    if (first && demandRec(first)->Id == 0) {
+    if (first && demandRec(first)->Id == 0 && !demandRec(Node)->Loaded) {
         const quint8 level = demandRec(first)->Level;
         DemandsGrid->DeleteChildren(Node);
         switch (level) {

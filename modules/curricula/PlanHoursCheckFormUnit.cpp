@@ -9,7 +9,7 @@
 #include "cxCheckComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdmDataSet.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
@@ -705,6 +705,6 @@ void TPlanHoursCheckForm::CntButtonClick()
     params.SetParam(QStringLiteral("mode_name"),
                     practices ? QStringLiteral("практик") : QStringLiteral("и тематических планов дисциплин"));
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Сведения о заполнении рабочих программ и тематических планов дисциплин по кафедрам"),
+    xp::ShowReportWithParam(QStringLiteral("Сведения о заполнении рабочих программ и тематических планов дисциплин по кафедрам"),
                         params, &second);
 }

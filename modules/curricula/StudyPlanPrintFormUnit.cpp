@@ -8,7 +8,7 @@
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "report_frames/xpMainSignaturesUnit.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpDateEdit.h"
@@ -364,7 +364,7 @@ void TStudyPlanPrintForm::PrintButtonClick()
     m_footerBlock->ToReport(QStringLiteral("Footer"), *m_reportParams);
     m_reportParams->SetParam(QStringLiteral("HideBuilder"), cbHideBuilder->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_reportParams->SetParam(QStringLiteral("Year"), cxYear->currentText());
-    ShowReportWithParam(ReportName(), *m_reportParams, m_extraParams.get());
+    xp::ShowReportWithParam(ReportName(), *m_reportParams, m_extraParams.get());
 }
 
 void TStudyPlanPrintForm::CloseButtonClick()

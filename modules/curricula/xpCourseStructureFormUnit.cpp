@@ -1405,16 +1405,13 @@ void TxpCourseStructureForm::SaveStructure(bool &Ok)
                 const int level = NodeLevel(n);
                 PVirtualNode owner = n->parent() ? n->parent() : Grid->invisibleRootItem();
                 const qint32 prevRef = level == 0 ? -1 : previous;
+                // One arg call: a "%2" typed in a text is never taken for a placeholder.
                 script << QStringLiteral("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10),")
-                              .arg(d->oid)
-                              .arg(FDisciplineId)
-                              .arg(level)
-                              .arg(prevRef)
-                              .arg(savedModule())
-                              .arg(owner->indexOfChild(n))
-                              .arg(SqlStringLiteral(d->title.left(255)), SqlStringLiteral(d->title_index.left(20)),
-                                   SqlStringLiteral(d->description))
-                              .arg(d->archive);
+                              .arg(QString::number(d->oid), QString::number(FDisciplineId), QString::number(level),
+                                   QString::number(prevRef), QString::number(savedModule()),
+                                   QString::number(owner->indexOfChild(n)), SqlStringLiteral(d->title.left(255)),
+                                   SqlStringLiteral(d->title_index.left(20)), SqlStringLiteral(d->description),
+                                   QString::number(d->archive));
                 previous = d->oid;
             }
             script.last().chop(1);

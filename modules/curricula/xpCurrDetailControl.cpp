@@ -2,13 +2,14 @@
 // write-back into the plan's tables, the term limits and the recomputation
 // of all rows; and the distribution of hours among cathedras.
 #include "xpCurrDetailFormUnit.h"
+#include "StandardFormsHook.h"
+#include "ModuleContract.h"
 
 #include "Field.h"
 #include "Format.h"
 #include "Variants.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
-#include "work_programmes/DistributeDialogFormUnit.h"
 #include "xpCurrFinTestEditFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
@@ -431,7 +432,11 @@ void TxpCurrDetailForm::DistributeLessonTypeUnits()
     const int total = int(currControlNumber(v));
     if (total == 0)
         return;
-    const QString values = ExecuteDistributeDialog(
+    if (!xp::distributeDialog()) {
+        StandardFormMissing(QStringLiteral("TDistributeDialogForm"));
+        return;
+    }
+    const QString values = xp::distributeDialog()(
         QStringLiteral("Распределите часы"), QStringLiteral("Кафедры"),
         xp::format(QStringLiteral("SELECT \r\n  c.idcathedra, \r\n  c.cathedra, \r\n  pt.units \r\n"
                                   "FROM course2cathedra cc \r\n"
@@ -478,7 +483,11 @@ void TxpCurrDetailForm::DistributeTermHours()
     const int total = int(currControlNumber(v));
     if (total == 0)
         return;
-    const QString values = ExecuteDistributeDialog(
+    if (!xp::distributeDialog()) {
+        StandardFormMissing(QStringLiteral("TDistributeDialogForm"));
+        return;
+    }
+    const QString values = xp::distributeDialog()(
         QStringLiteral("Распределите часы"), QStringLiteral("Кафедры"),
         xp::format(QStringLiteral("select cs.idcathedra, cs.cathedra, d.trim_time from cathedras cs  join "
                                   "course2cathedra c2c on c2c.cathedraid=cs.idcathedra and c2c.cid=%0:d  left join "

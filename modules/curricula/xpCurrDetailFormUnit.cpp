@@ -11,7 +11,7 @@
 #include "data_exchange/office/treelistexporthelperunit.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"

@@ -566,6 +566,15 @@ void TxpCurrDetailOVPForm::FormClose()
 
 void TxpCurrDetailOVPForm::closeEvent(QCloseEvent *Event)
 {
-    Guard(QStringLiteral("FormClose"), [this] { FormClose(); });
+    // A save that failed keeps the form open with its edits.
+    bool done = false;
+    Guard(QStringLiteral("FormClose"), [this, &done] {
+        FormClose();
+        done = true;
+    });
+    if (!done) {
+        Event->ignore();
+        return;
+    }
     TxpForm::closeEvent(Event);
 }

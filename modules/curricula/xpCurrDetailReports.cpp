@@ -1,12 +1,13 @@
 // The plan window's prints, export and teaching-kit view.
 #include "AdvGlowButton.h"
 #include "Field.h"
+#include "Workbook.h"
 #include "Format.h"
 #include "cxTreeList.h"
 #include "data_exchange/office/treelistexporthelperunit.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpCurrDetailFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -133,7 +134,7 @@ void TxpCurrDetailForm::CathedraLoadClick()
     params.SetParam(QStringLiteral("groupCathedras"), grouped ? 1 : 0);
     params.SetParam(QStringLiteral("Plan"), CurriculumName);
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Учебный план (распределение по кафедрам)"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Учебный план (распределение по кафедрам)"), params, &second);
 }
 
 void TxpCurrDetailForm::CompetencesClick()
@@ -151,7 +152,7 @@ void TxpCurrDetailForm::CompetencesClick()
                                          "'indicators'); "));
     TxpMemParamManager params;
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Матрица компетенций"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Матрица компетенций"), params, &second);
 }
 
 void TxpCurrDetailForm::Export_AdvGlowButtonClick()
@@ -163,10 +164,15 @@ void TxpCurrDetailForm::Export_AdvGlowButtonClick()
     const QString fileName = ChooseSpreadsheetFileName(SaveDialog, CurriculumName);
     if (fileName.isEmpty())
         return;
-    // A sheet name holds at most 31 characters.
-    const QString sheet = QFileInfo(fileName).fileName().left(31);
-    TcxTreeListExportHelper exporter(PlanGrid);
-    exporter.SaveToFile(sheet, fileName);
+    // The file's name as the sheet's, within the spreadsheet's sheet-name
+    // rules (no [ ] : * ? / \, at most 31 characters).
+    const QString sheet = xp::sanitizeSheetName(QFileInfo(fileName).fileName());
+    try {
+        TcxTreeListExportHelper exporter(PlanGrid);
+        exporter.SaveToFile(sheet, fileName);
+    } catch (const std::exception &) {
+        ShowWarning(QStringLiteral("Сохранение в выбранный файл невозможно, вероятно он используется другим приложением."));
+    }
 }
 
 void TxpCurrDetailForm::FilterPlanByUmk()

@@ -5,6 +5,7 @@
 #include "DBGridEh.h"
 #include "Format.h"
 #include "ModuleContract.h"
+#include "ModuleSql.h"
 #include "TableEventsCatalogue.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -42,7 +43,6 @@ TxpCurriculumLookForm::TPlanShower &curriculumListPlanShower()
     return shower;
 }
 
-const xp::TModuleRegistry *g_curriculumListRegistry = nullptr;
 
 // The status fragment of each item of cbState, by the item's own status.
 const char *const CurriculumListStateFragments[] = {
@@ -94,13 +94,6 @@ QString curriculumListString(const QString &Sql)
     QString text;
     dataModule().GetStringFromSQL(text, Sql);
     return text;
-}
-
-int curriculumListInt(const QString &Sql)
-{
-    QVariant v;
-    dataModule().GetValueFromSQL(v, Sql);
-    return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
 } // namespace
@@ -346,11 +339,6 @@ void TxpCurriculumLookForm::SetPlanShower(TPlanShower Shower)
     curriculumListPlanShower() = std::move(Shower);
 }
 
-void TxpCurriculumLookForm::SetFormRegistry(const xp::TModuleRegistry *Registry)
-{
-    g_curriculumListRegistry = Registry;
-}
-
 void TxpCurriculumLookForm::btCopyPeriodsClick()
 {
     const int id = DataSource()->CurrentID();
@@ -358,7 +346,7 @@ void TxpCurriculumLookForm::btCopyPeriodsClick()
         return;
     if (!IsCurrentVersion(id) && !AskUpgrade(id))
         return;
-    const int terms = curriculumListInt(xp::format(
+    const int terms = xp::sqlInt(xp::format(
         QStringLiteral("SELECT IFNULL(SUM(trmcnt),0) trmcnt FROM ( SELECT ceil(CASE WHEN e.p_mastering_y > 0 THEN "
                        "e.p_mastering_y * 2 + COALESCE(e.p_mastering_m, 0) / 6.0 WHEN e.p_mastering_m > 0 THEN "
                        "e.p_mastering_m / 6.0 WHEN e.p_mastering_w > 0 THEN 1 ELSE 10 END) trmcnt FROM curriculum c "
@@ -366,13 +354,13 @@ void TxpCurriculumLookForm::btCopyPeriodsClick()
                        "JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id WHERE c.idcurriculum = %d) t"),
         {id}));
     const int years = int(std::ceil(terms * 0.5));
-    if (curriculumListInt(QStringLiteral("SELECT count(*) FROM educationyears WHERE \"number\" > 0")) < years) {
+    if (xp::sqlInt(QStringLiteral("SELECT count(*) FROM educationyears WHERE \"number\" > 0")) < years) {
         ShowWarning(xp::format(QStringLiteral("Проверьте справочник \"Справочники\\Курсы\".\r\nДля корректной работы все курсы "
                                               "(1..%d) должны быть указаны..."),
                                {years}));
         return;
     }
-    if (curriculumListInt(QStringLiteral("SELECT count(*) FROM termslist WHERE STRTOINT(\"number\") > 0")) < terms) {
+    if (xp::sqlInt(QStringLiteral("SELECT count(*) FROM termslist WHERE STRTOINT(\"number\") > 0")) < terms) {
         ShowWarning(xp::format(QStringLiteral("Проверьте справочник \"Справочники\\Список семестров\".\r\nДля корректной работы "
                                               "все семестры (1..%d) должны быть указаны..."),
                                {terms}));
@@ -425,8 +413,8 @@ void TxpCurriculumLookForm::openRegisteredPlan(const QString &Name, const QStrin
     const int id = DataSource()->CurrentID();
     if (id == 0)
         return;
-    const xp::TFormEntry *entry = g_curriculumListRegistry ? g_curriculumListRegistry->FindForm(Name) : nullptr;
-    if (!entry) {
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(Name)) {
         ShowWarning(xp::moduleNotAvailableText(Name));
         return;
     }
@@ -457,7 +445,7 @@ void TxpCurriculumLookForm::openRegisteredPlan(const QString &Name, const QStrin
     request.ParamText = viewOnly ? QStringLiteral("readonly") : QString();
     dataModule().ExecuteSQL(QStringLiteral("select ") + FillFunction + QStringLiteral("(") + QString::number(id)
                             + QStringLiteral("); "));
-    std::unique_ptr<QWidget> form(g_curriculumListRegistry->CreateForm(request));
+    std::unique_ptr<QWidget> form(shell->CreateForm(request));
     if (auto *dialog = qobject_cast<TxpForm *>(form.get()))
         dialog->ShowModal();
 }
@@ -475,8 +463,8 @@ void TxpCurriculumLookForm::OVP_AdvGlowButtonClick()
 void TxpCurriculumLookForm::AnalyzeButtonClick()
 {
     const QString name = QStringLiteral("TxpCurriculumAnalyzeForm");
-    const xp::TFormEntry *entry = g_curriculumListRegistry ? g_curriculumListRegistry->FindForm(name) : nullptr;
-    if (!entry) {
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(name)) {
         ShowWarning(xp::moduleNotAvailableText(name));
         return;
     }
@@ -492,7 +480,7 @@ void TxpCurriculumLookForm::AnalyzeButtonClick()
     xp::TFormRequest request;
     request.Name = name;
     request.Ids = xp::SafeKeyList(ids);
-    std::unique_ptr<QWidget> form(g_curriculumListRegistry->CreateForm(request));
+    std::unique_ptr<QWidget> form(shell->CreateForm(request));
     if (!form)
         return;
     form->show();
@@ -512,7 +500,7 @@ void TxpCurriculumLookForm::OpenQualifDemand()
     const int id = DataSource()->CurrentID();
     if (id == 0)
         return;
-    const int demand = curriculumListInt(xp::format(QStringLiteral("SELECT qd.q_demand_id   FROM qualif_demands qd   JOIN "
+    const int demand = xp::sqlInt(xp::format(QStringLiteral("SELECT qd.q_demand_id   FROM qualif_demands qd   JOIN "
                                                                    "curriculum c ON qd.q_demand_id = c.q_demand_id  WHERE "
                                                                    "c.idcurriculum = %d "),
                                                     {id}));
@@ -540,7 +528,7 @@ void TxpCurriculumLookForm::FillNextYearButtonClick()
     const QString newest = QStringLiteral(
         "(select sy.syid from StudyYears sy join school_year s ON sy.school_year=s.xp_key order by s.begDate desc limit 1)");
     // Only the links still missing; nothing when there is no intake year.
-    const int count = curriculumListInt(xp::format(
+    const int count = xp::sqlInt(xp::format(
         QStringLiteral("with rws AS (insert into studyyears2curriculum (syid, idcurriculum) select %0:s, c.idcurriculum "
                        "from curriculum c where c.idcurriculum = any(array[%1:s]::integer[]) and %0:s is not null "
                        "and not exists (select 1 from studyyears2curriculum x where x.idcurriculum = c.idcurriculum "
@@ -557,7 +545,7 @@ void TxpCurriculumLookForm::GridPopupMenuPopup()
     }
     MenuItem1->setVisible(true);
     const int id = DataSource()->CurrentID();
-    MenuItem1->setEnabled(curriculumListInt(QStringLiteral("SELECT COALESCE((SELECT lazarus_version FROM curriculum WHERE "
+    MenuItem1->setEnabled(xp::sqlInt(QStringLiteral("SELECT COALESCE((SELECT lazarus_version FROM curriculum WHERE "
                                                            "idcurriculum = ")
                                             + QString::number(id) + QStringLiteral("),0)"))
                           == CurriculumFormatVersion);

@@ -19,10 +19,6 @@ class TcxComboBox;
 class TxpCurrDetailForm;
 class TxpMemParamManager;
 
-namespace xp {
-class TModuleRegistry;
-}
-
 class TxpCurriculumLookForm : public TxpLookForm
 {
     Q_OBJECT
@@ -115,10 +111,6 @@ public:
     // The plan window's modal run; tests look at the prepared window instead.
     using TPlanShower = std::function<void(TxpCurrDetailForm &Form)>;
     static void SetPlanShower(TPlanShower Shower);
-
-    // The registry the windows of other libraries are looked up in (the
-    // TSU, OVP and analysis windows); set by the module's registration.
-    static void SetFormRegistry(const xp::TModuleRegistry *Registry);
 
 private:
     void buildFilters();

@@ -5,6 +5,7 @@
 #include "DateFormat.h"
 #include "Exception.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -60,14 +61,6 @@ private:
     TxpCurriculumModuleEditForm *m_form;
     QListWidget *m_list;
 };
-
-TxpDataModule &moduleFormDm()
-{
-    TxpDataModule *dm = xpDataModule();
-    if (!dm)
-        throw Exception(QStringLiteral("Нет модуля данных"));
-    return *dm;
-}
 
 QString moduleIdList(const QList<qint64> &Ids)
 {
@@ -368,7 +361,7 @@ void TxpCurriculumModuleEditForm::ReqGridLoaded()
 void TxpCurriculumModuleEditForm::reopen(TqdmQuery *Query, const QString &SQL)
 {
     Query->Close();
-    Query->SetConnection(moduleFormDm().qdmConnection());
+    Query->SetConnection(dataModule().qdmConnection());
     if (!SQL.isEmpty())
         Query->SetSQL(SQL);
     Query->Open();
@@ -399,7 +392,7 @@ void TxpCurriculumModuleEditForm::FillCurricula(qint32 Curriculum, qint32 StudyY
                        "ORDER BY cur.cname"),
         {Curriculum, StudyYear});
     m_filling = true;
-    moduleFormDm().FillComboFromSQL(EditCurriculum, sql, false, false);
+    dataModule().FillComboFromSQL(EditCurriculum, sql, false, false);
     m_filling = false;
     if (EditCurriculum->count() == 1)
         EditCurriculum->setCurrentIndex(0);
@@ -415,7 +408,7 @@ void TxpCurriculumModuleEditForm::FillModules(qint32 Curriculum, qint32 Module)
                                         "ORDER BY name"),
                          {Curriculum});
     m_filling = true;
-    moduleFormDm().FillComboFromSQL(EditModule, sql, false, false);
+    dataModule().FillComboFromSQL(EditModule, sql, false, false);
     m_filling = false;
     if (EditModule->count() == 1)
         EditModule->setCurrentIndex(0);
@@ -425,7 +418,7 @@ void TxpCurriculumModuleEditForm::LoadHeader(qint32 Curriculum)
 {
     for (QLabel *l : {lbSpeciality, lbSpecialization, lbMilSpeciality, lbMilSpecialization})
         l->clear();
-    std::unique_ptr<TqdmQuery> q = moduleFormDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT concat_ws(' ', td.training_index, td.training_direct) AS spec, \r\n"
                        "  coalesce(nullif(mp.ed_specialization, ''), ed.specialization) AS specialization, \r\n"
                        "  concat_ws(' ', mp.shortname, mp.name) AS milspec, mp.specialization AS milspecialization \r\n"
@@ -492,7 +485,7 @@ void TxpCurriculumModuleEditForm::fillList(QListWidget *List, std::vector<std::u
                                            const QString &SQL)
 {
     clearList(List, Items);
-    std::unique_ptr<TqdmQuery> q = moduleFormDm().CreateDataSetFromSQL(xp::format(SQL, {CurriculumId, ModuleId}));
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(SQL, {CurriculumId, ModuleId}));
     for (; !q->Eof(); q->Next()) {
         List->addItem(q->FieldByName(QStringLiteral("txt"))->AsString());
         Items.push_back(std::make_unique<TRPDItemInfo>(q->FieldByName(QStringLiteral("id"))->AsInteger(),
@@ -535,7 +528,7 @@ QColor TxpCurriculumModuleEditForm::LineColor(QListWidget *List, int Row) const
 
 void TxpCurriculumModuleEditForm::LoadExamTypes()
 {
-    TxpDataModule &dm = moduleFormDm();
+    TxpDataModule &dm = dataModule();
     QString parts;
     const struct
     {
@@ -574,7 +567,7 @@ void TxpCurriculumModuleEditForm::LoadRequirements()
 {
     ReqGrid->BeginUpdate();
     ReqGrid->Clear();
-    std::unique_ptr<TqdmQuery> q = moduleFormDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT r.id, r.req_cid, r.req_module, \r\n"
                        "  coalesce(nullif(concat_ws(' ', c.course_index, c.title), ''), e.name) AS name \r\n"
                        "FROM organization_requirements r LEFT JOIN courses c ON c.cid = r.req_cid \r\n"
@@ -638,7 +631,7 @@ void TxpCurriculumModuleEditForm::AddReqClick()
     }
     if (keys.isEmpty())
         return;
-    std::unique_ptr<TqdmQuery> q = moduleFormDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT 0 AS type, c.cid AS id, concat(c.title, ' (', c.course_index, ')') AS name FROM courses c "
                        "WHERE c.cid IN (%0:s) \r\n"
                        "UNION ALL SELECT 1, e.c_edcycle, e.name FROM c_edcycle e WHERE (e.c_edcycle | 268435456) IN (%0:s) \r\n"
@@ -687,7 +680,7 @@ QString TxpCurriculumModuleEditForm::RequirementsScript(qint32 Curriculum, qint3
 void TxpCurriculumModuleEditForm::SaveRequirements()
 {
     // One text: the service runs it as one transaction.
-    moduleFormDm().ExecuteSQL(RequirementsScript(CurriculumId, ModuleId, reqLines()));
+    dataModule().ExecuteSQL(RequirementsScript(CurriculumId, ModuleId, reqLines()));
 }
 
 // --- validation, the approval check
@@ -699,7 +692,7 @@ bool TxpCurriculumModuleEditForm::CheckProgrammesApproved()
     const QString courses = QString::fromUtf8(ModuleCoursesSQL).replace(QStringLiteral("ORDER BY 1"), QString());
     const QString practices = QString::fromUtf8(ModulePracticesSQL).replace(QStringLiteral("ORDER BY 1"), QString());
     QString names;
-    moduleFormDm().GetStringFromSQL(
+    dataModule().GetStringFromSQL(
         names, xp::format(QStringLiteral("SELECT string_agg(x.txt, E', \\r\\n' ORDER BY x.txt) FROM (") + courses
                               + QStringLiteral(" UNION ALL ") + practices + QStringLiteral(") x WHERE coalesce(x.status, 0) <> 2"),
                           {CurriculumId, ModuleId}));
@@ -767,7 +760,7 @@ void TxpCurriculumModuleEditForm::LoadData()
     }
     for (QWidget *p : {tsPlace, tsTeacher, tsStudent})
         PageControl1->setTabVisible(PageControl1->indexOf(p), true);
-    std::unique_ptr<TqdmQuery> q = moduleFormDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT m.c_edcycle, m.idcurriculum FROM curriculum_module m \r\n"
                        "  LEFT JOIN curriculum c ON c.idcurriculum = m.idcurriculum \r\n"
                        "  LEFT JOIN qualif_demands q ON q.q_demand_id = c.q_demand_id \r\n"

@@ -5,11 +5,12 @@
 #include "CurriculumModuleUtils.h"
 #include "DateFormat.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "Variants.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -20,11 +21,6 @@
 #include <set>
 
 namespace {
-
-TxpDataModule &reportDm()
-{
-    return *xpDataModule();
-}
 
 // The lesson types of the control events, by code.
 const char *const ModuleControlTypes =
@@ -43,7 +39,7 @@ QString reportIdList(const std::set<qint32> &Ids)
 void runModuleReportStatements(const QStringList &Sql)
 {
     for (const QString &s : Sql)
-        reportDm().ExecuteSQL(s);
+        dataModule().ExecuteSQL(s);
 }
 
 } // namespace
@@ -51,7 +47,7 @@ void runModuleReportStatements(const QStringList &Sql)
 std::vector<std::pair<QString, qint32>> TxpCurriculumModuleEditForm::AddOrganizationPath(qint32 Oid)
 {
     // The walk stops at a node it has seen, so a looping chain ends.
-    std::unique_ptr<TqdmQuery> q = reportDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("WITH RECURSIVE p AS ( \r\n"
                        "  SELECT o.oid, o.prev_ref, o.level, concat_ws(' ', nullif(o.title_index, ''), o.title) AS title, \r\n"
                        "    0 AS step, ARRAY[o.oid] AS seen FROM organizations o WHERE o.oid = %0:d \r\n"
@@ -79,7 +75,7 @@ std::vector<std::pair<QString, qint32>> TxpCurriculumModuleEditForm::AddOrganiza
 
 QString TxpCurriculumModuleEditForm::BuildHoursTables(const QString &Courses, const QString &Practices)
 {
-    TxpDataModule &dm = reportDm();
+    TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_hours; DROP TABLE IF EXISTS tmp_hours_summary; "));
     QString defs, columns, sums, values, comments;
     QStringList typeIds{QStringLiteral("0")};
@@ -150,7 +146,7 @@ QString TxpCurriculumModuleEditForm::BuildHoursTables(const QString &Courses, co
 
 void TxpCurriculumModuleEditForm::BuildCourseThemes(qint32 Course, const QString &Sums)
 {
-    TxpDataModule &dm = reportDm();
+    TxpDataModule &dm = dataModule();
     QVariant cidValue;
     dm.GetValueFromSQL(cidValue, xp::format(QStringLiteral("SELECT cd.cid FROM curriculum_course cc JOIN curriculum_detail cd "
                                                            "ON cd.id_curr_detail = cc.id_curr_detail WHERE cc.id_curriculum_course = %d"),
@@ -189,7 +185,7 @@ void TxpCurriculumModuleEditForm::BuildCourseThemes(qint32 Course, const QString
 
 void TxpCurriculumModuleEditForm::BuildPracticeThemes(qint32 Practice)
 {
-    TxpDataModule &dm = reportDm();
+    TxpDataModule &dm = dataModule();
     QVariant cidValue;
     dm.GetValueFromSQL(cidValue, xp::format(QStringLiteral("SELECT cid FROM curriculum_practice WHERE id = %d"), {Practice}));
     const qint32 cid = xp::varIsEmptyOrNull(cidValue) ? 0 : qint32(xp::varToInt64(cidValue));
@@ -221,7 +217,7 @@ void TxpCurriculumModuleEditForm::BuildPracticeThemes(qint32 Practice)
 
 void TxpCurriculumModuleEditForm::FillReportParams(TxpMemParamManager &Params)
 {
-    TxpDataModule &dm = reportDm();
+    TxpDataModule &dm = dataModule();
     auto person = [this](const char *Name) -> qint32 {
         TField *f = Table->Active() ? Table->FindField(QString::fromLatin1(Name)) : nullptr;
         return f && !f->IsNull() ? f->AsInteger() : 0;
@@ -266,7 +262,7 @@ void TxpCurriculumModuleEditForm::FillReportParams(TxpMemParamManager &Params)
 
 void TxpCurriculumModuleEditForm::PrintButtonClick()
 {
-    TxpDataModule &dm = reportDm();
+    TxpDataModule &dm = dataModule();
     const qint32 id = qint32(xp::varToInt64(ID));
     dm.ExecuteSQL(xp::format(QStringLiteral("DROP TABLE IF EXISTS tmp_rpt_module; CREATE TEMPORARY TABLE tmp_rpt_module AS "
                                             "SELECT %d::integer AS id; "),
@@ -312,5 +308,5 @@ void TxpCurriculumModuleEditForm::PrintButtonClick()
     TxpMemParamManager params;
     FillReportParams(params);
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Рабочая программа модуля"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Рабочая программа модуля"), params, &second);
 }

@@ -8,7 +8,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "MemTable.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "StringList.h"
 #include "TableEventsCatalogue.h"
 #include "VarUtils.h"
@@ -398,7 +398,7 @@ void TxpCurriculumLookForm::PrintCurriculum(int Id)
 
     const QString report = PrintTemplateName(level, generation);
     if (!report.isEmpty())
-        ShowReportWithParam(report, *variables, second.get());
+        xp::ShowReportWithParam(report, *variables, second.get());
 }
 
 void TxpCurriculumLookForm::FillReportVariables(int Id, TxpMemParamManager &Variables)
@@ -751,6 +751,6 @@ void TxpCurriculumLookForm::OVP_AdvGlowButton1Click()
     variables.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
     variables.SetParam(QStringLiteral("city"), xpApp().ResidingTown);
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Контроль списка рабочих программ дисциплин и тематических планов"), variables,
+    xp::ShowReportWithParam(QStringLiteral("Контроль списка рабочих программ дисциплин и тематических планов"), variables,
                         &second);
 }

@@ -1,6 +1,7 @@
 #include "xpFGTEditFormUnit.h"
 
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "Variants.h"
 #include "cxDBControls.h"
@@ -30,11 +31,6 @@
 #include <cmath>
 
 namespace {
-
-TxpDataModule &fgtDm()
-{
-    return *xpDataModule();
-}
 
 void fgtDigitsOnly(TcxDBTextEdit *Edit)
 {
@@ -283,7 +279,7 @@ void TxpFGTEditForm::LoadData()
     TField *spec = Table->FindField(QStringLiteral("science_specialization"));
     ShowSpeciality(spec && !spec->IsNull() ? spec->AsInteger() : 0);
     FilesFrame->SetOptions(4);
-    FilesFrame->SetConnection(fgtDm().qdmConnection());
+    FilesFrame->SetConnection(dataModule().qdmConnection());
     FilesFrame->AddFolder(QStringLiteral("edu_direct\\") + QString::number(key()) + QStringLiteral("\\"), true,
                           TColor(0x80000005), 7);
     FilesFrame->LoadData();
@@ -296,14 +292,14 @@ void TxpFGTEditForm::ShowLevelName(qint32 Level)
 {
     LevelEdit->setKeyValue(Level);
     QString name;
-    fgtDm().GetStringFromSQL(name, xp::format(QStringLiteral("SELECT name FROM preparation_structure WHERE ps_id = %d"), {Level}));
+    dataModule().GetStringFromSQL(name, xp::format(QStringLiteral("SELECT name FROM preparation_structure WHERE ps_id = %d"), {Level}));
     LevelEdit->setText(name);
 }
 
 void TxpFGTEditForm::ShowSpeciality(qint32 Speciality)
 {
     SpecialityEdit->setKeyValue(Speciality);
-    std::unique_ptr<TqdmQuery> q = fgtDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT name, code, array_to_string(branch, ',') AS branch FROM science_specialization WHERE sid = %d"),
         {Speciality}));
     const bool found = !q->Eof();
@@ -354,7 +350,7 @@ void TxpFGTEditForm::SpecialityButtonClick()
 
 void TxpFGTEditForm::LoadRequirements(qint32 Programme)
 {
-    fgtDm().ExecuteSQL(xp::format(
+    dataModule().ExecuteSQL(xp::format(
         QStringLiteral("DROP TABLE IF EXISTS tmp_dd3b; \r\n"
                        "CREATE TEMPORARY TABLE tmp_dd3b AS \r\n"
                        "SELECT d.direct_demand3b_id, d.discipline_block, d.labour_intensity1, d.labour_intensity2, d.range, \r\n"
@@ -392,7 +388,7 @@ void TxpFGTEditForm::RefreshRequirements()
     progress.SetDetail(QStringLiteral("Идет загрузка данных"));
     progress.SetMax(4);
     progress.show();
-    TxpDataModule &dm = fgtDm();
+    TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(QStringLiteral(
         "DROP TABLE IF EXISTS tmp_dd3_group; \r\n"
         "CREATE TEMPORARY TABLE tmp_dd3_group AS \r\n"
@@ -489,14 +485,14 @@ void TxpFGTEditForm::DeleteButton3Click()
     if (!n || xp::varToInt64(n->getValue(GridGOS3NodeTypeColumn->ItemIndex())) < 0)
         return;
     const qint32 id = qint32(xp::varToInt64(n->getValue(cxdirect_demand3_idColumn->ItemIndex())));
-    fgtDm().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM tmp_dd3b WHERE direct_demand3b_id = %d; "), {id}));
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM tmp_dd3b WHERE direct_demand3b_id = %d; "), {id}));
     RefreshRequirements();
     MarkModified();
 }
 
 void TxpFGTEditForm::SaveRequirements(qint32 Programme)
 {
-    TxpDataModule &dm = fgtDm();
+    TxpDataModule &dm = dataModule();
     // A failing statement rolls the whole script back, so that the
     // connection is not left inside a broken transaction.
     TxpTransaction transaction(dm);

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "Format.h"
 #include "ModuleContract.h"
+#include "ModuleSql.h"
 #include "StandardFormsHook.h"
 #include "VarUtils.h"
 #include "Variants.h"
@@ -51,11 +52,6 @@ namespace {
 constexpr int PsTypeRole = Qt::UserRole;
 constexpr int PsActiveRole = Qt::UserRole + 1;
 constexpr int PsInactiveRole = Qt::UserRole + 2;
-
-TxpDataModule &psDm()
-{
-    return *xpDataModule();
-}
 
 // Empty texts are stored as NULL.
 QString psTextLiteral(const QString &Text)
@@ -344,10 +340,10 @@ void TxpPreparationStructureEditForm::LoadData()
     const qint32 tfoid = place && !place->IsNull() ? place->AsInteger() : 0;
     PlaceEdit->setKeyValue(tfoid);
     QString title;
-    psDm().GetStringFromSQL(title, xp::format(QStringLiteral("SELECT short_title FROM tmp_mp WHERE tfoid = %d"), {tfoid}));
+    dataModule().GetStringFromSQL(title, xp::format(QStringLiteral("SELECT short_title FROM tmp_mp WHERE tfoid = %d"), {tfoid}));
     PlaceEdit->setText(title);
     FilesFrame->SetOptions(4);
-    FilesFrame->SetConnection(psDm().qdmConnection());
+    FilesFrame->SetConnection(dataModule().qdmConnection());
     FilesFrame->AddFolder(QStringLiteral("UchebProgramma\\") + QString::number(key()) + QStringLiteral("\\"), true,
                           TColor(0x80000005), 7);
     FilesFrame->LoadData();
@@ -382,7 +378,7 @@ bool TxpPreparationStructureEditForm::IsDpoLevel()
     if (!level || level->IsNull())
         return false;
     QVariant dpo;
-    psDm().GetValueFromSQL(dpo, QStringLiteral("SELECT ideducationlevel FROM education_levels WHERE shortname = 'ДПО' LIMIT 1"));
+    dataModule().GetValueFromSQL(dpo, QStringLiteral("SELECT ideducationlevel FROM education_levels WHERE shortname = 'ДПО' LIMIT 1"));
     return !xp::varIsEmptyOrNull(dpo) && xp::varToInt64(dpo) == level->AsInteger();
 }
 
@@ -410,7 +406,7 @@ void TxpPreparationStructureEditForm::PlaceEditButtonClick()
     const int id = result.toInt(&ok);
     PlaceEdit->setKeyValue(ok ? id : 0);
     QString title;
-    psDm().GetStringFromSQL(title, xp::format(QStringLiteral("SELECT short_title FROM tmp_mp WHERE tfoid = %d"), {PlaceEdit->KeyValue()}));
+    dataModule().GetStringFromSQL(title, xp::format(QStringLiteral("SELECT short_title FROM tmp_mp WHERE tfoid = %d"), {PlaceEdit->KeyValue()}));
     PlaceEdit->setText(title);
     MarkModified();
 }
@@ -421,7 +417,7 @@ void TxpPreparationStructureEditForm::LoadStandards()
 {
     Grid->BeginUpdate();
     Grid->Clear();
-    std::unique_ptr<TqdmQuery> q = psDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT ed.edu_direct_id, q.q_demand_id, ed.program_name, concat_ws(' ', td.training_index, td.training_direct) AS spec, \r\n  ")
             + QString::fromUtf8(PsStandardTitle)
             + QStringLiteral(" AS fgos, q.d_num, mp.shortname, ed.p_mastering_y, ed.p_mastering_m, ed.p_mastering_w \r\n"
@@ -463,7 +459,7 @@ void TxpPreparationStructureEditForm::LoadStandards()
 void TxpPreparationStructureEditForm::LoadActualPrograms()
 {
     ActualProgramGrid->clear();
-    std::unique_ptr<TqdmQuery> q = psDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT ed.edu_direct_id, ") + QString::fromUtf8(PsStandardTitle)
             + QStringLiteral(" AS fgos, ed.program_name, \r\n"
                              "  concat(coalesce(nullif(mp.shortname, ''), mp.name), CASE WHEN btrim(coalesce(mp.specialization, '')) <> '' "
@@ -529,7 +525,7 @@ void TxpPreparationStructureEditForm::LoadGrades()
     ShownGrade = -1;
     const QSignalBlocker block(cbgrades);
     cbgrades->clear();
-    std::unique_ptr<TqdmQuery> q = psDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT v.valid, v.value, r.id, r.req_current, r.req_term, r.req_final \r\n"
                        "FROM schedule_grades_values v LEFT JOIN grade_requirements r ON r.valid = v.valid AND r.psid = %d \r\n"
                        "WHERE coalesce(v.isgrade, 0) <> 0 ORDER BY v.value"),
@@ -606,7 +602,7 @@ void TxpPreparationStructureEditForm::SaveGrades()
     storeShownGrade();
     const QString script = GradesScript(key(), Grades);
     if (!script.isEmpty())
-        psDm().ExecuteSQL(script);
+        dataModule().ExecuteSQL(script);
 }
 
 // --- lesson classes
@@ -615,7 +611,7 @@ void TxpPreparationStructureEditForm::LoadLessonClasses()
 {
     m_movingLessons = true;
     LCList->clear();
-    std::unique_ptr<TqdmQuery> q = psDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT e.typeid, e.typename, \r\n"
                        "  (SELECT min(p.id) FROM program_lesson_classes p WHERE p.ps_id = %0:d AND p.lesson_class = e.typeid AND p.active) AS active_id, \r\n"
                        "  (SELECT min(p.id) FROM program_lesson_classes p WHERE p.ps_id = %0:d AND p.lesson_class = e.typeid AND NOT p.active) AS inactive_id, \r\n"
@@ -737,7 +733,7 @@ void TxpPreparationStructureEditForm::SaveLessonClasses()
 {
     const QString script = LessonClassesScript(key(), LessonLines());
     if (!script.isEmpty())
-        psDm().ExecuteSQL(script);
+        dataModule().ExecuteSQL(script);
 }
 
 // --- validation, saving

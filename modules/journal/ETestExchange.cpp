@@ -30,7 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringDecoder>
+#include <QTextCodec>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,26 +76,24 @@ QString errorText(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-// The page in its own character set: Qt's readers know only the Unicode
-// encodings and Latin-1.
-QString decodePage(const QByteArray &bytes, const QString &charset)
+// An exchange document's text by the encoding it declares: the program's
+// XML reader first (UTF-8, Latin-1 and the registered decoders, windows-1251
+// among them), then the codecs of Qt's compatibility module (koi8-r ...).
+QString etestDocumentText(const QByteArray &bytes, const QString &what)
 {
-    TXmlDecoder decoder;
-    if (Cp1251DecoderLookup(charset, decoder)) {
-        QString out(bytes.size(), Qt::Uninitialized);
-        std::size_t in = std::size_t(bytes.size());
-        std::size_t room = in;
-        const int n = decoder.Decode(decoder.Context, bytes.constData(), in, reinterpret_cast<char16_t *>(out.data()),
-                                     room);
-        out.truncate(n);
-        if (decoder.Cleanup)
-            decoder.Cleanup(decoder.Context);
-        return out;
-    }
-    QStringDecoder codec(charset.toLatin1().constData());
-    if (codec.isValid())
-        return codec.decode(bytes);
-    return QString::fromUtf8(bytes);
+    QString text, error;
+    if (ReadXmlText(bytes, text, &error))
+        return text;
+    if (QTextCodec *codec = QTextCodec::codecForName(XmlDeclaredEncoding(bytes).toLatin1()))
+        return codec->toUnicode(bytes);
+    throw Exception(what + QStringLiteral(": ") + error);
+}
+
+// The bytes of a page in its character set, read as the XML documents are.
+QString etestPageText(const QByteArray &bytes, const QString &charset)
+{
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + charset.toLatin1() + "\"?>";
+    return etestDocumentText(declaration + bytes, charset).mid(declaration.size());
 }
 
 // A cell's text: the value of its first child node.
@@ -354,7 +352,7 @@ void TETestExchange::LoadTrainerResults()
         QString parseError;
         int line = 0;
         int column = 0;
-        if (!doc.setContent(file.readAll(), &parseError, &line, &column))
+        if (!doc.setContent(etestDocumentText(file.readAll(), name), &parseError, &line, &column))
             throw Exception(xp::format(QStringLiteral("%s: %s (%d:%d)"),
                                        {name, parseError, qint32(line), qint32(column)}));
         const QDomElement root = doc.documentElement();
@@ -467,26 +465,32 @@ void TETestExchange::LoadShootingResults()
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(xp::format(QStringLiteral("Не удалось открыть файл %s"), {fileName}));
     const QByteArray page = file.readAll();
-    const QString charset = DetectHtmlCharset(page);
+    // The character set of the page's meta tag, else of its XML declaration.
+    QString charset = DetectHtmlCharset(page);
+    if (charset == QLatin1String("UTF-8") && !XmlDeclaredEncoding(page).isEmpty())
+        charset = XmlDeclaredEncoding(page);
 
     // The heading: from the first "<body" up to the first "<table".
     const qsizetype body = std::max<qsizetype>(page.indexOf("<body"), 0);
     const qsizetype tableBytes = page.indexOf("<table");
-    const QString heading = tableBytes > body ? HtmlToPlainText(page.mid(body, tableBytes - body), charset) : QString();
+    const QString heading = tableBytes > body
+                                ? HtmlToPlainText(etestPageText(page.mid(body, tableBytes - body), charset).toUtf8(),
+                                                  QStringLiteral("UTF-8"))
+                                : QString();
 
-    // The table: from the first "<table" through the first "</table>".
-    const QString text = decodePage(page, charset);
-    const qsizetype tableStart = text.indexOf(QLatin1String("<table"));
-    const qsizetype tableEnd = text.indexOf(QLatin1String("</table>"));
-    QString table;
-    if (tableStart >= 0 && tableEnd >= tableStart)
-        table = text.mid(tableStart, tableEnd + 8 - tableStart);
+    // The table: from the first "<table" through the first "</table>", read
+    // as an XML document declaring the page's character set.
+    const qsizetype tableEnd = page.indexOf("</table>");
+    QByteArray table;
+    if (tableBytes >= 0 && tableEnd >= tableBytes)
+        table = page.mid(tableBytes, tableEnd + 8 - tableBytes);
     QDomDocument doc;
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(xp::format(QStringLiteral("<?xml version=\"1.0\" encoding=\"%s\"?>"), {charset}) +
-                            LineBreak + table,
+    if (!doc.setContent(etestDocumentText("<?xml version=\"1.0\" encoding=\"" + charset.toLatin1() + "\"?>"
+                                              + LineBreak.toLatin1() + table,
+                                          fileName),
                         &parseError, &line, &column))
         throw Exception(xp::format(QStringLiteral("%s (%d:%d)"), {parseError, qint32(line), qint32(column)}));
 

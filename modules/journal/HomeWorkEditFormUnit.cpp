@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "HomeworkShared.h"
 #include "JournalFolders.h"
+#include "ModuleSql.h"
 #include "ProgramMessages.h"
 #include "SqlText.h"
 #include "StringList.h"
@@ -39,11 +40,6 @@
 #include <cmath>
 
 namespace {
-
-TxpDataModule &hwDm()
-{
-    return dataModule();
-}
 
 int hwUserMid()
 {
@@ -316,7 +312,7 @@ void THomeWorkEditForm::SetAccess()
 
 int THomeWorkEditForm::planLesson() const
 {
-    return homework::IntFromSQL(hwDm(), xp::format(QStringLiteral("select d.id from qdm_schedule s join course_tema_detail d "
+    return homework::IntFromSQL(dataModule(), xp::format(QStringLiteral("select d.id from qdm_schedule s join course_tema_detail d "
                                                                   "on d.id = s.course_tema_detail_id where s.sheid = %d"),
                                                    {sheid}));
 }
@@ -324,7 +320,7 @@ int THomeWorkEditForm::planLesson() const
 void THomeWorkEditForm::takePlanHours()
 {
     QVariant v;
-    hwDm().GetValueFromSQL(v, xp::format(QStringLiteral("select d.hw_hours from qdm_schedule s join course_tema_detail d "
+    dataModule().GetValueFromSQL(v, xp::format(QStringLiteral("select d.hw_hours from qdm_schedule s join course_tema_detail d "
                                                         "on d.id = s.course_tema_detail_id where s.sheid = %d"),
                                          {sheid}));
     HoursReq->setValue(v.isValid() && !xp::varIsNull(v) ? v.toDouble() : 0.0);
@@ -333,7 +329,7 @@ void THomeWorkEditForm::takePlanHours()
 void THomeWorkEditForm::takePlanText()
 {
     QVariant v;
-    hwDm().GetValueFromSQL(v, xp::format(QStringLiteral("select d.homework from qdm_schedule s join course_tema_detail d "
+    dataModule().GetValueFromSQL(v, xp::format(QStringLiteral("select d.homework from qdm_schedule s join course_tema_detail d "
                                                         "on d.id = s.course_tema_detail_id where s.sheid = %d"),
                                          {sheid}));
     TextEdit->setPlainText(hwText(v));
@@ -354,7 +350,7 @@ void THomeWorkEditForm::LoadHomework()
 
     step(QStringLiteral("Подготовка..."));
     hwid = homework::IntFromSQL(
-        hwDm(), xp::format(QStringLiteral("select coalesce((select min(hwid) from %0:s where sheid=%1:d and week_id=%2:d),0)"),
+        dataModule(), xp::format(QStringLiteral("select coalesce((select min(hwid) from %0:s where sheid=%1:d and week_id=%2:d),0)"),
                            {HomeworkTable, sheid, week_id}));
 
     step(QStringLiteral("Подготовка параметров..."));
@@ -363,10 +359,10 @@ void THomeWorkEditForm::LoadHomework()
     step(QStringLiteral("Загрузка задания..."));
     int testId = 0;
     QString testName;
-    homework::ReadCommonTest(hwDm(), HomeworkTable, hwid, testId, testName);
+    homework::ReadCommonTest(dataModule(), HomeworkTable, hwid, testId, testName);
     SetCommonTest(testId, testName);
     QVariant hours;
-    hwDm().GetValueFromSQL(hours, xp::format(QStringLiteral("select coalesce((select work_hours from %0:s where hwid=%1:d),0)"),
+    dataModule().GetValueFromSQL(hours, xp::format(QStringLiteral("select coalesce((select work_hours from %0:s where hwid=%1:d),0)"),
                                              {HomeworkTable, hwid}));
     // Stored hours are whole numbers.
     const int storedHours = hours.isValid() && !xp::varIsNull(hours) ? int(std::trunc(hours.toDouble())) : 0;
@@ -374,7 +370,7 @@ void THomeWorkEditForm::LoadHomework()
     if (HoursReq->value() == 0)
         takePlanHours();
     QVariant text;
-    hwDm().GetValueFromSQL(text, xp::format(QStringLiteral("select text from %0:s where hwid=%1:d"), {HomeworkTable, hwid}));
+    dataModule().GetValueFromSQL(text, xp::format(QStringLiteral("select text from %0:s where hwid=%1:d"), {HomeworkTable, hwid}));
     TextEdit->setPlainText(hwText(text));
     if (hwText(text).isEmpty())
         takePlanText();
@@ -394,7 +390,7 @@ void THomeWorkEditForm::LoadHomework()
     step(QStringLiteral("Копирование файлов из тематического плана..."));
     const int plan = planLesson();
     if (plan > 0 && Files->lbFiles->count() == 0) {
-        TqdmConnection *c = hwDm().qdmConnection();
+        TqdmConnection *c = dataModule().qdmConnection();
         const QString source = journal_folders::LessonDetailStudents(plan);
         TStringList list;
         c->GetDirectoryListing(source, list);
@@ -411,13 +407,13 @@ void THomeWorkEditForm::LoadHomework()
 
 void THomeWorkEditForm::LoadTestParams()
 {
-    const homework::TTestParams p = homework::ReadTestParams(hwDm(), sheid, week_id);
+    const homework::TTestParams p = homework::ReadTestParams(dataModule(), sheid, week_id);
     if (!p.Found)
         return;
     setParam(QStringLiteral("cid"), p.cid);
     setParam(QStringLiteral("eyid"), p.eyid);
     setParam(QStringLiteral("tlid"), p.tlid);
-    const bool any = homework::QuestionsExist(hwDm(), p.cid, p.eyid, p.tlid) > 0;
+    const bool any = homework::QuestionsExist(dataModule(), p.cid, p.eyid, p.tlid) > 0;
     CommonTestPanel->setVisible(any);
     gcPersonalHWTest->setVisible(any);
 }
@@ -430,7 +426,7 @@ QString THomeWorkEditForm::learnerFolder(int Mid) const
 
 void THomeWorkEditForm::LoadLearners(TxpFindIndicatorForm *Progress)
 {
-    TqdmConnection &c = *hwDm().qdmConnection();
+    TqdmConnection &c = *dataModule().qdmConnection();
     gdPersonalHW->BeginUpdate();
     const auto done = qScopeGuard([this] { gdPersonalHW->EndUpdate(); });
     gdPersonalHW->Clear();
@@ -449,9 +445,9 @@ void THomeWorkEditForm::LoadLearners(TxpFindIndicatorForm *Progress)
         n->setValue(gcPersonalHWIndFiles->ItemIndex(),
                     homework::FolderCaption(c, journal_folders::HomeworkStudentResult(mid, sheid, week_id)));
         n->setValue(gcPersonalHWCommonTest->ItemIndex(),
-                    common != 0 ? homework::TestStatusText(hwDm(), common, mid) : QString());
+                    common != 0 ? homework::TestStatusText(dataModule(), common, mid) : QString());
     }
-    std::unique_ptr<TqdmQuery> q = hwDm().CreateDataSetFromSQL(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         homework::LearnerRowsSQL(HomeworkTable, LearnerTable, LearnerRowType, sheid, week_id, gid));
     for (; q && !q->Eof(); q->Next()) {
         const int mid = q->FieldByName(u"student_mid")->AsInteger();
@@ -463,7 +459,7 @@ void THomeWorkEditForm::LoadLearners(TxpFindIndicatorForm *Progress)
             n->setValue(gcPersonalHWTestID->ItemIndex(), test);
             n->setValue(gcPersonalHWTest->ItemIndex(), q->FieldByName(u"test_name")->AsString());
             n->setValue(gcPersonalHWIndTest->ItemIndex(),
-                        test != 0 ? homework::TestStatusText(hwDm(), test, mid) : QString());
+                        test != 0 ? homework::TestStatusText(dataModule(), test, mid) : QString());
         }
     }
 }
@@ -503,7 +499,7 @@ bool THomeWorkEditForm::individualAnswersExist() const
 {
     for (TcxTreeListNode *n = gdPersonalHW->GetFirstNode(); n; n = n->GetNextSibling()) {
         const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
-        if (test != 0 && homework::AnswersExist(hwDm(), test, rowMid(n)))
+        if (test != 0 && homework::AnswersExist(dataModule(), test, rowMid(n)))
             return true;
     }
     return false;
@@ -548,7 +544,7 @@ void THomeWorkEditForm::edtTestButtonClick()
                                                 getParam(QStringLiteral("tlid")), hwUserMid(), 0);
     if (!homework::PickTest(this, sql, chosen))
         return;
-    const QString name = homework::QuestionSetName(hwDm(), chosen);
+    const QString name = homework::QuestionSetName(dataModule(), chosen);
     SetCommonTest(chosen, name);
     if (TextEdit->toPlainText().trimmed().isEmpty())
         TextEdit->setPlainText(name);
@@ -566,8 +562,8 @@ void THomeWorkEditForm::PersonalTestSelect()
     if (!homework::PickTest(this, sql, chosen))
         return;
     n->setValue(gcPersonalHWTestID->ItemIndex(), chosen);
-    n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(hwDm(), chosen));
-    n->setValue(gcPersonalHWIndTest->ItemIndex(), homework::TestStatusText(hwDm(), chosen, rowMid(n)));
+    n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), chosen));
+    n->setValue(gcPersonalHWIndTest->ItemIndex(), homework::TestStatusText(dataModule(), chosen, rowMid(n)));
     n->UpdateCell(gcPersonalHWTest);
     n->UpdateCell(gcPersonalHWIndTest);
     enableSave();
@@ -576,7 +572,7 @@ void THomeWorkEditForm::PersonalTestSelect()
 void THomeWorkEditForm::btnDelTestClick()
 {
     const int common = CommonTestId();
-    if (!homework::ConfirmTestRemoval(hwDm(), common, gridMids()))
+    if (!homework::ConfirmTestRemoval(dataModule(), common, gridMids()))
         return;
     if (!SaveButton->isEnabled() && !ReadOnly && common != 0)
         SaveButton->setEnabled(true);
@@ -595,8 +591,8 @@ void THomeWorkEditForm::gdPersonalHWEditValueChanged(TcxTreeListColumn *Column)
     if (!cellText(n, gcPersonalHWTest).isEmpty())
         return;
     const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
-    if (!homework::ConfirmTestRemoval(hwDm(), test, {rowMid(n)})) {
-        n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(hwDm(), test));
+    if (!homework::ConfirmTestRemoval(dataModule(), test, {rowMid(n)})) {
+        n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), test));
         n->UpdateCell(gcPersonalHWTest);
         SaveButton->setEnabled(wasEnabled);
         return;
@@ -676,7 +672,7 @@ void THomeWorkEditForm::PersonalFilesChanged()
     const QString folder = FocusedCellFolder();
     if (!n || !c || folder.isEmpty())
         return;
-    n->setValue(c->ItemIndex(), homework::FolderCaption(*hwDm().qdmConnection(), folder));
+    n->setValue(c->ItemIndex(), homework::FolderCaption(*dataModule().qdmConnection(), folder));
     n->UpdateCell(c);
 }
 
@@ -730,7 +726,7 @@ void THomeWorkEditForm::SaveData()
     const QString hours = FloatToSqlStr(HoursReq->value());
     const int test = CommonTestId();
     const bool empty = IsEmpty();
-    TxpDataModule &dm = hwDm();
+    TxpDataModule &dm = dataModule();
     if (hwid > 0 && !empty) {
         QString sql = FactMode
                           ? xp::format(QStringLiteral("UPDATE %s SET text=%2:s, work_hours=%3:s, questionset=%4:d WHERE hwid=%1:d; "),
@@ -830,8 +826,8 @@ void THomeWorkEditForm::ClearAll()
     const QString sql =
         xp::format(QStringLiteral("DELETE FROM %0:s WHERE hwid = %1:d; "), {HomeworkTable, hwid}) + QStringLiteral("\r\n")
         + xp::format(QStringLiteral("DELETE FROM %0:s WHERE hwid = %1:d and type = %2:d; "), {LearnerTable, hwid, LearnerRowType});
-    TxpTransaction t(hwDm());
-    hwDm().ExecuteSQL(sql);
+    TxpTransaction t(dataModule());
+    dataModule().ExecuteSQL(sql);
     t.Commit();
 }
 
@@ -840,7 +836,7 @@ void THomeWorkEditForm::ClearButtonClick()
     if (!program_messages::ConfirmYesNo(QStringLiteral("Будут удалены все данные и файлы о самостоятельной работе. Продолжить?")))
         return;
     const int common = CommonTestId();
-    if (((common != 0 && homework::AnswersExistForGroup(hwDm(), common, gridMids())) || individualAnswersExist())
+    if (((common != 0 && homework::AnswersExistForGroup(dataModule(), common, gridMids())) || individualAnswersExist())
         && !program_messages::ConfirmYesNo(homework::AnswersQuestion()))
         return;
     ClearAll();

@@ -24,12 +24,6 @@
 
 namespace homework {
 
-namespace {
-
-const xp::TModuleRegistry *g_homeworkRegistry = nullptr;
-
-} // namespace
-
 int IntFromSQL(TxpDataModule &Dm, const QString &SQL)
 {
     QVariant v;
@@ -37,16 +31,6 @@ int IntFromSQL(TxpDataModule &Dm, const QString &SQL)
     if (!v.isValid() || xp::varIsNull(v))
         return 0;
     return v.toInt();
-}
-
-void SetFormRegistry(const xp::TModuleRegistry *Registry)
-{
-    g_homeworkRegistry = Registry;
-}
-
-const xp::TModuleRegistry *FormRegistry()
-{
-    return g_homeworkRegistry;
 }
 
 QString FileListCaption(const TStringList &Listing)
@@ -257,9 +241,9 @@ int WarningYesNoCancel(const QString &Text)
 void ShowTestResultForm(QWidget *Owner, int Mid, int QuestionSet, int Sheid, int WeekId, int Hwid)
 {
     const QString name = QStringLiteral("TStudentTestResultForm");
-    const xp::TFormEntry *entry = g_homeworkRegistry ? g_homeworkRegistry->FindForm(name) : nullptr;
-    if (!entry) {
-        if (xp::TModuleShell *shell = xp::moduleShell())
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(name)) {
+        if (shell)
             shell->ModuleMissing(name);
         else
             program_messages::Warning(xp::moduleNotAvailableText(name));
@@ -274,7 +258,7 @@ void ShowTestResultForm(QWidget *Owner, int Mid, int QuestionSet, int Sheid, int
     request.WeekId = WeekId;
     request.HomeworkId = Hwid;
     // The registered maker sets the inputs and fills the form.
-    std::unique_ptr<QWidget> form(g_homeworkRegistry->CreateForm(request));
+    std::unique_ptr<QWidget> form(shell->CreateForm(request));
     if (auto *dialog = qobject_cast<TxpForm *>(form.get()))
         dialog->ShowModal();
 }

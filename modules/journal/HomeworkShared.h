@@ -14,16 +14,7 @@ class TStringList;
 class TqdmConnection;
 class TxpDataModule;
 
-namespace xp {
-class TModuleRegistry;
-}
-
 namespace homework {
-
-// The registry the test result form is looked up in (set by the module's
-// entry point; tests set their own).
-void SetFormRegistry(const xp::TModuleRegistry *Registry);
-const xp::TModuleRegistry *FormRegistry();
 
 // The first value of a query as an integer; 0 for no row or null.
 int IntFromSQL(TxpDataModule &Dm, const QString &SQL);

@@ -44,13 +44,9 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalForm"), journal);
     registerRatingSchemaForms(Registry);
-    // The homework editors open the learner's test result by name.
-    homework::SetFormRegistry(&Registry);
     registerKoefAchievementForm(Registry);
     registerDiagnosticTestsForms(Registry);
     registerJournalStudentForm(Registry);
     registerStreamJournalForm(Registry);
     registerHomeWorkGradesForm(Registry);
-    // The lesson topic editor opens the topic dialog by name.
-    TxpqdmTemaPlannerEditForm::SetFormRegistry(&Registry);
 }

@@ -16,7 +16,7 @@
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xml_data_utils.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -1484,7 +1484,7 @@ void TRatingSchemaEditForm::btnPrintClick()
     params.SetParam(QStringLiteral("GOU_Logo"), QStringLiteral("GOU_Logo"));
     params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
     params.SetParam(QStringLiteral("mode"), stipendOnly ? 1 : 0);
-    ShowReportWithParam(QStringLiteral("Рейтинговая схема"), params);
+    xp::ShowReportWithParam(QStringLiteral("Рейтинговая схема"), params);
 }
 
 // --- the exchange file

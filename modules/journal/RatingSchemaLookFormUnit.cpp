@@ -256,7 +256,7 @@ TRatingSchemaLookForm *CreateRatingSchemaLookForm(QObject *Owner)
 void registerRatingSchemaForms(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TRatingSchemaEditForm>(QStringLiteral("rating_schema"));
-    RegisterTableEvents<TxpTableEvents_rating_schema>(QStringLiteral("rating_schema"), QString());
+    Registry.RegisterTableRules<TxpTableEvents_rating_schema>(QStringLiteral("rating_schema"), QString());
     xp::TFormEntry list;
     list.Create = [](const xp::TFormRequest &r) -> QWidget * {
         TRatingSchemaLookForm *f = CreateRatingSchemaLookForm(r.Owner);

@@ -14,6 +14,7 @@
 #include "JournalDisplay.h"
 #include "JournalFolders.h"
 #include "LessonFactShared.h"
+#include "ModuleSql.h"
 #include "ProgramMessages.h"
 #include "StringList.h"
 #include "Variants.h"
@@ -47,11 +48,6 @@
 namespace {
 
 constexpr qint64 kBlockMessageMs = 500;
-
-TxpDataModule &editsDm()
-{
-    return *xpDataModule();
-}
 
 qint32 currentUser()
 {
@@ -121,7 +117,7 @@ void TStreamJournalForm::BuildGradesPopup()
 {
     GradesPopup->clear();
     const std::unique_ptr<TqdmQuery> q =
-        editsDm().CreateDataSetFromSQL(QStringLiteral("select value from schedule_grades_values order by value"));
+        dataModule().CreateDataSetFromSQL(QStringLiteral("select value from schedule_grades_values order by value"));
     for (q->First(); !q->Eof(); q->Next()) {
         const QString value = q->FieldByName(u"value")->AsString();
         QAction *item = GradesPopup->addAction(value);
@@ -235,7 +231,7 @@ void TStreamJournalForm::GradeMenuItemClick(QAction *Item)
 void TStreamJournalForm::SaveGrade(qint32 LessonID, qint32 WeekID, qint32 StudentID, const QString &Grade,
                                    const QString &Comment, qint32 Kind)
 {
-    TxpDataModule &dm = editsDm();
+    TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(xp::format(QStringLiteral("select xp_upsave_journal_grade (%d,%d,%s,null,%d,%d,%s,%d); "),
                              {LessonID, WeekID, SqlStringLiteral(Grade), StudentID, currentUser(),
                               SqlStringLiteral(Comment), Kind}));
@@ -274,14 +270,14 @@ void TStreamJournalForm::cxGridRightPartEditValueChanged(TcxTreeListColumn *Colu
         return;
     const QString note = node->getValue(TeacherCommentColumn->GetItemIndex()).toString();
     if (fact->FactID != 0 && !note.isEmpty())
-        editsDm().ExecuteSQL(QStringLiteral("update qdm_sh_module_fact set teacher_comments = ") + SqlStringLiteral(note)
+        dataModule().ExecuteSQL(QStringLiteral("update qdm_sh_module_fact set teacher_comments = ") + SqlStringLiteral(note)
                              + QStringLiteral(" where sh_mod_fact_id = ") + QString::number(fact->FactID) + u';');
     else if (fact->FactID != 0)
-        editsDm().ExecuteSQL(QStringLiteral("update qdm_sh_module_fact set teacher_comments = null where sh_mod_fact_id = ")
+        dataModule().ExecuteSQL(QStringLiteral("update qdm_sh_module_fact set teacher_comments = null where sh_mod_fact_id = ")
                              + QString::number(fact->FactID) + u';');
     else
         // A note without a fact counts one work, as a new fact does.
-        editsDm().ExecuteSQL(
+        dataModule().ExecuteSQL(
             QStringLiteral("insert into qdm_sh_module_fact(SHEID, week_id, event_type, module_id, work_count, hw_text, "
                            "teacher_comments)")
             + xp::format(QStringLiteral(" values (%d, %d, %d, %d, 1, %s, %s);"),
@@ -303,7 +299,7 @@ void TStreamJournalForm::SetLessonPassed(TcxTreeListNode *Node)
         Node->UpdateCell(PassedColumn);
         return;
     }
-    TxpDataModule &dm = editsDm();
+    TxpDataModule &dm = dataModule();
     const qint32 sheid = info->LessonID;
     const qint32 week = FWeekID;
     // After a failure the row shows what is stored, not the refused tick.
@@ -390,7 +386,7 @@ void TStreamJournalForm::SetLessonPassed(TcxTreeListNode *Node)
 void TStreamJournalForm::DeleteFactFiles(const TcxColumnInfo &Info)
 {
     using namespace journal_folders;
-    TxpDataModule &dm = editsDm();
+    TxpDataModule &dm = dataModule();
     const qint32 sheid = Info.LessonID;
     const qint32 week = FWeekID;
     dm.DeleteServerFolderFiles(HomeworkFact(sheid, week));
@@ -409,7 +405,7 @@ void TStreamJournalForm::RefreshFactRow(TcxTreeListNode *Node)
     const TcxColumnInfo *info = fact ? ColumnInfo(fact->Column) : nullptr;
     if (!info)
         return;
-    const std::unique_ptr<TqdmQuery> q = editsDm().CreateDataSetFromSQL(TimetableFactRowSQL(info->LessonID, FWeekID));
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(TimetableFactRowSQL(info->LessonID, FWeekID));
     if (!q->IsEmpty()) {
         q->First();
         const qint32 factId = q->FieldByName(u"sh_mod_fact_id")->AsInteger();
@@ -475,7 +471,7 @@ void TStreamJournalForm::OpenPlanTopic(TcxTreeListColumn *Column)
                                            : LoadEventTypeIcon(36, kind));
     if (info->FactNode && !cellTicked(info->FactNode, PassedColumn)) {
         QString alias;
-        editsDm().GetStringFromSQL(alias, QStringLiteral("SELECT alias  FROM eventtools where typeid = ")
+        dataModule().GetStringFromSQL(alias, QStringLiteral("SELECT alias  FROM eventtools where typeid = ")
                                               + QString::number(kind));
         info->FactNode->setValue(EvTypeColumn->GetItemIndex(), alias);
         info->FactNode->UpdateCell(EvTypeColumn);
@@ -485,7 +481,7 @@ void TStreamJournalForm::OpenPlanTopic(TcxTreeListColumn *Column)
 
 void TStreamJournalForm::ApplyPlanToSchedule(const TcxColumnInfo &Info)
 {
-    lesson_facts::ApplyPlanToSchedule(editsDm(), Info.LessonID, FWeekID, Info.LessonIDs);
+    lesson_facts::ApplyPlanToSchedule(dataModule(), Info.LessonID, FWeekID, Info.LessonIDs);
 }
 
 void TStreamJournalForm::OpenPlanHomework(TcxTreeListColumn *Column)

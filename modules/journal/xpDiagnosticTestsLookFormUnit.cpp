@@ -111,7 +111,7 @@ void TxpDiagnosticTestsLookForm::NextButtonClick()
 void registerDiagnosticTestsForms(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpDiagnosticTestsEditForm>(QStringLiteral("diagnostic_tests"));
-    RegisterTableEvents<TxpTableEvents_diagnostic_tests>(QStringLiteral("diagnostic_tests"), QString());
+    Registry.RegisterTableRules<TxpTableEvents_diagnostic_tests>(QStringLiteral("diagnostic_tests"), QString());
     xp::TFormEntry list;
     list.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *f = new TxpDiagnosticTestsLookForm(r.Owner);

@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "HomeworkShared.h"
 #include "JournalFolders.h"
+#include "ModuleSql.h"
 #include "ProgramMessages.h"
 #include "StringList.h"
 #include "Variants.h"
@@ -34,11 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TxpDataModule &hwfDm()
-{
-    return dataModule();
-}
 
 int hwfUserMid()
 {
@@ -287,19 +283,19 @@ void TxpqdmHomeWorkFactEditForm::LoadData()
     LoadLearners();
     int id = 0;
     QString name;
-    homework::ReadCommonTest(hwfDm(), HomeworkTable, int(xp::varToInt64(ID)), id, name);
+    homework::ReadCommonTest(dataModule(), HomeworkTable, int(xp::varToInt64(ID)), id, name);
     SetCommonTest(id, name);
 }
 
 void TxpqdmHomeWorkFactEditForm::LoadTestParams()
 {
-    const homework::TTestParams p = homework::ReadTestParams(hwfDm(), sheid, week_id);
+    const homework::TTestParams p = homework::ReadTestParams(dataModule(), sheid, week_id);
     if (!p.Found)
         return;
     setParam(QStringLiteral("cid"), p.cid);
     setParam(QStringLiteral("eyid"), p.eyid);
     setParam(QStringLiteral("tlid"), p.tlid);
-    const bool any = homework::QuestionsExist(hwfDm(), p.cid, p.eyid, p.tlid) > 0;
+    const bool any = homework::QuestionsExist(dataModule(), p.cid, p.eyid, p.tlid) > 0;
     CommonTestPanel->setVisible(any);
     gcPersonalHWTest->setVisible(any);
 }
@@ -319,7 +315,7 @@ void TxpqdmHomeWorkFactEditForm::LoadLearners()
     gdPersonalHW->Clear();
     std::unique_ptr<TqdmQuery> q;
     if (!IsNewRecord())
-        q = hwfDm().CreateDataSetFromSQL(
+        q = dataModule().CreateDataSetFromSQL(
             homework::LearnerRowsSQL(HomeworkTable, LearnerTable, LearnerRowType, sheid, week_id, gid));
     for (int i = 0; i < Learners->Count(); ++i) {
         const int mid = int(xp::objectToInt(Learners->Objects(i)));
@@ -335,12 +331,12 @@ void TxpqdmHomeWorkFactEditForm::LoadLearners()
             n->setValue(Text->ItemIndex(), q->FieldByName(u"text")->AsString());
             n->setValue(gcPersonalHWTest->ItemIndex(), q->FieldByName(u"test_name")->AsString());
             n->setValue(gcPersonalHWTestID->ItemIndex(), test->IsNull() ? xp::varNull() : QVariant(test->AsInteger()));
-            n->setValue(Files->ItemIndex(), homework::FolderCommaText(hwfDm(), {journal_folders::HomeworkStudent(mid, sheid, week_id),
+            n->setValue(Files->ItemIndex(), homework::FolderCommaText(dataModule(), {journal_folders::HomeworkStudent(mid, sheid, week_id),
                                                                                  journal_folders::HomeworkStudentFact(mid, sheid, week_id)}));
             n->setValue(CommonRes->ItemIndex(),
-                        homework::FolderCommaText(hwfDm(), {journal_folders::HomeworkResult(sheid, week_id, mid)}));
+                        homework::FolderCommaText(dataModule(), {journal_folders::HomeworkResult(sheid, week_id, mid)}));
             n->setValue(IndRes->ItemIndex(),
-                        homework::FolderCommaText(hwfDm(), {journal_folders::HomeworkStudentResult(mid, sheid, week_id)}));
+                        homework::FolderCommaText(dataModule(), {journal_folders::HomeworkStudentResult(mid, sheid, week_id)}));
             break;
         }
     }
@@ -412,7 +408,7 @@ void TxpqdmHomeWorkFactEditForm::edtTestButtonClick()
                                                     getParam(QStringLiteral("tlid")), hwfUserMid(), 0),
                             chosen))
         return;
-    SetCommonTest(chosen, homework::QuestionSetName(hwfDm(), chosen));
+    SetCommonTest(chosen, homework::QuestionSetName(dataModule(), chosen));
     enableSave();
 }
 
@@ -428,7 +424,7 @@ void TxpqdmHomeWorkFactEditForm::PersonalTestSelect()
                             chosen))
         return;
     n->setValue(gcPersonalHWTestID->ItemIndex(), chosen);
-    n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(hwfDm(), chosen));
+    n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), chosen));
     n->UpdateCell(gcPersonalHWTest);
     MarkModified();
     enableSave();
@@ -437,7 +433,7 @@ void TxpqdmHomeWorkFactEditForm::PersonalTestSelect()
 void TxpqdmHomeWorkFactEditForm::btnDelTestClick()
 {
     const int common = CommonTestId();
-    if (!homework::ConfirmTestRemoval(hwfDm(), common, gridMids()))
+    if (!homework::ConfirmTestRemoval(dataModule(), common, gridMids()))
         return;
     if (!SaveButton->isEnabled() && !ReadOnly && common != 0)
         SaveButton->setEnabled(true);
@@ -457,8 +453,8 @@ void TxpqdmHomeWorkFactEditForm::gdPersonalHWEditValueChanged(TcxTreeListColumn 
     if (!n->getValue(gcPersonalHWTest->ItemIndex()).toString().isEmpty())
         return;
     const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
-    if (!homework::ConfirmTestRemoval(hwfDm(), test, {rowMid(n)})) {
-        n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(hwfDm(), test));
+    if (!homework::ConfirmTestRemoval(dataModule(), test, {rowMid(n)})) {
+        n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), test));
         n->UpdateCell(gcPersonalHWTest);
         SaveButton->setEnabled(wasEnabled);
         return;
@@ -581,12 +577,12 @@ void TxpqdmHomeWorkFactEditForm::SaveData()
     Modified = true;
     Accepted = true;
     try {
-        TxpTransaction transaction(hwfDm());
+        TxpTransaction transaction(dataModule());
         TxpEditForm::SaveData();
         QStringList learners;
         SaveLearnerRows(learners);
         if (!learners.isEmpty())
-            hwfDm().ExecuteSQL(learners.join(QString()));
+            dataModule().ExecuteSQL(learners.join(QString()));
         transaction.Commit();
     } catch (...) {
         // Rolled back: the record waits for the next save as it was.

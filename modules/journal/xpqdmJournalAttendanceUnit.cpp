@@ -7,6 +7,7 @@
 #include "DateUtils.h"
 #include "Field.h"
 #include "Format.h"
+#include "GradeList.h"
 #include "ProgramMessages.h"
 #include "PEC.h"
 #include "VarUtils.h"
@@ -234,6 +235,11 @@ void TxpqdmJournalForm::PECSetAbsentClick()
         TColumnInfo *info = GetColumnInfo(column);
         const qint32 gradeType = info->IsControlColumn ? 1 : 0;
         const int index = column->GetItemIndex();
+        // The reference's own spelling of the mark: the absence lists and
+        // counts match grades to it exactly.
+        QString absent = FGradeList ? FGradeList->NormalizeValue(QStringLiteral("Н")) : QString();
+        if (absent.isEmpty())
+            absent = QStringLiteral("Н");
         for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNext()) {
             TqdmJournalNodeInfo *learner = NodeInfo(n);
             if (!learner || learner->Key <= 0)
@@ -244,7 +250,7 @@ void TxpqdmJournalForm::PECSetAbsentClick()
             const QString before = n->getValue(index).toString();
             QString value = before;
             if (learner->RegisteredCard.isEmpty()) {
-                value = QStringLiteral("Н");
+                value = absent;
                 SaveCardPresence(info->Sheid, info->Instance, learner->Key, QString());
             } else {
                 value.remove(QStringLiteral("Н"), Qt::CaseInsensitive);

@@ -9,7 +9,7 @@
 #include "GradeList.h"
 #include "JournalDisplay.h"
 #include "ProgramMessages.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -130,6 +130,14 @@ void TxpqdmJournalForm::resizeEvent(QResizeEvent *e)
 void TxpqdmJournalForm::FormResize()
 {
     LayoutButtonBar(Panel2);
+    LimitGradePanel();
+}
+
+void TxpqdmJournalForm::LimitGradePanel()
+{
+    // The grades take at most half the form; the lesson facts the rest.
+    if (pnlGrid)
+        pnlGrid->setMaximumWidth(width() / 2);
 }
 
 void TxpqdmJournalForm::ApplyFontSize(int Size)
@@ -559,7 +567,7 @@ void TxpqdmJournalForm::PrintButtonClick()
         variables.SetParam(QStringLiteral("Триместр"), FTermCaption);
         report = QStringLiteral("Журнал занятий");
     }
-    ShowReportWithParam(report, variables, &parameters, 0);
+    xp::ShowReportWithParam(report, variables, &parameters, 0);
 }
 
 // --- spreadsheet export ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "JournalFolders.h"
 #include "LessonFactShared.h"
+#include "ModuleSql.h"
 #include "ProgramMessages.h"
 #include "StringList.h"
 #include "Variants.h"
@@ -31,11 +32,6 @@
 namespace {
 
 constexpr qint64 kFactBlockMessageMs = 500;
-
-TxpDataModule &factDm()
-{
-    return *xpDataModule();
-}
 
 QString fieldText(TBufDataset &ds, const char *name)
 {
@@ -82,7 +78,7 @@ void TxpqdmJournalForm::RefreshAfterRollback(TcxTreeListNode *Node)
 
 void TxpqdmJournalForm::MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info)
 {
-    TxpDataModule &dm = factDm();
+    TxpDataModule &dm = dataModule();
     if (cbCheckThemPlan->isChecked()) {
         const int plans = VarToIntDef(
             [&] {
@@ -149,7 +145,7 @@ void TxpqdmJournalForm::MarkLessonConducted(TcxTreeListNode *Node, TqdmRigtPartJ
 
 void TxpqdmJournalForm::RebuildLessonFact(TcxTreeListNode *Node, TqdmRigtPartJournalNodeInfo *Info)
 {
-    TxpDataModule &dm = factDm();
+    TxpDataModule &dm = dataModule();
     try {
         TxpTransaction tx(dm, lesson_facts::TransactionTexts());
         dm.ExecuteSQL(lesson_facts::FactPartsDeleteSQL(Info->FactID)
@@ -180,7 +176,7 @@ void TxpqdmJournalForm::RemoveLessonFact(TcxTreeListNode *Node, TqdmRigtPartJour
     // second fact homework for the occurrence.
     try {
         TxpTransaction::RunBatch(
-            factDm(),
+            dataModule(),
             {QStringLiteral("delete from qdm_sh_module_fact where sh_mod_fact_id = ") + QString::number(Info->FactID)
                  + u';',
              QStringLiteral("delete from qdm_homework_fact where hwid =") + QString::number(Info->HomeworkFactID) + u';',
@@ -209,7 +205,7 @@ void TxpqdmJournalForm::RefreshLessonFactRow(TcxTreeListNode *Node)
     TqdmRigtPartJournalNodeInfo *info = RightPartInfo(Node);
     if (!info)
         return;
-    const std::unique_ptr<TqdmQuery> q = factDm().CreateDataSetFromSQL(lesson_facts::RowSQL(info->Sheid, info->WeekId));
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(lesson_facts::RowSQL(info->Sheid, info->WeekId));
     if (!q->IsEmpty()) {
         q->First();
         const qint32 factId = fieldInt(*q, "sh_mod_fact_id");
@@ -235,10 +231,10 @@ namespace {
 void copyFolder(const QString &From, const QString &To)
 {
     TStringList names;
-    factDm().ListServerFolders({From}, names);
+    dataModule().ListServerFolders({From}, names);
     for (int i = 0; i < names.Count(); ++i)
         if (!names.Strings(i).trimmed().isEmpty())
-            factDm().qdmConnection()->CopyServerFile(From + u'\\' + names.Strings(i), To + u'\\' + names.Strings(i));
+            dataModule().qdmConnection()->CopyServerFile(From + u'\\' + names.Strings(i), To + u'\\' + names.Strings(i));
 }
 
 } // namespace
@@ -271,10 +267,10 @@ void TxpqdmJournalForm::DeleteLessonFactFiles()
     if (!info)
         return;
     using namespace journal_folders;
-    factDm().DeleteServerFolderFiles(HomeworkFact(info->Sheid, info->WeekId));
+    dataModule().DeleteServerFolderFiles(HomeworkFact(info->Sheid, info->WeekId));
     for (qint32 mid : GradeGridLearners())
-        factDm().DeleteServerFolderFiles(HomeworkStudentFact(mid, info->Sheid, info->WeekId));
-    factDm().DeleteServerFolderFiles(FactFiles(info->Sheid, info->WeekId));
+        dataModule().DeleteServerFolderFiles(HomeworkStudentFact(mid, info->Sheid, info->WeekId));
+    dataModule().DeleteServerFolderFiles(FactFiles(info->Sheid, info->WeekId));
 }
 
 // --- editing and the notes -------------------------------------------------------------
@@ -310,7 +306,7 @@ void TxpqdmJournalForm::cxGridRightPartEditValueChanged(TcxTreeListColumn *Colum
             return;
         // The new fact's key goes to the row, so that the next note updates it.
         QVariant key;
-        factDm().GetValueFromSQL(
+        dataModule().GetValueFromSQL(
             key, QStringLiteral("insert into qdm_sh_module_fact(SHEID, week_id, event_type, module_id, work_count, "
                                 "hw_text, teacher_comments)\r\nvalues(")
                      + QStringList{QString::number(info->Sheid), QString::number(info->WeekId),
@@ -323,7 +319,7 @@ void TxpqdmJournalForm::cxGridRightPartEditValueChanged(TcxTreeListColumn *Colum
         node->setValue(RecordIDColumn->GetItemIndex(), info->FactID);
         return;
     }
-    factDm().ExecuteSQL(QStringLiteral("update qdm_sh_module_fact set teacher_comments = ")
+    dataModule().ExecuteSQL(QStringLiteral("update qdm_sh_module_fact set teacher_comments = ")
                         + (text.isEmpty() ? QStringLiteral("null") : SqlStringLiteral(text))
                         + QStringLiteral(" where sh_mod_fact_id = ") + QString::number(info->FactID) + u';');
 }

@@ -8,6 +8,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "FormatSettings.h"
+#include "ModuleSql.h"
 #include "ProgramMessages.h"
 #include "JournalDisplay.h"
 #include "JournalRangeLocks.h"
@@ -60,34 +61,22 @@ const QString kJournalSection = QStringLiteral("Журнал учета учеб
 const QString kJournalAdminObject = QStringLiteral("Журнал учета учебных занятий. Администратор");
 const QString kJournalCaption = QStringLiteral("Журнал учета учебных занятий");
 
-TxpDataModule &journalDm()
-{
-    return *xpDataModule();
-}
-
 qint32 journalUser()
 {
     TxpUserInfo *u = xpApp().GetUserInfo();
     return u ? u->Mid : 0;
 }
 
-QVariant journalValue(const QString &sql)
-{
-    QVariant v;
-    journalDm().GetValueFromSQL(v, sql);
-    return v;
-}
-
 QString journalString(const QString &sql)
 {
     QString s;
-    journalDm().GetStringFromSQL(s, sql);
+    dataModule().GetStringFromSQL(s, sql);
     return s;
 }
 
 int journalInt(const QString &sql, int def = 0)
 {
-    return VarToIntDef(journalValue(sql), def);
+    return VarToIntDef(xp::sqlValue(sql), def);
 }
 
 QString journalField(TBufDataset &ds, const char *name)
@@ -119,7 +108,7 @@ void journalFillSilently(TcxComboBox *combo, const QString &sql, bool withAll)
 {
     combo->SetEventsLocked(true, false);
     const auto unlock = qScopeGuard([combo] { combo->SetEventsLocked(false, false); });
-    journalDm().FillComboFromSQL(combo, sql, withAll, false);
+    dataModule().FillComboFromSQL(combo, sql, withAll, false);
 }
 
 // Selects the index; when it is selected already (a refill that was
@@ -754,7 +743,7 @@ void TxpqdmJournalForm::FormCreate()
     UnitName = QStringLiteral("xpJournalFormUnit");
     FBandHints.clear();
     FMarkedCells.clear();
-    qryBmp = journalDm().CreateDataSetFromSQL(
+    qryBmp = dataModule().CreateDataSetFromSQL(
         QStringLiteral("SELECT typeid, COALESCE(Length(bmp), 0) AS len, bmp FROM EventTools"));
     FCheckDate = xp::today();
     FGradeList = std::make_unique<TGradeList>();
@@ -782,7 +771,7 @@ void TxpqdmJournalForm::FormShow()
     const bool facts = GetOption(QStringLiteral("class_journal_style"), QStringLiteral("0")).trimmed() == QStringLiteral("Новый");
     pnlShModFact->setVisible(facts);
     SplitterLeftRightPart->handle(1)->setVisible(facts);
-    journalDm().ExecuteSQL(QStringLiteral("CALL xp_fill_teachergroup();"));
+    dataModule().ExecuteSQL(QStringLiteral("CALL xp_fill_teachergroup();"));
     BegDateEdit->blockSignals(true);
     BegDateEdit->setDate(FCheckDate);
     BegDateEdit->blockSignals(false);
@@ -803,9 +792,8 @@ void TxpqdmJournalForm::FormShow()
     ProcessTypeEdit->setCurrentIndex(0);
     ProcessTypeEdit->SetEventsLocked(false, false);
     FGradeBlockDays = GetOptionInt(QStringLiteral("JournalGradeBlockDays"), 0);
-    FServerDate = journalValue(QStringLiteral("SELECT NOW()::date; ")).toDate();
-    pnlGrid->setMaximumWidth(std::max(width() / 2, 200));
-    pnlGrid->setMaximumWidth(QWIDGETSIZE_MAX);
+    FServerDate = xp::sqlValue(QStringLiteral("SELECT NOW()::date; ")).toDate();
+    LimitGradePanel();
     int fontSize = 10;
     {
         TRegistry reg;
@@ -1095,7 +1083,7 @@ void TxpqdmJournalForm::PrepareJournalParams()
     FGroupName = journalString(xp::format(QStringLiteral("select xp_fget_group_name(%d, %d)"),
                                           {GetSelectedKey(ClassNameEdit, 0), GetSelectedKey(YearEdit, 0)}));
     auto readTerm = [this](const QString &termKey) {
-        const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             QStringLiteral("select str_to_date(term_begin, '%d.%m.%Y') t_Beg, str_to_date(term_end, '%d.%m.%Y') as t_End "
                            "from terms where trmid = ")
             + termKey);
@@ -1159,9 +1147,9 @@ void TxpqdmJournalForm::LoadJournal()
         if (!QDate::fromString(FPeriodEnd.trimmed(), QStringLiteral("dd.MM.yyyy")).isValid())
             FPeriodEnd = QStringLiteral("01.01.1900");
         PrepareJournalParams();
-        journalDm().ExecuteSQL(FillJournalSQL(DateMode(), FTermKeyText, FDateLiteral, FCourseKeyText, FGroupKeyText,
+        dataModule().ExecuteSQL(FillJournalSQL(DateMode(), FTermKeyText, FDateLiteral, FCourseKeyText, FGroupKeyText,
                                               FControlMode));
-        FClosedSheet = VariantIsTrue(journalValue(ClosedSheetSQL()));
+        FClosedSheet = VariantIsTrue(xp::sqlValue(ClosedSheetSQL()));
         FBlockMessageTick = 0;
         FAdmissionMessageTick = 0;
         lblTeachers->setPlainText(journalString(QStringLiteral(
@@ -1180,9 +1168,9 @@ void TxpqdmJournalForm::LoadJournal()
                    + f + QStringLiteral(", false) OR coalesce(f.") + f + QStringLiteral(", false)));");
         };
         if (fltSecret->isChecked())
-            journalDm().ExecuteSQL(keepFlagged("issecret"));
+            dataModule().ExecuteSQL(keepFlagged("issecret"));
         if (fltOpen->isChecked())
-            journalDm().ExecuteSQL(keepFlagged("isopen"));
+            dataModule().ExecuteSQL(keepFlagged("isopen"));
         progress->StepBy(1);
         QApplication::processEvents();
         LoadJournalGrid(progress.get());
@@ -1245,7 +1233,7 @@ void TxpqdmJournalForm::BuildLessonColumns(const QString &LessonSQL)
     clearLessonColumns();
     const int width = QFontMetrics(Grid->font()).horizontalAdvance(QStringLiteral("00.00   "));
     const bool subgroups = cbSubGroup->isVisibleTo(this);
-    const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(LessonSQL);
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(LessonSQL);
     for (; !q->Eof(); q->Next()) {
         const QString carried = journalField(*q, "HolidayChangeDate");
         const QString caption = carried.isEmpty() ? journalField(*q, "LessonDate") : carried;
@@ -1339,18 +1327,19 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
     m_serviceDelivered[0] = m_serviceDelivered[1] = m_serviceDelivered[2] = false;
     const bool full = FAdminAccess == QStringLiteral("Полный");
     const QDate periodEnd = QDate::fromString(FPeriodEnd, QStringLiteral("dd.MM.yyyy"));
-    QHash<qint32, int> termNumbers;
-    auto termNumber = [&](qint32 key) {
-        if (key == 0)
-            key = FTermKey;
-        auto it = termNumbers.find(key);
-        if (it == termNumbers.end())
-            it = termNumbers.insert(
-                key, journalInt(QStringLiteral("select xp_fget_term_num(") + QString::number(key) + QStringLiteral(") as f"), -1));
-        return it.value();
-    };
+    // The numbers of every term the term-level rows name, in one round trip.
+    FTermNumbers.clear();
+    {
+        const std::unique_ptr<TqdmQuery> t = dataModule().CreateDataSetFromSQL(xp::format(
+            QStringLiteral("SELECT k.trmid, xp_fget_term_num(k.trmid) AS num FROM (SELECT DISTINCT CASE WHEN "
+                           "journal.instance = 0 THEN %d ELSE journal.instance END AS trmid FROM journal "
+                           "WHERE journal.sheid <= 0 AND journal.LessonID IN (7, 8, 9)) k"),
+            {FTermKey}));
+        for (; !t->Eof(); t->Next())
+            FTermNumbers.insert(journalIntField(*t, "trmid"), journalIntField(*t, "num"));
+    }
     bool anyRow = false;
-    const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(CellSQL);
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(CellSQL);
     for (; !q->Eof(); q->Next()) {
         anyRow = true;
         const qint32 sheid = journalIntField(*q, "sheid");
@@ -1403,7 +1392,6 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
             case 99: target = AVGColumn; break;
             default: break;
             }
-            (void)termNumber;
         }
         if (!target)
             continue;
@@ -1513,7 +1501,11 @@ TcxTreeListColumn *TxpqdmJournalForm::TermColumnOfRow(TcxTreeListColumn *Base, q
     if (Base == DopuskColumn)
         return Base;
     const qint32 key = TermKey == 0 ? FTermKey : TermKey;
-    const int n = journalInt(QStringLiteral("select xp_fget_term_num(") + QString::number(key) + QStringLiteral(") as f"), -1);
+    auto it = FTermNumbers.find(key);
+    if (it == FTermNumbers.end())
+        it = FTermNumbers.insert(
+            key, journalInt(QStringLiteral("select xp_fget_term_num(") + QString::number(key) + QStringLiteral(") as f"), -1));
+    const int n = it.value();
     if (n < 0 || n > 3 || Base->GetItemIndex() + 3 * n >= Grid->GetColumnCount())
         return nullptr;
     TcxTreeListBand *totals = Grid->Bands().GetItem(1);
@@ -1564,7 +1556,7 @@ QPixmap TxpqdmJournalForm::DrawLessonTypeGlyph(int Size, bool Holiday, qint32 Le
     if (Holiday)
         return QPixmap(QStringLiteral(":/journal/eth.png")).scaled(Size, Size);
     if (!qryBmp)
-        qryBmp = journalDm().CreateDataSetFromSQL(
+        qryBmp = dataModule().CreateDataSetFromSQL(
             QStringLiteral("SELECT typeid, COALESCE(Length(bmp), 0) AS len, bmp FROM EventTools"));
     if (LessonType > 0) {
         for (qryBmp->First(); !qryBmp->Eof(); qryBmp->Next()) {
@@ -1593,7 +1585,7 @@ void TxpqdmJournalForm::LoadLessonFacts()
     cxGridRightPart->BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { cxGridRightPart->EndUpdate(); });
     cxGridRightPart->Clear();
-    journalDm().ExecuteSQL(
+    dataModule().ExecuteSQL(
         QStringLiteral("DROP TABLE IF EXISTS tmp_sheid_weeks; CREATE TEMPORARY TABLE tmp_sheid_weeks AS "
                        "SELECT DISTINCT journal.sheid, journal.instance AS week_id, journal.LessonDate, "
                        "journal.LessonFullDate, journal.LessonTypeID, journal.LessonTitleID, journal.LessonHomeWork, "
@@ -1602,7 +1594,7 @@ void TxpqdmJournalForm::LoadLessonFacts()
                        "LEFT JOIN processes p ON p.pid = e.processtypeid "
                        "WHERE journal.mid NOT IN (99999, 999999, 9999999) AND journal.sheid <> 0")
         + teacher + MonthFilterSQL() + QStringLiteral(" AND coalesce(p.summary_group, 0) NOT IN (2, 3, 6);"));
-    const auto dropTemp = qScopeGuard([] { journalDm().ExecuteSQL(QStringLiteral("drop table if exists tmp_sheid_weeks;")); });
+    const auto dropTemp = qScopeGuard([] { dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_sheid_weeks;")); });
     const QString sql = xp::format(
         QStringLiteral(
             "SELECT t.sheid, t.week_id, t.LessonFullDate, t.start_time, t.part, coalesce(f.sh_mod_fact_id, 0) AS sh_mod_fact_id,\r\n"
@@ -1638,7 +1630,7 @@ void TxpqdmJournalForm::LoadLessonFacts()
     const bool full = FAdminAccess == QStringLiteral("Полный");
     const QDate periodEnd = QDate::fromString(FPeriodEnd, QStringLiteral("dd.MM.yyyy"));
     TcxTreeListNode *toFocus = nullptr;
-    const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(sql);
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     for (; !q->Eof(); q->Next()) {
         auto *info = new TqdmRigtPartJournalNodeInfo;
         info->Sheid = journalIntField(*q, "sheid");
@@ -1659,7 +1651,7 @@ void TxpqdmJournalForm::LoadLessonFacts()
         const bool passed = journalIntField(*q, "Passed") == 1;
         if (passed && holiday) {
             // A lesson on a holiday was not held: its fact goes.
-            journalDm().ExecuteSQL(QStringLiteral("delete from qdm_sh_module_fact where sh_mod_fact_id = ")
+            dataModule().ExecuteSQL(QStringLiteral("delete from qdm_sh_module_fact where sh_mod_fact_id = ")
                                    + QString::number(factId) + u';');
             factId = 0;
         }
@@ -1774,7 +1766,7 @@ void TxpqdmJournalForm::fillYears()
 {
     YearEdit->SetEventsLocked(true, false);
     const auto unlock = qScopeGuard([this] { YearEdit->SetEventsLocked(false, false); });
-    journalDm().SetComboItemsFromSQL(
+    dataModule().SetComboItemsFromSQL(
         YearEdit, QStringLiteral("SELECT xp_key, name FROM school_year WHERE main IS NULL ORDER BY begdate DESC"), false, false);
     YearEdit->addItem(QString(), QVariant(qint64(0)));
     YearEdit->setCurrentIndex(-1);
@@ -1787,7 +1779,7 @@ void TxpqdmJournalForm::fillTermsOfYear(bool ByType)
                                  : QStringLiteral(" order by term_begin");
     TrimestrEdit->SetEventsLocked(true, false);
     const auto unlock = qScopeGuard([this] { TrimestrEdit->SetEventsLocked(false, false); });
-    journalDm().SetComboItemsFromSQL(TrimestrEdit,
+    dataModule().SetComboItemsFromSQL(TrimestrEdit,
                                      QStringLiteral("select trmid, title from terms where year = ") + QString::number(year) + order,
                                      false, false);
     TrimestrEdit->setCurrentIndex(-1);
@@ -1848,7 +1840,7 @@ void TxpqdmJournalForm::InitTermMode()
 
 void TxpqdmJournalForm::InitDateMode()
 {
-    journalDm().CheckConnected();
+    dataModule().CheckConnected();
     FFilling = true;
     const auto done = qScopeGuard([this] { FFilling = false; });
     HideSubGroup();
@@ -1898,7 +1890,7 @@ void TxpqdmJournalForm::FillCathedras()
 void TxpqdmJournalForm::FillGroups()
 {
     PredmetEdit->clear();
-    journalDm().CheckConnected();
+    dataModule().CheckConnected();
     if (cxCbxFacult->currentIndex() < 0)
         return;
     journalFillSilently(ClassNameEdit, GroupsSQL(), false);
@@ -1952,7 +1944,7 @@ void TxpqdmJournalForm::FillMonthList()
     MonthEdit->addItem(QStringLiteral("все месяцы"), QVariant(qint64(0)));
     const qint64 term = GetSelectedKey(TrimestrEdit, 0);
     if (term > 0) {
-        const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(xp::format(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
             QStringLiteral("select   least(t.term_begin,min(tl.period_start)) as period_start,   "
                            "greatest(t.term_end,max(tl.period_finish)) as period_finish from vw_terms t  left join "
                            "term_limits tl on tl.trmid=t.trmid where t.trmid=%d group by t.term_begin, t.term_end "),
@@ -1991,7 +1983,7 @@ void TxpqdmJournalForm::RetitleTerm(qint32 GroupKey, qint32 TermKey)
     } else {
         sql = QStringLiteral("select t.title, t.term_begin as b, t.term_end as e from terms t where t.trmid = ") + t;
     }
-    const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(sql);
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     if (q->Eof())
         return;
     TrimestrEdit->setItemText(index, xp::format(QStringLiteral("%s (%s-%s)"),
@@ -2134,7 +2126,7 @@ void TxpqdmJournalForm::PredmetEditPropertiesChange()
     FCourseKey = qint32(GetSelectedKey(PredmetEdit, 0));
     HideSubGroup();
     if (FCourseKey > 0 && ClassNameEdit->currentIndex() >= 0) {
-        const std::unique_ptr<TqdmQuery> q = journalDm().CreateDataSetFromSQL(SubGroupsSQL());
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(SubGroupsSQL());
         if (!q->Eof()) {
             lProcessType->move(240, lProcessType->y());
             ProcessTypeEdit->setGeometry(412, ProcessTypeEdit->y(), 197, ProcessTypeEdit->height());

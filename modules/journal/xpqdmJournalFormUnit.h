@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -248,6 +249,7 @@ public:
     // --- display
     void cbFontChangecxComboBoxPropertiesChange();
     void FormResize();
+    void LimitGradePanel();
     void cxStyleRepository1Loaded();
     void GridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node, TcxStyle *&Style);
     void cxGridRightPartcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node,
@@ -283,6 +285,8 @@ public:
     qint32 FTermKey = 0;
     QString FTermKeyText;
     qint32 FTermNumber = -1;
+    // Term key -> number within its year, read once per load.
+    QHash<qint32, int> FTermNumbers;
     QString FTermCaption;
     QString FDateLiteral;
     QString FCourseKeyText;

@@ -8,6 +8,7 @@
 #include "DateFormat.h"
 #include "DateUtils.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "Field.h"
 #include "qdm_data_components.h"
@@ -34,11 +35,6 @@
 #include <exception>
 
 namespace {
-
-TxpDataModule &gradesDm()
-{
-    return *xpDataModule();
-}
 
 qint32 gradesUser()
 {
@@ -352,14 +348,14 @@ void TxpqdmJournalForm::SaveLessonGrade(qint32 Sheid, qint32 Week, qint32 Mid, Q
 {
     try {
         Grade.remove(u'\'');
-        gradesDm().ExecuteSQL(LessonGradeSQL(Sheid, Week, Mid, Grade, Comment, Activity, GradeType, gradesUser()));
+        dataModule().ExecuteSQL(LessonGradeSQL(Sheid, Week, Mid, Grade, Comment, Activity, GradeType, gradesUser()));
         // The connection's journal table holds one row per grade type of a lesson.
-        gradesDm().ExecuteSQL(xp::format(
+        dataModule().ExecuteSQL(xp::format(
             QStringLiteral("update journal set grade = %s where mid = %d and SHEID = %d and instance = %d "
                            "and GradeType = %d;"),
             {SqlStringLiteral(Grade), Mid, Sheid, Week, GradeType}));
         QVariant err;
-        gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
+        dataModule().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
             program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении оценки.") + err.toString());
     } catch (const std::exception &e) {
@@ -374,9 +370,9 @@ void TxpqdmJournalForm::SaveTermGrade(const QString &Code, QString Grade, const 
     Comment.remove(u'\'');
     Grade.remove(u'\'');
     try {
-        gradesDm().ExecuteSQL(TermGradeSQL(FTermKey, Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
+        dataModule().ExecuteSQL(TermGradeSQL(FTermKey, Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
         QVariant err;
-        gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
+        dataModule().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
             program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
@@ -396,7 +392,7 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         return;
     try {
         QVariant year;
-        gradesDm().GetValueFromSQL(year, QStringLiteral("select year from terms where trmid = ")
+        dataModule().GetValueFromSQL(year, QStringLiteral("select year from terms where trmid = ")
                                              + QString::number(FTermKey));
         if (xp::varIsEmptyOrNull(year)) {
             program_messages::Warning(QStringLiteral("Не удалось определить учебный год!"));
@@ -404,9 +400,9 @@ void TxpqdmJournalForm::SaveYearGrade(const QString &Code, QString Grade, const 
         }
         Comment.remove(u'\'');
         Grade.remove(u'\'');
-        gradesDm().ExecuteSQL(YearGradeSQL(year.toString(), Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
+        dataModule().ExecuteSQL(YearGradeSQL(year.toString(), Code, FCourseKeyText, Grade, Mid, gradesUser(), Comment));
         QVariant err;
-        gradesDm().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
+        dataModule().GetValueFromSQL(err, QStringLiteral("select ErrMessage from ErrMsg"));
         if (!xp::varIsEmptyOrNull(err) && !err.toString().isEmpty())
             program_messages::ErrorReport(QStringLiteral("Ошибка при сохранении итоговой оценки.") + err.toString());
     } catch (const std::exception &e) {
@@ -570,7 +566,7 @@ void TxpqdmJournalForm::AdvGlowButton1Click()
 void TxpqdmJournalForm::FillGradeMenu()
 {
     PopupMenu1->clear();
-    std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("select Value, absent_sign from schedule_grades_values order by IsGrade, Value"));
     for (q->First(); !q->Eof(); q->Next()) {
         TField *v = q->FindField(u"Value");
@@ -639,7 +635,7 @@ TcxTreeListColumn *TxpqdmJournalForm::TermColumnByNumber(TcxTreeListColumn *Base
     if (!Base)
         return nullptr;
     QVariant v;
-    gradesDm().GetValueFromSQL(v, QStringLiteral("select xp_fget_term_num(") + QString::number(TermKey)
+    dataModule().GetValueFromSQL(v, QStringLiteral("select xp_fget_term_num(") + QString::number(TermKey)
                                       + QStringLiteral(") as f"));
     const int n = xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
     TcxTreeListBand *band = Base->Band();
@@ -740,7 +736,7 @@ void TxpqdmJournalForm::EditGradeComment()
     QString head;
     if (cell && cell->GradeAuthor > 0) {
         QVariant name;
-        gradesDm().GetValueFromSQL(name, QStringLiteral("SELECT CONCAT(LastName, ' ', FirstName, ' ', Patronymic) FIO "
+        dataModule().GetValueFromSQL(name, QStringLiteral("SELECT CONCAT(LastName, ' ', FirstName, ' ', Patronymic) FIO "
                                                         "FROM people WHERE MID = ")
                                              + QString::number(cell->GradeAuthor));
         if (!xp::varIsEmptyOrNull(name) && !name.toString().isEmpty())
@@ -811,7 +807,7 @@ void TxpqdmJournalForm::ApplyVisibleTotals()
     if (YearEdit->count() == 0 || !TrimestrColumns[0])
         return;
     QVariant chosen;
-    gradesDm().GetValueFromSQL(chosen, QStringLiteral("SELECT grade_types FROM xp_visible_itog WHERE mid = ")
+    dataModule().GetValueFromSQL(chosen, QStringLiteral("SELECT grade_types FROM xp_visible_itog WHERE mid = ")
                                            + QString::number(gradesUser()) + QStringLiteral(" AND trmid = ")
                                            + QString::number(FTermKey));
     const QStringList keys =
@@ -821,7 +817,7 @@ void TxpqdmJournalForm::ApplyVisibleTotals()
         if (c && keys.contains(key))
             c->setVisible(true);
     };
-    std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("SELECT trmid, term_grade_types FROM terms\r\nWHERE \"year\" = ") + year + QStringLiteral("\r\n")
         + QStringLiteral("and term_type_id = (select t.term_type_id from terms t where t.trmid = ")
         + QString::number(FTermKey) + QStringLiteral(")"));
@@ -844,7 +840,7 @@ void TxpqdmJournalForm::ApplyVisibleTotals()
         }
     }
     QVariant yearTypes;
-    gradesDm().GetValueFromSQL(yearTypes, QStringLiteral("select year_grade_types from school_year where xp_key = ") + year);
+    dataModule().GetValueFromSQL(yearTypes, QStringLiteral("select year_grade_types from school_year where xp_key = ") + year);
     if (!xp::varIsEmptyOrNull(yearTypes)) {
         for (const QString &item : yearTypes.toString().split(u',', Qt::SkipEmptyParts)) {
             const QChar kind = item.at(0);
@@ -925,7 +921,7 @@ void TxpqdmJournalForm::GradeVariantsClick()
                       QString(), QString(), false, false))
         return;
     QVariant value;
-    gradesDm().GetValueFromSQL(value, xp::format(QStringLiteral("SELECT value FROM schedule_grades_values WHERE "
+    dataModule().GetValueFromSQL(value, xp::format(QStringLiteral("SELECT value FROM schedule_grades_values WHERE "
                                                                 "\"valid\" = %0:s "),
                                                  {QString::number(key.toInt())}));
     const QString chosen = xp::varIsEmptyOrNull(value) ? QString() : value.toString();
@@ -1020,7 +1016,7 @@ QString TxpqdmJournalForm::AttestationGradesSQL(const QString &Discipline, const
 void TxpqdmJournalForm::AddTermGradeColumns(qint32 Discipline, qint32 Group, qint32 Term)
 {
     QVariant found;
-    gradesDm().GetValueFromSQL(found, SemesterSQL(Group, Term));
+    dataModule().GetValueFromSQL(found, SemesterSQL(Group, Term));
     const qint32 semester = xp::varIsEmptyOrNull(found) ? 0 : found.toInt();
     if (semester == 0)
         return;
@@ -1035,7 +1031,7 @@ void TxpqdmJournalForm::AddTermGradeColumns(qint32 Discipline, qint32 Group, qin
             if (GetColumnInfo(Grid->Columns().GetColumn(i)))
                 FFirstLessonColumn = Grid->Columns().GetColumn(i)->GetItemIndex() - 1;
     }
-    const std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         AttestationFormsSQL(Discipline, Group, Term, semester));
     for (; !q->Eof(); q->Next()) {
         QString title = q->FieldByName(QStringLiteral("fin_title"))->AsString();
@@ -1059,7 +1055,7 @@ void TxpqdmJournalForm::LoadTermGradeColumns()
     TcxTreeListBand *totals = Grid->Bands().GetItem(1);
     for (int i = kFixedTotalsColumns; i < totals->GetColumnCount(); ++i) {
         TcxTreeListColumn *c = totals->getColumn(i);
-        const std::unique_ptr<TqdmQuery> q = gradesDm().CreateDataSetFromSQL(AttestationGradesSQL(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(AttestationGradesSQL(
             GetSelectedKeyStr(PredmetEdit), GetSelectedKeyStr(ClassNameEdit), GetSelectedKeyStr(TrimestrEdit),
             qint32(-c->Data())));
         for (; !q->Eof(); q->Next())

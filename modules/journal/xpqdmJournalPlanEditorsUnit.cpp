@@ -10,6 +10,7 @@
 #include "HomeworkShared.h"
 #include "JournalDisplay.h"
 #include "LessonFactShared.h"
+#include "ModuleSql.h"
 #include "StringList.h"
 #include "Variants.h"
 #include "cxeditors.h"
@@ -34,11 +35,6 @@
 
 namespace {
 
-TxpDataModule &editorsDm()
-{
-    return *xpDataModule();
-}
-
 // The learners of a lesson occurrence in the loaded journal, service rows
 // and transferred learners left out.
 QString journalStudentsSQL(qint32 Sheid, qint32 Week, qint32 Gid, const QDate &Date)
@@ -62,7 +58,7 @@ QString journalLearnersSQL(qint32 Sheid, qint32 Week, qint32 Gid, const QDate &D
 
 void TxpqdmJournalForm::ApplyPlanToSchedule(qint32 Sheid, qint32 Week, const QString &FurtherSheids)
 {
-    lesson_facts::ApplyPlanToSchedule(editorsDm(), Sheid, Week, FurtherSheids);
+    lesson_facts::ApplyPlanToSchedule(dataModule(), Sheid, Week, FurtherSheids);
 }
 
 void TxpqdmJournalForm::cxGridRightPartDblClick()
@@ -79,7 +75,7 @@ void TxpqdmJournalForm::cxGridRightPartDblClick()
         editor->WeekId = info->WeekId;
         editor->PredmetLabel->setText(PredmetEdit->currentText());
         editor->HideHomeworkPage();
-        editorsDm().SetItemsFromSQL(editor->Students,
+        dataModule().SetItemsFromSQL(editor->Students,
                                     journalStudentsSQL(info->Sheid, info->WeekId, info->GroupId, info->LessonDate),
                                     false, false);
         editor->Editable = !FLockedByOthers;
@@ -91,7 +87,7 @@ void TxpqdmJournalForm::cxGridRightPartDblClick()
         editor->LessonDateLabel->setText(info->LessonDate.toString(QStringLiteral("dd.MM")));
         editor->PredmetLabel->setText(PredmetEdit->currentText());
         editor->ClassNameLabel->setText(node->getValue(GroupNameColumn->GetItemIndex()).toString());
-        editorsDm().SetItemsFromSQL(editor->Learners.get(),
+        dataModule().SetItemsFromSQL(editor->Learners.get(),
                                     journalLearnersSQL(info->Sheid, info->WeekId, info->GroupId, info->LessonDate),
                                     false, false);
         editor->SetEditable(!FLockedByOthers);
@@ -137,12 +133,12 @@ void TxpqdmJournalForm::OpenPlanTopic(TcxTreeListBand *Band)
     editor->PredmetLabel->setText(PredmetEdit->currentText());
     editor->HideHomeworkPage();
     QVariant grades;
-    editorsDm().GetValueFromSQL(
+    dataModule().GetValueFromSQL(
         grades, xp::format(QStringLiteral("select count(*) from qdm_sh_grades where sheid=%d and week_id=%d and "
                                           "grade_type=1 and trim(grade)<>'' "),
                            {info->Sheid, info->Instance}));
     editor->HasControlGrades = VarToIntDef(grades, 0) != 0;
-    editorsDm().SetItemsFromSQL(editor->Students,
+    dataModule().SetItemsFromSQL(editor->Students,
                                 journalStudentsSQL(info->Sheid, info->Instance, info->Gid, info->LessonDate), false,
                                 false);
     if (TqdmJournalNodeInfo *row = NodeInfo(focused); row && row->CellCount() > 0)
@@ -172,7 +168,7 @@ void TxpqdmJournalForm::OpenPlanTopic(TcxTreeListBand *Band)
             continue;
         fact->EventType = editor->EventTypeId;
         QString alias;
-        editorsDm().GetStringFromSQL(alias, QStringLiteral("SELECT alias  FROM eventtools where typeid = ")
+        dataModule().GetStringFromSQL(alias, QStringLiteral("SELECT alias  FROM eventtools where typeid = ")
                                                 + QString::number(editor->EventTypeId));
         n->setValue(EvTypeColumn->GetItemIndex(), alias);
         break;
@@ -203,7 +199,7 @@ void TxpqdmJournalForm::OpenPlanHomework(TcxTreeListColumn *Column, TcxTreeListB
     TqdmJournalNodeInfo *row = NodeInfo(focused);
     editor->SetEditable(row && row->CellCount() > 0 && canEdit && AnyCellEditable(first->GetItemIndex() - 1)
                         && !FLockedByOthers);
-    editorsDm().SetItemsFromSQL(editor->Learners.get(),
+    dataModule().SetItemsFromSQL(editor->Learners.get(),
                                 journalLearnersSQL(info->Sheid, info->Instance, info->Gid, info->LessonDate), false,
                                 false);
     editor->LoadHomework();

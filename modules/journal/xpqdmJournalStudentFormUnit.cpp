@@ -13,7 +13,6 @@
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -826,7 +825,7 @@ void TxpqdmJournalStudentForm::PrintButtonClick()
                             // char(255) comes back padded with blanks
                             .trimmed()
                         + QStringLiteral("\r\n"));
-    ShowReportWithParam(QStringLiteral("Электронная зачетка"), params, &texts, 0);
+    xp::ShowReportWithParam(QStringLiteral("Электронная зачетка"), params, &texts, 0);
 }
 
 void TxpqdmJournalStudentForm::FormKeyDown(QKeyEvent *Event)

@@ -34,7 +34,6 @@
 
 namespace {
 
-const xp::TModuleRegistry *g_temaPlannerRegistry = nullptr;
 
 const QString TemaNoTopicText = QStringLiteral("Тема учебного занятия не задана");
 const QString TemaControlGradesText = QStringLiteral("Присутствуют оценки за РК");
@@ -122,9 +121,9 @@ TxpqdmTemaPlannerEditForm *TxpqdmTemaPlannerEditForm::CreatePlanOrFact(QObject *
 
 TxpqdmTemaPlannerEditForm::~TxpqdmTemaPlannerEditForm() = default;
 
-void TxpqdmTemaPlannerEditForm::SetFormRegistry(const xp::TModuleRegistry *Registry)
+bool TxpqdmTemaPlannerEditForm::pageShown(QWidget *Page) const
 {
-    g_temaPlannerRegistry = Registry;
+    return cxpagePlanAndHomeWork->isTabVisible(cxpagePlanAndHomeWork->indexOf(Page));
 }
 
 void TxpqdmTemaPlannerEditForm::HideHomeworkPage()
@@ -708,8 +707,16 @@ void TxpqdmTemaPlannerEditForm::SaveHomeWork(int Lesson, int Week)
     dm.GetStringFromSQL(gid, xp::format(QStringLiteral("select max(gid) from qdm_schedule where sheid = %d"), {Lesson}));
     const QString hw = HomeWorkMemo->toPlainText().trimmed();
     if (hw.isEmpty()) {
-        dm.ExecuteSQL(
-            xp::format(QStringLiteral("DELETE FROM qdm_homework WHERE sheid = %d AND week_id = %d"), {Lesson, Week}));
+        // Only a text the user could see and empty goes; a homework with a
+        // test or learner tasks is more than its text and keeps its row.
+        if (!pageShown(cxHomeWorkTabSheet))
+            return;
+        dm.ExecuteSQL(xp::format(
+            QStringLiteral("DELETE FROM qdm_homework h WHERE h.sheid = %0:d AND h.week_id = %1:d "
+                           "AND COALESCE(h.questionset, 0) = 0 AND NOT EXISTS (SELECT 1 FROM qdm_homework_student st "
+                           "WHERE st.hwid = h.hwid AND st.type = 2); "
+                           "UPDATE qdm_homework SET text = '' WHERE sheid = %0:d AND week_id = %1:d"),
+            {Lesson, Week}));
         return;
     }
     // Of two rows of the occurrence the homework editor reads the first.
@@ -958,7 +965,8 @@ void TxpqdmTemaPlannerEditForm::AddThemeButtonClick()
         gid = temaNumber(*q, u"gid");
     }
     const QString name = QStringLiteral("TTemaEditForm");
-    if (!g_temaPlannerRegistry || !g_temaPlannerRegistry->FindForm(name)) {
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(name)) {
         program_messages::Warning(xp::moduleNotAvailableText(name));
         return;
     }
@@ -968,7 +976,7 @@ void TxpqdmTemaPlannerEditForm::AddThemeButtonClick()
     request.Tag = shVarId;
     request.GroupId = gid;
     request.CourseId = cid;
-    std::unique_ptr<QWidget> form(g_temaPlannerRegistry->CreateForm(request));
+    std::unique_ptr<QWidget> form(shell->CreateForm(request));
     auto *dialog = qobject_cast<TxpForm *>(form.get());
     if (!dialog || dialog->ShowModal() != mrOk)
         return;
@@ -1000,7 +1008,8 @@ void TxpqdmTemaPlannerEditForm::addFolders(TxpFilesFrame *Frame, const QList<QPa
 
 void TxpqdmTemaPlannerEditForm::LoadLessonFiles(bool CopyFromPlan)
 {
-    if (!cxFilesTabSheet->isVisible())
+    // A page the dialog hides has no documents; one merely not in front has.
+    if (!pageShown(cxFilesTabSheet))
         return;
     addFolders(FilesT, {{GetFolderPath(0), false}, {GetFolderPath(1), true}});
     addFolders(FilesS, {{GetFolderPath(2), true}});

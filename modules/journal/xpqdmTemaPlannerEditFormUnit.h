@@ -26,19 +26,12 @@ class TETestExchange;
 class TLessonPartsPlan;
 class TxpFilesFrame;
 
-namespace xp {
-class TModuleRegistry;
-}
-
 class TxpqdmTemaPlannerEditForm : public TxpForm
 {
     Q_OBJECT
 public:
     static TxpqdmTemaPlannerEditForm *CreatePlanOrFact(QObject *Owner, bool PlanMode);
     ~TxpqdmTemaPlannerEditForm() override;
-
-    // Where the new-topic button finds the topic dialog ("TTemaEditForm").
-    static void SetFormRegistry(const xp::TModuleRegistry *Registry);
 
     // --- set by the opener
     int Sheid = 0;
@@ -141,6 +134,7 @@ public:
     bool SaveLesson();
     QString BuildModuleStatement() const;
     void SaveHomeWork(int Lesson, int Week);
+    bool pageShown(QWidget *Page) const;
     void DeleteLessonFiles();
     void DeleteLessonRecord();
     // kind 0 planner, 1 lesson detail, 2 homework.

@@ -260,10 +260,10 @@ TxpTableRules EducationYearsRules()
 
 void registerCalendarTableEvents(xp::TModuleRegistry &Registry)
 {
-    RegisterTableEvents<TxpTableEvents_school_year>(QStringLiteral("school_year"), QStringLiteral("name"));
-    RegisterTableEvents<TxpTableEvents_terms>(QStringLiteral("terms"), QStringLiteral("title"));
-    RegisterTableEvents<TxpTableEvents_periods>(QStringLiteral("periods"), QStringLiteral("name"));
-    RegisterTableEvents<TxpTableEvents_processes>(QStringLiteral("processes"), QStringLiteral("name"));
+    Registry.RegisterTableRules<TxpTableEvents_school_year>(QStringLiteral("school_year"), QStringLiteral("name"));
+    Registry.RegisterTableRules<TxpTableEvents_terms>(QStringLiteral("terms"), QStringLiteral("title"));
+    Registry.RegisterTableRules<TxpTableEvents_periods>(QStringLiteral("periods"), QStringLiteral("name"));
+    Registry.RegisterTableRules<TxpTableEvents_processes>(QStringLiteral("processes"), QStringLiteral("name"));
     Registry.RegisterTableRules(QStringLiteral("EducationYears"), QStringLiteral("name"), EducationYearsRules());
-    RegisterTableEvents<TxpTableEvents_termslist>(QStringLiteral("termslist"), QStringLiteral("name"));
+    Registry.RegisterTableRules<TxpTableEvents_termslist>(QStringLiteral("termslist"), QStringLiteral("name"));
 }

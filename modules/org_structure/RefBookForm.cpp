@@ -8,6 +8,7 @@
 #include "cxDBControls.h"
 #include "cxeditors.h"
 #include "qdmButtonEdit.h"
+#include "xpEventGuard.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
@@ -18,6 +19,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace xp {
 
@@ -139,6 +142,76 @@ TcxDBTextEdit *TRefBookEditors::Text(const QString &Name, const QString &Caption
     }
     addRow(Caption, e);
     return e;
+}
+
+TRefBookNumberEdit *TRefBookEditors::Number(const QString &Name, const QString &Caption, const QString &Field,
+                                            double Minimum, double Maximum, int Decimals)
+{
+    auto *e = new TRefBookNumberEdit(m_page, m_form->DataSource, Field, Minimum, Maximum, Decimals);
+    e->setObjectName(Name);
+    addRow(Caption, e);
+    return e;
+}
+
+TRefBookNumberEdit::TRefBookNumberEdit(QWidget *Parent, TDataSource *Source, const QString &Field, double Minimum,
+                                       double Maximum, int Decimals)
+    : TcxCalcEdit(Parent), m_lowest(Minimum)
+{
+    setDecimals(Decimals);
+    setSingleStep(1);
+    setRange(Minimum - std::pow(10.0, -Decimals), Maximum);
+    // Only a non-empty text marks the value below the bounds as special.
+    setSpecialValueText(QStringLiteral(" "));
+    setValue(minimum());
+    m_link.OnDataChange = [this] { show(); };
+    m_link.OnUpdateData = [this] { write(); };
+    m_link.OnEditingChange = [this] { setReadOnly(m_link.DataSource() && !m_link.CanModify()); };
+    m_link.OnActiveChange = m_link.OnEditingChange;
+    m_link.SetDataSource(Source);
+    m_link.SetFieldName(Field);
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (m_showing)
+            return;
+        runGuarded(this, QStringLiteral("Change"), QStringLiteral("forms"), [this] {
+            if (!m_link.Edit()) {
+                show();
+                return;
+            }
+            m_link.Modified();
+            m_link.UpdateRecord();
+        });
+    });
+}
+
+TRefBookNumberEdit::~TRefBookNumberEdit()
+{
+    m_link.OnDataChange = nullptr;
+    m_link.OnUpdateData = nullptr;
+    m_link.OnEditingChange = nullptr;
+    m_link.OnActiveChange = nullptr;
+}
+
+QVariant TRefBookNumberEdit::FieldValue() const
+{
+    if (value() < m_lowest)
+        return QVariant();
+    if (decimals() == 0)
+        return QVariant(qint64(std::llround(value())));
+    return QVariant(value());
+}
+
+void TRefBookNumberEdit::show()
+{
+    m_showing = true;
+    TField *f = m_link.Field();
+    setValue(f && !f->IsNull() ? f->AsFloat() : minimum());
+    m_showing = false;
+}
+
+void TRefBookNumberEdit::write()
+{
+    if (TField *f = m_link.Field())
+        f->SetAsVariant(FieldValue());
 }
 
 TcxPageControl *addFormPageControl(TxpEditForm *Form)

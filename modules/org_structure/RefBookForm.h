@@ -4,6 +4,9 @@
 // the form's client panel, lookups over a fixed query, the digits-only key
 // filter, the status combo and the checks of the validation convention.
 
+#include "DataSource.h"
+#include "cxeditors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -67,6 +70,34 @@ private:
     TDataSource *m_source = nullptr;
 };
 
+// --- a number editor bound to a field
+
+// A spin editor over a numeric field, with the column's bounds and
+// decimals: input outside them is refused while typing, so no such value
+// reaches the record. NULL shows as an empty text one step below the lower
+// bound; choosing that stores NULL. The field is written only when the
+// user changes the value.
+class TRefBookNumberEdit : public TcxCalcEdit
+{
+    Q_OBJECT
+public:
+    TRefBookNumberEdit(QWidget *Parent, TDataSource *Source, const QString &Field, double Minimum, double Maximum,
+                       int Decimals);
+    ~TRefBookNumberEdit() override;
+
+    // The field's value as shown: NULL for the empty text.
+    QVariant FieldValue() const;
+    double Lowest() const { return m_lowest; }
+
+private:
+    void show();
+    void write();
+
+    TFieldDataLink m_link;
+    double m_lowest;
+    bool m_showing = false;
+};
+
 // --- labelled editors, one row each, on the form's client panel
 
 class TRefBookEditors
@@ -86,6 +117,10 @@ public:
                          int MaxLength);
     TcxDBLookupComboBox *Lookup(const QString &Name, const QString &Caption, const QString &Field,
                                 const TRefBookLookup &List, const QString &KeyField, const QString &ListField);
+
+    // A bound number editor between Minimum and Maximum with Decimals places.
+    TRefBookNumberEdit *Number(const QString &Name, const QString &Caption, const QString &Field, double Minimum,
+                               double Maximum, int Decimals = 0);
 
     // Unbound editors the member copies itself.
     TcxTextEdit *PlainText(const QString &Name, const QString &Caption, int MaxLength);

@@ -290,6 +290,17 @@ int TUMBReportModel::num(const QString &Text)
     return ok ? v : 0;
 }
 
+// An item row shows its own percentages; a sum weights them by the item's
+// units, so that divided by all units it is a percentage again.
+void TUMBReportModel::addItem(TItemSums &Sums, int Row) const
+{
+    const qint64 units = num(Cell(6, Row).Text);
+    Sums.Units += units;
+    Sums.Wear += units * num(Cell(7, Row).Text);
+    Sums.Operable += units * num(Cell(9, Row).Text);
+    Sums.Canceled += num(Cell(10, Row).Text);
+}
+
 QString TUMBReportModel::ratio(qint64 A, qint64 B)
 {
     return B == 0 ? QStringLiteral("0") : QString::number(A / B);
@@ -300,17 +311,13 @@ void TUMBReportModel::SumGroups()
     for (int r = FixedRows; r < RowCount(); ++r) {
         if (RowData(r).Lvl != 10)
             continue;
-        qint64 units = 0, wear = 0, operable = 0, canceled = 0;
-        for (int i = r + 1; i < RowCount() && RowData(i).IsItem(); ++i) {
-            units += num(Cell(6, i).Text);
-            wear += num(Cell(7, i).Text);
-            operable += num(Cell(9, i).Text);
-            canceled += num(Cell(10, i).Text);
-        }
-        setText(6, r, QString::number(units));
-        setText(7, r, ratio(wear, units));
-        setText(9, r, ratio(operable, units));
-        setText(10, r, QString::number(canceled));
+        TItemSums sums;
+        for (int i = r + 1; i < RowCount() && RowData(i).IsItem(); ++i)
+            addItem(sums, i);
+        setText(6, r, QString::number(sums.Units));
+        setText(7, r, ratio(sums.Wear, sums.Units));
+        setText(9, r, ratio(sums.Operable, sums.Units));
+        setText(10, r, QString::number(sums.Canceled));
     }
 }
 
@@ -319,52 +326,47 @@ void TUMBReportModel::SumElements()
     for (int r = FixedRows + 1; r < RowCount(); ++r) {
         if (RowData(r).Lvl != 1)
             continue;
-        qint64 units = 0, wear = 0, operable = 0, canceled = 0;
+        TItemSums sums;
         for (int i = r + 1; i < RowCount(); ++i) {
             const int lvl = RowData(i).Lvl;
             if (!(lvl == 0 || (lvl >= 2 && lvl < LvlTotal)))
                 break;
-            if (!RowData(i).IsItem())
-                continue;
-            units += num(Cell(6, i).Text);
-            wear += num(Cell(7, i).Text);
-            operable += num(Cell(9, i).Text);
-            canceled += num(Cell(10, i).Text);
+            if (RowData(i).IsItem())
+                addItem(sums, i);
         }
-        setText(6, r, QString::number(units));
-        setText(7, r, ratio(wear, units));
-        setText(8, r, ratio(units * 100, num(Cell(5, r).Text)));
-        setText(9, r, ratio(operable, units));
-        setText(10, r, QString::number(canceled));
+        setText(6, r, QString::number(sums.Units));
+        setText(7, r, ratio(sums.Wear, sums.Units));
+        setText(8, r, ratio(sums.Units * 100, num(Cell(5, r).Text)));
+        setText(9, r, ratio(sums.Operable, sums.Units));
+        setText(10, r, QString::number(sums.Canceled));
     }
 }
 
 void TUMBReportModel::SumBases()
 {
     bool first = true;
-    qint64 req = 0, units = 0, wear = 0, operable = 0, canceled = 0;
+    qint64 req = 0;
+    TItemSums sums;
     for (int r = FixedRows; r < RowCount(); ++r) {
         const TRowData &d = RowData(r);
         if (d.Lvl < LvlTotal) {
             if (d.Lvl == 1)
                 req += num(Cell(5, r).Text);
-            if (d.IsItem()) {
-                units += num(Cell(6, r).Text);
-                wear += num(Cell(7, r).Text);
-                operable += num(Cell(9, r).Text);
-                canceled += num(Cell(10, r).Text);
-            }
+            if (d.IsItem())
+                addItem(sums, r);
             continue;
         }
-        const QString texts[] = {QString::number(req), QString::number(units), ratio(wear, units),
-                                 ratio(units * 100, req), ratio(operable, units), QString::number(canceled)};
+        const qint64 units = sums.Units;
+        const QString texts[] = {QString::number(req), QString::number(units), ratio(sums.Wear, units),
+                                 ratio(units * 100, req), ratio(sums.Operable, units), QString::number(sums.Canceled)};
         for (int c = 5; c <= 10; ++c) {
             setText(c, r, texts[c - 5]);
             if (first)
                 setText(c, FixedRows, texts[c - 5]);
         }
         first = false;
-        req = units = wear = operable = canceled = 0;
+        req = 0;
+        sums = TItemSums();
     }
 }
 

@@ -128,6 +128,11 @@ private:
     void merge(int C1, int R1, int C2, int R2);
     // The block of the cell above grows down to this row.
     void extendDown(int Col, int Row);
+    struct TItemSums
+    {
+        qint64 Units = 0, Wear = 0, Operable = 0, Canceled = 0;
+    };
+    void addItem(TItemSums &Sums, int Row) const;
     static int num(const QString &Text);
     static QString ratio(qint64 A, qint64 B);
     void rowKindColours(int Row);

@@ -749,6 +749,9 @@ void TxpCathedraEditForm::SaveData()
     PersonnelAssignmentFrame->CheckFractionalRates();
     // 9.
     SaveCourses();
+    // The work table goes only now: a step above that fails leaves the form
+    // open, and its next save or year change still needs it.
+    DropLoadWorkTable();
 }
 
 void TxpCathedraEditForm::CancelButtonClick()
@@ -1113,7 +1116,12 @@ void TxpCathedraEditForm::SaveLoadValues()
                                      "c_loadnames,valnum,ownerid,school_year,load FROM _tmp_loadvalues;")
                    << QStringLiteral("DELETE FROM _tmp_loadvalues;\r\n");
     }
-    statements << QStringLiteral("DROP TABLE IF EXISTS _tmp_loadvalues;\r\n");
-    TxpTransaction::RunBatch(dataModule(), statements, TxpTransaction::Lower(), QString());
+    if (!statements.isEmpty())
+        TxpTransaction::RunBatch(dataModule(), statements, TxpTransaction::Lower(), QString());
     LoadChanged = 0;
+}
+
+void TxpCathedraEditForm::DropLoadWorkTable()
+{
+    dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS _tmp_loadvalues;\r\n"));
 }

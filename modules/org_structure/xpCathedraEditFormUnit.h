@@ -169,6 +169,8 @@ public:
     void cbYearsPropertiesEditValueChanged();
     bool CollectLoadChanges(qint32 Year);
     void SaveLoadValues();
+    // After the whole save: the work table is dropped.
+    void DropLoadWorkTable();
 
     // The fixed texts.
     static QString HeadListSQL(qint32 Key);

@@ -414,9 +414,12 @@ void TxpDepartmentEditForm::SaveCourses()
 {
     const QString L = IdList(CourseTree, CourseIDColumn);
     const QString D = QString::number(recordId());
+    // A new row starts with mid 0: that is no person, and the teachers rows
+    // of mid 0 are nobody's to rewrite.
     TField *midField = xp::rowField(this, QStringLiteral("mid"));
-    const bool hasPerson = midField && !midField->IsNull();
-    const QString M = hasPerson ? QString::number(xp::varToInt64(midField->AsVariant())) : QString();
+    const qint64 mid = midField && !midField->IsNull() ? xp::varToInt64(midField->AsVariant()) : 0;
+    const bool hasPerson = mid > 0;
+    const QString M = QString::number(mid);
     QStringList batch;
     if (!L.isEmpty()) {
         batch << QStringLiteral("delete from departments_courses  where did = ") + D

@@ -4,7 +4,7 @@
 #include "Format.h"
 #include "SqlText.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpDepartmentsFormReportUnit.h"
@@ -526,7 +526,7 @@ void TxpDepartmentsForm::PrintButtonClick()
     params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
     params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Структура ВУЗа"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Структура ВУЗа"), params, &second);
 }
 
 void TxpDepartmentsForm::FillReportTable()

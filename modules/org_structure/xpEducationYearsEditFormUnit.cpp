@@ -2,6 +2,7 @@
 
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "RefBookForm.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -10,13 +11,6 @@
 #include "xpDataModuleUnit.h"
 
 namespace {
-
-QString educationYearsText(const QString &SQL)
-{
-    QString text;
-    xpDataModule()->GetStringFromSQL(text, SQL);
-    return text;
-}
 
 } // namespace
 
@@ -73,13 +67,13 @@ bool TxpEducationYearsEditForm::ValidateData()
         return xp::refuseCheck(edtEducationYearsNumber, QStringLiteral("Запись с данным номером уже существует."));
     if (!chkArchive->isChecked())
         return true;
-    const QString groups = educationYearsText(xp::format(
+    const QString groups = xp::sqlText(xp::format(
         QStringLiteral("SELECT string_agg(name, E'\\r\\n' ORDER BY name) FROM groupname WHERE yeargraduation = 0 AND year = %d"),
         {number}));
     if (!groups.isEmpty())
         return xp::refuseCheck(chkArchive,
                                QStringLiteral("Нельзя добавить в архив. Существуют текущие группы: \r\n") + groups);
-    const QString curricula = educationYearsText(xp::format(
+    const QString curricula = xp::sqlText(xp::format(
         QStringLiteral("SELECT string_agg(cname, E'\\r\\n' ORDER BY cname) FROM (SELECT c.idcurriculum, c.cname FROM curriculum "
                        "c JOIN curriculum_detail cd ON cd.idcurriculum = c.idcurriculum JOIN study_by_terms sbt ON "
                        "sbt.id_curr_detail = cd.id_curr_detail WHERE sbt.eyid = %d AND c.confirm_date IS NOT NULL AND "

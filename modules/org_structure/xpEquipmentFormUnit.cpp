@@ -4,7 +4,7 @@
 #include "DBGridEh.h"
 #include "Format.h"
 #include "MemTable.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEquipmentEditFormUnit.h"
@@ -159,5 +159,5 @@ void TxpEquipmentForm::PrintButtonClick()
     params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
     params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
     TxpMemParamManager second;
-    ShowReportWithParam(report, params, &second);
+    xp::ShowReportWithParam(report, params, &second);
 }

@@ -118,6 +118,11 @@ void TxpMetWorkKindsEditForm::SaveButtonClick()
     TxpEditForm::SaveButtonClick();
 }
 
+QString TxpMetWorkKindsEditForm::GetAccessSection() const
+{
+    return ModeSection(Mode);
+}
+
 void TxpMetWorkKindsEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();

@@ -39,6 +39,8 @@ public:
     int Mode = -1;
 
     void SetAccess() override;
+    // The mode's section: the table has a section row for every mode.
+    QString GetAccessSection() const override;
     void NewData() override;
     void LoadData() override;
     void SaveData() override;

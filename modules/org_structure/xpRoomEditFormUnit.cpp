@@ -29,10 +29,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 constexpr qint32 RoomUnitKeyMask = 268435455;
 constexpr int RoomSeatsMaximum = 100000;
+// numeric(7,2) of area and volume_m3.
+constexpr double RoomMaxMeasure = 99999.99;
 
 const char *const RoomPictureFilter = "Графические файлы (*.png;*.jpeg;*.jpg;*.gif;)|*.png;*.jpeg;*.jpg;*.gif";
 
@@ -184,12 +188,13 @@ void TxpRoomEditForm::buildUi()
     responsibleRow->addWidget(AdvGlowButton1);
     e.AddRow(QStringLiteral("Закреплен за"), responsibleBox, lcbResponsible);
 
-    edtArea = e.Text(QStringLiteral("edtArea"), QStringLiteral("Площадь, м2"), QStringLiteral("area"), 8);
-    edtVolumeM3 = e.Text(QStringLiteral("edtVolumeM3"), QStringLiteral("Объем, м3"), QStringLiteral("volume_m3"), 8);
-    edtSeats = e.Text(QStringLiteral("edtSeats"), QStringLiteral("Посадочных мест"), QStringLiteral("volume"), 6);
-    edtGroups = e.Text(QStringLiteral("edtGroups"), QStringLiteral("Учебных коллективов"), QStringLiteral("volume_groups"), 10);
-    xp::setDigitsOnly(edtSeats);
-    xp::setDigitsOnly(edtGroups);
+    edtArea = e.Number(QStringLiteral("edtArea"), QStringLiteral("Площадь, м2"), QStringLiteral("area"), 0, RoomMaxMeasure, 2);
+    edtVolumeM3 = e.Number(QStringLiteral("edtVolumeM3"), QStringLiteral("Объем, м3"), QStringLiteral("volume_m3"), 0,
+                           RoomMaxMeasure, 2);
+    edtSeats = e.Number(QStringLiteral("edtSeats"), QStringLiteral("Посадочных мест"), QStringLiteral("volume"), 0,
+                        RoomSeatsMaximum);
+    edtGroups = e.Number(QStringLiteral("edtGroups"), QStringLiteral("Учебных коллективов"), QStringLiteral("volume_groups"),
+                         0, std::numeric_limits<qint32>::max());
     CapacityRangeEdit = e.PlainCombo(QStringLiteral("CapacityRangeEdit"), QStringLiteral("Степень вместимости"), {});
     edtTraffic = e.PlainText(QStringLiteral("edtTraffic"), QStringLiteral("Пропускная способность"), 5);
     edtExtraInfo = e.Memo(QStringLiteral("edtExtraInfo"), QStringLiteral("Дополнительные сведения"), QStringLiteral("extra_info"), 0);
@@ -664,6 +669,10 @@ void TxpRoomEditForm::btnDeleteEquipmentClick()
 
 void TxpRoomEditForm::openBindings(const QString &Mode)
 {
+    // What an editor still holds goes into the record first, as the Save
+    // button does: so it is asked about, checked and stored.
+    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->UpdateRecord();
     if (Modified) {
         if (!ConfirmYesNo(QStringLiteral("Есть несохраненные данные. Сохранить изменения?")))
             return;

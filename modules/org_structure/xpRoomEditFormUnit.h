@@ -19,6 +19,7 @@ class TxpFilesFrame;
 
 namespace xp {
 class TRefBookLookup;
+class TRefBookNumberEdit;
 }
 
 // The record form of one room: its place, type, capacity, unit and
@@ -45,10 +46,10 @@ public:
     TcxComboBox *StatusEdit = nullptr;
     TcxDBLookupComboBox *lcbResponsible = nullptr;
     TAdvGlowButton *AdvGlowButton1 = nullptr;
-    TcxDBTextEdit *edtArea = nullptr;
-    TcxDBTextEdit *edtVolumeM3 = nullptr;
-    TcxDBTextEdit *edtSeats = nullptr;
-    TcxDBTextEdit *edtGroups = nullptr;
+    xp::TRefBookNumberEdit *edtArea = nullptr;
+    xp::TRefBookNumberEdit *edtVolumeM3 = nullptr;
+    xp::TRefBookNumberEdit *edtSeats = nullptr;
+    xp::TRefBookNumberEdit *edtGroups = nullptr;
     TcxComboBox *CapacityRangeEdit = nullptr;
     TcxTextEdit *edtTraffic = nullptr;
     TcxDBMemo *edtExtraInfo = nullptr;

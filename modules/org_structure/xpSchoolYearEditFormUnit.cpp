@@ -178,6 +178,15 @@ void TxpSchoolYearEditForm::LoadData()
     LoadGroups();
 }
 
+QString TxpSchoolYearEditForm::FirstYearSQL(const QDate &Today)
+{
+    const QString day = Today.isValid() ? SqlDateLiteral(Today) + QStringLiteral("::date") : QStringLiteral("current_date");
+    return QStringLiteral("SELECT coalesce(date_part('year', max(enddate)), CASE WHEN %1 <= "
+                          "make_date(date_part('year', %1)::integer, 9, 1) THEN date_part('year', "
+                          "%1) ELSE date_part('year', %1) + 1 END)::integer AS y FROM school_year")
+        .arg(day);
+}
+
 // A new year follows the latest one; in an empty table it is the one that
 // begins on the coming 1 September (the server's date decides).
 void TxpSchoolYearEditForm::FormShow()
@@ -186,10 +195,7 @@ void TxpSchoolYearEditForm::FormShow()
     if (!IsNewRecord() || !xp::rowEditing(this))
         return;
     QVariant year;
-    xpDataModule()->GetValueFromSQL(
-        year, QStringLiteral("SELECT coalesce(date_part('year', max(enddate)), CASE WHEN current_date <= "
-                             "make_date(date_part('year', current_date)::integer, 9, 1) THEN date_part('year', "
-                             "current_date) ELSE date_part('year', current_date) + 1 END)::integer AS y FROM school_year"));
+    xpDataModule()->GetValueFromSQL(year, FirstYearSQL());
     const int y = int(xp::varToInt64(year));
     setFieldDate(Table->FieldByName(u"begdate"), QDate(y, 9, 1));
     setFieldDate(Table->FieldByName(u"enddate"), QDate(y + 1, 7, 31));

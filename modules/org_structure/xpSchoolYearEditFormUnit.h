@@ -2,6 +2,8 @@
 
 #include "xpEditFormUnit.h"
 
+#include <QDate>
+
 #include <memory>
 
 class QLabel;
@@ -50,6 +52,11 @@ public:
     void SaveData() override;
     void FormCreate() override;
     void FormShow() override;
+
+    // The year a new school year begins in, one server query: the year the
+    // latest one ends, else the year of the day up to its 1 September and the
+    // next one after it. The day is the server's date unless Today is valid.
+    static QString FirstYearSQL(const QDate &Today = QDate());
 
     void MainSchoolYearCloseUp();
     void TableAfterOpen();

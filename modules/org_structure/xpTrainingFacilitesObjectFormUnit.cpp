@@ -111,10 +111,8 @@ void TxpTrainingFacilitesObject::buildUi()
                            QStringLiteral("confirm_num"), 12);
     edtConfirmDate = e.Date(QStringLiteral("edtConfirmDate"), QStringLiteral("Дата оприходования\r\n(ввода в эксплуатацию)"),
                             QStringLiteral("confirm_date"));
-    edtLifetime = e.Text(QStringLiteral("edtLifetime"), QStringLiteral("Срок службы"), QStringLiteral("lifetime"), 2);
-    edtBroken = e.Text(QStringLiteral("edtBroken"), QStringLiteral("Износ, %"), QStringLiteral("broken"), 3);
-    xp::setDigitsOnly(edtLifetime);
-    xp::setDigitsOnly(edtBroken);
+    edtLifetime = e.Number(QStringLiteral("edtLifetime"), QStringLiteral("Срок службы"), QStringLiteral("lifetime"), 0, 99);
+    edtBroken = e.Number(QStringLiteral("edtBroken"), QStringLiteral("Износ, %"), QStringLiteral("broken"), 0, 100);
     chbOperable = e.Check(QStringLiteral("chbOperable"), QStringLiteral("Исправно"), QStringLiteral("operable"));
     chbCanceled = e.Check(QStringLiteral("chbCanceled"), QStringLiteral("Подлежит списанию"), QStringLiteral("canceled"));
     for (TcxDBCheckBox *c : {chbPPE, chbOperable, chbCanceled}) {

@@ -16,6 +16,7 @@ class TqdmButtonEdit;
 
 namespace xp {
 class TRefBookLookup;
+class TRefBookNumberEdit;
 }
 
 // The record form of one facility object: its data, the computed areas and
@@ -44,8 +45,8 @@ public:
     TcxDBCheckBox *chbPPE = nullptr;
     TcxDBTextEdit *edtConfirmNum = nullptr;
     TcxRxDBDateEdit *edtConfirmDate = nullptr;
-    TcxDBTextEdit *edtLifetime = nullptr;
-    TcxDBTextEdit *edtBroken = nullptr;
+    xp::TRefBookNumberEdit *edtLifetime = nullptr;
+    xp::TRefBookNumberEdit *edtBroken = nullptr;
     TcxDBCheckBox *chbOperable = nullptr;
     TcxDBCheckBox *chbCanceled = nullptr;
     TcxDBTextEdit *edtAddress = nullptr;

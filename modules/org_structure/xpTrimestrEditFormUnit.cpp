@@ -3,6 +3,7 @@
 #include "CalendarBookHelpers.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "RefBookForm.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -27,13 +28,6 @@ namespace {
 using xp::calendar::dateDays;
 using xp::calendar::termDate;
 using xp::calendar::termDateText;
-
-QString termText(const QString &SQL)
-{
-    QString text;
-    xpDataModule()->GetStringFromSQL(text, SQL);
-    return text;
-}
 
 bool termExists(const QString &SQL)
 {
@@ -313,7 +307,7 @@ bool TxpTrimestrEditForm::checkGradeKinds(qint64 Key)
             // The list leaves some kinds out; their title comes from the table.
             QString title = m_gradeKinds->TitleOf(kind);
             if (title.isEmpty())
-                title = termText(xp::format(QStringLiteral("select title from term_grade_types where trmtid = %d"), {kind}));
+                title = xp::sqlText(xp::format(QStringLiteral("select title from term_grade_types where trmtid = %d"), {kind}));
             return xp::refuseCheck(clbGradeTypes, QStringLiteral("Оценки с типом <") + title + QString::fromUtf16(j.tail));
         }
     }
@@ -345,7 +339,7 @@ bool TxpTrimestrEditForm::ValidateData()
     const qint64 key = IsNewRecord() ? 0 : xp::varToInt64(ID);
     const QString beginText = SqlStringLiteral(termDateText(begin));
     const QString endText = SqlStringLiteral(termDateText(end));
-    const QString other = termText(xp::format(
+    const QString other = xp::sqlText(xp::format(
         QStringLiteral("select coalesce((select concat(title, ' (', term_begin, '-', term_end, ')') from terms where trmid "
                        "<> %d and year = %d and term_type_id = %d and PeriodDateOk(term_begin, term_end, %s, %s) = 1 "
                        "order by trmid limit 1), '') as f"),

@@ -251,25 +251,29 @@ void TxpSchedulePlannerClashReportForm::buildLines()
             switch (kind) {
             case Kind::TaskShortfall:
                 lines << QStringLiteral("%1: нужно пар %2, календарь и ограничения оставляют %3.")
-                             .arg(task).arg(f.Needed).arg(f.Available);
+                             .arg(task, QString::number(f.Needed), QString::number(f.Available));
                 break;
             case Kind::TeacherShortfall:
                 lines << QStringLiteral("преподаватель %1: нужно пар %2, его ограничения оставляют %3.")
-                             .arg(textOf(m_teachers, repo.Teachers.Ids(f.Teacher))).arg(f.Needed).arg(f.Available);
+                             .arg(textOf(m_teachers, repo.Teachers.Ids(f.Teacher)), QString::number(f.Needed),
+                                  QString::number(f.Available));
                 break;
             case Kind::RoomShortfall:
                 lines << QStringLiteral("аудитория %1 (без замены): нужно пар %2, её ограничения оставляют %3.")
-                             .arg(textOf(m_rooms, repo.Rooms.Ids(f.Room))).arg(f.Needed).arg(f.Available);
+                             .arg(textOf(m_rooms, repo.Rooms.Ids(f.Room)), QString::number(f.Needed),
+                                  QString::number(f.Available));
                 break;
             case Kind::LessonLongerThanDay:
-                lines << QStringLiteral("%1: занятие в %2 пар(ы), а в дне %3.").arg(subject).arg(f.Needed).arg(f.Available);
+                lines << QStringLiteral("%1: занятие в %2 пар(ы), а в дне %3.")
+                             .arg(subject, QString::number(f.Needed), QString::number(f.Available));
                 break;
             case Kind::ExamFitsNowhere:
                 lines << QStringLiteral("%1: экзамен со свободными днями перед ним (%2) не помещается в период.")
-                             .arg(subject).arg(f.Needed);
+                             .arg(subject, QString::number(f.Needed));
                 break;
             case Kind::PredecessorMissing:
-                lines << QStringLiteral("%1: предшествующей темы (код %2) нет среди планируемых.").arg(subject).arg(f.ThemeId);
+                lines << QStringLiteral("%1: предшествующей темы (код %2) нет среди планируемых.")
+                             .arg(subject, QString::number(f.ThemeId));
                 break;
             case Kind::NoCalendarDay:
                 lines << QStringLiteral("%1: график-календарь не оставляет ни одного дня.").arg(subject);
@@ -286,7 +290,7 @@ void TxpSchedulePlannerClashReportForm::buildLines()
                 }
                 for (const TxpSchedulePlannerRefusalCount &c : f.Refusals)
                     causes << refusalText(c);
-                lines << QStringLiteral("%1: не расставлено пар %2").arg(subject).arg(f.Needed)
+                lines << QStringLiteral("%1: не расставлено пар %2").arg(subject, QString::number(f.Needed))
                              + (causes.isEmpty() ? QStringLiteral(".")
                                                  : QStringLiteral("; причины: ") + causes.join(QStringLiteral("; "))
                                                        + QStringLiteral("."));

@@ -121,15 +121,21 @@ int ReturnedKey(const QString &Text, const QString &Sql)
     return key;
 }
 
+void CheckPeriodList(const TxpSchedulePlannerInitial &Model, const std::vector<int> &Periods)
+{
+    const int pairs = Model.Repository().PairsPerDay();
+    if (int(Periods.size()) < pairs)
+        throw Exception(xp::format(QStringLiteral("В учебном году задано пар в день: %d, а нужно: %d."),
+                                   {int(Periods.size()), pairs}));
+}
+
 QStringList SlotWalk(const TxpSchedulePlannerInitial &Model, const TxpSchedulePlannerFullSchedule &Grid,
                      int FirstWeek, const std::vector<int> &Periods, const std::function<int(const TWeek &)> &NewWeek,
                      const std::function<void()> &Step)
 {
     const TxpSchedulePlannerRepository &repo = Model.Repository();
+    CheckPeriodList(Model, Periods);
     const int pairs = repo.PairsPerDay();
-    if (int(Periods.size()) < pairs)
-        throw Exception(xp::format(QStringLiteral("В учебном году задано пар в день: %d, а нужно: %d."),
-                                   {int(Periods.size()), pairs}));
     const QDate start = xp::dayZero().date().addDays(repo.StartDay());
     TWeek week{FirstWeek, start, start.addDays(7 - start.dayOfWeek())};
     int w = start.dayOfWeek() - 1;

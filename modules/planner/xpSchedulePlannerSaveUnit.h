@@ -37,6 +37,8 @@ QString WeekCaption(const TWeek &Week);
 
 // The pairs of a day in the year: pair q is period L[q - 1].
 QString PeriodListSql(int SchoolYearId);
+// Raises unless the list has a period for every pair of the model's day.
+void CheckPeriodList(const TxpSchedulePlannerInitial &Model, const std::vector<int> &Periods);
 QString MasterInsert(int TermId, const QDateTime &At);
 QString WeekVariantInsert(const TWeek &Week, int SchoolYearId, int MasterId);
 // The row of the lesson that slot Slot of row Row holds; the course title and

@@ -122,6 +122,8 @@ bool TxpqdmSchedulingForm_v_2_0::SaveGroupsSchedule(QString &VariantId)
         for (q->First(); !q->Eof(); q->Next())
             periods.push_back(q->Fields().Fields(0)->AsInteger());
     }
+    // Refused before anything of the save is sent.
+    planner_save::CheckPeriodList(model, periods);
 
     // A failure of these inserts is shown with the statement and ends the save.
     const auto insertReturning = [&dm](const QString &Sql) {

@@ -143,10 +143,13 @@ void TxpqdmSchedulingForm_v_2_0::FormShow()
     dm->FillComboFromSQL(school_year_cxComboBox,
                          QStringLiteral("SELECT xp_key, name FROM school_year ORDER BY begdate"), false, false);
     school_year_cxComboBox->SetEventsLocked(false, false);
+    // The current main year: a sub-year begun on the same day (a graduating
+    // course's) holds no terms of its own.
     QVariant current;
     dm->GetValueFromSQLDef(current,
-                           QStringLiteral("SELECT COALESCE(MAX(xp_key), 0) FROM school_year WHERE begdate = "
-                                          "(SELECT MAX(begdate) FROM school_year WHERE begdate <= NOW())"),
+                           QStringLiteral("SELECT COALESCE(MAX(xp_key), 0) FROM school_year WHERE main IS NULL AND "
+                                          "begdate = (SELECT MAX(begdate) FROM school_year WHERE main IS NULL AND "
+                                          "begdate <= NOW())"),
                            0);
     const int key = current.toInt();
     if (GetSelectedKey(school_year_cxComboBox, -1) == key)

@@ -283,6 +283,10 @@ void PreviewPreparedReport()
 
 void ShowReportRequest(const xp::TReportRequest &Request)
 {
+    if (Request.Params) {
+        ShowReportWithParam(Request.Name, *Request.Params, Request.TextParams, Request.Part, Request.OnGetFieldValue);
+        return;
+    }
     TxpMemParamManager params;
     const qsizetype n = qMin(Request.ParamNames.size(), Request.ParamValues.size());
     for (qsizetype i = 0; i < n; ++i)
@@ -290,8 +294,7 @@ void ShowReportRequest(const xp::TReportRequest &Request)
     ShowReportWithParam(Request.Name, params, nullptr, Request.Part);
 }
 
-void registerReportBridge(std::function<void(const xp::TReportRequest &)> &ShowReportService,
-                          std::function<void()> &PreviewPreparedService)
+void registerReportsModule(xp::TModuleRegistry &Registry)
 {
     xp::report::setPictureProvider([](const QString &Name) -> QByteArray {
         if (Name.compare(QLatin1String("GOU_Logo"), Qt::CaseInsensitive) == 0)
@@ -310,6 +313,5 @@ void registerReportBridge(std::function<void(const xp::TReportRequest &)> &ShowR
     TxpFRFunctions::Register();
     // The list of templates opens its records here; jobs are made apart.
     RegisterEditForm<TxpReportEditForm>(QStringLiteral("xp_report"));
-    ShowReportService = &ShowReportRequest;
-    PreviewPreparedService = [] { PreviewPreparedReport(); };
+    Registry.RegisterReportService({&ShowReportRequest, [] { PreviewPreparedReport(); }});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModuleContract.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,19 +12,12 @@
 
 class TxpMemParamManager;
 
-namespace xp {
-struct TReportRequest;
-}
+using TReportFieldValueEvent = xp::TReportFieldValueEvent;
+
 namespace xp::report {
 class Report;
 class Page;
 } // namespace xp::report
-
-// Called by a job's datasets for every non-null field value the report
-// reads. Result arrives empty; what the handler leaves there replaces the
-// value, so a handler copies Value through for the fields it leaves alone.
-using TReportFieldValueEvent = std::function<void(QVariant &Result, const QString &DataSetName,
-                                                  const QString &FieldName, const QVariant &Value)>;
 
 // Prints the stored report of that name (letter case ignored). Mode 0 (or
 // less) prepares and opens the preview; 1 prepares only, discarding the pages
@@ -91,10 +86,11 @@ const TSpreadsheetPageBuilder &spreadsheetPageBuilder();
 using TReportSleeper = std::function<void(int Milliseconds)>;
 void setReportSleeper(TReportSleeper Sleeper);
 
-// Start-up: the program-wide pictures ("GOU_Logo", "Dep_Logo"), the
-// preview's file question, and the shell's two report services.
-void registerReportBridge(std::function<void(const xp::TReportRequest &)> &ShowReportService,
-                          std::function<void()> &PreviewPreparedService);
-// What the shell's service does with a request: its names and values,
-// paired by index, become Params; Part is the Mode.
+// The module's entry point: the program-wide pictures ("GOU_Logo",
+// "Dep_Logo"), the preview's file question, the report functions, the
+// template records and the report service the shell prints through.
+void registerReportsModule(xp::TModuleRegistry &Registry);
+// What the report service does with a request: a module's print passes its
+// parameters, text parameters and hook through; otherwise the names and
+// values, paired by index, become Params. Part is the Mode.
 void ShowReportRequest(const xp::TReportRequest &Request);

@@ -159,10 +159,13 @@ void TxpFRFunctions::FitTextToMemo(const QString &Text, const xp::report::Memo &
                                    QString &Rest)
 {
     const QString lineBreak = QStringLiteral("\r\n");
-    const double usableWidth = Memo.width * 96 / 72 - 4;
-    const double usableHeight = Memo.height * 96 / 72;
-    const double lineHeight = Memo.font.size * 96 / 72 * 1.2;
-    const QFontMetricsF metrics(Memo.font.toQFont(), xp::report::measureDevice());
+    // The memo's sides are in the measuring device's pixels already, as the
+    // painter lays its text out; only the font size is in points.
+    QPaintDevice *device = xp::report::measureDevice();
+    const double usableWidth = Memo.width - Memo.gapLeft - Memo.gapRight;
+    const double usableHeight = Memo.height;
+    const double lineHeight = Memo.font.size * device->logicalDpiY() / 72.0 * 1.2;
+    const QFontMetricsF metrics(Memo.font.toQFont(), device);
 
     QString normalized = Text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u' ', u'\n');
@@ -208,6 +211,12 @@ void TxpFRFunctions::FitTextToMemo(const QString &Text, const xp::report::Memo &
             Fitted = frTrimRightBlanks(Fitted);
             return;
         }
+    }
+    // The last line needs its room too, or it would print below the memo.
+    if (!line.isEmpty() && (lines + 1) * lineHeight > usableHeight) {
+        Rest = line;
+        Fitted = frTrimRightBlanks(Fitted);
+        return;
     }
     Fitted = frTrimRightBlanks(Fitted + line);
 }

@@ -82,7 +82,7 @@ void registerTimetableEditorModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpSchedulingOptionsForm"), settings);
 
-    RegisterTableEvents<TxpTableEvents_qdm_weeks>(QStringLiteral("qdm_weeks"), QStringLiteral("week_name"));
+    Registry.RegisterTableRules<TxpTableEvents_qdm_weeks>(QStringLiteral("qdm_weeks"), QStringLiteral("week_name"));
 
     registerTimetableViewForms(Registry);
 }

@@ -4,10 +4,11 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -17,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TxpDataModule &examDm()
-{
-    return *xpDataModule();
-}
 
 // The joins of the list and of the print: %0:d the period, %1:d the type
 // (0 both, 1 consultations, 2 forms of attestation), %2:d the faculty,
@@ -126,7 +122,7 @@ TExamScheduleLookForm::TExamScheduleLookForm(QObject *Owner) : TxpLookForm(Owner
 
     FillSchoolYearCombo(cbYear, false);
     QVariant year;
-    examDm().GetValueFromSQL(year, QStringLiteral("SELECT xp_key FROM school_year WHERE main is null and NOW() BETWEEN "
+    dataModule().GetValueFromSQL(year, QStringLiteral("SELECT xp_key FROM school_year WHERE main is null and NOW() BETWEEN "
                                               "begdate AND enddate"));
     if (!xp::varIsEmptyOrNull(year))
         SelectComboByKey(cbYear, year.toLongLong());
@@ -181,7 +177,7 @@ void TExamScheduleLookForm::cbYearPropertiesEditValueChanged()
 {
     const qint64 year = cbYear->currentIndex() < 0 ? 0 : GetSelectedKey(cbYear, 0);
     cbPeriod->SetEventsLocked(true, false);
-    examDm().SetComboItemsFromSQL(
+    dataModule().SetComboItemsFromSQL(
         cbPeriod,
         xp::format(QStringLiteral("SELECT trmid, title FROM terms WHERE year = %0:d order by str_to_date(term_begin, "
                                   "'%%d.%%m.%%Y')"),
@@ -189,7 +185,7 @@ void TExamScheduleLookForm::cbYearPropertiesEditValueChanged()
         false, false);
     cbPeriod->SetEventsLocked(false, false);
     QVariant current;
-    examDm().GetValueFromSQL(current, xp::format(QStringLiteral("SELECT trmid FROM terms WHERE year=%d AND NOW() BETWEEN "
+    dataModule().GetValueFromSQL(current, xp::format(QStringLiteral("SELECT trmid FROM terms WHERE year=%d AND NOW() BETWEEN "
                                                             "to_date(term_begin, 'dd.mm.yyyy') AND "
                                                             "to_date(term_end, 'dd.mm.yyyy')"),
                                              {year}));
@@ -222,13 +218,13 @@ void TExamScheduleLookForm::PrintButtonClick()
                        + QLatin1String(ExamJoins) + QLatin1String(ExamWhere)
                        + QStringLiteral("order by v.lesson_date, p.starttime"),
                    values);
-    TxpTransaction::RunBatch(examDm(), {QStringLiteral("DROP TABLE IF EXISTS tmp_rpt_exams"), create});
+    TxpTransaction::RunBatch(dataModule(), {QStringLiteral("DROP TABLE IF EXISTS tmp_rpt_exams"), create});
 
     TxpMemParamManager params;
     const TxpUserInfo *user = xpApp().GetUserInfo();
     QString shortName;
     if (user)
-        examDm().GetStringFromSQL(shortName, xp::format(QStringLiteral("select xp_f_get_mid_fio(%d, 1)"), {user->Mid}));
+        dataModule().GetStringFromSQL(shortName, xp::format(QStringLiteral("select xp_f_get_mid_fio(%d, 1)"), {user->Mid}));
     params.SetParam(QStringLiteral("UserName"), shortName);
     params.SetParam(QStringLiteral("PrepodName"), shortName);
     // The pictures go by the names the report layer resolves them by.
@@ -244,5 +240,5 @@ void TExamScheduleLookForm::PrintButtonClick()
     else if (type == 0 || type == 2)
         params.SetParam(QStringLiteral("EType"), QStringLiteral("ЭКЗАМЕНОВ"));
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Расписание экзаменов"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Расписание экзаменов"), params, &second);
 }

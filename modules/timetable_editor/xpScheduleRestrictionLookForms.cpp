@@ -5,11 +5,12 @@
 #include "AdvGlowButton.h"
 #include "Format.h"
 #include "MemTable.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -24,15 +25,10 @@
 
 namespace {
 
-TxpDataModule &restrictionDm()
-{
-    return *xpDataModule();
-}
-
 QString restrictionString(const QString &Sql)
 {
     QString text;
-    restrictionDm().GetStringFromSQL(text, Sql);
+    dataModule().GetStringFromSQL(text, Sql);
     return text;
 }
 
@@ -41,7 +37,7 @@ void restrictionFill(TcxComboBox *Combo, const QString &Sql, bool WithAll)
 {
     const bool locked = Combo->EventsLocked();
     Combo->SetEventsLocked(true, false);
-    restrictionDm().FillComboFromSQL(Combo, Sql, WithAll, false);
+    dataModule().FillComboFromSQL(Combo, Sql, WithAll, false);
     Combo->SetEventsLocked(locked, false);
 }
 
@@ -65,7 +61,7 @@ bool restrictionSelectKey(TcxComboBox *Combo, qint64 Key)
 qint32 restrictionCurrentTerm()
 {
     QVariant v;
-    restrictionDm().GetValueFromSQL(v, QStringLiteral("select xp_fget_cur_trim(now())"));
+    dataModule().GetValueFromSQL(v, QStringLiteral("select xp_fget_cur_trim(now())"));
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
@@ -187,7 +183,7 @@ bool TxpScheduleRestrictionLookForm::CanPrint(const QString &Report) const
 
 void TxpScheduleRestrictionLookForm::AddTermParams(TxpMemParamManager &Params, qint32 TermKey) const
 {
-    const std::unique_ptr<TqdmQuery> q = restrictionDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         xp::format(QStringLiteral("select t.title, y.name from terms t left join school_year y on y.xp_key = t.year "
                                   "where t.trmid = %d"),
                    {TermKey}));
@@ -199,9 +195,9 @@ void TxpScheduleRestrictionLookForm::AddTermParams(TxpMemParamManager &Params, q
 void TxpScheduleRestrictionLookForm::RunStatement(const QString &FillSQL, const QString &Report,
                                                   TxpMemParamManager &Params)
 {
-    restrictionDm().ExecuteSQL(FillSQL);
+    dataModule().ExecuteSQL(FillSQL);
     TxpMemParamManager second;
-    ShowReportWithParam(Report, Params, &second);
+    xp::ShowReportWithParam(Report, Params, &second);
 }
 
 // --- teachers
@@ -367,7 +363,7 @@ void TxpScheduleTeacherLookForm::PrintButtonClick()
     xp::MemTable *rows = DataSource() ? DataSource()->MemTable() : nullptr;
     if (rows && rows->recordCount() > 0) {
         const qint32 row = DataSource()->CurrentID();
-        const std::unique_ptr<TqdmQuery> q = restrictionDm().CreateDataSetFromSQL(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             xp::format(QStringLiteral("select term_id, mid from schedule_teachers where id_st = %d"), {row}));
         if (!q->Eof()) {
             term = q->Fields()[0]->AsInteger();
@@ -380,7 +376,7 @@ void TxpScheduleTeacherLookForm::PrintButtonClick()
                     restrictionString(xp::format(QStringLiteral("select xp_f_get_mid_fio(%d, 2)"), {mid})));
     // The disciplines, groups, curricula, plans and streams of the
     // teacher's lessons in the term: the first row only.
-    const std::unique_ptr<TqdmQuery> lists = restrictionDm().CreateDataSetFromSQL(xp::format(
+    const std::unique_ptr<TqdmQuery> lists = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral(
             "select string_agg(distinct trim(concat_ws(' ', nullif(trim(c.course_index), ''), c.title)), ', '), \r\n"
             "  string_agg(distinct gh.name, ', '), string_agg(distinct cu.cname, ', '), \r\n"
@@ -527,7 +523,7 @@ void TxpScheduleRoomLookForm::PrintButtonClick()
     }
     TxpMemParamManager params;
     AddTermParams(params, term);
-    const std::unique_ptr<TqdmQuery> q = restrictionDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         xp::format(QStringLiteral("select r.name, rt.name from rooms r left join roomtypes rt on rt.rtid = r.type "
                                   "where r.rid = %d"),
                    {room}));

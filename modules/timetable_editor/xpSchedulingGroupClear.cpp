@@ -2,6 +2,7 @@
 // shortening a lesson, and clearing a day, a week or the whole term.
 
 #include "xpSchedulingGroupFormUnit.h"
+#include "ModuleSql.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 #include "timetable_setup/schedulebindformunit.h"
@@ -33,18 +34,6 @@
 #include <set>
 
 namespace {
-
-TxpDataModule &clearGroupDm()
-{
-    return *xpDataModule();
-}
-
-int clearGroupInt(const QString &sql)
-{
-    QVariant v;
-    clearGroupDm().GetValueFromSQL(v, sql);
-    return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
-}
 
 // "0" followed by the integers of the list.
 QString clearIdList(const QString &csv)
@@ -112,7 +101,7 @@ void TxpSchedulingGroupForm::PeriodAddClick()
     c->Hours += absorbed;
     l->Hours = c->Hours;
     c->PushExtraPeriod(nextRec->Period);
-    clearGroupDm().ExecuteSQL(xp::format(
+    dataModule().ExecuteSQL(xp::format(
         QStringLiteral("UPDATE schedulingt SET hours = hours + %1:d, extra_periods=%2:s, IsEdited = 1 WHERE tid in (%0:s)"),
         {clearIdList(c->KeysCsv()), absorbed,
          IntArrayToSqlArrayOrNull(QList<int>(c->ExtraPeriods.begin(), c->ExtraPeriods.end()))}));
@@ -159,7 +148,7 @@ void TxpSchedulingGroupForm::PeriodRemoveClick()
     c->ReleaseHeldLesson(*e, lastRec->Period);
     c->Lesson(0)->Hours = c->Hours;
     storeCell(last, column, e);
-    clearGroupDm().ExecuteSQL(xp::format(QStringLiteral("UPDATE schedulingt SET hours = hours - 2, IsEdited = 1 WHERE tid in (%0:s)"),
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE schedulingt SET hours = hours - 2, IsEdited = 1 WHERE tid in (%0:s)"),
                                          {clearIdList(c->KeysCsv())}));
     updatePlace(node, column);
     updatePlace(last, column);
@@ -268,7 +257,7 @@ void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeLis
     busy->SetDetail(QStringLiteral("Анализ ячеек"));
     QString sheids = QStringLiteral("0");
     {
-        std::unique_ptr<TqdmQuery> q = clearGroupDm().CreateDataSetFromSQL(
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             QStringLiteral("SELECT DISTINCT SheID FROM SchedulingT WHERE sheid>0 and tid IN (") + tids + QStringLiteral(");"));
         for (q->First(); !q->Eof(); q->Next())
             sheids += QLatin1Char(',') + q->FieldByName(QStringLiteral("sheid"))->AsString();
@@ -281,7 +270,7 @@ void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeLis
                                    "LEFT JOIN courses crs ON crs.cid = c.f_courses LEFT JOIN periods p ON p.lid = t.period_id "
                                    "WHERE t.sheid IN (")
                                + sheids + QStringLiteral(") ORDER BY t.date");
-    const int control = clearGroupInt(QStringLiteral("SELECT Count(*) AS F FROM (") + controlled + QStringLiteral(") t1;"));
+    const int control = xp::sqlInt(QStringLiteral("SELECT Count(*) AS F FROM (") + controlled + QStringLiteral(") t1;"));
     if (control > 0) {
         busy.reset();
         if (ConfirmYesNo(xp::format(
@@ -298,7 +287,7 @@ void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeLis
                        "SELECT SheID, 'Задание на самост. работу' FROM qdm_homework WHERE SheID IN (%1)) b ON b.SheID = t1.SheID "
                        "ORDER BY Type, Coursename, GroupName")
             .arg(sheids);
-    const int bindings = clearGroupInt(QStringLiteral("SELECT Count(SheID) AS F FROM (") + bound + QStringLiteral(") t1;"));
+    const int bindings = xp::sqlInt(QStringLiteral("SELECT Count(SheID) AS F FROM (") + bound + QStringLiteral(") t1;"));
     if (bindings > 0) {
         busy.reset();
         if (ConfirmYesNo(xp::format(
@@ -310,15 +299,15 @@ void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeLis
     busy->SetTitle(QStringLiteral("Производится очистка"));
     // A row's earlier deletion stays; emptied rows that carry a deletion stay
     // for the save, and the first row of each cell as its slot.
-    clearGroupDm().ExecuteSQL(QStringLiteral("UPDATE SchedulingT SET deleted = sheid WHERE sheid > 0 AND tid IN (") + tids
+    dataModule().ExecuteSQL(QStringLiteral("UPDATE SchedulingT SET deleted = sheid WHERE sheid > 0 AND tid IN (") + tids
                               + QStringLiteral(");"));
     ClearRows(tids);
-    clearGroupDm().ExecuteSQL(xp::format(QStringLiteral("delete from SchedulingT where sheid is null and coalesce(deleted, 0) <= 0 "
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("delete from SchedulingT where sheid is null and coalesce(deleted, 0) <= 0 "
                                                         "and tid in (%0:s) and tid not in (%1:s); "),
                                          {tids, clearIdList(keep)}));
     std::set<qint32> remaining;
     {
-        std::unique_ptr<TqdmQuery> q = clearGroupDm().CreateDataSetFromSQL(
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             QStringLiteral("SELECT tid FROM SchedulingT WHERE tid IN (") + tids + QStringLiteral(")"));
         for (q->First(); !q->Eof(); q->Next())
             remaining.insert(q->FieldByName(QStringLiteral("tid"))->AsInteger());
@@ -381,7 +370,7 @@ void TxpSchedulingGroupForm::MassReplace(int Mode)
         return;
     QDate termBegin, termEnd;
     {
-        std::unique_ptr<TqdmQuery> q = clearGroupDm().CreateDataSetFromSQL(
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             xp::format(QStringLiteral("select term_begin, term_end from vw_group_terms where gid = %d and trmid = %d"),
                        {qint32(GetSelectedKey(Group, 0)), qint32(GetSelectedKey(Term, 0))}));
         if (!q->Eof()) {
@@ -395,7 +384,7 @@ void TxpSchedulingGroupForm::MassReplace(int Mode)
     if (!dialog.Execute(Mode, lesson->Tid, termBegin, termEnd))
         return;
     if (!dialog.UpdateSQL.trimmed().isEmpty())
-        clearGroupDm().ExecuteSQL(dialog.UpdateSQL);
+        dataModule().ExecuteSQL(dialog.UpdateSQL);
     ApplyReplacement(dialog.MarkedTids);
     ShowInformation(QStringLiteral("Данные обновлены"));
 }

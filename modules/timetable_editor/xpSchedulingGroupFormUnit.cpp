@@ -1,4 +1,5 @@
 #include "xpSchedulingGroupFormUnit.h"
+#include "ModuleSql.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 #include "BufDataset.h"
@@ -49,23 +50,6 @@ namespace {
 int groupLockConfirmMs = 60000;
 
 const char *const GroupDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
-
-TxpDataModule &groupDm()
-{
-    return *xpDataModule();
-}
-
-QString groupSql(const QString &fmt, const QVariantList &args)
-{
-    return xp::format(fmt, args);
-}
-
-int groupInt(const QString &sql, int def = 0)
-{
-    QVariant v;
-    groupDm().GetValueFromSQL(v, sql);
-    return xp::varIsEmptyOrNull(v) ? def : v.toInt();
-}
 
 QString groupField(TBufDataset &ds, const char *name)
 {
@@ -197,7 +181,7 @@ void TLessonDataGroup::LoadFromDataSet(TBufDataset &DataSet)
 
 void TLessonDataGroup::ReloadSQL(QString &Text) const
 {
-    Text = groupSql(
+    Text = xp::format(
         QStringLiteral(
             "SELECT t.sheid, t.gid1, t.sh_cid, t.pair_type_id, t.period_id, t.f_organizations, t.course_tema_detail_id, "
             "t.part, t.hours, t.st_state_id, "
@@ -606,13 +590,13 @@ void TxpSchedulingGroupForm::SchoolYearPropertiesChange()
     {
         const auto unlock = qScopeGuard([this] { Term->SetEventsLocked(false, true); });
         Term->clear();
-        groupDm().FillComboFromSQL(
+        dataModule().FillComboFromSQL(
             Term,
-            groupSql(QStringLiteral("select trmid, title from terms where ((%0:d=0) or (year = %0:d)) "
+            xp::format(QStringLiteral("select trmid, title from terms where ((%0:d=0) or (year = %0:d)) "
                                     "order by to_date(term_begin,'dd.mm.yyy')"),
                      {year}),
             false, false);
-        const qint32 current = groupInt(QStringLiteral("select xp_fget_cur_trim(now())"), 0);
+        const qint32 current = xp::sqlInt(QStringLiteral("select xp_fget_cur_trim(now())"), 0);
         if (!(current > 0 && SelectComboByKey(Term, current)) && Term->count() > 0)
             Term->setCurrentIndex(0);
     }
@@ -658,9 +642,9 @@ void TxpSchedulingGroupForm::fillGroups()
     Group->SetEventsLocked(true, false);
     const auto unlock = qScopeGuard([this] { Group->SetEventsLocked(false, true); });
     Group->clear();
-    groupDm().FillComboFromSQL(
+    dataModule().FillComboFromSQL(
         Group,
-        groupSql(QStringLiteral("SELECT DISTINCT g.gid, COALESCE(NULLIF(gh.name, ''), g.name) AS name FROM groupname g "
+        xp::format(QStringLiteral("SELECT DISTINCT g.gid, COALESCE(NULLIF(gh.name, ''), g.name) AS name FROM groupname g "
                                 "JOIN group_history gh ON gh.gid = g.gid "
                                 "LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra "
                                 "WHERE g.cid = -1 AND NULLIF(g.owner_gid, 0) IS NULL "
@@ -878,7 +862,7 @@ void TxpSchedulingGroupForm::loadMarks()
     Marks.clear();
     // Grown as needed: the calendar may hold any number of periods and holidays.
     {
-        std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(groupSql(
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
             QStringLiteral("SELECT date_from, date_to, p.shortname, p.color,p.out_schedule FROM schedule_calendar_dates d "
                            "JOIN schedule_calendar c ON c.id_si = d.id_si  JOIN processes p ON p.pid = d.process_id AND "
                            "p.pid<>2  WHERE c.status = 1 AND c.term_id = %d AND d.gid = %d order BY date_from"),
@@ -894,8 +878,8 @@ void TxpSchedulingGroupForm::loadMarks()
             Marks.push_back(m);
         }
     }
-    std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(
-        groupSql(QStringLiteral("SELECT h.date, h.name, (SELECT p.color FROM processes p WHERE p.pid = 9) AS color "
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("SELECT h.date, h.name, (SELECT p.color FROM processes p WHERE p.pid = 9) AS color "
                                 "FROM holidays h JOIN vw_group_terms gt ON h.date BETWEEN gt.term_begin AND gt.term_end "
                                 "WHERE gt.std_trmid = %d AND gt.gid = %d ORDER BY h.date"),
                  {LoadedTermId, LoadedGroupId}));
@@ -913,13 +897,13 @@ void TxpSchedulingGroupForm::buildRows()
 {
     const qint32 year = qint32(GetSelectedKey(SchoolYear, 0));
     const QString sql = cbStatus0->isChecked()
-                            ? groupSql(QStringLiteral("select lid, name from periods where ((%0:d=0) or (s_year_id = %0:d)) "
+                            ? xp::format(QStringLiteral("select lid, name from periods where ((%0:d=0) or (s_year_id = %0:d)) "
                                                       "order by starttime"),
                                        {year})
-                            : groupSql(QStringLiteral("select lid, name from periods where status = 1 and ((%0:d=0) or "
+                            : xp::format(QStringLiteral("select lid, name from periods where status = 1 and ((%0:d=0) or "
                                                       "(s_year_id = %0:d)) order by starttime"),
                                        {year});
-    std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(sql);
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     std::vector<std::pair<qint32, QString>> periods;
     for (q->First(); !q->Eof(); q->Next())
         periods.emplace_back(groupIntField(*q, "lid"), groupField(*q, "name"));
@@ -952,7 +936,7 @@ void TxpSchedulingGroupForm::putMarks()
 
 bool TxpSchedulingGroupForm::loadCells()
 {
-    std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(QStringLiteral(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral(
         "SELECT t.*, COALESCE(o.title_index, '') AS topic_code, COALESCE(o.title, '') AS topic_name, "
         "array_to_string(t.teachermid, ',') AS teachermid_csv, array_to_string(t.teacher_id_all, ',') AS teacherid_all_csv, "
         "array_to_string(t.roomid, ',') AS roomid_csv, array_to_string(t.roomid_all, ',') AS roomid_all_csv, "
@@ -1098,7 +1082,7 @@ void TxpSchedulingGroupForm::LoadGrid()
     if (LoadedTermId != LastTermId || LoadedGroupId != LastGroupId) {
         LastTermId = LoadedTermId;
         LastGroupId = LoadedGroupId;
-        FirstLoadMaxSheid = groupInt(QStringLiteral(" SELECT MAX(sheid) FROM qdm_schedule "), 0);
+        FirstLoadMaxSheid = xp::sqlInt(QStringLiteral(" SELECT MAX(sheid) FROM qdm_schedule "), 0);
     }
 
     setEnabled(false);
@@ -1126,8 +1110,8 @@ void TxpSchedulingGroupForm::LoadGrid()
 
     QDate termBegin, termEnd;
     {
-        std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(
-            groupSql(QStringLiteral("select term_begin, term_end from vw_group_terms where std_trmid = %d and gid = %d"),
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            xp::format(QStringLiteral("select term_begin, term_end from vw_group_terms where std_trmid = %d and gid = %d"),
                      {LoadedTermId, LoadedGroupId}));
         if (!q->Eof()) {
             termBegin = groupDateField(*q, "term_begin");
@@ -1151,9 +1135,9 @@ void TxpSchedulingGroupForm::LoadGrid()
     putMarks();
     busy->StepBy(1);
 
-    groupDm().ExecuteSQL(groupSql(QStringLiteral("select qdm_fill_scheduling_group_1h(%d, %d);"), {LoadedTermId, LoadedGroupId}));
-    groupDm().ExecuteSQL(QStringLiteral("update SchedulingT set hours=2 where coalesce(hours,0)=0; "));
-    groupDm().ExecuteSQL(QStringLiteral("alter table SchedulingT add column IsEdited integer;"));
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("select qdm_fill_scheduling_group_1h(%d, %d);"), {LoadedTermId, LoadedGroupId}));
+    dataModule().ExecuteSQL(QStringLiteral("update SchedulingT set hours=2 where coalesce(hours,0)=0; "));
+    dataModule().ExecuteSQL(QStringLiteral("alter table SchedulingT add column IsEdited integer;"));
     busy->StepBy(2);
 
     if (!loadCells())
@@ -1184,8 +1168,8 @@ void TxpSchedulingGroupForm::LoadGrid()
 
 qint32 TxpSchedulingGroupForm::DuplicateRow(qint32 Tid)
 {
-    return groupInt(
-        groupSql(QStringLiteral(
+    return xp::sqlInt(
+        xp::format(QStringLiteral(
                      "INSERT INTO SchedulingT (week_id, week_name, week_start, week_end, sh_var_id, date, day_of_week, "
                      "term_begin, term_end, period_id, period_name, period_short_name, period_starttime, period_stoptime, "
                      "period_start, period_stop, period, extra_periods, periodfullname, periodname, actualstate, part, hours, "
@@ -1200,7 +1184,7 @@ qint32 TxpSchedulingGroupForm::DuplicateRow(qint32 Tid)
 
 void TxpSchedulingGroupForm::ReloadLessonRow(TxpCellInfoGroup &Cell, TLessonData &Lesson)
 {
-    std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(groupSql(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral(
             "SELECT t.*, array_to_string(t.teachermid, ',') AS teachermid_csv, array_to_string(t.roomid, ',') AS roomid_csv, "
             "array_to_string(t.teacher_id_all, ',') AS teacherid_all_csv, array_to_string(t.roomid_all, ',') AS roomid_all_csv, "
@@ -1333,7 +1317,7 @@ std::vector<qint32> TxpSchedulingGroupForm::termVariants() const
     const qint32 year = qint32(GetSelectedKey(SchoolYear, 0));
     const qint32 term = qint32(GetSelectedKey(Term, 0));
     std::vector<qint32> out;
-    std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(groupSql(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT v.sh_var_id FROM qdm_schedule_variants v "
                        "WHERE (%0:d = 0 OR v.s_year_id = %0:d) AND EXISTS (SELECT 1 FROM qdm_weeks nw "
                        "JOIN term_weeks tw ON tw.week_id = nw.week_id JOIN terms t ON t.trmid = tw.trmid "
@@ -1371,7 +1355,7 @@ bool TxpSchedulingGroupForm::TryLock(const std::vector<qint32> &Variants, qint32
     if (list.isEmpty())
         return true;
     const qint32 user = xpApp().GetUserInfo()->Mid;
-    TqdmConnection *c = groupDm().qdmConnection();
+    TqdmConnection *c = dataModule().qdmConnection();
     const qint32 client = qint32(c->GetClientID());
 
     // The record locks of the variants serialise the test and the take
@@ -1396,19 +1380,19 @@ bool TxpSchedulingGroupForm::TryLock(const std::vector<qint32> &Variants, qint32
     }
 
     TxpqdmSchedulingForm::DropGoneClientLocks(c);
-    qint32 own = groupInt(groupSql(QStringLiteral("SELECT id FROM sh_var_lock WHERE sh_var_id = ARRAY[%s]::int[] AND gid = "
+    qint32 own = xp::sqlInt(xp::format(QStringLiteral("SELECT id FROM sh_var_lock WHERE sh_var_id = ARRAY[%s]::int[] AND gid = "
                                                   "ARRAY[%d]::int[] AND userid = %d AND clientid = %d "),
                                    {list, GroupId, user, client}),
                           0);
     if (own == 0)
-        own = groupInt(groupSql(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
+        own = xp::sqlInt(xp::format(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
                                                "(ARRAY[%s]::int[],ARRAY[%d]::int[],0,%d,%d) returning id;"),
                                 {list, GroupId, user, client}),
                        0);
     qint32 otherUser = 0;
     bool conflict = false;
     {
-        std::unique_ptr<TqdmQuery> q = groupDm().CreateDataSetFromSQL(groupSql(
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
             QStringLiteral("SELECT COALESCE(clientid,0) as client, COALESCE(userid,0) as user FROM sh_var_lock WHERE flag=1  "
                            "AND array_length(ARRAY_INTERSECT(sh_var_id, ARRAY[%0:s]::int[]), 1)>0  "
                            "AND array_length(ARRAY_INTERSECT(gid, ARRAY[%1:d]::int[]), 1)>0  "
@@ -1421,14 +1405,14 @@ bool TxpSchedulingGroupForm::TryLock(const std::vector<qint32> &Variants, qint32
     }
     if (conflict && otherUser > 0) {
         QString name;
-        groupDm().GetStringFromSQL(name, groupSql(QStringLiteral("SELECT xp_f_get_mid_fio(%d,1)"), {otherUser}));
+        dataModule().GetStringFromSQL(name, xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,1)"), {otherUser}));
         ShowInformation(QStringLiteral("Расписание для выбранной группы редактируется другим пользователем: ")
                         + QStringLiteral("\r\n") + name);
         return false;
     }
     LockId = own;
     c->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), LockId);
-    groupDm().ExecuteSQL(groupSql(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
                                   {user, LockId}));
     LockedGroupId = GroupId;
     Timer1->start(groupLockConfirmMs);
@@ -1446,15 +1430,15 @@ void TxpSchedulingGroupForm::ReleaseLock()
         LockedGroupId = 0;
     });
     Timer1->stop();
-    groupDm().ExecuteSQL(QStringLiteral("UPDATE sh_var_lock SET flag=0, userid=0, confirm = NULL WHERE id in (")
+    dataModule().ExecuteSQL(QStringLiteral("UPDATE sh_var_lock SET flag=0, userid=0, confirm = NULL WHERE id in (")
                          + QString::number(id) + QStringLiteral(");"));
-    groupDm().qdmConnection()->RemoveLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), id);
+    dataModule().qdmConnection()->RemoveLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), id);
 }
 
 void TxpSchedulingGroupForm::ConfirmLock()
 {
     if (LockId > 0)
-        groupDm().ExecuteSQL(groupSql(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
                                       {xpApp().GetUserInfo()->Mid, LockId}));
 }
 

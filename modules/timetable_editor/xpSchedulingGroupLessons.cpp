@@ -3,6 +3,7 @@
 // lesson class.
 
 #include "xpSchedulingGroupFormUnit.h"
+#include "ModuleSql.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 #include "BufDataset.h"
@@ -31,25 +32,6 @@
 #include <stdexcept>
 
 namespace {
-
-TxpDataModule &lessonDm()
-{
-    return *xpDataModule();
-}
-
-int lessonInt(const QString &sql, int def = 0)
-{
-    QVariant v;
-    lessonDm().GetValueFromSQL(v, sql);
-    return xp::varIsEmptyOrNull(v) ? def : v.toInt();
-}
-
-QString lessonText(const QString &sql)
-{
-    QString text;
-    lessonDm().GetStringFromSQL(text, sql);
-    return text;
-}
 
 // A comment line may hold no line end or other control character: the
 // server ends a comment at CR as well as at LF.
@@ -255,7 +237,7 @@ void TxpSchedulingGroupForm::ClearRow(qint32 Tid)
 
 void TxpSchedulingGroupForm::ClearRows(const QString &TidsCsv)
 {
-    lessonDm().ExecuteSQL(xp::format(
+    dataModule().ExecuteSQL(xp::format(
         QStringLiteral("update SchedulingT set sheid=null, sh_cid=null, g_cid=null, gid=null, gid1=null, name1=null, "
                        "groupname=null, groupyear=null, coursename=null, lesson_topic=null, teacherMid=null, teacher=null, "
                        "roomid=null, roomname=null, pair_type_id=null, pair_type=null, st_cancel_id=null, "
@@ -311,7 +293,7 @@ TLessonDataGroup *TxpSchedulingGroupForm::ChooseLesson(TxpCellInfoGroup *Cell)
     if (!r)
         return nullptr;
     // A lesson under inspection keeps its teacher.
-    const QString controlled = lessonText(xp::format(
+    const QString controlled = xp::sqlText(xp::format(
         QStringLiteral("SELECT c.f_people_tchr::text FROM f_stdyctrlgraph c JOIN SchedulingT t ON t.sheid = c.sheid "
                        "WHERE t.tid = %d AND t.sheid > 0 AND c.f_people_tchr IS NOT NULL AND EXISTS (SELECT 1 FROM "
                        "group_history gh JOIN school_year y ON y.xp_key = gh.school_year WHERE gh.gid = c.f_groupname "
@@ -335,12 +317,12 @@ void TxpSchedulingGroupForm::DeleteChosenLesson(bool Check)
     const qint32 tid = lesson->Tid;
     if (Check) {
         const qint32 sheid =
-            lessonInt(xp::format(QStringLiteral("SELECT COALESCE((SELECT min(SHEID) FROM schedulingT WHERE tid = %d),0);"), {tid}));
+            xp::sqlInt(xp::format(QStringLiteral("SELECT COALESCE((SELECT min(SHEID) FROM schedulingT WHERE tid = %d),0);"), {tid}));
         if (sheid > 0 && !CheckLessonDeletable(sheid, ScheduleBindingTables(true)))
             return;
     }
     if (!cell->TeacherIdsAllCsv.isEmpty()) {
-        const int entries = lessonInt(xp::format(
+        const int entries = xp::sqlInt(xp::format(
             QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph c JOIN courses crs ON crs.cid = c.f_courses "
                            "WHERE (coalesce(c.f_people_tchr, 0) = 0 OR c.f_people_tchr IN (%s)) AND c.f_groupname = %d "
                            "AND c.f_courses = (SELECT sh_cid FROM SchedulingT WHERE tid = %d) AND c.control_date = %s"),
@@ -351,7 +333,7 @@ void TxpSchedulingGroupForm::DeleteChosenLesson(bool Check)
         }
     }
     // A row reused after an earlier deletion keeps that deletion for the save.
-    lessonDm().ExecuteSQL(xp::format(QStringLiteral("UPDATE schedulingt SET deleted = sheid WHERE tid = %d AND sheid > 0"), {tid}));
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE schedulingt SET deleted = sheid WHERE tid = %d AND sheid > 0"), {tid}));
     ClearRow(tid);
     // The emptied row stays the cell's slot.
     lesson->Sheid = 0;
@@ -387,7 +369,7 @@ QString TxpSchedulingGroupForm::clashingIds(const TxpCellInfoGroup &Target, qint
          Rooms ? QStringLiteral("rid") : QStringLiteral("teacher_mid"), List,
          Rooms ? QStringLiteral("roomid") : QStringLiteral("teachermid"), date, Period, Period,
          Rooms ? QStringLiteral("roomid") : QStringLiteral("teachermid"), List, List});
-    return lessonText(sql);
+    return xp::sqlText(sql);
 }
 
 void TxpSchedulingGroupForm::PasteCell(TcxTreeListNode *TargetNode, TxpCellInfoGroup *Target, TxpCellInfoGroup *Source, bool Move)
@@ -466,7 +448,7 @@ void TxpSchedulingGroupForm::PasteCell(TcxTreeListNode *TargetNode, TxpCellInfoG
                 Source->DeleteLesson(i);
     }
     if (!script.isEmpty())
-        lessonDm().ExecuteSQL(script);
+        dataModule().ExecuteSQL(script);
     OkButton->setEnabled(true);
 }
 
@@ -592,7 +574,7 @@ void TxpSchedulingGroupForm::MoveLesson(TcxTreeListNode *FromNode, TcxTreeListCo
         throw std::runtime_error("invalid destination data");
     if (Move)
         for (int i = 0; i < source->LessonCount(); ++i) {
-            const qint32 sheid = lessonInt(xp::format(
+            const qint32 sheid = xp::sqlInt(xp::format(
                 QStringLiteral("SELECT COALESCE((SELECT min(SHEID) FROM schedulingT WHERE tid = %d),0);"), {source->GetLesson(i)->Tid}));
             if (sheid > 0 && !CheckLessonDeletable(sheid, ScheduleBindingTables(true)))
                 return;

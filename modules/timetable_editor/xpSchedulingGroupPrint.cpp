@@ -9,7 +9,7 @@
 #include "BufDataset.h"
 #include "Field.h"
 #include "Format.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -63,7 +63,7 @@ void TxpSchedulingGroupForm::PrintButtonClick()
     dm.ExecuteSQL(xp::format(QStringLiteral("select qdm_fill_group_schedule_1h(%d, %d);"), {term, group}));
     if (!cbStatus0->isChecked())
         dm.ExecuteSQL(QStringLiteral("DELETE FROM tmpGrSchedule WHERE lid IN (SELECT lid FROM periods WHERE status = 0); "));
-    ShowReportWithParam(QStringLiteral("Расписание по группе"), params, nullptr, 0,
+    xp::ShowReportWithParam(QStringLiteral("Расписание по группе"), params, nullptr, 0,
                         [this](QVariant &Result, const QString &, const QString &FieldName, const QVariant &Value) {
                             Result = PrintFieldValue(FieldName, Value);
                         });

@@ -3,6 +3,7 @@
 // the questions about unsaved changes.
 
 #include "xpSchedulingGroupFormUnit.h"
+#include "ModuleSql.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
@@ -28,11 +29,6 @@
 #include <set>
 
 namespace {
-
-TxpDataModule &saveGroupDm()
-{
-    return *xpDataModule();
-}
 
 std::vector<qint32> groupIntList(const QString &Csv)
 {
@@ -83,7 +79,7 @@ void TxpSchedulingGroupForm::NormaliseHours()
               + (h2.empty() ? QString() : QStringLiteral(",") + groupJoin(h2)) + QStringLiteral("); ");
     script += QStringLiteral("update SchedulingT set hours=1, extra_periods=null where tid in (0")
               + (h1.empty() ? QString() : QStringLiteral(",") + groupJoin(h1)) + QStringLiteral("); ");
-    saveGroupDm().ExecuteSQL(script);
+    dataModule().ExecuteSQL(script);
 }
 
 QString TxpSchedulingGroupForm::removedSheetsDeletedHere() const
@@ -92,7 +88,7 @@ QString TxpSchedulingGroupForm::removedSheetsDeletedHere() const
     if (list.isEmpty())
         return QString();
     // Only the lessons this save deletes take their exam sheets along.
-    std::unique_ptr<TqdmQuery> q = saveGroupDm().CreateDataSetFromSQL(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("SELECT DISTINCT deleted FROM SchedulingT WHERE deleted IN (") + list + QStringLiteral(") ORDER BY 1"));
     std::vector<qint32> keys;
     for (q->First(); !q->Eof(); q->Next())
@@ -119,9 +115,9 @@ bool TxpSchedulingGroupForm::SaveSchedule()
     const QString values = QString::fromLatin1(LessonValues);
     try {
         const QString sheets = DeleteExamSheetsOfLessons(removedSheetsDeletedHere());
-        TxpTransaction transaction(saveGroupDm());
+        TxpTransaction transaction(dataModule());
         busy->StepBy(1);
-        saveGroupDm().ExecuteSQL(
+        dataModule().ExecuteSQL(
             QStringLiteral("UPDATE qdm_schedule sh SET (sh_var_id, title, cid, rid, gid, xp_part, teacher_mid, period, "
                            "extra_periods, hours, day_of_week, st_state_id, pair_type_id, idcathedra, is_webinar, "
                            "st_cancel_id, teacher_mid_before_replace, f_organizations, course_tema_detail_id, lesson_num, "
@@ -131,7 +127,7 @@ bool TxpSchedulingGroupForm::SaveSchedule()
                              "t.deleted IS NULL AND (coalesce(t.sh_cid, 0) <> 0 OR coalesce(t.pair_type_id, 0) <> 0);"));
         busy->StepBy(1);
         // Each new row gets its key first, so that the keys go back by row.
-        saveGroupDm().ExecuteSQL(
+        dataModule().ExecuteSQL(
             QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_group_new_keys; "
                            "CREATE TEMPORARY TABLE tmp_group_new_keys AS SELECT t.tid, nextval('qdm_schedule_sheid_seq')::integer "
                            "AS sheid FROM SchedulingT t WHERE t.sheid = -1 AND (coalesce(t.sh_cid, 0) <> 0 OR "
@@ -146,7 +142,7 @@ bool TxpSchedulingGroupForm::SaveSchedule()
         QString script = QStringLiteral("UPDATE SchedulingT t SET sheid = k.sheid FROM tmp_group_new_keys k WHERE k.tid = t.tid;\r\n");
         script += sheets;
         script += SyncExamSheetCommissions();
-        saveGroupDm().ExecuteSQL(script);
+        dataModule().ExecuteSQL(script);
         busy->StepBy(2);
         transaction.Commit();
     } catch (const std::exception &e) {

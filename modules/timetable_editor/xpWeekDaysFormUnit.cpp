@@ -5,6 +5,7 @@
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "genmessagesunit.h"
@@ -19,6 +20,8 @@
 #include "xpRoleAccessUnit.h"
 #include "xpScheduleIds.h"
 
+#include "timetable_setup/xpWeeksEditFormUnit.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStringList>
@@ -28,22 +31,17 @@
 
 namespace {
 
-TxpDataModule &weeksDm()
-{
-    return *xpDataModule();
-}
-
 QString weeksString(const QString &Sql)
 {
     QString text;
-    weeksDm().GetStringFromSQL(text, Sql);
+    dataModule().GetStringFromSQL(text, Sql);
     return text;
 }
 
 qint32 weeksInt(const QString &Sql)
 {
     QVariant v;
-    weeksDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
@@ -194,7 +192,7 @@ void TxpWeekDaysForm::cxcbxSchoolYearsPropertiesChange()
 {
     if (cxcbxSchoolYears->currentIndex() == -1)
         return;
-    weeksDm().FillComboFromSQL(
+    dataModule().FillComboFromSQL(
         cxcbxTerms,
         xp::format(QStringLiteral("SELECT trmid, title FROM terms t WHERE year = %0:d and t.main is null  ORDER BY "
                                   "str_to_date(term_begin, 'dd.mm.yyyy');"),
@@ -213,7 +211,7 @@ void TxpWeekDaysForm::RefreshButtonClick()
 void TxpWeekDaysForm::advbtWeekGenClick()
 {
     const bool variants = ConfirmYesNo(QStringLiteral("Сформировать также варианты расписания?"));
-    weeksDm().ExecuteSQL(xp::format(QStringLiteral("select generate_weeks(%d,%s); "),
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("select generate_weeks(%d,%s); "),
                                     {YearKey(), variants ? QStringLiteral("true") : QStringLiteral("false")}));
     Refresh();
 }
@@ -279,15 +277,12 @@ void TxpWeekDaysForm::SelectVarBtnClick()
     QString errors;
     for (qsizetype i = 0; i < std::min(weeks.size(), variants.size()); ++i) {
         QVariant current;
-        weeksDm().GetValueFromSQL(current, QStringLiteral("select sh_var_id from qdm_weeks where week_id = ")
+        dataModule().GetValueFromSQL(current, QStringLiteral("select sh_var_id from qdm_weeks where week_id = ")
                                                + QString::number(weeks[i]));
         bool success = false;
         QString message;
         MoveWeekToVariant(weeks[i], variants[i], current, success, message);
-        if (success) {
-            weeksDm().ExecuteSQL(QStringLiteral("update qdm_weeks set sh_var_id = ") + QString::number(variants[i])
-                                 + QStringLiteral(" where week_id = ") + QString::number(weeks[i]));
-        } else {
+        if (!success && !message.isEmpty()) {
             if (!errors.isEmpty())
                 errors += QStringLiteral("\n\r");
             errors += message;
@@ -339,38 +334,28 @@ void MoveWeekToVariant(qint32 WeekId, qint32 NewVariant, const QVariant &Current
         return;
     }
 
-    // Graded lessons of the week must have their twin in the new variant.
-    weeksDm().ExecuteSQL(QStringLiteral("drop table if exists diff_sheids;"));
-    weeksDm().ExecuteSQL(QStringLiteral("create temporary table diff_sheids (sheid integer, Title varchar(255), JDate date);"));
-    weeksDm().ExecuteSQL(xp::format(
-        QStringLiteral(
-            "insert into diff_sheids (sheid, Title, JDate) \r\n"
-            "select max(s1.sheid), concat(c.Title, ', ', n.name), \r\n"
-            "w.wstart_date + (s1.day_of_week - 1 - coalesce(w.day_start, weekday(w.wstart_date))) \r\n"
-            "from qdm_schedule s1 \r\n"
-            "join qdm_weeks w on w.week_id = %0:d \r\n"
-            "left join qdm_schedule s2 on s2.sh_var_id = %2:d and s2.day_of_week = s1.day_of_week \r\n"
-            "  and s2.period = s1.period and s2.gid = s1.gid and s2.cid = s1.cid \r\n"
-            "  and coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0) \r\n"
-            "left join courses c on c.cid = s1.cid \r\n"
-            "left join groupname n on n.gid = s1.gid \r\n"
-            "where s1.sh_var_id = %1:d and s2.sheid is null \r\n"
-            "and exists (select 1 from qdm_sh_grades g where g.SHEID = s1.sheid and g.week_id = %0:d) \r\n"
-            "group by c.Title, n.name, 3;"),
-        {WeekId, current, NewVariant}));
-    if (weeksInt(QStringLiteral("select count(*) as f from diff_sheids;")) > 0) {
-        Success = false;
-        Message += QStringLiteral("По несовпадающим занятиям есть оценки. ") + QStringLiteral("Невозможно изменить вариант расписания.");
+    // The week's records follow it and its variant changes in one
+    // transaction; a week without a variant has nothing to carry.
+    const QString apply = QStringLiteral("update qdm_weeks set sh_var_id = ") + variant + QStringLiteral(" where week_id = ") + week;
+    if (current == 0) {
+        dataModule().ExecuteSQL(apply);
         return;
     }
-
-    weeksDm().ExecuteSQL(QStringLiteral("call xp_upshift_week_schedule(") + week + QStringLiteral(", ")
-                         + QString::number(current) + QStringLiteral(", ") + variant + QStringLiteral(")"));
-    std::unique_ptr<TqdmQuery> errors = weeksDm().CreateDataSetFromSQL(QStringLiteral("select * from ErrMsg"));
-    if (errors && !errors->IsEmpty()) {
+    bool graded = false;
+    if (!PrepareWeekVariantChange(WeekId, current, NewVariant, QStringLiteral("Main"), &graded)) {
+        Success = false;
+        // Declined by the user: nothing to report.
+        if (graded)
+            Message += QStringLiteral("По несовпадающим занятиям есть оценки. ") + QStringLiteral("Невозможно изменить вариант расписания.");
+        else
+            Message.clear();
+        return;
+    }
+    const QStringList errors = ChangeWeekVariant(WeekId, current, NewVariant, QStringLiteral("Main"), apply);
+    if (!errors.isEmpty()) {
         Message += QStringLiteral("\n\r") + QStringLiteral("Не удалось заменить расписание:");
-        for (errors->First(); !errors->Eof(); errors->Next())
-            Message += QStringLiteral("\r\n") + errors->FieldByName(QStringLiteral("ErrMessage"))->AsString();
+        for (const QString &line : errors)
+            Message += QStringLiteral("\r\n") + line;
         Success = false;
     }
 }

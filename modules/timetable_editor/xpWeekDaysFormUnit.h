@@ -58,9 +58,10 @@ private:
 TxpWeekDaysForm *CreateWeekDaysForm(const QString &TableName, const QString &KeyField, QObject *Owner);
 
 // Moves one week of the main timetable from its current variant (Null or
-// empty: none) to NewVariant: the checks that a variant serves one week and
-// that no graded lesson is lost, then the server's carry-over. Message
-// names the week and, on failure, why.
+// empty: none) to NewVariant: the check that a variant serves one week, the
+// questions of the week's variant change, then the server's carry-over and
+// the week's new variant in one transaction. Message names the week and, on
+// failure, why; it is empty when the user declined.
 void MoveWeekToVariant(qint32 WeekId, qint32 NewVariant, const QVariant &CurrentVariant, bool &Success,
                        QString &Message);
 

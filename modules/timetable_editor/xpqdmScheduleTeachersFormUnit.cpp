@@ -8,11 +8,12 @@
 #include "DateFormat.h"
 #include "Exception.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpComponent.h"
 #include "xpDataModuleUnit.h"
@@ -37,11 +38,6 @@ namespace {
 constexpr TColor personalInfoBk = TColor(0x80000018u);
 constexpr TColor personalYellow = 0x00FFFF;
 constexpr int PersonalHolidayColor = 255;
-
-TxpDataModule &personalDm()
-{
-    return *xpDataModule();
-}
 
 TAdvGlowButton *personalButton(QWidget *Parent, const char *Name, const QString &Caption)
 {
@@ -255,10 +251,10 @@ void TxpqdmScheduleTeachersForm::FillTeachers()
             .compare(QStringLiteral("Чтение"), Qt::CaseInsensitive)
         != 0) {
         QVariant dep;
-        personalDm().GetValueFromSQL(dep, QStringLiteral("select depid from vw_personnel where mid = ") + QString::number(mid));
+        dataModule().GetValueFromSQL(dep, QStringLiteral("select depid from vw_personnel where mid = ") + QString::number(mid));
         if (!xp::varIsEmptyOrNull(dep)) {
             QString divisions;
-            personalDm().GetStringFromSQL(divisions,
+            dataModule().GetStringFromSQL(divisions,
                                   QStringLiteral("with recursive r as ( select id,owner_dep from vw_divisions where id = ")
                                       + QString::number(dep.toLongLong())
                                       + QStringLiteral(" union select d.id,d.owner_dep from vw_divisions d "
@@ -269,7 +265,7 @@ void TxpqdmScheduleTeachersForm::FillTeachers()
             QStringList people;
             if (!deps.isEmpty()) {
                 QString list;
-                personalDm().GetStringFromSQL(
+                dataModule().GetStringFromSQL(
                     list, xp::format(QStringLiteral("select string_agg(mid::varchar,',') from vw_personnel where depid in (%s)"),
                                      {deps.join(u',')}));
                 people = personalIntegers(list);
@@ -298,7 +294,7 @@ void TxpqdmScheduleTeachersForm::FillTeachers()
                                   "WHERE 1 = 1 "),
                    {mid, year})
         + condition + QStringLiteral("order by q.sort, q.title");
-    personalDm().FillComboFromSQL(TeacherEdit, sql, false, false);
+    dataModule().FillComboFromSQL(TeacherEdit, sql, false, false);
     SelectComboByKey(TeacherEdit, mid);
 }
 
@@ -323,12 +319,12 @@ void TxpqdmScheduleTeachersForm::LoadTimetable(bool Quiet)
     busy->SetPosition(1);
     busy->show();
 
-    personalDm().ExecuteSQL(xp::format(QStringLiteral("call qdm_fill_schedule_teachers(%0:s, %1:s, %2:s)"),
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("call qdm_fill_schedule_teachers(%0:s, %1:s, %2:s)"),
                                {QString::number(selectedKey(TeacherEdit)), QString::number(selectedKey(WeekEdit)),
                                 chkIndependentPrep->isChecked() ? QStringLiteral("True") : QStringLiteral("False")}));
     busy->StepBy(1);
 
-    const std::unique_ptr<TqdmQuery> q = personalDm().CreateDataSetFromSQL(QStringLiteral(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral(
         "select left(concat(extract(day from t.lesson_date)::int, ' ', xp_fget_rus_month_flex(t.lesson_date, 2), \r\n"
         "  ', ', xp_WeekDays(t.day_of_week)), 254) as xDate, \r\n"
         "  t.day_of_week, \r\n"
@@ -479,13 +475,13 @@ void TxpqdmScheduleTeachersForm::FillExtractPeriods()
     const qint32 week = selectedKey(WeekEdit);
     if (WeekEdit->currentIndex() >= 0) {
         QString weekName;
-        personalDm().GetStringFromSQL(weekName, xp::format(QStringLiteral("SELECT   concat(w.week_name, ' (',   "
+        dataModule().GetStringFromSQL(weekName, xp::format(QStringLiteral("SELECT   concat(w.week_name, ' (',   "
                                                                   "date_format(w.wstart_date, '%%d.%%m.%%Y'), '-',   "
                                                                   "date_format(w.wend_date, '%%d.%%m.%%Y'), ')') as "
                                                                   "week_name from qdm_weeks w where w.week_id = %d"),
                                                    {week}));
         AddComboItem(cbVypiska, week, weekName);
-        const std::unique_ptr<TqdmQuery> q = personalDm().CreateDataSetFromSQL(xp::format(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
             QStringLiteral("select w.wstart_date, w.wend_date, \r\n"
                            "  concat(initcap(xp_fget_rus_month_flex(w.wstart_date, 1)), ' ', \r\n"
                            "         extract(year from w.wstart_date)::int) as M1Desc, \r\n"
@@ -504,7 +500,7 @@ void TxpqdmScheduleTeachersForm::FillExtractPeriods()
         }
         bool ok = false;
         const qint64 year = GetSelectedKeyStr(cxcbxSchoolYears).toLongLong(&ok);
-        const std::unique_ptr<TqdmQuery> terms = personalDm().CreateDataSetFromSQL(xp::format(
+        const std::unique_ptr<TqdmQuery> terms = dataModule().CreateDataSetFromSQL(xp::format(
             QStringLiteral("SELECT t.trmid,t.title from terms t where year = %d order by trmid"), {ok ? year : 0}));
         for (terms->First(); !terms->Eof(); terms->Next())
             AddComboItem(cbVypiska, terms->Fields()[0]->AsLargeInt(), terms->Fields()[1]->AsString());
@@ -550,7 +546,7 @@ void TxpqdmScheduleTeachersForm::PrintButtonClick()
         return;
     }
     QVariant v;
-    personalDm().GetValueFromSQL(v, xp::format(QStringLiteral("SELECT trmid FROM term_weeks WHERE week_id=%d order by trmid;"),
+    dataModule().GetValueFromSQL(v, xp::format(QStringLiteral("SELECT trmid FROM term_weeks WHERE week_id=%d order by trmid;"),
                                        {week}));
     qint32 term = xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 
@@ -560,7 +556,7 @@ void TxpqdmScheduleTeachersForm::PrintButtonClick()
     int kind = -1;
     const bool month = item == 1 || (item == 2 && m_lastMonthIndex != 1);
     if (item == 0) {
-        const std::unique_ptr<TqdmQuery> q = personalDm().CreateDataSetFromSQL(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             xp::format(QStringLiteral("select wstart_date, wend_date from qdm_weeks where week_id = %d"), {week}));
         if (!q->Eof()) {
             d1 = q->Fields()[0]->AsDateTime().date();
@@ -577,7 +573,7 @@ void TxpqdmScheduleTeachersForm::PrintButtonClick()
         kind = 0;
         if (key > 0) {
             term = qint32(key);
-            const std::unique_ptr<TqdmQuery> q = personalDm().CreateDataSetFromSQL(
+            const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
                 xp::format(QStringLiteral("select term_begin, term_end from terms where trmid = %d"), {term}));
             if (!q->Eof()) {
                 d1 = QDate::fromString(q->Fields()[0]->AsString().trimmed(), QStringLiteral("dd.MM.yyyy"));
@@ -597,7 +593,7 @@ void TxpqdmScheduleTeachersForm::PrintButtonClick()
     }
     const QString indep = chkIndependentPrep->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     try {
-        personalDm().ExecuteSQL(xp::format(QStringLiteral("select xp_fill_report_vypiska(%d,%d,%d, %s,%s, %s);"),
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("select xp_fill_report_vypiska(%d,%d,%d, %s,%s, %s);"),
                                    {teacher, term, kind, SqlDateLiteral(d1), SqlDateLiteral(d2), indep}));
     } catch (const Exception &e) {
         ShowWarning(QStringLiteral("Ошибка при формировании выписки: ") + e.message());
@@ -606,17 +602,17 @@ void TxpqdmScheduleTeachersForm::PrintButtonClick()
     // Sunday goes when the shown week has no Sunday lesson; only this
     // connection's own table counts.
     QVariant own;
-    personalDm().GetValueFromSQL(own, QStringLiteral("select to_regclass('pg_temp.scheduleteacherst') is not null"));
+    dataModule().GetValueFromSQL(own, QStringLiteral("select to_regclass('pg_temp.scheduleteacherst') is not null"));
     if (!xp::varIsEmptyOrNull(own) && own.toBool())
-        personalDm().ExecuteSQL(QStringLiteral("DELETE FROM tmp_teacher_load \r\nWHERE wd = 7 AND NOT EXISTS (SELECT day_of_week "
+        dataModule().ExecuteSQL(QStringLiteral("DELETE FROM tmp_teacher_load \r\nWHERE wd = 7 AND NOT EXISTS (SELECT day_of_week "
                                        "FROM ScheduleTeachersT WHERE day_of_week = 7); "));
     QVariant count;
-    personalDm().GetValueFromSQL(count, QStringLiteral("SELECT count(*) FROM tmp_vypiska_totals;"));
+    dataModule().GetValueFromSQL(count, QStringLiteral("SELECT count(*) FROM tmp_vypiska_totals;"));
     if (xp::varIsEmptyOrNull(count) || count.toInt() == 0) {
         ShowInformation(QStringLiteral("Данные для формирования выписки отсутствуют за выбранный период."));
         return;
     }
-    const std::unique_ptr<TqdmQuery> totals = personalDm().CreateDataSetFromSQL(QStringLiteral("SELECT * FROM tmp_vypiska_totals;"));
+    const std::unique_ptr<TqdmQuery> totals = dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT * FROM tmp_vypiska_totals;"));
     if (totals->Eof()) {
         ShowInformation(QStringLiteral("Данные для формирования выписки отсутствуют."));
         return;
@@ -636,5 +632,5 @@ void TxpqdmScheduleTeachersForm::PrintButtonClick()
     params.SetParam(QStringLiteral("period"), cbVypiska->currentText());
     params.SetParam(QStringLiteral("format"), cbFormat->currentIndex());
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Выписка по преподавателям"), params, &second);
+    xp::ShowReportWithParam(QStringLiteral("Выписка по преподавателям"), params, &second);
 }

@@ -16,7 +16,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 
 #include <QPushButton>
@@ -155,7 +155,7 @@ void TxpqdmSchedulingForm::FixRUPClick()
     };
     for (int i = start; i < Grid->GetColumnCount() && !stopped; ++i) {
         TcxTreeListColumn *column = Grid->Columns().GetColumn(i);
-        const qint32 gid = qint32(column->Tag() & 0xFFFF);
+        const qint32 gid = TagGroupId(column->Tag());
         if (column->ItemIndex() < 2 || gid == 0)
             continue;
         const QString caption = column->Caption()->Text();
@@ -240,5 +240,5 @@ void TxpqdmSchedulingForm::PrintButtonClick()
 {
     auto params = std::make_unique<TxpMemParamManager>();
     auto params2 = std::make_unique<TxpMemParamManager>();
-    ShowReportWithParam(QStringLiteral("Расписание (New)"), *params, params2.get());
+    xp::ShowReportWithParam(QStringLiteral("Расписание (New)"), *params, params2.get());
 }

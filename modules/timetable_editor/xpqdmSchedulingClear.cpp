@@ -8,6 +8,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxTreeList.h"
 #include "xpDataModuleUnit.h"
@@ -34,19 +35,6 @@ const char *const ClearDayNames[] = {"понедельник", "вторник",
 QString clearDayName(int Day)
 {
     return Day >= 1 && Day <= 7 ? QString::fromUtf8(ClearDayNames[Day - 1]) : QString();
-}
-
-QVariant clearValue(const QString &Sql)
-{
-    QVariant v;
-    xpDataModule()->GetValueFromSQL(v, Sql);
-    return v;
-}
-
-int clearInt(const QString &Sql)
-{
-    const QVariant v = clearValue(Sql);
-    return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
 QString clearJoin(const std::vector<qint32> &Ids)
@@ -93,7 +81,7 @@ bool CheckLessonDeletable(qint32 Sheid, const TScheduleBindingTables &Tables)
                           {Sheid, Sheid});
     sql += QStringLiteral("ELSE 0 END");
     const QString refused = QStringLiteral("Занятие нельзя удалить. ");
-    switch (clearInt(sql)) {
+    switch (xp::sqlInt(sql)) {
     case 1:
     case 4:
         ShowInformation(refused + QStringLiteral("Существуют выставленные оценки."));
@@ -137,7 +125,7 @@ void TxpqdmSchedulingForm::DeleteLessonFromCell(TcxTreeListColumn *Column, TcxTr
     if (!lesson || lesson->IsPlaceholder)
         return;
     const qint32 tid = lesson->Tid;
-    const qint32 sheid = clearInt(xp::format(QStringLiteral("SELECT sheid FROM %s WHERE tid = %d"), {WorkTable, tid}));
+    const qint32 sheid = xp::sqlInt(xp::format(QStringLiteral("SELECT sheid FROM %s WHERE tid = %d"), {WorkTable, tid}));
     if (!CheckLessonDeletable(sheid))
         return;
     const QList<int> teachers = xp::CsvInts(cell->TeacherIdsCsv());
@@ -147,7 +135,7 @@ void TxpqdmSchedulingForm::DeleteLessonFromCell(TcxTreeListColumn *Column, TcxTr
         QList<int> keys;
         for (qint32 k : cell->GetLessonKeys())
             keys << k;
-        const int planned = clearInt(xp::format(
+        const int planned = xp::sqlInt(xp::format(
             QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph c WHERE c.f_people_tchr IN (0, %s) AND c.f_groupname = %d "
                            "AND c.control_date = %s AND c.f_courses IN (SELECT crs.cid FROM courses crs JOIN %s t ON t.sh_cid = crs.cid "
                            "WHERE t.tid IN (%s))"),
@@ -226,7 +214,7 @@ QString TxpqdmSchedulingForm::bindingListSQL(const QString &Tids, bool WithHeld,
 
 int TxpqdmSchedulingForm::bindingCount(const QString &ListSQL) const
 {
-    return ListSQL.isEmpty() ? 0 : clearInt(QStringLiteral("select count(*) from (") + ListSQL + QStringLiteral(") t "));
+    return ListSQL.isEmpty() ? 0 : xp::sqlInt(QStringLiteral("select count(*) from (") + ListSQL + QStringLiteral(") t "));
 }
 
 void TxpqdmSchedulingForm::showBindingList(const QString &ListSQL, const QString &Sheids, const QString &Caption, bool Plain)
@@ -446,7 +434,7 @@ void TxpqdmSchedulingForm::MoveDayRows(int FromDay, int ToDay)
                             true);
         return;
     }
-    const qint32 top = clearInt(xp::format(QStringLiteral("SELECT coalesce(max(tid), 0) FROM %s"), {WorkTable}));
+    const qint32 top = xp::sqlInt(xp::format(QStringLiteral("SELECT coalesce(max(tid), 0) FROM %s"), {WorkTable}));
     std::vector<qint32> replaced;
     {
         std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(

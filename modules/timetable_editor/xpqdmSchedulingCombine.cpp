@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -29,13 +30,6 @@
 
 namespace {
 
-QVariant combineValue(const QString &Sql)
-{
-    QVariant v;
-    xpDataModule()->GetValueFromSQL(v, Sql);
-    return v;
-}
-
 } // namespace
 
 bool TxpqdmSchedulingForm::SameLessonCell(TxpCellInfoSheduling *A, TxpCellInfoSheduling *B)
@@ -44,7 +38,7 @@ bool TxpqdmSchedulingForm::SameLessonCell(TxpCellInfoSheduling *A, TxpCellInfoSh
         return true;
     if (!A || !B || A->ActiveLessonCount() != 1 || B->ActiveLessonCount() != 1)
         return false;
-    const QVariant v = combineValue(xp::format(
+    const QVariant v = xp::sqlValue(xp::format(
         QStringLiteral("SELECT coalesce(coalesce(t1.sh_cid, 0) = coalesce(t2.sh_cid, 0) "
                        "AND ((t1.teachermid @> t2.teachermid AND t2.teachermid @> t1.teachermid) OR (t1.teachermid IS NULL AND t2.teachermid IS NULL)) "
                        "AND ((t1.roomid @> t2.roomid AND t2.roomid @> t1.roomid) OR (t1.roomid IS NULL AND t2.roomid IS NULL)) "
@@ -368,10 +362,10 @@ void TxpqdmSchedulingForm::mntSplitGroupsClick()
                        "from %s s join groupname g on g.gid = s.gid join groupname g2 on g2.owner_gid = g.gid and g2.cid = s.sh_cid "
                        "where s.tid = %d order by g2.name"),
         {WorkTable, t});
-    const QVariant count = combineValue(QStringLiteral("select count(*) from (") + subgroups + QStringLiteral(") t "));
+    const QVariant count = xp::sqlValue(QStringLiteral("select count(*) from (") + subgroups + QStringLiteral(") t "));
     if (xp::varIsEmptyOrNull(count) || count.toInt() != teachers.size())
         return;
-    const QVariant course = combineValue(xp::format(QStringLiteral("select sh_cid from %s where tid = %d"), {WorkTable, t}));
+    const QVariant course = xp::sqlValue(xp::format(QStringLiteral("select sh_cid from %s where tid = %d"), {WorkTable, t}));
     const qint32 schoolYear = qint32(GetSelectedKey(cxcbxSchoolYears, 0));
     TdlgGroupDistribution dialog(this);
     dialog.SchoolYearId = schoolYear;

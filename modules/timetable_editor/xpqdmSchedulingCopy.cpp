@@ -6,6 +6,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "StringList.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -32,13 +33,6 @@
 #include <memory>
 
 namespace {
-
-QString copyText(const QString &sql)
-{
-    QString text;
-    xpDataModule()->GetStringFromSQL(text, sql);
-    return text;
-}
 
 qint32 copyInt(const QString &sql)
 {
@@ -160,7 +154,7 @@ QString TxpqdmSchedulingForm::RoomNamesOf(const QString &Rooms)
     const QString ids = idList(Rooms);
     if (ids.isEmpty())
         return QString();
-    return copyText(QStringLiteral("select array_to_string(array(select coalesce(short_name, name) from rooms where rid in (") + ids
+    return xp::sqlText(QStringLiteral("select array_to_string(array(select coalesce(short_name, name) from rooms where rid in (") + ids
                     + QStringLiteral(")) ,',')"));
 }
 
@@ -244,7 +238,7 @@ QString TxpqdmSchedulingForm::IntersectIdLists(const QString &A, const QString &
     const QString a = idList(A), b = idList(B);
     if (a.isEmpty() || b.isEmpty())
         return QString();
-    return copyText(xp::format(QStringLiteral("select array_to_string(array(((select unnest(array[%0:s]) as x) intersect "
+    return xp::sqlText(xp::format(QStringLiteral("select array_to_string(array(((select unnest(array[%0:s]) as x) intersect "
                                               "(select unnest(array[%1:s])))),',')"),
                                {a, b}));
 }
@@ -394,7 +388,7 @@ int TxpqdmSchedulingForm::ChooseGroupCourse(qint32 Group, qint32 Tid, qint32 Cou
 
 QString TxpqdmSchedulingForm::CourseShownName(qint32 Course) const
 {
-    return copyText(xp::format(QStringLiteral("SELECT coalesce(mc.shortname, mc.name, c.alias, c.title) FROM courses c "
+    return xp::sqlText(xp::format(QStringLiteral("SELECT coalesce(mc.shortname, mc.name, c.alias, c.title) FROM courses c "
                                               "LEFT JOIN meta_course mc ON mc.id = c.meta_course WHERE c.cid = %d"),
                                {Course}));
 }

@@ -5,6 +5,7 @@
 #include "Colors.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -53,29 +54,6 @@ const char *const SchedulingDayNames[] = {"Понедельник", "Вторн�
                                           "Воскресенье"};
 
 int schedulingLockConfirmMs = 60000;
-
-TxpDataModule &schedulingDm()
-{
-    return *xpDataModule();
-}
-
-QString schedulingSql(const QString &fmt, const QVariantList &args)
-{
-    return xp::format(fmt, args);
-}
-
-QVariant schedulingValue(const QString &sql)
-{
-    QVariant v;
-    schedulingDm().GetValueFromSQL(v, sql);
-    return v;
-}
-
-int schedulingInt(const QString &sql, int def = 0)
-{
-    const QVariant v = schedulingValue(sql);
-    return xp::varIsEmptyOrNull(v) ? def : v.toInt();
-}
 
 QString schedulingField(TBufDataset &ds, const char *name)
 {
@@ -240,7 +218,7 @@ void TLessonDataScheduling::LoadFromDataSet(TBufDataset &DataSet)
 void TLessonDataScheduling::ReloadSQL(QString &Text) const
 {
     const QString table = Form ? Form->WorkTable : QStringLiteral("SchedulingT");
-    Text = schedulingSql(
+    Text = xp::format(
         QStringLiteral(
             "SELECT t.sheid, t.gid1, t.sh_cid, t.pair_type_id, t.f_organizations, t.course_tema_detail_id, t.period, "
             "t.part, t.hours, t.st_state_id, "
@@ -435,7 +413,7 @@ void TxpqdmSchedulingForm::SetLockConfirmInterval(int Ms)
 
 TqdmConnection *TxpqdmSchedulingForm::connection()
 {
-    return schedulingDm().qdmConnection();
+    return dataModule().qdmConnection();
 }
 
 void TxpqdmSchedulingForm::DropGoneClientLocks(TqdmConnection *C)
@@ -446,8 +424,8 @@ void TxpqdmSchedulingForm::DropGoneClientLocks(TqdmConnection *C)
         for (list->First(); !list->Eof(); list->Next())
             clients += QLatin1Char(',') + QString::number(list->FieldByName(u"ID")->AsInteger());
     }
-    schedulingDm().ExecuteSQL(
-        schedulingSql(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
+    dataModule().ExecuteSQL(
+        xp::format(QStringLiteral("DELETE FROM sh_var_lock WHERE clientid>0 AND clientid NOT IN (%s); "), {clients}));
 }
 
 void TxpqdmSchedulingForm::buildUi()
@@ -727,7 +705,7 @@ void TxpqdmSchedulingForm::FormCreate()
     ErrorButton->setEnabled(false);
     EditLocked = false;
     if (xpDataModule()) {
-        schedulingDm().FillComboFromSQL(cbKurs, QStringLiteral("select number + 1, name from educationyears order by number"),
+        dataModule().FillComboFromSQL(cbKurs, QStringLiteral("select number + 1, name from educationyears order by number"),
                                         true, false);
         cbKurs->setCurrentIndex(0);
     }
@@ -851,7 +829,7 @@ void TxpqdmSchedulingForm::clearIfVariantChanged()
 void TxpqdmSchedulingForm::FillWeekCombo()
 {
     const qint32 year = qint32(GetSelectedKey(cxcbxSchoolYears, 0));
-    const QString sql = schedulingSql(
+    const QString sql = xp::format(
         QStringLiteral("select w.week_id, to_char(w.wstart_date, 'dd.mm') || ' - ' || to_char(w.wend_date, 'dd.mm') "
                        "from qdm_weeks w where exists (select 1 from term_weeks tw join terms t on t.trmid = tw.trmid "
                        "join school_year y on y.xp_key = t.year where tw.week_id = w.week_id "
@@ -863,10 +841,10 @@ void TxpqdmSchedulingForm::FillWeekCombo()
     {
         const auto unlock = qScopeGuard([this] { cbWeek->SetEventsLocked(false, false); });
         cbWeek->clear();
-        schedulingDm().FillComboFromSQL(cbWeek, sql, true, true);
+        dataModule().FillComboFromSQL(cbWeek, sql, true, true);
         bool selected = false;
         if (CurrentWeekId == -1) {
-            CurrentWeekId = schedulingInt(
+            CurrentWeekId = xp::sqlInt(
                 QStringLiteral("select week_id from qdm_weeks where now()::date between wstart_date and wend_date "), -1);
             selected = CurrentWeekId > 0 && SelectComboByKey(cbWeek, CurrentWeekId);
         }
@@ -878,13 +856,13 @@ void TxpqdmSchedulingForm::FillWeekCombo()
 qint32 TxpqdmSchedulingForm::WeekTermId(qint32 WeekId) const
 {
     const qint32 year = qint32(GetSelectedKey(cxcbxSchoolYears, 0));
-    const QString sql = schedulingSql(
+    const QString sql = xp::format(
         QStringLiteral("select case when count(distinct t2.trmid) = 1 then min(t2.trmid) else 0 end "
                        "from term_weeks tw join terms t on t.trmid = tw.trmid "
                        "join terms t2 on (t2.trmid = t.main or (t2.trmid = t.trmid and t2.main is null)) and t2.year = %d "
                        "where tw.week_id = %d"),
         {year, WeekId});
-    return schedulingInt(sql, 0);
+    return xp::sqlInt(sql, 0);
 }
 
 void TxpqdmSchedulingForm::cbWeekPropertiesChange()
@@ -905,7 +883,7 @@ void TxpqdmSchedulingForm::FillVariantCombo()
         "select v.sh_var_id, v.sh_var_name from qdm_schedule_variants v inner join school_year y on (v.s_year_id = y.xp_key)");
     const qint64 week = GetSelectedKey(cbWeek, 0);
     if (cxcbxSchoolYears->currentIndex() >= 0 && SchoolYearId != 0) {
-        sql += schedulingSql(QStringLiteral(" where y.xp_key = %d"), {SchoolYearId});
+        sql += xp::format(QStringLiteral(" where y.xp_key = %d"), {SchoolYearId});
         if (week == 0)
             sql += QStringLiteral(" and (v.sh_var_id in (select sh_var_id from qdm_weeks where sh_var_id is not null) "
                                   "or v.sh_var_id in (select sh_var_id from term_weeks where sh_var_id is not null))");
@@ -913,7 +891,7 @@ void TxpqdmSchedulingForm::FillVariantCombo()
             sql += QStringLiteral(" and v.sh_var_id not in (select sh_var_id from qdm_weeks where sh_var_id is not null) "
                                   "and v.sh_var_id not in (select sh_var_id from term_weeks where sh_var_id is not null)");
         else
-            sql += schedulingSql(QStringLiteral(" and (exists (select 1 from qdm_weeks w where w.sh_var_id = v.sh_var_id "
+            sql += xp::format(QStringLiteral(" and (exists (select 1 from qdm_weeks w where w.sh_var_id = v.sh_var_id "
                                                 "and w.week_id = %d) or exists (select 1 from term_weeks tw where "
                                                 "tw.sh_var_id = v.sh_var_id and tw.week_id = %d))"),
                                  {qint32(week), qint32(week)});
@@ -924,7 +902,7 @@ void TxpqdmSchedulingForm::FillVariantCombo()
     cxcbxScheduleVariants->SetEventsLocked(true, false);
     const auto unlock = qScopeGuard([this] { cxcbxScheduleVariants->SetEventsLocked(false, false); });
     cxcbxScheduleVariants->clear();
-    schedulingDm().FillComboFromSQL(cxcbxScheduleVariants, sql, false, false);
+    dataModule().FillComboFromSQL(cxcbxScheduleVariants, sql, false, false);
     const bool weekChosen = week != 0 && cbWeek->currentIndex() >= 0;
     cxcbxScheduleVariants->setCurrentIndex(weekChosen && cxcbxScheduleVariants->count() > 0 ? 0 : -1);
     cxcbxScheduleVariants->setEnabled(!weekChosen);
@@ -937,8 +915,8 @@ void TxpqdmSchedulingForm::cxcbxScheduleVariantsPropertiesChange()
     if (GetSelectedKey(cbWeek, -2) == 0) {
         const qint32 variant = qint32(GetSelectedKey(cxcbxScheduleVariants, 0));
         qint32 week = 0, minTerm = 0, maxTerm = 0;
-        schedulingDm().GetRowFromSQL(
-            schedulingSql(QStringLiteral("select coalesce(min(w.week_id), 0), coalesce(min(t.trmid), 0), "
+        dataModule().GetRowFromSQL(
+            xp::format(QStringLiteral("select coalesce(min(w.week_id), 0), coalesce(min(t.trmid), 0), "
                                          "coalesce(max(t.trmid), 0) from qdm_weeks w join term_weeks t on "
                                          "t.week_id = w.week_id where coalesce(t.sh_var_id, w.sh_var_id) = %d"),
                           {variant}),
@@ -972,7 +950,7 @@ void TxpqdmSchedulingForm::FillGroupCombo(qint32 FacultyId, qint32 SchoolYear, q
     for (int i = 0; i < cbGroup->Count(); ++i)
         if (cbGroup->Checked(i))
             checked.insert(cbGroup->GetItemKey(i));
-    QString sql = schedulingSql(
+    QString sql = xp::format(
         QStringLiteral("SELECT DISTINCT g.gid, gh.name FROM groupname g JOIN group_history gh ON gh.gid = g.gid "
                        "LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra "
                        "WHERE g.cid = -1 AND COALESCE(g.owner_gid, 0) = 0 "
@@ -982,13 +960,13 @@ void TxpqdmSchedulingForm::FillGroupCombo(qint32 FacultyId, qint32 SchoolYear, q
         {FacultyId, FacultyId, SchoolYear, SchoolYear, CourseNumber, CourseNumber});
     const qint64 week = GetSelectedKey(cbWeek, 0);
     if (week > 0)
-        sql += schedulingSql(QStringLiteral(" AND g.gid IN (SELECT gid FROM vw_week_group_variant WHERE week_id=%d and school_year=%d) "),
+        sql += xp::format(QStringLiteral(" AND g.gid IN (SELECT gid FROM vw_week_group_variant WHERE week_id=%d and school_year=%d) "),
                              {qint32(week), SchoolYear});
     sql += QStringLiteral("ORDER BY 2");
     m_restoringGroup = true;
     const auto done = qScopeGuard([this] { m_restoringGroup = false; });
     cbGroup->Clear();
-    schedulingDm().SetCheckComboItemsFromSQL(static_cast<QComboBox *>(cbGroup), sql, false, false);
+    dataModule().SetCheckComboItemsFromSQL(static_cast<QComboBox *>(cbGroup), sql, false, false);
     for (int i = 0; i < cbGroup->Count(); ++i)
         if (checked.count(cbGroup->GetItemKey(i)))
             cbGroup->SetChecked(i, true);
@@ -1096,7 +1074,7 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
         }
         if (cxcbxScheduleVariants->currentIndex() != LastVariantIndex) {
             LastVariantIndex = cxcbxScheduleVariants->currentIndex();
-            MaxSheidAtLoad = schedulingInt(QStringLiteral(" SELECT MAX(sheid) FROM qdm_schedule;"), 0);
+            MaxSheidAtLoad = xp::sqlInt(QStringLiteral(" SELECT MAX(sheid) FROM qdm_schedule;"), 0);
         }
     }
 
@@ -1112,14 +1090,14 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
 
     if (week > 0) {
         TermId = WeekTermId(week);
-        QVariant start = schedulingValue(schedulingSql(QStringLiteral("SELECT wstart_date FROM qdm_weeks WHERE week_id = %0:d"), {week}));
+        QVariant start = xp::sqlValue(xp::format(QStringLiteral("SELECT wstart_date FROM qdm_weeks WHERE week_id = %0:d"), {week}));
         QDate d = xp::varIsEmptyOrNull(start) ? QDate() : start.toDate();
         if (d.isValid())
             d = d.addDays(1 - d.dayOfWeek());
         WeekStart = d;
     } else {
-        TermId = schedulingInt(
-            schedulingSql(QStringLiteral("SELECT CASE WHEN count(DISTINCT tw.trmid) = 1 THEN min(tw.trmid) ELSE 0 END "
+        TermId = xp::sqlInt(
+            xp::format(QStringLiteral("SELECT CASE WHEN count(DISTINCT tw.trmid) = 1 THEN min(tw.trmid) ELSE 0 END "
                                          "FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id "
                                          "WHERE coalesce(tw.sh_var_id, w.sh_var_id) = %d"),
                           {variant}),
@@ -1147,8 +1125,8 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
         setEnabled(true);
     });
 
-    TermOrdinal = schedulingInt(
-        schedulingSql(
+    TermOrdinal = xp::sqlInt(
+        xp::format(
             QStringLiteral("SELECT count(DISTINCT t2.trmid) AS tc FROM terms t "
                            "JOIN term_weeks tw ON tw.trmid = t.trmid JOIN qdm_weeks w ON w.week_id = tw.week_id "
                            "JOIN qdm_schedule_variants v ON v.sh_var_id = %d AND t.year = v.s_year_id "
@@ -1219,15 +1197,15 @@ void TxpqdmSchedulingForm::FillWorkTable(qint32 Week, qint32 Variant, const QStr
     const qint32 faculty = qint32(GetSelectedKey(cxCbxFacult, 0));
     const qint32 course = qint32(GetSelectedKey(cbKurs, 0));
     if (Week > 0)
-        schedulingDm().ExecuteSQL(schedulingSql(QStringLiteral("SELECT %s (%d, %d,%d,%d,array[%s]::int[]);"),
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("SELECT %s (%d, %d,%d,%d,array[%s]::int[]);"),
                                                 {FillFunction, Week, Variant, faculty, course, Groups}));
     else
-        schedulingDm().ExecuteSQL(schedulingSql(QStringLiteral("SELECT %s (%d,%d,%d,array[%s]::int[]);"),
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("SELECT %s (%d,%d,%d,array[%s]::int[]);"),
                                                 {FillFunction, Variant, faculty, course, Groups}));
     if (!KeepSelfStudy)
-        schedulingDm().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable
+        dataModule().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable
                                   + QStringLiteral(" s USING periods p WHERE p.lid = s.period AND p.status = 0;"));
-    schedulingDm().ExecuteSQL(QStringLiteral("ALTER TABLE ") + WorkTable
+    dataModule().ExecuteSQL(QStringLiteral("ALTER TABLE ") + WorkTable
                               + QStringLiteral(" ADD COLUMN DefaultValue integer NOT NULL DEFAULT 0;\r\nUPDATE ")
                               + WorkTable + QStringLiteral(" SET DefaultValue = 1;"));
 }
@@ -1248,7 +1226,7 @@ void TxpqdmSchedulingForm::StoreCellPartOrder()
 
 void TxpqdmSchedulingForm::buildColumns(TxpFindIndicatorForm *busy)
 {
-    const QString sql = schedulingSql(
+    const QString sql = xp::format(
         QStringLiteral(
             "SELECT s.kursid, s.kursname, s.gid, s.groupname, COALESCE(f.idfaculty, 0) AS idfaculty, f.faculty, "
             "MIN(sdo.sort_pos) AS saved_pos, "
@@ -1262,7 +1240,7 @@ void TxpqdmSchedulingForm::buildColumns(TxpFindIndicatorForm *busy)
             "ORDER BY s.kursid, COALESCE(MIN(sdo.sort_pos), ROW_NUMBER() OVER (PARTITION BY s.kursid ORDER BY s.groupname, s.gid) - 1), "
             "MIN(sdo.sort_pos) IS NULL, s.groupname, s.gid"),
         {WorkTable, qint32(GetSelectedKey(cxcbxSchoolYears, 0)), xpApp().GetUserInfo()->Mid, CurrentRowsCondition()});
-    std::unique_ptr<TqdmQuery> q = schedulingDm().CreateDataSetFromSQL(sql);
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     NameColumn->DataBinding()->setValueType(QStringLiteral("Object"));
     TcxTreeListBand *band = nullptr;
     qint32 kurs = std::numeric_limits<qint32>::min();
@@ -1295,8 +1273,8 @@ void TxpqdmSchedulingForm::buildColumns(TxpFindIndicatorForm *busy)
 
 void TxpqdmSchedulingForm::buildRows()
 {
-    std::unique_ptr<TqdmQuery> q = schedulingDm().CreateDataSetFromSQL(
-        schedulingSql(QStringLiteral("SELECT DISTINCT day_of_week, period, starttime, stoptime, periodname FROM %s "
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("SELECT DISTINCT day_of_week, period, starttime, stoptime, periodname FROM %s "
                                      "ORDER BY day_of_week, starttime"),
                       {WorkTable}));
     TWeekDayInfo *dayCell = nullptr;
@@ -1357,7 +1335,7 @@ void TxpqdmSchedulingForm::buildEmptyCells()
 
 QString TxpqdmSchedulingForm::lessonQuery(const QString &Where, const QString &Join, bool Active) const
 {
-    return schedulingSql(
+    return xp::format(
         QStringLiteral(
             "SELECT s.*, COALESCE(f.idfaculty, 0) AS idfaculty, f.faculty, %s"
             "array_to_string(s.teachermid, ',') AS teachermid_csv, array_to_string(s.teacher_id_all, ',') AS teacherid_all_csv, "
@@ -1373,7 +1351,7 @@ QString TxpqdmSchedulingForm::lessonQuery(const QString &Where, const QString &J
 
 void TxpqdmSchedulingForm::loadDayLessons(int Day)
 {
-    std::unique_ptr<TqdmQuery> q = schedulingDm().CreateDataSetFromSQL(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         lessonQuery(QStringLiteral("%1 AND s.day_of_week = %2").arg(CurrentRowsCondition()).arg(Day), QString(), false));
     TLogger *log = TLogSystem::GetLogger(QStringLiteral("schedule"));
     for (q->First(); !q->Eof(); q->Next()) {
@@ -1404,7 +1382,7 @@ void TxpqdmSchedulingForm::loadDayLessons(int Day)
 
 void TxpqdmSchedulingForm::loadLongLessons(int Day)
 {
-    std::unique_ptr<TqdmQuery> q = schedulingDm().CreateDataSetFromSQL(schedulingSql(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select kursid,owner_gid,period,part,hours from %s  where sheid>0 and day_of_week=%d and hours>%d "),
         {WorkTable, Day, 2}));
     for (q->First(); !q->Eof(); q->Next()) {
@@ -1424,14 +1402,14 @@ void TxpqdmSchedulingForm::RefreshChangedCells(const QString &ChangedTids)
     const QString join =
         ChangedTids.trimmed() == QLatin1String("0")
             ? QString()
-            : schedulingSql(QStringLiteral(" JOIN (SELECT owner_gid,day_of_week FROM %0:s WHERE tid IN (%1:s) GROUP BY "
+            : xp::format(QStringLiteral(" JOIN (SELECT owner_gid,day_of_week FROM %0:s WHERE tid IN (%1:s) GROUP BY "
                                            "owner_gid,day_of_week ) flt ON flt.owner_gid=s.owner_gid AND "
                                            "flt.day_of_week=s.day_of_week "),
                             {WorkTable, ChangedTids});
-    const QString groupDays = schedulingSql(QStringLiteral("SELECT DISTINCT s.gid, s.day_of_week FROM %s s %s ORDER BY 1, 2"),
+    const QString groupDays = xp::format(QStringLiteral("SELECT DISTINCT s.gid, s.day_of_week FROM %s s %s ORDER BY 1, 2"),
                                             {WorkTable, join});
     const auto eachGroupDay = [&](const std::function<void(TcxTreeListNode *, TcxTreeListColumn *)> &f) {
-        std::unique_ptr<TqdmQuery> q = schedulingDm().CreateDataSetFromSQL(groupDays);
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(groupDays);
         for (q->First(); !q->Eof(); q->Next()) {
             TcxTreeListNode *node = GetDayNode(schedulingIntField(*q, "day_of_week"));
             TcxTreeListColumn *column = GetGroupColumn(schedulingIntField(*q, "gid"));
@@ -1444,7 +1422,7 @@ void TxpqdmSchedulingForm::RefreshChangedCells(const QString &ChangedTids)
         node->UpdateCell(column);
     });
 
-    std::unique_ptr<TqdmQuery> q = schedulingDm().CreateDataSetFromSQL(lessonQuery(QStringLiteral("true"), join, true));
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(lessonQuery(QStringLiteral("true"), join, true));
     TLogger *log = TLogSystem::GetLogger(QStringLiteral("schedule"));
     for (q->First(); !q->Eof(); q->Next()) {
         try {
@@ -1700,7 +1678,7 @@ qint32 TxpqdmSchedulingForm::NewRowVersion(qint32 Tid)
                         + QStringLiteral(" RETURNING tid), o AS (UPDATE ") + WorkTable
                         + QStringLiteral(" SET ActualState=0 WHERE tid = ") + QString::number(Tid)
                         + QStringLiteral(") SELECT tid FROM n");
-    return schedulingInt(sql, 0);
+    return xp::sqlInt(sql, 0);
 }
 
 void TxpqdmSchedulingForm::RecordUndoStep(qint32 NewTid, qint32 OldTid, qint32 KeptTid)
@@ -1768,7 +1746,7 @@ void TxpqdmSchedulingForm::DiscardUndoStep(int N)
         return;
     TUndoHistory &s = UndoHistory[size_t(N - 1)];
     if (const QString ids = schedulingJoinPositive(s.NewRows); !ids.isEmpty())
-        schedulingDm().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable + QStringLiteral(" WHERE tid IN (") + ids
+        dataModule().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable + QStringLiteral(" WHERE tid IN (") + ids
                                   + QStringLiteral(");"));
     UndoHistory.erase(UndoHistory.begin() + (N - 1));
 }
@@ -1788,7 +1766,7 @@ void TxpqdmSchedulingForm::CommitUndoStep(int N, const QString &Table)
         script << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DefaultValue = 1 WHERE tid IN (") + ids
                       + QStringLiteral(");");
     if (!script.isEmpty())
-        TxpTransaction::RunBatch(schedulingDm(), script);
+        TxpTransaction::RunBatch(dataModule(), script);
 }
 
 void TxpqdmSchedulingForm::CommitOldestUndoStep()
@@ -1811,9 +1789,9 @@ void TxpqdmSchedulingForm::UndoEdit()
     std::vector<qint32> back = s.OldRows;
     back.insert(back.end(), s.KeptRows.begin(), s.KeptRows.end());
     const QString o = schedulingIdList(back, sep);
-    schedulingDm().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=0 where tid in (") + n
+    dataModule().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=0 where tid in (") + n
                               + QStringLiteral("); "));
-    schedulingDm().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=1 where tid in (") + o
+    dataModule().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=1 where tid in (") + o
                               + QStringLiteral("); "));
     SetUndoPosition(p - 1);
     LoadWeekGrid(false, n + QLatin1Char(',') + o);
@@ -1830,9 +1808,9 @@ void TxpqdmSchedulingForm::RedoEdit()
     std::vector<qint32> off = s.OldRows;
     off.insert(off.end(), s.KeptRows.begin(), s.KeptRows.end());
     const QString o = schedulingIdList(off, sep);
-    schedulingDm().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=1 where tid in (") + n
+    dataModule().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=1 where tid in (") + n
                               + QStringLiteral("); "));
-    schedulingDm().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=0 where tid in (") + o
+    dataModule().ExecuteSQL(QStringLiteral("update ") + WorkTable + QStringLiteral(" set ActualState=0 where tid in (") + o
                               + QStringLiteral("); "));
     LoadWeekGrid(false, n + QLatin1Char(',') + o);
 }
@@ -1882,20 +1860,20 @@ bool TxpqdmSchedulingForm::AcquireVariantLock(qint32 VariantId, const QString &G
         c->AddLock(VariantsTable, QStringLiteral("sh_var_id"), VariantId);
         variantLocked = true;
         DropGoneClientLocks(c);
-        qint32 own = schedulingInt(
-            schedulingSql(QStringLiteral("SELECT id FROM sh_var_lock WHERE %d = ANY(sh_var_id) AND gid = array[%s]::int[] "
+        qint32 own = xp::sqlInt(
+            xp::format(QStringLiteral("SELECT id FROM sh_var_lock WHERE %d = ANY(sh_var_id) AND gid = array[%s]::int[] "
                                          "AND userid = %d AND clientid = %d "),
                           {VariantId, Groups, user, client}),
             0);
         if (own == 0)
-            own = schedulingInt(schedulingSql(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
+            own = xp::sqlInt(xp::format(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
                                                              "(ARRAY[%d]::int[],ARRAY[%s]::int[],0,%d,%d) returning id;"),
                                               {VariantId, Groups, user, client}),
                                 0);
         qint32 otherUser = 0;
         bool conflict = false;
         {
-            std::unique_ptr<TqdmQuery> q = schedulingDm().CreateDataSetFromSQL(schedulingSql(
+            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
                 QStringLiteral("SELECT COALESCE(clientid,0) as client, COALESCE(userid,0) as user FROM sh_var_lock WHERE flag=1  "
                                "AND %0:d = ANY(sh_var_id)  AND array_length(ARRAY_INTERSECT(gid, ARRAY[%1:s]::int[]), 1)>0  "
                                "AND (userid<>%2:d OR clientid<>%3:d) LIMIT 1"),
@@ -1907,15 +1885,15 @@ bool TxpqdmSchedulingForm::AcquireVariantLock(qint32 VariantId, const QString &G
         }
         if (conflict && otherUser > 0) {
             QString name;
-            schedulingDm().GetStringFromSQL(name, schedulingSql(QStringLiteral("SELECT xp_f_get_mid_fio(%d,1)"), {otherUser}));
+            dataModule().GetStringFromSQL(name, xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,1)"), {otherUser}));
             message = QStringLiteral("Выбранный Вами вариант расписания в данный момент редактируется другим пользователем: ")
                       + QStringLiteral("\r\n") + name;
         } else {
             LockId = own;
             c->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), LockId);
             rowLocked = true;
-            schedulingDm().ExecuteSQL(
-                schedulingSql(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"), {user, LockId}));
+            dataModule().ExecuteSQL(
+                xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"), {user, LockId}));
             LockedVariantId = VariantId;
             LockedGroups = Groups;
             result = true;
@@ -1942,18 +1920,18 @@ void TxpqdmSchedulingForm::ReleaseVariantLock()
     const bool changed = LockGroups() != LockedGroups;
     LockedGroups = QStringLiteral("0");
     const auto reset = qScopeGuard([this] { LockId = 0; });
-    schedulingDm().ExecuteSQL(QStringLiteral("UPDATE sh_var_lock SET flag=0, userid=0, confirm = NULL WHERE id = ")
+    dataModule().ExecuteSQL(QStringLiteral("UPDATE sh_var_lock SET flag=0, userid=0, confirm = NULL WHERE id = ")
                               + QString::number(id));
     connection()->RemoveLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), id);
     if (changed)
-        schedulingDm().ExecuteSQL(QStringLiteral("DELETE FROM sh_var_lock WHERE id in (") + QString::number(id)
+        dataModule().ExecuteSQL(QStringLiteral("DELETE FROM sh_var_lock WHERE id in (") + QString::number(id)
                                   + QStringLiteral(");"));
 }
 
 void TxpqdmSchedulingForm::ConfirmVariantLock()
 {
     if (LockId > 0)
-        schedulingDm().ExecuteSQL(schedulingSql(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
                                                 {xpApp().GetUserInfo()->Mid, LockId}));
 }
 
@@ -1966,7 +1944,7 @@ void TxpqdmSchedulingForm::LockConfirmTimerTimer()
 
 void TxpqdmSchedulingForm::ReleaseStaleVariantLocks()
 {
-    schedulingDm().ExecuteSQL(
+    dataModule().ExecuteSQL(
         QStringLiteral("UPDATE sh_var_lock SET flag=0, userid=0, confirm = NULL WHERE confirm IS NULL or NULLIF(userid,0) IS "
                        "NULL OR confirm + interval '5 minutes' < NOW(); "));
 }

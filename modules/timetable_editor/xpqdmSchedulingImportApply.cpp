@@ -7,6 +7,7 @@
 
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -28,22 +29,15 @@
 
 namespace {
 
-QVariant importValue(const QString &sql)
-{
-    QVariant v;
-    xpDataModule()->GetValueFromSQL(v, sql);
-    return v;
-}
-
 qint32 importInt(const QString &sql)
 {
-    const QVariant v = importValue(sql);
+    const QVariant v = xp::sqlValue(sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
 QString importText(const QString &sql)
 {
-    const QVariant v = importValue(sql);
+    const QVariant v = xp::sqlValue(sql);
     return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
 }
 
@@ -714,13 +708,15 @@ void TxpqdmSchedulingForm::ApplyImportedLesson(QString &ResultText, int NameForm
             {WorkTable, course, lit(Discipline), lit(lessonTopic), lit(Teachers), intArray(teacherIds), intArray(roomIds), lit(Rooms),
              pairType, lit(pairLabel), lit(title), topicId, cathedra, planLesson, lessonNumSql, newTid}));
     } else {
+        // The band's course key, so that the row shows in this column again.
+        const qint32 kurs = Column && Column->Band() ? qint32(Column->Band()->Tag()) : 0;
         newTid = importInt(xp::format(
             QStringLiteral(
                 "INSERT INTO %0:s (ActualState, sh_var_id, day_of_week, sheid, sh_cid, period, starttime, stoptime, gid1, name1, "
                 "kursid, kursname, g_cid, gid, owner_gid, owner_name, groupname, groupyear, groupliter, periodfullname, periodname, "
                 "coursename, lesson_topic, teacher, teachermid, roomid, roomname, part, pair_type_id, pair_type, st_state_id, "
                 "study_state, state_color, title, f_organizations, course_tema_detail_id, lesson_num, idcathedra, is_webinar) "
-                "SELECT 1, %1:d, %2:d, 0, %3:d, %4:d, %5:d, %6:d, g.gid, g.name, ey.eyid, ey.name, g.cid, "
+                "SELECT 1, %1:d, %2:d, 0, %3:d, %4:d, %5:d, %6:d, g.gid, g.name, %23:d, ey.name, g.cid, "
                 "coalesce(og.gid, g.gid), coalesce(og.gid, g.gid), coalesce(og.name, ''), gh.name, gh.year, gh.liter, %7:s, %7:s, "
                 "%8:s, %9:s, %10:s, %11:s, %12:s, %13:s, 0, %14:d, %15:s, 0, null, null, %16:s, %17:d, %18:d, %19:s, %20:d, 0 "
                 "FROM groupname g "
@@ -731,7 +727,7 @@ void TxpqdmSchedulingForm::ApplyImportedLesson(QString &ResultText, int NameForm
             {WorkTable, qint32(GetSelectedKey(cxcbxScheduleVariants, 0)), qint32(row->Day), course, row->Period, row->StartTime,
              row->StopTime, lit(row->PeriodName), lit(Discipline), lit(lessonTopic), lit(Teachers), intArray(teacherIds),
              intArray(roomIds), lit(Rooms), pairType, lit(pairLabel.left(6)), lit(title), topicId, planLesson, lessonNumSql,
-             cathedra, SchoolYearId, group}));
+             cathedra, SchoolYearId, group, kurs}));
     }
     if (newTid <= 0)
         return;

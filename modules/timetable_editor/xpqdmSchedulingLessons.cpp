@@ -158,41 +158,47 @@ void TxpqdmSchedulingForm::EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonD
         oldTid = Lesson->Tid;
         newTid = NewRowVersion(oldTid);
     }
-    // Until the form saved, the copy goes and the old row comes back.
-    bool saved = false;
-    const auto undoCopy = qScopeGuard([&] {
-        if (saved || isNew)
+    // Until the form saved, the copy goes and the old row comes back. Not
+    // from a destructor: a failing statement is reported like any other.
+    const auto undoCopy = [&] {
+        if (isNew)
             return;
         xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s WHERE tid = %d"), {WorkTable, newTid}));
         xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("update %s set ActualState = 1 where tid = %d"), {WorkTable, oldTid}));
-    });
-    edit->TermId = TermId;
-    edit->ID = newTid;
-    const qint32 kurs = column && column->Band() ? column->Band()->Tag() : 0;
-    if (MainMode()) {
-        edit->OldTid = oldTid;
-        edit->WeekId = qint32(GetSelectedKey(cbWeek, 0));
-        edit->KursId = qint32(kurs);
-        edit->SchoolYearId = qint32(GetSelectedKey(cxcbxSchoolYears, 0));
-        edit->FacultyId = column ? TagFacultyId(column->Tag()) : 0;
+    };
+    try {
+        edit->TermId = TermId;
+        edit->ID = newTid;
+        const qint32 kurs = column && column->Band() ? column->Band()->Tag() : 0;
+        if (MainMode()) {
+            edit->OldTid = oldTid;
+            edit->WeekId = qint32(GetSelectedKey(cbWeek, 0));
+            edit->KursId = qint32(kurs);
+            edit->SchoolYearId = qint32(GetSelectedKey(cxcbxSchoolYears, 0));
+            edit->FacultyId = column ? TagFacultyId(column->Tag()) : 0;
+        }
+        edit->ShowIfUnlocked();
+        if (isNew) {
+            edit->SetField(QStringLiteral("sh_var_id"), qint32(GetSelectedKey(cxcbxScheduleVariants, 0)));
+            edit->SetField(QStringLiteral("groupyear"), qint32(kurs));
+            edit->SetField(QStringLiteral("periodfullname"), row ? row->PeriodName : QString());
+            edit->SetField(QStringLiteral("periodname"), row ? row->PeriodName : QString());
+            edit->SetField(QStringLiteral("starttime"), row ? row->StartTime : 0);
+            edit->SetField(QStringLiteral("stoptime"), row ? row->StopTime : 0);
+            edit->SetField(QStringLiteral("part"), 0);
+            edit->SetField(QStringLiteral("kursid"), qint32(kurs));
+            if (MainMode())
+                edit->SetLabels(column ? column->Caption()->Text() : QString(), row ? row->PeriodName : QString());
+        }
+        xp::WaitWhileVisible(edit->Window());
+    } catch (...) {
+        undoCopy();
+        throw;
     }
-    edit->ShowIfUnlocked();
-    if (isNew) {
-        edit->SetField(QStringLiteral("sh_var_id"), qint32(GetSelectedKey(cxcbxScheduleVariants, 0)));
-        edit->SetField(QStringLiteral("groupyear"), qint32(kurs));
-        edit->SetField(QStringLiteral("periodfullname"), row ? row->PeriodName : QString());
-        edit->SetField(QStringLiteral("periodname"), row ? row->PeriodName : QString());
-        edit->SetField(QStringLiteral("starttime"), row ? row->StartTime : 0);
-        edit->SetField(QStringLiteral("stoptime"), row ? row->StopTime : 0);
-        edit->SetField(QStringLiteral("part"), 0);
-        edit->SetField(QStringLiteral("kursid"), qint32(kurs));
-        if (MainMode())
-            edit->SetLabels(column ? column->Caption()->Text() : QString(), row ? row->PeriodName : QString());
-    }
-    xp::WaitWhileVisible(edit->Window());
-    if (!edit->Saved())
+    if (!edit->Saved()) {
+        undoCopy();
         return;
-    saved = true;
+    }
     QVariant groupCid;
     xpDataModule()->GetValueFromSQL(groupCid, xp::format(QStringLiteral("SELECT cid FROM groupname WHERE gid = %d"), {Cell->GroupId}));
     const qint32 c = xp::varIsEmptyOrNull(groupCid) ? 0 : groupCid.toInt();

@@ -8,6 +8,7 @@
 #include "Colors.h"
 #include "Exception.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "TextUtils.h"
 #include "PoTranslator.h"
 #include "Variants.h"
@@ -34,11 +35,6 @@
 
 namespace
 {
-
-TxpDataModule &saveDm()
-{
-    return *xpDataModule();
-}
 
 TScheduleWeekCheck &weekCheck()
 {
@@ -108,7 +104,7 @@ QString DeleteExamSheetsOfLessons(const QString &Lessons)
         return QString();
     // The sheets of the lessons and their retake sheets.
     std::unique_ptr<TqdmQuery> q =
-        saveDm().CreateDataSetFromSQL(QStringLiteral("SELECT jcid FROM journalcertification WHERE f_qdm_schedule IN (%1) "
+        dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT jcid FROM journalcertification WHERE f_qdm_schedule IN (%1) "
                                                      "UNION SELECT jcid FROM journalcertification WHERE root_jcid IN "
                                                      "(SELECT jcid FROM journalcertification WHERE f_qdm_schedule IN (%1))")
                                           .arg(list));
@@ -210,7 +206,7 @@ void TxpqdmSchedulingForm::commitUndoHistory()
 {
     while (UndoPosition() > 0)
         CommitOldestUndoStep();
-    saveDm().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable + QStringLiteral(" WHERE DefaultValue <> 1"));
+    dataModule().ExecuteSQL(QStringLiteral("DELETE FROM ") + WorkTable + QStringLiteral(" WHERE DefaultValue <> 1"));
 }
 
 QString TxpqdmSchedulingForm::removedSheetLessonsDeletedHere() const
@@ -220,7 +216,7 @@ QString TxpqdmSchedulingForm::removedSheetLessonsDeletedHere() const
         return QString();
     // Exactly the lessons the save deletes from the timetable: a deletion that
     // was undone keeps its lesson, and with it its exam sheet.
-    std::unique_ptr<TqdmQuery> q = saveDm().CreateDataSetFromSQL(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("SELECT DISTINCT sheid FROM ") + WorkTable + QStringLiteral(" WHERE sheid IN (") + list +
         QStringLiteral(") AND sheid <> 0 AND COALESCE(sh_cid, 0) = 0 AND COALESCE(pair_type_id, 0) = 0 ORDER BY sheid"));
     std::vector<qint32> keys;
@@ -237,7 +233,7 @@ void TxpqdmSchedulingForm::forgetRemovedSheetLessonsOfWorkTable()
     // Keys of lessons another editor shows stay for that editor's save.
     std::set<qint32> here;
     std::unique_ptr<TqdmQuery> q =
-        saveDm().CreateDataSetFromSQL(QStringLiteral("SELECT DISTINCT sheid FROM ") + WorkTable +
+        dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT DISTINCT sheid FROM ") + WorkTable +
                                       QStringLiteral(" WHERE sheid IN (") + saveJoin(all) + QStringLiteral(")"));
     for (q->First(); !q->Eof(); q->Next())
         here.insert(q->FieldByName(QStringLiteral("sheid"))->AsInteger());
@@ -328,7 +324,7 @@ bool TxpqdmSchedulingForm::CheckTargetVariantFree(qint32 Variant)
     };
     for (const auto &c : checks) {
         QVariant found;
-        saveDm().GetValueFromSQL(found, c.sql);
+        dataModule().GetValueFromSQL(found, c.sql);
         if (!xp::varIsEmptyOrNull(found)) {
             ShowWarning(QString::fromUtf8(c.warning));
             return false;
@@ -368,7 +364,7 @@ void TxpqdmSchedulingForm::WriteExtraPeriods()
                                    {WorkTable, periods, keys});
         }
     }
-    saveDm().ExecuteSQL(
+    dataModule().ExecuteSQL(
         xp::format(QStringLiteral("update %s set extra_periods=null where tid in (%s); \r\n"), {WorkTable, plain}) + extended);
 }
 
@@ -385,7 +381,7 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
     const bool same = Target.Variant == Displayed;
     bool targetLocked = false;
     if (!same) {
-        if (!saveDm().AddLock(VariantsTable, QStringLiteral("sh_var_id"), Target.Variant))
+        if (!dataModule().AddLock(VariantsTable, QStringLiteral("sh_var_id"), Target.Variant))
             return;
         targetLocked = true;
     }
@@ -393,16 +389,20 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
     const bool timerWasActive = Timer1->isActive();
     Timer1->stop();
     std::unique_ptr<TxpFindIndicatorForm> busy;
-    const auto cleanUp = qScopeGuard([&] {
+    // Always, and before the reload: the busy form goes, the target is free.
+    // Not from a destructor: a lock release that fails is reported.
+    const auto cleanUp = [&] {
         if (busy) {
             busy->close();
             busy.reset();
         }
         if (timerWasActive && LockId > 0)
             Timer1->start();
-        if (targetLocked)
-            saveDm().RemoveLock(VariantsTable, QStringLiteral("sh_var_id"), Target.Variant);
-    });
+        if (targetLocked) {
+            targetLocked = false;
+            dataModule().RemoveLock(VariantsTable, QStringLiteral("sh_var_id"), Target.Variant);
+        }
+    };
 
     const QString target = QString::number(Target.Variant);
     const QString w = WorkTable;
@@ -426,8 +426,10 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
         try {
             QStringList first;
             if (!same) {
-                if (!CheckTargetVariantFree(Target.Variant))
+                if (!CheckTargetVariantFree(Target.Variant)) {
+                    cleanUp();
                     return;
+                }
                 first << QStringLiteral("delete from ") + t + QStringLiteral(" where sh_var_id = ") + target + u';';
                 first << QStringLiteral("insert into ") + t +
                              (main ? QStringLiteral(
@@ -515,13 +517,13 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
                 }
             }
 
-            transaction.emplace(saveDm(), saveTexts());
+            transaction.emplace(dataModule(), saveTexts());
             busy->StepBy(1);
-            saveDm().ExecuteSQL(first.join(QStringLiteral("\r\n")));
+            dataModule().ExecuteSQL(first.join(QStringLiteral("\r\n")));
             const QString text = second.join(QStringLiteral("\r\n")).trimmed();
             busy->StepBy(1);
             if (!text.isEmpty())
-                saveDm().ExecuteSQL(text);
+                dataModule().ExecuteSQL(text);
             transaction->Commit();
         } catch (const Exception &e) {
             // The error box is not to stand behind the busy window.
@@ -536,15 +538,20 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
         }
     } catch (const std::exception &e) {
         try {
-            saveDm().ExecuteSQL(QStringLiteral("rollback;"), false);
+            dataModule().ExecuteSQL(QStringLiteral("rollback;"), false);
         } catch (...) {
             // PostgreSQL only warns when no transaction is open.
         }
+        cleanUp();
         const auto *x = dynamic_cast<const Exception *>(&e);
         throw Exception(QStringLiteral("Ошибка при сохранении расписания:\r\n") +
                         (x ? x->message() : QString::fromUtf8(e.what())) + QStringLiteral("\r\n") +
                         QStringLiteral("Расписание не сохранено."));
+    } catch (...) {
+        cleanUp();
+        throw;
     }
+    cleanUp();
 
     OkButton->setEnabled(false);
     KeepErrorButtonLook = true;

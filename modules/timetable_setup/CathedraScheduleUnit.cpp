@@ -7,7 +7,7 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "ProgramMessages.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
@@ -683,5 +683,5 @@ void TCathedraSchedule::PrintButtonClick()
     params.SetParam(QStringLiteral("Teacher"), cbTeacher->currentText());
     params.SetParam(QStringLiteral("Room"), cbRoom->currentText());
     const TxpMemParamManager none;
-    ShowReportWithParam(QStringLiteral("Расписание учебных занятий кафедры"), params, &none, 0);
+    xp::ShowReportWithParam(QStringLiteral("Расписание учебных занятий кафедры"), params, &none, 0);
 }

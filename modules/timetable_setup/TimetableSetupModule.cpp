@@ -77,8 +77,7 @@ void registerTimetableSetupModule(xp::TModuleRegistry &Registry)
     cathedraWeek.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TCathedraSchedule(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TCathedraSchedule"), cathedraWeek);
     // The head-of-cathedra cabinet; it makes the views of other subsystems
-    // through this registry by their class names.
-    TxpGeniralPrsAccHeadOfDepForm::SetFormRegistry(&Registry);
+    // through the shell by their class names.
     xp::TFormEntry cabinet;
     cabinet.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpGeniralPrsAccHeadOfDepForm(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"), cabinet);

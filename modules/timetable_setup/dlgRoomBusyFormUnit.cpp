@@ -115,15 +115,17 @@ void TdlgRoomBusy::LoadWeek(const QString &Rooms, qint32 Variant, qint32 Week, q
     TxpDataModule *dm = xpDataModule();
     const QString table = WorkTable.isEmpty() ? QString() : workTableIdentifier(WorkTable);
     QDate monday;
-    if (Week < 1) {
-        const QDate today = QDate::currentDate();
-        monday = today.addDays(1 - today.dayOfWeek());
-    } else {
+    if (Week >= 1) {
         QVariant start;
         dm->GetValueFromSQL(start, xp::format(QStringLiteral("SELECT wstart_date FROM qdm_weeks WHERE week_id = %d"), {Week}));
-        monday = start.toDate();
+        monday = xp::varIsEmptyOrNull(start) ? QDate() : start.toDate();
         if (monday.isValid())
             monday = monday.addDays(1 - monday.dayOfWeek());
+    }
+    // No week chosen, or one that is gone: the current week.
+    if (!monday.isValid()) {
+        const QDate today = QDate::currentDate();
+        monday = today.addDays(1 - today.dayOfWeek());
     }
     const QDate next = monday.addDays(7);
     QVariant nv;

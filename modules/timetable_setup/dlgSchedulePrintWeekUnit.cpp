@@ -1,6 +1,7 @@
 #include "dlgSchedulePrintWeekUnit.h"
 
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Registry.h"
 #include "qdmButtonEdit.h"
 #include "xpDataModuleUnit.h"
@@ -26,13 +27,6 @@ const char *const SignersKey = "\\Software\\xpLumera\\";
 
 // The dialog of the running call.
 TdlgSchedulePrintWeek *dlgSchedulePrintWeek = nullptr;
-
-QString weekDialogText(const QString &SQL)
-{
-    QString text;
-    xpDataModule()->GetStringFromSQL(text, SQL);
-    return text;
-}
 
 // The post memo holds at most 255 characters.
 void weekDialogLimitMemo(QPlainTextEdit *Memo)
@@ -184,10 +178,10 @@ void TdlgSchedulePrintWeek::pickSigner(int &PersonId, TqdmButtonEdit *Name, QLin
     if (!ok)
         return;
     PersonId = person;
-    Name->setText(weekDialogText(xp::format(
+    Name->setText(xp::sqlText(xp::format(
         QStringLiteral("select xp_format_fio(lastname,firstname,patronymic,21) from people where mid=%d"), {person})));
-    Rank->setText(weekDialogText(xp::format(QStringLiteral("select rank from vw_personnel where mid=%d"), {person})));
-    Post->setPlainText(weekDialogText(xp::format(QStringLiteral("select position from vw_personnel where mid=%d"), {person})));
+    Rank->setText(xp::sqlText(xp::format(QStringLiteral("select rank from vw_personnel where mid=%d"), {person})));
+    Post->setPlainText(xp::sqlText(xp::format(QStringLiteral("select position from vw_personnel where mid=%d"), {person})));
 }
 
 void TdlgSchedulePrintWeek::ListAuthorButtonClick()

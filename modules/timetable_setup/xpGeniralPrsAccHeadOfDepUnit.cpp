@@ -23,7 +23,6 @@
 
 namespace {
 
-const xp::TModuleRegistry *g_cabinetRegistry = nullptr;
 
 struct TCabinetEntry
 {
@@ -158,11 +157,6 @@ void THandlingObject::SetActive(bool Value)
 }
 
 // --- the cabinet
-
-void TxpGeniralPrsAccHeadOfDepForm::SetFormRegistry(const xp::TModuleRegistry *Registry)
-{
-    g_cabinetRegistry = Registry;
-}
 
 TxpGeniralPrsAccHeadOfDepForm::TxpGeniralPrsAccHeadOfDepForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
 {
@@ -347,14 +341,15 @@ QWidget *TxpGeniralPrsAccHeadOfDepForm::createView(int Tag)
     }
     // The views of other subsystems, by the class names they register.
     const QString name = QString::fromLatin1(EntryClasses[Tag]);
-    if (!g_cabinetRegistry || !g_cabinetRegistry->FindForm(name)) {
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(name)) {
         program_messages::Warning(xp::moduleNotAvailableText(name));
         return nullptr;
     }
     xp::TFormRequest request;
     request.Name = name;
     request.Owner = this;
-    return g_cabinetRegistry->CreateForm(request);
+    return shell->CreateForm(request);
 }
 
 QWidget *TxpGeniralPrsAccHeadOfDepForm::CreateChildForm(QObject *Sender)

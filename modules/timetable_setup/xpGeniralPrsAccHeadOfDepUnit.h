@@ -19,10 +19,6 @@ class QToolButton;
 class TcxComboBox;
 class TxpFindIndicatorForm;
 class TxpGeniralPrsAccHeadOfDepForm;
-namespace xp {
-class TModuleRegistry;
-}
-
 // An entry panel of the menu: it reports clicks and the mouse entering and
 // leaving to the cabinet, with itself as sender.
 class THandlingPanel : public QLabel
@@ -86,9 +82,6 @@ public:
     static const QColor InactiveFontColor;
     // The class names of the views of entries 0 ... 9.
     static const char *const EntryClasses[EntryCount];
-
-    // The registry the views of other owners are made through.
-    static void SetFormRegistry(const xp::TModuleRegistry *Registry);
 
     QFrame *pnlSelection = nullptr;
     QFrame *pnlTop = nullptr;

@@ -4,6 +4,7 @@
 #include "cxComboBox.h"
 #include "cxproperties.h"
 #include "messagesGUIunit.h"
+#include "ModuleSql.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -43,13 +44,6 @@ private:
     TcxComboBox *m_combo;
     bool m_was;
 };
-
-QString groupDialogText(const QString &SQL)
-{
-    QString text;
-    xpDataModule()->GetStringFromSQL(text, SQL);
-    return text;
-}
 
 int groupDialogInt(const QString &SQL)
 {
@@ -216,7 +210,7 @@ void TxpPrintGroupScheduleForm::presetBoss()
         QStringLiteral("select mid from xp_personal_file where \"Position\" = %d order by mid limit 1"), {post}));
     edtBossFio->setKeyValue(boss);
     edtBossFio->setText(GetSignerFIO(boss));
-    const QString genitive = groupDialogText(QStringLiteral(
+    const QString genitive = xp::sqlText(QStringLiteral(
         "select convert_from(o.value, 'UTF8') from (values (1, 'Родительный')) c(id, name) "
         "left join options o on o.name = 'GOU_Name' || c.id"));
     edtBossPos->setText((QStringLiteral("Начальник ") + genitive).trimmed());
@@ -385,7 +379,7 @@ void TxpPrintGroupScheduleForm::BuildTitle()
         title += QString::number(Course) + QStringLiteral("-го курса ");
     const int faculty = groupDialogKey(cxCbxFacult);
     if (faculty > 0) {
-        QString name = groupDialogText(xp::format(
+        QString name = xp::sqlText(xp::format(
             QStringLiteral("select coalesce(nullif(\"ShortName\", ''), faculty) from faculty where idfaculty = %d"),
             {faculty}));
         name.remove(QStringLiteral("факультет"), Qt::CaseInsensitive);
@@ -401,7 +395,7 @@ void TxpPrintGroupScheduleForm::BuildTitle()
                  QStringLiteral(" по ") + edtDateTo->date().toString(QStringLiteral("dd.MM.yyyy"));
     else
         title += QStringLiteral("на ") +
-                 groupDialogText(xp::format(QStringLiteral("select title from terms where trmid=%d"), {groupDialogKey(TrimestrEdit)}));
+                 xp::sqlText(xp::format(QStringLiteral("select title from terms where trmid=%d"), {groupDialogKey(TrimestrEdit)}));
     edtTitle->setText(title);
 }
 

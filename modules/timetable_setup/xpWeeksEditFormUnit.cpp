@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "StringList.h"
 #include "UnsavedRecordUnit.h"
 #include "VarUtils.h"
@@ -28,22 +29,17 @@
 
 namespace {
 
-TxpDataModule &weeksEditDm()
-{
-    return *xpDataModule();
-}
-
 qint32 weeksEditInt(const QString &Sql)
 {
     QVariant v;
-    weeksEditDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return xp::varIsEmptyOrNull(v) ? 0 : v.toInt();
 }
 
 QString weeksEditText(const QString &Sql)
 {
     QVariant v;
-    weeksEditDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
 }
 
@@ -76,6 +72,7 @@ struct TWeekVariantTables
     const char *Themes;
     const char *Match;
     const char *HomeworkKey;
+    const char *HomeworkText;
 };
 
 // "s2" matches "s1" in the new variant.
@@ -84,12 +81,12 @@ const TWeekVariantTables WeekVariantMain = {
     "groupname", "gid", "organizations",
     "s2.day_of_week = s1.day_of_week and s2.period = s1.period and s2.gid = s1.gid and s2.cid = s1.cid "
     "and coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0)",
-    "hwid"};
+    "hwid", "text"};
 const TWeekVariantTables WeekVariantDo = {
     "qdm_do_schedule", "qdm_do_sh_grades", "qdm_do_homework", "qdm_do_schedule_modules", "xp_courses", "xp_key", "name",
     "xp_group", "xp_key", "xp_do_organizations",
     "s2.day_of_week = s1.day_of_week and s2.period = s1.period and s2.gid = s1.gid and s2.cid = s1.cid",
-    "id"};
+    "id", "task"};
 
 const char *const WeekLessonDate =
     "w.wstart_date + (s1.day_of_week - 1 - coalesce(w.day_start, weekday(w.wstart_date)))";
@@ -101,6 +98,7 @@ QString weekVariantSql(const char *Text, const TWeekVariantTables &T, qint32 Wee
     s.replace(QStringLiteral("{grades}"), QString::fromLatin1(T.Grades));
     s.replace(QStringLiteral("{homework}"), QString::fromLatin1(T.Homework));
     s.replace(QStringLiteral("{hwkey}"), QString::fromLatin1(T.HomeworkKey));
+    s.replace(QStringLiteral("{hwtext}"), QString::fromLatin1(T.HomeworkText));
     s.replace(QStringLiteral("{topics}"), QString::fromLatin1(T.Topics));
     s.replace(QStringLiteral("{courses}"), QString::fromLatin1(T.Courses));
     s.replace(QStringLiteral("{ckey}"), QString::fromLatin1(T.CourseKey));
@@ -115,9 +113,9 @@ QString weekVariantSql(const char *Text, const TWeekVariantTables &T, qint32 Wee
 
 const char *const WeekGradeWarning = "По несовпадающим занятиям есть оценки.";
 
-bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTables &T)
+bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTables &T, bool *Graded)
 {
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     // 1. Graded lessons of the old variant without a twin in the new one.
     dm.ExecuteSQL(QStringLiteral("drop table if exists diff_sheids"));
     dm.ExecuteSQL(weekVariantSql(
@@ -138,6 +136,8 @@ bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTabl
         weeksEditShowList(QStringLiteral("diff_sheids"), QStringLiteral("sheid"), QStringLiteral("Имеются оценки"),
                           QStringLiteral("select sheid, Title as \"Предмет, группа\", JDate as \"Дата\" from diff_sheids"));
         dm.ExecuteSQL(QStringLiteral("drop table if exists diff_sheids"));
+        if (Graded)
+            *Graded = true;
         return false;
     }
 
@@ -147,7 +147,7 @@ bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTabl
     dm.ExecuteSQL(weekVariantSql(
         "create temporary table tmp_homeworks as \r\n"
         "select h.{hwkey} as hwid, cast(c.{cname} as varchar(255)) as Title, n.name as name, cast({date} as date) as HWDate, \r\n"
-        "h.task as text \r\n"
+        "h.{hwtext} as text \r\n"
         "from {homework} h \r\n"
         "join qdm_weeks w on w.week_id = %0:d \r\n"
         "left join {lessons} s1 on s1.sheid = h.sheid \r\n"
@@ -198,18 +198,20 @@ bool prepareMainOrDo(qint32 Week, qint32 Old, qint32 New, const TWeekVariantTabl
 
 } // namespace
 
-bool PrepareWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode)
+bool PrepareWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode, bool *Graded)
 {
+    if (Graded)
+        *Graded = false;
     if (Mode == QLatin1String("Main"))
-        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantMain);
+        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantMain, Graded);
     if (Mode == QLatin1String("DO"))
-        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantDo);
+        return prepareMainOrDo(WeekId, OldVariant, NewVariant, WeekVariantDo, Graded);
     return true;
 }
 
 bool PrepareIndWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant)
 {
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(QStringLiteral("drop table if exists diff_ind_sheids"));
     dm.ExecuteSQL(xp::format(
         QStringLiteral("create temporary table diff_ind_sheids as \r\n"
@@ -277,13 +279,27 @@ QStringList RunWeekVariantCarryOver(qint32 WeekId, qint32 OldVariant, qint32 New
         routine = QStringLiteral("xp_upshift_ind_week_schedule");
     else
         return {};
-    TxpDataModule &dm = weeksEditDm();
+    TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(xp::format(QStringLiteral("call %s(%d, %d, %d)"), {routine, WeekId, OldVariant, NewVariant}));
     QStringList lines;
     std::unique_ptr<TqdmQuery> errors = dm.CreateDataSetFromSQL(QStringLiteral("select ErrMessage from ErrMsg"));
     for (errors->First(); !errors->Eof(); errors->Next())
         lines << errors->FieldByName(QStringLiteral("ErrMessage"))->AsString();
     return lines;
+}
+
+QStringList ChangeWeekVariant(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode,
+                              const QString &Apply)
+{
+    TxpDataModule &dm = dataModule();
+    TxpTransaction transaction(dm);
+    const QStringList lines = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, Mode);
+    if (!lines.isEmpty())
+        return lines;
+    if (!Apply.trimmed().isEmpty())
+        dm.ExecuteSQL(Apply);
+    transaction.Commit();
+    return {};
 }
 
 void ShowWeekVariantCarryOverErrors(const QStringList &Lines)
@@ -300,7 +316,7 @@ bool CheckWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant,
         return true;
     if (!PrepareWeekVariantChange(WeekId, OldVariant, NewVariant, Mode))
         return false;
-    const QStringList errors = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, Mode);
+    const QStringList errors = ChangeWeekVariant(WeekId, OldVariant, NewVariant, Mode, QString());
     if (errors.isEmpty())
         return true;
     ShowWeekVariantCarryOverErrors(errors);
@@ -311,7 +327,7 @@ bool CheckIndWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVaria
 {
     if (!PrepareIndWeekVariantChange(WeekId, OldVariant, NewVariant))
         return false;
-    const QStringList errors = RunWeekVariantCarryOver(WeekId, OldVariant, NewVariant, QStringLiteral("Ind"));
+    const QStringList errors = ChangeWeekVariant(WeekId, OldVariant, NewVariant, QStringLiteral("Ind"), QString());
     if (errors.isEmpty())
         return true;
     ShowWeekVariantCarryOverErrors(errors);
@@ -442,7 +458,7 @@ void TxpWeeksEditForm::buildUi()
             return nullptr;
         auto *node = TVirtualStringTree::GetNodeData<TWeekPeriodNode>(n);
         auto items = std::make_shared<TStringList>();
-        weeksEditDm().SetItemsFromSQL(items.get(),
+        dataModule().SetItemsFromSQL(items.get(),
                                       xp::format(QStringLiteral("select sh_var_id, sh_var_name from qdm_schedule_variants "
                                                                 "where s_year_id = %d order by sh_var_name"),
                                                  {node->Id}),
@@ -493,7 +509,7 @@ QDate TxpWeeksEditForm::fieldDate(const char *Name) const
 void TxpWeeksEditForm::FillVariants()
 {
     qdmqryShVar->Close();
-    qdmqryShVar->SetConnection(weeksEditDm().qdmConnection());
+    qdmqryShVar->SetConnection(dataModule().qdmConnection());
     m_shVarLines[4] = QStringLiteral("where y.xp_key = ") + QString::number(FWeekYear);
     const QString sql = m_shVarLines.join(QStringLiteral("\r\n"));
     qdmqryShVar->SetSQL(sql);
@@ -547,7 +563,7 @@ void TxpWeeksEditForm::cxdbdateStartPropertiesChange()
         return;
     const QString literal = SqlDateLiteral(start);
     QVariant end;
-    weeksEditDm().GetValueFromSQL(end, QStringLiteral("select xp_fget_week_end(") + literal + QStringLiteral(")"));
+    dataModule().GetValueFromSQL(end, QStringLiteral("select xp_fget_week_end(") + literal + QStringLiteral(")"));
     if ((Table->State() == dsEdit || Table->State() == dsInsert) && !xp::varIsEmptyOrNull(end))
         Table->FieldByName(u"wend_date")->SetAsDateTime(end.toDateTime().isValid() ? end.toDateTime()
                                                                                   : QDateTime(end.toDate(), QTime()));
@@ -620,7 +636,7 @@ void TxpWeeksEditForm::BuildTree(bool Keep, const QDate &Start, const QDate &End
     } else {
         Periods->Clear();
     }
-    std::unique_ptr<TqdmQuery> q = weeksEditDm().CreateDataSetFromSQL(sql);
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     PVirtualNode yearNode = nullptr;
     PVirtualNode termNode = nullptr;
     for (q->First(); !q->Eof(); q->Next()) {
@@ -743,7 +759,7 @@ QString TxpWeeksEditForm::ConstraintMessage()
     const QDate end = fieldDate("wend_date");
     const QString s = SqlDateLiteral(start);
     const QString e = SqlDateLiteral(end);
-    std::unique_ptr<TqdmQuery> q = weeksEditDm().CreateDataSetFromSQL(xp::format(
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select wstart_date, wend_date, sh_var_id, pers_sh_var_id, do_sh_var_id, \r\n"
                        "xp_fis_week_constrained(week_id) as w_constr, xp_fis_ind_week_constrained(week_id) as w_ind_constr, \r\n"
                        "xp_fis_do_week_constrained(week_id) as w_do_constr, \r\n"
@@ -821,7 +837,7 @@ bool TxpWeeksEditForm::ValidateData()
             return false;
         }
         // Only the questions here; the records move inside the save.
-        std::unique_ptr<TqdmQuery> stored = weeksEditDm().CreateDataSetFromSQL(
+        std::unique_ptr<TqdmQuery> stored = dataModule().CreateDataSetFromSQL(
             xp::format(QStringLiteral("select sh_var_id, pers_sh_var_id, do_sh_var_id from qdm_weeks where week_id = %d"), {id}));
         auto changed = [&](const char *Name, qint32 &Old, qint32 &New) {
             if (stored->IsEmpty())
@@ -923,7 +939,7 @@ void TxpWeeksEditForm::SaveData()
     QStringList carryErrors;
     try {
         // The records of the week move with its variant or not at all.
-        TxpTransaction transaction(weeksEditDm());
+        TxpTransaction transaction(dataModule());
         for (const TCarryOver &c : m_carryOvers) {
             carryErrors = RunWeekVariantCarryOver(qint32(xp::varToInt64(oldId)), c.Old, c.New, c.Mode);
             if (!carryErrors.isEmpty())
@@ -931,10 +947,10 @@ void TxpWeeksEditForm::SaveData()
         }
         TxpEditForm::SaveData();
         const qint32 id = qint32(xp::varToInt64(ID));
-        weeksEditDm().ExecuteSQL(xp::format(
+        dataModule().ExecuteSQL(xp::format(
             QStringLiteral("update qdm_weeks set day_start = weekday(wstart_date), day_end = weekday(wend_date) where week_id = %d"),
             {id}));
-        weeksEditDm().ExecuteSQL(BindingBatch(id, weekName, mainVariant));
+        dataModule().ExecuteSQL(BindingBatch(id, weekName, mainVariant));
         transaction.Commit();
         m_carryOvers.clear();
     } catch (...) {
@@ -985,5 +1001,5 @@ void TxpWeeksEditForm::Button1Click()
 {
     if (ReadOnly || Table->ReadOnly)
         return;
-    weeksEditDm().ExecuteSQL(CleanUpStatements().join(QStringLiteral("\r\n")));
+    dataModule().ExecuteSQL(CleanUpStatements().join(QStringLiteral("\r\n")));
 }

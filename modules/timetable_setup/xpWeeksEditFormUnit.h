@@ -29,12 +29,20 @@ bool CheckIndWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVaria
 
 // The two halves of those routines, so that a record form can ask its
 // questions first and move the records only inside its own save:
-// the checks, lists and questions (nothing written; false refuses) ...
-bool PrepareWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode);
+// the checks, lists and questions (nothing written; false refuses, Graded
+// tells whether graded lessons without twin refused it) ...
+bool PrepareWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode,
+                              bool *Graded = nullptr);
 bool PrepareIndWeekVariantChange(qint32 WeekId, qint32 OldVariant, qint32 NewVariant);
 // ... and the server's carry-over ("Main", "DO" or "Ind"): the lines it left
-// in ErrMsg, empty when everything moved.
+// in ErrMsg, empty when everything moved. Grades whose lesson has no twin
+// refuse it; homework and topics without twin stay on the old lesson.
 QStringList RunWeekVariantCarryOver(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode);
+// The carry-over and Apply (the caller's write of the week's variant column,
+// may be empty) in one transaction: the carry-over's lines, and then nothing
+// is changed; empty when both went through.
+QStringList ChangeWeekVariant(qint32 WeekId, qint32 OldVariant, qint32 NewVariant, const QString &Mode,
+                              const QString &Apply);
 // The error box of a failed carry-over.
 void ShowWeekVariantCarryOverErrors(const QStringList &Lines);
 

@@ -7,7 +7,7 @@
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -512,5 +512,5 @@ void TxpqdmSchedulingErrorsForm::Print_AdvGlowButtonClick()
     params.SetParam(QStringLiteral("Полнота"), QString());
     params.SetParam(QStringLiteral("Вариант"), printTitle());
     TxpMemParamManager second;
-    ShowReportWithParam(QStringLiteral("Корректность варианта расписания"), params, &second, 0);
+    xp::ShowReportWithParam(QStringLiteral("Корректность варианта расписания"), params, &second, 0);
 }

@@ -1,9 +1,11 @@
 // Work programmes: the entry point the shell's fixed list calls at start-up.
 // The specialty classifier picker is used through this module's public
-// header; no form of the subsystem is registered yet.
+// header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
+#include "work_programmes/DistributeDialogFormUnit.h"
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
 {
     (void)Registry;
+    xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

@@ -642,6 +642,8 @@ TEST_F(LoginTest, AfterAPasswordChangeTheReLoginSendsTheNewPassword)
             ASSERT_EQ(driver.seen().size(), 1);
         }
         ASSERT_EQ(scalar(QStringLiteral("select password from people where mid = %1").arg(m_mid)), PasswordHash(next));
+        // What "Личный кабинет" sends to the portal.
+        EXPECT_EQ(xpApp().UserInfo->TypedPassword, next);
 
         restartService();
         EXPECT_EQ(value(QStringLiteral("select 'после разрыва'")), QStringLiteral("после разрыва"));

@@ -15,6 +15,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -169,6 +170,32 @@ TEST_F(CompetenceTree, ACallersKeyTextNeverReachesTheQueryUnchecked)
     m_form->LoadCompetences();
     EXPECT_TRUE(tree().contains(QStringLiteral("  УК-2 [ ]")));
     EXPECT_FALSE(tree().contains(QStringLiteral("  ОПК-9 [ ]")));
+}
+
+// The two loaders take the used keys as integers, so no caller can hand
+// them a text for the query.
+static_assert(!std::is_invocable_v<decltype(&TCompetenceTreeForm::LoadReferenceCompetences), TCompetenceTreeForm &,
+                                   QString, QString, bool>);
+static_assert(!std::is_invocable_v<decltype(&TCompetenceTreeForm::LoadProgrammeCompetences), TCompetenceTreeForm &,
+                                   QString, QString, bool>);
+
+TEST_F(CompetenceTree, TheLoadersLeaveOutTheUsedKeysGiven)
+{
+    auto *f = open(0);
+    const QStringList asOpened = tree();
+    f->LoadReferenceCompetences(QList<int>{}, QList<int>{}, false);
+    // Without keys the programme's own УК-1 is no longer shown under its category.
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("Универсальные"), QStringLiteral("  УК-2 [ ]"), QStringLiteral("    +"),
+                                   QStringLiteral("-без категории-"), QStringLiteral("  ПК-1 [ ]")}));
+    f->LoadReferenceCompetences(QList<int>{201}, QList<int>{302}, false);
+    EXPECT_EQ(tree(), asOpened);
+
+    f = open(1);
+    f->LoadProgrammeCompetences(QList<int>{201}, QList<int>{302}, false);
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("ТАК"), QStringLiteral("  УК-2 [ ]"), QStringLiteral("  УК-2/УК-2.1 [ ]")}));
+    f->LoadProgrammeCompetences(QList<int>{202}, QList<int>{303}, false);
+    // УК-2 and УК-2.1 in the programme already: nothing is left to borrow.
+    EXPECT_EQ(tree(), QStringList());
 }
 
 TEST_F(CompetenceTree, BorrowingListsWhatOtherApprovedProgrammesChoseWithEditableTexts)

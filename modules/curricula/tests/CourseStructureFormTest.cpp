@@ -1288,6 +1288,51 @@ TEST_F(CourseStructureForm, TitlesAreSavedCutTo255Characters)
     EXPECT_EQ(TxpCourseStructureForm::NodeData(f->Grid->topLevelItem(1))->title, head);
 }
 
+// Percent signs followed by digits in a title, code or description are
+// stored as typed, for a stored element and for a new one.
+TEST_F(CourseStructureForm, PercentDigitsInTextsAreStoredAsTyped)
+{
+    struct Case
+    {
+        const char *title;
+        const char *code;
+        const char *description;
+    };
+    const Case cases[] = {
+        {"Ссылка http://vi.ru/a%2Fb", "2.1", "Описание"},
+        {"Тема %10", "%1", "Описание %9 и %1"},
+        {"Раздел 100%", "%", "%%2%10%99"},
+    };
+    for (const Case &c : cases) {
+        TxpCourseStructureForm *f = open(201);
+        const QString title = QString::fromUtf8(c.title);
+        const QString code = QString::fromUtf8(c.code);
+        const QString description = QString::fromUtf8(c.description);
+        PVirtualNode stored = f->Grid->topLevelItem(1);
+        f->Grid->SetText(stored, 0, title);
+        f->Grid->SetText(stored, 1, code);
+        f->Grid->setCurrentItem(stored);
+        f->edtDesc->setPlainText(description);
+        f->edtDescExit();
+        f->AddButtonClick();
+        f->Grid->SetText(f->Grid->currentItem(), 0, QStringLiteral("Н ") + title);
+        f->Grid->SetText(f->Grid->currentItem(), 1, code);
+        f->edtDesc->setPlainText(description);
+        f->edtDescExit();
+        bool ok = false;
+        f->SaveStructure(ok);
+        ASSERT_TRUE(ok) << c.title;
+        const QString expected = title + u'|' + code + u'|' + description;
+        EXPECT_EQ(scalar("SELECT concat_ws('|', title, title_index, description) FROM organizations WHERE oid = 1005")
+                      .toStdString(),
+                  expected.toStdString());
+        EXPECT_EQ(scalar("SELECT concat_ws('|', title, title_index, description, level) FROM organizations "
+                         "WHERE cid = 201 AND oid > 2000 ORDER BY oid DESC LIMIT 1")
+                      .toStdString(),
+                  (QStringLiteral("Н ") + expected + QStringLiteral("|1")).toStdString());
+    }
+}
+
 // A curriculum whose list no longer holds the discipline selects the first
 // item and loads it; a discipline still in the list stays selected.
 TEST_F(CourseStructureForm, ACurriculumChangeFallsBackToTheFirstDisciplineWhenTheChosenOneIsGone)

@@ -53,8 +53,15 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(kEditSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
+    void SetUp() override
+    {
+        CurrDetailForm::SetUp();
+        // What the work programmes module installs at start-up.
+        xp::setDistributeDialog(&ExecuteDistributeDialog);
+    }
     void TearDown() override
     {
+        xp::setDistributeDialog(nullptr);
         dm().ExecuteSQL(QStringLiteral("delete from options where name like 'ScheduleMaxNum%'; "));
         CurrDetailForm::TearDown();
     }
@@ -337,6 +344,47 @@ TEST_F(CurrDetailEdit, SaveWritesThePlanAndTheReloadShowsTheEdits)
     const auto progress = QApplication::topLevelWidgets();
     for (QWidget *w : progress)
         EXPECT_FALSE(qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible());
+}
+
+// A new curriculum of a one-year standard with a discipline and nothing
+// saved yet: its plan shows the two terms of the year, their hours are
+// taken, saved and shown again.
+TEST_F(CurrDetailEdit, ANewPlanHasTheTermsOfItsDurationBeforeItsFirstSave)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO edu_direction (edu_direct_id, name, \"Gen_GOS\", ps_id, program_level, p_mastering_y, p_mastering_m) "
+        "VALUES (7, 'ФГОС 3++ на год', '3++', 1, 1, 1, 0); "
+        "INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (7, 'Спец. 7', 7); "
+        "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (7, 7, 'КТ-7'); "
+        "INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (7, 102, 72, 2); "
+        "INSERT INTO curriculum (idcurriculum, cname, q_demand_id, intensity_unit_hrs, lazarus_version) VALUES "
+        "(7, 'Новый план', 7, 36, 2);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpCurrDetailForm *f = open(7, "3++");
+    ASSERT_NE(col("TermCol1_1"), nullptr);
+    ASSERT_NE(col("TermCol2_1"), nullptr);
+    EXPECT_EQ(col("TermCol3_1"), nullptr) << "the third term lies beyond the year";
+    TcxTreeListNode *r = row(0, 102);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(cell(r, "cxTLCurrID"), QStringLiteral("0"));
+    commit(r, "cxTLwith_lecturer", QStringLiteral("48"));
+    commit(r, "TermCol1_1", QStringLiteral("30"));
+    commit(r, "TermCol2_1", QStringLiteral("18"));
+    {
+        xp::testing::ModalDriver boxes; // the progress window only
+        boxes.leaveOpen();
+        f->OkButtonClick();
+    }
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(s.tt_type || s.tlid || '=' || s.trim_time, ',' order by s.tlid) from "
+                                    "study_by_terms s join curriculum_detail d on d.id_curr_detail = s.id_curr_detail "
+                                    "where d.idcurriculum = 7 and d.cid = 102 and s.cathedra = 0")),
+              QStringLiteral("t1=30,t2=18"));
+    f = open(7, "3++");
+    r = row(0, 102);
+    EXPECT_EQ(cell(r, "TermCol1_1"), QStringLiteral("30"));
+    EXPECT_EQ(cell(r, "TermCol2_1"), QStringLiteral("18"));
+    EXPECT_EQ(cell(r, "cxTLwith_lecturer"), QStringLiteral("48"));
 }
 
 TEST_F(CurrDetailEdit, ASaveFailureRollsBackAndKeepsTheEdits)

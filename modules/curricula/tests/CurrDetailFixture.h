@@ -9,6 +9,7 @@
 #include "TPlanNodeData.h"
 #include "Variants.h"
 #include "cxTreeList.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpCurrDetailFormUnit.h"
 #include "xpDataModuleUnit.h"
@@ -117,4 +118,6 @@ protected:
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     TReportShowRecorder m_reports;
     std::unique_ptr<TxpCurrDetailForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };

@@ -22,11 +22,31 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+
+// Files of this process grow no larger than Bytes until the guard goes; a
+// write past it fails (EFBIG) instead of raising SIGXFSZ.
+auto limitFileSize(rlim_t Bytes)
+{
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = Bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    return qScopeGuard([old, oldHandler] {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    });
+}
 
 // An old-classification plan over four terms (for the generations "2" and
 // "3"), and a "3++" plan at the adjunct level.
@@ -629,6 +649,64 @@ TEST_F(CurrDetailForm, ExportWritesTheGridToTheChosenFile)
     f->LoadPlan();
     f->Export_AdvGlowButton->click();
     EXPECT_EQ(asked, 2);
+}
+
+// A file name with characters a sheet name may not hold gives a sheet with
+// them replaced, cut to 31 characters; a failure of the write itself gives
+// the warning and no error box.
+TEST_F(CurrDetailForm, ExportCleansTheSheetNameAndWarnsOnEveryWriteFailure)
+{
+    QTemporaryDir dir;
+    TxpCurrDetailForm *f = open(1, "3++");
+    QString answer;
+    xp::setFileDialogRunner([&](QFileDialog &) { return answer; });
+    struct Case
+    {
+        const char *file;
+        const char *sheet;
+    };
+    const Case cases[] = {
+        {"План [2024]: 1*2?3\\4.xlsx", "План _2024__ 1_2_3_4.xlsx"},
+        {"План [2024]: 1*2?3\\4.ods", "План _2024__ 1_2_3_4.ods"},
+        {"[Учебный план] подготовки офицеров связи.xlsx", "_Учебный план_ подготовки офице"},
+    };
+    for (const Case &c : cases) {
+        answer = dir.filePath(QString::fromUtf8(c.file));
+        xp::testing::ModalDriver boxes;
+        f->Export_AdvGlowButton->click();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << c.file;
+        EXPECT_TRUE(m_dialogs.calls().isEmpty()) << c.file;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys\n"
+                                "if sys.argv[1].endswith('.ods'):\n"
+                                "    from odf.opendocument import load\n"
+                                "    from odf.table import Table\n"
+                                "    print(load(sys.argv[1]).spreadsheet.getElementsByType(Table)[0].getAttribute('name'))\n"
+                                "else:\n"
+                                "    import openpyxl\n"
+                                "    print(openpyxl.load_workbook(sys.argv[1]).worksheets[0].title)\n"),
+                 answer});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString(), std::string(c.sheet))
+            << c.file << ": " << p.readAllStandardError().toStdString();
+    }
+    // A write that fails half-way (here the files may grow no larger than
+    // a kilobyte) is no failure to create the file.
+    for (const char *file : {"большой.xlsx", "большой.ods"}) {
+        answer = dir.filePath(QString::fromUtf8(file));
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        {
+            const auto restore = limitFileSize(1024);
+            f->Export_AdvGlowButton->click();
+        }
+        ASSERT_EQ(boxes.seen().size(), 1) << file;
+        EXPECT_EQ(boxes.seen()[0].text.toStdString(),
+                  "Сохранение в выбранный файл невозможно, вероятно он используется другим приложением.");
+        EXPECT_TRUE(m_dialogs.calls().isEmpty()) << file << ": " << (m_dialogs.calls().isEmpty() ? std::string() : m_dialogs.calls().first().texts.join(u'|').toStdString());
+    }
 }
 
 TEST_F(CurrDetailForm, KitViewShowsTheKitsDisciplineReadOnlyAndKeepsItsText)

@@ -467,4 +467,31 @@ TEST_F(CurrDetailOVP, ClosingWithEditsAsksTheSameQuestion)
     EXPECT_EQ(scalar(QStringLiteral("select with_lecturer::text from curriculum_detail_ovp where id = 6101")), QStringLiteral("36"));
 }
 
+// "Да" on closing and a save that fails: the error shows and the form stays
+// open with its edits.
+TEST_F(CurrDetailOVP, AFailedSaveOnClosingKeepsTheFormAndItsEdits)
+{
+    open("3");
+    commit(611, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("36"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("curriculum_detail_ovp"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("сохранение запрещено"));
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.leaveOpen();
+        m_form->CancelButton->click();
+        ASSERT_EQ(boxes.seen().size(), 2);
+    }
+    // The error of the save reaches the error box.
+    QStringList errors;
+    for (const auto &call : m_dialogs.calls())
+        errors << call.operation + u':' + call.texts.join(u' ');
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("сохранение запрещено"))) << errors.first().toStdString();
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_TRUE(m_form->IsModified());
+    EXPECT_EQ(cell(611, QStringLiteral("cxTLwith_lecturer")), QStringLiteral("36"));
+    EXPECT_EQ(scalar(QStringLiteral("select with_lecturer::text from curriculum_detail_ovp where id = 6101")), QStringLiteral("40"));
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "PlanHoursCheckFormUnit.h"
 #include "StringList.h"
 #include "Streams.h"
+#include "TcpSocket.h"
 #include "Workbook.h"
 #include "WorkbookIO.h"
 #include "cxCheckComboBox.h"
@@ -24,6 +25,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpUtilUnit.h"
 #include "qdmDBClient.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 
 #include <QApplication>
@@ -331,6 +333,8 @@ protected:
     std::unique_ptr<TPlanHoursCheckForm> m_hours;
     std::unique_ptr<TCheckCurriculumCourseFilesForm> m_files;
     QStringList m_stored;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 // --- course map
@@ -1038,6 +1042,30 @@ TEST_F(CurriculaChecks, FileRepairCancelledWritesNothingOrRollsBack)
     f->CancelButton->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->ModalResult(), mrCancel);
+}
+
+// The connection is renewed between two chunks: the rest and the commit are
+// refused, not run in the new session, and the run reports the failure.
+TEST_F(CurriculaChecks, FileRepairRefusesTheRestWhenTheSessionIsRenewedBetweenChunks)
+{
+    QStringList values;
+    for (int i = 0; i < 25; ++i)
+        values << QStringLiteral("(%1, 1101, 3, 2, 2, true)").arg(6001 + i);
+    termRows(values.join(u','));
+    TCheckCurriculumCourseFilesForm *f = openFiles();
+    int executed = 0;
+    f->OnStep = [&] {
+        if (f->lProgress->text().startsWith(QStringLiteral("Выполнение")) && ++executed == 2)
+            dm().qdmConnection()->GetSocket()->Disconnect();
+    };
+    EXPECT_EQ(boxes([f] { f->bResolve->click(); }), QStringList{QStringLiteral("Не удалось выполнить скрипт обновления")});
+    EXPECT_EQ(executed, 3) << "no step after the refused chunk";
+    EXPECT_EQ(lockState(), QStringLiteral("0/0")) << "no row written, none left locked";
+    EXPECT_TRUE(f->bResolve->isEnabled());
+    // The renewed session serves again.
+    QString one;
+    dm().GetStringFromSQL(one, QStringLiteral("SELECT 1"));
+    EXPECT_EQ(one, QStringLiteral("1"));
 }
 
 TEST_F(CurriculaChecks, FileRepairThatFailsRollsBackEveryCall)

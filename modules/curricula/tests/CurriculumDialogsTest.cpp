@@ -1,6 +1,7 @@
 // The copy dialog of a curriculum (also through the list and the table
 // rules) and the clone dialog of a practice programme, against the real
 // data service.
+#include "TestModuleShell.h"
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
@@ -78,7 +79,6 @@ protected:
     }
     void TearDown() override
     {
-        TxpCurriculumLookForm::SetFormRegistry(nullptr);
         SetAccessService(nullptr);
         ModuleTest::TearDown();
     }
@@ -185,6 +185,7 @@ TEST_F(CurriculumDialogs, CopyThroughTheListTakesTheChosenWorkingCurriculumAndLe
     RegisterCurriculaTableEvents();
     xp::TModuleRegistry registry;
     registerCurriculumListForms(registry);
+    xp::testing::TestModuleShell shell(&registry);
     xp::TFormRequest request;
     request.Name = QStringLiteral("CreateCurriculumLookForm");
     request.TableName = QStringLiteral("curriculum");

@@ -1,6 +1,7 @@
 // The curriculum list against the real data service: filters, intake years,
 // the version gate, the dictionary checks, the record lock and the plan
 // window it opens.
+#include "TestModuleShell.h"
 #include "ModuleTest.h"
 
 #include "DBGridEh.h"
@@ -87,7 +88,6 @@ protected:
     void TearDown() override
     {
         TxpCurriculumLookForm::SetPlanShower(nullptr);
-        TxpCurriculumLookForm::SetFormRegistry(nullptr);
         m_form.reset();
         SetAccessService(nullptr);
         ModuleTest::TearDown();
@@ -182,6 +182,7 @@ protected:
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     xp::TModuleRegistry m_registry;
+    xp::testing::TestModuleShell m_shell{&m_registry};
     std::unique_ptr<TxpCurriculumLookForm> m_form;
 };
 

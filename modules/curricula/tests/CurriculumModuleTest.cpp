@@ -12,6 +12,7 @@
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpCurriculumModuleEditFormUnit.h"
 #include "xpDataModuleUnit.h"
@@ -266,6 +267,8 @@ protected:
     TReportShowRecorder m_reports;
     std::vector<TxpEditFormRef> m_refs;
     QList<QPointer<TxpEditForm>> m_open;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(CurriculumModuleForm, ANewRecordOffersCurriculaWithModulesAndShowsOnlyTheFirstTab)

@@ -12,6 +12,7 @@
 #include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "qdmDBClient.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpCurriculumLookFormUnit.h"
@@ -205,6 +206,8 @@ protected:
     xp::TModuleRegistry m_registry;
     std::unique_ptr<TxpCurriculumLookForm> m_form;
     TReportShowRecorder m_reports;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST(CurriculumPrintTemplate, ByLevelAndGeneration)

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -188,6 +189,49 @@ TEST_F(DemandSelector, TheSearchMatchesPrefixesUpToThreeCharactersAnywhereFromFo
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(form->FilterCourses.isEmpty()) << c.text;
         }
+    }
+}
+
+// With a cycle without block the unassigned items load at once under a
+// search: a discipline without group, one whose group has no cycle.
+TEST_F(DemandSelector, TheUnassignedItemsOfASearchLoadOnceUnderTheUnknownBlock)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+        "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle, block) VALUES (4814, 'Б4.1', 'Без блока', NULL);"
+        "INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id) "
+        "VALUES (4824, 'Б8.О', 'Без цикла', NULL);"
+        "INSERT INTO courses (cid, title, course_index, alias, dis_group_id, status) "
+        "VALUES (4847, 'Группа без цикла', 'Б8', 'ГБЦ', 4824, 0)")).isEmpty());
+    const auto restore = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM courses WHERE cid = 4847; DELETE FROM discipline_groups WHERE dis_group_id = 4824;"
+                                    "DELETE FROM discipline_cycles WHERE dis_cycle_id = 4814"));
+    });
+    const struct
+    {
+        const char *text;
+        qint32 group;
+        qint32 discipline;
+    } cases[] = {{"Без группы", 0, 4846}, {"без цикла", 4824, 4847}};
+    form->FormShow();
+    for (const auto &c : cases) {
+        form->SearchCourse->setText(QString::fromUtf8(c.text));
+        form->FilterButtonClick();
+        ASSERT_EQ(grid->ChildCount(nullptr), 1) << c.text;
+        PVirtualNode block = child(nullptr, 0);
+        ASSERT_NE(block, nullptr) << c.text;
+        EXPECT_TRUE(grid->Expanded(block)) << c.text;
+        ASSERT_EQ(grid->ChildCount(block), 1) << c.text << ": the unknown cycle, once";
+        PVirtualNode cycle = child(block, 0);
+        EXPECT_EQ(grid->Text(cycle, 2), QStringLiteral("неизвестный цикл"));
+        EXPECT_TRUE(grid->Expanded(cycle)) << c.text;
+        ASSERT_EQ(grid->ChildCount(cycle), 1) << c.text;
+        PVirtualNode group = child(cycle, c.group);
+        ASSERT_NE(group, nullptr) << c.text;
+        EXPECT_EQ(disciplines(), QList<qint32>{c.discipline}) << c.text;
+        // Closed and opened again, a loaded node keeps its children.
+        grid->SetExpanded(block, false);
+        grid->SetExpanded(block, true);
+        EXPECT_EQ(child(block, 0), cycle) << c.text;
     }
 }
 

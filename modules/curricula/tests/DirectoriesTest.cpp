@@ -373,7 +373,10 @@ TEST_F(Directories, ControlFormsAndLessonClasses)
     l->edtTypeName->setText(QStringLiteral("Лекция"));
     l->edtAlias->setText(QStringLiteral("Л"));
     EXPECT_EQ(save(l), QStringList());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT typename || ':' || alias FROM eventtools")), QStringLiteral("Лекция:Л"));
+    // Beside the seeded forms of attestation.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(typename || ':' || alias, ',') FROM eventtools "
+                                    "WHERE typeid NOT IN (49, 54, 74, 104)")),
+              QStringLiteral("Лекция:Л"));
 }
 
 // The reference books' lesson-type form takes the table whichever registers

@@ -63,6 +63,8 @@ INSERT INTO groupname (gid, name, f_militaryprofession, yeargraduation) VALUES (
 INSERT INTO schedule_grades_values (valid, value, isgrade) VALUES (7101, '5', 1), (7102, '4', 1), (7103, '3', 1), (7104, 'н', 0);
 INSERT INTO grade_requirements (id, psid, valid, req_current, req_term, req_final) VALUES
   (9901, 72, 7101, 'Отлично знает', 'Отлично', 'Отлично'), (9902, 72, 7102, 'Хорошо', NULL, NULL);
+-- The lesson classes of this fixture only, without the seeded forms of attestation.
+DELETE FROM eventtools;
 INSERT INTO eventtools (typeid, alias, typename) VALUES (7001, 'Л', 'Лекция'), (7002, 'С', 'Семинар'), (7003, 'П', 'Практика');
 INSERT INTO program_lesson_classes (id, ps_id, lesson_class, active, sorting) VALUES (9801, 72, 7001, true, 1);
 -- An adjunct level with one FGT programme and its block requirements.

@@ -12,6 +12,7 @@
 #include "messagesGUIunit.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -137,6 +138,8 @@ protected:
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     TReportShowRecorder m_reports;
     std::unique_ptr<TStudyPlanPrintForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(StudyPlanPrint, TheYearListsItsCalendarsInForce)

@@ -3,6 +3,8 @@
 // checks and journal grades, the shooting range's results pages and the grid.
 
 #include "ModuleTest.h"
+#include "XmlText.h"
+#include "lockinfounit.h"
 #include "QStringPrintTo.h"
 
 #include "Clock.h"
@@ -74,6 +76,8 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
+        // What the module's entry point does at start: the windows-1251 decoder of the XML reader.
+        LockInfoUnitInitialize();
         db().scalar(QString::fromUtf8(Fixture));
         if (xpApp().UserInfo)
             xpApp().UserInfo->Mid = 8859;
@@ -90,6 +94,7 @@ protected:
     void TearDown() override
     {
         m_tab.reset();
+        UnregisterXmlDecoder(&Cp1251DecoderLookup);
         xp::setFileDialogRunner(nullptr);
         xp::setClock(nullptr);
         if (xpApp().UserInfo)
@@ -414,6 +419,42 @@ TEST_F(ETestExchange, RangeResultsPagesInTheirCharacterSets)
               QStringLiteral("81|Упражнение:УС-2 Дистанция:25 м Попаданий:8 Время:0:50 Оценка:4"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT info FROM etest_request WHERE id = 8802")), QStringLiteral("  Итоги \n"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM etest_result WHERE student_mid = 8855")), QStringLiteral("0"));
+}
+
+TEST_F(ETestExchange, RangeResultsPagesInOtherCharacterSetsOrDeclaredAsXml)
+{
+    db().scalar(QStringLiteral("INSERT INTO etest_request (id, test_type, sheid, week_id) VALUES (8802, 1, 8857, 8803)"));
+    const char *const pages[] = {"range_koi8r.html", "range_xml_cp1251.html"};
+    for (const char *page : pages) {
+        SCOPED_TRACE(page);
+        db().scalar(QStringLiteral("DELETE FROM etest_result; UPDATE etest_request SET info = NULL; select 1"));
+        const qsizetype seen = m_dialogs.calls().size();
+        answer(data(QString::fromLatin1(page)));
+        m_tab->LoadShootingResults();
+        EXPECT_EQ(messages().mid(seen), QStringList{QStringLiteral("ShowInformation: Загружено 2 результатов тестирования.")});
+        EXPECT_EQ(results(QStringLiteral("q.test_type = 1")),
+                  QStringLiteral("8851|87|Упражнение:УС-1 Дистанция:100 м Попаданий:9 Оценка:4\n"
+                                 "8852|70|Упражнение:УС-1 Попаданий:7 Время:1:30"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT info FROM etest_request WHERE id = 8802")),
+                  QStringLiteral("  Результаты стрельбы  Упражнение 1 \n"));
+    }
+}
+
+TEST_F(ETestExchange, TrainerResultsInWindows1251GoThroughTheProgramsDecoder)
+{
+    db().scalar(QStringLiteral("INSERT INTO etest_request (id, sheid, week_id, create_mid) VALUES (8801, 8857, 8803, 1)"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The note in windows-1251 with the byte 0x98, which that decoder reads as a blank.
+    QByteArray file = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<WXE_eResult>"
+                      + fields(8857, 8803, 8871, 8842, 8851).toLatin1() + "<rating>9.5</rating><note>";
+    file += QByteArray::fromHex("cef2ebe8f7edee98e7e0f7f2e5edee");
+    file += "</note></WXE_eResult>\n";
+    writeFile(dir.filePath(QStringLiteral("2024-03-04_11-00-01_mid8851.xml")), file);
+    answer(dir.path());
+    m_tab->LoadTrainerResults();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("ShowInformation: Загружено 1 результатов тестирования.")});
+    EXPECT_EQ(results(QStringLiteral("coalesce(q.test_type, 0) = 0")), QStringLiteral("8851|9.5|Отлично зачтено"));
 }
 
 TEST_F(ETestExchange, RangeResultsRefusals)

@@ -3,6 +3,7 @@
 // states), the four ways of saving, the learner rows, clearing, the test
 // removal questions and the opening of a learner's test result.
 
+#include "TestModuleShell.h"
 #include "HomeWorkEditFormUnit.h"
 #include "BufDataset.h"
 #include "DBCtrls.h"
@@ -81,7 +82,6 @@ protected:
             return nullptr;
         };
         m_registry.RegisterForm(QStringLiteral("TStudentTestResultForm"), recorder);
-        homework::SetFormRegistry(&m_registry);
     }
     void TearDown() override
     {
@@ -89,7 +89,6 @@ protected:
         delete m_fact.data();
         // Other suites look at the whole lesson folder of the store.
         clearFolder(QStringLiteral("lesson_detail\\8301\\students"));
-        homework::SetFormRegistry(nullptr);
         xpApp().GetUserInfo()->Mid = m_mid;
         ModuleTest::TearDown();
     }
@@ -168,6 +167,7 @@ protected:
     QPointer<THomeWorkEditForm> m_form;
     QPointer<TxpqdmHomeWorkFactEditForm> m_fact;
     xp::TModuleRegistry m_registry;
+    xp::testing::TestModuleShell m_shell{&m_registry};
     QList<xp::TFormRequest> m_opened;
     int m_mid = 0;
 };

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -582,6 +583,80 @@ TEST_F(JournalAttendance, PresenceFailuresAreReportedAndTheWalkGoesOn)
     EXPECT_EQ(scalar(QStringLiteral("select grade from qdm_sh_grades where sheid = 1058 and student_mid = 952 "
                                     "order by id_sh_grade desc limit 1")),
               QStringLiteral("Н"));
+}
+
+// The demo institution's grade reference, as db/demo seeds it.
+QString demoGradeReference()
+{
+    QFile f(QStringLiteral(QOVA_DEMO_DIR "/05_org_structure.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("INSERT INTO schedule_grades_values"));
+    const qsizetype to = text.indexOf(QStringLiteral(";\n"), from);
+    return from < 0 || to < 0 ? QString() : text.mid(from, to - from + 1);
+}
+
+TEST_F(JournalAttendance, AnAbsenceMarkedByCardCountsWhateverTheReferenceSpelling)
+{
+    const auto restore = qScopeGuard([this] {
+        scalar(QStringLiteral("delete from schedule_grades_values; delete from qdm_sh_grades where sheid = 1058;"
+                              "delete from qdm_sh_journal_presence;"
+                              "insert into schedule_grades_values (value, text, isgrade, absent_sign) values "
+                              "('5', 'отлично', 1, 0), ('4', 'хорошо', 1, 0), ('3', 'удовл.', 1, 0), "
+                              "('2', 'неуд.', 1, 0), ('Н', 'нет', 0, 1); select 1"));
+    });
+    const QString demo = demoGradeReference();
+    ASSERT_FALSE(demo.isEmpty());
+    const struct {
+        const char *name;
+        QString reference;
+        const char *reason;
+    } cases[] = {
+        {"lower case", QStringLiteral("insert into schedule_grades_values (value, text, isgrade, absent_sign) values "
+                                      "('5', 'отлично', 1, 0), ('н', 'нет', 0, 1)"),
+         "нет"},
+        {"demo", demo, "Отсутствовал без уважительной причины"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        scalar(QStringLiteral("delete from schedule_grades_values; delete from qdm_sh_grades where sheid = 1058;"
+                              "delete from qdm_sh_journal_presence; ") +
+               c.reference + QStringLiteral("; select 1"));
+        const QString mark = scalar(QStringLiteral("select value from schedule_grades_values where absent_sign <> 0 "
+                                                   "and upper(value) = 'Н'"));
+        ASSERT_FALSE(mark.isEmpty());
+        TxpqdmJournalForm *f = loadedJournal();
+        ASSERT_TRUE(focus(f, 951, "c3c1058"));
+        f->PECButton->click();
+        ASSERT_TRUE(f->PECButton->Down());
+        f->CardNotified(QStringLiteral("A1B2"));
+        f->PECSetAbsentClick();
+        EXPECT_EQ(scalar(QStringLiteral("select string_agg(student_mid || ':' || grade, ',') from qdm_sh_grades "
+                                        "where sheid = 1058")),
+                  QStringLiteral("952:") + mark);
+        // Its range locks would hold the next one.
+        delete f;
+
+        // Loaded again, the server counts the absentee and the personnel count lists him as such.
+        f = loadedJournal();
+        QString absentees;
+        for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            if (f->NodeInfo(n) && f->NodeInfo(n)->Key == -9999999)
+                absentees = n->getValue(col(f, "c3c1058")->GetItemIndex()).toString();
+        EXPECT_EQ(absentees, QStringLiteral("1"));
+        ASSERT_TRUE(focus(f, 951, "c3c1058"));
+        xp::testing::ModalDriver driver;
+        Shown s;
+        driver.then([&](QWidget *w) {
+            s = shown(w);
+            pressIn(w, QStringLiteral("Отменить"));
+        });
+        f->ConfirmAbsenceButton->click();
+        EXPECT_EQ(s.absent, (QStringList{QStringLiteral("1|Борисова А.С.|") + QString::fromUtf8(c.reason)}));
+        EXPECT_EQ(s.present.size(), 2) << s.present.join(u',').toStdString();
+        delete f;
+    }
 }
 
 TEST_F(JournalAttendance, MarkingAbsenteesFollowsTheRegistrations)

@@ -19,6 +19,7 @@
 #include "cxtreeeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -361,6 +362,8 @@ protected:
     qint32 m_mid = 0;
     bool m_security = false;
     bool m_adminGroup = false;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(JournalDisplay, InspectionsOfThePeriodForTheTeacherTheInspectorAndAdministrators)

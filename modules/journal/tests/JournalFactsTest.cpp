@@ -848,6 +848,59 @@ TEST_F(JournalFacts, ABandCaptionOpensThePlanTopicAndTheJournalFollowsItsResult)
     }
 }
 
+TEST_F(JournalFacts, SavingTheTopicKeepsAHomeworkOfTasksAndATestWithoutText)
+{
+    // The homework of 1057 has a learner's task; here also a common test and no text.
+    const auto cleanup = qScopeGuard([this] {
+        resetSchedule();
+        scalar(QStringLiteral("UPDATE qdm_homework SET text = 'Прочитать главу 1', questionset = NULL, work_hours = 2 "
+                              "WHERE hwid = 97701"));
+    });
+    auto homework = [this] {
+        return scalar(QStringLiteral("SELECT concat_ws('|', (SELECT string_agg(concat_ws(':', hwid, text, work_hours, "
+                                     "questionset), ',') FROM qdm_homework WHERE sheid = 1057), (SELECT "
+                                     "string_agg(concat_ws(':', hwid, student_mid, text), ',') FROM qdm_homework_student "
+                                     "WHERE type = 2))"));
+    };
+    const QString kept = QStringLiteral("97701::2:97611|97701:951:Доклад о разведке");
+    const bool plan[] = {true, false};
+    for (bool planMode : plan) {
+        SCOPED_TRACE(planMode);
+        resetSchedule();
+        scalar(QStringLiteral("UPDATE qdm_homework SET text = '', questionset = 97611 WHERE hwid = 97701"));
+        ASSERT_EQ(homework(), kept);
+        TxpqdmJournalForm *f = loaded();
+        const auto close = qScopeGuard([f] { delete f; });
+        xp::testing::ModalDriver driver;
+        bool saved = false;
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->PlanMode(), planMode);
+            EXPECT_TRUE(e->HomeWorkMemo->toPlainText().isEmpty());
+            e->OkButton->click();
+            saved = e->Changed;
+        });
+        if (planMode) {
+            TcxTreeListColumn *lesson = journal_test::col(f, "c3c1057");
+            ASSERT_NE(lesson, nullptr);
+            ASSERT_TRUE(journal_test::focus(f, 951, "c3c1057"));
+            QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {},
+                              f->Grid->CellRect(lesson->GridCol(), 0).center());
+        } else {
+            TcxTreeListNode *row = factRow(f, 1057);
+            ASSERT_NE(row, nullptr);
+            tick(f, row, true);
+            f->cxGridRightPart->SetFocusedNode(row);
+            f->cxGridRightPart->SetFocusedColumn(f->ShModFactColumn);
+            f->cxGridRightPartDblClick();
+        }
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(homework(), kept);
+    }
+}
+
 using journal_test::whenHomeworkEditorShows;
 
 TEST_F(JournalFacts, AColumnCaptionOpensThePlanHomeworkAndTheHeaderFollowsIt)

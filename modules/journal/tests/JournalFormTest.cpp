@@ -362,6 +362,58 @@ TEST_F(JournalForm, LoadBuildsBandsColumnsAndRows)
     EXPECT_EQ(f->Grid->Columns().GetColumn(0)->Width(), journal_test::fittedWidth(f->Grid, f->Grid->Columns().GetColumn(0)));
 }
 
+TEST_F(JournalForm, TermNumbersAreReadOncePerLoadWhateverTheTermRows)
+{
+    // Every call of the term-number function counted by the server.
+    const auto restore = qScopeGuard([this] {
+        scalar(QStringLiteral("DROP FUNCTION xp_fget_term_num(integer);"
+                              "ALTER FUNCTION xp_fget_term_num_counted(integer) RENAME TO xp_fget_term_num;"
+                              "DROP SEQUENCE term_num_calls;"
+                              "DELETE FROM term_grades WHERE mid = 952; select 1"));
+    });
+    scalar(QStringLiteral(
+        "CREATE SEQUENCE term_num_calls;"
+        "ALTER FUNCTION xp_fget_term_num(integer) RENAME TO xp_fget_term_num_counted;"
+        "CREATE FUNCTION xp_fget_term_num(p_trmid integer) RETURNS integer LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM nextval('term_num_calls'); RETURN xp_fget_term_num_counted(p_trmid); END $$; select 1"));
+    auto callsOfALoad = [this] {
+        const int before = scalar(QStringLiteral("SELECT nextval('term_num_calls')")).toInt();
+        TxpqdmJournalForm *f = loadedJournal();
+        const int calls = scalar(QStringLiteral("SELECT nextval('term_num_calls')")).toInt() - before - 1;
+        return std::make_pair(f, calls);
+    };
+    const auto [first, fewRows] = callsOfALoad();
+    EXPECT_EQ(value(first, 952, QStringLiteral("Trimestr2Column")), QString());
+    delete first;
+    // Six more term-level rows of both terms: not one call more.
+    scalar(QStringLiteral("INSERT INTO term_grades (mid, cid, trmid, trmtid, grade, mid_teacher) VALUES "
+                          "(952, 971, 911, 7, '3', 954), (952, 971, 911, 9, '4', 954), (952, 971, 911, 8, '4', 954),"
+                          "(952, 971, 912, 7, '4', 954), (952, 971, 912, 9, '5', 954), (952, 971, 912, 8, '5', 954);"
+                          "select 1"));
+    const auto [second, moreRows] = callsOfALoad();
+    EXPECT_EQ(moreRows, fewRows);
+    const struct {
+        const char *column, *grade;
+    } placed[] = {{"Trimestr1Column", "3"}, {"Exam1Column", "4"}, {"Itog1Column", "4"},
+                  {"Trimestr2Column", "4"}, {"Exam2Column", "5"}, {"Itog2Column", "5"}};
+    for (const auto &p : placed)
+        EXPECT_EQ(value(second, 952, QString::fromLatin1(p.column)), QString::fromLatin1(p.grade)) << p.column;
+    EXPECT_EQ(value(second, 951, QStringLiteral("Trimestr1Column")), QStringLiteral("4"));
+}
+
+TEST_F(JournalForm, TheGradePanelTakesAtMostHalfTheForm)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    for (const QSize size : {QSize(1800, 900), QSize(1400, 800)}) {
+        SCOPED_TRACE(size.width());
+        f->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(f->width(), size.width());
+        EXPECT_EQ(f->pnlGrid->maximumWidth(), size.width() / 2);
+        EXPECT_LE(f->pnlGrid->width(), size.width() / 2);
+    }
+}
+
 TEST_F(JournalForm, CellAndRowFlagsFollowPeriodHolidaysTransfersAndRights)
 {
     TxpqdmJournalForm *f = loadedJournal();

@@ -11,6 +11,7 @@
 #include "DateUtils.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -112,6 +113,8 @@ protected:
     TReportShowRecorder m_reports;
     std::unique_ptr<Form> m_form;
     qint32 m_mid = 0;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(JournalStudent, OpenedForALearnerPreselectsHisGroupTermAndHimself)

@@ -22,6 +22,7 @@
 #include "cxDBControls.h"
 #include "cxeditors.h"
 #include "qdm_data_components.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -232,6 +233,8 @@ protected:
     std::unique_ptr<TRatingSchemaLookForm> m_list;
     QTemporaryDir m_dir;
     QChar m_separator;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(RatingSchema, LoadingBuildsTheTreeWithItsColoursMarksAndYears)

@@ -831,6 +831,52 @@ TEST_F(StreamJournalEdits, ABandCaptionOpensThePlanTopicAndItsResultReachesTheTi
     }
 }
 
+TEST_F(StreamJournalEdits, SavingTheTopicKeepsAHomeworkWithATestAndNoText)
+{
+    const auto restore = qScopeGuard([this] {
+        db().scalar(QStringLiteral("UPDATE qdm_homework SET text = 'Прочитать гл. 3 боевого устава', questionset = NULL "
+                                   "WHERE sheid = 84111; select 1"));
+    });
+    db().scalar(QStringLiteral("UPDATE qdm_homework SET text = '', questionset = 84611 WHERE sheid = 84111; select 1"));
+    auto homework = [this] {
+        return db().scalar(QStringLiteral("SELECT string_agg(concat_ws(':', text, questionset), ',') FROM qdm_homework "
+                                          "WHERE sheid = 84111 AND week_id = 8381"));
+    };
+    const bool plan[] = {true, false};
+    for (bool planMode : plan) {
+        SCOPED_TRACE(planMode);
+        TStreamJournalForm *f = loaded();
+        const auto close = qScopeGuard([f] { delete f; });
+        TcxTreeListColumn *lesson = groupColumn(f, kGroup1);
+        ASSERT_NE(lesson, nullptr);
+        xp::testing::ModalDriver driver;
+        bool saved = false;
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpqdmTemaPlannerEditForm *>(w);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->PlanMode(), planMode);
+            EXPECT_TRUE(e->HomeWorkMemo->toPlainText().isEmpty());
+            e->OkButton->click();
+            saved = e->Changed;
+        });
+        if (planMode) {
+            focusCell(f, kGroup1, kLearnerB, kGroup1);
+            QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {},
+                              f->Grid->CellRect(lesson->GridCol(), 0).center());
+        } else {
+            TcxTreeListNode *row = factRow(f, kGroup1);
+            ASSERT_NE(row, nullptr);
+            tick(f, row, true);
+            f->cxGridRightPart->SetFocusedNode(row);
+            f->cxGridRightPart->SetFocusedColumn(f->ShModFactColumn);
+            f->cxGridRightPartDblClick();
+        }
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(homework(), QStringLiteral(":84611"));
+    }
+}
+
 using journal_test::whenHomeworkEditorShows;
 
 TEST_F(StreamJournalEdits, AColumnCaptionOpensThePlanHomeworkAndTheJournalWaitsForIt)

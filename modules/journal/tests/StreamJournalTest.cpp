@@ -449,6 +449,10 @@ TEST_F(StreamJournal, NoTeacherLeavesTheGridEmptyAndLocksNothing)
     TStreamJournalForm *f = openJournal();
     ASSERT_TRUE(SelectComboByKey(f->cbYear, kYear));
     f->edtDate->setDate(lessonDate());
+    // The pair the clock chose may have kept a teacher, and a kept teacher
+    // stays chosen: pass through the first pair, whose one teacher is another.
+    ASSERT_TRUE(SelectComboByKey(f->cbPair, kPair1));
+    ASSERT_EQ(f->cbTeacher->currentIndex(), -1);
     // The one teacher of the fourth pair is not chosen by itself.
     ASSERT_TRUE(SelectComboByKey(f->cbPair, kPair4));
     ASSERT_EQ(f->cbTeacher->currentIndex(), -1);

@@ -4,6 +4,7 @@
 // rules, the hand-chosen topic, the plan-lesson picker and the new-topic
 // dialog (a recorder under the registered name).
 
+#include "TestModuleShell.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -146,7 +147,6 @@ protected:
     void TearDown() override
     {
         m_forms.clear();
-        Form::SetFormRegistry(nullptr);
         ModuleTest::TearDown();
     }
 
@@ -447,6 +447,49 @@ TEST_F(TemaPlannerEditForm, TheHomeworkRowFollowsTheTrimmedText)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
+TEST_F(TemaPlannerEditForm, ABlankHomeworkTextDeletesOnlyAHomeworkThatIsNothingMore)
+{
+    // 8261: a text only; 8262: a common test and no text; 8263: a learner's task and a text.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO qdm_homework (hwid, sheid, week_id, gid, text, work_hours, questionset) VALUES "
+                                 "(8283, 8262, 8111, 8181, '', 3, 8291), (8284, 8263, 8111, 8181, 'Общее задание', 2, 0);"
+                                 "INSERT INTO qdm_homework_student (hwid, type, student_mid, text) VALUES "
+                                 "(8284, 2, 8151, 'Доклад');"))
+                    .isEmpty());
+    auto homework = [this] {
+        return row(QStringLiteral("SELECT string_agg(concat_ws(':', hwid, text, work_hours, questionset), ',' ORDER BY hwid) "
+                                  "FROM qdm_homework"));
+    };
+    const struct {
+        bool hidden;
+        int sheid;
+        const char *after;
+    } cases[] = {
+        // The journals open the editor with the page hidden: nothing of the homework is deleted.
+        {true, 8261, "8281:Выучить главу 3:2,8283::3:8291,8284:Общее задание:2:0"},
+        {true, 8262, "8281:Выучить главу 3:2,8283::3:8291,8284:Общее задание:2:0"},
+        // Emptied on the page: the text goes, the test and the learner's task keep their rows.
+        {false, 8262, "8281:Выучить главу 3:2,8283::3:8291,8284:Общее задание:2:0"},
+        {false, 8263, "8281:Выучить главу 3:2,8283::3:8291,8284::2:0"},
+        {false, 8261, "8283::3:8291,8284::2:0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sheid);
+        SCOPED_TRACE(c.hidden);
+        Form *f = open(true, c.sheid, 8111, [&](Form *f) {
+            if (c.hidden)
+                f->HideHomeworkPage();
+        });
+        f->HomeWorkMemo->clear();
+        f->OkButton->click();
+        EXPECT_TRUE(f->Changed);
+        EXPECT_EQ(homework(), QString::fromUtf8(c.after));
+    }
+    EXPECT_EQ(row(QStringLiteral("SELECT concat_ws(':', hwid, student_mid, text) FROM qdm_homework_student")),
+              QStringLiteral("8284:8151:Доклад"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+}
+
 TEST_F(TemaPlannerEditForm, ClearingAsksDeletesTheRecordAndEmptiesTheSingleRow)
 {
     Form *f = open(true, 8261, 8111, [](Form *f) { f->HasControlGrades = true; });
@@ -472,7 +515,7 @@ TEST_F(TemaPlannerEditForm, ClearingAsksDeletesTheRecordAndEmptiesTheSingleRow)
     EXPECT_EQ(f->HeaderText, QStringLiteral("Тема учебного занятия не задана"));
     EXPECT_FALSE(f->IsControlEdit->isChecked());
     EXPECT_TRUE(f->planTema->text().isEmpty());
-    EXPECT_TRUE(f->EdtLessonNum->text() == QStringLiteral("0") || f->EdtLessonNum->text().isEmpty());
+    EXPECT_EQ(f->EdtLessonNum->text(), QStringLiteral("0"));
     EXPECT_EQ(row(QStringLiteral("SELECT count(*) FROM qdm_schedule_modules WHERE sh_mod_id = 8271")), QStringLiteral("0"));
     EXPECT_EQ(timetable(8261), QStringLiteral("0|0|5|0"));
     // The other period keeps its row.
@@ -674,7 +717,7 @@ TEST_F(TemaPlannerEditForm, TheNewTopicButtonOpensTheRegisteredTopicDialog)
         return dialog;
     };
     registry.RegisterForm(QStringLiteral("TTemaEditForm"), entry);
-    Form::SetFormRegistry(&registry);
+    xp::testing::TestModuleShell shell(&registry);
     Form *f = open(true, 8263, 8111);
     f->cbAllThemes->click();
     f->AddThemeButton->click();
@@ -734,10 +777,20 @@ TEST_F(TemaPlannerEditForm, APlanLessonsDocumentsReplaceTheOccurrencesOnes)
     put(QStringLiteral("lesson_detail\\8252\\План занятия.docx"));
     put(QStringLiteral("lesson_detail\\8252\\students\\Задание.pdf"));
     put(QStringLiteral("journal_lesson_detail\\8263_8111\\Старый конспект.txt"));
+    put(QStringLiteral("homework\\8263_8111\\Старое задание.txt"));
+    auto shown = [](TxpFilesFrame *frame) {
+        QStringList names;
+        for (int i = 0; i < frame->lbFiles->count(); ++i)
+            names << frame->lbFiles->item(i)->text();
+        names.sort();
+        return names.join(u',');
+    };
 
+    // The first tab is in front: the files tab lists the occurrence's documents all the same.
     Form *f = open(true, 8263, 8111);
-    f->cxpagePlanAndHomeWork->setCurrentWidget(f->cxFilesTabSheet);
-    QApplication::processEvents();
+    ASSERT_EQ(f->cxpagePlanAndHomeWork->currentWidget(), f->cxPlannerTabSheet);
+    EXPECT_EQ(shown(f->FilesT), QStringLiteral("Старый конспект.txt"));
+    EXPECT_EQ(shown(f->FilesS), QStringLiteral("Старое задание.txt"));
     // The picker closed without a choice leaves the documents.
     {
         xp::testing::ModalDriver d;
@@ -759,9 +812,18 @@ TEST_F(TemaPlannerEditForm, APlanLessonsDocumentsReplaceTheOccurrencesOnes)
     }
     EXPECT_EQ(listing(targets[0]), QStringLiteral("План занятия.docx"));
     EXPECT_EQ(listing(targets[1]), QStringLiteral("Задание.pdf"));
-    EXPECT_EQ(f->FilesT->lbFiles->count(), 1);
-    EXPECT_EQ(f->FilesS->lbFiles->count(), 1);
+    EXPECT_EQ(shown(f->FilesT), QStringLiteral("План занятия.docx"));
+    EXPECT_EQ(shown(f->FilesS), QStringLiteral("Задание.pdf"));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+
+    // Clearing deletes the occurrence's documents from the store; the plan lesson keeps its own.
+    f = open(true, 8263, 8111);
+    m_dialogs.addAnswer(true);
+    f->DeleteButton->click();
+    EXPECT_TRUE(f->Cleared());
+    EXPECT_EQ(listing(targets[0]), QString());
+    EXPECT_EQ(listing(targets[1]), QString());
+    EXPECT_EQ(listing(QStringLiteral("lesson_detail\\8252")), QStringLiteral("План занятия.docx"));
 }
 
 } // namespace

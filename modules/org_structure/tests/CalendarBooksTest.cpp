@@ -138,10 +138,9 @@ TEST_F(CalendarBooks, EveryBookIsFoundUnderItsTableAndTheRoutineListUnderItsFact
 TEST_F(CalendarBooks, NewSchoolYearFollowsTheServerDateOrTheLatestYear)
 {
     // The rule goes by the server's date, not the client's clock.
-    const int today = int(number(QStringLiteral("select extract(year from current_date)::int")));
-    const bool early =
-        scalar(QStringLiteral("select current_date <= make_date(extract(year from current_date)::int, 9, 1)")) == u"t";
-    const int first = early ? today : today + 1;
+    const QDate today = QDate::fromString(scalar(QStringLiteral("select current_date::text")), Qt::ISODate);
+    ASSERT_TRUE(today.isValid());
+    const int first = today <= QDate(today.year(), 9, 1) ? today.year() : today.year() + 1;
     struct Case
     {
         const char *before;
@@ -175,6 +174,32 @@ TEST_F(CalendarBooks, NewSchoolYearFollowsTheServerDateOrTheLatestYear)
                   QStringLiteral("%1-%2|%1-09-01|%2-07-31|36|100|30|5|t").arg(c.year).arg(c.year + 1));
         dropForms();
     }
+}
+
+// The server's rule on given days: up to 1 September the year of the day,
+// after it the next one; a table with years follows the latest one.
+TEST_F(CalendarBooks, FirstSchoolYearTurnsAfterThe1September)
+{
+    const struct
+    {
+        QDate Day;
+        int Year;
+    } cases[] = {
+        {QDate(2025, 1, 1), 2025},  {QDate(2025, 3, 15), 2025}, {QDate(2025, 8, 31), 2025},
+        {QDate(2025, 9, 1), 2025},  {QDate(2025, 9, 2), 2026},  {QDate(2025, 12, 31), 2026},
+        {QDate(2024, 2, 29), 2024}, {QDate(2024, 9, 2), 2025},
+    };
+    const auto firstYear = [this](const QDate &Day) {
+        QVariant y;
+        dm().GetValueFromSQL(y, TxpSchoolYearEditForm::FirstYearSQL(Day));
+        return int(xp::varToInt64(y));
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(firstYear(c.Day), c.Year) << c.Day.toString(Qt::ISODate).toStdString();
+    sql(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate) values "
+                       "(801, '2040-2041', '2040-09-01', '2041-07-31')"));
+    for (const auto &c : cases)
+        EXPECT_EQ(firstYear(c.Day), 2041) << c.Day.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(CalendarBooks, SchoolYearChecksRunInOrderAndPostNothing)

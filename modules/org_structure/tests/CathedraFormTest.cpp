@@ -673,4 +673,39 @@ TEST_F(CathedraForm, TheLoadWorkTableStartsEmptyOnEveryOpening)
     EXPECT_EQ(rows, QStringLiteral("0"));
 }
 
+// A step after the load values that fails leaves the form open with its
+// work table: the year can change and the next save stores the values.
+TEST_F(CathedraForm, AFailedSaveKeepsTheLoadWorkTableForTheNextOne)
+{
+    TxpCathedraEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    chooseYear(f, 9071);
+    ASSERT_TRUE(loadSpin(f, 9011));
+    loadSpin(f, 9011)->setValue(8);
+    pick([&] { f->CourseAddButton->click(); }, "cid", 9704, nullptr);
+    {
+        const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("course2cathedra"), QStringLiteral("INSERT"),
+                                                  QStringLiteral("привязка отклонена"));
+        EXPECT_EQ(save(f), QStringList());
+        EXPECT_FALSE(f->LastSaveOK);
+        ASSERT_FALSE(m_dialogs.calls().isEmpty());
+        const xp::testing::DialogCall &error = m_dialogs.calls().last();
+        EXPECT_EQ(error.operation, QStringLiteral("ShowErrorReport"));
+        EXPECT_TRUE(error.texts.join(u' ').contains(QStringLiteral("привязка отклонена")))
+            << error.texts.join(u' ').toStdString();
+    }
+    ASSERT_TRUE(f->isVisible());
+    // The values of the failed save are stored already (their step came first).
+    EXPECT_EQ(loadValues(), QStringLiteral("9011:9601:9071=8 9011:9601:9072=6 9012:9602:9072=9"));
+    chooseYear(f, 9072);
+    ASSERT_TRUE(loadSpin(f, 9012));
+    loadSpin(f, 9012)->setValue(4);
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(loadValues(), QStringLiteral("9011:9601:9071=8 9011:9601:9072=6 9012:9601:9072=4 9012:9602:9072=9"));
+    EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = '_tmp_loadvalues'")),
+              QStringLiteral("0"));
+}
+
 } // namespace

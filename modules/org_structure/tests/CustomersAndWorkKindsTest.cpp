@@ -281,4 +281,51 @@ TEST_F(CustomersAndWorkKinds, WithoutAnOwningListOrWithAnUnknownModeTheFormIsRea
     EXPECT_EQ(g->seColIndex->maximum(), 9999);
 }
 
+// The table has a section row for each of the five modes: the form goes by
+// its mode's section, whichever row the table lookup would meet first.
+TEST_F(CustomersAndWorkKinds, TheInheritedRightsRuleReadsTheModesSection)
+{
+    sql(QStringLiteral("INSERT INTO xp_access_rasdel (name, parent, tablename) VALUES "
+                       "('Виды воспитательной работы', 2, 'methodical_work_kinds'), "
+                       "('Виды методической работы', 2, 'methodical_work_kinds'), "
+                       "('Виды научной работы', 2, 'methodical_work_kinds'), "
+                       "('Виды проф-должн. подготовки', 2, 'methodical_work_kinds'), "
+                       "('Виды учебной работы', 2, 'methodical_work_kinds')"));
+    m_access.Fallback = QStringLiteral("Нет");
+    const struct
+    {
+        int Mode;
+        qint32 Kind;
+        const char *Full; // the one section with "Полный"; the others "Чтение"
+        bool ReadOnly;
+    } cases[] = {
+        {3, 9851, "Виды учебной работы", false},
+        {0, 9852, "Виды методической работы", false},
+        {3, 9851, "Виды воспитательной работы", true},
+    };
+    for (const auto &c : cases) {
+        m_access.Levels.clear();
+        for (int mode = 0; mode < 5; ++mode)
+            m_access.Levels.insert(TxpMetWorkKindsEditForm::ModeSection(mode), QStringLiteral("Чтение"));
+        m_access.Levels.insert(QString::fromUtf8(c.Full), QStringLiteral("Полный"));
+        m_access.Asked.clear();
+        const std::unique_ptr<TxpLookForm> list = kindsList(c.Mode);
+        auto *f = open<TxpMetWorkKindsEditForm>(QStringLiteral("methodical_work_kinds"), QStringLiteral("kid"), c.Kind,
+                                                list.get());
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Table->ReadOnly, c.ReadOnly) << c.Mode << c.Full;
+        EXPECT_EQ(f->SaveButton->isVisible(), !c.ReadOnly) << c.Mode << c.Full;
+        const QString own = QStringLiteral("Справочники/") + TxpMetWorkKindsEditForm::ModeSection(c.Mode);
+        EXPECT_TRUE(m_access.Asked.contains(own)) << m_access.Asked.join(u';').toStdString();
+        for (int mode = 0; mode < 5; ++mode) {
+            if (mode == c.Mode)
+                continue;
+            EXPECT_FALSE(m_access.Asked.contains(QStringLiteral("Справочники/")
+                                                     + TxpMetWorkKindsEditForm::ModeSection(mode)))
+                << m_access.Asked.join(u';').toStdString();
+        }
+        dropForms();
+    }
+}
+
 } // namespace

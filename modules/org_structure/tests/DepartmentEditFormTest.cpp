@@ -270,6 +270,41 @@ TEST_F(DepartmentEditForm, APositionWithoutAPersonWritesNoTeachersStatements)
     }
 }
 
+// mid 0 (what a new row starts with) is no person either: the links with
+// mid 0 that are there stay as they are.
+TEST_F(DepartmentEditForm, APositionWithPersonZeroWritesNoTeachersStatements)
+{
+    const struct
+    {
+        qint32 Row;     // 0: a new row under the faculty
+        bool EmptyList;
+    } cases[] = {{0, false}, {DeputyRow, false}, {DeputyRow, true}};
+    for (const auto &c : cases) {
+        sql(QStringLiteral("update departments set mid = 0 where did = 134226832;"
+                           "delete from departments_courses where did = 134226832;"
+                           "insert into departments_courses (did, cid) values (134226832, 9702);"
+                           "delete from teachers where mid = 0; insert into teachers (mid, cid) values (0, 9702);"
+                           "truncate test_teachers_statements;"));
+        TxpDepartmentEditForm *f = c.Row ? open(c.Row) : open(0, 91);
+        ASSERT_TRUE(f);
+        if (!c.Row)
+            f->Table->FieldByName(u"name")->SetAsString(QStringLiteral("Методист"));
+        if (c.EmptyList) {
+            f->CourseTree->SetFocusedNode(f->CourseTree->Root()->getItem(0));
+            f->DeleteCourseButton->click();
+        } else {
+            pick([&] { f->AddCourseButton->click(); }, "cid", 9701);
+        }
+        EXPECT_EQ(save(f), QStringList()) << c.Row;
+        EXPECT_TRUE(f->LastSaveOK) << c.Row;
+        const char *links = c.EmptyList ? "" : c.Row ? "9701,9702" : "9701";
+        EXPECT_EQ(courseLinks(qint32(xp::varToInt64(f->ID))), QString::fromLatin1(links)) << c.Row;
+        EXPECT_EQ(teaches(0), QStringLiteral("9702")) << c.Row << c.EmptyList;
+        EXPECT_EQ(teachersStatements(), QStringLiteral("0")) << c.Row << c.EmptyList;
+        dropForms();
+    }
+}
+
 TEST_F(DepartmentEditForm, AFailingLinkStatementUndoesTheWholeSaveOfTheLinks)
 {
     sql(QStringLiteral("create function test_refuse_teacher() returns trigger language plpgsql as"

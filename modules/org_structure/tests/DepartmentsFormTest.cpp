@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "VarUtils.h"
 #include "qdm_data_components.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -122,6 +123,8 @@ protected:
 
     TReportShowRecorder m_reports;
     std::unique_ptr<TxpDepartmentsForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(DepartmentsForm, LoadPlacesRowsByOwnerPositionsFirstThenOrderThenName)

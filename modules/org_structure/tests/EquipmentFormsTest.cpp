@@ -10,6 +10,7 @@
 #include "RefBookForm.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -152,6 +153,8 @@ protected:
     std::unique_ptr<QWidget> m_list;
     TReportShowRecorder m_reports;
     qint32 m_mid = 0;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 // --- the record form

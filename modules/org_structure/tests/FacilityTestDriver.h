@@ -6,6 +6,9 @@
 #include "ModalDriver.h"
 #include "xpFindIndicatorFormUnit.h"
 
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +36,16 @@ inline QList<xp::testing::ModalSeen> seenWithoutBusy(const xp::testing::ModalDri
         if (s.className != QLatin1String("TxpFindIndicatorForm"))
             out << s;
     return out;
+}
+
+// Types Text key by key over what a number editor shows, as a user would.
+inline void typeOver(QWidget *Editor, const QString &Text)
+{
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(Editor))
+        spin->selectAll();
+    else if (auto *line = qobject_cast<QLineEdit *>(Editor))
+        line->selectAll();
+    QTest::keyClicks(Editor, Text);
 }
 
 } // namespace facility_tests

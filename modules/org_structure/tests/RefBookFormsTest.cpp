@@ -49,6 +49,8 @@ const char *const Fixture =
     "WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel WHERE parent = 2 AND tablename = v.t);"
     "INSERT INTO std_object_types (id, name, object_type) SELECT * FROM (VALUES (1, 'Стрелковый тир', 1), "
     "(2, 'Лекционная аудитория', 2)) v(a, b, c) WHERE NOT EXISTS (SELECT 1 FROM std_object_types);"
+    // The lesson kinds of this fixture only, without the seeded forms of attestation.
+    "DELETE FROM eventtools WHERE typeid IN (49, 54, 74, 104);"
     "INSERT INTO eventtools (typeid, alias, typename) SELECT * FROM (VALUES (1, 'Л', 'Лекция'), "
     "(2, 'С', 'Семинар'), (3, 'П', 'Практическое занятие')) v(a, b, c) WHERE NOT EXISTS (SELECT 1 FROM eventtools);"
     "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle) SELECT 7, 'Б1', 'Гуманитарный цикл' "
@@ -197,10 +199,75 @@ TEST_F(RefBookForms, EveryMemberIsFoundUnderItsTableInAnyLetterCase)
         CreateEditForm(QStringLiteral("ORDER_TYPES"), QStringLiteral("order_type_id"), nullptr, QStringLiteral("S"), 0);
     ASSERT_TRUE(works);
     EXPECT_EQ(works->ClassName(), QStringLiteral("TxpScienceWorkTypesEditForm"));
-    // The reference books, the unit forms of divisions, faculties and cathedras, the calendar books, the
-    // curriculum-side dictionaries, the facility objects, their bases and the rooms, equipment (three
-    // times) and the equipment types, and the rows of the organisation tree.
-    EXPECT_EQ(EditFormRegistry().Count(), 52);
+    // Every registration of the module, by table, parameter text and class.
+    const struct
+    {
+        const char *Table, *Param, *Class;
+    } registrations[] = {
+        {"AcademicDegree", "", "TxpAcademicDegreeEditForm"},
+        {"AcademicTitle", "", "TxpAcademicTitleEditForm"},
+        {"CancelLessonReasons", "", "TxpCancelLessonReasonsEditForm"},
+        {"EducationYears", "", "TxpEducationYearsEditForm"},
+        {"EventTools", "", "TxpEventToolsEditForm"},
+        {"MilitaryProfession", "", "TxpMilitaryProfessionEditForm"},
+        {"RoomTypes", "", "TxpRoomTypesEditForm"},
+        {"Science_assoc_levels", "", "TxpScienceAssocLevelEditForm"},
+        {"StudyYears", "", "TxpStudyYearsEditForm"},
+        {"TermsList", "", "TxpTermsListEditForm"},
+        {"acttype", "", "TActTypeEditForm"},
+        {"c_edcycle", "", "TxpEdCycleEditForm"},
+        {"calendar_groups", "", "TxpCalendarGroupEditForm"},
+        {"cathedras", "", "TxpCathedraEditForm"},
+        {"departments", "", "TxpDepartmentEditForm"},
+        {"discipline_blocks", "", "TDisciplineBlockEditForm"},
+        {"discipline_cycles", "", "TxpDisciplineCycleEditForm"},
+        {"discipline_groups", "", "TxpDisciplineGroupsEditForm"},
+        {"discipline_type", "", "TxpDisciplineTypeEditForm"},
+        {"docs_kinds", "", "TxpDocsKindsEditForm"},
+        {"education_profiles", "", "TxpEducationProfileEditForm"},
+        {"equip_group", "", "TxpEquipGroupEditForm"},
+        {"equip_type", "", "TEquipTypeEditForm"},
+        {"equipment", "curriculum_course", "TxpEquipmentEditForm"},
+        {"equipment", "division", "TxpEquipmentEditForm"},
+        {"equipment", "", "TxpEquipmentEditForm"},
+        {"faculty", "", "TxpFacultyEditForm"},
+        {"holidays", "", "TxpHolidayEditForm"},
+        {"method_assoc_levels", "", "TxpMethodAssocLevelEditForm"},
+        {"methodical_work_kinds", "", "TxpMetWorkKindsEditForm"},
+        {"order_types", "S", "TxpScienceWorkTypesEditForm"},
+        {"periods", "", "TxpPeriodEditForm"},
+        {"processes", "", "TxpProcessesTypesEditForm"},
+        {"qdm_FinalCert", "", "TxpFinalCertEditForm"},
+        {"qdm_NIR", "", "TxpNIREditForm"},
+        {"rooms", "", "TxpRoomEditForm"},
+        {"schedule_grades_values", "", "TxpGradesValuesEditForm"},
+        {"school_year", "", "TxpSchoolYearEditForm"},
+        {"science_specialization", "", "TxpScienceSpecializationEditForm"},
+        {"sport_tests", "", "TSportTestEdit"},
+        {"struct_divisions_levels", "", "TxpStructDivisionsLevelEditForm"},
+        {"struct_divisions", "", "TxpStructDivisionsEditForm"},
+        {"terms", "", "TxpTrimestrEditForm"},
+        {"training_directions", "", "TxpTrainingDirectEditForm"},
+        {"training_facilites_object_bases", "", "TTxpTrainingFacilitiesObjectsDistrictsEditForm"},
+        {"training_facilites_object_types", "", "TxpTrainingFacilitiesObjectsTypesEditForm"},
+        {"training_facilites_objects", "", "TxpTrainingFacilitesObject"},
+        {"xp_clients", "", "TxpClientEditForm"},
+        {"xp_contracts", "", "TxpContractEditForm"},
+        {"xp_news_levels", "", "TxpNewsLevelEditForm"},
+        {"xp_vocabulary", "", "TxpVocabularyEditForm"},
+        {"xp_workfields", "", "TxpScienceFieldsEditForm"},
+    };
+    QStringList expected;
+    for (const auto &r : registrations)
+        expected << QString::fromLatin1(r.Table) + u'|' + QString::fromLatin1(r.Param) + u'|' + QString::fromLatin1(r.Class);
+    expected.sort();
+    QStringList registered;
+    for (int i = 0; i < EditFormRegistry().Count(); ++i) {
+        const TxpFormCollectionItem *item = EditFormRegistry().Item(i);
+        registered << item->TableName + u'|' + item->ParamText + u'|' + item->FormClass.ClassName;
+    }
+    registered.sort();
+    EXPECT_EQ(registered, expected);
 }
 
 // --- a round trip per member

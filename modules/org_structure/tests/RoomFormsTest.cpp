@@ -23,6 +23,7 @@
 #include "xpRoomEditFormUnit.h"
 #include "xpRoomsLookFormUnit.h"
 
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QListWidget>
@@ -537,6 +538,119 @@ TEST_F(RoomForms, BindingsOfAnUnsavedRoomAreOpenedOnlyWhenItPassesTheChecks)
         EXPECT_EQ(boxes.pending(), 0);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT floor FROM rooms WHERE rid = 9501")), QStringLiteral("5"));
+}
+
+// A text still in its editor (not yet in the record) counts as a change:
+// it is asked about, checked and stored before the bindings open.
+TEST_F(RoomForms, BindingsTakeTheTextStillBeingTyped)
+{
+    struct Case
+    {
+        const char *Typed;
+        const char *Refusal; // nullptr: saved, the settings open
+        const char *Stored;
+    };
+    const Case cases[] = {{"", "Укажите название.", "Лекционная"}, {"Лекционная 2", nullptr, "Лекционная 2"}};
+    for (const Case &c : cases) {
+        auto *f = openRoom(9501);
+        ASSERT_TRUE(f);
+        ASSERT_FALSE(f->Modified);
+        f->edtName->setText(QString::fromUtf8(c.Typed));
+        ASSERT_EQ(f->Table->FieldByName(u"name")->AsString(), QStringLiteral("Лекционная"));
+        bool opened = false;
+        {
+            ModalDriver boxes;
+            boxes.press(QStringLiteral("Да"));
+            if (c.Refusal)
+                boxes.press(QStringLiteral("Ок"));
+            else
+                facility_tests::onWindow(boxes, [&opened](QWidget *w) {
+                    opened = qobject_cast<TxpSchedulingOptionsForm *>(w) != nullptr;
+                    w->close();
+                });
+            f->SetCoursesButton->click();
+            QStringList texts;
+            for (const auto &s : facility_tests::seenWithoutBusy(boxes))
+                if (s.icon >= 0)
+                    texts << s.text;
+            QStringList want{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")};
+            if (c.Refusal)
+                want << QString::fromUtf8(c.Refusal);
+            EXPECT_EQ(texts, want) << c.Typed;
+        }
+        EXPECT_EQ(opened, c.Refusal == nullptr) << c.Typed;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM rooms WHERE rid = 9501")), QString::fromUtf8(c.Stored))
+            << c.Typed;
+        dropForms();
+    }
+}
+
+// The measures keep to their columns: typing past a bound or a second
+// decimal is refused in the editor, so the save stores what was accepted.
+TEST_F(RoomForms, NumberEditorsRefuseWhatTheirColumnsCannotHold)
+{
+    const struct
+    {
+        const char *Editor;
+        const char *Field;
+        double Maximum;
+        int Decimals;
+        const char *Typed;
+        const char *Stored; // "" for NULL
+    } cases[] = {
+        {"edtArea", "area", 99999.99, 2, "123456.789", "12345.78"},
+        {"edtVolumeM3", "volume_m3", 99999.99, 2, "-5", ""},
+        {"edtVolumeM3", "volume_m3", 99999.99, 2, "99999.99", "99999.99"},
+        {"edtSeats", "volume", 100000, 0, "250000", "25000"},
+        {"edtSeats", "volume", 100000, 0, "100000", "100000"},
+        {"edtGroups", "volume_groups", 2147483647, 0, "99999999999", "999999999"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Editor);
+        SCOPED_TRACE(c.Typed);
+        auto *f = openRoom(9502);
+        ASSERT_TRUE(f);
+        auto *editor = f->findChild<QWidget *>(QString::fromLatin1(c.Editor));
+        ASSERT_TRUE(editor);
+        auto *spin = qobject_cast<QDoubleSpinBox *>(editor);
+        EXPECT_TRUE(spin) << editor->metaObject()->className();
+        if (spin) {
+            EXPECT_DOUBLE_EQ(spin->maximum(), c.Maximum);
+            EXPECT_EQ(spin->decimals(), c.Decimals);
+        }
+        // The decimal point of the editor's language.
+        facility_tests::typeOver(editor, QString::fromLatin1(c.Typed).replace(u'.', editor->locale().decimalPoint()));
+        EXPECT_EQ(save(f), QStringList());
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(%1::text, '') FROM rooms WHERE rid = 9502")
+                             .arg(QString::fromLatin1(c.Field))),
+                  QString::fromLatin1(c.Stored));
+        dropForms();
+        sql(QStringLiteral("UPDATE rooms SET area = NULL, volume_m3 = NULL, volume = NULL, volume_groups = NULL "
+                           "WHERE rid = 9502"));
+    }
+}
+
+// A stored value shows as it is and, untouched, is written back unchanged;
+// a NULL stays NULL.
+TEST_F(RoomForms, NumberEditorsShowTheStoredValuesAndKeepNulls)
+{
+    sql(QStringLiteral("UPDATE rooms SET area = 48.5, volume_groups = 2 WHERE rid = 9502"));
+    auto *f = openRoom(9502);
+    ASSERT_TRUE(f);
+    auto *area = f->findChild<QDoubleSpinBox *>(QStringLiteral("edtArea"));
+    auto *volume = f->findChild<QDoubleSpinBox *>(QStringLiteral("edtVolumeM3"));
+    auto *groups = f->findChild<QDoubleSpinBox *>(QStringLiteral("edtGroups"));
+    ASSERT_TRUE(area && volume && groups);
+    EXPECT_DOUBLE_EQ(area->value(), 48.5);
+    EXPECT_EQ(area->text(), area->locale().toString(48.5, 'f', 2));
+    EXPECT_EQ(groups->text(), QStringLiteral("2"));
+    EXPECT_EQ(volume->text().trimmed(), QString());
+    f->edtName->setText(QStringLiteral("Кабинет 202"));
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', name, area, coalesce(volume_m3::text, 'NULL'), "
+                                    "coalesce(volume::text, 'NULL'), volume_groups) FROM rooms WHERE rid = 9502")),
+              QStringLiteral("Кабинет 202|48.50|NULL|NULL|2"));
 }
 
 } // namespace

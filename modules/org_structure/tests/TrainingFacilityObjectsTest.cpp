@@ -21,6 +21,7 @@
 #include "xpTrainingFacilitiesObjectsDistrictsEditFormUnit.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QTabWidget>
 
 #include <QToolButton>
@@ -461,6 +462,48 @@ TEST_F(TrainingFacilityObjects, BaseFormStoresNoDistrictAsNullAndTheStandardType
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', militarydistrict, coalesce(standard_type::text, 'null')) "
                                     "FROM training_facilites_object_bases WHERE tfobid = 9002")),
               QStringLiteral("9002|null"));
+}
+
+// "Срок службы" 0..99 and "Износ, %" 0..100: typing past the bound is
+// refused in the editor; the save stores what was accepted.
+TEST_F(TrainingFacilityObjects, LifetimeAndWearKeepToTheirBounds)
+{
+    const struct
+    {
+        const char *Editor;
+        const char *Field;
+        int Maximum;
+        const char *Typed;
+        const char *Stored;
+    } cases[] = {
+        {"edtLifetime", "lifetime", 99, "150", "15"},
+        {"edtLifetime", "lifetime", 99, "99", "99"},
+        {"edtBroken", "broken", 100, "101", "10"},
+        {"edtBroken", "broken", 100, "100", "100"},
+        {"edtBroken", "broken", 100, "-7", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Editor);
+        SCOPED_TRACE(c.Typed);
+        sql(QStringLiteral("UPDATE training_facilites_objects SET lifetime = NULL, broken = NULL WHERE tfoid = 9101"));
+        TxpTrainingFacilitesObject *f = openObject(9101);
+        ASSERT_TRUE(f);
+        auto *editor = f->findChild<QWidget *>(QString::fromLatin1(c.Editor));
+        ASSERT_TRUE(editor);
+        auto *spin = qobject_cast<QAbstractSpinBox *>(editor);
+        EXPECT_TRUE(spin) << editor->metaObject()->className();
+        if (auto *number = qobject_cast<QDoubleSpinBox *>(editor)) {
+            EXPECT_DOUBLE_EQ(number->maximum(), c.Maximum);
+            EXPECT_EQ(number->decimals(), 0);
+        }
+        facility_tests::typeOver(editor, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(save(f), QStringList());
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(%1::text, '') FROM training_facilites_objects WHERE tfoid = 9101")
+                             .arg(QString::fromLatin1(c.Field))),
+                  QString::fromLatin1(c.Stored));
+        dropForms();
+    }
 }
 
 } // namespace

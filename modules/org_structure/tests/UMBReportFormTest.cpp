@@ -80,6 +80,44 @@ protected:
         return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                        : QStringLiteral("python3");
     }
+    // The .xls read back by python3-xlrd: its sheets, cell texts, merges,
+    // sizes and the formats of the Probes ("row,column"). The set-up script
+    // installs xlrd, so its absence fails the test.
+    static void readBack(const QString &File, const QStringList &Probes, QJsonObject &Out)
+    {
+        QProcess probe;
+        probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+        ASSERT_TRUE(probe.waitForFinished(30000) && probe.exitCode() == 0)
+            << "python3-xlrd is missing: scripts/install-deps.sh installs it";
+        const char *script = R"PY(
+import json, sys, xlrd
+wb = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sh = wb.sheet_by_index(0)
+def fmt(r, c):
+    xf = wb.xf_list[sh.cell_xf_index(r, c)]
+    font = wb.font_list[xf.font_index]
+    b = xf.border
+    return {"bold": font.weight >= 700, "italic": bool(font.italic), "font": font.name, "size": font.height / 20,
+            "h": xf.alignment.hor_align, "v": xf.alignment.vert_align, "wrap": bool(xf.alignment.text_wrapped),
+            "borders": [b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style]}
+cells = {}
+for r in range(sh.nrows):
+    for c in range(sh.ncols):
+        v = sh.cell_value(r, c)
+        if v != "":
+            cells["%d,%d" % (r, c)] = v
+print(json.dumps({"sheets": wb.sheet_names(), "cells": cells,
+                  "merged": sorted([list(x) for x in sh.merged_cells]),
+                  "heights": {str(r): sh.rowinfo_map[r].height / 20 for r in sh.rowinfo_map},
+                  "widths": {str(c): sh.colinfo_map[c].width for c in sh.colinfo_map},
+                  "fmt": {k: fmt(*map(int, k.split(","))) for k in sys.argv[2:]}}))
+)PY";
+        QProcess py;
+        py.start(python(), QStringList{QStringLiteral("-c"), QString::fromUtf8(script), File} + Probes);
+        ASSERT_TRUE(py.waitForFinished(60000));
+        ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+        Out = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    }
     QString m_short, m_name;
 };
 
@@ -136,12 +174,70 @@ TEST_F(UmbReport, ReloadLaysOutWhatTheServerFunctionsFill)
     f.close();
 }
 
+// An item row shows the item's own wear and operability; the rows above it
+// the sums weighted by units: on screen and in the file alike.
+TEST_F(UmbReport, ItemRowsShowTheirOwnPercentagesAndSumsWeighThemByUnits)
+{
+    // One more sample in the group: 1 unit at 70 %, out of order.
+    sql(QStringLiteral("INSERT INTO equipment (idequipment, inventnumber, equipname, quantity, broken, operable, canceled, "
+                       "samples, idequipgroup) VALUES (9804, 'В-2', 'Пулемёт учебный', 1, 70, false, 0, "
+                       "'современные (новейшие) образцы вооружения и военной техники', 9001)"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TxpUMBReportForm f;
+    f.show();
+    f.Reload();
+    const Model &m = f.Model();
+    // Title: units, wear %, operability %.
+    const struct
+    {
+        const char *Title;
+        const char *Units, *Wear, *Operable;
+    } rows[] = {
+        {"Компьютер", "3", "20", "100"},
+        {"Проектор", "5", "40", "0"},
+        {"Автомат учебный", "4", "10", "100"},
+        {"Пулемёт учебный", "1", "70", "0"},
+        // (5 x 40) / 5: an element with one item ("ЭВМ", the first row,
+        // holds the first base's totals).
+        {"Проекторы", "5", "40", "0"},
+        // (4 x 10 + 1 x 70) / 5, (4 x 100) / 5.
+        {"Стрелковое оружие", "5", "22", "80"},
+    };
+    const QString file = dir.filePath(QStringLiteral("umb.xls"));
+    ASSERT_TRUE(f.ExportToFile(file));
+    QJsonObject out;
+    ASSERT_NO_FATAL_FAILURE(readBack(file, {}, out));
+    const QJsonObject cells = out[u"cells"].toObject();
+    const auto sheetText = [&cells](int Row, int Col) {
+        const QJsonValue v = cells[QStringLiteral("%1,%2").arg(Row + 6).arg(Col)];
+        return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+    };
+    for (const auto &c : rows) {
+        SCOPED_TRACE(c.Title);
+        const int r = rowTitled(m, QString::fromUtf8(c.Title));
+        ASSERT_GT(r, 0);
+        const QStringList want{QString::fromLatin1(c.Units), QString::fromLatin1(c.Wear), QString::fromLatin1(c.Operable)};
+        QStringList shown, model, sheet;
+        for (int col : {6, 7, 9}) {
+            shown << f.Grid->model()->index(r, col).data().toString();
+            model << m.Cell(col, r).Text;
+            sheet << sheetText(r, col);
+        }
+        EXPECT_EQ(model, want);
+        EXPECT_EQ(shown, want);
+        EXPECT_EQ(sheet, want);
+    }
+    // The base: (3 x 20 + 5 x 40) / 8 and (3 x 100) / 8.
+    const int total = rowTitled(m, QStringLiteral("Проекторы")) + 2;
+    EXPECT_EQ(m.Cell(7, total).Text, QStringLiteral("32"));
+    EXPECT_EQ(m.Cell(9, total).Text, QStringLiteral("37"));
+    EXPECT_EQ(sheetText(total, 7), QStringLiteral("32"));
+    f.close();
+}
+
 TEST_F(UmbReport, ExportWritesTheTableBelowTheTitleRows)
 {
-    QProcess probe;
-    probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        GTEST_SKIP() << "python3-xlrd (scripts/install-deps.sh installs it) is missing";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TxpUMBReportForm f;
@@ -156,37 +252,11 @@ TEST_F(UmbReport, ExportWritesTheTableBelowTheTitleRows)
     const Model &m = f.Model();
     const int group = rowTitled(m, QStringLiteral("Стрелковое оружие"));
 
-    const char *script = R"PY(
-import json, sys, xlrd
-wb = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-sh = wb.sheet_by_index(0)
-def fmt(r, c):
-    xf = wb.xf_list[sh.cell_xf_index(r, c)]
-    font = wb.font_list[xf.font_index]
-    b = xf.border
-    return {"bold": font.weight >= 700, "italic": bool(font.italic), "font": font.name, "size": font.height / 20,
-            "h": xf.alignment.hor_align, "v": xf.alignment.vert_align, "wrap": bool(xf.alignment.text_wrapped),
-            "borders": [b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style]}
-cells = {}
-for r in range(sh.nrows):
-    for c in range(sh.ncols):
-        v = sh.cell_value(r, c)
-        if v != "":
-            cells["%d,%d" % (r, c)] = v
-print(json.dumps({"sheets": wb.sheet_names(), "cells": cells,
-                  "merged": sorted([list(x) for x in sh.merged_cells]),
-                  "heights": {str(r): sh.rowinfo_map[r].height / 20 for r in sh.rowinfo_map},
-                  "widths": {str(c): sh.colinfo_map[c].width for c in sh.colinfo_map},
-                  "fmt": {k: fmt(*map(int, k.split(","))) for k in sys.argv[2:]}}))
-)PY";
     const QStringList probes{QStringLiteral("1,1"), QStringLiteral("0,15"), QStringLiteral("6,5"),
                              QStringLiteral("%1,2").arg(Model::FixedRows + 6), QStringLiteral("%1,3").arg(group + 6),
                              QStringLiteral("%1,12").arg(group + 6)};
-    QProcess py;
-    py.start(python(), QStringList{QStringLiteral("-c"), QString::fromUtf8(script), file} + probes);
-    ASSERT_TRUE(py.waitForFinished(60000));
-    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-    const QJsonObject out = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    QJsonObject out;
+    ASSERT_NO_FATAL_FAILURE(readBack(file, probes, out));
 
     EXPECT_EQ(out[u"sheets"].toArray(), QJsonArray{QStringLiteral("Институт _связи__ _филиал_ _ Но")});
     const QJsonObject cells = out[u"cells"].toObject();

@@ -41,13 +41,13 @@ const QString &cat(int I) { return Model::Categories()[I]; }
 // "Проекторы" (req 4) with no items. Base 2: element "Тир" (req 0) with
 // one object. Then the weapon section: category 1 with an ungrouped item,
 // a group with two items, and an empty group; category 3 with one group
-// and its item.
+// and its item. Items carry their own wear and operability percentages.
 std::vector<Row> fixture()
 {
     std::vector<Row> rows{
         src("1", "ПЭВМ", "", 3, 0, 1, 6),
-        src("1", "Компьютер", "", 3, 11, 0, {}, 3, 60, 300, 1),
-        src("1", "Ноутбук", "", 3, 12, 0, {}, 5, 100, 400, 0),
+        src("1", "Компьютер", "", 3, 11, 0, {}, 3, 20, 100, 1),
+        src("1", "Ноутбук", "", 3, 12, 0, {}, 5, 20, 80, 0),
         src("1", "Проекторы", "", 3, 0, 1, 4),
         src("2", "Тир", "", 1, 0, 1, 0),
         src("2", "Тир № 1", "", 1, 21, 0, {}, 1, 30, 100, 0),
@@ -55,10 +55,10 @@ std::vector<Row> fixture()
     Row c1 = src("", "", "", 3, 0, 1, 0);
     c1.title = cat(0);
     rows.push_back(c1);
-    rows.push_back(src("", "Планшет", "П-1", 3, 31, 0, {}, 2, 0, 200, 0));
+    rows.push_back(src("", "Планшет", "П-1", 3, 31, 0, {}, 2, 0, 100, 0));
     rows.push_back(src("", "Стрелковое оружие", "", 3, 0, 10));
-    rows.push_back(src("", "Автомат", "А-1", 3, 32, 0, {}, 10, 150, 1000, 0, 5));
-    rows.push_back(src("", "Пистолет", "А-2", 3, 33, 0, {}, 6, "x", 600, 2));
+    rows.push_back(src("", "Автомат", "А-1", 3, 32, 0, {}, 10, 15, 100, 0, 5));
+    rows.push_back(src("", "Пистолет", "А-2", 3, 33, 0, {}, 6, "x", 100, 2));
     rows.push_back(src("", "Пустая группа", "", 3, 0, 10));
     Row c3 = c1;
     c3.title = cat(2);
@@ -147,7 +147,8 @@ TEST(UMBReportModel, OneTotalRowPerBaseWithTheBaseBlocksAndSums)
     EXPECT_EQ(range(m, 1, 6), QStringLiteral("1,4-1,8"));
     EXPECT_EQ(range(m, 2, 9), QStringLiteral("2,9-2,11"));
     EXPECT_EQ(m.BlockText(2, 10), QStringLiteral("База 2"));
-    // Base 1 requires 10 and holds 8: provision 80; wear 160/8, operability 700/8.
+    // Base 1 requires 10 and holds 8: provision 80; wear (3 x 20 + 5 x 20) / 8,
+    // operability (3 x 100 + 5 x 80) / 8.
     EXPECT_EQ(values(m, 8), (QStringList{"10", "8", "20", "80", "87", "1"}));
     // The first block's totals also stand in the first data row.
     EXPECT_EQ(values(m, 4), (QStringList{"10", "8", "20", "80", "87", "1"}));
@@ -177,9 +178,10 @@ TEST(UMBReportModel, ElementsAndGroupsSumTheirItems)
     // The category sums its items, grouped or not.
     const int category = rowTitled(m, cat(0));
     EXPECT_EQ(values(m, category), (QStringList{"0", "18", "8", "0", "100", "2"}));
-    // Items: "-" for required and provision, values as given.
+    // Items: "-" for required and provision, their own values as given.
     const int item = rowTitled(m, QStringLiteral("Автомат"));
-    EXPECT_EQ(values(m, item), (QStringList{"-", "10", "150", "-", "1000", "0"}));
+    EXPECT_EQ(values(m, item), (QStringList{"-", "10", "15", "-", "100", "0"}));
+    EXPECT_EQ(values(m, rowTitled(m, QStringLiteral("Ноутбук"))), (QStringList{"-", "5", "20", "-", "80", "0"}));
     EXPECT_EQ(m.Cell(3, item).Background, QRgb(0xFFFFFF));
     EXPECT_EQ(m.Cell(3, group).Background, QRgb(0xE9E9F0));
     EXPECT_TRUE(m.Cell(3, group).FontStyle & Model::fsUnderline);

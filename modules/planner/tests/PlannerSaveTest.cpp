@@ -9,6 +9,7 @@
 
 #include "Clock.h"
 #include "DateUtils.h"
+#include "Exception.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -241,7 +242,15 @@ TEST_F(PlannerSave, AWalkRefusesAPeriodListShorterThanTheDay)
 {
     WalkWorld world;
     world.put(0, 3, world.twoPairs, {9311});
-    EXPECT_ANY_THROW(planner_save::SlotWalk(*world.model, world.grid, 0, {501, 502, 503}, [](const TWeek &) { return 1; }));
+    int weeks = 0;
+    try {
+        planner_save::SlotWalk(*world.model, world.grid, 0, {501, 502, 503}, [&weeks](const TWeek &) { return ++weeks; });
+        ADD_FAILURE() << "the walk went on";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("В учебном году задано пар в день: 3, а нужно: 4."));
+    }
+    // No week was asked for: nothing of the save was sent.
+    EXPECT_EQ(weeks, 0);
 }
 
 namespace {
@@ -528,6 +537,27 @@ TEST_F(PlannerSaveStep, AFailedSaveLeavesNothingAndTheConnectionUsable)
     }
 }
 
+TEST_F(PlannerSaveStep, APeriodListShorterThanTheDayIsRefusedBeforeAnythingIsSent)
+{
+    auto f = atStepFour();
+    // Two pairs of the year left for the day of three the wizard read with the term.
+    exec(QStringLiteral("UPDATE periods SET status = 0 WHERE lid = 7213"));
+    const QString sequence = QStringLiteral("SELECT last_value || '/' || is_called FROM "
+                                            "qdm_schedule_variants_master_f_qdm_schedule_variants_master_seq");
+    const QString keys = scalar(sequence);
+    const qsizetype before = m_dialogs.calls().size();
+    f->e04_GetSchedule_Button->click();
+    ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(
+        QStringLiteral("В учебном году задано пар в день: 2, а нужно: 3.")))
+        << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    // No master row was tried: its key is still unused.
+    EXPECT_EQ(scalar(sequence), keys);
+    EXPECT_EQ(count("qdm_schedule_variants_master"), 0);
+    EXPECT_EQ(enabled(*f), QStringLiteral("IV"));
+    EXPECT_FALSE(busyWindowLeft());
+}
+
 TEST_F(PlannerSaveStep, APlanThatBreaksAHardRestrictionIsSavedOnlyWhenTheUserSaysSo)
 {
     // A second plan that starts after the term: its pairs can never be
@@ -645,6 +675,28 @@ TEST_F(PlannerSave, TheReportListsTheFindingsByKindWithTheirNamesAndCopiesThem)
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().at(0).buttons, (QStringList{QStringLiteral("Копировать"), QStringLiteral("Сохранить"),
                                                          QStringLiteral("Не сохранять")}));
+}
+
+// A name with a percent sign and a digit is shown as stored, the figures
+// of the line in their own places.
+TEST_F(PlannerSave, ReportLinesKeepNamesWithPercentDigits)
+{
+    exec(QString::fromUtf8(NamesFixture));
+    exec(QStringLiteral("DELETE FROM complex_thematic_planning_stream;"
+                        "INSERT INTO complex_thematic_planning_stream (id_ctps, title, id_term) VALUES (100, 'Поток %1 (%2)', 1)"));
+    planner_test::World world;
+    planner_test::World::theme(world.work(100, 100), 1, 2, 1, "", "500");
+    world.complete();
+    world.model->TeachersBusy().AddBusy(500, world.date(0), world.date(13), 1, 1);
+    TxpSchedulePlannerIndividual best(*world.model, nullptr, 1);
+    best.Genes = {planner_test::genes({{planner_test::Mon, 1}})};
+    const std::vector<TxpSchedulePlannerFinding> findings = TxpSchedulePlannerDiagnosis(*world.model).RunFindings(best);
+    TxpSchedulePlannerClashReportForm form(nullptr, *world.model, findings, true, TxpSchedulePlannerClashReportForm::TMode::Inform);
+    EXPECT_EQ(form.Lines(),
+              (QStringList{QStringLiteral("Не расставлены пары:"),
+                           QStringLiteral("  поток «Поток %1 (%2)», Лекция: не расставлено пар 2; причины: ограничение "
+                                          "преподавателя Иванов П.И. — 2; до конца периода не осталось времени по недельной "
+                                          "схеме — 1.")}));
 }
 
 TEST_F(PlannerSave, AStreamsReportNamesTheStreamOnceAndNoCourse)

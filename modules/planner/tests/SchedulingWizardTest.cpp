@@ -24,8 +24,9 @@ void registerPlannerModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
-// School years before and after today (two of them begin on the same day:
-// the larger key is the current one); the current year has two terms, the
+// School years before and after today (two main years begin on the same day:
+// the larger key is the current one; a sub-year of it without terms begins then
+// too and is not); the current year has two terms, the
 // later one stored first, and three pairs a day. Group ВТ-11 has its
 // qualification demand, curriculum and a thematic plan for its one
 // discipline of the first semester.
@@ -40,7 +41,9 @@ INSERT INTO school_year (xp_key, name, begdate) VALUES
   (7101, 'Прошлый год', date_trunc('year', now())::date - 700),
   (7099, 'Текущий год (старая запись)', date_trunc('year', now())::date - 120),
   (7102, 'Текущий год', date_trunc('year', now())::date - 120),
+  (7104, 'Текущий год (выпускной курс)', date_trunc('year', now())::date - 120),
   (7103, 'Будущий год', date_trunc('year', now())::date + 800);
+UPDATE school_year SET main = 7102 WHERE xp_key = 7104;
 INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES
   (7201, 'Весенний семестр', 7102, to_char(date_trunc('year', now())::date + 30, 'DD.MM.YYYY'),
    to_char(date_trunc('year', now())::date + 150, 'DD.MM.YYYY')),
@@ -128,7 +131,7 @@ TEST_F(SchedulingWizard, OpeningSelectsTheCurrentYearAndItsFirstTermByDate)
     EXPECT_EQ(f->school_year_cxComboBox->currentText(), QStringLiteral("Текущий год"));
     EXPECT_EQ(GetSelectedKey(f->school_year_cxComboBox, -1), 7102);
     // All school years, by their begin.
-    EXPECT_EQ(f->school_year_cxComboBox->count(), 4);
+    EXPECT_EQ(f->school_year_cxComboBox->count(), 5);
     EXPECT_EQ(f->school_year_cxComboBox->itemText(0), QStringLiteral("Прошлый год"));
     EXPECT_EQ(f->terms_cxComboBox->count(), 2);
     EXPECT_EQ(f->terms_cxComboBox->currentText(), QStringLiteral("Осенний семестр"));

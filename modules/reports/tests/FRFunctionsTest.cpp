@@ -34,9 +34,8 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        std::function<void(const xp::TReportRequest &)> show;
-        std::function<void()> preview;
-        registerReportBridge(show, preview);
+        xp::TModuleRegistry registry;
+        registerReportsModule(registry);
     }
     QVariant call(const QString &Name, const QVariantList &Args)
     {
@@ -58,9 +57,10 @@ protected:
         Memo *m = band()->addMemo(Name);
         m->font.size = 10;
         const QFontMetricsF fm(m->font.toQFont(), xp::report::measureDevice());
-        // usable width = width * 96 / 72 - 4, line height = size * 96 / 72 * 1.2
-        m->width = (fm.horizontalAdvance(Fits) + 4 + fm.horizontalAdvance(QStringLiteral("1")) / 2) * 72 / 96;
-        m->height = (Rooms * (10.0 * 96 / 72 * 1.2) + 0.1) * 72 / 96;
+        // In the device's pixels: the text width within the two side gaps,
+        // and Rooms lines of 1.2 times the font size.
+        m->width = fm.horizontalAdvance(Fits) + m->gapLeft + m->gapRight + fm.horizontalAdvance(QStringLiteral("1")) / 2;
+        m->height = Rooms * (10.0 * 96 / 72 * 1.2) + 0.1;
         m->text = QStringLiteral("keep");
         return m;
     }
@@ -269,11 +269,12 @@ TEST_F(ScriptFunctions, FitKeepsLinesWithinTheMemoAndGivesBackTheRest)
     } cases[] = {
         {two, QStringLiteral("11 22 33"), QStringLiteral("11 22\r\n33"), QString()},
         {two, QStringLiteral("11 22 33 44 55 66 77"), QStringLiteral("11 22\r\n33 44"), QStringLiteral("55 66 77")},
-        // the last line of a text takes no room of its own
-        {one, QStringLiteral("11 22 33"), QStringLiteral("11 22\r\n33"), QString()},
+        // the last line needs its room too
+        {one, QStringLiteral("11 22 33"), QStringLiteral("11 22"), QStringLiteral("33")},
+        {one, QStringLiteral("11 22"), QStringLiteral("11 22"), QString()},
         // a word wider than the memo stands on a line of its own
         {two, QStringLiteral("1234567890123"), QStringLiteral("\r\n1234567890123"), QString()},
-        {two, QStringLiteral("11 1234567890123 22"), QStringLiteral("11\r\n1234567890123\r\n22"), QString()},
+        {two, QStringLiteral("11 1234567890123 22"), QStringLiteral("11\r\n1234567890123"), QStringLiteral("22")},
         // line breaks and double blanks are empty lines
         {two, QStringLiteral("11 \r\n22 33"), QStringLiteral("11\r\n22 33"), QString()},
         {two, QStringLiteral("11  22"), QStringLiteral("11\r\n22"), QString()},
@@ -286,6 +287,17 @@ TEST_F(ScriptFunctions, FitKeepsLinesWithinTheMemoAndGivesBackTheRest)
         TxpFRFunctions::FitTextToMemo(c.text, *c.memo, fitted, rest);
         EXPECT_EQ(fitted, c.fitted);
         EXPECT_EQ(rest, c.rest);
+        // Each fitted line of several words is one line where the painter
+        // lays the memo out, and the lines stay within its height.
+        const QStringList lines = fitted.split(QStringLiteral("\r\n"));
+        EXPECT_LE(lines.size() * (c.memo->font.size * 96 / 72 * 1.2), c.memo->height);
+        for (const QString &line : lines) {
+            if (!line.contains(u' '))
+                continue;
+            const xp::report::MemoLayout painted(line, c.memo->font, c.memo->width - c.memo->gapLeft - c.memo->gapRight,
+                                                 true, false, xp::report::HAlign::Left);
+            EXPECT_EQ(painted.lines().size(), 1u) << line.toStdString();
+        }
     }
 }
 

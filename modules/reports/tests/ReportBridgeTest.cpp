@@ -72,6 +72,10 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
+        // The tests key their own queries by small numbers: the seeded ones move out of the way.
+        db().scalar(QStringLiteral("UPDATE xp_report_query SET xp_rpt_q_id = xp_rpt_q_id + 100000, parent_q_id = "
+                                   "CASE WHEN parent_q_id > 0 THEN parent_q_id + 100000 ELSE parent_q_id END "
+                                   "WHERE xp_rpt_q_id < 100000"));
         setReportSleeper([this](int Ms) {
             m_waits.append(Ms);
             QCoreApplication::processEvents();
@@ -653,9 +657,11 @@ TEST_F(ReportBridge, ShellRequestsBecomeParamsInOrderWithThePartAsMode)
     TReportShowRecorder recorder;
     setReportShower(&recorder);
     const auto restore = qScopeGuard([] { setReportShower(nullptr); });
-    std::function<void(const xp::TReportRequest &)> show;
-    std::function<void()> preview;
-    registerReportBridge(show, preview);
+    xp::TModuleRegistry registry;
+    registerReportsModule(registry);
+    ASSERT_NE(registry.ReportService(), nullptr);
+    const xp::TReportEntry show = registry.ReportService()->Show;
+    const std::function<void()> preview = registry.ReportService()->PreviewPrepared;
     show({QStringLiteral("Учебная карточка курсанта"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
           {1, QStringLiteral("два")}, 2});
     preview();
@@ -924,8 +930,8 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
                                     "WHERE whocreate = 'admin'); DELETE FROM xp_report WHERE whocreate = 'admin'"));
     });
     const QStringList names =
-        db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE whocreate = "
-                                   "'admin' AND templatearh IS NOT NULL"))
+        db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE (whocreate = 'admin' OR name IN "
+                                   "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка')) AND templatearh IS NOT NULL"))
             .split(u'|');
     ASSERT_EQ(names.size(), 5);
 

@@ -58,9 +58,8 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        std::function<void(const xp::TReportRequest &)> show;
-        std::function<void()> preview;
-        registerReportBridge(show, preview);
+        xp::TModuleRegistry registry;
+        registerReportsModule(registry);
         xpApp().GetUserInfo()->Login = QStringLiteral("metodist");
     }
     void TearDown() override
@@ -642,7 +641,8 @@ TEST_F(ReportEditor, EveryDemoTemplateOpensInTheDesignerWithItsDataSetsAndCloses
     const QString err = db().errorOf(QString::fromUtf8(demo.readAll()));
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
     const QStringList ids = scalar(QStringLiteral("SELECT string_agg(xp_rpt_id::text, ',' ORDER BY \"Order\") FROM "
-                                                  "xp_report WHERE whocreate = 'admin' AND templatearh IS NOT NULL"))
+                                                  "xp_report WHERE (whocreate = 'admin' OR name IN "
+                                                  "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка')) AND templatearh IS NOT NULL"))
                                 .split(u',');
     ASSERT_EQ(ids.size(), 5);
     // The card's and the rating schema's queries read the tables their callers fill.

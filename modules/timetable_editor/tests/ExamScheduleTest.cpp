@@ -11,6 +11,7 @@
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpDataModuleUnit.h"
 #include "xpExamScheduleLookFormUnit.h"
@@ -118,6 +119,8 @@ protected:
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     TReportShowRecorder m_reports;
     std::unique_ptr<TExamScheduleLookForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(ExamSchedule, TheYearOfTodayAndThePeriodOfTodayOrTheFirst)

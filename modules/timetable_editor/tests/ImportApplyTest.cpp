@@ -311,6 +311,31 @@ TEST_F(ImportApply, ACellWithoutARowGetsANewRowOfItsGroup)
     EXPECT_EQ(cell->Lesson(0)->Tid, m_form->UndoHistory[0].NewRows.at(0));
 }
 
+// The new row carries the course key of the band it shows in: a refresh of
+// the group's day finds it there again.
+TEST_F(ImportApply, ANewRowStaysInItsCellAfterARefreshOfTheGroupsDay)
+{
+    TcxTreeListColumn *column = m_form->GetGroupColumn(9052);
+    ASSERT_TRUE(column && column->Band());
+    TxpCellInfoSheduling *cell = m_form->GetCellInfo(m_form->GetPeriodNode(2, 9022), column);
+    ASSERT_TRUE(cell);
+    cell->Clear();
+    EXPECT_EQ(apply(2, 9022, 9052, QStringLiteral("Семинар"), QString(), QStringLiteral("ИР"), QStringLiteral("112"),
+                    QStringLiteral("Ершова")),
+              QString());
+    ASSERT_EQ(m_form->UndoHistory.size(), 1u);
+    const qint32 tid = m_form->UndoHistory[0].NewRows.at(0);
+    EXPECT_EQ(intOf(QStringLiteral("select kursid from %1 where tid = %2").arg(m_form->WorkTable).arg(tid)),
+              qint32(column->Band()->Tag()));
+    m_form->RefreshChangedCells(QString::number(tid));
+    cell = m_form->GetCellInfo(m_form->GetPeriodNode(2, 9022), m_form->GetGroupColumn(9052));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->ActiveLessonCount(), 1);
+    const TLessonData *lesson = cell->FindLesson(tid);
+    ASSERT_NE(lesson, nullptr) << "the refresh skipped the row";
+    EXPECT_FALSE(lesson->IsPlaceholder);
+}
+
 TEST_F(ImportApply, TeachersAreMatchedByTheNameFormatCode)
 {
     sql(QStringLiteral(

@@ -12,6 +12,7 @@
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpComponent.h"
@@ -132,6 +133,8 @@ protected:
     TReportShowRecorder m_reports;
     std::unique_ptr<TxpqdmScheduleTeachersForm> m_form;
     qint32 m_mid = 0;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(PersonalTimetable, ReadersAndUsersWithoutADivisionSeeOnlyThemselves)

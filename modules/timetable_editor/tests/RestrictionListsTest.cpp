@@ -10,6 +10,7 @@
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -173,6 +174,8 @@ protected:
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     TReportShowRecorder m_reports;
     std::unique_ptr<TxpLookForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 QVariant paramOf(const TReportShowRecorder::Call &Call, const QString &Name)

@@ -19,6 +19,7 @@
 #include "xpqdmSchedulingFormUnit.h"
 #include "xpqdmSchedulingTeachersFormUnit.h"
 
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 
@@ -235,6 +236,8 @@ protected:
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<TxpqdmSchedulingForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 // --- the buffer and paste
@@ -823,6 +826,28 @@ TEST_F(WeeklyCopy, TheDisciplineCheckReplacesWhatTheUserConfirmed)
     settle(d);
     ASSERT_EQ(boxes(d).size(), 1);
     EXPECT_EQ(boxes(d)[0].text, QStringLiteral("Дисциплины расписания соответствуют учебному плану"));
+}
+
+// Group 74589 agrees with А-13 (9053) in its low 16 bits: the check reads the
+// whole key of the column.
+TEST_F(WeeklyCopy, TheDisciplineCheckReadsTheWholeGroupKey)
+{
+    sql(QStringLiteral("INSERT INTO groupname (gid, name, year, idfaculty, owner_gid, cid, f_militaryprofession, syid) VALUES"
+                       " (74589, 'В-13', 1, 9031, 0, -1, 9302, 9321);"
+                       "INSERT INTO group_history (gid, school_year, name, year) VALUES (74589, 9001, 'В-13', 1);"
+                       "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, hours, xp_part, pair_type_id)"
+                       " VALUES (9210, 9061, 1, 9022, 74589, 9081, 2, 0, 9111)"));
+    TxpqdmSchedulingForm &f = loaded();
+    QStringList shownDialogs;
+    SetScheduleCourseReplace([&](QWidget *, const QString &Courses, qint32 Demand, const QString &Caption, QString &) {
+        shownDialogs << QStringLiteral("%1|%2|%3").arg(Courses).arg(Demand).arg(Caption);
+        return 5;
+    });
+    ModalDriver none;
+    focus(1, 9022, 74589);
+    f.FixRUPClick();
+    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_EQ(shownDialogs, QStringList{QStringLiteral("9081|9332|В-13")});
 }
 
 TEST_F(WeeklyCopy, AReplacementOnlyAmongRequirementsChangesNoRow)

@@ -18,6 +18,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpSchedulingGroupFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "timetable_setup/PrintTextLayoutUnit.h"
 
@@ -186,6 +187,8 @@ protected:
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<TxpSchedulingGroupForm> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 QDate day(int m, int d)

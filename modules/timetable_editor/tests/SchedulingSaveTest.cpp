@@ -23,6 +23,7 @@
 #include "xpqdmSchedulingFormUnit.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -510,6 +511,34 @@ TEST_F(WeeklySave, SaveAsCopiesIntoAFreeVariantByTheCopyFlags)
                              "NULLIF(idcathedra, 0), retake"));
 }
 
+// After the copy the busy form is gone and the target free before the
+// reload starts.
+TEST_F(WeeklySave, SaveAsReleasesTheBusyFormAndTheTargetBeforeTheReload)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    SetScheduleVariantPicker([](qint32, const QString &) { return SaveTarget{9062, false, false}; });
+    bool saveFormShown = true, targetFree = false;
+    QString reloadTitle;
+    ModalDriver boxes;
+    boxes.leaveOpen(); // the busy window of the save
+    boxes.then([&](QWidget *w) {
+        reloadTitle = w->windowTitle();
+        saveFormShown = false;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != w && t->isVisible() && t->windowTitle() == QStringLiteral("Сохранение..."))
+                saveFormShown = true;
+        targetFree = dm().AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062);
+        if (targetFree)
+            dm().RemoveLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9062);
+    });
+    f.SaveIntoOtherVariant();
+    settle(boxes);
+    EXPECT_NE(reloadTitle, QStringLiteral("Сохранение...")) << "the reload's own busy window";
+    EXPECT_FALSE(saveFormShown);
+    EXPECT_TRUE(targetFree);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sh_var_id = 9062")), 6);
+}
+
 TEST_F(WeeklySave, TheVariantPickerGivesTheVariantAndTheCopyOptions)
 {
     TxpqdmSchedulingForm &f = loaded();
@@ -922,6 +951,26 @@ TEST_F(WeeklyCell, EditingSavedIsOneStepCancelledOrFailedLeavesTheRow)
     m_script = [](FakeLessonEditForm &) { return false; };
     f.N2Click();
     EXPECT_EQ(m_run.params.value(QStringLiteral("has_full_pair")), 1);
+}
+
+// Undoing a cancelled edit that fails reaches the editor's error handling
+// like any other failing statement, and the editor is usable again.
+TEST_F(WeeklyCell, AFailingUndoOfACancelledEditIsReportedNotFatal)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    focus(1, 9021, 9051);
+    dm().ExecuteSQL(QStringLiteral(
+        "create function pg_temp.refuse_work_delete() returns trigger language plpgsql as "
+        "$$ begin raise exception 'удаление запрещено'; end $$; "
+        "create trigger refuse_work_delete before delete on schedulingt for each row "
+        "execute function pg_temp.refuse_work_delete()"));
+    m_script = [](FakeLessonEditForm &) { return false; };
+    EXPECT_THROW(f.N2Click(), Exception);
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_TRUE(f.UndoHistory.empty());
+    dm().ExecuteSQL(QStringLiteral("drop trigger refuse_work_delete on schedulingt"));
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt where tid = %1").arg(m_run.id)), 1)
+        << "the copy stays as the failure left it";
 }
 
 TEST_F(WeeklyCell, EditOnTwoSubgroupLessonsCancelledDoesNothing)

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <memory>
 
 void registerTimetableEditorModule(xp::TModuleRegistry &Registry);
@@ -148,6 +149,40 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(Boxes.pending(), 0);
     }
+    // Queues on Boxes one dispatcher per Script entry: "list" closes a result
+    // list, "form" notes the caption and text of the window into m_form and
+    // closes it, any other entry presses that button of a message box. Busy
+    // windows go by. The windows met go into m_seen ("title: text").
+    void answer(ModalDriver &Boxes, const QStringList &Script)
+    {
+        m_script = Script;
+        m_next = 0;
+        m_seen.clear();
+        m_formSeen.clear();
+        m_act = [this, &Boxes](QWidget *w) {
+            const xp::testing::ModalSeen d = ModalDriver::describe(w);
+            if (d.title.startsWith(QStringLiteral("Загрузка"))) {
+                Boxes.then(m_act);
+                return;
+            }
+            const QString step = m_script.value(m_next++);
+            m_seen << d.title + QStringLiteral(": ") + QString(d.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (step == QStringLiteral("form")) {
+                const auto *memo = w->findChild<QPlainTextEdit *>();
+                m_formSeen = QStringList{w->windowTitle(), memo ? memo->toPlainText() : d.text};
+            }
+            if (step == QStringLiteral("list") || step == QStringLiteral("form")) {
+                w->close();
+                return;
+            }
+            xp::testing::clickButton(w, step);
+        };
+        for (qsizetype i = 0; i < Script.size(); ++i)
+            Boxes.then(m_act);
+    }
+    QStringList m_script, m_seen, m_formSeen;
+    qsizetype m_next = 0;
+    std::function<void(QWidget *)> m_act;
     QString variantOf(qint32 Week) { return scalar(QStringLiteral("select coalesce(sh_var_id::text, 'null') from qdm_weeks where week_id = %1").arg(Week)); }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
@@ -376,37 +411,79 @@ TEST_F(WeekDays, MovingAWeekChecksItsVariantAndGradesBeforeTheServerMove)
     {
         qint32 week, variant;
         QVariant current;
+        QStringList answers; // the windows of the week's variant change, in order
         bool success;
         const char *message;
     };
     const QVariant null = xp::varNull();
+    const QString no = QStringLiteral("Нет"), yes = QStringLiteral("Да");
     const Case cases[] = {
         // A variant of another week; also for a week without one of its own.
-        {9102, 9061, 9063, false, "2 неделя: Вариант расписания: Основной уже используется для недели: 1 неделя"},
-        {9104, 9061, null, false, "Подготовка: Вариант расписания: Основной уже используется для недели: 1 неделя"},
-        {9102, 9065, 9063, false,
+        {9102, 9061, 9063, {}, false, "2 неделя: Вариант расписания: Основной уже используется для недели: 1 неделя"},
+        {9104, 9061, null, {}, false, "Подготовка: Вариант расписания: Основной уже используется для недели: 1 неделя"},
+        // The grades: the warning and the list of the week's variant change.
+        {9102, 9065, 9063, {QStringLiteral("Ок"), QStringLiteral("list")}, false,
          "2 неделя: По несовпадающим занятиям есть оценки. Невозможно изменить вариант расписания."},
-        {9101, 9066, 9061, false,
-         "1 неделя: \n\rНе удалось заменить расписание:\r\nНет занятия в новом варианте для домашнего задания: "
-         "Тактика, А-11, Понедельник"},
+        // Homework on a lesson 9066 lacks: declined, nothing to report ...
+        {9101, 9066, 9061, {no, no}, false, ""},
+        // ... agreed: the homework stays on its lesson and the week moves.
+        {9101, 9066, 9061, {no, yes}, true, "1 неделя: "},
         // The week's own variant again passes both guards.
-        {9102, 9063, 9063, true, "2 неделя: "},
+        {9102, 9063, 9063, {}, true, "2 неделя: "},
         // Nothing to carry for a week without a variant; the grade of another week is no obstacle.
-        {9104, 9065, null, true, "Подготовка: "},
+        {9104, 9065, null, {}, true, "Подготовка: "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         bool success = !c.success;
         QString message;
-        MoveWeekToVariant(c.week, c.variant, c.current, success, message);
+        {
+            ModalDriver boxes;
+            answer(boxes, c.answers);
+            MoveWeekToVariant(c.week, c.variant, c.current, success, message);
+            settle(boxes);
+        }
         EXPECT_EQ(success, c.success);
         EXPECT_EQ(message, QString::fromUtf8(c.message));
+        if (c.success) {
+            EXPECT_EQ(variantOf(c.week), QString::number(c.variant)) << "the move writes the week's variant";
+        }
     }
-    // Only the moves that passed both guards reached the server, with the old variant 0 for none.
+    // Only the weeks with a variant that passed the checks reached the server.
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(w || ':' || o || ':' || v, ',' order by n) from test_upshift_calls")),
-              QStringLiteral("9101:9061:9066,9102:9063:9063,9104:0:9065"));
-    // Nothing was carried for the refused move: the homework stays with its lesson.
+              QStringLiteral("9101:9061:9066,9102:9063:9063"));
+    // The homework of the lesson without twin stays with it.
     EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_homework where week_id = 9101")), QStringLiteral("9201"));
+}
+
+// A failure after the server's carry-over undoes it: the week's records and
+// its variant change together or not at all.
+TEST_F(WeekDays, TheCarryOverAndTheWeeksVariantGoInOneTransaction)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, xp_part) VALUES"
+                    " (9251, 9066, 1, 1, 9051, 9081, 0), (9252, 9066, 2, 1, 9051, 9081, 0);"
+                    "INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9201, 1, '5', 9101);"))
+                    .isEmpty());
+    TxpWeekDaysForm &f = open();
+    f.DataGrid->setMarked(recordOf(9101), true);
+    {
+        const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_weeks"), QStringLiteral("UPDATE"),
+                                                  QStringLiteral("неделя занята"));
+        ModalDriver boxes;
+        boxes.leaveOpen(); // the busy window of the picker's list
+        boxes.then([](QWidget *w) {
+            auto *p = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(p);
+            p->MarkKeys(QStringLiteral("9066"));
+            xp::testing::clickButton(p, QStringLiteral("Выбрать"));
+        });
+        EXPECT_ANY_THROW(f.SelectVarBtnClick());
+        settle(boxes);
+    }
+    EXPECT_EQ(variantOf(9101), QStringLiteral("9061"));
+    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades where week_id = 9101")), QStringLiteral("9201"))
+        << "the grade stays with the variant the week keeps";
 }
 
 // Weeks and chosen variants pair by position; failures come together at the end.
@@ -419,15 +496,17 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
         QList<qint32> weeks;
         QString variants;
         QString bound; // 9104, 9102, 9103 afterwards
+        QStringList checks; // the windows of the checks between the picker and the end
         QString errors; // empty: the information instead
     };
+    const QStringList graded{QStringLiteral("Ок"), QStringLiteral("list")};
     const Case cases[] = {
         // Three weeks and two variants: the third week keeps what it had.
-        {{9104, 9102, 9103}, QStringLiteral("9064,9066"), QStringLiteral("9064,9063,null"),
+        {{9104, 9102, 9103}, QStringLiteral("9064,9066"), QStringLiteral("9064,9063,null"), graded,
          QStringLiteral("2 неделя: По несовпадающим занятиям есть оценки. Невозможно изменить вариант расписания.")},
         // One week and three variants: the first chosen only.
-        {{9103}, QStringLiteral("9064,9065,9066"), QStringLiteral("null,9063,9064"), QString()},
-        {{9104, 9102, 9103}, QStringLiteral("9061,9065,9066"), QStringLiteral("null,9063,9066"),
+        {{9103}, QStringLiteral("9064,9065,9066"), QStringLiteral("null,9063,9064"), {}, QString()},
+        {{9104, 9102, 9103}, QStringLiteral("9061,9065,9066"), QStringLiteral("null,9063,9066"), graded,
          QStringLiteral("Подготовка: Вариант расписания: Основной уже используется для недели: 1 неделя\n\r"
                         "2 неделя: По несовпадающим занятиям есть оценки. Невозможно изменить вариант расписания.")},
     };
@@ -441,7 +520,7 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
         for (qint32 w : c.weeks)
             f.DataGrid->setMarked(recordOf(w), true);
         ModalDriver boxes;
-        QString pickerTitle, formTitle, formText;
+        QString pickerTitle;
         boxes.leaveOpen(); // the busy window of the picker's list
         boxes.then([&](QWidget *w) {
             auto *p = qobject_cast<TxpLookupForm *>(w);
@@ -450,16 +529,11 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
             p->MarkKeys(c.variants);
             xp::testing::clickButton(p, QStringLiteral("Выбрать"));
         });
-        boxes.then([&](QWidget *w) {
-            formTitle = w->windowTitle();
-            if (auto *memo = w->findChild<QPlainTextEdit *>())
-                formText = memo->toPlainText();
-            else
-                formText = ModalDriver::describe(w).text;
-            w->close();
-        });
+        answer(boxes, c.checks + QStringList{QStringLiteral("form")});
         f.SelectVarBtnClick();
         settle(boxes);
+        ASSERT_EQ(m_formSeen.size(), 2);
+        const QString formTitle = m_formSeen[0], formText = m_formSeen[1];
         EXPECT_EQ(pickerTitle, QStringLiteral("Выберите варианты для привязки "));
         EXPECT_EQ(variantOf(9104) + u',' + variantOf(9102) + u',' + variantOf(9103), c.bound);
         if (c.errors.isEmpty()) {

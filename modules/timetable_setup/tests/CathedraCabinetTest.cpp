@@ -1,6 +1,7 @@
 // The head-of-cathedra cabinet: its lists, presets, entries and the loading
 // indicator its views share.
 
+#include "TestModuleShell.h"
 #include "CathedraCabinetFixture.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -63,7 +64,6 @@ protected:
     void TearDown() override
     {
         m_cabinet.reset();
-        TxpGeniralPrsAccHeadOfDepForm::SetFormRegistry(nullptr);
         ModuleTest::TearDown();
     }
 
@@ -88,6 +88,7 @@ protected:
     }
 
     xp::TModuleRegistry m_registry;
+    xp::testing::TestModuleShell m_shell{&m_registry};
     std::unique_ptr<TxpGeniralPrsAccHeadOfDepForm> m_cabinet;
 };
 

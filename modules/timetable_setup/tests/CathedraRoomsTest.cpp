@@ -2,6 +2,7 @@
 // lesson cells and their colours) and the rooms of a date (entries per
 // room and pair), their warnings and exports.
 
+#include "TestModuleShell.h"
 #include "CathedraViewsFixture.h"
 #include "QStringPrintTo.h"
 
@@ -360,7 +361,7 @@ TEST_F(CathedraRooms, CabinetEntriesCreateTheirViewsWithTheCabinetsIndicator)
 {
     xp::TModuleRegistry registry;
     registerTimetableSetupModule(registry);
-    const auto unset = qScopeGuard([] { TxpGeniralPrsAccHeadOfDepForm::SetFormRegistry(nullptr); });
+    xp::testing::TestModuleShell shell(&registry);
     TestPresetsOwner cabinet;
     cabinet.show();
     QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpDataModuleUnit.h"
 
@@ -130,6 +131,8 @@ protected:
     }
 
     std::unique_ptr<TCathedraSchedule> m_form;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(CathedraWeek, AfterCreationTheYearAndItsWeeksAndSixEmptyDays)

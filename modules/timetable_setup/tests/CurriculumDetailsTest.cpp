@@ -4,6 +4,8 @@
 
 #include "ModuleTest.h"
 
+#include <memory>
+
 #include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
@@ -56,8 +58,7 @@ const char *const DetailsFixture =
     "INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES (9381, 9015, 24, 't'), (9381, 9015, 6, 'o'),"
     " (9381, 9015, 36, 'e');"
     "INSERT INTO eventtools (typeid, alias, typename, name) VALUES (9091, 'Л', 'Лекция', 'Лекция'),"
-    " (9092, 'С', 'Семинар', 'Семинар'), (9093, 'ПЗ', 'Практическое занятие', 'Практическое занятие'),"
-    " (54, 'Э', 'Экзамен', 'Экзамен');"
+    " (9092, 'С', 'Семинар', 'Семинар'), (9093, 'ПЗ', 'Практическое занятие', 'Практическое занятие');"
     "INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, id_curr_details, status) VALUES"
     " (9391, 'РПД 2025', 9381, NULL, 2), (9392, 'РПД 2024', NULL, ARRAY[9381], 2), (9393, 'РПД проект', 9381, NULL, 1);"
     "INSERT INTO organizations (oid, cid, title_index, title) VALUES (9501, 9081, '1', 'Основы тактики'), (9502, 9081, '2', 'Бой');"
@@ -198,6 +199,35 @@ TEST_F(CurriculumDetails, WorkProgrammesByLessonTypeAgainstTheTimetable)
     EXPECT_FALSE(tableExists(QStringLiteral("tmp_sh_hours")));
     EXPECT_FALSE(tableExists(QStringLiteral("tmp_fin_hours")));
     delete f;
+}
+
+// The four forms of attestation of a term come from the rows the database
+// is built with, demo rows or not.
+TEST_F(CurriculumDetails, EachFormOfAttestationOfTheTermHasItsRow)
+{
+    const struct
+    {
+        const char *column, *name;
+    } cases[] = {{"fin_exam", "Экзамен"}, {"fin_test", "Зачет"}, {"fin_test_with_grade", "Зачет с оценкой"},
+                 {"fin_test_work", "Контрольная работа"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE curriculum_detail SET fin_exam = NULL, fin_test = NULL, "
+                                                "fin_test_with_grade = NULL, fin_test_work = NULL WHERE id_curr_detail = 9381;"
+                                                "UPDATE curriculum_detail SET %1 = ARRAY[9015] WHERE id_curr_detail = 9381")
+                                     .arg(QLatin1String(c.column)))
+                        .isEmpty());
+        auto f = std::make_unique<TxpCurriculumCourseScheduleForm>();
+        f->GroupId = 9051;
+        f->CourseId = 9081;
+        f->TermId = 9011;
+        ModalDriver d;
+        f->show();
+        QVariant v;
+        dm().GetValueFromSQL(v, QStringLiteral("SELECT string_agg(grade_type_name || ':' || hours, ',') FROM tmp_fin_hours"));
+        EXPECT_EQ(v.toString(), QString::fromUtf8(c.name) + QStringLiteral(":36"));
+        f->close();
+    }
 }
 
 TEST_F(CurriculumDetails, WorkProgrammeComparisonStopsWithoutTermOrProgramme)

@@ -8,6 +8,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpStringGrid.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -107,6 +108,22 @@ TEST_F(RoomBusy, AWorkTableNameThatIsNoIdentifierIsRefused)
     EXPECT_ANY_THROW(d.LoadWeek(QStringLiteral("9091"), 9061, 9071, 9001, QStringLiteral("1table")));
     const QString error = db().errorOf(QStringLiteral("SELECT 1 FROM rooms LIMIT 1"));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+// No week chosen, or a week that is not there (deleted meanwhile): the
+// current week.
+TEST_F(RoomBusy, WithoutAWeekOrWithAnUnknownOneTheCurrentWeekShows)
+{
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    for (const qint32 week : {0, 9999}) {
+        SCOPED_TRACE(week);
+        TdlgRoomBusy d;
+        EXPECT_NO_THROW(d.LoadWeek(QStringLiteral("9091"), 9061, week, 9001, QString()));
+        ASSERT_EQ(d.Grids.size(), 2u);
+        EXPECT_EQ(d.Grids[0]->Cells(1, 0), QStringLiteral("ПН ") + monday.toString(QStringLiteral("dd.MM")));
+        EXPECT_EQ(d.Grids[1]->Cells(1, 0), QStringLiteral("ПН ") + monday.addDays(7).toString(QStringLiteral("dd.MM")));
+    }
 }
 
 TEST_F(RoomBusy, WithoutRooms)

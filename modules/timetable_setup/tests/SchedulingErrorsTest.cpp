@@ -8,6 +8,7 @@
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "Field.h"
+#include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -132,6 +133,8 @@ protected:
         return out;
     }
     TReportShowRecorder m_reports;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 TEST_F(SchedulingErrors, TheChecksSendTheirCallsInDecimal)

@@ -11,6 +11,7 @@
 #include "xpWeeksEditFormUnit.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -62,8 +63,10 @@ protected:
     // Runs Act with the windows it opens handled in order: "list" notes and
     // closes a result list ("caption: table", " ro" when read-only), any
     // other entry presses that button of a message box ("title: text").
-    // The busy window of a loading list goes by itself.
-    QStringList run(const std::function<void()> &Act, const QStringList &Script)
+    // The busy window of a loading list goes by itself; OnList runs while a
+    // list is open.
+    QStringList run(const std::function<void()> &Act, const QStringList &Script,
+                    const std::function<void()> &OnList = {})
     {
         QStringList seen;
         ModalDriver driver;
@@ -84,6 +87,8 @@ protected:
                 seen << list->windowTitle() + QStringLiteral(": ") + list->TableName()
                             + (readOnly ? QStringLiteral(" ro") : QString());
                 EXPECT_EQ(step, QStringLiteral("list"));
+                if (OnList)
+                    OnList();
                 w->close();
                 return;
             }
@@ -185,7 +190,7 @@ TEST_F(WeekVariantChange, AnotherModeDoesNothing)
 
 TEST_F(WeekVariantChange, HomeworkAndTopicsAskTwiceAndANoStopsBeforeTheCarryOver)
 {
-    exec("INSERT INTO qdm_homework (sheid, task, week_id) VALUES (9702, 'Устав, гл. 3', 9601);"
+    exec("INSERT INTO qdm_homework (sheid, text, week_id) VALUES (9702, 'Устав, гл. 3', 9601);"
          "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9702, 9601, 9481);"
          "INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9701, 9301, '5', 9601);");
     bool ok = true;
@@ -202,30 +207,86 @@ TEST_F(WeekVariantChange, HomeworkAndTopicsAskTwiceAndANoStopsBeforeTheCarryOver
     EXPECT_FALSE(tableExists(QStringLiteral("tmp_schedule_modules")));
 }
 
+TEST_F(WeekVariantChange, HomeworkAndTopicsWithoutTwinStayOnTheOldLessonOnceTheUserAgrees)
+{
+    exec("INSERT INTO qdm_homework (sheid, text, week_id) VALUES (9702, 'Устав', 9601), (9701, 'Карта', 9601);"
+         "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9702, 9601, 9481);"
+         "INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9701, 9301, '5', 9601);");
+    bool ok = false;
+    const QStringList seen = run([&] { ok = CheckWeekVariantChange(9601, 9501, 9502, QStringLiteral("Main")); },
+                                 {QStringLiteral("Нет"), QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Да")});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(seen, (QStringList{question(HomeworkQuestion), Replace, question(TopicQuestion), Replace}));
+    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades")), QStringLiteral("9711"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(text || ':' || sheid, ',' order by text) from qdm_homework")),
+              QStringLiteral("Карта:9711,Устав:9702"));
+    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_schedule_modules")), QStringLiteral("9702"));
+}
+
+// Called without the questions, the server still refuses a grade that would
+// lose its lesson, and then moves nothing.
+TEST_F(WeekVariantChange, TheServerRefusesGradesWithoutTwinAndMovesNothing)
+{
+    exec("INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9702, 9301, '4', 9601), (9702, 9302, '3', 9601),"
+         " (9701, 9301, '5', 9601);"
+         "INSERT INTO qdm_do_sh_grades (sheid, student_mid, grade, week_id) VALUES (9721, 9301, '3', 9601);"
+         "INSERT INTO qdm_ind_sh_grades (sheid, student_mid, grade, week_id) VALUES (9731, 9301, '5', 9601);"
+         "INSERT INTO qdm_ind_homework (sheid, student_mid, task, week_id) VALUES (9732, 9301, 'Задача 5', 9601);"
+         "DELETE FROM qdm_do_schedule WHERE sheid = 9722;");
+    EXPECT_EQ(RunWeekVariantCarryOver(9601, 9501, 9502, QStringLiteral("Main")),
+              QStringList{QStringLiteral("Нет занятия в новом варианте для оценки: Тактика, Т-11, Вторник")});
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(distinct sheid::text, ',') from qdm_sh_grades")), QStringLiteral("9701,9702"));
+    EXPECT_EQ(RunWeekVariantCarryOver(9601, 9521, 9522, QStringLiteral("DO")),
+              QStringList{QStringLiteral("Нет занятия в новом варианте для оценки: Шахматы, Кружок, Среда")});
+    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_do_sh_grades")), QStringLiteral("9721"));
+    EXPECT_EQ(RunWeekVariantCarryOver(9601, 9531, 9532, QStringLiteral("Ind")).size(), 1) << "9741 has another teacher";
+    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_ind_homework")), QStringLiteral("9732"));
+}
+
 TEST_F(WeekVariantChange, TheCarryOversFailuresComeInOneErrorBox)
 {
-    // Homework and a topic on the lesson without twin: the user agrees, the
-    // server cannot move them and says so twice.
-    exec("INSERT INTO qdm_homework (sheid, task, week_id) VALUES (9702, 'Устав', 9601);"
-         "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9702, 9601, 9481);");
+    // A server routine that leaves two lines and changes nothing.
+    exec("ALTER FUNCTION xp_upshift_week_schedule(integer, integer, integer) RENAME TO test_upshift_real;"
+         "CREATE FUNCTION xp_upshift_week_schedule(w integer, o integer, v integer) RETURNS void LANGUAGE plpgsql AS "
+         "$$ BEGIN CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text); DELETE FROM pg_temp.ErrMsg; "
+         "INSERT INTO pg_temp.ErrMsg VALUES ('первая'), ('вторая'); END $$;");
+    const auto restore = qScopeGuard([this] {
+        exec("DROP FUNCTION xp_upshift_week_schedule(integer, integer, integer);"
+             "ALTER FUNCTION test_upshift_real(integer, integer, integer) RENAME TO xp_upshift_week_schedule;");
+    });
     bool ok = true;
     const QStringList seen = run([&] { ok = CheckWeekVariantChange(9601, 9501, 9502, QStringLiteral("Main")); },
-                                 {QStringLiteral("Нет"), QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Да"),
-                                  QStringLiteral("Ок")});
+                                 {QStringLiteral("Ок")});
     EXPECT_FALSE(ok);
-    ASSERT_EQ(seen.size(), 5);
-    EXPECT_TRUE(seen[4].startsWith(QStringLiteral("Ошибка: "))) << seen[4].toStdString();
-    const QStringList lines = seen[4].split(QLatin1Char('\n'));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Ошибка: "))) << seen[0].toStdString();
+    const QStringList lines = seen[0].split(QLatin1Char('\n'));
     const qsizetype head = lines.indexOf(QStringLiteral("Не удалось заменить расписание:"));
-    ASSERT_GE(head, 0) << seen[4].toStdString();
-    ASSERT_EQ(lines.size(), head + 3) << seen[4].toStdString();
-    EXPECT_EQ(lines[head + 1], QStringLiteral("Нет занятия в новом варианте для домашнего задания: Тактика, Т-11, Вторник"));
-    EXPECT_EQ(lines[head + 2], QStringLiteral("Нет занятия в новом варианте для темы занятия: Тактика, Т-11, Вторник"));
+    ASSERT_GE(head, 0) << seen[0].toStdString();
+    EXPECT_EQ(lines.mid(head + 1), (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
+}
+
+// The homework list shows the text the journal wrote.
+TEST_F(WeekVariantChange, TheHomeworkListShowsTheJournalsText)
+{
+    exec("INSERT INTO qdm_homework (hwid, sheid, text, week_id) VALUES (9771, 9702, 'Устав, гл. 3', 9601);");
+    QString row;
+    bool ok = true;
+    // The table is read while the list is open; the routine drops it after.
+    run([&] { ok = PrepareWeekVariantChange(9601, 9501, 9502, QStringLiteral("Main")); },
+        {QStringLiteral("Да"), QStringLiteral("list"), QStringLiteral("Нет")},
+        [&] {
+            QVariant v;
+            dm().GetValueFromSQL(v, QStringLiteral("select concat_ws('|', hwid, Title, name, HWDate, text) from tmp_homeworks"));
+            row = v.toString();
+        });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(row, QStringLiteral("9771|Тактика|Т-11|2030-09-03|Устав, гл. 3"));
 }
 
 TEST_F(WeekVariantChange, TheTwoHalvesComposeAndErrMsgIsEmptyAfterASuccess)
 {
-    exec("INSERT INTO qdm_homework (sheid, task, week_id) VALUES (9701, 'Устав', 9601);");
+    exec("INSERT INTO qdm_homework (sheid, text, week_id) VALUES (9701, 'Устав', 9601);");
     EXPECT_TRUE(PrepareWeekVariantChange(9601, 9501, 9502, QStringLiteral("Main")));
     EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_homework")), QStringLiteral("9701")) << "the questions write nothing";
     EXPECT_TRUE(RunWeekVariantCarryOver(9601, 9501, 9502, QStringLiteral("Main")).isEmpty());

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -334,7 +335,15 @@ TEST_F(WeeksEdit, ACarryOverThatFailsRefusesTheSaveAndMovesNothing)
     exec("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, xp_part) VALUES"
          " (9701, 9501, 1, 1, 1, 1, 0), (9702, 9501, 2, 1, 1, 1, 0), (9711, 9503, 1, 1, 1, 1, 0);"
          "INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9701, 1, '5', 9601);"
-         "INSERT INTO qdm_homework (sheid, task, week_id) VALUES (9702, 'Устав', 9601);");
+         "INSERT INTO qdm_homework (sheid, text, week_id) VALUES (9702, 'Устав', 9601);"
+         // The real carry-over, then a failure it reports.
+         "ALTER FUNCTION xp_upshift_week_schedule(integer, integer, integer) RENAME TO test_upshift_real;"
+         "CREATE FUNCTION xp_upshift_week_schedule(w integer, o integer, v integer) RETURNS void LANGUAGE plpgsql AS "
+         "$$ BEGIN PERFORM test_upshift_real(w, o, v); INSERT INTO pg_temp.ErrMsg VALUES ('отказ'); END $$;");
+    const auto restore = qScopeGuard([this] {
+        exec("DROP FUNCTION xp_upshift_week_schedule(integer, integer, integer);"
+             "ALTER FUNCTION test_upshift_real(integer, integer, integer) RENAME TO xp_upshift_week_schedule;");
+    });
     TxpWeeksEditForm *f = open(9601);
     f->Table->FieldByName(u"sh_var_id")->SetAsInteger(9503);
     // Homework without a twin: no list, replace anyway; the server refuses.
@@ -344,10 +353,11 @@ TEST_F(WeeksEdit, ACarryOverThatFailsRefusesTheSaveAndMovesNothing)
     EXPECT_EQ(seen[1], QStringLiteral("Подтверждение: Заменить расписание?"));
     EXPECT_TRUE(seen[2].startsWith(QStringLiteral("Ошибка: "))) << seen[2].toStdString();
     EXPECT_TRUE(seen[2].contains(QStringLiteral("Не удалось заменить расписание:")));
+    EXPECT_TRUE(seen[2].contains(QStringLiteral("отказ")));
     EXPECT_FALSE(f->Accepted);
     EXPECT_TRUE(f->isVisible()) << "the form stays open";
     EXPECT_EQ(scalar(QStringLiteral("select sh_var_id from qdm_weeks where week_id = 9601")), QStringLiteral("9501"));
-    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades")), QStringLiteral("9701"));
+    EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades")), QStringLiteral("9701")) << "the grade moved back";
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from term_weeks where week_id = 9601 and trmid = 9299")), QStringLiteral("1"))
         << "the binding was not written";
 }

@@ -1,6 +1,12 @@
 #include "Designer.h"
 
 #include "Barcode.h"
+#include "PreviewWindow.h"
+#include "PdfExport.h"
+#include "XlsxExport.h"
+#include "OdsExport.h"
+#include "OdtExport.h"
+#include "DocxExport.h"
 #include "DesignerCanvas.h"
 #include "CrossTab.h"
 #include "FunctionRegistry.h"
@@ -18,6 +24,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -212,6 +221,26 @@ void Designer::buildUi()
             if (!f.isEmpty())
                 saveTemplate(f);
         });
+    }
+    bar->addSeparator();
+    action(QStringLiteral("actPreview"), QStringLiteral("Предварительный просмотр"), [this] { preview(); });
+    {
+        auto *exportAction = new QAction(QStringLiteral("Экспорт"), this);
+        exportAction->setObjectName(QStringLiteral("actExport"));
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("exportMenu"));
+        // The formats of the preview window, in its order.
+        const QString formats[] = {PdfExport().formatName(), XlsxExport().formatName(), OdsExport().formatName(),
+                                   OdtExport().formatName(), DocxExport().formatName()};
+        for (const QString &format : formats) {
+            QAction *item = menu->addAction(format);
+            item->setObjectName(QStringLiteral("actExport") + format.left(1) + format.mid(1).toLower());
+            connect(item, &QAction::triggered, this, [this, format] { exportTo(format); });
+        }
+        exportAction->setMenu(menu);
+        bar->addAction(exportAction);
+        if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(exportAction)))
+            b->setPopupMode(QToolButton::InstantPopup);
     }
     bar->addSeparator();
     const std::pair<const char *, const char *> kinds[] = {
@@ -660,6 +689,41 @@ bool Designer::setProperty(const QString &name, const QString &value)
     endStep(QStringLiteral("Свойство %1 ").arg(name) + designerQuoted(o));
     rebuildTree();
     return true;
+}
+
+bool Designer::prepareShown(const QString &caption)
+{
+    try {
+        m_report.prepare(true);
+        return true;
+    } catch (const Exception &e) {
+        QMessageBox::warning(this, caption, e.message());
+        return false;
+    }
+}
+
+PreviewWindow *Designer::preview()
+{
+    m_preview.reset();
+    if (!prepareShown(QStringLiteral("Предварительный просмотр")))
+        return nullptr;
+    m_preview = std::make_unique<PreviewWindow>(m_report, this);
+    m_preview->setWindowFlag(Qt::Window);
+    m_preview->show();
+    return m_preview.get();
+}
+
+bool Designer::exportTo(const QString &formatName)
+{
+    if (!prepareShown(QStringLiteral("Экспорт")))
+        return false;
+    PreviewWindow pages(m_report, this);
+    try {
+        return pages.exportTo(formatName);
+    } catch (const Exception &e) {
+        QMessageBox::warning(this, QStringLiteral("Экспорт"), e.message());
+        return false;
+    }
 }
 
 bool Designer::openTemplate(const QString &fileName)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QListWidget;
@@ -18,6 +19,7 @@ class QUndoStack;
 namespace xp::report {
 
 class DesignerCanvas;
+class PreviewWindow;
 class Report;
 class ReportObject;
 
@@ -40,7 +42,9 @@ void setDesignerFileQuestion(DesignerFileQuestion question);
 // while the stack is away from where the designer opened (or once a template
 // file was opened, which calls the report's load-template callback). Actions
 // carry object names (actAddPage, actAddMemo ..., actDelete, actUndo,
-// actRedo, actZoomPageWidth, actZoom100, actOpen, actSave, actSaveAs).
+// actRedo, actZoomPageWidth, actZoom100, actOpen, actSave, actSaveAs,
+// actPreview, actExport with actExportPdf, actExportXlsx ... as in the
+// preview window).
 class Designer : public QDialog
 {
     Q_OBJECT
@@ -69,6 +73,16 @@ public:
     bool openTemplate(const QString &fileName);
     bool saveTemplate(const QString &fileName);
 
+    // Prepares the report as designed with the datasets it was given and
+    // opens the preview window over the pages (modal to the designer); a
+    // preparation error is shown and gives null. The window lives until the
+    // next preview or the designer's end.
+    PreviewWindow *preview();
+    // Prepares and exports through the preview window's filter of that
+    // format ("PDF", "XLSX", "ODS", "ODT", "DOCX"), asking for the file as
+    // the preview does; false when cancelled or the preparation failed.
+    bool exportTo(const QString &formatName);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -90,6 +104,7 @@ private:
     void fillTreeItem(QTreeWidgetItem *item, ReportObject *object);
     void showProperties();
     void fillLists();
+    bool prepareShown(const QString &caption);
 
     Report &m_report;
     DesignerRestrictions m_restrictions;
@@ -108,6 +123,7 @@ private:
     bool m_startModified = false;
     bool m_templateOpened = false;
     QByteArray m_stepBefore;
+    std::unique_ptr<PreviewWindow> m_preview;
     QList<int> m_stepSelection;
 };
 

@@ -4,13 +4,17 @@
 #include "DesignerCanvas.h"
 #include "FunctionRegistry.h"
 #include "ModalDriver.h"
+#include "PreviewWindow.h"
 #include "ReportXml.h"
 
 #include "QStringPrintTo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -19,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -593,4 +598,95 @@ TEST(DesignerUndo, CtrlZInTheTextEditorUndoesTheTyping)
         EXPECT_EQ(r.memo("Title")->text, QStringLiteral("Ведомость за май"));
     });
     EXPECT_TRUE(r.report.modified);
+}
+
+namespace {
+
+QJsonObject studentsCase()
+{
+    return QJsonDocument::fromJson(R"({"datasets": [{"name": "Students", "fields": [["fio", "string"]],
+        "rows": [["Иванов И. И."], ["Петров П. П."]]}]})")
+        .object();
+}
+
+} // namespace
+
+TEST(Designer, PreviewShowsTheDesignedReportWithItsDataSets)
+{
+    DesignedReport r;
+    reporttest::CaseData data;
+    data.load(studentsCase(), r.report);
+    designerRun(r.report, DesignerRestriction::DontSaveReport, [](Designer &d) {
+        d.findChild<QAction *>(QStringLiteral("actPreview"))->trigger();
+        PreviewWindow *w = d.findChild<PreviewWindow *>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->pages().pageCount(), 1);
+        EXPECT_TRUE(w->find(QStringLiteral("Петров П. П.")));
+        // A second preview replaces the first window.
+        EXPECT_NE(d.preview(), nullptr);
+        EXPECT_EQ(d.findChildren<PreviewWindow *>().size(), 1);
+        EXPECT_FALSE(d.undoStack()->canUndo()) << "previewing changes nothing of the template";
+    });
+}
+
+TEST(Designer, ExportsOfferThePreviewFormatsAndWriteTheDesignedReport)
+{
+    DesignedReport r;
+    reporttest::CaseData data;
+    data.load(studentsCase(), r.report);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList asked;
+    setPreviewFileQuestion([&](QWidget *, const QString &, const QString &offered, const QString &filter) {
+        asked << filter;
+        return dir.filePath(QFileInfo(offered).fileName());
+    });
+    const auto restore = qScopeGuard([] { setPreviewFileQuestion(nullptr); });
+    designerRun(r.report, DesignerRestriction::DontSaveReport, [&](Designer &d) {
+        auto *menu = d.findChild<QMenu *>(QStringLiteral("exportMenu"));
+        ASSERT_NE(menu, nullptr);
+        QStringList formats;
+        for (QAction *a : menu->actions())
+            formats << a->objectName();
+        EXPECT_EQ(formats, (QStringList{QStringLiteral("actExportPdf"), QStringLiteral("actExportXlsx"),
+                                        QStringLiteral("actExportOds"), QStringLiteral("actExportOdt"),
+                                        QStringLiteral("actExportDocx")}));
+        for (QAction *a : menu->actions())
+            a->trigger();
+    });
+    EXPECT_EQ(asked.size(), 5);
+    for (const char *ext : {"pdf", "xlsx", "ods", "odt", "docx"}) {
+        QFile f(dir.filePath(QStringLiteral("Список группы.") + QString::fromLatin1(ext)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ext;
+        EXPECT_GT(f.size(), 100) << ext;
+    }
+}
+
+TEST(Designer, APreviewThatDoesNotPrepareShowsWhyAndOpensNothing)
+{
+    DesignedReport r;
+    reporttest::CaseData data;
+    data.load(studentsCase(), r.report);
+    ReportXml::load(r.report, QByteArray(kDesignerTemplate).replace("[Students.&quot;fio&quot;]", "[НетТакого]"));
+    Designer *designer = nullptr;
+    PreviewWindow *shown = reinterpret_cast<PreviewWindow *>(1);
+    ModalDriver driver;
+    driver.then([&](QWidget *modal) {
+        designer = qobject_cast<Designer *>(modal);
+        ASSERT_NE(designer, nullptr);
+        QTimer::singleShot(0, designer, [&] { shown = designer->preview(); });
+    });
+    driver.closeWindow(); // the box that tells why
+    driver.then([&](QWidget *modal) {
+        EXPECT_EQ(modal, designer);
+        EXPECT_EQ(shown, nullptr);
+        EXPECT_EQ(designer->findChild<PreviewWindow *>(), nullptr);
+        designer->accept();
+    });
+    Designer d(r.report, DesignerRestriction::DontSaveReport);
+    d.exec();
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(driver.seen().size(), 2);
+    EXPECT_TRUE(driver.seen()[1].text.contains(QStringLiteral("НетТакого"))) << driver.seen()[1].text.toStdString();
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ModuleContract.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace xp::testing {
+
+// The module shell of a module's tests, installed while it lives (the one
+// before it comes back after): forms are made from the test's own registry,
+// a name it lacks is warned about as the shell does, and report runs go to
+// the registry's report entries, else to Printer.
+class TestModuleShell : public TModuleShell
+{
+public:
+    explicit TestModuleShell(const TModuleRegistry *Registry = nullptr,
+                             std::function<void(const TReportRequest &)> Printer = {});
+    ~TestModuleShell() override;
+    TestModuleShell(const TestModuleShell &) = delete;
+    TestModuleShell &operator=(const TestModuleShell &) = delete;
+
+    const TModuleRegistry *Registry = nullptr;
+    std::function<void(const TReportRequest &)> Printer;
+    // Every OpenForm, in order.
+    QList<TFormRequest> Opened;
+
+    void OpenForm(const TFormRequest &Request, QChar Mode) override;
+    bool HasForm(const QString &Name) override;
+    QWidget *CreateForm(const TFormRequest &Request) override;
+    void ShowReportWithParam(const TReportRequest &Request) override;
+    void ModuleMissing(const QString &Name) override;
+
+private:
+    TModuleShell *m_previous = nullptr;
+};
+
+} // namespace xp::testing
