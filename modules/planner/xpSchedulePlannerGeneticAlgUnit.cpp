@@ -625,6 +625,10 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         }
     } else {
         Log(Thread, QStringLiteral("InterlockedExchange"));
+        {
+            const std::lock_guard lock(m_doneLock);
+            m_awaited = std::numeric_limits<int>::max();
+        }
         m_processedCount.store(0);
         Log(Thread, QStringLiteral("for i := 0 to toIndex do begin"));
         int pushed = 0;
@@ -653,6 +657,8 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
                 std::this_thread::sleep_for(delay);
         } else {
             std::unique_lock lock(m_doneLock);
+            // Woken once, by the last of them.
+            m_awaited = pushed;
             m_done.wait(lock, allCounted);
         }
         std::exception_ptr failure;
@@ -798,12 +804,14 @@ void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlan
         if (!m_scoreFailure)
             m_scoreFailure = std::current_exception();
     }
+    bool last = false;
     {
         // Counted under the lock the caller waits with: no wake-up is lost.
         const std::lock_guard lock(m_doneLock);
-        m_processedCount.fetch_add(1);
+        last = m_processedCount.fetch_add(1) + 1 >= m_awaited;
     }
-    m_done.notify_all();
+    if (last)
+        m_done.notify_all();
 }
 
 void TxpSchedulePlannerGeneticAlg::Stop()

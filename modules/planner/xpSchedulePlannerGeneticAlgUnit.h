@@ -213,6 +213,7 @@ private:
     std::mutex m_doneLock;
     std::condition_variable m_done;
     std::exception_ptr m_scoreFailure; // under m_doneLock
+    int m_awaited = 0;                 // under m_doneLock: the count the caller waits for
 
     // The workers go before the queue they pop from.
     std::unique_ptr<TxpSchedulePlannerIndividualQueue> m_queue;
