@@ -890,8 +890,6 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
         std::fill(Buffers.UsedMarks.begin(), Buffers.UsedMarks.end(), 0u);
         Buffers.Mark = 0;
     }
-    std::vector<std::int32_t> &rooms = Buffers.SlotRooms;
-    std::vector<std::uint8_t> &presetHits = Buffers.SlotRoomsPreset;
     for (std::size_t s = 0; s < slotCount; ++s) {
         const std::uint32_t begin = Buffers.SlotStarts[s];
         const std::uint32_t end = Buffers.SlotStarts[s + 1];
@@ -908,46 +906,37 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
                 seen = mark;
             }
             const std::span<const std::int32_t> own = m_parts->ThemeRooms(entry.Theme);
-            rooms.assign(own.begin(), own.end());
-            presetHits.resize(rooms.size());
-            for (std::size_t q = 0; q < rooms.size(); ++q) {
-                presetHits[q] = presetGrid
-                                && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(rooms[q], int(s)));
-            }
-            if (resolve) {
-                const TxpPlannerDay day = repository.StartDay() + int(s) / p;
-                const int pair = int(s) % p + 1;
-                for (std::size_t q = 0; q < rooms.size(); ++q) {
-                    std::int32_t &room = rooms[q];
+            for (std::size_t q = 0; q < own.size(); ++q) {
+                std::int32_t room = own[q];
+                bool presetHit = presetGrid
+                                 && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(room, int(s)));
+                if (resolve) {
                     std::uint32_t &used = Buffers.UsedMarks[std::size_t(room)];
-                    if (used != mark && !presetHits[q]) {
-                        used = mark;
-                        continue;
-                    }
-                    const TXArray *others = alternatives.Get(room);
+                    const TXArray *others = used != mark && !presetHit ? nullptr : alternatives.Get(room);
                     if (!others) {
                         used = mark;
-                        continue;
-                    }
-                    for (const std::int32_t other : *others) {
-                        std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
-                        if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
-                            || m_initial.RoomsBusy().IsBusy(other, day, pair))
-                            continue;
-                        // Taken only when not busy in the preset grid.
-                        room = other;
-                        presetHits[q] = 0;
-                        otherUsed = mark;
-                        break;
+                    } else {
+                        const TxpPlannerDay day = repository.StartDay() + int(s) / p;
+                        const int pair = int(s) % p + 1;
+                        for (const std::int32_t other : *others) {
+                            std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
+                            if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
+                                || m_initial.RoomsBusy().IsBusy(other, day, pair))
+                                continue;
+                            // Taken only when not busy in the preset grid.
+                            room = other;
+                            presetHit = false;
+                            otherUsed = mark;
+                            break;
+                        }
                     }
                 }
-            }
-            for (std::size_t q = 0; q < rooms.size(); ++q) {
-                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(rooms[q])];
+                // The clashes of the settled rooms: a count, whatever the order.
+                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(room)];
                 if (seen == mark)
                     ++SameRooms;
                 seen = mark;
-                if (Preset && presetHits[q])
+                if (Preset && presetHit)
                     ++SameRooms;
             }
         }

@@ -273,8 +273,6 @@ struct TxpSchedulePlannerExpansionBuffers
     // teachers and rooms met at the current slot.
     std::vector<std::uint32_t> SlotStarts;
     std::vector<TxpSchedulePlannerPartItem> SlotItems; // Slot holds the row here
-    std::vector<std::int32_t> SlotRooms;
-    std::vector<std::uint8_t> SlotRoomsPreset;
     std::vector<std::uint32_t> TeacherMarks;
     std::vector<std::uint32_t> RoomMarks;
     std::vector<std::uint32_t> UsedMarks;
