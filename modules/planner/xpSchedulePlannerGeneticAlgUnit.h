@@ -183,9 +183,9 @@ protected:
     // grid's rooms); the lessons' teachers counted likewise.
     void countSlotClashes(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset, int &SameTeachers,
                           int &SameRooms) const;
-    // The parts' order terms added in the order of a scan of the grid, and the
-    // placed pairs per work.
+    // The parts' order terms added in the order of a scan of the grid.
     double addOrderTerms(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
+    // The placed pairs, pairs left and placed percents of every work.
     void recordParts(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerIndividFitness &Fitness) const;
 
 private:
