@@ -71,7 +71,7 @@ if ! command -v fet-cl >/dev/null 2>&1; then
 fi
 
 configure_tree "$tree"
-build_tree "$tree" dataservice bench_query bench_payload bench_registry bench_grid bench_planner bench_planner_fet $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
+build_tree "$tree" dataservice bench_query bench_payload bench_registry bench_grid bench_journal bench_planner bench_planner_fet $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
 
 trap 'bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" stop "$state"; bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
 bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-start "$state" "$QOVA_ROOT/db"
@@ -97,6 +97,8 @@ echo "== bench_query --in-process (the data service inside the bench process)"
 "$dir/bench/bench_query" --in-process "$@"
 echo "== bench_grid (offscreen; a clone of the built database)"
 QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_grid"
+echo "== bench_journal (offscreen; the class journal's load, a clone of the built database)"
+QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_journal" "$@"
 echo "== bench_planner (generated instances, planted week as genes)"
 "$dir/bench/bench_planner" "$@"
 echo "== bench_planner_fet (ours against fet-cl on generated instances; a clone of the built database each)"

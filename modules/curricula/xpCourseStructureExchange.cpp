@@ -354,13 +354,10 @@ void TxpCourseStructureForm::CopyStructureNode(PVirtualNode Node, qint32 Discipl
     PVirtualNode owner = Node->parent() ? Node->parent() : Grid->invisibleRootItem();
     xpDataModule()->ExecuteSQL(QStringLiteral("insert into %1 (cid,  level, prev_ref, module, position, title, title_index) "
                                               "values (%2,%3,%4,%5,%6, %7, %8);")
-                                   .arg(FTableName)
-                                   .arg(Discipline)
-                                   .arg(Depth)
-                                   .arg(PrevRef)
-                                   .arg(Module)
-                                   .arg(owner->indexOfChild(Node))
-                                   .arg(SqlStringLiteral(d->title.left(255)), SqlStringLiteral(d->title_index.left(20))));
+                                   .arg(FTableName, QString::number(Discipline), QString::number(Depth),
+                                        QString::number(PrevRef), QString::number(Module),
+                                        QString::number(owner->indexOfChild(Node)), SqlStringLiteral(d->title.left(255)),
+                                        SqlStringLiteral(d->title_index.left(20))));
     QVariant key;
     xpDataModule()->GetValueFromSQL(key, QStringLiteral("SELECT currval('") + FTableName + u'_' + FKeyField +
                                              QStringLiteral("_seq');"));

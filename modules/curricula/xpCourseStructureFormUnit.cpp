@@ -1340,7 +1340,7 @@ void TxpCourseStructureForm::SaveStructure(bool &Ok)
         }
         if (d->oid != 0 && d->changed) {
             SetStatusText(d->title + QStringLiteral(" - изменена"));
-            candidates += QStringLiteral("\r\n UNION SELECT %1,%2").arg(d->oid).arg(SqlStringLiteral(d->title));
+            candidates += QStringLiteral("\r\n UNION SELECT %1,%2").arg(QString::number(d->oid), SqlStringLiteral(d->title));
         }
     }
     SetStatusText(QStringLiteral("Проверка изменений"));

@@ -72,6 +72,14 @@ public:
     // header rows of the same unit (Flag = 0, IdColumn > 0, cid 0 and the
     // inner ids 0) in tmp_plan, tmp_plan_types and tmp_plan_terms.
     void CopyFooterTotals(const QString &FlagColumn, const QString &IdColumn, const QStringList &InnerColumns);
+    // The plan fill makes no footer rows: a footer after each module, group,
+    // cycle and block (a copy of its header row, flag 1) with the sums of
+    // its disciplines by lesson class and term, and rows of those classes
+    // and terms for the headers to take them. Nothing when footers exist.
+    void AddPlanFooterRows();
+    // Only a module with its own exam keeps its footer, which prints as the
+    // exam and so carries no hours by lesson class or term.
+    void KeepExamModuleFooters();
     // A module's footer row prints as its exam: named "Экзамен по модулю",
     // its hours cleared.
     void MarkModuleExamRows();

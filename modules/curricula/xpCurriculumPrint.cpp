@@ -261,6 +261,77 @@ const char *const PrintPlanMatch =
     "AND coalesce(m.group_footer_flag, 0) = coalesce(p.group_footer_flag, 0) "
     "AND coalesce(m.module_footer_flag, 0) = coalesce(p.module_footer_flag, 0)";
 
+// The footers of the fill's level rows, each a copy of its header row with
+// its level's flag set, placed after the last row of its unit; their sums
+// of the disciplines (and of a module's own rows) by lesson class and term;
+// header rows of those classes and terms, empty, for CopyFooterTotals.
+#define PRINT_UNIT_MATCH(t, f)                                                                                  \
+    "coalesce(" t ".dis_block_id, 0) = coalesce(" f ".dis_block_id, 0) "                                       \
+    "AND (" f ".dis_cycle_id = 0 OR " t ".dis_cycle_id = " f ".dis_cycle_id) "                                 \
+    "AND (" f ".dis_group_id = 0 OR " t ".dis_group_id = " f ".dis_group_id) "                                 \
+    "AND (" f ".dis_module_id = 0 OR " t ".dis_module_id = " f ".dis_module_id)"
+#define PRINT_FOOTER_FLAGS(x) "coalesce(" x ".block_footer_flag, 0) = 0 AND coalesce(" x ".cycle_footer_flag, 0) = 0 "   \
+                              "AND coalesce(" x ".group_footer_flag, 0) = 0 AND coalesce(" x ".module_footer_flag, 0) = 0"
+#define PRINT_SAME_ROW(a, b)                                                                                   \
+    a ".dis_block_id = " b ".dis_block_id AND " a ".dis_cycle_id = " b ".dis_cycle_id AND " a ".dis_group_id = " b \
+    ".dis_group_id AND " a ".dis_module_id = " b ".dis_module_id"
+const char *const PrintFooterRowsSql =
+    "DROP TABLE IF EXISTS tmp_plan_footers;\r\n"
+    "CREATE TEMPORARY TABLE tmp_plan_footers AS SELECT * FROM tmp_plan\r\n"
+    "WHERE cid = 0 AND null_flag = 0 AND (dis_block_id > 0 OR dis_cycle_id > 0 OR dis_group_id > 0 OR dis_module_id > 0);\r\n"
+    "UPDATE tmp_plan_footers SET\r\n"
+    "\tmodule_footer_flag = CASE WHEN dis_module_id > 0 THEN 1 ELSE 0 END,\r\n"
+    "\tgroup_footer_flag = CASE WHEN dis_module_id = 0 AND dis_group_id > 0 THEN 1 ELSE 0 END,\r\n"
+    "\tcycle_footer_flag = CASE WHEN dis_module_id = 0 AND dis_group_id = 0 AND dis_cycle_id > 0 THEN 1 ELSE 0 END,\r\n"
+    "\tblock_footer_flag = CASE WHEN dis_module_id = 0 AND dis_group_id = 0 AND dis_cycle_id = 0 THEN 1 ELSE 0 END;\r\n"
+    "UPDATE tmp_plan_footers f SET id_row = (SELECT max(p.id_row) FROM tmp_plan p WHERE p.null_flag = 0 AND "
+    PRINT_UNIT_MATCH("p", "f") ");\r\n"
+    "INSERT INTO tmp_plan_types (dis_block_id, dis_cycle_id, dis_group_id, dis_module_id, cid, null_flag, "
+    "block_footer_flag, cycle_footer_flag, group_footer_flag, module_footer_flag, lcid, lcname, alias, sorting, units, "
+    "cathedra)\r\n"
+    "SELECT f.dis_block_id, f.dis_cycle_id, f.dis_group_id, f.dis_module_id, 0, 0, f.block_footer_flag, "
+    "f.cycle_footer_flag, f.group_footer_flag, f.module_footer_flag, t.lcid, t.lcname, t.alias, t.sorting, sum(t.units), "
+    "NULL\r\n"
+    "FROM tmp_plan_footers f JOIN tmp_plan_types t ON t.cid > 0 AND t.null_flag = 0 AND t.cathedra IS NULL AND "
+    PRINT_UNIT_MATCH("t", "f") "\r\n"
+    "GROUP BY f.dis_block_id, f.dis_cycle_id, f.dis_group_id, f.dis_module_id, f.block_footer_flag, f.cycle_footer_flag, "
+    "f.group_footer_flag, f.module_footer_flag, t.lcid, t.lcname, t.alias, t.sorting;\r\n"
+    "INSERT INTO tmp_plan_types (dis_block_id, dis_cycle_id, dis_group_id, dis_module_id, cid, null_flag, "
+    "block_footer_flag, cycle_footer_flag, group_footer_flag, module_footer_flag, lcid, lcname, alias, sorting, units, "
+    "cathedra)\r\n"
+    "SELECT t.dis_block_id, t.dis_cycle_id, t.dis_group_id, t.dis_module_id, 0, 0, 0, 0, 0, 0, t.lcid, t.lcname, t.alias, "
+    "t.sorting, NULL, NULL FROM tmp_plan_types t\r\n"
+    "WHERE t.cid = 0 AND NOT (" PRINT_FOOTER_FLAGS("t") ") AND NOT EXISTS (SELECT 1 FROM tmp_plan_types h WHERE h.cid = 0 "
+    "AND h.null_flag = 0 AND " PRINT_FOOTER_FLAGS("h") " AND " PRINT_SAME_ROW("h", "t") " AND h.lcid = t.lcid AND "
+    "h.cathedra IS NULL);\r\n"
+    "INSERT INTO tmp_plan_terms (dis_block_id, dis_cycle_id, dis_cycle_sort, dis_group_id, dis_module_id, cid, null_flag, "
+    "block_footer_flag, cycle_footer_flag, group_footer_flag, module_footer_flag, tlid, term_order, term_name, eyid, "
+    "year_order, year_name, tt_type, trim_time, cathedra)\r\n"
+    "SELECT f.dis_block_id, f.dis_cycle_id, f.dis_cycle_sort, f.dis_group_id, f.dis_module_id, 0, 0, f.block_footer_flag, "
+    "f.cycle_footer_flag, f.group_footer_flag, f.module_footer_flag, t.tlid, t.term_order, t.term_name, t.eyid, "
+    "t.year_order, t.year_name, t.tt_type, sum(t.trim_time), NULL\r\n"
+    "FROM tmp_plan_footers f JOIN tmp_plan_terms t ON (t.cid > 0 OR t.dis_module_id > 0) AND t.null_flag = 0 AND "
+    "t.cathedra IS NULL AND " PRINT_FOOTER_FLAGS("t") " AND " PRINT_UNIT_MATCH("t", "f") "\r\n"
+    "GROUP BY f.dis_block_id, f.dis_cycle_id, f.dis_cycle_sort, f.dis_group_id, f.dis_module_id, f.block_footer_flag, "
+    "f.cycle_footer_flag, f.group_footer_flag, f.module_footer_flag, t.tlid, t.term_order, t.term_name, t.eyid, "
+    "t.year_order, t.year_name, t.tt_type;\r\n"
+    "INSERT INTO tmp_plan_terms (dis_block_id, dis_cycle_id, dis_cycle_sort, dis_group_id, dis_module_id, cid, null_flag, "
+    "block_footer_flag, cycle_footer_flag, group_footer_flag, module_footer_flag, tlid, term_order, term_name, eyid, "
+    "year_order, year_name, tt_type, trim_time, cathedra)\r\n"
+    "SELECT t.dis_block_id, t.dis_cycle_id, t.dis_cycle_sort, t.dis_group_id, t.dis_module_id, 0, 0, 0, 0, 0, 0, t.tlid, "
+    "t.term_order, t.term_name, t.eyid, t.year_order, t.year_name, t.tt_type, NULL, NULL FROM tmp_plan_terms t\r\n"
+    "WHERE t.cid = 0 AND NOT (" PRINT_FOOTER_FLAGS("t") ") AND NOT EXISTS (SELECT 1 FROM tmp_plan_terms h WHERE h.cid = 0 "
+    "AND h.null_flag = 0 AND " PRINT_FOOTER_FLAGS("h") " AND " PRINT_SAME_ROW("h", "t") " AND h.tlid = t.tlid AND "
+    "h.tt_type = t.tt_type AND h.cathedra IS NULL);\r\n"
+    "INSERT INTO tmp_plan SELECT * FROM tmp_plan_footers;\r\n"
+    // Innermost footer first after the unit's last row.
+    "UPDATE tmp_plan t SET id_row = o.n FROM (SELECT ctid AS c, row_number() OVER (ORDER BY id_row, module_footer_flag "
+    "+ 2 * group_footer_flag + 3 * cycle_footer_flag + 4 * block_footer_flag) AS n FROM tmp_plan) o WHERE t.ctid = o.c;\r\n"
+    "DROP TABLE tmp_plan_footers;\r\n";
+#undef PRINT_UNIT_MATCH
+#undef PRINT_FOOTER_FLAGS
+#undef PRINT_SAME_ROW
+
 QString quotedName(const QString &Name)
 {
     return QLatin1Char('"') + Name + QLatin1Char('"');
@@ -352,9 +423,11 @@ void TxpCurriculumLookForm::PrintCurriculum(int Id)
     dm.ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_curriculum_new2(%d)"), {Id}));
     if (generation == QLatin1String("3+"))
         dm.ExecuteSQL(QStringLiteral("UPDATE tmp_plan SET independent_work = hrs - with_lecturer;"));
+    AddPlanFooterRows();
 
     stage(55, QStringLiteral("Итоги по модулям"));
     CopyFooterTotals(QStringLiteral("module_footer_flag"), QStringLiteral("dis_module_id"), {});
+    KeepExamModuleFooters();
     MarkModuleExamRows();
 
     stage(75, QStringLiteral("Итоги по группам"));
@@ -453,6 +526,25 @@ void TxpCurriculumLookForm::CopyFooterTotals(const QString &FlagColumn, const QS
         QStringLiteral("UPDATE tmp_plan_terms t1 SET trim_time = t2.trim_time\r\nFROM tmp_plan_terms t2\r\n") + match
             + QStringLiteral(" AND t1.tlid = t2.tlid AND t1.tt_type = t2.tt_type;")};
     TxpTransaction::RunBatch(dataModule(), sql);
+}
+
+void TxpCurriculumLookForm::AddPlanFooterRows()
+{
+    TxpDataModule &dm = dataModule();
+    if (printInt(QStringLiteral("SELECT count(*) FROM tmp_plan WHERE 1 IN (block_footer_flag, cycle_footer_flag, "
+                                "group_footer_flag, module_footer_flag)"))
+        > 0)
+        return;
+    TxpTransaction::RunBatch(dm, {QString::fromUtf8(PrintFooterRowsSql)});
+}
+
+void TxpCurriculumLookForm::KeepExamModuleFooters()
+{
+    TxpTransaction::RunBatch(
+        dataModule(),
+        {QStringLiteral("DELETE FROM tmp_plan WHERE module_footer_flag = 1 AND NOT coalesce(module_exam, false);"),
+         QStringLiteral("DELETE FROM tmp_plan_types WHERE module_footer_flag = 1;"),
+         QStringLiteral("DELETE FROM tmp_plan_terms WHERE module_footer_flag = 1;")});
 }
 
 void TxpCurriculumLookForm::MarkModuleExamRows()

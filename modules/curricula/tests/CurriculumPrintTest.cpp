@@ -6,6 +6,7 @@
 #include "ModuleTest.h"
 
 #include "DBGridEh.h"
+#include "PreviewWindow.h"
 #include "DateFormat.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -19,10 +20,14 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
 
 #include "CurriculumListForms.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include <functional>
@@ -357,11 +362,19 @@ TEST_F(CurriculumPrint, LevelOneBuildsItsTablesAndVariables)
               "1 курс/52/34.33/60.01/1836.46;2 курс/52/33.00/60.00/1782.00");
     EXPECT_EQ(temp(QStringLiteral("SELECT concat_ws('/', count(*), max(spec_lity)) FROM tmp_params")).toStdString(),
               "1/09.05.01 Применение и эксплуатация автоматизированных систем");
-    // One type and term row per plan row; the classes with hours only.
-    EXPECT_EQ(temp(QStringLiteral("SELECT (SELECT count(*) FROM tmp_types) = (SELECT count(*) FROM tmp_plan) "
-                                  "AND (SELECT count(*) FROM tmp_terms) = (SELECT count(*) FROM tmp_plan)"))
+    // One type and term row for each plan row printed; the classes with hours only.
+    auto rowOf = [](const char *Table, const char *Prefix) {
+        return QStringLiteral("(SELECT count(*) FROM %1 x WHERE x.null_flag = p.null_flag AND x.%2_block_id = p.dis_block_id "
+                              "AND x.%2_cycle_id = p.dis_cycle_id AND x.%2_group_id = p.dis_group_id AND x.%2_module_id = "
+                              "p.dis_module_id AND x.%2_cid = p.cid AND x.%2_block_footer_flag = p.block_footer_flag AND "
+                              "x.%2_cycle_footer_flag = p.cycle_footer_flag AND x.%2_group_footer_flag = p.group_footer_flag "
+                              "AND x.%2_module_footer_flag = p.module_footer_flag)")
+            .arg(QLatin1String(Table), QLatin1String(Prefix));
+    };
+    EXPECT_EQ(temp(QStringLiteral("SELECT count(*) FROM tmp_plan p WHERE %1 <> 1 OR %2 <> 1")
+                       .arg(rowOf("tmp_types", "type"), rowOf("tmp_terms", "term")))
                   .toStdString(),
-              "True");
+              "0");
     EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(attname, ',' ORDER BY attnum) FROM pg_attribute WHERE attrelid = "
                                   "'tmp_types'::regclass AND attnum > 10 AND NOT attisdropped"))
                   .toStdString(),
@@ -495,6 +508,185 @@ TEST_F(CurriculumPrint, ModuleFootersPrintAsExamsAndOtherFootersGo)
     f->DeletePrintedFooterRows();
     EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(id_row::text, ',' ORDER BY id_row) FROM tmp_plan")).toStdString(),
               "1,2,5,6,8") << "group and cycle footers go, and the footer of the practice block";
+}
+
+// A plan as the fill gives it, with a module that has its own exam and one
+// that has none: the block, cycle, group and module rows print the sums of
+// their disciplines by lesson class and term, the module with its exam gets
+// the exam row after its disciplines, and only the block footer stays.
+TEST_F(CurriculumPrint, ThePrintoutTotalsTheLevelRowsOfThePlanFill)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO courses (cid, title, course_index, dis_group_id) VALUES (11, 'Тактика', 'Б1.О.11', 1), "
+        "(12, 'Огневая подготовка', 'Б1.О.12', 1), (13, 'Физика', 'Б1.О.13', 1), (14, 'Химия', 'Б1.О.14', 1); "
+        "INSERT INTO c_edcycle (c_edcycle, number, name, sorting, exam) VALUES (31, 'М.1', 'Модуль тактики', 1, true), "
+        "(32, 'М.2', 'Модуль естественных наук', 2, false); "
+        "INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num) VALUES (9, 1, 'РУП-9', '9'); "
+        "INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity, dis_group_id) VALUES "
+        "(9, 11, 108, 3, 1), (9, 12, 72, 2, 1), (9, 13, 72, 2, 1), (9, 14, 36, 1, 1); "
+        "INSERT INTO curriculum (idcurriculum, cname, q_demand_id, lazarus_version) VALUES (9, 'План с модулями', 9, 2); "
+        "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, c_edcycle) VALUES "
+        "(91, 9, 11, 60, 0, 0, 31), (92, 9, 12, 40, 0, 0, 31), (93, 9, 13, 30, 0, 0, NULL), (94, 9, 14, 20, 0, 0, 32); "
+        "INSERT INTO module_test (id, idcurriculum, c_edcycle, fin_exam) VALUES (95, 9, 31, ARRAY[2]); "
+        "INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES (91, 1, 60, 't'), (92, 2, 40, 't'), "
+        "(93, 1, 30, 't'), (94, 2, 20, 't'); "
+        "INSERT INTO curr_detail_assign (idcurriculum, cid, lesson_class, units) VALUES (9, 11, 1, 20), (9, 12, 1, 10), "
+        "(9, 13, 1, 6), (9, 14, 1, 4);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpCurriculumLookForm *f = open();
+    f->PrintCurriculum(9);
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+    // The rows in print order with their hours, lesson-class and term figures
+    // (a discipline's term without hours reads 0, as the fill gives it).
+    EXPECT_EQ(temp(QStringLiteral(
+                       "SELECT string_agg(concat_ws('/', p.discipline, p.hrs, p.fin_exam_str, y.type_field1, t.term_field1_r, "
+                       "t.term_field2_r), ';' ORDER BY p.id_row) FROM tmp_plan p "
+                       "JOIN tmp_types y ON y.null_flag = p.null_flag AND y.type_block_id = p.dis_block_id AND y.type_cycle_id "
+                       "= p.dis_cycle_id AND y.type_group_id = p.dis_group_id AND y.type_module_id = p.dis_module_id AND "
+                       "y.type_cid = p.cid AND y.type_block_footer_flag = p.block_footer_flag AND y.type_cycle_footer_flag = "
+                       "p.cycle_footer_flag AND y.type_group_footer_flag = p.group_footer_flag AND y.type_module_footer_flag "
+                       "= p.module_footer_flag "
+                       "JOIN tmp_terms t ON t.null_flag = p.null_flag AND t.term_block_id = p.dis_block_id AND t.term_cycle_id "
+                       "= p.dis_cycle_id AND t.term_group_id = p.dis_group_id AND t.term_module_id = p.dis_module_id AND "
+                       "t.term_cid = p.cid AND t.term_block_footer_flag = p.block_footer_flag AND t.term_cycle_footer_flag = "
+                       "p.cycle_footer_flag AND t.term_group_footer_flag = p.group_footer_flag AND t.term_module_footer_flag "
+                       "= p.module_footer_flag WHERE p.null_flag = 0"))
+                  .toStdString(),
+              "Дисциплины/288/40/90/60;"
+              "Обязательная часть/288/40/90/60;"
+              "Дисциплины обязательной части/288/40/90/60;"
+              "Физика/72/6/30/0;"
+              "Модуль тактики/180/2/30/60/40;"
+              "Тактика/108/20/60/0;"
+              "Огневая подготовка/72/10/0/40;"
+              "Экзамен по модулю/2;"
+              "Модуль естественных наук/36/4/0/20;"
+              "Химия/36/4/0/20;"
+              "Дисциплины/288/40/90/60");
+    EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(concat_ws('/', block_footer_flag, cycle_footer_flag, group_footer_flag, "
+                                  "module_footer_flag), ';' ORDER BY id_row) FROM tmp_plan WHERE discipline IN "
+                                  "('Экзамен по модулю', 'Дисциплины')"))
+                  .toStdString(),
+              "0/0/0/0;0/0/0/1;1/0/0/0") << "the exam row is the module's footer, the last row the block's";
+
+    // The stored template of the printout lays the rows out with their totals.
+    const TReportShowRecorder::Call call = m_reports.Calls.first();
+    TxpMemParamManager params;
+    for (const auto &p : call.Params)
+        params.SetParam(p.first, p.second);
+    setReportShower(nullptr);
+    {
+        xp::testing::ModalDriver none; // any box fails the test
+        ShowReportWithParam(call.Name, params, nullptr, 1);
+        PreviewPreparedReport();
+        EXPECT_TRUE(none.seen().isEmpty());
+    }
+    xp::report::PreviewWindow *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<xp::report::PreviewWindow *>(w))
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    const auto close = qScopeGuard([preview] { preview->close(); });
+    QStringList texts;
+    for (const auto &page : preview->pages().pages())
+        for (const auto &o : page.objects)
+            texts << o.text;
+    EXPECT_GE(preview->pages().pageCount(), 1);
+    for (const char *text : {"УЧЕБНЫЙ ПЛАН", "Военный институт связи", "Модуль тактики", "Экзамен по модулю",
+                             "Итого по блоку Б1", "Л 30", "Л 40", "1: 90; 2: 60", "1: 60; 2: 40", "2: 20", "288"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(texts.count(QStringLiteral("Экзамен по модулю")), 1);
+}
+
+// The demo institution, as the run command has it: "Печать" of each of
+// its curricula lays out a document whose level rows carry their totals.
+class CurriculumDemoPrint : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QDir dir(QStringLiteral(QOVA_DEMO_DIR));
+        for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
+            ASSERT_TRUE(error.isEmpty()) << name.toStdString() << ": " << error.toStdString();
+        }
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+        m_form.reset();
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    xp::TModuleRegistry m_registry;
+    std::unique_ptr<TxpCurriculumLookForm> m_form;
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
+};
+
+TEST_F(CurriculumDemoPrint, EachDemoCurriculumPrintsWithItsTotals)
+{
+    SetAccessService(&m_access);
+    registerCurriculumListForms(m_registry);
+    m_form = std::make_unique<TxpCurriculumLookForm>();
+    setReportSleeper([](int) {});
+    const auto restore = qScopeGuard([] {
+        setReportShower(nullptr);
+        setReportSleeper(nullptr);
+    });
+    const QStringList ids = db().scalar(QStringLiteral("SELECT string_agg(idcurriculum::text, ',' ORDER BY idcurriculum) "
+                                                       "FROM curriculum WHERE lazarus_version = 2"))
+                                .split(u',');
+    ASSERT_FALSE(ids.isEmpty());
+    for (const QString &id : ids) {
+        // The printout's tables and variables; then the stored template.
+        TReportShowRecorder recorder;
+        setReportShower(&recorder);
+        {
+            xp::testing::ModalDriver boxes; // the progress window only
+            boxes.leaveOpen();
+            m_form->PrintCurriculum(id.toInt());
+        }
+        ASSERT_EQ(recorder.Calls.size(), 1) << id.toStdString();
+        TxpMemParamManager params;
+        for (const auto &p : recorder.Calls.first().Params)
+            params.SetParam(p.first, p.second);
+        setReportShower(nullptr);
+        {
+            xp::testing::ModalDriver none; // any box fails the test
+            ShowReportWithParam(recorder.Calls.first().Name, params, nullptr, 1);
+            PreviewPreparedReport();
+        }
+        xp::report::PreviewWindow *preview = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<xp::report::PreviewWindow *>(w); p && p->isVisible())
+                preview = p;
+        ASSERT_NE(preview, nullptr) << id.toStdString();
+        QStringList texts;
+        for (const auto &page : preview->pages().pages())
+            for (const auto &o : page.objects)
+                texts << o.text;
+        preview->close();
+        EXPECT_TRUE(texts.contains(QStringLiteral("УЧЕБНЫЙ ПЛАН"))) << id.toStdString();
+        // The first block's header (index, name ...) and its footer (name ...) print the
+        // same totals by lesson class.
+        const qsizetype footer = texts.indexOf(QStringLiteral("Итого по блоку Б1"));
+        const qsizetype header = texts.indexOf(QStringLiteral("Б1"));
+        ASSERT_GE(footer, 0) << id.toStdString();
+        ASSERT_GE(header, 0) << id.toStdString();
+        EXPECT_TRUE(texts.value(header + 8).contains(QStringLiteral("Лекции"))) << texts.value(header + 8).toStdString();
+        EXPECT_EQ(texts.value(footer + 7), texts.value(header + 8)) << id.toStdString();
+        const bool exam = db().scalar(QStringLiteral("SELECT count(*) FROM module_test t JOIN c_edcycle m ON m.c_edcycle = "
+                                                     "t.c_edcycle AND m.exam WHERE t.idcurriculum = ")
+                                      + id)
+                          != QStringLiteral("0");
+        EXPECT_EQ(texts.contains(QStringLiteral("Экзамен по модулю")), exam) << id.toStdString();
+    }
 }
 
 TEST_F(CurriculumPrint, TypeAndTermColumns)

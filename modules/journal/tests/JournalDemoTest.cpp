@@ -3,11 +3,23 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "AdvGlowButton.h"
+#include "FakeAccess.h"
+#include "FakePcsc.h"
 #include "LessonPartsPlan.h"
+#include "PEC.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "xpAppUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "xpqdmJournalFormUnit.h"
 #include "xpqdmTemaPlannerEditFormUnit.h"
 
 #include <QApplication>
 #include <QTreeWidgetItem>
+
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -61,6 +73,85 @@ TEST_F(JournalDemo, TheStreamLecturesFactPartsShowUnderTheirHeadings)
         EXPECT_EQ(top->childCount(), 0);
     }
     f->close();
+}
+
+TEST_F(JournalDemo, AnAbsenceMarkedByCardCountsInTheJournalOfADemoGroup)
+{
+    // Group 111 in general tactics: the first lesson of the demo week on a working day without marks yet; its teacher.
+    const QString lesson = scalar(QStringLiteral(
+        "SELECT s.sheid || ',' || s.teacher_mid[1] FROM qdm_schedule s JOIN vw_schedule w ON w.sheid = s.sheid "
+        "AND w.week_id = 3 WHERE s.gid = 4 AND s.cid = 1 AND NOT EXISTS (SELECT 1 FROM holidays h WHERE h.date = "
+        "w.lesson_date) AND NOT EXISTS (SELECT 1 FROM qdm_sh_grades g WHERE g.sheid = s.sheid AND g.week_id = 3) "
+        "ORDER BY w.lesson_date, s.period LIMIT 1"));
+    ASSERT_FALSE(lesson.isEmpty());
+    const QString column = QStringLiteral("c3c") + lesson.section(u',', 0, 0);
+    const qint32 belov = scalar(QStringLiteral("SELECT mid FROM people WHERE login = 'belov'")).toInt();
+    const qint32 orlova = scalar(QStringLiteral("SELECT mid FROM people WHERE login = 'orlova'")).toInt();
+    const qint32 mid = xpApp().GetUserInfo()->Mid;
+    xpApp().GetUserInfo()->Mid = lesson.section(u',', 1, 1).toInt();
+    xp::testing::FakeAccess access{QStringLiteral("Полный")};
+    SetAccessService(&access);
+    xp::testing::FakePcsc pcsc;
+    pcsc.SetReaders({QStringLiteral("Reader A")});
+    TxpqdmJournalForm::SetCardReaderFactory([&pcsc] {
+        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(pcsc.Api()));
+        TPECReaderTimings t;
+        t.ConnectTimeoutMs = 20;
+        t.IdleMs = 10;
+        t.RemoveWaitMs = 20;
+        t.AfterRemoveMs = 10;
+        reader->SetTimings(t);
+        return reader;
+    });
+    TxpqdmJournalForm::SetCardSleeper([](int) {});
+    const auto restore = qScopeGuard([mid] {
+        TxpqdmJournalForm::SetCardReaderFactory(nullptr);
+        TxpqdmJournalForm::SetCardSleeper(nullptr);
+        SetAccessService(nullptr);
+        xpApp().GetUserInfo()->Mid = mid;
+    });
+    auto journal = [] {
+        auto f = std::make_unique<TxpqdmJournalForm>(nullptr);
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(SelectComboByKey(f->ClassNameEdit, 4));
+        EXPECT_TRUE(SelectComboByKey(f->PredmetEdit, 1));
+        f->RefreshButton->click();
+        return f;
+    };
+
+    auto f = journal();
+    TcxTreeListColumn *c = f->Grid->ColumnByName(column);
+    ASSERT_NE(c, nullptr);
+    f->Grid->SetFocusedNode(f->FindRowByKey(belov));
+    f->Grid->SetFocusedColumn(c);
+    ASSERT_EQ(f->Grid->GetFocusedColumn(), c);
+    ASSERT_NE(f->Grid->GetFocusedNode(), nullptr);
+    f->PECButton->click();
+    ASSERT_TRUE(f->PECButton->Down()) << [this] {
+        QStringList out;
+        for (const auto &d : m_dialogs.calls())
+            out << d.operation + u':' + d.texts.join(u'|');
+        return out.join(u'\n').toStdString();
+    }();
+    // Белов holds his card to the reader; Орлова is not there.
+    f->CardNotified(scalar(QStringLiteral("SELECT rfidid FROM xp_personal_file WHERE mid = %1").arg(belov)));
+    f->PECSetAbsentClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(student_mid || ':' || grade, ',') FROM qdm_sh_grades WHERE sheid = %1 "
+                                    "AND week_id = 3 AND grade_type = 0")
+                         .arg(lesson.section(u',', 0, 0))),
+              QString::number(orlova) + QStringLiteral(":Н"));
+    f.reset();
+
+    f = journal();
+    c = f->Grid->ColumnByName(column);
+    ASSERT_NE(c, nullptr);
+    QString absentees;
+    for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling())
+        if (TxpqdmJournalForm::NodeInfo(n) && TxpqdmJournalForm::NodeInfo(n)->Key == -9999999)
+            absentees = n->getValue(c->GetItemIndex()).toString();
+    EXPECT_EQ(absentees, QStringLiteral("1"));
 }
 
 } // namespace

@@ -49,10 +49,9 @@ const char *const Fixture =
     "WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel WHERE parent = 2 AND tablename = v.t);"
     "INSERT INTO std_object_types (id, name, object_type) SELECT * FROM (VALUES (1, 'Стрелковый тир', 1), "
     "(2, 'Лекционная аудитория', 2)) v(a, b, c) WHERE NOT EXISTS (SELECT 1 FROM std_object_types);"
-    // The lesson kinds of this fixture only, without the seeded forms of attestation.
-    "DELETE FROM eventtools WHERE typeid IN (49, 54, 74, 104);"
-    "INSERT INTO eventtools (typeid, alias, typename) SELECT * FROM (VALUES (1, 'Л', 'Лекция'), "
-    "(2, 'С', 'Семинар'), (3, 'П', 'Практическое занятие')) v(a, b, c) WHERE NOT EXISTS (SELECT 1 FROM eventtools);"
+    // Exactly these kinds of lessons, whatever the seed holds.
+    "DELETE FROM eventtools; INSERT INTO eventtools (typeid, alias, typename) VALUES (1, 'Л', 'Лекция'), "
+    "(2, 'С', 'Семинар'), (3, 'П', 'Практическое занятие');"
     "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle) SELECT 7, 'Б1', 'Гуманитарный цикл' "
     "WHERE NOT EXISTS (SELECT 1 FROM discipline_cycles);"
     "INSERT INTO okin_razdel (idrazdel, code) SELECT 1, '35' WHERE NOT EXISTS (SELECT 1 FROM okin_razdel);"
