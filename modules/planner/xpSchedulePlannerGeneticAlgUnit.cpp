@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -705,7 +706,12 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
         return;
     const auto &parts = m_parts->Parts();
     Child.PartResults.assign(parts.size(), nullptr);
+    Child.SameGenesFitness.reset();
+    bool allOfA = true;
+    bool allOfB = true;
     for (std::size_t p = 0; p < parts.size(); ++p) {
+        bool ofA = false;
+        bool ofB = false;
         for (const TxpSchedulePlannerIndividual *parent : {&A, &B}) {
             if (parent->PartResults.size() != parts.size() || !parent->PartResults[p])
                 continue;
@@ -713,10 +719,22 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
                 return Child.Genes[std::size_t(W)].Days == parent->Genes[std::size_t(W)].Days;
             });
             if (same) {
-                Child.PartResults[p] = parent->PartResults[p];
-                break;
+                if (!Child.PartResults[p])
+                    Child.PartResults[p] = parent->PartResults[p];
+                (parent == &A ? ofA : ofB) = true;
             }
         }
+        allOfA = allOfA && ofA;
+        allOfB = allOfB && ofB;
+    }
+    // Every work is of a part: a child that keeps all parts of one parent has
+    // its genes. Only the model's own fitness may take its record.
+    const bool stock = typeid(*this) == typeid(TxpSchedulePlannerGeneticAlgGroups)
+                       || typeid(*this) == typeid(TxpSchedulePlannerGeneticAlgStreams);
+    if (stock && (allOfA || allOfB)) {
+        const TxpSchedulePlannerIndividual &parent = allOfA ? A : B;
+        if (parent.Fitness.Penalty != -1 && parent.Fitness.PlacedPercents.size() == m_initial.Works().size())
+            Child.SameGenesFitness = std::make_shared<const TxpSchedulePlannerIndividFitness>(parent.Fitness);
     }
 }
 
@@ -727,6 +745,14 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
         // Only the parts a parent could not give are expanded.
         const auto &parts = m_parts->Parts();
         Individual.PartResults.resize(parts.size());
+        if (Individual.SameGenesFitness) {
+            Individual.Fitness = *Individual.SameGenesFitness;
+            Individual.SameGenesFitness.reset();
+            Log(Thread, [&] {
+                return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
+            });
+            return;
+        }
         for (std::size_t p = 0; p < parts.size(); ++p) {
             if (Individual.PartResults[p])
                 continue;

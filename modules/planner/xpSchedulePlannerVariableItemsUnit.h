@@ -377,6 +377,9 @@ public:
     // Per part of the algorithm's parts: its expansion and score, or null
     // while it is to be expanded. Empty when scored as a whole grid.
     std::vector<std::shared_ptr<const TxpSchedulePlannerPartResult>> PartResults;
+    // The record of a parent whose every part it keeps: the same genes, so
+    // the same score. Null otherwise.
+    std::shared_ptr<const TxpSchedulePlannerIndividFitness> SameGenesFitness;
 
 private:
     void sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const;
