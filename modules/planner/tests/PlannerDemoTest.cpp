@@ -42,9 +42,11 @@ TEST_F(PlannerDemo, ANewcomersRunOfTheWizardReachesASavedPlan)
     auto f = std::make_unique<TxpqdmSchedulingForm_v_2_0>();
     f->show();
     QApplication::processEvents();
-    // The current main year with its autumn term, not the graduating course's sub-year.
+    // The current main year with its autumn term, not the graduating course's sub-year nor the
+    // next intake's year.
     EXPECT_EQ(GetSelectedKey(f->school_year_cxComboBox, -1),
-              scalar(QStringLiteral("SELECT xp_key FROM school_year WHERE main IS NULL ORDER BY begdate DESC LIMIT 1")).toInt());
+              scalar(QStringLiteral("SELECT xp_key FROM school_year WHERE main IS NULL AND begdate <= current_date ORDER BY "
+                     "begdate DESC LIMIT 1")).toInt());
     ASSERT_GT(f->terms_cxComboBox->count(), 0);
     EXPECT_EQ(f->TermId, 5);
     f->ThreadsCount = 2;
