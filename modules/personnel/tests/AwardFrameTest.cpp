@@ -150,6 +150,10 @@ TEST_F(AwardFrames, LoadShowsClassifierAndHandTypedAwardsAndTheKinds)
     EXPECT_EQ(xp::objectToInt(kinds.Objects(0)), 9903);
     EXPECT_FALSE(f->Modified);
     EXPECT_EQ(changes, 0);
+    // An edit in place marks the frame modified and tells the owner.
+    f->AwardsGrid->OnEdited()(f->AwardsGrid, f->AwardsReasonColumn);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(changes, 1);
     // The kind list follows the table at every load.
     scalar(QStringLiteral("insert into awardkind (id, name) values (9904, 'Грамота')"));
     f->Load();
@@ -231,6 +235,14 @@ TEST_F(AwardFrames, AppendRowRunsTheChooserAndDropsTheRowWhenCancelled)
     EXPECT_EQ(text(rows(f)), text({"0|Р-9|Юбилейная медаль и орденская лента||||Нет|Медаль||",
                                     "9813|2010|Медаль «За отличие в военной службе»||||Нет|Медаль|"
                                     "Ведомственные награды|"}));
+    // Removing takes the focused row; with no row there is nothing to remove.
+    f->AwardsGrid->SetFocusedNode(f->AwardsGrid->GetFirstNode());
+    EXPECT_TRUE(f->RemoveRow());
+    EXPECT_EQ(f->AwardsGrid->GetRowsCount(), 1);
+    EXPECT_TRUE(f->RemoveRow());
+    EXPECT_EQ(f->AwardsGrid->GetRowsCount(), 0);
+    EXPECT_FALSE(f->RemoveRow());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_teacher_awards where mid = 9702")), QStringLiteral("0"));
 }
 
 TEST_F(AwardFrames, ADoubleClickEditsTheAwardAndMarksModifiedEvenWhenCancelled)
