@@ -17,7 +17,6 @@
 #include "TestModuleHome.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
-#include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -112,7 +111,7 @@ double timed(PaintClock &Clock, QWidget *Viewport, const std::function<void()> &
 
 struct Figures
 {
-    double load = 0, loadNoWait = 0, sort = 0, filter = 0, search = 0, scroll = 0, bytesPerRow = 0;
+    double load = 0, sort = 0, filter = 0, search = 0, scroll = 0, bytesPerRow = 0;
 };
 
 struct Environment
@@ -188,6 +187,7 @@ Figures listGrid(Environment &Env, int Rows)
     TDBGridEh *grid = f->DataGrid;
     QWidget *viewport = grid->viewport();
     PaintClock clock(viewport);
+    // The load runs behind the busy window, as every list's load does.
     out.load = timed(clock, viewport, [&f] { f->show(); });
     if (grid->dataRowCount() != Rows)
         throw std::runtime_error("the list shows " + std::to_string(grid->dataRowCount()) + " rows");
@@ -217,14 +217,6 @@ Figures listGrid(Environment &Env, int Rows)
     f->close();
     f.reset();
 
-    // The busy window starts the load a second after it shows; the same load
-    // without that wait is what the rest of the path costs.
-    TxpFindIndicatorForm::SetTimerIntervals(1, 1000);
-    std::unique_ptr<TxpLookForm> g = listForm();
-    PaintClock again(g->DataGrid->viewport());
-    out.loadNoWait = timed(again, g->DataGrid->viewport(), [&g] { g->show(); });
-    TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
-    g->close();
     return out;
 }
 
@@ -290,7 +282,7 @@ Figures medianOf(const std::vector<Figures> &Runs)
         return median(v);
     };
     Figures m;
-    for (double Figures::*field : {&Figures::load, &Figures::loadNoWait, &Figures::sort, &Figures::filter, &Figures::search, &Figures::scroll,
+    for (double Figures::*field : {&Figures::load, &Figures::sort, &Figures::filter, &Figures::search, &Figures::scroll,
                                    &Figures::bytesPerRow})
         m.*field = pick(field);
     return m;
@@ -337,7 +329,6 @@ int main(int argc, char **argv)
             }
             const Figures o = medianOf(ours), p = medianOf(floor);
             printRow("query to first painted screen", rows, o.load, p.load, "ms");
-            printRow("  the same without the busy wait", rows, o.loadNoWait, p.load, "ms");
             printRow("sort by a text column", rows, o.sort, p.sort, "ms");
             printRow("filter by a value", rows, o.filter, p.filter, "ms");
             printRow("quick search", rows, o.search, p.search, "ms");

@@ -894,7 +894,7 @@ int main(int argc, char **argv)
                                 "from its group's other exams; study lessons keep to the study weeks. Its timetable is "
                                 "laid into our grid lesson by lesson through our placement checks and scored there."));
         line(QStringLiteral("Not comparable: the peer weighs hard and soft constraints in percent, ours adds penalties; "
-                            "the peer stops at its first complete timetable, ours by stagnation (FxCount %1) or the cap of each phase; "
+                            "the peer stops at its first complete timetable, ours by stagnation (FxCount %1) or the cap of the whole run; "
                             "%2; the peer "
                             "searches on one thread; the peer cannot take our gap term below 100 %, so it does not "
                             "optimise gaps. Both plans are scored by our fitness.")

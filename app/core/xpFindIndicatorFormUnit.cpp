@@ -13,11 +13,50 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 int g_timerInterval = 1000;
 int g_secTimerInterval = 1000;
+
+// The work starts from Timer as before, only without its wait: a zero
+// interval once the window is on screen.
+void startWorkSoon(TxpFindIndicatorForm *Form)
+{
+    if (Form->Timer->isActive())
+        Form->Timer->start(0);
+}
+
+// Starts the work once the window is first exposed, then goes.
+class TExposeWatch : public QObject
+{
+public:
+    TExposeWatch(TxpFindIndicatorForm *Form, QWindow *Window) : QObject(Form), m_form(Form), m_window(Window)
+    {
+        Window->installEventFilter(this);
+    }
+    ~TExposeWatch() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == m_window && Event->type() == QEvent::Expose && m_window->isExposed()) {
+            if (m_form->Timer->isActive())
+                startWorkSoon(m_form);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TxpFindIndicatorForm *m_form;
+    QPointer<QWindow> m_window;
+};
 
 } // namespace
 
@@ -95,8 +134,18 @@ void TxpFindIndicatorForm::FormShow()
 {
     Label2->clear();
     repaintNow();
-    if (Work)
-        Timer->start();
+    if (!Work)
+        return;
+    // The timer only made the window visible before the work: the work
+    // starts on the next turn once the window is on screen. Timer stays the
+    // latest start, for a window that is never exposed.
+    Timer->start();
+    if (QWindow *w = windowHandle()) {
+        if (w->isExposed())
+            startWorkSoon(this);
+        else
+            new TExposeWatch(this, w);
+    }
 }
 
 void TxpFindIndicatorForm::FormClose()

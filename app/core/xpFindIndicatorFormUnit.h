@@ -59,9 +59,9 @@ public:
 
     // Shows a form without owner, runs Method with it and frees it.
     static void RunWithIndicator(const TWork &Method, bool ShowBreak);
-    // The intervals new forms start with: Timer (the wait before the modal
-    // work, 1000 ms) and secTimer (one step, 1000 ms). A setting, so that
-    // tests need not wait.
+    // The intervals new forms start with: Timer (the latest start of the
+    // modal work, 1000 ms; the work starts as soon as the window is on
+    // screen) and secTimer (one step, 1000 ms). A setting for tests.
     static void SetTimerIntervals(int TimerMs, int SecTimerMs);
     static int TimerInterval();
     static int SecTimerInterval();

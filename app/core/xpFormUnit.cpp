@@ -7,6 +7,7 @@
 #include "genmessagesunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEventGuard.h"
+#include "xpMainWindow.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -21,6 +22,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTranslator>
 #include <QUrl>
@@ -334,6 +336,10 @@ bool TxpForm::event(QEvent *e)
 
 void TxpForm::showEvent(QShowEvent *e)
 {
+    // A free-standing form nothing has placed opens over the main window,
+    // not where the dialog class would put it.
+    if (!e->spontaneous() && !parentWidget() && !testAttribute(Qt::WA_Moved) && xp::mainWindow() != this)
+        xp::placeOverMainWindow(this);
     QDialog::showEvent(e);
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
@@ -436,3 +442,48 @@ QString xp::helpFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/HELP/");
 }
+
+namespace {
+
+QPointer<QWidget> &mainWindowRef()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+} // namespace
+
+namespace xp {
+
+void setMainWindow(QWidget *Window)
+{
+    mainWindowRef() = Window;
+}
+
+QWidget *mainWindow()
+{
+    return mainWindowRef().data();
+}
+
+void placeOverMainWindow(QWidget *Window)
+{
+    QWidget *main = mainWindow();
+    if (!Window || !main || main == Window || !main->isVisible())
+        return;
+    const QRect owner = main->frameGeometry();
+    QSize size = Window->testAttribute(Qt::WA_Resized) ? Window->frameGeometry().size() : Window->sizeHint();
+    if (!size.isValid())
+        size = Window->size();
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(owner.center());
+    if (QScreen *screen = main->screen()) {
+        const QRect area = screen->availableGeometry();
+        r.moveRight(qMin(r.right(), area.right()));
+        r.moveBottom(qMin(r.bottom(), area.bottom()));
+        r.moveLeft(qMax(r.left(), area.left()));
+        r.moveTop(qMax(r.top(), area.top()));
+    }
+    Window->move(r.topLeft());
+}
+
+} // namespace xp

@@ -12,6 +12,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +103,7 @@ TApplicationMainForm::TApplicationMainForm(QObject *Owner, xp::TShellServices *S
     , m_services(Services ? Services : &xp::shellServices())
 {
     g_mainForm = this;
+    xp::setMainWindow(this);
     buildUi();
     FinishCreate();
 }
@@ -284,7 +286,6 @@ void TApplicationMainForm::buildUi()
 
     ContactPanel = new QWidget(Panel3);
     ContactPanel->setObjectName(QStringLiteral("ContactPanel"));
-    ContactPanel->setFixedSize(300, 90);
     auto *contacts = new QVBoxLayout(ContactPanel);
     contacts->setContentsMargins(2, 2, 2, 2);
     contacts->setSpacing(0);
@@ -312,6 +313,14 @@ void TApplicationMainForm::buildUi()
     imgPrintQR->setCursor(Qt::PointingHandCursor);
     qr->addWidget(imgPrintQR);
     contacts->addWidget(pnlPrintQR);
+    // As wide and high as its lines need, and the work panel wide enough
+    // for the second row to end inside it.
+    ContactPanel->setFixedSize(qMax(300, contacts->sizeHint().width()), qMax(90, contacts->sizeHint().height()));
+    {
+        const int W = btnSchedule->width();
+        const int rowTo = 4 * W + 32;
+        Panel3->setMinimumWidth(2 * (rowTo + ContactPanel->width()) - (rowTo + QRImage->width()));
+    }
 
     tmrAnnouncement = new QTimer(this);
     tmrAnnouncement->setObjectName(QStringLiteral("tmrAnnouncement"));

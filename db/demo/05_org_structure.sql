@@ -294,17 +294,18 @@ INSERT INTO studyyears2ps (syid, ps_id, maxcol) VALUES
 DROP TABLE demo_calendar_year;
 
 -- Faculties and cathedras. The communications faculty lies below the
--- education office (1 | 268435456) and has no short name; the retraining
--- faculty is closed. The humanities cathedra serves the whole institution
+-- education office (1 | 268435456); the retraining centre is closed. By
+-- name and by short name the faculty of control comes first, the one whose
+-- groups have the lessons. The humanities cathedra serves the whole institution
 -- and sits below the education office too; the radio cathedra is closed;
 -- physical training is a "Цикл".
 INSERT INTO faculty (idfaculty, faculty, prefix_code, "ShortName", state, subdivision_code, f_owner,
                      subdivision_code_orgstaff, tfoid, parental, allow_umk, allow_plans) VALUES
   (1, 'Факультет управления', 'ФУ', 'ФУ', 'Действующий', '0400', 0, NULL, 1, 'Факультета управления', true, true),
-  (2, 'Факультет связи и автоматизированных систем управления', 'ФС', '', 'Действующий', '0500', 268435457,
-   '0100', 1, 'Факультета связи и автоматизированных систем управления', true, true),
-  (3, 'Факультет переподготовки и повышения квалификации', 'ФПК', 'ФПиПК', 'Закрыт', '0600', 0, NULL, NULL,
-   'Факультета переподготовки и повышения квалификации', false, false);
+  (2, 'Факультет эксплуатации средств связи и автоматизированных систем управления', 'ФС', 'ФЭС', 'Действующий', '0500',
+   268435457, '0100', 1, 'Факультета эксплуатации средств связи и автоматизированных систем управления', true, true),
+  (3, 'Центр переподготовки и повышения квалификации', 'ЦПК', 'ЦПиПК', 'Закрыт', '0600', 0, NULL, NULL,
+   'Центра переподготовки и повышения квалификации', false, false);
 SELECT setval('faculty_idfaculty_seq', 3);
 
 INSERT INTO cathedras (idcathedra, cathedra, "Type", "ShortName", faculty, cathtype, state, subdivision_code,

@@ -14,19 +14,14 @@ INSERT INTO options (name, value) VALUES
 -- The first administrator changes the demo password at the first login.
 UPDATE people SET need_change_password = 1 WHERE login = 'admin';
 
--- Sections of the reference lists, and full rights on them for the demo
--- administration group (the record forms look their section up under key 2).
-INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (2, 'Справочники', 0);
--- The rights query knows the reports' section by its key.
-INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (21, 'Отчётность', 0);
-SELECT setval(pg_get_serial_sequence('xp_access_rasdel', 'xp_key'), (SELECT max(xp_key) FROM xp_access_rasdel));
-INSERT INTO xp_access_rasdel (name, parent) VALUES ('Настройка', 0);
-INSERT INTO xp_access_rasdel (name, parent) VALUES ('Режимы', 0);
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
+-- The tables the demo guards by their sections: a record form of such a
+-- table reads its rights from the section.
+UPDATE xp_access_rasdel r SET tablename = o.tablename
   FROM (VALUES
     ('Настройка', 'Видеокамеры', 'xp_video_config'),
+    ('Режимы', 'Аудиторный фонд', 'rooms'),
     ('Режимы', 'График-календарь учебного процесса на год/семестр', 'schedule_calendar'),
+    ('Режимы', 'Наименования разделов и тем по РПД', 'organizations'),
     ('Режимы', 'План методической деятельности вуза на учебный год', 'method_plan'),
     ('Режимы', 'Планирование приема', NULL),
     ('Режимы', 'Организация приема кандидатов', NULL),
@@ -44,19 +39,27 @@ SELECT o.name, p.xp_key, o.tablename
     ('Справочники', 'Виды спортивных упражнений', 'sport_tests'),
     ('Справочники', 'Виды учебной работы', 'methodical_work_kinds'),
     ('Справочники', 'Военно-учетные специальности', 'vus'),
+    ('Справочники', 'Военные специальности', 'MilitaryProfession'),
     ('Справочники', 'Воинские звания', 'military_rank'),
     ('Справочники', 'Года набора', 'StudyYears'),
     ('Справочники', 'Группы средств', 'equip_group'),
+    ('Справочники', 'Дисциплины. Группы дисциплин.', 'discipline_groups'),
+    ('Справочники', 'Дисциплины. Дисциплины', 'meta_course'),
+    ('Справочники', 'Дисциплины. Дисциплины РПД.', 'courses'),
     ('Справочники', 'Дисциплины. Модули (циклы)', 'c_edcycle'),
     ('Справочники', 'Договора по научной деятельности', 'xp_contracts'),
     ('Справочники', 'Документы об образовании. Виды документов об образовании', 'docs_kinds'),
+    ('Справочники', 'Должности', 'positions'),
     ('Справочники', 'Дополнительные образовательные ресурсы', 'teaching_kits'),
     ('Справочники', 'Доска почёта', 'posts3'),
     ('Справочники', 'Журнал занятий. Обязанности должностных лиц', 'duties_officials'),
     ('Справочники', 'Задачи боевой подготовки', 'posts3'),
     ('Справочники', 'Заказчики (организации)', 'xp_clients'),
     ('Справочники', 'Источники данных для макетов КТ', 'xp_kt_query'),
+    ('Справочники', 'Кафедры', 'cathedras'),
     ('Справочники', 'Компетенции', 'competence_codes'),
+    ('Справочники', 'Курсы', 'EducationYears'),
+    ('Справочники', 'Материально-технические средства', 'equipment'),
     ('Справочники', 'Методические объединения', 'method_assoc'),
     ('Справочники', 'Направления подготовки', 'training_directions'),
     ('Справочники', 'Научная документация (ОНТД)', 'order_okr_phases_docs'),
@@ -67,15 +70,22 @@ SELECT o.name, p.xp_key, o.tablename
     ('Справочники', 'Планы набора', 'receiveplan'),
     ('Справочники', 'Новости', 'posts3'),
     ('Справочники', 'Образовательные программы по уровням образования', 'preparation_structure'),
+    ('Справочники', 'Объекты учебно-материальной базы', 'training_facilites_objects'),
+    ('Справочники', 'Основные профессиональные образовательные программы (ОПОП)', 'preparation_structure'),
     ('Справочники', 'Перечень групп графика календаря', 'calendar_groups'),
     ('Справочники', 'Пользовательский словарь', 'xp_vocabulary'),
+    ('Справочники', 'Рабочие программы дисциплин (модулей)', 'curriculum_course'),
+    ('Справочники', 'Постоянный состав', 'xp_personal_file'),
     ('Справочники', 'Праздничные дни', 'holidays'),
     ('Справочники', 'Практики и научно-исследовательские работы', 'qdm_NIR'),
     ('Справочники', 'Причины отмены занятий', 'CancelLessonReasons'),
     ('Справочники', 'Проблематика научных работ', 'xp_workfields'),
     ('Справочники', 'Профили подготовки', 'education_profiles'),
     ('Справочники', 'Ресурсы главной страницы', 'ios_links'),
+    ('Справочники', 'Системы рейтинговой оценки', 'rating_schema'),
     ('Справочники', 'Список разрешенных IP', 'ip_white_list'),
+    ('Справочники', 'Список семестров', 'TermsList'),
+    ('Справочники', 'Структурные подразделения', 'struct_divisions'),
     ('Справочники', 'Тестовые вопросы и задания', 'questionset'),
     ('Справочники', 'Типы дисциплин', 'discipline_type'),
     ('Справочники', 'Типы объектов УМБ', 'training_facilites_object_types'),
@@ -89,42 +99,18 @@ SELECT o.name, p.xp_key, o.tablename
     ('Справочники', 'Учебная нагрузка (ВУЗ)', 'year_load'),
     ('Справочники', 'Учебные года', 'school_year'),
     ('Справочники', 'Учебные периоды', 'terms'),
+    ('Справочники', 'Учебные планы', 'curriculum'),
     ('Справочники', 'Ученые звания', 'AcademicTitle'),
     ('Справочники', 'Ученые степени', 'AcademicDegree'),
+    ('Справочники', 'Факультеты', 'faculty'),
     ('Справочники', 'Формы мероприятий', 'acttype'),
     ('Справочники', 'Формы текущего контроля', 'control_forms'),
-    ('Справочники', 'Шаблоны отчетов', 'xp_report'),
-    ('Справочники', 'Структурные подразделения', 'struct_divisions'),
-    ('Справочники', 'Структурные подразделения. Администратор', NULL),
-    ('Справочники', 'Материально-технические средства', 'equipment'),
-    ('Справочники', 'Штат', NULL),
-    ('Справочники', 'Штат. Администратор', NULL)
-  ) AS o(section, name, tablename)
-  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0;
--- The rights of the faculties, cathedras, positions and the cathedras' disciplines.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
-  FROM (VALUES
-    ('Справочники', 'Факультеты', 'faculty'),
-    ('Справочники', 'Кафедры', 'cathedras'),
-    ('Справочники', 'Должности', 'positions'),
-    ('Справочники', 'Дисциплины. Дисциплины РПД.', 'courses')
-  ) AS o(section, name, tablename)
-  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
--- Training facilities: the facility objects and the classroom fund with its administrator.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
-  FROM (VALUES
-    ('Справочники', 'Объекты учебно-материальной базы', 'training_facilites_objects'),
-    ('Режимы', 'Аудиторный фонд', 'rooms'),
-    ('Режимы', 'Аудиторный фонд. Администратор', NULL),
-    ('Справочники', 'Материально-технические средства. Администратор', NULL),
-    -- The main window's read-only tree of the standard bases and types.
-    ('Справочники', 'Нередактируемые элементы структуры УМБ', NULL)
-  ) AS o(section, name, tablename)
-  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+    ('Справочники', 'Шаблоны отчетов', 'xp_report')
+  ) AS o(section, name, tablename), xp_access_rasdel p
+ WHERE p.name = o.section AND p.parent = 0 AND r.parent = p.xp_key AND r.name = o.name;
+
+-- Full rights on every section of the catalogue (db/seed) for the demo
+-- administration group.
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -151,14 +137,6 @@ UPDATE departments SET sortorder = v.ord
  WHERE departments.did = v.did;
 UPDATE departments SET unchecked = NULL WHERE is_position = 0 OR did <> 402653191;
 -- The discipline structure editor: its two sections, full rights for the demo administrators.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
-  FROM (VALUES
-    ('Режимы', 'Наименования разделов и тем по РПД', 'organizations'),
-    ('Режимы', 'Наименования разделов и тем по РПД. Администратор', NULL)
-  ) AS o(section, name, tablename)
-  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -167,12 +145,6 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- The section of the list of programme levels (ОПОП) for the administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT 'Основные профессиональные образовательные программы (ОПОП)', p.xp_key, 'preparation_structure'
-  FROM xp_access_rasdel p
- WHERE p.name = 'Справочники' AND p.parent = 0
-   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Основные профессиональные образовательные программы (ОПОП)'
-                     AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -180,12 +152,6 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- The course map and the checks of curricula for the demo administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, NULL
-  FROM (VALUES ('Карта дисциплин'), ('Карта дисциплин кафедры'), ('Контроль создания РПД и ТП'),
-               ('Проверки. Файлы тем. плана')) o(name)
-  JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -194,17 +160,6 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- Sections of the curriculum directories, with full rights for the demo administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
-  FROM (VALUES
-    ('Справочники', 'Военные специальности', 'MilitaryProfession'),
-    ('Справочники', 'Курсы', 'EducationYears'),
-    ('Справочники', 'Список семестров', 'TermsList'),
-    ('Справочники', 'Дисциплины. Группы дисциплин.', 'discipline_groups'),
-    ('Справочники', 'Дисциплины. Дисциплины', 'meta_course')
-  ) AS o(section, name, tablename)
-  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -212,15 +167,18 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- The curriculum list: its rights section, full for the administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT 'Учебные планы', p.xp_key, 'curriculum'
-  FROM xp_access_rasdel p
- WHERE p.name = 'Справочники' AND p.parent = 0
-   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Учебные планы' AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
  WHERE g.name = 'Группа администрирования' AND r.name = 'Учебные планы' AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The work programmes of disciplines: the list and editor's section, its
+-- administrator and the bulk creation, full for the administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.name LIKE 'Рабочие программы дисциплин (модулей)%' AND r.parent <> 0
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- A role of the cathedra teachers: its divisions are the cathedras of
@@ -239,11 +197,6 @@ INSERT INTO options (name, value) VALUES ('GOU_Name1', convert_to('Военно�
 ON CONFLICT (name) DO NOTHING;
 
 -- The timetable editors and the timetable import for the demo administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, NULL
-  FROM (VALUES ('Составление расписания'), ('Составление расписания (доп.)'), ('Импорт расписания')) o(name)
-  JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -253,13 +206,6 @@ SELECT g.pmid, r.xp_key, 'Полный'
 
 -- The class journal for the demo administration group, with the lesson facts
 -- part shown and the period closed up to the Monday two weeks back.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, NULL
-  FROM (VALUES ('Журнал учета учебных занятий'), ('Журнал учета учебных занятий. Администратор'),
-               ('Журнал учета учебных занятий потоков'), ('Журнал учета учебных занятий потоков. Администратор'),
-               ('Классный журнал.Администратор'), ('Диагностические работы')) o(name)
-  JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -275,12 +221,6 @@ ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value;
 
 -- The rating schemas: their list under the reference books and their print
 -- under the reports, full for the demo administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
-  FROM (VALUES ('Справочники', 'Системы рейтинговой оценки', 'rating_schema'),
-               ('Отчётность', 'Рейтинговая схема', NULL)) AS o(section, name, tablename)
-  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -297,16 +237,6 @@ SELECT p.mid, t.trmid, '0|7,0|9,0|8,1|7,1|9,1|8,9|1,9|2,9|3'
 
 -- The restriction lists, the exam timetable and the personal timetable,
 -- with their statements, for the demo administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, NULL
-  FROM (VALUES ('Режимы', 'Выписки по преподавателям'), ('Режимы', 'Выписки по аудиториям'),
-               ('Режимы', 'Выписки по дополнительным ограничениям'),
-               ('Режимы', 'Расписание промежуточной аттестации'), ('Режимы', 'Личное расписание преподавателя'),
-               ('Отчётность', 'Выписка по преподавателю'), ('Отчётность', 'Выписка по аудитории'),
-               ('Отчётность', 'Выписка по дополнительным ограничениям'), ('Отчётность', 'Расписание экзаменов'),
-               ('Отчётность', 'Выписка по преподавателям')) o(section, name)
-  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -321,12 +251,6 @@ SELECT g.pmid, r.xp_key, 'Полный'
 -- demo administration group; the administrator, on the staff of the
 -- humanities cathedra, also heads the cabinet of the tactics cathedra
 -- through a role whose division is that cathedra (key with bit 29 set).
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT 'Личный кабинет начальника кафедры', p.xp_key, NULL
-  FROM xp_access_rasdel p
- WHERE p.name = 'Режимы' AND p.parent = 0
-   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Личный кабинет начальника кафедры'
-                                                      AND x.parent = p.xp_key);
 INSERT INTO permission_groups (name, enablelogon, is_sec_admin, is_admin, type, sdid)
 VALUES ('Начальник кафедры тактики и общевойсковой подготовки', 1, 0, 0, NULL, ARRAY[1 | 536870912]);
 INSERT INTO permission2mid (pmid, mid)
@@ -343,11 +267,6 @@ SELECT g.pmid, r.xp_key, 'Полный'
 
 -- The achievement-index settings under "Настройка", full for the demo
 -- administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT 'Индекс успеваемости', p.xp_key, NULL
-  FROM xp_access_rasdel p
- WHERE p.name = 'Настройка' AND p.parent = 0
-   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Индекс успеваемости' AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
@@ -361,11 +280,6 @@ ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value;
 
 -- The homework results journal under the modes, full for the demo
 -- administration group (its grading follows "Классный журнал.Администратор").
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT 'Результаты самоподготовки', p.xp_key, NULL
-  FROM xp_access_rasdel p
- WHERE p.name = 'Режимы' AND p.parent = 0
-   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = 'Результаты самоподготовки' AND x.parent = p.xp_key);
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g
@@ -374,25 +288,22 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
--- The staff personal file and its tabs under the directories, full for the
--- demo administration group.
-INSERT INTO xp_access_rasdel (name, parent, tablename)
-SELECT o.name, p.xp_key, o.tablename
-  FROM (VALUES ('Постоянный состав', 'xp_personal_file'), ('Постоянный состав. Администратор', NULL),
-               ('Постоянный состав. Главная', NULL), ('Постоянный состав. Дополнительно', NULL),
-               ('Постоянный состав. Образование', NULL), ('Постоянный состав. Прочие сведения', NULL),
-               ('Постоянный состав. Дополнительное профессион. образование', NULL),
-               ('Постоянный состав. Документы', NULL), ('Постоянный состав. Награды', NULL),
-               ('Постоянный состав. Общий стаж', NULL), ('Постоянный состав. Биография', NULL),
-               ('Постоянный состав. Дисциплины', NULL), ('Постоянный состав. Мероприятия', NULL),
-               ('Постоянный состав. Состав семьи', NULL), ('Постоянный состав. Научная работа', NULL),
-               ('Постоянный состав. Инвентарное имущество', NULL), ('Постоянный состав. Сканы документов', NULL),
-               ('Постоянный состав. Аттестация', NULL), ('Постоянный состав. Отпуск', NULL),
-               ('Постоянный состав. Социальные льготы', NULL), ('Постоянный состав. Обучение', NULL),
-               ('Постоянный состав. Портфолио', NULL), ('Постоянный состав. Физическая подготовка', NULL)
-       ) o(name, tablename)
-  JOIN xp_access_rasdel p ON p.name = 'Справочники' AND p.parent = 0
- WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+-- The cathedra teachers read the reference books and the modes, and keep
+-- their journals, lesson plans, individual plans and grades themselves.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key,
+       CASE WHEN r.name IN ('Журнал учета учебных занятий', 'Журнал учета учебных занятий потоков',
+                            'Результаты самоподготовки', 'Ввод и корректировка оценок', 'Тематическое планирование',
+                            'План проведения занятий', 'Индивидуальные планы работы преподавателя',
+                            'Личное расписание преподавателя')
+            THEN 'Полный' ELSE 'Чтение' END
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.parent IN (SELECT xp_key FROM xp_access_rasdel WHERE parent = 0 AND name IN ('Справочники', 'Режимы'))
+ WHERE g.name = 'Преподаватели кафедр тактики и физической подготовки'
+   AND r.name NOT LIKE '%Администратор%' AND r.name NOT LIKE 'Постоянный состав.%'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The staff personal file and its tabs, full for the demo administration group.
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g

@@ -232,6 +232,12 @@ CREATE TABLE IF NOT EXISTS competence_codes_direct_demand_3b (
   dd3_id integer,
   cc_id integer
 );
+-- The competence codes of a group requirement (direct_demand_3a).
+CREATE TABLE IF NOT EXISTS competence_codes_direct_demand_3a (
+  id serial PRIMARY KEY,
+  dd3_id integer,
+  cc_id integer
+);
 -- Values of small lists; value_group 1 the main features, 2 the domain features of competences.
 CREATE TABLE xp_list_values (
   id serial PRIMARY KEY,

@@ -121,6 +121,8 @@ protected:
         connectModule();
         m_mid = addPerson(QStringLiteral("editor"), QStringLiteral("Редакторов"));
         xpApp().GetUserInfo()->Mid = m_mid;
+        // The sections are the tests' own, in place of the seeded catalogue.
+        sql(QStringLiteral("delete from xp_access_rasdel"));
         sql(QStringLiteral("create table t_copy (id serial primary key, name varchar(100), title text, note text, "
                            "code varchar(8), num integer)"));
     }

@@ -4,6 +4,10 @@
 
 #include "EduDirectionTableEvents.h"
 #include "curricula/StandardFormsHook.h"
+#include "xpDirectDemand2EditFormUnit.h"
+#include "xpDirectDemand3EditFormUnit.h"
+#include "xpDirectDemand3aEditFormUnit.h"
+#include "xpDirectDemand3bEditFormUnit.h"
 #include "xpFGOS_WPOEditFormUnit.h"
 
 #include <memory>
@@ -11,6 +15,13 @@
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpFGOS_WPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("fgos"));
+    // The requirement rows of the working copies.
+    Registry.RegisterRecordForm<TxpDirectDemand2EditForm>(QStringLiteral("tmp_dd2"));
+    Registry.RegisterRecordForm<TxpDirectDemand3EditForm>(QStringLiteral("tmp_dd3"));
+    Registry.RegisterRecordForm<TxpDirectDemand3aEditForm>(QStringLiteral("tmp_dd3a"));
+    Registry.RegisterRecordForm<TxpDirectDemand3bEditForm>(QStringLiteral("tmp_dd3b"));
+    // The FGT form of the curricula opens the block form with this text.
+    Registry.RegisterRecordForm<TxpDirectDemand3bEditForm>(QStringLiteral("tmp_dd3b"), QStringLiteral("fgt"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     // The add button of a preparation-structure level: a new standard of that level.
     StandardFormHooks().NewFgos = [](QObject *Owner, qint32 Level) {

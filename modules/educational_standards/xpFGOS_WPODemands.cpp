@@ -274,6 +274,25 @@ bool TxpFGOS_WPOEditForm::CheckGos2Totals()
     return false;
 }
 
+bool TxpFGOS_WPOEditForm::CheckFgosTotals()
+{
+    // Inside the save, before the script: the copies hold the rows being saved.
+    TField *by = Table->FindField(QStringLiteral("by_competences"));
+    const bool byCompetences = by && !by->IsNull() && by->AsBoolean();
+    QVariant sum;
+    dataModule().GetValueFromSQL(sum, byCompetences
+                                          ? QStringLiteral("select coalesce(sum(coalesce(labour_intensity2, labour_intensity1)), 0) from tmp_dd3a")
+                                          : QStringLiteral("select coalesce(sum(labour_intensity), 0) from tmp_dd3"));
+    const double maximum = xp::varIsEmptyOrNull(sum) ? 0 : sum.toDouble();
+    TField *f = Table->FieldByName(QStringLiteral("labour_intensity"));
+    const qint64 total = f->IsNull() ? 0 : qint64(f->AsFloat());
+    if (maximum <= double(total))
+        return true;
+    ShowWarning(QStringLiteral("Внимание: несовпадение итогов трудоемкости программы:") + QStringLiteral("\r\n")
+                + xp::format(QStringLiteral(" итого - %d, по циклам(дисциплинам) - %d"), {total, qRound64(maximum)}));
+    return false;
+}
+
 // --- the GOS-2 tab
 
 bool TxpFGOS_WPOEditForm::focusedDiscipline(qint32 &Cid, qint32 &DemandId, qint32 &Group) const
@@ -424,6 +443,12 @@ void TxpFGOS_WPOEditForm::TableAfterPost()
                                   "select %0:d, discipline_block, labour_intensity1, labour_intensity2, range, \r\n"
                                   "  base_intensity_from, base_intensity_to, var_intensity_from, var_intensity_to, direct_demand3b_id \r\n"
                                   "from tmp_dd3b where direct_demand3b_id < 0;"), p),
+        // The codes picked for new block rows, matched through tmp_code; the
+        // links of stored rows stay as they are.
+        xp::format(QStringLiteral("insert into competence_codes_direct_demand_3b (dd3_id, cc_id) \r\n"
+                                  "select d.direct_demand3b_id, unnest(t.competenses) from direct_demand_3b d \r\n"
+                                  "  join tmp_dd3b t on t.direct_demand3b_id = d.tmp_code \r\n"
+                                  "where d.edu_direct_id = %0:d and d.tmp_code < 0;"), p),
         xp::format(QStringLiteral("update direct_demand_3b d set discipline_block = t.discipline_block, labour_intensity1 = t.labour_intensity1, \r\n"
                                   "  labour_intensity2 = t.labour_intensity2, range = t.range, base_intensity_from = t.base_intensity_from, \r\n"
                                   "  base_intensity_to = t.base_intensity_to, var_intensity_from = t.var_intensity_from, \r\n"

@@ -119,6 +119,9 @@ public:
     void LoadDemands();
     void LoadGos2Tree();
     bool CheckGos2Totals();
+    // The requirement rows being saved against the standard's labour
+    // intensity: a warning when they exceed it.
+    bool CheckFgosTotals();
     void AddButtonClick();
     void EditButtonClick();
     void DeleteButtonClick();
@@ -143,7 +146,7 @@ public:
     bool CheckPercentFields() { return true; }
     bool CheckDevelopmentTime() { return true; }
     void ReloadFgosTree() {}
-    bool CheckFgosTotals() { return true; }
+
 
 private:
     void buildUi();

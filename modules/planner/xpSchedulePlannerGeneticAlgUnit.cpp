@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -42,6 +43,39 @@ struct GeneticCounts
     int pairsOnWeekend = 0;
     double cost = 0;
 
+    // Scoring a part: the counts by theme index of the parts instead of the
+    // maps (the part's entries cleared by the caller).
+    const TxpSchedulePlannerParts *parts = nullptr;
+    std::vector<int> *partPlaced = nullptr;
+    std::vector<int> *partLast = nullptr; // −1: not placed
+
+    void place(const TxpScedulePlannerInitialWorkTheme &Theme)
+    {
+        if (parts)
+            ++(*partPlaced)[std::size_t(parts->ThemeIndex(&Theme))];
+        else
+            ++placed[&Theme];
+    }
+    int placedOf(const TxpScedulePlannerInitialWorkTheme &Theme) const
+    {
+        if (parts)
+            return (*partPlaced)[std::size_t(parts->ThemeIndex(&Theme))];
+        const auto found = placed.find(&Theme);
+        return found == placed.end() ? 0 : found->second;
+    }
+    // The last slot of the themes of the id the theme waits for, or R.
+    int lastOfPrevious(const TxpScedulePlannerInitialWorkTheme &Theme, int R) const
+    {
+        if (parts) {
+            int last = -1;
+            for (const int t : parts->ThemesOfId(parts->PrevIdNumber(parts->ThemeIndex(&Theme))))
+                last = std::max(last, (*partLast)[std::size_t(t)]);
+            return last < 0 ? R : last;
+        }
+        const auto found = lastSlot.find(Theme.PrevThemeId);
+        return found == lastSlot.end() ? R : found->second;
+    }
+
     void collectLastSlots(const TxpScedulePlannerScheduleItem *Row, std::size_t Slots,
                           const TxpScedulePlannerInitialWorkTheme *Busy)
     {
@@ -49,6 +83,11 @@ struct GeneticCounts
             const TxpScedulePlannerInitialWorkTheme *theme = Row[s].Theme;
             if (!theme || theme == Busy)
                 continue;
+            if (parts) {
+                int &last = (*partLast)[std::size_t(parts->ThemeIndex(theme))];
+                last = std::max(last, int(s));
+                continue;
+            }
             const auto [at, added] = lastSlot.try_emplace(theme->Id, int(s));
             if (!added)
                 at->second = std::max(at->second, int(s));
@@ -84,8 +123,7 @@ struct GeneticCounts
         Left = 0;
         Placed = 0;
         for (const auto &theme : Work.Themes()) {
-            const auto found = placed.find(theme.get());
-            const int filled = found == placed.end() ? 0 : found->second;
+            const int filled = placedOf(*theme);
             const int pairs = theme->Pairs();
             Left += std::max(0, pairs - filled);
             Placed += std::min(pairs, filled);
@@ -130,6 +168,26 @@ struct GeneticCounts
                        Score.PlacedPercents[k]);
     }
 };
+
+// Points the counts of a part's score at the buffers' flat arrays, this
+// part's themes cleared.
+void geneticFlatCounts(GeneticCounts &Counts, TxpSchedulePlannerExpansionBuffers &Buffers,
+                       const TxpSchedulePlannerPart &Part, const TxpSchedulePlannerParts &Parts,
+                       const TxpSchedulePlannerInitial &Model)
+{
+    Buffers.PartPlaced.resize(Parts.ThemesCount());
+    Buffers.PartLastSlots.resize(Parts.ThemesCount());
+    for (const int w : Part.Works) {
+        for (const auto &theme : Model.Works()[std::size_t(w)]->Themes()) {
+            const std::size_t index = std::size_t(Parts.ThemeIndex(theme.get()));
+            Buffers.PartPlaced[index] = 0;
+            Buffers.PartLastSlots[index] = -1;
+        }
+    }
+    Counts.parts = &Parts;
+    Counts.partPlaced = &Buffers.PartPlaced;
+    Counts.partLast = &Buffers.PartLastSlots;
+}
 
 double groupsPenalty(const TxpSchedulePlannerIndividFitness &Fitness, double Cost, int SameDayGenes, int Gaps,
                      double Order)
@@ -568,6 +626,10 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         }
     } else {
         Log(Thread, QStringLiteral("InterlockedExchange"));
+        {
+            const std::lock_guard lock(m_doneLock);
+            m_awaited = std::numeric_limits<int>::max();
+        }
         m_processedCount.store(0);
         Log(Thread, QStringLiteral("for i := 0 to toIndex do begin"));
         int pushed = 0;
@@ -596,6 +658,8 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
                 std::this_thread::sleep_for(delay);
         } else {
             std::unique_lock lock(m_doneLock);
+            // Woken once, by the last of them.
+            m_awaited = pushed;
             m_done.wait(lock, allCounted);
         }
         std::exception_ptr failure;
@@ -642,7 +706,12 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
         return;
     const auto &parts = m_parts->Parts();
     Child.PartResults.assign(parts.size(), nullptr);
+    Child.SameGenesFitness.reset();
+    bool allOfA = true;
+    bool allOfB = true;
     for (std::size_t p = 0; p < parts.size(); ++p) {
+        bool ofA = false;
+        bool ofB = false;
         for (const TxpSchedulePlannerIndividual *parent : {&A, &B}) {
             if (parent->PartResults.size() != parts.size() || !parent->PartResults[p])
                 continue;
@@ -650,10 +719,22 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
                 return Child.Genes[std::size_t(W)].Days == parent->Genes[std::size_t(W)].Days;
             });
             if (same) {
-                Child.PartResults[p] = parent->PartResults[p];
-                break;
+                if (!Child.PartResults[p])
+                    Child.PartResults[p] = parent->PartResults[p];
+                (parent == &A ? ofA : ofB) = true;
             }
         }
+        allOfA = allOfA && ofA;
+        allOfB = allOfB && ofB;
+    }
+    // Every work is of a part: a child that keeps all parts of one parent has
+    // its genes. Only the model's own fitness may take its record.
+    const bool stock = typeid(*this) == typeid(TxpSchedulePlannerGeneticAlgGroups)
+                       || typeid(*this) == typeid(TxpSchedulePlannerGeneticAlgStreams);
+    if (stock && (allOfA || allOfB)) {
+        const TxpSchedulePlannerIndividual &parent = allOfA ? A : B;
+        if (parent.Fitness.Penalty != -1 && parent.Fitness.PlacedPercents.size() == m_initial.Works().size())
+            Child.SameGenesFitness = std::make_shared<const TxpSchedulePlannerIndividFitness>(parent.Fitness);
     }
 }
 
@@ -664,6 +745,14 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
         // Only the parts a parent could not give are expanded.
         const auto &parts = m_parts->Parts();
         Individual.PartResults.resize(parts.size());
+        if (Individual.SameGenesFitness) {
+            Individual.Fitness = *Individual.SameGenesFitness;
+            Individual.SameGenesFitness.reset();
+            Log(Thread, [&] {
+                return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
+            });
+            return;
+        }
         for (std::size_t p = 0; p < parts.size(); ++p) {
             if (Individual.PartResults[p])
                 continue;
@@ -671,11 +760,12 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
             auto result = std::make_shared<TxpSchedulePlannerPartResult>();
             const TxpSchedulePlannerFullSchedule &grid = buffers.PartGrid;
             const bool preset = !m_initial.Schedule().empty();
+            const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
             std::size_t count = 0;
             for (const int row : parts[p].Rows) {
                 const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
                 for (std::size_t s = 0; s < grid.SlotCount(); ++s)
-                    count += items[s].Theme ? 1 : 0;
+                    count += items[s].Theme && items[s].Theme != busyTheme ? 1 : 0;
             }
             result->Items.reserve(count);
             result->RowEnds.reserve(parts[p].Rows.size());
@@ -683,15 +773,18 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                 const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
                 for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
                     const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
-                    if (!theme)
+                    if (!theme || theme == busyTheme)
                         continue;
+                    const int index = m_parts->ThemeIndex(theme);
+                    if (index < 0)
+                        throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
                     std::uint32_t busy = 0;
-                    if (preset && theme != m_initial.BusyTheme()) {
+                    if (preset) {
                         const auto &rooms = theme->Rooms();
                         for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
                             busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
                     }
-                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, theme});
+                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index});
                 }
                 result->RowEnds.push_back(std::uint32_t(result->Items.size()));
             }
@@ -737,12 +830,14 @@ void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlan
         if (!m_scoreFailure)
             m_scoreFailure = std::current_exception();
     }
+    bool last = false;
     {
         // Counted under the lock the caller waits with: no wake-up is lost.
         const std::lock_guard lock(m_doneLock);
-        m_processedCount.fetch_add(1);
+        last = m_processedCount.fetch_add(1) + 1 >= m_awaited;
     }
-    m_done.notify_all();
+    if (last)
+        m_done.notify_all();
 }
 
 void TxpSchedulePlannerGeneticAlg::Stop()
@@ -765,7 +860,7 @@ void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
 
 // ---- scoring by parts
 
-void TxpSchedulePlannerGeneticAlg::scorePart(const TxpSchedulePlannerExpansionBuffers &, std::size_t,
+void TxpSchedulePlannerGeneticAlg::scorePart(TxpSchedulePlannerExpansionBuffers &, std::size_t,
                                              const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &) const
 {
 }
@@ -806,7 +901,6 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
                                                     int &SameTeachers, int &SameRooms) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
-    const TxpScedulePlannerInitialWorkTheme *busy = m_initial.BusyTheme();
     const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = m_initial.RoomsAlternatives();
     const bool resolve = alternatives.HasAny();
     const bool presetGrid = !m_initial.Schedule().empty();
@@ -822,8 +916,6 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
         std::fill(Buffers.UsedMarks.begin(), Buffers.UsedMarks.end(), 0u);
         Buffers.Mark = 0;
     }
-    std::vector<std::int32_t> &rooms = Buffers.SlotRooms;
-    std::vector<std::uint8_t> &presetHits = Buffers.SlotRoomsPreset;
     for (std::size_t s = 0; s < slotCount; ++s) {
         const std::uint32_t begin = Buffers.SlotStarts[s];
         const std::uint32_t end = Buffers.SlotStarts[s + 1];
@@ -833,56 +925,44 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
         // Later rows first, as the settling of rooms goes.
         for (std::uint32_t k = end; k-- > begin;) {
             const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
-            const TxpScedulePlannerInitialWorkTheme *theme = entry.Theme;
-            if (theme == busy)
-                continue;
-            for (const std::int32_t teacher : theme->Teachers()) {
+            for (const std::int32_t teacher : m_parts->ThemeTeachers(entry.Theme)) {
                 std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
                 if (seen == mark)
                     ++SameTeachers;
                 seen = mark;
             }
-            const TXArray &own = theme->Rooms();
-            rooms.assign(own.begin(), own.end());
-            presetHits.resize(rooms.size());
-            for (std::size_t q = 0; q < rooms.size(); ++q) {
-                presetHits[q] = presetGrid
-                                && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(rooms[q], int(s)));
-            }
-            if (resolve) {
-                const TxpPlannerDay day = repository.StartDay() + int(s) / p;
-                const int pair = int(s) % p + 1;
-                for (std::size_t q = 0; q < rooms.size(); ++q) {
-                    std::int32_t &room = rooms[q];
+            const std::span<const std::int32_t> own = m_parts->ThemeRooms(entry.Theme);
+            for (std::size_t q = 0; q < own.size(); ++q) {
+                std::int32_t room = own[q];
+                bool presetHit = presetGrid
+                                 && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(room, int(s)));
+                if (resolve) {
                     std::uint32_t &used = Buffers.UsedMarks[std::size_t(room)];
-                    if (used != mark && !presetHits[q]) {
-                        used = mark;
-                        continue;
-                    }
-                    const TXArray *others = alternatives.Get(room);
+                    const TXArray *others = used != mark && !presetHit ? nullptr : alternatives.Get(room);
                     if (!others) {
                         used = mark;
-                        continue;
-                    }
-                    for (const std::int32_t other : *others) {
-                        std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
-                        if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
-                            || m_initial.RoomsBusy().IsBusy(other, day, pair))
-                            continue;
-                        // Taken only when not busy in the preset grid.
-                        room = other;
-                        presetHits[q] = 0;
-                        otherUsed = mark;
-                        break;
+                    } else {
+                        const TxpPlannerDay day = repository.StartDay() + int(s) / p;
+                        const int pair = int(s) % p + 1;
+                        for (const std::int32_t other : *others) {
+                            std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
+                            if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
+                                || m_initial.RoomsBusy().IsBusy(other, day, pair))
+                                continue;
+                            // Taken only when not busy in the preset grid.
+                            room = other;
+                            presetHit = false;
+                            otherUsed = mark;
+                            break;
+                        }
                     }
                 }
-            }
-            for (std::size_t q = 0; q < rooms.size(); ++q) {
-                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(rooms[q])];
+                // The clashes of the settled rooms: a count, whatever the order.
+                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(room)];
                 if (seen == mark)
                     ++SameRooms;
                 seen = mark;
-                if (Preset && presetHits[q])
+                if (Preset && presetHit)
                     ++SameRooms;
             }
         }
@@ -957,15 +1037,13 @@ const TxpScedulePlannerInitialWorkTheme *groupsSlot(GeneticCounts &Counts, const
         return nullptr;
     }
     const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
-    ++Counts.placed[&theme];
+    Counts.place(theme);
     if (Weekend)
         ++Counts.pairsOnWeekend;
     if (Pair == p - 1)
         ++Counts.fourthPairs;
-    if (theme.PrevThemeId != 0) {
-        const auto found = Counts.lastSlot.find(theme.PrevThemeId);
-        Counts.orderTerm(s, found == Counts.lastSlot.end() ? r : found->second, r, T, 0);
-    }
+    if (theme.PrevThemeId != 0)
+        Counts.orderTerm(s, Counts.lastOfPrevious(theme, r), r, T, 0);
     if (theme.AfterStreamThemeId != 0) {
         int stream = r;
         if (!Model.ThemeSlotInRow(T, theme.AfterStreamThemeId, stream)) {
@@ -1006,7 +1084,7 @@ const TxpScedulePlannerInitialWorkTheme *streamsSlot(GeneticCounts &Counts, cons
         return nullptr;
     }
     const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
-    ++Counts.placed[&theme];
+    Counts.place(theme);
     // Linked rows share a group, so they are of the same part.
     const int rows = int(Grid.size());
     for (int u = 0; u < rows; ++u) {
@@ -1017,10 +1095,8 @@ const TxpScedulePlannerInitialWorkTheme *streamsSlot(GeneticCounts &Counts, cons
         ++Counts.pairsOnWeekend;
     if (Pair == p - 1)
         ++Counts.fourthPairs;
-    if (theme.PrevThemeId != 0) {
-        const auto found = Counts.lastSlot.find(theme.PrevThemeId);
-        Counts.orderTerm(s, found == Counts.lastSlot.end() ? r : found->second, r, T, 0);
-    }
+    if (theme.PrevThemeId != 0)
+        Counts.orderTerm(s, Counts.lastOfPrevious(theme, r), r, T, 0);
     Counts.cost += item.Cost;
     return item.Theme;
 }
@@ -1108,7 +1184,7 @@ void TxpSchedulePlannerGeneticAlgGroups::CalcFitness(TxpSchedulePlannerIndividFi
     Fitness.Penalty = groupsPenalty(Fitness, counts.cost, sameDayGenes, counts.gaps, counts.order);
 }
 
-void TxpSchedulePlannerGeneticAlgGroups::scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                                                    const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &Score) const
 {
     const TxpSchedulePlannerInitial &model = Initial();
@@ -1119,6 +1195,7 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(const TxpSchedulePlannerExpan
     const int p = repository.PairsPerDay();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
+    geneticFlatCounts(counts, Buffers, part, *Parts(), model);
     // A theme and the one it waits for are of one part.
     for (const int t : part.Rows)
         counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
@@ -1257,7 +1334,7 @@ void TxpSchedulePlannerGeneticAlgStreams::CalcFitness(TxpSchedulePlannerIndividF
                                      linkedClashes);
 }
 
-void TxpSchedulePlannerGeneticAlgStreams::scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+void TxpSchedulePlannerGeneticAlgStreams::scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                                                     const TxpSchedulePlannerIndividual &, TxpSchedulePlannerPartScore &Score) const
 {
     const TxpSchedulePlannerInitial &model = Initial();
@@ -1268,6 +1345,7 @@ void TxpSchedulePlannerGeneticAlgStreams::scorePart(const TxpSchedulePlannerExpa
     const int p = repository.PairsPerDay();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
+    geneticFlatCounts(counts, Buffers, part, *Parts(), model);
     for (const int t : part.Rows)
         counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
     for (const int t : part.Rows) {

@@ -167,7 +167,7 @@ protected:
     // Whether CalcFitness can add up the parts' scores of scorePart.
     virtual bool scoresParts() const { return false; }
     // The score of one part from its expansion in the buffers' PartGrid.
-    virtual void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+    virtual void scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                            const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const;
     // The individual has its parts' results to be added up by CalcFitness.
     bool byParts(const TxpSchedulePlannerIndividual &Individual) const
@@ -183,9 +183,9 @@ protected:
     // grid's rooms); the lessons' teachers counted likewise.
     void countSlotClashes(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset, int &SameTeachers,
                           int &SameRooms) const;
-    // The parts' order terms added in the order of a scan of the grid, and the
-    // placed pairs per work.
+    // The parts' order terms added in the order of a scan of the grid.
     double addOrderTerms(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
+    // The placed pairs, pairs left and placed percents of every work.
     void recordParts(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerIndividFitness &Fitness) const;
 
 private:
@@ -213,6 +213,7 @@ private:
     std::mutex m_doneLock;
     std::condition_variable m_done;
     std::exception_ptr m_scoreFailure; // under m_doneLock
+    int m_awaited = 0;                 // under m_doneLock: the count the caller waits for
 
     // The workers go before the queue they pop from.
     std::unique_ptr<TxpSchedulePlannerIndividualQueue> m_queue;
@@ -230,7 +231,7 @@ public:
 
 protected:
     bool scoresParts() const override { return true; }
-    void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+    void scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                    const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const override;
 };
 
@@ -265,6 +266,6 @@ public:
 
 protected:
     bool scoresParts() const override { return true; }
-    void scorePart(const TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
+    void scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                    const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const override;
 };

@@ -301,6 +301,8 @@ TxpScedulePlannerInitialWorkTheme::TxpScedulePlannerInitialWorkTheme(TxpSchedule
                                                                      TxpSchedulePlannerRepository &Repository)
     : m_work(Work), m_repository(Repository)
 {
+    if (Work && Work->Task() && Work->Task()->Initial())
+        m_number = Work->Task()->Initial()->m_themesNumbered++;
 }
 
 void TxpScedulePlannerInitialWorkTheme::SetPairsPerLesson(std::uint8_t Value)

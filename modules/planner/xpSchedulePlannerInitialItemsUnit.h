@@ -258,6 +258,9 @@ public:
     TxpScedulePlannerInitialWorkTheme(TxpSchedulePlannerInitialWork *Work, TxpSchedulePlannerRepository &Repository);
 
     TxpSchedulePlannerInitialWork *Work() const { return m_work; }
+    // 0, 1, 2 … in the order the model's themes were made, −1 for the
+    // BusyTheme: an index of tables about themes.
+    int Number() const { return m_number; }
 
     std::uint8_t PairsPerLesson() const { return m_pairsPerLesson; }
     std::uint16_t Pairs() const { return m_pairs; }
@@ -287,6 +290,7 @@ private:
 
     TxpSchedulePlannerInitialWork *m_work;
     TxpSchedulePlannerRepository &m_repository;
+    int m_number = -1;
     std::uint8_t m_pairsPerLesson = 1;
     std::uint16_t m_pairs = 0;
     std::uint16_t m_lessons = 0;
@@ -429,9 +433,12 @@ public:
     bool TeacherPresetBusy(int TeacherIndex, int Slot) const;
     bool RoomPresetBusy(int RoomIndex, int Slot) const;
     bool PresetBitsBuilt() const { return m_teachersPresetBits != nullptr; }
+    // The themes made so far (their Numbers are below it).
+    int ThemesNumbered() const { return m_themesNumbered; }
 
 private:
     friend class TxpSchedulePlannerInitialTask;
+    friend class TxpScedulePlannerInitialWorkTheme;
     using TPresetBits = std::vector<std::unique_ptr<TXBitArray>>;
 
     // The repository is declared first so that it is freed last: every other
@@ -455,4 +462,5 @@ private:
     std::unique_ptr<TPresetBits> m_roomsPresetBits;
     std::unique_ptr<TxpSchedulePlannerWorkDaysSorter> m_workDaysSorter;
     std::unique_ptr<TxpScedulePlannerInitialWorkTheme> m_busyTheme;
+    int m_themesNumbered = 0;
 };

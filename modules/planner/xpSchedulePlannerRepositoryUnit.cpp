@@ -21,12 +21,6 @@ TDateTime plannerHoursToDateTime(TxpPlannerHours Hours)
     return TDateTime(plannerHoursDay(Hours)) + plannerHoursPair(Hours) / 24.0;
 }
 
-int plannerIsoWeekday(TxpPlannerDay Day)
-{
-    // Day 2 (1900-01-01) was a Monday.
-    return ((Day - 2) % 7 + 7) % 7 + 1;
-}
-
 } // namespace xp
 
 int TxpSchedulePlannerRepositoryItem::Add(std::int32_t Id)

@@ -33,8 +33,12 @@ inline int plannerHoursPair(TxpPlannerHours Hours)
 }
 // The date-time value of the hours, for the edges that hand it on as a date.
 TDateTime plannerHoursToDateTime(TxpPlannerHours Hours);
-// ISO weekday of a day: 1 = Monday … 7 = Sunday.
-int plannerIsoWeekday(TxpPlannerDay Day);
+// ISO weekday of a day: 1 = Monday … 7 = Sunday. Day 2 (1900-01-01) was a
+// Monday.
+inline int plannerIsoWeekday(TxpPlannerDay Day)
+{
+    return ((Day - 2) % 7 + 7) % 7 + 1;
+}
 
 } // namespace xp
 

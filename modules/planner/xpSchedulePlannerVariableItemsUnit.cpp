@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -123,6 +125,18 @@ bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTh
                                             TxpSchedulePlannerGroupsOccupancy &Occupancy,
                                             TxpSchedulePlannerPlaceRefusal *Refusal) const
 {
+    return tryPlace(Theme, Day, Pair, Row, Grid, Occupancy, Refusal, nullptr);
+}
+
+bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day,
+                                            int Pair, int Row, TxpSchedulePlannerFullSchedule &Grid,
+                                            TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                                            TxpSchedulePlannerPlaceRefusal *Refusal,
+                                            const TxpSchedulePlannerParts *Parts) const
+{
+    // The parts' tables answer steps 3 and 5 as bits; a refusal still asks
+    // each check for its reason.
+    const int tableIndex = Parts && !Refusal ? Parts->ThemeIndex(&Theme) : -1;
     const auto refuse = [Refusal](TxpSchedulePlannerPlaceCheck Check, int Index = -1, int Slot = -1) {
         if (Refusal)
             *Refusal = TxpSchedulePlannerPlaceRefusal{Check, Index, Slot};
@@ -163,9 +177,18 @@ bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTh
 
     // 3. Outside the term the calendar allows nothing: this keeps a preset
     // time before the term off the grid.
-    for (int i = 0; i < days; ++i) {
-        if (!m_initial.Calendar().IsAllowed(task.Id(), work->ProcessIndex(), Day + i))
-            return refuse(TxpSchedulePlannerPlaceCheck::Calendar);
+    if (tableIndex >= 0) {
+        const TXBitArray &allowed = Parts->WorkDays(tableIndex);
+        for (int i = 0; i < days; ++i) {
+            const int d = Day + i - repository.StartDay();
+            if (d < 0 || d >= allowed.BitsCount() || !allowed.Bits(d))
+                return false;
+        }
+    } else {
+        for (int i = 0; i < days; ++i) {
+            if (!m_initial.Calendar().IsAllowed(task.Id(), work->ProcessIndex(), Day + i))
+                return refuse(TxpSchedulePlannerPlaceCheck::Calendar);
+        }
     }
 
     // 4.
@@ -198,7 +221,16 @@ bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTh
         }
         return -1;
     };
-    for (int q = 0; q < perLesson; ++q) {
+    if (tableIndex >= 0) {
+        const TXBitArray &busy = Parts->ThemeBusy(tableIndex);
+        for (int q = 0; q < perLesson; ++q) {
+            const int pair = busyFirst + q;
+            const int d = busyDay - repository.StartDay();
+            if (d < 0 || d >= repository.DaysCount() || pair < 1 || pair > p || busy.Bits(d * p + pair - 1))
+                return false;
+        }
+    }
+    for (int q = 0; q < perLesson && tableIndex < 0; ++q) {
         const int pair = busyFirst + q;
         if (m_initial.GroupsBusy().IsBusyById(task.Id(), busyDay, pair))
             return refuse(TxpSchedulePlannerPlaceCheck::GroupRestriction, -1,
@@ -415,11 +447,41 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                                                TxpSchedulePlannerGroupsOccupancy &Occupancy,
                                                std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                                                TxpSchedulePlannerThemeEndDates &EndDates,
-                                               const TxpSchedulePlannerRefusalSink *Refusals) const
+                                               const TxpSchedulePlannerRefusalSink *Refusals,
+                                               const TxpSchedulePlannerParts *Parts,
+                                               TxpSchedulePlannerExpansionBuffers *Flat) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const auto &works = m_initial.Works();
     const std::size_t count = Works ? Works->size() : works.size();
+    // CheckThemeOrder and themeFinished, on the flat end dates with parts.
+    const auto orderHolds = [&](const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours &Date, int Row) {
+        if (!Parts)
+            return CheckThemeOrder(Theme, EndDates, Date, Row);
+        const int index = Parts->ThemeIndex(&Theme);
+        TxpPlannerHours date = Date;
+        if (Theme.PrevThemeId != 0) {
+            const int previous = Parts->PrevIdNumber(index);
+            if (!Flat->PartEnded[std::size_t(previous)])
+                return false;
+            date = std::max(date, Flat->PartEnds[std::size_t(previous)]);
+        }
+        TxpPlannerHours stream = 0;
+        if (Theme.AfterStreamThemeId != 0 && Parts->StreamDate(index, stream))
+            date = std::max(date, stream);
+        Date = date;
+        return true;
+    };
+    const auto finished = [&](const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date) {
+        if (!Parts) {
+            themeFinished(Theme, Date, EndDates);
+            return;
+        }
+        const std::size_t id = std::size_t(Parts->IdNumber(Parts->ThemeIndex(&Theme)));
+        const TxpPlannerHours end = Date + Theme.PairsPerLesson() - 1;
+        Flat->PartEnds[id] = Flat->PartEnded[id] ? std::max(Flat->PartEnds[id], end) : end;
+        Flat->PartEnded[id] = 1;
+    };
     // Works take turns, one lesson each per pass, until a pass places nothing.
     for (bool placed = true; placed;) {
         placed = false;
@@ -429,7 +491,7 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
             const auto &themes = work.Themes();
             TxpSchedulePlannerWorkThemeLastState cursor = Cursors[w];
             if (cursor.Theme) {
-                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w]))
+                if (cursor.WorkPairsLeft < 1 || !orderHolds(*cursor.Theme, cursor.Date, Rows[w]))
                     continue;
             } else {
                 cursor.ThemeIndex = -1;
@@ -445,7 +507,7 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                         break;
                     cursor.Theme = themes[std::size_t(cursor.ThemeIndex)].get();
                     cursor.ThemePairsLeft = cursor.Theme->Pairs();
-                    if (!CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w])) {
+                    if (!orderHolds(*cursor.Theme, cursor.Date, Rows[w])) {
                         Cursors[w] = cursor;
                         break;
                     }
@@ -456,15 +518,15 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                     from += cursor.Theme->StepInDays * 24;
                 cursor.Date = NextGeneSlot(Genes[w], from);
                 TxpSchedulePlannerPlaceRefusal refusal;
-                if (!TryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
-                              Rows[w], Grid, Occupancy, Refusals ? &refusal : nullptr)) {
+                if (!tryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
+                              Rows[w], Grid, Occupancy, Refusals ? &refusal : nullptr, Parts)) {
                     if (Refusals)
                         (*Refusals)(w, *cursor.Theme, cursor.Date, refusal);
                     continue;
                 }
                 lessonPlaced(cursor);
                 if (cursor.ThemePairsLeft <= 0)
-                    themeFinished(*cursor.Theme, cursor.Date, EndDates);
+                    finished(*cursor.Theme, cursor.Date);
                 if (work.StepInWeeks > 0)
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
                 Cursors[w] = cursor;
@@ -599,13 +661,19 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
     cursors.resize(works.size());
     for (const int w : part.Works)
         cursors[std::size_t(w)] = m_start ? m_start->Cursors[std::size_t(w)] : TxpSchedulePlannerWorkThemeLastState();
-    TxpSchedulePlannerThemeEndDates &endDates = Buffers.PartEndDates;
-    if (m_start)
-        endDates = part.StartEndDates;
-    else
-        endDates.clear();
+    Buffers.PartEnds.resize(Parts.IdNumbersCount());
+    Buffers.PartEnded.resize(Parts.IdNumbersCount());
+    for (const int id : part.IdNumbers)
+        Buffers.PartEnded[std::size_t(id)] = 0;
+    if (m_start) {
+        for (const auto &[id, date] : part.StartEnds) {
+            Buffers.PartEnds[std::size_t(id)] = date;
+            Buffers.PartEnded[std::size_t(id)] = 1;
+        }
+    }
 
-    expandWorks(&part.Works, Parts.WorkRows(), grid, occupancy, cursors, endDates, nullptr);
+    expandWorks(&part.Works, Parts.WorkRows(), grid, occupancy, cursors, Buffers.PartEndDates, nullptr, &Parts,
+                &Buffers);
 }
 
 // ---- parts
@@ -649,6 +717,72 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
             return nullptr;
         parts->m_workRows.push_back(found->second);
     }
+    // The tables of the themes.
+    const TxpSchedulePlannerRepository &repository = Initial.Repository();
+    const int days = repository.DaysCount();
+    const int p = repository.PairsPerDay();
+    parts->m_numberIndex.assign(std::size_t(std::max(0, Initial.ThemesNumbered())), -1);
+    std::unordered_map<int, int> idNumbers;
+    const auto idNumber = [&](int Id) { return idNumbers.try_emplace(Id, int(idNumbers.size())).first->second; };
+    std::map<std::tuple<int, std::vector<std::int32_t>, std::vector<std::int32_t>>, int> busyKinds;
+    for (std::size_t w = 0; w < works.size(); ++w) {
+        const TxpSchedulePlannerInitialWork &work = *works[w];
+        const int taskId = work.Task()->Id();
+        TXBitArray allowed(days);
+        for (int d = 0; d < days; ++d)
+            allowed.SetBits(d, Initial.Calendar().IsAllowed(taskId, work.ProcessIndex(), repository.StartDay() + d));
+        parts->m_workDays.push_back(std::move(allowed));
+        for (const auto &theme : work.Themes()) {
+            const int number = theme->Number();
+            if (number < 0 || std::size_t(number) >= parts->m_numberIndex.size() || parts->m_numberIndex[std::size_t(number)] >= 0)
+                return nullptr;
+            parts->m_numberIndex[std::size_t(number)] = int(parts->m_themeWork.size());
+            parts->m_themeWork.push_back(int(w));
+            parts->m_themeIdNumber.push_back(idNumber(theme->Id));
+            parts->m_themePrevNumber.push_back(theme->PrevThemeId != 0 ? idNumber(theme->PrevThemeId) : -1);
+            TxpPlannerHours stream = 0;
+            bool hasStream = false;
+            if (theme->AfterStreamThemeId != 0) {
+                hasStream = Initial.ThemeDateInRow(parts->m_workRows[w], theme->AfterStreamThemeId, stream);
+                if (!hasStream) {
+                    const auto found = Initial.ThemeDates().find(theme->AfterStreamThemeId);
+                    hasStream = found != Initial.ThemeDates().end();
+                    stream = hasStream ? found->second : 0;
+                }
+            }
+            parts->m_themeHasStream.push_back(hasStream ? 1 : 0);
+            parts->m_themeStream.push_back(stream);
+            const auto [kind, added] =
+                busyKinds.try_emplace(std::make_tuple(taskId, theme->Rooms(), theme->Teachers()), int(parts->m_busy.size()));
+            if (added) {
+                TXBitArray busy(days * p);
+                for (int d = 0; d < days; ++d) {
+                    const TxpPlannerDay day = repository.StartDay() + d;
+                    for (int pair = 1; pair <= p; ++pair) {
+                        busy.SetBits(d * p + pair - 1, Initial.GroupsBusy().IsBusyById(taskId, day, pair)
+                                                           || Initial.RoomsBusy().IsAnyBusy(theme->Rooms(), day, pair)
+                                                           || Initial.TeachersBusy().IsAnyBusy(theme->Teachers(), day, pair));
+                    }
+                }
+                parts->m_busy.push_back(std::move(busy));
+            }
+            parts->m_themeBusy.push_back(kind->second);
+            parts->m_teachers.insert(parts->m_teachers.end(), theme->Teachers().begin(), theme->Teachers().end());
+            parts->m_teacherStarts.push_back(std::uint32_t(parts->m_teachers.size()));
+            parts->m_rooms.insert(parts->m_rooms.end(), theme->Rooms().begin(), theme->Rooms().end());
+            parts->m_roomStarts.push_back(std::uint32_t(parts->m_rooms.size()));
+        }
+    }
+    // The themes of each id.
+    {
+        std::vector<std::vector<int>> byId(idNumbers.size());
+        for (std::size_t t = 0; t < parts->m_themeIdNumber.size(); ++t)
+            byId[std::size_t(parts->m_themeIdNumber[t])].push_back(int(t));
+        for (const std::vector<int> &themes : byId) {
+            parts->m_idThemes.insert(parts->m_idThemes.end(), themes.begin(), themes.end());
+            parts->m_idThemeStarts.push_back(std::uint32_t(parts->m_idThemes.size()));
+        }
+    }
     if (Start) {
         if (Start->Schedule.size() != rows || Start->Schedule.SlotCount() != slotCount
             || Start->Cursors.size() != works.size())
@@ -664,7 +798,7 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                 const bool plain = item.Theme == busy ? rooms.empty()
                                                       : std::equal(rooms.begin(), rooms.end(), item.Theme->Rooms().begin(),
                                                                    item.Theme->Rooms().end());
-                if (!plain || item.Cost != 0)
+                if (!plain || item.Cost != 0 || (item.Theme != busy && parts->ThemeIndex(item.Theme) < 0))
                     return nullptr;
             }
         }
@@ -728,6 +862,22 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                 if (const auto found = Start->ThemeEndDates.find(id); found != Start->ThemeEndDates.end())
                     part.StartEndDates.insert(*found);
             }
+        }
+    }
+    for (TxpSchedulePlannerPart &part : parts->m_parts) {
+        for (const int w : part.Works) {
+            for (const auto &theme : works[std::size_t(w)]->Themes()) {
+                const int index = parts->ThemeIndex(theme.get());
+                part.IdNumbers.push_back(parts->m_themeIdNumber[std::size_t(index)]);
+                if (parts->m_themePrevNumber[std::size_t(index)] >= 0)
+                    part.IdNumbers.push_back(parts->m_themePrevNumber[std::size_t(index)]);
+            }
+        }
+        std::sort(part.IdNumbers.begin(), part.IdNumbers.end());
+        part.IdNumbers.erase(std::unique(part.IdNumbers.begin(), part.IdNumbers.end()), part.IdNumbers.end());
+        for (const auto &[id, date] : part.StartEndDates) {
+            if (const auto found = idNumbers.find(id); found != idNumbers.end())
+                part.StartEnds.emplace_back(found->second, date);
         }
     }
     return parts;

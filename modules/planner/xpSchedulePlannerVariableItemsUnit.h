@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -110,6 +112,10 @@ struct TxpSchedulePlannerPart
     std::vector<int> Groups; // group indices of those tasks
     // The start state's end dates of the theme ids the part writes or reads.
     TxpSchedulePlannerThemeEndDates StartEndDates;
+    // The same by theme id number (IdNumber of the parts), and every id
+    // number the part writes or reads.
+    std::vector<std::pair<int, TxpPlannerHours>> StartEnds;
+    std::vector<int> IdNumbers;
 };
 
 class TxpSchedulePlannerParts
@@ -128,22 +134,83 @@ public:
     int RowInPart(std::size_t Row) const { return m_rowInPart[Row]; }
     const std::vector<int> &WorkRows() const { return m_workRows; }
 
+    // A number of every theme of the model's works, −1 for any other; their
+    // teachers and rooms side by side, so that counting clashes over many
+    // lessons does not visit the themes themselves.
+    int ThemeIndex(const TxpScedulePlannerInitialWorkTheme *Theme) const
+    {
+        const int number = Theme ? Theme->Number() : -1;
+        return number >= 0 && std::size_t(number) < m_numberIndex.size() ? m_numberIndex[std::size_t(number)] : -1;
+    }
+    std::size_t ThemesCount() const { return m_themeWork.size(); }
+    // Theme ids (and the ids themes wait for) numbered 0, 1, 2 …: the end
+    // dates of an expansion as a flat array.
+    std::size_t IdNumbersCount() const { return m_idThemeStarts.size() - 1; }
+    int IdNumber(int ThemeIndex) const { return m_themeIdNumber[std::size_t(ThemeIndex)]; }
+    // −1 for a theme that waits for none.
+    int PrevIdNumber(int ThemeIndex) const { return m_themePrevNumber[std::size_t(ThemeIndex)]; }
+    // The themes whose id has the number.
+    std::span<const int> ThemesOfId(int IdNumber) const
+    {
+        return {m_idThemes.data() + m_idThemeStarts[std::size_t(IdNumber)],
+                m_idThemeStarts[std::size_t(IdNumber) + 1] - m_idThemeStarts[std::size_t(IdNumber)]};
+    }
+    // The date of the stream theme the theme follows, in its row or the
+    // model's; false when it follows none that is placed.
+    bool StreamDate(int ThemeIndex, TxpPlannerHours &Date) const
+    {
+        if (!m_themeHasStream[std::size_t(ThemeIndex)])
+            return false;
+        Date = m_themeStream[std::size_t(ThemeIndex)];
+        return true;
+    }
+    // The days of the term (from StartDay) the work's task may use for its
+    // process, and the slots where its task, one of the theme's rooms or
+    // one of its teachers is busy.
+    const TXBitArray &WorkDays(int ThemeIndex) const { return m_workDays[std::size_t(m_themeWork[std::size_t(ThemeIndex)])]; }
+    const TXBitArray &ThemeBusy(int ThemeIndex) const { return m_busy[std::size_t(m_themeBusy[std::size_t(ThemeIndex)])]; }
+    std::span<const std::int32_t> ThemeTeachers(int Index) const
+    {
+        return {m_teachers.data() + m_teacherStarts[std::size_t(Index)],
+                m_teacherStarts[std::size_t(Index) + 1] - m_teacherStarts[std::size_t(Index)]};
+    }
+    std::span<const std::int32_t> ThemeRooms(int Index) const
+    {
+        return {m_rooms.data() + m_roomStarts[std::size_t(Index)],
+                m_roomStarts[std::size_t(Index) + 1] - m_roomStarts[std::size_t(Index)]};
+    }
+
 private:
     std::vector<TxpSchedulePlannerPart> m_parts;
+    std::vector<int> m_numberIndex; // theme Number → index
+    std::vector<int> m_themeWork;
+    std::vector<int> m_themeIdNumber;
+    std::vector<int> m_themePrevNumber;
+    std::vector<std::uint8_t> m_themeHasStream;
+    std::vector<TxpPlannerHours> m_themeStream;
+    std::vector<std::uint32_t> m_idThemeStarts{0};
+    std::vector<int> m_idThemes;
+    std::vector<TXBitArray> m_workDays;
+    std::vector<int> m_themeBusy;
+    std::vector<TXBitArray> m_busy;
+    std::vector<std::uint32_t> m_teacherStarts{0};
+    std::vector<std::int32_t> m_teachers;
+    std::vector<std::uint32_t> m_roomStarts{0};
+    std::vector<std::int32_t> m_rooms;
     std::vector<int> m_workRows;
     std::vector<int> m_rowParts;
     std::vector<int> m_rowInPart;
 };
 
-// A slot of a part's row before the rooms are settled: it uses its theme's
-// rooms (the busy marker none), at cost 0.
+// A lesson of a part's row before the rooms are settled: it uses its theme's
+// rooms, at cost 0. (The busy markers take no room and no teacher.)
 struct TxpSchedulePlannerPartItem
 {
-    int Slot = 0;
+    int Slot = 0; // the row instead, once sorted by slot
     // Bit k: room k of the theme is busy at the slot in the preset grid (for
     // the first 32 rooms; the rest are asked each time).
     std::uint32_t PresetRooms = 0;
-    const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
+    int Theme = 0; // ThemeIndex of the parts
 };
 
 // One summand of the order coefficient; the fitness adds them in the order of
@@ -175,7 +242,7 @@ struct TxpSchedulePlannerPartScore
 // and the children that keep it.
 struct TxpSchedulePlannerPartResult
 {
-    std::vector<TxpSchedulePlannerPartItem> Items; // the part's rows one after the other, slots ascending
+    std::vector<TxpSchedulePlannerPartItem> Items; // the part's rows' lessons one row after the other, slots ascending
     std::vector<std::uint32_t> RowEnds;            // per row of the part: the end of its items
     TxpSchedulePlannerPartScore Score;
 };
@@ -195,12 +262,17 @@ struct TxpSchedulePlannerExpansionBuffers
     TxpSchedulePlannerGroupsOccupancy PartOccupancy;
     std::vector<TxpSchedulePlannerWorkThemeLastState> PartCursors;
     TxpSchedulePlannerThemeEndDates PartEndDates;
+    // By id number of the parts: the end date, and whether there is one.
+    std::vector<TxpPlannerHours> PartEnds;
+    std::vector<std::uint8_t> PartEnded;
+    // By theme index of the parts, while a part is scored: pairs placed and
+    // the last slot (−1: none).
+    std::vector<int> PartPlaced;
+    std::vector<int> PartLastSlots;
     // The fitness over all parts: the slots' lessons, and marks of the
     // teachers and rooms met at the current slot.
     std::vector<std::uint32_t> SlotStarts;
     std::vector<TxpSchedulePlannerPartItem> SlotItems; // Slot holds the row here
-    std::vector<std::int32_t> SlotRooms;
-    std::vector<std::uint8_t> SlotRoomsPreset;
     std::vector<std::uint32_t> TeacherMarks;
     std::vector<std::uint32_t> RoomMarks;
     std::vector<std::uint32_t> UsedMarks;
@@ -305,14 +377,24 @@ public:
     // Per part of the algorithm's parts: its expansion and score, or null
     // while it is to be expanded. Empty when scored as a whole grid.
     std::vector<std::shared_ptr<const TxpSchedulePlannerPartResult>> PartResults;
+    // The record of a parent whose every part it keeps: the same genes, so
+    // the same score. Null otherwise.
+    std::shared_ptr<const TxpSchedulePlannerIndividFitness> SameGenesFitness;
 
 private:
     void sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const;
-    // The passes of the expansion over the given works (all when null).
+    // The passes of the expansion over the given works (all when null). With
+    // Parts, the end dates are the flat ones of Flat and the checks read the
+    // parts' tables.
     void expandWorks(const std::vector<int> *Works, const std::vector<int> &Rows, TxpSchedulePlannerFullSchedule &Grid,
                      TxpSchedulePlannerGroupsOccupancy &Occupancy,
                      std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
-                     TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals) const;
+                     TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals,
+                     const TxpSchedulePlannerParts *Parts = nullptr,
+                     TxpSchedulePlannerExpansionBuffers *Flat = nullptr) const;
+    bool tryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day, int Pair, int Row,
+                  TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                  TxpSchedulePlannerPlaceRefusal *Refusal, const TxpSchedulePlannerParts *Parts) const;
     // Finishing a theme: its end date, the later of the stored one and the
     // last pair of this lesson.
     static void themeFinished(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date,

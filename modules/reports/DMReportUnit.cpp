@@ -1,6 +1,7 @@
 #include "DMReportUnit.h"
 
 #include "PreviewWindow.h"
+#include "xpMainWindow.h"
 #include "xpReportEditFormUnit.h"
 
 #include <QCoreApplication>
@@ -52,5 +53,6 @@ void showReportPreview(xp::report::Report &Report)
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setWindowTitle(Report.name);
     DMReport()->Preview = preview;
+    xp::placeOverMainWindow(preview);
     preview->show();
 }

@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,51 @@ TEST(FindIndicator, AFailingWorkStillClosesTheModalWindow)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.secTimer->isActive());
+}
+
+// The work does not wait for Timer: it starts once the window is on screen.
+// Timer is set far off; were the start left to it, the guard would close
+// the window with the work not run.
+TEST(FindIndicator, TheWorkStartsOnceTheWindowIsOnScreen)
+{
+    TxpFindIndicatorForm::SetTimerIntervals(24 * 3600 * 1000, 1000);
+    TxpFindIndicatorForm form;
+    TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
+    int calls = 0;
+    bool exposed = false;
+    form.Work = [&](TxpFindIndicatorForm *f) {
+        ++calls;
+        exposed = f->isVisible() && f->windowHandle() && f->windowHandle()->isExposed();
+    };
+    QTimer::singleShot(10000, &form, [&form] { form.close(); });
+    form.exec();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(exposed) << "a long work runs with the window shown";
+    EXPECT_FALSE(form.Timer->isActive());
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(FindIndicator, BreakStopsAWorkThatAsksForIt)
+{
+    TxpFindIndicatorForm form;
+    form.doBreak->show();
+    int rounds = 0;
+    bool sawBreak = false;
+    form.Work = [&](TxpFindIndicatorForm *f) {
+        // A press of the button, delivered while the work lets events through.
+        QTimer::singleShot(0, f, [f] { QTest::mouseClick(f->doBreak, Qt::LeftButton); });
+        for (rounds = 0; rounds < 100000; ++rounds) {
+            if (f->BreakPressed) {
+                sawBreak = true;
+                break;
+            }
+            f->SetDetail(QStringLiteral("строка %1").arg(rounds));
+        }
+    };
+    form.exec();
+    EXPECT_TRUE(sawBreak);
+    EXPECT_LT(rounds, 100000);
+    EXPECT_FALSE(form.isVisible());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "xpEventGuard.h"
 #include "xpFormUnit.h"
 #include "xpIncomingMessage.h"
+#include "xpMainWindow.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -397,6 +399,35 @@ TEST_F(RootForm, FitToScreenHeightPlacesTheForm)
     form.resize(200, 20000);
     form.FitToScreenHeight();
     EXPECT_EQ(form.y(), 0);
+}
+
+// A free-standing form nothing has placed opens centred on the main window;
+// one the code placed keeps its place; without a main window nothing moves.
+TEST_F(RootForm, AnUnplacedFormOpensOverTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(120, 80, 400, 300);
+    main.show();
+    xp::setMainWindow(&main);
+    const auto unset = qScopeGuard([] { xp::setMainWindow(nullptr); });
+
+    TxpForm centred;
+    centred.resize(200, 100);
+    centred.show();
+    EXPECT_EQ(centred.frameGeometry().center(), main.frameGeometry().center());
+
+    TxpForm placed;
+    placed.resize(200, 100);
+    placed.move(7, 9);
+    placed.show();
+    EXPECT_EQ(placed.pos(), QPoint(7, 9));
+
+    xp::setMainWindow(nullptr);
+    TxpForm alone;
+    alone.resize(200, 100);
+    const QPoint before = alone.pos();
+    xp::placeOverMainWindow(&alone);
+    EXPECT_EQ(alone.pos(), before);
 }
 
 } // namespace

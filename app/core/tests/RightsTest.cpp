@@ -29,6 +29,8 @@ protected:
                 .arg(m_reader)
                 .arg(m_writer)
                 .arg(m_mid));
+        // The sections are the test's own, in place of the seeded catalogue.
+        sql(QStringLiteral("delete from xp_access_rasdel"));
         sql(QStringLiteral("insert into xp_access_rasdel (xp_key, name, parent) values (10, 'Справочники', 0), "
                            "(11, 'Факультеты', 10), (12, 'Кафедры', 10), (13, 'Режимы', 0), (14, 'Очистка БД', 13), "
                            "(15, 'Скрытый', 2), (16, 'Вложенный', 15), "

@@ -311,6 +311,18 @@ TEST_F(MainForm, InstitutionNameIsHeldBetween14And17Points)
     EXPECT_EQ(form->GOU_Label->font().pointSize(), 14);
 }
 
+// The contact panel of the second row ends inside the work panel, and each
+// of its lines has the width it needs.
+TEST_F(MainForm, TheSupportTextIsNotCutOffAtTheRightEdge)
+{
+    show();
+    const QWidget *panel = form->ContactPanel;
+    EXPECT_LE(panel->geometry().right(), form->Panel3->contentsRect().right());
+    for (const QLabel *l : panel->findChildren<QLabel *>())
+        if (!l->text().isEmpty())
+            EXPECT_LE(l->sizeHint().width(), panel->contentsRect().width()) << l->text().toStdString();
+}
+
 TEST_F(MainForm, OwnPersonalFileWarnsWhenThereIsNone)
 {
     show();

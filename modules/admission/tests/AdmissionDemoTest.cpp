@@ -26,18 +26,12 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
-class AdmissionDemo : public xp::testing::ModuleTest
+class AdmissionDemo : public xp::testing::DemoModuleTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            const QString error = db().loadDemo();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            loaded = true;
-        }
+        DemoModuleTest::SetUp();
         registerAdmissionModule(m_modules);
         SetAccessService(&m_access);
     }

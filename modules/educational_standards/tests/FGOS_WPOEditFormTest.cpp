@@ -17,6 +17,7 @@
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpDirectDemand2EditFormUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFGOS_WPOEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
@@ -474,9 +475,28 @@ TEST_F(StandardForm, TheGos2TreeGroupsDisciplinesUnderTheirGroupsAndCycles)
     EXPECT_EQ(brush(last), QColor(Qt::white));
     EXPECT_FALSE(g->EditButton->isEnabled());
     EXPECT_FALSE(g->DeleteButton->isEnabled());
-    // The row form of the copy is not registered here: adding opens nothing.
-    EXPECT_EQ(boxes([g] { g->AddButton->click(); }, 0), QStringList());
-    EXPECT_FALSE(g->Modified);
+    // Adding opens the hours form of the copy; its row shows in the rebuilt tree.
+    QStringList met;
+    {
+        xp::testing::ModalDriver driver;
+        auto act = [&met](QWidget *w) {
+            met << QString::fromLatin1(w->metaObject()->className());
+            if (auto *row = qobject_cast<TxpDirectDemand2EditForm *>(w)) {
+                row->qdmBtDiscipline->ShowValueOf(14002);
+                row->cxDBEdtHoursTotal->setText(QStringLiteral("25"));
+                row->SaveButtonClick();
+            }
+        };
+        // The row form, then the progress windows of the tree rebuilt after it.
+        driver.then(act);
+        driver.then(act);
+        driver.then(act);
+        g->AddButton->click();
+    }
+    EXPECT_TRUE(met.contains(QStringLiteral("TxpDirectDemand2EditForm"))) << met.join(u',').toStdString();
+    ASSERT_TRUE(nodeOf(g, 14002));
+    EXPECT_EQ(nodeOf(g, 14002)->getValue(g->cxHoursColumn->ItemIndex()).toString(), QStringLiteral("25"));
+    EXPECT_TRUE(g->Modified);
 }
 
 TEST_F(StandardForm, DeletingAndSettingAGroupActOnTheCopyAndTheDiscipline)
@@ -548,6 +568,27 @@ TEST_F(StandardForm, TheSaveStoresTheCopiesWithNewKeysAndTheNullFields)
     EXPECT_EQ(copies, QStringLiteral("True"));
 }
 
+TEST_F(StandardForm, TheSaveLinksTheCodesOfNewBlockRowsAndLeavesThoseOfStoredRows)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO competence_codes (compet_code_id, compet_code, codetype) VALUES (14801, 'УК-2', 1), (14802, 'ОПК-3', 1);")),
+              QString());
+    TxpFGOS_WPOEditForm *f = open(14103);
+    ASSERT_TRUE(f);
+    const QString stored = scalar(QStringLiteral("select direct_demand3b_id from direct_demand_3b where edu_direct_id = 14103"));
+    dm().ExecuteSQL(QStringLiteral("insert into tmp_dd3b (direct_demand3b_id, discipline_block, labour_intensity1, range, competenses) "
+                                   "values (-1, 1, 20, false, '{14801,14802}'); "
+                                   "update tmp_dd3b set competenses = '{14801}' where direct_demand3b_id = ")
+                    + stored);
+    set(f, "dir_reg_num", QStringLiteral("1132-К"));
+    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.labour_intensity1::float8, ':', l.cc_id), ',' order by d.labour_intensity1, l.cc_id) "
+                                    "from direct_demand_3b d join competence_codes_direct_demand_3b l on l.dd3_id = d.direct_demand3b_id "
+                                    "where d.edu_direct_id = 14103")),
+              QStringLiteral("20:14801,20:14802"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_3b where tmp_code is not null")), QStringLiteral("0"));
+}
+
 TEST_F(StandardForm, AMismatchOfTheTotalsWarnsAndTheSaveGoesOn)
 {
     TxpFGOS_WPOEditForm *f = open(14104);
@@ -556,6 +597,40 @@ TEST_F(StandardForm, AMismatchOfTheTotalsWarnsAndTheSaveGoesOn)
     EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1),
               QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n итого - 1200, по дисциплинам - 1100.")});
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14104")), QStringLiteral("0319-А"));
+}
+
+TEST_F(StandardForm, RequirementRowsAboveTheLabourIntensityWarnAndTheSaveGoesOn)
+{
+    struct TCase
+    {
+        bool ByCompetences;
+        const char *Rows, *Warning;
+    };
+    for (const TCase &c : {TCase{false, "insert into tmp_dd3 values (-1, 14001, null, 100), (-2, 14002, null, 250)",
+                                 " итого - 300, по циклам(дисциплинам) - 350"},
+                           TCase{false, "insert into tmp_dd3 values (-1, 14001, null, 100), (-2, 14002, null, 200)", ""},
+                           TCase{true, "insert into tmp_dd3a values (-1, 1405, 100, null, false), (-2, 1406, 150, 250, true)",
+                                 " итого - 300, по циклам(дисциплинам) - 350"},
+                           TCase{true, "insert into tmp_dd3a values (-1, 1405, 100, null, false), (-2, 1406, 150, 200, true)", ""}}) {
+        TxpFGOS_WPOEditForm *f = open(14103);
+        ASSERT_TRUE(f);
+        dm().ExecuteSQL(QString::fromUtf8(c.Rows));
+        set(f, "by_competences", c.ByCompetences);
+        set(f, "dir_reg_num", QStringLiteral("1132-Т"));
+        const QStringList expected = *c.Warning ? QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n")
+                                                              + QString::fromUtf8(c.Warning)}
+                                                : QStringList{};
+        EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), expected) << c.Rows;
+        // Stored all the same.
+        EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from direct_demand_3 where edu_direct_id = 14103) \r\n"
+                                        "  + (select count(*) from direct_demand_3a where edu_direct_id = 14103)")),
+                  QStringLiteral("2")) << c.Rows;
+        db().errorOf(QStringLiteral("delete from direct_demand_3 where edu_direct_id = 14103; "
+                                    "delete from direct_demand_3a where edu_direct_id = 14103; "
+                                    "update edu_direction set by_competences = false, dir_reg_num = '1132' where edu_direct_id = 14103"));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
 }
 
 TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)

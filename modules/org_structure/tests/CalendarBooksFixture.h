@@ -40,6 +40,7 @@ inline const char *const CalendarTables =
     "curriculum_detail, curriculum_course_questions, curriculum_course_hours, complex_thematic_planning, "
     "complex_thematic_planning_stream, complex_thematic_planning_stream_groups, "
     "curriculum_course_attestation_questions, curriculum_course_attestation_tasks, curriculum_course_details, "
+    "curriculum_course_detail_hours, "
     "curriculum_course, q_demand_practice, q_gos_attestat, qualif_demands, methodical_work_accounting, module_test, "
     "curriculum_detail_tsu RESTART IDENTITY";
 

@@ -617,7 +617,7 @@ TEST_F(CalendarRules, SemesterInUseIsRefusedWithAtMostTenTitles)
     };
     const QString uses = QStringLiteral(
         "truncate complex_thematic_planning, complex_thematic_planning_stream, complex_thematic_planning_stream_groups, "
-        "curriculum_course_attestation_questions, curriculum_course_attestation_tasks, curriculum_course_details, "
+        "curriculum_course_attestation_questions, curriculum_course_attestation_tasks, curriculum_course_details, curriculum_course_detail_hours, "
         "study_by_terms, study_by_terms_tsu, q_demand_practice, q_gos_attestat, methodical_work_accounting;");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);

@@ -15,18 +15,12 @@
 
 namespace {
 
-class PlannerDemo : public xp::testing::ModuleTest
+class PlannerDemo : public xp::testing::DemoModuleTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            const QString error = db().loadDemo();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            loaded = true;
-        }
+        DemoModuleTest::SetUp();
     }
     QStringList dialogs() const
     {

@@ -1,0 +1,445 @@
+// A walk over the main window's command table on the demo institution: the
+// demo administrator logs in, and every command that opens a form is run
+// from its menu item. Each must be enabled, open its form without an error
+// box and, for a list, show rows. Commands whose module is not in this build
+// show the module-missing warning and are listed.
+
+#include "ApplicationMainFormRights.h"
+#include "ApplicationMainFormTables.h"
+#include "ApplicationMainFormUnit.h"
+#include "DBGridEh.h"
+#include "ModuleContract.h"
+#include "ModuleTest.h"
+#include "ShellModules.h"
+#include "TestLog.h"
+#include "cxTreeList.h"
+#include "qdm_data_components.h"
+#include "xpAppUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpFindIndicatorFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLoginFormUnit.h"
+#include "xpLookFormUnit.h"
+#include "xpStartup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+// Rules the administrator is not meant to pass: the security administrator's
+// and the developer's items.
+bool forSomeoneElse(const QString &Item)
+{
+    for (const xp::TMenuRule &r : xp::menuRules())
+        if (r.Item == Item
+            && (r.Condition.contains(QLatin1String("security administrator"))
+                || r.Condition.contains(QLatin1String("developer")) || r.Condition.contains(QLatin1String("development"))))
+            return true;
+    return false;
+}
+
+// The shell's own commands that open no module form: the session, help
+// documents, links and the report run after a picker.
+bool opensNoModuleForm(const xp::TCommandRow &Row)
+{
+    static const QSet<QString> own{QStringLiteral("ExitMenuButtonClick"),   QStringLiteral("ChangeUserClick"),
+                                   QStringLiteral("ChangePasswordClick"),   QStringLiteral("HelpButtonClick"),
+                                   QStringLiteral("WhatsNewButtonClick"),   QStringLiteral("InternetButtonClick"),
+                                   QStringLiteral("btnPrivateAccountClick"), QStringLiteral("btnLibraryClick"),
+                                   QStringLiteral("TestButtonClick"),       QStringLiteral("mntCardsClick")};
+    return Row.Kind == QLatin1String("same") || (Row.Kind == QLatin1String("call") && own.contains(Row.Target));
+}
+
+// The module-missing warning for any form name.
+const QRegularExpression &missingModule()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^")
+        + QRegularExpression::escape(xp::moduleNotAvailableText(QStringLiteral("NAME"))).replace(QStringLiteral("NAME"), QStringLiteral(".+"))
+        + QStringLiteral("$"));
+    return re;
+}
+
+bool busyWindowUp()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
+// What a form holds once it has loaded: -1 when it is no list or record form.
+int rowsOf(QWidget *Form)
+{
+    if (auto *list = qobject_cast<TxpLookForm *>(Form))
+        return list->DataGrid ? list->DataGrid->dataRowCount() : 0;
+    if (auto *record = qobject_cast<TxpEditForm *>(Form))
+        return record->Table && !record->Table->IsEmpty() ? 1 : 0;
+    return -1;
+}
+
+// Whether any visible grid or tree of another kind of form shows a row.
+bool showsData(QWidget *Form)
+{
+    for (QAbstractItemView *v : Form->findChildren<QAbstractItemView *>())
+        if (v->isVisible() && v->model() && v->model()->rowCount() > 0)
+            return true;
+    for (TcxCustomTreeList *t : Form->findChildren<TcxCustomTreeList *>())
+        if (t->isVisible() && t->GetFirstNode())
+            return true;
+    return false;
+}
+
+bool loaded(QWidget *Form)
+{
+    if (auto *list = qobject_cast<TxpLookForm *>(Form))
+        return list->DataSource() && list->DataSource()->Loaded();
+    return true;
+}
+
+class CommandWalk : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        xp::testing::useTestLogFolder();
+        ModuleTest::SetUp();
+        xp::setStartupDialogs(&m_dialogs);
+        InstallShellServices();
+        TxpFindIndicatorForm::SetTimerIntervals(1000, 20);
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        xp::setStartupDialogs(nullptr);
+        xp::setCommandLine({});
+        ModuleTest::TearDown();
+    }
+
+    // The demo rows are not in the test template: they come in here, once
+    // for the suite's database.
+    void loadDemo()
+    {
+        if (scalar(QStringLiteral("select count(*) from people where login = 'admin'")) != QLatin1String("0"))
+            return;
+        const QDir demo(QStringLiteral(QOVA_DEMO_SQL_DIR));
+        for (const QString &name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile file(demo.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QString error = db().errorOf(QString::fromUtf8(file.readAll()));
+            ASSERT_TRUE(error.isEmpty()) << name.toStdString() << ": " << error.toStdString();
+        }
+    }
+
+    void login()
+    {
+        xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-t")});
+        TxpLoginForm form(nullptr, xp::startupLoginContext());
+        int code = -1;
+        ASSERT_TRUE(form.Login(0, QStringLiteral("admin"), QStringLiteral("Qova2026"), QString(), code))
+            << "code " << code << ": " << form.StateText->text().toStdString();
+        ASSERT_EQ(xpApp().UserInfo->Login, QStringLiteral("admin"));
+    }
+
+    // Runs one command and checks the form it opens; a fault text, or empty.
+    QString walk(const xp::TCommandRow &Row, const std::function<void()> &Trigger)
+    {
+        const qsizetype dialogsBefore = m_dialogs.calls().size();
+        m_note.clear();
+        const QWidgetList open = QApplication::topLevelWidgets();
+        const QSet<QWidget *> before(open.cbegin(), open.cend());
+        QString fault;
+        QPointer<QWidget> found;
+        QPointer<QWidget> picked;
+        bool opened = false;
+        bool returned = false;
+        QDeadlineTimer afterReturn;
+        int rows = -2;
+        bool done = false;
+        int settled = 0;
+        QDeadlineTimer deadline(20000);
+        QTimer poll;
+        poll.setInterval(25);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done || busyWindowUp())
+                return;
+            // A box on the way: an error fails the command, any other is
+            // noted and answered.
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible() || before.contains(w))
+                    continue;
+                if (box->icon() == QMessageBox::Critical)
+                    fault += QStringLiteral("an error box: ") + box->text() + u';';
+                else
+                    m_note += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            if (!found) {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (w == m_main.get() || before.contains(w) || !w->isVisible() || qobject_cast<TxpFindIndicatorForm *>(w)
+                        || w == picked)
+                        continue;
+                    if (!found || xp::moduleClassName(w) == Row.Target)
+                        found = w;
+                }
+                // The scheduler asks for the faculty first: the first one.
+                if (found && QLatin1String(found->metaObject()->className()) == QLatin1String("TxpSelectFacultyForm")) {
+                    picked = found;
+                    found = nullptr;
+                    for (QAbstractButton *b : picked->findChildren<QAbstractButton *>())
+                        if (b->isVisible() && b->objectName() != QLatin1String("btnExit")) {
+                            b->click();
+                            break;
+                        }
+                    return;
+                }
+                opened = found;
+                // Nothing opened once the command is back: a box instead of
+                // the form, or nothing at all.
+                if (!found && returned && (m_dialogs.calls().size() > dialogsBefore || afterReturn.hasExpired())) {
+                    done = true;
+                    return;
+                }
+                if (!found && !deadline.hasExpired())
+                    return;
+            }
+            if (found && !loaded(found) && !deadline.hasExpired())
+                return;
+            // A few quiet turns for what a form starts from its show.
+            if (found && ++settled < 4 && !deadline.hasExpired())
+                return;
+            done = true;
+            if (found) {
+                rows = rowsOf(found);
+                if (Row.Kind == QLatin1String("form") && xp::moduleClassName(found) != Row.Target)
+                    m_note = QStringLiteral("opened ") + xp::moduleClassName(found) + QStringLiteral("; ");
+                else if (Row.Kind != QLatin1String("form"))
+                    m_note = QStringLiteral("opened ") + xp::moduleClassName(found) + QStringLiteral("; ");
+                if (rows < 0 && !showsData(found))
+                    m_note += QStringLiteral("no rows on screen; ");
+                if (deadline.hasExpired() && !loaded(found))
+                    fault = QStringLiteral("the list did not load");
+                found->close();
+                if (found && found->isVisible())
+                    found->hide();
+            }
+        });
+        poll.start();
+        Trigger();
+        returned = true;
+        afterReturn.setRemainingTime(3000);
+        while (!done && !deadline.hasExpired()) {
+            QEventLoop loop;
+            QTimer::singleShot(25, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        poll.stop();
+        // A form left to itself (mode N) goes with its check.
+        if (found && !before.contains(found))
+            delete found.data();
+        QCoreApplication::processEvents();
+
+        for (qsizetype i = dialogsBefore; i < m_dialogs.calls().size(); ++i) {
+            const xp::testing::DialogCall &c = m_dialogs.calls()[i];
+            if (c.operation == QLatin1String("ShowWarning") && missingModule().match(c.texts.value(0)).hasMatch())
+                return QStringLiteral("@missing");
+            fault += c.operation + QStringLiteral(": ") + c.texts.join(QStringLiteral(" | ")) + u';';
+        }
+        if (!m_dialogs.failures().isEmpty())
+            fault += QStringLiteral("unanswered: ") + m_dialogs.failures().join(QStringLiteral(", "));
+        // A tool that reports in a box and closes itself opens no form to check.
+        if (!opened && fault.isEmpty() && !m_note.contains(QLatin1String("a box: ")))
+            fault = QStringLiteral("no form opened");
+        else if (rows == 0)
+            fault += QStringLiteral("the form shows no rows");
+        return fault;
+    }
+
+    std::unique_ptr<TApplicationMainForm> m_main;
+    // What the last walk saw beside its faults.
+    QString m_note;
+};
+
+TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
+{
+    ASSERT_NO_FATAL_FAILURE(loadDemo());
+    ASSERT_NO_FATAL_FAILURE(login());
+    m_main = std::make_unique<TApplicationMainForm>();
+    m_main->resize(1200, 800);
+    m_main->show();
+    QCoreApplication::processEvents();
+
+    QStringList faults, missing, skipped;
+    int walked = 0;
+    for (const xp::TCommandRow &row : xp::mainCommandRows()) {
+        if (opensNoModuleForm(row))
+            continue;
+        if (forSomeoneElse(row.Item)) {
+            skipped.append(row.Item);
+            continue;
+        }
+        // A menu item, else one of the large buttons.
+        std::function<void()> trigger;
+        bool enabled = false;
+        if (QAction *a = m_main->MenuItem(row.Item)) {
+            enabled = TApplicationMainForm::ItemEnabled(a);
+            trigger = [a] { a->trigger(); };
+        } else if (auto *b = m_main->findChild<QAbstractButton *>(row.Item)) {
+            enabled = b->isEnabled();
+            trigger = [b] { b->click(); };
+        } else {
+            faults.append(row.Item + QStringLiteral(": no menu item"));
+            continue;
+        }
+        if (!enabled) {
+            faults.append(row.Item + QStringLiteral(": disabled for the administrator"));
+            continue;
+        }
+        // A call names no form: it is built when it opens one.
+        const bool built = row.Kind != QLatin1String("form") || xp::shellModules().FindForm(row.Target)
+                           || xp::shellModules().FindCommand(row.Item);
+        QElapsedTimer clock;
+        clock.start();
+        const QString fault = walk(row, trigger);
+        std::cout << row.Item.toStdString() << " (" << row.Target.toStdString() << "): "
+                  << (fault.isEmpty() ? std::string("ok") : fault.toStdString()) << ", " << m_note.toStdString()
+                  << clock.elapsed() << " ms"
+                  << std::endl;
+        ++walked;
+        if (fault == QLatin1String("@missing")) {
+            if (built && row.Kind == QLatin1String("form"))
+                faults.append(row.Item + QStringLiteral(": the module-missing warning for a built form"));
+            else
+                missing.append(row.Item + QStringLiteral(" (") + row.Target + u')');
+        } else if (!built) {
+            faults.append(row.Item + QStringLiteral(": no module-missing warning for ") + row.Target + QStringLiteral(": ")
+                          + fault);
+        } else if (!fault.isEmpty()) {
+            faults.append(row.Item + QStringLiteral(" (") + row.Target + QStringLiteral("): ") + fault);
+        }
+    }
+    std::cout << "walked " << walked << " commands; not built (" << missing.size() << "):\n";
+    for (const QString &m : missing)
+        std::cout << "  " << m.toStdString() << '\n';
+    std::cout << "not the administrator's: " << skipped.join(QStringLiteral(", ")).toStdString() << '\n';
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The catalogue the rules read is data the program relies on: every section
+// a menu rule names is in the seed, under the group the rule gives it.
+TEST_F(CommandWalk, EverySectionOfTheMenuRulesIsSeeded)
+{
+    static const QRegularExpression section(QStringLiteral("(full )?([РСН]) \"([^\"]+)\""));
+    const QHash<QString, QString> groups{{QStringLiteral("Р"), QStringLiteral("Режимы")},
+                                         {QStringLiteral("С"), QStringLiteral("Справочники")},
+                                         {QStringLiteral("Н"), QStringLiteral("Настройка")}};
+    QStringList missing;
+    int named = 0;
+    for (const xp::TMenuRule &r : xp::menuRules()) {
+        for (auto it = section.globalMatch(r.Condition); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ++named;
+            const QString count = scalar(QStringLiteral("select count(*) from xp_access_rasdel r join xp_access_rasdel p "
+                                                        "on p.xp_key = r.parent and p.parent = 0 where p.name = '%1' "
+                                                        "and r.name = '%2'")
+                                             .arg(groups.value(m.captured(2)), QString(m.captured(3)).replace(u'\'', QStringLiteral("''"))));
+            if (count != QLatin1String("1"))
+                missing.append(m.captured(2) + QStringLiteral(" \"") + m.captured(3) + QStringLiteral("\": ") + count);
+        }
+    }
+    EXPECT_GT(named, 200);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+    // The two keys the code knows.
+    EXPECT_EQ(scalar(QStringLiteral("select name from xp_access_rasdel where xp_key = 2 and parent = 0")),
+              QStringLiteral("Справочники"));
+    EXPECT_EQ(scalar(QStringLiteral("select name from xp_access_rasdel where xp_key = 21 and parent = 0")),
+              QStringLiteral("Отчётность"));
+}
+
+// Values shown in the nodes of a tree grid beyond its first column.
+int filledCells(TcxCustomTreeList *Grid)
+{
+    int filled = 0;
+    for (TcxTreeListNode *n = Grid ? Grid->GetFirstNode() : nullptr; n; n = n->GetNext())
+        for (size_t c = 1; c < n->Values().size(); ++c)
+            if (!n->Values()[c].toString().trimmed().isEmpty())
+                ++filled;
+    return filled;
+}
+
+// A newcomer's first choices: the forms' own defaults (first faculty, current
+// year and term, first group) land on the demo's lessons.
+TEST_F(CommandWalk, TheDefaultChoicesLandOnTheDemoLessons)
+{
+    ASSERT_NO_FATAL_FAILURE(loadDemo());
+    ASSERT_NO_FATAL_FAILURE(login());
+    // A box instead of the data is a failure, and must not hold the test.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                ADD_FAILURE() << "a box: " << box->text().toStdString();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    boxes.start(50);
+
+    xp::TFormRequest editor;
+    editor.Name = QStringLiteral("TxpqdmSchedulingForm");
+    ASSERT_TRUE(xp::SetFormRequestValue(editor, QStringLiteral("ModeText"), QStringLiteral("Main")));
+    std::unique_ptr<QWidget> timetable(xp::shellModules().CreateForm(editor));
+    ASSERT_TRUE(timetable);
+    timetable->show();
+    QCoreApplication::processEvents();
+    auto *faculty = timetable->findChild<QComboBox *>(QStringLiteral("cxCbxFacult"));
+    ASSERT_TRUE(faculty);
+    EXPECT_EQ(faculty->currentText(), QStringLiteral("Факультет управления"));
+    // The variant is the user's own choice: the main one.
+    auto *variants = timetable->findChild<QComboBox *>(QStringLiteral("cxcbxScheduleVariants"));
+    ASSERT_TRUE(variants);
+    const int main = variants->findText(QStringLiteral("Основное расписание"));
+    ASSERT_GE(main, 0);
+    variants->setCurrentIndex(main);
+    auto *refresh = timetable->findChild<QAbstractButton *>(QStringLiteral("RefreshButton"));
+    ASSERT_TRUE(refresh);
+    refresh->click();
+    QCoreApplication::processEvents();
+    EXPECT_GT(filledCells(timetable->findChild<TcxCustomTreeList *>(QStringLiteral("Grid"))), 0)
+        << "the week of the default choices shows lessons";
+    timetable.reset();
+
+    xp::TFormRequest journal;
+    journal.Name = QStringLiteral("TxpqdmJournalForm");
+    std::unique_ptr<QWidget> journalForm(xp::shellModules().CreateForm(journal));
+    ASSERT_TRUE(journalForm);
+    journalForm->show();
+    QCoreApplication::processEvents();
+    auto *disciplines = journalForm->findChild<QComboBox *>(QStringLiteral("PredmetEdit"));
+    ASSERT_TRUE(disciplines);
+    auto *group = journalForm->findChild<QComboBox *>(QStringLiteral("ClassNameEdit"));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->currentText(), QStringLiteral("111"));
+    EXPECT_GT(disciplines->count(), 0) << "the first group of the default choices has disciplines to open";
+}
+
+} // namespace
