@@ -173,3 +173,56 @@ UPDATE xp_personal_file pf
   ) v(login, birthplace, nationality, category, phone_work, phone_cell, email, family, address, idx, school, entered,
       graduated, diploma, rank), people p
  WHERE p.login = v.login AND pf.mid = p.mid;
+
+-- Awards of the staff: classifier awards of sections 55, 66 and 67, the kinds
+-- of award, and for each staff member one award typed by hand.
+INSERT INTO okin (code, name, idrazdel) VALUES
+  ('1010', 'Орден Мужества', 11),
+  ('1030', 'Орден «За военные заслуги»', 11),
+  ('1110', 'Медаль «За отличие в охране государственной границы»', 11),
+  ('2010', 'Медаль «За отличие в военной службе» I степени', 12),
+  ('2020', 'Медаль «За воинскую доблесть» II степени', 12),
+  ('2030', 'Нагрудный знак «Почётный работник высшего профессионального образования»', 12),
+  ('3010', 'Медаль «Ветеран труда»', 13),
+  ('3020', 'Медаль «За безупречную службу» III степени', 13);
+INSERT INTO awardkind (name) VALUES ('Орден'), ('Медаль'), ('Знак'), ('Грамота');
+INSERT INTO xp_teacher_awards (mid, name, docname, docnum, docdate, idokin, codeokinhand, acting_mo, idawardkind,
+                               reason)
+SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0), n.handcode, v.acting,
+       k.id, v.reason
+  FROM (VALUES
+    ('admin', '2030', NULL, 'Приказ Минобрнауки России', '112/н', '2015-10-05', true, 'Знак',
+     'За заслуги в подготовке специалистов'),
+    ('admin', NULL, 'Почётная грамота начальника института', 'Приказ начальника института', '48', '2019-12-20',
+     false, 'Грамота', 'За добросовестный труд'),
+    ('ivanova', '3010', NULL, 'Приказ Минтруда России', '57', '2017-03-01', false, 'Медаль',
+     'За многолетний добросовестный труд'),
+    ('ivanova', NULL, 'Благодарность начальника кафедры', 'Приказ начальника кафедры', '9', '2021-06-30', false,
+     NULL, 'За организацию учебного процесса'),
+    ('kuznetsov', '1030', NULL, 'Указ Президента Российской Федерации', '371', '2012-05-06', true, 'Орден',
+     'За успехи в воинской службе'),
+    ('kuznetsov', '2010', NULL, 'Приказ Министра обороны', '1405', '2008-02-22', true, 'Медаль',
+     'За отличие в военной службе'),
+    ('kuznetsov', NULL, 'Почётная грамота командующего округом', 'Приказ командующего', '212', '2010-11-11', false,
+     'Грамота', 'За высокие показатели в боевой подготовке'),
+    ('morozov', '1010', NULL, 'Указ Президента Российской Федерации', '1020', '2000-08-02', true, 'Орден',
+     'За мужество при исполнении воинского долга'),
+    ('morozov', '3020', NULL, 'Приказ Министра обороны СССР', '63', '1989-02-23', false, 'Медаль',
+     'За безупречную службу'),
+    ('morozov', NULL, 'Нагрудный знак ветерана части', 'Приказ командира части', '17', '1995-05-09', false, 'Знак',
+     'В память о службе'),
+    ('ershova', '2030', NULL, 'Приказ Минобрнауки России', '88/н', '2020-09-15', false, 'Знак',
+     'За вклад в методическую работу'),
+    ('ershova', NULL, 'Благодарность начальника института', 'Приказ начальника института', '301', '2022-12-27',
+     false, NULL, 'За подготовку учебного пособия'),
+    ('titov', '2020', NULL, 'Приказ Министра обороны', '777', '2016-04-12', true, 'Медаль',
+     'За отличие при выполнении специальных задач'),
+    ('titov', NULL, 'Почётная грамота начальника института', 'Приказ начальника института', '52', '2018-12-21',
+     false, 'Грамота', 'За успехи в обучении курсантов')
+  ) v(login, code, handname, docname, docnum, docdate, acting, kind, reason)
+  CROSS JOIN LATERAL (SELECT coalesce(v.handname, (SELECT o2.name FROM okin o2 JOIN okin_razdel r ON r.idrazdel = o2.idrazdel
+                                                    WHERE o2.code = v.code AND r.code IN ('55', '66', '67'))) AS name,
+                             CASE WHEN v.code IS NULL THEN 'Р-' || lpad(v.docnum, 3, '0') END AS handcode) n
+  JOIN people p ON p.login = v.login
+  LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
+  LEFT JOIN awardkind k ON k.name = v.kind;

@@ -347,10 +347,26 @@ CREATE TABLE personnel_plans (
 );
 
 -- The staff member's education, service, awards, leave and the other sections of the personal file.
+-- Awards: a classifier award (idokin > 0, sections 55, 66, 67) or one typed
+-- by hand (idokin 0, its code in codeokinhand).
 CREATE TABLE xp_teacher_awards (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  award character varying(255)
+  name character varying(1000),
+  docname character varying(255),
+  docnum character varying(255),
+  docdate date,
+  idokin integer,
+  codeokinhand character varying(50),
+  acting_mo boolean DEFAULT false,
+  idawardkind integer,
+  reason character varying(1000)
+);
+CREATE INDEX xp_teacher_awards_mid ON xp_teacher_awards (mid);
+-- Kinds of award; the awards frame guesses a kind from the award's name.
+CREATE TABLE awardkind (
+  id serial PRIMARY KEY,
+  name character varying(255)
 );
 CREATE TABLE xp_teacher_certification (
   id serial PRIMARY KEY,

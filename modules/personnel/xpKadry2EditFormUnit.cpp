@@ -1,5 +1,7 @@
 #include "xpKadry2EditFormUnit.h"
 
+#include "awardframeunit.h"
+
 #include "AdvGlowButton.h"
 #include "DataSource.h"
 #include "Exception.h"
@@ -885,6 +887,10 @@ void TxpKadry2EditForm::FormCreate()
     TxpEditForm::FormCreate();
     SourcePersonId = 0;
     Frames = std::make_unique<TPersFrameCollection>(this, PageControl);
+    TTabFrame awards;
+    awards.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TPersonalAwardsFrame *>(f) != nullptr; };
+    awards.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TPersonalAwardsFrame(o); };
+    SetTabFrame(AwardsPage, awards);
     DynamicLoadList.clear();
     PersonId = QVariant(qint32(0));
     WorkStatusAtLoad.clear();

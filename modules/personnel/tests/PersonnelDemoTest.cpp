@@ -4,7 +4,9 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "awardframeunit.h"
 #include "cxDBControls.h"
+#include "cxTreeList.h"
 #include "cxMaskEdit.h"
 #include "cxeditors.h"
 #include "qdm_data_components.h"
@@ -49,6 +51,23 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
         EXPECT_FALSE(f->edtCategory->currentText().isEmpty()) << id.toStdString();
         EXPECT_FALSE(f->CellularFatherEdit->text().isEmpty()) << id.toStdString();
         EXPECT_TRUE(boxes.seen().isEmpty()) << id.toStdString();
+        // The awards tab: two or three awards, one of them typed by hand.
+        f->PageControl->setCurrentWidget(f->AwardsPage);
+        ASSERT_EQ(f->Frames->Frames.size(), 1) << id.toStdString();
+        auto *awards = qobject_cast<TPersonalAwardsFrame *>(f->Frames->Frames.first());
+        ASSERT_TRUE(awards) << id.toStdString();
+        int total = 0, byHand = 0;
+        for (TcxTreeListNode *n = awards->AwardsGrid->GetFirstNode(); n; n = n->GetNext()) {
+            ++total;
+            EXPECT_FALSE(n->GetDisplayText(awards->AwardsNameColumn).isEmpty()) << id.toStdString();
+            if (n->GetDisplayText(awards->AwardsGridColumnIdOkin) == u"0")
+                ++byHand;
+            else
+                EXPECT_FALSE(n->GetDisplayText(awards->AwardsGridColumnDirection).isEmpty()) << id.toStdString();
+        }
+        EXPECT_GE(total, 2) << id.toStdString();
+        EXPECT_LE(total, 3) << id.toStdString();
+        EXPECT_EQ(byHand, 1) << id.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where \"MilitaryRank\" is not null and "
                                     "perstype = 'Военнослужащие'")),
