@@ -219,3 +219,27 @@ CREATE TABLE xp_list_values (
   value_group integer,
   value character varying(255)
 );
+
+-- The volumes of a standard: requirements entered by competences (groups and
+-- modules), the period in calendar weeks, the KT time and the credit units.
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS by_competences boolean DEFAULT false;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS time_of_development numeric;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS kt_time numeric;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS total_ze numeric;
+-- The requirement rows of a discipline and of a group (at least, at most).
+ALTER TABLE direct_demand_3 ADD COLUMN IF NOT EXISTS cid integer;
+ALTER TABLE direct_demand_3 ADD COLUMN IF NOT EXISTS labour_intensity numeric;
+ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS discipline_group integer;
+ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS labour_intensity1 numeric;
+ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS labour_intensity2 numeric;
+ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS range integer;
+ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS tmp_code integer;
+-- The requirements of a module (c_edcycle) under a discipline group.
+CREATE TABLE IF NOT EXISTS direct_demand_modules (
+  id serial PRIMARY KEY,
+  edu_direct_id integer,
+  c_edcycle integer,
+  dis_group_id integer,
+  labour_intensity1 numeric,
+  labour_intensity2 numeric
+);
