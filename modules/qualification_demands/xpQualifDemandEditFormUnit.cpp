@@ -488,6 +488,8 @@ void TxpQualifDemandEditForm::BuildWorkTables()
         LoadDisciplines3(2);
     else if (StandardGeneration == 4 || StandardGeneration == 5)
         LoadDisciplines3(1);
+    else
+        GridDemandDis3->Clear();
     LoadPractices();
     LoadAttestations();
     FillCalendarLabels();
