@@ -515,6 +515,7 @@ void TxpQualifDemandEditForm::LoadDisciplines3(int FirstLevel)
     const QString source = xp::format(QString::fromUtf8(Dis3ChosenSQL) + QString::fromUtf8(Dis3RequiredSQL), args);
     dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_q_dis3; create temporary table tmp_q_dis3 as  SELECT * FROM ( ")
                   + source + QStringLiteral(" ) t; delete from tmp_q_dis3 where labour_intensity is null; "));
+    m_dis3Loaded = true;
     const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(
         QStringLiteral("SELECT t.*, cc.compet_code, (SELECT string_agg(ca.\"ShortName\", ',' ORDER BY c2c.is_main DESC, "
                        "ca.\"ShortName\", ca.cathedra) FROM course2cathedra c2c JOIN cathedras ca ON ca.idcathedra = "

@@ -140,7 +140,14 @@ bool TxpQualifDemandEditForm::ValidateData()
     }
     if (IsNewRecord())
         return true;
-    for (const QString &message : {CheckCathedras(), CheckBlocks(), CheckKTHours(), CheckAttestationLoad()}) {
+    // Without the FGOS tree of this record there is no tmp_q_dis3 of its own.
+    using TCheck = QString (TxpQualifDemandEditForm::*)();
+    const TCheck fgosChecks[] = {&TxpQualifDemandEditForm::CheckCathedras, &TxpQualifDemandEditForm::CheckBlocks,
+                                 &TxpQualifDemandEditForm::CheckKTHours, &TxpQualifDemandEditForm::CheckAttestationLoad};
+    for (TCheck check : fgosChecks) {
+        if (!m_dis3Loaded)
+            break;
+        const QString message = (this->*check)();
         if (message.isEmpty())
             continue;
         activateTab(cxTabSheetDis3);

@@ -484,6 +484,7 @@ void TxpQualifDemandEditForm::BuildWorkTables()
                                  "q_demand_id = ")
                   + key);
     LoadDisciplines2();
+    m_dis3Loaded = false;
     if (StandardGeneration == 3)
         LoadDisciplines3(2);
     else if (StandardGeneration == 4 || StandardGeneration == 5)

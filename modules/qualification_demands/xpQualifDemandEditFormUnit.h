@@ -250,5 +250,7 @@ private:
     void removeOrphanRows();
     int m_previousTab = 0;
     bool m_writeBackFailed = false;
+    // tmp_q_dis3 was built for this record (the checks read it).
+    bool m_dis3Loaded = false;
     bool m_inApply = false;
 };

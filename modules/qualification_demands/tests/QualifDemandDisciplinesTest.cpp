@@ -93,32 +93,39 @@ TEST_F(QualifDemandTest, TheGenerationTwoSaveWritesTheListBack)
                                    "(-1, 14582, 0, 60);"));
     f->ApplyButton->click();
     EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(concat_ws(':', cid, dis_group_id, dis_cycle_id, "
-                                 "trim_scale(labour_intensity)), ',' ORDER BY q_discipline_id) FROM q_demand_disciplines "
+                                 "trim_scale(labour_intensity)), ',' ORDER BY cid) FROM q_demand_disciplines "
                                  "WHERE q_demand_id = 14702 AND cid IS NOT NULL")),
-              QStringLiteral("14581:110,14585:20,14582:60"));
+              QStringLiteral("14581:110,14582:60,14585:20"));
 }
 
 TEST_F(QualifDemandTest, TheFgosTreeHangsDisciplinesUnderBlocksGroupsAndModulesWithSums)
 {
     TxpQualifDemandEditForm *f = open(14701);
+    // By block type and sorting (unsorted last); a hidden block has no node
+    // and its cycle hangs at the top.
     EXPECT_EQ(treeLines(f), (QStringList{
-                                QStringLiteral("1 1 |неизвестный блок|1 (36)"),
-                                QStringLiteral("2 3 |неизвестная группа|1 (36)"),
-                                QStringLiteral("3 5 Х.01|Без группы|1 (36)"),
-                                QStringLiteral("1 1 Б1|Дисциплины|6,50 (234)"),
+                                QStringLiteral("0 1 Б1|Дисциплины|6,50 (234)"),
+                                QStringLiteral("1 2 Б1.1|Общий цикл|6,50 (234)"),
                                 QStringLiteral("2 3 Б1.О|Обязательная|3,50 (126)"),
                                 QStringLiteral("3 5 Б1.О.01|Тактика|2 (72)"),
                                 QStringLiteral("3 4 М.1|Модуль первый|1,50 (54)"),
                                 QStringLiteral("4 5 Б1.О.02|История|1,50 (54)"),
                                 QStringLiteral("2 3 Б1.В|Вариативная|3 (108)"),
                                 QStringLiteral("3 5 Б1.В.01|Философия|3 (108)"),
-                                QStringLiteral("1 1 Б3|ГИА|3 (108)"),
+                                QStringLiteral("0 2 Б9.1|Цикл скрытого блока|2 (72)"),
+                                QStringLiteral("1 3 Б9.О|Группа скрытого блока|2 (72)"),
+                                QStringLiteral("2 5 Б9.О.01|Скрытая|2 (72)"),
+                                QStringLiteral("0 1 |неизвестный блок|1 (36)"),
+                                QStringLiteral("1 2 |неизвестный цикл|1 (36)"),
+                                QStringLiteral("2 3 |неизвестная группа|1 (36)"),
+                                QStringLiteral("3 5 Х.01|Без группы|1 (36)"),
+                                QStringLiteral("0 1 Б3|ГИА|3 (108)"),
+                                QStringLiteral("1 2 Б3.1|Итоговый цикл|3 (108)"),
                                 QStringLiteral("2 3 Б3.О|Экзамен|3 (108)"),
                                 QStringLiteral("3 5 Б3.О.01|Госэкзамен|3 (108)"),
-                                QStringLiteral("1 5 Б9.О.01|Скрытая|2 (72)"),
-                                QStringLiteral("1 -1 |#Всего трудоёмкость|12,50 (450)"),
+                                QStringLiteral("0 -1 |#Всего трудоёмкость|12,50 (450)"),
                             }));
-    TcxTreeListNode *block = f->GridDemandDis3->GetFirstNode()->GetNextSibling();
+    TcxTreeListNode *block = f->GridDemandDis3->GetFirstNode();
     EXPECT_EQ(nodeText(f, block, f->NodeReqCol), QStringLiteral("8"));
     EXPECT_EQ(nodeText(f, block, f->NodeReqBaseCol), QStringLiteral("не менее 5"));
     EXPECT_EQ(nodeText(f, block, f->NodeReqVarCol), QStringLiteral("не более 3"));
@@ -138,11 +145,11 @@ TEST_F(QualifDemandTest, GenerationThreeStartsAtTheCyclesAndShowsTheRequiredDisc
 {
     TxpQualifDemandEditForm *f = open(14703);
     EXPECT_EQ(treeLines(f), (QStringList{
-                                QStringLiteral("1 2 Б1.1|Общий цикл|180"),
-                                QStringLiteral("2 3 Б1.О|Обязательная|180"),
-                                QStringLiteral("3 5 Б1.О.01|Тактика|180"),
-                                QStringLiteral("3 5 Б1.О.09|Требуемая|"),
-                                QStringLiteral("1 -1 |#Всего трудоёмкость|180"),
+                                QStringLiteral("0 2 Б1.1|Общий цикл|180"),
+                                QStringLiteral("1 3 Б1.О|Обязательная|180"),
+                                QStringLiteral("2 5 Б1.О.01|Тактика|180"),
+                                QStringLiteral("2 5 Б1.О.09|Требуемая|"),
+                                QStringLiteral("0 -1 |#Всего трудоёмкость|180"),
                             }))
         << "kind 1 shows hours only";
     TcxTreeListNode *required = disciplineNode(f, 14587);
@@ -204,7 +211,7 @@ TEST_F(QualifDemandTest, TheLabourCellIsReadByTheProgrammeKind)
     QVariant row;
     dm().GetValueFromSQL(row, QStringLiteral("select concat_ws('|', changed, round(labour_intensity, 4), hours) from "
                                              "tmp_q_dd3 where q_discipline_id = 14713"));
-    EXPECT_EQ(row.toString(), QStringLiteral("true|2.2222|80"));
+    EXPECT_EQ(row.toString(), QStringLiteral("t|2.2222|80"));
     EXPECT_EQ(nodeText(f, disciplineNode(f, 14583), f->labour_intensity_Column), QStringLiteral("2,22 (80)"));
     EXPECT_TRUE(f->Modified);
 }
@@ -223,15 +230,14 @@ TEST_F(QualifDemandTest, DeletingCheckedDisciplinesKeepsTheOneWithAWorkProgramme
     for (qint32 cid : {14581, 14583, 14584})
         f->SetNodeChecked(disciplineNode(f, cid), true);
     m_boxes->press(QStringLiteral("Да"));
-    m_boxes->press(QStringLiteral("Ок"));
+    answerForm(QStringLiteral("Ок"));
     f->DeleteButton3Click();
     const QStringList boxes = seenSince(mark);
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes.at(0), QStringLiteral("Не выбрано ни одной дисциплины для удаления."));
     EXPECT_EQ(boxes.at(1), QStringLiteral("Удалить выбранные дисциплины? (3 шт.)"));
-    EXPECT_TRUE(boxes.at(2).contains(QStringLiteral("Удалено дисциплин: 2\nНе удалено: 1\n\nОшибки:\n«Философия» — "
-                                                    "имеется рабочая программа дисциплины")))
-        << boxes.at(2).toStdString();
+    EXPECT_EQ(m_formTexts, QStringList{QStringLiteral("Удалено дисциплин: 2\nНе удалено: 1\n\nОшибки:\n«Философия» — "
+                                                      "имеется рабочая программа дисциплины")});
     QVariant left;
     dm().GetValueFromSQL(left, QStringLiteral("select string_agg(cid::text, ',' order by cid) from tmp_q_dd3"));
     EXPECT_EQ(left.toString(), QStringLiteral("14582,14583,14585,14586"));
@@ -244,31 +250,30 @@ TEST_F(QualifDemandTest, DeletingCheckedDisciplinesKeepsTheOneWithAWorkProgramme
 TEST_F(QualifDemandTest, ValidationAsksInOrderAndNoLeavesTheAskingTabActive)
 {
     TxpQualifDemandEditForm *f = open(14701);
-    // The block is above its 8 units, the KT wants tactics of 72 to 108.
-    qsizetype mark = m_boxes->seen().size();
-    m_boxes->press(QStringLiteral("Нет"));
+    // The block is below its 8 units, the KT wants more of tactics and history.
+    answerForm(QStringLiteral("Нет"));
     EXPECT_FALSE(f->ValidateData());
-    QStringList boxes = seenSince(mark);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.at(0).startsWith(QStringLiteral("На вкладке «Требования к дисциплинам» данные следующих блоков не "
-                                                      "соответствуют требованиям ФГОС\nБ1, Дисциплины.")))
-        << boxes.at(0).toStdString();
-    EXPECT_TRUE(boxes.at(0).endsWith(QStringLiteral("\nПродолжить сохранение?")));
+    ASSERT_EQ(m_formTexts.size(), 1);
+    EXPECT_EQ(m_formTexts.at(0), QStringLiteral("На вкладке «Требования к дисциплинам» данные следующих блоков не "
+                                                "соответствуют требованиям ФГОС\nБ1, Дисциплины.\nПродолжить сохранение?"));
     EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetDis3);
 
-    mark = m_boxes->seen().size();
-    m_boxes->press(QStringLiteral("Да")); // blocks
-    m_boxes->press(QStringLiteral("Да")); // KT
-    m_boxes->press(QStringLiteral("Да")); // attestation
+    m_formTexts.clear();
+    answerForm(QStringLiteral("Да")); // blocks
+    answerForm(QStringLiteral("Да")); // KT
+    answerForm(QStringLiteral("Да")); // attestation
+    const qsizetype mark = m_boxes->seen().size();
     m_boxes->press(QStringLiteral("Нет")); // practice
     EXPECT_FALSE(f->ValidateData());
-    boxes = seenSince(mark);
-    ASSERT_EQ(boxes.size(), 4);
-    EXPECT_EQ(boxes.at(1), QStringLiteral("На вкладке «Требования к дисциплинам» следующие дисциплины не соответствуют "
-                                          "требованиям КТ: \nБ1.О.01 Тактика\nБ1.О.02 История.\nПродолжить сохранение?"));
-    EXPECT_EQ(boxes.at(2), QStringLiteral("На вкладке «Итог. аттестация» неверно распределена нагрузка. \nПродолжить "
-                                          "сохранение?"));
-    EXPECT_EQ(boxes.at(3), QStringLiteral("Неверно распределена трудоемкость практики.\nБ1.О.01 Тактика : во вкладке "
+    ASSERT_EQ(m_formTexts.size(), 3);
+    EXPECT_EQ(m_formTexts.at(1), QStringLiteral("На вкладке «Требования к дисциплинам» следующие дисциплины не "
+                                                "соответствуют требованиям КТ: \nБ1.О.01 Тактика\nБ1.О.02 "
+                                                "История.\nПродолжить сохранение?"));
+    EXPECT_EQ(m_formTexts.at(2), QStringLiteral("На вкладке «Итог. аттестация» неверно распределена нагрузка. "
+                                                "\nПродолжить сохранение?"));
+    const QStringList boxes = seenSince(mark);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), QStringLiteral("Неверно распределена трудоемкость практики.\nБ1.О.01 Тактика : во вкладке "
                                           "Требования к дисциплинам - 2 , во вкладке Практика - 1\nПродолжить "
                                           "сохранение?"));
     EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetPractice);

@@ -16,6 +16,8 @@
 #include "xpGridEhDataSourseUnit.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -149,6 +151,16 @@ protected:
         return f;
     }
     QString sql(const QString &Text) { return scalar(Text); }
+    // Demand 14701 without the block, KT, attestation and practice questions.
+    void passChecks()
+    {
+        const QString error = db().errorOf(QStringLiteral(
+            "DELETE FROM direct_demand_3b WHERE edu_direct_id = 14521; "
+            "UPDATE qualif_demands SET kt_project_id = NULL WHERE q_demand_id = 14701; "
+            "UPDATE q_gos_attestat SET laborcontent = 3 WHERE q_attestat_id = 14751; "
+            "UPDATE q_demand_practice SET laborcontent = 2 WHERE q_practice_id = 14742;"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
     // The texts of the message boxes seen since Mark.
     QStringList seenSince(qsizetype Mark) const
     {
@@ -161,6 +173,24 @@ protected:
     {
         return f->cxQualifDemandPageControl->isTabVisible(f->cxQualifDemandPageControl->indexOf(Page));
     }
+    // Answers the next message form (its text in a memo) with Button and
+    // keeps its text in m_formTexts.
+    void answerForm(const QString &Button)
+    {
+        m_boxes->then([this, Button](QWidget *w) {
+            auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("Memo"));
+            EXPECT_TRUE(memo) << xp::testing::ModalDriver::describe(w).title.toStdString();
+            m_formTexts << (memo ? memo->toPlainText() : QString());
+            for (QPushButton *b : w->findChildren<QPushButton *>())
+                if (b->text().remove(u'&') == Button) {
+                    b->click();
+                    return;
+                }
+            ADD_FAILURE() << "no button " << Button.toStdString();
+            w->close();
+        });
+    }
+    QStringList m_formTexts;
     // Picks Key in the lookup form that opens next, or cancels it (0).
     void pick(qint32 Key)
     {

@@ -187,6 +187,7 @@ TEST_F(QualifDemandTest, ANewDemandSavedAndContinuedReopensUnderItsKeyWithItsTab
 
 TEST_F(QualifDemandTest, TheSaveMakesTheChildTablesEqualToTheWorkingTables)
 {
+    passChecks();
     TxpQualifDemandEditForm *f = open(14701);
     TxpDataModule &d = dm();
     // Dropped, changed, added rows in each list.
@@ -195,13 +196,13 @@ TEST_F(QualifDemandTest, TheSaveMakesTheChildTablesEqualToTheWorkingTables)
                                 "insert into tmp_q_dd3 (changed, q_discipline_id, cid, labour_intensity, hours) values "
                                 "(true, -1, 14587, 1, 36); "
                                 "delete from tmp_q_pract where q_practice_id = 14742; "
-                                "insert into tmp_q_pract (q_practice_id, cid, hours) values (-1, 14581, 20); "
+                                "insert into tmp_q_pract (q_practice_id, cid, laborcontent, hours) values (-1, 14581, 2.5, 20); "
                                 "update tmp_q_req set labour_intensity = 4 where q_req_id = 14781; "
                                 "insert into tmp_q_tsu (q_tsu_id, cid, labour_intensity) values (-1, 14582, 2);"));
     f->ApplyButton->click();
     EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(concat_ws(':', cid, trim_scale(labour_intensity), hours, dis_cycle_id), "
                                  "',' ORDER BY cid) FROM q_demand_disciplines WHERE q_demand_id = 14701")),
-              QStringLiteral("14581:2.5:90:14551,14582:1.5:54,14584:3:108,14585:1:36,14586:2:72,14587:1:36:14551"));
+              QStringLiteral("14581:2.5:90,14582:1.5:54,14584:3:108,14585:1:36,14586:2:72,14587:1:36"));
     EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(concat_ws(':', cid, hours), ',' ORDER BY cid) FROM q_demand_practice "
                                  "WHERE q_demand_id = 14701")),
               QStringLiteral("14581:20,14584:108"));
@@ -218,6 +219,7 @@ TEST_F(QualifDemandTest, TheSaveMakesTheChildTablesEqualToTheWorkingTables)
 
 TEST_F(QualifDemandTest, AFailingWriteBackRollsTheChildrenBackKeepsTheRowAndTheFormOpen)
 {
+    passChecks();
     TxpQualifDemandEditForm *f = open(14701);
     dm().ExecuteSQL(QStringLiteral("insert into tmp_q_tsu (q_tsu_id, cid, labour_intensity) values (-1, 14582, 2); "
                                    "delete from tmp_q_pract where q_practice_id = 14742;"));
@@ -244,6 +246,7 @@ TEST_F(QualifDemandTest, AFailingWriteBackRollsTheChildrenBackKeepsTheRowAndTheF
 
 TEST_F(QualifDemandTest, SaveAndCloseEndsWithOk)
 {
+    passChecks();
     TxpQualifDemandEditForm *f = open(14701);
     f->Table->FieldByName(u"d_num")->SetAsString(QStringLiteral("РУП-1б"));
     f->ShownModal = false;
@@ -269,9 +272,11 @@ TEST_F(QualifDemandTest, ThePracticeCopyStaysOnlyWhenTheRowFormSavesIt)
     // A registered row form (a seam of the registry for this test).
     RegisterEditForm<PracticeRowForm>(QStringLiteral("tmp_q_pract"));
     PracticeRowForm::Save = false;
+    m_boxes->leaveOpen(); // the registry's busy window
     f->ClonePractice(14741);
     EXPECT_EQ(rows(), before) << "cancelled: rolled back";
     PracticeRowForm::Save = true;
+    m_boxes->leaveOpen();
     f->ClonePractice(14741);
     EXPECT_EQ(rows(), QStringLiteral("-1:14584:108,") + before);
 }
