@@ -194,13 +194,18 @@ protected:
     // Picks Key in the lookup form that opens next, or cancels it (0).
     void pick(qint32 Key)
     {
-        m_boxes->leaveOpen();
-        m_boxes->leaveOpen();
-        m_boxes->then([Key](QWidget *w) {
+        // Busy windows of the picker's load are left to themselves.
+        m_boxes->then([this, Key](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
-            EXPECT_TRUE(picker) << xp::testing::ModalDriver::describe(w).title.toStdString();
-            if (!picker || Key == 0) {
-                w->close();
+            if (!picker) {
+                pick(Key);
+                return;
+            }
+            for (int i = 0; i < 100 && QApplication::activeModalWidget() != picker; ++i)
+                QTest::qWait(10);
+            QApplication::processEvents();
+            if (Key == 0) {
+                picker->close();
                 return;
             }
             picker->DataSource()->LocateID(Key);
