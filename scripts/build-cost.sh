@@ -20,7 +20,7 @@ pin=()
 command -v taskset >/dev/null && pin=(taskset -c "0-$((cores - 1))")
 
 report=$work/report.txt
-warm_source=framework/xpEditFormUnit.cpp
+warm_source=framework/forms/xpEditFormUnit.cpp
 total_jobs=0 total_lines=0 total_wall=0
 for tree in "${trees[@]}"; do
   dir=$work/$tree

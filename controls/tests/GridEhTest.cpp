@@ -592,6 +592,38 @@ TEST_F(GridEhTest, FindDialogSearchesAndTellsAMiss)
     EXPECT_EQ(grid->currentRecord(), 3);
 }
 
+TEST_F(GridEhTest, ColumnAndRowLinesAndTheSelectionWithoutFocus)
+{
+    const QRect r = grid->visualRect(grid->model()->index(1, 1));
+    const auto pixel = [&](int x, int y) {
+        grid->viewport()->repaint();
+        return grid->viewport()->grab().toImage().pixel(x, y);
+    };
+    const QRgb line = grid->palette().color(QPalette::Mid).rgb();
+    ASSERT_NE(pixel(r.center().x(), r.bottom()), line);
+    ASSERT_NE(pixel(r.right(), r.center().y()), line);
+    grid->setGridLines(false, true);
+    EXPECT_EQ(pixel(r.center().x(), r.bottom()), line) << "a row line";
+    EXPECT_NE(pixel(r.right(), r.center().y()), line);
+    grid->setGridLines(true, false);
+    EXPECT_EQ(pixel(r.right(), r.center().y()), line) << "a column line";
+    EXPECT_NE(pixel(r.center().x(), r.bottom()), line);
+
+    // A palette whose selection fades without focus.
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Active, QPalette::Highlight, Qt::darkBlue);
+    p.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::lightGray);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    grid->setPalette(p);
+    grid->setAlwaysShowSelection(true);
+    EXPECT_EQ(grid->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::darkBlue));
+    EXPECT_EQ(grid->palette().color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::white));
+    grid->setAlwaysShowSelection(false);
+    EXPECT_EQ(grid->palette().color(QPalette::Inactive, QPalette::Highlight),
+              QApplication::palette(grid).color(QPalette::Inactive, QPalette::Highlight));
+}
+
 TEST_F(GridEhTest, HotTrackingShadesTheRowUnderTheMouse)
 {
     QTest::mouseMove(grid->viewport(), rowPoint(3));

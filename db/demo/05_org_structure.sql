@@ -16,7 +16,7 @@ INSERT INTO military_rank (name, shortname, signname, sorting) VALUES
   ('подполковник', 'п/п-к', 'подполковник', 14),
   ('полковник', 'п-к', 'полковник', 15),
   ('генерал-майор', 'г-м', 'генерал-майор', 16);
-UPDATE military_rank SET short_title = shortname;
+UPDATE military_rank SET short_title = shortname, level = sorting;
 
 -- Kinds of lessons.
 INSERT INTO eventtools (typeid, alias, typename, name) VALUES
@@ -67,16 +67,34 @@ INSERT INTO c_edcycle (number, name, sorting, exam, status) VALUES
   ('М.3', 'Профессиональный модуль', 3, true, 1),
   ('М.0', 'Модуль прежнего учебного плана', 9, false, 2);
 
--- The OKIN classifier, section 35: degrees and titles.
-INSERT INTO okin_razdel (idrazdel, code) VALUES (1, '34'), (2, '35');
-SELECT setval('okin_razdel_idrazdel_seq', 2);
+-- The OKIN classifier, sections 34 and 35 (seeded): education, degrees and titles.
 INSERT INTO okin (idokin, code, name, idrazdel) VALUES
   (1, '01', 'Доктор наук', 2),
   (2, '02', 'Кандидат наук', 2),
   (3, '03', 'Профессор', 2),
   (4, '04', 'Доцент', 2),
-  (5, '01', 'Высшее образование - бакалавриат', 1);
-SELECT setval('okin_idokin_seq', 5);
+  (5, '01', 'Высшее образование - бакалавриат', 1),
+  -- citizenship, nationalities, languages and their levels, marital status
+  (6, '643', 'Российская Федерация', 6),
+  (7, '112', 'Республика Беларусь', 6),
+  (8, '001', 'Русские', 3),
+  (9, '002', 'Татары', 3),
+  (10, '003', 'Украинцы', 3),
+  (11, '01', 'Английский', 4),
+  (12, '02', 'Немецкий', 4),
+  (13, '03', 'Французский', 4),
+  (14, '1', 'Читает и переводит со словарём', 5),
+  (15, '2', 'Читает и может объясняться', 5),
+  (16, '3', 'Владеет свободно', 5),
+  (17, '1', 'Никогда не состоял(а) в браке', 7),
+  (18, '2', 'Состоит в зарегистрированном браке', 7),
+  -- levels and forms of education
+  (19, '03', 'Среднее профессиональное образование', 8),
+  (20, '05', 'Высшее образование - специалитет, магистратура', 8),
+  (21, '06', 'Подготовка кадров высшей квалификации', 8),
+  (22, '1', 'Очная', 9),
+  (23, '2', 'Заочная', 9);
+SELECT setval('okin_idokin_seq', 23);
 
 INSERT INTO AcademicDegree (name, shortname, EducationProfile, idokin) VALUES
   ('Кандидат технических наук', 'к.т.н.', 2, 2),
@@ -226,7 +244,7 @@ SELECT setval('calendar_groups_id_seq', 3);
 INSERT INTO cg_assign (calendar_group, school_year)
 SELECT g, y FROM generate_series(1, 3) g, generate_series(2, 3) y;
 
-INSERT INTO xp_countries (idcountry, name) VALUES (1, 'Россия'), (2, 'Беларусь');
+INSERT INTO xp_countries (idcountry, name, code) VALUES (1, 'Россия', 643), (2, 'Беларусь', 112);
 SELECT setval('xp_countries_idcountry_seq', 2);
 
 -- Holidays of the current calendar year, one of them with its transfer date.

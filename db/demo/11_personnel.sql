@@ -126,3 +126,50 @@ SELECT p.mid, v.room FROM (VALUES ('morozov', 4), ('ivanova', 5), ('ershova', 5)
 -- Equipment: the people responsible for the items.
 UPDATE equipment e SET mid = p.mid FROM people p WHERE p.login = 'morozov' AND e.idequipment IN (4, 5, 6, 7);
 UPDATE equipment e SET mid = p.mid FROM people p WHERE p.login = 'ivanova' AND e.idequipment IN (2, 3);
+
+-- Kinds of education documents, fields of science and reasons of dismissal
+-- the personal files choose from.
+INSERT INTO docs_kinds_2 (title) VALUES ('Диплом о высшем образовании'), ('Диплом о среднем профессиональном образовании'),
+  ('Диплом кандидата наук'), ('Удостоверение о повышении квалификации');
+INSERT INTO xp_science_field (field) VALUES ('Военные науки'), ('Технические науки'), ('Педагогические науки'),
+  ('Физико-математические науки');
+INSERT INTO c_fire_reason (code, shortname) VALUES
+  ('01', 'По собственному желанию'), ('02', 'По истечении срока контракта'), ('03', 'По достижении предельного возраста');
+
+-- The personal files of the staff filled in: birth place, citizenship and
+-- nationality, category, contacts, education, a rank for the servicemen,
+-- and who made the file.
+UPDATE xp_personal_file pf
+   SET birthplace = v.birthplace, citizenokin = 6, nationality = v.nationality, category_stat = v.category,
+       "Phone Work" = v.phone_work, "Phone cell" = v.phone_cell, "EMail" = v.email, familystatus = v.family,
+       persstate = 'Постоянно', residingaddress = v.address, residingindex = v.idx, residingcountry = 1,
+       "EducationLevel" = 'Высшее образование - специалитет, магистратура',
+       "EducationalInstitutionName" = v.school, entrancedate = v.entered::date, "GraduationDate" = v.graduated::date,
+       "GraduationCertificateNumber" = v.diploma, edu_country = 1,
+       edu_doc_kind = (SELECT dkid FROM docs_kinds_2 WHERE title = 'Диплом о высшем образовании'),
+       edu_military = v.rank IS NOT NULL, contracttype = 'Нет', external_worker = 0, stagdate = v.entered::date,
+       "MilitaryRank" = (SELECT id_mil_rank FROM military_rank WHERE name = v.rank),
+       whocreate_mid = (SELECT mid FROM people WHERE login = 'admin'), whencreate = '2024-08-26 10:15'
+  FROM (VALUES
+    ('admin', 'г. Тверь', 8, 'Руководящий состав', '+7 (4822) 32-10-01', '+7 (915) 700-10-01', 'sokolov@vuz.mil.ru',
+     'Состоит в зарегистрированном браке', 'г. Тверь, ул. Советская, д. 12, кв. 4', '170100',
+     'Тверской государственный университет', '1995-09-01', '2000-06-30', 'ДВС 0123456', NULL),
+    ('ivanova', 'г. Смоленск', 8, 'Преподавательский состав', '+7 (4822) 32-10-14', '+7 (915) 700-10-14',
+     'ivanova@vuz.mil.ru', 'Состоит в зарегистрированном браке', 'г. Тверь, пр. Чайковского, д. 5, кв. 31', '170034',
+     'Смоленский государственный университет', '2002-09-01', '2007-06-29', 'ВСГ 1234567', NULL),
+    ('kuznetsov', 'г. Рязань', 8, 'Преподавательский состав', '+7 (4822) 32-10-21', '+7 (910) 530-44-12',
+     'kuznetsov@vuz.mil.ru', 'Состоит в зарегистрированном браке', 'г. Тверь, ул. Горького, д. 40, кв. 7', '170001',
+     'Рязанское высшее воздушно-десантное командное училище', '1988-08-01', '1992-06-27', 'ТВ 345678', 'полковник'),
+    ('morozov', 'г. Казань', 9, 'Руководящий состав', '+7 (4822) 32-10-02', '+7 (910) 530-10-02', 'morozov@vuz.mil.ru',
+     'Состоит в зарегистрированном браке', 'г. Тверь, ул. Коминтерна, д. 18, кв. 2', '170006',
+     'Казанское высшее танковое командное училище', '1986-08-01', '1990-06-30', 'ПВ 567890', 'генерал-майор'),
+    ('ershova', 'г. Тверь', 8, 'Учебно-вспомогательный персонал', '+7 (4822) 32-10-35', '+7 (920) 155-35-35',
+     'ershova@vuz.mil.ru', 'Никогда не состоял(а) в браке', 'г. Тверь, ул. Склизкова, д. 77, кв. 50', '170028',
+     'Тверской государственный технический университет', '1999-09-01', '2004-06-30', 'ИВС 0456789', NULL),
+    ('titov', 'г. Курск', 10, 'Командиры подразделений слушателей и курсантов', '+7 (4822) 32-10-40',
+     '+7 (905) 640-40-40', 'titov@vuz.mil.ru', 'Состоит в зарегистрированном браке',
+     'г. Тверь, ул. Левитана, д. 3, кв. 15', '170017', 'Военная академия связи', '1997-08-01', '2002-06-28',
+     'ДВС 0987654', 'подполковник')
+  ) v(login, birthplace, nationality, category, phone_work, phone_cell, email, family, address, idx, school, entered,
+      graduated, diploma, rank), people p
+ WHERE p.login = v.login AND pf.mid = p.mid;

@@ -108,3 +108,27 @@ INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num,
                            dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m) VALUES
   (5, 'ГОС ВПО 210602', 2, '0317', '2', 1, 1, false, '2000-03-10', 'Специальные радиотехнические системы', '210602', 5, NULL);
 SELECT setval('edu_direction_edu_direct_id_seq', 5);
+
+-- What the standard's record form shows: the kind of programme of the
+-- levels, the volume, period and year load of the standards, the GOS-2
+-- requirements of the second-generation standard over the institute's
+-- disciplines (the closed tactics course without a group among them) and
+-- the block requirements of the 09.05.01 standard.
+UPDATE preparation_structure SET okin_level = v.okin
+  FROM (VALUES (1, 'Специалитет'), (2, 'Магистратура'), (3, 'Среднее профессиональное образование')) v(id, okin)
+ WHERE ps_id = v.id;
+UPDATE edu_direction SET "EduForm" = 'Очное', p_mastering_w = 0, labour_intensity = v.ze, hours_total = v.ze * 36,
+       time_of_development = ceil(v.ze / 1.5), year_load = 70, by_competences = v.bycomp, kt_code = v.kt,
+       description = v.descr
+  FROM (VALUES (1, 300, true, 'КТ-09.05.01', 'Подготовка инженеров по применению автоматизированных систем управления войсками'),
+               (2, 330, true, 'КТ-11.05.02', 'Подготовка инженеров радиотехнических систем'),
+               (3, 300, false, NULL, 'Подготовка специалистов тылового обеспечения войск')) v(id, ze, bycomp, kt, descr)
+ WHERE edu_direct_id = v.id;
+UPDATE edu_direction SET "EduForm" = 'Очное', p_mastering_w = 0, hours_total = 932, labour_intensity = 25.9,
+       by_competences = false, description = 'Требования к дисциплинам военной подготовки по ГОС второго поколения'
+ WHERE edu_direct_id = 5;
+INSERT INTO direct_demand_2 (direct_demand2_id, edu_direct_id, cid, hours_total) VALUES
+  (1, 5, 1, 180), (2, 5, 2, 120), (3, 5, 4, 100), (4, 5, 5, 72), (5, 5, 6, 400), (6, 5, 3, 60);
+SELECT setval('direct_demand_2_direct_demand2_id_seq', 6);
+INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1, labour_intensity2, range) VALUES
+  (1, 1, 249, NULL, false), (1, 2, 42, NULL, false), (1, 3, 9, 9, false);

@@ -370,3 +370,30 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The staff personal file and its tabs under the directories, full for the
+-- demo administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES ('Постоянный состав', 'xp_personal_file'), ('Постоянный состав. Администратор', NULL),
+               ('Постоянный состав. Главная', NULL), ('Постоянный состав. Дополнительно', NULL),
+               ('Постоянный состав. Образование', NULL), ('Постоянный состав. Прочие сведения', NULL),
+               ('Постоянный состав. Дополнительное профессион. образование', NULL),
+               ('Постоянный состав. Документы', NULL), ('Постоянный состав. Награды', NULL),
+               ('Постоянный состав. Общий стаж', NULL), ('Постоянный состав. Биография', NULL),
+               ('Постоянный состав. Дисциплины', NULL), ('Постоянный состав. Мероприятия', NULL),
+               ('Постоянный состав. Состав семьи', NULL), ('Постоянный состав. Научная работа', NULL),
+               ('Постоянный состав. Инвентарное имущество', NULL), ('Постоянный состав. Сканы документов', NULL),
+               ('Постоянный состав. Аттестация', NULL), ('Постоянный состав. Отпуск', NULL),
+               ('Постоянный состав. Социальные льготы', NULL), ('Постоянный состав. Обучение', NULL),
+               ('Постоянный состав. Портфолио', NULL), ('Постоянный состав. Физическая подготовка', NULL)
+       ) o(name, tablename)
+  JOIN xp_access_rasdel p ON p.name = 'Справочники' AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name LIKE 'Постоянный состав%'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Справочники' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

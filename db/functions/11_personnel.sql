@@ -109,3 +109,20 @@ $$
     FROM unnest(persons) WITH ORDINALITY u(mid, ord)
     JOIN people p ON p.mid = u.mid
 $$;
+
+-- A namesake of a person: the key of another member of staff with the same
+-- three trimmed names (compared without letter case), NULL when there is
+-- none. The persons of excluded never count (the record itself and the
+-- record it was copied from). kind 1 looks among the staff.
+CREATE OR REPLACE FUNCTION find_people_by_name_ex(lname text, fname text, pname text, kind integer,
+                                                  excluded integer[])
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT min(p.mid)
+    FROM people p
+   WHERE upper(btrim(coalesce(p.lastname, ''))) = upper(btrim(coalesce(lname, '')))
+     AND upper(btrim(coalesce(p.firstname, ''))) = upper(btrim(coalesce(fname, '')))
+     AND upper(btrim(coalesce(p.patronymic, ''))) = upper(btrim(coalesce(pname, '')))
+     AND NOT (p.mid = ANY (coalesce(excluded, '{}'::integer[])))
+     AND (kind <> 1 OR EXISTS (SELECT 1 FROM teachers t WHERE t.mid = p.mid AND t.cid = -1))
+$$;

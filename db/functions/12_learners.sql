@@ -150,3 +150,23 @@ $$
          WHERE ey."number" = xp_fget_group_year(p_gid, t.year))
   SELECT coalesce((SELECT s.tlid FROM s, n WHERE s.place = n.place), 0)
 $$;
+
+-- A new login for a person: the prefix and the person key ('u' a learner,
+-- 'r' the learner's parent, 'a' staff), with a running number behind it
+-- when another person already holds that text.
+CREATE OR REPLACE FUNCTION NewLogin(prefix text, person integer)
+RETURNS text LANGUAGE plpgsql VOLATILE AS
+$$
+DECLARE
+  base text := coalesce(prefix, '') || person::text;
+  candidate text := base;
+  n integer := 0;
+BEGIN
+  WHILE EXISTS (SELECT 1 FROM people p
+                 WHERE lower(p.login) = lower(candidate) AND p.mid IS DISTINCT FROM person) LOOP
+    n := n + 1;
+    candidate := base || '_' || n::text;
+  END LOOP;
+  RETURN candidate;
+END
+$$;

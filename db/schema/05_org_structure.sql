@@ -225,7 +225,11 @@ CREATE TABLE military_rank (
   sorting integer,
   title character varying(255),
   -- the rank's code in the staffing map
-  kcode character varying(20)
+  kcode character varying(20),
+  -- the order of the ranks in the pickers
+  level integer,
+  -- a rank of a foreign state, left out of the personal file's list
+  is_foreign_state boolean DEFAULT false
 );
 
 -- An intake of learners, tied to the school year it began in.
@@ -731,7 +735,9 @@ CREATE INDEX cg_assign_group_idx ON cg_assign (calendar_group);
 
 CREATE TABLE xp_countries (
   idcountry serial PRIMARY KEY,
-  name character varying(255)
+  name character varying(255),
+  -- the country's classifier code
+  code integer
 );
 
 CREATE TABLE sport_tests (
@@ -820,7 +826,8 @@ CREATE TABLE svo_codes (
 CREATE TABLE xp_subjects (
   idsubject serial PRIMARY KEY,
   subject character varying(255),
-  archive integer DEFAULT 0
+  archive integer DEFAULT 0,
+  fias_code character varying(36)
 );
 
 CREATE TABLE militarydistrict (

@@ -68,7 +68,136 @@ CREATE TABLE xp_personal_file (
   idschool integer,
   track_qualify_update integer DEFAULT 0,
   -- the name the timetable shows for the teacher (empty: the short name)
-  "ShedulingName" character varying(100)
+  "ShedulingName" character varying(100),
+  -- the main tab
+  residingaddress character varying(200),
+  residingindex character varying(6),
+  residingcountry integer,
+  residingsubject integer,
+  registrationaddress text,
+  registrationdate date,
+  persstate character varying(50),
+  kindwork character varying(255),
+  category_stat character varying(50),
+  employername character varying(255),
+  citizenokin integer,
+  nationality integer,
+  familystatus character varying(50),
+  "INILA" character varying(14),
+  inn character varying(12),
+  residenceregphone character varying(18),
+  external_worker integer DEFAULT 0,
+  -- the additional tab; years of service at entry
+  "All exp" integer,
+  "Ped exp" integer,
+  sciencepedexp integer,
+  razryad character varying(255),
+  pedcategory character varying(255),
+  nagruzka character varying(255),
+  comments text,
+  militaryofficename character varying(255),
+  pekoff integer DEFAULT 0,
+  troopscommandnum character varying(255),
+  "Assignment" character varying(255),
+  f_xp_clients integer,
+  liter character varying(20),
+  datelastcert date,
+  -- education
+  specialisationid integer,
+  specialisation character varying(255),
+  "GraduationCertificateNumber" character varying(20),
+  "EducationalInstitutionName" character varying(255),
+  educationprofile integer,
+  vuz character varying(255),
+  sciencespecialization integer,
+  foreignlanguage1 integer,
+  foreignlanguage2 integer,
+  foreignlanguage3 integer,
+  foreignlevel1 integer,
+  foreignlevel2 integer,
+  foreignlevel3 integer,
+  edu_form integer,
+  entrancedate date,
+  "GraduationDate" date,
+  academictitledate date,
+  academicdegreedate date,
+  equivalent_ranked integer DEFAULT 0,
+  "EducationLevel" character varying(70),
+  educationalspecialityid integer,
+  educationalspeciality character varying(255),
+  science_field text,
+  edu_military boolean DEFAULT false,
+  edu_country integer,
+  edu_doc_kind integer,
+  -- a prep_struc_category.cid
+  category integer,
+  -- other data
+  bloodgroup character varying(2),
+  rh character varying(1),
+  physicalfitnessdesc character varying(255),
+  militaryservicetraining character varying(255),
+  -- identity documents
+  documenttype character varying(50),
+  documentseria character varying(4),
+  documentnumber character varying(8),
+  documentwhengive date,
+  documentwhogive character varying(150),
+  "PassportIssuerEntityCode" character varying(9),
+  passportissuedate date,
+  olddocumenttype character varying(50),
+  olddocumentseria character varying(4),
+  olddocumentnumber character varying(8),
+  olddocumentwhengive date,
+  olddocumentcodeofunit character varying(9),
+  olddocumentwhogive character varying(150),
+  passportseria character varying(4),
+  passportnumber character varying(20),
+  passportdate date,
+  "MilDocType" integer,
+  mildocseries character varying(4),
+  "MilDocNumber" character varying(9),
+  mildocissuedate date,
+  mildocexpiredate date,
+  mildocissuerentityname character varying(255),
+  "MilPersIdentityType" integer,
+  "MilPersIdentitySeries" character varying(4),
+  "MilPersIdentityNumber" character varying(8),
+  "MilPersIdentityIssueDate" date,
+  "MilPersIdentityExpireDate" date,
+  "MilPersIdentityIssuerEntityName" character varying(255),
+  militarypersonalnumber character varying(16),
+  drivinglicensetype character varying(9),
+  "DrivingLicenseSeries" character varying(4),
+  "DrivingLicenseNumber" character varying(8),
+  "DrivingLicenseIssueDate" date,
+  "DrivingLicenseExpireDate" date,
+  "VehicleCategory" character varying(18),
+  contracttext character varying(255),
+  contracttype character varying(50),
+  contractsolderdate date,
+  contractsolderterm character varying(30),
+  contractsoldernumber character varying(25),
+  contractwhoseorder character varying(60),
+  -- physical training
+  sport_ball character varying(20),
+  sport character varying(50),
+  sport_rank character varying(50),
+  sport_rank_year character varying(4),
+  -- length-of-service totals
+  vysldays integer,
+  vyslmonths integer,
+  vyslyears integer,
+  totaldays integer,
+  totalmonths integer,
+  totalyears integer,
+  contdays integer,
+  contmonths integer,
+  contyears integer,
+  -- who made and last changed the file
+  whocreate_mid integer,
+  whencreate timestamp without time zone,
+  whochange_mid integer,
+  whenchange timestamp without time zone
 );
 CREATE INDEX xp_personal_file_mid_idx ON xp_personal_file (mid);
 
@@ -280,3 +409,48 @@ CREATE TABLE sport_results (
 );
 -- The state of a person's account: 1 active.
 ALTER TABLE people ADD COLUMN IF NOT EXISTS status integer DEFAULT 1;
+
+-- Name changes of a person: the names held before the change of that date.
+CREATE TABLE name_change_history (
+  id serial PRIMARY KEY,
+  mid integer,
+  change_date date,
+  reason character varying(255),
+  lastname character varying(255),
+  firstname character varying(255),
+  patronymic character varying(255),
+  haspatronymic boolean
+);
+CREATE INDEX name_change_history_mid_idx ON name_change_history (mid);
+
+-- Reasons of dismissal.
+CREATE TABLE c_fire_reason (
+  id serial PRIMARY KEY,
+  code character varying(20),
+  shortname character varying(255)
+);
+
+-- Kinds of education documents.
+CREATE TABLE docs_kinds_2 (
+  dkid serial PRIMARY KEY,
+  title character varying(255)
+);
+
+-- Categories of the special military operation's participants.
+CREATE TABLE c_svo_category_personal (
+  id serial PRIMARY KEY,
+  code character varying(20)
+);
+
+-- Military specialty codes of the institution beside the classifier.
+CREATE TABLE vus_custom (
+  id serial PRIMARY KEY,
+  code character varying(7),
+  name character varying(255)
+);
+
+-- Fields of science a personal file names by text.
+CREATE TABLE xp_science_field (
+  id serial PRIMARY KEY,
+  field character varying(255)
+);

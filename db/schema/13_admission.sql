@@ -15,7 +15,13 @@ CREATE TABLE xp_personal_address (
   id serial PRIMARY KEY,
   mid integer,
   directory integer DEFAULT 0,
-  address character varying(500)
+  address character varying(500),
+  -- 1 where the person lives, 2 the registration address
+  address_type integer,
+  full_address character varying(500),
+  countrycode character varying(10),
+  regioncode character varying(36),
+  postcode character varying(6)
 );
 CREATE TABLE personal_position (
   id serial PRIMARY KEY,

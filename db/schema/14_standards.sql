@@ -97,23 +97,42 @@ CREATE TABLE prep_struc_category (
   name character varying(255)
 );
 
+-- The requirement rows of a standard: disciplines with their hours (second
+-- generation), disciplines, groups and modules with their labour intensity.
+-- No foreign key: a standard's rows go with it through its table rules.
 CREATE TABLE direct_demand_2 (
-  id serial PRIMARY KEY,
+  direct_demand2_id serial PRIMARY KEY,
   edu_direct_id integer,
   cid integer,
-  demand text
+  hours_total integer
 );
 
 CREATE TABLE direct_demand_3 (
-  id serial PRIMARY KEY,
+  direct_demand3_id serial PRIMARY KEY,
   edu_direct_id integer,
-  demand text
+  cid integer,
+  labour_intensity numeric,
+  compet_code_id integer
 );
 
 CREATE TABLE direct_demand_3a (
+  direct_demand3a_id serial PRIMARY KEY,
+  edu_direct_id integer,
+  discipline_group integer,
+  labour_intensity1 numeric,
+  labour_intensity2 numeric,
+  range boolean,
+  -- the form's temporary id of a new row while the save runs
+  tmp_code integer
+);
+
+CREATE TABLE direct_demand_modules (
   id serial PRIMARY KEY,
   edu_direct_id integer,
-  demand text
+  c_edcycle integer,
+  dis_group_id integer,
+  labour_intensity1 numeric,
+  labour_intensity2 numeric
 );
 
 -- Documents of the higher school and the training directions they cover.
@@ -200,7 +219,7 @@ CREATE TABLE IF NOT EXISTS direct_demand_3b (
   discipline_block integer,
   labour_intensity1 numeric,
   labour_intensity2 numeric,
-  range integer,
+  range boolean,
   base_intensity_from numeric,
   base_intensity_to numeric,
   var_intensity_from numeric,
@@ -219,27 +238,41 @@ CREATE TABLE xp_list_values (
   value_group integer,
   value character varying(255)
 );
-
--- The volumes of a standard: requirements entered by competences (groups and
--- modules), the period in calendar weeks, the KT time and the credit units.
-ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS by_competences boolean DEFAULT false;
+-- The standard record form: period in weeks, year load, requirements by
+-- competences, the qualification-requirement time budget and the staff shares.
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS time_of_development numeric;
-ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS kt_time numeric;
-ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS total_ze numeric;
--- The requirement rows of a discipline and of a group (at least, at most).
-ALTER TABLE direct_demand_3 ADD COLUMN IF NOT EXISTS cid integer;
-ALTER TABLE direct_demand_3 ADD COLUMN IF NOT EXISTS labour_intensity numeric;
-ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS discipline_group integer;
-ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS labour_intensity1 numeric;
-ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS labour_intensity2 numeric;
-ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS range integer;
-ALTER TABLE direct_demand_3a ADD COLUMN IF NOT EXISTS tmp_code integer;
--- The requirements of a module (c_edcycle) under a discipline group.
-CREATE TABLE IF NOT EXISTS direct_demand_modules (
-  id serial PRIMARY KEY,
-  edu_direct_id integer,
-  c_edcycle integer,
-  dis_group_id integer,
-  labour_intensity1 numeric,
-  labour_intensity2 numeric
-);
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS year_load numeric;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS by_competences boolean;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS kt_code character varying(20);
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS kt_appr_date date;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS theoretical_training integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS holidays integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS kt_time integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS oop_load integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS holidays_w3 integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS reserve integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS sessions_count integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS study_training integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS practical_training integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS state_sertification integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS total_ze integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS discipline_dop integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS reserve_hrs integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teaching_load integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS auditorium_min integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS auditorium_max integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS vacation_time integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS vacation_time_w integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS base_part integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS military_load integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS ranked_all integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS doctors_all integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS equal_all integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS doctors_pro integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teachers_org integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS ranked_adj integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS experience_adj integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teachers_dir integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS ranked_pro integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teachers_pro integer;
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS equivalent_ranked boolean;

@@ -9,3 +9,22 @@ CREATE TABLE xp_org_exp_fields (
   idexpfield integer NOT NULL,
   orgid integer
 );
+
+-- The register of a person's identity documents (directory 0 staff and
+-- learners, 1 applicants); doc_type 1 identity document, 2 passport,
+-- 3 and 4 the military identity card, 5 the driving licence.
+CREATE TABLE xp_documents (
+  id serial PRIMARY KEY,
+  mid integer,
+  doc_type integer,
+  doc_num integer DEFAULT 1,
+  directory integer DEFAULT 0,
+  seria character varying(20),
+  "number" character varying(30),
+  "issueDate" date,
+  "expireDate" date,
+  issuer character varying(255),
+  "issuerCode" character varying(20),
+  extra character varying(255)
+);
+CREATE INDEX xp_documents_mid_idx ON xp_documents (mid, doc_type);

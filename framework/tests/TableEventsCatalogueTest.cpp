@@ -642,42 +642,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
     }
 }
 
-TEST_F(Catalogue, StandardDeleteOfOneStatementEndsWithoutTransactionControl)
-{
-    const int standard = key(QStringLiteral("insert into edu_direction(program_name) values ('ФГОС') returning edu_direct_id"));
-    sql(QStringLiteral("insert into direct_demand_2(edu_direct_id) values (%1); insert into direct_demand_3(edu_direct_id) "
-                       "values (%1); insert into direct_demand_3a(edu_direct_id) values (%1)")
-            .arg(standard));
-    auto r = rules(QStringLiteral("edu_direction"));
-    EXPECT_TRUE(r->CanDelete(standard));
-    const QString before = r->DeleteSQLBefore(standard).toLower();
-    EXPECT_FALSE(before.contains(QLatin1String("transaction")));
-    EXPECT_FALSE(before.contains(QLatin1String("commit")));
-    const QString demands = QStringLiteral("select (select count(*) from direct_demand_2 where edu_direct_id = %1) + (select count(*) "
-                                           "from direct_demand_3 where edu_direct_id = %1) + (select count(*) from "
-                                           "direct_demand_3a where edu_direct_id = %1)")
-                                .arg(standard);
-    // A failure later in the batch undoes the demands' delete as well.
-    EXPECT_ANY_THROW(deleteRecord(*r, standard, QStringLiteral("select 1/0")));
-    EXPECT_EQ(count(demands), 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from edu_direction where edu_direct_id = %1").arg(standard)), 1);
-    deleteRecord(*r, standard);
-    EXPECT_EQ(count(demands), 0);
-}
-
-TEST_F(Catalogue, StandardNamedByMilitarySpecialtiesStopsTheCascade)
-{
-    const int standard = key(QStringLiteral("insert into edu_direction(program_name) values ('Связь') returning edu_direct_id"));
-    TxpDependentList dependents;
-    EXPECT_TRUE(rules(QStringLiteral("edu_direction"))->CollectDependents(standard, dependents));
-    sql(QStringLiteral("insert into militaryprofession(name, edu_direct_id) values ('Радист', %1), ('Связист', %1)").arg(standard));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("edu_direction"))->CollectDependents(standard, dependents));
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Ссылка на стандарт ФГОС(ДПО) \"Связь\" присутствует в воинских "
-                                                       "специальностях:\r\nРадист\nСвязист")});
-}
-
 TEST_F(Catalogue, DependentsListTheRowsThatGoWithTheRecord)
 {
     sql(QStringLiteral(
@@ -1351,7 +1315,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"muz_ansambl", "xp_key", "name"}, {"mater_group", "mgid", "name"},
         {"courses", "cid", "title"}, {"curriculum", "idcurriculum", "cname"},
         {"discipline_groups", "dis_group_id", "discipline_index"}, {"discipline_cycles", "dis_cycle_id", ""},
-        {"training_directions", "training_direct_id", "training_direct"}, {"edu_direction", "edu_direct_id", "program_name"},
+        {"training_directions", "training_direct_id", "training_direct"},
         {"preparation_structure", "ps_id", "name"}, {"tracks", "trid", ""},
         {"xp_tracks", "xp_key", ""}, {"track_profile", "trp_id", ""}, {"xp_courses", "xp_key", ""},
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
@@ -1367,7 +1331,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"educdirection", "edid", "name"}, {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""},
         {"event_goal", "id", ""}, {"eventtools", "typeid", ""},
     };
-    EXPECT_EQ(std::size(entries), 64u);
+    EXPECT_EQ(std::size(entries), 63u);
     const TxpTableEventCollection &registry = TableEventCollection();
     for (const Entry &e : entries) {
         SCOPED_TRACE(e.table);

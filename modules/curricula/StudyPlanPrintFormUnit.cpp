@@ -162,8 +162,9 @@ void TStudyPlanPrintForm::FormCreate()
     TxpDataModule *dm = xpDataModule();
     dm->FillComboFromSQL(cxYear, QStringLiteral("SELECT xp_key, name FROM school_year sy ORDER BY begdate"), false, false);
     QVariant current;
+    // A part of a year (main set) holds the same days as its year: the year wins.
     dm->GetValueFromSQL(current, QStringLiteral("SELECT COALESCE((SELECT xp_key FROM school_year sy WHERE NOW() BETWEEN "
-                                                "sy.begdate AND sy.enddate), 0); "));
+                                                "sy.begdate AND sy.enddate ORDER BY sy.main IS NOT NULL, sy.begdate LIMIT 1), 0); "));
     const qint64 key = current.toLongLong();
     if (key != 0)
         SelectComboByKey(cxYear, key);

@@ -1,9 +1,12 @@
 #include "xpBookPPZEditFormUnit.h"
 
 #include "CurriculumListPanel.h"
+#include "Format.h"
 #include "ModuleContract.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
+#include "VarUtils.h"
+#include "xpDataModuleUnit.h"
 
 #include <QGridLayout>
 
@@ -26,7 +29,12 @@ TxpBookPPZEditForm::TxpBookPPZEditForm(QObject *Owner) : TxpEditForm(Owner, TDef
 void TxpBookPPZEditForm::SaveData()
 {
     Accepted = true;
+    const bool edited = Table->Active() && Table->Modified();
+    const qint64 key = IsNewRecord() ? 0 : xp::varToInt64(ID);
     TxpEditForm::SaveData();
+    // The table sends changed fields only; confirming writes the row all the same.
+    if (!edited && key > 0)
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE ppz_literature SET note = note WHERE id = %d"), {key}));
 }
 
 void registerBookPPZEditForm(xp::TModuleRegistry &Registry)

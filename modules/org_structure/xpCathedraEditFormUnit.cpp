@@ -89,7 +89,7 @@ const char *const CathedraMilProfCathedras =
 } // namespace
 
 TxpCathedraEditForm::TxpCathedraEditForm(QObject *Owner)
-    : TxpEditForm(Owner, TDeferredCreate{}), Unit(cathedraFormKind())
+    : TxpOrgUnitEditForm(Owner, cathedraFormKind())
 {
     buildUi();
     FinishCreate();
@@ -226,17 +226,7 @@ void TxpCathedraEditForm::buildUi()
     qryKadry = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
     qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
 
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new QTabWidget(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
-    const struct
-    {
-        QWidget **Page;
-        const char *Name;
-        const char *Caption;
-    } pages[] = {
+    makePages({
         {&tsMain, "tsMain", " Главная "},
         {&tsSubordinates, "tsSubordinates", "Подчинённые подразделения"},
         {&tsMilitarySpec, "tsMilitarySpec", " Воен. специальности и УП "},
@@ -245,12 +235,7 @@ void TxpCathedraEditForm::buildUi()
         {&tsStaff, "tsStaff", "Штат"},
         {&tsFiles, "tsFiles", " Файлы "},
         {&tsEquipment, "tsEquipment", "Материально-технические средства"},
-    };
-    for (const auto &p : pages) {
-        *p.Page = new QWidget(PageControl);
-        (*p.Page)->setObjectName(QString::fromLatin1(p.Name));
-        PageControl->addTab(*p.Page, QString::fromUtf8(p.Caption));
-    }
+    });
 
     // " Главная "
     xp::TRefBookEditors e(this, tsMain);
@@ -488,37 +473,6 @@ void TxpCathedraEditForm::buildAddWorkPage()
     connect(cbYears, &QComboBox::currentIndexChanged, this, [this] {
         Guard(QStringLiteral("cbYearsPropertiesEditValueChanged"), [this] { cbYearsPropertiesEditValueChanged(); });
     });
-}
-
-void TxpCathedraEditForm::setPageVisible(QWidget *Page, bool Visible)
-{
-    PageControl->setTabVisible(PageControl->indexOf(Page), Visible);
-}
-
-qint32 TxpCathedraEditForm::key() const
-{
-    return xp::recordKey(this);
-}
-
-void TxpCathedraEditForm::setField(const char *Name, const QVariant &Value)
-{
-    xp::setRowField(this, Name, Value);
-}
-
-bool TxpCathedraEditForm::fieldEmpty(const char *Name) const
-{
-    TField *f = xp::rowField(this, QString::fromLatin1(Name));
-    return !f || f->IsNull() || f->AsInteger() == 0;
-}
-
-qint32 TxpCathedraEditForm::SuperiorId() const
-{
-    return edtTopDivision->KeyValue();
-}
-
-QString TxpCathedraEditForm::SuperiorCode() const
-{
-    return edtTopDivision->Text();
 }
 
 // --- create and show

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "OrgUnitPattern.h"
-#include "xpEditFormUnit.h"
+#include "OrgUnitEditForm.h"
 
 #include <QList>
 
@@ -33,11 +32,9 @@ class TRefBookLookup;
 // and the head above, the units below, the military specialities it trains
 // for, the disciplines bound to it, its load values per school year, its
 // staff, files, retraining plans and equipment.
-class TxpCathedraEditForm : public TxpEditForm
+class TxpCathedraEditForm : public TxpOrgUnitEditForm
 {
     Q_OBJECT
-    // Set by the organisation tree by name, as for any unit form.
-    Q_PROPERTY(qint32 PositionToFocus MEMBER PositionToFocus)
 public:
     explicit TxpCathedraEditForm(QObject *Owner = nullptr);
     ~TxpCathedraEditForm() override;
@@ -46,7 +43,6 @@ public:
     static constexpr std::array<qint32, 5> LoadKinds{11, 12, 13, 14, 15};
 
     // --- components
-    QTabWidget *PageControl = nullptr;
     QWidget *tsMain = nullptr;
     QWidget *tsSubordinates = nullptr;
     QWidget *tsMilitarySpec = nullptr;
@@ -72,7 +68,6 @@ public:
     TcxDBLookupComboBox *edtChief = nullptr;
     TcxDBLookupComboBox *edtTfo = nullptr;
     TcxDBTextEdit *edtParental = nullptr;
-    TqdmButtonEdit *edtTopDivision = nullptr;
     QToolButton *sbTopDivisionClear = nullptr;
     TcxDBCheckBox *chbFictive = nullptr;
     TcxDBCheckBox *chbAllowPlans = nullptr;
@@ -102,7 +97,6 @@ public:
     TPersonnelAssignmentFrame *PersonnelAssignmentFrame = nullptr;
     TxpFilesFrame *Files = nullptr;
     TxpLookFrame *MaterialFrame = nullptr;
-    xp::TOrgUnitPattern Unit;
 
     // --- change state of the link pages
     QString AddedCourseIds;
@@ -116,11 +110,6 @@ public:
     // Some load value was collected since the last save.
     int LoadChanged = 0;
 
-    // The staff slot to select on the page "Штат" when shown; 0 none.
-    qint32 PositionToFocus = 0;
-
-    qint32 SuperiorId() const;
-    QString SuperiorCode() const;
 
     // --- overrides
     void FormCreate() override;
@@ -189,11 +178,7 @@ private:
     QWidget *buildMilitarySpecPage();
     QWidget *buildCoursesPage();
     void buildAddWorkPage();
-    void setPageVisible(QWidget *Page, bool Visible);
     void RefreshSuperiorHeadList();
-    void setField(const char *Name, const QVariant &Value);
-    bool fieldEmpty(const char *Name) const;
-    qint32 key() const;
     void addMilitarySpecRows(const QString &SQL);
 
     std::unique_ptr<xp::TRefBookLookup> m_facilities;

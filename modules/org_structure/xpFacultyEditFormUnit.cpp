@@ -46,7 +46,7 @@ xp::TOrgUnitKind facultyFormKind()
 
 } // namespace
 
-TxpFacultyEditForm::TxpFacultyEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{}), Unit(facultyFormKind())
+TxpFacultyEditForm::TxpFacultyEditForm(QObject *Owner) : TxpOrgUnitEditForm(Owner, facultyFormKind())
 {
     buildUi();
     FinishCreate();
@@ -105,28 +105,13 @@ void TxpFacultyEditForm::buildUi()
     qryKadryZam = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
     qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
 
-    auto *layout = new QVBoxLayout(ClientPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    PageControl = new QTabWidget(ClientPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl);
-    const struct
-    {
-        QWidget **Page;
-        const char *Name;
-        const char *Caption;
-    } pages[] = {
+    makePages({
         {&tsMain, "tsMain", "Главная"},
         {&tsSubordinates, "tsSubordinates", "Подчинённые подразделения"},
         {&tsStaff, "tsStaff", "Штат"},
         {&tsRetraining, "tsRetraining", "Переподготовка и ПК"},
         {&tsEquipment, "tsEquipment", "Материально-технические средства"},
-    };
-    for (const auto &p : pages) {
-        *p.Page = new QWidget(PageControl);
-        (*p.Page)->setObjectName(QString::fromLatin1(p.Name));
-        PageControl->addTab(*p.Page, QString::fromUtf8(p.Caption));
-    }
+    });
 
     // "Главная"
     xp::TRefBookEditors e(this, tsMain);
@@ -226,37 +211,6 @@ void TxpFacultyEditForm::buildUi()
     Unit.cbCalendarYears->Properties()->setOnChange([this](QObject *) { cbCalendarYearscxComboBoxPropertiesChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this,
             [this](int Index) { Guard(QStringLiteral("PageControlChange"), [this, Index] { PageControlChange(Index); }); });
-}
-
-void TxpFacultyEditForm::setPageVisible(QWidget *Page, bool Visible)
-{
-    PageControl->setTabVisible(PageControl->indexOf(Page), Visible);
-}
-
-qint32 TxpFacultyEditForm::key() const
-{
-    return xp::recordKey(this);
-}
-
-void TxpFacultyEditForm::setField(const char *Name, const QVariant &Value)
-{
-    xp::setRowField(this, Name, Value);
-}
-
-bool TxpFacultyEditForm::fieldEmpty(const char *Name) const
-{
-    TField *f = xp::rowField(this, QString::fromLatin1(Name));
-    return !f || f->IsNull() || f->AsInteger() == 0;
-}
-
-qint32 TxpFacultyEditForm::SuperiorId() const
-{
-    return edtTopDivision->KeyValue();
-}
-
-QString TxpFacultyEditForm::SuperiorCode() const
-{
-    return edtTopDivision->Text();
 }
 
 // --- create and show

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "OrgUnitPattern.h"
-#include "xpEditFormUnit.h"
+#include "OrgUnitEditForm.h"
 
 #include <memory>
 
@@ -21,17 +20,14 @@ class TRefBookLookup;
 
 // The record form of one faculty: its data, the division above it and the
 // head above, the units below, its staff, retraining plans and equipment.
-class TxpFacultyEditForm : public TxpEditForm
+class TxpFacultyEditForm : public TxpOrgUnitEditForm
 {
     Q_OBJECT
-    // Set by the organisation tree by name, as for any unit form.
-    Q_PROPERTY(qint32 PositionToFocus MEMBER PositionToFocus)
 public:
     explicit TxpFacultyEditForm(QObject *Owner = nullptr);
     ~TxpFacultyEditForm() override;
 
     // --- components
-    QTabWidget *PageControl = nullptr;
     QWidget *tsMain = nullptr;
     QWidget *tsSubordinates = nullptr;
     QWidget *tsStaff = nullptr;
@@ -49,7 +45,6 @@ public:
     TcxDBLookupComboBox *edtEducationYearChief = nullptr;
     TcxDBLookupComboBox *edtTfo = nullptr;
     TcxDBTextEdit *edtParental = nullptr;
-    TqdmButtonEdit *edtTopDivision = nullptr;
     QToolButton *sbTopDivisionClear = nullptr;
     TcxDBCheckBox *chbAllowUmk = nullptr;
     TcxDBCheckBox *chbAllowPlans = nullptr;
@@ -57,13 +52,7 @@ public:
     QToolButton *sbOwnerMidClear = nullptr;
     TPersonnelAssignmentFrame *PersonnelAssignmentFrame = nullptr;
     TxpLookFrame *MaterialFrame = nullptr;
-    xp::TOrgUnitPattern Unit;
 
-    // The staff slot to select on the page "Штат" when shown; 0 none.
-    qint32 PositionToFocus = 0;
-
-    qint32 SuperiorId() const;
-    QString SuperiorCode() const;
 
     // --- overrides
     void FormCreate() override;
@@ -96,11 +85,7 @@ public:
 
 private:
     void buildUi();
-    void setPageVisible(QWidget *Page, bool Visible);
     void RefreshSuperiorHeadList();
-    void setField(const char *Name, const QVariant &Value);
-    bool fieldEmpty(const char *Name) const;
-    qint32 key() const;
 
     std::unique_ptr<xp::TRefBookLookup> m_facilities;
     std::unique_ptr<xp::TRefBookLookup> qryDivisions;

@@ -52,7 +52,7 @@ xp::TOrgUnitKind divisionFormKind()
 } // namespace
 
 TxpStructDivisionsEditForm::TxpStructDivisionsEditForm(QObject *Owner)
-    : TxpEditForm(Owner, TDeferredCreate{}), Unit(divisionFormKind())
+    : TxpOrgUnitEditForm(Owner, divisionFormKind())
 {
     buildUi();
     FinishCreate();
@@ -229,31 +229,6 @@ void TxpStructDivisionsEditForm::buildUi()
     Unit.cbCalendarYears->Properties()->setOnChange([this](QObject *) { cbCalendarYearscxComboBoxPropertiesChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this,
             [this](int Index) { Guard(QStringLiteral("PageControlChange"), [this, Index] { PageControlChange(Index); }); });
-}
-
-void TxpStructDivisionsEditForm::setPageVisible(QWidget *Page, bool Visible)
-{
-    PageControl->setTabVisible(PageControl->indexOf(Page), Visible);
-}
-
-qint32 TxpStructDivisionsEditForm::key() const
-{
-    return xp::recordKey(this);
-}
-
-void TxpStructDivisionsEditForm::setField(const char *Name, const QVariant &Value)
-{
-    xp::setRowField(this, Name, Value);
-}
-
-qint32 TxpStructDivisionsEditForm::SuperiorId() const
-{
-    return edtTopDivision->KeyValue();
-}
-
-QString TxpStructDivisionsEditForm::SuperiorCode() const
-{
-    return edtTopDivision->Text();
 }
 
 // --- create and show

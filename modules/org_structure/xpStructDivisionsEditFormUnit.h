@@ -1,7 +1,6 @@
 #pragma once
 
-#include "OrgUnitPattern.h"
-#include "xpEditFormUnit.h"
+#include "OrgUnitEditForm.h"
 
 #include <memory>
 
@@ -23,17 +22,14 @@ class TRefBookLookup;
 // The record form of one structural division: its data, the superior unit
 // and the head above, the units below it, its staff, files, retraining
 // plans and the equipment of its rooms.
-class TxpStructDivisionsEditForm : public TxpEditForm
+class TxpStructDivisionsEditForm : public TxpOrgUnitEditForm
 {
     Q_OBJECT
-    // Set by the organisation tree by name, as for any unit form.
-    Q_PROPERTY(qint32 PositionToFocus MEMBER PositionToFocus)
 public:
     explicit TxpStructDivisionsEditForm(QObject *Owner = nullptr);
     ~TxpStructDivisionsEditForm() override;
 
     // --- components
-    QTabWidget *PageControl = nullptr;
     QWidget *tsMain = nullptr;
     QWidget *tsSubordinates = nullptr;
     QWidget *tsStaff = nullptr;
@@ -46,7 +42,6 @@ public:
     TcxDBLookupComboBox *edtOwner = nullptr;
     TcxDBTextEdit *edtCode = nullptr;
     TcxDBTextEdit *edtShortName = nullptr;
-    TqdmButtonEdit *edtTopDivision = nullptr;
     QToolButton *sbTopDivisionClear = nullptr;
     TcxDBLookupComboBox *edtTfo = nullptr;
     TcxDBTextEdit *edtOkpo = nullptr;
@@ -60,14 +55,8 @@ public:
     TxpFilesFrame *Files = nullptr;
     TxpLookFrame *MaterialFrame = nullptr;
     // The shared pieces: subordinate grid, staff totals, retraining plans.
-    xp::TOrgUnitPattern Unit;
-
-    // The staff slot to select on the page "Штат" when shown; 0 none.
-    qint32 PositionToFocus = 0;
 
     // The superior unit: its structure id (0 the institution or none) and code.
-    qint32 SuperiorId() const;
-    QString SuperiorCode() const;
 
     // --- overrides
     void FormCreate() override;
@@ -100,10 +89,7 @@ public:
 
 private:
     void buildUi();
-    void setPageVisible(QWidget *Page, bool Visible);
     void RefreshSuperiorHeadList();
-    void setField(const char *Name, const QVariant &Value);
-    qint32 key() const;
 
     std::unique_ptr<xp::TRefBookLookup> m_levels;
     std::unique_ptr<xp::TRefBookLookup> m_facilities;

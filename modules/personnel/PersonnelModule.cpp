@@ -1,9 +1,27 @@
 // Personnel: the entry point the shell's fixed list calls at start-up. The
 // staff frame is embedded by the organisation-unit record forms through
-// this module's public header; no form of the subsystem is registered yet.
+// this module's public header; the staff personal file opens by its table
+// and, from the main window, by its class name.
 #include "ModuleContract.h"
+#include "qdm_data_components.h"
+#include "xpKadry2EditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
-    (void)Registry;
+    Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    xp::TFormEntry file;
+    file.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpKadry2EditForm(r.Owner);
+        form->ParamText = QStringLiteral("teachers");
+        form->ID = QVariant(qint32(r.KeyValue.toInt()));
+        // Self-view proper comes with the rights of the file; until then the
+        // user's own file is shown read-only, never editable.
+        if (r.SelfView) {
+            form->ApplyTabRights = false;
+            form->ReadOnly = true;
+            form->Table->ReadOnly = true;
+        }
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpKadry2EditForm"), file);
 }

@@ -1,5 +1,6 @@
 #include "xpSchedulingGroupFormUnit.h"
 #include "ModuleSql.h"
+#include "xpVariantLockUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 #include "BufDataset.h"
@@ -1380,40 +1381,26 @@ bool TxpSchedulingGroupForm::TryLock(const std::vector<qint32> &Variants, qint32
     }
 
     TxpqdmSchedulingForm::DropGoneClientLocks(c);
-    qint32 own = xp::sqlInt(xp::format(QStringLiteral("SELECT id FROM sh_var_lock WHERE sh_var_id = ARRAY[%s]::int[] AND gid = "
-                                                  "ARRAY[%d]::int[] AND userid = %d AND clientid = %d "),
-                                   {list, GroupId, user, client}),
-                          0);
-    if (own == 0)
-        own = xp::sqlInt(xp::format(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
-                                               "(ARRAY[%s]::int[],ARRAY[%d]::int[],0,%d,%d) returning id;"),
-                                {list, GroupId, user, client}),
-                       0);
-    qint32 otherUser = 0;
-    bool conflict = false;
-    {
-        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+    const qint32 own = xp::OwnVariantLockRow(
+        xp::format(QStringLiteral("SELECT id FROM sh_var_lock WHERE sh_var_id = ARRAY[%s]::int[] AND gid = "
+                                  "ARRAY[%d]::int[] AND userid = %d AND clientid = %d "),
+                   {list, GroupId, user, client}),
+        xp::format(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
+                                  "(ARRAY[%s]::int[],ARRAY[%d]::int[],0,%d,%d) returning id;"),
+                   {list, GroupId, user, client}));
+    if (const qint32 otherUser = xp::VariantLockHolder(xp::format(
             QStringLiteral("SELECT COALESCE(clientid,0) as client, COALESCE(userid,0) as user FROM sh_var_lock WHERE flag=1  "
                            "AND array_length(ARRAY_INTERSECT(sh_var_id, ARRAY[%0:s]::int[]), 1)>0  "
                            "AND array_length(ARRAY_INTERSECT(gid, ARRAY[%1:d]::int[]), 1)>0  "
                            "AND (userid<>%2:d OR clientid<>%3:d) LIMIT 1"),
-            {list, GroupId, user, client}));
-        if (!q->Eof()) {
-            conflict = true;
-            otherUser = groupIntField(*q, "user");
-        }
-    }
-    if (conflict && otherUser > 0) {
-        QString name;
-        dataModule().GetStringFromSQL(name, xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,1)"), {otherUser}));
+            {list, GroupId, user, client}))) {
         ShowInformation(QStringLiteral("Расписание для выбранной группы редактируется другим пользователем: ")
-                        + QStringLiteral("\r\n") + name);
+                        + QStringLiteral("\r\n") + xp::VariantLockHolderName(otherUser));
         return false;
     }
     LockId = own;
     c->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), LockId);
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
-                                  {user, LockId}));
+    xp::ConfirmVariantLockRow(LockId, user);
     LockedGroupId = GroupId;
     Timer1->start(groupLockConfirmMs);
     return true;
@@ -1438,8 +1425,7 @@ void TxpSchedulingGroupForm::ReleaseLock()
 void TxpSchedulingGroupForm::ConfirmLock()
 {
     if (LockId > 0)
-        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
-                                      {xpApp().GetUserInfo()->Mid, LockId}));
+        xp::ConfirmVariantLockRow(LockId, xpApp().GetUserInfo()->Mid);
 }
 
 void TxpSchedulingGroupForm::LockConfirmTimerTimer()

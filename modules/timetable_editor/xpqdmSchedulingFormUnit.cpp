@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "ModuleSql.h"
+#include "xpVariantLockUnit.h"
 #include "Variants.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -1127,7 +1128,8 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
 
     TermOrdinal = xp::sqlInt(
         xp::format(
-            QStringLiteral("SELECT count(DISTINCT t2.trmid) AS tc FROM terms t "
+            // 1 for a term without earlier ones.
+            QStringLiteral("SELECT greatest(count(DISTINCT t2.trmid), 1) AS tc FROM terms t "
                            "JOIN term_weeks tw ON tw.trmid = t.trmid JOIN qdm_weeks w ON w.week_id = tw.week_id "
                            "JOIN qdm_schedule_variants v ON v.sh_var_id = %d AND t.year = v.s_year_id "
                            "LEFT JOIN terms t2 ON t2.year = t.year AND to_date(t2.term_end, 'dd.mm.yyyy') <= "
@@ -1860,40 +1862,25 @@ bool TxpqdmSchedulingForm::AcquireVariantLock(qint32 VariantId, const QString &G
         c->AddLock(VariantsTable, QStringLiteral("sh_var_id"), VariantId);
         variantLocked = true;
         DropGoneClientLocks(c);
-        qint32 own = xp::sqlInt(
+        const qint32 own = xp::OwnVariantLockRow(
             xp::format(QStringLiteral("SELECT id FROM sh_var_lock WHERE %d = ANY(sh_var_id) AND gid = array[%s]::int[] "
-                                         "AND userid = %d AND clientid = %d "),
-                          {VariantId, Groups, user, client}),
-            0);
-        if (own == 0)
-            own = xp::sqlInt(xp::format(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
-                                                             "(ARRAY[%d]::int[],ARRAY[%s]::int[],0,%d,%d) returning id;"),
-                                              {VariantId, Groups, user, client}),
-                                0);
-        qint32 otherUser = 0;
-        bool conflict = false;
-        {
-            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+                                      "AND userid = %d AND clientid = %d "),
+                       {VariantId, Groups, user, client}),
+            xp::format(QStringLiteral("INSERT INTO sh_var_lock(sh_var_id,gid,flag,userid,clientid) VALUES "
+                                      "(ARRAY[%d]::int[],ARRAY[%s]::int[],0,%d,%d) returning id;"),
+                       {VariantId, Groups, user, client}));
+        if (const qint32 otherUser = xp::VariantLockHolder(xp::format(
                 QStringLiteral("SELECT COALESCE(clientid,0) as client, COALESCE(userid,0) as user FROM sh_var_lock WHERE flag=1  "
                                "AND %0:d = ANY(sh_var_id)  AND array_length(ARRAY_INTERSECT(gid, ARRAY[%1:s]::int[]), 1)>0  "
                                "AND (userid<>%2:d OR clientid<>%3:d) LIMIT 1"),
-                {VariantId, Groups, user, client}));
-            if (!q->Eof()) {
-                conflict = true;
-                otherUser = schedulingIntField(*q, "user");
-            }
-        }
-        if (conflict && otherUser > 0) {
-            QString name;
-            dataModule().GetStringFromSQL(name, xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,1)"), {otherUser}));
+                {VariantId, Groups, user, client}))) {
             message = QStringLiteral("Выбранный Вами вариант расписания в данный момент редактируется другим пользователем: ")
-                      + QStringLiteral("\r\n") + name;
+                      + QStringLiteral("\r\n") + xp::VariantLockHolderName(otherUser);
         } else {
             LockId = own;
             c->AddLock(QStringLiteral("sh_var_lock"), QStringLiteral("id"), LockId);
             rowLocked = true;
-            dataModule().ExecuteSQL(
-                xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"), {user, LockId}));
+            xp::ConfirmVariantLockRow(LockId, user);
             LockedVariantId = VariantId;
             LockedGroups = Groups;
             result = true;
@@ -1931,8 +1918,7 @@ void TxpqdmSchedulingForm::ReleaseVariantLock()
 void TxpqdmSchedulingForm::ConfirmVariantLock()
 {
     if (LockId > 0)
-        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE sh_var_lock SET flag = 1, userid=%d, confirm=NOW() WHERE id=%d"),
-                                                {xpApp().GetUserInfo()->Mid, LockId}));
+        xp::ConfirmVariantLockRow(LockId, xpApp().GetUserInfo()->Mid);
 }
 
 void TxpqdmSchedulingForm::LockConfirmTimerTimer()

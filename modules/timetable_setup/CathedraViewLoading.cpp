@@ -1,6 +1,8 @@
 #include "CathedraViewLoading.h"
 
+#include "Colors.h"
 #include "cxComboBox.h"
+#include "cxStyle.h"
 #include "xpFindIndicatorFormUnit.h"
 
 #include <QColor>
@@ -93,6 +95,32 @@ TcxComboBox *CathedraViewCombo(QWidget *Parent, QBoxLayout *Into, const char *Na
     box->addWidget(combo);
     Into->addLayout(box);
     return combo;
+}
+
+QPushButton *CathedraViewRefreshButton(QWidget *Parent, QHBoxLayout *Into)
+{
+    auto *button = new QPushButton(QStringLiteral("Обновить"), Parent);
+    button->setObjectName(QStringLiteral("btnRefresh"));
+    Into->addWidget(button, 0, Qt::AlignBottom);
+    Into->addStretch();
+    return button;
+}
+
+TcxStyleRepository *CathedraViewStyles(QObject *Owner, const char *Name)
+{
+    auto *repository = new TcxStyleRepository(Owner);
+    repository->setObjectName(QString::fromLatin1(Name));
+    return repository;
+}
+
+TcxStyle *CathedraViewStyle(TcxStyleRepository *Repository, const char *Name, const QColor &Color)
+{
+    TcxStyle *s = Repository->Styles().Add();
+    s->setName(QString::fromLatin1(Name));
+    s->setColor(xp::qcolorToTColor(Color));
+    s->setTextColor(xp::qcolorToTColor(QColor(Qt::black)));
+    s->setAssignedValues(TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor});
+    return s;
 }
 
 QHBoxLayout *CathedraViewExportRow(QWidget *Parent, QPushButton *&Button)

@@ -15,6 +15,8 @@ class QColor;
 class QFileDialog;
 class QPushButton;
 class TcxComboBox;
+class TcxStyle;
+class TcxStyleRepository;
 class QHBoxLayout;
 class QLabel;
 class QObject;
@@ -65,6 +67,15 @@ QLabel *CathedraViewLegend(QWidget *Parent, const QColor &Color, const QString &
 // A filter of the views: Caption above a combo box named Name, at least
 // Width wide, both into Into.
 TcxComboBox *CathedraViewCombo(QWidget *Parent, QBoxLayout *Into, const char *Name, const QString &Caption, int Width);
+
+// The refresh button closing the filter row: bottom-aligned into Into,
+// then a stretch.
+QPushButton *CathedraViewRefreshButton(QWidget *Parent, QHBoxLayout *Into);
+
+// The style repository of a view, named Name, and one style of it: Color
+// behind black text.
+TcxStyleRepository *CathedraViewStyles(QObject *Owner, const char *Name);
+TcxStyle *CathedraViewStyle(TcxStyleRepository *Repository, const char *Name, const QColor &Color);
 
 // The views' bottom row: the export button, then a stretch (legends may
 // follow); the caller adds the row to its layout.

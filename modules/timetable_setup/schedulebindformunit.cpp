@@ -7,6 +7,7 @@
 #include "xpMessageUnit.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 
 TScheduleBindForm::TScheduleBindForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
@@ -22,6 +23,13 @@ TScheduleBindForm::TScheduleBindForm(QObject *Owner) : TxpLookForm(Owner, TDefer
             [this] { Guard(QStringLiteral("DeleteBindButtonClick"), [this] { DeleteBindButtonClick(); }); });
     m_dblClickAttached = false;
     FinishLookCreate();
+    // Titles, resizable columns, column and row lines, tab navigation and
+    // the selection also without focus.
+    DataGrid->header()->setVisible(true);
+    DataGrid->header()->setSectionResizeMode(QHeaderView::Interactive);
+    DataGrid->setGridLines(true, true);
+    DataGrid->setTabKeyNavigation(true);
+    DataGrid->setAlwaysShowSelection(true);
     setWindowTitle(QStringLiteral("Занятия с привязками"));
     HiddenButtons |= 1 << 3;
 }

@@ -356,7 +356,8 @@ void TxpCurriculumScheduleForm::bRPDClick()
     QTreeWidgetItem *focused = Grid->currentItem();
     if (!focused)
         return;
-    auto *f = new TxpCurriculumCourseScheduleForm(this);
+    // Freed when it is closed, not with this form.
+    const std::unique_ptr<TxpCurriculumCourseScheduleForm> f(new TxpCurriculumCourseScheduleForm(this));
     f->GroupId = GroupId;
     f->CourseId = RowCourse(focused);
     f->TermId = ComparisonTerm();

@@ -87,21 +87,11 @@ void TxpScheduleCathedraForm::buildUi()
     chkIndependentPrep->setText(QStringLiteral("Вкл. периоды сампо"));
     chkIndependentPrep->setChecked(false);
     filters->addWidget(chkIndependentPrep, 0, Qt::AlignBottom);
-    btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
-    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
-    filters->addStretch();
+    btnRefresh = CathedraViewRefreshButton(ClientArea(), filters);
     root->addLayout(filters);
 
-    cxStyleRepository = new TcxStyleRepository(this);
-    cxStyleRepository->setObjectName(QStringLiteral("cxStyleRepository"));
-    auto style = [this](const char *Name, const QColor &Color) {
-        TcxStyle *s = cxStyleRepository->Styles().Add();
-        s->setName(QString::fromLatin1(Name));
-        s->setColor(xp::qcolorToTColor(Color));
-        s->setTextColor(xp::qcolorToTColor(QColor(Qt::black)));
-        s->setAssignedValues(TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor});
-    };
+    cxStyleRepository = CathedraViewStyles(this, "cxStyleRepository");
+    auto style = [this](const char *Name, const QColor &Color) { CathedraViewStyle(cxStyleRepository, Name, Color); };
     style("stlChange", QColor(Qt::yellow));
     style("stlIsControlled", QColor(Qt::red));
     cxStyleRepository->setOnLoaded([this](QObject *) { cxStyleRepositoryLoaded(); });

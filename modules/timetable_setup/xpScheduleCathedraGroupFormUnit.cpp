@@ -80,21 +80,11 @@ void TxpScheduleCathedraGroup::buildUi()
     cbCourse = CathedraViewCombo(pnlRight, right, "cbCourse", QStringLiteral("Курс"), 150);
     cbGroup = CathedraViewCombo(pnlRight, right, "cbGroup", QStringLiteral("Группа"), 150);
     filters->addWidget(pnlRight);
-    btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
-    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
-    filters->addStretch();
+    btnRefresh = CathedraViewRefreshButton(ClientArea(), filters);
     root->addLayout(filters);
 
-    cxGrayHeaderStyleRep = new TcxStyleRepository(this);
-    cxGrayHeaderStyleRep->setObjectName(QStringLiteral("cxGrayHeaderStyleRep"));
-    auto style = [this](const char *Name, const QColor &Color) {
-        TcxStyle *s = cxGrayHeaderStyleRep->Styles().Add();
-        s->setName(QString::fromLatin1(Name));
-        s->setColor(xp::qcolorToTColor(Color));
-        s->setTextColor(xp::qcolorToTColor(QColor(Qt::black)));
-        s->setAssignedValues(TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor});
-    };
+    cxGrayHeaderStyleRep = CathedraViewStyles(this, "cxGrayHeaderStyleRep");
+    auto style = [this](const char *Name, const QColor &Color) { CathedraViewStyle(cxGrayHeaderStyleRep, Name, Color); };
     style("StyleFaculty", QColor(0xC0, 0xC0, 0xC0));
     style("StyleCourse", QColor(0xFF, 0xFB, 0xF0));
     style("StyleGroupNode", QColor(0xA4, 0xA0, 0xA0));

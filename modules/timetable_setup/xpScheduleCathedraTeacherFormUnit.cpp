@@ -61,21 +61,11 @@ void TxpScheduleCathedraTeacher::buildUi()
     cbSchoolYears = CathedraViewCombo(ClientArea(), filters, "cbSchoolYears", QStringLiteral("Учебный год"), 160);
     cbTerm = CathedraViewCombo(ClientArea(), filters, "cbTerm", QStringLiteral("Период"), 160);
     cbTeacher = CathedraViewCombo(ClientArea(), filters, "cbTeacher", QStringLiteral("Преподаватель"), 160);
-    btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
-    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
-    filters->addStretch();
+    btnRefresh = CathedraViewRefreshButton(ClientArea(), filters);
     root->addLayout(filters);
 
-    cxStyleRepository1 = new TcxStyleRepository(this);
-    cxStyleRepository1->setObjectName(QStringLiteral("cxStyleRepository1"));
-    auto style = [this](const char *Name, const QColor &Color) {
-        TcxStyle *s = cxStyleRepository1->Styles().Add();
-        s->setName(QString::fromLatin1(Name));
-        s->setColor(xp::qcolorToTColor(Color));
-        s->setTextColor(xp::qcolorToTColor(QColor(Qt::black)));
-        s->setAssignedValues(TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor});
-    };
+    cxStyleRepository1 = CathedraViewStyles(this, "cxStyleRepository1");
+    auto style = [this](const char *Name, const QColor &Color) { CathedraViewStyle(cxStyleRepository1, Name, Color); };
     style("StyleOutOfPeriod", QColor(0xF0, 0xF0, 0xF0));
     style("stlLecture", QColor(0x00, 0x80, 0x00));
     style("stlLabWork", QColor(Qt::red));

@@ -51,19 +51,11 @@ void TxpScheduleCathedraTeacherMonth::buildUi()
     cbCathedra = CathedraViewCombo(ClientArea(), filters, "cbCathedra", QStringLiteral("Кафедра"), 160);
     cbSchoolYears = CathedraViewCombo(ClientArea(), filters, "cbSchoolYears", QStringLiteral("Учебный год"), 160);
     cbMonth = CathedraViewCombo(ClientArea(), filters, "cbMonth", QStringLiteral("Месяц"), 160);
-    btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
-    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    filters->addWidget(btnRefresh, 0, Qt::AlignBottom);
-    filters->addStretch();
+    btnRefresh = CathedraViewRefreshButton(ClientArea(), filters);
     root->addLayout(filters);
 
-    cxStyleRepository1 = new TcxStyleRepository(this);
-    cxStyleRepository1->setObjectName(QStringLiteral("cxStyleRepository1"));
-    TcxStyle *sunday = cxStyleRepository1->Styles().Add();
-    sunday->setName(QStringLiteral("StyleSunday"));
-    sunday->setColor(xp::qcolorToTColor(QColor(0xE0, 0xE0, 0xE0)));
-    sunday->setTextColor(xp::qcolorToTColor(QColor(Qt::black)));
-    sunday->setAssignedValues(TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor});
+    cxStyleRepository1 = CathedraViewStyles(this, "cxStyleRepository1");
+    CathedraViewStyle(cxStyleRepository1, "StyleSunday", QColor(0xE0, 0xE0, 0xE0));
     cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
 
     Grid = new TxpTreeList(ClientArea());

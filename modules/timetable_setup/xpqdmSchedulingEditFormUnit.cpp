@@ -441,7 +441,7 @@ void TxpqdmSchedulingEditForm::FormShow()
 {
     TxpEditForm::FormShow();
     TeacherEdit->view()->setMinimumWidth(width() - 20);
-    FormUnitName = QStringLiteral("xpSchedulingEditFormUnit");
+    UnitName = QStringLiteral("xpSchedulingEditFormUnit");
     if (!xpApp().IsLessonPair)
         LessonLabel->setText(QStringLiteral("Занятие"));
     GroupEdit->setEnabled(GroupEnabled);
@@ -1298,8 +1298,12 @@ void TxpqdmSchedulingEditForm::SaveData()
             }
         }
     } catch (...) {
-        dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_modules"));
         m_pending.clear();
+        // The first failure is the one to report, not one of the clean-up.
+        try {
+            dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_modules"));
+        } catch (const std::exception &) {
+        }
         throw;
     }
     dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_modules"));

@@ -124,7 +124,6 @@ public:
     qint32 LoadedThemeId = 0;
     qint32 LastThemeId = 0;
     qint32 LoadedStateId = 0;
-    QString FormUnitName;
 
     void ShowPeriods(IxpLessonCell *ACell, TLessonData *ALesson);
 

@@ -87,7 +87,17 @@ protected:
 
 TEST_F(SmallDialogs, TheBookFormSavesTheCommentAndSavesEvenWithoutAChange)
 {
+    // Every write of the row leaves a mark.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "CREATE TABLE test_ppz_writes (id integer);"
+                    "CREATE FUNCTION test_ppz_write() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$$ BEGIN INSERT INTO test_ppz_writes VALUES (NEW.id); RETURN NEW; END $$;"
+                    "CREATE TRIGGER test_ppz_write AFTER INSERT OR UPDATE ON ppz_literature FOR EACH ROW "
+                    "EXECUTE FUNCTION test_ppz_write()"))
+                    .isEmpty());
+    const auto writes = [this] { return scalar(QStringLiteral("SELECT count(*) FROM test_ppz_writes WHERE id = 4941")).toInt(); };
     for (const bool change : {true, false}) {
+        const int before = writes();
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("ppz_literature"), QStringLiteral("id"), nullptr, QString(), 4941);
         auto *f = qobject_cast<TxpBookPPZEditForm *>(ref.get());
         ASSERT_NE(f, nullptr);
@@ -101,6 +111,7 @@ TEST_F(SmallDialogs, TheBookFormSavesTheCommentAndSavesEvenWithoutAChange)
         EXPECT_TRUE(f->Accepted);
         EXPECT_EQ(scalar(QStringLiteral("SELECT note FROM ppz_literature WHERE id = 4941")),
                   QStringLiteral("Глава 3, статьи 10–12"));
+        EXPECT_EQ(writes(), before + 1) << "the row was written, changed: " << change;
         f->CloseWithoutQuestion = true;
         f->close();
     }

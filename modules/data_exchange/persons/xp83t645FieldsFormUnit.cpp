@@ -1,4 +1,5 @@
 #include "persons/xp83t645FieldsFormUnit.h"
+#include "persons/PersonalDocumentsSync.h"
 
 #include "Exception.h"
 #include "Format.h"
@@ -533,4 +534,78 @@ void DeleteStudentLinks(int Mid)
 void DeletePersonLinks(int Mid)
 {
     personsRun(xp::DeletePersonLinksBatches(Mid));
+}
+
+// --- the document register and addresses of a person -----------------------
+
+namespace {
+
+// One document of the personal file: its register type and the register
+// columns with the personal-file columns they take.
+struct TSyncDocument
+{
+    int DocType;
+    const char16_t *Columns;
+    const char16_t *Values;
+};
+
+const TSyncDocument SyncDocumentTable[] = {
+    {1, u"seria, \"number\", \"issueDate\", issuer, \"issuerCode\"",
+     u"pf.documentseria, pf.documentnumber, pf.documentwhengive, pf.documentwhogive, pf.\"PassportIssuerEntityCode\""},
+    {2, u"seria, \"number\", \"expireDate\"", u"pf.passportseria, pf.passportnumber, pf.passportdate"},
+    {3, u"seria, \"number\", \"issueDate\", \"expireDate\", issuer",
+     u"pf.\"MilPersIdentitySeries\", pf.\"MilPersIdentityNumber\", pf.\"MilPersIdentityIssueDate\", "
+     u"pf.\"MilPersIdentityExpireDate\", pf.\"MilPersIdentityIssuerEntityName\""},
+    {5, u"seria, \"number\", \"issueDate\", \"expireDate\", extra",
+     u"pf.\"DrivingLicenseSeries\", pf.\"DrivingLicenseNumber\", pf.\"DrivingLicenseIssueDate\", "
+     u"pf.\"DrivingLicenseExpireDate\", pf.\"VehicleCategory\""},
+};
+
+} // namespace
+
+QStringList xp::SyncPersonalDocumentsStatements(int Mid)
+{
+    QStringList out;
+    for (const TSyncDocument &d : SyncDocumentTable) {
+        const QString columns = QString::fromUtf16(d.Columns);
+        const QString values = QString::fromUtf16(d.Values);
+        const QString type = QString::number(d.DocType);
+        // The update and the insert address the same row: the person's one
+        // row of this type in the own directory.
+        out << xp::format(QStringLiteral("UPDATE xp_documents d SET (") + columns + QStringLiteral(") = (SELECT ")
+                              + values
+                              + QStringLiteral(" FROM xp_personal_file pf WHERE pf.mid = %0:d ORDER BY pf.xp_pf_id "
+                                               "LIMIT 1) WHERE d.mid = %0:d AND d.directory = 0 AND d.doc_type = ")
+                              + type + QStringLiteral(" AND EXISTS (SELECT 1 FROM xp_personal_file pf WHERE pf.mid = "
+                                                      "%0:d);\r\n")
+                              + QStringLiteral("INSERT INTO xp_documents (mid, doc_type, doc_num, directory, ")
+                              + columns + QStringLiteral(") SELECT pf.mid, ") + type + QStringLiteral(", 1, 0, ")
+                              + values
+                              + QStringLiteral(" FROM xp_personal_file pf WHERE pf.mid = %0:d AND NOT EXISTS "
+                                               "(SELECT 1 FROM xp_documents x WHERE x.mid = %0:d AND x.directory = 0 "
+                                               "AND x.doc_type = ")
+                              + type + QStringLiteral(") ORDER BY pf.xp_pf_id LIMIT 1;"),
+                          {Mid});
+    }
+    out << xp::format(QStringLiteral("UPDATE xp_personal_address a SET full_address = pf.registrationaddress "
+                                     "FROM xp_personal_file pf WHERE pf.mid = %0:d AND a.mid = %0:d "
+                                     "AND a.directory = 0 AND a.address_type = 2;"),
+                      {Mid});
+    out << xp::format(
+        QStringLiteral("UPDATE xp_personal_address a SET full_address = pf.residingaddress,\r\n"
+                       "  countrycode = coalesce((SELECT c.code::text FROM xp_countries c "
+                       "WHERE c.idcountry = pf.residingcountry), a.countrycode),\r\n"
+                       "  regioncode = coalesce((SELECT s.fias_code FROM xp_subjects s "
+                       "WHERE s.idsubject = pf.residingsubject), a.regioncode),\r\n"
+                       "  postcode = pf.residingindex\r\n"
+                       "FROM xp_personal_file pf WHERE pf.mid = %0:d AND a.mid = %0:d "
+                       "AND a.directory = 0 AND a.address_type = 1;"),
+        {Mid});
+    return out;
+}
+
+void SyncPersonalDocuments(int Mid)
+{
+    for (const QString &statement : xp::SyncPersonalDocumentsStatements(Mid))
+        dataModule().ExecuteSQL(statement);
 }

@@ -79,10 +79,12 @@ FilePrints printsOf(const QString &Text, bool ModuleFile)
         QStringLiteral(R"re((?:ShowReportWithParam|ShowReport|RegisterReport)\(\s*\{?\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\))re"));
     static const QRegularExpression requestBrace(
         QStringLiteral(R"re(TReportRequest\s*(?:\w+\s*)?\{\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\))re"));
+    static const QRegularExpression requestDesignated(
+        QStringLiteral(R"re(\{\s*\.Name\s*=\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\))re"));
     static const QRegularExpression requestDecl(QStringLiteral(R"re(TReportRequest\s+(\w+)\s*;)re"));
     static const QRegularExpression indirectCall(
         QStringLiteral(R"re((?:ShowReportWithParam|ShowReport)\(\s*(?!QStringLiteral|\{|const\b|\)))re"));
-    for (const QRegularExpression *re : {&literalCall, &requestBrace})
+    for (const QRegularExpression *re : {&literalCall, &requestBrace, &requestDesignated})
         for (auto it = re->globalMatch(Text); it.hasNext();)
             p.Names.insert(it.next().captured(1));
     for (auto it = requestDecl.globalMatch(Text); it.hasNext();) {
@@ -130,10 +132,13 @@ TEST_F(ReportInventory, TheScanRecognisesEveryFormOfAPrintCall)
         "xp::moduleShell()->ShowReportWithParam(xp::TReportRequest{QStringLiteral(\"Третий\"), names, values});\n"
         "xp::TReportRequest request;\nrequest.Name = QStringLiteral(\"Четвёртый\");\n"
         "xp::moduleShell()->ShowReportWithParam(request);\n"
-        "registry.RegisterReport(QStringLiteral(\"Пятый\"), entry);\n");
+        "registry.RegisterReport(QStringLiteral(\"Пятый\"), entry);\n"
+        "xp::moduleShell()->ShowReportWithParam({.Name = QStringLiteral(\"Шестой\"), .Params = &params});\n"
+        "xp::ShowReportWithParam(QStringLiteral(\"Седьмой\"), params, &second);\n");
     const FilePrints p = printsOf(text, true);
     EXPECT_EQ(p.Names, (QSet<QString>{QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий"),
-                                      QStringLiteral("Четвёртый"), QStringLiteral("Пятый")}));
+                                      QStringLiteral("Четвёртый"), QStringLiteral("Пятый"), QStringLiteral("Шестой"),
+                                      QStringLiteral("Седьмой")}));
     EXPECT_TRUE(p.Indirect) << "the request variable is a name the scan cannot read";
     EXPECT_FALSE(printsOf(QStringLiteral("ShowReportWithParam(QStringLiteral(\"A\"), p);"), true).Indirect);
     EXPECT_TRUE(printsOf(QStringLiteral("ShowReportWithParam(report, p, &second);"), true).Indirect);

@@ -6,38 +6,48 @@
 
 #include "FakeAccess.h"
 #include "ModalDriver.h"
-#include "TestModuleShell.h"
 #include "QStringPrintTo.h"
+#include "TestModuleShell.h"
 
+#include "CathedraScheduleUnit.h"
+#include "CurriculaCheckForms.h"
+#include "CurriculumListForms.h"
+#include "DBGridEh.h"
 #include "DMReportUnit.h"
-#include "ExportFilter.h"
+#include "MemTable.h"
+#include "ModuleContract.h"
+#include "PlanHoursCheckFormUnit.h"
 #include "PreparedReport.h"
 #include "PreviewWindow.h"
+#include "RatingSchemaEditFormUnit.h"
 #include "Report.h"
 #include "ReportBridge.h"
-#include "Variants.h"
+#include "StudyPlanPrintFormUnit.h"
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
+#include "xpCurrDetailFormUnit.h"
+#include "xpCurriculumLookFormUnit.h"
+#include "xpCurriculumModuleEditFormUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpDepartmentsFormUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpEquipmentFormUnit.h"
+#include "xpExamScheduleLookFormUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
-
-#include "xpDepartmentsFormUnit.h"
-#include "xpEquipmentFormUnit.h"
-#include "xpExamScheduleLookFormUnit.h"
 #include "xpScheduleRestrictionLookForms.h"
 #include "xpSchedulingGroupFormUnit.h"
+#include "xpqdmJournalFormUnit.h"
+#include "xpqdmJournalStudentFormUnit.h"
 #include "xpqdmScheduleTeachersFormUnit.h"
 #include "xpqdmSchedulingErrorsFormUnit.h"
-#include "CathedraScheduleUnit.h"
-#include "ModuleContract.h"
-#include "MemTable.h"
-#include "DBGridEh.h"
+#include "xpqdmSchedulingFormUnit.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -49,6 +59,8 @@
 
 void registerOrgStructureModule(xp::TModuleRegistry &Registry);
 void registerTimetableSetupModule(xp::TModuleRegistry &Registry);
+void registerCurriculaModule(xp::TModuleRegistry &Registry);
+void registerJournalModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -133,16 +145,21 @@ protected:
     // Runs the command with every box it shows recorded (a box fails the
     // test unless expected), then checks the preview it opened: the report,
     // at least one page, each text on the pages and in the exported PDF.
-    void expectPrinted(const QString &Report, const std::function<void()> &Command, const QStringList &Texts)
+    // Presses answers the questions the command asks, in order.
+    void expectPrinted(const QString &Report, const std::function<void()> &Command, const QStringList &Texts,
+                       const QList<xp::testing::ModalDriver::Action> &Answers = {})
     {
         SCOPED_TRACE(Report.toStdString());
         if (TDMReport *dm = DMReportIfExists())
             dm->Preview = nullptr;
         {
-            xp::testing::ModalDriver none;
+            xp::testing::ModalDriver boxes;
+            for (const auto &a : Answers)
+                boxes.then(a);
             Command();
-            EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).title.toStdString() << ": "
-                                               << none.seen().value(0).text.toStdString();
+            EXPECT_EQ(boxes.pending(), 0) << "a question was not asked";
+            EXPECT_EQ(boxes.seen().size(), Answers.size()) << boxes.seen().value(Answers.size()).title.toStdString() << ": "
+                                                           << boxes.seen().value(Answers.size()).text.toStdString();
         }
         TDMReport *dm = DMReportIfExists();
         ASSERT_TRUE(dm && dm->Preview) << "no preview opened";
@@ -167,6 +184,19 @@ protected:
         const QString text = flat(pdfText(path));
         for (const QString &t : Texts)
             EXPECT_TRUE(text.contains(t)) << "not in the PDF: " << t.toStdString();
+    }
+
+    static xp::testing::ModalDriver::Action press(const QString &Caption)
+    {
+        return [Caption](QWidget *w) { xp::testing::clickButton(w, Caption); };
+    }
+    QString shownText() const
+    {
+        QString shown;
+        for (const auto &page : DMReport()->Preview->pages().pages())
+            for (const auto &o : page.objects)
+                shown += o.text + u'\n';
+        return flat(shown);
     }
 
     // Through the service's connection, which holds the temporary tables.
@@ -376,7 +406,6 @@ TEST_F(ReportPrints, WeekOfACathedra)
         "where v.week_id = %1 group by c.cathedraid order by count(*) desc, c.cathedraid limit 1").arg(week));
     ASSERT_TRUE(SelectComboByKey(f->cbCathedra, cathedra.toLongLong()));
     QApplication::processEvents();
-    const QString name = scalar(QStringLiteral("select cathedra from cathedras where idcathedra = %1").arg(cathedra));
     expectPrinted(QStringLiteral("Расписание учебных занятий кафедры"), [f] { f->PrintButton->click(); },
                   {QStringLiteral("Расписание учебных занятий кафедры"), QStringLiteral("Преподаватель")});
     const QString teacher = session(QStringLiteral("select teacher from tmp_cathedra_schedule where coalesce(teacher, '') <> '' limit 1"));
@@ -386,7 +415,302 @@ TEST_F(ReportPrints, WeekOfACathedra)
         for (const auto &o : page.objects)
             shown += o.text + u'\n';
     EXPECT_TRUE(flat(shown).contains(flat(teacher))) << teacher.toStdString();
-    (void)name;
+    EXPECT_TRUE(flat(shown).contains(flat(scalar(QStringLiteral("select cathedra from cathedras where idcathedra = %1").arg(cathedra)))));
+}
+
+// --- curricula ----------------------------------------------------------------------------
+
+// The demo's working curriculum of the current intake.
+constexpr int DemoCurriculum = 1;
+
+TEST_F(ReportPrints, ControlOfTheProgrammesAndPlansOfACurriculum)
+{
+    xp::TModuleRegistry registry;
+    registerCurriculumListForms(registry);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateCurriculumLookForm");
+    request.TableName = QStringLiteral("curriculum");
+    request.KeyField = QStringLiteral("idcurriculum");
+    request.AccessGroup = QStringLiteral("Справочники");
+    request.AccessSection = QStringLiteral("Учебные планы");
+    auto *f = qobject_cast<TxpCurriculumLookForm *>(registry.CreateForm(request));
+    ASSERT_NE(f, nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    registry.FindForm(request.Name)->Refresh(f);
+    f->DataSource()->LocateID(DemoCurriculum);
+    ASSERT_EQ(f->DataSource()->CurrentID(), DemoCurriculum);
+    f->DataGrid->setMarked(f->DataGrid->currentRecord(), true);
+    expectPrinted(QStringLiteral("Контроль списка рабочих программ дисциплин и тематических планов"),
+                  [f] { f->OVP_AdvGlowButton1->click(); },
+                  {QStringLiteral("Контроль списка рабочих программ"),
+                   scalar(QStringLiteral("select cname from curriculum where idcurriculum = %1").arg(DemoCurriculum))},
+                  {press(QStringLiteral("Да"))});
+    const QString dis = session(QStringLiteral("select dis from tmp_cur_rpd_tp_control where coalesce(rpd, '') <> '' limit 1"));
+    ASSERT_FALSE(dis.isEmpty()) << "the demo plan has programmes";
+    EXPECT_TRUE(shownText().contains(flat(dis))) << dis.toStdString();
+}
+
+TEST_F(ReportPrints, CurriculumPrintout)
+{
+    xp::TModuleRegistry registry;
+    registerCurriculumListForms(registry);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateCurriculumLookForm");
+    request.TableName = QStringLiteral("curriculum");
+    request.KeyField = QStringLiteral("idcurriculum");
+    request.AccessGroup = QStringLiteral("Справочники");
+    request.AccessSection = QStringLiteral("Учебные планы");
+    auto *f = qobject_cast<TxpCurriculumLookForm *>(registry.CreateForm(request));
+    ASSERT_NE(f, nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    registry.FindForm(request.Name)->Refresh(f);
+    f->DataSource()->LocateID(DemoCurriculum);
+    ASSERT_EQ(f->DataSource()->CurrentID(), DemoCurriculum);
+    // The name follows the plan's level and standard: one of the "Учебный план ..." templates.
+    // The printout's progress window is left to close itself.
+    expectPrinted(QStringLiteral("Учебный план"), [f] { f->PrintButton->click(); }, {QStringLiteral("УЧЕБНЫЙ ПЛАН")},
+                  {[](QWidget *) {}});
+    const QString discipline = session(QStringLiteral("select discipline from tmp_plan where cid > 0 order by id_row limit 1"));
+    ASSERT_FALSE(discipline.isEmpty());
+    EXPECT_TRUE(shownText().contains(flat(discipline))) << discipline.toStdString();
+}
+
+TEST_F(ReportPrints, ProgrammesAndPlansByCathedras)
+{
+    xp::TModuleRegistry registry;
+    xp::registerCurriculaCheckForms(registry);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TPlanHoursCheckForm");
+    auto *f = qobject_cast<TPlanHoursCheckForm *>(registry.CreateForm(request));
+    ASSERT_NE(f, nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    for (int i = 0; i < f->cbPlan->Count(); ++i)
+        if (f->cbPlan->GetItemKey(i) == DemoCurriculum)
+            f->cbPlan->SetChecked(i, true);
+    expectPrinted(QStringLiteral("Сведения о заполнении рабочих программ и тематических планов дисциплин по кафедрам"),
+                  [f] { f->CntButton->click(); },
+                  {QStringLiteral("Сведения о заполнении рабочих программ и тематических планов дисциплин по кафедрам")});
+    const QString cathedra = session(QStringLiteral("select cathedra from tmp_cnt order by num limit 1"));
+    ASSERT_FALSE(cathedra.isEmpty()) << "the demo has approved curricula";
+    EXPECT_TRUE(shownText().contains(flat(cathedra))) << cathedra.toStdString();
+}
+
+class ReportPrintsOfThePlan : public ReportPrints
+{
+protected:
+    TxpCurrDetailForm *openPlan()
+    {
+        auto *f = new TxpCurrDetailForm();
+        m_forms.emplace_back(f);
+        f->CurriculumId = DemoCurriculum;
+        f->StandardGeneration = QStringLiteral("3++");
+        f->CurriculumName = scalar(QStringLiteral("select cname from curriculum where idcurriculum = %1").arg(DemoCurriculum));
+        dm().ExecuteSQL(QStringLiteral("select xp_fill_curriculum_new2(%1); ").arg(DemoCurriculum));
+        f->LoadPlan();
+        return f;
+    }
+};
+
+TEST_F(ReportPrintsOfThePlan, CurriculumByCathedras)
+{
+    TxpCurrDetailForm *f = openPlan();
+    const auto dialog = [](QWidget *modal) {
+        auto *combo = modal->findChild<QComboBox *>(QStringLiteral("cbCathedras"));
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Все")));
+        xp::testing::clickButton(modal, QStringLiteral("Печать"));
+    };
+    expectPrinted(QStringLiteral("Учебный план (распределение по кафедрам)"), [f] { f->CathedraLoad->click(); },
+                  {QStringLiteral("Учебный план (распределение по кафедрам)"), f->CurriculumName}, {dialog});
+    const QString row = session(QStringLiteral("select discipline || '|' || cathedra from tmp_print_plan where cid > 0 order by id_row limit 1"));
+    ASSERT_FALSE(row.isEmpty());
+    for (const QString &part : row.split(u'|'))
+        EXPECT_TRUE(shownText().contains(flat(part))) << part.toStdString();
+}
+
+TEST_F(ReportPrintsOfThePlan, CompetenceMatrix)
+{
+    TxpCurrDetailForm *f = openPlan();
+    expectPrinted(QStringLiteral("Матрица компетенций"), [f] { f->Competences->click(); }, {QStringLiteral("МАТРИЦА КОМПЕТЕНЦИЙ")});
+    const QString discipline = session(QStringLiteral("select discipline from tmp_competences_matrix order by npp limit 1"));
+    ASSERT_FALSE(discipline.isEmpty()) << "the demo programmes name indicators";
+    EXPECT_TRUE(shownText().contains(flat(discipline))) << discipline.toStdString() << " in " << shownText().toStdString();
+}
+
+TEST_F(ReportPrints, ProgrammeOfACurriculumModule)
+{
+    xp::TModuleRegistry modules;
+    EditFormRegistry().Clear();
+    registerCurriculaModule(modules);
+    const auto clear = qScopeGuard([] { EditFormRegistry().Clear(); });
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("curriculum_module"), QStringLiteral("id"), nullptr, QString(), 1);
+    auto *f = qobject_cast<TxpCurriculumModuleEditForm *>(ref.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    const auto close = qScopeGuard([f] {
+        f->CloseWithoutQuestion = true;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    expectPrinted(QStringLiteral("Рабочая программа модуля"), [f] { f->PrintButtonClick(); },
+                  {QStringLiteral("РАБОЧАЯ ПРОГРАММА МОДУЛЯ"), scalar(QStringLiteral("select title from curriculum_module where id = 1"))});
+    const QString theme = session(QStringLiteral("select title from tmp_themes where level > 0 order by mode, tlid, sortnum limit 1"));
+    ASSERT_FALSE(theme.isEmpty()) << "the demo module has approved programmes";
+    EXPECT_TRUE(shownText().contains(flat(theme))) << theme.toStdString();
+}
+
+TEST_F(ReportPrints, CalendarOfTheStudyProcess)
+{
+    auto *f = new TStudyPlanPrintForm();
+    m_forms.emplace_back(f);
+    f->show();
+    ASSERT_TRUE(SelectComboByKey(f->cxYear, 3));
+    f->ReloadButton->click();
+    expectPrinted(QStringLiteral("График календарь учебного процесса из учебных календарей"), [f] { f->PrintButton->click(); },
+                  {QStringLiteral("ГРАФИК-КАЛЕНДАРЬ УЧЕБНОГО ПРОЦЕССА"), f->cxYear->currentText()});
+    const QString row = session(QStringLiteral("select name || '|' || process_name from tmp_studyplans order by faculty, kurs, name, date_from limit 1"));
+    ASSERT_FALSE(row.isEmpty()) << "the demo calendar covers groups of the year";
+    for (const QString &part : row.split(u'|'))
+        EXPECT_TRUE(shownText().contains(flat(part))) << part.toStdString();
+    // The week grid: each group's row and the legend of the codes.
+    EXPECT_TRUE(shownText().contains(QStringLiteral("Группа / неделя с")));
+    EXPECT_TRUE(shownText().contains(session(QStringLiteral(
+        "select concat(kurs, ' курс, ', name) from tmp_studyplans order by faculty, kurs, name, date_from limit 1"))));
+    EXPECT_TRUE(shownText().contains(QStringLiteral("— ") + row.section(u'|', 1, 1)));
+}
+
+// --- journal ------------------------------------------------------------------------------
+
+TEST_F(ReportPrints, ClassJournalOfAGroupAndDiscipline)
+{
+    const QString group = QStringLiteral("5");
+    const QString course = scalar(QStringLiteral(
+        "select s.cid from qdm_schedule s join vw_schedule v on v.sheid = s.sheid where s.gid = %1 and v.std_trmid = 5 "
+        "group by s.cid order by count(*) desc, s.cid limit 1").arg(group));
+    auto *f = new TxpqdmJournalForm(nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(SelectComboByKey(f->ClassNameEdit, group.toLongLong()));
+    ASSERT_TRUE(SelectComboByKey(f->PredmetEdit, course.toLongLong()));
+    f->RefreshButton->click();
+    expectPrinted(QStringLiteral("Журнал занятий"), [f] { f->PrintButton->click(); },
+                  {QStringLiteral("ЖУРНАЛ УЧЕТА УЧЕБНЫХ ЗАНЯТИЙ"), scalar(QStringLiteral("select title from courses where cid = %1").arg(course))});
+    const QString student = session(QStringLiteral("select student from ReportTable where coalesce(student, '') <> '' order by student limit 1"));
+    ASSERT_FALSE(student.isEmpty()) << "the demo group has learners in the journal";
+    EXPECT_TRUE(shownText().contains(flat(student))) << student.toStdString();
+}
+
+TEST_F(ReportPrints, PracticeJournalOfAGroup)
+{
+    // Process 5 is the journal's practice; the demo holds one such lesson.
+    const QString lesson = scalar(QStringLiteral(
+        "select s.gid || '|' || s.cid from qdm_schedule s join eventtools e on e.typeid = s.pair_type_id "
+        "join vw_schedule v on v.sheid = s.sheid where e.processtypeid = 5 and v.std_trmid = 5 order by s.sheid limit 1"));
+    ASSERT_FALSE(lesson.isEmpty());
+    auto *f = new TxpqdmJournalForm(nullptr);
+    m_forms.emplace_back(f);
+    f->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(SelectComboByKey(f->ClassNameEdit, lesson.section(u'|', 0, 0).toLongLong()));
+    ASSERT_TRUE(SelectComboByKey(f->PredmetEdit, lesson.section(u'|', 1, 1).toLongLong()));
+    // The demo's process 5 is outside the summary groups the list offers: the item as the journal's own tests add it.
+    if (!SelectComboByKey(f->ProcessTypeEdit, 5)) {
+        f->ProcessTypeEdit->addItem(QStringLiteral("Практика"), QVariant(qint64(5)));
+        ASSERT_TRUE(SelectComboByKey(f->ProcessTypeEdit, 5));
+    }
+    f->RefreshButton->click();
+    expectPrinted(QStringLiteral("Журнал группы.Практика и войсковая стажировка"), [f] { f->PrintButton->click(); },
+                  {scalar(QStringLiteral("select title from courses where cid = %1").arg(lesson.section(u'|', 1, 1)))});
+}
+
+TEST_F(ReportPrints, GradeBookOfALearner)
+{
+    const qint32 student = scalar(QStringLiteral("select min(mid) from students")).toInt();
+    auto *f = new TxpqdmJournalStudentForm(nullptr);
+    m_forms.emplace_back(f);
+    f->StudentMid = student;
+    f->show();
+    QApplication::processEvents();
+    f->NextButton->click(); // "Обновить"
+    m_dialogs.addAnswer(false); // without the photo
+    expectPrinted(QStringLiteral("Электронная зачетка"), [f] { f->PrintButton->click(); },
+                  {QStringLiteral("Электронная зачетная книжка")});
+    const QString course = session(QStringLiteral("select title from report_gradebook order by title limit 1"));
+    ASSERT_FALSE(course.isEmpty()) << "the learner has disciplines";
+    EXPECT_TRUE(shownText().contains(flat(course))) << course.toStdString();
+}
+
+TEST_F(ReportPrints, RatingSchemaWithItsIndicators)
+{
+    xp::TModuleRegistry modules;
+    EditFormRegistry().Clear();
+    registerJournalModule(modules);
+    const auto clear = qScopeGuard([] { EditFormRegistry().Clear(); });
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("rating_schema"), QStringLiteral("id"), nullptr, QString(), 1);
+    auto *f = qobject_cast<TRatingSchemaEditForm *>(ref.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    const auto close = qScopeGuard([f] {
+        f->CloseWithoutQuestion = true;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    expectPrinted(QStringLiteral("Рейтинговая схема"), [f] { f->btnPrintClick(); },
+                  {scalar(QStringLiteral("select title from rating_schema where id = 1"))});
+    const QString indicator = session(QStringLiteral("select title from tmp_indicators order by dnum limit 1"));
+    ASSERT_FALSE(indicator.isEmpty());
+    EXPECT_TRUE(shownText().contains(flat(indicator))) << indicator.toStdString();
+}
+
+TEST_F(ReportPrints, WorkTableOfTheTimetableEditor)
+{
+    xpApp().IsLessonPair = true;
+    auto *f = new TxpqdmSchedulingForm(nullptr, QStringLiteral("Main"));
+    m_forms.emplace_back(f);
+    f->UpdateAccess();
+    SelectComboByKey(f->cxcbxSchoolYears, 3);
+    SelectComboByKey(f->cxCbxFacult, 1);
+    const QString week = scalar(QStringLiteral("select week_id from qdm_weeks where current_date between wstart_date and wend_date"));
+    SelectComboByKey(f->cbWeek, week.toLongLong());
+    SelectComboByKey(f->cxcbxScheduleVariants, 1);
+    f->LoadWeekGrid(true, QStringLiteral("0"));
+    const QString course = session(QStringLiteral(
+        "select coursename from schedulingt where coalesce(sh_cid, 0) > 0 order by day_of_week, starttime, groupname limit 1"));
+    ASSERT_FALSE(course.isEmpty()) << "the demo week has lessons";
+    expectPrinted(QStringLiteral("Расписание (New)"), [f] { f->PrintButtonClick(); },
+                  {QStringLiteral("РАСПИСАНИЕ ЗАНЯТИЙ"), course});
+}
+
+// --- the main window's two prints, through the shell's report service ---------------------
+
+TEST_F(ReportPrints, QrCodeInstructionsAndStudyCards)
+{
+    expectPrinted(QStringLiteral("Порядок использования QR-кода"),
+                  [] { ShowReportRequest({QStringLiteral("Порядок использования QR-кода"), {}, {}, 0}); },
+                  {QStringLiteral("QR")});
+    // The card of each chosen personal file is one part; the preview shows them all.
+    const QStringList files = scalar(QStringLiteral("select string_agg(xp_pf_id::text, ',' order by xp_pf_id) from "
+                                                    "(select xp_pf_id from xp_personal_file order by xp_pf_id limit 2) f"))
+                                  .split(u',');
+    ASSERT_EQ(files.size(), 2);
+    expectPrinted(QStringLiteral("Учебная карточка курсанта"),
+                  [this, &files] {
+                      for (int i = 0; i < files.size(); ++i) {
+                          dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(%1, False)").arg(files[i]));
+                          ShowReportRequest({QStringLiteral("Учебная карточка курсанта"),
+                                             {QStringLiteral("UserName"), QStringLiteral("GOU_Name"), QStringLiteral("Dep_Name")},
+                                             {QStringLiteral("Админ"), xpApp().GOUName, xpApp().DepName},
+                                             i + 1});
+                      }
+                      PreviewPreparedReport();
+                  },
+                  {QStringLiteral("УЧЕБНАЯ КАРТОЧКА КУРСАНТА"),
+                   scalar(QStringLiteral("select xp_f_get_mid_fio(mid, 0) from xp_personal_file where xp_pf_id = %1").arg(files[1]))});
+    EXPECT_EQ(DMReport()->Preview->pages().pageCount(), 2);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -120,6 +121,26 @@ protected:
         QVariant v;
         dm().GetValueFromSQL(v, sql);
         return v.toInt();
+    }
+    // The columns a new row version copies, as "name=value" lines.
+    QStringList copiedColumnsOf(int tid)
+    {
+        static const char *const columns[] = {
+            "sh_var_id", "day_of_week", "sheid", "sh_cid", "period", "extra_periods", "starttime", "stoptime", "gid1",
+            "name1", "g_cid", "gid", "groupname", "groupyear", "groupliter", "owner_gid", "owner_name", "periodfullname",
+            "periodname", "coursename", "lesson_topic", "teacher", "teachermid", "retake", "roomid", "roomname", "part",
+            "pair_type_id", "pair_type", "st_state_id", "st_cancel_id", "teacher_mid_before_replace", "study_state",
+            "state_color", "title", "f_organizations", "idcathedra", "is_webinar", "kursid", "course_tema_detail_id",
+            "lesson_num", "hours"};
+        static_assert(std::size(columns) == 42);
+        QStringList parts;
+        for (const char *c : columns)
+            parts << QStringLiteral("'%1=' || coalesce(%1::text, 'null')").arg(QLatin1String(c));
+        QVariant v;
+        dm().GetValueFromSQL(v, QStringLiteral("select concat_ws(E'\\n', %1) from schedulingt where tid = %2")
+                                    .arg(parts.join(QStringLiteral(", ")))
+                                    .arg(tid));
+        return v.toString().split(QLatin1Char('\n'));
     }
     TxpCellInfoSheduling *cell(int day, int period, int gid)
     {
@@ -283,6 +304,28 @@ TEST_F(WeeklyEditor, FullLoadBuildsBandsColumnsRowsAndSpans)
     EXPECT_TRUE(f.isEnabled());
 }
 
+// The earlier terms of the variant's term in its school year, 1 for a
+// first term.
+TEST_F(WeeklyEditor, TheTermOrdinalCountsTheEarlierTermsAndIsOneForTheFirst)
+{
+    const struct
+    {
+        const char *earlier; // a term added before the autumn one, or none
+        qint32 ordinal;
+    } cases[] = {{nullptr, 1},
+                 {"(9012, 'Летний', 9001, '01.07.2025', '31.07.2025')", 1},
+                 {"(9013, 'Подготовительный', 9001, '01.08.2025', '31.08.2025')", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ordinal);
+        if (c.earlier) {
+            ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES ")
+                                     + QString::fromUtf8(c.earlier))
+                            .isEmpty());
+        }
+        EXPECT_EQ(loaded().TermOrdinal, c.ordinal);
+    }
+}
+
 TEST_F(WeeklyEditor, FillArgumentsFollowTheSelection)
 {
     TxpqdmSchedulingForm &f = open();
@@ -339,6 +382,23 @@ TEST_F(WeeklyEditor, LoadRefusals)
     EXPECT_EQ(f.LockId, 0);
 }
 
+// Every copied column of a lesson that fills them all.
+TEST_F(WeeklyEditor, ANewRowVersionCopiesEveryListedColumn)
+{
+    TxpqdmSchedulingForm &f = loaded();
+    const int old = cell(1, 9021, 9051)->FirstLessonKey();
+    dm().ExecuteSQL(QStringLiteral("update schedulingt set extra_periods = ARRAY[9022], retake = 1, st_cancel_id = 5, "
+                                   "teacher_mid_before_replace = ARRAY[9103], study_state = 'Замена', state_color = 255, "
+                                   "title = 'Тема', f_organizations = 77, idcathedra = 12, is_webinar = 1, "
+                                   "course_tema_detail_id = 78, lesson_num = 3, lesson_topic = '1.1', owner_name = 'А-11', "
+                                   "groupliter = 'А', st_state_id = 1 where tid = %1").arg(old));
+    const QStringList before = copiedColumnsOf(old);
+    ASSERT_EQ(before.size(), 42);
+    EXPECT_TRUE(before.filter(QStringLiteral("=null")).isEmpty()) << before.join(u';').toStdString();
+    const int fresh = f.NewRowVersion(old);
+    EXPECT_EQ(copiedColumnsOf(fresh), before);
+}
+
 TEST_F(WeeklyEditor, RowVersionsUndoAndRedo)
 {
     TxpqdmSchedulingForm &f = loaded();
@@ -348,10 +408,9 @@ TEST_F(WeeklyEditor, RowVersionsUndoAndRedo)
     const int old = cell(1, 9021, 9051)->FirstLessonKey();
     const int fresh = f.NewRowVersion(old);
     ASSERT_GT(fresh, old);
-    // The copy: the listed columns, defaults for the others, not baseline.
+    // The copy: the 42 copied columns, defaults for the others, not baseline.
+    EXPECT_EQ(copiedColumnsOf(fresh), copiedColumnsOf(old));
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from schedulingt a join schedulingt b on b.tid = %1 where a.tid = %2 "
-                                   "and a.sheid = b.sheid and a.sh_cid = b.sh_cid and a.teachermid = b.teachermid "
-                                   "and a.roomid = b.roomid and a.hours = b.hours and a.kursid = b.kursid and a.coursename = b.coursename "
                                    "and b.week_id is null and b.kursname is null and b.teacher_id_all is null "
                                    "and b.roomid_all is null and b.defaultvalue = 0 and b.actualstate = 1 and a.actualstate = 0")
                         .arg(fresh)

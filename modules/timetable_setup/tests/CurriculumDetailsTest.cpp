@@ -368,17 +368,23 @@ TEST_F(CurriculumDetails, TheComparisonOpensTheDetailsOfTheFocusedDiscipline)
     EXPECT_EQ(opener.Grid->topLevelItem(1)->text(1), QStringLiteral("30"));
     EXPECT_EQ(opener.Grid->topLevelItem(1)->text(2), QStringLiteral("18"));
     opener.Grid->setCurrentItem(opener.Grid->topLevelItem(1));
-    {
-    ModalDriver d;
-    d.closeWindow();
-    opener.bRPD->click();
-    ASSERT_EQ(d.seen().size(), 1);
-    EXPECT_EQ(d.seen()[0].title, QStringLiteral("Сравнение часов по РПД и в расписании"));
-    const QList<TxpCurriculumCourseScheduleForm *> rpd = opener.findChildren<TxpCurriculumCourseScheduleForm *>();
-    ASSERT_EQ(rpd.size(), 1);
-    EXPECT_EQ(rpd[0]->CourseId, 9081);
-    EXPECT_EQ(rpd[0]->TermId, 9011);
-    EXPECT_EQ(rpd[0]->Grid->columnCount(), 4);
+    // Each click's form is freed once it is closed.
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        ModalDriver d;
+        QString shown;
+        d.then([&](QWidget *w) {
+            auto *rpd = qobject_cast<TxpCurriculumCourseScheduleForm *>(w);
+            ASSERT_TRUE(rpd);
+            shown = QStringLiteral("%1|%2|%3").arg(rpd->CourseId).arg(rpd->TermId).arg(rpd->Grid->columnCount());
+            w->close();
+        });
+        opener.bRPD->click();
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_EQ(d.seen()[0].title, QStringLiteral("Сравнение часов по РПД и в расписании"));
+        EXPECT_EQ(shown, QStringLiteral("9081|9011|4"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opener.findChildren<TxpCurriculumCourseScheduleForm *>().isEmpty());
     }
     ModalDriver d2;
     d2.closeWindow();

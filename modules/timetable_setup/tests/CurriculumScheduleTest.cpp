@@ -79,6 +79,16 @@ protected:
 
 TEST_F(CurriculumSchedule, TheTermOfTheWeekComparedWithTheWorkTableCountedOnce)
 {
+    // The second subgroup has Thursday's lesson with the first, stored and in
+    // the work table (Saturday, second pair): one lesson each time.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "INSERT INTO groupname (gid, name, year, owner_gid, cid, f_militaryprofession, syid) VALUES"
+                    " (9055, 'А-11/2', 1, 9051, 9081, 9301, 9321);"
+                    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, hours) VALUES"
+                    " (9206, 9061, 4, 1, 9055, 9081, 2)"))
+                    .isEmpty());
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO SchedulingT (sheid, gid, gid1, g_cid, sh_cid, hours, actualstate, day_of_week, "
+                                   "period) VALUES (0, 9051, 9054, 9081, 9081, 2, 1, 6, 2), (0, 9051, 9055, 9081, 9081, 2, 1, 6, 2)"));
     TxpCurriculumScheduleForm f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Сравнение часов по УП и в расписании"));
     f.GroupId = 9051;
@@ -88,9 +98,10 @@ TEST_F(CurriculumSchedule, TheTermOfTheWeekComparedWithTheWorkTableCountedOnce)
     f.ShowGroupTerm();
     EXPECT_TRUE(f.rbSemester1->isChecked());
     EXPECT_FALSE(f.rbSemester1->isVisible() || f.rbSemester2->isVisibleTo(&f));
-    // Тактика: 9201 and 9202 (no hours: 2) twice, the subgroup's 9204 twice,
-    // 9205 from the work table once; История has no hours anywhere.
-    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("0|Дисциплины по учебному плану за семестр||"), QStringLiteral("1|Тактика|30|14"),
+    // Тактика: 9201 and 9202 (no hours: 2) twice, the subgroups' 9204 and
+    // 9206 twice as one lesson, 9205 from the work table once and the two
+    // subgroups' new Saturday rows once; История has no hours anywhere.
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("0|Дисциплины по учебному плану за семестр||"), QStringLiteral("1|Тактика|30|16"),
                                     QStringLiteral("0|Дисциплины не по учебному плану||"),
                                     QStringLiteral("3|Огневая подготовка||8"), QStringLiteral("3|Связь||2")}));
     EXPECT_EQ(f.cxGroup->text(), QStringLiteral("А-11"));

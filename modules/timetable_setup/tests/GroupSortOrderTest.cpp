@@ -89,6 +89,32 @@ TEST_F(GroupSortOrder, SaveWritesOnlyMovedGroupsAndKeepsOtherCoursesAndUsers)
     EXPECT_EQ(saved(), QStringLiteral("9101:9052=0,9103:9051=1,9103:9052=0"));
 }
 
+// The rows of the course go and come in one transaction: a refused insert
+// leaves the stored order as it was.
+TEST_F(GroupSortOrder, AFailedSaveKeepsTheStoredOrder)
+{
+    // The stored order of the first course, then А-11 below А-12: the
+    // course's rows are deleted and written again.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO sh_group_display_order (mid, school_year, gid, sort_pos) VALUES "
+                                            "(9103, 9001, 9051, 0), (9103, 9001, 9052, 1)"))
+                    .isEmpty());
+    const QString before = saved();
+    TdlgGroupSortOrder d;
+    d.Load(9001, 2);
+    ASSERT_EQ(texts(d), (QStringList{QStringLiteral("1 курс"), QStringLiteral("  А-11"), QStringLiteral("  А-12")}));
+    d.lstGroups->setCurrentRow(1);
+    d.btnDown->click();
+    {
+        const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("sh_group_display_order"), QStringLiteral("INSERT"),
+                                                  QStringLiteral("порядок не записан"));
+        d.btnSave->click();
+    }
+    EXPECT_NE(d.result(), 1);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_TRUE(m_dialogs.calls()[0].texts.join(u' ').contains(QStringLiteral("порядок не записан")));
+    EXPECT_EQ(saved(), before) << "the delete went back with the failed insert";
+}
+
 TEST_F(GroupSortOrder, CancelWritesNothing)
 {
     TdlgGroupSortOrder d;

@@ -2,6 +2,8 @@
 // and the one text that deletes the bindings of the nine tables.
 
 #include "ModuleTest.h"
+
+#include "DBGridEh.h"
 #include "ModalDriver.h"
 #include "FakeAccess.h"
 #include "QStringPrintTo.h"
@@ -12,6 +14,7 @@
 #include "xpGridEhDataSourseUnit.h"
 
 #include <QApplication>
+#include <QHeaderView>
 
 #include <functional>
 
@@ -103,6 +106,15 @@ TEST_F(ScheduleBind, WithoutLessonIdsItIsAPlainList)
         EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
     EXPECT_EQ(m_form->DataSource()->MemTable()->recordCount(), 4);
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("Занятия с привязками"));
+    // The grid's options.
+    TDBGridEh *g = m_form->DataGrid;
+    EXPECT_TRUE(g->header()->isVisible()) << "titles";
+    for (int c = 0; c < g->header()->count(); ++c)
+        EXPECT_EQ(g->header()->sectionResizeMode(c), QHeaderView::Interactive) << c;
+    EXPECT_TRUE(g->columnLines());
+    EXPECT_TRUE(g->rowLines());
+    EXPECT_TRUE(g->tabKeyNavigation());
+    EXPECT_TRUE(g->alwaysShowSelection());
 }
 
 TEST_F(ScheduleBind, NoOrCancelOnlyReloads)

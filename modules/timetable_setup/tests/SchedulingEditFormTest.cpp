@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,7 +273,7 @@ TEST_F(SchedulingEditForm, ShowPeriodsNamesThePairsByStartTime)
 TEST_F(SchedulingEditForm, NewLessonStartsFromTheCell)
 {
     TxpqdmSchedulingEditForm &f = open(0, false, 1);
-    EXPECT_EQ(f.FormUnitName, QStringLiteral("xpSchedulingEditFormUnit"));
+    EXPECT_EQ(static_cast<const TxpForm &>(f).UnitName, QStringLiteral("xpSchedulingEditFormUnit")) << "the form's own unit name";
     EXPECT_EQ(f.Table->FieldByName(u"f_organizations")->AsInteger(), -1);
     EXPECT_EQ(f.Table->FieldByName(u"is_webinar")->AsInteger(), 0);
     EXPECT_EQ(f.Table->FieldByName(u"gid")->AsInteger(), 95101);
@@ -418,6 +419,42 @@ TEST_F(SchedulingEditForm, StateTwoStoresTheDisciplineNegativeAndBack)
     f.SaveButton->click();
     EXPECT_TRUE(f.Accepted) << messages().join(u'\n').toStdString();
     EXPECT_EQ(row(tid, QStringLiteral("sh_cid, st_state_id")), QStringLiteral("-95301|2"));
+}
+
+// A failure while the row is prepared is the one reported, also when the
+// clean-up after it fails too.
+TEST_F(SchedulingEditForm, AFailureWhilePreparingIsReportedAboveAFailingCleanUp)
+{
+    const qint32 tid = tidOf(95801);
+    const QString before = row(tid, QStringLiteral("sh_cid, st_state_id"));
+    TxpqdmSchedulingEditForm &f = open(tid);
+    SelectComboByKey(f.cxcbxStudyState, 2);
+    // The state's colour fails; from then on every table drop fails too (a
+    // sequence keeps the mark, the failing statement does not undo it).
+    const QString error = db().errorOf(QStringLiteral(
+        "CREATE SEQUENCE test_failed;"
+        "ALTER TABLE study_states RENAME TO test_study_states_away;"
+        "CREATE FUNCTION test_state_colour() RETURNS integer LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM nextval('test_failed'); RAISE EXCEPTION 'state colours are gone'; END $$;"
+        "CREATE VIEW study_states AS SELECT st_state_id, test_state_colour() AS state_color FROM test_study_states_away;"
+        "CREATE FUNCTION test_refuse_drop() RETURNS event_trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN IF (SELECT is_called FROM test_failed) THEN RAISE EXCEPTION 'no drop after the failure'; END IF; END $$;"
+        "CREATE EVENT TRIGGER test_refuse_drop ON ddl_command_start WHEN TAG IN ('DROP TABLE') "
+        "EXECUTE FUNCTION test_refuse_drop()"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto restore = qScopeGuard([this] {
+        db().errorOf(QStringLiteral("DROP EVENT TRIGGER test_refuse_drop; DROP FUNCTION test_refuse_drop();"
+                                    "DROP VIEW study_states; DROP FUNCTION test_state_colour();"
+                                    "ALTER TABLE test_study_states_away RENAME TO study_states; DROP SEQUENCE test_failed"));
+    });
+    const qsizetype shown = m_dialogs.calls().size();
+    f.SaveButton->click();
+    ASSERT_EQ(m_dialogs.calls().size(), shown + 1) << "the failure is reported";
+    const QString reported = m_dialogs.calls().back().texts.join(u'|');
+    EXPECT_TRUE(reported.contains(QStringLiteral("state colours are gone"))) << reported.toStdString();
+    EXPECT_FALSE(reported.contains(QStringLiteral("no drop after the failure"))) << reported.toStdString();
+    EXPECT_FALSE(f.Accepted);
+    EXPECT_EQ(row(tid, QStringLiteral("sh_cid, st_state_id")), before);
 }
 
 TEST_F(SchedulingEditForm, RefusalsKeepTheFormAndTheDatabase)

@@ -14,10 +14,14 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpqdmSchedulingErrorsFormUnit.h"
+#include "PreviewWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
+
+#include <memory>
 
 namespace {
 
@@ -384,7 +388,37 @@ TEST_F(SchedulingErrors, TheStoredTemplatePreparesFromThePrintTables)
     params.SetParam(QStringLiteral("Полнота"), QString());
     params.SetParam(QStringLiteral("Вариант"), QStringLiteral("Основной"));
     TxpMemParamManager second;
-    EXPECT_NO_THROW(ShowReportWithParam(QStringLiteral("Корректность варианта расписания"), params, &second, 1));
+    ShowReportWithParam(QStringLiteral("Корректность варианта расписания"), params, &second, 1);
+    PreviewPreparedReport();
+    std::unique_ptr<xp::report::PreviewWindow> preview;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<xp::report::PreviewWindow *>(w))
+            preview.reset(p);
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->pages().pageCount(), 1);
+    QStringList texts;
+    for (const auto &o : preview->pages().pages()[0].objects)
+        if (!o.text.trimmed().isEmpty())
+            texts << o.text.trimmed();
+    // The titles, the two clash rows of Petrov's Monday, then the plan row.
+    const QStringList header{QStringLiteral("Ошибки расписания"), QStringLiteral("Основной"),
+                             QStringLiteral("Проверка на занятость преподавателей и аудиторий"), QStringLiteral("Неделя"),
+                             QStringLiteral("Параметр"), QStringLiteral("Описание ошибки"), QStringLiteral("День"),
+                             QStringLiteral("Пара"), QStringLiteral("Группы"), QStringLiteral("Аудитории"),
+                             QStringLiteral("Дисциплины"), QStringLiteral("Вид занятия")};
+    const auto clash = [](const char *group, const char *room, const char *course) {
+        return QStringList{QStringLiteral("Основной"), QStringLiteral("Преподаватель"),
+                           QStringLiteral("Преподаватель Петров И.С. занят в двух занятиях"), QStringLiteral("Понедельник"),
+                           QStringLiteral("1 пара"), QString::fromUtf8(group), QString::fromUtf8(room), QString::fromUtf8(course),
+                           QStringLiteral("Лекция")};
+    };
+    const QStringList plan{QStringLiteral("Разница плановых часов и часов в расписании"), QStringLiteral("Группа"),
+                           QStringLiteral("Дисциплина"), QStringLiteral("Тема занятия"), QStringLiteral("Тип занятия"),
+                           QStringLiteral("Надо пар"), QStringLiteral("Есть пар"), QStringLiteral("Разница в парах"),
+                           QStringLiteral("Д'Артаньян-12"), QStringLiteral("История"), QStringLiteral("0"), QStringLiteral("1"),
+                           QStringLiteral("1")};
+    EXPECT_EQ(texts.mid(0, texts.size() - 1), header + clash("Д'Артаньян-12", "102", "История") + clash("Т-11", "101", "Тактика") + plan);
+    EXPECT_TRUE(texts.last().contains(QStringLiteral("Напечатал:"))) << texts.last().toStdString();
 }
 
 } // namespace

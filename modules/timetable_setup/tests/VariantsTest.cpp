@@ -331,6 +331,10 @@ TEST_F(Variants, TheCheckButtonAsksWeekOrTermAndFreesTheChecks)
 TEST_F(Variants, DeleteGoesThroughTheTableRules)
 {
     RegisterCatalogueTableEvents();
+    // The free variant has lessons of its own: they go with it.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid) VALUES "
+                                            "(9703, 9503, 2, 1, 1, 1), (9704, 9503, 3, 1, 2, 2)"))
+                    .isEmpty());
     openList(9101);
     m_list->DataSource()->ShowIndicator = false;
     QStringList seen;
@@ -348,6 +352,9 @@ TEST_F(Variants, DeleteGoesThroughTheTableRules)
               QStringLiteral("9501"))
         << "the bound variant stays";
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule WHERE sh_var_id = 9501")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule WHERE sh_var_id = 9503 OR sheid IN (9703, 9704)")),
+              QStringLiteral("0"))
+        << "the deleted variant's lessons are gone";
 }
 
 } // namespace

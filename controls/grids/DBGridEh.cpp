@@ -1395,6 +1395,38 @@ void TDBGridEh::drawRow(QPainter *painter, const QStyleOptionViewItem &option, c
         painter->fillRect(opt.rect, shade);
     }
     QTreeView::drawRow(painter, opt, index);
+    if (!m_columnLines && !m_rowLines)
+        return;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Mid));
+    if (m_rowLines)
+        painter->drawLine(opt.rect.left(), opt.rect.bottom(), opt.rect.right(), opt.rect.bottom());
+    if (m_columnLines)
+        for (int c = 0; c < header()->count(); ++c)
+            if (!header()->isSectionHidden(c)) {
+                const int x = columnViewportPosition(c) + columnWidth(c) - 1;
+                painter->drawLine(x, opt.rect.top(), x, opt.rect.bottom());
+            }
+    painter->restore();
+}
+
+void TDBGridEh::setGridLines(bool columns, bool rows)
+{
+    m_columnLines = columns;
+    m_rowLines = rows;
+    viewport()->update();
+}
+
+void TDBGridEh::setAlwaysShowSelection(bool on)
+{
+    m_alwaysShowSelection = on;
+    // Off, the inactive colours are the style's again.
+    const QPalette source = on ? palette() : QApplication::palette(this);
+    const QPalette::ColorGroup group = on ? QPalette::Active : QPalette::Inactive;
+    QPalette p = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setColor(QPalette::Inactive, role, source.color(group, role));
+    setPalette(p);
 }
 
 // --- row-detail panel

@@ -1,5 +1,5 @@
 // Rules of the curriculum data: disciplines with their groups and cycles,
-// training directions and standards, the structure of preparation, study
+// training directions, the structure of preparation, study
 // years, curricula, study tracks, methodical work kinds, complex thematic
 // plans, personnel plans, attestation sheets, journal monitoring rows and
 // grade values.
@@ -289,39 +289,6 @@ public:
         ShowWarning(xp::format(QStringLiteral("Нельзя удалить направление подготовки %0:s. Он присутствует в ФГОС: \r\n %1:s"),
                                {RecordTitle, standards}));
         return false;
-    }
-};
-
-// Educational standards. The demands go in the delete's own transaction.
-class TxpTableEvents_EduDirection : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("edu_direct_id"); }
-    bool CanDelete(int) override { return true; }
-
-    // A standard that military specialties name stops every cascade.
-    bool CollectDependents(int Id, TxpDependentList &) override
-    {
-        const QString id = QString::number(Id);
-        if (IsNothing(Value(QStringLiteral("select count(*) as f from militaryprofession where edu_direct_id = ") + id)))
-            return true;
-        const QString title = GetRecordTitle(Id);
-        const QString specialties = Text(QStringLiteral("select STRING_AGG(name, E'\\n' order by name) from militaryprofession "
-                                                        "where edu_direct_id = ")
-                                         + id + QStringLiteral(" limit 30"));
-        ShowInformation(xp::format(QStringLiteral("Ссылка на стандарт ФГОС(ДПО) \"%0:s\" присутствует в воинских специальностях:\r\n%1:s"),
-                                   {title, specialties}));
-        return false;
-    }
-
-    QString DeleteSQLBefore(int Id) override
-    {
-        const QString id = QString::number(Id);
-        return QStringLiteral("delete from direct_demand_2\r\nwhere edu_direct_id = ") + id + QStringLiteral(";\r\n")
-               + QStringLiteral("delete from direct_demand_3\r\n") + QStringLiteral("where edu_direct_id = ") + id
-               + QStringLiteral(";\r\n") + QStringLiteral("delete from direct_demand_3a\r\n")
-               + QStringLiteral("where edu_direct_id = ") + id + QStringLiteral(";\r\n");
     }
 };
 
@@ -630,7 +597,6 @@ void RegisterCurriculaTableEvents()
     RegisterTableEvents<TxpTableEvents_DisciplineCycles>(QStringLiteral("discipline_cycles"), QString());
     RegisterTableEvents<TxpTableEvents_training_directions>(QStringLiteral("training_directions"),
                                                             QStringLiteral("training_direct"));
-    RegisterTableEvents<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     RegisterTableEvents<TxpTableEvents_preparation_structure>(QStringLiteral("preparation_structure"), QStringLiteral("name"));
     RegisterTableEvents<TxpTableEvents_complex_thematic_planning>(QStringLiteral("complex_thematic_planning"),
                                                                   QStringLiteral("title"));

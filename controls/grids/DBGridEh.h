@@ -325,6 +325,15 @@ public:
     // The record under the mouse, -1 when none (or hot tracking is off).
     int hotRecord() const;
 
+    // --- lines and selection
+    // Lines between the columns and between the rows of the cells.
+    void setGridLines(bool columns, bool rows);
+    bool columnLines() const { return m_columnLines; }
+    bool rowLines() const { return m_rowLines; }
+    // The selection keeps its colours while the grid has no focus.
+    void setAlwaysShowSelection(bool on);
+    bool alwaysShowSelection() const { return m_alwaysShowSelection; }
+
     // --- row-detail panel
     // A panel that opens under the current row (Ctrl+Down opens it,
     // Ctrl+Up closes it) and moves along with the current row. Its
@@ -416,6 +425,9 @@ private:
     QString m_incrementalText;
     QElapsedTimer m_incrementalTyped;
     bool m_hotTrack = false;
+    bool m_columnLines = false;
+    bool m_rowLines = false;
+    bool m_alwaysShowSelection = false;
     QPersistentModelIndex m_hot;
     QFrame *m_detailPanel = nullptr;
     bool m_detailActive = false;

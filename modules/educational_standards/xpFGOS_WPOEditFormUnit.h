@@ -1,0 +1,167 @@
+#pragma once
+
+// The record form of an educational standard: its level, direction, form of
+// study, registration, period and volume, and the requirement rows edited in
+// working copies (temporary tables of the connection) until the save.
+
+#include "xpEditFormUnit.h"
+
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QTabWidget;
+class TAdvGlowButton;
+class TDataSource;
+class TcxComboBox;
+class TcxDBCheckBox;
+class TcxDBCombobox;
+class TcxDBLookupComboBox;
+class TcxDBMemo;
+class TcxDBTextEdit;
+class TcxRxDBDateEdit;
+class TcxTreeList;
+class TcxTreeListColumn;
+class TcxTreeListEditCellViewInfo;
+class TcxTreeListNode;
+class TqdmButtonEdit;
+class TqdmQuery;
+class TxpFilesFrame;
+
+class TxpFGOS_WPOEditForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TxpFGOS_WPOEditForm(QObject *Owner = nullptr);
+    ~TxpFGOS_WPOEditForm() override;
+
+    static int MatchRecordPath(const QString &Path);
+
+    // --- components
+    QTabWidget *cxFGOS_WPOPageControl = nullptr;
+    QWidget *cxTabSheetMain = nullptr, *cxTabSheetGOS2 = nullptr, *cxTabSheetGOS3 = nullptr, *cxTabSheetTimes = nullptr,
+            *cxTabSheetStaff = nullptr, *cxTabSheetFiles = nullptr, *UMKPage = nullptr, *cxTabSheetResult = nullptr,
+            *cxTabSheetTaskType = nullptr;
+    TAdvGlowButton *ApplyButton = nullptr;
+    TqdmButtonEdit *Level = nullptr;
+    TcxDBLookupComboBox *cxDBLookupCBxTrDirect = nullptr;
+    QLineEdit *roQualify = nullptr;
+    TcxDBTextEdit *specializationEdit = nullptr, *cxDBEdtRegNum = nullptr, *cxDBSpinEdMasteringY = nullptr,
+                  *cxDBSpinEdMasteringM = nullptr, *cxDBSpinEdMasteringW = nullptr, *cxDBEdtLabourIntens = nullptr,
+                  *cxDBEdtHoursTotal = nullptr, *cxDBEdtYearLoad = nullptr, *cxDBEdtHoursTotal1 = nullptr;
+    TcxDBCombobox *EduForm = nullptr;
+    TcxRxDBDateEdit *cxDBDtEdtRegDate = nullptr;
+    QLabel *cxLbTotalHrs = nullptr, *cxLbYearLoadUnit = nullptr, *cxLbGen_GOS = nullptr;
+    TcxComboBox *cxCbxStatus = nullptr, *cxcbxGen_GOS = nullptr;
+    TcxDBCheckBox *ByCompetences = nullptr;
+    TcxDBMemo *Description = nullptr;
+    TxpFilesFrame *Files = nullptr;
+    // GOS-2 tab.
+    TcxTreeList *GridGOS2 = nullptr;
+    TcxTreeListColumn *cxGOSIndexColumn = nullptr, *cxDisciplineColumn = nullptr, *cxHoursColumn = nullptr,
+                      *cxdis_cycle_idColumn = nullptr, *cxdis_group_idColumn = nullptr, *cxcidColumn = nullptr,
+                      *cxdirect_demand2_idColumn = nullptr;
+    TAdvGlowButton *AddButton = nullptr, *EditButton = nullptr, *DeleteButton = nullptr, *BtSetDisGroup = nullptr;
+    // Made by the FGOS, qualification-requirement and staff tabs when they
+    // are built; the frame's rules skip what is not there.
+    TAdvGlowButton *AddButton3 = nullptr, *EditButton3 = nullptr, *DeleteButton3 = nullptr, *BtSetDisGroup3 = nullptr;
+    QTabWidget *PCKTReq = nullptr, *PCKadryReq = nullptr;
+    QWidget *KTYears = nullptr, *edtOOPWork2 = nullptr, *edtOOPWork = nullptr, *roOOPWorkHrs = nullptr,
+            *pKadryReqSPO = nullptr, *pKadryReqVO = nullptr;
+    QLineEdit *edtKTNum = nullptr, *edtYearLoad = nullptr;
+    TcxTreeListNode *TotalRowNode = nullptr;
+
+    // --- state
+    qint32 UnitMode = 0;
+    qint32 PresetProgramLevel = 0;
+    qint32 KitId = 0;
+    bool NewRecordFlag = false;
+    bool FgosTreeLoaded = false;
+    bool CompetencesLoaded = false;
+    bool TaskQuestionSuppressed = false;
+    qint32 RememberedDirection = 0;
+    bool Busy = false;
+    // The fields that were empty before the post, set to null after it.
+    QStringList NullFields;
+
+    // --- overrides
+    void SetAccess() override;
+    void NewData() override;
+    void LoadData() override;
+    void SaveData() override;
+    bool ValidateData() override;
+    void SaveButtonClick() override;
+    void FormShow() override;
+
+    // --- frame
+    void FormCreate();
+    void ApplyButtonClick();
+    void cxFGOS_WPOPageControlChange();
+    void LevelButtonClick();
+    void LevelChange();
+    void UpdateUnitControls();
+    void cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange();
+    void cxDBLookupCBxTrDirectKeyDown(int Key);
+    void cxcbxGen_GOScxComboBoxPropertiesChange();
+    void cxcbxGen_GOScxComboBoxPropertiesEditValueChanged();
+    void cxCbxStatuscxComboBoxPropertiesChange();
+    void ByCompetencescxEditPropertiesChange();
+    void cxDBEdtLabourIntenscxEditPropertiesEditValueChanged();
+    void cxDBEdtHoursTotalcxEditPropertiesEditValueChanged();
+    void cxDBEdtHoursTotal1cxEditPropertiesEditValueChanged();
+    void KeyPressKeyPressEditor(QObject *Sender, QChar &Key);
+    void TableAfterOpen();
+    void TableAfterInsert();
+    void TableAfterPost();
+
+    // --- requirement rows and the GOS-2 tab
+    void LoadDemands();
+    void LoadGos2Tree();
+    bool CheckGos2Totals();
+    void AddButtonClick();
+    void EditButtonClick();
+    void DeleteButtonClick();
+    void BtSetDisGroupClick();
+    void GridGOS2DblClick();
+    void GridGOS2KeyDown(int &Key);
+    void GridGOS2FocusedNodeChanged();
+    void GridGOS2CustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done);
+    void GridGOS2Loaded();
+    // Whether the working copies of the connection are still the ones this
+    // form built (no other form rebuilt them since).
+    bool HoldsDemandCopies() const;
+
+    // --- the tabs built by their own pieces; until then they do nothing
+    void UpdateCompetenceCaptions() {}
+    void UpdateTaskTypesTab() {}
+    void LoadTaskTypes(qint32) {}
+    void SaveTaskTypes() {}
+    void SetWeeksAndThirds(const QVariant &, const QVariant &) {}
+    void LoadKtFields() {}
+    void SaveKtFields() {}
+    bool CheckPercentFields() { return true; }
+    bool CheckDevelopmentTime() { return true; }
+    void ReloadFgosTree() {}
+    bool CheckFgosTotals() { return true; }
+
+private:
+    void buildUi();
+    void buildGos2Tab();
+    qint32 standardId() const;
+    QString genText() const;
+    void setField(const QString &Name, const QVariant &Value);
+    bool fieldIsNull(const QString &Name) const;
+    void showLevelName(qint32 LevelId);
+    void applyGenerationRules(const QString &Gen);
+    void openDemandRow(qint32 Id);
+    bool focusedDiscipline(qint32 &Cid, qint32 &DemandId, qint32 &Group) const;
+    bool tableEditing() const;
+
+    std::unique_ptr<TqdmQuery> qdmqryTrainingDirect, EducProfiles_qdmQuery;
+    TDataSource *dsTrainingDirect = nullptr;
+    // The key the last post gave the record, 0 before it.
+    qint32 m_postedKey = 0;
+    // The oids of the copies as this form built them.
+    QString m_copyOids;
+};

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "xpEditFormUnit.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QScrollArea;
+class QTabWidget;
+class QWidget;
+class TcxComboBox;
+class TcxDBCheckBox;
+class TcxDBCombobox;
+class TcxDBImage;
+class TcxDBLookupComboBox;
+class TcxDBMemo;
+class TcxDBTextEdit;
+class TcxMaskEdit;
+class TcxRxDBDateEdit;
+class TcxTextEdit;
+class TcxTreeList;
+class TqdmButtonEdit;
+class TqdmQuery;
+class TxpFilesFrame;
+class TPersFrameCollection;
+class TPersonalTableFrame;
+
+// The staff personal file: the person row (people) and the personal-file
+// row (xp_personal_file) of one member of staff, with the person's lists on
+// tabs and the table frames made when their tab is first shown.
+class TxpKadry2EditForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TxpKadry2EditForm(QObject *Owner = nullptr);
+    ~TxpKadry2EditForm() override;
+
+    // --- datasets
+    std::unique_ptr<TqdmTable> PeopleTable;
+    TDataSource *PeopleDataSource = nullptr;
+    TDataSource *PersonalFileDataSource = nullptr;
+
+    // --- pages
+    QTabWidget *PageControl = nullptr;
+    QWidget *MainPage = nullptr, *tbAdditional = nullptr, *EduOsnPage = nullptr, *OtherPage = nullptr,
+            *EduPage = nullptr, *DocPage = nullptr, *AwardsPage = nullptr, *StagPage = nullptr,
+            *BiographyPage = nullptr, *CoursesPage = nullptr, *EventsPage = nullptr, *FamilyPage = nullptr,
+            *SciencePage = nullptr, *EquipmentPage = nullptr, *ScanDocPage = nullptr, *CertificationPage = nullptr,
+            *OtpuskPage = nullptr, *PrivelegePage = nullptr, *cxEduSheet = nullptr, *PortfolioPage = nullptr,
+            *SportPage = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QFrame *Panel10 = nullptr;
+    QFrame *Panel1 = nullptr;
+
+    // --- main tab
+    TcxDBTextEdit *LastNameEdit = nullptr, *FirstNameEdit = nullptr, *PatronymicEdit = nullptr, *LoginEdit = nullptr;
+    TcxDBCheckBox *cbPatronymic = nullptr;
+    TAdvGlowButton *FIOHistory = nullptr;
+    TcxRxDBDateEdit *BirthdayEdit = nullptr, *RegistrationDateEdit = nullptr;
+    TcxDBCombobox *SexEdit = nullptr, *cxWorkStatus = nullptr, *PersStateEdit = nullptr, *cxPersType = nullptr,
+                  *KindWorkEdit = nullptr, *edtCategory = nullptr, *FamilyStatusEdit = nullptr;
+    TcxDBTextEdit *EmployerNameEdit = nullptr, *PhoneWorkEdit = nullptr, *NumberEdit = nullptr,
+                  *ShedulingNameEdit = nullptr, *BirthplaceEdit = nullptr, *MIdNEdit = nullptr, *edtEmail = nullptr,
+                  *ResidingIndexEdit = nullptr;
+    TcxDBMemo *ResidingAddressEdit = nullptr, *RegistrationAddressEdit = nullptr;
+    TcxDBLookupComboBox *CitizenOKINEdit = nullptr, *NationalityEdit = nullptr, *MilitaryRankEdit = nullptr;
+    QLabel *MilitaryRankLabel = nullptr;
+    TcxDBImage *PhotoImage = nullptr;
+    TcxMaskEdit *INILA_cxDBMaskEdit = nullptr, *INNMaskEdit = nullptr, *CellularFatherEdit = nullptr,
+                *ResidenceRegPhoneEdit = nullptr, *HomePhoneEdit = nullptr;
+    TcxComboBox *cxExternalWorker = nullptr;
+    TcxTextEdit *ePosition = nullptr, *eDivision = nullptr, *eRate = nullptr;
+    TAdvGlowButton *ClearPosition = nullptr;
+    TcxTreeList *GridOverlay = nullptr;
+
+    // --- additional tab
+    TcxDBTextEdit *AllExpEdit = nullptr, *PedExpEdit = nullptr, *SciencePedExpEdit = nullptr, *NagruzkaEdit = nullptr,
+                  *MilitaryOfficeNameEdit = nullptr, *TroopsCommandNumEdit = nullptr, *RFIDIDEdit = nullptr,
+                  *AssignmentEdit = nullptr, *LiterEdit = nullptr;
+    TcxDBCombobox *RazryadEdit = nullptr, *PedCatEdit = nullptr;
+    TcxDBMemo *CommentsEdit = nullptr;
+    TcxDBCheckBox *PEKOffEdit = nullptr, *PEKBlockEdit = nullptr;
+    TcxDBLookupComboBox *XpClientsEdit = nullptr, *SVORankEdit = nullptr;
+    TcxRxDBDateEdit *cxDBDateEdit1 = nullptr;
+    TcxTextEdit *edtVus = nullptr;
+    TAdvGlowButton *btGetDataFromCard = nullptr;
+
+    // --- education tab
+    TcxDBLookupComboBox *SpecialisationIdEdit = nullptr, *EducationProfileEdit = nullptr,
+                        *AcademicDegreeEdit = nullptr, *AcademicTitleEdit = nullptr,
+                        *cbScienceSpecialization = nullptr, *cbScienceSpecialization2 = nullptr,
+                        *ForeignLanguage1Edit = nullptr, *ForeignLanguage2Edit = nullptr,
+                        *ForeignLanguage3Edit = nullptr, *ForeignLevel1Edit = nullptr, *ForeignLevel2Edit = nullptr,
+                        *ForeignLevel3Edit = nullptr, *OfficerLevelEdit = nullptr, *EduFormEdit = nullptr;
+    TcxDBCombobox *SpecialisationEdit = nullptr, *VUZEdit = nullptr, *cbEducationLevel = nullptr;
+    TcxDBTextEdit *GraduationCertificateNumberEdit = nullptr, *EducationalInstitutionNameEdit = nullptr;
+    TcxRxDBDateEdit *GraduationDateEdit3 = nullptr, *GraduationDateEdit = nullptr, *GraduationDateEdit1 = nullptr,
+                    *GraduationDateEdit2 = nullptr;
+    TcxDBCheckBox *EquivalentRankedEdit = nullptr;
+    TqdmButtonEdit *edtEducation = nullptr;
+    TcxComboBox *cbSciencField = nullptr, *cxEduCountry = nullptr, *cxEduDocKind = nullptr;
+    QCheckBox *cxEduMilitary = nullptr;
+
+    // --- other data, qualification
+    TcxDBTextEdit *BloodGroupEdit = nullptr, *RhEdit = nullptr, *PhysicalFitnessDescEdit = nullptr,
+                  *MilitaryServiceTrainingEdit = nullptr;
+    TcxComboBox *cbTrackQualifyUpdate = nullptr;
+
+    // --- documents tab
+    TcxDBCombobox *DocumentTypeEdit = nullptr, *OldDocumentTypeEdit = nullptr, *ContractTypeEdit = nullptr,
+                  *ContractSolderTermEdit = nullptr;
+    TcxDBTextEdit *DocumentSeriaEdit = nullptr, *DocumentNumberEdit = nullptr, *DocumentWhoGiveEdit = nullptr,
+                  *PassportIssuerEntityCodeEdit = nullptr, *OldDocumentSeriaEdit = nullptr,
+                  *OldDocumentNumberEdit = nullptr, *OldDocumentCodeOfUnitEdit = nullptr,
+                  *OldDocumentWhoGiveEdit = nullptr, *PassportSeriaEdit = nullptr, *PassportNumberEdit = nullptr,
+                  *MilDocSeriesEdit = nullptr, *MilDocNumberEdit = nullptr, *MilDocIssuerEntityNameEdit = nullptr,
+                  *MilPersIdentitySeriesEdit = nullptr, *MilPersIdentityNumberEdit = nullptr,
+                  *MilPersIdentityIssuerEntityNameEdit = nullptr, *MilitaryPersonalNumberEdit = nullptr,
+                  *DrivingLicenseTypeEdit = nullptr, *DrivingLicenseSeriesEdit = nullptr,
+                  *DrivingLicenseNumberEdit = nullptr, *VehicleCategoryEdit = nullptr, *ContractNumberEdit = nullptr,
+                  *ContractTextEdit = nullptr, *ContractEndPrikazEdit = nullptr, *ContractEndOsnovanieEdit = nullptr,
+                  *ContractSolderNumberEdit = nullptr, *ContractWhoseOrderEdit = nullptr;
+    TcxRxDBDateEdit *DocumentWhenGiveEdit = nullptr, *PassportIssueDateEdit = nullptr,
+                    *DocumentWhenGiveEdit1 = nullptr, *PassportDateEdit = nullptr, *MilDocIssueDateEdit = nullptr,
+                    *MilDocExpireDateEdit = nullptr, *MilPersIdentityIssueDateEdit = nullptr,
+                    *MilPersIdentityExpireDateEdit = nullptr, *DrivingLicenseIssueDateEdit = nullptr,
+                    *DrivingLicenseExpireDateEdit = nullptr, *DateIncludingPansionEdit = nullptr,
+                    *ContractEndDateEdit = nullptr, *contractSolderDate = nullptr;
+    TcxComboBox *MilDocTypeEdit = nullptr, *MilPersIdentityTypeEdit = nullptr;
+    TcxTextEdit *DrivingLicenceIssuerEdit = nullptr;
+    TAdvGlowButton *CopyDataToOldBtn = nullptr;
+
+    // --- list tabs
+    TcxTreeList *CoursesGrid = nullptr, *FamilyGrid = nullptr, *EventsGrid = nullptr, *ScienceGrid = nullptr,
+                *EquipmentGrid = nullptr, *CertificationGrid = nullptr, *PortfolioGrid = nullptr,
+                *SportGrid = nullptr, *EduLerningGrid = nullptr, *EduLerningGrid2 = nullptr;
+    TcxDBMemo *BiographyMemo = nullptr;
+    TcxComboBox *SchoolYearEdit = nullptr;
+    TAdvGlowButton *FamilyAddButton = nullptr, *FamilyEditButton = nullptr, *FamilyDeleteButton = nullptr,
+                   *EduLerningAddButton = nullptr, *EduLerningEditButton = nullptr, *EduLerningDeleteButton = nullptr,
+                   *EduJournalButton = nullptr, *CertificationPrintButton = nullptr;
+    TxpFilesFrame *FilesFrame = nullptr;
+    TcxDBTextEdit *SportBallEdit = nullptr, *SportRankYearEdit = nullptr;
+    TcxDBCombobox *SportEdit = nullptr, *SportRankEdit = nullptr;
+
+    // --- bottom panel
+    QLabel *WhoCreateLabel = nullptr, *WhoChangeLabel = nullptr;
+    TAdvGlowButton *ChangePasswordButton = nullptr;
+
+    // --- private state (public for the other parts of the form and tests)
+    QVariant PersonId = QVariant(qint32(0));
+    qint32 SourcePersonId = 0;
+    QString WorkStatusAtLoad;
+    qint32 NameChangeId = 0;
+    std::unique_ptr<TPersFrameCollection> Frames;
+    QStringList DynamicLoadList;
+    qint32 PositionCount = 0;
+    bool ApplyTabRights = true;
+
+    // --- overrides
+    QString GetAccessGroup() const override;
+    QString GetAccessSection() const override;
+    void OnDoShow() override;
+    bool TreeListNodeIsValid(TcxTreeList *TreeList, TcxTreeListNode *Node, QString &Message) override;
+    void NewData() override;
+    void LoadData() override;
+    void SaveData() override;
+    void CancelEdit() override;
+    bool ValidateData() override;
+    static int MatchRecordPath(const QString &Path);
+    void FormCreate() override;
+    void SaveButtonClick() override;
+
+    // --- handlers
+    void FormDestroy();
+    void FormClose() {}
+    void PageControlChange();
+    void PageControlChanging(bool &AllowChange);
+    void PeopleTableAfterPost();
+    void PeopleTableBeforePost() {}
+    void PeopleDataSourceDataChange();
+    void ClearPositionClick();
+    void ScrollBox1MouseWheelDown(bool &Handled);
+    void ScrollBox1MouseWheelUp(bool &Handled);
+    void edtEducationPropertiesButtonClick();
+    void cbScienceSpecializationPropertiesChange() {}
+    void cxWorkStatusChange();
+    // Handlers of the file's other parts (name history, account, documents,
+    // card, family, learning history, certification); bound by name here,
+    // their parts give them their work.
+    void FIOHistoryClick() {}
+    void ChangePasswordButtonClick() {}
+    void CopyDataToOldBtnClick() {}
+    void btGetDataFromCardClick() {}
+    void FamilyAddButtonClick() {}
+    void FamilyEditButtonClick() {}
+    void FamilyDeleteButtonClick() {}
+    void EduLerningAddButtonClick() {}
+    void EduLerningEditButtonClick() {}
+    void EduLerningDeleteButtonClick() {}
+    void EduJournalButtonClick() {}
+    void CertificationPrintButtonClick() {}
+
+    // --- operations
+    void OpenLookUps();
+    void LoadQueryConnection(const QString &QueryName);
+    TqdmQuery *LookupQuery(const QString &QueryName) const;
+    bool HoldsPosition() const { return PositionCount > 0; }
+    void FillDistinctCombos();
+    bool IsDateEditValid(TcxRxDBDateEdit *Editor);
+    bool CheckVus();
+    bool GetDateRangeError();
+    bool CheckDateNotBeforeBirthday(QWidget *Tab, TcxRxDBDateEdit *Editor);
+    bool CheckDuplicateName();
+    void BlockAccount();
+    // The document register and the driving licence's issuer: filled by
+    // the documents' part of the form.
+    void SaveDocuments();
+    void LoadDrivingLicenceIssuer();
+
+    // The frame a tab shows, made on its first showing: its class test and
+    // maker and the control it fills. The frames' own units add theirs.
+    struct TTabFrame
+    {
+        std::function<bool(TPersonalTableFrame *)> IsOfClass;
+        std::function<TPersonalTableFrame *(QWidget *)> Create;
+        QWidget *Parent = nullptr;
+    };
+    void SetTabFrame(QWidget *Tab, TTabFrame Frame);
+    qint32 TabPersonKey() const;
+    // The main position query of the personal file.
+    static QString MainPositionSQL(qint32 PersonalFileId);
+    // The random password that replaces a dismissed person's one.
+    static QString RandomPassword();
+    // Seam: the read of loading step 3 (the person's stored birth date).
+    std::function<void(const QString &SQL)> ReadBirthDate;
+
+    int personKey() const;
+    bool tabVisible(QWidget *Tab) const;
+    void showTab(QWidget *Tab);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void buildUi();
+    void bindEditor(QWidget *Editor, TDataSource *Source, const QString &Field);
+    QWidget *pageOf(QWidget *Editor) const;
+    bool refuse(QWidget *Tab, QWidget *Editor, const QString &Message, bool Information = false);
+    void addLookup(const QString &Name, const QString &SQL);
+
+    struct TLookup;
+    std::vector<std::unique_ptr<TLookup>> m_lookups;
+    QMap<QWidget *, TTabFrame> m_tabFrames;
+    bool m_changingTab = false;
+};
