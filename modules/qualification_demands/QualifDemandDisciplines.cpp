@@ -191,6 +191,19 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
     click(EditButton, "EditButtonClick", &TxpQualifDemandEditForm::EditButtonClick);
     click(DeleteButton, "DeleteButtonClick", &TxpQualifDemandEditForm::DeleteButtonClick);
     click(BtSetDisGroup, "BtSetDisGroupClick", &TxpQualifDemandEditForm::BtSetDisGroupClick);
+    // Insert adds, Delete removes, a double click edits: only while editable.
+    GridDemandDis->setOnKeyDown([this](TcxCustomTreeList *, int &Key, Qt::KeyboardModifiers) {
+        if (!Editable())
+            return;
+        if (Key == Qt::Key_Insert)
+            Guard(QStringLiteral("GridDemandDisKeyDown"), [this] { AddButtonClick(); });
+        else if (Key == Qt::Key_Delete)
+            Guard(QStringLiteral("GridDemandDisKeyDown"), [this] { DeleteButtonClick(); });
+    });
+    GridDemandDis->setOnDblClick([this](QObject *) {
+        if (Editable())
+            Guard(QStringLiteral("GridDemandDisDblClick"), [this] { EditButtonClick(); });
+    });
     GridDemandDis->setOnFocusedNodeChanged(
         [this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) { GridDemandDisFocusedNodeChanged(); });
 
@@ -263,6 +276,18 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
     click(EditButton3, "EditButton3Click", &TxpQualifDemandEditForm::EditButton3Click);
     click(DeleteButton3, "DeleteButton3Click", &TxpQualifDemandEditForm::DeleteButton3Click);
     click(BtSetDisGroup3, "BtSetDisGroup3Click", &TxpQualifDemandEditForm::BtSetDisGroup3Click);
+    GridDemandDis3->setOnKeyDown([this](TcxCustomTreeList *, int &Key, Qt::KeyboardModifiers) {
+        if (!Editable())
+            return;
+        if (Key == Qt::Key_Insert)
+            Guard(QStringLiteral("GridDemandDis3KeyDown"), [this] { AddButton3Click(); });
+        else if (Key == Qt::Key_Delete)
+            Guard(QStringLiteral("GridDemandDis3KeyDown"), [this] { DeleteButton3Click(); });
+    });
+    GridDemandDis3->setOnDblClick([this](QObject *) {
+        if (Editable())
+            Guard(QStringLiteral("GridDemandDis3DblClick"), [this] { EditButton3Click(); });
+    });
     GridDemandDis3->setOnFocusedNodeChanged(
         [this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) { GridDemandDis3FocusedNodeChanged(); });
     GridDemandDis3->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {

@@ -281,4 +281,43 @@ TEST_F(QualifDemandTest, ThePracticeCopyStaysOnlyWhenTheRowFormSavesIt)
     EXPECT_EQ(rows(), QStringLiteral("-1:14584:108,") + before);
 }
 
+TEST_F(QualifDemandTest, LeavingTheBudgetWithAWrongTotalAsksOnceAfterYesAndNeverRefuses)
+{
+    passChecks();
+    TxpQualifDemandEditForm *f = open(14701);
+    QTabWidget *tabs = f->cxQualifDemandPageControl;
+    tabs->setCurrentWidget(f->cxTabSheetBudget);
+    // No edit since the budget loaded: no question.
+    tabs->setCurrentWidget(f->cxTabSheetMain);
+    f->BudgetEdited = f->BudgetHasTotal = f->BudgetTotalError = true;
+    const qsizetype mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Нет"));
+    tabs->setCurrentWidget(f->cxTabSheetBudget);
+    tabs->setCurrentWidget(f->cxTabSheetMain);
+    EXPECT_EQ(tabs->currentWidget(), f->cxTabSheetMain) << "the change is never refused";
+    m_boxes->press(QStringLiteral("Да"));
+    tabs->setCurrentWidget(f->cxTabSheetBudget);
+    tabs->setCurrentWidget(f->cxTabSheetMain);
+    tabs->setCurrentWidget(f->cxTabSheetBudget);
+    tabs->setCurrentWidget(f->cxTabSheetMain); // remembered: not asked again
+    EXPECT_EQ(seenSince(mark), (QStringList{TxpQualifDemandEditForm::BudgetQuestionText(),
+                                            TxpQualifDemandEditForm::BudgetQuestionText()}));
+    // The save asks the same, with the continuation.
+    answerForm(QStringLiteral("Нет"));
+    EXPECT_FALSE(f->ValidateData());
+    EXPECT_EQ(m_formTexts, QStringList{TxpQualifDemandEditForm::BudgetQuestionText()
+                                       + QStringLiteral("\n\nПродолжить сохранение?")});
+    EXPECT_EQ(tabs->currentWidget(), f->cxTabSheetBudget);
+}
+
+TEST_F(QualifDemandTest, AReadOnlyDemandHidesEveryActionAndLocksItsEditors)
+{
+    TxpQualifDemandEditForm *f = open(14701, QStringLiteral("readonly"));
+    for (TAdvGlowButton *b : {f->AddButton3, f->DeleteButton3, f->AddButton, f->CloneButton, f->ApplyButton})
+        EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+    EXPECT_FALSE(f->cbStatus->isEnabled());
+    EXPECT_TRUE(f->cxDBEdtDNum->isReadOnly());
+    EXPECT_FALSE(tabShown(f, f->cxTabSheetUMK));
+}
+
 #include "QualifDemandFormTest.moc"
