@@ -49,4 +49,22 @@ void ModuleTest::TearDown()
     m_home.reset();
 }
 
+QString &DemoModuleTest::demoError()
+{
+    static QString error;
+    return error;
+}
+
+void DemoModuleTest::SetUpTestSuite()
+{
+    ModuleTest::SetUpTestSuite();
+    demoError() = db().loadDemo();
+}
+
+void DemoModuleTest::SetUp()
+{
+    ASSERT_TRUE(demoError().isEmpty()) << demoError().toStdString();
+    ModuleTest::SetUp();
+}
+
 } // namespace xp::testing

@@ -42,4 +42,16 @@ private:
     std::unique_ptr<TxpDataModule> m_dm;
 };
 
+// The same on a suite database that also holds the demo institution of
+// db/demo, as the run command's database has it (loaded once per suite).
+class DemoModuleTest : public ModuleTest
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+
+private:
+    static QString &demoError();
+};
+
 } // namespace xp::testing

@@ -417,7 +417,7 @@ INSERT INTO svo_codes (id, razdel_code, code, shortname, name) VALUES
   (4, '300110', '01', 'РВСН', 'Ракетные войска стратегического назначения'),
   (5, '300110', '02', 'ВДВ', 'Воздушно-десантные войска'),
   (6, '300110', '03', 'ВС', 'Войска связи');
-SELECT setval('svo_codes_id_seq', 6);
+SELECT setval('svo_codes_id_seq', (SELECT max(id) FROM svo_codes));
 INSERT INTO xp_subjects (idsubject, subject, archive) VALUES
   (1, 'Москва', 0), (2, 'Санкт-Петербург', 0), (3, 'Новосибирская область', 0), (4, 'Читинская область', 1);
 SELECT setval('xp_subjects_idsubject_seq', 4);

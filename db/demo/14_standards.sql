@@ -132,3 +132,7 @@ INSERT INTO direct_demand_2 (direct_demand2_id, edu_direct_id, cid, hours_total)
 SELECT setval('direct_demand_2_direct_demand2_id_seq', 6);
 INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1, labour_intensity2, range) VALUES
   (1, 1, 249, NULL, false), (1, 2, 42, NULL, false), (1, 3, 9, 9, false);
+-- The admission plans show the programmes of the specialities by name.
+UPDATE edu_direction e SET program_name = t.training_direct
+  FROM training_directions t
+ WHERE t.training_direct_id = e.training_direct_id AND e.edu_direct_id IN (1, 2, 3) AND e.program_name IS NULL;

@@ -20,3 +20,52 @@ SELECT 1, v.tlid, p.pid, make_date(y.y + v.fy, v.fm, v.fd), make_date(y.y + v.ty
 INSERT INTO studyplan_dates (studyplan, tlid, process_id, date_from, date_to)
 SELECT 2, 1, p.pid, make_date(extract(year FROM begdate)::integer, 9, 1), make_date(extract(year FROM begdate)::integer, 12, 31)
   FROM school_year, processes p WHERE xp_key = 3 AND p.name = 'Теоретическое обучение';
+
+-- The work programmes of the 09.05.01 plan with their authors, approval and
+-- texts, so that the editor opens on a filled main page: general tactics
+-- approved, the old edition of signal-units tactics archived, the others
+-- projects; the history programme is shared with the 56.05.01 plan.
+UPDATE curriculum_course cc
+   SET author = (SELECT mid FROM people WHERE login = v.author),
+       editor = (SELECT mid FROM people WHERE login = v.editor),
+       confirm_mid = (SELECT mid FROM people WHERE login = 'morozov'),
+       sign_mid = (SELECT mid FROM people WHERE login = 'admin'),
+       cathedra = v.cathedra, protocol = v.protocol, protocol_date = v.protocol_date::date,
+       confirm_date = CASE WHEN cc.status = 2 THEN '2024-08-30'::date END,
+       goal = v.goal, necessity = v.necessity,
+       know = 'основы теории и практики предмета дисциплины',
+       can = 'применять полученные знания при решении служебных задач',
+       posses = 'навыками самостоятельной работы с учебной и нормативной литературой',
+       intro = 'Дисциплина изучается в первом и втором семестрах и опирается на знания, полученные в средней школе.',
+       conclusion = 'Освоение дисциплины завершается промежуточной аттестацией в форме, установленной учебным планом.',
+       teacher_guide = 'Занятия проводить с опорой на опыт войск; на практических занятиях отрабатывать действия обучающихся в составе подразделения.',
+       student_guide = 'Самостоятельную работу планировать по темам дисциплины, используя рекомендованную литературу.',
+       it_support = 'Электронная информационно-образовательная среда института, справочно-правовая система.',
+       current_control_desc = 'Текущий контроль проводится в форме опросов, контрольных работ и проверки выполнения заданий.',
+       cert_desc = 'Промежуточная аттестация проводится по билетам, включающим теоретические вопросы и практическое задание.',
+       material_desc = 'Аудиторная и самостоятельная работа обучающихся обеспечивается учебными помещениями, техническими и электронными средствами обучения, в состав которых входят:',
+       version = 2,
+       whochange_mid = (SELECT mid FROM people WHERE login = v.author),
+       whenchange = v.whenchange::timestamp
+  FROM (VALUES
+    (1, 'kuznetsov', 'morozov', 1, '1', '2024-08-28', '2024-08-30 10:15:00',
+     'формирование у обучающихся знаний основ общевойскового боя и умений управлять подразделением',
+     'требованиями квалификационной характеристики выпускника'),
+    (2, 'ershova', 'ivanova', 2, '1', '2024-08-27', '2024-09-02 14:40:12',
+     'формирование у обучающихся целостного представления об истории России',
+     'необходимостью воспитания гражданственности и патриотизма'),
+    (3, 'kuznetsov', 'morozov', 1, '9', '2022-08-29', '2022-09-01 09:00:00',
+     'подготовка обучающихся к управлению подразделением связи в бою',
+     'требованиями квалификационной характеристики выпускника (редакция 2022 г.)'),
+    (4, 'kuznetsov', 'morozov', 1, '1', '2024-08-28', '2024-09-03 11:20:45',
+     'формирование у обучающихся умений ориентироваться на местности и работать с картой',
+     'необходимостью топогеодезического обеспечения действий подразделений'),
+    (5, 'ivanova', 'morozov', 1, '1', '2024-08-28', '2024-09-04 16:05:30',
+     'тактическая подготовка обучающихся к действиям в составе подразделения',
+     'требованиями квалификационной характеристики выпускника'),
+    (6, 'kuznetsov', 'morozov', 1, '2', '2024-09-10', '2024-09-11 08:30:00',
+     'подготовка обучающихся к управлению подразделением связи в бою',
+     'требованиями квалификационной характеристики выпускника')
+  ) AS v(id, author, editor, cathedra, protocol, protocol_date, whenchange, goal, necessity)
+ WHERE cc.id_curriculum_course = v.id;
+UPDATE curriculum_course SET id_curr_details = ARRAY[0, 7] WHERE id_curriculum_course = 2;

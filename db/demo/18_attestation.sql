@@ -51,7 +51,7 @@ SELECT v.question, 1, p.mid, v.answer_id, v.answer_text, 1, timestamp '2026-09-1
 INSERT INTO curriculum_course_competences (id, id_curriculum_course, compet_code_id) VALUES
   (201, 1, 1), (202, 1, 3), (203, 41, 2);
 SELECT setval('curriculum_course_competences_id_seq', (SELECT max(id) FROM curriculum_course_competences));
-INSERT INTO curriculum_course_indicators (id, id_curriculum_course, indicator_id) VALUES (201, 1, 1), (202, 1, 3);
+INSERT INTO curriculum_course_indicators (id, id_curriculum_course, indic_code_id) VALUES (201, 1, 1), (202, 1, 3);
 SELECT setval('curriculum_course_indicators_id_seq', (SELECT max(id) FROM curriculum_course_indicators));
 INSERT INTO enroll_questions (id, q_name, question_text, score, status, id_parent) VALUES
   (201, 'Виды боя', 'Назовите основные виды общевойскового боя и их цели', 2, 0, NULL),

@@ -28,6 +28,8 @@ SELECT o.name, p.xp_key, o.tablename
     ('Настройка', 'Видеокамеры', 'xp_video_config'),
     ('Режимы', 'График-календарь учебного процесса на год/семестр', 'schedule_calendar'),
     ('Режимы', 'План методической деятельности вуза на учебный год', 'method_plan'),
+    ('Режимы', 'Планирование приема', NULL),
+    ('Режимы', 'Организация приема кандидатов', NULL),
     ('Справочники', 'Базы объектов УМБ', 'training_facilites_object_bases'),
     ('Справочники', 'Варианты оценок', 'schedule_grades_values'),
     ('Справочники', 'Ведомости физ. подготовки', 'sport_groups'),
@@ -62,6 +64,7 @@ SELECT o.name, p.xp_key, o.tablename
     ('Справочники', 'Научные объединения', 'Science_assoc'),
     ('Справочники', 'Научные специальности', 'science_specialization'),
     ('Справочники', 'Недели', 'qdm_weeks'),
+    ('Справочники', 'Планы набора', 'receiveplan'),
     ('Справочники', 'Новости', 'posts3'),
     ('Справочники', 'Образовательные программы по уровням образования', 'preparation_structure'),
     ('Справочники', 'Перечень групп графика календаря', 'calendar_groups'),
@@ -218,6 +221,23 @@ INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
  WHERE g.name = 'Группа администрирования' AND r.name = 'Учебные планы' AND r.parent <> 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The work programmes of disciplines: the list and editor's section, its
+-- administrator and the bulk creation, full for the administration group.
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT o.name, p.xp_key, o.tablename
+  FROM (VALUES
+    ('Рабочие программы дисциплин (модулей)', 'curriculum_course'),
+    ('Рабочие программы дисциплин (модулей). Администратор', NULL),
+    ('Рабочие программы дисциплин (модулей). Сформировать', NULL)
+  ) AS o(name, tablename)
+  JOIN xp_access_rasdel p ON p.name = 'Справочники' AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel x WHERE x.name = o.name AND x.parent = p.xp_key);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.name LIKE 'Рабочие программы дисциплин (модулей)%' AND r.parent <> 0
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- A role of the cathedra teachers: its divisions are the cathedras of

@@ -247,7 +247,16 @@ CREATE TABLE organization_requirements (
   oid integer,
   req_oid integer,
   req_cid integer,
-  req_module integer
+  req_module integer,
+  -- a required competence or indicator of a work programme, with its texts
+  req_comp integer,
+  req_ind integer,
+  description text,
+  know text,
+  be_able text,
+  have text,
+  -- the requirement text of a practice programme's row (mode 1)
+  descript text
 );
 
 -- The curricula an intake (StudyYears) studies by.
@@ -288,16 +297,6 @@ CREATE TABLE program_lesson_classes (
   lesson_class integer,
   active boolean DEFAULT true,
   sorting integer
-);
-
--- A course of study (programme) over one or several curriculum rows.
-CREATE TABLE curriculum_course (
-  id_curriculum_course serial PRIMARY KEY,
-  title character varying(255),
-  id_curr_detail integer,
-  id_curr_details integer[],
-  -- 1 project, 2 approved, 3 archive
-  status integer
 );
 
 -- Study tracks with their disciplines and profiles.
@@ -444,5 +443,3 @@ CREATE TABLE grade_requirements (
   req_final text
 );
 
--- The curriculum list and the converter: the format marker of a working programme.
-ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS version integer;

@@ -1,3 +1,43 @@
+-- Work programmes of disciplines (curriculum_course): the record the
+-- editor writes and the lists of its pages.
+CREATE TABLE curriculum_course (
+  id_curriculum_course serial PRIMARY KEY,
+  title character varying(255),
+  -- the main curriculum row and the further rows sharing the programme
+  id_curr_detail integer,
+  id_curr_details integer[],
+  -- 1 project, 2 approved, 3 archive
+  status integer,
+  -- the data version the editor writes (2); the list converts older ones
+  version integer,
+  protocol character varying(255),
+  protocol_date date,
+  confirm_date date,
+  -- people.mid
+  author integer,
+  editor integer,
+  confirm_mid integer,
+  sign_mid integer,
+  -- cathedras.idcathedra
+  cathedra integer,
+  goal text,
+  necessity text,
+  know text,
+  can text,
+  posses text,
+  be_able text,
+  intro text,
+  conclusion text,
+  teacher_guide text,
+  it_support text,
+  student_guide text,
+  current_control_desc text,
+  cert_desc text,
+  material_desc text,
+  whochange_mid integer,
+  whenchange timestamp
+);
+
 -- Work programmes of disciplines (curriculum_course): the questions and
 -- practical tasks of their attestation, the lesson topics and the hours of a
 -- programme, each in a semester (tlid).
@@ -44,12 +84,13 @@ CREATE TABLE curriculum_course_details (
   control_work integer,
   ind_with_lecturer numeric,
   -- the term row's folder of the file store holds documents
-  files boolean DEFAULT false
+  files boolean DEFAULT false,
+  independent_work numeric
 );
 -- A working programme's hours per term row and lesson class.
 CREATE TABLE curriculum_course_detail_hours (
   id serial PRIMARY KEY,
-  id_curriculum_course_details integer,
+  id_curriculum_course_details integer REFERENCES curriculum_course_details ON DELETE CASCADE,
   typeid integer,
   hours numeric
 );
@@ -75,16 +116,58 @@ CREATE TABLE curriculum_course_competences (
   compet_code_id integer,
   know text,
   be_able text,
-  have text
+  have text,
+  study_result text,
+  experience text
 );
 
 CREATE TABLE curriculum_course_indicators (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
-  indicator_id integer,
+  -- competence_indicators.id
+  indic_code_id integer,
   know text,
   be_able text,
-  have text
+  have text,
+  study_result text
+);
+
+-- The themes a programme lists for self-study.
+CREATE TABLE curriculum_course_homework_details (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  oid integer,
+  "order" integer,
+  files boolean DEFAULT false
+);
+
+-- Literature and resources of a programme (umk_links), by part.
+CREATE TABLE curriculum_course_books (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  bookid integer,
+  part integer,
+  num integer,
+  razdel character varying(255)
+);
+
+-- Rooms of a programme: a room, a room type or a name typed by hand.
+CREATE TABLE curriculum_course_rooms (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  rid integer,
+  rtid integer,
+  name character varying(255)
+);
+
+-- Equipment of a programme: a piece in a room (rooms_equipment), or typed
+-- by hand; mvid names the material value the printout shows.
+CREATE TABLE curriculum_course_equipment (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer,
+  reid integer,
+  name character varying(255),
+  mvid integer
 );
 
 -- Practice programmes of a curriculum's practices with their competences.
@@ -163,7 +246,3 @@ CREATE TABLE studyplan_dates (
   date_to date
 );
 CREATE INDEX studyplan_dates_studyplan_idx ON studyplan_dates (studyplan);
--- The indicator (competence_indicators.id) under the name the question bank
--- joins by; one value under both names.
-ALTER TABLE curriculum_course_indicators ADD COLUMN IF NOT EXISTS indic_code_id integer
-  GENERATED ALWAYS AS (indicator_id) STORED;

@@ -12,7 +12,9 @@ CREATE TABLE complex_thematic_planning (
   id_term integer,
   id_school_year integer,
   -- weeks from the term's first week (0 the first) before the plan starts
-  start_from_week integer DEFAULT 0
+  start_from_week integer DEFAULT 0,
+  -- 1 in force (a work programme is not archived while one refers to it)
+  status integer
 );
 
 -- Stream thematic plans: one plan for several groups, each group with its

@@ -83,6 +83,35 @@ QString kadryFieldText(TBufDataset *DataSet, const char *Name)
     return f->IsNull() ? QString() : f->AsString();
 }
 
+// The phones' mask: its blank form is "+7 (   )    -  -  ".
+constexpr const char *kadryPhoneMask = "+7 (999) 999-99-99;1; ";
+
+// What a masked editor stores: nothing while it shows only its blank form.
+QString kadryMaskedText(const TcxMaskEdit *Editor)
+{
+    if (Editor->IsMasked() && Editor->displayText() == Editor->Mask().blankForm())
+        return QString();
+    return Editor->Text();
+}
+
+// A grid column of the form: hidden ones carry keys the lists need.
+struct TKadryColumn
+{
+    const char *Name;
+    const char *Caption;
+    bool Hidden = false;
+};
+
+void kadryAddColumns(TcxTreeList *Grid, std::initializer_list<TKadryColumn> Columns)
+{
+    for (const TKadryColumn &c : Columns) {
+        TcxTreeListColumn *column = Grid->CreateColumn();
+        column->setName(QString::fromLatin1(c.Name));
+        column->Caption()->setText(QString::fromUtf8(c.Caption));
+        column->setVisible(!c.Hidden);
+    }
+}
+
 // Characters below code 33 go at both ends, not only blanks.
 QString kadryTrimControls(const QString &Text)
 {
@@ -464,8 +493,9 @@ void TxpKadry2EditForm::buildUi()
     CellularFatherEdit = mask("CellularFatherEdit", "Мобильный телефон", 18);
     ResidenceRegPhoneEdit = mask("ResidenceRegPhoneEdit", "Телефон по месту регистрации", 18);
     HomePhoneEdit = mask("HomePhoneEdit", "Домашний телефон", 18);
+    // Optional digits: a partly typed number is kept, not refused on leaving.
     for (TcxMaskEdit *phone : {CellularFatherEdit, ResidenceRegPhoneEdit, HomePhoneEdit})
-        phone->setPlaceholderText(QStringLiteral("+7 (   )    -  -  "));
+        phone->SetEditMask(QString::fromLatin1(kadryPhoneMask));
     cxExternalWorker = list("cxExternalWorker", "Вид занятости",
                             {QStringLiteral("Внутренний сотрудник"), QStringLiteral("Внешний совместитель")});
     PhotoImage = new TcxDBImage(mainBox);
@@ -685,7 +715,7 @@ void TxpKadry2EditForm::buildUi()
     EduLerningDeleteButton = button("EduLerningDeleteButton", "Удалить");
     EduJournalButton = button("EduJournalButton", "Журнал");
     on(PortfolioPage);
-    PortfolioGrid = grid("PortfolioGrid");
+    GridPortfolio = grid("GridPortfolio");
     on(SportPage);
     SportBallEdit = text("SportBallEdit", "Сумма баллов или оценка\n(уровень квалификации) при поступлении\nв вуз (при заключении контракта)",
                          DataSource, "sport_ball", 20);
@@ -700,9 +730,79 @@ void TxpKadry2EditForm::buildUi()
                            QStringLiteral("3-й юношеский разряд")},
                           50);
     SportRankYearEdit = text("SportRankYearEdit", "Год выполнения", DataSource, "sport_rank_year", 4);
-    SportGrid = grid("SportGrid");
+    SportResultGrid = grid("SportResultGrid");
+    constexpr bool hidden = true;
+    kadryAddColumns(GridOverlay, {{"OverlayDepartmentCol", "Подразделение"},
+                                  {"OverLayPositionCol", "Должность"},
+                                  {"OverLayRateCol", "Ставка"}});
+    kadryAddColumns(CoursesGrid, {{"CoursesIndexColumn", "Индекс"},
+                                  {"CoursesNameColumn", "Название"},
+                                  {"CoursesCathedraColumn", "Кафедра"}});
+    kadryAddColumns(FamilyGrid, {{"FIOColumn", "Фамилия И.О."},
+                                 {"RelationShipColumn", "Тип родства"},
+                                 {"FamilyIDColumn", "", hidden},
+                                 {"FamilyBirthdayColumn", "Дата рождения"}});
+    kadryAddColumns(EventsGrid, {{"DateEventsColumn", "Дата"},
+                                 {"TitleEventsColumn", "Название"},
+                                 {"GroupsEventsColumn", "Участвуют"}});
+    kadryAddColumns(ScienceGrid, {{"ScienceGridTitleColumn", "Наименование работы"},
+                                  {"ScienceGridPartColumn", "Доля участия"},
+                                  {"ScienceGridTypeColumn", "Вид"},
+                                  {"ScienceGridStartColumn", "с"},
+                                  {"ScienceGridEndColumn", "по"}});
+    kadryAddColumns(EquipmentGrid, {{"EquipmentIDCol", "", hidden},
+                                    {"EquipmentInvCol", "Инвентарный номер"},
+                                    {"EquipmentNameCol", "Список имущества"},
+                                    {"EquipmentYearsCol", "Срок использования, лет"},
+                                    {"EquipmentNormCol", "Нормы выдачи"},
+                                    {"EquipmentCondCol", "Условия выдачи и возврата"},
+                                    {"EquipmentDateCol", "Дата последней выдачи"},
+                                    {"EquipmentStatusCol", "Статус состояния"}});
+    // The certification list has captions only: nothing looks its columns up.
+    kadryAddColumns(CertificationGrid, {{"", "Дисциплина"}, {"", "Группа"}, {"", "Дата"}});
+    kadryAddColumns(EduLerningGrid, {{"EduLerningIDColumn", "", hidden},
+                                     {"EduYearColumn", "Дата"},
+                                     {"TransYearColumn", "Учебный год"},
+                                     {"EduResultColumn", "Результат обучения"},
+                                     {"EduPrikazColumn", "№ приказа"},
+                                     {"EduGroupColumn", "Группа откуда"},
+                                     {"EduGroupToColumn", "Группа куда"},
+                                     {"EduGroupToIDColumn", "", hidden},
+                                     {"EduGroupIDColumn", "", hidden}});
+    kadryAddColumns(EduLerningGrid2, {{"EduGroupToIDColumn2", "", hidden},
+                                      {"EduLerningIDColumn2", "", hidden},
+                                      {"EduYearColumn2", "Дата"},
+                                      {"EduCourseColumn2", "Предмет"},
+                                      {"EduCIDColumn2", "", hidden},
+                                      {"EduGroupColumn2", "Откуда"},
+                                      {"EduClassColumn2", "Группа откуда"},
+                                      {"EduGroupToColumn2", "Куда"},
+                                      {"EduClassToColumn2", "Группа куда"}});
+    kadryAddColumns(GridPortfolio, {{"PortfolioIdColumn", "", hidden},
+                                    {"PortfolioYearColumn", "Год"},
+                                    {"GridPortfolioStatusColumn", "", hidden}});
+    kadryAddColumns(SportResultGrid, {{"SportTestIDColumn", "", hidden},
+                                      {"SportTestDateColumn", "Дата проведения"},
+                                      {"SportTestNameColumn", "№"},
+                                      {"SportTestEx1ResColumn", "результат"},
+                                      {"SportTestEx1BallColumn", "балл"},
+                                      {"SportTestEx1NumColumn", "№ упр."},
+                                      {"SportTestEx2ResColumn", "результат"},
+                                      {"SportTestEx2BallColumn", "балл"},
+                                      {"SportTestEx2NumColumn", "№ упр."},
+                                      {"SportTestEx3ResColumn", "результат"},
+                                      {"SportTestEx3BallColumn", "балл"},
+                                      {"SportTestEx3NumColumn", "№ упр."},
+                                      {"SportTestGradeColumn", "Оценка физической подготовленности"},
+                                      {"SportTestTheoryColumn", "Оценка теоретической подготовленности"},
+                                      {"SportTestLevelColumn", "Квалификационный уровень физической подготовленности"},
+                                      {"SportTestMethodColumn", "Оценка методической подготовленности"},
+                                      {"SportTestTotalColumn", "Сумма баллов"},
+                                      {"SportTestSummaryColumn", "Общая оценка по физической подготовке"},
+                                      {"SportTestTesterColumn", "Проверяющий", hidden},
+                                      {"SportTestGroupColumn", ""}});
     for (TcxTreeList *g : {GridOverlay, CoursesGrid, EventsGrid, FamilyGrid, ScienceGrid, EquipmentGrid,
-                           CertificationGrid, EduLerningGrid, EduLerningGrid2, PortfolioGrid, SportGrid})
+                           CertificationGrid, EduLerningGrid, EduLerningGrid2, GridPortfolio, SportResultGrid})
         g->loaded();
 
     // The bottom panel: who made and changed the file, the password button.
@@ -1030,11 +1130,11 @@ void TxpKadry2EditForm::LoadData()
     if (kadryEditing(Table) && kadryField(Table, "ContractType")->IsNull())
         kadryField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
 
-    INILA_cxDBMaskEdit->setText(kadryFieldText(Table, "INILA"));
-    INNMaskEdit->setText(kadryFieldText(Table, "INN"));
-    CellularFatherEdit->setText(kadryFieldText(Table, "Phone cell"));
-    ResidenceRegPhoneEdit->setText(kadryFieldText(Table, "ResidenceRegPhone"));
-    HomePhoneEdit->setText(kadryFieldText(Table, "Phone home"));
+    INILA_cxDBMaskEdit->SetText(kadryFieldText(Table, "INILA"));
+    INNMaskEdit->SetText(kadryFieldText(Table, "INN"));
+    CellularFatherEdit->SetText(kadryFieldText(Table, "Phone cell"));
+    ResidenceRegPhoneEdit->SetText(kadryFieldText(Table, "ResidenceRegPhone"));
+    HomePhoneEdit->SetText(kadryFieldText(Table, "Phone home"));
     cxEduMilitary->setChecked(kadryField(Table, "edu_military")->AsVariant().toBool());
     const auto selectKey = [](QComboBox *Combo, TField *Field) {
         if (Field->IsNull())
@@ -1124,8 +1224,20 @@ void TxpKadry2EditForm::PageControlChange()
     const auto it = m_tabFrames.constFind(tab);
     if (it == m_tabFrames.constEnd() || !Frames)
         return;
-    Frames->GetFrame(it->IsOfClass, it->Create, TabPersonKey(), Table->ReadOnly, PeopleTable.get(), Table,
-                     it->Parent ? it->Parent : tab, tab, [this] { MarkChanged(); });
+    TPersonalTableFrame *frame = Frames->GetFrame(it->IsOfClass, it->Create, TabPersonKey(), Table->ReadOnly,
+                                                  PeopleTable.get(), Table, it->Parent ? it->Parent : tab, tab,
+                                                  [this] { MarkChanged(); });
+    if (tab == StagPage && frame && it->TakeYearsAtEntry)
+        it->TakeYearsAtEntry(frame, YearsAtEntry());
+}
+
+TxpKadry2EditForm::TYearsAtEntry TxpKadry2EditForm::YearsAtEntry() const
+{
+    TYearsAtEntry years;
+    years.AllExp = VarToIntDef(kadryField(Table, "All exp")->AsVariant(), 0);
+    years.PedExp = VarToIntDef(kadryField(Table, "Ped exp")->AsVariant(), 0);
+    years.SciencePedExp = VarToIntDef(kadryField(Table, "sciencepedexp")->AsVariant(), 0);
+    return years;
 }
 
 void TxpKadry2EditForm::showTab(QWidget *Tab)
@@ -1633,11 +1745,11 @@ void TxpKadry2EditForm::SaveData()
         kadryField(Table, "external_worker")->SetAsInteger(cxExternalWorker->currentIndex());
         kadryField(Table, "MilPersIdentityType")->SetAsInteger(MilPersIdentityTypeEdit->currentIndex() + 1);
         kadryField(Table, "MilDocType")->SetAsInteger(MilDocTypeEdit->currentIndex() + 1);
-        kadryField(Table, "INILA")->SetAsString(INILA_cxDBMaskEdit->text());
-        kadryField(Table, "INN")->SetAsString(INNMaskEdit->text());
-        kadryField(Table, "Phone cell")->SetAsString(CellularFatherEdit->text());
-        kadryField(Table, "ResidenceRegPhone")->SetAsString(ResidenceRegPhoneEdit->text());
-        kadryField(Table, "Phone home")->SetAsString(HomePhoneEdit->text());
+        kadryField(Table, "INILA")->SetAsString(kadryMaskedText(INILA_cxDBMaskEdit));
+        kadryField(Table, "INN")->SetAsString(kadryMaskedText(INNMaskEdit));
+        kadryField(Table, "Phone cell")->SetAsString(kadryMaskedText(CellularFatherEdit));
+        kadryField(Table, "ResidenceRegPhone")->SetAsString(kadryMaskedText(ResidenceRegPhoneEdit));
+        kadryField(Table, "Phone home")->SetAsString(kadryMaskedText(HomePhoneEdit));
         if (VarToIntDef(cbSciencField->currentData(), 0) == 0)
             kadryField(Table, "science_field")->Clear();
         else

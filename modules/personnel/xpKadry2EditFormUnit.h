@@ -141,8 +141,8 @@ public:
 
     // --- list tabs
     TcxTreeList *CoursesGrid = nullptr, *FamilyGrid = nullptr, *EventsGrid = nullptr, *ScienceGrid = nullptr,
-                *EquipmentGrid = nullptr, *CertificationGrid = nullptr, *PortfolioGrid = nullptr,
-                *SportGrid = nullptr, *EduLerningGrid = nullptr, *EduLerningGrid2 = nullptr;
+                *EquipmentGrid = nullptr, *CertificationGrid = nullptr, *GridPortfolio = nullptr,
+                *SportResultGrid = nullptr, *EduLerningGrid = nullptr, *EduLerningGrid2 = nullptr;
     TcxDBMemo *BiographyMemo = nullptr;
     TcxComboBox *SchoolYearEdit = nullptr;
     TAdvGlowButton *FamilyAddButton = nullptr, *FamilyEditButton = nullptr, *FamilyDeleteButton = nullptr,
@@ -227,6 +227,13 @@ public:
     void SaveDocuments();
     void LoadDrivingLicenceIssuer();
 
+    // The years of service at entry the length-of-service frame takes.
+    struct TYearsAtEntry
+    {
+        qint32 AllExp = 0;
+        qint32 PedExp = 0;
+        qint32 SciencePedExp = 0;
+    };
     // The frame a tab shows, made on its first showing: its class test and
     // maker and the control it fills. The frames' own units add theirs.
     struct TTabFrame
@@ -234,7 +241,12 @@ public:
         std::function<bool(TPersonalTableFrame *)> IsOfClass;
         std::function<TPersonalTableFrame *(QWidget *)> Create;
         QWidget *Parent = nullptr;
+        // The length-of-service tab only, on every entry: the frame takes
+        // the years at entry of the file and recalculates its totals.
+        std::function<void(TPersonalTableFrame *, const TYearsAtEntry &)> TakeYearsAtEntry;
     };
+    // `All exp`, `Ped exp` and `sciencepedexp` of the file as now edited.
+    TYearsAtEntry YearsAtEntry() const;
     void SetTabFrame(QWidget *Tab, TTabFrame Frame);
     qint32 TabPersonKey() const;
     // The main position query of the personal file.

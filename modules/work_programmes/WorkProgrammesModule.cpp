@@ -2,10 +2,11 @@
 // The specialty classifier picker is used through this module's public
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
+#include "course/xpCurriculumCourseEditFormUnit.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
 {
-    (void)Registry;
+    registerCurriculumCourseForms(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

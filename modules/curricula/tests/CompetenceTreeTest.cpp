@@ -39,7 +39,7 @@ INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (401, 1
 INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, status) VALUES (501, 401, 2), (502, 402, 1);
 INSERT INTO curriculum_course_competences (id_curriculum_course, compet_code_id, know, be_able, have) VALUES
   (501, 202, 'знать связь', 'уметь', 'владеть');
-INSERT INTO curriculum_course_indicators (id_curriculum_course, indicator_id) VALUES (501, 303);
+INSERT INTO curriculum_course_indicators (id_curriculum_course, indic_code_id) VALUES (501, 303);
 )SQL";
 
 class CompetenceTree : public xp::testing::ModuleTest
@@ -240,7 +240,7 @@ TEST_F(CompetenceTree, BorrowingSkipsProjectsArchivesOtherCurriculaAndTheProgram
         "(503, 401, 1), (504, 401, 3), (505, 403, 2), (506, 401, 2);"
         "INSERT INTO curriculum_course_competences (id_curriculum_course, compet_code_id, know) VALUES "
         "(503, 203, 'из проекта'), (505, 204, 'из другого плана');"
-        "INSERT INTO curriculum_course_indicators (id_curriculum_course, indicator_id, know) VALUES "
+        "INSERT INTO curriculum_course_indicators (id_curriculum_course, indic_code_id, know) VALUES "
         "(504, 304, 'из архива'), (506, 301, 'своё');"));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     auto *f = open(1);

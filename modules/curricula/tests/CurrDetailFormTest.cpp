@@ -597,7 +597,7 @@ TEST_F(CurrDetailPrint, TheCompetenceMatrixNeedsIndicators)
         "insert into curriculum_course (id_curriculum_course, title, id_curr_detail, id_curr_details) values "
         "(1, 'РП тактики', 501, null), (2, 'РП истории', 0, array[502]);"
         "insert into curriculum_course_competences (id_curriculum_course, compet_code_id) values (1, 1), (2, 2);"
-        "insert into curriculum_course_indicators (id_curriculum_course, indicator_id) values (1, 2), (1, 1), (1, 3), (2, 3);"));
+        "insert into curriculum_course_indicators (id_curriculum_course, indic_code_id) values (1, 2), (1, 1), (1, 3), (2, 3);"));
     xp::testing::ModalDriver boxes;
     m_form->Competences->click();
     EXPECT_TRUE(boxes.seen().isEmpty());

@@ -64,7 +64,7 @@ INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, id_curr_det
 INSERT INTO competence_codes (compet_code_id, compet_code) VALUES (8601, 'ОПК-1'), (8602, 'ПК-2');
 INSERT INTO curriculum_course_competences (id, id_curriculum_course, compet_code_id) VALUES (8631, 8621, 8601), (8632, 8622, 8602);
 INSERT INTO competence_indicators (id, compet_code_id, code) VALUES (8641, 8601, 'ОПК-1.1');
-INSERT INTO curriculum_course_indicators (id, id_curriculum_course, indicator_id) VALUES (8651, 8621, 8641);
+INSERT INTO curriculum_course_indicators (id, id_curriculum_course, indic_code_id) VALUES (8651, 8621, 8641);
 INSERT INTO enroll_questions (id, q_name, question_text, score, status, id_parent) VALUES
   (8661, 'Закон Ома', 'Сформулируйте закон Ома', 2, 0, NULL),
   (8662, 'Мощность', 'Как найти мощность цепи?', 3, 0, 0),

@@ -25,18 +25,12 @@
 
 namespace {
 
-class JournalDemo : public xp::testing::ModuleTest
+class JournalDemo : public xp::testing::DemoModuleTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            const QString error = db().loadDemo();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            loaded = true;
-        }
+        DemoModuleTest::SetUp();
     }
 };
 

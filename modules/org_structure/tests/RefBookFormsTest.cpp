@@ -54,9 +54,12 @@ const char *const Fixture =
     "(2, 'С', 'Семинар'), (3, 'П', 'Практическое занятие');"
     "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle) SELECT 7, 'Б1', 'Гуманитарный цикл' "
     "WHERE NOT EXISTS (SELECT 1 FROM discipline_cycles);"
-    "INSERT INTO okin_razdel (idrazdel, code) SELECT 1, '35' WHERE NOT EXISTS (SELECT 1 FROM okin_razdel);"
-    "INSERT INTO okin (idokin, code, name, idrazdel) SELECT 4, '01', 'Кандидат наук', 1 "
-    "WHERE NOT EXISTS (SELECT 1 FROM okin);"
+    // The degrees' section may come with the seed.
+    "INSERT INTO okin_razdel (idrazdel, code) SELECT 9035, '35' "
+    "WHERE NOT EXISTS (SELECT 1 FROM okin_razdel WHERE code = '35');"
+    "INSERT INTO okin (idokin, code, name, idrazdel) "
+    "SELECT 4, '01', 'Кандидат наук', (SELECT min(idrazdel) FROM okin_razdel WHERE code = '35') "
+    "WHERE NOT EXISTS (SELECT 1 FROM okin WHERE idokin = 4);"
     "INSERT INTO education_profiles (pid, nr, name) SELECT 9003, '1', 'Командный' "
     "WHERE NOT EXISTS (SELECT 1 FROM education_profiles WHERE pid = 9003);";
 

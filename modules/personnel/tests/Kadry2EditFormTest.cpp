@@ -247,6 +247,71 @@ TEST_F(Kadry2EditForm, LoadingShowsThePositionTheUnboundEditorsAndOpensLookupsOn
         EXPECT_EQ(f->DynamicLoadList.count(n), 1) << n.toStdString();
 }
 
+// "name|caption", a leading "-" for a hidden column.
+struct GridColumnsCase
+{
+    const char *grid;
+    std::vector<const char *> columns;
+};
+
+TEST_F(Kadry2EditForm, TheListGridsHaveTheirNamedColumns)
+{
+    TxpKadry2EditForm *f = open(9401);
+    ASSERT_TRUE(f);
+    const std::vector<GridColumnsCase> cases = {
+        {"GridOverlay", {"OverlayDepartmentCol|Подразделение", "OverLayPositionCol|Должность", "OverLayRateCol|Ставка"}},
+        {"CoursesGrid", {"CoursesIndexColumn|Индекс", "CoursesNameColumn|Название", "CoursesCathedraColumn|Кафедра"}},
+        {"FamilyGrid",
+         {"FIOColumn|Фамилия И.О.", "RelationShipColumn|Тип родства", "-FamilyIDColumn|",
+          "FamilyBirthdayColumn|Дата рождения"}},
+        {"EventsGrid", {"DateEventsColumn|Дата", "TitleEventsColumn|Название", "GroupsEventsColumn|Участвуют"}},
+        {"ScienceGrid",
+         {"ScienceGridTitleColumn|Наименование работы", "ScienceGridPartColumn|Доля участия",
+          "ScienceGridTypeColumn|Вид", "ScienceGridStartColumn|с", "ScienceGridEndColumn|по"}},
+        {"EquipmentGrid",
+         {"-EquipmentIDCol|", "EquipmentInvCol|Инвентарный номер", "EquipmentNameCol|Список имущества",
+          "EquipmentYearsCol|Срок использования, лет", "EquipmentNormCol|Нормы выдачи",
+          "EquipmentCondCol|Условия выдачи и возврата", "EquipmentDateCol|Дата последней выдачи",
+          "EquipmentStatusCol|Статус состояния"}},
+        {"CertificationGrid", {"|Дисциплина", "|Группа", "|Дата"}},
+        {"EduLerningGrid",
+         {"-EduLerningIDColumn|", "EduYearColumn|Дата", "TransYearColumn|Учебный год",
+          "EduResultColumn|Результат обучения", "EduPrikazColumn|№ приказа", "EduGroupColumn|Группа откуда",
+          "EduGroupToColumn|Группа куда", "-EduGroupToIDColumn|", "-EduGroupIDColumn|"}},
+        {"EduLerningGrid2",
+         {"-EduGroupToIDColumn2|", "-EduLerningIDColumn2|", "EduYearColumn2|Дата", "EduCourseColumn2|Предмет",
+          "-EduCIDColumn2|", "EduGroupColumn2|Откуда", "EduClassColumn2|Группа откуда", "EduGroupToColumn2|Куда",
+          "EduClassToColumn2|Группа куда"}},
+        {"GridPortfolio", {"-PortfolioIdColumn|", "PortfolioYearColumn|Год", "-GridPortfolioStatusColumn|"}},
+        {"SportResultGrid",
+         {"-SportTestIDColumn|", "SportTestDateColumn|Дата проведения", "SportTestNameColumn|№",
+          "SportTestEx1ResColumn|результат", "SportTestEx1BallColumn|балл", "SportTestEx1NumColumn|№ упр.",
+          "SportTestEx2ResColumn|результат", "SportTestEx2BallColumn|балл", "SportTestEx2NumColumn|№ упр.",
+          "SportTestEx3ResColumn|результат", "SportTestEx3BallColumn|балл", "SportTestEx3NumColumn|№ упр.",
+          "SportTestGradeColumn|Оценка физической подготовленности",
+          "SportTestTheoryColumn|Оценка теоретической подготовленности",
+          "SportTestLevelColumn|Квалификационный уровень физической подготовленности",
+          "SportTestMethodColumn|Оценка методической подготовленности", "SportTestTotalColumn|Сумма баллов",
+          "SportTestSummaryColumn|Общая оценка по физической подготовке", "-SportTestTesterColumn|Проверяющий",
+          "SportTestGroupColumn|"}},
+    };
+    for (const GridColumnsCase &c : cases) {
+        auto *grid = f->findChild<TcxTreeList *>(QString::fromLatin1(c.grid));
+        ASSERT_TRUE(grid) << c.grid;
+        QStringList expected, actual;
+        for (const char *e : c.columns)
+            expected << QString::fromUtf8(e);
+        for (int i = 0; i < grid->GetColumnCount(); ++i) {
+            TcxTreeListColumn *col = grid->Columns().GetColumn(i);
+            actual << (col->Visible() ? QString() : QStringLiteral("-")) + col->Name() + u'|' + col->Caption()->Text();
+            // The lists' own loading finds each named column by its name.
+            if (!col->Name().isEmpty())
+                EXPECT_EQ(grid->ColumnByName(col->Name()), col) << c.grid;
+        }
+        EXPECT_EQ(actual, expected) << c.grid;
+    }
+}
+
 TEST_F(Kadry2EditForm, APositionWithoutADivisionCanBeCleared)
 {
     TxpKadry2EditForm *f = open(9403);
@@ -396,6 +461,42 @@ TEST_F(Kadry2EditForm, ANewFileCopyingAPersonShowsThatPersonsRowsInItsFrames)
     f->PageControl->setCurrentWidget(f->EduOsnPage);
     ASSERT_EQ(f->Frames->Frames.size(), 1);
     EXPECT_EQ(f->Frames->Frames.first()->Mid, 9305);
+}
+
+TEST_F(Kadry2EditForm, TheServiceTabsFrameTakesTheYearsAtEntryOnEveryEntry)
+{
+    TxpKadry2EditForm *f = open(9401);
+    ASSERT_TRUE(f);
+    struct Taken
+    {
+        TPersonalTableFrame *frame;
+        qint32 all, ped, sciencePed;
+    };
+    QList<Taken> taken;
+    TxpKadry2EditForm::TTabFrame frame;
+    frame.IsOfClass = [](TPersonalTableFrame *p) { return qobject_cast<TKadryTestFrame *>(p) != nullptr; };
+    frame.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TKadryTestFrame(o); };
+    frame.TakeYearsAtEntry = [&taken](TPersonalTableFrame *p, const TxpKadry2EditForm::TYearsAtEntry &y) {
+        taken.append({p, y.AllExp, y.PedExp, y.SciencePedExp});
+    };
+    f->SetTabFrame(f->StagPage, frame);
+    // Another tab with the same hook: only the service tab hands the years over.
+    f->SetTabFrame(f->AwardsPage, frame);
+    set(f->Table, "All exp", 12);
+    set(f->Table, "Ped exp", 7);
+    set(f->Table, "sciencepedexp", QVariant());
+    f->PageControl->setCurrentWidget(f->StagPage);
+    f->PageControl->setCurrentWidget(f->AwardsPage);
+    f->PageControl->setCurrentWidget(f->MainPage);
+    set(f->Table, "Ped exp", 8);
+    set(f->Table, "sciencepedexp", 3);
+    f->PageControl->setCurrentWidget(f->StagPage);
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken[0].frame, taken[1].frame);
+    EXPECT_EQ(taken[0].frame->TabSheet, f->StagPage);
+    EXPECT_EQ(taken[0].frame->parentWidget(), f->StagPage);
+    EXPECT_EQ(QList<qint32>({taken[0].all, taken[0].ped, taken[0].sciencePed}), QList<qint32>({12, 7, 0}));
+    EXPECT_EQ(QList<qint32>({taken[1].all, taken[1].ped, taken[1].sciencePed}), QList<qint32>({12, 8, 3}));
 }
 
 TEST_F(Kadry2EditForm, AFrameThatRefusesStopsTheSaveOnItsTab)
@@ -617,6 +718,37 @@ TEST_F(Kadry2EditForm, ATooBigPhotoIsShrunkBeforeThePost)
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, 524288);
     EXPECT_TRUE(f->PhotoImage->HasPicture());
+}
+
+TEST_F(Kadry2EditForm, ThePhonesAreMaskedAndAnUntouchedOneStoresNothing)
+{
+    TxpKadry2EditForm *f = open(9404);
+    ASSERT_TRUE(f);
+    for (TcxMaskEdit *phone : {f->CellularFatherEdit, f->ResidenceRegPhoneEdit, f->HomePhoneEdit}) {
+        EXPECT_TRUE(phone->IsMasked()) << phone->objectName().toStdString();
+        EXPECT_EQ(phone->displayText(), QStringLiteral("+7 (   )    -  -  ")) << phone->objectName().toStdString();
+        EXPECT_TRUE(phone->placeholderText().isEmpty());
+    }
+    // Digits typed fill the mask's places; the literals stay put.
+    f->HomePhoneEdit->setFocus();
+    f->HomePhoneEdit->home(false);
+    for (const QChar c : QStringLiteral("4951112233"))
+        f->HomePhoneEdit->insert(QString(c));
+    EXPECT_EQ(f->HomePhoneEdit->displayText(), QStringLiteral("+7 (495) 111-22-33"));
+    // The date checks read the date editors' own texts, not the phones'.
+    f->RegistrationDateEdit->setText(QStringLiteral("31.02.2020"));
+    ok();
+    EXPECT_FALSE(f->ValidateData());
+    EXPECT_EQ(shown().last(), QStringLiteral("ShowInformation:Установите корректную дату"));
+    f->RegistrationDateEdit->setText(QString());
+    EXPECT_EQ(f->RegistrationDateEdit->displayText(), QStringLiteral("  .  .    "));
+    f->SaveButton->click();
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'\n').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select \"Phone home\" from xp_personal_file where mid = 9304")),
+              QStringLiteral("+7 (495) 111-22-33"));
+    EXPECT_EQ(q(QStringLiteral("select coalesce(\"Phone cell\", '') || '|' || coalesce(residenceregphone, '') "
+                               "from xp_personal_file where mid = 9304")),
+              QStringLiteral("|"));
 }
 
 // --- the status rules of the Save button -------------------------------------------

@@ -15,18 +15,12 @@
 
 namespace {
 
-class PlannerDemo : public xp::testing::ModuleTest
+class PlannerDemo : public xp::testing::DemoModuleTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            const QString error = db().loadDemo();
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            loaded = true;
-        }
+        DemoModuleTest::SetUp();
     }
     QStringList dialogs() const
     {
@@ -42,9 +36,11 @@ TEST_F(PlannerDemo, ANewcomersRunOfTheWizardReachesASavedPlan)
     auto f = std::make_unique<TxpqdmSchedulingForm_v_2_0>();
     f->show();
     QApplication::processEvents();
-    // The current main year with its autumn term, not the graduating course's sub-year.
+    // The current main year with its autumn term, not the graduating course's sub-year nor the
+    // next intake's year.
     EXPECT_EQ(GetSelectedKey(f->school_year_cxComboBox, -1),
-              scalar(QStringLiteral("SELECT xp_key FROM school_year WHERE main IS NULL ORDER BY begdate DESC LIMIT 1")).toInt());
+              scalar(QStringLiteral("SELECT xp_key FROM school_year WHERE main IS NULL AND begdate <= current_date ORDER BY "
+                     "begdate DESC LIMIT 1")).toInt());
     ASSERT_GT(f->terms_cxComboBox->count(), 0);
     EXPECT_EQ(f->TermId, 5);
     f->ThreadsCount = 2;

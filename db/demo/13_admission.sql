@@ -1,0 +1,66 @@
+-- Admission: the next admission year with its school year, the plan sets of
+-- the current and the next intake (military specialities of the specialist
+-- level, the adjunct programme on its own), two campaign plans with their
+-- entrance disciplines, and the pass grades of the plans.
+INSERT INTO school_year (xp_key, name, main, begdate, enddate, stream_size, group_size, small_size, zet1)
+SELECT 5, (c.y + 1) || '-' || (c.y + 2), NULL, make_date(c.y + 1, 9, 1), make_date(c.y + 2, 7, 31), 75, 25, 12, 36
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c;
+SELECT setval('school_year_xp_key_seq', (SELECT max(xp_key) FROM school_year));
+INSERT INTO StudyYears (syid, number, name, school_year)
+SELECT 4, (c.y + 1)::text, 'Набор ' || (c.y + 1) || ' года', 5 FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c;
+SELECT setval('studyyears_syid_seq', (SELECT max(syid) FROM studyyears));
+
+-- Entrance disciplines.
+INSERT INTO meta_course (id, name, code, shortname, status, InEntranceExamUse, sort_order) VALUES
+  (11, 'Профессиональный психологический отбор', 'ППО', 'Проф. отбор', 0, 1, 11),
+  (12, 'Тактическая подготовка', 'ТП', 'Тактика', 0, 1, 12),
+  (13, 'Общевоинские уставы', 'ОВУ', 'Уставы', 0, 1, 13),
+  (14, 'Огневая подготовка', 'ОП', 'Огневая', 0, 1, 14);
+SELECT setval('meta_course_id_seq', (SELECT max(id) FROM meta_course));
+
+-- Plan sets: the specialities of the specialist level in July, the adjunct
+-- programme in the second half of August.
+INSERT INTO receiveplan (planid, yearid, date_start, date_finish, militaryprofession, edudirection, amount,
+                         amount_female, amount_foreign, amount_quota, edu_funde_id, idfaculty)
+SELECT v.id, v.yr, make_date(c.y + v.dy, v.m1, v.d1), make_date(c.y + v.dy, v.m2, v.d2), v.mp, v.ed, v.amount,
+       v.female, v.foreign_, v.quota, v.funde, 0
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
+       (VALUES (1, 3, 0, 7, 1, 7, 31, 1, 1, 25, 3, 2, 0, NULL::integer),
+               (2, 3, 0, 7, 1, 7, 31, 2, 2, 20, 2, 1, 0, NULL),
+               (3, 3, 0, 7, 1, 7, 31, 3, 3, 15, 4, 0, 0, NULL),
+               (4, 3, 0, 8, 15, 8, 31, NULL, 4, 6, 1, 1, 0, NULL),
+               (5, 4, 1, 7, 1, 7, 31, 1, 1, 30, 4, 2, 0, NULL),
+               (6, 4, 1, 7, 1, 7, 31, 2, 2, 20, 2, 2, 0, NULL),
+               (7, 4, 1, 7, 1, 7, 31, 3, 3, 15, 3, 0, 0, NULL),
+               (8, 4, 1, 8, 15, 8, 31, NULL, 4, 5, 1, 0, 0, NULL),
+               -- campaign plans: funding, quota, entrance disciplines
+               (9, 4, 1, 6, 1, 6, 30, 2, 2, 12, 0, 0, 2, 790),
+               (10, 4, 1, 9, 1, 9, 20, NULL, 4, 4, 0, 0, 1, 790))
+         v(id, yr, dy, m1, d1, m2, d2, mp, ed, amount, female, foreign_, quota, funde);
+SELECT setval('receiveplan_planid_seq', (SELECT max(planid) FROM receiveplan));
+
+-- Entrance disciplines of the campaign plans: the specialist level (a complex
+-- tactical task) takes blocks 102 and 103, the adjunct programme 100 and 101.
+INSERT INTO receive_pass_grade_hs (planid, taghs, disc_type, val_min, val_max, is_specialized) VALUES
+  (9, 102, 12, 60, 0, true), (9, 102, 13, 50, 0, false), (9, 103, 14, 55, 0, true),
+  (10, 100, -1, 40, 0, false), (10, 100, -2, 39, 0, true), (10, 100, -4, 44, 0, false),
+  (10, 101, 11, 50, 0, false);
+
+-- Pass grades of every plan but the last adjunct set.
+INSERT INTO receive_pass_grade (planid, russ_pass, math_pass, phys_pass, geog_pass, info_pass, hist_pass, lang_pass,
+                                social_pass, chemistry_pass, biology_pass, pass_course1, pass_course2, pass_course3,
+                                pass_course4, pass1, pass2, pass3, pass4, dvi1, dvi2, dvi3, dvi4, prof_course1,
+                                prof_course2)
+SELECT r.planid, 40, 39, CASE WHEN r.edudirection = 3 THEN 0 ELSE 39 END, 0,
+       CASE WHEN r.edudirection = 1 THEN 44 ELSE 0 END, 35, 0, 0, 0, 0,
+       11, 3, 0, 0, 50, 60, 0, 0, '1', '1', '0', '0', 1, -2
+  FROM receiveplan r
+ WHERE r.planid <> 8;
+-- The complex tactical task of the specialist plans: totals, disciplines,
+-- profile disciplines.
+INSERT INTO receive_pass_grade_hs (planid, taghs, disc_type, val_min, val_max)
+SELECT r.planid, v.tag, v.disc, v.lo, v.hi
+  FROM receiveplan r
+  CROSS JOIN (VALUES (0, 0, 60, 100), (1, 12, 30, 50), (2, 13, 30, 50), (10, 0, 50, 100), (11, 14, 50, 100),
+                     (21, 1, 0, 0), (22, 0, 0, 0)) v(tag, disc, lo, hi)
+ WHERE r.edudirection IN (1, 2, 3) AND r.planid <> 9;

@@ -1,0 +1,70 @@
+-- Whether a plan of the campaign editor may be stored beside the plans of the
+-- same year and direction whose period overlaps its own: one row with the
+-- verdict and the lines of the refusal, separated by CR.
+CREATE OR REPLACE FUNCTION xp_check_receiveplan_conflict(p_year integer, p_direction integer, p_start date,
+                                                         p_end date, p_funde integer, p_milprof integer,
+                                                         p_plan integer)
+RETURNS TABLE (approved boolean, err_text text)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_mp integer := coalesce(p_milprof, 0);
+  v_funde integer := coalesce(p_funde, 0);
+  v_case text;
+  v_head text;
+  v_blocks text;
+BEGIN
+  IF v_mp > 0 AND EXISTS (SELECT 1 FROM (SELECT r.planid, coalesce(r.militaryprofession, 0) AS mp, coalesce(r.edu_funde_id, 0) AS funde
+             FROM receiveplan r
+            WHERE r.yearid = p_year AND r.edudirection = p_direction AND r.planid <> coalesce(p_plan, 0)
+              AND p_start <= r.date_finish AND p_end >= r.date_start) c WHERE c.mp = 0) THEN
+    v_case := 'edu_only';
+    v_head := 'Нельзя создать план набора на военную специальность.' || chr(13)
+              || 'Уже существует план набора на направление подготовки в указанном периоде:';
+  ELSIF v_mp = 0 AND EXISTS (SELECT 1 FROM (SELECT r.planid, coalesce(r.militaryprofession, 0) AS mp, coalesce(r.edu_funde_id, 0) AS funde
+             FROM receiveplan r
+            WHERE r.yearid = p_year AND r.edudirection = p_direction AND r.planid <> coalesce(p_plan, 0)
+              AND p_start <= r.date_finish AND p_end >= r.date_start) c WHERE c.mp > 0) THEN
+    v_case := 'milprof_only';
+    v_head := 'Нельзя создать план набора на направление подготовки.' || chr(13)
+              || 'Уже существует план набора на военную специальность в указанном периоде:';
+  ELSIF v_mp > 0 AND EXISTS (SELECT 1 FROM (SELECT r.planid, coalesce(r.militaryprofession, 0) AS mp, coalesce(r.edu_funde_id, 0) AS funde
+             FROM receiveplan r
+            WHERE r.yearid = p_year AND r.edudirection = p_direction AND r.planid <> coalesce(p_plan, 0)
+              AND p_start <= r.date_finish AND p_end >= r.date_start) c WHERE c.mp = v_mp AND c.funde = v_funde) THEN
+    v_case := 'same_milprof';
+    v_head := 'Уже существует план набора на военную специальность в указанном периоде:';
+  ELSIF v_mp = 0 AND EXISTS (SELECT 1 FROM (SELECT r.planid, coalesce(r.militaryprofession, 0) AS mp, coalesce(r.edu_funde_id, 0) AS funde
+             FROM receiveplan r
+            WHERE r.yearid = p_year AND r.edudirection = p_direction AND r.planid <> coalesce(p_plan, 0)
+              AND p_start <= r.date_finish AND p_end >= r.date_start) c WHERE c.funde = v_funde) THEN
+    v_case := 'same_edu_direct';
+    v_head := 'Уже существует план набора на направление подготовки в указанном периоде:';
+  ELSE
+    RETURN QUERY SELECT true, NULL::text;
+    RETURN;
+  END IF;
+
+  SELECT string_agg(concat_ws(chr(13),
+           sy.name || ' Период: ' || to_char(r.date_start, 'dd.mm.yyyy') || ' - ' || to_char(r.date_finish, 'dd.mm.yyyy'),
+           'Военная специальность: ' || mp.name,
+           'Направление подготовки: ' || ed.program_name,
+           'Основа обучения: ' || sc.name),
+           chr(13) || chr(13) ORDER BY r.date_start, r.planid)
+    INTO v_blocks
+    FROM (SELECT r.planid, coalesce(r.militaryprofession, 0) AS mp, coalesce(r.edu_funde_id, 0) AS funde
+             FROM receiveplan r
+            WHERE r.yearid = p_year AND r.edudirection = p_direction AND r.planid <> coalesce(p_plan, 0)
+              AND p_start <= r.date_finish AND p_end >= r.date_start) c
+    JOIN receiveplan r ON r.planid = c.planid
+    LEFT JOIN studyyears sy ON sy.syid = r.yearid
+    LEFT JOIN militaryprofession mp ON mp.mpid = r.militaryprofession
+    LEFT JOIN edu_direction ed ON ed.edu_direct_id = r.edudirection
+    LEFT JOIN svo_codes sc ON sc.id = r.edu_funde_id AND sc.razdel_code = '790002'
+   WHERE (v_case = 'edu_only' AND c.mp = 0)
+      OR (v_case = 'milprof_only' AND c.mp > 0)
+      OR (v_case = 'same_milprof' AND c.mp = v_mp AND c.funde = v_funde)
+      OR (v_case = 'same_edu_direct' AND c.funde = v_funde);
+
+  RETURN QUERY SELECT false, v_head || chr(13) || coalesce(v_blocks, '');
+END;
+$$;

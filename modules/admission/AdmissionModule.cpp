@@ -1,0 +1,41 @@
+// Admission: the plans of the admission years, the campaign plans and the
+// pass grades of a plan, opened from the main window's admission menu.
+#include "ModuleContract.h"
+#include "TEGEPassEditForm.h"
+#include "TEGEPassGradeLookForm.h"
+#include "TxpReceivePlan2Form.h"
+#include "TxpReceivePlanForm.h"
+
+#include <exception>
+
+void registerAdmissionModule(xp::TModuleRegistry &Registry)
+{
+    xp::TFormEntry plans;
+    plans.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpReceivePlanForm(Request.Owner);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpReceivePlanForm"), plans);
+
+    // Its record form is opened by this list only.
+    xp::TFormEntry campaign;
+    campaign.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpReceivePlan2Form(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpReceivePlan2Form"), campaign);
+
+    xp::TFormEntry grades;
+    grades.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TEGEPassGradeLookForm(Request.Owner);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        form->SetParamText(Request.ParamText);
+        return form;
+    };
+    grades.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TEGEPassGradeLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TEGEPassGradeLookForm"), grades);
+    Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
+}

@@ -1,0 +1,114 @@
+// The admission forms on the run command's demo database: the commands of
+// the main window open them with data.
+#include "FakeAccess.h"
+#include "ModuleContract.h"
+#include "ModuleTest.h"
+#include "QStringPrintTo.h"
+#include "TEGEPassEditForm.h"
+#include "TEGEPassGradeLookForm.h"
+#include "TxpReceivePlan2EditForm.h"
+#include "TxpReceivePlan2Form.h"
+#include "TxpReceivePlanEditForm.h"
+#include "TxpReceivePlanForm.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "xpEditFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QTabWidget>
+
+#include <memory>
+
+void registerAdmissionModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+class AdmissionDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        registerAdmissionModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+    QWidget *open(const char *Name)
+    {
+        xp::TFormRequest r;
+        r.Name = QString::fromLatin1(Name);
+        m_form.reset(m_modules.CreateForm(r));
+        EXPECT_TRUE(m_form);
+        if (!m_form)
+            return nullptr;
+        m_form->show();
+        if (const xp::TFormEntry *e = m_modules.FindForm(r.Name); e && e->Refresh)
+            e->Refresh(m_form.get());
+        return m_form.get();
+    }
+
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<QWidget> m_form;
+};
+
+TEST_F(AdmissionDemo, ThePlanSetsOfTheCurrentAndTheNextIntakeAreListed)
+{
+    auto *f = qobject_cast<TxpReceivePlanForm *>(open("TxpReceivePlanForm"));
+    ASSERT_TRUE(f);
+    QStringList years;
+    for (TcxTreeListNode *n = f->PlanGrid1->GetFirstNode(); n; n = n->GetNextSibling())
+        years << QStringLiteral("%1:%2").arg(n->getValue(f->colName->GetItemIndex()).toString()).arg(n->GetCount());
+    const int y = scalar(QStringLiteral("SELECT extract(year FROM begdate)::int FROM school_year WHERE xp_key = 3")).toInt();
+    EXPECT_EQ(years, (QStringList{QStringLiteral("Набор %1 года:2").arg(y), QStringLiteral("Набор %1 года:4").arg(y + 1)}));
+    // A new set lands on the next intake, opened as a military set.
+    EXPECT_EQ(f->YearForNewSet(), 4);
+    TxpReceivePlanEditForm e;
+    ASSERT_TRUE(e.InitPlanSet(4, QVariant(), QVariant(), 1, true));
+    EXPECT_EQ(e.edDateFrom->Date(), QDate(y + 1, 7, 1));
+    EXPECT_TRUE(e.edPrepMilitary->isChecked());
+    EXPECT_EQ(e.DataGrid->GetRowsCount(), 3);
+}
+
+TEST_F(AdmissionDemo, TheCampaignPlansOpenWithTheirBlocks)
+{
+    auto *f = qobject_cast<TxpReceivePlan2Form *>(open("TxpReceivePlan2Form"));
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->PlanGrid->GetFirstNode());
+    TxpReceivePlan2EditForm adjunct(nullptr);
+    adjunct.ID = 10;
+    ASSERT_TRUE(adjunct.ShowIfUnlocked());
+    EXPECT_EQ(adjunct.ShownKind(), 2);
+    EXPECT_EQ(adjunct.cbEduFunde->currentText(), QStringLiteral("Бюджетная"));
+    EXPECT_EQ(adjunct.gbEGE.Grid->GetRowsCount(), 3);
+    TxpReceivePlan2EditForm specialist(nullptr);
+    specialist.ID = 9;
+    ASSERT_TRUE(specialist.ShowIfUnlocked());
+    EXPECT_EQ(specialist.ShownKind(), 1);
+    EXPECT_EQ(specialist.gbComplexTheoretical.Grid->GetRowsCount(), 2);
+    // The record form's rights: its section among the reference lists.
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Справочники/Планы набора")));
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/Планирование приема")));
+}
+
+TEST_F(AdmissionDemo, ThePassGradesOfThePlansAreListedAndOpen)
+{
+    auto *f = qobject_cast<TEGEPassGradeLookForm *>(open("TEGEPassGradeLookForm"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->DataSource()->MemTable()->recordCount(), 10);
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("receive_pass_grade"), QStringLiteral("planid"), nullptr, QString(), 5);
+    auto *e = qobject_cast<TEGEPassEditForm *>(ref.get());
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->ShowIfUnlocked());
+    EXPECT_EQ(e->PageControl->currentWidget(), e->tsPage2);
+    EXPECT_EQ(e->edtHSTotalTeor1Min->value(), 60);
+}
+
+} // namespace

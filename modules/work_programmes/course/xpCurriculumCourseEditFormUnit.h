@@ -1,0 +1,294 @@
+#pragma once
+
+// The work programme of a discipline (curriculum_course): one record form
+// on twelve tab sheets. Each sheet is read on its first visit and written
+// after the record when one of its controls was marked changed.
+
+#include "xpEditFormUnit.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class TAdvGlowButton;
+class TDataSource;
+class TcxCheckListBox;
+class TcxComboBox;
+class TcxDBLookupComboBox;
+class TcxDBMemo;
+class TcxDBTextEdit;
+class TcxRxDBDateEdit;
+class TcxTreeList;
+class TqdmQuery;
+class TxpFilesFrame;
+
+// A tree whose cell editor the form can end before it leaves the page.
+class TxpEditTree;
+
+class TxpCurriculumCourseEditForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TxpCurriculumCourseEditForm(QObject *Owner = nullptr);
+    ~TxpCurriculumCourseEditForm() override;
+
+    // --- the frame
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *MainPage = nullptr;
+    QWidget *StructPage = nullptr;
+    QWidget *ResultPage = nullptr;
+    QWidget *VolumePage = nullptr;
+    QWidget *ThemePage = nullptr;
+    QWidget *MethodPage = nullptr;
+    QWidget *BooksPage = nullptr;
+    // The current-control sheet.
+    QWidget *PageControl = nullptr;
+    QWidget *AttestationPage = nullptr;
+    QWidget *RoomsPage = nullptr;
+    QWidget *UMKPage = nullptr;
+    QWidget *FilesPage = nullptr;
+    TAdvGlowButton *SaveAndWorkButton = nullptr;
+
+    // --- the main page
+    TcxDBTextEdit *EditTitle = nullptr;
+    TcxComboBox *EditCurriculum = nullptr;
+    TcxComboBox *EditCourse = nullptr;
+    QLabel *lblTrainingDirection = nullptr;
+    QPlainTextEdit *lbTrainingSpec = nullptr;
+    QPlainTextEdit *MilitaryProfession = nullptr;
+    QPlainTextEdit *lbMilitarySpec = nullptr;
+    TcxCheckListBox *ExtraPrograms = nullptr;
+    TcxComboBox *cbStatus = nullptr;
+    TcxDBLookupComboBox *cbAuthor = nullptr;
+    TcxDBLookupComboBox *cbEditor = nullptr;
+    QCheckBox *cbConfirm = nullptr;
+    TcxDBLookupComboBox *cbApprove = nullptr;
+    TcxRxDBDateEdit *DBDateEdit1 = nullptr;
+    QCheckBox *cbSign = nullptr;
+    TcxDBLookupComboBox *cbPeopleSign = nullptr;
+    TcxDBLookupComboBox *cbCahedra = nullptr;
+    TcxDBTextEdit *edtProtocol = nullptr;
+    TcxRxDBDateEdit *edtProtocolDate = nullptr;
+    QLineEdit *cxScan = nullptr;
+    QPushButton *sbScanUpload = nullptr;
+    QPushButton *sbScanDelete = nullptr;
+    QPushButton *sbScanDownload = nullptr;
+    QLabel *WhoChangeLabel = nullptr;
+    QFileDialog *OpenDialog = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+    // The person lists and the cathedras of the discipline.
+    std::unique_ptr<TqdmQuery> qryAuthor, qryEditor, qryApprove, qryPeopleSign, qryCathedra;
+
+    // --- the other pages' controls
+    TcxTreeList *reqGrid = nullptr;
+    QPlainTextEdit *ReqDetail = nullptr;
+    QSplitter *Splitter3 = nullptr;
+    QPushButton *AddReq = nullptr;
+    QPushButton *RemoveReq = nullptr;
+    QPushButton *AddCompReq = nullptr;
+    QPushButton *AddTemaReq = nullptr;
+    TcxTreeList *NextCourseGrid = nullptr;
+    TcxTreeList *CompetenceGrid = nullptr;
+    QPushButton *AddNextCourse = nullptr;
+    QPushButton *RemoveNextCourse = nullptr;
+    TcxTreeList *PlanGrid = nullptr;
+    TcxTreeList *ReqThemes = nullptr;
+    TcxTreeList *NextThemes = nullptr;
+    QPushButton *AddOrganizationButton = nullptr;
+    QPushButton *DeleteOrganizationButton = nullptr;
+    QPushButton *UpButton = nullptr;
+    QPushButton *DownButton = nullptr;
+    QPushButton *AddReqTema = nullptr;
+    QPushButton *RemoveReqTema = nullptr;
+    QPushButton *AddNextTema = nullptr;
+    QPushButton *RemoveNextTema = nullptr;
+    QPushButton *btnAddFilePlanner = nullptr;
+    QPushButton *btnDeleteFilePlanner = nullptr;
+    QPushButton *ImportButton = nullptr;
+    QPushButton *ExportButton = nullptr;
+    TxpFilesFrame *MethodFiles = nullptr;
+    TcxTreeList *BookGrid = nullptr;
+    TcxTreeList *ExtraBooks = nullptr;
+    QListWidget *AddBooks = nullptr;
+    QListWidget *Sites = nullptr;
+    QPushButton *AddBook1 = nullptr;
+    QPushButton *DeleteBook1 = nullptr;
+    QPushButton *AddExtra = nullptr;
+    QPushButton *DeleteExtra = nullptr;
+    QPushButton *AddBook2 = nullptr;
+    QPushButton *RemoveBook2 = nullptr;
+    QPushButton *AddBook3 = nullptr;
+    QPushButton *RemoveBook3 = nullptr;
+    TxpEditTree *TemaControlGrid = nullptr;
+    QTreeWidget *QuestionGrid = nullptr;
+    QPushButton *btnQuestionsCreate = nullptr;
+    QPushButton *btnQuestionsAdd = nullptr;
+    QPushButton *btnQuestionsDel = nullptr;
+    QPushButton *btnQuestionResultAdd = nullptr;
+    QPushButton *btnQuestionResultDel = nullptr;
+    TcxComboBox *cbAttestationTerms = nullptr;
+    QTreeWidget *vtQuestions = nullptr;
+    QTreeWidget *vtTasks = nullptr;
+    QPushButton *bAttestationQuestionAdd = nullptr;
+    QPushButton *bAttestationQuestionDelete = nullptr;
+    QPushButton *bAttestationQuestionUp = nullptr;
+    QPushButton *bAttestationQuestionDown = nullptr;
+    QPushButton *bAttestationTaskAdd = nullptr;
+    QPushButton *bAttestationTaskDelete = nullptr;
+    QPushButton *bAttestationTaskUp = nullptr;
+    QPushButton *bAttestationTaskDown = nullptr;
+    TcxTreeList *RoomGrid = nullptr;
+    TcxTreeList *ToolGrid = nullptr;
+    QPushButton *AddRoom = nullptr;
+    QPushButton *AdvGlowButton10 = nullptr;
+    QPushButton *AddTool = nullptr;
+    QPushButton *AdvGlowButton12 = nullptr;
+    QPlainTextEdit *UmkDescription = nullptr;
+    TxpFilesFrame *CourseFiles = nullptr;
+
+    // --- form state
+    qint32 CurriculumId = 0;
+    qint32 CourseId = 0;
+    qint32 QDemandId = 0;
+    qint32 MilProfId = 0;
+    // 0..4 from preparation_structure.education_level.
+    qint32 EducationLevel = 0;
+    // 1..5 for "2", "3", "3+", "3++", "4"; 0 for anything else.
+    qint32 GosGeneration = 0;
+    qint32 UmkId = 0;
+    QString ScanFolder;
+    QString ScanFileName;
+    bool ScanChanged = false;
+    // The local file chosen for the scan (the upload takes it).
+    QString ScanLocalFile;
+    qint32 RequiredCourseCount = 0;
+    qint32 CurrentAttestationTerm = 0;
+    // The column the book grids keep their sort value in.
+    int BookSortCol = -1;
+    int ExtraBookSortCol = -1;
+    qint32 TempKeyCounter = -1;
+    // Names of the controls whose data are not yet written.
+    QStringList ChangedControls;
+
+    static int MatchRecordPath(const QString &Path);
+    static int EducationLevelCode(const QVariant &StoredLevel);
+    static int GosGenerationCode(const QString &GenGos);
+    static QString PersonListSQL(qint32 StoredMid);
+    static const QString DefaultMaterialText;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void NewData() override;
+    void LoadData() override;
+    void SaveData() override;
+    void SetAccess() override;
+    bool ValidateData() override;
+    void SaveButtonClick() override;
+    void SaveAndWorkButtonClick();
+
+    // --- the page protocol
+    void LoadPage(QWidget *Page);
+    void SavePage(QWidget *Page);
+    void MarkControlChanged(QWidget *Control);
+    void UnmarkControlChanged(QWidget *Control);
+    bool IsControlChanged(QWidget *Control) const;
+    static int PageState(const QWidget *Page);
+    static void SetPageState(QWidget *Page, int State);
+    void PageControl1Change();
+    void PageControl1Changing(bool &AllowChange);
+    void ApplyReadOnlyToButtons();
+    void FormResize();
+    bool Splitter3CanResize(int NewSize) const;
+    void ImportButtonClick() {}
+    void ExportButtonClick() {}
+
+    // --- scan
+    void LoadAttestationTerms();
+    void UploadScan();
+    // The chosen scan file to the scan folder; false when refused or not sent.
+    bool UploadScanFile();
+    void DownloadScan();
+
+    // --- the main page's rules
+    void FillCurriculumCombo(bool Filter);
+    void EditCurriculumcxComboBoxPropertiesChange();
+    void EditCoursecxComboBoxPropertiesChange();
+    void LoadExtraPrograms();
+    void SaveExtraPrograms();
+    bool CheckActivePlans();
+    void cbStatusChange();
+    void cbConfirmChange();
+
+    // --- the pages of the other rules; a page not built yet reads and
+    // writes nothing
+    void LoadRequirements();
+    void SaveRequirements();
+    void LoadNextCourses();
+    void SaveNextCourses();
+    void LoadCompetenceGrid();
+    void SaveCompetenceGrid();
+    // True when the grid holds rows that have to be stored.
+    bool LoadPlanGrid(bool WithIndicator);
+    void SavePlanGrid();
+    void UpdateExamPeriodCaption();
+    void LoadReqThemes();
+    void LoadNextThemes();
+    void SaveThemeLinks();
+    void LoadBookLists();
+    void SaveBookLists();
+    void LoadThemeControl();
+    void SaveThemeControl();
+    void LoadEnrollQuestions();
+    void ApplyPendingEnrollChanges();
+    void LoadAttestationQuestions();
+    void LoadAttestationTasks();
+    void SaveAttestationQuestions();
+    void SaveAttestationTasks();
+    void cbAttestationTermsChange();
+    void LoadRoomLists();
+    void SaveRooms();
+    void SaveEquipment();
+    void LoadUmkDescription();
+    void SaveUmkDescription();
+
+protected:
+    void DoClose() override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void buildUi();
+    void buildMainPage();
+    void buildOtherPages();
+    void reopen(TqdmQuery *Query, const QString &SQL);
+    void setAttestationButtons(bool Enabled);
+    void setupFilesFrame(TxpFilesFrame *Frame, const QString &Folder, const QString &Filter);
+    void applyMaterialDefault();
+    void setMemoScrollBars();
+    void endTemaControlEdit();
+    void loadChangeLabel();
+    QString fieldText(const char *Name) const;
+
+    std::vector<TDataSource *> m_lookupSources;
+    QWidget *m_lastPage = nullptr;
+    // Shown in its main curriculum: the further curricula may be changed.
+    bool m_inMainCurriculum = true;
+    bool m_pageSwitching = false;
+};
+
+namespace xp {
+class TModuleRegistry;
+}
+void registerCurriculumCourseForms(xp::TModuleRegistry &Registry);

@@ -1,0 +1,33 @@
+// The loaders and savers of the pages whose contents are not built yet:
+// they read and write nothing and mark nothing, so the frame reports
+// nothing for those pages.
+#include "xpCurriculumCourseEditFormUnit.h"
+
+void TxpCurriculumCourseEditForm::LoadRequirements() {}
+void TxpCurriculumCourseEditForm::SaveRequirements() {}
+void TxpCurriculumCourseEditForm::LoadNextCourses() {}
+void TxpCurriculumCourseEditForm::SaveNextCourses() {}
+void TxpCurriculumCourseEditForm::LoadCompetenceGrid() {}
+void TxpCurriculumCourseEditForm::SaveCompetenceGrid() {}
+bool TxpCurriculumCourseEditForm::LoadPlanGrid(bool) { return false; }
+void TxpCurriculumCourseEditForm::SavePlanGrid() {}
+void TxpCurriculumCourseEditForm::UpdateExamPeriodCaption() {}
+void TxpCurriculumCourseEditForm::LoadReqThemes() {}
+void TxpCurriculumCourseEditForm::LoadNextThemes() {}
+void TxpCurriculumCourseEditForm::SaveThemeLinks() {}
+void TxpCurriculumCourseEditForm::LoadBookLists() {}
+void TxpCurriculumCourseEditForm::SaveBookLists() {}
+void TxpCurriculumCourseEditForm::LoadThemeControl() {}
+void TxpCurriculumCourseEditForm::SaveThemeControl() {}
+void TxpCurriculumCourseEditForm::LoadEnrollQuestions() {}
+void TxpCurriculumCourseEditForm::ApplyPendingEnrollChanges() {}
+void TxpCurriculumCourseEditForm::LoadAttestationQuestions() {}
+void TxpCurriculumCourseEditForm::LoadAttestationTasks() {}
+void TxpCurriculumCourseEditForm::SaveAttestationQuestions() {}
+void TxpCurriculumCourseEditForm::SaveAttestationTasks() {}
+void TxpCurriculumCourseEditForm::cbAttestationTermsChange() {}
+void TxpCurriculumCourseEditForm::LoadRoomLists() {}
+void TxpCurriculumCourseEditForm::SaveRooms() {}
+void TxpCurriculumCourseEditForm::SaveEquipment() {}
+void TxpCurriculumCourseEditForm::LoadUmkDescription() {}
+void TxpCurriculumCourseEditForm::SaveUmkDescription() {}
