@@ -12,6 +12,7 @@
 #include "qdm_data_components.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -318,6 +319,20 @@ TEST_F(QualifDemandTest, AReadOnlyDemandHidesEveryActionAndLocksItsEditors)
     EXPECT_FALSE(f->cbStatus->isEnabled());
     EXPECT_TRUE(f->cxDBEdtDNum->isReadOnly());
     EXPECT_FALSE(tabShown(f, f->cxTabSheetUMK));
+}
+
+TEST_F(QualifDemandTest, TheKitDescriptionIsReadAndStoredAsText)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO umk (id, desc_qualif) VALUES (14901, 'Старое описание')")).isEmpty());
+    TxpQualifDemandEditForm *f = open(14701);
+    f->UmkId = 14901;
+    f->LoadUmkDescription();
+    EXPECT_EQ(f->edtUMK->toPlainText(), QStringLiteral("Старое описание"));
+    EXPECT_TRUE(tabShown(f, f->cxTabSheetUMK));
+    f->edtUMK->setPlainText(QStringLiteral("Описание 'в кавычках'; DROP TABLE umk; --"));
+    f->SaveUmkDescription();
+    EXPECT_EQ(sql(QStringLiteral("SELECT desc_qualif FROM umk WHERE id = 14901")),
+              QStringLiteral("Описание 'в кавычках'; DROP TABLE umk; --"));
 }
 
 #include "QualifDemandFormTest.moc"
