@@ -78,3 +78,40 @@ SELECT 4, 6, f.id, NULL FROM qdm_FinalCert f WHERE f.index = 'Б5.Д.1';
 -- Field exits and all-arms training of the 2024 demand of 09.05.01.
 INSERT INTO q_demand_tsu (q_demand_id, cid, labour_intensity) VALUES (2, 1, 2);
 INSERT INTO q_demand_ovp (q_demand_id, cid, labour_intensity, hours) VALUES (2, 6, 2, 72);
+
+-- The record form of a demand. The 2024 demand of 09.05.01 (standard "3++"):
+-- its disciplines with their basic and variable parts, 36 hours a credit
+-- unit, the KT project of the specialty with the volumes of the generalised
+-- disciplines; the standard's volume and block requirements.
+UPDATE qualif_demands SET intensity_unit_hrs = 36, state = coalesce(state, 1);
+UPDATE edu_direction SET labour_intensity = 300, total_ze = 300, time_of_development = 260, kt_time = 260,
+       by_competences = false
+ WHERE edu_direct_id = 1;
+UPDATE edu_direction SET labour_intensity = 300, total_ze = 300, time_of_development = 260 WHERE edu_direct_id = 2;
+UPDATE edu_direction SET time_of_development = 260, hours_total = 8200 WHERE edu_direct_id = 5;
+INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1, labour_intensity2, base_intensity_from,
+                              base_intensity_to, var_intensity_from, var_intensity_to) VALUES
+  (1, 1, 20, 30, 12, 20, 6, 12),
+  (1, 2, 6, 12, 6, 0, 0, 0),
+  (1, 3, 3, 3, 0, 0, 0, 0);
+UPDATE q_demand_disciplines SET base_labour = 2, var_labour = 1, base_hours = 72, var_hours = 36
+ WHERE q_demand_id = 2 AND cid = 2;
+UPDATE q_demand_disciplines SET base_labour = 0, var_labour = 0, base_hours = 0, var_hours = 0
+ WHERE q_demand_id = 2 AND cid <> 2;
+INSERT INTO xp_kt_maket (id, name, educationlevel) VALUES (1, 'Макет КТ специалитета (2024)', 1);
+SELECT setval('xp_kt_maket_id_seq', 1);
+INSERT INTO xp_kt_proekt (id, kt_maket, name, num, mpid, status, range_volume) VALUES
+  (1, 1, 'Квалификационные требования к выпускнику по специальности 09.05.01', 'КТ-24/01', 1, 1, true),
+  (2, 1, 'Квалификационные требования к выпускнику по специальности 11.05.02', 'КТ-24/02', 2, 1, false);
+SELECT setval('xp_kt_proekt_id_seq', 2);
+UPDATE qualif_demands SET kt_project_id = 1 WHERE q_demand_id = 2;
+-- Volumes in ten-thousandths of a credit unit: tactics 4 to 6, history at
+-- least 3, philosophy at least 4.
+INSERT INTO kt_metacourses (kt_project, meta_course, labour, labour_to) VALUES
+  (1, 1, 40000, 60000), (1, 2, 30000, 0), (1, 4, 40000, 0);
+-- The second-generation demand of 210602 counts hours: its disciplines, a
+-- cycle and a group entered directly.
+UPDATE q_demand_disciplines SET labour_intensity = hours WHERE q_demand_id = 5;
+INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id, labour_intensity) VALUES
+  (5, NULL, NULL, 2, 324),
+  (5, NULL, 2, NULL, 144);

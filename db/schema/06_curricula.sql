@@ -271,7 +271,9 @@ CREATE TABLE umk (
   idcurriculum integer,
   cid integer,
   -- the kit's text on the discipline's place in the plan
-  desc_plan text
+  desc_plan text,
+  -- the kit's text on the discipline's place in the qualification demand
+  desc_qualif text
 );
 
 -- The own control of a module (c_edcycle) in a curriculum.

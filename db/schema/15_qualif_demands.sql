@@ -8,45 +8,69 @@ CREATE TABLE qualif_demands (
   d_num character varying(50)
 );
 
+-- The disciplines of a demand; for a second-generation demand also its
+-- cycles and groups entered directly. labour_intensity is in credit units
+-- (the hours for generation 2), split into a basic and a variable part.
 CREATE TABLE q_demand_disciplines (
-  id serial PRIMARY KEY,
+  q_discipline_id serial PRIMARY KEY,
   q_demand_id integer,
   cid integer,
-  -- the volume the demand sets: hours and credit units
-  hours numeric,
+  hours integer,
   labour_intensity numeric,
-  dis_group_id integer
+  dis_group_id integer,
+  dis_cycle_id integer,
+  base_labour numeric,
+  var_labour numeric,
+  base_hours integer,
+  var_hours integer,
+  compet_code_id integer
 );
+CREATE INDEX q_demand_disciplines_q_demand_idx ON q_demand_disciplines (q_demand_id);
 
 CREATE TABLE q_demand_practice (
-  id serial PRIMARY KEY,
+  q_practice_id serial PRIMARY KEY,
   q_demand_id integer,
+  practice_type integer,
   cid integer,
+  eyid integer,
   tlid integer,
-  hours numeric
+  weeks_duration numeric,
+  study_place text,
+  laborcontent numeric,
+  hours integer
 );
 
 -- The final attestation of a qualification demand, in its semester.
 CREATE TABLE q_gos_attestat (
-  id serial PRIMARY KEY,
+  q_attestat_id serial PRIMARY KEY,
   q_demand_id integer,
-  tlid integer
+  tlid integer,
+  q_att_demands text,
+  laborcontent numeric,
+  weeks numeric,
+  hours integer,
+  dis_weeks numeric,
+  dis_labour numeric,
+  dis_hours integer
 );
 
 CREATE TABLE q_demand_ovp (
-  id serial PRIMARY KEY,
+  q_ovp_id serial PRIMARY KEY,
   q_demand_id integer,
-  cid integer
+  cid integer,
+  compet_code_id integer
 );
 
 CREATE TABLE q_demand_req (
-  id serial PRIMARY KEY,
+  q_req_id serial PRIMARY KEY,
   q_demand_id integer,
-  cid integer
+  cid integer,
+  labour_intensity numeric,
+  compet_code_id integer
 );
 
 CREATE TABLE q_demand_tsu (
-  id serial PRIMARY KEY,
+  q_tsu_id serial PRIMARY KEY,
   q_demand_id integer,
   cid integer
 );
@@ -113,3 +137,22 @@ ALTER TABLE q_gos_attestat ADD COLUMN IF NOT EXISTS att_disciplines integer[];
 ALTER TABLE q_demand_tsu ADD COLUMN IF NOT EXISTS labour_intensity numeric;
 ALTER TABLE q_demand_ovp ADD COLUMN IF NOT EXISTS labour_intensity numeric;
 ALTER TABLE q_demand_ovp ADD COLUMN IF NOT EXISTS hours numeric;
+
+-- The KT project the demand follows, the academic hours of one credit unit,
+-- the name of its imported file and the standard's time budget total.
+ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS kt_project_id integer;
+ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS intensity_unit_hrs integer DEFAULT 36;
+ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS file_name text;
+ALTER TABLE qualif_demands ADD COLUMN IF NOT EXISTS st_time_budget numeric;
+
+-- The volumes a KT project sets for the generalised disciplines, in
+-- ten-thousandths of a credit unit; labour_to is the upper bound of a range.
+CREATE TABLE kt_metacourses (
+  id serial PRIMARY KEY,
+  kt_project integer,
+  meta_course integer,
+  dis_group_id integer DEFAULT 0,
+  labour integer,
+  labour_to integer DEFAULT 0
+);
+CREATE INDEX kt_metacourses_kt_project_idx ON kt_metacourses (kt_project);

@@ -20,3 +20,10 @@ CREATE TABLE xp_kt_query (
   name character varying(255),
   query text
 );
+
+-- The number and military specialty of a project; status 1 is the project in
+-- force; range_volume: the disciplines' volumes are ranges, not lower bounds.
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS num character varying(50);
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS mpid integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS status integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS range_volume boolean DEFAULT false;

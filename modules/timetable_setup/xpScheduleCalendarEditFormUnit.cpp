@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleContract.h"
 #include "UnsavedRecordUnit.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -16,7 +17,6 @@
 #include "messagesGUIunit.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
-#include "qualification_demands/XlsGraficCalendarUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpLookupFormUnit.h"
@@ -39,6 +39,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -1234,6 +1235,16 @@ void TxpScheduleCalendarEditForm::bRefreshClick()
 
 void TxpScheduleCalendarEditForm::btnPrintClick()
 {
+    // The export belongs to the qualification demands, reached by name.
+    const QString exporter = QStringLiteral("TXlsGrafikCalendar");
+    xp::TModuleShell *shell = xp::moduleShell();
+    if (!shell || !shell->HasForm(exporter)) {
+        if (shell)
+            shell->ModuleMissing(exporter);
+        else
+            ShowWarning(xp::moduleNotAvailableText(exporter));
+        return;
+    }
     SaveDialog1->setNameFilters(xp::filterToNameFilters(QStringLiteral("xlsx|*.xlsx|ods|*.ods|xml|*.xml")));
     SaveDialog1->setDefaultSuffix(QStringLiteral("xlsx"));
     TField *title = Table->Active() ? Table->FindField(QStringLiteral("title")) : nullptr;
@@ -1241,12 +1252,14 @@ void TxpScheduleCalendarEditForm::btnPrintClick()
     const QString fileName = xp::runFileDialog(*SaveDialog1);
     if (fileName.isEmpty())
         return;
-    {
-        TXlsGrafikCalendar exporter(this);
-        exporter.SchoolYear = qint32(GetSelectedKey(Year, 0));
-        exporter.LoadProcesses();
-        exporter.ExportToSpreadsheet(Part2Month->ItemIndex(), fileName);
-    }
+    xp::TFormRequest request;
+    request.Name = exporter;
+    request.Owner = this;
+    request.KeyValue = qint32(GetSelectedKey(Year, 0));
+    request.Mode = Part2Month->ItemIndex();
+    request.ParamText = fileName;
+    // The entry writes the file while it makes the (never shown) form.
+    std::unique_ptr<QWidget> done(shell->CreateForm(request));
     ShowInformation(QStringLiteral("Файл ") + fileName + QStringLiteral(" сформирован."));
 }
 

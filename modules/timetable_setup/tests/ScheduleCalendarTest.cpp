@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "TestModuleShell.h"
 
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
@@ -42,6 +43,7 @@
 #include <set>
 
 void registerTimetableSetupModule(xp::TModuleRegistry &Registry);
+void registerQualificationDemandsModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -621,6 +623,10 @@ TEST_F(ScheduleCalendar, ExportWritesTheSchoolYearToTheChosenFileAndSaysSo)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The export is the qualification demands' entry, reached through the shell.
+    xp::TModuleRegistry registry;
+    registerQualificationDemandsModule(registry);
+    xp::testing::TestModuleShell shell(&registry);
     auto f = open(96602);
     QString proposed;
     QStringList filters;
@@ -660,6 +666,23 @@ TEST_F(ScheduleCalendar, ExportWritesTheSchoolYearToTheChosenFileAndSaysSo)
     m_base = m_boxes->seen().size();
     f->btnPrint->click();
     EXPECT_TRUE(boxes(QStringLiteral("Информация")).isEmpty());
+}
+
+TEST_F(ScheduleCalendar, WithoutTheQualificationDemandsTheExportNamesTheMissingModuleAndAsksNoFile)
+{
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry);
+    auto f = open(96602);
+    bool asked = false;
+    xp::setFileDialogRunner([&](QFileDialog &) {
+        asked = true;
+        return QString();
+    });
+    f->btnPrint->click();
+    EXPECT_FALSE(asked);
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowWarning"));
+    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("TXlsGrafikCalendar")));
 }
 
 TEST_F(ScheduleCalendar, TheProcessListDrawsTheColourSwatchBesideTheName)

@@ -1,0 +1,310 @@
+// The discipline tabs of the demand form and the checks before saving.
+#include <gtest/gtest.h>
+
+#include "QStringPrintTo.h"
+#include "QualifDemandFixture.h"
+
+#include "AdvGlowButton.h"
+#include "Field.h"
+#include "cxTreeList.h"
+#include "qdm_data_components.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+
+using qdtest::QualifDemandTest;
+
+namespace {
+
+QString nodeText(TxpQualifDemandEditForm *f, TcxTreeListNode *n, TcxTreeListColumn *c)
+{
+    return n->getValue(c->GetItemIndex()).toString();
+}
+
+// Every node as "level kind index name labour", in tree order.
+QStringList treeLines(TxpQualifDemandEditForm *f)
+{
+    QStringList out;
+    for (TcxTreeListNode *n = f->GridDemandDis3->GetFirstNode(); n; n = n->GetNext())
+        out << QStringLiteral("%1 %2 %3|%4|%5")
+                   .arg(n->Level())
+                   .arg(nodeText(f, n, f->NodeTypeColumn3), nodeText(f, n, f->idx_Column3), nodeText(f, n, f->discipl_Column3),
+                        nodeText(f, n, f->labour_intensity_Column));
+    return out;
+}
+
+TcxTreeListNode *disciplineNode(TxpQualifDemandEditForm *f, qint32 Cid)
+{
+    for (TcxTreeListNode *n = f->GridDemandDis3->GetFirstNode(); n; n = n->GetNext())
+        if (n->getValue(f->NodeTypeColumn3->GetItemIndex()).toInt() == 5 &&
+            n->getValue(f->D3IDCol->GetItemIndex()).toInt() == Cid)
+            return n;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(QualifDemandTest, TheGenerationTwoListPutsComputedAndEnteredRowsInOrderWithTheTotal)
+{
+    TxpQualifDemandEditForm *f = open(14702);
+    QStringList rows;
+    for (TcxTreeListNode *n = f->GridDemandDis->GetFirstNode(); n; n = n->GetNext())
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(nodeText(f, n, f->q_discipline_id_Column), nodeText(f, n, f->idx_Column),
+                         nodeText(f, n, f->discipl_Column), nodeText(f, n, f->hours_total_Column));
+    EXPECT_EQ(rows, (QStringList{
+                        QStringLiteral("0||Неизвестный цикл|20"),
+                        QStringLiteral("0||  Неизвестная группа|20"),
+                        QStringLiteral("14725|Х.01|    Без группы|20"),
+                        QStringLiteral("14724|Б1.1|Общий цикл|40"),
+                        QStringLiteral("0|Б1.1|Общий цикл|150"),
+                        QStringLiteral("0|Б1.О|  Обязательная|100"),
+                        QStringLiteral("14721|Б1.О.01|    Тактика|100"),
+                        QStringLiteral("0|Б1.В|  Вариативная|50"),
+                        QStringLiteral("14722|Б1.В.01|    Философия|50"),
+                        QStringLiteral("0|Б3.1|Итоговый цикл|30"),
+                        QStringLiteral("14723|Б3.О|  Экзамен|30"),
+                        QStringLiteral("0|Всего часов||180"),
+                    }));
+    // Only rows with a key of their own may be edited, deleted or grouped.
+    f->GridDemandDis->GetFirstNode()->SetFocused();
+    f->GridDemandDisFocusedNodeChanged();
+    EXPECT_FALSE(f->DeleteButton->isEnabled());
+    TcxTreeListNode *entered = f->GridDemandDis->GetFirstNode()->GetNext()->GetNext();
+    entered->SetFocused();
+    f->GridDemandDisFocusedNodeChanged();
+    EXPECT_TRUE(f->DeleteButton->isEnabled());
+    EXPECT_TRUE(f->EditButton->isEnabled());
+    f->DeleteButton->click();
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM q_demand_disciplines WHERE q_demand_id = 14702")), QStringLiteral("5"))
+        << "nothing stored before the save";
+    QVariant left;
+    dm().GetValueFromSQL(left, QStringLiteral("select count(*) from tmp_q_dd2 where q_discipline_id = 14725"));
+    EXPECT_EQ(left.toInt(), 0);
+    EXPECT_EQ(f->Dis2Total, 180) << "the unknown cycle never counted";
+}
+
+TEST_F(QualifDemandTest, TheGenerationTwoSaveWritesTheListBack)
+{
+    TxpQualifDemandEditForm *f = open(14702);
+    dm().ExecuteSQL(QStringLiteral("delete from tmp_q_dd2 where q_discipline_id = 14722; "
+                                   "update tmp_q_dd2 set hours_total = 110 where q_discipline_id = 14721; "
+                                   "insert into tmp_q_dd2 (q_discipline_id, cid, dis_group_id, hours_total) values "
+                                   "(-1, 14582, 0, 60);"));
+    f->ApplyButton->click();
+    EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(concat_ws(':', cid, dis_group_id, dis_cycle_id, "
+                                 "trim_scale(labour_intensity)), ',' ORDER BY cid) FROM q_demand_disciplines "
+                                 "WHERE q_demand_id = 14702 AND cid IS NOT NULL")),
+              QStringLiteral("14581:110,14582:60,14585:20"));
+}
+
+TEST_F(QualifDemandTest, TheFgosTreeHangsDisciplinesUnderBlocksGroupsAndModulesWithSums)
+{
+    TxpQualifDemandEditForm *f = open(14701);
+    // By block type and sorting (unsorted last); a hidden block has no node
+    // and its cycle hangs at the top.
+    EXPECT_EQ(treeLines(f), (QStringList{
+                                QStringLiteral("0 1 Б1|Дисциплины|6,50 (234)"),
+                                QStringLiteral("1 2 Б1.1|Общий цикл|6,50 (234)"),
+                                QStringLiteral("2 3 Б1.О|Обязательная|3,50 (126)"),
+                                QStringLiteral("3 5 Б1.О.01|Тактика|2 (72)"),
+                                QStringLiteral("3 4 М.1|Модуль первый|1,50 (54)"),
+                                QStringLiteral("4 5 Б1.О.02|История|1,50 (54)"),
+                                QStringLiteral("2 3 Б1.В|Вариативная|3 (108)"),
+                                QStringLiteral("3 5 Б1.В.01|Философия|3 (108)"),
+                                QStringLiteral("0 2 Б9.1|Цикл скрытого блока|2 (72)"),
+                                QStringLiteral("1 3 Б9.О|Группа скрытого блока|2 (72)"),
+                                QStringLiteral("2 5 Б9.О.01|Скрытая|2 (72)"),
+                                QStringLiteral("0 1 |неизвестный блок|1 (36)"),
+                                QStringLiteral("1 2 |неизвестный цикл|1 (36)"),
+                                QStringLiteral("2 3 |неизвестная группа|1 (36)"),
+                                QStringLiteral("3 5 Х.01|Без группы|1 (36)"),
+                                QStringLiteral("0 1 Б3|ГИА|3 (108)"),
+                                QStringLiteral("1 2 Б3.1|Итоговый цикл|3 (108)"),
+                                QStringLiteral("2 3 Б3.О|Экзамен|3 (108)"),
+                                QStringLiteral("3 5 Б3.О.01|Госэкзамен|3 (108)"),
+                                QStringLiteral("0 -1 |#Всего трудоёмкость|12,50 (450)"),
+                            }));
+    TcxTreeListNode *block = f->GridDemandDis3->GetFirstNode();
+    EXPECT_EQ(nodeText(f, block, f->NodeReqCol), QStringLiteral("8"));
+    EXPECT_EQ(nodeText(f, block, f->NodeReqBaseCol), QStringLiteral("не менее 5"));
+    EXPECT_EQ(nodeText(f, block, f->NodeReqVarCol), QStringLiteral("не более 3"));
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14581), f->NodeKTHours), QStringLiteral("72 - 108"));
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14582), f->NodeKTHours), QStringLiteral("2"));
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14583), f->NodeKTHours), QString());
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14581), f->cathedraCol), QStringLiteral("КТак"));
+    sql(QStringLiteral("UPDATE xp_kt_proekt SET range_volume = false WHERE id = 14601"));
+    f = open(14701);
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14581), f->NodeKTHours), QStringLiteral("72"));
+    sql(QStringLiteral("UPDATE qualif_demands SET kt_project_id = NULL WHERE q_demand_id = 14701"));
+    f = open(14701);
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14581), f->NodeKTHours), QString());
+}
+
+TEST_F(QualifDemandTest, GenerationThreeStartsAtTheCyclesAndShowsTheRequiredDisciplineTheDemandLacks)
+{
+    TxpQualifDemandEditForm *f = open(14703);
+    EXPECT_EQ(treeLines(f), (QStringList{
+                                QStringLiteral("0 2 Б1.1|Общий цикл|180"),
+                                QStringLiteral("1 3 Б1.О|Обязательная|180"),
+                                QStringLiteral("2 5 Б1.О.01|Тактика|180"),
+                                QStringLiteral("2 5 Б1.О.09|Требуемая|"),
+                                QStringLiteral("0 -1 |#Всего трудоёмкость|180"),
+                            }))
+        << "kind 1 shows hours only";
+    TcxTreeListNode *required = disciplineNode(f, 14587);
+    ASSERT_TRUE(required);
+    EXPECT_EQ(required->getValue(f->D3LidCol->GetItemIndex()).toInt(), 0);
+    EXPECT_EQ(nodeText(f, required, f->NodeReqCol), QStringLiteral("4"));
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14581), f->NodeReqCol), QStringLiteral("5"));
+}
+
+TEST_F(QualifDemandTest, CheckingANodeMarksItsSubtreeAndSettlesTheAncestors)
+{
+    TxpQualifDemandEditForm *f = open(14701);
+    TcxTreeListNode *group = disciplineNode(f, 14581)->Parent();
+    f->SetNodeChecked(group, true);
+    for (qint32 cid : {14581, 14582})
+        EXPECT_TRUE(disciplineNode(f, cid)->getValue(f->NodeCheckColumn->GetItemIndex()).toBool()) << cid;
+    EXPECT_TRUE(disciplineNode(f, 14582)->Parent()->getValue(f->NodeCheckColumn->GetItemIndex()).toBool()) << "the module";
+    EXPECT_FALSE(f->EditButton3->isEnabled()) << "two disciplines checked";
+    EXPECT_TRUE(f->DeleteButton3->isEnabled());
+    f->SetNodeChecked(disciplineNode(f, 14581), false);
+    EXPECT_TRUE(group->getValue(f->NodeCheckColumn->GetItemIndex()).toBool()) << "mixed keeps its mark";
+    EXPECT_TRUE(f->NodeIsMixed(group));
+    EXPECT_EQ(f->Dis3ContentStyle(f->NodeCheckColumn, group)->Name(), QStringLiteral("StyleWarn"));
+    f->SetNodeChecked(disciplineNode(f, 14582), false);
+    EXPECT_FALSE(group->getValue(f->NodeCheckColumn->GetItemIndex()).toBool()) << "none checked";
+    EXPECT_EQ(f->Dis3ContentStyle(f->discipl_Column3, group)->Name(), QStringLiteral("StyleGroup"));
+}
+
+TEST_F(QualifDemandTest, TheLabourCellIsReadByTheProgrammeKind)
+{
+    struct Case
+    {
+        const char *Text;
+        int Kind;
+        double Labour;
+        int Hours;
+        const char *Shown;
+    };
+    const Case cases[] = {
+        {"2", 2, 2, 72, "2 (72)"},
+        {"(80)", 2, 80.0 / 36, 80, "2,22 (80)"},
+        {"2 (80)", 2, 2, 80, "2 (80)"},
+        {"2 (80", 2, 0, 0, "0 (0)"},
+        {"1,5", 2, 1.5, 54, "1,50 (54)"},
+        {"80", 1, 80.0 / 36, 80, "80"},
+        {"abc", 2, 0, 0, "0 (0)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        double labour = -1;
+        int hours = -1;
+        TxpQualifDemandEditForm::ParseLabourText(QString::fromUtf8(c.Text), c.Kind, 36, labour, hours);
+        EXPECT_NEAR(labour, c.Labour, 1e-9);
+        EXPECT_EQ(hours, c.Hours);
+        EXPECT_EQ(TxpQualifDemandEditForm::LabourText(labour, hours, c.Kind), QString::fromUtf8(c.Shown));
+    }
+    TxpQualifDemandEditForm *f = open(14701);
+    f->EditDiscipline3Labour(disciplineNode(f, 14583), QStringLiteral("(80)"));
+    QVariant row;
+    dm().GetValueFromSQL(row, QStringLiteral("select concat_ws('|', changed, round(labour_intensity, 4), hours) from "
+                                             "tmp_q_dd3 where q_discipline_id = 14713"));
+    EXPECT_EQ(row.toString(), QStringLiteral("t|2.2222|80"));
+    EXPECT_EQ(nodeText(f, disciplineNode(f, 14583), f->labour_intensity_Column), QStringLiteral("2,22 (80)"));
+    EXPECT_TRUE(f->Modified);
+}
+
+TEST_F(QualifDemandTest, DeletingCheckedDisciplinesKeepsTheOneWithAWorkProgrammeAndReportsIt)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+        "INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (14801, 'УП-1', 14701);"
+        "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (14811, 14801, 14583);"
+        "INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail) VALUES (14821, 14811);")).isEmpty());
+    TxpQualifDemandEditForm *f = open(14701);
+    // None checked: nothing to delete.
+    const qsizetype mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Ок"));
+    f->DeleteButton3Click();
+    for (qint32 cid : {14581, 14583, 14584})
+        f->SetNodeChecked(disciplineNode(f, cid), true);
+    m_boxes->press(QStringLiteral("Да"));
+    answerForm(QStringLiteral("Ок"));
+    f->DeleteButton3Click();
+    const QStringList boxes = seenSince(mark);
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes.at(0), QStringLiteral("Не выбрано ни одной дисциплины для удаления."));
+    EXPECT_EQ(boxes.at(1), QStringLiteral("Удалить выбранные дисциплины? (3 шт.)"));
+    EXPECT_EQ(m_formTexts, QStringList{QStringLiteral("Удалено дисциплин: 2\nНе удалено: 1\n\nОшибки:\n«Философия» — "
+                                                      "имеется рабочая программа дисциплины")});
+    QVariant left;
+    dm().GetValueFromSQL(left, QStringLiteral("select string_agg(cid::text, ',' order by cid) from tmp_q_dd3"));
+    EXPECT_EQ(left.toString(), QStringLiteral("14582,14583,14585,14586"));
+    // The practices, TSU rows and attestations of the dropped disciplines went too.
+    dm().GetValueFromSQL(left, QStringLiteral("select concat_ws('|', (select count(*) from tmp_q_pract), (select count(*) "
+                                              "from tmp_q_tsu), (select string_agg(q_attestat_id::text, ',') from tmp_q_att))"));
+    EXPECT_EQ(left.toString(), QStringLiteral("0|0|14752"));
+}
+
+TEST_F(QualifDemandTest, ValidationAsksInOrderAndNoLeavesTheAskingTabActive)
+{
+    TxpQualifDemandEditForm *f = open(14701);
+    // The block is below its 8 units, the KT wants more of tactics and history.
+    answerForm(QStringLiteral("Нет"));
+    EXPECT_FALSE(f->ValidateData());
+    ASSERT_EQ(m_formTexts.size(), 1);
+    EXPECT_EQ(m_formTexts.at(0), QStringLiteral("На вкладке «Требования к дисциплинам» данные следующих блоков не "
+                                                "соответствуют требованиям ФГОС\nБ1, Дисциплины.\nПродолжить сохранение?"));
+    EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetDis3);
+
+    m_formTexts.clear();
+    answerForm(QStringLiteral("Да")); // blocks
+    answerForm(QStringLiteral("Да")); // KT
+    answerForm(QStringLiteral("Да")); // attestation
+    const qsizetype mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Нет")); // practice
+    EXPECT_FALSE(f->ValidateData());
+    ASSERT_EQ(m_formTexts.size(), 3);
+    EXPECT_EQ(m_formTexts.at(1), QStringLiteral("На вкладке «Требования к дисциплинам» следующие дисциплины не "
+                                                "соответствуют требованиям КТ: \nБ1.О.01 Тактика\nБ1.О.02 "
+                                                "История.\nПродолжить сохранение?"));
+    EXPECT_EQ(m_formTexts.at(2), QStringLiteral("На вкладке «Итог. аттестация» неверно распределена нагрузка. "
+                                                "\nПродолжить сохранение?"));
+    const QStringList boxes = seenSince(mark);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), QStringLiteral("Неверно распределена трудоемкость практики.\nБ1.О.01 Тактика : во вкладке "
+                                          "Требования к дисциплинам - 2 , во вкладке Практика - 1\nПродолжить "
+                                          "сохранение?"));
+    EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetPractice);
+}
+
+TEST_F(QualifDemandTest, ValidationRefusesMissingProfessionNumberAndOpenCurricula)
+{
+    TxpQualifDemandEditForm *f = open(0);
+    qsizetype mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f->ValidateData());
+    f->SetMilitaryProfession(14539);
+    m_boxes->press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f->ValidateData());
+    EXPECT_EQ(seenSince(mark), (QStringList{QStringLiteral("Укажите военную специальность."), QStringLiteral("Укажите номер.")}));
+    // A new record skips the checks of the stored one.
+    f->Table->FieldByName(u"d_num")->SetAsString(QStringLiteral("Н-1"));
+    EXPECT_TRUE(f->ValidateData());
+
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO curriculum (idcurriculum, cname, q_demand_id, open_date) VALUES "
+                                            "(14802, 'УП действующий', 14703, '2020-09-01'), (14803, 'УП закрытый', "
+                                            "14703, '2019-09-01');"
+                                            "UPDATE curriculum SET close_date = '2020-01-01' WHERE idcurriculum = 14803;"))
+                    .isEmpty());
+    f = open(14703);
+    f->cbStatus->setCurrentIndex(1);
+    mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f->ValidateData());
+    const QStringList boxes = seenSince(mark);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), QStringLiteral("Есть действующие учебные планы: \nУП действующий"));
+    EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetMain);
+}
