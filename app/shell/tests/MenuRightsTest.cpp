@@ -332,7 +332,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TObjectsTFOLookForm"),
                            QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TStreamJournalForm"),
                            QStringLiteral("TStudentTestResultForm"),
-                           QStringLiteral("TTemaEditForm"),
+                           QStringLiteral("TTemaEditForm"), QStringLiteral("TXlsGrafikCalendar"),
                            QStringLiteral("TxpAbsentTypeLookForm"),
                            QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpCathedrasAttScheduleForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),

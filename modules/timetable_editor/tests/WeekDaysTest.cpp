@@ -149,10 +149,11 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(Boxes.pending(), 0);
     }
-    // Queues on Boxes one dispatcher per Script entry: "list" closes a result
-    // list, "form" notes the caption and text of the window into m_form and
-    // closes it, any other entry presses that button of a message box. Busy
-    // windows go by. The windows met go into m_seen ("title: text").
+    // Queues on Boxes one dispatcher per Script entry: "pick" hands the window
+    // to m_pick, "list" closes a result list, "form" notes the caption and text
+    // of the window into m_form and closes it, any other entry presses that
+    // button of a message box. Busy windows go by. The windows met go into
+    // m_seen ("title: text").
     void answer(ModalDriver &Boxes, const QStringList &Script)
     {
         m_script = Script;
@@ -161,11 +162,16 @@ protected:
         m_formSeen.clear();
         m_act = [this, &Boxes](QWidget *w) {
             const xp::testing::ModalSeen d = ModalDriver::describe(w);
-            if (d.title.startsWith(QStringLiteral("Загрузка"))) {
+            // A busy window shows only while its work runs, so it may be met or not.
+            if (d.title.startsWith(QStringLiteral("Загрузка")) || w->inherits("TxpFindIndicatorForm")) {
                 Boxes.then(m_act);
                 return;
             }
             const QString step = m_script.value(m_next++);
+            if (step == QStringLiteral("pick")) {
+                m_pick(w);
+                return;
+            }
             m_seen << d.title + QStringLiteral(": ") + QString(d.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             if (step == QStringLiteral("form")) {
                 const auto *memo = w->findChild<QPlainTextEdit *>();
@@ -183,6 +189,8 @@ protected:
     QStringList m_script, m_seen, m_formSeen;
     qsizetype m_next = 0;
     std::function<void(QWidget *)> m_act;
+    // The step "pick" of a script.
+    std::function<void(QWidget *)> m_pick;
     QString variantOf(qint32 Week) { return scalar(QStringLiteral("select coalesce(sh_var_id::text, 'null') from qdm_weeks where week_id = %1").arg(Week)); }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
@@ -521,15 +529,14 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
             f.DataGrid->setMarked(recordOf(w), true);
         ModalDriver boxes;
         QString pickerTitle;
-        boxes.leaveOpen(); // the busy window of the picker's list
-        boxes.then([&](QWidget *w) {
+        m_pick = [&](QWidget *w) {
             auto *p = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(p) << ModalDriver::describe(w).className.toStdString();
             pickerTitle = p->windowTitle();
             p->MarkKeys(c.variants);
             xp::testing::clickButton(p, QStringLiteral("Выбрать"));
-        });
-        answer(boxes, c.checks + QStringList{QStringLiteral("form")});
+        };
+        answer(boxes, QStringList{QStringLiteral("pick")} + c.checks + QStringList{QStringLiteral("form")});
         f.SelectVarBtnClick();
         settle(boxes);
         ASSERT_EQ(m_formSeen.size(), 2);
