@@ -5,6 +5,7 @@
 #include "TEGEPassGradeLookForm.h"
 #include "TxpReceivePlan2Form.h"
 #include "TxpReceivePlanForm.h"
+#include "xpApplicantEditFormUnit.h"
 
 #include <exception>
 
@@ -38,4 +39,5 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TEGEPassGradeLookForm"), grades);
     Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
+    Registry.RegisterRecordForm<TxpApplicantEditForm>(QStringLiteral("xp_Applicant"));
 }
