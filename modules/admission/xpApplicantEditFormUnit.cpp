@@ -1150,7 +1150,8 @@ void TxpApplicantEditForm::chbAllFacultiesChange()
 
 void TxpApplicantEditForm::edGroupNoChange()
 {
-    if (!TrackChanges || Closing || !edNo->text().trimmed().isEmpty() || !isEditingRow())
+    // Only a group the user types is numbered here; the save numbers its own.
+    if (!TrackChanges || Closing || IsUpdating() || !edNo->text().trimmed().isEmpty() || !isEditingRow())
         return;
     const int next = xp::sqlInt(xp::format(
         QStringLiteral("select coalesce( (select max(in_group_nr)+1 from xp_applicant a  join preparation_structure ps on "
