@@ -898,8 +898,7 @@ TEST_F(CalendarBooks, HolidayChecksRunInOrder)
 
 TEST_F(CalendarBooks, HolidaySavesNullsForNoTransferDateAndForEveryCountry)
 {
-    sql(QStringLiteral("insert into xp_countries (idcountry, name) values (2, 'Беларусь'), (1, 'Россия') "
-                       "on conflict (idcountry) do nothing;"
+    sql(QStringLiteral("insert into xp_countries (idcountry, name) values (2, 'Беларусь'), (1, 'Россия');"
                        "insert into holidays (hid, name, date, fromdate) values (101, 'Новый год', '2031-01-01', null), "
                        "(102, 'Старый перенос', '2030-01-07', '1999-12-31');"));
     struct Case
