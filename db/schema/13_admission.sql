@@ -338,3 +338,44 @@ CREATE TABLE applicant_failure (
   failure_id integer NOT NULL
 );
 CREATE INDEX applicant_failure_xp_app_idx ON applicant_failure (xp_app);
+
+-- The officers' selection grades of an applicant by row tag (-1 to -4 the
+-- theoretical, -11 to -14 the practical part of the complex tactical task).
+CREATE TABLE xp_applicant_HS_grades (
+  id serial PRIMARY KEY,
+  xp_key integer NOT NULL,
+  tag integer NOT NULL,
+  grade integer
+);
+CREATE INDEX xp_applicant_hs_grades_xp_key_idx ON xp_applicant_HS_grades (xp_key);
+
+-- The foreign languages of an applicant (mid holds xp_applicant.xp_key).
+CREATE TABLE xp_applicant_file_lang (
+  xp_pf_l_id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  course_name character varying(255)
+);
+CREATE INDEX xp_applicant_file_lang_mid_idx ON xp_applicant_file_lang (mid);
+
+-- The privileges of an applicant or of a member of the family.
+CREATE TABLE xp_applicant_file_privilege (
+  xp_pf_pp serial PRIMARY KEY,
+  mid integer NOT NULL,
+  PrivilegeCode character varying(20),
+  PrivilegeName character varying(500),
+  Privilege_xp_fm_id integer,
+  Privilege_family character varying(255),
+  Additional character varying(255)
+);
+CREATE INDEX xp_applicant_file_privilege_mid_idx ON xp_applicant_file_privilege (mid);
+
+-- The family of an applicant, as the privilege dialog lists it.
+CREATE TABLE xp_applicant_file_family (
+  xp_fm_id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  RelationShip character varying(100),
+  LastName character varying(255),
+  FirstName character varying(255),
+  Patronymic character varying(255)
+);
+CREATE INDEX xp_applicant_file_family_mid_idx ON xp_applicant_file_family (mid);

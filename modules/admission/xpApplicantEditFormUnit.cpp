@@ -1,8 +1,12 @@
 #include "xpApplicantEditFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "AdvantageSelectUnit.h"
+#include "cxCheckComboBox.h"
+#include "personnel/xpLanguageEditFormUnit.h"
 #include "Clock.h"
 #include "FloatText.h"
+#include "TextUtils.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -18,6 +22,9 @@
 #include <QBuffer>
 #include <QEvent>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -250,6 +257,8 @@ void TxpApplicantEditForm::buildUi()
         return d;
     };
 
+    m_mainContent = main;
+    main->setMinimumHeight(1400);
     auto *g = new QFormLayout(main);
     LastNameEdit = textEdit(main, "LastNameEdit", "Child_LastName", 500);
     g->addRow(QStringLiteral("Фамилия"), LastNameEdit);
@@ -328,23 +337,85 @@ void TxpApplicantEditForm::buildUi()
     edINN->setObjectName(QStringLiteral("edINN"));
     edINN->setMaxLength(12);
     g->addRow(QStringLiteral("ИНН"), edINN);
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray name = QStringLiteral("EGEDisc%1_cxDBLookupComboBox").arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1();
-        const QByteArray field = QStringLiteral("f_courses_child_mark_%1").arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1();
-        EGEDisc[size_t(i)] = lookup(main, name.constData(), field.constData(), qryCourses[size_t(i)].get(), "cid", "title");
-        EGEDisc[size_t(i)]->SetReadOnly(true);
-        g->addRow(QStringLiteral("Дисциплина № %1").arg(i + 1), EGEDisc[size_t(i)]);
+    // The state-exam block.
+    cbShowEGE = new TcxCheckBox(main);
+    cbShowEGE->setObjectName(QStringLiteral("cbShowEGE"));
+    cbShowEGE->setText(QStringLiteral("Результаты ЕГЭ"));
+    cbShowEGE->setChecked(true);
+    g->addRow(QString(), cbShowEGE);
+    pnlEGE = new QFrame(main);
+    pnlEGE->setObjectName(QStringLiteral("pnlEGE"));
+    pnlEGE->setFixedHeight(302);
+    auto *eg = new QGridLayout(pnlEGE);
+    const char *gradeFields[] = {"Child_Mark_Russ", "Child_Mark_Math", "child_mark_info", "child_mark_hist",
+                                 "child_mark_phys", "child_mark_geog", "child_mark_disc_01", "child_mark_disc_02",
+                                 "child_mark_disc_03", "child_mark_disc_04"};
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray name = QByteArray("edMark_") + gradeFields[i];
+        GradeEdits[size_t(i)] = textEdit(pnlEGE, name.constData(), gradeFields[i], 3);
+        eg->addWidget(new QLabel(GradeCaptions().at(i), pnlEGE), i, 0);
+        eg->addWidget(GradeEdits[size_t(i)], i, 1);
+        if (i >= 6) {
+            const int slot = i - 6;
+            const QByteArray lname = QStringLiteral("EGEDisc%1_cxDBLookupComboBox").arg(slot + 1, 2, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray field = QStringLiteral("f_courses_child_mark_%1").arg(slot + 1, 2, 10, QLatin1Char('0')).toLatin1();
+            EGEDisc[size_t(slot)] =
+                lookup(pnlEGE, lname.constData(), field.constData(), qryCourses[size_t(slot)].get(), "cid", "title");
+            EGEDisc[size_t(slot)]->SetReadOnly(true);
+            EGEDisc[size_t(slot)]->setProperty("Tag", 0);
+            eg->addWidget(EGEDisc[size_t(slot)], i, 2);
+        }
     }
-    lblIndividualProgress = new QLabel(QStringLiteral("Баллы за индивидуальные достижения"), main);
+    lblIndividualProgress = new QLabel(QStringLiteral("Баллы за индивидуальные достижения"), pnlEGE);
     lblIndividualProgress->setObjectName(QStringLiteral("lblIndividualProgress"));
-    edIndividualProgress = textEdit(main, "edIndividualProgress", "child_mark_individual_progress", 2);
-    g->addRow(lblIndividualProgress, edIndividualProgress);
-    lblGradeAvg = new QLabel(QStringLiteral("Средний балл"), main);
+    edIndividualProgress = textEdit(pnlEGE, "cxDBTextEditIndividualProgress", "child_mark_individual_progress", 2);
+    edIndividualProgress->installEventFilter(this);
+    eg->addWidget(lblIndividualProgress, 10, 0);
+    eg->addWidget(edIndividualProgress, 10, 1);
+    lblGradeAvg = new QLabel(QStringLiteral("Средний балл"), pnlEGE);
     lblGradeAvg->setObjectName(QStringLiteral("lblGradeAvg"));
     // Unbound: the text is converted on save.
-    edGradeAvg = new TcxDBTextEdit(main);
+    edGradeAvg = new TcxDBTextEdit(pnlEGE);
     edGradeAvg->setObjectName(QStringLiteral("edGradeAvg"));
-    g->addRow(lblGradeAvg, edGradeAvg);
+    eg->addWidget(lblGradeAvg, 11, 0);
+    eg->addWidget(edGradeAvg, 11, 1);
+    g->addRow(pnlEGE);
+    edBody = textEdit(main, "edBody", "Body", 255);
+    g->addRow(QStringLiteral("Дополнительная информация (примечание о ЕГЭ)"), edBody);
+    edRFIDID = textEdit(main, "edRFIDID", "RFIDID", 50);
+    g->addRow(QStringLiteral("ПЭК"), edRFIDID);
+    // The officers' selection.
+    cbShowOfficerGrades = new TcxCheckBox(main);
+    cbShowOfficerGrades->setObjectName(QStringLiteral("cbShowOfficerGrades"));
+    cbShowOfficerGrades->setText(QStringLiteral("Профессиональный отбор кандидатов из числа офицеров"));
+    g->addRow(QString(), cbShowOfficerGrades);
+    pnlOfficerGrades = new QFrame(main);
+    pnlOfficerGrades->setObjectName(QStringLiteral("pnlOfficerGrades"));
+    pnlOfficerGrades->setFixedHeight(21);
+    auto *op = new QVBoxLayout(pnlOfficerGrades);
+    op->setContentsMargins(0, 0, 0, 0);
+    gbOfficerGrades = new QGroupBox(pnlOfficerGrades);
+    gbOfficerGrades->setObjectName(QStringLiteral("gbOfficerGrades"));
+    gbOfficerGrades->setFixedHeight(21);
+    op->addWidget(gbOfficerGrades);
+    auto *og = new QGridLayout(gbOfficerGrades);
+    for (int i = 0; i < 8; ++i) {
+        TOfficerRow &r = OfficerRows[size_t(i)];
+        r.Tag = i < 4 ? -(i + 1) : -(11 + i - 4);
+        r.Combo = combo(gbOfficerGrades, QStringLiteral("cbHSCourseTeor%1").arg(i + 1).toLatin1().constData());
+        r.Combo->setProperty("Tag", r.Tag);
+        r.Combo->setEnabled(false);
+        r.Spin = new TcxSpinEdit(gbOfficerGrades);
+        r.Spin->setObjectName(i < 4 ? QStringLiteral("edtHSCourseTeor%1").arg(i + 1)
+                                    : QStringLiteral("edtHSCoursePract%1").arg(i - 3));
+        r.Spin->setProperty("Tag", r.Tag);
+        r.Spin->setEnabled(false);
+        og->addWidget(r.Combo, i, 0);
+        og->addWidget(r.Spin, i, 1);
+        connect(r.Spin, qOverload<int>(&QSpinBox::valueChanged), this,
+                [this] { Guard(QStringLiteral("edtHSCourseTeor1Change"), [this] { edtHSCourseTeor1Change(); }); });
+    }
+    g->addRow(pnlOfficerGrades);
     Photo = new TcxDBImage(main);
     Photo->setObjectName(QStringLiteral("Photo"));
     Photo->SetDataSource(DataSource);
@@ -377,9 +448,45 @@ void TxpApplicantEditForm::buildUi()
     e->addRow(QStringLiteral("Право поступления вне конкурса"), edtRightToEnter);
     edtAdvantageToEnter =
         lookup(tsEnter, "edtAdvantageToEnter", "advantage_to_enter", qryAdvantageToEnter.get(), "id", "name");
-    e->addRow(QStringLiteral("Преимущественное право поступления"), edtAdvantageToEnter);
+    {
+        auto *w = new QWidget(tsEnter);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(edtAdvantageToEnter, 1);
+        sbAdvantageSelect = new TAdvGlowButton(w);
+        sbAdvantageSelect->setObjectName(QStringLiteral("sbAdvantageSelect"));
+        sbAdvantageSelect->setText(QStringLiteral("..."));
+        sbAdvantageSelect->setAutoDefault(false);
+        h->addWidget(sbAdvantageSelect);
+        e->addRow(QStringLiteral("Преимущественное право поступления"), w);
+    }
     chbIsStudent = dbCheck(tsEnter, "chbIsStudent", "IsStudent", QStringLiteral("Зачислен"), true);
     e->addRow(QString(), chbIsStudent);
+    auto shownOnly = [&](const char *Name, const char *Field, const QString &Caption) {
+        auto *t = textEdit(tsEnter, Name, Field, 0);
+        t->SetReadOnly(true);
+        e->addRow(Caption, t);
+        return t;
+    };
+    edVVK = shownOnly("edVVK", "vvk", QStringLiteral("Военно-врачебная комиссия"));
+    edPhisPod = shownOnly("edPhisPod", "phis_pod", QStringLiteral("Физ. подготовка"));
+    edGPP = shownOnly("edGPP", "gpp", QStringLiteral("Группа проф. пригодности"));
+    edProfRes = textEdit(tsEnter, "edProfRes", "prof_res", 6);
+    e->addRow(QStringLiteral("Результат проф. отбора"), edProfRes);
+    lblTheoreticalPart = new QLabel(QStringLiteral("Компл. такт. задание (теор. часть)"), tsEnter);
+    RxSpinEdit1 = new TcxSpinEdit(tsEnter);
+    RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
+    RxSpinEdit1->setRange(0, 100000);
+    e->addRow(lblTheoreticalPart, RxSpinEdit1);
+    lblPracticalPart = new QLabel(QStringLiteral("Компл. такт. задание (практ. часть)"), tsEnter);
+    RxSpinEdit10 = new TcxSpinEdit(tsEnter);
+    RxSpinEdit10->setObjectName(QStringLiteral("RxSpinEdit10"));
+    RxSpinEdit10->setRange(0, 100000);
+    e->addRow(lblPracticalPart, RxSpinEdit10);
+    for (const char *n : {"EnterTest1Grade", "EnterTest2Grade", "EnterTest3Grade"}) {
+        auto *t = textEdit(tsEnter, n, n, 6);
+        t->setVisible(false);
+    }
 
     // Education page: the institution, the service years, the scans.
     auto *ed = new QFormLayout(tsEducation);
@@ -392,6 +499,20 @@ void TxpApplicantEditForm::buildUi()
     ed->addRow(QStringLiteral("Офицер с"), officer_level_year_from);
     army_year_from = dbCombo(tsEducation, "army_year_from", "army_year_from", years, false);
     ed->addRow(QStringLiteral("В армии с"), army_year_from);
+    {
+        auto *w = new QWidget(tsEducation);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        cxCheckComboLanguages = new TcxCheckComboBox(w);
+        cxCheckComboLanguages->setObjectName(QStringLiteral("cxCheckComboLanguages"));
+        h->addWidget(cxCheckComboLanguages, 1);
+        LangAddButton = new TAdvGlowButton(w);
+        LangAddButton->setObjectName(QStringLiteral("LangAddButton"));
+        LangAddButton->setText(QStringLiteral("Добавить"));
+        LangAddButton->setAutoDefault(false);
+        h->addWidget(LangAddButton);
+        ed->addRow(QStringLiteral("Иностранные языки"), w);
+    }
     cbScanSize = combo(tsEducation, "cbScanSize");
     ed->addRow(QStringLiteral("Масштаб"), cbScanSize);
 
@@ -434,6 +555,22 @@ void TxpApplicantEditForm::buildUi()
     connect(chbAllFaculties, &QCheckBox::stateChanged, this,
             guarded("chbAllFacultiesChange", [this] { chbAllFacultiesChange(); }));
     connect(edGroupNo, &QComboBox::editTextChanged, this, guarded("edGroupNoChange", [this] { edGroupNoChange(); }));
+    connect(edIndividualProgress, &QLineEdit::textChanged, this,
+            guarded("cxDBTextEditIndividualProgressPropertiesChange",
+                    [this] { cxDBTextEditIndividualProgressPropertiesChange(); }));
+    connect(cbShowEGE, &QCheckBox::stateChanged, this, guarded("cbShowEGEChange", [this] { cbShowEGEChange(); }));
+    connect(cbShowOfficerGrades, &QCheckBox::stateChanged, this,
+            guarded("cbShowOfficerGradesChange", [this] { cbShowOfficerGradesChange(); }));
+    connect(cbPreparationLevel, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            guarded("cbPreparationLevelcxComboBoxPropertiesChange",
+                    [this] { cbPreparationLevelcxComboBoxPropertiesChange(); }));
+    connect(sbAdvantageSelect, &QPushButton::clicked, this,
+            guarded("sbAdvantageSelectClick", [this] { sbAdvantageSelectClick(); }));
+    connect(LangAddButton, &QPushButton::clicked, this, guarded("LangAddButtonClick", [this] { LangAddButtonClick(); }));
+    // The slots follow their fields, whoever sets them.
+    connect(DataSource, &TDataSource::dataChange, this, [this](TField *F) {
+        Guard(QStringLiteral("DataSourceDataChange"), [this, F] { dataFieldChanged(F); });
+    });
     resize(820, 680);
 }
 
@@ -560,14 +697,16 @@ void TxpApplicantEditForm::FormShow()
         openLookup(*qryAdvantageToEnter, xp::format(m_advantageSQL, {advantage, -advantage}));
     }
     // 5.-6.
+    cxCheckComboLanguages->setEnabled(!Table->ReadOnly);
+    LangAddButton->setEnabled(!Table->ReadOnly);
     btGetDataFromCard->setEnabled(!Table->ReadOnly);
     const int level = xp::sqlInt(
         xp::format(QStringLiteral("select preparation_level from preparation_structure where ps_id = %d"),
                    {rowInt("edu_program")}),
         -1);
-    const QSignalBlocker block(cbPreparationLevel);
     if (level < 0 || !SelectComboByKey(cbPreparationLevel, level))
         cbPreparationLevel->setCurrentIndex(-1);
+    cbPreparationLevelcxComboBoxPropertiesChange();
 }
 
 void TxpApplicantEditForm::SetAccess()
@@ -721,6 +860,10 @@ void TxpApplicantEditForm::LoadData()
                             ? QString()
                             : xp::floatToStrF(field("grade_avg")->AsFloat(), xp::TFloatFormat::ffFixed, 3, 2));
     // 7.
+    FillOfficerDisciplineLists();
+    ResetOfficerTotals();
+    ApplyOfficerDisciplines(rowInt("studyyear"), Table->FieldByName(u"MilitaryProfession")->AsVariant());
+    LoadOfficerGrades();
     {
         const QSignalBlocker block(cbMilSpec);
         SelectComboByKey(cbMilSpec, RememberedKey(cbMilProf));
@@ -845,6 +988,10 @@ void TxpApplicantEditForm::SaveData()
         else
             field("pers_file_nr")->SetAsString(number);
     }
+    // 4. An empty grade is no grade.
+    for (TcxDBTextEdit *e : GradeEdits)
+        if (e->text().trimmed().isEmpty())
+            field(e->DataField().toLatin1().constData())->Clear();
     // 5. The programme from the choice lists.
     auto setKey = [&](const char *Name, qint64 Key) { field(Name)->SetAsLargeInt(Key); };
     setKey("faculty", RememberedKey(cbFaculty));
@@ -1136,6 +1283,8 @@ void TxpApplicantEditForm::cbMilProfChange()
         const QSignalBlocker block(cbMilSpec);
         SelectComboByKey(cbMilSpec, key);
     }
+    ResetOfficerTotals();
+    ApplyOfficerDisciplines(rowInt("studyyear"), key > 0 ? QVariant(key) : QVariant());
 }
 
 void TxpApplicantEditForm::cbMilProfcxComboBoxPropertiesChange()
@@ -1163,6 +1312,13 @@ void TxpApplicantEditForm::edGroupNoChange()
 
 bool TxpApplicantEditForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == edIndividualProgress && Event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(Event);
+        const QString t = k->text();
+        const bool control = k->key() == Qt::Key_Backspace || t.isEmpty() || (k->modifiers() & Qt::ControlModifier);
+        if (!control && !(t.size() == 1 && t.at(0).isDigit()))
+            return true;
+    }
     if (Watched == edNo && Event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(Event);
         const QString t = k->text();
@@ -1175,37 +1331,363 @@ bool TxpApplicantEditForm::eventFilter(QObject *Watched, QEvent *Event)
 
 // --- the steps of the later pages ---------------------------------------------
 
-void TxpApplicantEditForm::RequeryStateExamDisciplines()
+void TxpApplicantEditForm::LoadLanguages()
 {
-    std::array<qint64, 4> chosen{};
-    for (int i = 0; i < 4; ++i)
-        chosen[size_t(i)] = Table->Active() && !IsNewRecord()
-                                ? rowInt(QStringLiteral("f_courses_child_mark_%1").arg(i + 1, 2, 10, QLatin1Char('0'))
-                                             .toLatin1()
-                                             .constData())
-                                : 0;
-    for (int i = 0; i < 4; ++i) {
-        QStringList keys;
-        for (int j = 0; j < 4; ++j)
-            if (j != i && chosen[size_t(j)] > 0)
-                keys << QString::number(chosen[size_t(j)]);
-        QString sql = ApplicantCoursesSQL;
-        if (!keys.isEmpty())
-            sql += QStringLiteral(" AND id NOT IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
-        sql += QStringLiteral(" ORDER BY   sort_order, name ");
-        openLookup(*qryCourses[size_t(i)], sql);
+    const int key = IsNewRecord() ? 0 : int(xp::varToInt64(ID));
+    TStringList items;
+    dataModule().SetItemsFromSQL(
+        &items,
+        QStringLiteral("select distinct /*m_lang.xp_pf_l_id,*/ COALESCE(plang.mid,-1) mid, m_lang.course_name as name "
+                       "from xp_applicant_file_lang m_lang  left join xp_applicant_file_lang as plang on "
+                       "plang.course_name = m_lang.course_name and  plang.mid = ") +
+            QString::number(key),
+        false, false);
+    cxCheckComboLanguages->Clear();
+    for (int i = 0; i < items.Count(); ++i) {
+        const qint64 carried = items.Objects(i).toLongLong();
+        const int index = cxCheckComboLanguages->AddItem(items.Strings(i), carried);
+        cxCheckComboLanguages->SetChecked(index, key > 0 && carried == key);
     }
 }
 
-void TxpApplicantEditForm::ApplyPassCourses() {}
-void TxpApplicantEditForm::SaveLanguages() {}
-void TxpApplicantEditForm::LoadLanguages() {}
+QString TxpApplicantEditForm::LanguagesSQL(int Key) const
+{
+    QString sql = QStringLiteral("delete from xp_applicant_file_lang where mid=") + QString::number(Key) + QLatin1Char(';');
+    for (int i = 0; i < cxCheckComboLanguages->Count(); ++i)
+        if (cxCheckComboLanguages->Checked(i))
+            sql += xp::format(QStringLiteral("insert into xp_applicant_file_lang (mid, course_name) values (%d, %s);"),
+                              {Key, SqlStringLiteral(cxCheckComboLanguages->ItemText(i))});
+    return sql;
+}
+
+void TxpApplicantEditForm::SaveLanguages()
+{
+    dataModule().ExecuteSQL(LanguagesSQL(int(xp::varToInt64(ID))));
+}
+
+void TxpApplicantEditForm::LangAddButtonClick()
+{
+    TxpLanguageEditForm dialog(this);
+    if (dialog.ShowModal() != mrOk)
+        return;
+    const QString text = dialog.edLanguage->text().trimmed();
+    for (int i = 0; i < cxCheckComboLanguages->Count(); ++i)
+        if (cxCheckComboLanguages->ItemText(i) == text) {
+            cxCheckComboLanguages->SetChecked(i, true);
+            MarkChanged();
+            return;
+        }
+    cxCheckComboLanguages->AddItem(text, -1);
+    MarkChanged();
+}
+
+void TxpApplicantEditForm::sbAdvantageSelectClick()
+{
+    const int current = rowInt("advantage_to_enter");
+    TfAdvantageSelect picker(this);
+    if (picker.Execute(current) != mrOk)
+        return;
+    if (!isEditingRow())
+        Table->Edit();
+    Table->FieldByName(u"advantage_to_enter")->SetAsInteger(picker.SelectedAdvantage);
+}
 QString TxpApplicantEditForm::BuildAntroSQL() { return QString(); }
 QString TxpApplicantEditForm::BuildNeedDocsSQL(int) { return QString(); }
 void TxpApplicantEditForm::SaveProfCompetence() {}
 void TxpApplicantEditForm::LoadProfCompetence() {}
-void TxpApplicantEditForm::SaveOfficerGrades() {}
 void TxpApplicantEditForm::CopyFromPersonalFile(int) {}
 void TxpApplicantEditForm::CopyPersonalRecords(int) {}
-bool TxpApplicantEditForm::CheckStateExamDisciplines() { return true; }
-bool TxpApplicantEditForm::CheckStateExamRange() { return true; }
+
+// --- entrance grades ------------------------------------------------------------
+
+const QStringList &TxpApplicantEditForm::GradeCaptions()
+{
+    static const QStringList captions{
+        QStringLiteral("по Русскому языку"), QStringLiteral("по Математике"),      QStringLiteral("по Информатике"),
+        QStringLiteral("по Истории"),        QStringLiteral("по Физике"),          QStringLiteral("по Географии"),
+        QStringLiteral("по Дисциплине № 1"), QStringLiteral("по Дисциплине № 2"), QStringLiteral("по Дисциплине № 3"),
+        QStringLiteral("по Дисциплине № 4"),
+    };
+    return captions;
+}
+
+namespace {
+QString applicantSlotField(int Slot)
+{
+    return QStringLiteral("f_courses_child_mark_%1").arg(Slot, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+void TxpApplicantEditForm::FillStateExamDisciplines(int Slot)
+{
+    QStringList keys;
+    for (int other = 1; other <= 4; ++other) {
+        if (other == Slot || !Table->Active())
+            continue;
+        const TField *f = Table->FindField(applicantSlotField(other));
+        if (f && !f->IsNull())
+            keys << f->AsString();
+    }
+    QString sql = ApplicantCoursesSQL;
+    if (!keys.isEmpty())
+        sql += QStringLiteral(" AND id NOT IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY   sort_order, name ");
+    TcxDBLookupComboBox *box = EGEDisc[size_t(Slot - 1)];
+    box->setProperty("Tag", -1);
+    const auto done = qScopeGuard([box] { box->setProperty("Tag", 0); });
+    openLookup(*qryCourses[size_t(Slot - 1)], sql);
+}
+
+void TxpApplicantEditForm::RequeryStateExamDisciplines()
+{
+    for (int slot = 1; slot <= 4; ++slot)
+        FillStateExamDisciplines(slot);
+}
+
+void TxpApplicantEditForm::EGEDiscPropertiesChange(int Slot)
+{
+    if (Closing || DisciplineRequery || EGEDisc[size_t(Slot - 1)]->property("Tag").toInt() == -1)
+        return;
+    for (int other = 1; other <= 4; ++other)
+        if (other != Slot)
+            FillStateExamDisciplines(other);
+}
+
+void TxpApplicantEditForm::dataFieldChanged(TField *Field)
+{
+    if (!Field)
+        return;
+    const QString name = Field->FieldName().toLower();
+    for (int slot = 1; slot <= 4; ++slot)
+        if (name == applicantSlotField(slot))
+            EGEDiscPropertiesChange(slot);
+    if (!TrackChanges || Closing)
+        return;
+    // A right to admission without competition and an advantage exclude each other.
+    if (name == QLatin1String("advantage_to_enter") && !Field->IsNull() && Field->AsInteger() != 0) {
+        TField *right = Table->FieldByName(u"right_to_enter");
+        if (right->IsNull() || right->AsInteger() != 0)
+            right->SetAsInteger(0);
+    } else if (name == QLatin1String("right_to_enter") && !Field->IsNull() && Field->AsInteger() != 0) {
+        TField *advantage = Table->FieldByName(u"advantage_to_enter");
+        if (advantage->IsNull() || advantage->AsInteger() != 0)
+            advantage->SetAsInteger(0);
+    }
+}
+
+void TxpApplicantEditForm::cxDBTextEditIndividualProgressPropertiesChange()
+{
+    if (Closing)
+        return;
+    const QString text = edIndividualProgress->text();
+    if (!text.isEmpty()) {
+        if (xp::strToIntDef(text, 0) > 10) {
+            const QSignalBlocker block(edIndividualProgress);
+            edIndividualProgress->setText(LastIndividualProgress);
+        }
+        LastIndividualProgress = edIndividualProgress->text();
+    }
+}
+
+void TxpApplicantEditForm::cbShowEGEChange()
+{
+    if (Closing)
+        return;
+    const bool open = cbShowEGE->isChecked();
+    pnlEGE->setFixedHeight(open ? 302 : 21);
+    m_mainContent->setMinimumHeight(m_mainContent->minimumHeight() + (open ? 139 : -139));
+}
+
+void TxpApplicantEditForm::cbShowOfficerGradesChange()
+{
+    if (Closing)
+        return;
+    const bool open = cbShowOfficerGrades->isChecked();
+    pnlOfficerGrades->setFixedHeight(open ? 342 : 21);
+    gbOfficerGrades->setFixedHeight(open ? 332 : 21);
+    m_mainContent->setMinimumHeight(m_mainContent->minimumHeight() + (open ? 321 : -321));
+}
+
+void TxpApplicantEditForm::cbPreparationLevelcxComboBoxPropertiesChange()
+{
+    if (Closing)
+        return;
+    const qint64 key = GetSelectedKey(cbPreparationLevel, -1);
+    const bool officers = key == 1 || key == 4;
+    cbShowOfficerGrades->setChecked(officers);
+    cbShowOfficerGrades->setEnabled(officers);
+    cbShowEGE->setChecked(!officers);
+    cbShowEGE->setEnabled(!officers);
+    for (QWidget *w : {static_cast<QWidget *>(lblTheoreticalPart), static_cast<QWidget *>(RxSpinEdit1),
+                       static_cast<QWidget *>(lblPracticalPart), static_cast<QWidget *>(RxSpinEdit10)})
+        w->setVisible(officers);
+}
+
+void TxpApplicantEditForm::edtHSCourseTeor1Change()
+{
+    if (Closing)
+        return;
+    int theory = 0, practice = 0;
+    for (size_t i = 0; i < OfficerRows.size(); ++i)
+        (i < 4 ? theory : practice) += OfficerRows[i].Spin->value();
+    RxSpinEdit1->setValue(theory);
+    RxSpinEdit10->setValue(practice);
+}
+
+void TxpApplicantEditForm::FillOfficerDisciplineLists()
+{
+    // The rows of the table, not every combo with a tag: the faculty list's tag is a faculty key.
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("select id, name from meta_course where InEntranceExamUse = 1 order by sort_order, name"));
+    for (const TOfficerRow &r : OfficerRows) {
+        const QSignalBlocker block(r.Combo);
+        r.Combo->clear();
+        for (q->First(); !q->Eof(); q->Next())
+            AddComboItem(r.Combo, q->Fields()[0]->AsLargeInt(), q->Fields()[1]->AsString());
+        r.Combo->setCurrentIndex(-1);
+    }
+}
+
+void TxpApplicantEditForm::ResetOfficerTotals()
+{
+    for (TcxSpinEdit *t : {RxSpinEdit1, RxSpinEdit10}) {
+        const QSignalBlocker block(t);
+        t->setEnabled(false);
+        t->setValue(0);
+    }
+}
+
+void TxpApplicantEditForm::ApplyOfficerDisciplines(int StudyYear, const QVariant &Profession)
+{
+    // The rows of another profession go first, so that none of them is saved.
+    for (const TOfficerRow &r : OfficerRows) {
+        const QSignalBlocker block(r.Spin);
+        r.Spin->setEnabled(false);
+        r.Spin->setValue(0);
+        const QSignalBlocker comboBlock(r.Combo);
+        r.Combo->setCurrentIndex(-1);
+    }
+    if (Profession.isNull() || !Profession.isValid())
+        return;
+    const auto q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("select h.taghs, h.disc_type, h.val_max, mc.name from receive_pass_grade_hs h join receiveplan r "
+                       "on r.planid = h.planid left join meta_course mc on mc.id = h.disc_type where r.yearid = %d and "
+                       "r.militaryprofession = %d and h.disc_type <> 0 order by h.planid, h.taghs"),
+        {StudyYear, Profession.toLongLong()}));
+    bool theory = false, practice = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int tag = q->FieldByName(u"taghs")->AsInteger();
+        if ((tag >= 1 && tag <= 4) || (tag >= 11 && tag <= 14)) {
+            ApplyOfficerDiscipline(tag, q->FieldByName(u"disc_type")->AsLargeInt(), q->FieldByName(u"val_max")->AsInteger());
+            (tag <= 4 ? theory : practice) = true;
+        }
+    }
+    RxSpinEdit1->setEnabled(!theory);
+    RxSpinEdit10->setEnabled(!practice);
+}
+
+void TxpApplicantEditForm::ApplyOfficerDiscipline(int TagHS, qint64 Discipline, int MaxValue)
+{
+    for (const TOfficerRow &r : OfficerRows) {
+        if (r.Tag != -TagHS)
+            continue;
+        r.Spin->setEnabled(true);
+        r.Spin->setMaximum(MaxValue);
+        const QSignalBlocker block(r.Combo);
+        if (!SelectComboByKey(r.Combo, Discipline))
+            r.Combo->setCurrentIndex(-1);
+    }
+}
+
+void TxpApplicantEditForm::LoadOfficerGrades()
+{
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT tag, grade FROM xp_applicant_HS_grades WHERE xp_key = ") + QString::number(rowInt("xp_key")));
+    for (q->First(); !q->Eof(); q->Next())
+        for (const TOfficerRow &r : OfficerRows)
+            if (r.Tag == q->FieldByName(u"tag")->AsInteger() && r.Spin->isEnabled())
+                r.Spin->setValue(q->FieldByName(u"grade")->AsInteger());
+    RxSpinEdit1->setValue(rowInt("theoretical_part"));
+    RxSpinEdit10->setValue(rowInt("practical_part"));
+}
+
+QStringList TxpApplicantEditForm::OfficerGradeStatements(int Key) const
+{
+    QStringList out{QStringLiteral("DELETE FROM xp_applicant_HS_grades WHERE xp_key = ") + QString::number(Key)};
+    QString insert = QStringLiteral("INSERT INTO xp_applicant_HS_grades(xp_key,tag,grade) VALUES ");
+    bool any = false;
+    for (const TOfficerRow &r : OfficerRows) {
+        if (!r.Spin->isEnabled())
+            continue;
+        insert += xp::format(QStringLiteral("(%0:d, %1:d, %2:d),"), {Key, r.Tag, r.Spin->value()});
+        any = true;
+    }
+    if (any) {
+        insert.chop(1);
+        out << insert;
+    }
+    return out;
+}
+
+void TxpApplicantEditForm::SaveOfficerGrades()
+{
+    if (Closing)
+        return;
+    // One transaction: a refused insert keeps the grades stored before.
+    TxpTransaction::RunBatch(dataModule(), OfficerGradeStatements(int(xp::varToInt64(ID))));
+}
+
+void TxpApplicantEditForm::ApplyPassCourses()
+{
+    const int key = int(xp::varToInt64(ID));
+    QString sets;
+    for (int i = 1; i <= 4; ++i) {
+        const QString n = QString::number(i);
+        const QString nn = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        sets += QStringLiteral("f_courses_child_mark_%1 = g.pass_course%2, child_mark_disc_%1 = CASE WHEN g.pass_course%2 "
+                               "IS NULL THEN NULL ELSE COALESCE(a.child_mark_disc_%1, 0) END")
+                    .arg(nn, n);
+        if (i < 4)
+            sets += QStringLiteral(", ");
+    }
+    // Of two plans of one year, direction and level the lowest planid holds.
+    dataModule().ExecuteSQL(xp::format(
+        QStringLiteral("UPDATE xp_applicant a SET %s FROM (SELECT pg.* FROM receive_pass_grade pg JOIN receiveplan r ON "
+                       "r.planid = pg.planid JOIN edu_direction ed ON ed.edu_direct_id = r.edudirection JOIN xp_applicant "
+                       "x ON x.xp_key = %d WHERE r.yearid = x.studyyear AND ed.training_direct_id = x.training_direct AND "
+                       "ed.program_level = x.edu_program ORDER BY pg.planid LIMIT 1) g WHERE a.xp_key = %d"),
+        {sets, key, key}));
+}
+
+bool TxpApplicantEditForm::CheckStateExamDisciplines()
+{
+    for (int slot = 1; slot <= 4; ++slot) {
+        TcxDBTextEdit *grade = GradeEdits[size_t(5 + slot)];
+        const TField *course = Table->FindField(applicantSlotField(slot));
+        if (!grade->text().trimmed().isEmpty() && (!course || course->IsNull() || course->AsInteger() == 0)) {
+            fail(EGEDisc[size_t(slot - 1)],
+                 QStringLiteral("Оценка ЕГЭ в поле \"") + GradeCaptions().at(5 + slot) + QStringLiteral("\"\r\n") +
+                     QStringLiteral("указана, но не выбрана дисциплина, которой она соответствует."));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TxpApplicantEditForm::CheckStateExamRange()
+{
+    for (int i = 0; i < 10; ++i) {
+        const QString text = GradeEdits[size_t(i)]->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        // A text that is no integer stops here with the conversion error.
+        const int value = xp::strToInt(text);
+        if (value > 100 || value < 0) {
+            fail(GradeEdits[size_t(i)], QStringLiteral("Оценка ЕГЭ в поле \"") + GradeCaptions().at(i) +
+                                            QStringLiteral("\"\r\n") +
+                                            QStringLiteral("должна быть в границах от 0 до 100."));
+            return false;
+        }
+    }
+    return true;
+}

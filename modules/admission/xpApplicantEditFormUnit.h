@@ -19,6 +19,7 @@ class QWidget;
 class TAdvGlowButton;
 class TDataSource;
 class TcxCheckBox;
+class TcxCheckComboBox;
 class TcxComboBox;
 class TcxDBCheckBox;
 class TcxDBCombobox;
@@ -27,6 +28,9 @@ class TcxDBLookupComboBox;
 class TcxDBTextEdit;
 class TcxMaskEdit;
 class TcxPageControl;
+class TcxSpinEdit;
+class QFrame;
+class QGroupBox;
 class TcxRxDBDateEdit;
 class TqdmQuery;
 
@@ -100,6 +104,26 @@ public:
     TcxDBImage *Photo = nullptr;
     QLabel *lblGradeAvg = nullptr, *lblIndividualProgress = nullptr;
     TcxDBTextEdit *edGradeAvg = nullptr, *edIndividualProgress = nullptr;
+    // The state-exam block: the ten grades in the order of their checks
+    // (six subjects, the four slots), with their captions.
+    TcxCheckBox *cbShowEGE = nullptr;
+    QFrame *pnlEGE = nullptr;
+    std::array<TcxDBTextEdit *, 10> GradeEdits{};
+    TcxDBTextEdit *edBody = nullptr, *edRFIDID = nullptr;
+    // The officers' selection: the eight rows with their tags.
+    TcxCheckBox *cbShowOfficerGrades = nullptr;
+    QFrame *pnlOfficerGrades = nullptr;
+    QGroupBox *gbOfficerGrades = nullptr;
+    struct TOfficerRow
+    {
+        int Tag = 0;
+        TcxComboBox *Combo = nullptr;
+        TcxSpinEdit *Spin = nullptr;
+    };
+    std::array<TOfficerRow, 8> OfficerRows{};
+    TcxSpinEdit *RxSpinEdit1 = nullptr, *RxSpinEdit10 = nullptr;
+    QLabel *lblTheoreticalPart = nullptr, *lblPracticalPart = nullptr;
+    TcxDBTextEdit *edVVK = nullptr, *edPhisPod = nullptr, *edGPP = nullptr, *edProfRes = nullptr;
     TAdvGlowButton *btGetDataFromCard = nullptr;
     // Programme choice.
     TcxComboBox *cbFaculty = nullptr, *cbEducationLevel = nullptr, *cbTrainDir = nullptr, *cbMilProf = nullptr,
@@ -113,6 +137,9 @@ public:
     TcxDBLookupComboBox *edtRightToEnter = nullptr, *edtAdvantageToEnter = nullptr, *edtCauseFailure = nullptr,
                         *edtReasonForRefusal = nullptr;
     TcxDBCheckBox *chbIsStudent = nullptr;
+    TAdvGlowButton *sbAdvantageSelect = nullptr;
+    TcxCheckComboBox *cxCheckComboLanguages = nullptr;
+    TAdvGlowButton *LangAddButton = nullptr;
     TcxComboBox *stateEdit = nullptr;
     TcxComboBox *cbScanSize = nullptr;
     // Suitability, education, parents.
@@ -170,9 +197,30 @@ public:
     void chbAllFacultiesChange();
     void edGroupNoChange();
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void sbAdvantageSelectClick();
+    void LangAddButtonClick();
+    // The statement SaveLanguages sends: the delete, then one insert per ticked item.
+    QString LanguagesSQL(int Key) const;
+
+    // Entrance grades.
+    static const QStringList &GradeCaptions();
+    void FillStateExamDisciplines(int Slot);
+    void RequeryStateExamDisciplines();
+    void EGEDiscPropertiesChange(int Slot);
+    void cxDBTextEditIndividualProgressPropertiesChange();
+    void cbShowEGEChange();
+    void cbShowOfficerGradesChange();
+    void cbPreparationLevelcxComboBoxPropertiesChange();
+    void edtHSCourseTeor1Change();
+    void FillOfficerDisciplineLists();
+    void ResetOfficerTotals();
+    void ApplyOfficerDisciplines(int StudyYear, const QVariant &Profession);
+    void ApplyOfficerDiscipline(int TagHS, qint64 Discipline, int MaxValue);
+    void LoadOfficerGrades();
+    // The statements SaveOfficerGrades runs in one transaction.
+    QStringList OfficerGradeStatements(int Key) const;
 
     // The steps the later pages fill in.
-    void RequeryStateExamDisciplines();
     void ApplyPassCourses();
     void SaveLanguages();
     void LoadLanguages();
@@ -195,4 +243,6 @@ private:
     void fail(QWidget *Focus, const QString &Message, bool MainPage = true);
     void fillDistricts(TcxComboBox *Box);
     QString m_advantageSQL;
+    QWidget *m_mainContent = nullptr;
+    void dataFieldChanged(TField *Field);
 };
