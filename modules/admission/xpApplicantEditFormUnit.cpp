@@ -3,6 +3,8 @@
 #include "AdvGlowButton.h"
 #include "AdvantageSelectUnit.h"
 #include "cxCheckComboBox.h"
+#include "cxTreeList.h"
+#include "personnel/xpPrivilegeEditFormUnit.h"
 #include "personnel/xpLanguageEditFormUnit.h"
 #include "Clock.h"
 #include "FloatText.h"
@@ -488,6 +490,41 @@ void TxpApplicantEditForm::buildUi()
         t->setVisible(false);
     }
 
+    // Privileges page.
+    {
+        auto *pv = new QVBoxLayout(tsPrivileges);
+        PrivilegeGrid = new TcxTreeList(tsPrivileges);
+        PrivilegeGrid->setObjectName(QStringLiteral("PrivilegeGrid"));
+        TcxTreeListBand *band = PrivilegeGrid->Bands().Add();
+        auto column = [&](const char *Name, const QString &Caption, const char *Type) {
+            TcxTreeListColumn *c = PrivilegeGrid->CreateColumn(band);
+            c->setName(QString::fromLatin1(Name));
+            c->Caption()->setText(Caption);
+            c->DataBinding()->setValueType(QString::fromLatin1(Type));
+            c->Properties()->setReadOnly(true);
+            return c;
+        };
+        column("PrivilegeIDColumn", QStringLiteral("Код"), "Integer")->setVisible(false);
+        column("PrivilegeNameColumn", QStringLiteral("Льгота"), "String")->setWidth(420);
+        column("PrivilegeWhoColumn", QStringLiteral("На кого"), "String")->setWidth(160);
+        PrivilegeGrid->setOnLoaded([this](QObject *) { PrivilegeGridLoaded(); });
+        PrivilegeGrid->loaded();
+        pv->addWidget(PrivilegeGrid, 1);
+        auto *h = new QHBoxLayout;
+        auto button = [&](TAdvGlowButton *&B, const char *Name, const QString &Caption) {
+            B = new TAdvGlowButton(tsPrivileges);
+            B->setObjectName(QString::fromLatin1(Name));
+            B->setText(Caption);
+            B->setAutoDefault(false);
+            h->addWidget(B);
+        };
+        button(PrivilegeAddButton, "PrivilegeAddButton", QStringLiteral("Добавить"));
+        button(PrivilegeEditButton, "PrivilegeEditButton", QStringLiteral("Изменить"));
+        button(PrivilegeDeleteButton, "PrivilegeDeleteButton", QStringLiteral("Удалить"));
+        h->addStretch(1);
+        pv->addLayout(h);
+    }
+
     // Education page: the institution, the service years, the scans.
     auto *ed = new QFormLayout(tsEducation);
     edDU = combo(tsEducation, "edDU");
@@ -567,6 +604,12 @@ void TxpApplicantEditForm::buildUi()
     connect(sbAdvantageSelect, &QPushButton::clicked, this,
             guarded("sbAdvantageSelectClick", [this] { sbAdvantageSelectClick(); }));
     connect(LangAddButton, &QPushButton::clicked, this, guarded("LangAddButtonClick", [this] { LangAddButtonClick(); }));
+    connect(PrivilegeAddButton, &QPushButton::clicked, this,
+            guarded("PrivilegeAddButtonClick", [this] { PrivilegeAddButtonClick(); }));
+    connect(PrivilegeEditButton, &QPushButton::clicked, this,
+            guarded("PrivilegeEditButtonClick", [this] { PrivilegeEditButtonClick(); }));
+    connect(PrivilegeDeleteButton, &QPushButton::clicked, this,
+            guarded("PrivilegeDeleteButtonClick", [this] { PrivilegeDeleteButtonClick(); }));
     // The slots follow their fields, whoever sets them.
     connect(DataSource, &TDataSource::dataChange, this, [this](TField *F) {
         Guard(QStringLiteral("DataSourceDataChange"), [this, F] { dataFieldChanged(F); });
@@ -697,8 +740,21 @@ void TxpApplicantEditForm::FormShow()
         openLookup(*qryAdvantageToEnter, xp::format(m_advantageSQL, {advantage, -advantage}));
     }
     // 5.-6.
-    cxCheckComboLanguages->setEnabled(!Table->ReadOnly);
-    LangAddButton->setEnabled(!Table->ReadOnly);
+    const bool editable = !Table->ReadOnly;
+    cxCheckComboLanguages->setEnabled(editable);
+    LangAddButton->setEnabled(editable);
+    for (TAdvGlowButton *b : {PrivilegeAddButton, PrivilegeEditButton, PrivilegeDeleteButton})
+        b->setEnabled(editable);
+    if (editable) {
+        PrivilegeGrid->setOnCallAddForm(
+            [this](QObject *) { Guard(QStringLiteral("PrivilegeAddButtonClick"), [this] { PrivilegeAddButtonClick(); }); });
+        PrivilegeGrid->setOnCallEditForm(
+            [this](QObject *) { Guard(QStringLiteral("PrivilegeEditButtonClick"), [this] { PrivilegeEditButtonClick(); }); });
+    } else {
+        PrivilegeGrid->setOnCallAddForm(nullptr);
+        PrivilegeGrid->setOnCallEditForm(nullptr);
+    }
+    LoadPrivileges();
     btGetDataFromCard->setEnabled(!Table->ReadOnly);
     const int level = xp::sqlInt(
         xp::format(QStringLiteral("select preparation_level from preparation_structure where ps_id = %d"),
@@ -1690,4 +1746,84 @@ bool TxpApplicantEditForm::CheckStateExamRange()
         }
     }
     return true;
+}
+
+// --- privileges -------------------------------------------------------------------
+
+void TxpApplicantEditForm::PrivilegeGridLoaded()
+{
+    for (int i = 0; i < PrivilegeGrid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *c = PrivilegeGrid->Columns()[i];
+        if (c->Name() == QLatin1String("PrivilegeIDColumn"))
+            PrivilegeIDColumn = c;
+        else if (c->Name() == QLatin1String("PrivilegeNameColumn"))
+            PrivilegeNameColumn = c;
+        else if (c->Name() == QLatin1String("PrivilegeWhoColumn"))
+            PrivilegeWhoColumn = c;
+    }
+}
+
+void TxpApplicantEditForm::LoadPrivileges()
+{
+    PrivilegeGrid->Clear();
+    if (IsNewRecord())
+        return;
+    const auto q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select xp_pf_pp, PrivilegeName, Privilege_family from xp_applicant_file_privilege "
+                                  "where mid = %d order by xp_pf_pp"),
+                   {xp::varToInt64(ID)}));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = PrivilegeGrid->Add();
+        n->setValue(PrivilegeIDColumn->ItemIndex(), q->Fields()[0]->AsInteger());
+        n->setValue(PrivilegeNameColumn->ItemIndex(), q->Fields()[1]->AsString());
+        n->setValue(PrivilegeWhoColumn->ItemIndex(), q->Fields()[2]->AsString());
+    }
+}
+
+void TxpApplicantEditForm::EditPrivilege(int Key)
+{
+    {
+        TxpPrivilegeEditForm dialog(this);
+        dialog.IsApplicant = true;
+        dialog.PersonID = int(xp::varToInt64(ID));
+        dialog.ID = QVariant(qint32(Key));
+        dialog.TableName = QStringLiteral("xp_applicant_file_privilege");
+        if (dialog.ShowModal() == mrOk && dialog.Changed) {
+            const auto q = dataModule().CreateDataSetFromSQL(
+                xp::format(QStringLiteral("select xp_pf_pp, PrivilegeName, Privilege_family from "
+                                          "xp_applicant_file_privilege where xp_pf_pp = %d"),
+                           {xp::varToInt64(dialog.ID)}));
+            TcxTreeListNode *n = Key == 0 ? PrivilegeGrid->Add() : PrivilegeGrid->GetFocusedNode();
+            if (n && !q->Eof()) {
+                n->setValue(PrivilegeIDColumn->ItemIndex(), q->Fields()[0]->AsInteger());
+                n->setValue(PrivilegeNameColumn->ItemIndex(), q->Fields()[1]->AsString());
+                n->setValue(PrivilegeWhoColumn->ItemIndex(), q->Fields()[2]->AsString());
+                n->SetFocused();
+            }
+        }
+    }
+    // Whatever the dialog did, the grid shows what is stored.
+    LoadPrivileges();
+}
+
+void TxpApplicantEditForm::PrivilegeAddButtonClick()
+{
+    EditPrivilege(0);
+}
+
+void TxpApplicantEditForm::PrivilegeEditButtonClick()
+{
+    if (TcxTreeListNode *n = PrivilegeGrid->GetFocusedNode())
+        EditPrivilege(n->getValue(PrivilegeIDColumn->ItemIndex()).toInt());
+}
+
+void TxpApplicantEditForm::PrivilegeDeleteButtonClick()
+{
+    TcxTreeListNode *n = PrivilegeGrid->GetFocusedNode();
+    if (!n || !ConfirmYesNo(QStringLiteral("Удалить запись?")))
+        return;
+    // At once, not with the applicant's save.
+    dataModule().ExecuteSQL(QStringLiteral("DELETE FROM xp_applicant_file_privilege WHERE xp_pf_pp = ") +
+                            QString::number(n->getValue(PrivilegeIDColumn->ItemIndex()).toInt()));
+    n->Delete();
 }

@@ -29,6 +29,8 @@ class TcxDBTextEdit;
 class TcxMaskEdit;
 class TcxPageControl;
 class TcxSpinEdit;
+class TcxTreeList;
+class TcxTreeListColumn;
 class QFrame;
 class QGroupBox;
 class TcxRxDBDateEdit;
@@ -139,6 +141,10 @@ public:
     TcxDBCheckBox *chbIsStudent = nullptr;
     TAdvGlowButton *sbAdvantageSelect = nullptr;
     TcxCheckComboBox *cxCheckComboLanguages = nullptr;
+    // The page "Льготы".
+    TcxTreeList *PrivilegeGrid = nullptr;
+    TcxTreeListColumn *PrivilegeIDColumn = nullptr, *PrivilegeNameColumn = nullptr, *PrivilegeWhoColumn = nullptr;
+    TAdvGlowButton *PrivilegeAddButton = nullptr, *PrivilegeEditButton = nullptr, *PrivilegeDeleteButton = nullptr;
     TAdvGlowButton *LangAddButton = nullptr;
     TcxComboBox *stateEdit = nullptr;
     TcxComboBox *cbScanSize = nullptr;
@@ -198,6 +204,12 @@ public:
     void edGroupNoChange();
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void sbAdvantageSelectClick();
+    void LoadPrivileges();
+    void EditPrivilege(int Key);
+    void PrivilegeAddButtonClick();
+    void PrivilegeEditButtonClick();
+    void PrivilegeDeleteButtonClick();
+    void PrivilegeGridLoaded();
     void LangAddButtonClick();
     // The statement SaveLanguages sends: the delete, then one insert per ticked item.
     QString LanguagesSQL(int Key) const;
