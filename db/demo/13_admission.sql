@@ -117,3 +117,18 @@ VALUES ('Николаева', 'Ольга', 'Павловна', '2006-04-18', ''
 INSERT INTO xp_personal_file (mid, workstatus, perstype, sex, birthday, applicantid)
 SELECT p.mid, 'Обучается', 'Курсанты', 'женский', p.birthdate, 6
   FROM people p WHERE p.lastname = 'Николаева' AND p.firstname = 'Ольга' AND p.birthdate = '2006-04-18';
+
+-- Entrance results: the plans' pass-grade courses in the first two slots, the
+-- officers' selection of the first applicant (theoretical rows 1 and 2, the
+-- practical row 11 of plan 5), two privileges, languages, and the archived
+-- advantage still held by one applicant.
+UPDATE xp_applicant SET f_courses_child_mark_01 = 11, f_courses_child_mark_02 = 3,
+       child_mark_disc_01 = 60 + xp_key, child_mark_disc_02 = 55 + xp_key, child_mark_info = 62, child_mark_hist = 58;
+UPDATE xp_applicant SET theoretical_part = 80, practical_part = 75 WHERE xp_key = 1;
+INSERT INTO xp_applicant_HS_grades (xp_key, tag, grade) VALUES (1, -1, 42), (1, -2, 38), (1, -11, 75);
+INSERT INTO xp_applicant_file_privilege (mid, PrivilegeCode, PrivilegeName, Privilege_family, Additional) VALUES
+  (3, '03', 'Ветераны боевых действий', 'Кандидат', 'Удостоверение серии РМ № 123456'),
+  (2, '01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы', 'Мать', NULL);
+INSERT INTO xp_applicant_file_lang (mid, course_name) VALUES
+  (1, 'Английский язык'), (2, 'Немецкий язык'), (3, 'Английский язык'), (4, 'Английский язык');
+UPDATE xp_applicant SET advantage_to_enter = 3 WHERE xp_key = 5;

@@ -10,11 +10,13 @@
 #include "TxpReceivePlan2Form.h"
 #include "TxpReceivePlanEditForm.h"
 #include "TxpReceivePlanForm.h"
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
+#include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 #include "xpApplicantEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -137,6 +139,35 @@ TEST_F(AdmissionDemo, TheDemoApplicantsOpenWithTheirPlansAndGroups)
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_FALSE(f->chbIsStudent->isEnabled());
+    ref.reset();
+    // The first applicant's officers' selection by the plan's rows.
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 1);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_TRUE(f->cbShowOfficerGrades->isChecked());
+    EXPECT_EQ(f->OfficerRows[0].Spin->value(), 42);
+    EXPECT_EQ(f->OfficerRows[4].Spin->value(), 75);
+    EXPECT_EQ(f->RxSpinEdit1->value(), 80);
+    EXPECT_EQ(f->cxCheckComboLanguages->CheckedText(), QStringLiteral("Английский язык"));
+    ref.reset();
+    // The archived advantage stays listed for the applicant holding it.
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 5);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    bool listed = false;
+    for (f->qryAdvantageToEnter->First(); !f->qryAdvantageToEnter->Eof(); f->qryAdvantageToEnter->Next())
+        listed = listed || f->qryAdvantageToEnter->Fields()[0]->AsInteger() == 3;
+    EXPECT_TRUE(listed);
+    ref.reset();
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 2);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    ASSERT_TRUE(f->PrivilegeGrid->GetFirstNode());
+    EXPECT_EQ(f->PrivilegeGrid->GetFirstNode()->getValue(f->PrivilegeWhoColumn->ItemIndex()).toString(),
+              QStringLiteral("Мать"));
 }
 
 } // namespace
