@@ -441,6 +441,13 @@ void TxpApplicantEditForm::buildUi()
     stateEdit->addItems({QStringLiteral("Новый"), QStringLiteral("Прибыл "), QStringLiteral("Прошел испытания"),
                          QStringLiteral("Отказано")});
     e->addRow(QStringLiteral("Состояние"), stateEdit);
+    {
+        auto *reasons = new TcxCheckListBox(tsEnter);
+        reasons->setObjectName(QStringLiteral("cbRefusalReasons"));
+        reasons->setToolTip(QStringLiteral("Не рекомендован к зачислению по причине"));
+        reasons->setVisible(false);
+        cbRefusalReasons = reasons;
+    }
     edtCauseFailure = lookup(tsEnter, "edtCauseFailure", "CauseFailureID", qryCauseFailureEmpty.get(), "id", "name");
     e->addRow(QStringLiteral("Причина отказа"), edtCauseFailure);
     edtReasonForRefusal = lookup(tsEnter, "edtReasonForRefusal", "reason_for_refusal", qryCauseFailure.get(), "id", "name");
@@ -743,6 +750,7 @@ void TxpApplicantEditForm::FormShow()
     const bool editable = !Table->ReadOnly;
     cxCheckComboLanguages->setEnabled(editable);
     LangAddButton->setEnabled(editable);
+    cbRefusalReasons->setEnabled(editable);
     for (TAdvGlowButton *b : {PrivilegeAddButton, PrivilegeEditButton, PrivilegeDeleteButton})
         b->setEnabled(editable);
     if (editable) {

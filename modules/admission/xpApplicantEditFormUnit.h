@@ -147,6 +147,8 @@ public:
     TAdvGlowButton *PrivilegeAddButton = nullptr, *PrivilegeEditButton = nullptr, *PrivilegeDeleteButton = nullptr;
     TAdvGlowButton *LangAddButton = nullptr;
     TcxComboBox *stateEdit = nullptr;
+    // Hidden: the refusal reasons are rows of applicant_failure, kept elsewhere.
+    QWidget *cbRefusalReasons = nullptr;
     TcxComboBox *cbScanSize = nullptr;
     // Suitability, education, parents.
     TcxComboBox *EditProfCompetenceResult = nullptr, *EditProfCompetenceCategory = nullptr;

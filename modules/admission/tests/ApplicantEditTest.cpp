@@ -24,8 +24,17 @@ namespace {
 
 TEST_F(ApplicantEdit, CreationFillsTheListsInTheirOrder)
 {
+    run(QStringLiteral("INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (902, '2026-2027', '2026-09-01', "
+                       "'2027-07-31'); INSERT INTO studyyears (syid, number, name, school_year) VALUES (902, '2026', "
+                       "'Набор 2026 года', 902)"));
     TxpApplicantEditForm *f = record(0);
     ASSERT_TRUE(f);
+    QStringList years;
+    for (f->qryStudyYears->First(); !f->qryStudyYears->Eof(); f->qryStudyYears->Next())
+        if (f->qryStudyYears->Fields()[0]->AsInteger() >= 900)
+            years << f->qryStudyYears->Fields()[1]->AsString();
+    EXPECT_EQ(years, (QStringList{QStringLiteral("Набор 2026 года"), QStringLiteral("Набор 2025 года"),
+                                  QStringLiteral("Набор без года")}));
     TBufDataset *countries = f->qryCountries.get();
     countries->First();
     EXPECT_EQ(countries->Fields()[1]->AsString(), QStringLiteral("Россия"));
@@ -353,6 +362,8 @@ TEST_F(ApplicantEdit, SavingDerivesTheProgrammeAndTheEntranceGroup)
     EXPECT_EQ(stored(key, QStringLiteral("training_direct, \"MilitaryProfession\", edu_program, group_nr, in_group_nr, "
                                          "inila, grade_avg")),
               QStringLiteral("901|901|901|3|6|111-222-333 44|4.25"));
+    // A record without a date takes the clock's.
+    EXPECT_EQ(stored(key, QStringLiteral("date")), QStringLiteral("2025-07-10 12:00:00"));
     m_ref.reset();
 
     // A typed group is kept and nothing is renumbered.
