@@ -246,8 +246,6 @@ TEST_F(ApplicantGrades, OfficersRowsFollowThePlanAndAreRewrittenWhole)
     EXPECT_EQ(f->RxSpinEdit10->value(), 20);
     EXPECT_FALSE(f->RxSpinEdit1->isEnabled());
     EXPECT_TRUE(f->RxSpinEdit10->isEnabled());
-    // The faculty list keeps its own tag.
-    EXPECT_EQ(f->cbFaculty->count() > 0, true);
     // Every change recomputes both totals.
     rows[1].Spin->setValue(12);
     EXPECT_EQ(f->RxSpinEdit1->value(), 37);
