@@ -280,8 +280,11 @@ void TxpCurriculumCourseEditForm::DeleteOrganizationButtonClick()
         return;
     QTreeWidgetItem *parent = row->parent();
     PlanGrid->DeleteNode(row);
-    if (TContentTreeData *p = RowData(parent); p && p->RowType == crkSection && parent->childCount() == 0)
+    if (TContentTreeData *p = RowData(parent); p && p->RowType == crkSection && parent->childCount() == 0) {
         p->RowType = crkTheme;
+        // Its figures were its themes' sums: the theme it becomes has none.
+        p->ClearTotals();
+    }
     RecalcRow(parent);
     RecalcTotals();
     MarkControlChanged(PlanGrid);
