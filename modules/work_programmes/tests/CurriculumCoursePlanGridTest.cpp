@@ -108,10 +108,10 @@ protected:
         ModuleTest::TearDown();
     }
     // The stored programme with its content tab loaded.
-    TxpCurriculumCourseEditForm *open()
+    TxpCurriculumCourseEditForm *open(qint32 Id = 1750)
     {
         m_ref = CreateEditForm(QStringLiteral("curriculum_course"), QStringLiteral("id_curriculum_course"), nullptr, QString(),
-                               1750);
+                               Id);
         m_form = qobject_cast<TxpCurriculumCourseEditForm *>(m_ref.get());
         EXPECT_TRUE(m_form);
         if (!m_form)
@@ -121,7 +121,7 @@ protected:
         return m_form;
     }
     static TContentTreeData *data(QTreeWidgetItem *Row) { return TxpCurriculumCourseEditForm::RowData(Row); }
-    QTreeWidgetItem *term(int Tlid) { return m_form->FindTermRow(Tlid, 1751); }
+    QTreeWidgetItem *term(int Tlid, int Eyid = 1751) { return m_form->FindTermRow(Tlid, Eyid); }
     QTreeWidgetItem *theme(int Tlid, int Oid) { return m_form->FindContentRow(term(Tlid), Oid); }
     QTreeWidgetItem *attestation(int Tlid, int Kind)
     {
@@ -632,6 +632,31 @@ TEST_F(CurriculumCoursePlanGrid, TheFocusedRowEnablesAddAndDeleteInAProjectOnly)
         EXPECT_FALSE(f->AddOrganizationButton->isEnabled()) << c.Name;
         EXPECT_FALSE(f->DeleteOrganizationButton->isEnabled()) << c.Name;
     }
+}
+
+TEST_F(CurriculumCoursePlanGrid, TheDemoHistoryProgrammeShowsEveryComparisonColour)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpCurriculumCourseEditForm *f = open(2);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->IsControlChanged(f->PlanGrid)) << "every attestation row is stored";
+    QTreeWidgetItem *t = term(1, 1);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(children(t), QStringList({"4:Древняя Русь", "4:Московское государство", "3:Зачёт без оценки"}));
+    QTreeWidgetItem *lecture = f->FindContentRow(t, 10);
+    ASSERT_TRUE(lecture);
+    EXPECT_TRUE(data(lecture)->Files);
+    EXPECT_EQ(f->RowFolderPath(lecture), QStringLiteral("curriculum-course-details\\2\\1-1\\10\\"));
+    // Lectures above the curriculum, seminars below, self-study as planned.
+    EXPECT_EQ(f->PlanCellColor(lecture, column(1)), color(0xBBBBFF));
+    EXPECT_EQ(f->PlanCellColor(lecture, column(2)), color(0xFFFBF0));
+    EXPECT_EQ(f->PlanCellColor(t, column(-2)), color(0x8BFCC4));
+    EXPECT_EQ(text(f->TotalRow(), 1), "38" + kCrLf + "(35)");
+    EXPECT_EQ(text(f->TotalRow(), 2), "26" + kCrLf + "(35)");
+    EXPECT_EQ(text(t, -2), QStringLiteral("44"));
+    EXPECT_EQ(children(f->SelfStudyRow()), QStringList({"4:Древняя Русь"}));
+    EXPECT_EQ(children(f->SelfStudyRow()->child(0)), QStringList({"0:Образование Древнерусского государства"}));
 }
 
 } // namespace
