@@ -185,11 +185,11 @@ protected:
         while (d.pending() > 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    // The answer, then the busy window of the partial refresh.
+    // The answer; the busy window of the partial refresh goes by.
     static void answerThenLoad(ModalDriver &d, const QString &caption)
     {
+        d.passBusyWindows();
         d.press(caption);
-        d.leaveOpen();
     }
     QAction *moveItem(int day)
     {
@@ -460,13 +460,13 @@ TEST_F(WeeklyCommands, ClearWeekWithOneTopicClearsNothingForAnyGroup)
     bool addHidden = false;
     {
         ModalDriver d;
+        d.passBusyWindows();
         d.then([&question](QWidget *w) {
             if (auto *memo = w->findChild<QPlainTextEdit *>())
                 question = memo->toPlainText();
             xp::testing::clickButton(w, QStringLiteral("Да"));
         });
         d.press(QStringLiteral("Да"));
-        d.leaveOpen(); // the list's own busy window
         d.then([&](QWidget *w) {
             listTitle = w->windowTitle();
             if (auto *list = qobject_cast<TxpLookForm *>(w))
@@ -663,9 +663,9 @@ TEST_F(WeeklyCommands, MoveDayWithBindingsShowsThePlainList)
     QString title;
     {
         ModalDriver d;
+        d.passBusyWindows();
         d.press(QStringLiteral("Да"));
         d.press(QStringLiteral("Да"));
-        d.leaveOpen(); // the list's own busy window
         d.then([&title](QWidget *w) {
             title = w->windowTitle();
             w->close();

@@ -275,6 +275,7 @@ TEST_F(WeeklyCopy, PasteTakesTwoHoursAtMostSurvivesRepeatsAndUndoEmptiesTheTarge
     copyFrom(3, 9021, 9051);
     const int steps = int(f.UndoHistory.size());
     ModalDriver none;
+    none.passBusyWindows();
     ASSERT_TRUE(pasteTo(1, 9024, 9051));
     EXPECT_EQ(rowsAt(1, 9024, 9051), QStringLiteral("9081|9091|2|0|9051|0"));
     EXPECT_EQ(cell(1, 9024, 9051)->Hours, 2);
@@ -291,7 +292,6 @@ TEST_F(WeeklyCopy, PasteTakesTwoHoursAtMostSurvivesRepeatsAndUndoEmptiesTheTarge
     EXPECT_EQ(rowsAt(1, 9021, 9051), QStringLiteral("9081|9091|2|0|9051|9201"));
     EXPECT_EQ(int(f.UndoHistory.size()), steps + 2);
     EXPECT_TRUE(none.seen().isEmpty());
-    none.leaveOpen();
     f.UndoEdit();
     EXPECT_EQ(rowsAt(2, 9024, 9051), QString());
     EXPECT_EQ(shown(2, 9024, 9051), QString());
@@ -418,8 +418,8 @@ TEST_F(WeeklyCopy, AnotherRoomIsChosenWithoutTheBusyOne)
     {
         // No room chosen stops.
         ModalDriver d;
+        d.passBusyWindows();
         d.press(QStringLiteral("Нет, выбрать другую аудиторию"));
-        d.leaveOpen();
         d.closeWindow();
         EXPECT_FALSE(pasteTo(4, 9022, 9051));
         settle(d);
@@ -427,8 +427,8 @@ TEST_F(WeeklyCopy, AnotherRoomIsChosenWithoutTheBusyOne)
     EXPECT_EQ(rowsAt(4, 9022, 9051), QString());
     QString offered;
     ModalDriver d;
+    d.passBusyWindows();
     d.press(QStringLiteral("Нет, выбрать другую аудиторию"));
-    d.leaveOpen();
     d.then([&offered](QWidget *w) {
         auto *picker = qobject_cast<TxpLookupFormRooms *>(w);
         ASSERT_NE(picker, nullptr);
@@ -516,7 +516,7 @@ TEST_F(WeeklyCopy, DragCopiesWithCtrlAndMovesWithout)
     const int before = int(f.UndoHistory.size());
     {
         ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Выбрать")); });
         f.MoveLessonsByDrag(node(5, 9023), node(4, 9024), column(9051), column(9051), true);
         settle(d);
@@ -529,8 +529,7 @@ TEST_F(WeeklyCopy, DragCopiesWithCtrlAndMovesWithout)
     EXPECT_EQ(int(f.UndoHistory.size()), before + 2);
     // The removal's step comes after the drop's; undoing it brings the source back.
     ModalDriver loads;
-    loads.leaveOpen();
-    loads.leaveOpen();
+    loads.passBusyWindows();
     f.UndoEdit();
     EXPECT_EQ(rowsAt(5, 9023, 9051), QStringLiteral("9082|9092|2|1|9051|9208;9081|9092|2|2|9051|9209"));
     f.UndoEdit();
@@ -544,8 +543,8 @@ TEST_F(WeeklyCopy, AMoveRefusedByTheGuardLeavesBothCells)
     const int steps = int(f.UndoHistory.size());
     const int rows = intOf(QStringLiteral("select count(*) from %1").arg(work()));
     ModalDriver d;
+    d.passBusyWindows();
     // The pick of the lesson, then the guard on the second lesson.
-    d.leaveOpen();
     d.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Выбрать")); });
     d.press(QStringLiteral("Ок"));
     f.MoveLessonsByDrag(node(5, 9023), node(6, 9021), column(9051), column(9051), true);
@@ -655,8 +654,8 @@ TEST_F(WeeklyCopy, TheErrorCheckAsksWeekOrTermAndSetsTheButtonsLook)
                        " pair_type_id, st_state_id) VALUES (9210, 9061, 5, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 1)"));
     for (const char *answer : {"Да", "Нет"}) {
         ModalDriver d;
+        d.passBusyWindows();
         d.press(QString::fromUtf8(answer));
-        d.leaveOpen();
         d.then([&f, answer](QWidget *w) {
             auto *errors = qobject_cast<TxpqdmSchedulingErrorsForm *>(w);
             ASSERT_NE(errors, nullptr);
@@ -679,8 +678,8 @@ TEST_F(WeeklyCopy, NoErrorsRestoresTheButton)
     sql(QStringLiteral("delete from qdm_schedule"));
     TxpqdmSchedulingForm &f = loaded();
     ModalDriver d;
+    d.passBusyWindows();
     d.press(QStringLiteral("Да"));
-    d.leaveOpen();
     d.press(QStringLiteral("Ок"));
     f.ErrorButtonClick();
     settle(d);
@@ -746,7 +745,7 @@ TEST_F(WeeklyCopy, TheInstalledTeachersTimetableOpensModallyOnTheChosenVariant)
     TxpqdmSchedulingForm &f = loaded();
     QString opened;
     ModalDriver d;
-    d.leaveOpen(); // the busy window of the form's load
+    d.passBusyWindows();
     d.then([&](QWidget *w) {
         auto *t = qobject_cast<TxpqdmSchedulingTeachersForm *>(w);
         ASSERT_NE(t, nullptr) << w->metaObject()->className();

@@ -155,11 +155,11 @@ protected:
                 out << b;
         return out;
     }
-    // The answer to a box, then the busy window of the load that follows.
+    // The answer to a box; the busy window of the load that follows goes by.
     static void answerThenLoad(ModalDriver &boxes, const QString &caption)
     {
+        boxes.passBusyWindows();
         boxes.press(caption);
-        boxes.leaveOpen();
     }
     std::unique_ptr<TqdmConnection> peer()
     {
@@ -873,13 +873,13 @@ TEST_F(WeeklyEditor, GroupOrderCommand)
     TxpqdmSchedulingForm &g = *m_form;
     ASSERT_EQ(g.SchoolYearId, 9001);
     ModalDriver boxes;
+    boxes.passBusyWindows();
     boxes.then([](QWidget *dialog) {
         auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstGroups"));
         list->setCurrentRow(1);
         dialog->findChild<QPushButton *>(QStringLiteral("btnDown"))->click();
         dialog->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
     });
-    boxes.leaveOpen();
     g.btnGroupSort->click();
     ASSERT_GE(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Настройка порядка отображения групп"));

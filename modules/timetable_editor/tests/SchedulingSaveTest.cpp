@@ -327,10 +327,9 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
         RemovedSheetLessons() = QStringLiteral("9201");
         {
             ModalDriver boxes;
-            boxes.leaveOpen(); // the busy window of the save
+            boxes.passBusyWindows();
             boxes.closeWindow(); // "Ошибка (...)"
             boxes.closeWindow(); // "Нет связи ..."
-            boxes.leaveOpen(); // the busy window of the reload
             f.SaveDisplayedVariant(true);
             settle(boxes);
             const auto shown = messages(boxes);
@@ -435,7 +434,7 @@ TEST_F(WeeklySave, SaveAsRefusesAStaleSelectionAndABusyTarget)
         ASSERT_TRUE(db().errorOf(QString::fromUtf8(c.data)).isEmpty());
         const QString before = snapshot(9063);
         ModalDriver boxes;
-        boxes.leaveOpen(); // the busy window
+        boxes.passBusyWindows();
         boxes.closeWindow();
         f.SaveIntoOtherVariant();
         settle(boxes);
@@ -483,8 +482,7 @@ TEST_F(WeeklySave, SaveAsCopiesIntoAFreeVariantByTheCopyFlags)
         SCOPED_TRACE(c.states);
         answer = SaveTarget{9062, c.replacements, c.cancellations};
         ModalDriver boxes;
-        boxes.leaveOpen(); // the busy window of the save
-        boxes.leaveOpen(); // the busy window of the reload
+        boxes.passBusyWindows();
         f.SaveIntoOtherVariant();
         settle(boxes);
         EXPECT_TRUE(messages(boxes).isEmpty());
@@ -544,15 +542,13 @@ TEST_F(WeeklySave, TheVariantPickerGivesTheVariantAndTheCopyOptions)
     TxpqdmSchedulingForm &f = loaded();
     QString title;
     ModalDriver boxes;
-    boxes.leaveOpen(); // the busy window of the list
+    boxes.passBusyWindows();
     boxes.then([&](QWidget *w) {
         title = w->windowTitle();
         if (auto *c = w->findChild<QCheckBox *>(QStringLiteral("cxReplacement")))
             c->setChecked(true);
         xp::testing::clickButton(w, QStringLiteral("Выбрать"));
     });
-    boxes.leaveOpen(); // the busy window of the save
-    boxes.leaveOpen(); // the busy window of the reload
     f.SaveAsButtonClick();
     settle(boxes);
     EXPECT_EQ(title, QStringLiteral("Варианты расписаний"));
@@ -577,7 +573,7 @@ TEST_F(WeeklySave, AFailedCopyReachesTheApplicationsErrorBox)
     SetScheduleVariantPicker([](qint32, const QString &) { return SaveTarget{9062, true, true}; });
     const QString before = snapshot(9062);
     ModalDriver boxes;
-    boxes.leaveOpen();   // the busy window of the save
+    boxes.passBusyWindows();
     boxes.closeWindow(); // "Ошибка (...)"
     // The failure travels on, to the handler's guard and the application's error box.
     QString message;
@@ -612,11 +608,8 @@ TEST_F(WeeklySave, TheCloseQuestion)
         TxpqdmSchedulingForm &f = loaded();
         edit(tidOf(9204), QStringLiteral("roomid = ARRAY[9092]"));
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QString::fromUtf8(c.answer));
-        if (c.saved) {
-            boxes.leaveOpen();
-            boxes.leaveOpen();
-        }
         QCloseEvent event;
         QCoreApplication::sendEvent(&f, &event);
         settle(boxes);
@@ -656,9 +649,8 @@ TEST_F(WeeklySave, SelectionQuestionsSaveOrDiscardAndFreeTheLock)
                                                                                    : f.cbKurs;
         const bool yes = QLatin1String(c.answer) == QLatin1String("Да");
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QString::fromUtf8(c.answer));
-        if (yes)
-            boxes.leaveOpen(); // the busy window of the save
         ASSERT_TRUE(SelectComboByKey(combo, c.key));
         settle(boxes);
         ASSERT_EQ(messages(boxes).size(), 1);
@@ -806,7 +798,7 @@ TEST_F(WeeklyCell, ChooseLessonPicksFromSeveralOnly)
     ASSERT_EQ(two->ActiveLessonCount(), 2);
     QStringList headers;
     ModalDriver boxes;
-    boxes.leaveOpen(); // the busy window of the list
+    boxes.passBusyWindows();
     boxes.then([&](QWidget *w) {
         for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
             if (v->model())
@@ -820,7 +812,6 @@ TEST_F(WeeklyCell, ChooseLessonPicksFromSeveralOnly)
     const QStringList wanted{QStringLiteral("Часть пары"), QStringLiteral("Вид занятия"), QStringLiteral("Дисциплина"),
                              QStringLiteral("Группа"), QStringLiteral("Кабинет"), QStringLiteral("Преподаватель")};
     EXPECT_EQ(headers.mid(headers.size() - wanted.size()), wanted) << headers.join(u',').toStdString();
-    boxes.leaveOpen();
     boxes.closeWindow();
     EXPECT_EQ(f.ChooseLesson(two), nullptr) << "cancelled";
     settle(boxes);
@@ -978,7 +969,7 @@ TEST_F(WeeklyCell, EditOnTwoSubgroupLessonsCancelledDoesNothing)
     TxpqdmSchedulingForm &f = loaded();
     focus(6, 9021, 9051);
     ModalDriver boxes;
-    boxes.leaveOpen(); // the busy window of the list
+    boxes.passBusyWindows();
     boxes.closeWindow();
     f.N2Click();
     settle(boxes);
