@@ -2,7 +2,7 @@
 // discipline checks, and its checks from outside the grid, against the real
 // data service.
 
-#include "ModuleTest.h"
+#include "WeeklyEditorSuite.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -99,18 +99,12 @@ const char *const CopyFixture =
     " (9208, 9061, 5, 9023, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 1, 9111, 1, NULL),"
     " (9209, 9061, 5, 9023, 9051, 9081, ARRAY[9102], ARRAY[9092], 2, 2, 9111, 1, NULL);";
 
-class WeeklyCopy : public xp::testing::ModuleTest
+class WeeklyCopy : public WeeklyEditorSuite
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(CopyFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9103;
-        xpApp().IsLessonPair = true;
-        RemovedSheetLessons().clear();
+        SetUpWith(CopyFixture);
         TxpqdmSchedulingForm::SetLockConfirmInterval(60000);
     }
     void TearDown() override
@@ -126,38 +120,9 @@ protected:
         ModuleTest::TearDown();
     }
 
-    TxpqdmSchedulingForm &loaded()
-    {
-        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, QStringLiteral("Main"));
-        TxpqdmSchedulingForm &f = *m_form;
-        f.UpdateAccess();
-        SelectComboByKey(f.cxcbxSchoolYears, 9001);
-        SelectComboByKey(f.cxCbxFacult, 9031);
-        SelectComboByKey(f.cbWeek, 9071);
-        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
-        f.LoadWeekGrid(true, QStringLiteral("0"));
-        return f;
-    }
+    TxpqdmSchedulingForm &loaded() { return loadedOn(9071, QStringLiteral("Main")); }
     // On the editor's connection, where its work table lives.
     void onEditor(const QString &text) { dm().ExecuteSQL(text); }
-    void sql(const QString &text)
-    {
-        const QString error = db().errorOf(text);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    }
-    int intOf(const QString &text)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, text);
-        return v.toInt();
-    }
-    QString textOf(const QString &text)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, text);
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-    QString work() const { return m_form->WorkTable; }
     // The current rows of a group's cell: "course|rooms|hours|part|gid1", by tid.
     QString rowsAt(int day, int period, int gid)
     {
@@ -170,25 +135,6 @@ protected:
                           .arg(gid)
                           .arg(m_form->CurrentRowsCondition()));
     }
-    TcxTreeListNode *node(int day, int period) { return m_form->GetPeriodNode(day, period); }
-    TcxTreeListColumn *column(int gid) { return m_form->GetGroupColumn(gid); }
-    TxpCellInfoSheduling *cell(int day, int period, int gid) { return m_form->GetCellInfo(node(day, period), column(gid)); }
-    void focus(int day, int period, int gid)
-    {
-        m_form->Grid->SetFocusedNode(node(day, period));
-        m_form->Grid->SetFocusedColumn(column(gid));
-    }
-    QString shown(int day, int period, int gid)
-    {
-        TxpCellInfoSheduling *c = cell(day, period, gid);
-        if (!c)
-            return QStringLiteral("<none>");
-        QStringList out;
-        for (int i = 0; i < c->LessonCount(); ++i)
-            if (!c->GetLesson(i)->IsPlaceholder)
-                out << c->Lesson(i)->CourseName;
-        return out.join(u',');
-    }
     void copyFrom(int day, int period, int gid)
     {
         focus(day, period, gid);
@@ -198,20 +144,6 @@ protected:
     {
         focus(day, period, gid);
         return m_form->PasteLessons();
-    }
-    static QList<xp::testing::ModalSeen> boxes(const ModalDriver &d)
-    {
-        QList<xp::testing::ModalSeen> out;
-        for (const auto &b : d.seen())
-            if (b.className == QLatin1String("QMessageBox"))
-                out << b;
-        return out;
-    }
-    static void settle(const ModalDriver &d)
-    {
-        const QDeadlineTimer deadline(5000);
-        while (d.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     // The discipline picker: notes its items and chooses one (-1 cancels).
     static ModalDriver::Action pick(int index, QStringList *items)
@@ -234,8 +166,6 @@ protected:
         };
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::unique_ptr<TxpqdmSchedulingForm> m_form;
     // Prints reach the bridge through the shell, as in the program.
     xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };

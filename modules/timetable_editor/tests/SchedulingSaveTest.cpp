@@ -3,7 +3,7 @@
 // a failing statement, the week check, the copy into another variant, the
 // close question, and the selection questions with the variant lock.
 
-#include "ModuleTest.h"
+#include "WeeklyEditorSuite.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
@@ -89,18 +89,12 @@ const char *const SaveFixture =
     "INSERT INTO journalcertificationmembers (jcid, mid, teachertype) VALUES (9301, 9101, NULL),"
     " (9303, 9102, NULL), (9303, 9103, 'председатель'), (9303, 9101, 'член комиссии');";
 
-class WeeklySave : public xp::testing::ModuleTest
+class WeeklySave : public WeeklyEditorSuite
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(SaveFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9103;
-        xpApp().IsLessonPair = true;
-        RemovedSheetLessons().clear();
+        SetUpWith(SaveFixture);
         SetScheduleWeekCheck({});
         SetScheduleVariantPicker({});
     }
@@ -115,31 +109,7 @@ protected:
         ModuleTest::TearDown();
     }
 
-    TxpqdmSchedulingForm &loaded(const QString &mode = QStringLiteral("Main"))
-    {
-        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, mode);
-        TxpqdmSchedulingForm &f = *m_form;
-        f.UpdateAccess();
-        SelectComboByKey(f.cxcbxSchoolYears, 9001);
-        SelectComboByKey(f.cxCbxFacult, 9031);
-        SelectComboByKey(f.cbWeek, 0);
-        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
-        f.LoadWeekGrid(true, QStringLiteral("0"));
-        return f;
-    }
-    int intOf(const QString &sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, sql);
-        return v.toInt();
-    }
-    QString textOf(const QString &sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, sql);
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-    QString work() const { return m_form->WorkTable; }
+    TxpqdmSchedulingForm &loaded(const QString &mode = QStringLiteral("Main")) { return loadedOn(0, mode); }
     int tidOf(int sheid) { return intOf(QStringLiteral("select tid from %1 where sheid = %2 and actualstate = 1").arg(work()).arg(sheid)); }
     int slotTid(int day, int period, int gid)
     {
@@ -169,22 +139,11 @@ protected:
     // Until every scripted window was met, at most five seconds.
     static void settle(const ModalDriver &boxes)
     {
-        const QDeadlineTimer deadline(5000);
-        while (boxes.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        WeeklyEditorSuite::settle(boxes);
         EXPECT_EQ(boxes.pending(), 0);
     }
-    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes)
-    {
-        QList<xp::testing::ModalSeen> out;
-        for (const auto &b : boxes.seen())
-            if (b.className == QLatin1String("QMessageBox"))
-                out << b;
-        return out;
-    }
+    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes) { return WeeklyEditorSuite::boxes(boxes); }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::unique_ptr<TxpqdmSchedulingForm> m_form;
 };
 
 TEST_F(WeeklySave, TheDisplayedVariantGetsTheWorkTable)
