@@ -10,6 +10,7 @@
 #include "JournalFolders.h"
 #include "ModuleSql.h"
 #include "ProgramMessages.h"
+#include "RecordSaveRollback.h"
 #include "StringList.h"
 #include "Variants.h"
 #include "cxDBControls.h"
@@ -478,9 +479,7 @@ void TxpqdmHomeWorkFactEditForm::SaveData()
     Table->FieldByName(u"work_hours")->SetAsInteger(cxDBSpinEdit1->value());
     if (Table->FieldByName(u"text")->IsNull())
         Table->FieldByName(u"text")->SetAsString(QStringLiteral(" "));
-    QVariantList values;
-    for (int i = 0; i < Table->FieldCount(); ++i)
-        values << Table->Fields()[i]->AsVariant();
+    const QVariantList values = journal_record::FieldValues(*Table);
     // The row is posted in any case.
     Modified = true;
     Accepted = true;
@@ -494,21 +493,7 @@ void TxpqdmHomeWorkFactEditForm::SaveData()
         transaction.Commit();
     } catch (...) {
         // Rolled back: the record waits for the next save as it was.
-        if (wasNew)
-            ID = QVariant(qint32(0));
-        Table->Close();
-        Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(ID)));
-        Table->Open();
-        if (wasNew)
-            Table->Append();
-        else
-            Table->Edit();
-        for (int i = 0; i < Table->FieldCount() && i < values.size(); ++i) {
-            TField *f = Table->Fields()[i];
-            if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-                f->SetAsVariant(values.at(i));
-        }
-        Modified = true;
+        journal_record::RestoreAfterFailedSave(*this, wasNew, xp::varToInt64(ID), values);
         throw;
     }
 }
