@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
@@ -29,24 +30,6 @@ constexpr int TagRole = Qt::UserRole;
 QString ccsHours(double h)
 {
     return QLocale::c().toString(h, 'g', 10);
-}
-
-QString ccsText(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-double ccsNumber(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-qint32 ccsInteger(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 } // namespace
@@ -158,11 +141,11 @@ void TxpCurriculumCourseScheduleForm::FillHeader()
         {GroupId, TermId, CourseId}));
     if (q->Eof())
         return;
-    lGroup->setText(lGroup->text() + ccsText(*q, "group_name"));
-    lYear->setText(lYear->text() + ccsText(*q, "year_name"));
-    lTerm->setText(lTerm->text() + ccsText(*q, "term_title"));
-    lCurriculum->setText(lCurriculum->text() + ccsText(*q, "cname"));
-    lCourse->setText(lCourse->text() + ccsText(*q, "course_title"));
+    lGroup->setText(lGroup->text() + xp::fieldText(*q, "group_name"));
+    lYear->setText(lYear->text() + xp::fieldText(*q, "year_name"));
+    lTerm->setText(lTerm->text() + xp::fieldText(*q, "term_title"));
+    lCurriculum->setText(lCurriculum->text() + xp::fieldText(*q, "cname"));
+    lCourse->setText(lCourse->text() + xp::fieldText(*q, "course_title"));
 }
 
 // The rows of the discipline in the approved curricula of the group's
@@ -247,8 +230,8 @@ bool TxpCurriculumCourseScheduleForm::AddWorkProgrammeColumns()
     for (; !q->Eof(); q->Next(), ++column) {
         Grid->setColumnCount(column + 1);
         QTreeWidgetItem *header = Grid->headerItem();
-        header->setText(column, ccsText(*q, "title"));
-        header->setData(column, TagRole, ccsInteger(*q, "id_curriculum_course"));
+        header->setText(column, xp::fieldText(*q, "title"));
+        header->setData(column, TagRole, xp::fieldInt(*q, "id_curriculum_course"));
         header->setTextAlignment(column, Qt::AlignCenter);
         Grid->header()->resizeSection(column, 150);
     }
@@ -292,37 +275,37 @@ void TxpCurriculumCourseScheduleForm::BuildTree()
     std::unique_ptr<TqdmQuery> q =
         xpDataModule()->CreateDataSetFromSQL(QStringLiteral("SELECT * FROM tmp_cc_hours ORDER BY typename, typeid"));
     for (; !q->Eof(); q->Next()) {
-        const qint32 type = ccsInteger(*q, "typeid");
+        const qint32 type = xp::fieldInt(*q, "typeid");
         QTreeWidgetItem *node = findTypeNode(type);
         if (!node)
             node = addNode(first, false, QString());
         TNodeData *d = NodeData(node);
         d->TypeId = type;
-        d->Name = ccsText(*q, "typename");
-        const int column = columnOf(ccsInteger(*q, "id_curriculum_course"));
+        d->Name = xp::fieldText(*q, "typename");
+        const int column = columnOf(xp::fieldInt(*q, "id_curriculum_course"));
         if (column < 0)
             continue;
         if (d->Cells.size() <= column)
             d->Cells.resize(column + 1);
-        d->Cells[column].Id = ccsInteger(*q, "id_curriculum_course");
-        d->Cells[column].Hours = ccsNumber(*q, "hours");
+        d->Cells[column].Id = xp::fieldInt(*q, "id_curriculum_course");
+        d->Cells[column].Hours = xp::fieldNumber(*q, "hours");
     }
     q = xpDataModule()->CreateDataSetFromSQL(QStringLiteral("SELECT * FROM tmp_fin_hours ORDER BY grade_type_name"));
     for (; !q->Eof(); q->Next()) {
-        TNodeData *d = NodeData(addNode(first, false, ccsText(*q, "grade_type_name")));
+        TNodeData *d = NodeData(addNode(first, false, xp::fieldText(*q, "grade_type_name")));
         d->Attestation = true;
-        d->TypeId = ccsInteger(*q, "grade_type");
+        d->TypeId = xp::fieldInt(*q, "grade_type");
     }
     q = xpDataModule()->CreateDataSetFromSQL(
         QStringLiteral("SELECT DISTINCT h.typeid, e.typename FROM tmp_sh_hours h LEFT JOIN eventtools e ON e.typeid = h.typeid "
                        "ORDER BY e.typename, h.typeid"));
     for (; !q->Eof(); q->Next()) {
-        const qint32 type = ccsInteger(*q, "typeid");
+        const qint32 type = xp::fieldInt(*q, "typeid");
         if (findTypeNode(type))
             continue;
         if (!m_other)
             m_other = addNode(nullptr, true, QStringLiteral("Виды занятий не по учебному плану и рабочей программе дисциплины"));
-        TNodeData *d = NodeData(addNode(m_other, false, ccsText(*q, "typename")));
+        TNodeData *d = NodeData(addNode(m_other, false, xp::fieldText(*q, "typename")));
         d->TypeId = type;
     }
     for (PVirtualNode n = Grid->GetFirst(); n; n = Grid->GetNext(n))
@@ -351,8 +334,8 @@ void TxpCurriculumCourseScheduleForm::FillScheduleHours()
     std::unique_ptr<TqdmQuery> q =
         xpDataModule()->CreateDataSetFromSQL(QStringLiteral("SELECT typeid, sum(hours) AS hours FROM tmp_sh_hours GROUP BY typeid"));
     for (; !q->Eof(); q->Next())
-        if (QTreeWidgetItem *node = findTypeNode(ccsInteger(*q, "typeid")))
-            NodeData(node)->Schedule = ccsNumber(*q, "hours");
+        if (QTreeWidgetItem *node = findTypeNode(xp::fieldInt(*q, "typeid")))
+            NodeData(node)->Schedule = xp::fieldNumber(*q, "hours");
     Grid->viewport()->update();
 }
 

@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -24,24 +25,6 @@
 #include <memory>
 
 namespace {
-
-QString tpText(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-double tpNumber(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-qint32 tpInteger(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
 
 QString tpHours(double h)
 {
@@ -197,8 +180,8 @@ void TxpScheduleTPForm::LoadPlans()
     std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(
         QStringLiteral("SELECT DISTINCT id, name FROM tmp_schedule_tp ORDER BY name, id"));
     for (; !q->Eof(); q->Next()) {
-        tcTP->addTab(tpText(*q, "name"));
-        PlanIds << tpInteger(*q, "id");
+        tcTP->addTab(xp::fieldText(*q, "name"));
+        PlanIds << xp::fieldInt(*q, "id");
     }
     m_loading = false;
     if (PlanIds.isEmpty()) {
@@ -237,13 +220,13 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
         QTreeWidgetItem *node = Grid->AddChild(inPlan);
         TNodeData *d = NodeData(node);
         d->PlanId = PlanId;
-        d->TypeId = tpInteger(*q, "typeid");
-        d->TitleIndex = tpText(*q, "title_index");
-        d->Tema = tpText(*q, "tema");
-        d->Number = tpInteger(*q, "theme_number");
-        d->TypeName = tpText(*q, "typename");
-        d->PlanHours = tpNumber(*q, "hours");
-        d->Oid = tpInteger(*q, "oid");
+        d->TypeId = xp::fieldInt(*q, "typeid");
+        d->TitleIndex = xp::fieldText(*q, "title_index");
+        d->Tema = xp::fieldText(*q, "tema");
+        d->Number = xp::fieldInt(*q, "theme_number");
+        d->TypeName = xp::fieldText(*q, "typename");
+        d->PlanHours = xp::fieldNumber(*q, "hours");
+        d->Oid = xp::fieldInt(*q, "oid");
         node->setTextAlignment(3, Qt::AlignCenter);
     }
     q = xpDataModule()->CreateDataSetFromSQL(
@@ -269,8 +252,8 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
                    {GroupId, TermId, CourseId, SqlDateLiteral(WeekStart)}));
     const QLocale locale;
     for (; !q->Eof(); q->Next()) {
-        const qint32 type = tpInteger(*q, "pair_type_id"), oid = tpInteger(*q, "oid"), num = tpInteger(*q, "lesson_num");
-        const double hours = tpNumber(*q, "hours");
+        const qint32 type = xp::fieldInt(*q, "pair_type_id"), oid = xp::fieldInt(*q, "oid"), num = xp::fieldInt(*q, "lesson_num");
+        const double hours = xp::fieldNumber(*q, "hours");
         QTreeWidgetItem *row = nullptr;
         for (PVirtualNode n = Grid->GetFirst(); n && !row; n = Grid->GetNext(n)) {
             const TNodeData *d = NodeData(n);
@@ -284,17 +267,17 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
             row->setTextAlignment(3, Qt::AlignCenter);
         }
         TNodeData *d = NodeData(row);
-        d->TitleIndex = tpText(*q, "title_index");
-        d->Tema = tpText(*q, "title");
+        d->TitleIndex = xp::fieldText(*q, "title_index");
+        d->Tema = xp::fieldText(*q, "title");
         d->Number = num;
         d->TypeId = type;
-        d->TypeName = tpText(*q, "typename");
+        d->TypeName = xp::fieldText(*q, "typename");
         d->ScheduleHours += hours;
         TField *date = q->FindField(QStringLiteral("lesson_date"));
         tpAppend(d->Dates, date && !date->IsNull() ? locale.toString(date->AsDateTime().date(), QLocale::ShortFormat) : QString(),
                QStringLiteral(", "));
-        tpAppend(d->Teachers, tpText(*q, "teachers"), QStringLiteral(","));
-        tpAppend(d->Rooms, tpText(*q, "rooms"), QStringLiteral(","));
+        tpAppend(d->Teachers, xp::fieldText(*q, "teachers"), QStringLiteral(","));
+        tpAppend(d->Rooms, xp::fieldText(*q, "rooms"), QStringLiteral(","));
     }
     Grid->expandAll();
     Grid->EndUpdate();
@@ -313,11 +296,11 @@ void TxpScheduleTPForm::FillHeader()
         {GroupId, TermId, CourseId}));
     if (q->Eof())
         return;
-    lGroup->setText(lGroup->text() + tpText(*q, "group_name"));
-    lYear->setText(lYear->text() + tpText(*q, "year_name"));
-    lTerm->setText(lTerm->text() + tpText(*q, "term_title"));
-    lCurriculum->setText(lCurriculum->text() + tpText(*q, "cname"));
-    lCourse->setText(lCourse->text() + tpText(*q, "course_title"));
+    lGroup->setText(lGroup->text() + xp::fieldText(*q, "group_name"));
+    lYear->setText(lYear->text() + xp::fieldText(*q, "year_name"));
+    lTerm->setText(lTerm->text() + xp::fieldText(*q, "term_title"));
+    lCurriculum->setText(lCurriculum->text() + xp::fieldText(*q, "cname"));
+    lCourse->setText(lCourse->text() + xp::fieldText(*q, "course_title"));
 }
 
 void TxpScheduleTPForm::gridGetText(QTreeWidgetItem *Node, int Column, QString &Text) const
