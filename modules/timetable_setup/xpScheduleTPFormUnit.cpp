@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "GroupCourseHeader.h"
 #include "ModuleSql.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
@@ -47,17 +48,12 @@ TxpScheduleTPForm::TxpScheduleTPForm(QObject *Owner) : TxpForm(Owner, TDeferredC
     setObjectName(QStringLiteral("xpScheduleTPForm"));
     setWindowTitle(QStringLiteral("Выписка занятий из расписания по учебной группе и дисциплине"));
     auto *root = new QVBoxLayout(ClientArea());
-    const auto label = [&](const char *name, const QString &caption) {
-        auto *l = new QLabel(caption, ClientArea());
-        l->setObjectName(QString::fromLatin1(name));
-        root->addWidget(l);
-        return l;
-    };
-    lGroup = label("lGroup", QStringLiteral("Группа: "));
-    lYear = label("lYear", QStringLiteral("Год: "));
-    lTerm = label("lTerm", QStringLiteral("Семестр: "));
-    lCurriculum = label("lCurriculum", QStringLiteral("Учебный план: "));
-    lCourse = label("lCourse", QStringLiteral("Дисциплина: "));
+    const TGroupCourseHeader header = BuildGroupCourseHeader(ClientArea(), root);
+    lGroup = header.Group;
+    lYear = header.Year;
+    lTerm = header.Term;
+    lCurriculum = header.Curriculum;
+    lCourse = header.Course;
     tcTP = new QTabBar(ClientArea());
     tcTP->setObjectName(QStringLiteral("tcTP"));
     root->addWidget(tcTP);
@@ -285,22 +281,7 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
 
 void TxpScheduleTPForm::FillHeader()
 {
-    std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(xp::format(
-        QStringLiteral("SELECT gt.name AS group_name, sy.name AS year_name, t.title AS term_title, "
-                       "(SELECT cur.cname FROM groupname gn JOIN qualif_demands qd ON qd.mpid = gn.f_militaryprofession "
-                       "JOIN curriculum cur ON cur.q_demand_id = qd.q_demand_id WHERE gn.gid = gt.gid "
-                       "ORDER BY cur.status = 1 DESC, cur.idcurriculum LIMIT 1) AS cname, "
-                       "(SELECT c.title FROM courses c WHERE c.cid = %2:d) AS course_title "
-                       "FROM vw_group_terms gt LEFT JOIN school_year sy ON sy.xp_key = gt.school_year "
-                       "LEFT JOIN terms t ON t.trmid = gt.trmid WHERE gt.gid = %0:d AND gt.trmid = %1:d LIMIT 1"),
-        {GroupId, TermId, CourseId}));
-    if (q->Eof())
-        return;
-    lGroup->setText(lGroup->text() + xp::fieldText(*q, "group_name"));
-    lYear->setText(lYear->text() + xp::fieldText(*q, "year_name"));
-    lTerm->setText(lTerm->text() + xp::fieldText(*q, "term_title"));
-    lCurriculum->setText(lCurriculum->text() + xp::fieldText(*q, "cname"));
-    lCourse->setText(lCourse->text() + xp::fieldText(*q, "course_title"));
+    FillGroupCourseHeader({lGroup, lYear, lTerm, lCurriculum, lCourse}, GroupId, TermId, CourseId);
 }
 
 void TxpScheduleTPForm::gridGetText(QTreeWidgetItem *Node, int Column, QString &Text) const
