@@ -5,6 +5,7 @@
 #include "ModuleContract.h"
 #include "qdm_data_components.h"
 #include "xpKadry2EditFormUnit.h"
+#include "xpMilitaryRankEditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
@@ -24,4 +25,5 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpKadry2EditForm"), file);
+    Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
 }
