@@ -456,6 +456,9 @@ UPDATE militaryprofession m SET code = v.code, specialization = v.spec, purposeg
 -- Training facilities: standard bases, the bases and objects with their distances, the rooms in them.
 INSERT INTO militarydistrict (mdid, name, SVOCode, archive) VALUES (5, 'Каспийская флотилия', NULL, false);
 SELECT setval('militarydistrict_mdid_seq', 5);
+UPDATE militarydistrict SET shortname = v.shortname
+  FROM (VALUES (1, 'ЗВО'), (2, 'ЦВО'), (3, 'СФ'), (4, 'СибВО'), (5, 'КФл')) v(mdid, shortname)
+ WHERE militarydistrict.mdid = v.mdid;
 INSERT INTO std_base_types (id, name, sorting) VALUES
   (1, 'Учебно-лабораторная база', 1),
   (2, 'Полевая учебная база', 2),

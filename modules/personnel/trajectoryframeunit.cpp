@@ -143,6 +143,12 @@ void TFrameTrajectory::Save(qint32 PersonKey)
     const auto text = [](const QVariant &v, int length) {
         return xp::varIsEmptyOrNull(v) ? v : QVariant(xp::varToStr(v).left(length));
     };
+    // A cell never set holds no value at all, one cleared in the editor a
+    // null: neither is a leaving date.
+    const auto exitDate = [this](TcxTreeListNode *node) {
+        const QVariant v = node->getValue(CareerExitDateColumn->ItemIndex());
+        return xp::varIsEmptyOrNull(v) ? QStringLiteral("NULL") : VariantDateAsSQL(v);
+    };
     const auto values = [&](TcxTreeListNode *node) {
         return QVariantList{VariantAsSQL(node->getValue(CareerRankColumn->ItemIndex())),
                             VariantAsSQL(node->getValue(CareerDateColumn->ItemIndex())),
@@ -161,7 +167,7 @@ void TFrameTrajectory::Save(qint32 PersonKey)
         const QString keyText = QString::number(xp::varToInt64(key));
         kept += keyText + u',';
         QVariantList args = values(node);
-        args << keyText << PersonKey << VariantDateAsSQL(node->getValue(CareerExitDateColumn->ItemIndex()));
+        args << keyText << PersonKey << exitDate(node);
         statements << xp::format(QStringLiteral("UPDATE f_career SET  c_milrank=%0:s, enterdate=%1:s, notes=%2:s, "
                                                 "military_unit=%3:s, military_district=%4:s, position_short=%5:s, "
                                                 "exitdate=%8:s WHERE f_career=%6:s AND f_people=%7:d; "),
@@ -174,7 +180,7 @@ void TFrameTrajectory::Save(qint32 PersonKey)
         if (!xp::varIsEmptyOrNull(node->getValue(CareerIDColumn->ItemIndex())))
             continue;
         QVariantList args{PersonKey};
-        args << values(node) << VariantDateAsSQL(node->getValue(CareerExitDateColumn->ItemIndex()));
+        args << values(node) << exitDate(node);
         statements << xp::format(QStringLiteral("INSERT INTO f_career (f_people, c_milrank, enterdate, notes, "
                                                 "military_unit, military_district,position_short,exitdate ) VALUES "
                                                 "(%0:d, %1:s, %2:s ::date, %3:s, %4:s, %5:s, %6:s, %7:s);"),
