@@ -3,6 +3,8 @@
 // this module's public header; the staff personal file opens by its table
 // and, from the main window, by its class name.
 #include "ModuleContract.h"
+#include "SportGroupEditFormUnit.h"
+#include "SportResultEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpKadry2EditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
@@ -26,4 +28,6 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpKadry2EditForm"), file);
     Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
+    Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
+    Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
 }
