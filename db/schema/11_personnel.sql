@@ -369,7 +369,7 @@ CREATE TABLE awardkind (
   name character varying(255)
 );
 CREATE TABLE xp_teacher_certification (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
   cert_date date
 );
@@ -391,7 +391,7 @@ CREATE TABLE xp_teacher_edu_osn (
   school character varying(255)
 );
 CREATE TABLE xp_teacher_inyaz (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
   language character varying(100)
 );

@@ -1029,7 +1029,6 @@ void TxpKadry2EditForm::NewData()
         for (QWidget *tab : {EduPage, AwardsPage, StagPage, CoursesPage, EventsPage, ScanDocPage, FamilyPage,
                              CertificationPage, OtpuskPage, PrivelegePage, PortfolioPage})
             PageControl->setTabVisible(PageControl->indexOf(tab), false);
-        // Copying an earlier person (SourcePersonId > 0) is the copy part's.
     } else if (!PeopleTable->ReadOnly && !PeopleTable->IsEmpty()) {
         PeopleTable->Edit();
     }
@@ -1041,6 +1040,13 @@ void TxpKadry2EditForm::NewData()
         kadryField(Table, "Sex")->SetAsString(kadrySexes().at(0));
         kadryField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
         kadryField(Table, "StagDate")->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
+    }
+    // A new person copying an earlier record of the same human being; the
+    // file's defaults stay where that record has nothing.
+    if (personKey() == 0 && SourcePersonId > 0 && kadryEditing(PeopleTable.get())) {
+        CopyFromSourcePerson();
+        kadryField(PeopleTable.get(), "old_mid")->SetAsInteger(SourcePersonId);
+        ReadUnboundEditors();
     }
     cxExternalWorker->setCurrentIndex(0);
     for (QWidget *b : {EduLerningAddButton, EduLerningEditButton, EduLerningDeleteButton})
@@ -1136,11 +1142,7 @@ void TxpKadry2EditForm::LoadData()
     if (kadryEditing(Table) && kadryField(Table, "ContractType")->IsNull())
         kadryField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
 
-    INILA_cxDBMaskEdit->SetText(kadryFieldText(Table, "INILA"));
-    INNMaskEdit->SetText(kadryFieldText(Table, "INN"));
-    CellularFatherEdit->SetText(kadryFieldText(Table, "Phone cell"));
-    ResidenceRegPhoneEdit->SetText(kadryFieldText(Table, "ResidenceRegPhone"));
-    HomePhoneEdit->SetText(kadryFieldText(Table, "Phone home"));
+    ReadUnboundEditors();
     cxEduMilitary->setChecked(kadryField(Table, "edu_military")->AsVariant().toBool());
     const auto selectKey = [](QComboBox *Combo, TField *Field) {
         if (Field->IsNull())
@@ -1812,12 +1814,24 @@ void TxpKadry2EditForm::SaveData()
         }
     }
     TxpEditForm::SaveData();
+    // A new file comes back under the key filter of no record: keep the
+    // stored one in view, so that a save repeated after a later step failed
+    // updates it instead of finding nothing.
+    const QString storedKey = QString::number(xp::varToInt64(ID));
+    if (!Table->ReadOnly && Table->KeyFilter() != storedKey) {
+        Table->SetKeyFilter(storedKey);
+        if (!Table->IsEmpty())
+            Table->Edit();
+    }
     if (!vusStatement.isEmpty())
         dm.ExecuteSQL(vusStatement);
     if (!Table->ReadOnly) {
-        // The biography and the copy of an earlier person are their parts'.
-        if (SourcePersonId > 0)
+        // The biography is its part's.
+        if (SourcePersonId > 0) {
+            CopySourceFiles(personKey());
+            CopySourceRows(personKey(), SourcePersonId);
             SourcePersonId = 0;
+        }
         if (Frames)
             Frames->SaveAll(personKey());
         SyncPersonalDocuments(personKey());

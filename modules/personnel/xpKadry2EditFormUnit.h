@@ -227,6 +227,18 @@ public:
     void SaveDocuments();
     void LoadDrivingLicenceIssuer();
 
+    // Copying an earlier person record of the same human being into a new
+    // file: the fields when the file is made, the folder's files and the
+    // personal rows after its first save.
+    void CopyFromSourcePerson();
+    void CopySourceFiles(qint32 NewPersonKey);
+    void CopySourceRows(qint32 NewPersonKey, qint32 SourcePersonKey);
+    // The person key followed by the keys of its earlier records, oldest
+    // last, joined by commas.
+    QString GetLinkedMids();
+    // The mask and phone editors, which are not bound, from Table.
+    void ReadUnboundEditors();
+
     // The years of service at entry the length-of-service frame takes.
     struct TYearsAtEntry
     {
