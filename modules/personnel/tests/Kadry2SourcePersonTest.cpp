@@ -248,6 +248,27 @@ TEST_F(Kadry2SourcePerson, ARecordWithoutAPersonalFileCopiesNoFieldsButLinksAndC
     EXPECT_EQ(copiedRows(mid), QStringLiteral("0|0|0|0"));
 }
 
+TEST_F(Kadry2SourcePerson, ACopiedCardIsRefusedNamingTheEarlierRecord)
+{
+    // The card is taken over with every other field; the card check then
+    // finds it on the earlier record and refuses until it is cleared.
+    scalar(QStringLiteral("update xp_personal_file set rfidid = 'CARD-21' where mid = 9321"));
+    TxpKadry2EditForm *f = openCopy(9321);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(text(f->Table, "RFIDID"), QStringLiteral("CARD-21"));
+    set(f, "category_stat", QStringLiteral("Иной персонал"));
+    boxes->press(QStringLiteral("Ок"));
+    f->SaveButton->click();
+    EXPECT_FALSE(f->LastSaveOK);
+    ASSERT_FALSE(boxes->seen().isEmpty());
+    EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Пользователь Лебедев М.И. с таким номером карты уже существует"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where old_mid = 9321")), QStringLiteral("0"));
+    set(f, "RFIDID", QVariant());
+    f->SaveButton->click();
+    EXPECT_TRUE(f->LastSaveOK) << errors().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where old_mid = 9321")), QStringLiteral("1"));
+}
+
 TEST_F(Kadry2SourcePerson, TheLinkedKeysFollowTheChainOldestLast)
 {
     TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
