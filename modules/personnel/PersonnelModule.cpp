@@ -17,12 +17,12 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
         auto *form = new TxpKadry2EditForm(r.Owner);
         form->ParamText = QStringLiteral("teachers");
         form->ID = QVariant(qint32(r.KeyValue.toInt()));
-        // Self-view proper comes with the rights of the file; until then the
-        // user's own file is shown read-only, never editable.
+        // The user's own file from the main window: loaded, then shown
+        // read-only with every tab.
         if (r.SelfView) {
-            form->ApplyTabRights = false;
-            form->ReadOnly = true;
             form->Table->ReadOnly = true;
+            form->LoadData();
+            form->SetSelfViewMode();
         }
         return form;
     };

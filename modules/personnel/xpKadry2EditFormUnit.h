@@ -198,7 +198,7 @@ public:
     // card, family, learning history, certification); bound by name here,
     // their parts give them their work.
     void FIOHistoryClick() {}
-    void ChangePasswordButtonClick() {}
+    void ChangePasswordButtonClick();
     void CopyDataToOldBtnClick() {}
     void btGetDataFromCardClick() {}
     void FamilyAddButtonClick() {}
@@ -226,6 +226,17 @@ public:
     // the documents' part of the form.
     void SaveDocuments();
     void LoadDrivingLicenceIssuer();
+
+    // The form-wide rights, the tab rights and button rights when shown, and
+    // the view of one's own file from the main window.
+    void SetAccess() override;
+    void FormShow() override;
+    void SetSelfViewMode();
+    static void DisableChildControls(QWidget *Control);
+    // The level index of a rights text: 0 "Нет", 1 "Чтение", 2 "Полный",
+    // -1 for any other text; letter case ignored.
+    static int AccessLevelIndex(const QString &Level);
+    bool SelfViewMode = false;
 
     // Copying an earlier person record of the same human being into a new
     // file: the fields when the file is made, the folder's files and the

@@ -390,8 +390,9 @@ TEST_F(Kadry2EditForm, ANewFileForAStoredPersonAddsNoPersonAndNoStaffRow)
     q(QStringLiteral("insert into people (mid, lastname, firstname, login) values (9320, 'Лосев', 'Юрий', 'losev')"));
     TxpKadry2EditForm *f = open(0, [](TxpKadry2EditForm *form) { form->PersonId = QVariant(qint32(9320)); });
     ASSERT_TRUE(f);
+    // With tab rights applied the attestation tab is never shown.
     for (int i = 0; i < f->PageControl->count(); ++i)
-        EXPECT_TRUE(f->PageControl->isTabVisible(i)) << i;
+        EXPECT_EQ(f->PageControl->isTabVisible(i), f->PageControl->widget(i) != f->CertificationPage) << i;
     EXPECT_EQ(f->Table->FieldByName(u"mid")->AsInteger(), 9320);
     set(f->Table, "Birthday", QDateTime(QDate(1988, 2, 2), QTime()));
     set(f->Table, "category_stat", QStringLiteral("Иной персонал"));
