@@ -102,6 +102,23 @@ TEST_F(PersonnelDemo, TheAdministratorsHoldFullRightsOnTheFileAndEveryTab)
     EditFormRegistry().Clear();
 }
 
+TEST_F(PersonnelDemo, TheAdministratorsHoldTheFilesAccountAndCardRights)
+{
+    const char *const objects[][2] = {{"Режимы", "Изменение паролей преподавателей"},
+                                      {"Режимы", "Изменить пароль"},
+                                      {"Настройка", "Привязка RFID-меток"},
+                                      {"Справочники", "Переменный состав. Портфолио"},
+                                      {"Отчётность", "Портфолио"}};
+    for (const auto &o : objects)
+        EXPECT_EQ(scalar(QStringLiteral("select string_agg(a.value, ',') from xp_access a join xp_access_rasdel r on "
+                                        "r.xp_key = a.rasdel join xp_access_rasdel top on top.xp_key = r.parent and "
+                                        "top.name = '%1' join permission_groups g on g.pmid = a.role where g.name = "
+                                        "'Группа администрирования' and r.name = '%2' and a.report_id is null")
+                             .arg(QString::fromUtf8(o[0]), QString::fromUtf8(o[1]))),
+                  QStringLiteral("Полный"))
+            << o[1];
+}
+
 TEST_F(PersonnelDemo, TheStatementsTheLearnersServiceAndTheRankBookAreFilled)
 {
     EditFormRegistry().Clear();
