@@ -832,6 +832,7 @@ void TxpKadry2EditForm::buildUi()
     bind(FIOHistory, "FIOHistoryClick", &TxpKadry2EditForm::FIOHistoryClick);
     bind(ChangePasswordButton, "ChangePasswordButtonClick", &TxpKadry2EditForm::ChangePasswordButtonClick);
     bind(CopyDataToOldBtn, "CopyDataToOldBtnClick", &TxpKadry2EditForm::CopyDataToOldBtnClick);
+    BindDocumentHandlers();
     bind(btGetDataFromCard, "btGetDataFromCardClick", &TxpKadry2EditForm::btGetDataFromCardClick);
     bind(FamilyAddButton, "FamilyAddButtonClick", &TxpKadry2EditForm::FamilyAddButtonClick);
     bind(FamilyEditButton, "FamilyEditButtonClick", &TxpKadry2EditForm::FamilyEditButtonClick);
@@ -1184,15 +1185,6 @@ void TxpKadry2EditForm::LoadData()
     LoadDrivingLicenceIssuer();
 }
 
-void TxpKadry2EditForm::SaveDocuments()
-{
-    // The documents' part of the form writes the register here.
-}
-
-void TxpKadry2EditForm::LoadDrivingLicenceIssuer()
-{
-    // The documents' part of the form reads the issuer here.
-}
 
 // --- tabs ---------------------------------------------------------------------
 

@@ -199,7 +199,7 @@ public:
     // their parts give them their work.
     void FIOHistoryClick() {}
     void ChangePasswordButtonClick();
-    void CopyDataToOldBtnClick() {}
+    void CopyDataToOldBtnClick();
     void btGetDataFromCardClick() {}
     void FamilyAddButtonClick() {}
     void FamilyEditButtonClick() {}
@@ -226,6 +226,17 @@ public:
     // the documents' part of the form.
     void SaveDocuments();
     void LoadDrivingLicenceIssuer();
+    // "NULL" for an editor without a date, else the date as a quoted literal.
+    static QString DateEditToSQL(TcxRxDBDateEdit *Editor);
+    // The input filters of the document and service-years editors.
+    static void DocumentSeriaEditKeyPress(QObject *Sender, QChar &Key);
+    static void DrivingLicenseTypeEditKeyPress(QObject *Sender, QChar &Key);
+    void DrivingLicenseTypeEditContextPopup();
+    void cxDBTextEdit6EditingDone(QObject *Sender);
+    static void edtVusKeyPress(QObject *Sender, QChar &Key);
+    void edtVusEditingDone();
+    // Attaches the filters above to their editors (once, when made).
+    void BindDocumentHandlers();
 
     // The form-wide rights, the tab rights and button rights when shown, and
     // the view of one's own file from the main window.
