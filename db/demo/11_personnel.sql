@@ -282,3 +282,10 @@ SELECT p.mid, r.id_mil_rank, v.enterdate::date, v.exitdate::date, v.district, v.
   JOIN military_rank r ON r.name = v.rank;
 INSERT INTO military_action (mid, begin_date, end_date, place)
 SELECT mid, DATE '2024-03-01', DATE '2024-05-31', 'Белгородская область' FROM people WHERE login = 'belov';
+
+-- Privilege categories of persons and applicants.
+INSERT INTO c_privilege (code, name) VALUES
+  ('01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
+  ('02', 'Дети-сироты и дети, оставшиеся без попечения родителей'),
+  ('03', 'Ветераны боевых действий'),
+  ('04', 'Инвалиды I и II групп');
