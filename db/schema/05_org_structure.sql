@@ -846,8 +846,6 @@ CREATE TABLE xp_subjects (
 CREATE TABLE militarydistrict (
   mdid serial PRIMARY KEY,
   name character varying(255),
-  -- the short name the service-history lists show
-  shortname character varying(100),
   SVOCode character varying(20),
   archive boolean DEFAULT false,
   shortname character varying(100)
