@@ -212,7 +212,10 @@ CREATE TABLE okin (
   idokin serial PRIMARY KEY,
   code character varying(20),
   name character varying(255),
-  idrazdel integer
+  idrazdel integer,
+  -- nationalities: the word as said of a man and of a woman
+  masculine character varying(255),
+  feminine character varying(255)
 );
 
 CREATE TABLE military_rank (
@@ -834,7 +837,8 @@ CREATE TABLE militarydistrict (
   mdid serial PRIMARY KEY,
   name character varying(255),
   SVOCode character varying(20),
-  archive boolean DEFAULT false
+  archive boolean DEFAULT false,
+  shortname character varying(100)
 );
 
 -- Military commissariats by subject of the federation (region).

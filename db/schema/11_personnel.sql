@@ -327,13 +327,44 @@ CREATE TABLE c_officer_level (
 );
 
 -- Family members of a personal file; the rank is kept as its title text.
+-- A family member of a person (mid). isdead, isperish, uvolen are flags
+-- 1 / 0; nationality and idmarriage are okin keys; the military texts are
+-- free texts (the member form offers lists but keeps what was typed).
 CREATE TABLE xp_personal_file_family (
   xp_fm_id serial PRIMARY KEY,
-  xp_pf_id integer,
-  fio character varying(255),
-  MilitaryRank character varying(255),
-  mid integer
+  mid integer,
+  lastname character varying(100),
+  firstname character varying(100),
+  patronymic character varying(100),
+  maidenname character varying(100),
+  birthday date,
+  isdead integer DEFAULT 0,
+  isperish integer DEFAULT 0,
+  uvolen integer DEFAULT 0,
+  ethnicity character varying(100),
+  relationship character varying(100),
+  socialstatus character varying(100),
+  idmarriage integer,
+  nationality integer,
+  burialplace character varying(255),
+  health character varying(100),
+  workplace character varying(1000),
+  education character varying(100),
+  speciality character varying(100),
+  vysluga character varying(100),
+  militarydistrict character varying(150),
+  militarydistrict2 character varying(150),
+  militarybranch character varying(100),
+  militaryunitnumber character varying(50),
+  militaryrank character varying(255),
+  subjectfederation character varying(200),
+  cellular character varying(50),
+  homephone character varying(50),
+  workphone character varying(50),
+  emailforevents character varying(255),
+  comments character varying(1000)
 );
+CREATE INDEX xp_personal_file_family_mid ON xp_personal_file_family (mid);
 
 -- A staff member's plan for a school year in his department.
 CREATE TABLE personnel_plans (
@@ -385,11 +416,35 @@ CREATE TABLE xp_teacher_edu (
   inctraining integer DEFAULT 0,
   profretraining integer DEFAULT 0
 );
+-- Completed education: the kind is an okin key of section 30 (obrokin) or
+-- of section 34 (aftervuzokin), at most one of them set.
 CREATE TABLE xp_teacher_edu_osn (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  school character varying(255)
+  obrokin integer,
+  aftervuzokin integer,
+  name character varying(500),
+  docname character varying(100),
+  docseries character varying(100),
+  docnum character varying(100),
+  docissuedate date,
+  startdate date,
+  enddate date,
+  specnum character varying(50),
+  specname character varying(500),
+  profnum character varying(50),
+  profname character varying(255),
+  "AcademicDegree" integer,
+  "AcademicDegreeDate" date,
+  science_spec integer,
+  okso integer,
+  military boolean DEFAULT false,
+  honor boolean DEFAULT false,
+  tabel_average numeric,
+  idcountry integer,
+  dkid integer
 );
+CREATE INDEX xp_teacher_edu_osn_mid ON xp_teacher_edu_osn (mid);
 CREATE TABLE xp_teacher_inyaz (
   id serial PRIMARY KEY,
   mid integer,

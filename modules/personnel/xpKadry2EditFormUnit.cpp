@@ -1,6 +1,7 @@
 #include "xpKadry2EditFormUnit.h"
 
 #include "awardframeunit.h"
+#include "educationframeunit.h"
 
 #include "AdvGlowButton.h"
 #include "DataSource.h"
@@ -586,6 +587,8 @@ void TxpKadry2EditForm::buildUi()
     cxEduCountry = list("cxEduCountry", "Страна обучения", {});
     cxEduDocKind = list("cxEduDocKind", "Вид документа об образовании", {});
     Panel10 = panel("Panel10");
+    // Holds the education frame's grid.
+    Panel10->setMinimumHeight(240);
 
     // Прочие сведения
     on(OtherPage);
@@ -891,6 +894,11 @@ void TxpKadry2EditForm::FormCreate()
     awards.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TPersonalAwardsFrame *>(f) != nullptr; };
     awards.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TPersonalAwardsFrame(o); };
     SetTabFrame(AwardsPage, awards);
+    TTabFrame education;
+    education.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TEducationFrame *>(f) != nullptr; };
+    education.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TEducationFrame(o); };
+    education.Parent = Panel10;
+    SetTabFrame(EduOsnPage, education);
     DynamicLoadList.clear();
     PersonId = QVariant(qint32(0));
     WorkStatusAtLoad.clear();
