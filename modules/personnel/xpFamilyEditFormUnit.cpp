@@ -27,6 +27,12 @@ TxpFamilyEditForm::TxpFamilyEditForm(QObject *Owner) : TxpEditForm(Owner, TDefer
 
 TxpFamilyEditForm::~TxpFamilyEditForm()
 {
+    // The editors go after the queries: their change events must not reach them.
+    if (RelationshipEdit)
+        RelationshipEdit->Properties()->setOnEditValueChanged({});
+    for (TcxDBCheckBox *c : {cbDead, cbPerish})
+        if (c)
+            c->Properties()->setOnChange({});
     for (TcxDBLookupComboBox *c : {cxDBLookupComboBox1, MarriageEdit})
         if (c)
             c->SetLookupSource(nullptr);
@@ -107,7 +113,9 @@ const QStringList &TxpFamilyEditForm::RankItems()
 QString TxpFamilyEditForm::DistrictSQL()
 {
     return QStringLiteral(
-        "SELECT \r\n  mdid, \r\n  CONCAT(name, COALESCE(CONCAT(' [', SVOCode, ']'), '')::varchar(254)) AS name, \r\n"
+        // CONCAT skips a null, so it would put " []" after every district
+        // without a code; the || form leaves those names bare.
+        "SELECT \r\n  mdid, \r\n  CONCAT(name, COALESCE(' [' || NULLIF(SVOCode, '') || ']', '')::varchar(254)) AS name, \r\n"
         "  CASE \r\n    WHEN POSITION('округ' IN \"name\") > 0 THEN 0 \r\n"
         "    WHEN POSITION('флот' IN \"name\") > 0 AND POSITION('флотилия' IN \"name\") = 0 THEN 1 \r\n"
         "    WHEN POSITION('флотилия' IN \"name\") > 0 THEN 2 \r\n    ELSE 999 \r\n  END AS sort \r\n"
