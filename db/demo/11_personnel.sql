@@ -226,3 +226,66 @@ SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0
   JOIN people p ON p.login = v.login
   LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
   LEFT JOIN awardkind k ON k.name = v.kind;
+
+-- Education records of the staff: the higher school of each personal file
+-- with its diploma (section 30), a post-graduate course for Кузнецов
+-- (section 34) with his degree; the nationalities said of a man and a woman.
+INSERT INTO okin (code, name, idrazdel) VALUES ('02', 'Адъюнктура', 1);
+INSERT INTO xp_teacher_edu_osn (mid, obrokin, aftervuzokin, name, docname, docseries, docnum, docissuedate, startdate,
+                                enddate, specnum, specname, "AcademicDegree", "AcademicDegreeDate", military, honor,
+                                tabel_average, idcountry, dkid)
+SELECT p.mid, CASE WHEN v.section = '30' THEN o.idokin END, CASE WHEN v.section = '34' THEN o.idokin END, v.school,
+       v.docname, v.series, v.num, v.issued::date, v.entered::date, v.graduated::date, v.specnum, v.specname,
+       (SELECT agid FROM AcademicDegree WHERE name = v.degree), v.degreedate::date, v.military, v.honor, v.average, 1,
+       (SELECT dkid FROM docs_kinds_2 WHERE title = v.dockind)
+  FROM (VALUES
+    ('admin', '30', 'Высшее образование - специалитет, магистратура', 'Тверской государственный университет',
+     'Диплом специалиста', 'ДВС', '0123456', '2000-06-30', '1995-09-01', '2000-06-30', '010200',
+     'Прикладная математика и информатика', NULL, NULL, false, true, 4.80, 'Диплом о высшем образовании'),
+    ('ivanova', '30', 'Высшее образование - специалитет, магистратура', 'Смоленский государственный университет',
+     'Диплом специалиста', 'ВСГ', '1234567', '2007-06-29', '2002-09-01', '2007-06-29', '050201',
+     'Математика с дополнительной специальностью', NULL, NULL, false, false, 4.35, 'Диплом о высшем образовании'),
+    ('kuznetsov', '30', 'Высшее образование - специалитет, магистратура',
+     'Рязанское высшее воздушно-десантное командное училище', 'Диплом специалиста', 'ТВ', '345678', '1992-06-27',
+     '1988-08-01', '1992-06-27', '030501', 'Командная тактическая воздушно-десантных войск', NULL, NULL, true, false,
+     4.40, 'Диплом о высшем образовании'),
+    ('kuznetsov', '34', 'Адъюнктура', 'Военная академия связи', 'Диплом кандидата наук', 'КТН',
+     '004512', '2003-12-19', '1999-10-01', '2002-09-30', NULL, NULL, 'Кандидат военных наук', '2003-12-19', true, false,
+     NULL, 'Диплом кандидата наук'),
+    ('morozov', '30', 'Высшее образование - специалитет, магистратура', 'Казанское высшее танковое командное училище',
+     'Диплом специалиста', 'ПВ', '567890', '1990-06-30', '1986-08-01', '1990-06-30', '030502',
+     'Командная тактическая танковых войск', NULL, NULL, true, true, 4.90, 'Диплом о высшем образовании'),
+    ('ershova', '30', 'Высшее образование - специалитет, магистратура',
+     'Тверской государственный технический университет', 'Диплом специалиста', 'ИВС', '0456789', '2004-06-30',
+     '1999-09-01', '2004-06-30', '230102', 'Автоматизированные системы обработки информации и управления', NULL,
+     NULL, false, false, 4.10, 'Диплом о высшем образовании'),
+    ('titov', '30', 'Высшее образование - специалитет, магистратура', 'Военная академия связи', 'Диплом специалиста',
+     'ДВС', '0987654', '2002-06-28', '1997-08-01', '2002-06-28', '210402',
+     'Средства связи с подвижными объектами', NULL, NULL, true, false, 4.55, 'Диплом о высшем образовании')
+  ) v(login, section, kind, school, docname, series, num, issued, entered, graduated, specnum, specname, degree,
+      degreedate, military, honor, average, dockind)
+  JOIN people p ON p.login = v.login
+  JOIN okin o ON o.name = v.kind AND o.idrazdel = (SELECT idrazdel FROM okin_razdel WHERE code = v.section);
+UPDATE okin SET masculine = v.m, feminine = v.f
+  FROM (VALUES ('Русские', 'Русский', 'Русская'), ('Татары', 'Татарин', 'Татарка'),
+               ('Украинцы', 'Украинец', 'Украинка')) v(name, m, f)
+ WHERE okin.idrazdel = 3 AND okin.name = v.name;
+
+-- The family of Кузнецов.
+INSERT INTO xp_personal_file_family (mid, lastname, firstname, patronymic, birthday, relationship, nationality,
+                                     workplace, speciality, health, isdead, isperish, uvolen, militaryrank,
+                                     militarybranch, cellular, subjectfederation)
+SELECT p.mid, v.lastname, v.firstname, v.patronymic, v.birthday::date, v.relationship,
+       (SELECT idokin FROM okin WHERE idrazdel = 3 AND name = 'Русские'), v.workplace, v.speciality, v.health,
+       v.dead, 0, v.uvolen, v.rank, v.branch, v.phone, v.subject
+  FROM (VALUES
+    ('Кузнецова', 'Наталья', 'Владимировна', '1974-03-15', 'Жена', 'МБОУ СОШ № 12 г. Твери', 'Учитель',
+     'здоров(а)', 0, 0, NULL, NULL, '+7 (910) 530-44-13', NULL),
+    ('Кузнецов', 'Артём', 'Олегович', '1998-07-02', 'Сын', 'Войсковая часть 11111', 'Командир взвода',
+     'здоров(а)', 0, 0, 'Старший лейтенант', 'ВОЗДУШНО-ДЕСАНТНЫЕ ВОЙСКА', '+7 (910) 530-44-14', 'Москва'),
+    ('Кузнецов', 'Сергей', 'Иванович', '1946-10-11', 'Отец', NULL, NULL, NULL, 1, 1, 'Подполковник',
+     'СУХОПУТНЫЕ ВОЙСКА', NULL, NULL)
+  ) v(lastname, firstname, patronymic, birthday, relationship, workplace, speciality, health, dead, uvolen, rank,
+      branch, phone, subject)
+  JOIN people p ON p.login = 'kuznetsov';
+UPDATE xp_personal_file_family SET burialplace = 'г. Рязань, Скорбященское кладбище' WHERE isdead = 1;

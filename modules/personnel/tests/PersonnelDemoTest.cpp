@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 
 #include "awardframeunit.h"
+#include "educationframeunit.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxMaskEdit.h"
@@ -68,7 +69,27 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
         EXPECT_GE(total, 2) << id.toStdString();
         EXPECT_LE(total, 3) << id.toStdString();
         EXPECT_EQ(byHand, 1) << id.toStdString();
+        // The education tab: one or two records with their kind and school.
+        f->PageControl->setCurrentWidget(f->EduOsnPage);
+        ASSERT_EQ(f->Frames->Frames.size(), 2) << id.toStdString();
+        auto *education = qobject_cast<TEducationFrame *>(f->Frames->Frames.last());
+        ASSERT_TRUE(education) << id.toStdString();
+        EXPECT_EQ(education->parentWidget(), f->Panel10) << id.toStdString();
+        const int records = education->EduOsnGrid->GetRowsCount();
+        EXPECT_GE(records, 1) << id.toStdString();
+        EXPECT_LE(records, 2) << id.toStdString();
+        for (TcxTreeListNode *n = education->EduOsnGrid->GetFirstNode(); n; n = n->GetNext()) {
+            EXPECT_FALSE(n->GetDisplayText(education->EduOsnObrOKINColumn).isEmpty()) << id.toStdString();
+            EXPECT_FALSE(n->GetDisplayText(education->EduOsnNameColumn).isEmpty()) << id.toStdString();
+            EXPECT_FALSE(n->GetDisplayText(education->EduOsnDocNumColumn).isEmpty()) << id.toStdString();
+        }
     }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_teacher_edu_osn where aftervuzokin is not null")),
+              QStringLiteral("1"));
+    // A demo person's family: a few members, all listed under his key.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file_family f join people p on p.mid = f.mid "
+                                    "where p.login = 'kuznetsov'")),
+              QStringLiteral("3"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where \"MilitaryRank\" is not null and "
                                     "perstype = 'Военнослужащие'")),
               QStringLiteral("3"));
