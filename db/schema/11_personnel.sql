@@ -450,17 +450,30 @@ CREATE TABLE xp_teacher_inyaz (
   mid integer,
   language character varying(100)
 );
+-- Vacations of a staff member: the kind, the period of work it is for, the
+-- days, the dates and the basis.
 CREATE TABLE xp_teacher_otpusk (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
+  "Type" character varying(200),
+  workbegdate date,
+  workenddate date,
+  dayscount integer,
   begdate date,
-  enddate date
+  enddate date,
+  text character varying(500)
 );
+CREATE INDEX xp_teacher_otpusk_mid ON xp_teacher_otpusk (mid);
+-- Privileges a staff member is entitled to, with the document that grants them.
 CREATE TABLE xp_teacher_privelege (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  privilege character varying(255)
+  name character varying(1000),
+  docnum character varying(50),
+  docdate date,
+  doctext character varying(500)
 );
+CREATE INDEX xp_teacher_privelege_mid ON xp_teacher_privelege (mid);
 CREATE TABLE xp_teacher_stag (
   id serial PRIMARY KEY,
   mid integer,

@@ -190,14 +190,6 @@ QString TEducationFrame::ScienceSpecText(const QVariant &Key)
                                      + QString::number(xp::varToInt64(Key))));
 }
 
-QString TEducationFrame::CellText(TcxTreeListNode *Node, TcxTreeListColumn *Column)
-{
-    const QVariant v = Node->getValue(Column->ItemIndex());
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    return Node->GetDisplayText(Column);
-}
-
 void TEducationFrame::Load()
 {
     FillLookups();

@@ -77,8 +77,6 @@ public:
 
     // The "code name" text of a science specialization; empty for no row.
     static QString ScienceSpecText(const QVariant &Key);
-    // The text of a cell as the user sees it (a typed text stays as typed).
-    static QString CellText(TcxTreeListNode *Node, TcxTreeListColumn *Column);
 
 private:
     void buildGrid();

@@ -2,6 +2,8 @@
 
 #include "awardframeunit.h"
 #include "educationframeunit.h"
+#include "otpuskframeunit.h"
+#include "privelegeframeunit.h"
 
 #include "AdvGlowButton.h"
 #include "DataSource.h"
@@ -899,6 +901,14 @@ void TxpKadry2EditForm::FormCreate()
     education.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TEducationFrame(o); };
     education.Parent = Panel10;
     SetTabFrame(EduOsnPage, education);
+    TTabFrame vacations;
+    vacations.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TOtpuskFrame *>(f) != nullptr; };
+    vacations.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TOtpuskFrame(o); };
+    SetTabFrame(OtpuskPage, vacations);
+    TTabFrame privileges;
+    privileges.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TPrivilegeFrame *>(f) != nullptr; };
+    privileges.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TPrivilegeFrame(o); };
+    SetTabFrame(PrivelegePage, privileges);
     DynamicLoadList.clear();
     PersonId = QVariant(qint32(0));
     WorkStatusAtLoad.clear();
