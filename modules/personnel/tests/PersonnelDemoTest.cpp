@@ -84,6 +84,11 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
             EXPECT_FALSE(n->GetDisplayText(education->EduOsnDocNumColumn).isEmpty()) << id.toStdString();
         }
     }
+    // A vacation and a privilege of every staff member.
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct o.mid) || ',' || count(distinct p.mid) from teachers t "
+                                    "join xp_teacher_otpusk o on o.mid = t.mid join xp_teacher_privelege p on p.mid = "
+                                    "t.mid where t.cid = -1")),
+              QStringLiteral("6,6"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_teacher_edu_osn where aftervuzokin is not null")),
               QStringLiteral("1"));
     // A demo person's family: a few members, all listed under his key.
