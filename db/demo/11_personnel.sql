@@ -75,7 +75,7 @@ UPDATE struct_divisions SET f_owner_mid = (SELECT mid FROM people WHERE login = 
 UPDATE equipment SET mid = (SELECT mid FROM people WHERE login = 'titov') WHERE idequipment = 1;
 
 -- Qualification improvement of the planning department's staff.
-INSERT INTO xp_teacher_edu (mid, school, dateedubegin, dateedu, inctraining, profretraining)
+INSERT INTO xp_teacher_edu (mid, name, dateedubegin, dateedu, inctraining, profretraining)
 SELECT p.mid, v.school, v.b::date, v.e::date, v.inc, v.prof
   FROM (VALUES
     ('ivanova', 'Военная академия связи', '2025-10-06', '2025-10-24', -1, 0),

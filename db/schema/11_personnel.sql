@@ -407,14 +407,33 @@ CREATE TABLE xp_teacher_certification (
 -- Qualification improvement of a staff member: a course from dateedubegin
 -- to dateedu; inctraining (повышение квалификации) and profretraining
 -- (профессиональная переподготовка) are flags -1 / 0.
+-- The course's kind ("Type"), programme, type of programme and form of
+-- study are texts; ou (held in the own institution) is a flag -1 / 0 too.
 CREATE TABLE xp_teacher_edu (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  school character varying(255),
-  dateedubegin date,
   dateedu date,
+  name character varying(500),
+  "Type" character varying(255),
+  program character varying(500),
+  ou integer DEFAULT 0,
+  dateedubegin date,
+  docname character varying(255),
+  docnum character varying(50),
+  docdate date,
+  doctext character varying(500),
+  docspec character varying(500),
   inctraining integer DEFAULT 0,
-  profretraining integer DEFAULT 0
+  program_type character varying(255),
+  profretraining integer DEFAULT 0,
+  form character varying(50)
+);
+CREATE INDEX xp_teacher_edu_mid ON xp_teacher_edu (mid);
+-- The types of programme a qualification course may have, in list order.
+CREATE TABLE preparation_program_types (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  sort integer
 );
 -- Completed education: the kind is an okin key of section 30 (obrokin) or
 -- of section 34 (aftervuzokin), at most one of them set.

@@ -4,6 +4,7 @@
 #include "educationframeunit.h"
 #include "otpuskframeunit.h"
 #include "privelegeframeunit.h"
+#include "qualifyframeunit.h"
 
 #include "AdvGlowButton.h"
 #include "DataSource.h"
@@ -607,6 +608,8 @@ void TxpKadry2EditForm::buildUi()
                                 {QStringLiteral("Не отслеживать"), QStringLiteral("1 год"), QStringLiteral("2 года"),
                                  QStringLiteral("3 года"), QStringLiteral("4 года"), QStringLiteral("5 лет")});
     Panel1 = panel("Panel1");
+    // Holds the qualification frame's grid.
+    Panel1->setMinimumHeight(240);
 
     // Документы
     on(DocPage);
@@ -909,6 +912,11 @@ void TxpKadry2EditForm::FormCreate()
     privileges.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TPrivilegeFrame *>(f) != nullptr; };
     privileges.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TPrivilegeFrame(o); };
     SetTabFrame(PrivelegePage, privileges);
+    TTabFrame qualification;
+    qualification.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TQualifyFrame *>(f) != nullptr; };
+    qualification.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TQualifyFrame(o); };
+    qualification.Parent = Panel1;
+    SetTabFrame(EduPage, qualification);
     DynamicLoadList.clear();
     PersonId = QVariant(qint32(0));
     WorkStatusAtLoad.clear();
