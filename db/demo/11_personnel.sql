@@ -313,3 +313,27 @@ SELECT p.mid, v.name, v.num, v.d::date, v.basis
     ('titov', 'Бесплатный проезд к месту проведения отпуска', '27-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»')
   ) v(login, name, num, d, basis)
   JOIN people p ON p.login = v.login;
+
+-- Types of programme of the qualification courses, and the courses filled in.
+INSERT INTO preparation_program_types (title, sort) VALUES
+  ('Программа повышения квалификации', 1), ('Программа профессиональной переподготовки', 2),
+  ('Программа стажировки', 3);
+UPDATE xp_teacher_edu e
+   SET "Type" = v.kind, program = v.program, ou = v.ou, form = v.form, docname = v.docname, docnum = v.docnum,
+       docdate = e.dateedu, doctext = v.basis, program_type = v.ptype
+  FROM (VALUES
+    ('ivanova', 'Обучение на ФППК (курсах) вузов Министерства обороны РФ', 'Цифровые технологии в образовании', 0,
+     'Очная', 'Удостоверение о повышении квалификации', 'ПК-2025-0412', 'Приказ начальника института № 301',
+     'Программа повышения квалификации'),
+    ('ershova', 'Обучение на ФППК (курсах, в центрах) др. федеральных органов исполнительной власти',
+     'Управление образовательной организацией', 0, 'Очно-заочная', 'Диплом о профессиональной переподготовке',
+     'ПП-2026-0077', 'Приказ начальника института № 18', 'Программа профессиональной переподготовки')
+  ) v(login, kind, program, ou, form, docname, docnum, basis, ptype), people p
+ WHERE p.login = v.login AND e.mid = p.mid;
+INSERT INTO xp_teacher_edu (mid, dateedubegin, dateedu, name, "Type", program, ou, form, docname, docnum, docdate,
+                            doctext, docspec, inctraining, profretraining, program_type)
+SELECT p.mid, '2021-11-08', '2021-11-26', 'Институт (повышения квалификации), г. Тверь',
+       'Стажировка в вузах Министерства обороны РФ', 'Методика преподавания тактики', -1, 'Очная',
+       'Удостоверение о повышении квалификации', 'ПК-2021-1187', '2021-11-26', 'Приказ начальника института № 402',
+       'Тактика', -1, 0, 'Программа стажировки'
+  FROM people p WHERE p.login = 'kuznetsov';
