@@ -493,12 +493,36 @@ CREATE TABLE xp_teacher_privelege (
   doctext character varying(500)
 );
 CREATE INDEX xp_teacher_privelege_mid ON xp_teacher_privelege (mid);
+-- The service record of a staff member, one row per event. The length-of-
+-- service frame writes its work table back without a column list: keep the
+-- columns in this order. Flags are -1 / 0; sdid, positionid and idorder
+-- are set for a row an assignment wrote (a linked row), linked_move for the
+-- row of a linked part-time post.
+CREATE SEQUENCE xp_teacher_stag_xp_key_seq;
 CREATE TABLE xp_teacher_stag (
-  id serial PRIMARY KEY,
+  xp_key integer NOT NULL DEFAULT nextval('xp_teacher_stag_xp_key_seq') UNIQUE,
+  name character varying(255),
+  osnovanie character varying(255),
+  isped integer DEFAULT 0,
+  ismo integer DEFAULT 0,
   mid integer,
-  begdate date,
-  enddate date
+  datebeginstag date,
+  dateendstag date,
+  post character varying(255),
+  oklad numeric,
+  structpodr character varying(255),
+  fire_reason integer DEFAULT 0,
+  linked_move integer,
+  sdid integer,
+  positionid integer,
+  idorder integer,
+  is_overlay boolean DEFAULT false,
+  ispedscience integer DEFAULT 0,
+  isscience integer DEFAULT 0,
+  isprofile integer DEFAULT 0
 );
+ALTER SEQUENCE xp_teacher_stag_xp_key_seq OWNED BY xp_teacher_stag.xp_key;
+CREATE INDEX xp_teacher_stag_mid ON xp_teacher_stag (mid);
 CREATE TABLE xp_personal_file_vacation (
   id serial PRIMARY KEY,
   mid integer,

@@ -5,6 +5,8 @@
 #include "otpuskframeunit.h"
 #include "privelegeframeunit.h"
 #include "qualifyframeunit.h"
+#include "stagframeunit.h"
+#include "xpExperienceFrameUnit.h"
 
 #include "AdvGlowButton.h"
 #include "DataSource.h"
@@ -917,6 +919,17 @@ void TxpKadry2EditForm::FormCreate()
     qualification.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TQualifyFrame(o); };
     qualification.Parent = Panel1;
     SetTabFrame(EduPage, qualification);
+    TTabFrame service;
+    service.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TStagFrame *>(f) != nullptr; };
+    service.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TStagFrame(o); };
+    service.TakeYearsAtEntry = [](TPersonalTableFrame *f, const TYearsAtEntry &Years) {
+        TExperienceFrame *totals = static_cast<TStagFrame *>(f)->ExperienceFrame1;
+        totals->AllExpYears = Years.AllExp;
+        totals->PedExpYears = Years.PedExp;
+        totals->SciencePedExpYears = Years.SciencePedExp;
+        totals->Recalculate();
+    };
+    SetTabFrame(StagPage, service);
     DynamicLoadList.clear();
     PersonId = QVariant(qint32(0));
     WorkStatusAtLoad.clear();
