@@ -337,3 +337,38 @@ SELECT p.mid, '2021-11-08', '2021-11-26', 'Институт (повышения 
        'Удостоверение о повышении квалификации', 'ПК-2021-1187', '2021-11-26', 'Приказ начальника института № 402',
        'Тактика', -1, 0, 'Программа стажировки'
   FROM people p WHERE p.login = 'kuznetsov';
+
+-- The service records of the staff: an admission, transfers, the
+-- appointment to the post the staff tables give them (a linked row with the
+-- unit key and position), for Кузнецов a dismissal and a new admission 20
+-- days later, for Соколов the combined post as a hidden row.
+INSERT INTO xp_teacher_stag (name, osnovanie, isped, ismo, mid, datebeginstag, dateendstag, post, oklad, structpodr,
+                             fire_reason, sdid, positionid, is_overlay, ispedscience, isscience)
+SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, v.e::date, v.post, v.oklad, v.unit,
+       coalesce((SELECT id FROM c_fire_reason WHERE code = v.reason), 0),
+       CASE WHEN v.sdid IS NOT NULL THEN v.sdid | 268435456 END, v.pos, v.overlay, v.pedsc, v.sc
+  FROM (VALUES
+    (1, 'admin', 'Прием', 'Приказ ректора ТвГУ № 312-к', -1, 0, '2000-09-01', NULL, 'Ассистент', 18000, 'Кафедра информатики', NULL, NULL, NULL, false, -1, 0),
+    (2, 'admin', 'Перевод', 'Приказ начальника института № 45', -1, -1, '2011-02-01', NULL, 'Преподаватель', 32000, 'Кафедра автоматизированных систем управления', NULL, NULL, NULL, false, -1, 0),
+    (3, 'admin', 'Назначение на должность', 'Приказ начальника института № 210', 0, -1, '2016-09-01', NULL, 'Начальник отдела', 56000, 'Управление', NULL, NULL, NULL, false, 0, 0),
+    (4, 'admin', 'Назначение на должность', 'Приказ начальника института № 7', 0, -1, '2023-01-09', NULL, NULL, NULL, NULL, NULL, 2, 4, true, 0, 0),
+    (1, 'ivanova', 'Прием', 'Приказ ректора СмолГУ № 201-к', -1, 0, '2007-09-01', NULL, 'Ассистент', 15000, 'Кафедра математики', NULL, NULL, NULL, false, 0, 0),
+    (2, 'ivanova', 'Перевод', 'Приказ начальника института № 188', -1, -1, '2014-09-01', NULL, 'Преподаватель', 30000, 'Кафедра высшей математики', NULL, NULL, NULL, false, 0, 0),
+    (3, 'ivanova', 'Назначение на должность', 'Приказ начальника института № 301', 0, -1, '2021-09-01', NULL, NULL, 48000, NULL, NULL, 2, 3, false, 0, 0),
+    (1, 'kuznetsov', 'Прием', 'Приказ командующего ВДВ № 0412', 0, -1, '1992-08-01', NULL, 'Командир взвода', 12000, 'Войсковая часть 11111', NULL, NULL, NULL, false, 0, 0),
+    (2, 'kuznetsov', 'Перевод', 'Приказ командующего ВДВ № 0977', 0, -1, '2008-07-01', NULL, 'Командир батальона', 35000, 'Войсковая часть 22222', NULL, NULL, NULL, false, 0, 0),
+    (3, 'kuznetsov', 'Увольнение', 'Приказ командующего ВДВ № 1120', 0, -1, NULL, '2015-06-30', 'Командир батальона', NULL, 'Войсковая часть 22222', '02', NULL, NULL, false, 0, 0),
+    (4, 'kuznetsov', 'Прием', 'Приказ начальника института № 233', -1, -1, '2015-07-20', NULL, 'Преподаватель', 42000, 'Кафедра тактики', NULL, NULL, NULL, false, 0, 0),
+    (5, 'kuznetsov', 'Назначение на должность', 'Приказ начальника института № 64', -1, -1, '2020-03-16', NULL, NULL, 58000, NULL, NULL, 1, 2, false, 0, 0),
+    (1, 'morozov', 'Прием', 'Приказ командующего округом № 315', 0, -1, '1990-08-01', NULL, 'Командир танкового взвода', 10000, 'Войсковая часть 33333', NULL, NULL, NULL, false, 0, 0),
+    (2, 'morozov', 'Перевод', 'Приказ Министра обороны № 0144', -1, -1, '2005-09-01', NULL, 'Старший преподаватель', 40000, 'Кафедра тактики', NULL, NULL, NULL, false, 0, 0),
+    (3, 'morozov', 'Назначение на должность', 'Приказ Министра обороны № 0590', 0, -1, '2019-09-01', NULL, NULL, 75000, NULL, NULL, 1, 1, false, 0, 0),
+    (1, 'ershova', 'Прием', 'Приказ директора ООО «Тверьсофт» № 12', 0, 0, '2004-08-01', NULL, 'Программист', 14000, 'Отдел разработки', NULL, NULL, NULL, false, 0, 0),
+    (2, 'ershova', 'Перевод', 'Приказ начальника института № 90', 0, -1, '2012-03-01', NULL, 'Инженер', 26000, 'Отдел информатизации', NULL, NULL, NULL, false, 0, -1),
+    (3, 'ershova', 'Назначение на должность', 'Приказ начальника института № 17', 0, -1, '2022-02-01', NULL, NULL, 36000, NULL, NULL, 2, 5, false, 0, -1),
+    (1, 'titov', 'Прием', 'Приказ начальника академии № 540', 0, -1, '2002-08-01', NULL, 'Начальник радиостанции', 13000, 'Войсковая часть 44444', NULL, NULL, NULL, false, 0, 0),
+    (2, 'titov', 'Перевод', 'Приказ командующего № 0802', 0, -1, '2010-09-01', NULL, 'Командир роты', 30000, 'Войсковая часть 55555', NULL, NULL, NULL, false, 0, 0),
+    (3, 'titov', 'Назначение на должность', 'Приказ начальника института № 122', 0, -1, '2018-06-04', NULL, NULL, 52000, NULL, NULL, 3, 3, false, 0, 0)
+  ) v(n, login, name, basis, ped, mo, b, e, post, oklad, unit, reason, sdid, pos, overlay, pedsc, sc)
+  JOIN people p ON p.login = v.login
+ ORDER BY v.login, v.n;

@@ -6,6 +6,8 @@
 
 #include "awardframeunit.h"
 #include "educationframeunit.h"
+#include "stagframeunit.h"
+#include "xpExperienceFrameUnit.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxMaskEdit.h"
@@ -16,6 +18,7 @@
 #include "xpKadry2EditFormUnit.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -78,6 +81,14 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
         const int records = education->EduOsnGrid->GetRowsCount();
         EXPECT_GE(records, 1) << id.toStdString();
         EXPECT_LE(records, 2) << id.toStdString();
+        // The service record: three to five events shown, general service of years.
+        f->PageControl->setCurrentWidget(f->StagPage);
+        auto *service = qobject_cast<TStagFrame *>(f->Frames->Frames.last());
+        ASSERT_TRUE(service) << id.toStdString();
+        EXPECT_GE(service->StagGrid->GetRowsCount(), 3) << id.toStdString();
+        EXPECT_LE(service->StagGrid->GetRowsCount(), 5) << id.toStdString();
+        EXPECT_GE(service->ExperienceFrame1->MainYears->text().toInt(), 2) << id.toStdString();
+        EXPECT_FALSE(service->ExperienceFrame1->HasErrors) << id.toStdString();
         for (TcxTreeListNode *n = education->EduOsnGrid->GetFirstNode(); n; n = n->GetNext()) {
             EXPECT_FALSE(n->GetDisplayText(education->EduOsnObrOKINColumn).isEmpty()) << id.toStdString();
             EXPECT_FALSE(n->GetDisplayText(education->EduOsnNameColumn).isEmpty()) << id.toStdString();
