@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"startAfterEnd", "01.01.1980", "", "01.09.2002", "30.06.2002", "", "Дата поступления должна быть меньшей, чем дата окончания"},
         DateCase{"startAfterEndAndEndBeforeBirth", "01.01.1980", "", "01.09.1979", "30.06.1978", "", "Дата поступления меньшая, чем дата рождения"},
         DateCase{"startAfterIssue", "01.01.1980", "30.06.2001", "01.09.2001", "", "", "Дата поступления должна быть меньшей, чем дата выдачи документа"},
-        DateCase{"issue1900WithoutBirth", "", "01.01.1900", "", "", "", ""},
+        DateCase{"issuedIn1900WithoutBirth", "", "01.01.1900", "", "", "", ""},
         DateCase{"textsThatAreNoDates", "01.01.1980", "30.02.1970", "начало", "", "", ""},
         DateCase{"equalStartAndEnd", "01.01.1980", "", "01.09.2002", "01.09.2002", "", ""}),
     [](const auto &info) { return std::string(info.param.label); });
