@@ -14,6 +14,7 @@
 #include "stagframeunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpExperienceFrameUnit.h"
+#include "xpEventGuard.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QDate>
@@ -327,6 +328,61 @@ TEST_F(StagFrames, SaveWritesTheGridBackKeepsLinkedAndHiddenRowsAndStoresTheTota
               QStringLiteral("2021-09-01|") + e->MainYears->text() + u'|' + e->MainMonths->text() + u'|'
                   + e->MainDays->text() + u'|' + e->UnlYears->text() + QStringLiteral("|11"));
     EXPECT_GE(e->MainYears->text().toInt(), 2);
+}
+
+TEST_F(StagFrames, EditingEmptiesANullSalaryAndAReadOnlyUserOnlyViews)
+{
+    TStagFrame *f = frameFor(9202);
+    struct TScope
+    {
+        TUserDialogs *before = xp::controlDialogs();
+        ~TScope() { xp::setControlDialogs(before); }
+    } scope;
+    xp::setControlDialogs(&m_dialogs);
+    auto dialog = [f] { return f->StagGrid->findChild<TDialogConstructor *>(); };
+    f->StagGrid->SetFocusedNode(f->StagGrid->GetFirstNode());
+    boxes->then([&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Изменение"));
+        TDialogConstructor *dc = dialog();
+        ASSERT_TRUE(dc);
+        EXPECT_EQ(dc->ControlByName(QStringLiteral("StagPostColumn"))->GetText(), QStringLiteral("Преподаватель"));
+        dc->ControlByName(QStringLiteral("StagOkladColumn"))->SetText(QString());
+        xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+    });
+    f->EditButton->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    for (const auto &c : m_dialogs.calls())
+        ADD_FAILURE() << "no box expected: " << (c.operation + u':' + c.texts.join(u'|')).toStdString();
+    EXPECT_TRUE(f->StagGrid->GetFirstNode()->getValue(f->StagOkladColumn->ItemIndex()).isNull());
+    EXPECT_TRUE(f->Modified);
+
+    // Without the rights the dialog only shows the row.
+    m_access.Levels.insert(QStringLiteral("Постоянный состав. Общий стаж"), QStringLiteral("Чтение"));
+    TStagFrame *view = frameFor(9202);
+    view->StagGrid->SetFocusedNode(view->StagGrid->GetFirstNode());
+    boxes->then([&](QWidget *w) {
+        TDialogConstructor *dc = view->StagGrid->findChild<TDialogConstructor *>();
+        ASSERT_TRUE(dc);
+        EXPECT_TRUE(dc->ReadOnly());
+        xp::testing::clickButton(w, QStringLiteral("Отменить"));
+    });
+    view->EditButton->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_FALSE(view->Modified);
+}
+
+TEST_F(StagFrames, RecalculatingAfterTheWorkTableWentBuildsItAgain)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into xp_teacher_stag (name, mid, datebeginstag, is_overlay) values"
+                                          " ('Прием', 9201, '2020-01-10', false);")),
+              QString());
+    TStagFrame *f = frameFor(9201);
+    dm().ExecuteSQL(QStringLiteral("DROP TABLE xp_teacher_stag_tmp;"));
+    EXPECT_FALSE(TExperienceFrame::WorkTableExists());
+    f->ExperienceFrame1->eEndStagDate->setDate(QDate(2021, 3, 15));
+    f->ExperienceFrame1->bStagRefresh->click();
+    EXPECT_TRUE(TExperienceFrame::WorkTableExists());
+    EXPECT_EQ(totals(f->ExperienceFrame1).left(5), QStringLiteral("1.2.5"));
 }
 
 TEST_F(StagFrames, OverlappingPeriodsAreReportedAfterSavingAndTheSaveGoesOn)
