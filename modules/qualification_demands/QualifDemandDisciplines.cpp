@@ -227,9 +227,6 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
     buttons3->addWidget(check);
     buttons3->addStretch();
     dis3->addLayout(buttons3);
-    lbStylesInfo = new QLabel(cxTabSheetDis3);
-    lbStylesInfo->setObjectName(QStringLiteral("lbStylesInfo"));
-    dis3->addWidget(lbStylesInfo);
     GridDemandDis3 = new TcxTreeList(cxTabSheetDis3);
     GridDemandDis3->setObjectName(QStringLiteral("GridDemandDis3"));
     GridDemandDis3->OptionsView()->setBands(true);

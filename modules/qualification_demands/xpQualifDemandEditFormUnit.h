@@ -117,13 +117,37 @@ public:
     TcxDBTextEdit *edtZE = nullptr;
     QLabel *lbStylesInfo = nullptr;
 
-    // --- the other tabs (filled by their own parts)
-    QLabel *lbBudgetError = nullptr;
-    // The standard budget's total row shows an error in its credit units;
-    // set by the time-budget tab.
+    // --- the time budget: 38 columns whose index is the bit of the masks
+    // (the confirmation mask is stored: keep the order)
+    TcxTreeList *SummaryGrid = nullptr;
+    TcxTreeListColumn *SYIDCol = nullptr, *KursCol = nullptr, *AllWeeksCol = nullptr, *AllWeeksStrCol = nullptr,
+                      *TheoryWeeksCol = nullptr, *TheoryWeeksStrCol = nullptr, *HolidayWeeksCol = nullptr,
+                      *HolidayWeeksStrCol = nullptr, *LabourWeeksCol = nullptr, *LabourWeeksStrCol = nullptr,
+                      *LabourHoursCol = nullptr, *LabourCol = nullptr, *ScheduledWeeksCol = nullptr,
+                      *ScheduledWeeksStrCol = nullptr, *ScheduledHoursCol = nullptr, *ScheduledLabourCol = nullptr,
+                      *AuditoryHoursCol = nullptr, *IndependHoursCol = nullptr, *ExamWeeksCol = nullptr,
+                      *ExamWeeksStrCol = nullptr, *ExamHoursCol = nullptr, *ExamLabourCol = nullptr,
+                      *PracticWeeksCol = nullptr, *PracticWeeksStrCol = nullptr, *PracticHoursCol = nullptr,
+                      *PracticLabourCol = nullptr, *GIAWeeksCol = nullptr, *GIAWeeksStrCol = nullptr,
+                      *GIAHoursCol = nullptr, *GIALabourCol = nullptr, *TrainingWeeksCol = nullptr,
+                      *TrainingWeeksStrCol = nullptr, *TrainingHoursCol = nullptr, *ReserveCol = nullptr,
+                      *ReserveStrCol = nullptr, *SummaryIDCol = nullptr, *SummaryChangeMaskColumn = nullptr,
+                      *SummaryConfirmCol = nullptr;
+    QLabel *lblStyleNew = nullptr;
+    QLabel *lblErrorMessage = nullptr;
+    TAdvGlowButton *AddSummary = nullptr;
+    TAdvGlowButton *DeleteSummary = nullptr;
+    TAdvGlowButton *btnFromCurr = nullptr;
+    // The never shown tab of the additional-education budget.
+    QWidget *PageSummaryDPO = nullptr;
+    TcxTreeList *SummaryGridDPO = nullptr;
+    // The edited mark of the budget grid (read when the tab is left).
     bool BudgetEdited = false;
+    // The standard budget has its total row and its labour cell is in error.
     bool BudgetTotalError = false;
     bool BudgetHasTotal = false;
+    double StandardLabour = 0;
+    int BudgetHoursPerCredit = 54;
     TProcessGridEditFrame *ProcessGridEditFrame1 = nullptr;
     QWidget *pnlCalendarLabels = nullptr;
     QLabel *Label2 = nullptr;
@@ -183,10 +207,49 @@ public:
     void ApplyButtonClick();
     void SaveButtonClick() override;
 
-    // --- members of later tabs; nothing until they are built
+    // --- the time budget
     void LoadTimeBudget();
     void SaveTimeBudget();
     void SaveTimeBudgetDPO();
+    int StudyYearCount();
+    TcxTreeListNode *FindOrAddYearRow(const QVariant &Eyid, const QString &Name);
+    TcxTreeListNode *FindYearRow(const QString &Eyid) const;
+    // The weeks text of a number of weeks (sixths of a week).
+    static QString FormatWeeks(double Weeks);
+    // A part's hours, credit units and weeks text agree.
+    static bool BudgetPartIsConsistent(int Hours, double Labour, const QString &WeeksText, int HoursPerCredit);
+    bool BudgetPartIsConsistent(TcxTreeListNode *Row, int Band) const;
+    // Column nullptr: every numeric column; Row then gives no value.
+    void RecalcBudgetTotal(TcxTreeListNode *Row = nullptr, TcxTreeListColumn *Column = nullptr,
+                           const QVariant &Value = QVariant());
+    double BudgetCheckTotal(TcxTreeListColumn *Column) const;
+    // Stores a differing value and sets the column's bit in Mask.
+    void SetTrackedValue(TcxTreeListNode *Row, TcxTreeListColumn *Column, const QVariant &Value, qint64 &Mask);
+    void SummaryGridClick();
+    void SummaryGridCanSelectNode(TcxTreeListNode *Node, bool &Allow);
+    QString SummaryGridCellHint(TcxTreeListColumn *Column, TcxTreeListNode *Node);
+    TcxStyle *SummaryGridContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node);
+    void AddSummaryClick();
+    void DeleteSummaryClick();
+    void RecalcBudgetTotalsDPO();
+    int DPOScheduledHoursSum() const;
+    int DPOComponentHours(TcxTreeListNode *Row) const;
+    void SummaryGridDPOClick();
+    TcxStyle *SummaryGridDPOcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node);
+    void AddSummaryDPOClick();
+    void DeleteSummaryDPOClick();
+    void btnFromCurrClick();
+    // The total row of the layout in use, none before the first load.
+    TcxTreeListNode *BudgetTotalRow() const;
+    int BudgetColumnIndex(const TcxTreeListColumn *Column) const;
+    int BudgetBandOf(const TcxTreeListColumn *Column) const;
+    // The budget columns in index order.
+    QList<TcxTreeListColumn *> BudgetColumns() const;
+    // What the label fill puts into the total row: the standard's labour,
+    // or the programme's hours for kind 3.
+    void SetBudgetStandardValue(const QVariant &Value);
+
+    // --- members of later tabs; nothing until they are built
     void LoadPractices();
     void LoadAttestations();
     void LoadTSU();
@@ -237,6 +300,10 @@ private:
     void buildMainTab();
     void buildDisciplineTabs();
     void buildOtherTabs();
+    void buildBudgetTab();
+    void layoutBudget();
+    void updateBudgetTotalState();
+    void selectYears(QStringList &Eyids, QStringList &Names);
     QString workTableKey() const;
     qint32 currentKey() const;
     int currentUnitHours() const;
@@ -253,4 +320,7 @@ private:
     // tmp_q_dis3 was built for this record (the checks read it).
     bool m_dis3Loaded = false;
     bool m_inApply = false;
+    // The total row of the budget and whether it is the additional-education one.
+    TcxTreeListNode *m_budgetTotal = nullptr;
+    bool m_budgetDPO = false;
 };

@@ -319,10 +319,12 @@ TEST_F(QualifDemandTest, ValidationAsksInOrderAndNoLeavesTheAskingTabActive)
     answerForm(QStringLiteral("Да")); // blocks
     answerForm(QStringLiteral("Да")); // KT
     answerForm(QStringLiteral("Да")); // attestation
+    answerForm(QStringLiteral("Да")); // the budget: no year sums to the standard's 300 units
     const qsizetype mark = m_boxes->seen().size();
     m_boxes->press(QStringLiteral("Нет")); // practice
     EXPECT_FALSE(f->ValidateData());
-    ASSERT_EQ(m_formTexts.size(), 3);
+    ASSERT_EQ(m_formTexts.size(), 4);
+    EXPECT_EQ(m_formTexts.at(3), TxpQualifDemandEditForm::BudgetQuestionText() + QStringLiteral("\n\nПродолжить сохранение?"));
     EXPECT_EQ(m_formTexts.at(1), QStringLiteral("На вкладке «Требования к дисциплинам» следующие дисциплины не "
                                                 "соответствуют требованиям КТ: \nБ1.О.01 Тактика\nБ1.О.02 "
                                                 "История.\nПродолжить сохранение?"));
