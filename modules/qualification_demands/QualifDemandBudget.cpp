@@ -191,6 +191,12 @@ bool budgetSameReal(double A, double B)
     return std::fabs(A - B) <= 1e-12 * std::max({1.0, std::fabs(A), std::fabs(B)});
 }
 
+bool budgetHasDPOComponents(TcxTreeListNode *Row, TcxTreeListColumn *Auditory, TcxTreeListColumn *Independ)
+{
+    return budgetNumber(Row->getValue(Auditory->GetItemIndex())) != 0 ||
+           budgetNumber(Row->getValue(Independ->GetItemIndex())) != 0;
+}
+
 qint64 budgetMask(TcxTreeListNode *Row, TcxTreeListColumn *Column)
 {
     return xp::varToInt64(Row->getValue(Column->GetItemIndex()));
@@ -663,7 +669,11 @@ TcxStyle *TxpQualifDemandEditForm::SummaryGridContentStyle(TcxTreeListColumn *Co
             base = style("StyleError");
             lblErrorMessage->setText(label(QStringLiteral("Сумма значений недель в строке ")));
         }
-    } else if (band > 2 && budgetNumber(Node->getValue(ScheduledHoursCol->GetItemIndex())) != DPOComponentHours(Node)) {
+    } else if (band > 2 && budgetHasDPOComponents(Node, AuditoryHoursCol, IndependHoursCol) &&
+               budgetNumber(Node->getValue(ScheduledHoursCol->GetItemIndex())) != DPOComponentHours(Node)) {
+        // Only a row that carries classroom or independent hours: this
+        // layout neither shows nor edits them, so without them the sum could
+        // never be met.
         base = style("StyleError");
     }
     if (!base && (Column == TheoryWeeksCol || Column == TheoryWeeksStrCol || Column == LabourCol ||

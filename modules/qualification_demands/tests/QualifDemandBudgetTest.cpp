@@ -239,7 +239,7 @@ TEST_F(QualifDemandBudgetTest, APartIsMarkedUntilItsDeviationIsConfirmedAndTheBi
                         "INSERT INTO qualif_summary (id, q_demand_id, eyid, weeks_total, labour, weeks_oop, "
                         "scheduled_hours, scheduled_labour, scheduled_weeks, exam_hours, exam_labour, exam_weeks) VALUES "
                         "(14951, 14701, 14901, 52, 3, 1, 36, 1, 0.6666666667, 54, 2, 1), "
-                        "(14952, 14701, 14902, 52, 5, 1, 0, 1, 0, 72, 2, 1.3333333333);"));
+                        "(14952, 14701, 14902, 52, 5, 1, 36, 1, 0.6666666667, 72, 2, 1.3333333333);"));
     TxpQualifDemandEditForm *f = open(14701);
     QList<TcxTreeListNode *> rows = budgetRows(f);
     TcxTreeListNode *year1 = rows[0];
@@ -256,6 +256,11 @@ TEST_F(QualifDemandBudgetTest, APartIsMarkedUntilItsDeviationIsConfirmedAndTheBi
                              "сессий\" + \"Практики\" + \"ГИА\"\nне равно \"Общей трудоемкости ООП\""));
     EXPECT_TRUE(styleHas(f->SummaryGridContentStyle(f->LabourWeeksStrCol, rows[1]), "StyleGray"));
     EXPECT_TRUE(styleHas(f->SummaryGridContentStyle(f->LabourWeeksStrCol, rows[1]), "StyleBold"));
+    // The classroom and independent sum applies to a row that has them.
+    EXPECT_EQ(styleName(f->SummaryGridContentStyle(f->HolidayWeeksStrCol, rows[1])), QStringLiteral("StyleBold"));
+    rows[1]->setValue(f->AuditoryHoursCol->GetItemIndex(), 10);
+    EXPECT_EQ(styleName(f->SummaryGridContentStyle(f->HolidayWeeksStrCol, rows[1])), QStringLiteral("StyleError"));
+    rows[1]->setValue(f->AuditoryHoursCol->GetItemIndex(), 0);
 
     // The part dialog saves an inconsistent exam part: 100 hours, 2 units,
     // 2 weeks; the four cells are changed (blue) and confirmed.
