@@ -234,31 +234,14 @@ void TxpQualifDemandEditForm::buildOtherTabs()
     ProcessGridEditFrame1->setObjectName(QStringLiteral("ProcessGridEditFrame1"));
     calendar->addWidget(ProcessGridEditFrame1, 1);
 
-    auto *practice = new QVBoxLayout(cxTabSheetPractice);
-    auto *practiceButtons = new QHBoxLayout;
-    CloneButton = qualifDemandButton(cxTabSheetPractice, practiceButtons, "CloneButton", QStringLiteral("Копировать"));
-    practiceButtons->addStretch();
-    practice->addLayout(practiceButtons);
-    GridPractice = new TcxTreeList(cxTabSheetPractice);
-    GridPractice->setObjectName(QStringLiteral("GridPractice"));
-    TcxTreeListBand *band = GridPractice->Bands().Add();
-    q_practice_id_Column = GridPractice->CreateColumn(band);
-    q_practice_id_Column->setName(QStringLiteral("q_practice_id_Column"));
-    q_practice_id_Column->setVisible(false);
-    GridPractice->ApplyBands(0);
-    practice->addWidget(GridPractice, 1);
-    connect(CloneButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("CloneButtonClick"), [this] { CloneButtonClick(); }); });
+    buildListTabs();
 
     auto *umk = new QVBoxLayout(cxTabSheetUMK);
     edtUMK = new QPlainTextEdit(cxTabSheetUMK);
     edtUMK->setObjectName(QStringLiteral("edtUMK"));
     umk->addWidget(edtUMK);
 
-    auto *files = new QVBoxLayout(cxTabSheetFiles);
-    lbFiles = new QListWidget(cxTabSheetFiles);
-    lbFiles->setObjectName(QStringLiteral("lbFiles"));
-    files->addWidget(lbFiles);
+    buildFilesTab();
 }
 
 // --- helpers ----------------------------------------------------------------
@@ -717,8 +700,12 @@ void TxpQualifDemandEditForm::SetAccess()
     setTabShown(cxTabSheetUMK, UmkId > 0);
     const bool readOnly = Table->ReadOnly;
     for (TAdvGlowButton *b : {AddButton, EditButton, DeleteButton, BtSetDisGroup, ImportButton, AddButton3, EditButton3,
-                              DeleteButton3, BtSetDisGroup3, ImportButton3, CloneButton, AddSummary, DeleteSummary,
-                              btnFromCurr, ApplyButton}) {
+                              DeleteButton3, BtSetDisGroup3, ImportButton3, AddPracticeButton, EditPracticeButton,
+                              DeletePracticeButton, CloneButton, AddAttButton, EditAttButton, DeleteAttButton,
+                              TSU_add_AdvGlowButton, TSU_edit_AdvGlowButton, TSU_del_AdvGlowButton,
+                              OVP_add_AdvGlowButton, OVP_edit_AdvGlowButton, OVP_del_AdvGlowButton, Req_add, Req_edit,
+                              Req_delete, AddSummary, DeleteSummary, btnFromCurr, btnAddFile, btnDeleteFile,
+                              ApplyButton}) {
         b->setVisible(!readOnly);
         b->setEnabled(!readOnly);
     }
@@ -751,7 +738,7 @@ void TxpQualifDemandEditForm::SaveUmkDescription()
 
 void TxpQualifDemandEditForm::CloneButtonClick()
 {
-    TcxTreeListNode *node = GridPractice->GetFocusedNode();
+    TcxTreeListNode *node = GridDemandPractice->GetFocusedNode();
     if (!node)
         return;
     ClonePractice(qint32(xp::varToInt64(node->getValue(q_practice_id_Column->GetItemIndex()))));
@@ -778,10 +765,3 @@ void TxpQualifDemandEditForm::ClonePractice(qint32 PracticeKey)
     }
 }
 
-// --- members of the tabs still to come --------------------------------------------------
-
-void TxpQualifDemandEditForm::LoadPractices() {}
-void TxpQualifDemandEditForm::LoadAttestations() {}
-void TxpQualifDemandEditForm::LoadTSU() {}
-void TxpQualifDemandEditForm::LoadOVP() {}
-void TxpQualifDemandEditForm::LoadRequirements() {}

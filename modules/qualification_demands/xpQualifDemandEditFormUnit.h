@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -22,6 +23,7 @@ class TcxStyleRepository;
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
+class TxpEditForm;
 class TProcessGridEditFrame;
 
 // The working curriculum of a military profession (qualif_demands). Every
@@ -152,9 +154,39 @@ public:
     QWidget *pnlCalendarLabels = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
-    TcxTreeList *GridPractice = nullptr;
-    TcxTreeListColumn *q_practice_id_Column = nullptr;
+    // --- practices and final attestations
+    TcxTreeList *GridDemandPractice = nullptr;
+    TcxTreeListColumn *q_practice_id_Column = nullptr, *p_type_Column = nullptr, *pr_cid_Column = nullptr,
+                      *tlid_Column = nullptr, *practice_type_Column = nullptr, *discipline_Column = nullptr,
+                      *course_Column = nullptr, *week_duration_Column = nullptr, *strweek_duration_Column = nullptr,
+                      *study_place_Column = nullptr, *ZE_Pract_Column = nullptr;
+    TAdvGlowButton *AddPracticeButton = nullptr, *EditPracticeButton = nullptr, *DeletePracticeButton = nullptr;
     TAdvGlowButton *CloneButton = nullptr;
+    TcxTreeList *GridDemandAttestation = nullptr;
+    TcxTreeListColumn *q_attestat_id_Column = nullptr, *attestat_type_id_Column = nullptr, *q_demand_id_Column = nullptr,
+                      *att_tlid_Column = nullptr, *attestat_type_Column = nullptr, *AttestatCourseColumn = nullptr,
+                      *q_att_demands_Column = nullptr, *term_name_Column = nullptr, *AttestatWeekColumn = nullptr,
+                      *ZE_att_column = nullptr;
+    TAdvGlowButton *AddAttButton = nullptr, *EditAttButton = nullptr, *DeleteAttButton = nullptr;
+    // --- field exits, all-arms training, additional requirements
+    TcxTreeList *TSU_cxTreeList = nullptr;
+    TcxTreeListColumn *TSU_id_cxTreeListColumn = nullptr, *TSU_index_cxTreeListColumn = nullptr,
+                      *TSU_discip_cxTreeListColumn = nullptr, *TSU_hrs_cxTreeListColumn = nullptr;
+    TAdvGlowButton *TSU_add_AdvGlowButton = nullptr, *TSU_edit_AdvGlowButton = nullptr, *TSU_del_AdvGlowButton = nullptr;
+    TcxTreeList *OVP_cxTreeList = nullptr;
+    TcxTreeListColumn *OVP_id_cxTreeListColumn = nullptr, *OVP_index_cxTreeListColumn = nullptr,
+                      *OVP_discip_cxTreeListColumn = nullptr, *OVP_hrs_cxTreeListColumn = nullptr,
+                      *OVP_comp_cxTreeListColumn = nullptr, *OVP_ZECol = nullptr, *OVP_cid_cxTreeListColumn = nullptr;
+    TAdvGlowButton *OVP_add_AdvGlowButton = nullptr, *OVP_edit_AdvGlowButton = nullptr, *OVP_del_AdvGlowButton = nullptr;
+    TcxTreeList *AddReq_grid = nullptr;
+    TcxTreeListColumn *CompReqIDColumn = nullptr, *CompReqCIDColumn = nullptr, *CompReqCodeIDColumn = nullptr,
+                      *CompReqIndex = nullptr, *CompReqCourse = nullptr, *CompReqLoad = nullptr, *CompReqCC = nullptr;
+    TAdvGlowButton *Req_add = nullptr, *Req_edit = nullptr, *Req_delete = nullptr;
+    // The sort of the requirements: its column and whether descending.
+    TcxTreeListColumn *ReqSortColumn = nullptr;
+    bool ReqSortDescending = false;
+    // --- files
+    TAdvGlowButton *btnAddFile = nullptr, *btnDeleteFile = nullptr, *btnViewFile = nullptr, *btnGetFile = nullptr;
     TAdvGlowButton *ApplyButton = nullptr;
     QPlainTextEdit *edtUMK = nullptr;
     QListWidget *lbFiles = nullptr;
@@ -249,12 +281,36 @@ public:
     // or the programme's hours for kind 3.
     void SetBudgetStandardValue(const QVariant &Value);
 
-    // --- members of later tabs; nothing until they are built
+    // --- practices, attestations, field exits, all-arms training, requirements
     void LoadPractices();
     void LoadAttestations();
     void LoadTSU();
     void LoadOVP();
     void LoadRequirements();
+    QString BuildAllowedCIDs() const;
+    QString BuildAddedCIDs() const;
+    void AddPracticeButtonClick();
+    void EditPracticeButtonClick();
+    void DeletePracticeButtonClick();
+    void AddAttButtonClick();
+    void EditAttButtonClick();
+    void DeleteAttButtonClick();
+    void TSU_add_AdvGlowButtonClick();
+    void TSU_edit_AdvGlowButtonClick();
+    void TSU_del_AdvGlowButtonClick();
+    void OVP_add_AdvGlowButtonClick();
+    void OVP_edit_AdvGlowButtonClick();
+    void OVP_del_AdvGlowButtonClick();
+    void Req_addClick();
+    void Req_editClick();
+    void Req_deleteClick();
+    void TColumnCollection3HeaderClick(TcxTreeListColumn *Column);
+    // --- files
+    void btnAddFileClick();
+    void btnDeleteFileClick();
+    void btnViewFileClick();
+    void btnGetFileClick();
+    QString FilesFolder() const;
 
     // --- disciplines
     void LoadDisciplines2();
@@ -301,6 +357,13 @@ private:
     void buildDisciplineTabs();
     void buildOtherTabs();
     void buildBudgetTab();
+    void buildListTabs();
+    void buildFilesTab();
+    // Opens the row form of a working table; true when it saved.
+    bool editListRow(const QString &Table, const QString &KeyField, qint32 Key,
+                     const std::function<void(TxpEditForm *)> &Params);
+    qint32 focusedKey(TcxTreeList *Grid, TcxTreeListColumn *KeyColumn) const;
+    void deleteListRow(const QString &Text, qint32 Key);
     void layoutBudget();
     void updateBudgetTotalState();
     void selectYears(QStringList &Eyids, QStringList &Names);

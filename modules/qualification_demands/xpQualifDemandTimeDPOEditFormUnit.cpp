@@ -1,6 +1,7 @@
 #include "xpQualifDemandTimeDPOEditFormUnit.h"
 
 #include "cxeditors.h"
+#include "genmessagesunit.h"
 #include "xpQualifDemantTimeEditFormUnit.h"
 
 #include <QFormLayout>

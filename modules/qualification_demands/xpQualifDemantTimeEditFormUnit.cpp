@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "cxeditors.h"
+#include "genmessagesunit.h"
 #include "xpMessageUnit.h"
 
 #include <QCheckBox>
