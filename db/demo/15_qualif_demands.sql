@@ -143,3 +143,17 @@ UPDATE q_demand_disciplines SET labour_intensity = hours WHERE q_demand_id = 5;
 INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id, labour_intensity) VALUES
   (5, NULL, NULL, 2, 324),
   (5, NULL, 2, NULL, 144);
+
+-- The practices of the 2024 demand of 09.05.01 by kind and term: the
+-- training practice of the first year, the troop internship of the third,
+-- the research work of the fifth; its additional requirements by
+-- competence; the two documents attached to it in the store
+-- (db/demo/store/q_demand/2/), the last uploaded named in file_name.
+UPDATE q_demand_practice SET practice_type = 1, weeks_duration = 2, laborcontent = 3, study_place = 'Учебный центр'
+ WHERE q_demand_id = 2 AND tlid = 2;
+INSERT INTO q_demand_practice (q_demand_id, practice_type, cid, tlid, weeks_duration, study_place, laborcontent, hours) VALUES
+  (2, 2, 7, 6, 4, 'Войсковая часть', 6, 216),
+  (2, 3, 7, 9, 2, 'Кафедра АСУ', 3, 108);
+INSERT INTO q_demand_req (q_demand_id, cid, labour_intensity, compet_code_id) VALUES
+  (2, 1, 36, 3), (2, 4, 18, 1), (2, 2, 24, 2);
+UPDATE qualif_demands SET file_name = 'Лист согласования.txt' WHERE q_demand_id = 2;
