@@ -311,6 +311,12 @@ public:
     void btnViewFileClick();
     void btnGetFileClick();
     QString FilesFolder() const;
+    // --- the spreadsheet imports of the discipline tabs
+    void ImportExcel2Click();
+    void ImportExcel3Click();
+    // The rows of the first worksheet (cell texts by column and row) into
+    // tmp_q_dd3 (Fgos) or tmp_q_dd2.
+    void runDisciplineImport(bool Fgos, const std::function<QString(int, int)> &Cell);
 
     // --- disciplines
     void LoadDisciplines2();
