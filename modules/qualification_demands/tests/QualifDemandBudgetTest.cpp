@@ -561,3 +561,22 @@ TEST_F(QualifDemandBudgetTest, TheFillCountsSelfStudyAsTheoryOnlyForThreePlus)
         m_forms.clear();
     }
 }
+
+TEST_F(QualifDemandBudgetTest, TheFirstSaveOfANewDemandWritesTheYearsOfItsStandard)
+{
+    exec(QStringLiteral("UPDATE edu_direction SET p_mastering_y = 2, p_mastering_m = 0 WHERE edu_direct_id = 14521;"));
+    TxpQualifDemandEditForm *f = open(0);
+    EXPECT_EQ(f->BudgetTotalRow(), nullptr) << "no budget before the kind is known";
+    f->SetMilitaryProfession(14531);
+    f->Table->FieldByName(u"d_num")->SetAsString(QStringLiteral("РУП-новый"));
+    f->ApplyButton->click();
+    const qint32 key = qint32(xp::varToInt64(f->ID));
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(concat_ws(':', eyid, weeks_total, confirmed), ',' ORDER BY eyid) FROM "
+                                 "qualif_summary WHERE q_demand_id = %1")
+                      .arg(key)),
+              QStringLiteral("14901:0:0,14902:0:0"));
+    // Reloaded under the key: the stored rows, each with its id.
+    ASSERT_EQ(budgetRows(f).size(), 3);
+    EXPECT_GT(cell(budgetRows(f)[0], f->SummaryIDCol).toInt(), 0);
+}
