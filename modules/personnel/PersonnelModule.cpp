@@ -6,12 +6,16 @@
 #include "SportGroupEditFormUnit.h"
 #include "SportResultEditFormUnit.h"
 #include "qdm_data_components.h"
+#include "xpEduOsnEditFormUnit.h"
+#include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
+    Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpKadry2EditForm(r.Owner);
