@@ -460,8 +460,13 @@ TEST_F(Kadry2EditForm, ANewFileCopyingAPersonShowsThatPersonsRowsInItsFrames)
     frame.Parent = f->Panel10;
     f->SetTabFrame(f->EduOsnPage, frame);
     f->PageControl->setCurrentWidget(f->EduOsnPage);
-    ASSERT_EQ(f->Frames->Frames.size(), 1);
-    EXPECT_EQ(f->Frames->Frames.first()->Mid, 9305);
+    // Besides the education frame the copy makes at once, the tab's frame.
+    TPersonalTableFrame *made = nullptr;
+    for (TPersonalTableFrame *p : f->Frames->Frames)
+        if (qobject_cast<TKadryTestFrame *>(p))
+            made = p;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Mid, 9305);
 }
 
 TEST_F(Kadry2EditForm, TheServiceTabsFrameTakesTheYearsAtEntryOnEveryEntry)

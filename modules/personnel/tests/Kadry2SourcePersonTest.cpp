@@ -14,6 +14,8 @@
 #include "Streams.h"
 #include "cxDBControls.h"
 #include "cxMaskEdit.h"
+#include "educationframeunit.h"
+#include "perstabframeunit.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -51,7 +53,9 @@ const char *const SourceFixture =
     "insert into xp_teacher_awards (mid, name, docname) values (9321, 'Медаль «За отличие в учёбе»', 'Приказ 12');"
     "insert into xp_teacher_inyaz (mid, language) values (9321, 'Английский');"
     "insert into xp_teacher_certification (mid, cert_date) values (9321, '2024-01-15');"
-    "insert into xp_personal_file_family (mid) values (9321);";
+    "insert into xp_personal_file_family (mid) values (9321);"
+    "insert into okin (idokin, code, name, idrazdel) values (9381, '05', 'Высшее образование - специалитет', 8);"
+    "insert into xp_teacher_edu_osn (mid, obrokin, name) values (9321, 9381, 'Военный институт связи');";
 
 class Kadry2SourcePerson : public xp::testing::ModuleTest
 {
@@ -186,6 +190,15 @@ TEST_F(Kadry2SourcePerson, ANewFileTakesTheEarlierRecordsFilledValuesAndLinksToI
     EXPECT_EQ(text(f->PeopleTable.get(), "Login"), QStringLiteral("<Авто>"));
     EXPECT_EQ(f->PeopleTable->FieldByName(u"old_mid")->AsInteger(), 9321);
     EXPECT_TRUE(f->PeopleTable->FieldByName(u"mid")->IsNull() || f->PeopleTable->FieldByName(u"mid")->AsInteger() != 9321);
+    // The education frame is loaded for the earlier record and marked
+    // modified, so that its rows are saved for the new person.
+    TEducationFrame *education = nullptr;
+    for (TPersonalTableFrame *p : f->Frames->Frames)
+        if (auto *e = qobject_cast<TEducationFrame *>(p))
+            education = e;
+    ASSERT_TRUE(education);
+    EXPECT_EQ(education->Mid, 9321);
+    EXPECT_TRUE(education->Modified);
 
     set(f, "category_stat", QStringLiteral("Иной персонал"));
     f->SaveButton->click();
@@ -200,6 +213,8 @@ TEST_F(Kadry2SourcePerson, ANewFileTakesTheEarlierRecordsFilledValuesAndLinksToI
     EXPECT_EQ(copiedRows(QStringLiteral("9321")), QStringLiteral("1|1|1|1"));
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', language) from xp_teacher_inyaz where mid = ") + mid),
               QStringLiteral("Английский"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(name, ';') from xp_teacher_edu_osn where mid = ") + mid),
+              QStringLiteral("Военный институт связи"));
 }
 
 TEST_F(Kadry2SourcePerson, AFailingRowCopyCopiesNoneAndTheRetriedSaveCopiesOnce)
