@@ -435,3 +435,14 @@ SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, v.e::date, v.post, v.okla
   ) v(n, login, name, basis, ped, mo, b, e, post, oklad, unit, reason, sdid, pos, overlay, pedsc, sc)
   JOIN people p ON p.login = v.login
  ORDER BY v.login, v.n;
+
+-- Biographies of two staff members, as typed (Markdown) and as shown.
+INSERT INTO personal_files (mid, document_type, doc_num, file_type, source, html, who_change, when_change)
+SELECT p.mid, 0, 0, 1, v.source, v.html, a.mid, now()
+  FROM (VALUES ('kuznetsov', E'## Служба\n\n- 1993 — окончил Новосибирское высшее военное командное училище\n- 2008 — преподаватель кафедры тактики',
+                '<h2>Служба</h2><ul><li>1993 — окончил Новосибирское высшее военное командное училище</li><li>2008 — преподаватель кафедры тактики</li></ul>'),
+               ('ivanova', E'Кандидат педагогических наук.\n\n**Научные интересы:** методика преподавания информатики.',
+                '<p>Кандидат педагогических наук.</p><p><strong>Научные интересы:</strong> методика преподавания информатики.</p>')
+       ) v(login, source, html)
+  JOIN people p ON p.login = v.login
+  JOIN people a ON a.login = 'admin';

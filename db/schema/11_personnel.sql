@@ -523,6 +523,21 @@ CREATE TABLE xp_teacher_stag (
 );
 ALTER SEQUENCE xp_teacher_stag_xp_key_seq OWNED BY xp_teacher_stag.xp_key;
 CREATE INDEX xp_teacher_stag_mid ON xp_teacher_stag (mid);
+-- Texts of a person's file: document_type 0, doc_num 0 is the biography,
+-- source its text as typed (Markdown), html the same made HTML.
+CREATE TABLE personal_files (
+  id serial PRIMARY KEY,
+  mid integer,
+  document_type integer,
+  doc_num integer,
+  file_type integer,
+  header character varying(255),
+  source text,
+  html text,
+  who_change integer,
+  when_change timestamp without time zone
+);
+CREATE INDEX personal_files_mid_idx ON personal_files (mid, document_type);
 -- A person's vacations: the frame rewrites all of a person's rows at once.
 CREATE TABLE xp_personal_file_vacation (
   id serial PRIMARY KEY,

@@ -1222,6 +1222,7 @@ void TxpKadry2EditForm::LoadData()
 
     edtVus->setText(kadryFieldText(Table, "vus"));
     LoadDrivingLicenceIssuer();
+    LoadBiography();
 }
 
 
@@ -1857,7 +1858,7 @@ void TxpKadry2EditForm::SaveData()
     if (!vusStatement.isEmpty())
         dm.ExecuteSQL(vusStatement);
     if (!Table->ReadOnly) {
-        // The biography is its part's.
+        SaveBiography();
         if (SourcePersonId > 0) {
             CopySourceFiles(personKey());
             CopySourceRows(personKey(), SourcePersonId);

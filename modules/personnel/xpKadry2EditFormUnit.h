@@ -238,6 +238,10 @@ public:
     // Attaches the filters above to their editors (once, when made).
     void BindDocumentHandlers();
 
+    // The biography tab: the text as typed (Markdown) and its HTML.
+    void LoadBiography();
+    void SaveBiography();
+
     // The form-wide rights, the tab rights and button rights when shown, and
     // the view of one's own file from the main window.
     void SetAccess() override;

@@ -259,4 +259,30 @@ TEST_F(Kadry2Documents, TheLicenceIssuerIsReadFromTheRegisterOnLoad)
     EXPECT_EQ(TxpKadry2EditForm::DateEditToSQL(f->PassportDateEdit), QStringLiteral("NULL"));
 }
 
+TEST_F(Kadry2Documents, TheBiographyIsKeptAsTypedAndAsHtmlInOneRow)
+{
+    TxpKadry2EditForm *f = open(9461);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->BiographyMemo->toPlainText(), QString());
+    f->BiographyMemo->setPlainText(QStringLiteral("# Служба\n\n**2001** — выпуск из училища, 'с отличием'"));
+    f->SaveButton->click();
+    ASSERT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', count(*), min(document_type), min(doc_num), min(file_type),"
+                                    " min(who_change), bool_and(when_change is not null)) from personal_files"
+                                    " where mid = 9361")),
+              QStringLiteral("1|0|0|1|9369|t"));
+    const QString html = scalar(QStringLiteral("select html from personal_files where mid = 9361"));
+    EXPECT_TRUE(html.contains(QStringLiteral("Служба")) && html.contains(QStringLiteral("<html")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("# Служба")));
+    TxpKadry2EditForm *g = open(9461);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->BiographyMemo->toPlainText(), QStringLiteral("# Служба\n\n**2001** — выпуск из училища, 'с отличием'"));
+    g->BiographyMemo->setPlainText(QStringLiteral("Кратко"));
+    g->SaveButton->click();
+    ASSERT_TRUE(g->LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', count(*), min(source)) from personal_files where mid = 9361")),
+              QStringLiteral("1|Кратко"));
+}
+
 } // namespace
