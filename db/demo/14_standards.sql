@@ -136,3 +136,31 @@ INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1
 UPDATE edu_direction e SET program_name = t.training_direct
   FROM training_directions t
  WHERE t.training_direct_id = e.training_direct_id AND e.edu_direct_id IN (1, 2, 3) AND e.program_name IS NULL;
+
+-- The FGOS tab's trees: the 11.05.02 standard by competences with its three
+-- blocks, the base and variable parts of the first two and the group
+-- requirements below them; two third-generation standards, one by disciplines
+-- and one by competences with a module of the professional group.
+INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1, labour_intensity2, range,
+                              base_intensity_from, base_intensity_to, var_intensity_from, var_intensity_to) VALUES
+  (2, 1, 250, 265, true, 180, 190, 70, 75),
+  (2, 2, 36, 45, true, 30, 36, 6, 9),
+  (2, 3, 9, 9, false, NULL, NULL, NULL, NULL);
+INSERT INTO direct_demand_3a (edu_direct_id, discipline_group, labour_intensity1, labour_intensity2, range) VALUES
+  (2, 1, 20, 30, true), (2, 2, 4, 6, true), (2, 3, 40, 50, true), (2, 4, 30, 36, true);
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
+                           dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m, "EduForm", p_mastering_w,
+                           labour_intensity, hours_total, time_of_development, year_load, by_competences, description) VALUES
+  (6, 'ФГОС ВПО 230101', 1, '0702', '3', 1, 1, false, '2010-12-14', 'Вычислительные машины, комплексы, системы и сети',
+   '230101', 5, NULL, 'Очное', 0, 300, 10800, 200, 70, false,
+   'Требования к дисциплинам по ФГОС третьего поколения'),
+  (7, 'ФГОС ВПО 210602', 2, '0711', '3', 1, 1, false, '2011-01-20', 'Специальные радиотехнические системы',
+   '210602', 5, NULL, 'Очное', 0, 300, 10800, 200, 70, true,
+   'Требования к группам дисциплин и модулям по ФГОС третьего поколения');
+SELECT setval('edu_direction_edu_direct_id_seq', 7);
+INSERT INTO direct_demand_3 (edu_direct_id, cid, labour_intensity) VALUES
+  (6, 4, 4), (6, 5, 3), (6, 6, 2), (6, 1, 6), (6, 2, 4.5), (6, 7, 3);
+INSERT INTO direct_demand_3a (edu_direct_id, discipline_group, labour_intensity1, labour_intensity2, range) VALUES
+  (7, 1, 30, 36, true), (7, 2, 6, 9, true), (7, 3, 60, 70, true), (7, 4, 12, NULL, false);
+INSERT INTO direct_demand_modules (edu_direct_id, c_edcycle, dis_group_id, labour_intensity1, labour_intensity2)
+SELECT 7, c_edcycle, 3, 20, 24 FROM c_edcycle WHERE number = 'М.3';

@@ -519,4 +519,62 @@ TEST_F(FgosTree, TheByCompetencesValueAndSaveAndContinueRebuildOnTheNextVisit)
     EXPECT_EQ(f->FgosLayout(), TxpFGOS_WPOEditForm::TFgosLayout::Groups);
 }
 
+// The run command's demo database: the standards of the FGOS tab show trees.
+class FgosDemoData : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerEducationalStandardsModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        m_refs.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::vector<TxpEditFormRef> m_refs;
+};
+
+TEST_F(FgosDemoData, TheDemoStandardsShowTheirRequirementTrees)
+{
+    struct TCase
+    {
+        qint32 Standard;
+        TxpFGOS_WPOEditForm::TFgosLayout Layout;
+        const char *First, *Total;
+    };
+    using L = TxpFGOS_WPOEditForm::TFgosLayout;
+    for (const TCase &c : {TCase{2, L::BlockParts, "Б1|Дисциплины (модули)|250 - 265", "300"},
+                           TCase{6, L::ByCycles, "Б1|Гуманитарный, социальный и экономический цикл|9", "22,5"},
+                           TCase{7, L::Groups, "Б1|Дисциплины (модули)|96 - 115", "300"}}) {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("edu_direction"), QStringLiteral("edu_direct_id"), nullptr,
+                                            QStringLiteral("fgos"), c.Standard);
+        auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(ref.get());
+        ASSERT_TRUE(f);
+        m_refs.push_back(std::move(ref));
+        ASSERT_TRUE(f->ShowIfUnlocked());
+        f->cxFGOS_WPOPageControl->setCurrentWidget(f->cxTabSheetGOS3);
+        EXPECT_EQ(f->FgosLayout(), c.Layout) << c.Standard;
+        TcxTreeListNode *n = f->GridGOS3->GetFirstNode();
+        ASSERT_TRUE(n) << c.Standard;
+        EXPECT_EQ(QStringList({n->getValue(f->cxGOS3IndexColumn->ItemIndex()).toString(),
+                               n->getValue(f->cxDiscipline3Column->ItemIndex()).toString(),
+                               n->getValue(f->cxIntensColumn->ItemIndex()).toString()})
+                      .join(u'|'),
+                  QString::fromUtf8(c.First));
+        ASSERT_TRUE(f->TotalRowNode) << c.Standard;
+        EXPECT_EQ(f->TotalRowNode->getValue(f->cxIntensColumn->ItemIndex()).toString(), QString::fromUtf8(c.Total));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
 } // namespace
