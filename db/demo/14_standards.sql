@@ -83,25 +83,26 @@ INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1
   (4, 1, 30, 30), (4, 2, 141, NULL);
 
 -- Competences with their indicators, the tactics meta-course's among them.
-INSERT INTO xp_list_values (id, value_group, value) VALUES (1, 1, 'Универсальная'), (2, 1, 'Профессиональная'), (3, 2, 'Военная');
-SELECT setval('xp_list_values_id_seq', 3);
+-- The kinds of value group 1 are seeded (1 to 4); the domain of military activity.
+INSERT INTO xp_list_values (xp_list_values, value_group, value, sorting) VALUES (5, 2, 'Военная', 1);
+SELECT setval('xp_list_values_xp_list_values_seq', 5);
 INSERT INTO competence_category (id, title, sorting) VALUES (1, 'Системное и критическое мышление', 1), (2, 'Командная работа', 2);
 SELECT setval('competence_category_id_seq', 2);
 INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, category, know, be_able, have, experience,
                               mainfeature, domainfeature) VALUES
   (1, 'УК-1', 0, 'Способен осуществлять критический анализ проблемных ситуаций', 1, 'методы системного анализа',
-   'выявлять проблемные ситуации', 'навыками критического анализа', 'анализа обстановки', 1, NULL),
+   'выявлять проблемные ситуации', 'навыками критического анализа', 'анализа обстановки', 3, NULL),
   (2, 'УК-3', 0, 'Способен организовывать работу команды', 2, 'основы управления подразделением',
-   'ставить задачи подчинённым', 'навыками руководства', 'командования отделением', 1, 3),
+   'ставить задачи подчинённым', 'навыками руководства', 'командования отделением', 3, 5),
   (3, 'ПК-1', 0, 'Способен организовывать бой подразделения', NULL, 'тактику подразделений', 'принимать решение на бой',
-   'навыками управления боем', 'управления взводом на учениях', 2, 3);
+   'навыками управления боем', 'управления взводом на учениях', 2, 5);
 SELECT setval('competence_codes_compet_code_id_seq', 3);
 INSERT INTO competence_indicators (id, compet_code_id, code, name) VALUES
   (1, 1, 'УК-1.1', 'Анализирует проблемную ситуацию как систему'),
   (2, 1, 'УК-1.2', 'Вырабатывает стратегию действий'),
   (3, 3, 'ПК-1.1', 'Оценивает обстановку и принимает решение');
 SELECT setval('competence_indicators_id_seq', 3);
-INSERT INTO competence_codes_meta_courses (compet_code_id, meta_course_id) VALUES (1, 1), (3, 1), (2, 2);
+INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (1, 1), (3, 1), (2, 2);
 
 -- A standard of the second generation, still in force for the 2019 intake.
 INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
