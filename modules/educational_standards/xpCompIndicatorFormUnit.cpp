@@ -132,7 +132,7 @@ void TxpCompIndicatorForm::cxGrayHeaderStyleRepLoaded()
 
 void TxpCompIndicatorForm::CoursesGridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node, TcxStyle *&Style)
 {
-    if (Node && !Node->Parent() && Column != OkColumn)
+    if (Node && Node->Level() == 0 && Column != OkColumn)
         Style = GrayHeader;
 }
 
@@ -212,7 +212,7 @@ void TxpCompIndicatorForm::CoursesGridClick()
         return;
     const bool checked = !n->getValue(OkColumn->ItemIndex()).toBool();
     n->setValue(OkColumn->ItemIndex(), checked);
-    if (!n->Parent()) {
+    if (n->Level() == 0) {
         if (checked && n->GetCount() == 0) {
             // A discipline handed without courses: all of them, unchecked.
             std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
