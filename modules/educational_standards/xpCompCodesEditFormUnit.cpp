@@ -378,6 +378,10 @@ void TxpCompCodesEditForm::BuildCourseTables(qint32 Key)
 void TxpCompCodesEditForm::NewData()
 {
     TxpEditForm::NewData();
+    // A form handed out again starts without what the last record left.
+    LinkList.clear();
+    qdmButtonEdit1->setText(QString());
+    IndicatorsList->Clear();
     cbCodeType->SetItemIndex(0);
     BuildCourseTables(0);
     PageControl->setTabVisible(PageControl->indexOf(tsIndicators), false);
@@ -402,6 +406,12 @@ void TxpCompCodesEditForm::NewData()
 void TxpCompCodesEditForm::LoadData()
 {
     TxpEditForm::LoadData();
+    // The list keeps the rows added since the load; another record starts empty.
+    if (m_loadedKey != recordKey())
+        IndicatorsList->Clear();
+    m_loadedKey = recordKey();
+    qdmButtonEdit1->setText(QString());
+    PageControl->setTabVisible(PageControl->indexOf(tsIndicators), true);
     const qint32 key = recordKey();
     dataModule().GetStringFromSQL(
         LinkList, xp::format(QStringLiteral("select coalesce(array_to_string(link_fgos, ','), '') from competence_codes where compet_code_id = %s;"),
@@ -421,13 +431,16 @@ void TxpCompCodesEditForm::ShowLinkText()
         QString sql;
         switch (cbCodeType->currentIndex()) {
         case 1:
-            sql = QStringLiteral("select string_agg(coalesce(nullif(dir_reg_num, ''), program_name), ',') from edu_direction "
-                                 "where edu_direct_id in (%s)");
+            sql = QStringLiteral("select string_agg(coalesce(nullif(dir_reg_num, ''), program_name), ',' "
+                                 "order by array_position(array[%0:s], edu_direct_id)) from edu_direction where edu_direct_id in (%0:s)");
             break;
-        case 2: sql = QStringLiteral("select string_agg(coalesce(name, 'б/н'), ',') from xp_kt_proekt where id in (%s)"); break;
+        case 2:
+            sql = QStringLiteral("select string_agg(coalesce(name, 'б/н'), ',' order by array_position(array[%0:s], id)) "
+                                 "from xp_kt_proekt where id in (%0:s)");
+            break;
         case 3:
-            sql = QStringLiteral("select string_agg(coalesce(nullif(abbreviation, ''), name), ',') from preparation_structure "
-                                 "where ps_id in (%s)");
+            sql = QStringLiteral("select string_agg(coalesce(nullif(abbreviation, ''), name), ',' "
+                                 "order by array_position(array[%0:s], ps_id)) from preparation_structure where ps_id in (%0:s)");
             break;
         default: break;
         }
@@ -474,7 +487,7 @@ void TxpCompCodesEditForm::FillCourses()
         if (!top || top->getValue(CoursesIDColumn->ItemIndex()).toInt() != id)
             top = addCourseRow(nullptr, id, F("name")->AsString(), F("shortname")->AsString(), F("link")->AsInteger() > 0,
                                F("status")->AsString());
-        if (F("cid")->AsInteger() > 0 && (F("crs_linked")->AsBoolean() || F("crs_status")->AsString() == QLatin1String("идет")))
+        if (F("cid")->AsInteger() > 0 && (F("crs_linked")->AsBoolean() || F("crs_status")->AsString() == QStringLiteral("идет")))
             addCourseRow(top, F("cid")->AsInteger(), F("title")->AsString(), F("course_index")->AsString(), F("crs_linked")->AsBoolean(),
                          F("crs_status")->AsString());
     }
@@ -549,7 +562,7 @@ void TxpCompCodesEditForm::CoursesGridClick()
                 dm.CreateDataSetFromSQL(xp::format(QStringLiteral("select * from tmp_courses_n where meta_course = %d"), {key}));
             for (; !q->Eof(); q->Next()) {
                 auto F = [&q](const char *Name) { return q->FieldByName(QString::fromLatin1(Name)); };
-                if (F("crs_linked")->AsBoolean() || F("crs_status")->AsString() == QLatin1String("идет"))
+                if (F("crs_linked")->AsBoolean() || F("crs_status")->AsString() == QStringLiteral("идет"))
                     addCourseRow(n, F("cid")->AsInteger(), F("title")->AsString(), F("course_index")->AsString(),
                                  F("crs_linked")->AsBoolean(), F("crs_status")->AsString());
             }

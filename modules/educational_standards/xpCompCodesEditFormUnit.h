@@ -118,4 +118,5 @@ private:
     // The five texts as they were at the save; the empty ones become null.
     QStringList m_emptyTexts;
     qint32 m_postedKey = 0;
+    qint32 m_loadedKey = 0;
 };

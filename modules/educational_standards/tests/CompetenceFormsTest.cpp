@@ -9,7 +9,10 @@
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
+#include "xpCompCodesEditFormUnit.h"
 #include "xpCompIndicatorFormUnit.h"
+#include "cxComboBox.h"
+#include "qdmButtonEdit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -34,12 +37,28 @@ INSERT INTO meta_course (id, name, shortname, status) VALUES
 INSERT INTO courses (cid, title, course_index, status, meta_course) VALUES
   (14811, 'Общая тактика', 'Б1.О.12', 0, 14801), (14812, 'Тактика подразделений', 'Б1.В.03', 1, 14801),
   (14813, 'Военная связь', 'Б1.О.20', NULL, 14802);
-INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result) VALUES
-  (14821, 'ОПК-12', 1, 'Способен организовывать связь');
+INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, mainfeature, link_fgos) VALUES
+  (14821, 'ОПК-12', 1, 'Способен организовывать связь', 4, '{14861}');
 INSERT INTO competence_indicators (id, compet_code_id, code, name) VALUES
   (14831, 14821, 'ИД-1 ОПК-12', 'Организует связь подразделения');
 INSERT INTO competence_indicator_meta_courses (meta_course_id, competence_indicator_id) VALUES (14801, 14831);
 INSERT INTO competence_indicator_courses (cid, competence_indicator_id) VALUES (14811, 14831);
+INSERT INTO competence_indicators (id, compet_code_id, code, name) VALUES
+  (14832, 14821, 'ИД-2 ОПК-12', 'Планирует связь'), (14833, 14821, 'ИД-3 ОПК-12', 'Восстанавливает связь');
+INSERT INTO xp_list_values (xp_list_values, value_group, value, sorting) VALUES (14890, 2, 'Военная', 1);
+INSERT INTO competence_category (id, title) VALUES (14891, 'Командная работа');
+INSERT INTO preparation_structure (ps_id, education_level, name, abbreviation) VALUES
+  (14881, 1, 'Специалитет', 'ВО'), (14882, 1, 'Адъюнктура', NULL);
+INSERT INTO edu_direction (edu_direct_id, dir_reg_num, program_name, dir_state, program_level) VALUES
+  (14861, '1132', 'Программа А', true, 14881), (14862, NULL, 'Программа Б', true, 14881);
+INSERT INTO xp_kt_proekt (id, name, status) VALUES (14871, 'КТ связи', 1), (14872, NULL, 0);
+INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, mainfeature, link_fgos) VALUES
+  (14823, 'ОПК-12345678901234567890123456', 1, 'Длинный код', 4, '{14861}'),
+  (14824, 'ОПК-2', 1, 'Способен к анализу', 4, '{14861,14862}'),
+  (14825, 'ПК-2', 2, 'Способен управлять', 2, '{14871,14872}'),
+  (14826, 'УК-2', 3, 'Способен к работе в команде', 3, '{14882,14881}');
+INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (14824, 14801);
+INSERT INTO competence_codes_courses (compet_code_id, cid) VALUES (14824, 14811);
 )SQL";
 
 class CompetenceForms : public xp::testing::ModuleTest
@@ -121,6 +140,62 @@ protected:
                              n->getValue(Status->ItemIndex()).toString()}
                      .join(u'|');
         return r;
+    }
+    // The competence form of the registry, shown; Params set before the show.
+    TxpCompCodesEditForm *competence(qint32 Id, const std::function<void(TxpCompCodesEditForm *)> &Before = {})
+    {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("competence_codes"), QStringLiteral("compet_code_id"), nullptr, QString(), Id);
+        auto *f = qobject_cast<TxpCompCodesEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        m_open.append(f);
+        m_refs.push_back(std::move(ref));
+        if (Before)
+            Before(f);
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        return f;
+    }
+    static QStringList tree(TxpCompCodesEditForm *f)
+    {
+        return tree(f->CoursesGrid, f->CoursesColumn, f->shortNameColumn, f->OkColumn, f->statusColumn);
+    }
+    static void click(TxpCompCodesEditForm *f, const QString &Text)
+    {
+        TcxTreeListNode *n = row(f->CoursesGrid, f->CoursesColumn, Text);
+        ASSERT_TRUE(n) << Text.toStdString();
+        f->CoursesGrid->SetFocusedNode(n);
+        f->CoursesGrid->SetFocusedColumn(f->OkColumn);
+        f->CoursesGridClick();
+    }
+    // Runs Action; the indicator forms met go to OnForm and are closed,
+    // the message boxes are confirmed; returns the boxes' texts.
+    static QStringList modals(const std::function<void()> &Action, const std::function<void(TxpCompIndicatorForm *)> &OnForm)
+    {
+        QStringList seen;
+        QList<QPointer<QWidget>> met;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || met.contains(QPointer<QWidget>(w)))
+                return;
+            met << w;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                seen << box->text();
+                if (!box->buttons().isEmpty())
+                    box->buttons().first()->click();
+            } else if (auto *form = qobject_cast<TxpCompIndicatorForm *>(w)) {
+                OnForm(form);
+                if (form->isVisible()) {
+                    form->CloseWithoutQuestion = true;
+                    form->close();
+                }
+            }
+        });
+        timer.start();
+        Action();
+        return seen;
     }
     static QStringList tree(TxpCompIndicatorForm *f)
     {
@@ -276,6 +351,219 @@ TEST_F(CompetenceForms, TheCompetenceTreeOpensTheIndicatorFormWithTheCompetenceA
     f->cxDBStudyResMemo->setPlainText(QStringLiteral("Планирует связь"));
     EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
     EXPECT_EQ(scalar(QStringLiteral("select compet_code_id from competence_indicators where code = 'ИД-3 ОПК-12'")), QStringLiteral("14821"));
+}
+
+TEST_F(CompetenceForms, ANewCompetenceIsTypicalWithoutIndicatorsAndTakesTheOpenersValues)
+{
+    TxpCompCodesEditForm *f = competence(0, [](TxpCompCodesEditForm *F) {
+        F->setParam(QStringLiteral("category"), 14891);
+        F->setParam(QStringLiteral("mainfeature"), 3);
+    });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbCodeType->currentText(), QStringLiteral("Типовой"));
+    EXPECT_FALSE(f->cbCodeType->isEnabled());
+    EXPECT_FALSE(f->qdmButtonEdit1->isEnabled());
+    EXPECT_FALSE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsIndicators)));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("category"))->AsInteger(), 14891);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("mainfeature"))->AsInteger(), 3);
+    EXPECT_FALSE(f->cbMainFeature->isEnabled());
+    // The competence tree hands its category as a Qt property and no main feature.
+    TxpCompCodesEditForm *g = competence(0, [](TxpCompCodesEditForm *F) { F->setProperty("category", 14891); });
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Table->FieldByName(QStringLiteral("category"))->AsInteger(), 14891);
+    EXPECT_TRUE(g->Table->FieldByName(QStringLiteral("mainfeature"))->IsNull());
+    EXPECT_TRUE(g->cbMainFeature->isEnabled());
+}
+
+TEST_F(CompetenceForms, AStoredCompetenceShowsItsLinksByTypeAndKeepsTypeAndKind)
+{
+    struct TCase
+    {
+        qint32 Id;
+        const char *Type, *Links, *Text;
+    };
+    for (const TCase &c : {TCase{14824, "ФГОС", "14861,14862", "1132,Программа Б"}, TCase{14825, "Квалификационные требования", "14871,14872", "КТ связи,б/н"},
+                           TCase{14826, "ОПОП", "14882,14881", "Адъюнктура,ВО"}}) {
+        TxpCompCodesEditForm *f = competence(c.Id);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->cbCodeType->currentText(), QString::fromUtf8(c.Type));
+        EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links));
+        EXPECT_EQ(f->qdmButtonEdit1->Text(), QString::fromUtf8(c.Text));
+        EXPECT_FALSE(f->cbCodeType->isEnabled());
+        EXPECT_FALSE(f->cbMainFeature->isEnabled());
+        EXPECT_TRUE(f->qdmButtonEdit1->isEnabled());
+        EXPECT_TRUE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsIndicators)));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
+TEST_F(CompetenceForms, TheCompetenceFormRefusesInTheOrderOfItsChecks)
+{
+    struct TCase
+    {
+        const char *Code;
+        qint32 Main, Type;
+        const char *Links, *Message;
+    };
+    for (const TCase &c : {TCase{"", 3, 0, "", "Заполните поле \"Код компетенции\"."},
+                           TCase{"УК-7", 0, 0, "", "Заполните поле \"основная характеристика\"."},
+                           TCase{"УК-7", 3, -1, "", "Заполните поле \"Тип\"."},
+                           TCase{"УК-7", 3, 1, "", "Заполните поле \"Выбор\"."},
+                           TCase{"УК-7", 3, 1, "14861", nullptr}, TCase{"УК-7", 3, 0, "", nullptr}}) {
+        TxpCompCodesEditForm *f = competence(0);
+        ASSERT_TRUE(f);
+        f->PageControl->setCurrentWidget(f->tsKnow);
+        if (*c.Code)
+            f->Table->FieldByName(QStringLiteral("compet_code"))->SetAsVariant(QString::fromUtf8(c.Code));
+        if (c.Main)
+            f->Table->FieldByName(QStringLiteral("mainfeature"))->SetAsVariant(c.Main);
+        f->cbCodeType->SetItemIndex(c.Type);
+        f->LinkList = QString::fromUtf8(c.Links);
+        bool valid = false;
+        const QStringList seen = boxes([&] { valid = f->ValidateData(); });
+        if (c.Message) {
+            EXPECT_EQ(seen, QStringList{QString::fromUtf8(c.Message)});
+            EXPECT_FALSE(valid);
+            EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
+        } else {
+            EXPECT_EQ(seen, QStringList{});
+            EXPECT_TRUE(valid);
+        }
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
+TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
+{
+    TxpCompCodesEditForm *f = competence(0, [](TxpCompCodesEditForm *F) { F->setParam(QStringLiteral("mainfeature"), 4); });
+    ASSERT_TRUE(f);
+    f->cxDBEdtCompetCode->setText(QStringLiteral("ОПК-'7'"));
+    f->cxDBStudyResMemo->setPlainText(QStringLiteral("Способен 'обеспечивать' связь"));
+    f->cxDBBeAbleMemo->setPlainText(QStringLiteral("развёртывать 'узел' связи"));
+    f->cbCodeType->setEnabled(true);
+    f->cbCodeType->SetItemIndex(1);
+    f->LinkList = QStringLiteral("14862,14861");
+    // A discipline without course rows brings its courses when checked.
+    click(f, QStringLiteral("Связь"));
+    click(f, QStringLiteral("Военная связь"));
+    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    const qint32 id = qint32(xp::varToInt64(f->ID));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', compet_code, study_result, be_able, know is null, have is null, "
+                                    "experience is null, codetype, mainfeature, array_to_string(link_fgos, ',')) "
+                                    "from competence_codes where compet_code_id = %1").arg(id)),
+              QStringLiteral("ОПК-'7'|Способен 'обеспечивать' связь|развёртывать 'узел' связи|t|t|t|1|4|14862,14861"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(meta_course_id::text, ',') from competence_codes_meta_courses where competence_code_id = %1").arg(id)),
+              QStringLiteral("14802"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(cid::text, ',') from competence_codes_courses where compet_code_id = %1").arg(id)),
+              QStringLiteral("14813"));
+    // Saved again: the link list as it is now, the unchecked discipline's links gone.
+    TxpCompCodesEditForm *g = competence(id);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->LinkList, QStringLiteral("14862,14861"));
+    g->LinkList = QStringLiteral("14861");
+    click(g, QStringLiteral("Связь"));
+    EXPECT_EQ(boxes([g] { g->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(scalar(QStringLiteral("select array_to_string(link_fgos, ',') from competence_codes where compet_code_id = %1").arg(id)),
+              QStringLiteral("14861"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes_meta_courses where competence_code_id = %1").arg(id)), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes_courses where compet_code_id = %1").arg(id)), QStringLiteral("0"));
+}
+
+TEST_F(CompetenceForms, TheDisciplineTreeChecksSortsAndFilters)
+{
+    TxpCompCodesEditForm *f = competence(14824);
+    ASSERT_TRUE(f);
+    // The linked discipline first with its linked and running courses; the others without children.
+    EXPECT_EQ(tree(f), (QStringList{"0|Тактика|Такт|x|идет", "1|Общая тактика|Б1.О.12|x|идет", "0|Связь|Св|-|идет"}));
+    // A course of an unlinked discipline is added on its check, and checks nothing more.
+    click(f, QStringLiteral("Связь"));
+    EXPECT_EQ(tree(f).last(), QStringLiteral("1|Военная связь|Б1.О.20|-|идет"));
+    click(f, QStringLiteral("Военная связь"));
+    EXPECT_EQ(scalar(QStringLiteral("select 1")), QStringLiteral("1"));
+    QString d, c;
+    f->CheckedLists(d, c);
+    EXPECT_EQ(d, QStringLiteral("0,14801,14802"));
+    EXPECT_EQ(c, QStringLiteral("0,14811,14813"));
+    // Unchecking a discipline unchecks its courses, in the tree and in the copy.
+    click(f, QStringLiteral("Тактика"));
+    f->CheckedLists(d, c);
+    EXPECT_EQ(d, QStringLiteral("0,14802"));
+    EXPECT_EQ(c, QStringLiteral("0,14813"));
+    QString linked;
+    dm().GetStringFromSQL(linked, QStringLiteral("select count(*) from tmp_courses where cid = 14811 and crs_linked"));
+    EXPECT_EQ(linked, QStringLiteral("0"));
+    // "Выборка" hides what is not checked.
+    f->cbFilterCourses->setChecked(true);
+    f->cbFilterCoursesClick();
+    EXPECT_FALSE(row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Тактика"))->Visible());
+    EXPECT_TRUE(row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Связь"))->Visible());
+    f->cbFilterCourses->setChecked(false);
+    f->cbFilterCoursesClick();
+    EXPECT_TRUE(row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Тактика"))->Visible());
+    // The header "Выбрать": by the check, then reversed.
+    auto tops = [f] {
+        QStringList r;
+        for (TcxTreeListNode *n = f->CoursesGrid->GetFirstNode(); n; n = n->GetNextSibling())
+            r << n->getValue(f->CoursesColumn->ItemIndex()).toString();
+        return r;
+    };
+    f->HeaderClick(f->OkColumn);
+    EXPECT_EQ(f->SortColumn, QStringLiteral("link"));
+    EXPECT_EQ(tops(), (QStringList{"Тактика", "Связь"}));
+    f->HeaderClick(f->OkColumn);
+    EXPECT_TRUE(f->SortDescending);
+    EXPECT_EQ(tops(), (QStringList{"Связь", "Тактика"}));
+    f->HeaderClick(f->CoursesColumn);
+    EXPECT_FALSE(f->SortDescending);
+    EXPECT_EQ(tops(), (QStringList{"Связь", "Тактика"}));
+}
+
+TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows)
+{
+    struct TCase
+    {
+        qint32 Id;
+        const char *Proposed;
+    };
+    for (const TCase &c : {TCase{14821, "ИД-4 ОПК-12"}, TCase{14823, "ИД-1 ОПК-1234567890123456"}}) {
+        TxpCompCodesEditForm *f = competence(c.Id);
+        ASSERT_TRUE(f);
+        QString proposed;
+        modals([f] { f->AddIndicatorClick(); }, [&](TxpCompIndicatorForm *I) { proposed = I->cxDBEdtCompetCode->text(); });
+        EXPECT_EQ(proposed, QString::fromUtf8(c.Proposed));
+        EXPECT_LE(proposed.size(), 25);
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+    // A new indicator saved in its form joins the list.
+    TxpCompCodesEditForm *f = competence(14821);
+    ASSERT_TRUE(f);
+    modals([f] { f->AddIndicatorClick(); },
+           [](TxpCompIndicatorForm *I) {
+               EXPECT_EQ(I->CompetCodeId, 14821);
+               I->cxDBStudyResMemo->setPlainText(QStringLiteral("Проверяет связь"));
+               I->SaveButtonClick();
+           });
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("4"));
+    int rows = 0;
+    for (TcxTreeListNode *n = f->IndicatorsList->GetFirstNode(); n; n = n->GetNextSibling())
+        ++rows;
+    EXPECT_EQ(rows, 4);
+    // Deleting runs at once and marks the list.
+    f->IndicatorsList->SetFocusedNode(f->IndicatorsList->GetFirstNode());
+    f->DeleteIndicatorClick();
+    EXPECT_EQ(f->IndicatorsTag, 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where id = 14831")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicator_meta_courses where competence_indicator_id = 14831")),
+              QStringLiteral("0"));
+    EXPECT_EQ(boxes([f] { f->SaveAndReloadButtonClick(); }), QStringList{});
+    EXPECT_EQ(f->IndicatorsTag, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("3"));
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
 }
 
 } // namespace

@@ -578,3 +578,4 @@ TEST_F(FgosDemoData, TheDemoStandardsShowTheirRequirementTrees)
 }
 
 } // namespace
+
