@@ -355,6 +355,7 @@ void TxpFGOS_WPOEditForm::buildUi()
 
     buildGos2Tab();
     buildGos3Tab();
+    buildResultTab();
 }
 
 void TxpFGOS_WPOEditForm::FormCreate()
@@ -710,8 +711,11 @@ void TxpFGOS_WPOEditForm::cxFGOS_WPOPageControlChange()
         ReloadFgosTree();
         FgosTreeLoaded = true;
     }
-    if (!CompetencesLoaded && page == cxTabSheetResult && UnitMode != 0)
+    if (!CompetencesLoaded && page == cxTabSheetResult && UnitMode != 0) {
+        LoadCompetenceGrid(CompetenceListA);
+        LoadCompetenceGrid(CompetenceListB);
         CompetencesLoaded = true;
+    }
 }
 
 void TxpFGOS_WPOEditForm::SetAccess()

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -29,6 +31,7 @@ class TcxTreeListEditCellViewInfo;
 class TcxTreeListNode;
 class TqdmButtonEdit;
 class TqdmQuery;
+class TxpCompCodesEditForm;
 class TxpFilesFrame;
 
 class TxpFGOS_WPOEditForm : public TxpEditForm
@@ -83,6 +86,13 @@ public:
             *pKadryReqSPO = nullptr, *pKadryReqVO = nullptr;
     QLineEdit *edtKTNum = nullptr, *edtYearLoad = nullptr;
     TcxTreeListNode *TotalRowNode = nullptr;
+    // Results tab: the competences of the two kinds.
+    QLabel *lblCompetenceA = nullptr, *lblCompetenceB = nullptr;
+    TcxTreeList *CompetenceGridA = nullptr, *CompetenceGridB = nullptr;
+    TcxTreeListColumn *colCompACategory = nullptr, *colCompACode = nullptr, *colCompAName = nullptr, *colCompBCategory = nullptr,
+                      *colCompBCode = nullptr, *colCompBName = nullptr;
+    TAdvGlowButton *AddCompetenceAButton = nullptr, *EditCompetenceAButton = nullptr, *DeleteCompetenceAButton = nullptr,
+                   *AddCompetenceBButton = nullptr, *EditCompetenceBButton = nullptr, *DeleteCompetenceBButton = nullptr;
 
     // --- state
     qint32 UnitMode = 0;
@@ -148,7 +158,24 @@ public:
     bool HoldsDemandCopies() const;
 
     // --- the tabs built by their own pieces; until then they do nothing
-    void UpdateCompetenceCaptions() {}
+    // --- the results tab
+    enum TCompetenceList { CompetenceListA = 1, CompetenceListB = 2 };
+    void UpdateCompetenceCaptions();
+    // The id of the list's kind in xp_list_values, 0 when there is none.
+    qint32 GetMainFeature(qint32 List);
+    // The code proposed for a new competence of the list, empty without a prefix.
+    QString NextCompetenceCode(qint32 List, qint32 Kind);
+    void LoadCompetenceGrid(qint32 List);
+    void AddCompetenceButtonClick(QObject *Sender);
+    void EditCompetenceButtonClick(QObject *Sender);
+    void DeleteCompetenceButtonClick(QObject *Sender);
+    void CompetenceGridAFocusedNodeChanged();
+    void CompetenceGridALoaded();
+    void CompetenceGridBLoaded();
+    // The competence of a list's node.
+    static qint32 CompetenceOf(TcxTreeListNode *Node);
+    // While a competence form is open the standard form waits for it.
+    bool WaitingForCompetence() const { return m_waitingForCompetence; }
     void UpdateTaskTypesTab() {}
     void LoadTaskTypes(qint32) {}
     void SaveTaskTypes() {}
@@ -188,6 +215,12 @@ private:
     void buildUi();
     void buildGos2Tab();
     void buildGos3Tab();
+    void buildResultTab();
+    qint32 competenceListOf(QObject *Sender) const;
+    // Shows the competence form, lets Prepare set it, waits until it is gone.
+    void runCompetenceForm(qint32 Id, qint32 Kind, const std::function<void(TxpCompCodesEditForm *)> &Prepare);
+    QString competencePrefix(qint32 List) const;
+    QString competenceKindName(qint32 List) const;
     void loadFgosTree(TFgosLayout Layout);
     void openFgosRow(const QString &TableName, const QString &KeyField, qint32 Id, qint32 Tag);
     bool fgosByCompetences() const;
@@ -209,4 +242,8 @@ private:
     // The oids of the copies as this form built them.
     QString m_copyOids;
     TFgosLayout m_fgosLayout = TFgosLayout::None;
+    bool m_waitingForCompetence = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };
