@@ -9,7 +9,9 @@
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
+#include "AdvGlowButton.h"
 #include "xpCompCodesEditFormUnit.h"
+#include "xpFGOS_WPOEditFormUnit.h"
 #include "xpCompIndicatorFormUnit.h"
 #include "cxComboBox.h"
 #include "qdmButtonEdit.h"
@@ -564,6 +566,241 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("3"));
     EXPECT_FALSE(f->Modified);
     EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
+}
+
+const char *const kStandardCompetencesSql = R"SQL(
+INSERT INTO training_directions (training_direct_id, training_index, training_direct, qualification) VALUES
+  (14901, '11.05.02', 'Специальные радиотехнические системы', 'Инженер');
+INSERT INTO prep_struc_category (cid, name) VALUES (14901, 'Курсант');
+INSERT INTO preparation_structure (ps_id, education_level, name, abbreviation, listener_category) VALUES
+  (14901, 1, 'Специалитет', 'ВО', 14901), (14902, 2, 'Среднее профессиональное', 'СПО', 14901),
+  (14903, 5, 'Курсы без уровня', NULL, 14901);
+INSERT INTO edu_direction (edu_direct_id, "Gen_GOS", program_level, training_direct_id, dir_state, p_mastering_y, labour_intensity,
+  hours_total, dir_reg_num, program_name, "EduForm") VALUES
+  (14901, '3++', 14901, 14901, true, 5, 300, 10800, '1456', 'Радиотехника', 'Очное'),
+  (14902, '3++', 14902, 14901, true, 3, 100, 3600, NULL, 'Техник связи', 'Очное'),
+  (14903, '3++', 14903, 14901, true, 3, 100, 3600, '0003', NULL, 'Очное'),
+  (14904, '3++', 14901, 14901, true, 5, 300, 10800, '1457', NULL, 'Очное');
+INSERT INTO competence_category (id, title) VALUES (14905, 'Системное мышление');
+INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, mainfeature, category, link_fgos) VALUES
+  (14911, 'УК-10', 1, 'Способен к саморазвитию', 3, NULL, '{14901}'),
+  (14912, 'УК-2', 1, 'Способен управлять проектом', 3, 14905, '{14901,14904}'),
+  (14913, 'УК-1', 1, 'Способен к анализу', 3, 14905, '{14901,14903}'),
+  (14914, 'УК', 1, 'Код без номера', 3, NULL, '{14901}'),
+  (14915, 'ОПК-1', 1, 'Способен применять знания', 4, NULL, '{14901}'),
+  (14916, 'УК-3', 0, 'Типовая компетенция', 3, NULL, '{14901}'),
+  (14917, 'УК-4', 1, 'Чужой стандарт', 3, NULL, '{14904}');
+)SQL";
+
+class StandardCompetences : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QString::fromUtf8(kStandardCompetencesSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerEducationalStandardsModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        for (TxpEditForm *f : m_open)
+            if (f) {
+                f->CloseWithoutQuestion = true;
+                f->close();
+            }
+        m_refs.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        ModuleTest::TearDown();
+    }
+    // The standard's form shown with its results tab visited.
+    TxpFGOS_WPOEditForm *open(qint32 Id)
+    {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("edu_direction"), QStringLiteral("edu_direct_id"), nullptr,
+                                            QStringLiteral("fgos"), Id);
+        auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        m_open.append(f);
+        m_refs.push_back(std::move(ref));
+        answer([f] { EXPECT_TRUE(f->ShowIfUnlocked()); }, QString());
+        f->cxFGOS_WPOPageControl->setCurrentWidget(f->cxTabSheetResult);
+        return f;
+    }
+    static QStringList codes(TcxTreeList *Grid, TcxTreeListColumn *Code)
+    {
+        QStringList r;
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            r << n->getValue(Code->ItemIndex()).toString();
+        return r;
+    }
+    static TcxTreeListNode *nodeOf(TcxTreeList *Grid, TcxTreeListColumn *Code, const QString &Text)
+    {
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            if (n->getValue(Code->ItemIndex()).toString() == Text)
+                return n;
+        return nullptr;
+    }
+    // Runs Action; message boxes are answered with the button Caption (the
+    // first one when empty) and noted; a competence form met goes to OnForm.
+    static QStringList answer(const std::function<void()> &Action, const QString &Caption,
+                              const std::function<void(TxpCompCodesEditForm *)> &OnForm = {})
+    {
+        QStringList seen;
+        QList<QPointer<QWidget>> met;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                box && box->isVisible() && !met.contains(QPointer<QWidget>(box))) {
+                met << box;
+                seen << box->text();
+                QAbstractButton *chosen = box->buttons().isEmpty() ? nullptr : box->buttons().first();
+                for (QAbstractButton *b : box->buttons())
+                    if (!Caption.isEmpty() && b->text().remove(u'&') == Caption)
+                        chosen = b;
+                if (chosen)
+                    chosen->click();
+                return;
+            }
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<TxpCompCodesEditForm *>(w);
+                    form && form->isVisible() && !met.contains(QPointer<QWidget>(form))) {
+                    met << form;
+                    seen << QStringLiteral("TxpCompCodesEditForm");
+                    if (OnForm)
+                        OnForm(form);
+                    if (form->isVisible()) {
+                        form->CloseWithoutQuestion = true;
+                        form->close();
+                    }
+                }
+        });
+        timer.start();
+        Action();
+        return seen;
+    }
+
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::vector<TxpEditFormRef> m_refs;
+    QList<QPointer<TxpEditForm>> m_open;
+};
+
+TEST_F(StandardCompetences, TheListsFollowTheKindOfProgrammeAndTheNumbersOfTheCodes)
+{
+    struct TCase
+    {
+        qint32 Standard, UnitMode;
+        const char *CaptionA, *CaptionB, *CodesA, *CodesB, *NextA, *NextB;
+    };
+    for (const TCase &c :
+         {TCase{14901, 2, "Универсальная компетенция", "Общепрофессиональная компетенция", "УК-1,УК-2,УК-10,УК", "ОПК-1", "УК-11", "ОПК-2"},
+          TCase{14902, 1, "Общая компетенция", "Профессиональная компетенция", "", "", "ОК-1", "ПК-1"},
+          TCase{14903, 0, "Универсальная компетенция", "Общепрофессиональная компетенция", "", "", "", ""}}) {
+        TxpFGOS_WPOEditForm *f = open(c.Standard);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->UnitMode, c.UnitMode) << c.Standard;
+        EXPECT_EQ(f->lblCompetenceA->text(), QString::fromUtf8(c.CaptionA));
+        EXPECT_EQ(f->lblCompetenceB->text(), QString::fromUtf8(c.CaptionB));
+        EXPECT_EQ(codes(f->CompetenceGridA, f->colCompACode).join(u','), QString::fromUtf8(c.CodesA)) << c.Standard;
+        EXPECT_EQ(codes(f->CompetenceGridB, f->colCompBCode).join(u','), QString::fromUtf8(c.CodesB)) << c.Standard;
+        EXPECT_EQ(f->NextCompetenceCode(TxpFGOS_WPOEditForm::CompetenceListA, f->GetMainFeature(TxpFGOS_WPOEditForm::CompetenceListA)),
+                  QString::fromUtf8(c.NextA));
+        EXPECT_EQ(f->NextCompetenceCode(TxpFGOS_WPOEditForm::CompetenceListB, f->GetMainFeature(TxpFGOS_WPOEditForm::CompetenceListB)),
+                  QString::fromUtf8(c.NextB));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+    TxpFGOS_WPOEditForm *f = open(14901);
+    ASSERT_TRUE(f);
+    TcxTreeListNode *n = nodeOf(f->CompetenceGridA, f->colCompACode, QStringLiteral("УК-2"));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(TxpFGOS_WPOEditForm::CompetenceOf(n), 14912);
+    EXPECT_EQ(n->getValue(f->colCompACategory->ItemIndex()).toString(), QStringLiteral("Системное мышление"));
+    EXPECT_EQ(n->getValue(f->colCompAName->ItemIndex()).toString(), QStringLiteral("Способен управлять проектом"));
+    f->EditCompetenceAButton->setEnabled(false);
+    f->DeleteCompetenceAButton->setEnabled(false);
+    f->CompetenceGridA->SetFocusedNode(n);
+    EXPECT_TRUE(f->EditCompetenceAButton->isEnabled());
+    EXPECT_TRUE(f->DeleteCompetenceAButton->isEnabled());
+}
+
+TEST_F(StandardCompetences, DeletingRemovesTheStandardFromTheLinksOrTheLastLinkedRow)
+{
+    TxpFGOS_WPOEditForm *f = open(14901);
+    ASSERT_TRUE(f);
+    struct TCase
+    {
+        const char *Code, *Answer;
+        qint32 Id;
+        const char *Stored;
+    };
+    for (const TCase &c : {TCase{"УК-2", "Нет", 14912, "14901,14904"}, TCase{"УК-2", "Да", 14912, "14904"},
+                           TCase{"УК-10", "Да", 14911, ""}}) {
+        f->CompetenceGridA->SetFocusedNode(nodeOf(f->CompetenceGridA, f->colCompACode, QString::fromUtf8(c.Code)));
+        EXPECT_EQ(answer([f] { f->DeleteCompetenceAButton->click(); }, QString::fromUtf8(c.Answer)),
+                  QStringList{QStringLiteral("Удалить компетенцию?")});
+        EXPECT_EQ(scalar(QStringLiteral("select coalesce(array_to_string(link_fgos, ','), '-') from competence_codes where compet_code_id = %1")
+                             .arg(c.Id)),
+                  QString::fromUtf8(c.Stored)) << c.Code << ' ' << c.Answer;
+    }
+    EXPECT_EQ(codes(f->CompetenceGridA, f->colCompACode).join(u','), QStringLiteral("УК-1,УК"));
+}
+
+TEST_F(StandardCompetences, AddingProposesTheCodeAndLinksTheStandard)
+{
+    TxpFGOS_WPOEditForm *f = open(14901);
+    ASSERT_TRUE(f);
+    bool closedWhileWaiting = false;
+    const QStringList seen = answer([f] { f->AddCompetenceAButton->click(); }, QString(), [&](TxpCompCodesEditForm *C) {
+        EXPECT_EQ(C->cxDBEdtCompetCode->text(), QStringLiteral("УК-11"));
+        EXPECT_EQ(C->LinkList, QStringLiteral("14901"));
+        EXPECT_EQ(C->cbCodeType->currentText(), QStringLiteral("ФГОС"));
+        EXPECT_EQ(C->qdmButtonEdit1->Text(), QStringLiteral("1456"));
+        for (QWidget *w : {static_cast<QWidget *>(C->cbMainFeature), static_cast<QWidget *>(C->cbCodeType),
+                           static_cast<QWidget *>(C->qdmButtonEdit1), static_cast<QWidget *>(C->cbDomainFeature)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(C->Table->FieldByName(QStringLiteral("mainfeature"))->AsInteger(), 3);
+        // The standard form stays while the competence form is open.
+        f->CloseWithoutQuestion = true;
+        f->close();
+        closedWhileWaiting = f->isVisible();
+        f->CloseWithoutQuestion = false;
+        C->cxDBStudyResMemo->setPlainText(QStringLiteral("Способен к лидерству"));
+        C->SaveButtonClick();
+    });
+    EXPECT_EQ(seen, QStringList{QStringLiteral("TxpCompCodesEditForm")});
+    EXPECT_TRUE(closedWhileWaiting);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', codetype, mainfeature, array_to_string(link_fgos, ',')) from competence_codes "
+                                    "where compet_code = 'УК-11'")),
+              QStringLiteral("1|3|14901"));
+    EXPECT_TRUE(codes(f->CompetenceGridA, f->colCompACode).contains(QStringLiteral("УК-11")));
+    // Editing opens the focused competence with the same locks.
+    f->CompetenceGridB->SetFocusedNode(f->CompetenceGridB->GetFirstNode());
+    QVariant id;
+    answer([f] { f->EditCompetenceBButton->click(); }, QString(), [&](TxpCompCodesEditForm *C) {
+        id = C->ID;
+        EXPECT_FALSE(C->cbDomainFeature->isEnabled());
+        EXPECT_FALSE(C->qdmButtonEdit1->isEnabled());
+    });
+    EXPECT_EQ(id.toInt(), 14915);
+}
+
+TEST_F(StandardCompetences, AnUnsavedStandardTakesNoCompetence)
+{
+    TxpFGOS_WPOEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(answer([f] { f->AddCompetenceButtonClick(f->AddCompetenceAButton); }, QString()), QStringList{QStringLiteral("Необходимо сначала сохранить ФГОС")});
 }
 
 } // namespace
