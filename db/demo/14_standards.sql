@@ -165,3 +165,33 @@ INSERT INTO direct_demand_3a (edu_direct_id, discipline_group, labour_intensity1
   (7, 1, 30, 36, true), (7, 2, 6, 9, true), (7, 3, 60, 70, true), (7, 4, 12, NULL, false);
 INSERT INTO direct_demand_modules (edu_direct_id, c_edcycle, dis_group_id, labour_intensity1, labour_intensity2)
 SELECT 7, c_edcycle, 3, 20, 24 FROM c_edcycle WHERE number = 'М.3';
+
+-- The results tab of the 09.05.01 standard: its universal and
+-- general-professional competences with indicators, disciplines and courses.
+INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, category, know, be_able, have, experience,
+                              mainfeature, domainfeature, link_fgos) VALUES
+  (4, 'УК-1', 1, 'Способен осуществлять критический анализ проблемных ситуаций на основе системного подхода, вырабатывать стратегию действий',
+   1, 'методы системного подхода и критического анализа', 'выявлять противоречия в поступающей информации', 'навыками анализа обстановки',
+   NULL, 3, NULL, '{1}'),
+  (5, 'УК-2', 1, 'Способен управлять проектом на всех этапах его жизненного цикла', 1, 'этапы жизненного цикла проекта',
+   'планировать работы по проекту', NULL, NULL, 3, NULL, '{1}'),
+  (6, 'УК-3', 1, 'Способен организовывать и руководить работой команды, вырабатывая командную стратегию для достижения поставленной цели',
+   2, 'основы руководства воинским коллективом', 'ставить задачи подчинённым', 'навыками управления подразделением',
+   'командования отделением на учениях', 3, 5, '{1}'),
+  (7, 'ОПК-1', 1, 'Способен применять автоматизированные системы управления войсками при решении задач профессиональной деятельности',
+   NULL, 'состав и возможности автоматизированных систем управления', 'готовить комплексы средств автоматизации к работе',
+   'навыками работы на автоматизированном рабочем месте', NULL, 4, 5, '{1}'),
+  (8, 'ОПК-2', 1, 'Способен организовывать эксплуатацию вооружения и военной техники подразделения', NULL,
+   'правила эксплуатации техники связи', 'организовывать техническое обслуживание', NULL, NULL, 4, 5, '{1}');
+SELECT setval('competence_codes_compet_code_id_seq', 8);
+INSERT INTO competence_indicators (id, compet_code_id, code, name, know, be_able) VALUES
+  (4, 4, 'ИД-1 УК-1', 'Анализирует проблемную ситуацию как систему, выявляя её составляющие и связи между ними',
+   'методы системного анализа', 'декомпозировать задачу'),
+  (5, 4, 'ИД-2 УК-1', 'Вырабатывает стратегию действий по разрешению проблемной ситуации', NULL, 'оценивать варианты решений'),
+  (6, 6, 'ИД-1 УК-3', 'Организует работу подразделения при выполнении учебно-боевых задач', 'основы управления подразделением', NULL),
+  (7, 7, 'ИД-1 ОПК-1', 'Готовит к работе и применяет средства автоматизации управления', NULL, 'развёртывать комплекс средств автоматизации');
+SELECT setval('competence_indicators_id_seq', 7);
+INSERT INTO competence_indicator_meta_courses (meta_course_id, competence_indicator_id) VALUES (4, 4), (4, 5), (1, 6), (1, 7);
+INSERT INTO competence_indicator_courses (cid, competence_indicator_id) VALUES (5, 4), (1, 6), (2, 7);
+INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (4, 4), (6, 1), (7, 1);
+INSERT INTO competence_codes_courses (compet_code_id, cid) VALUES (4, 5), (6, 1), (7, 1), (7, 2);

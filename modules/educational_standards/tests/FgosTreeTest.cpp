@@ -575,6 +575,23 @@ TEST_F(FgosDemoData, TheDemoStandardsShowTheirRequirementTrees)
         f->CloseWithoutQuestion = true;
         f->close();
     }
+    // The results tab of the 09.05.01 standard lists its competences by kind.
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("edu_direction"), QStringLiteral("edu_direct_id"), nullptr, QStringLiteral("fgos"), 1);
+    auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    m_refs.push_back(std::move(ref));
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    f->cxFGOS_WPOPageControl->setCurrentWidget(f->cxTabSheetResult);
+    auto codes = [](TcxTreeList *Grid, TcxTreeListColumn *Code) {
+        QStringList r;
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            r << n->getValue(Code->ItemIndex()).toString();
+        return r.join(u',');
+    };
+    EXPECT_EQ(codes(f->CompetenceGridA, f->colCompACode), QStringLiteral("УК-1,УК-2,УК-3"));
+    EXPECT_EQ(codes(f->CompetenceGridB, f->colCompBCode), QStringLiteral("ОПК-1,ОПК-2"));
+    f->CloseWithoutQuestion = true;
+    f->close();
 }
 
 } // namespace
