@@ -394,7 +394,13 @@ TEST_F(CompetenceForms, AStoredCompetenceShowsItsLinksByTypeAndKeepsTypeAndKind)
         EXPECT_FALSE(f->cbCodeType->isEnabled());
         EXPECT_FALSE(f->cbMainFeature->isEnabled());
         EXPECT_TRUE(f->qdmButtonEdit1->isEnabled());
-        EXPECT_TRUE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsIndicators)));
+            EXPECT_TRUE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsIndicators)));
+        // The work-programme button belongs to the discipline page only.
+        f->PageControl->setCurrentWidget(f->tsCourses);
+        EXPECT_TRUE(f->ProgramResultButton->isVisible());
+        f->PageControl->setCurrentWidget(f->tsMain);
+        EXPECT_FALSE(f->ProgramResultButton->isVisible());
+        EXPECT_TRUE(f->SaveAndReloadButton->isVisible());
         f->CloseWithoutQuestion = true;
         f->close();
     }
