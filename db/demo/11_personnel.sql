@@ -226,3 +226,10 @@ SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0
   JOIN people p ON p.login = v.login
   LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
   LEFT JOIN awardkind k ON k.name = v.kind;
+
+-- Privilege categories of persons and applicants.
+INSERT INTO c_privilege (code, name) VALUES
+  ('01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
+  ('02', 'Дети-сироты и дети, оставшиеся без попечения родителей'),
+  ('03', 'Ветераны боевых действий'),
+  ('04', 'Инвалиды I и II групп');

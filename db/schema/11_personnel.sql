@@ -470,3 +470,9 @@ CREATE TABLE xp_science_field (
   id serial PRIMARY KEY,
   field character varying(255)
 );
+
+-- The privilege categories a person's or an applicant's privileges choose from.
+CREATE TABLE c_privilege (
+  code character varying(20) PRIMARY KEY,
+  name character varying(500)
+);

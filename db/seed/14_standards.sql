@@ -15,3 +15,10 @@ INSERT INTO xp_list_values (xp_list_values, value_group, value, sorting) VALUES
   (4, 1, 'общепрофессиональная компетенция', 4)
 ON CONFLICT (xp_list_values) DO NOTHING;
 SELECT setval('xp_list_values_xp_list_values_seq', (SELECT max(xp_list_values) FROM xp_list_values));
+
+-- The preparation levels; 1 and 4 are the officers' levels, whose applicants
+-- pass the complex tactical task instead of the state exams.
+INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES
+  (1, 'Базовый', 1), (2, 'Углублённый', 2), (3, 'Повышенный', 3), (4, 'Оперативно-тактический', 4),
+  (5, 'Дополнительный', 5);
+SELECT setval('preparation_level_idpreparationlevel_seq', 5);
