@@ -383,6 +383,7 @@ void TxpCompCodesEditForm::NewData()
     qdmButtonEdit1->setText(QString());
     IndicatorsList->Clear();
     cbCodeType->SetItemIndex(0);
+    cbCodeTypecxComboBoxPropertiesChange();
     BuildCourseTables(0);
     PageControl->setTabVisible(PageControl->indexOf(tsIndicators), false);
     if (Table->Active() && !Table->ReadOnly) {
@@ -421,6 +422,8 @@ void TxpCompCodesEditForm::LoadData()
     FillIndicators();
     TField *type = Table->FindField(QStringLiteral("codetype"));
     cbCodeType->SetItemIndex(type && !type->IsNull() ? type->AsInteger() : -1);
+    // The same index as before sends no change.
+    cbCodeTypecxComboBoxPropertiesChange();
     ShowLinkText();
 }
 
