@@ -17,6 +17,7 @@
 #include "qdmButtonEdit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QApplication>
@@ -401,6 +402,41 @@ TEST_F(CompetenceForms, AStoredCompetenceShowsItsLinksByTypeAndKeepsTypeAndKind)
         f->PageControl->setCurrentWidget(f->tsMain);
         EXPECT_FALSE(f->ProgramResultButton->isVisible());
         EXPECT_TRUE(f->SaveAndReloadButton->isVisible());
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
+TEST_F(CompetenceForms, TheLinkPickerOfEachTypeOffersItsObjectsWithTheLinksMarked)
+{
+    struct TCase
+    {
+        qint32 Id;
+        const char *Links, *Text;
+    };
+    for (const TCase &c : {TCase{14824, "14861", "1132"}, TCase{14825, "14872", "б/н"}, TCase{14826, "14882,14881", "Адъюнктура,ВО"}}) {
+        TxpCompCodesEditForm *f = competence(c.Id);
+        ASSERT_TRUE(f);
+        f->LinkList = QString::fromUtf8(c.Links);
+        QStringList met;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *picker = qobject_cast<TxpLookupForm *>(w); picker && picker->isVisible() && met.isEmpty()) {
+                met << QStringLiteral("picker");
+                picker->ConfirmSelection();
+            } else if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                met << box->text();
+                box->close();
+            }
+        });
+        timer.start();
+        f->qdmButtonEdit1ButtonClick();
+        timer.stop();
+        EXPECT_EQ(met, QStringList{QStringLiteral("picker")}) << c.Id;
+        EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links));
+        EXPECT_EQ(f->qdmButtonEdit1->Text(), QString::fromUtf8(c.Text));
         f->CloseWithoutQuestion = true;
         f->close();
     }
