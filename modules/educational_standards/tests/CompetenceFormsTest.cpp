@@ -442,6 +442,38 @@ TEST_F(CompetenceForms, TheLinkPickerOfEachTypeOffersItsObjectsWithTheLinksMarke
     }
 }
 
+TEST_F(CompetenceForms, TheWorkProgrammeButtonPicksAProgrammeOfTheCheckedDiscipline)
+{
+    TxpCompCodesEditForm *f = competence(14824);
+    ASSERT_TRUE(f);
+    struct TCase
+    {
+        const char *Row;
+        bool Picker;
+    };
+    // A checked course and a checked discipline offer their programmes; an unchecked row nothing.
+    for (const TCase &c : {TCase{"Общая тактика", true}, TCase{"Тактика", true}, TCase{"Связь", false}}) {
+        f->CoursesGrid->SetFocusedNode(row(f->CoursesGrid, f->CoursesColumn, QString::fromUtf8(c.Row)));
+        QStringList met;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *picker = qobject_cast<TxpLookupForm *>(w); picker && picker->isVisible() && met.isEmpty()) {
+                met << picker->windowTitle();
+                picker->close();
+            } else if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                met << box->text();
+                box->close();
+            }
+        });
+        timer.start();
+        f->ProgramResultButtonClick();
+        timer.stop();
+        EXPECT_EQ(met, c.Picker ? QStringList{QStringLiteral("Рабочие программы")} : QStringList{}) << c.Row;
+    }
+}
+
 TEST_F(CompetenceForms, TheCompetenceFormRefusesInTheOrderOfItsChecks)
 {
     struct TCase
