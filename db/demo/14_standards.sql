@@ -149,19 +149,19 @@ INSERT INTO direct_demand_3a (edu_direct_id, discipline_group, labour_intensity1
 INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
                            dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m, "EduForm", p_mastering_w,
                            labour_intensity, hours_total, time_of_development, year_load, by_competences, description) VALUES
-  (6, 'ФГОС ВПО 230101', 1, '0702', '3', 1, 1, false, '2010-12-14', 'Вычислительные машины, комплексы, системы и сети',
+  (21, 'ФГОС ВПО 230101', 1, '0702', '3', 1, 1, false, '2010-12-14', 'Вычислительные машины, комплексы, системы и сети',
    '230101', 5, NULL, 'Очное', 0, 300, 10800, 200, 70, false,
    'Требования к дисциплинам по ФГОС третьего поколения'),
-  (7, 'ФГОС ВПО 210602', 2, '0711', '3', 1, 1, false, '2011-01-20', 'Специальные радиотехнические системы',
+  (22, 'ФГОС ВПО 210602', 2, '0711', '3', 1, 1, false, '2011-01-20', 'Специальные радиотехнические системы',
    '210602', 5, NULL, 'Очное', 0, 300, 10800, 200, 70, true,
    'Требования к группам дисциплин и модулям по ФГОС третьего поколения');
-SELECT setval('edu_direction_edu_direct_id_seq', 7);
+SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
 INSERT INTO direct_demand_3 (edu_direct_id, cid, labour_intensity) VALUES
-  (6, 4, 4), (6, 5, 3), (6, 6, 2), (6, 1, 6), (6, 2, 4.5), (6, 7, 3);
+  (21, 4, 4), (21, 5, 3), (21, 6, 2), (21, 1, 6), (21, 2, 4.5), (21, 7, 3);
 INSERT INTO direct_demand_3a (edu_direct_id, discipline_group, labour_intensity1, labour_intensity2, range) VALUES
-  (7, 1, 30, 36, true), (7, 2, 6, 9, true), (7, 3, 60, 70, true), (7, 4, 12, NULL, false);
+  (22, 1, 30, 36, true), (22, 2, 6, 9, true), (22, 3, 60, 70, true), (22, 4, 12, NULL, false);
 INSERT INTO direct_demand_modules (edu_direct_id, c_edcycle, dis_group_id, labour_intensity1, labour_intensity2)
-SELECT 7, c_edcycle, 3, 20, 24 FROM c_edcycle WHERE number = 'М.3';
+SELECT 22, c_edcycle, 3, 20, 24 FROM c_edcycle WHERE number = 'М.3';
 
 -- The results tab of the 09.05.01 standard: its universal and
 -- general-professional competences with indicators, disciplines and courses.

@@ -553,8 +553,8 @@ TEST_F(FgosDemoData, TheDemoStandardsShowTheirRequirementTrees)
     };
     using L = TxpFGOS_WPOEditForm::TFgosLayout;
     for (const TCase &c : {TCase{2, L::BlockParts, "Б1|Дисциплины (модули)|250 - 265", "300"},
-                           TCase{6, L::ByCycles, "Б1|Гуманитарный, социальный и экономический цикл|9", "22,5"},
-                           TCase{7, L::Groups, "Б1|Дисциплины (модули)|96 - 115", "300"}}) {
+                           TCase{21, L::ByCycles, "Б1|Гуманитарный, социальный и экономический цикл|9", "22,5"},
+                           TCase{22, L::Groups, "Б1|Дисциплины (модули)|96 - 115", "300"}}) {
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("edu_direction"), QStringLiteral("edu_direct_id"), nullptr,
                                             QStringLiteral("fgos"), c.Standard);
         auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(ref.get());
