@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -376,6 +377,14 @@ TEST_F(CompetenceForms, ANewCompetenceIsTypicalWithoutIndicatorsAndTakesTheOpene
     EXPECT_EQ(g->Table->FieldByName(QStringLiteral("category"))->AsInteger(), 14891);
     EXPECT_TRUE(g->Table->FieldByName(QStringLiteral("mainfeature"))->IsNull());
     EXPECT_TRUE(g->cbMainFeature->isEnabled());
+    // Delete and Backspace in a lookup combo choose nothing.
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        g->cbDomainFeature->SetKeyValue(14890);
+        EXPECT_EQ(g->cbDomainFeature->DisplayText(), QStringLiteral("Военная"));
+        QTest::keyClick(g->cbDomainFeature, key);
+        EXPECT_EQ(g->cbDomainFeature->KeyValue(), QStringLiteral("0"));
+        EXPECT_EQ(g->cbDomainFeature->DisplayText(), QString());
+    }
 }
 
 TEST_F(CompetenceForms, AStoredCompetenceShowsItsLinksByTypeAndKeepsTypeAndKind)
