@@ -212,7 +212,10 @@ CREATE TABLE okin (
   idokin serial PRIMARY KEY,
   code character varying(20),
   name character varying(255),
-  idrazdel integer
+  idrazdel integer,
+  -- nationalities: the word as said of a man and of a woman
+  masculine character varying(255),
+  feminine character varying(255)
 );
 
 -- The nationalities by their classifier code (okin.code of section 3), with
@@ -238,7 +241,11 @@ CREATE TABLE military_rank (
   -- the order of the ranks in the pickers
   level integer,
   -- a rank of a foreign state, left out of the personal file's list
-  is_foreign_state boolean DEFAULT false
+  is_foreign_state boolean DEFAULT false,
+  -- the form of the rank in signature blocks
+  middle_short_title character varying(100),
+  -- the rank's entry of the classifier section "ОКИН 17"
+  idokin integer
 );
 
 -- An intake of learners, tied to the school year it began in.

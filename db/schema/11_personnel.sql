@@ -327,13 +327,44 @@ CREATE TABLE c_officer_level (
 );
 
 -- Family members of a personal file; the rank is kept as its title text.
+-- A family member of a person (mid). isdead, isperish, uvolen are flags
+-- 1 / 0; nationality and idmarriage are okin keys; the military texts are
+-- free texts (the member form offers lists but keeps what was typed).
 CREATE TABLE xp_personal_file_family (
   xp_fm_id serial PRIMARY KEY,
-  xp_pf_id integer,
-  fio character varying(255),
-  MilitaryRank character varying(255),
-  mid integer
+  mid integer,
+  lastname character varying(100),
+  firstname character varying(100),
+  patronymic character varying(100),
+  maidenname character varying(100),
+  birthday date,
+  isdead integer DEFAULT 0,
+  isperish integer DEFAULT 0,
+  uvolen integer DEFAULT 0,
+  ethnicity character varying(100),
+  relationship character varying(100),
+  socialstatus character varying(100),
+  idmarriage integer,
+  nationality integer,
+  burialplace character varying(255),
+  health character varying(100),
+  workplace character varying(1000),
+  education character varying(100),
+  speciality character varying(100),
+  vysluga character varying(100),
+  militarydistrict character varying(150),
+  militarydistrict2 character varying(150),
+  militarybranch character varying(100),
+  militaryunitnumber character varying(50),
+  militaryrank character varying(255),
+  subjectfederation character varying(200),
+  cellular character varying(50),
+  homephone character varying(50),
+  workphone character varying(50),
+  emailforevents character varying(255),
+  comments character varying(1000)
 );
+CREATE INDEX xp_personal_file_family_mid ON xp_personal_file_family (mid);
 
 -- A staff member's plan for a school year in his department.
 CREATE TABLE personnel_plans (
@@ -369,60 +400,202 @@ CREATE TABLE awardkind (
   name character varying(255)
 );
 CREATE TABLE xp_teacher_certification (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
   cert_date date
 );
 -- Qualification improvement of a staff member: a course from dateedubegin
 -- to dateedu; inctraining (повышение квалификации) and profretraining
 -- (профессиональная переподготовка) are flags -1 / 0.
+-- The course's kind ("Type"), programme, type of programme and form of
+-- study are texts; ou (held in the own institution) is a flag -1 / 0 too.
 CREATE TABLE xp_teacher_edu (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  school character varying(255),
-  dateedubegin date,
   dateedu date,
+  name character varying(500),
+  "Type" character varying(255),
+  program character varying(500),
+  ou integer DEFAULT 0,
+  dateedubegin date,
+  docname character varying(255),
+  docnum character varying(50),
+  docdate date,
+  doctext character varying(500),
+  docspec character varying(500),
   inctraining integer DEFAULT 0,
-  profretraining integer DEFAULT 0
+  program_type character varying(255),
+  profretraining integer DEFAULT 0,
+  form character varying(50)
 );
+CREATE INDEX xp_teacher_edu_mid ON xp_teacher_edu (mid);
+-- The types of programme a qualification course may have, in list order.
+CREATE TABLE preparation_program_types (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  sort integer
+);
+-- Completed education: the kind is an okin key of section 30 (obrokin) or
+-- of section 34 (aftervuzokin), at most one of them set.
 CREATE TABLE xp_teacher_edu_osn (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  school character varying(255)
+  obrokin integer,
+  aftervuzokin integer,
+  name character varying(500),
+  docname character varying(100),
+  docseries character varying(100),
+  docnum character varying(100),
+  docissuedate date,
+  startdate date,
+  enddate date,
+  specnum character varying(50),
+  specname character varying(500),
+  profnum character varying(50),
+  profname character varying(255),
+  "AcademicDegree" integer,
+  "AcademicDegreeDate" date,
+  science_spec integer,
+  okso integer,
+  military boolean DEFAULT false,
+  honor boolean DEFAULT false,
+  tabel_average numeric,
+  idcountry integer,
+  dkid integer
 );
+CREATE INDEX xp_teacher_edu_osn_mid ON xp_teacher_edu_osn (mid);
 CREATE TABLE xp_teacher_inyaz (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
   language character varying(100)
 );
+-- Vacations of a staff member: the kind, the period of work it is for, the
+-- days, the dates and the basis.
 CREATE TABLE xp_teacher_otpusk (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
+  "Type" character varying(200),
+  workbegdate date,
+  workenddate date,
+  dayscount integer,
   begdate date,
-  enddate date
+  enddate date,
+  text character varying(500)
 );
+CREATE INDEX xp_teacher_otpusk_mid ON xp_teacher_otpusk (mid);
+-- Privileges a staff member is entitled to, with the document that grants them.
 CREATE TABLE xp_teacher_privelege (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  privilege character varying(255)
+  name character varying(1000),
+  docnum character varying(50),
+  docdate date,
+  doctext character varying(500)
 );
+CREATE INDEX xp_teacher_privelege_mid ON xp_teacher_privelege (mid);
+-- The service record of a staff member, one row per event. The length-of-
+-- service frame writes its work table back without a column list: keep the
+-- columns in this order. Flags are -1 / 0; sdid, positionid and idorder
+-- are set for a row an assignment wrote (a linked row), linked_move for the
+-- row of a linked part-time post.
+CREATE SEQUENCE xp_teacher_stag_xp_key_seq;
 CREATE TABLE xp_teacher_stag (
+  xp_key integer NOT NULL DEFAULT nextval('xp_teacher_stag_xp_key_seq') UNIQUE,
+  name character varying(255),
+  osnovanie character varying(255),
+  isped integer DEFAULT 0,
+  ismo integer DEFAULT 0,
+  mid integer,
+  datebeginstag date,
+  dateendstag date,
+  post character varying(255),
+  oklad numeric,
+  structpodr character varying(255),
+  fire_reason integer DEFAULT 0,
+  linked_move integer,
+  sdid integer,
+  positionid integer,
+  idorder integer,
+  is_overlay boolean DEFAULT false,
+  ispedscience integer DEFAULT 0,
+  isscience integer DEFAULT 0,
+  isprofile integer DEFAULT 0
+);
+ALTER SEQUENCE xp_teacher_stag_xp_key_seq OWNED BY xp_teacher_stag.xp_key;
+CREATE INDEX xp_teacher_stag_mid ON xp_teacher_stag (mid);
+-- Texts of a person's file: document_type 0, doc_num 0 is the biography,
+-- source its text as typed (Markdown), html the same made HTML.
+CREATE TABLE personal_files (
   id serial PRIMARY KEY,
   mid integer,
-  begdate date,
-  enddate date
+  document_type integer,
+  doc_num integer,
+  file_type integer,
+  header character varying(255),
+  source text,
+  html text,
+  who_change integer,
+  when_change timestamp without time zone
 );
+CREATE INDEX personal_files_mid_idx ON personal_files (mid, document_type);
+-- A person's vacations: the frame rewrites all of a person's rows at once.
 CREATE TABLE xp_personal_file_vacation (
   id serial PRIMARY KEY,
   mid integer,
-  begdate date,
-  enddate date
+  datefrom date,
+  dateto date,
+  doc character varying(500),
+  description text,
+  place character varying(500)
 );
+CREATE INDEX xp_personal_file_vacation_mid_idx ON xp_personal_file_vacation (mid);
+-- Physical-fitness statements: one test held on one date, fixing the
+-- exercises (sport_tests keys), the tester and the number for all its
+-- participants, who are its sport_results rows.
+CREATE TABLE sport_groups (
+  id serial PRIMARY KEY,
+  name character varying(16),
+  test_date date,
+  cert_mid integer,
+  ex1 integer,
+  ex2 integer,
+  ex3 integer,
+  description character varying(200)
+);
+-- Physical-fitness results; sport_group 0 for an individual result.
 CREATE TABLE sport_results (
   id serial PRIMARY KEY,
   mid integer,
-  result character varying(255)
+  sport_group integer DEFAULT 0,
+  test_date date,
+  cert_num character varying(16),
+  cert_mid integer,
+  ex1 integer,
+  ex2 integer,
+  ex3 integer,
+  res1 character varying(50),
+  res2 character varying(50),
+  res3 character varying(50),
+  ball1 integer,
+  ball2 integer,
+  ball3 integer,
+  grade integer,
+  theory integer,
+  method integer,
+  qualify character varying(20),
+  total integer
 );
+CREATE INDEX sport_results_mid_idx ON sport_results (mid);
+CREATE INDEX sport_results_sport_group_idx ON sport_results (sport_group);
+-- Participation in military actions.
+CREATE TABLE military_action (
+  id serial PRIMARY KEY,
+  mid integer,
+  begin_date date,
+  end_date date,
+  place character varying(500)
+);
+CREATE INDEX military_action_mid_idx ON military_action (mid);
 -- The state of a person's account: 1 active.
 ALTER TABLE people ADD COLUMN IF NOT EXISTS status integer DEFAULT 1;
 

@@ -3,25 +3,35 @@
 // this module's public header; the staff personal file opens by its table
 // and, from the main window, by its class name.
 #include "ModuleContract.h"
+#include "SportGroupEditFormUnit.h"
+#include "SportResultEditFormUnit.h"
 #include "qdm_data_components.h"
+#include "xpEduOsnEditFormUnit.h"
+#include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
+#include "xpMilitaryRankEditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
+    Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpKadry2EditForm(r.Owner);
         form->ParamText = QStringLiteral("teachers");
         form->ID = QVariant(qint32(r.KeyValue.toInt()));
-        // Self-view proper comes with the rights of the file; until then the
-        // user's own file is shown read-only, never editable.
+        // The user's own file from the main window: loaded, then shown
+        // read-only with every tab.
         if (r.SelfView) {
-            form->ApplyTabRights = false;
-            form->ReadOnly = true;
             form->Table->ReadOnly = true;
+            form->LoadData();
+            form->SetSelfViewMode();
         }
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpKadry2EditForm"), file);
+    Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
+    Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
+    Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
 }

@@ -826,8 +826,8 @@ TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
     QString title;
     whenListLoaded([&](TxpLookForm *f) {
         xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
         // The list itself, then the record form its add opens.
-        driver.leaveOpen();
         driver.then([&](QWidget *w) {
             auto *e = qobject_cast<TxpEditForm *>(w);
             ASSERT_TRUE(e) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
@@ -841,7 +841,6 @@ TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
             e->SaveButton->click();
         });
         // The list's reload after the save.
-        driver.leaveOpen();
         f->DataSource()->CallAddForm();
         f->hide();
     });
