@@ -11,6 +11,7 @@
 #include "Variants.h"
 #include "VirtualStringTree.h"
 #include "course/xpContentTreeData.h"
+#include "curricula/xpCourseStructureFormUnit.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
 #include "cxComboBox.h"
 #include "qdmDBClient.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,7 +37,9 @@ namespace {
 // A '3++' programme of level code 1 with two terms: the first with a
 // section of two themes, a theme of its own, a stored exam and an unsaved
 // graded test and course work; the second with a theme of the same section
-// and an unsaved test; a self-study theme inside another section. Lesson
+// and an unsaved test; a self-study theme inside another section (the
+// structure is a chain of rows in reading order, prev_ref the row before,
+// the level giving the depth). Lesson
 // types Л (16 h in the curriculum), С (20 h) and ЛР (none); one theme is
 // used by a thematic plan.
 const char *const kPlanGridSql = R"SQL(
@@ -46,6 +50,7 @@ INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, specializa
 INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (1751, 1751, 'КТ-1751');
 INSERT INTO curriculum (idcurriculum, cname, q_demand_id, confirm_date, intensity_unit_hrs) VALUES (1751, 'План радиолокации 2024', 1751, '2024-06-01', 36);
 INSERT INTO courses (cid, title, course_index) VALUES (1761, 'Радиолокация', 'Б1.О.21');
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (1751, 1761, 108, 3);
 INSERT INTO termslist (tlid, eyid, name, sorting) VALUES (1751, 1751, 'Семестр А', 1), (1752, 1751, 'Семестр Б', 2);
 INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, fin_exam, fin_test, fin_test_with_grade, fin_test_work) VALUES
   (17511, 1751, 1761, 50, 4, 2, ARRAY[1751], ARRAY[1752], ARRAY[1751], ARRAY[1751]);
@@ -56,9 +61,9 @@ INSERT INTO eventtools (typeid, alias, typename) VALUES (1771, 'Л', 'Лекци
 INSERT INTO program_lesson_classes (ps_id, lesson_class, active, sorting) VALUES (1751, 1771, true, 1), (1751, 1772, true, 2), (1751, 1773, true, 3);
 INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units) VALUES (1761, 1751, 1771, 16), (1761, 1751, 1772, 20);
 INSERT INTO organizations (oid, cid, title_index, title, level, prev_ref) VALUES
-  (1781, 1761, '1', 'Основы радиолокации', 1, -1), (1782, 1761, '1.1', 'Принцип радиолокации', 2, 1781),
-  (1783, 1761, '1.2', 'Дальность обнаружения', 2, 1781), (1784, 1761, '2', 'Помехи', 1, -1),
-  (1785, 1761, '3', 'Антенные системы', 1, -1), (1786, 1761, '3.1', 'Фазированные решётки', 2, 1785);
+  (1781, 1761, '1', 'Основы радиолокации', 0, -1), (1782, 1761, '1.1', 'Принцип радиолокации', 1, 1781),
+  (1783, 1761, '1.2', 'Дальность обнаружения', 1, 1782), (1784, 1761, '2', 'Помехи', 0, 1783),
+  (1785, 1761, '3', 'Антенные системы', 0, 1784), (1786, 1761, '3.1', 'Фазированные решётки', 1, 1785);
 INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status, version) VALUES (1750, 'РПД Радиолокация', 17511, 1, 2);
 INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, "order", test, interm_test, independent_work) VALUES
   (17901, 1750, 1751, 1751, NULL, 0, NULL, NULL, NULL), (17902, 1750, 1751, 1751, 1782, 2, NULL, NULL, NULL),
@@ -657,6 +662,48 @@ TEST_F(CurriculumCoursePlanGrid, TheDemoHistoryProgrammeShowsEveryComparisonColo
     EXPECT_EQ(text(t, -2), QStringLiteral("44"));
     EXPECT_EQ(children(f->SelfStudyRow()), QStringList({"4:Древняя Русь"}));
     EXPECT_EQ(children(f->SelfStudyRow()->child(0)), QStringList({"0:Образование Древнерусского государства"}));
+}
+
+TEST_F(CurriculumCoursePlanGrid, ThePickerOffersThePresetSectionOnlyAndHandsOverTheInnermostThemes)
+{
+    TxpCurriculumCourseEditForm *f = open();
+    ASSERT_TRUE(f);
+    // A theme inside a section presets that section; a theme of the term
+    // itself presets itself.
+    f->SectionPreset = 1781;
+    TxpCourseStructureForm picker(f);
+    picker.SetupAsSelector(
+        1751, 1761, [f](QObject *s) { f->PickerSelectClick(s); }, nullptr, [f](QObject *s) { f->PickerSelectionChanged(s); });
+    auto *select = picker.findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->text(), QStringLiteral("Выбрать"));
+    QMap<int, PVirtualNode> nodes;
+    for (PVirtualNode n : picker.AllNodes())
+        if (const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n))
+            nodes.insert(d->oid, n);
+    ASSERT_TRUE(nodes.contains(1782) && nodes.contains(1781) && nodes.contains(1784));
+    picker.Grid->SetMultiSelect(true);
+    const auto choose = [&](const QList<int> &Oids) {
+        picker.Grid->clearSelection();
+        for (int oid : Oids)
+            picker.Grid->SetSelected(nodes.value(oid), true);
+        f->PickerSelectionChanged(picker.Grid);
+        return select->isEnabled();
+    };
+    EXPECT_FALSE(choose({}));
+    EXPECT_TRUE(choose({1782}));
+    EXPECT_TRUE(choose({1781}));
+    EXPECT_TRUE(choose({1781, 1783}));
+    EXPECT_FALSE(choose({1782, 1784})) << "a theme outside the preset";
+    f->SectionPreset = 0;
+    EXPECT_TRUE(choose({1782, 1784}));
+
+    // The section and its theme picked together: the theme only.
+    f->PlanGrid->SetFocusedNode(f->SelfStudyRow(), 0);
+    EXPECT_TRUE(choose({1781, 1782}));
+    f->PickerSelectClick(select);
+    EXPECT_EQ(children(f->SelfStudyRow()), QStringList({"4:Антенные системы", "4:Основы радиолокации"}));
+    EXPECT_EQ(children(f->FindContentRow(f->SelfStudyRow(), 1781)), QStringList({"0:Принцип радиолокации"}));
 }
 
 } // namespace
