@@ -420,6 +420,17 @@ TxpSchedulePlannerGeneticAlg::~TxpSchedulePlannerGeneticAlg()
     }
     // Individuals refer to the template: they go first.
     m_population.clear();
+    m_spare.clear();
+}
+
+std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::newIndividual(std::int32_t Id)
+{
+    if (m_spare.empty())
+        return std::make_unique<TxpSchedulePlannerIndividual>(m_initial, &m_presetTemplate, Id);
+    std::unique_ptr<TxpSchedulePlannerIndividual> individual = std::move(m_spare.back());
+    m_spare.pop_back();
+    individual->Renew(Id);
+    return individual;
 }
 
 bool TxpSchedulePlannerGeneticAlg::logs(int Level) const
@@ -511,8 +522,10 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
     const int length = int(m_population.size());
     if (length < survivors)
         throw EAssertionFailed(QStringLiteral("OneGeneration: the population is not initialized"));
-    for (int i = survivors; i < length; ++i)
-        m_population[std::size_t(i)].reset();
+    for (int i = survivors; i < length; ++i) {
+        if (m_population[std::size_t(i)])
+            m_spare.push_back(std::move(m_population[std::size_t(i)]));
+    }
     int next = survivors;
     while (next < length) {
         for (int a = 0; a < survivors && next < length; ++a) {
@@ -537,7 +550,7 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Cros
     const TxpSchedulePlannerIndividual &a = *m_population[std::size_t(A)];
     const TxpSchedulePlannerIndividual &b = *m_population[std::size_t(B)];
     Log(Thread, [&] { return xp::format(QStringLiteral("Crossover(%x,%x)"), {a.Id(), b.Id()}); });
-    auto child = std::make_unique<TxpSchedulePlannerIndividual>(m_initial, &m_presetTemplate, NewIndividualId());
+    std::unique_ptr<TxpSchedulePlannerIndividual> child = newIndividual(NewIndividualId());
     // A parent whose scoring failed has no percentages: it counts as 0.
     const auto percent = [](const TxpSchedulePlannerIndividual &Parent, std::size_t Work) {
         return Work < Parent.Fitness.PlacedPercents.size() ? Parent.Fitness.PlacedPercents[Work] : 0.0;
@@ -550,6 +563,7 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Cros
         const TxpSchedulePlannerWorkDays &db = b.Genes[i].Days;
         TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;
         const std::size_t count = std::max(da.size(), db.size());
+        days.reserve(count);
         for (std::size_t j = 0; j < count; ++j) {
             const TxpSchedulePlannerWorkDays &source = w > Real() ? da : db;
             if (j < source.size())
@@ -855,6 +869,7 @@ void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
     for (auto &individual : m_population)
         individual.reset();
     m_population.clear();
+    m_spare.clear();
 }
 
 

@@ -205,6 +205,10 @@ private:
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
     std::unique_ptr<TxpSchedulePlannerParts> m_parts;
+    // The children a generation dropped, made again as the next ones: their
+    // gene lists keep their memory.
+    std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> m_spare;
+    std::unique_ptr<TxpSchedulePlannerIndividual> newIndividual(std::int32_t Id);
     // A child keeps the result of every part whose genes equal a parent's.
     void inheritParts(TxpSchedulePlannerIndividual &Child, const TxpSchedulePlannerIndividual &A,
                       const TxpSchedulePlannerIndividual &B) const;

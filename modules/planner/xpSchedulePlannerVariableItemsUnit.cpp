@@ -42,10 +42,17 @@ void TxpSchedulePlannerWorkDaysSorter::Sort(TxpScedulePlannerWorkSchedule &Sched
 {
     TxpSchedulePlannerWorkDays &days = Schedule.Days;
     const int pairs = m_pairsPerDay;
-    // Stable, so that the result depends on the genes alone.
-    std::stable_sort(days.begin(), days.end(), [pairs](const TxpSchedulePlannerWorkDay &a, const TxpSchedulePlannerWorkDay &b) {
-        return a.Day * pairs + a.Pair < b.Day * pairs + b.Pair;
-    });
+    // Stable, so that the result depends on the genes alone: an insertion
+    // sort, the lists being short (no buffer to allocate).
+    const auto key = [pairs](const TxpSchedulePlannerWorkDay &Gene) { return Gene.Day * pairs + Gene.Pair; };
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        const TxpSchedulePlannerWorkDay gene = days[i];
+        const int k = key(gene);
+        std::size_t j = i;
+        for (; j > 0 && k < key(days[j - 1]); --j)
+            days[j] = days[j - 1];
+        days[j] = gene;
+    }
     // The first gene of each run of equal genes stays.
     days.erase(std::unique(days.begin(), days.end()), days.end());
 }
@@ -57,6 +64,18 @@ TxpSchedulePlannerIndividual::TxpSchedulePlannerIndividual(const TxpSchedulePlan
                                                            std::int32_t Id)
     : Genes(Initial.Works().size()), m_initial(Initial), m_start(Start), m_id(Id)
 {
+}
+
+void TxpSchedulePlannerIndividual::Renew(std::int32_t Id)
+{
+    m_id = Id;
+    Genes.resize(m_initial.Works().size());
+    for (TxpScedulePlannerWorkSchedule &genes : Genes)
+        genes.Days.clear();
+    Fitness = TxpSchedulePlannerIndividFitness();
+    PartResults.clear();
+    SameGenesFitness.reset();
+    TxpSchedulePlannerFullSchedule().swap(m_fullSchedule);
 }
 
 TxpSchedulePlannerIndividual::~TxpSchedulePlannerIndividual()
@@ -248,7 +267,10 @@ bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTh
     // 6.
     const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
     const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
-        if (Placed == busyTheme)
+        if (Parts) {
+            // A part's grid keeps no rooms: its lessons' rooms are their themes'.
+            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, 0, 0};
+        } else if (Placed == busyTheme)
             Grid.Set(row[Slot], Placed, {}, 0);
         else
             Grid.Set(row[Slot], Placed, Theme.Rooms(), 0);

@@ -321,6 +321,9 @@ public:
     TxpSchedulePlannerIndividual &operator=(const TxpSchedulePlannerIndividual &) = delete;
 
     std::int32_t Id() const { return m_id; }
+    // An individual made again with a new id and empty gene lists (their
+    // memory kept): as newly constructed from the same model and start.
+    void Renew(std::int32_t Id);
     const TxpSchedulePlannerInitial &Initial() const { return m_initial; }
     const TxpSchedulePlannerPresetState *Start() const { return m_start; }
 
