@@ -18,6 +18,10 @@ namespace {
 
 const QString geneticCategory = QStringLiteral("genetic");
 
+// The least work, in rows to expand, worth waking a worker for: a row takes
+// some ten microseconds, a wake-up on a busy machine as long as many rows.
+constexpr int MinBatchCost = 24;
+
 QString geneticHex8(std::int32_t Id)
 {
     return QString::number(std::uint32_t(Id), 16).toUpper().rightJustified(8, QLatin1Char('0'));
@@ -253,14 +257,34 @@ std::size_t TxpSchedulePlannerIndividualQueue::Length() const
     return m_items.size();
 }
 
-void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item)
+void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item, int Cost)
 {
     {
         std::unique_lock lock(m_lock);
         m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
-        m_items.push_back(Item);
+        m_items.push_back(Entry{Item, Cost});
     }
     m_notEmpty.notify_one();
+}
+
+void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndividual *const> Items,
+                                                std::span<const int> Costs, unsigned Wake)
+{
+    std::size_t next = 0;
+    while (next < Items.size()) {
+        {
+            std::unique_lock lock(m_lock);
+            m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
+            for (; next < Items.size() && m_items.size() < m_depth; ++next)
+                m_items.push_back(Entry{Items[next], next < Costs.size() ? Costs[next] : 1});
+        }
+        if (next < Items.size()) {
+            m_notEmpty.notify_one();
+            continue;
+        }
+        for (unsigned i = 0; i < std::max(1u, Wake); ++i)
+            m_notEmpty.notify_one();
+    }
 }
 
 bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *Item)
@@ -269,7 +293,7 @@ bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *It
         const std::lock_guard lock(m_lock);
         if (m_items.size() >= m_depth)
             return false;
-        m_items.push_back(Item);
+        m_items.push_back(Entry{Item, 1});
     }
     m_notEmpty.notify_one();
     return true;
@@ -282,10 +306,35 @@ bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item,
         std::unique_lock lock(m_lock);
         if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
             return false;
-        Item = m_items.front();
+        Item = m_items.front().Item;
         m_items.pop_front();
     }
     m_notFull.notify_one();
+    return true;
+}
+
+bool TxpSchedulePlannerIndividualQueue::PopBatch(std::vector<TxpSchedulePlannerIndividual *> &Items, int Batch,
+                                                 std::chrono::milliseconds Timeout, std::stop_token Stop)
+{
+    Items.clear();
+    bool more = false;
+    {
+        std::unique_lock lock(m_lock);
+        if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
+            return false;
+        int cost = 0;
+        // A null item wakes one worker alone.
+        while (!m_items.empty() && (Items.empty() || (cost < Batch && Items.back() && m_items.front().Item))) {
+            cost += m_items.front().Cost;
+            Items.push_back(m_items.front().Item);
+            m_items.pop_front();
+        }
+        more = !m_items.empty();
+    }
+    m_notFull.notify_all();
+    // What is left goes on to a worker that may still sleep.
+    if (more)
+        m_notEmpty.notify_one();
     return true;
 }
 
@@ -342,23 +391,25 @@ void TQThread::Execute(std::stop_token Stop)
 {
     Log(QStringLiteral("started"));
     TxpSchedulePlannerIndividualQueue &queue = *m_algorithm.m_queue;
+    std::vector<TxpSchedulePlannerIndividual *> batch;
     while (!Stop.stop_requested()) {
         const std::chrono::milliseconds delay = m_algorithm.WaitDelay();
-        TxpSchedulePlannerIndividual *item = nullptr;
         // A stop request ends the wait at once; the time-out bounds it anyway.
-        if (!queue.Pop(item, std::chrono::milliseconds(100), Stop)) {
+        if (!queue.PopBatch(batch, m_algorithm.m_batchCost.load(), std::chrono::milliseconds(100), Stop)) {
             if (delay.count() > 0)
                 std::this_thread::sleep_for(delay);
             continue;
         }
-        if (!item)
-            continue;
-        if (m_algorithm.logs(3))
-            Log(QStringLiteral("POP ") + geneticHex8(item->Id()) + QStringLiteral(" = ")
-                + QString::number(queue.Length()));
-        m_algorithm.workerScore(*this, *item);
-        if (delay.count() > 0)
-            std::this_thread::sleep_for(delay);
+        for (TxpSchedulePlannerIndividual *item : batch) {
+            if (!item)
+                continue;
+            if (m_algorithm.logs(3))
+                Log(QStringLiteral("POP ") + geneticHex8(item->Id()) + QStringLiteral(" = ")
+                    + QString::number(queue.Length()));
+            m_algorithm.workerScore(*this, *item);
+            if (delay.count() > 0)
+                std::this_thread::sleep_for(delay);
+        }
     }
     Log(QStringLiteral("Finished"));
     {
@@ -646,7 +697,9 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         }
         m_processedCount.store(0);
         Log(Thread, QStringLiteral("for i := 0 to toIndex do begin"));
-        int pushed = 0;
+        std::vector<TxpSchedulePlannerIndividual *> pending;
+        std::vector<int> costs;
+        int total = 0;
         for (int i = 0; i <= n; ++i) {
             TxpSchedulePlannerIndividual &individual = at(i);
             Log(Thread, [&] { return xp::format(QStringLiteral("ind %f"), {individual.Fitness.Penalty}); });
@@ -656,12 +709,21 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
                 return xp::format(QStringLiteral("before Push (count=%d, size = %d)"),
                                   {int(m_queue->Length()), int(m_queue->Depth())});
             });
-            m_queue->Push(&individual);
+            pending.push_back(&individual);
+            costs.push_back(scoreCost(individual));
+            total += costs.back();
             Log(Thread, [&] {
-                return xp::format(QStringLiteral("Push %d %x = %d"), {i, individual.Id(), int(m_queue->Length())});
+                return xp::format(QStringLiteral("Push %d %x = %d"), {i, individual.Id(), int(pending.size())});
             });
-            ++pushed;
         }
+        const int pushed = int(pending.size());
+        // A hand-off costs a wake-up: only as many workers as the work is
+        // worth, each taking about half its share at a time so that the
+        // shares even out.
+        const int workers = int(m_calculateThreads.size());
+        const int wake = std::clamp(total / MinBatchCost, 1, std::max(1, workers));
+        m_batchCost.store(std::max(1, total / (2 * wake)));
+        m_queue->PushAll(pending, costs, unsigned(wake));
         // Every pushed individual is counted, scored or failed.
         const auto allCounted = [&] {
             int expected = pushed;
@@ -828,6 +890,22 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
     Log(Thread, [&] {
         return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
     });
+}
+
+int TxpSchedulePlannerGeneticAlg::scoreCost(const TxpSchedulePlannerIndividual &Individual) const
+{
+    const int rows = int(m_initial.Tasks().size());
+    if (Individual.SameGenesFitness)
+        return 1;
+    // The fitness over all rows costs about an eighth of expanding them.
+    int cost = 1 + rows / 8;
+    if (!m_parts || Individual.PartResults.size() != m_parts->Parts().size())
+        return cost + rows;
+    for (std::size_t p = 0; p < Individual.PartResults.size(); ++p) {
+        if (!Individual.PartResults[p])
+            cost += int(m_parts->Parts()[p].Rows.size());
+    }
+    return cost;
 }
 
 void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlannerIndividual &Individual)
