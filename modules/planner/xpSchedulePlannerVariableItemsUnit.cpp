@@ -694,8 +694,169 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
         }
     }
 
-    expandWorks(&part.Works, Parts.WorkRows(), grid, occupancy, cursors, Buffers.PartEndDates, nullptr, &Parts,
-                &Buffers);
+    expandPart(Parts, part, grid, occupancy, cursors, Buffers);
+}
+
+namespace {
+
+bool flatBit(const std::uint32_t *Words, std::uint32_t Start, int Index)
+{
+    return (Words[Start + (unsigned(Index) >> 5)] >> (unsigned(Index) & 31u)) & 1u;
+}
+
+} // namespace
+
+void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
+                                              TxpSchedulePlannerFullSchedule &Grid,
+                                              TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                                              std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                                              TxpSchedulePlannerExpansionBuffers &Flat) const
+{
+    // expandWorks and tryPlace as they go without refusals, on the flat
+    // tables: every check and every write the same, in the same order.
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const int p = repository.PairsPerDay();
+    const TxpPlannerDay startDay = repository.StartDay();
+    const TxpPlannerDay endDay = repository.EndDay();
+    const int daysCount = repository.DaysCount();
+    const std::uint32_t *words = Parts.BitWords();
+    const std::int32_t *allGroups = Parts.FlatGroups();
+    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+    std::vector<TxpPlannerHours> &ends = Flat.PartEnds;
+    std::vector<std::uint8_t> &ended = Flat.PartEnded;
+    const auto orderHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
+        TxpPlannerHours date = Date;
+        if (Theme.PrevNumber >= 0) {
+            if (!ended[std::size_t(Theme.PrevNumber)])
+                return false;
+            date = std::max(date, ends[std::size_t(Theme.PrevNumber)]);
+        }
+        if (Theme.HasStream)
+            date = std::max(date, Theme.Stream);
+        Date = date;
+        return true;
+    };
+    const auto place = [&](const TxpSchedulePlannerFlatTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
+                           TxpPlannerDay Day, int Pair) {
+        const int perLesson = Theme.PerLesson;
+        if (perLesson < 1)
+            individualFault("TryPlace: PairsPerLesson < 1");
+        int first = Pair;
+        int days = 1;
+        int length = perLesson;
+        TxpPlannerDay examDay = Day;
+        if (Theme.ExamBlock) {
+            first = 1;
+            days = Theme.BeforeExamSpace + 1;
+            examDay = Day + Theme.BeforeExamSpace;
+            if (xp::plannerIsoWeekday(examDay) == 7)
+                ++days;
+            length = p * days;
+        }
+        if (Day + days - 1 > endDay)
+            return false;
+        if (p < perLesson + first - 1 || first < 1)
+            return false;
+        for (int i = 0; i < days; ++i) {
+            const int d = Day + i - startDay;
+            if (d < 0 || d >= daysCount || !flatBit(words, Work.DaysWord, d))
+                return false;
+        }
+        const int base = (Day - startDay) * p + first - 1;
+        if (Work.Row < 0 || std::size_t(Work.Row) >= Grid.size())
+            individualFault("TryPlace: row outside the grid");
+        TxpScedulePlannerScheduleItem *row = Grid[std::size_t(Work.Row)];
+        if (base < 0 || std::size_t(base + length - 1) >= Grid.SlotCount())
+            individualFault("TryPlace: slot outside the row");
+        const std::int32_t *groups = allGroups + Work.GroupStart;
+        const std::uint32_t preset = Parts.PresetWord(std::size_t(Work.Row));
+        for (int s = base; s < base + length; ++s) {
+            if (row[std::size_t(s)].Theme || flatBit(words, preset, s))
+                return false;
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g) {
+                if (Occupancy[std::size_t(groups[g])].Bits(s))
+                    return false;
+            }
+        }
+        const int d = (Theme.ExamBlock ? examDay : Day) - startDay;
+        const int busyFirst = Theme.ExamBlock ? 1 : Pair;
+        for (int q = 0; q < perLesson; ++q) {
+            const int pair = busyFirst + q;
+            if (d < 0 || d >= daysCount || pair < 1 || pair > p || flatBit(words, Theme.BusyWord, d * p + pair - 1))
+                return false;
+        }
+        const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
+            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, 0, 0};
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
+                Occupancy[std::size_t(groups[g])].SetBits(Slot, true);
+        };
+        if (Theme.ExamBlock) {
+            int s = base;
+            const int before = base + Theme.BeforeExamSpace * p;
+            const int examEnd = before + p;
+            for (; s < before; ++s)
+                write(s, busyTheme);
+            for (int q = 0; q < perLesson; ++q, ++s)
+                write(s, Theme.Theme);
+            for (; s < examEnd; ++s)
+                write(s, busyTheme);
+        } else {
+            for (int s = base; s < base + perLesson; ++s)
+                write(s, Theme.Theme);
+        }
+        return true;
+    };
+    for (bool placed = true; placed;) {
+        placed = false;
+        for (const int w : Part.Works) {
+            const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
+            TxpSchedulePlannerWorkThemeLastState cursor = Cursors[std::size_t(w)];
+            if (cursor.Theme) {
+                if (cursor.WorkPairsLeft < 1
+                    || !orderHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date))
+                    continue;
+            } else {
+                cursor.ThemeIndex = -1;
+                cursor.ThemePairsLeft = 0;
+                cursor.Date = work.StartDate;
+                cursor.WorkPairsLeft = work.Pairs;
+            }
+            while (cursor.ThemeIndex < work.ThemeCount && cursor.WorkPairsLeft > 0
+                   && xp::plannerHoursDay(cursor.Date) <= endDay) {
+                if (cursor.ThemePairsLeft <= 0) {
+                    ++cursor.ThemeIndex;
+                    if (cursor.ThemeIndex >= work.ThemeCount)
+                        break;
+                    const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
+                    cursor.Theme = theme.Theme;
+                    cursor.ThemePairsLeft = theme.Pairs;
+                    if (!orderHolds(theme, cursor.Date)) {
+                        Cursors[std::size_t(w)] = cursor;
+                        break;
+                    }
+                    continue;
+                }
+                const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
+                cursor.Date = NextGeneSlot(Genes[std::size_t(w)], cursor.Date + theme.StepHours);
+                if (!place(theme, work, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date)))
+                    continue;
+                // lessonPlaced
+                cursor.WorkPairsLeft -= std::min(theme.PerLesson, cursor.ThemePairsLeft);
+                cursor.ThemePairsLeft -= theme.PerLesson;
+                if (cursor.ThemePairsLeft <= 0) {
+                    const std::size_t id = std::size_t(theme.IdNumber);
+                    const TxpPlannerHours end = cursor.Date + theme.PerLesson - 1;
+                    ends[id] = ended[id] ? std::max(ends[id], end) : end;
+                    ended[id] = 1;
+                }
+                if (work.StepInWeeks > 0)
+                    cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
+                Cursors[std::size_t(w)] = cursor;
+                placed = true;
+                break;
+            }
+        }
+    }
 }
 
 // ---- parts
@@ -803,6 +964,60 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         for (const std::vector<int> &themes : byId) {
             parts->m_idThemes.insert(parts->m_idThemes.end(), themes.begin(), themes.end());
             parts->m_idThemeStarts.push_back(std::uint32_t(parts->m_idThemes.size()));
+        }
+    }
+    // The flat tables of a part's expansion.
+    {
+        const auto appendBits = [&](const TXBitArray &Bits) {
+            const std::uint32_t at = std::uint32_t(parts->m_bitWords.size());
+            parts->m_bitWords.insert(parts->m_bitWords.end(), Bits.Words().begin(), Bits.Words().end());
+            return at;
+        };
+        std::vector<std::uint32_t> busyWords;
+        for (const TXBitArray &busy : parts->m_busy)
+            busyWords.push_back(appendBits(busy));
+        parts->m_flatThemes.resize(parts->m_themeWork.size());
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            const TxpSchedulePlannerInitialWork &work = *works[w];
+            TxpSchedulePlannerFlatWork flat;
+            const auto &themes = work.Themes();
+            flat.ThemeStart = themes.empty() ? 0 : parts->ThemeIndex(themes.front().get());
+            flat.ThemeCount = int(themes.size());
+            for (std::size_t k = 0; k < themes.size(); ++k) {
+                const TxpScedulePlannerInitialWorkTheme &theme = *themes[k];
+                const int index = flat.ThemeStart + int(k);
+                // A work's themes are numbered one after the other.
+                if (parts->ThemeIndex(&theme) != index)
+                    return nullptr;
+                TxpSchedulePlannerFlatTheme &entry = parts->m_flatThemes[std::size_t(index)];
+                entry.Theme = &theme;
+                entry.Pairs = theme.Pairs();
+                entry.PerLesson = theme.PairsPerLesson();
+                entry.StepHours = theme.StepInDays > 0 ? theme.StepInDays * 24 : 0;
+                entry.PrevNumber = parts->m_themePrevNumber[std::size_t(index)];
+                entry.IdNumber = parts->m_themeIdNumber[std::size_t(index)];
+                entry.HasStream = parts->m_themeHasStream[std::size_t(index)] != 0;
+                entry.Stream = parts->m_themeStream[std::size_t(index)];
+                entry.ExamBlock = theme.IsExam && theme.BeforeExamSpace >= 0;
+                entry.BeforeExamSpace = theme.BeforeExamSpace;
+                entry.BusyWord = busyWords[std::size_t(parts->m_themeBusy[std::size_t(index)])];
+            }
+            flat.Row = parts->m_workRows[w];
+            flat.Pairs = work.Pairs();
+            flat.StepInWeeks = work.StepInWeeks;
+            flat.StartDate = work.StartDate;
+            const std::vector<std::int32_t> &groups = work.Task()->Groups();
+            flat.GroupStart = std::uint32_t(parts->m_flatGroups.size());
+            flat.GroupCount = std::uint32_t(groups.size());
+            parts->m_flatGroups.insert(parts->m_flatGroups.end(), groups.begin(), groups.end());
+            flat.DaysWord = appendBits(parts->m_workDays[w]);
+            parts->m_flatWorks.push_back(flat);
+        }
+        for (std::size_t k = 0; k < rows; ++k) {
+            TXBitArray preset{int(slotCount)};
+            for (std::size_t s = 0; s < slotCount; ++s)
+                preset.SetBits(int(s), Initial.IsPresetSlot(int(k), int(s)));
+            parts->m_presetWords.push_back(appendBits(preset));
         }
     }
     if (Start) {

@@ -118,6 +118,36 @@ struct TxpSchedulePlannerPart
     std::vector<int> IdNumbers;
 };
 
+// What a part's expansion reads of a theme and of a work, side by side in
+// the parts' arrays rather than in the model's objects.
+struct TxpSchedulePlannerFlatTheme
+{
+    const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
+    int Pairs = 0;
+    int PerLesson = 1;
+    int StepHours = 0;   // StepInDays × 24 when above 0
+    int PrevNumber = -1; // the id number it waits for, −1: none
+    int IdNumber = 0;
+    bool HasStream = false;
+    bool ExamBlock = false; // an exam with its free days before it
+    int BeforeExamSpace = -1;
+    TxpPlannerHours Stream = 0;
+    std::uint32_t BusyWord = 0; // its busy slots in BitWords
+};
+
+struct TxpSchedulePlannerFlatWork
+{
+    int ThemeStart = 0; // theme indices ThemeStart … ThemeStart + ThemeCount − 1
+    int ThemeCount = 0;
+    int Row = 0;
+    int Pairs = 0;
+    int StepInWeeks = 0;
+    TxpPlannerHours StartDate = 0;
+    std::uint32_t GroupStart = 0; // its task's groups in FlatGroups
+    std::uint32_t GroupCount = 0;
+    std::uint32_t DaysWord = 0; // its days in BitWords
+};
+
 class TxpSchedulePlannerParts
 {
 public:
@@ -180,7 +210,20 @@ public:
                 m_roomStarts[std::size_t(Index) + 1] - m_roomStarts[std::size_t(Index)]};
     }
 
+    const TxpSchedulePlannerFlatTheme &FlatTheme(int ThemeIndex) const { return m_flatThemes[std::size_t(ThemeIndex)]; }
+    const TxpSchedulePlannerFlatWork &FlatWork(std::size_t Work) const { return m_flatWorks[Work]; }
+    const std::int32_t *FlatGroups() const { return m_flatGroups.data(); }
+    // The work days, busy slots and preset slots as bits, word by word.
+    const std::uint32_t *BitWords() const { return m_bitWords.data(); }
+    // Where the row's slots taken by the preset grid begin in BitWords.
+    std::uint32_t PresetWord(std::size_t Row) const { return m_presetWords[Row]; }
+
 private:
+    std::vector<TxpSchedulePlannerFlatTheme> m_flatThemes;
+    std::vector<TxpSchedulePlannerFlatWork> m_flatWorks;
+    std::vector<std::int32_t> m_flatGroups;
+    std::vector<std::uint32_t> m_bitWords;
+    std::vector<std::uint32_t> m_presetWords;
     std::vector<TxpSchedulePlannerPart> m_parts;
     std::vector<int> m_numberIndex; // theme Number → index
     std::vector<int> m_themeWork;
@@ -395,6 +438,11 @@ private:
                      TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals,
                      const TxpSchedulePlannerParts *Parts = nullptr,
                      TxpSchedulePlannerExpansionBuffers *Flat = nullptr) const;
+    // The passes of ExpandPart on the parts' flat tables.
+    void expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
+                    TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                    std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                    TxpSchedulePlannerExpansionBuffers &Flat) const;
     bool tryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day, int Pair, int Row,
                   TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
                   TxpSchedulePlannerPlaceRefusal *Refusal, const TxpSchedulePlannerParts *Parts) const;
