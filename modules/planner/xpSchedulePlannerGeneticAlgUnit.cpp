@@ -1286,18 +1286,70 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
     const int days = repository.DaysCount();
     const int p = repository.PairsPerDay();
+    const TxpSchedulePlannerParts &parts = *Parts();
+    const int r = repository.SlotsCount();
+    const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
+    const bool preset = !model.Schedule().empty();
+    const std::uint32_t *words = parts.BitWords();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
-    geneticFlatCounts(counts, Buffers, part, *Parts(), model);
+    geneticFlatCounts(counts, Buffers, part, parts, model);
     // A theme and the one it waits for are of one part.
     for (const int t : part.Rows)
-        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
+        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), busy);
+    std::vector<int> &placed = *counts.partPlaced;
+    // groupsSlot over the part's rows, its lookups made from the parts' tables.
     for (const int t : part.Rows) {
         const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+        const std::uint32_t presetWord = parts.PresetWord(std::size_t(t));
+        const auto presetSlot = [&](int S) { return ((words[presetWord + (unsigned(S) >> 5)] >> (unsigned(S) & 31u)) & 1u) != 0; };
         for (int d = 0; d < days; ++d) {
             const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
-            for (int pair = 0; pair < p; ++pair)
-                groupsSlot(counts, model, row, t, d, pair, weekend);
+            // An empty slot is a gap when a lesson that is no preset stream
+            // lesson comes later the same day.
+            int last = -1;
+            for (int q = p - 1; q >= 0; --q) {
+                if (row[d * p + q].Theme && !presetSlot(d * p + q)) {
+                    last = q;
+                    break;
+                }
+            }
+            for (int pair = 0; pair < p; ++pair) {
+                const int s = d * p + pair;
+                const TxpScedulePlannerScheduleItem &item = row[s];
+                if (item.Theme == busy)
+                    continue;
+                if (!item.Theme) {
+                    counts.gaps += pair < last ? 1 : 0;
+                    continue;
+                }
+                const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
+                const int index = parts.ThemeIndex(&theme);
+                ++placed[std::size_t(index)];
+                if (weekend)
+                    ++counts.pairsOnWeekend;
+                if (pair == p - 1)
+                    ++counts.fourthPairs;
+                if (theme.PrevThemeId != 0)
+                    counts.orderTerm(s, counts.lastOfPrevious(theme, r), r, t, 0);
+                if (theme.AfterStreamThemeId != 0) {
+                    int stream = r;
+                    if (parts.ThemeRow(index) == t) {
+                        stream = parts.StreamSlot(index);
+                    } else if (!model.ThemeSlotInRow(t, theme.AfterStreamThemeId, stream)) {
+                        const auto found = model.ThemeSlots().find(theme.AfterStreamThemeId);
+                        stream = found == model.ThemeSlots().end() ? r : found->second;
+                    }
+                    counts.orderTerm(s, stream, r, t, 1);
+                }
+                if (preset) {
+                    for (const std::int32_t teacher : parts.ThemeTeachers(index)) {
+                        if (model.TeacherPresetBusy(teacher, s))
+                            ++counts.sameTeachers;
+                    }
+                }
+                counts.cost += item.Cost;
+            }
         }
     }
     counts.recordPart(Score, model, part);

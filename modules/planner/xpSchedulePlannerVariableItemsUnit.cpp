@@ -933,6 +933,13 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                     stream = hasStream ? found->second : 0;
                 }
             }
+            int streamSlot = repository.SlotsCount();
+            if (theme->AfterStreamThemeId != 0
+                && !Initial.ThemeSlotInRow(parts->m_workRows[w], theme->AfterStreamThemeId, streamSlot)) {
+                const auto found = Initial.ThemeSlots().find(theme->AfterStreamThemeId);
+                streamSlot = found == Initial.ThemeSlots().end() ? repository.SlotsCount() : found->second;
+            }
+            parts->m_themeStreamSlot.push_back(streamSlot);
             parts->m_themeHasStream.push_back(hasStream ? 1 : 0);
             parts->m_themeStream.push_back(stream);
             const auto [kind, added] =

@@ -210,6 +210,10 @@ public:
                 m_roomStarts[std::size_t(Index) + 1] - m_roomStarts[std::size_t(Index)]};
     }
 
+    // The row of the theme's work, and the slot of the stream theme it follows
+    // as seen from that row (the slot count when none).
+    int ThemeRow(int ThemeIndex) const { return m_workRows[std::size_t(m_themeWork[std::size_t(ThemeIndex)])]; }
+    int StreamSlot(int ThemeIndex) const { return m_themeStreamSlot[std::size_t(ThemeIndex)]; }
     const TxpSchedulePlannerFlatTheme &FlatTheme(int ThemeIndex) const { return m_flatThemes[std::size_t(ThemeIndex)]; }
     const TxpSchedulePlannerFlatWork &FlatWork(std::size_t Work) const { return m_flatWorks[Work]; }
     const std::int32_t *FlatGroups() const { return m_flatGroups.data(); }
@@ -224,6 +228,7 @@ private:
     std::vector<std::int32_t> m_flatGroups;
     std::vector<std::uint32_t> m_bitWords;
     std::vector<std::uint32_t> m_presetWords;
+    std::vector<int> m_themeStreamSlot;
     std::vector<TxpSchedulePlannerPart> m_parts;
     std::vector<int> m_numberIndex; // theme Number → index
     std::vector<int> m_themeWork;
