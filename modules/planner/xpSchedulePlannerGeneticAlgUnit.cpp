@@ -851,12 +851,12 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                     const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
                     if (!theme || theme == busyTheme)
                         continue;
-                    const int index = m_parts->ThemeIndex(theme);
-                    if (index < 0)
+                    const int index = TxpSchedulePlannerParts::PartThemeIndex(items[s]);
+                    if (index < 0 || std::size_t(index) >= m_parts->ThemesCount())
                         throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
                     std::uint32_t busy = 0;
                     if (preset) {
-                        const auto &rooms = theme->Rooms();
+                        const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
                         for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
                             busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
                     }
@@ -1295,9 +1295,24 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     counts.orderTerms = &Score.Order;
     geneticFlatCounts(counts, Buffers, part, parts, model);
     // A theme and the one it waits for are of one part.
-    for (const int t : part.Rows)
-        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), busy);
+    std::vector<int> &lastSlots = *counts.partLast;
+    for (const int t : part.Rows) {
+        const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+        for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
+            if (!row[s].Theme || row[s].Theme == busy)
+                continue;
+            int &last = lastSlots[std::size_t(TxpSchedulePlannerParts::PartThemeIndex(row[s]))];
+            last = std::max(last, int(s));
+        }
+    }
     std::vector<int> &placed = *counts.partPlaced;
+    // The last slot of the themes of the id the theme waits for, or R.
+    const auto lastOfPrevious = [&](const TxpSchedulePlannerFlatTheme &Theme) {
+        int last = -1;
+        for (const int k : parts.ThemesOfId(Theme.PrevNumber))
+            last = std::max(last, lastSlots[std::size_t(k)]);
+        return last < 0 ? r : last;
+    };
     // groupsSlot over the part's rows, its lookups made from the parts' tables.
     for (const int t : part.Rows) {
         const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
@@ -1323,21 +1338,21 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
                     counts.gaps += pair < last ? 1 : 0;
                     continue;
                 }
-                const TxpScedulePlannerInitialWorkTheme &theme = *item.Theme;
-                const int index = parts.ThemeIndex(&theme);
+                const int index = TxpSchedulePlannerParts::PartThemeIndex(item);
+                const TxpSchedulePlannerFlatTheme &theme = parts.FlatTheme(index);
                 ++placed[std::size_t(index)];
                 if (weekend)
                     ++counts.pairsOnWeekend;
                 if (pair == p - 1)
                     ++counts.fourthPairs;
-                if (theme.PrevThemeId != 0)
-                    counts.orderTerm(s, counts.lastOfPrevious(theme, r), r, t, 0);
-                if (theme.AfterStreamThemeId != 0) {
+                if (theme.PrevNumber >= 0)
+                    counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);
+                if (theme.AfterStream) {
                     int stream = r;
                     if (parts.ThemeRow(index) == t) {
                         stream = parts.StreamSlot(index);
-                    } else if (!model.ThemeSlotInRow(t, theme.AfterStreamThemeId, stream)) {
-                        const auto found = model.ThemeSlots().find(theme.AfterStreamThemeId);
+                    } else if (!model.ThemeSlotInRow(t, theme.Theme->AfterStreamThemeId, stream)) {
+                        const auto found = model.ThemeSlots().find(theme.Theme->AfterStreamThemeId);
                         stream = found == model.ThemeSlots().end() ? r : found->second;
                     }
                     counts.orderTerm(s, stream, r, t, 1);

@@ -656,12 +656,21 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
     if (grid.size() != m_initial.Tasks().size() || grid.SlotCount() != slotCount)
         grid.assign(m_initial.Tasks().size(), slotCount);
     grid.DropRooms();
+    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
     for (const int row : part.Rows) {
         TxpScedulePlannerScheduleItem *to = grid[std::size_t(row)];
-        if (m_start)
+        if (m_start && m_start == Parts.Start()) {
+            std::copy_n(Parts.StartRow(std::size_t(row)), slotCount, to);
+        } else if (m_start) {
             std::copy_n(m_start->Schedule[std::size_t(row)], slotCount, to);
-        else
+            for (std::size_t s = 0; s < slotCount; ++s) {
+                const TxpScedulePlannerInitialWorkTheme *theme = to[s].Theme;
+                const int index = theme && theme != busyTheme ? Parts.ThemeIndex(theme) : 0;
+                to[s] = TxpScedulePlannerScheduleItem{theme, to[s].Cost, std::uint32_t(std::max(0, index)), 0};
+            }
+        } else {
             std::fill_n(to, slotCount, TxpScedulePlannerScheduleItem());
+        }
     }
     TxpSchedulePlannerGroupsOccupancy &occupancy = Buffers.PartOccupancy;
     const std::size_t groups = std::size_t(repository.Groups.Count());
@@ -786,7 +795,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                 return false;
         }
         const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
-            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, 0, 0};
+            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, Placed == busyTheme ? 0u : std::uint32_t(Theme.Index), 0};
             for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
                 Occupancy[std::size_t(groups[g])].SetBits(Slot, true);
         };
@@ -998,6 +1007,8 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                     return nullptr;
                 TxpSchedulePlannerFlatTheme &entry = parts->m_flatThemes[std::size_t(index)];
                 entry.Theme = &theme;
+                entry.Index = index;
+                entry.AfterStream = theme.AfterStreamThemeId != 0;
                 entry.Pairs = theme.Pairs();
                 entry.PerLesson = theme.PairsPerLesson();
                 entry.StepHours = theme.StepInDays > 0 ? theme.StepInDays * 24 : 0;
@@ -1044,6 +1055,17 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                                                                    item.Theme->Rooms().end());
                 if (!plain || item.Cost != 0 || (item.Theme != busy && parts->ThemeIndex(item.Theme) < 0))
                     return nullptr;
+            }
+        }
+        parts->m_start = Start;
+        parts->m_startRows.assign(rows, slotCount);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const TxpScedulePlannerScheduleItem *from = Start->Schedule[k];
+            TxpScedulePlannerScheduleItem *to = parts->m_startRows[k];
+            for (std::size_t s = 0; s < slotCount; ++s) {
+                const TxpScedulePlannerInitialWorkTheme *theme = from[s].Theme;
+                const int index = theme && theme != busy ? parts->ThemeIndex(theme) : 0;
+                to[s] = TxpScedulePlannerScheduleItem{theme, from[s].Cost, std::uint32_t(index), 0};
             }
         }
     }

@@ -123,6 +123,8 @@ struct TxpSchedulePlannerPart
 struct TxpSchedulePlannerFlatTheme
 {
     const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
+    int Index = 0; // its theme index
+    bool AfterStream = false; // it follows a stream theme (placed or not)
     int Pairs = 0;
     int PerLesson = 1;
     int StepHours = 0;   // StepInDays × 24 when above 0
@@ -221,6 +223,13 @@ public:
     const std::uint32_t *BitWords() const { return m_bitWords.data(); }
     // Where the row's slots taken by the preset grid begin in BitWords.
     std::uint32_t PresetWord(std::size_t Row) const { return m_presetWords[Row]; }
+    // The start state the parts were built from, and its row as a part's
+    // grid holds it (see PartThemeIndex); null without one.
+    const TxpSchedulePlannerPresetState *Start() const { return m_start; }
+    const TxpScedulePlannerScheduleItem *StartRow(std::size_t Row) const { return m_startRows[Row]; }
+    // A part's grid keeps no rooms: the room offset of its lessons holds
+    // their theme index instead, so that scoring need not visit the themes.
+    static int PartThemeIndex(const TxpScedulePlannerScheduleItem &Item) { return int(Item.RoomsOffset); }
 
 private:
     std::vector<TxpSchedulePlannerFlatTheme> m_flatThemes;
@@ -229,6 +238,8 @@ private:
     std::vector<std::uint32_t> m_bitWords;
     std::vector<std::uint32_t> m_presetWords;
     std::vector<int> m_themeStreamSlot;
+    const TxpSchedulePlannerPresetState *m_start = nullptr;
+    TxpSchedulePlannerFullSchedule m_startRows;
     std::vector<TxpSchedulePlannerPart> m_parts;
     std::vector<int> m_numberIndex; // theme Number → index
     std::vector<int> m_themeWork;
