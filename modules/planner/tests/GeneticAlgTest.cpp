@@ -496,3 +496,74 @@ TEST(PlannerGeneticAlg, DestroyWithMoreWorkersThanTheQueueHolds)
     EXPECT_EQ(wakeUps, 64);
     EXPECT_EQ(finished, 64);
 }
+
+TEST(PlannerGeneticAlg, AWorkerTakesItemsInOrderUntilTheirCostReachesTheBatch)
+{
+    GeneticWorld world;
+    std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> owned;
+    for (int i = 0; i < 6; ++i)
+        owned.push_back(std::make_unique<TxpSchedulePlannerIndividual>(*world.model, nullptr, i));
+    const auto item = [&](int I) { return I < 0 ? nullptr : owned[std::size_t(I)].get(); };
+    struct Case
+    {
+        const char *name;
+        std::vector<int> items; // −1: a null item
+        std::vector<int> costs;
+        int batch;
+        std::vector<std::vector<int>> pops;
+    };
+    const std::vector<Case> cases = {
+        {"cheap ones together", {0, 1, 2, 3}, {1, 1, 1, 1}, 3, {{0, 1, 2}, {3}}},
+        {"a dear one alone", {0, 1, 2}, {5, 1, 1}, 3, {{0}, {1, 2}}},
+        {"the cost reached by the last taken", {0, 1, 2}, {2, 2, 2}, 3, {{0, 1}, {2}}},
+        {"batch of one", {0, 1}, {1, 1}, 1, {{0}, {1}}},
+        {"a null item wakes one worker alone", {0, -1, 1, 2}, {1, 1, 1, 1}, 10, {{0}, {-1}, {1, 2}}},
+    };
+    for (const Case &c : cases) {
+        TxpSchedulePlannerIndividualQueue queue(60);
+        std::vector<TxpSchedulePlannerIndividual *> pushed;
+        for (const int i : c.items)
+            pushed.push_back(item(i));
+        queue.PushAll(pushed, c.costs, 2);
+        EXPECT_EQ(queue.Length(), c.items.size()) << c.name;
+        for (const std::vector<int> &expected : c.pops) {
+            std::vector<TxpSchedulePlannerIndividual *> got;
+            ASSERT_TRUE(queue.PopBatch(got, c.batch, std::chrono::milliseconds(10))) << c.name;
+            std::vector<TxpSchedulePlannerIndividual *> want;
+            for (const int i : expected)
+                want.push_back(item(i));
+            EXPECT_EQ(got, want) << c.name;
+        }
+        EXPECT_TRUE(queue.Empty()) << c.name;
+        std::vector<TxpSchedulePlannerIndividual *> none;
+        EXPECT_FALSE(queue.PopBatch(none, c.batch, std::chrono::milliseconds(1))) << c.name;
+        EXPECT_TRUE(none.empty()) << c.name;
+    }
+}
+
+// Dropped children are made again as the next generation's: a scored one,
+// renewed, is as a new one.
+TEST(PlannerGeneticAlg, ARenewedIndividualIsAsANewOne)
+{
+    geneticLogger();
+    GeneticWorld world;
+    CountingGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(5);
+    algorithm.InitializePopulation(nullptr);
+    TxpSchedulePlannerIndividFitness best;
+    algorithm.OneGeneration(nullptr, 0.5);
+    algorithm.SortPopulation(best, nullptr, -1);
+    TxpSchedulePlannerIndividual &used = *algorithm.Population().front();
+    ASSERT_NE(used.Fitness.Penalty, -1);
+    used.Renew(0x0123456);
+    EXPECT_EQ(used.Id(), 0x0123456);
+    EXPECT_EQ(used.Fitness.Penalty, -1);
+    EXPECT_TRUE(used.Fitness.PlacedPercents.empty());
+    EXPECT_TRUE(used.PartResults.empty());
+    EXPECT_EQ(used.SameGenesFitness, nullptr);
+    EXPECT_TRUE(used.FullSchedule().empty());
+    ASSERT_EQ(used.Genes.size(), world.model->Works().size());
+    for (const TxpScedulePlannerWorkSchedule &list : used.Genes)
+        EXPECT_TRUE(list.Days.empty());
+    EXPECT_EQ(used.Start(), &algorithm.PresetTemplate());
+}
