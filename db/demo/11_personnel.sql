@@ -75,7 +75,7 @@ UPDATE struct_divisions SET f_owner_mid = (SELECT mid FROM people WHERE login = 
 UPDATE equipment SET mid = (SELECT mid FROM people WHERE login = 'titov') WHERE idequipment = 1;
 
 -- Qualification improvement of the planning department's staff.
-INSERT INTO xp_teacher_edu (mid, school, dateedubegin, dateedu, inctraining, profretraining)
+INSERT INTO xp_teacher_edu (mid, name, dateedubegin, dateedu, inctraining, profretraining)
 SELECT p.mid, v.school, v.b::date, v.e::date, v.inc, v.prof
   FROM (VALUES
     ('ivanova', 'Военная академия связи', '2025-10-06', '2025-10-24', -1, 0),
@@ -226,3 +226,156 @@ SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0
   JOIN people p ON p.login = v.login
   LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
   LEFT JOIN awardkind k ON k.name = v.kind;
+
+-- Privilege categories of persons and applicants.
+INSERT INTO c_privilege (code, name) VALUES
+  ('01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
+  ('02', 'Дети-сироты и дети, оставшиеся без попечения родителей'),
+  ('03', 'Ветераны боевых действий'),
+  ('04', 'Инвалиды I и II групп');
+
+-- Education records of the staff: the higher school of each personal file
+-- with its diploma (section 30), a post-graduate course for Кузнецов
+-- (section 34) with his degree; the nationalities said of a man and a woman.
+INSERT INTO okin (code, name, idrazdel) VALUES ('02', 'Адъюнктура', 1);
+INSERT INTO xp_teacher_edu_osn (mid, obrokin, aftervuzokin, name, docname, docseries, docnum, docissuedate, startdate,
+                                enddate, specnum, specname, "AcademicDegree", "AcademicDegreeDate", military, honor,
+                                tabel_average, idcountry, dkid)
+SELECT p.mid, CASE WHEN v.section = '30' THEN o.idokin END, CASE WHEN v.section = '34' THEN o.idokin END, v.school,
+       v.docname, v.series, v.num, v.issued::date, v.entered::date, v.graduated::date, v.specnum, v.specname,
+       (SELECT agid FROM AcademicDegree WHERE name = v.degree), v.degreedate::date, v.military, v.honor, v.average, 1,
+       (SELECT dkid FROM docs_kinds_2 WHERE title = v.dockind)
+  FROM (VALUES
+    ('admin', '30', 'Высшее образование - специалитет, магистратура', 'Тверской государственный университет',
+     'Диплом специалиста', 'ДВС', '0123456', '2000-06-30', '1995-09-01', '2000-06-30', '010200',
+     'Прикладная математика и информатика', NULL, NULL, false, true, 4.80, 'Диплом о высшем образовании'),
+    ('ivanova', '30', 'Высшее образование - специалитет, магистратура', 'Смоленский государственный университет',
+     'Диплом специалиста', 'ВСГ', '1234567', '2007-06-29', '2002-09-01', '2007-06-29', '050201',
+     'Математика с дополнительной специальностью', NULL, NULL, false, false, 4.35, 'Диплом о высшем образовании'),
+    ('kuznetsov', '30', 'Высшее образование - специалитет, магистратура',
+     'Рязанское высшее воздушно-десантное командное училище', 'Диплом специалиста', 'ТВ', '345678', '1992-06-27',
+     '1988-08-01', '1992-06-27', '030501', 'Командная тактическая воздушно-десантных войск', NULL, NULL, true, false,
+     4.40, 'Диплом о высшем образовании'),
+    ('kuznetsov', '34', 'Адъюнктура', 'Военная академия связи', 'Диплом кандидата наук', 'КТН',
+     '004512', '2003-12-19', '1999-10-01', '2002-09-30', NULL, NULL, 'Кандидат военных наук', '2003-12-19', true, false,
+     NULL, 'Диплом кандидата наук'),
+    ('morozov', '30', 'Высшее образование - специалитет, магистратура', 'Казанское высшее танковое командное училище',
+     'Диплом специалиста', 'ПВ', '567890', '1990-06-30', '1986-08-01', '1990-06-30', '030502',
+     'Командная тактическая танковых войск', NULL, NULL, true, true, 4.90, 'Диплом о высшем образовании'),
+    ('ershova', '30', 'Высшее образование - специалитет, магистратура',
+     'Тверской государственный технический университет', 'Диплом специалиста', 'ИВС', '0456789', '2004-06-30',
+     '1999-09-01', '2004-06-30', '230102', 'Автоматизированные системы обработки информации и управления', NULL,
+     NULL, false, false, 4.10, 'Диплом о высшем образовании'),
+    ('titov', '30', 'Высшее образование - специалитет, магистратура', 'Военная академия связи', 'Диплом специалиста',
+     'ДВС', '0987654', '2002-06-28', '1997-08-01', '2002-06-28', '210402',
+     'Средства связи с подвижными объектами', NULL, NULL, true, false, 4.55, 'Диплом о высшем образовании')
+  ) v(login, section, kind, school, docname, series, num, issued, entered, graduated, specnum, specname, degree,
+      degreedate, military, honor, average, dockind)
+  JOIN people p ON p.login = v.login
+  JOIN okin o ON o.name = v.kind AND o.idrazdel = (SELECT idrazdel FROM okin_razdel WHERE code = v.section);
+UPDATE okin SET masculine = v.m, feminine = v.f
+  FROM (VALUES ('Русские', 'Русский', 'Русская'), ('Татары', 'Татарин', 'Татарка'),
+               ('Украинцы', 'Украинец', 'Украинка')) v(name, m, f)
+ WHERE okin.idrazdel = 3 AND okin.name = v.name;
+
+-- The family of Кузнецов.
+INSERT INTO xp_personal_file_family (mid, lastname, firstname, patronymic, birthday, relationship, nationality,
+                                     workplace, speciality, health, isdead, isperish, uvolen, militaryrank,
+                                     militarybranch, cellular, subjectfederation)
+SELECT p.mid, v.lastname, v.firstname, v.patronymic, v.birthday::date, v.relationship,
+       (SELECT idokin FROM okin WHERE idrazdel = 3 AND name = 'Русские'), v.workplace, v.speciality, v.health,
+       v.dead, 0, v.uvolen, v.rank, v.branch, v.phone, v.subject
+  FROM (VALUES
+    ('Кузнецова', 'Наталья', 'Владимировна', '1974-03-15', 'Жена', 'МБОУ СОШ № 12 г. Твери', 'Учитель',
+     'здоров(а)', 0, 0, NULL, NULL, '+7 (910) 530-44-13', NULL),
+    ('Кузнецов', 'Артём', 'Олегович', '1998-07-02', 'Сын', 'Войсковая часть 11111', 'Командир взвода',
+     'здоров(а)', 0, 0, 'Старший лейтенант', 'ВОЗДУШНО-ДЕСАНТНЫЕ ВОЙСКА', '+7 (910) 530-44-14', 'Москва'),
+    ('Кузнецов', 'Сергей', 'Иванович', '1946-10-11', 'Отец', NULL, NULL, NULL, 1, 1, 'Подполковник',
+     'СУХОПУТНЫЕ ВОЙСКА', NULL, NULL)
+  ) v(lastname, firstname, patronymic, birthday, relationship, workplace, speciality, health, dead, uvolen, rank,
+      branch, phone, subject)
+  JOIN people p ON p.login = 'kuznetsov';
+UPDATE xp_personal_file_family SET burialplace = 'г. Рязань, Скорбященское кладбище' WHERE isdead = 1;
+
+-- A vacation and a privilege of every staff member.
+INSERT INTO xp_teacher_otpusk (mid, "Type", workbegdate, workenddate, dayscount, begdate, enddate, text)
+SELECT p.mid, v.kind, v.wb::date, v.we::date, v.days, v.b::date, v.e::date, v.basis
+  FROM (VALUES
+    ('admin', 'Основной отпуск', '2023-09-01', '2024-08-31', 45, '2024-07-08', '2024-08-21', 'Приказ начальника института № 215'),
+    ('ivanova', 'Ежегодный оплачиваемый отпуск', '2023-09-01', '2024-08-31', 56, '2024-07-01', '2024-08-25', 'Приказ начальника института № 210'),
+    ('kuznetsov', 'Основной отпуск', '2023-01-01', '2023-12-31', 45, '2023-08-01', '2023-09-14', 'Приказ начальника института № 180'),
+    ('morozov', 'Дополнительный отпуск за выслугу лет', '2023-01-01', '2023-12-31', 15, '2023-12-18', '2024-01-01', 'Приказ начальника института № 301'),
+    ('ershova', 'Ежегодный оплачиваемый отпуск', '2023-09-01', '2024-08-31', 28, '2024-06-17', '2024-07-14', 'Приказ начальника института № 190'),
+    ('titov', 'Основной отпуск', '2023-01-01', '2023-12-31', 30, '2023-06-05', '2023-07-04', 'Приказ начальника института № 142')
+  ) v(login, kind, wb, we, days, b, e, basis)
+  JOIN people p ON p.login = v.login;
+INSERT INTO xp_teacher_privelege (mid, name, docnum, docdate, doctext)
+SELECT p.mid, v.name, v.num, v.d::date, v.basis
+  FROM (VALUES
+    ('admin', 'Бесплатный проезд к месту проведения отпуска', '27-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»'),
+    ('ivanova', 'Ежемесячная компенсация на книгоиздательскую продукцию', '12', '2020-01-15', 'Приказ начальника института'),
+    ('kuznetsov', 'Компенсация за наём жилого помещения', '245', '2019-03-11', 'Приказ командира части'),
+    ('morozov', 'Санаторно-курортное лечение', '76-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»'),
+    ('ershova', 'Дополнительный день отдыха', '3', '2021-09-01', 'Коллективный договор'),
+    ('titov', 'Бесплатный проезд к месту проведения отпуска', '27-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»')
+  ) v(login, name, num, d, basis)
+  JOIN people p ON p.login = v.login;
+
+-- Types of programme of the qualification courses, and the courses filled in.
+INSERT INTO preparation_program_types (title, sort) VALUES
+  ('Программа повышения квалификации', 1), ('Программа профессиональной переподготовки', 2),
+  ('Программа стажировки', 3);
+UPDATE xp_teacher_edu e
+   SET "Type" = v.kind, program = v.program, ou = v.ou, form = v.form, docname = v.docname, docnum = v.docnum,
+       docdate = e.dateedu, doctext = v.basis, program_type = v.ptype
+  FROM (VALUES
+    ('ivanova', 'Обучение на ФППК (курсах) вузов Министерства обороны РФ', 'Цифровые технологии в образовании', 0,
+     'Очная', 'Удостоверение о повышении квалификации', 'ПК-2025-0412', 'Приказ начальника института № 301',
+     'Программа повышения квалификации'),
+    ('ershova', 'Обучение на ФППК (курсах, в центрах) др. федеральных органов исполнительной власти',
+     'Управление образовательной организацией', 0, 'Очно-заочная', 'Диплом о профессиональной переподготовке',
+     'ПП-2026-0077', 'Приказ начальника института № 18', 'Программа профессиональной переподготовки')
+  ) v(login, kind, program, ou, form, docname, docnum, basis, ptype), people p
+ WHERE p.login = v.login AND e.mid = p.mid;
+INSERT INTO xp_teacher_edu (mid, dateedubegin, dateedu, name, "Type", program, ou, form, docname, docnum, docdate,
+                            doctext, docspec, inctraining, profretraining, program_type)
+SELECT p.mid, '2021-11-08', '2021-11-26', 'Институт (повышения квалификации), г. Тверь',
+       'Стажировка в вузах Министерства обороны РФ', 'Методика преподавания тактики', -1, 'Очная',
+       'Удостоверение о повышении квалификации', 'ПК-2021-1187', '2021-11-26', 'Приказ начальника института № 402',
+       'Тактика', -1, 0, 'Программа стажировки'
+  FROM people p WHERE p.login = 'kuznetsov';
+
+-- The service records of the staff: an admission, transfers, the
+-- appointment to the post the staff tables give them (a linked row with the
+-- unit key and position), for Кузнецов a dismissal and a new admission 20
+-- days later, for Соколов the combined post as a hidden row.
+INSERT INTO xp_teacher_stag (name, osnovanie, isped, ismo, mid, datebeginstag, dateendstag, post, oklad, structpodr,
+                             fire_reason, sdid, positionid, is_overlay, ispedscience, isscience)
+SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, v.e::date, v.post, v.oklad, v.unit,
+       coalesce((SELECT id FROM c_fire_reason WHERE code = v.reason), 0),
+       CASE WHEN v.sdid IS NOT NULL THEN v.sdid | 268435456 END, v.pos, v.overlay, v.pedsc, v.sc
+  FROM (VALUES
+    (1, 'admin', 'Прием', 'Приказ ректора ТвГУ № 312-к', -1, 0, '2000-09-01', NULL, 'Ассистент', 18000, 'Кафедра информатики', NULL, NULL, NULL, false, -1, 0),
+    (2, 'admin', 'Перевод', 'Приказ начальника института № 45', -1, -1, '2011-02-01', NULL, 'Преподаватель', 32000, 'Кафедра автоматизированных систем управления', NULL, NULL, NULL, false, -1, 0),
+    (3, 'admin', 'Назначение на должность', 'Приказ начальника института № 210', 0, -1, '2016-09-01', NULL, 'Начальник отдела', 56000, 'Управление', NULL, NULL, NULL, false, 0, 0),
+    (4, 'admin', 'Назначение на должность', 'Приказ начальника института № 7', 0, -1, '2023-01-09', NULL, NULL, NULL, NULL, NULL, 2, 4, true, 0, 0),
+    (1, 'ivanova', 'Прием', 'Приказ ректора СмолГУ № 201-к', -1, 0, '2007-09-01', NULL, 'Ассистент', 15000, 'Кафедра математики', NULL, NULL, NULL, false, 0, 0),
+    (2, 'ivanova', 'Перевод', 'Приказ начальника института № 188', -1, -1, '2014-09-01', NULL, 'Преподаватель', 30000, 'Кафедра высшей математики', NULL, NULL, NULL, false, 0, 0),
+    (3, 'ivanova', 'Назначение на должность', 'Приказ начальника института № 301', 0, -1, '2021-09-01', NULL, NULL, 48000, NULL, NULL, 2, 3, false, 0, 0),
+    (1, 'kuznetsov', 'Прием', 'Приказ командующего ВДВ № 0412', 0, -1, '1992-08-01', NULL, 'Командир взвода', 12000, 'Войсковая часть 11111', NULL, NULL, NULL, false, 0, 0),
+    (2, 'kuznetsov', 'Перевод', 'Приказ командующего ВДВ № 0977', 0, -1, '2008-07-01', NULL, 'Командир батальона', 35000, 'Войсковая часть 22222', NULL, NULL, NULL, false, 0, 0),
+    (3, 'kuznetsov', 'Увольнение', 'Приказ командующего ВДВ № 1120', 0, -1, NULL, '2015-06-30', 'Командир батальона', NULL, 'Войсковая часть 22222', '02', NULL, NULL, false, 0, 0),
+    (4, 'kuznetsov', 'Прием', 'Приказ начальника института № 233', -1, -1, '2015-07-20', NULL, 'Преподаватель', 42000, 'Кафедра тактики', NULL, NULL, NULL, false, 0, 0),
+    (5, 'kuznetsov', 'Назначение на должность', 'Приказ начальника института № 64', -1, -1, '2020-03-16', NULL, NULL, 58000, NULL, NULL, 1, 2, false, 0, 0),
+    (1, 'morozov', 'Прием', 'Приказ командующего округом № 315', 0, -1, '1990-08-01', NULL, 'Командир танкового взвода', 10000, 'Войсковая часть 33333', NULL, NULL, NULL, false, 0, 0),
+    (2, 'morozov', 'Перевод', 'Приказ Министра обороны № 0144', -1, -1, '2005-09-01', NULL, 'Старший преподаватель', 40000, 'Кафедра тактики', NULL, NULL, NULL, false, 0, 0),
+    (3, 'morozov', 'Назначение на должность', 'Приказ Министра обороны № 0590', 0, -1, '2019-09-01', NULL, NULL, 75000, NULL, NULL, 1, 1, false, 0, 0),
+    (1, 'ershova', 'Прием', 'Приказ директора ООО «Тверьсофт» № 12', 0, 0, '2004-08-01', NULL, 'Программист', 14000, 'Отдел разработки', NULL, NULL, NULL, false, 0, 0),
+    (2, 'ershova', 'Перевод', 'Приказ начальника института № 90', 0, -1, '2012-03-01', NULL, 'Инженер', 26000, 'Отдел информатизации', NULL, NULL, NULL, false, 0, -1),
+    (3, 'ershova', 'Назначение на должность', 'Приказ начальника института № 17', 0, -1, '2022-02-01', NULL, NULL, 36000, NULL, NULL, 2, 5, false, 0, -1),
+    (1, 'titov', 'Прием', 'Приказ начальника академии № 540', 0, -1, '2002-08-01', NULL, 'Начальник радиостанции', 13000, 'Войсковая часть 44444', NULL, NULL, NULL, false, 0, 0),
+    (2, 'titov', 'Перевод', 'Приказ командующего № 0802', 0, -1, '2010-09-01', NULL, 'Командир роты', 30000, 'Войсковая часть 55555', NULL, NULL, NULL, false, 0, 0),
+    (3, 'titov', 'Назначение на должность', 'Приказ начальника института № 122', 0, -1, '2018-06-04', NULL, NULL, 52000, NULL, NULL, 3, 3, false, 0, 0)
+  ) v(n, login, name, basis, ped, mo, b, e, post, oklad, unit, reason, sdid, pos, overlay, pedsc, sc)
+  JOIN people p ON p.login = v.login
+ ORDER BY v.login, v.n;

@@ -212,7 +212,19 @@ CREATE TABLE okin (
   idokin serial PRIMARY KEY,
   code character varying(20),
   name character varying(255),
-  idrazdel integer
+  idrazdel integer,
+  -- nationalities: the word as said of a man and of a woman
+  masculine character varying(255),
+  feminine character varying(255)
+);
+
+-- The nationalities by their classifier code (okin.code of section 3), with
+-- the male and female forms the records show.
+CREATE TABLE nationality (
+  id serial PRIMARY KEY,
+  code character varying(20),
+  name_male character varying(255),
+  name_female character varying(255)
 );
 
 CREATE TABLE military_rank (
@@ -834,7 +846,8 @@ CREATE TABLE militarydistrict (
   mdid serial PRIMARY KEY,
   name character varying(255),
   SVOCode character varying(20),
-  archive boolean DEFAULT false
+  archive boolean DEFAULT false,
+  shortname character varying(100)
 );
 
 -- Military commissariats by subject of the federation (region).

@@ -4,11 +4,15 @@
 // and, from the main window, by its class name.
 #include "ModuleContract.h"
 #include "qdm_data_components.h"
+#include "xpEduOsnEditFormUnit.h"
+#include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
+    Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpKadry2EditForm(r.Owner);
