@@ -144,18 +144,6 @@ bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTh
                                             TxpSchedulePlannerGroupsOccupancy &Occupancy,
                                             TxpSchedulePlannerPlaceRefusal *Refusal) const
 {
-    return tryPlace(Theme, Day, Pair, Row, Grid, Occupancy, Refusal, nullptr);
-}
-
-bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day,
-                                            int Pair, int Row, TxpSchedulePlannerFullSchedule &Grid,
-                                            TxpSchedulePlannerGroupsOccupancy &Occupancy,
-                                            TxpSchedulePlannerPlaceRefusal *Refusal,
-                                            const TxpSchedulePlannerParts *Parts) const
-{
-    // The parts' tables answer steps 3 and 5 as bits; a refusal still asks
-    // each check for its reason.
-    const int tableIndex = Parts && !Refusal ? Parts->ThemeIndex(&Theme) : -1;
     const auto refuse = [Refusal](TxpSchedulePlannerPlaceCheck Check, int Index = -1, int Slot = -1) {
         if (Refusal)
             *Refusal = TxpSchedulePlannerPlaceRefusal{Check, Index, Slot};
@@ -196,18 +184,9 @@ bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTh
 
     // 3. Outside the term the calendar allows nothing: this keeps a preset
     // time before the term off the grid.
-    if (tableIndex >= 0) {
-        const TXBitArray &allowed = Parts->WorkDays(tableIndex);
-        for (int i = 0; i < days; ++i) {
-            const int d = Day + i - repository.StartDay();
-            if (d < 0 || d >= allowed.BitsCount() || !allowed.Bits(d))
-                return false;
-        }
-    } else {
-        for (int i = 0; i < days; ++i) {
-            if (!m_initial.Calendar().IsAllowed(task.Id(), work->ProcessIndex(), Day + i))
-                return refuse(TxpSchedulePlannerPlaceCheck::Calendar);
-        }
+    for (int i = 0; i < days; ++i) {
+        if (!m_initial.Calendar().IsAllowed(task.Id(), work->ProcessIndex(), Day + i))
+            return refuse(TxpSchedulePlannerPlaceCheck::Calendar);
     }
 
     // 4.
@@ -240,16 +219,7 @@ bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTh
         }
         return -1;
     };
-    if (tableIndex >= 0) {
-        const TXBitArray &busy = Parts->ThemeBusy(tableIndex);
-        for (int q = 0; q < perLesson; ++q) {
-            const int pair = busyFirst + q;
-            const int d = busyDay - repository.StartDay();
-            if (d < 0 || d >= repository.DaysCount() || pair < 1 || pair > p || busy.Bits(d * p + pair - 1))
-                return false;
-        }
-    }
-    for (int q = 0; q < perLesson && tableIndex < 0; ++q) {
+    for (int q = 0; q < perLesson; ++q) {
         const int pair = busyFirst + q;
         if (m_initial.GroupsBusy().IsBusyById(task.Id(), busyDay, pair))
             return refuse(TxpSchedulePlannerPlaceCheck::GroupRestriction, -1,
@@ -267,10 +237,7 @@ bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTh
     // 6.
     const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
     const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
-        if (Parts) {
-            // A part's grid keeps no rooms: its lessons' rooms are their themes'.
-            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, 0, 0};
-        } else if (Placed == busyTheme)
+        if (Placed == busyTheme)
             Grid.Set(row[Slot], Placed, {}, 0);
         else
             Grid.Set(row[Slot], Placed, Theme.Rooms(), 0);
@@ -469,41 +436,11 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                                                TxpSchedulePlannerGroupsOccupancy &Occupancy,
                                                std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                                                TxpSchedulePlannerThemeEndDates &EndDates,
-                                               const TxpSchedulePlannerRefusalSink *Refusals,
-                                               const TxpSchedulePlannerParts *Parts,
-                                               TxpSchedulePlannerExpansionBuffers *Flat) const
+                                               const TxpSchedulePlannerRefusalSink *Refusals) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const auto &works = m_initial.Works();
     const std::size_t count = Works ? Works->size() : works.size();
-    // CheckThemeOrder and themeFinished, on the flat end dates with parts.
-    const auto orderHolds = [&](const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours &Date, int Row) {
-        if (!Parts)
-            return CheckThemeOrder(Theme, EndDates, Date, Row);
-        const int index = Parts->ThemeIndex(&Theme);
-        TxpPlannerHours date = Date;
-        if (Theme.PrevThemeId != 0) {
-            const int previous = Parts->PrevIdNumber(index);
-            if (!Flat->PartEnded[std::size_t(previous)])
-                return false;
-            date = std::max(date, Flat->PartEnds[std::size_t(previous)]);
-        }
-        TxpPlannerHours stream = 0;
-        if (Theme.AfterStreamThemeId != 0 && Parts->StreamDate(index, stream))
-            date = std::max(date, stream);
-        Date = date;
-        return true;
-    };
-    const auto finished = [&](const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date) {
-        if (!Parts) {
-            themeFinished(Theme, Date, EndDates);
-            return;
-        }
-        const std::size_t id = std::size_t(Parts->IdNumber(Parts->ThemeIndex(&Theme)));
-        const TxpPlannerHours end = Date + Theme.PairsPerLesson() - 1;
-        Flat->PartEnds[id] = Flat->PartEnded[id] ? std::max(Flat->PartEnds[id], end) : end;
-        Flat->PartEnded[id] = 1;
-    };
     // Works take turns, one lesson each per pass, until a pass places nothing.
     for (bool placed = true; placed;) {
         placed = false;
@@ -513,7 +450,7 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
             const auto &themes = work.Themes();
             TxpSchedulePlannerWorkThemeLastState cursor = Cursors[w];
             if (cursor.Theme) {
-                if (cursor.WorkPairsLeft < 1 || !orderHolds(*cursor.Theme, cursor.Date, Rows[w]))
+                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w]))
                     continue;
             } else {
                 cursor.ThemeIndex = -1;
@@ -529,7 +466,7 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                         break;
                     cursor.Theme = themes[std::size_t(cursor.ThemeIndex)].get();
                     cursor.ThemePairsLeft = cursor.Theme->Pairs();
-                    if (!orderHolds(*cursor.Theme, cursor.Date, Rows[w])) {
+                    if (!CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w])) {
                         Cursors[w] = cursor;
                         break;
                     }
@@ -540,15 +477,15 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                     from += cursor.Theme->StepInDays * 24;
                 cursor.Date = NextGeneSlot(Genes[w], from);
                 TxpSchedulePlannerPlaceRefusal refusal;
-                if (!tryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
-                              Rows[w], Grid, Occupancy, Refusals ? &refusal : nullptr, Parts)) {
+                if (!TryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
+                              Rows[w], Grid, Occupancy, Refusals ? &refusal : nullptr)) {
                     if (Refusals)
                         (*Refusals)(w, *cursor.Theme, cursor.Date, refusal);
                     continue;
                 }
                 lessonPlaced(cursor);
                 if (cursor.ThemePairsLeft <= 0)
-                    finished(*cursor.Theme, cursor.Date);
+                    themeFinished(*cursor.Theme, cursor.Date, EndDates);
                 if (work.StepInWeeks > 0)
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
                 Cursors[w] = cursor;
@@ -721,7 +658,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                                               std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                                               TxpSchedulePlannerExpansionBuffers &Flat) const
 {
-    // expandWorks and tryPlace as they go without refusals, on the flat
+    // expandWorks and TryPlace as they go without refusals, on the flat
     // tables: every check and every write the same, in the same order.
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const int p = repository.PairsPerDay();

@@ -178,7 +178,6 @@ public:
     // Theme ids (and the ids themes wait for) numbered 0, 1, 2 …: the end
     // dates of an expansion as a flat array.
     std::size_t IdNumbersCount() const { return m_idThemeStarts.size() - 1; }
-    int IdNumber(int ThemeIndex) const { return m_themeIdNumber[std::size_t(ThemeIndex)]; }
     // −1 for a theme that waits for none.
     int PrevIdNumber(int ThemeIndex) const { return m_themePrevNumber[std::size_t(ThemeIndex)]; }
     // The themes whose id has the number.
@@ -187,20 +186,6 @@ public:
         return {m_idThemes.data() + m_idThemeStarts[std::size_t(IdNumber)],
                 m_idThemeStarts[std::size_t(IdNumber) + 1] - m_idThemeStarts[std::size_t(IdNumber)]};
     }
-    // The date of the stream theme the theme follows, in its row or the
-    // model's; false when it follows none that is placed.
-    bool StreamDate(int ThemeIndex, TxpPlannerHours &Date) const
-    {
-        if (!m_themeHasStream[std::size_t(ThemeIndex)])
-            return false;
-        Date = m_themeStream[std::size_t(ThemeIndex)];
-        return true;
-    }
-    // The days of the term (from StartDay) the work's task may use for its
-    // process, and the slots where its task, one of the theme's rooms or
-    // one of its teachers is busy.
-    const TXBitArray &WorkDays(int ThemeIndex) const { return m_workDays[std::size_t(m_themeWork[std::size_t(ThemeIndex)])]; }
-    const TXBitArray &ThemeBusy(int ThemeIndex) const { return m_busy[std::size_t(m_themeBusy[std::size_t(ThemeIndex)])]; }
     std::span<const std::int32_t> ThemeTeachers(int Index) const
     {
         return {m_teachers.data() + m_teacherStarts[std::size_t(Index)],
@@ -445,23 +430,16 @@ public:
 
 private:
     void sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const;
-    // The passes of the expansion over the given works (all when null). With
-    // Parts, the end dates are the flat ones of Flat and the checks read the
-    // parts' tables.
+    // The passes of the expansion over the given works (all when null).
     void expandWorks(const std::vector<int> *Works, const std::vector<int> &Rows, TxpSchedulePlannerFullSchedule &Grid,
                      TxpSchedulePlannerGroupsOccupancy &Occupancy,
                      std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
-                     TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals,
-                     const TxpSchedulePlannerParts *Parts = nullptr,
-                     TxpSchedulePlannerExpansionBuffers *Flat = nullptr) const;
+                     TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals) const;
     // The passes of ExpandPart on the parts' flat tables.
     void expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
                     TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
                     std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                     TxpSchedulePlannerExpansionBuffers &Flat) const;
-    bool tryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day, int Pair, int Row,
-                  TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
-                  TxpSchedulePlannerPlaceRefusal *Refusal, const TxpSchedulePlannerParts *Parts) const;
     // Finishing a theme: its end date, the later of the stored one and the
     // last pair of this lesson.
     static void themeFinished(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date,
