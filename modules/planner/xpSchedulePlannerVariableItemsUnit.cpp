@@ -939,7 +939,8 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
             for (std::size_t k = 0; k < themes.size(); ++k) {
                 const TxpScedulePlannerInitialWorkTheme &theme = *themes[k];
                 const int index = flat.ThemeStart + int(k);
-                // A work's themes are numbered one after the other.
+                // The indices were given work by work above, whatever
+                // order the themes were made in.
                 if (parts->ThemeIndex(&theme) != index)
                     return nullptr;
                 TxpSchedulePlannerFlatTheme &entry = parts->m_flatThemes[std::size_t(index)];

@@ -567,3 +567,46 @@ TEST(PlannerGeneticAlg, ARenewedIndividualIsAsANewOne)
         EXPECT_TRUE(list.Days.empty());
     EXPECT_EQ(used.Start(), &algorithm.PresetTemplate());
 }
+
+// Themes made for two works in turn (as the input builder meets them): the
+// parts still form, and score as the whole grid does.
+TEST(PlannerGeneticAlg, WorksWhoseThemesWereMadeInTurnAreScoredByParts)
+{
+    geneticLogger();
+    World world;
+    TxpSchedulePlannerInitialWork *a = world.work(10, 100);
+    TxpSchedulePlannerInitialWork *b = world.work(10, 101, 2);
+    World::theme(a, 1, 4, 1, "300", "500");
+    World::theme(b, 2, 3, 1, "301", "501");
+    World::theme(a, 3, 4, 2, "300", "500")->PrevThemeId = 1;
+    World::theme(b, 4, 2, 1, "301", "501")->PrevThemeId = 2;
+    TxpSchedulePlannerInitialWork *c = world.work(11, 110);
+    World::theme(c, 5, 5, 1, "300", "502");
+    world.complete();
+    TxpSchedulePlannerGeneticAlgGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(8);
+    algorithm.InitializePopulation(nullptr);
+    ASSERT_NE(algorithm.Parts(), nullptr);
+    EXPECT_EQ(algorithm.Parts()->Parts().size(), 2u);
+    for (int generation = 0; generation < 3; ++generation) {
+        algorithm.OneGeneration(nullptr, 0.5);
+        TxpSchedulePlannerIndividFitness best;
+        algorithm.SortPopulation(best, nullptr, -1);
+    }
+    for (const auto &individual : algorithm.Population()) {
+        ASSERT_TRUE(individual);
+        TxpSchedulePlannerIndividual whole(*world.model, &algorithm.PresetTemplate(), 1);
+        whole.Genes = individual->Genes;
+        whole.ExpandFullSchedule();
+        TxpSchedulePlannerIndividFitness expected;
+        algorithm.CalcFitness(expected, nullptr, whole);
+        const TxpSchedulePlannerIndividFitness &got = individual->Fitness;
+        EXPECT_EQ(got.Penalty, expected.Penalty);
+        EXPECT_EQ(got.LeftPairs, expected.LeftPairs);
+        EXPECT_EQ(got.PlacedPairs, expected.PlacedPairs);
+        EXPECT_EQ(got.StudySchemeViolations, expected.StudySchemeViolations);
+        EXPECT_EQ(got.SameTeachers, expected.SameTeachers);
+        EXPECT_EQ(got.SameRooms, expected.SameRooms);
+        EXPECT_EQ(got.PlacedPercents, expected.PlacedPercents);
+    }
+}
