@@ -4,6 +4,8 @@
 // and, from the main window, by its class name.
 #include "ModuleContract.h"
 #include "qdm_data_components.h"
+#include "xpAllTeachersFormUnit.h"
+#include "xpCheckStaffUnit.h"
 #include "xpKadry2EditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
@@ -24,4 +26,15 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpKadry2EditForm"), file);
+
+    xp::TFormEntry staff;
+    staff.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpAllTeachersForm(r.Owner); };
+    staff.Refresh = [](QWidget *w) {
+        if (auto *form = qobject_cast<TxpAllTeachersForm *>(w))
+            form->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpAllTeachersForm"), staff);
+    xp::TFormEntry checks;
+    checks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCheckStaff(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
 }
