@@ -124,6 +124,8 @@ void TxpCheckStaff::loadFindings()
     qCheck->SetSQL(checkerText(u"sql_check"));
     qCheck->Open();
     m_findings->loadFrom(*qCheck);
+    // An opened query stands on its first row.
+    dbgCheck->First();
 }
 
 void TxpCheckStaff::bRefreshClick()
