@@ -17,6 +17,7 @@
 #include "xpUtilUnit.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QStandardItemModel>
@@ -320,10 +321,15 @@ void TxpDataModule::fillCombo(QComboBox *Combo, const QString &SQL, bool WithAll
     Combo->setUpdatesEnabled(false);
     Combo->clear();
     Combo->clearEditText();
-    for (int i = 0; i < items.Count(); ++i)
-        Combo->addItem(items.Strings(i), items.Objects(i));
-    // Filling chooses nothing; Qt would choose the first item.
-    Combo->setCurrentIndex(-1);
+    {
+        // Filling chooses nothing. Qt chooses the first item on the first add;
+        // that passing choice must not reach the change handlers, or a form
+        // runs its cascade on a value nobody chose.
+        const QSignalBlocker quiet(Combo);
+        for (int i = 0; i < items.Count(); ++i)
+            Combo->addItem(items.Strings(i), items.Objects(i));
+        Combo->setCurrentIndex(-1);
+    }
     Combo->setUpdatesEnabled(true);
 }
 

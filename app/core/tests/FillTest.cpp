@@ -76,6 +76,23 @@ TEST_F(Fills, ComboBoxesCarryTheIdAsItemData)
     EXPECT_EQ(dm().ComboCacheCount(), 0);
 }
 
+// Filling chooses nothing, and says so once: the first item Qt picks on the
+// first add is never announced, so a form's cascade does not run on it.
+TEST_F(Fills, FillingAnnouncesOnlyTheLossOfTheChoice)
+{
+    QComboBox combo;
+    QList<int> seen;
+    QObject::connect(&combo, &QComboBox::currentIndexChanged, [&seen](int index) { seen.append(index); });
+    dm().SetComboItemsFromSQL(&combo, kinds, false, false);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_TRUE(seen.isEmpty()) << "an empty box filled: nothing was chosen, nothing is announced";
+    combo.setCurrentIndex(1);
+    seen.clear();
+    dm().SetComboItemsFromSQL(&combo, kinds, true, false);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(seen, QList<int>{-1}) << "a chosen item lost by the refill is announced once";
+}
+
 TEST_F(Fills, TheSameFillTwiceQueriesOnceAndAnotherKeyRefills)
 {
     record();

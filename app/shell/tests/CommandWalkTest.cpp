@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -414,12 +415,15 @@ TEST_F(CommandWalk, TheDefaultChoicesLandOnTheDemoLessons)
     auto *faculty = timetable->findChild<QComboBox *>(QStringLiteral("cxCbxFacult"));
     ASSERT_TRUE(faculty);
     EXPECT_EQ(faculty->currentText(), QStringLiteral("Факультет управления"));
-    // The variant is the user's own choice: the main one.
+    // The week holding today, and the variant that week runs on.
+    auto *week = timetable->findChild<QComboBox *>(QStringLiteral("cbWeek"));
+    ASSERT_TRUE(week);
+    const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    EXPECT_EQ(week->currentText(), monday.toString(QStringLiteral("dd.MM")) + QStringLiteral(" - ") +
+                                       monday.addDays(6).toString(QStringLiteral("dd.MM")));
     auto *variants = timetable->findChild<QComboBox *>(QStringLiteral("cxcbxScheduleVariants"));
     ASSERT_TRUE(variants);
-    const int main = variants->findText(QStringLiteral("Основное расписание"));
-    ASSERT_GE(main, 0);
-    variants->setCurrentIndex(main);
+    EXPECT_EQ(variants->currentText(), QStringLiteral("Основное расписание"));
     auto *refresh = timetable->findChild<QAbstractButton *>(QStringLiteral("RefreshButton"));
     ASSERT_TRUE(refresh);
     refresh->click();
