@@ -35,8 +35,7 @@ UPDATE people SET xp_DaysOffQuantity = 2 WHERE login = 'titov';
 -- Kinds of officer training.
 INSERT INTO c_officer_level (name, shortname, code) VALUES
   ('Высшее военно-специальное', 'ВВС', '644421'),
-  ('Среднее военно-специальное', 'СВС', '644425'),
-  ('Без военной подготовки', 'нет', '644429');
+  ('Среднее военно-специальное', 'СВС', '644425');
 
 -- Staff of the divisions (positions: 1 head of office, 2 his deputy, 3 head
 -- of department, 4 senior engineer, 5 engineer, 6 clerk). Code 010 marks
@@ -359,3 +358,18 @@ INSERT INTO checkers (title, description, sql_check, can_resolve, sql_resolve, q
    'Уволенные и переведённые сотрудники, чья учётная запись не заблокирована. Блокировку выполняет администратор безопасности.',
    'SELECT p.mid AS srv_mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS "Сотрудник", p.login AS "Логин", pf.workstatus AS "Статус" FROM xp_personal_file pf JOIN people p ON p.mid = pf.mid WHERE pf.workstatus IN (''Уволен'', ''Переведен к новому месту службы'') AND COALESCE(p.blocked, 0) = 0 ORDER BY 2',
    0, NULL, NULL, 'srv_');
+
+-- Military registration specialties of the officers and the sergeants.
+INSERT INTO vus (code, name) VALUES
+  ('021100', 'Общевойсковая тактика и управление мотострелковыми подразделениями'),
+  ('021200', 'Управление танковыми подразделениями'),
+  ('042200', 'Эксплуатация и ремонт средств связи'),
+  ('042300', 'Организация и эксплуатация систем радиосвязи'),
+  ('042400', 'Эксплуатация автоматизированных систем управления'),
+  ('080100', 'Управление подразделениями радиоэлектронной борьбы'),
+  ('101000', 'Эксплуатация и ремонт автомобильной техники'),
+  ('390200', 'Военно-политическая работа'),
+  ('420100', 'Физическая подготовка войск'),
+  ('461.1', 'Начальник радиостанции'),
+  ('837.2', 'Механик-водитель'),
+  ('100.5', 'Водитель автомобиля');

@@ -242,7 +242,7 @@ CREATE TABLE StudyYears (
 
 CREATE TABLE vus (
   id serial PRIMARY KEY,
-  code character varying(7),
+  code character varying(7) UNIQUE,
   name character varying(255)
 );
 

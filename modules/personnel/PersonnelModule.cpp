@@ -7,10 +7,12 @@
 #include "xpAllTeachersFormUnit.h"
 #include "xpCheckStaffUnit.h"
 #include "xpKadry2EditFormUnit.h"
+#include "xpVUSEditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    Registry.RegisterRecordForm<TxpVUSEditForm>(QStringLiteral("vus"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpKadry2EditForm(r.Owner);
