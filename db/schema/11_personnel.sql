@@ -485,3 +485,9 @@ CREATE TABLE checkers (
   q_symbols character varying(10),
   no_view_field_prefix character varying(50)
 );
+
+-- Maintenance criteria of the positions, numbered from 0 in list order.
+CREATE TABLE positions_sustenance (
+  pcid integer PRIMARY KEY,
+  title text
+);
