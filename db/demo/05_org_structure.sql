@@ -77,7 +77,6 @@ INSERT INTO okin (idokin, code, name, idrazdel) VALUES
   -- citizenship, nationalities, languages and their levels, marital status
   (6, '643', 'Российская Федерация', 6),
   (7, '112', 'Республика Беларусь', 6),
-  (8, '001', 'Русские', 3),
   (9, '002', 'Татары', 3),
   (10, '003', 'Украинцы', 3),
   (11, '01', 'Английский', 4),
@@ -244,7 +243,7 @@ SELECT setval('calendar_groups_id_seq', 3);
 INSERT INTO cg_assign (calendar_group, school_year)
 SELECT g, y FROM generate_series(1, 3) g, generate_series(2, 3) y;
 
-INSERT INTO xp_countries (idcountry, name, code) VALUES (1, 'Россия', 643), (2, 'Беларусь', 112);
+INSERT INTO xp_countries (idcountry, name, code) VALUES (2, 'Беларусь', 112);
 SELECT setval('xp_countries_idcountry_seq', 2);
 
 -- Holidays of the current calendar year, one of them with its transfer date.

@@ -226,6 +226,13 @@ SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0
   LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
   LEFT JOIN awardkind k ON k.name = v.kind;
 
+-- Privilege categories of persons and applicants.
+INSERT INTO c_privilege (code, name) VALUES
+  ('01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
+  ('02', 'Дети-сироты и дети, оставшиеся без попечения родителей'),
+  ('03', 'Ветераны боевых действий'),
+  ('04', 'Инвалиды I и II групп');
+
 -- Six more members of staff for the staff list: two officers and two
 -- civilians at work (with photos for two of them), an officer dismissed
 -- last year and an archived record of a former engineer.

@@ -64,3 +64,71 @@ SELECT r.planid, v.tag, v.disc, v.lo, v.hi
   CROSS JOIN (VALUES (0, 0, 60, 100), (1, 12, 30, 50), (2, 13, 30, 50), (10, 0, 50, 100), (11, 14, 50, 100),
                      (21, 1, 0, 0), (22, 0, 0, 0)) v(tag, disc, lo, hi)
  WHERE r.edudirection IN (1, 2, 3) AND r.planid <> 9;
+
+-- Rights to admission without competition and advantages (one archived);
+-- the institution's own advantages.
+INSERT INTO right_to_enter (id_right, name_right) VALUES
+  (1, 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
+  (2, 'Дети-сироты и дети, оставшиеся без попечения родителей'),
+  (3, 'Инвалиды I и II групп, которым не противопоказано обучение');
+SELECT setval('right_to_enter_id_right_seq', 3);
+INSERT INTO advantage_to_enter (id_advantage, name_advantage, archive) VALUES
+  (1, 'Граждане, уволенные с военной службы', 0),
+  (2, 'Дети военнослужащих, проходящих военную службу по контракту', 0),
+  (3, 'Выпускники общеобразовательных школ-интернатов с первоначальной лётной подготовкой', 1);
+SELECT setval('advantage_to_enter_id_advantage_seq', 3);
+INSERT INTO applicant_advantage (id_advantage, name_advantage, archive) VALUES
+  (1, 'Выпускники суворовских военных училищ', 0),
+  (2, 'Победители всероссийской олимпиады школьников', 0);
+SELECT setval('applicant_advantage_id_advantage_seq', 2);
+INSERT INTO xp_applicant_prof_competence_result (id, long_value) VALUES
+  (1, 'Рекомендован в первую очередь'), (2, 'Рекомендован'), (3, 'Рекомендован условно'), (4, 'Не рекомендован');
+SELECT setval('xp_applicant_prof_competence_result_id_seq', 4);
+
+-- Applicants of the next intake (year 4) for the specialist plans, in two
+-- entrance groups: a foreign citizen, one with a right to admission without
+-- competition, one with an advantage, one enrolled earlier.
+INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, sex, child_birth, studyyear, date,
+                          category_aplicant, category, idcountry, nationality, basis_of_learning, child_class,
+                          mil_reserve, education_level, faculty, training_direct, "MilitaryProfession", edu_program,
+                          pers_file_nr, group_nr, in_group_nr, right_to_enter, advantage_to_enter, isstudent, state,
+                          child_mark_russ, child_mark_math, child_mark_phys)
+SELECT v.id, v.ln, v.fn, v.mn, v.sex, v.birth::date, 4, make_timestamp(c.y + 1, 5, v.day, 10, 0, 0),
+       CASE v.cat WHEN 0 THEN 'граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет'
+                  WHEN 1 THEN 'граждане РФ, прошедшие военную службу, и военнослужащие, проходящие военную службу по призыву, - до достижения ими возраста 24 лет'
+                  ELSE 'кандидаты из числа иностранных граждан' END,
+       'Полные семьи', v.country, CASE WHEN v.country = 1 THEN 8 END, 790, 1, false, 2562,
+       (SELECT c2.faculty FROM l_cath_milprof l JOIN cathedras c2 ON c2.idcathedra = l.f_cathedras
+         WHERE l.f_militaryprofession = v.mp ORDER BY c2.idcathedra LIMIT 1),
+       v.mp, v.mp, 1, v.nr, v.grp, v.ingrp, v.rte, v.ate, v.stud, v.st, v.russ, v.math, v.phys
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
+       (VALUES (1, 'Иванов', 'Алексей', 'Сергеевич', 'мужской', '2007-03-14', 3, 0, 1, 1, '09001', 1, 1, 0, 0, 0, 1, 78, 72, 70),
+               (2, 'Петрова', 'Мария', 'Андреевна', 'женский', '2006-11-02', 4, 0, 1, 1, '15001', 1, 2, 0, 0, 0, 1, 85, 80, 74),
+               (3, 'Козлов', 'Дмитрий', 'Игоревич', 'мужской', '2004-05-20', 5, 1, 1, 2, '10001', 2, 1, 1, 0, 0, 2, 66, 70, 68),
+               (4, 'Сулейманов', 'Азамат', 'Рустамович', 'мужской', '2006-08-09', 6, 2, 2, 2, '17001', 2, 2, 0, 0, 0, 1, 70, 65, 71),
+               (5, 'Смирнов', 'Артём', 'Викторович', 'мужской', '2007-01-27', 7, 0, 1, 3, '17002', 2, 3, 0, 1, 0, 0, 74, 69, 60),
+               (6, 'Николаева', 'Ольга', 'Павловна', 'женский', '2006-04-18', 8, 0, 1, 1, '13001', 1, 3, 0, 0, 1, 2, 90, 88, 81))
+         v(id, ln, fn, mn, sex, birth, day, cat, country, mp, nr, grp, ingrp, rte, ate, stud, st, russ, math, phys);
+SELECT setval('xp_applicant_xp_key_seq', (SELECT max(xp_key) FROM xp_applicant));
+
+-- The applicant enrolled earlier has her learner's personal file.
+INSERT INTO people (lastname, firstname, patronymic, birthdate, information, address)
+VALUES ('Николаева', 'Ольга', 'Павловна', '2006-04-18', '', '');
+INSERT INTO xp_personal_file (mid, workstatus, perstype, sex, birthday, applicantid)
+SELECT p.mid, 'Обучается', 'Курсанты', 'женский', p.birthdate, 6
+  FROM people p WHERE p.lastname = 'Николаева' AND p.firstname = 'Ольга' AND p.birthdate = '2006-04-18';
+
+-- Entrance results: the plans' pass-grade courses in the first two slots, the
+-- officers' selection of the first applicant (theoretical rows 1 and 2, the
+-- practical row 11 of plan 5), two privileges, languages, and the archived
+-- advantage still held by one applicant.
+UPDATE xp_applicant SET f_courses_child_mark_01 = 11, f_courses_child_mark_02 = 3,
+       child_mark_disc_01 = 60 + xp_key, child_mark_disc_02 = 55 + xp_key, child_mark_info = 62, child_mark_hist = 58;
+UPDATE xp_applicant SET theoretical_part = 80, practical_part = 75 WHERE xp_key = 1;
+INSERT INTO xp_applicant_HS_grades (xp_key, tag, grade) VALUES (1, -1, 42), (1, -2, 38), (1, -11, 75);
+INSERT INTO xp_applicant_file_privilege (mid, PrivilegeCode, PrivilegeName, Privilege_family, Additional) VALUES
+  (3, '03', 'Ветераны боевых действий', 'Кандидат', 'Удостоверение серии РМ № 123456'),
+  (2, '01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы', 'Мать', NULL);
+INSERT INTO xp_applicant_file_lang (mid, course_name) VALUES
+  (1, 'Английский язык'), (2, 'Немецкий язык'), (3, 'Английский язык'), (4, 'Английский язык');
+UPDATE xp_applicant SET advantage_to_enter = 3 WHERE xp_key = 5;

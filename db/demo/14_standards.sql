@@ -62,9 +62,6 @@ INSERT INTO l_doc_hs_train_dir (f_doc_hs, f_training_directions) VALUES (1, 1), 
 -- its FGT programme and the volume requirements of its two blocks.
 INSERT INTO prep_struc_category (cid, name) VALUES (1, 'Курсант'), (2, 'Слушатель'), (3, 'Адъюнкт');
 SELECT setval('prep_struc_category_cid_seq', 3);
-INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES
-  (1, 'Базовый', 1), (2, 'Углублённый', 2);
-SELECT setval('preparation_level_idpreparationlevel_seq', 2);
 UPDATE preparation_structure SET abbreviation = v.abbr, period_year = v.y, period_month = v.m, period_week = '0', preparation_level = 1
   FROM (VALUES (1, 'ВО', '5', '0'), (2, 'ВО', '2', '0'), (3, 'ДПО', '0', '3')) v(id, abbr, y, m)
  WHERE ps_id = v.id;

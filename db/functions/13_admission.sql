@@ -68,3 +68,52 @@ BEGIN
   RETURN QUERY SELECT false, v_head || chr(13) || coalesce(v_blocks, '');
 END;
 $$;
+
+-- The code of a surname's first letter for the registration numbers:
+-- letters of one sound share a code (Е and Ё, И and Й, Ш and Щ); NULL for
+-- anything that is no Cyrillic initial letter.
+CREATE OR REPLACE FUNCTION letter2regnum(p_letter text) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  l text := upper(left(btrim(coalesce(p_letter, '')), 1));
+  pos integer;
+BEGIN
+  IF l = '' THEN
+    RETURN NULL;
+  END IF;
+  l := translate(l, 'ЁЙЩ', 'ЕИШ');
+  pos := strpos('АБВГДЕЖЗИКЛМНОПРСТУФХЦЧШЭЮЯ', l);
+  IF pos = 0 THEN
+    RETURN NULL;
+  END IF;
+  RETURN pos;
+END;
+$$;
+
+-- The entrance-test group of a new applicant: the lowest group of the same
+-- intake year, sex, direction and profession with fewer than 25 applicants,
+-- else one more than the year's highest group (1 for the first).
+CREATE OR REPLACE FUNCTION xp_f_get_new_applicant_group_nr(p_sex text, p_year integer, p_edu_program integer,
+                                                           p_training_direct integer, p_date date,
+                                                           p_profession integer) RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  g integer;
+BEGIN
+  SELECT a.group_nr INTO g
+    FROM xp_applicant a
+   WHERE a.studyyear = p_year AND a.sex IS NOT DISTINCT FROM p_sex
+     AND a.training_direct IS NOT DISTINCT FROM p_training_direct
+     AND coalesce(a."MilitaryProfession", 0) = coalesce(p_profession, 0)
+     AND a.group_nr > 0
+   GROUP BY a.group_nr
+  HAVING count(*) < 25
+   ORDER BY a.group_nr
+   LIMIT 1;
+  IF g IS NOT NULL THEN
+    RETURN g;
+  END IF;
+  SELECT coalesce(max(a.group_nr), 0) + 1 INTO g FROM xp_applicant a WHERE a.studyyear = p_year AND a.group_nr > 0;
+  RETURN g;
+END;
+$$;

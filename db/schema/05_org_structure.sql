@@ -231,6 +231,15 @@ CREATE TABLE okin (
   idrazdel integer
 );
 
+-- The nationalities by their classifier code (okin.code of section 3), with
+-- the male and female forms the records show.
+CREATE TABLE nationality (
+  id serial PRIMARY KEY,
+  code character varying(20),
+  name_male character varying(255),
+  name_female character varying(255)
+);
+
 CREATE TABLE military_rank (
   id_mil_rank serial PRIMARY KEY,
   name character varying(255),
@@ -852,7 +861,8 @@ CREATE TABLE militarydistrict (
   mdid serial PRIMARY KEY,
   name character varying(255),
   SVOCode character varying(20),
-  archive boolean DEFAULT false
+  archive boolean DEFAULT false,
+  shortname character varying(100)
 );
 
 -- Military commissariats by subject of the federation (region).

@@ -471,6 +471,12 @@ CREATE TABLE xp_science_field (
   field character varying(255)
 );
 
+-- The privilege categories a person's or an applicant's privileges choose from.
+CREATE TABLE c_privilege (
+  code character varying(20) PRIMARY KEY,
+  name character varying(500)
+);
+
 -- Consistency checks of the staff data: the query that lists the faulty
 -- records and, when can_resolve is 1, the statement template that repairs
 -- the current one (field names enclosed in q_symbols); columns whose names

@@ -41,3 +41,23 @@ INSERT INTO eventtools (typeid, alias, typename, name) VALUES
   (49, 'З', 'Зачет', 'Зачет'),
   (74, 'ЗО', 'Зачет с оценкой', 'Зачет с оценкой'),
   (104, 'КР', 'Контрольная работа', 'Контрольная работа');
+
+-- The home country every new applicant starts with (key 1), and the
+-- nationality "русский" the applicant record seeds (okin section 3, joined
+-- to the nationalities by code).
+INSERT INTO xp_countries (idcountry, name, code) VALUES (1, 'Россия', 643);
+SELECT setval('xp_countries_idcountry_seq', 1);
+INSERT INTO okin (idokin, code, name, idrazdel) VALUES (8, '001', 'Русские', 3);
+INSERT INTO nationality (id, code, name_male, name_female) VALUES (1, '001', 'русский', 'русская');
+SELECT setval('nationality_id_seq', 1);
+-- The seven education levels of the applicant record, by their code; the
+-- names are those the programme levels (preparation_structure.okin_level) use.
+INSERT INTO okin (idokin, code, name, idrazdel) VALUES
+  (1675, '02', 'Среднее общее образование', 8),
+  (1676, '03', 'Среднее профессиональное образование', 8),
+  (1677, '04', 'Бакалавриат', 8),
+  (2562, '05', 'Специалитет', 8),
+  (1678, '06', 'Магистратура', 8),
+  (1681, '07', 'Подготовка кадров высшей квалификации', 8),
+  (2566, '08', 'Дополнительное профессиональное образование', 8);
+SELECT setval('okin_idokin_seq', 8);

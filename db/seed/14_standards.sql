@@ -5,3 +5,10 @@ INSERT INTO education_levels (ideducationlevel, levelname, shortname) VALUES
   (3, 'Дополнительное профессиональное образование', 'ДПО')
 ON CONFLICT (ideducationlevel) DO NOTHING;
 SELECT setval('education_levels_ideducationlevel_seq', (SELECT max(ideducationlevel) FROM education_levels));
+
+-- The preparation levels; 1 and 4 are the officers' levels, whose applicants
+-- pass the complex tactical task instead of the state exams.
+INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES
+  (1, 'Базовый', 1), (2, 'Углублённый', 2), (3, 'Повышенный', 3), (4, 'Оперативно-тактический', 4),
+  (5, 'Дополнительный', 5);
+SELECT setval('preparation_level_idpreparationlevel_seq', 5);

@@ -1,10 +1,13 @@
 // Admission: the plans of the admission years, the campaign plans and the
-// pass grades of a plan, opened from the main window's admission menu.
+// pass grades of a plan, opened from the main window's admission menu; the
+// applicant record and the advantage dictionary, opened by their tables.
 #include "ModuleContract.h"
 #include "TEGEPassEditForm.h"
 #include "TEGEPassGradeLookForm.h"
 #include "TxpReceivePlan2Form.h"
 #include "TxpReceivePlanForm.h"
+#include "applicantadvantageeditformunit.h"
+#include "xpApplicantEditFormUnit.h"
 
 #include <exception>
 
@@ -38,4 +41,6 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TEGEPassGradeLookForm"), grades);
     Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
+    Registry.RegisterRecordForm<TxpApplicantEditForm>(QStringLiteral("xp_Applicant"));
+    Registry.RegisterRecordForm<TApplicantAdvantageEditForm>(QStringLiteral("applicant_advantage"));
 }

@@ -10,11 +10,15 @@
 #include "TxpReceivePlan2Form.h"
 #include "TxpReceivePlanEditForm.h"
 #include "TxpReceivePlanForm.h"
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
+#include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
+#include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
+#include "xpApplicantEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -109,6 +113,61 @@ TEST_F(AdmissionDemo, ThePassGradesOfThePlansAreListedAndOpen)
     ASSERT_TRUE(e->ShowIfUnlocked());
     EXPECT_EQ(e->PageControl->currentWidget(), e->tsPage2);
     EXPECT_EQ(e->edtHSTotalTeor1Min->value(), 60);
+}
+
+TEST_F(AdmissionDemo, TheDemoApplicantsOpenWithTheirPlansAndGroups)
+{
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_applicant WHERE studyyear = 4")), QStringLiteral("6"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT group_nr::text, ',') FROM xp_applicant")),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT tablename FROM xp_access_rasdel WHERE parent = 2 AND name = 'Кандидаты'")),
+              QStringLiteral("xp_applicant"));
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 1);
+    auto *f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_EQ(f->LastNameEdit->text(), QStringLiteral("Иванов"));
+    EXPECT_EQ(f->cbEducationLevel->currentText(), QStringLiteral("Специалитет"));
+    EXPECT_EQ(GetSelectedKey(f->cbMilProf, 0), 1);
+    EXPECT_EQ(GetSelectedKey(f->cbTrainDir, 0), 1);
+    EXPECT_EQ(f->cbTrainDir->count(), 2);
+    EXPECT_GT(GetSelectedKey(f->cbFaculty, 0), 0);
+    ref.reset();
+    // The enrolled applicant's mark is locked by her personal file.
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 6);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_FALSE(f->chbIsStudent->isEnabled());
+    ref.reset();
+    // The first applicant's officers' selection by the plan's rows.
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 1);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_TRUE(f->cbShowOfficerGrades->isChecked());
+    EXPECT_EQ(f->OfficerRows[0].Spin->value(), 42);
+    EXPECT_EQ(f->OfficerRows[4].Spin->value(), 75);
+    EXPECT_EQ(f->RxSpinEdit1->value(), 80);
+    EXPECT_EQ(f->cxCheckComboLanguages->CheckedText(), QStringLiteral("Английский язык"));
+    ref.reset();
+    // The archived advantage stays listed for the applicant holding it.
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 5);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    bool listed = false;
+    for (f->qryAdvantageToEnter->First(); !f->qryAdvantageToEnter->Eof(); f->qryAdvantageToEnter->Next())
+        listed = listed || f->qryAdvantageToEnter->Fields()[0]->AsInteger() == 3;
+    EXPECT_TRUE(listed);
+    ref.reset();
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 2);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    ASSERT_TRUE(f->PrivilegeGrid->GetFirstNode());
+    EXPECT_EQ(f->PrivilegeGrid->GetFirstNode()->getValue(f->PrivilegeWhoColumn->ItemIndex()).toString(),
+              QStringLiteral("Мать"));
 }
 
 } // namespace

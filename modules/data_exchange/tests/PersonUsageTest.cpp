@@ -335,12 +335,12 @@ TEST_F(PersonUsage, TeacherLinksClearSignersAndDropStaffRows)
 TEST_F(PersonUsage, StudentLinksFreeTheApplicantAndDropLearnerRows)
 {
     const int mid = person(QStringLiteral("Белов"));
-    sql(QStringLiteral("insert into xp_applicant(lastname, id, isstudent) values ('Белов', %1, 1), ('Жуков', 5, 1);"
+    sql(QStringLiteral("insert into xp_applicant(child_lastname, id, isstudent) values ('Белов', %1, 1), ('Жуков', 5, 1);"
                        "insert into students(mid) values (%1); insert into teachers(mid) values (%1);"
                        "insert into notify_events_grades(mid) values (%1); insert into notify_messages_grades(mid) values (%1);")
             .arg(mid));
     DeleteStudentLinks(mid);
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', lastname, id, isstudent), ',' order by lastname) "
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', child_lastname, id, isstudent), ',' order by child_lastname) "
                                     "from xp_applicant")),
               QStringLiteral("Белов:0:0,Жуков:5:1"));
     EXPECT_EQ(count(QStringLiteral("select (select count(*) from students) + (select count(*) from notify_events_grades) + "

@@ -1,0 +1,534 @@
+// The applicant record against the real database: creation lists, a new
+// and a stored applicant, validation, the save sequence with its numbers,
+// and the programme choice.
+#include "ApplicantFixture.h"
+
+#include "Clock.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxDBImage.h"
+#include "cxMaskEdit.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "qdm_data_components.h"
+#include "xpApplicantEditFormUnit.h"
+#include "xpEditFormUnit.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+TEST_F(ApplicantEdit, CreationFillsTheListsInTheirOrder)
+{
+    run(QStringLiteral("INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (902, '2026-2027', '2026-09-01', "
+                       "'2027-07-31'); INSERT INTO studyyears (syid, number, name, school_year) VALUES (902, '2026', "
+                       "'Набор 2026 года', 902)"));
+    TxpApplicantEditForm *f = record(0);
+    ASSERT_TRUE(f);
+    QStringList years;
+    for (f->qryStudyYears->First(); !f->qryStudyYears->Eof(); f->qryStudyYears->Next())
+        if (f->qryStudyYears->Fields()[0]->AsInteger() >= 900)
+            years << f->qryStudyYears->Fields()[1]->AsString();
+    EXPECT_EQ(years, (QStringList{QStringLiteral("Набор 2026 года"), QStringLiteral("Набор 2025 года"),
+                                  QStringLiteral("Набор без года")}));
+    TBufDataset *countries = f->qryCountries.get();
+    countries->First();
+    EXPECT_EQ(countries->Fields()[1]->AsString(), QStringLiteral("Россия"));
+    EXPECT_EQ(countries->Fields()[0]->AsInteger(), 1);
+    for (TBufDataset *d : {static_cast<TBufDataset *>(f->qryRightToEnter.get()),
+                           static_cast<TBufDataset *>(f->qryAdvantageToEnter.get())}) {
+        d->First();
+        EXPECT_EQ(d->Fields()[0]->AsInteger(), 0);
+        EXPECT_EQ(d->Fields()[1]->AsString(), QStringLiteral("Нет"));
+    }
+    f->qryCauseFailureEmpty->First();
+    EXPECT_EQ(f->qryCauseFailureEmpty->Fields()[1]->AsString(), QString());
+    EXPECT_EQ(f->qryCauseFailureEmpty->RecordCount(), f->qryCauseFailure->RecordCount() + 1);
+    EXPECT_EQ(itemsOf(f->cbScanSize), (QStringList{QStringLiteral("По размеру"), QStringLiteral("25%"),
+                                                   QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%")}));
+    EXPECT_EQ(ItemKey(f->cbScanSize, 0), 0);
+    EXPECT_EQ(ItemKey(f->cbScanSize, 4), 100);
+    EXPECT_EQ(f->cbScanSize->currentIndex(), 0);
+    EXPECT_EQ(itemsOf(f->EditProfCompetenceCategory),
+              (QStringList{QString(), QStringLiteral("1 категория"), QStringLiteral("2 категория"),
+                           QStringLiteral("3 категория"), QStringLiteral("4 категория")}));
+    EXPECT_FALSE(f->EditProfCompetenceCategory->EventsLocked());
+    EXPECT_EQ(f->officer_level_year_from->count(), 71);
+    EXPECT_EQ(f->army_year_from->itemText(0), QStringLiteral("1970"));
+    EXPECT_EQ(f->army_year_from->itemText(70), QStringLiteral("2040"));
+    // Districts, fleets, flotillas, the rest; nothing archived.
+    const QStringList districts = itemsOf(f->cbFatherDistrict);
+    ASSERT_FALSE(districts.isEmpty());
+    EXPECT_EQ(districts.first(), QString());
+    EXPECT_LT(districts.indexOf(QStringLiteral("Южный военный округ [03]")), districts.indexOf(QStringLiteral("Балтийский флот")));
+    EXPECT_LT(districts.indexOf(QStringLiteral("Балтийский флот")), districts.indexOf(QStringLiteral("Амурская флотилия")));
+    EXPECT_LT(districts.indexOf(QStringLiteral("Амурская флотилия")), districts.indexOf(QStringLiteral("Главное командование")));
+    EXPECT_GE(districts.indexOf(QStringLiteral("Главное командование")), 0);
+    EXPECT_EQ(districts.indexOf(QStringLiteral("Уральский военный округ")), -1);
+    EXPECT_EQ(itemsOf(f->cbEducationLevel),
+              (QStringList{QStringLiteral("Среднее общее образование"), QStringLiteral("Среднее профессиональное образование"),
+                           QStringLiteral("Бакалавриат"), QStringLiteral("Специалитет"), QStringLiteral("Магистратура"),
+                           QStringLiteral("Подготовка кадров высшей квалификации"),
+                           QStringLiteral("Дополнительное профессиональное образование")}));
+    EXPECT_EQ(itemsOf(f->SexEdit), (QStringList{QStringLiteral("мужской"), QStringLiteral("женский")}));
+    EXPECT_EQ(itemsOf(f->categoryapplicantedit), ApplicantCategories());
+    EXPECT_EQ(itemsOf(f->stateEdit).at(1), QStringLiteral("Прибыл "));
+}
+
+TEST_F(ApplicantEdit, ANewApplicantStartsWithTheDefaults)
+{
+    TxpApplicantEditForm *f = record(0);
+    ASSERT_TRUE(f);
+    auto text = [f](const char *n) { return f->Table->FieldByName(QString::fromLatin1(n))->AsString(); };
+    EXPECT_FALSE(f->Table->FieldByName(u"mil_reserve")->AsBoolean());
+    EXPECT_FALSE(f->Table->FieldByName(u"mil_reserve")->IsNull());
+    EXPECT_EQ(text("right_to_enter"), QStringLiteral("0"));
+    EXPECT_EQ(text("advantage_to_enter"), QStringLiteral("0"));
+    EXPECT_EQ(f->Table->FieldByName(u"date")->AsDateTime(), applicantTestNow);
+    EXPECT_EQ(text("Child_Class"), QStringLiteral("1"));
+    EXPECT_EQ(text("Sex"), QStringLiteral("мужской"));
+    EXPECT_EQ(text("Category"), QStringLiteral("Полные семьи"));
+    EXPECT_EQ(text("idcountry"), QStringLiteral("1"));
+    EXPECT_EQ(text("nationality"), scalar(QStringLiteral("SELECT idokin FROM okin WHERE code = '001' AND idrazdel = 3")));
+    EXPECT_EQ(text("basis_of_learning"),
+              scalar(QStringLiteral("SELECT id FROM svo_codes WHERE razdel_code = '790002' AND name = 'Бюджетная'")));
+    EXPECT_FALSE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsPrivileges)));
+    EXPECT_FALSE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsMedicine)));
+    EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
+    EXPECT_EQ(f->cbPreparationLevel->currentIndex(), -1);
+    // Without an owning list nothing is seeded: no year, and so all plans'
+    // faculties of any year for the first fill.
+    EXPECT_TRUE(f->Table->FieldByName(u"studyyear")->IsNull());
+    EXPECT_EQ(itemsOf(f->cbFaculty),
+              (QStringList{QStringLiteral("Радиотехнический факультет"), QStringLiteral("Факультет управления")}));
+}
+
+TEST_F(ApplicantEdit, TheListsFiltersSeedANewApplicant)
+{
+    struct Case
+    {
+        int Year, Programme, Faculty;
+        QString Category;
+        QString Expected; // studyyear|edu_program|faculty|category
+    };
+    const QString third = ApplicantCategories().at(2);
+    const Case cases[] = {
+        {901, 902, 902, third, QStringLiteral("901|902|902|") + third},
+        // All years: the year whose school year begins this calendar year;
+        // no faculty chosen; "Все" is no category.
+        {0, 901, 0, QStringLiteral("Все"), QStringLiteral("901|901||")},
+    };
+    for (const Case &c : cases) {
+        ListOwner owner;
+        owner.Year = c.Year;
+        owner.Programme = c.Programme;
+        owner.Faculty = c.Faculty;
+        owner.Category = c.Category;
+        TxpApplicantEditForm *f = record(0, &owner);
+        ASSERT_TRUE(f);
+        QStringList got;
+        for (const char *n : {"studyyear", "edu_program", "faculty", "category_aplicant"})
+            got << f->Table->FieldByName(QString::fromLatin1(n))->AsString();
+        EXPECT_EQ(got.join(QLatin1Char('|')), c.Expected);
+        m_ref.reset();
+    }
+    // A clock in a year without an intake leaves the year empty.
+    applicantTestNow = QDateTime(QDate(2031, 3, 1), QTime(9, 0), Qt::UTC);
+    ListOwner owner;
+    TxpApplicantEditForm *f = record(0, &owner);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->Table->FieldByName(u"studyyear")->IsNull());
+}
+
+TEST_F(ApplicantEdit, AStoredApplicantLoadsIntoItsControls)
+{
+    const int key = applicant(QStringLiteral("Петров"), 18,
+                              QStringLiteral(", inila, inn, grade_avg, right_to_enter, isstudent, faculty, "
+                                             "training_direct, \"MilitaryProfession\", group_nr, edu_program"),
+                              QStringLiteral(", '123-456-789 01', '540123456789', 4.5, 0, 1, 904, 904, 906, 7, 903"));
+    run(QStringLiteral("INSERT INTO xp_personal_file (mid, applicantid) VALUES (9999, %1)").arg(key));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->LastNameEdit->text(), QStringLiteral("Петров"));
+    EXPECT_EQ(f->edINILA->text(), QStringLiteral("123-456-789 01"));
+    EXPECT_EQ(f->edINN->text(), QStringLiteral("540123456789"));
+    EXPECT_FALSE(f->edtRightToEnter->isEnabled());
+    EXPECT_FALSE(f->chbIsStudent->isEnabled());
+    EXPECT_TRUE(f->edGradeAvg->text() == QStringLiteral("4,50") || f->edGradeAvg->text() == QStringLiteral("4.50"))
+        << f->edGradeAvg->text().toStdString();
+    // Specialist level: the individual points, not the average grade.
+    EXPECT_EQ(f->cbEducationLevel->currentText(), QStringLiteral("Специалитет"));
+    EXPECT_FALSE(f->edIndividualProgress->isHidden());
+    EXPECT_TRUE(f->edGradeAvg->isHidden());
+    // Stored choices no plan offers any more still show and are selected.
+    EXPECT_EQ(GetSelectedKey(f->cbFaculty, 0), 904);
+    EXPECT_EQ(GetSelectedKey(f->cbTrainDir, 0), 904);
+    EXPECT_EQ(GetSelectedKey(f->cbMilProf, 0), 906);
+    EXPECT_EQ(f->edGroupNo->currentText(), QStringLiteral("7"));
+    // Preparation level of programme 903.
+    EXPECT_EQ(GetSelectedKey(f->cbPreparationLevel, -1), 2);
+    EXPECT_FALSE(f->DisciplineRequery);
+    m_ref.reset();
+
+    run(QStringLiteral("DELETE FROM xp_personal_file WHERE applicantid = %1; UPDATE xp_applicant SET right_to_enter = 1, "
+                       "education_level = 1676 WHERE xp_key = %1")
+            .arg(key));
+    f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->edtRightToEnter->isEnabled());
+    EXPECT_TRUE(f->chbIsStudent->isEnabled());
+    EXPECT_FALSE(f->edGradeAvg->isHidden());
+    EXPECT_TRUE(f->edIndividualProgress->isHidden());
+}
+
+TEST_F(ApplicantEdit, ValidationStopsAtTheFirstFailure)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TxpApplicantEditForm *)> Change;
+        QString Warning;
+    };
+    const Case cases[] = {
+        {"surname", [](TxpApplicantEditForm *f) { set(f, "Child_LastName", QStringLiteral("   ")); },
+         QStringLiteral("Укажите фамилию.")},
+        {"year", [](TxpApplicantEditForm *f) { set(f, "studyyear", QVariant()); }, QStringLiteral("Укажите год набора.")},
+        {"category", [](TxpApplicantEditForm *f) { f->categoryapplicantedit->setCurrentIndex(-1); },
+         QStringLiteral("Укажите категорию кандидата.")},
+        {"level", [](TxpApplicantEditForm *f) { f->cbEducationLevel->setCurrentIndex(-1); },
+         QStringLiteral("Укажите уровень образования")},
+        {"sex", [](TxpApplicantEditForm *f) { f->SexEdit->setCurrentIndex(-1); }, QStringLiteral("Укажите пол кандидата.")},
+        {"birth", [](TxpApplicantEditForm *f) { set(f, "Child_Birth", QVariant()); },
+         QStringLiteral("Укажите дату рождения.")},
+        {"young", [](TxpApplicantEditForm *f) { set(f, "Child_Birth", applicantTestNow.date().addYears(-15)); },
+         QStringLiteral("Возраст курсанта менее 16 лет")},
+        {"old", [](TxpApplicantEditForm *f) { set(f, "Child_Birth", applicantTestNow.date().addYears(-51)); },
+         QStringLiteral("Возраст курсанта более 50 лет")},
+    };
+    const int key = applicant(QStringLiteral("Сидоров"), 18);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TxpApplicantEditForm *f = record(key);
+        ASSERT_TRUE(f);
+        f->PageControl->setCurrentWidget(f->tsParents);
+        c.Change(f);
+        EXPECT_EQ(boxes([&] { EXPECT_FALSE(f->ValidateData()); }, {QStringLiteral("Ок")}), QStringList{c.Warning});
+        EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
+        m_ref.reset();
+    }
+    // 16 and 50 pass.
+    for (int age : {16, 50}) {
+        TxpApplicantEditForm *f = record(key);
+        ASSERT_TRUE(f);
+        set(f, "Child_Birth", applicantTestNow.date().addYears(-age));
+        set(f, "category_aplicant", ApplicantCategories().at(4));
+        EXPECT_TRUE(boxes([&] { EXPECT_TRUE(f->ValidateData()); }).isEmpty()) << age;
+        m_ref.reset();
+    }
+}
+
+TEST_F(ApplicantEdit, AgeQuestionsFollowTheCategoryTable)
+{
+    const QString q22 = QStringLiteral("Возраст кандидата более 22 лет\n\rПродолжить сохранение?");
+    EXPECT_EQ(ApplicantAgeQuestion(22, ApplicantCategories().at(0)), QString());
+    EXPECT_EQ(ApplicantAgeQuestion(23, ApplicantCategories().at(0)), q22);
+    EXPECT_EQ(ApplicantAgeQuestion(25, ApplicantCategories().at(1)),
+              QStringLiteral("Возраст кандидата более 24 лет\n\rПродолжить сохранение?"));
+    // The list's 27-year text is never asked about; the table's 25-year one is.
+    EXPECT_EQ(ApplicantAgeQuestion(40, ApplicantCategories().at(2)), QString());
+    EXPECT_EQ(ApplicantAgeQuestion(26, ApplicantAgeLimits()[2].Category),
+              QStringLiteral("Возраст кандидата более 25 лет\n\rПродолжить сохранение?"));
+    EXPECT_EQ(ApplicantAgeQuestion(31, ApplicantCategories().at(3)),
+              QStringLiteral("Возраст кандидата более 30 лет\n\rПродолжить сохранение?"));
+    EXPECT_TRUE(ApplicantAgeLimits()[2].Category.endsWith(QStringLiteral("возраста 25 лет")));
+    // Whole years by 365.25 days: the day before the 16th birthday is 15.
+    EXPECT_EQ(ApplicantAgeYears(QDate(2009, 7, 11), applicantTestNow), 15);
+    EXPECT_EQ(ApplicantAgeYears(QDate(2009, 7, 9), applicantTestNow), 16);
+
+    // On the form: "Нет" keeps it open and writes nothing.
+    const int key = applicant(QStringLiteral("Кузнецов"), 23);
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    set(f, "Child_FirstName", QStringLiteral("Олег"));
+    EXPECT_EQ(save(f, {QStringLiteral("Нет")}), QStringList{q22});
+    EXPECT_EQ(stored(key, QStringLiteral("child_firstname")), QStringLiteral("Иван"));
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(save(f, {QStringLiteral("Да")}), QStringList{q22});
+    EXPECT_EQ(stored(key, QStringLiteral("child_firstname")), QStringLiteral("Олег"));
+    m_ref.reset();
+
+    // The third category saves at 26 without a question.
+    const int other = applicant(QStringLiteral("Морозов"), 26);
+    run(QStringLiteral("UPDATE xp_applicant SET category_aplicant = '%1' WHERE xp_key = %2")
+            .arg(ApplicantCategories().at(2))
+            .arg(other));
+    f = record(other);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(save(f).isEmpty());
+    EXPECT_TRUE(f->LastSaveOK);
+}
+
+TEST_F(ApplicantEdit, APhotoIsMeasuredAsWrittenInItsOwnFormat)
+{
+    // A grey picture one pixel high: its PGM text grows by one byte a pixel.
+    auto picture = [](int Width) {
+        QImage i(Width, 1, QImage::Format_Grayscale8);
+        i.fill(128);
+        return i;
+    };
+    const qint64 base = ApplicantPhotoSize(picture(524000), "pgm");
+    const int width = int(524000 + (ApplicantPhotoLimit - base));
+    ASSERT_EQ(ApplicantPhotoSize(picture(width), "pgm"), ApplicantPhotoLimit);
+    ASSERT_EQ(ApplicantPhotoSize(picture(width + 1), "pgm"), ApplicantPhotoLimit + 1);
+
+    const int key = applicant(QStringLiteral("Волков"), 20);
+    for (int extra : {0, 1}) {
+        TxpApplicantEditForm *f = record(key);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->Photo->SetPicture(picture(width + extra), "pgm"));
+        const QStringList shown = boxes([&] { f->ValidateData(); }, extra ? QStringList{QStringLiteral("Ок")} : QStringList{});
+        EXPECT_EQ(shown, extra ? QStringList{QStringLiteral("Размер изображения слишком большой.")} : QStringList{});
+        m_ref.reset();
+    }
+}
+
+TEST_F(ApplicantEdit, RegistrationNumbersCountTheLettersOfOneCode)
+{
+    // Three numbered applicants of the year whose surnames map to the code of "И".
+    applicant(QStringLiteral("Ильин"), 18, QStringLiteral(", pers_file_nr"), QStringLiteral(", '09001'"));
+    applicant(QStringLiteral("Йотов"), 18, QStringLiteral(", pers_file_nr"), QStringLiteral(", '09002'"));
+    applicant(QStringLiteral(" игнатьев"), 18, QStringLiteral(", pers_file_nr"), QStringLiteral(", '09003'"));
+    applicant(QStringLiteral("Исаев"), 18);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT letter2regnum('И') = letter2regnum('Й')")), QStringLiteral("t"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT letter2regnum('И')")), QStringLiteral("9"));
+
+    TxpApplicantEditForm *f = record(0);
+    ASSERT_TRUE(f);
+    set(f, "Child_LastName", QStringLiteral("  Иванов "));
+    set(f, "Child_FirstName", QStringLiteral("Пётр"));
+    set(f, "studyyear", 901);
+    set(f, "Child_Birth", QDate(2007, 1, 1));
+    set(f, "category_aplicant", ApplicantCategories().at(0));
+    SelectComboByKey(f->cbEducationLevel, 2562);
+    EXPECT_TRUE(save(f).isEmpty());
+    ASSERT_TRUE(f->LastSaveOK);
+    const int key = f->ID.toInt();
+    EXPECT_GT(key, 0);
+    EXPECT_EQ(stored(key, QStringLiteral("pers_file_nr, child_lastname")), QStringLiteral("09004|Иванов"));
+    m_ref.reset();
+    // A set number never changes.
+    run(QStringLiteral("UPDATE xp_applicant SET pers_file_nr = '09001' WHERE child_lastname = 'Ильин'"));
+    f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(save(f).isEmpty());
+    EXPECT_EQ(stored(key, QStringLiteral("pers_file_nr")), QStringLiteral("09004"));
+    m_ref.reset();
+
+    // A letter without a code: no number, and the next save tries again.
+    const int latin = applicant(QStringLiteral("Smith"), 20);
+    f = record(latin);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(save(f).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT pers_file_nr IS NULL FROM xp_applicant WHERE xp_key = %1").arg(latin)),
+              QStringLiteral("t"));
+    m_ref.reset();
+    run(QStringLiteral("UPDATE xp_applicant SET child_lastname = 'Смит' WHERE xp_key = %1").arg(latin));
+    f = record(latin);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(save(f).isEmpty());
+    EXPECT_EQ(stored(latin, QStringLiteral("pers_file_nr")), QStringLiteral("17001"));
+}
+
+TEST_F(ApplicantEdit, SavingDerivesTheProgrammeAndTheEntranceGroup)
+{
+    applicant(QStringLiteral("Орлов"), 18, QStringLiteral(", group_nr, in_group_nr, training_direct, "
+                                                          "\"MilitaryProfession\""),
+              QStringLiteral(", 3, 5, 901, 901"));
+    const int key = applicant(QStringLiteral("Белов"), 18, QStringLiteral(", inila"), QStringLiteral(", 'старый'"));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    SelectComboByKey(f->cbTrainDir, 901);
+    SelectComboByKey(f->cbMilProf, 901);
+    f->edINILA->setText(QStringLiteral("111-222-333 44"));
+    f->edGradeAvg->setText(QStringLiteral("4,25"));
+    EXPECT_TRUE(save(f).isEmpty());
+    ASSERT_TRUE(f->LastSaveOK);
+    // The server's group (3, the open one of the same direction and profession),
+    // the next number in it, the programme level of the profession's direction.
+    EXPECT_EQ(stored(key, QStringLiteral("training_direct, \"MilitaryProfession\", edu_program, group_nr, in_group_nr, "
+                                         "inila, grade_avg")),
+              QStringLiteral("901|901|901|3|6|111-222-333 44|4.25"));
+    // A record without a date takes the clock's.
+    EXPECT_EQ(stored(key, QStringLiteral("date")), QStringLiteral("2025-07-10 12:00:00"));
+    m_ref.reset();
+
+    // A typed group is kept and nothing is renumbered.
+    f = record(key);
+    ASSERT_TRUE(f);
+    f->edGroupNo->setEditText(QStringLiteral("8"));
+    set(f, "group_nr", 8);
+    set(f, "in_group_nr", 2);
+    EXPECT_TRUE(save(f).isEmpty());
+    EXPECT_EQ(stored(key, QStringLiteral("group_nr, in_group_nr")), QStringLiteral("8|2"));
+    m_ref.reset();
+
+    // An average grade that is no number stops before anything is written.
+    f = record(key);
+    ASSERT_TRUE(f);
+    set(f, "Child_FirstName", QStringLiteral("Новое"));
+    f->edGradeAvg->setText(QStringLiteral("пять"));
+    EXPECT_THROW(f->SaveData(), std::exception);
+    EXPECT_EQ(stored(key, QStringLiteral("child_firstname")), QStringLiteral("Иван"));
+}
+
+TEST_F(ApplicantEdit, NoGroupFromTheServerLeavesTheNumberEmpty)
+{
+    const int key = applicant(QStringLiteral("Зайцев"), 18);
+    run(QStringLiteral("ALTER FUNCTION xp_f_get_new_applicant_group_nr(text, integer, integer, integer, date, integer) "
+                       "RENAME TO xp_f_group_saved; "
+                       "CREATE FUNCTION xp_f_get_new_applicant_group_nr(text, integer, integer, integer, date, integer) "
+                       "RETURNS integer LANGUAGE sql AS 'SELECT 0';"));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    SelectComboByKey(f->cbTrainDir, 901);
+    EXPECT_TRUE(save(f).isEmpty());
+    run(QStringLiteral("DROP FUNCTION xp_f_get_new_applicant_group_nr(text, integer, integer, integer, date, integer); "
+                       "ALTER FUNCTION xp_f_group_saved(text, integer, integer, integer, date, integer) "
+                       "RENAME TO xp_f_get_new_applicant_group_nr;"));
+    EXPECT_EQ(stored(key, QStringLiteral("group_nr, coalesce(in_group_nr, -1)")), QStringLiteral("0|-1"));
+}
+
+TEST_F(ApplicantEdit, TheProgrammeListsFollowThePlans)
+{
+    const int key = applicant(QStringLiteral("Смирнова"), 18);
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    auto lists = [f] {
+        return itemsOf(f->cbFaculty).join(QLatin1Char(',')) + QLatin1Char('/') +
+               itemsOf(f->cbTrainDir).join(QLatin1Char(',')) + QLatin1Char('/') +
+               itemsOf(f->cbMilProf).join(QLatin1Char(','));
+    };
+    EXPECT_EQ(lists(), QStringLiteral("Радиотехнический факультет,Факультет управления/09.05.01 Применение АСУ,"
+                                      "11.05.02 Радиотехнические системы/09.05.01 Применение АСУ,11.05.02 Радиотехнические "
+                                      "системы"));
+    // Female: only plans with female places.
+    f->SexEdit->setCurrentIndex(1);
+    EXPECT_EQ(lists(), QStringLiteral("Радиотехнический факультет,Факультет управления/09.05.01 Применение АСУ/09.05.01 "
+                                      "Применение АСУ"));
+    // A foreign citizen: only plans with foreign places.
+    f->SexEdit->setCurrentIndex(0);
+    set(f, "idcountry", 2);
+    f->edtStudyYearPropertiesEditValueChanged();
+    EXPECT_EQ(lists(), QStringLiteral("Радиотехнический факультет/11.05.02 Радиотехнические системы/11.05.02 "
+                                      "Радиотехнические системы"));
+    set(f, "idcountry", 1);
+    f->edtStudyYearPropertiesEditValueChanged();
+    // A faculty narrows the lists below it; "Все факультеты" widens the list.
+    SelectComboByKey(f->cbFaculty, 902);
+    EXPECT_EQ(itemsOf(f->cbMilProf), (QStringList{QStringLiteral("09.05.01 Применение АСУ"),
+                                                  QStringLiteral("11.05.02 Радиотехнические системы")}));
+    SelectComboByKey(f->cbFaculty, 901);
+    EXPECT_EQ(itemsOf(f->cbMilProf), (QStringList{QStringLiteral("09.05.01 Применение АСУ"),
+                                                  QStringLiteral("38.03.01 Финансовое обеспечение")}));
+    f->chbAllFaculties->setChecked(true);
+    EXPECT_EQ(itemsOf(f->cbFaculty),
+              (QStringList{QStringLiteral("Радиотехнический факультет"), QStringLiteral("Факультет подготовки офицеров запаса"),
+                           QStringLiteral("Факультет управления")}));
+    EXPECT_EQ(GetSelectedKey(f->cbFaculty, 0), 901);
+    f->chbAllFaculties->setChecked(false);
+    // The level narrows directions and shows the preparation level.
+    SelectComboByKey(f->cbEducationLevel, 1677);
+    EXPECT_EQ(itemsOf(f->cbTrainDir), QStringList{QStringLiteral("38.03.01 Экономика")});
+    EXPECT_EQ(GetSelectedKey(f->cbPreparationLevel, -1), 2);
+    EXPECT_FALSE(f->edIndividualProgress->isHidden());
+    SelectComboByKey(f->cbEducationLevel, 1676);
+    EXPECT_FALSE(f->edGradeAvg->isHidden());
+    EXPECT_EQ(f->cbPreparationLevel->currentIndex(), -1);
+}
+
+TEST_F(ApplicantEdit, AViewedRecordDoesNotRefillOnALevelChange)
+{
+    const int key = applicant(QStringLiteral("Егоров"), 18);
+    run(QStringLiteral("UPDATE xp_access_rasdel SET tablename = 'xp_applicant' WHERE parent = 2 AND name = 'Кандидаты'"));
+    m_access.Levels.insert(QStringLiteral("Кандидаты"), QStringLiteral("Чтение"));
+    m_access.Levels.insert(QStringLiteral("Кандидаты. Администратор"), QStringLiteral("Нет"));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Table->ReadOnly);
+    const QStringList before = itemsOf(f->cbTrainDir);
+    const int preparation = f->cbPreparationLevel->currentIndex();
+    SelectComboByKey(f->cbEducationLevel, 1677);
+    EXPECT_EQ(itemsOf(f->cbTrainDir), before);
+    EXPECT_EQ(f->cbPreparationLevel->currentIndex(), preparation);
+    EXPECT_FALSE(f->btGetDataFromCard->isEnabled());
+}
+
+TEST_F(ApplicantEdit, GroupListsAndTheLevelCheck)
+{
+    // Equal military and civil plans of the specialist level: no extra condition.
+    run(QStringLiteral("UPDATE receiveplan SET edudirection = 902, militaryprofession = NULL WHERE planid = %1; "
+                       "DELETE FROM receiveplan WHERE planid = %2")
+            .arg(m_plan3)
+            .arg(m_plan2));
+    applicant(QStringLiteral("Фролов"), 18, QStringLiteral(", group_nr, training_direct, \"MilitaryProfession\""),
+              QStringLiteral(", 11, 902, 902"));
+    applicant(QStringLiteral("Фомин"), 18, QStringLiteral(", group_nr, training_direct, \"MilitaryProfession\""),
+              QStringLiteral(", 12, 901, 901"));
+    const int key = applicant(QStringLiteral("Фёдоров"), 18, QStringLiteral(", training_direct, \"MilitaryProfession\""),
+                              QStringLiteral(", 901, 901"));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->PlanKindOfLevel(2562, 901, applicantTestNow).isValid());
+    EXPECT_EQ(itemsOf(f->edGroupNo), (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
+    // More military plans: the profession's groups only.
+    run(QStringLiteral("UPDATE receiveplan SET militaryprofession = 902 WHERE planid = %1").arg(m_plan3));
+    EXPECT_EQ(f->PlanKindOfLevel(2562, 901, applicantTestNow), QVariant(true));
+    f->FillGroupNumbers();
+    EXPECT_EQ(itemsOf(f->edGroupNo), QStringList{QStringLiteral("12")});
+    // Outside the plans' period nothing counts.
+    EXPECT_FALSE(f->PlanKindOfLevel(2562, 901, QDateTime(QDate(2025, 9, 1), QTime(), Qt::UTC)).isValid());
+
+    // The in-group proposal across the year's education level.
+    run(QStringLiteral("UPDATE xp_applicant SET edu_program = 901, in_group_nr = 4 WHERE child_lastname = 'Фомин'; "
+                       "UPDATE xp_applicant SET edu_program = 901 WHERE xp_key = %1")
+            .arg(key));
+    m_ref.reset();
+    f = record(key);
+    ASSERT_TRUE(f);
+    f->edGroupNo->setEditText(QStringLiteral("11"));
+    EXPECT_EQ(f->edNo->text(), QStringLiteral("5"));
+    f->edGroupNo->setEditText(QStringLiteral("12"));
+    EXPECT_EQ(f->edNo->text(), QStringLiteral("5"));
+
+    // Group 12 holds an applicant of another education level.
+    run(QStringLiteral("UPDATE xp_applicant SET edu_program = 902 WHERE child_lastname = 'Фомин'"));
+    set(f, "group_nr", 12);
+    EXPECT_EQ(boxes([&] { EXPECT_FALSE(f->CheckGroupLevel()); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Группа 12 другого уровня подготовки: СПО")});
+    EXPECT_EQ(f->PageControl->currentWidget(), f->tsEnter);
+    for (const QVariant &g : {QVariant(), QVariant(0)}) {
+        set(f, "group_nr", g);
+        EXPECT_TRUE(f->CheckGroupLevel());
+    }
+    set(f, "group_nr", 11);
+    EXPECT_TRUE(f->CheckGroupLevel());
+}
+
+TEST_F(ApplicantEdit, TheInGroupNumberTakesDigitsAndFullStopsOnly)
+{
+    const int key = applicant(QStringLiteral("Лебедев"), 18);
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    f->edNo->setFocus();
+    f->edNo->clear();
+    QTest::keyClicks(f->edNo, QStringLiteral("1a2.-3"));
+    EXPECT_EQ(f->edNo->text(), QStringLiteral("12.3"));
+    QTest::keyClick(f->edNo, Qt::Key_Backspace);
+    EXPECT_EQ(f->edNo->text(), QStringLiteral("12."));
+}
+
+} // namespace

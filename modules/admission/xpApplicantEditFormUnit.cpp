@@ -1,0 +1,1837 @@
+#include "xpApplicantEditFormUnit.h"
+
+#include "AdvGlowButton.h"
+#include "AdvantageSelectUnit.h"
+#include "cxCheckComboBox.h"
+#include "cxTreeList.h"
+#include "personnel/xpPrivilegeEditFormUnit.h"
+#include "personnel/xpLanguageEditFormUnit.h"
+#include "Clock.h"
+#include "FloatText.h"
+#include "TextUtils.h"
+#include "ModuleSql.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxDBImage.h"
+#include "cxMaskEdit.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
+#include "xpMessageUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+const QString ApplicantSecondaryVocational = QStringLiteral("Среднее профессиональное образование");
+const QString ApplicantCoursesSQL =
+    QStringLiteral("select id as cid, name as title from meta_course where InEntranceExamUse = 1");
+
+TDataSource *applicantSource(QObject *Owner, TqdmQuery *Query)
+{
+    auto *s = new TDataSource(Owner);
+    s->SetDataSet(Query);
+    return s;
+}
+
+bool applicantEmptyField(const TField *F)
+{
+    return !F || F->IsNull() || F->AsString().trimmed().isEmpty();
+}
+} // namespace
+
+// --- free functions ----------------------------------------------------------
+
+const QStringList &ApplicantCategories()
+{
+    static const QStringList list{
+        QStringLiteral("граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет"),
+        QStringLiteral("граждане РФ, прошедшие военную службу, и военнослужащие, проходящие военную службу по призыву, - "
+                       "до достижения ими возраста 24 лет"),
+        QStringLiteral("военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении половины "
+                       "срока военной службы, указанного в первом контракте, для получения высшего образования,-до "
+                       "достижения ими возраста 27 лет"),
+        QStringLiteral("военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении половины "
+                       "срока военной службы, указанного в первом контракте, для получения среднего профессионального "
+                       "образования,-до достижения ими возраста 30 лет"),
+        QStringLiteral("кандидаты из числа офицеров"),
+        QStringLiteral("кандидаты из числа иностранных граждан"),
+    };
+    return list;
+}
+
+const std::array<TApplicantAgeLimit, 4> &ApplicantAgeLimits()
+{
+    // The third row keeps its own 25-year text: a row of the list's 27-year
+    // category is not asked about its age.
+    static const std::array<TApplicantAgeLimit, 4> limits{{
+        {22, ApplicantCategories().at(0), QStringLiteral("Возраст кандидата более 22 лет")},
+        {24, ApplicantCategories().at(1), QStringLiteral("Возраст кандидата более 24 лет")},
+        {25,
+         QStringLiteral("военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении половины "
+                        "срока военной службы, указанного в первом контракте, для получения высшего образования,-до "
+                        "достижения ими возраста 25 лет"),
+         QStringLiteral("Возраст кандидата более 25 лет")},
+        {30, ApplicantCategories().at(3), QStringLiteral("Возраст кандидата более 30 лет")},
+    }};
+    return limits;
+}
+
+int ApplicantAgeYears(const QDate &Birth, const QDateTime &Now)
+{
+    const QDateTime birth(Birth, QTime(0, 0), Now.timeSpec());
+    const double days = double(birth.msecsTo(Now)) / 86400000.0;
+    return int(std::trunc(days / 365.25));
+}
+
+QString ApplicantAgeQuestion(int Age, const QString &Category)
+{
+    for (const TApplicantAgeLimit &l : ApplicantAgeLimits())
+        if (Category == l.Category && Age > l.Above)
+            return l.Question + QStringLiteral("\n\r") + QStringLiteral("Продолжить сохранение?");
+    return QString();
+}
+
+qint64 ApplicantPhotoSize(const QImage &Picture, const QByteArray &Format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Picture.save(&buffer, Format.isEmpty() ? "png" : Format.constData());
+    return buffer.size();
+}
+
+QString ApplicantRegistrationNumber(int Code, int Number)
+{
+    return xp::format(QStringLiteral("%.2d%.3d"), {Code, Number});
+}
+
+QString ApplicantMilitaryDistrictSQL()
+{
+    return QStringLiteral(
+        "select mdid, name || case when coalesce(SVOCode, '') <> '' then ' [' || SVOCode || ']' else '' end as name "
+        "from militarydistrict where archive is not true "
+        "order by case when lower(name) like '%округ%' then 0 "
+        "when lower(name) like '%флот%' and lower(name) not like '%флотилия%' then 1 "
+        "when lower(name) like '%флотилия%' then 2 else 3 end, name");
+}
+
+// --- the form ----------------------------------------------------------------
+
+TxpApplicantEditForm::TxpApplicantEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+{
+    buildUi();
+    FinishCreate();
+}
+
+TxpApplicantEditForm::~TxpApplicantEditForm() = default;
+
+qint64 TxpApplicantEditForm::RememberedKey(const QComboBox *Box)
+{
+    const QVariant v = Box->property("Tag");
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+void TxpApplicantEditForm::Remember(QComboBox *Box, qint64 Key)
+{
+    Box->setProperty("Tag", Key);
+}
+
+void TxpApplicantEditForm::buildUi()
+{
+    setObjectName(QStringLiteral("xpApplicantEditForm"));
+    setWindowTitle(QStringLiteral("Кандидат"));
+    UnitName = QStringLiteral("xpApplicantEditFormUnit");
+    Table->SetTableName(QStringLiteral("xp_applicant"));
+    Table->KeyField = QStringLiteral("xp_key");
+
+    for (auto *q : {&qrySubjects, &qryMotherSubjects, &qryFatherSubjects, &qryTrusteeSubjects, &qryCountries,
+                    &qryNationality, &qryCommissariat, &qryCommissariatDep, &qryCauseFailure, &qryCauseFailureEmpty,
+                    &qryBasisOfLearning, &qryOrderPositions, &qryRanks, &qryStudyYears, &qryRightToEnter,
+                    &qryAdvantageToEnter, &qryMilitaryDistricts}) {
+        *q = std::make_unique<TqdmQuery>();
+        (*q)->ReadOnly = true;
+    }
+    for (auto &q : qryCourses) {
+        q = std::make_unique<TqdmQuery>();
+        q->ReadOnly = true;
+    }
+
+    auto *layout = new QVBoxLayout(ClientPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl = new TcxPageControl(ClientPanel);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl);
+    auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) {
+        Page = new QWidget(PageControl);
+        Page->setObjectName(QString::fromLatin1(Name));
+        PageControl->addTab(Page, Caption);
+    };
+    page(tsMain, "tsMain", QStringLiteral("Главная"));
+    page(tsEnter, "tsEnter", QStringLiteral("Поступление"));
+    page(tsMedicine, "tsMedicine", QStringLiteral("Медицина"));
+    page(tsPrivileges, "tsPrivileges", QStringLiteral("Льготы"));
+    page(tsEducation, "tsEducation", QStringLiteral("Образование"));
+    page(tsSocial, "tsSocial", QStringLiteral("Соц-псих.характеристики"));
+    page(tsSuitability, "tsSuitability", QStringLiteral("Профпригодность"));
+    page(tsParents, "tsParents", QStringLiteral("Родители"));
+
+    // The main page scrolls.
+    auto *mainLayout = new QVBoxLayout(tsMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    MainScrollBox = new QScrollArea(tsMain);
+    MainScrollBox->setObjectName(QStringLiteral("MainScrollBox"));
+    MainScrollBox->setWidgetResizable(true);
+    mainLayout->addWidget(MainScrollBox);
+    auto *main = new QWidget(MainScrollBox);
+    MainScrollBox->setWidget(main);
+
+    auto textEdit = [this](QWidget *Parent, const char *Name, const char *Field, int MaxLength) {
+        auto *e = new TcxDBTextEdit(Parent);
+        e->setObjectName(QString::fromLatin1(Name));
+        e->SetDataSource(DataSource);
+        e->SetDataField(QString::fromLatin1(Field));
+        if (MaxLength > 0)
+            e->setMaxLength(MaxLength);
+        return e;
+    };
+    auto dbCombo = [this](QWidget *Parent, const char *Name, const char *Field, const QStringList &Items, bool Fixed) {
+        auto *c = new TcxDBCombobox(Parent);
+        c->setObjectName(QString::fromLatin1(Name));
+        c->setStyle(Fixed ? TComboBoxStyle::csDropDownList : TComboBoxStyle::csDropDown);
+        c->addItems(Items);
+        c->SetDataSource(DataSource);
+        c->SetDataField(QString::fromLatin1(Field));
+        return c;
+    };
+    auto lookup = [this](QWidget *Parent, const char *Name, const char *Field, TqdmQuery *Query, const char *Key,
+                         const char *List) {
+        auto *l = new TcxDBLookupComboBox(Parent);
+        l->setObjectName(QString::fromLatin1(Name));
+        l->SetDataSource(DataSource);
+        l->SetDataField(QString::fromLatin1(Field));
+        l->SetLookupSource(applicantSource(this, Query));
+        l->setKeyField(QString::fromLatin1(Key));
+        l->setListField(QString::fromLatin1(List));
+        return l;
+    };
+    auto combo = [](QWidget *Parent, const char *Name) {
+        auto *c = new TcxComboBox(Parent);
+        c->setObjectName(QString::fromLatin1(Name));
+        c->setStyle(TComboBoxStyle::csDropDownList);
+        c->loaded();
+        return c;
+    };
+    auto dbCheck = [this](QWidget *Parent, const char *Name, const char *Field, const QString &Caption, bool Int) {
+        auto *c = new TcxDBCheckBox(Parent);
+        c->setObjectName(QString::fromLatin1(Name));
+        c->setText(Caption);
+        if (Int) {
+            c->SetValueChecked(QStringLiteral("1"));
+            c->SetValueUnchecked(QStringLiteral("0"));
+        }
+        c->SetDataSource(DataSource);
+        c->SetDataField(QString::fromLatin1(Field));
+        return c;
+    };
+    auto dateEdit = [this](QWidget *Parent, const char *Name, const char *Field) {
+        auto *d = new TcxRxDBDateEdit(Parent);
+        d->setObjectName(QString::fromLatin1(Name));
+        d->SetDataSource(DataSource);
+        d->SetDataField(QString::fromLatin1(Field));
+        return d;
+    };
+
+    m_mainContent = main;
+    main->setMinimumHeight(1400);
+    auto *g = new QFormLayout(main);
+    LastNameEdit = textEdit(main, "LastNameEdit", "Child_LastName", 500);
+    g->addRow(QStringLiteral("Фамилия"), LastNameEdit);
+    FirstNameEdit = textEdit(main, "FirstNameEdit", "Child_FirstName", 500);
+    g->addRow(QStringLiteral("Имя"), FirstNameEdit);
+    MidNameEdit = textEdit(main, "MidNameEdit", "Child_MidName", 500);
+    g->addRow(QStringLiteral("Отчество"), MidNameEdit);
+    BirthDayEdit = dateEdit(main, "BirthDayEdit", "Child_Birth");
+    g->addRow(QStringLiteral("Дата рождения"), BirthDayEdit);
+    SexEdit = dbCombo(main, "SexEdit", "Sex", {QStringLiteral("мужской"), QStringLiteral("женский")}, true);
+    g->addRow(QStringLiteral("Пол"), SexEdit);
+    categoryapplicantedit = dbCombo(main, "categoryapplicantedit", "category_aplicant", ApplicantCategories(), true);
+    g->addRow(QStringLiteral("Категория кандидата"), categoryapplicantedit);
+    CategoryEdit = dbCombo(main, "CategoryEdit", "Category",
+                           {QStringLiteral("Полные семьи"), QStringLiteral("Неполные семьи"),
+                            QStringLiteral("Многодетные семьи"), QStringLiteral("Сироты")},
+                           false);
+    g->addRow(QStringLiteral("Категория семьи"), CategoryEdit);
+    SocialStatusEdit = dbCombo(main, "SocialStatusEdit", "SocialStatus",
+                               {QStringLiteral("Рабочие"), QStringLiteral("Служащие"), QStringLiteral("Военнослужащие"),
+                                QStringLiteral("Учащиеся")},
+                               false);
+    g->addRow(QStringLiteral("Социальное положение"), SocialStatusEdit);
+    edtStudyYear = lookup(main, "edtStudyYear", "studyyear", qryStudyYears.get(), "syid", "name");
+    g->addRow(QStringLiteral("Год набора"), edtStudyYear);
+    RecordDateEdit = dateEdit(main, "RecordDateEdit", "date");
+    g->addRow(QStringLiteral("Дата"), RecordDateEdit);
+    PersFileNrEdit = textEdit(main, "PersFileNrEdit", "pers_file_nr", 5);
+    PersFileNrEdit->SetReadOnly(true);
+    g->addRow(QStringLiteral("Рег. номер"), PersFileNrEdit);
+    cxDBCountry = lookup(main, "cxDBCountry", "idcountry", qryCountries.get(), "idcountry", "name");
+    g->addRow(QStringLiteral("Гражданство"), cxDBCountry);
+    edtNationality = lookup(main, "edtNationality", "nationality", qryNationality.get(), "idokin", "name");
+    g->addRow(QStringLiteral("Национальность"), edtNationality);
+    edtSubject = lookup(main, "edtSubject", "subject", qrySubjects.get(), "idsubject", "subject");
+    g->addRow(QStringLiteral("Субъект РФ"), edtSubject);
+    edtCommissariat = lookup(main, "edtCommissariat", "commissariat", qryCommissariat.get(), "mcid", "name");
+    g->addRow(QStringLiteral("Военкомат"), edtCommissariat);
+    chbAllFaculties = new TcxCheckBox(main);
+    chbAllFaculties->setObjectName(QStringLiteral("chbAllFaculties"));
+    chbAllFaculties->setText(QStringLiteral("Все факультеты"));
+    chbAllFaculties->setToolTip(QStringLiteral("Выбор всех действующих факультетов"));
+    g->addRow(QString(), chbAllFaculties);
+    cbFaculty = combo(main, "cbFaculty");
+    g->addRow(QStringLiteral("Факультет"), cbFaculty);
+    cbEducationLevel = combo(main, "cbEducationLevel");
+    g->addRow(QStringLiteral("Уровень образования"), cbEducationLevel);
+    cbTrainDir = combo(main, "cbTrainDir");
+    g->addRow(QStringLiteral("Специальность"), cbTrainDir);
+    cbMilProf = combo(main, "cbMilProf");
+    g->addRow(QStringLiteral("Военная специальность"), cbMilProf);
+    cbMilSpec = combo(main, "cbMilSpec");
+    cbMilSpec->setEnabled(false);
+    g->addRow(QStringLiteral("Военная специализация"), cbMilSpec);
+    cbPreparationLevel = combo(main, "cbPreparationLevel");
+    cbPreparationLevel->setEnabled(false);
+    g->addRow(QStringLiteral("Уровень подготовки"), cbPreparationLevel);
+    edtBasicOfLearning = lookup(main, "edtBasicOfLearning", "basis_of_learning", qryBasisOfLearning.get(), "id", "name");
+    g->addRow(QStringLiteral("Основа обучения"), edtBasicOfLearning);
+    CourseYEarEdit = dbCombo(main, "CourseYEarEdit", "Child_Class",
+                             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("4"), QStringLiteral("5")},
+                             true);
+    g->addRow(QStringLiteral("На какой курс поступает"), CourseYEarEdit);
+    chbMilReserve = new TcxDBCheckBox(main);
+    chbMilReserve->setObjectName(QStringLiteral("chbMilReserve"));
+    chbMilReserve->setText(QStringLiteral("запаса"));
+    chbMilReserve->SetDataSource(DataSource);
+    chbMilReserve->SetDataField(QStringLiteral("mil_reserve"));
+    g->addRow(QString(), chbMilReserve);
+    edINILA = new TcxMaskEdit(main);
+    edINILA->setObjectName(QStringLiteral("edINILA"));
+    edINILA->setMaxLength(14);
+    g->addRow(QStringLiteral("СНИЛС"), edINILA);
+    edINN = new TcxMaskEdit(main);
+    edINN->setObjectName(QStringLiteral("edINN"));
+    edINN->setMaxLength(12);
+    g->addRow(QStringLiteral("ИНН"), edINN);
+    // The state-exam block.
+    cbShowEGE = new TcxCheckBox(main);
+    cbShowEGE->setObjectName(QStringLiteral("cbShowEGE"));
+    cbShowEGE->setText(QStringLiteral("Результаты ЕГЭ"));
+    cbShowEGE->setChecked(true);
+    g->addRow(QString(), cbShowEGE);
+    pnlEGE = new QFrame(main);
+    pnlEGE->setObjectName(QStringLiteral("pnlEGE"));
+    pnlEGE->setFixedHeight(302);
+    auto *eg = new QGridLayout(pnlEGE);
+    const char *gradeFields[] = {"Child_Mark_Russ", "Child_Mark_Math", "child_mark_info", "child_mark_hist",
+                                 "child_mark_phys", "child_mark_geog", "child_mark_disc_01", "child_mark_disc_02",
+                                 "child_mark_disc_03", "child_mark_disc_04"};
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray name = QByteArray("edMark_") + gradeFields[i];
+        GradeEdits[size_t(i)] = textEdit(pnlEGE, name.constData(), gradeFields[i], 3);
+        eg->addWidget(new QLabel(GradeCaptions().at(i), pnlEGE), i, 0);
+        eg->addWidget(GradeEdits[size_t(i)], i, 1);
+        if (i >= 6) {
+            const int slot = i - 6;
+            const QByteArray lname = QStringLiteral("EGEDisc%1_cxDBLookupComboBox").arg(slot + 1, 2, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray field = QStringLiteral("f_courses_child_mark_%1").arg(slot + 1, 2, 10, QLatin1Char('0')).toLatin1();
+            EGEDisc[size_t(slot)] =
+                lookup(pnlEGE, lname.constData(), field.constData(), qryCourses[size_t(slot)].get(), "cid", "title");
+            EGEDisc[size_t(slot)]->SetReadOnly(true);
+            EGEDisc[size_t(slot)]->setProperty("Tag", 0);
+            eg->addWidget(EGEDisc[size_t(slot)], i, 2);
+        }
+    }
+    lblIndividualProgress = new QLabel(QStringLiteral("Баллы за индивидуальные достижения"), pnlEGE);
+    lblIndividualProgress->setObjectName(QStringLiteral("lblIndividualProgress"));
+    edIndividualProgress = textEdit(pnlEGE, "cxDBTextEditIndividualProgress", "child_mark_individual_progress", 2);
+    edIndividualProgress->installEventFilter(this);
+    eg->addWidget(lblIndividualProgress, 10, 0);
+    eg->addWidget(edIndividualProgress, 10, 1);
+    lblGradeAvg = new QLabel(QStringLiteral("Средний балл"), pnlEGE);
+    lblGradeAvg->setObjectName(QStringLiteral("lblGradeAvg"));
+    // Unbound: the text is converted on save.
+    edGradeAvg = new TcxDBTextEdit(pnlEGE);
+    edGradeAvg->setObjectName(QStringLiteral("edGradeAvg"));
+    eg->addWidget(lblGradeAvg, 11, 0);
+    eg->addWidget(edGradeAvg, 11, 1);
+    g->addRow(pnlEGE);
+    edBody = textEdit(main, "edBody", "Body", 255);
+    g->addRow(QStringLiteral("Дополнительная информация (примечание о ЕГЭ)"), edBody);
+    edRFIDID = textEdit(main, "edRFIDID", "RFIDID", 50);
+    g->addRow(QStringLiteral("ПЭК"), edRFIDID);
+    // The officers' selection.
+    cbShowOfficerGrades = new TcxCheckBox(main);
+    cbShowOfficerGrades->setObjectName(QStringLiteral("cbShowOfficerGrades"));
+    cbShowOfficerGrades->setText(QStringLiteral("Профессиональный отбор кандидатов из числа офицеров"));
+    g->addRow(QString(), cbShowOfficerGrades);
+    pnlOfficerGrades = new QFrame(main);
+    pnlOfficerGrades->setObjectName(QStringLiteral("pnlOfficerGrades"));
+    pnlOfficerGrades->setFixedHeight(21);
+    auto *op = new QVBoxLayout(pnlOfficerGrades);
+    op->setContentsMargins(0, 0, 0, 0);
+    gbOfficerGrades = new QGroupBox(pnlOfficerGrades);
+    gbOfficerGrades->setObjectName(QStringLiteral("gbOfficerGrades"));
+    gbOfficerGrades->setFixedHeight(21);
+    op->addWidget(gbOfficerGrades);
+    auto *og = new QGridLayout(gbOfficerGrades);
+    for (int i = 0; i < 8; ++i) {
+        TOfficerRow &r = OfficerRows[size_t(i)];
+        r.Tag = i < 4 ? -(i + 1) : -(11 + i - 4);
+        r.Combo = combo(gbOfficerGrades, QStringLiteral("cbHSCourseTeor%1").arg(i + 1).toLatin1().constData());
+        r.Combo->setProperty("Tag", r.Tag);
+        r.Combo->setEnabled(false);
+        r.Spin = new TcxSpinEdit(gbOfficerGrades);
+        r.Spin->setObjectName(i < 4 ? QStringLiteral("edtHSCourseTeor%1").arg(i + 1)
+                                    : QStringLiteral("edtHSCoursePract%1").arg(i - 3));
+        r.Spin->setProperty("Tag", r.Tag);
+        r.Spin->setEnabled(false);
+        og->addWidget(r.Combo, i, 0);
+        og->addWidget(r.Spin, i, 1);
+        connect(r.Spin, qOverload<int>(&QSpinBox::valueChanged), this,
+                [this] { Guard(QStringLiteral("edtHSCourseTeor1Change"), [this] { edtHSCourseTeor1Change(); }); });
+    }
+    g->addRow(pnlOfficerGrades);
+    Photo = new TcxDBImage(main);
+    Photo->setObjectName(QStringLiteral("Photo"));
+    Photo->SetDataSource(DataSource);
+    Photo->SetDataField(QStringLiteral("Photo"));
+    Photo->setMinimumSize(120, 160);
+    g->addRow(QStringLiteral("Фото"), Photo);
+    btGetDataFromCard = new TAdvGlowButton(main);
+    btGetDataFromCard->setObjectName(QStringLiteral("btGetDataFromCard"));
+    btGetDataFromCard->setText(QStringLiteral("Получить данные с карты"));
+    btGetDataFromCard->setAutoDefault(false);
+    g->addRow(QString(), btGetDataFromCard);
+
+    // Admission page.
+    auto *e = new QFormLayout(tsEnter);
+    edGroupNo = dbCombo(tsEnter, "edGroupNo", "group_nr", {}, false);
+    e->addRow(QStringLiteral("Группа проведения вступительных испытаний"), edGroupNo);
+    edNo = textEdit(tsEnter, "edNo", "in_group_nr", 6);
+    edNo->installEventFilter(this);
+    e->addRow(QStringLiteral("Номер в группе"), edNo);
+    stateEdit = combo(tsEnter, "stateEdit");
+    stateEdit->addItems({QStringLiteral("Новый"), QStringLiteral("Прибыл "), QStringLiteral("Прошел испытания"),
+                         QStringLiteral("Отказано")});
+    e->addRow(QStringLiteral("Состояние"), stateEdit);
+    {
+        auto *reasons = new TcxCheckListBox(tsEnter);
+        reasons->setObjectName(QStringLiteral("cbRefusalReasons"));
+        reasons->setToolTip(QStringLiteral("Не рекомендован к зачислению по причине"));
+        reasons->setVisible(false);
+        cbRefusalReasons = reasons;
+    }
+    edtCauseFailure = lookup(tsEnter, "edtCauseFailure", "CauseFailureID", qryCauseFailureEmpty.get(), "id", "name");
+    e->addRow(QStringLiteral("Причина отказа"), edtCauseFailure);
+    edtReasonForRefusal = lookup(tsEnter, "edtReasonForRefusal", "reason_for_refusal", qryCauseFailure.get(), "id", "name");
+    e->addRow(QStringLiteral("Не рекомендован по причине"), edtReasonForRefusal);
+    edtRightToEnter = lookup(tsEnter, "edtRightToEnter", "right_to_enter", qryRightToEnter.get(), "id", "name");
+    edtRightToEnter->setEnabled(false);
+    e->addRow(QStringLiteral("Право поступления вне конкурса"), edtRightToEnter);
+    edtAdvantageToEnter =
+        lookup(tsEnter, "edtAdvantageToEnter", "advantage_to_enter", qryAdvantageToEnter.get(), "id", "name");
+    {
+        auto *w = new QWidget(tsEnter);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(edtAdvantageToEnter, 1);
+        sbAdvantageSelect = new TAdvGlowButton(w);
+        sbAdvantageSelect->setObjectName(QStringLiteral("sbAdvantageSelect"));
+        sbAdvantageSelect->setText(QStringLiteral("..."));
+        sbAdvantageSelect->setAutoDefault(false);
+        h->addWidget(sbAdvantageSelect);
+        e->addRow(QStringLiteral("Преимущественное право поступления"), w);
+    }
+    chbIsStudent = dbCheck(tsEnter, "chbIsStudent", "IsStudent", QStringLiteral("Зачислен"), true);
+    e->addRow(QString(), chbIsStudent);
+    auto shownOnly = [&](const char *Name, const char *Field, const QString &Caption) {
+        auto *t = textEdit(tsEnter, Name, Field, 0);
+        t->SetReadOnly(true);
+        e->addRow(Caption, t);
+        return t;
+    };
+    edVVK = shownOnly("edVVK", "vvk", QStringLiteral("Военно-врачебная комиссия"));
+    edPhisPod = shownOnly("edPhisPod", "phis_pod", QStringLiteral("Физ. подготовка"));
+    edGPP = shownOnly("edGPP", "gpp", QStringLiteral("Группа проф. пригодности"));
+    edProfRes = textEdit(tsEnter, "edProfRes", "prof_res", 6);
+    e->addRow(QStringLiteral("Результат проф. отбора"), edProfRes);
+    lblTheoreticalPart = new QLabel(QStringLiteral("Компл. такт. задание (теор. часть)"), tsEnter);
+    RxSpinEdit1 = new TcxSpinEdit(tsEnter);
+    RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
+    RxSpinEdit1->setRange(0, 100000);
+    e->addRow(lblTheoreticalPart, RxSpinEdit1);
+    lblPracticalPart = new QLabel(QStringLiteral("Компл. такт. задание (практ. часть)"), tsEnter);
+    RxSpinEdit10 = new TcxSpinEdit(tsEnter);
+    RxSpinEdit10->setObjectName(QStringLiteral("RxSpinEdit10"));
+    RxSpinEdit10->setRange(0, 100000);
+    e->addRow(lblPracticalPart, RxSpinEdit10);
+    for (const char *n : {"EnterTest1Grade", "EnterTest2Grade", "EnterTest3Grade"}) {
+        auto *t = textEdit(tsEnter, n, n, 6);
+        t->setVisible(false);
+    }
+
+    // Privileges page.
+    {
+        auto *pv = new QVBoxLayout(tsPrivileges);
+        PrivilegeGrid = new TcxTreeList(tsPrivileges);
+        PrivilegeGrid->setObjectName(QStringLiteral("PrivilegeGrid"));
+        TcxTreeListBand *band = PrivilegeGrid->Bands().Add();
+        auto column = [&](const char *Name, const QString &Caption, const char *Type) {
+            TcxTreeListColumn *c = PrivilegeGrid->CreateColumn(band);
+            c->setName(QString::fromLatin1(Name));
+            c->Caption()->setText(Caption);
+            c->DataBinding()->setValueType(QString::fromLatin1(Type));
+            c->Properties()->setReadOnly(true);
+            return c;
+        };
+        column("PrivilegeIDColumn", QStringLiteral("Код"), "Integer")->setVisible(false);
+        column("PrivilegeNameColumn", QStringLiteral("Льгота"), "String")->setWidth(420);
+        column("PrivilegeWhoColumn", QStringLiteral("На кого"), "String")->setWidth(160);
+        PrivilegeGrid->setOnLoaded([this](QObject *) { PrivilegeGridLoaded(); });
+        PrivilegeGrid->loaded();
+        pv->addWidget(PrivilegeGrid, 1);
+        auto *h = new QHBoxLayout;
+        auto button = [&](TAdvGlowButton *&B, const char *Name, const QString &Caption) {
+            B = new TAdvGlowButton(tsPrivileges);
+            B->setObjectName(QString::fromLatin1(Name));
+            B->setText(Caption);
+            B->setAutoDefault(false);
+            h->addWidget(B);
+        };
+        button(PrivilegeAddButton, "PrivilegeAddButton", QStringLiteral("Добавить"));
+        button(PrivilegeEditButton, "PrivilegeEditButton", QStringLiteral("Изменить"));
+        button(PrivilegeDeleteButton, "PrivilegeDeleteButton", QStringLiteral("Удалить"));
+        h->addStretch(1);
+        pv->addLayout(h);
+    }
+
+    // Education page: the institution, the service years, the scans.
+    auto *ed = new QFormLayout(tsEducation);
+    edDU = combo(tsEducation, "edDU");
+    ed->addRow(QStringLiteral("Учебное заведение"), edDU);
+    QStringList years;
+    for (int y = 1970; y <= 2040; ++y)
+        years << QString::number(y);
+    officer_level_year_from = dbCombo(tsEducation, "officer_level_year_from", "officer_level_year_from", years, false);
+    ed->addRow(QStringLiteral("Офицер с"), officer_level_year_from);
+    army_year_from = dbCombo(tsEducation, "army_year_from", "army_year_from", years, false);
+    ed->addRow(QStringLiteral("В армии с"), army_year_from);
+    {
+        auto *w = new QWidget(tsEducation);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        cxCheckComboLanguages = new TcxCheckComboBox(w);
+        cxCheckComboLanguages->setObjectName(QStringLiteral("cxCheckComboLanguages"));
+        h->addWidget(cxCheckComboLanguages, 1);
+        LangAddButton = new TAdvGlowButton(w);
+        LangAddButton->setObjectName(QStringLiteral("LangAddButton"));
+        LangAddButton->setText(QStringLiteral("Добавить"));
+        LangAddButton->setAutoDefault(false);
+        h->addWidget(LangAddButton);
+        ed->addRow(QStringLiteral("Иностранные языки"), w);
+    }
+    cbScanSize = combo(tsEducation, "cbScanSize");
+    ed->addRow(QStringLiteral("Масштаб"), cbScanSize);
+
+    auto *su = new QFormLayout(tsSuitability);
+    EditProfCompetenceResult = combo(tsSuitability, "EditProfCompetenceResult");
+    su->addRow(QStringLiteral("Результат"), EditProfCompetenceResult);
+    EditProfCompetenceCategory = combo(tsSuitability, "EditProfCompetenceCategory");
+    su->addRow(QStringLiteral("Категория"), EditProfCompetenceCategory);
+
+    auto *pa = new QFormLayout(tsParents);
+    cbMotherDistrict = combo(tsParents, "cbMotherDistrict");
+    pa->addRow(QStringLiteral("Мать: военный округ"), cbMotherDistrict);
+    cbFatherDistrict = combo(tsParents, "cbFatherDistrict");
+    pa->addRow(QStringLiteral("Отец: военный округ"), cbFatherDistrict);
+    cbTrusteeDistrict = combo(tsParents, "cbTrusteeDistrict");
+    pa->addRow(QStringLiteral("Опекун: военный округ"), cbTrusteeDistrict);
+
+    // Handlers.
+    auto guarded = [this](const char *Label, std::function<void()> F) {
+        return [this, Label, F] { Guard(QString::fromLatin1(Label), F); };
+    };
+    edtStudyYear->setOnChange([this](QObject *) {
+        Guard(QStringLiteral("edtStudyYearPropertiesEditValueChanged"), [this] { edtStudyYearPropertiesEditValueChanged(); });
+    });
+    SexEdit->setOnChange([this](QObject *) {
+        Guard(QStringLiteral("edtStudyYearPropertiesEditValueChanged"), [this] { edtStudyYearPropertiesEditValueChanged(); });
+    });
+    connect(cbFaculty, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            guarded("cbFacultyChange", [this] { cbFacultyChange(); }));
+    connect(cbEducationLevel, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            guarded("cbEducationLevelChange", [this] { cbEducationLevelChange(); }));
+    connect(cbTrainDir, qOverload<int>(&QComboBox::currentIndexChanged), this, guarded("cbTrainDirChange", [this] {
+                cbTrainDirChange();
+                cbTrainDircxComboBoxPropertiesChange();
+            }));
+    connect(cbMilProf, qOverload<int>(&QComboBox::currentIndexChanged), this, guarded("cbMilProfChange", [this] {
+                cbMilProfChange();
+                cbMilProfcxComboBoxPropertiesChange();
+            }));
+    connect(chbAllFaculties, &QCheckBox::stateChanged, this,
+            guarded("chbAllFacultiesChange", [this] { chbAllFacultiesChange(); }));
+    connect(edGroupNo, &QComboBox::editTextChanged, this, guarded("edGroupNoChange", [this] { edGroupNoChange(); }));
+    connect(edIndividualProgress, &QLineEdit::textChanged, this,
+            guarded("cxDBTextEditIndividualProgressPropertiesChange",
+                    [this] { cxDBTextEditIndividualProgressPropertiesChange(); }));
+    connect(cbShowEGE, &QCheckBox::stateChanged, this, guarded("cbShowEGEChange", [this] { cbShowEGEChange(); }));
+    connect(cbShowOfficerGrades, &QCheckBox::stateChanged, this,
+            guarded("cbShowOfficerGradesChange", [this] { cbShowOfficerGradesChange(); }));
+    connect(cbPreparationLevel, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            guarded("cbPreparationLevelcxComboBoxPropertiesChange",
+                    [this] { cbPreparationLevelcxComboBoxPropertiesChange(); }));
+    connect(sbAdvantageSelect, &QPushButton::clicked, this,
+            guarded("sbAdvantageSelectClick", [this] { sbAdvantageSelectClick(); }));
+    connect(LangAddButton, &QPushButton::clicked, this, guarded("LangAddButtonClick", [this] { LangAddButtonClick(); }));
+    connect(PrivilegeAddButton, &QPushButton::clicked, this,
+            guarded("PrivilegeAddButtonClick", [this] { PrivilegeAddButtonClick(); }));
+    connect(PrivilegeEditButton, &QPushButton::clicked, this,
+            guarded("PrivilegeEditButtonClick", [this] { PrivilegeEditButtonClick(); }));
+    connect(PrivilegeDeleteButton, &QPushButton::clicked, this,
+            guarded("PrivilegeDeleteButtonClick", [this] { PrivilegeDeleteButtonClick(); }));
+    // The slots follow their fields, whoever sets them.
+    connect(DataSource, &TDataSource::dataChange, this, [this](TField *F) {
+        Guard(QStringLiteral("DataSourceDataChange"), [this, F] { dataFieldChanged(F); });
+    });
+    resize(820, 680);
+}
+
+void TxpApplicantEditForm::openLookup(TqdmQuery &Query, const QString &SQL)
+{
+    Query.Close();
+    Query.SetConnection(dataModule().qdmConnection());
+    Query.SetSQL(SQL);
+    Query.Open();
+}
+
+void TxpApplicantEditForm::fillDistricts(TcxComboBox *Box)
+{
+    Box->clear();
+    AddComboItem(Box, 0, QString());
+    for (qryMilitaryDistricts->First(); !qryMilitaryDistricts->Eof(); qryMilitaryDistricts->Next())
+        AddComboItem(Box, qryMilitaryDistricts->Fields()[0]->AsLargeInt(), qryMilitaryDistricts->Fields()[1]->AsString());
+    Box->setCurrentIndex(-1);
+}
+
+void TxpApplicantEditForm::FormCreate()
+{
+    TxpEditForm::FormCreate();
+    if (!xpDataModule())
+        return;
+    // 1. The lookup lists.
+    const QString subjects = QStringLiteral("select idsubject, subject from xp_subjects order by subject");
+    for (TqdmQuery *q : {qrySubjects.get(), qryMotherSubjects.get(), qryFatherSubjects.get(), qryTrusteeSubjects.get()})
+        openLookup(*q, subjects);
+    openLookup(*qryCountries,
+               QStringLiteral("select idcountry, name from xp_countries order by case when idcountry = 1 then 0 else 1 "
+                              "end, name"));
+    openLookup(*qryNationality, QStringLiteral("select o.idokin, n.name_male as name from nationality n join okin o on "
+                                               "o.code = n.code and o.idrazdel = 3 order by n.name_male"));
+    openLookup(*qryCommissariat, QStringLiteral("select mcid, name, region from militarycommissariat order by name"));
+    openLookup(*qryCommissariatDep,
+               QStringLiteral("select idclient, name from xp_clients where is_commisariat order by name"));
+    openLookup(*qryCauseFailure,
+               QStringLiteral("select id, name from svo_codes where razdel_code = '790034' order by name"));
+    openLookup(*qryCauseFailureEmpty, QStringLiteral("select 0 as id, '' as name, 0 as ord union all select id, name, 1 "
+                                                     "from svo_codes where razdel_code = '790034' order by ord, name"));
+    openLookup(*qryBasisOfLearning,
+               QStringLiteral("select id, name from svo_codes where razdel_code = '790002' order by name"));
+    openLookup(*qryOrderPositions,
+               QStringLiteral("select id, name from svo_codes where razdel_code = '790056' order by name"));
+    openLookup(*qryRanks, QStringLiteral("select id_mil_rank, name from military_rank order by name"));
+    openLookup(*qryStudyYears, QStringLiteral("select sy.syid, sy.name from studyyears sy left join school_year s on "
+                                              "s.xp_key = sy.school_year order by s.begdate desc nulls last, sy.name"));
+    openLookup(*qryRightToEnter, QStringLiteral("select 0 as id, 'Нет' as name, 0 as ord union all select id_right, "
+                                                "name_right, 1 from right_to_enter order by ord, name"));
+    m_advantageSQL = QStringLiteral(
+        "select 0 as id, 'Нет' as name, 0 as ord union all "
+        "select id_advantage, name_advantage, 1 from advantage_to_enter where coalesce(archive, 0) = 0 or id_advantage "
+        "= %d union all "
+        "select -id_advantage, name_advantage, 1 from applicant_advantage where coalesce(archive, 0) = 0 or "
+        "id_advantage = %d order by ord, name");
+    openLookup(*qryAdvantageToEnter, xp::format(m_advantageSQL, {0, 0}));
+    openLookup(*qryMilitaryDistricts, ApplicantMilitaryDistrictSQL());
+    for (auto &q : qryCourses)
+        openLookup(*q, ApplicantCoursesSQL + QStringLiteral(" ORDER BY   sort_order, name "));
+    // 2. The scan zoom.
+    cbScanSize->clear();
+    AddComboItem(cbScanSize, 0, QStringLiteral("По размеру"));
+    for (int v : {25, 50, 75, 100})
+        AddComboItem(cbScanSize, v, QStringLiteral("%1%").arg(v));
+    cbScanSize->setCurrentIndex(0);
+    // 3. Professional suitability.
+    {
+        EditProfCompetenceResult->SetEventsLocked(true, false);
+        EditProfCompetenceCategory->SetEventsLocked(true, false);
+        const auto unlock = qScopeGuard([this] {
+            EditProfCompetenceResult->SetEventsLocked(false, false);
+            EditProfCompetenceCategory->SetEventsLocked(false, false);
+        });
+        dataModule().FillComboFromSQL(
+            EditProfCompetenceResult,
+            QStringLiteral("select id, long_value from xp_applicant_prof_competence_result where long_value<>'' order by "
+                           "long_value;"),
+            false, false);
+        EditProfCompetenceCategory->clear();
+        AddComboItem(EditProfCompetenceCategory, 0, QString());
+        for (int i = 1; i <= 4; ++i)
+            AddComboItem(EditProfCompetenceCategory, i, QStringLiteral("%1 категория").arg(i));
+        EditProfCompetenceCategory->setCurrentIndex(0);
+    }
+    // 4. Institutions, specialisations, preparation levels.
+    dataModule().FillComboFromSQL(edDU, QStringLiteral("select idclient, name from xp_clients where isdu"), false, false);
+    dataModule().FillComboFromSQL(cbMilSpec, QStringLiteral("SELECT mpid, specialization FROM MilitaryProfession; "), false,
+                                  false);
+    dataModule().FillComboFromSQL(cbPreparationLevel,
+                                  QStringLiteral("SELECT idpreparationlevel, title FROM preparation_level ORDER BY order_lvl; "),
+                                  false, false);
+    // 5. The parents' districts.
+    for (TcxComboBox *b : {cbMotherDistrict, cbFatherDistrict, cbTrusteeDistrict})
+        fillDistricts(b);
+    // 6. The education levels, once.
+    {
+        const QSignalBlocker block(cbEducationLevel);
+        dataModule().FillComboFromSQL(
+            cbEducationLevel,
+            QStringLiteral("select idokin, name from okin o where o.idokin IN (1675, 1676, 1677, 2562, 1678, 1681, 2566) "
+                           "order by o.code;"),
+            false, false);
+    }
+    // 7.
+    ScanFileList = std::make_unique<QStringList>();
+}
+
+void TxpApplicantEditForm::FormShow()
+{
+    // 1.-2.
+    PageControl->setCurrentWidget(tsMain);
+    MainScrollBox->verticalScrollBar()->setValue(0);
+    PageControl->setTabVisible(PageControl->indexOf(tsMedicine), false);
+    AntroChangeList = std::make_unique<QStringList>();
+    MainDocsChangeList = std::make_unique<QStringList>();
+    MedDocsChangeList = std::make_unique<QStringList>();
+    // 3. NewData or LoadData, the rights and the read-only state.
+    TxpEditForm::FormShow();
+    // 4. An archived advantage still shows when it is the applicant's.
+    const int advantage = rowInt("advantage_to_enter");
+    {
+        const QSignalBlocker block(edtAdvantageToEnter);
+        openLookup(*qryAdvantageToEnter, xp::format(m_advantageSQL, {advantage, -advantage}));
+    }
+    // 5.-6.
+    const bool editable = !Table->ReadOnly;
+    cxCheckComboLanguages->setEnabled(editable);
+    LangAddButton->setEnabled(editable);
+    cbRefusalReasons->setEnabled(editable);
+    for (TAdvGlowButton *b : {PrivilegeAddButton, PrivilegeEditButton, PrivilegeDeleteButton})
+        b->setEnabled(editable);
+    if (editable) {
+        PrivilegeGrid->setOnCallAddForm(
+            [this](QObject *) { Guard(QStringLiteral("PrivilegeAddButtonClick"), [this] { PrivilegeAddButtonClick(); }); });
+        PrivilegeGrid->setOnCallEditForm(
+            [this](QObject *) { Guard(QStringLiteral("PrivilegeEditButtonClick"), [this] { PrivilegeEditButtonClick(); }); });
+    } else {
+        PrivilegeGrid->setOnCallAddForm(nullptr);
+        PrivilegeGrid->setOnCallEditForm(nullptr);
+    }
+    LoadPrivileges();
+    btGetDataFromCard->setEnabled(!Table->ReadOnly);
+    const int level = xp::sqlInt(
+        xp::format(QStringLiteral("select preparation_level from preparation_structure where ps_id = %d"),
+                   {rowInt("edu_program")}),
+        -1);
+    if (level < 0 || !SelectComboByKey(cbPreparationLevel, level))
+        cbPreparationLevel->setCurrentIndex(-1);
+    cbPreparationLevelcxComboBoxPropertiesChange();
+}
+
+void TxpApplicantEditForm::SetAccess()
+{
+    TxpEditForm::SetAccess();
+}
+
+int TxpApplicantEditForm::rowInt(const char *Field, int Default) const
+{
+    if (!Table->Active())
+        return Default;
+    const TField *f = Table->FindField(QString::fromLatin1(Field));
+    return f && !f->IsNull() ? f->AsInteger() : Default;
+}
+
+bool TxpApplicantEditForm::isEditingRow() const
+{
+    return Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
+}
+
+void TxpApplicantEditForm::NewData()
+{
+    // 1.
+    TxpEditForm::NewData();
+    PageControl->setTabVisible(PageControl->indexOf(tsPrivileges), false);
+    if (!isEditingRow())
+        return;
+    auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
+    // 2. Defaults.
+    field("mil_reserve")->SetAsBoolean(false);
+    field("right_to_enter")->SetAsInteger(0);
+    field("advantage_to_enter")->SetAsInteger(0);
+    field("date")->SetAsDateTime(xp::now());
+    field("Child_Class")->SetAsInteger(1);
+    field("Sex")->SetAsString(QStringLiteral("мужской"));
+    field("Category")->SetAsString(QStringLiteral("Полные семьи"));
+    field("idcountry")->SetAsVariant(
+        xp::sqlValue(QStringLiteral("select idcountry from xp_countries where name = 'Россия' order by idcountry limit 1")));
+    field("nationality")->SetAsVariant(
+        xp::sqlValue(QStringLiteral("select o.idokin from nationality n join okin o on o.code = n.code and o.idrazdel = 3 "
+                                    "where n.name_male = 'русский' order by o.idokin limit 1")));
+    field("basis_of_learning")->SetAsVariant(xp::sqlValue(
+        QStringLiteral("select id from svo_codes where razdel_code = '790002' and name = 'Бюджетная' order by id limit 1")));
+    // 3. The list of applicants seeds the row from its filters.
+    if (auto *list = dynamic_cast<IxpApplicantListFilters *>(Owner())) {
+        int year = list->ApplicantFilterYear();
+        if (year <= 0)
+            year = xp::sqlInt(xp::format(QStringLiteral("select st.syid from studyyears st join school_year sy on "
+                                                        "sy.xp_key = st.school_year where extract(year from sy.begdate) = "
+                                                        "%d order by st.syid limit 1"),
+                                         {xp::today().year()}),
+                              0);
+        if (year > 0)
+            field("studyyear")->SetAsInteger(year);
+        else
+            field("studyyear")->Clear();
+        field("edu_program")->SetAsInteger(list->ApplicantFilterProgramme());
+        if (list->ApplicantFilterFaculty() > 0)
+            field("faculty")->SetAsInteger(list->ApplicantFilterFaculty());
+        else
+            field("faculty")->Clear();
+        // Only a text of the record's own list is stored ("Все" is none).
+        const QString category = list->ApplicantFilterCategory();
+        if (ApplicantCategories().contains(category))
+            field("category_aplicant")->SetAsString(category);
+    }
+    Remember(cbFaculty, rowInt("faculty"));
+    Remember(cbEducationLevel, 0);
+    Remember(cbTrainDir, 0);
+    Remember(cbMilProf, 0);
+    // 4.
+    if (ScanFileList)
+        ScanFileList->clear();
+    LoadLanguages();
+    LoadProfCompetence();
+    RequeryStateExamDisciplines();
+    // 5. The first fill: edu_program is a programme key, not an education
+    // level, so the first fill takes any level (0).
+    const int year = rowInt("studyyear");
+    FillFaculties(year, 1, QString());
+    FillTrainingDirections(year, rowInt("faculty"), 1, 0, QString());
+    FillMilitaryProfessions(year, rowInt("faculty"), 1, 0, 0, QString());
+    // 6.
+    const int mid = getParam(QStringLiteral("CopyMID"));
+    if (mid > 0) {
+        CopyMID = mid;
+        CopyFromPersonalFile(mid);
+        field("old_mid")->SetAsInteger(mid);
+    }
+}
+
+void TxpApplicantEditForm::showGradeAvgFor(const QString &LevelText)
+{
+    const bool avg = LevelText == ApplicantSecondaryVocational;
+    lblGradeAvg->setVisible(avg);
+    edGradeAvg->setVisible(avg);
+    lblIndividualProgress->setVisible(!avg);
+    edIndividualProgress->setVisible(!avg);
+}
+
+void TxpApplicantEditForm::LoadData()
+{
+    TxpEditForm::LoadData();
+    if (!Table->Active())
+        return;
+    auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
+    // 1.
+    if (field("mil_reserve")->IsNull()) {
+        const QSignalBlocker block(chbMilReserve);
+        chbMilReserve->setChecked(false);
+    }
+    edINILA->setText(field("INILA")->AsString());
+    edINN->setText(field("INN")->AsString());
+    edtRightToEnter->setEnabled(rowInt("right_to_enter") > 0);
+    // 2. A personal file made by enrolment locks "Зачислен".
+    LoadLanguages();
+    if (rowInt("IsStudent") == 1) {
+        const int files = xp::sqlInt(
+            xp::format(QStringLiteral("select count(*) from xp_personal_file where applicantid = %d"), {rowInt("xp_key")}), 0);
+        chbIsStudent->setEnabled(files == 0);
+    }
+    // 3.
+    LoadProfCompetence();
+    // 4.
+    {
+        DisciplineRequery = true;
+        const auto done = qScopeGuard([this] { DisciplineRequery = false; });
+        RequeryStateExamDisciplines();
+        Remember(cbFaculty, rowInt("faculty"));
+        Remember(cbEducationLevel, rowInt("education_level"));
+        Remember(cbTrainDir, rowInt("training_direct"));
+        Remember(cbMilProf, rowInt("MilitaryProfession"));
+        const int year = rowInt("studyyear");
+        const int country = rowInt("idcountry");
+        const QString sex = SexEdit->currentText();
+        FillFaculties(year, country, sex);
+        {
+            const QSignalBlocker block(cbEducationLevel);
+            if (!SelectComboByKey(cbEducationLevel, RememberedKey(cbEducationLevel)))
+                cbEducationLevel->setCurrentIndex(-1);
+        }
+        FillTrainingDirections(year, int(RememberedKey(cbFaculty)), country, int(RememberedKey(cbEducationLevel)), sex);
+        FillMilitaryProfessions(year, int(RememberedKey(cbFaculty)), country, int(RememberedKey(cbEducationLevel)),
+                                int(RememberedKey(cbTrainDir)), sex);
+        const QSignalBlocker block(cbMilSpec);
+        SelectComboByKey(cbMilSpec, RememberedKey(cbMilProf));
+    }
+    // 6.
+    LastIndividualProgress = field("child_mark_individual_progress")->AsString();
+    edGradeAvg->setText(field("grade_avg")->IsNull()
+                            ? QString()
+                            : xp::floatToStrF(field("grade_avg")->AsFloat(), xp::TFloatFormat::ffFixed, 3, 2));
+    // 7.
+    FillOfficerDisciplineLists();
+    ResetOfficerTotals();
+    ApplyOfficerDisciplines(rowInt("studyyear"), Table->FieldByName(u"MilitaryProfession")->AsVariant());
+    LoadOfficerGrades();
+    {
+        const QSignalBlocker block(cbMilSpec);
+        SelectComboByKey(cbMilSpec, RememberedKey(cbMilProf));
+    }
+    FillGroupNumbers();
+    // 8.
+    showGradeAvgFor(cbEducationLevel->currentText());
+}
+
+void TxpApplicantEditForm::fail(QWidget *Focus, const QString &Message, bool MainPage)
+{
+    ShowWarning(Message);
+    if (MainPage)
+        PageControl->setCurrentWidget(tsMain);
+    if (Focus)
+        Focus->setFocus();
+}
+
+bool TxpApplicantEditForm::ValidateData()
+{
+    // 1.
+    if (!TxpEditForm::ValidateData())
+        return false;
+    // 2.
+    if (LastNameEdit->text().trimmed().isEmpty()) {
+        fail(LastNameEdit, QStringLiteral("Укажите фамилию."));
+        return false;
+    }
+    // 3.
+    if (Photo->HasPicture() && ApplicantPhotoSize(Photo->Picture(), Photo->PictureFormat()) > ApplicantPhotoLimit) {
+        ShowWarning(QStringLiteral("Размер изображения слишком большой."));
+        return false;
+    }
+    // 4.
+    if (Table->FieldByName(u"studyyear")->IsNull()) {
+        fail(edtStudyYear, QStringLiteral("Укажите год набора."));
+        return false;
+    }
+    // 5.-7.
+    if (categoryapplicantedit->currentIndex() < 0) {
+        fail(categoryapplicantedit, QStringLiteral("Укажите категорию кандидата."));
+        return false;
+    }
+    if (cbEducationLevel->currentIndex() < 0) {
+        fail(cbEducationLevel, QStringLiteral("Укажите уровень образования"));
+        return false;
+    }
+    if (SexEdit->currentIndex() < 0) {
+        fail(SexEdit, QStringLiteral("Укажите пол кандидата."));
+        return false;
+    }
+    // 8.-9.
+    const QDate shown = BirthDayEdit->Date();
+    if (!shown.isValid() || shown < QDate(1900, 1, 9)) {
+        fail(BirthDayEdit, QStringLiteral("Укажите дату рождения."));
+        return false;
+    }
+    const TField *birth = Table->FieldByName(u"Child_Birth");
+    if (birth->IsNull()) {
+        fail(BirthDayEdit, QStringLiteral("Задайте дату рождения"));
+        return false;
+    }
+    // 10.-11.
+    const int age = ApplicantAgeYears(birth->AsDateTime().date(), xp::now());
+    if (age < 16) {
+        fail(BirthDayEdit, QStringLiteral("Возраст курсанта менее 16 лет"));
+        return false;
+    }
+    if (age > 50) {
+        fail(BirthDayEdit, QStringLiteral("Возраст курсанта более 50 лет"));
+        return false;
+    }
+    const QString question = ApplicantAgeQuestion(age, categoryapplicantedit->currentText());
+    if (!question.isEmpty() && !ConfirmYesNo(question))
+        return false;
+    // 12.
+    const qint64 preparation = GetSelectedKey(cbPreparationLevel, -1);
+    if (preparation != 1 && preparation != 4) {
+        if (!CheckStateExamDisciplines() || !CheckStateExamRange())
+            return false;
+    }
+    // 13.
+    return CheckGroupLevel();
+}
+
+QString TxpApplicantEditForm::NextRegistrationNumber(const QString &LastName, int StudyYear)
+{
+    const QString trimmed = LastName.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    const QString letter = SqlStringLiteral(trimmed.left(1));
+    const auto q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT letter2regnum(%1:s) as code, count(*)+1 as num from xp_applicant where   studyyear=%0:d    "
+                       "and pers_file_nr<>''   and  letter2regnum(left(trim(child_lastname),1)) = letter2regnum(%1:s)"),
+        {StudyYear, letter}));
+    if (q->Eof() || q->FieldByName(u"code")->IsNull())
+        return QString();
+    return ApplicantRegistrationNumber(q->FieldByName(u"code")->AsInteger(), q->FieldByName(u"num")->AsInteger());
+}
+
+void TxpApplicantEditForm::SaveData()
+{
+    auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
+    if (!isEditingRow())
+        Table->Edit();
+    // 1.
+    TField *date = field("date");
+    if (date->IsNull() || date->AsDateTime().date() <= QDate(1899, 12, 30))
+        date->SetAsDateTime(xp::now());
+    // 2. A text that is no number stops here, before anything is written.
+    const QString avgText = edGradeAvg->text().trimmed();
+    if (avgText.isEmpty()) {
+        field("grade_avg")->Clear();
+    } else {
+        field("grade_avg")->SetAsFloat(xp::strToFloat(avgText));
+    }
+    // 3.
+    if (applicantEmptyField(field("pers_file_nr"))) {
+        const QString number = NextRegistrationNumber(LastNameEdit->text(), rowInt("studyyear"));
+        if (number.isEmpty())
+            field("pers_file_nr")->Clear();
+        else
+            field("pers_file_nr")->SetAsString(number);
+    }
+    // 4. An empty grade is no grade.
+    for (TcxDBTextEdit *e : GradeEdits)
+        if (e->text().trimmed().isEmpty())
+            field(e->DataField().toLatin1().constData())->Clear();
+    // 5. The programme from the choice lists.
+    auto setKey = [&](const char *Name, qint64 Key) { field(Name)->SetAsLargeInt(Key); };
+    setKey("faculty", RememberedKey(cbFaculty));
+    setKey("education_level", RememberedKey(cbEducationLevel));
+    setKey("training_direct", RememberedKey(cbTrainDir));
+    setKey("MilitaryProfession", RememberedKey(cbMilProf));
+    field("edu_program")->SetAsInteger(xp::sqlInt(
+        xp::format(QStringLiteral("select ed.program_level from militaryprofession mp join edu_direction ed on "
+                                  "ed.edu_direct_id=mp.edu_direct_id where mp.mpid=%d"),
+                   {RememberedKey(cbMilProf)}),
+        0));
+    // 6.-8.
+    field("INILA")->SetAsString(edINILA->text());
+    field("INN")->SetAsString(edINN->text());
+    Modified = true;
+    for (const char *n : {"Child_LastName", "Child_FirstName", "Child_MidName"})
+        if (!field(n)->IsNull())
+            field(n)->SetAsString(field(n)->AsString().trimmed());
+    // 9. The entrance group, unless one is typed in.
+    if (edGroupNo->currentText().trimmed().isEmpty() && rowInt("training_direct") > 0) {
+        const QVariant group = xp::sqlValue(xp::format(
+            QStringLiteral("select xp_f_get_new_applicant_group_nr(%s, %d, %d, %s, %s, %d) "),
+            {SqlStringLiteral(field("Sex")->AsString()), rowInt("studyyear"), rowInt("edu_program"),
+             QString::number(rowInt("training_direct")), SqlDateLiteral(field("date")->AsDateTime().date()),
+             rowInt("MilitaryProfession")}));
+        if (group.isNull() || !group.isValid())
+            field("group_nr")->Clear();
+        else
+            field("group_nr")->SetAsInteger(group.toInt());
+        if (rowInt("group_nr") > 0 && edNo->text().trimmed().isEmpty()) {
+            const QVariant next = xp::sqlValue(xp::format(
+                QStringLiteral("select 1 + COALESCE((SELECT max(in_group_nr) FROM xp_applicant WHERE (group_nr = %0:d)) "
+                               ",0);"),
+                {rowInt("group_nr")}));
+            if (next.isNull() || !next.isValid())
+                field("in_group_nr")->Clear();
+            else
+                field("in_group_nr")->SetAsInteger(next.toInt());
+        }
+    }
+    // 10.
+    Accepted = true;
+    TxpEditForm::SaveData();
+    // 11.-16.
+    ApplyPassCourses();
+    SaveLanguages();
+    QString batch = BuildAntroSQL();
+    batch += BuildNeedDocsSQL(0);
+    batch += BuildNeedDocsSQL(1);
+    if (!batch.isEmpty())
+        dataModule().ExecuteSQL(batch);
+    SaveProfCompetence();
+    SaveOfficerGrades();
+    if (CopyMID > 0) {
+        CopyPersonalRecords(CopyMID);
+        CopyMID = 0;
+    }
+}
+
+// --- programme choice ---------------------------------------------------------
+
+void TxpApplicantEditForm::RefillProgrammeLists(int Level)
+{
+    if (!TrackChanges || Closing)
+        return;
+    const int year = rowInt("studyyear");
+    const int country = rowInt("idcountry");
+    const QString sex = SexEdit->currentText();
+    const int faculty = Level >= 1 ? int(RememberedKey(cbFaculty)) : 0;
+    const int level = Level >= 2 ? int(RememberedKey(cbEducationLevel)) : 0;
+    const int direction = Level >= 3 ? int(RememberedKey(cbTrainDir)) : 0;
+    if (Level == 0)
+        FillFaculties(year, country, sex);
+    if (Level <= 2)
+        FillTrainingDirections(year, faculty, country, level, sex);
+    if (Level <= 3)
+        FillMilitaryProfessions(year, faculty, country, level, direction, sex);
+}
+
+namespace {
+// Selects the remembered key again after a refill; nothing when it is gone.
+void applicantReselect(QComboBox *Box, qint64 Key)
+{
+    if (Key == 0 || !SelectComboByKey(Box, Key))
+        Box->setCurrentIndex(-1);
+}
+
+// The plan conditions of the lists: the year, female and foreign places.
+QString applicantPlanCondition(int Year, int Country, const QString &Sex)
+{
+    return xp::format(QStringLiteral("(%0:d = 0 or r.yearid = %0:d) and (lower(%1:s) <> 'женский' or r.amount_female > 0) "
+                                     "and (%2:d = 1 or r.amount_foreign > 0)"),
+                      {Year, SqlStringLiteral(Sex), Country});
+}
+} // namespace
+
+void TxpApplicantEditForm::FillFaculties(int Year, int Country, const QString &Sex)
+{
+    const qint64 key = RememberedKey(cbFaculty);
+    QString sql;
+    if (chbAllFaculties->isChecked()) {
+        sql = xp::format(QStringLiteral("select idfaculty, faculty from faculty where coalesce(state, '') <> 'Закрыт' or "
+                                        "idfaculty = %d order by faculty"),
+                         {key});
+    } else {
+        sql = xp::format(
+            QStringLiteral("select f.idfaculty, f.faculty from faculty f where f.idfaculty in (select distinct c.faculty "
+                           "from receiveplan r join edu_direction ed on ed.edu_direct_id = r.edudirection "
+                           "join militaryprofession mp on mp.edu_direct_id = ed.edu_direct_id and (r.militaryprofession is "
+                           "null or mp.mpid = r.militaryprofession) "
+                           "join l_cath_milprof l on l.f_militaryprofession = mp.mpid "
+                           "join cathedras c on c.idcathedra = l.f_cathedras where %s) or f.idfaculty = %d "
+                           "order by f.faculty"),
+            {applicantPlanCondition(Year, Country, Sex), key});
+    }
+    const QSignalBlocker block(cbFaculty);
+    dataModule().FillComboFromSQL(cbFaculty, sql, false, false);
+    applicantReselect(cbFaculty, key);
+}
+
+void TxpApplicantEditForm::FillTrainingDirections(int Year, int Faculty, int Country, int EducationLevel,
+                                                  const QString &Sex)
+{
+    const qint64 key = RememberedKey(cbTrainDir);
+    const int faculty = chbAllFaculties->isChecked() ? 0 : Faculty;
+    const QString sql = xp::format(
+        QStringLiteral("select td.training_direct_id, concat_ws(' ', td.training_index, td.training_direct) as title "
+                       "from training_directions td where exists (select 1 from edu_direction ed "
+                       "join preparation_structure ps on ps.ps_id = ed.program_level "
+                       "left join militaryprofession mp on mp.edu_direct_id = ed.edu_direct_id "
+                       "join receiveplan r on r.edudirection = ed.edu_direct_id and (r.militaryprofession is null or "
+                       "r.militaryprofession = mp.mpid) "
+                       "where ed.training_direct_id = td.training_direct_id "
+                       "and (%0:d = 0 or ps.okin_level = (select o.name from okin o where o.idokin = %0:d)) "
+                       "and (%1:d = 0 or exists (select 1 from l_cath_milprof l join cathedras c on c.idcathedra = "
+                       "l.f_cathedras where l.f_militaryprofession = mp.mpid and c.faculty = %1:d)) "
+                       "and r.amount > 0 and %2:s) or td.training_direct_id = %3:d order by title"),
+        {EducationLevel, faculty, applicantPlanCondition(Year, Country, Sex), key});
+    const QSignalBlocker block(cbTrainDir);
+    dataModule().FillComboFromSQL(cbTrainDir, sql, false, false);
+    applicantReselect(cbTrainDir, key);
+}
+
+void TxpApplicantEditForm::FillMilitaryProfessions(int Year, int Faculty, int Country, int EducationLevel,
+                                                   int Direction, const QString &Sex)
+{
+    const qint64 key = RememberedKey(cbMilProf);
+    const int faculty = chbAllFaculties->isChecked() ? 0 : Faculty;
+    const QString sql = xp::format(
+        QStringLiteral("select mp.mpid, concat_ws(' ', mp.shortname, mp.name) as title from militaryprofession mp "
+                       "where exists (select 1 from edu_direction ed "
+                       "join preparation_structure ps on ps.ps_id = ed.program_level "
+                       "join receiveplan r on r.edudirection = ed.edu_direct_id and (r.militaryprofession is null or "
+                       "r.militaryprofession = mp.mpid) "
+                       "where ed.edu_direct_id = mp.edu_direct_id "
+                       "and (%0:d = 0 or ps.okin_level = (select o.name from okin o where o.idokin = %0:d)) "
+                       "and (%1:d = 0 or exists (select 1 from l_cath_milprof l join cathedras c on c.idcathedra = "
+                       "l.f_cathedras where l.f_militaryprofession = mp.mpid and c.faculty = %1:d)) "
+                       "and (%2:d = 0 or ed.training_direct_id = %2:d) "
+                       "and r.amount > 0 and %3:s) or mp.mpid = %4:d order by title"),
+        {EducationLevel, faculty, Direction, applicantPlanCondition(Year, Country, Sex), key});
+    const QSignalBlocker block(cbMilProf);
+    dataModule().FillComboFromSQL(cbMilProf, sql, false, false);
+    applicantReselect(cbMilProf, key);
+}
+
+void TxpApplicantEditForm::FillEducationLevels()
+{
+    // The levels are the fixed list FormCreate fills.
+}
+
+QVariant TxpApplicantEditForm::PlanKindOfLevel(int EducationLevel, int StudyYear, const QDateTime &RecordDate)
+{
+    const QString base = QStringLiteral(
+        "select count(*) from receiveplan r join edu_direction ed on ed.edu_direct_id = r.edudirection "
+        "join preparation_structure ps on ps.ps_id = ed.program_level join okin o on o.name = ps.okin_level %s "
+        "where r.yearid = %d and o.idokin = %d and %s between r.date_start and r.date_finish %s");
+    const QString when = SqlDateLiteral(RecordDate.date());
+    const int military = xp::sqlInt(xp::format(
+        base, {QStringLiteral("join militaryprofession mp on mp.mpid = r.militaryprofession"), StudyYear, EducationLevel,
+               when, QString()}));
+    const int civil = xp::sqlInt(xp::format(
+        base, {QString(), StudyYear, EducationLevel, when, QStringLiteral("and r.militaryprofession is null")}));
+    if (military == civil)
+        return QVariant();
+    return QVariant(civil < military);
+}
+
+void TxpApplicantEditForm::FillGroupNumbers()
+{
+    const qint64 profession = GetSelectedKey(cbMilProf, 0);
+    if (profession == 0)
+        return;
+    const TField *date = Table->Active() ? Table->FindField(u"date") : nullptr;
+    const QVariant kind = PlanKindOfLevel(int(RememberedKey(cbEducationLevel)), rowInt("studyyear"),
+                                          date && !date->IsNull() ? date->AsDateTime() : xp::now());
+    QString condition;
+    if (kind.isValid())
+        condition = kind.toBool() ? QStringLiteral("and a.\"MilitaryProfession\" = ") + QString::number(profession)
+                                  : QStringLiteral("and a.training_direct = ") +
+                                        QString::number(GetSelectedKey(cbTrainDir, 0));
+    const QString sql = xp::format(
+        QStringLiteral("select a.group_nr as id, a.group_nr as name  from xp_applicant a  where (a.studyyear = %0:d)    "
+                       "and (a.education_level = %1:d)    and (a.sex = %2:s) %3:s   and not a.group_nr is null  group by "
+                       "a.group_nr order by a.group_nr"),
+        {rowInt("studyyear"), RememberedKey(cbEducationLevel),
+         SqlStringLiteral(Table->Active() ? Table->FieldByName(u"Sex")->AsString() : QString()), condition});
+    const QSignalBlocker block(edGroupNo);
+    dataModule().SetComboItemsFromSQL(edGroupNo, sql, false, false);
+    // The list keeps showing the row's group.
+    edGroupNo->setEditText(Table->Active() ? Table->FieldByName(u"group_nr")->AsString() : QString());
+}
+
+bool TxpApplicantEditForm::CheckGroupLevel()
+{
+    const int group = rowInt("group_nr");
+    if (group <= 0)
+        return true;
+    const QString levels = xp::sqlText(xp::format(
+        QStringLiteral("select string_agg(distinct el.title, ',') from xp_applicant a "
+                       "join preparation_structure ps on ps.ps_id = a.edu_program "
+                       "join education_levels el on el.ideducationlevel = ps.education_level "
+                       "where a.studyyear = %d and a.group_nr = %d and a.xp_key <> %d and ps.education_level is distinct "
+                       "from (select ps2.education_level from preparation_structure ps2 where ps2.ps_id = %d)"),
+        {rowInt("studyyear"), group, rowInt("xp_key"), rowInt("edu_program")}));
+    if (levels.isEmpty())
+        return true;
+    ShowWarning(xp::format(QStringLiteral("Группа %d другого уровня подготовки: %s"), {group, levels}));
+    PageControl->setCurrentWidget(tsEnter);
+    edGroupNo->setFocus();
+    return false;
+}
+
+void TxpApplicantEditForm::edtStudyYearPropertiesEditValueChanged()
+{
+    if (Closing)
+        return;
+    RefillProgrammeLists(0);
+}
+
+void TxpApplicantEditForm::cbFacultyChange()
+{
+    Remember(cbFaculty, GetSelectedKey(cbFaculty, 0));
+    RefillProgrammeLists(1);
+}
+
+void TxpApplicantEditForm::cbEducationLevelChange()
+{
+    if (Closing)
+        return;
+    const qint64 key = GetSelectedKey(cbEducationLevel, 0);
+    Remember(cbEducationLevel, key);
+    if (!isEditingRow() || key <= 0)
+        return;
+    RefillProgrammeLists(2);
+    showGradeAvgFor(cbEducationLevel->currentText());
+    const int level = xp::sqlInt(
+        QStringLiteral("SELECT COALESCE((SELECT preparation_level FROM preparation_structure WHERE okin_level = (SELECT "
+                       "name FROM okin WHERE idokin = ") +
+            QString::number(key) + QStringLiteral(") LIMIT 1),-1)"),
+        -1);
+    if (level < 0 || !SelectComboByKey(cbPreparationLevel, level))
+        cbPreparationLevel->setCurrentIndex(-1);
+    FillGroupNumbers();
+}
+
+void TxpApplicantEditForm::cbTrainDirChange()
+{
+    if (Closing)
+        return;
+    const qint64 key = GetSelectedKey(cbTrainDir, 0);
+    Remember(cbTrainDir, key);
+    if (isEditingRow() && key > 0)
+        RefillProgrammeLists(3);
+}
+
+void TxpApplicantEditForm::cbTrainDircxComboBoxPropertiesChange()
+{
+    FillGroupNumbers();
+}
+
+void TxpApplicantEditForm::cbMilProfChange()
+{
+    if (Closing)
+        return;
+    const qint64 key = GetSelectedKey(cbMilProf, 0);
+    Remember(cbMilProf, key);
+    if (key > 0) {
+        const QSignalBlocker block(cbMilSpec);
+        SelectComboByKey(cbMilSpec, key);
+    }
+    ResetOfficerTotals();
+    ApplyOfficerDisciplines(rowInt("studyyear"), key > 0 ? QVariant(key) : QVariant());
+}
+
+void TxpApplicantEditForm::cbMilProfcxComboBoxPropertiesChange()
+{
+    FillGroupNumbers();
+}
+
+void TxpApplicantEditForm::chbAllFacultiesChange()
+{
+    FillFaculties(rowInt("studyyear"), rowInt("idcountry"), SexEdit->currentText());
+}
+
+void TxpApplicantEditForm::edGroupNoChange()
+{
+    // Only a group the user types is numbered here; the save numbers its own.
+    if (!TrackChanges || Closing || IsUpdating() || !edNo->text().trimmed().isEmpty() || !isEditingRow())
+        return;
+    const int next = xp::sqlInt(xp::format(
+        QStringLiteral("select coalesce( (select max(in_group_nr)+1 from xp_applicant a  join preparation_structure ps on "
+                       "ps.ps_id=a.edu_program   join preparation_structure ps2 on "
+                       "ps2.education_level=ps.education_level where a.studyyear=%d and ps2.ps_id=%d), 1) "),
+        {rowInt("studyyear"), rowInt("edu_program")}));
+    Table->FieldByName(u"in_group_nr")->SetAsInteger(next);
+}
+
+bool TxpApplicantEditForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == edIndividualProgress && Event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(Event);
+        const QString t = k->text();
+        const bool control = k->key() == Qt::Key_Backspace || t.isEmpty() || (k->modifiers() & Qt::ControlModifier);
+        if (!control && !(t.size() == 1 && t.at(0).isDigit()))
+            return true;
+    }
+    if (Watched == edNo && Event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(Event);
+        const QString t = k->text();
+        const bool control = k->key() == Qt::Key_Backspace || t.isEmpty() || (k->modifiers() & Qt::ControlModifier);
+        if (!control && !(t.size() == 1 && (t.at(0).isDigit() || t.at(0) == QLatin1Char('.'))))
+            return true;
+    }
+    return TxpEditForm::eventFilter(Watched, Event);
+}
+
+// --- the steps of the later pages ---------------------------------------------
+
+void TxpApplicantEditForm::LoadLanguages()
+{
+    const int key = IsNewRecord() ? 0 : int(xp::varToInt64(ID));
+    TStringList items;
+    dataModule().SetItemsFromSQL(
+        &items,
+        QStringLiteral("select distinct /*m_lang.xp_pf_l_id,*/ COALESCE(plang.mid,-1) mid, m_lang.course_name as name "
+                       "from xp_applicant_file_lang m_lang  left join xp_applicant_file_lang as plang on "
+                       "plang.course_name = m_lang.course_name and  plang.mid = ") +
+            QString::number(key),
+        false, false);
+    cxCheckComboLanguages->Clear();
+    for (int i = 0; i < items.Count(); ++i) {
+        const qint64 carried = items.Objects(i).toLongLong();
+        const int index = cxCheckComboLanguages->AddItem(items.Strings(i), carried);
+        cxCheckComboLanguages->SetChecked(index, key > 0 && carried == key);
+    }
+}
+
+QString TxpApplicantEditForm::LanguagesSQL(int Key) const
+{
+    QString sql = QStringLiteral("delete from xp_applicant_file_lang where mid=") + QString::number(Key) + QLatin1Char(';');
+    for (int i = 0; i < cxCheckComboLanguages->Count(); ++i)
+        if (cxCheckComboLanguages->Checked(i))
+            sql += xp::format(QStringLiteral("insert into xp_applicant_file_lang (mid, course_name) values (%d, %s);"),
+                              {Key, SqlStringLiteral(cxCheckComboLanguages->ItemText(i))});
+    return sql;
+}
+
+void TxpApplicantEditForm::SaveLanguages()
+{
+    dataModule().ExecuteSQL(LanguagesSQL(int(xp::varToInt64(ID))));
+}
+
+void TxpApplicantEditForm::LangAddButtonClick()
+{
+    TxpLanguageEditForm dialog(this);
+    if (dialog.ShowModal() != mrOk)
+        return;
+    const QString text = dialog.edLanguage->text().trimmed();
+    for (int i = 0; i < cxCheckComboLanguages->Count(); ++i)
+        if (cxCheckComboLanguages->ItemText(i) == text) {
+            cxCheckComboLanguages->SetChecked(i, true);
+            MarkChanged();
+            return;
+        }
+    cxCheckComboLanguages->AddItem(text, -1);
+    MarkChanged();
+}
+
+void TxpApplicantEditForm::sbAdvantageSelectClick()
+{
+    const int current = rowInt("advantage_to_enter");
+    TfAdvantageSelect picker(this);
+    if (picker.Execute(current) != mrOk)
+        return;
+    if (!isEditingRow())
+        Table->Edit();
+    Table->FieldByName(u"advantage_to_enter")->SetAsInteger(picker.SelectedAdvantage);
+}
+QString TxpApplicantEditForm::BuildAntroSQL() { return QString(); }
+QString TxpApplicantEditForm::BuildNeedDocsSQL(int) { return QString(); }
+void TxpApplicantEditForm::SaveProfCompetence() {}
+void TxpApplicantEditForm::LoadProfCompetence() {}
+void TxpApplicantEditForm::CopyFromPersonalFile(int) {}
+void TxpApplicantEditForm::CopyPersonalRecords(int) {}
+
+// --- entrance grades ------------------------------------------------------------
+
+const QStringList &TxpApplicantEditForm::GradeCaptions()
+{
+    static const QStringList captions{
+        QStringLiteral("по Русскому языку"), QStringLiteral("по Математике"),      QStringLiteral("по Информатике"),
+        QStringLiteral("по Истории"),        QStringLiteral("по Физике"),          QStringLiteral("по Географии"),
+        QStringLiteral("по Дисциплине № 1"), QStringLiteral("по Дисциплине № 2"), QStringLiteral("по Дисциплине № 3"),
+        QStringLiteral("по Дисциплине № 4"),
+    };
+    return captions;
+}
+
+namespace {
+QString applicantSlotField(int Slot)
+{
+    return QStringLiteral("f_courses_child_mark_%1").arg(Slot, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+void TxpApplicantEditForm::FillStateExamDisciplines(int Slot)
+{
+    QStringList keys;
+    for (int other = 1; other <= 4; ++other) {
+        if (other == Slot || !Table->Active())
+            continue;
+        const TField *f = Table->FindField(applicantSlotField(other));
+        if (f && !f->IsNull())
+            keys << f->AsString();
+    }
+    QString sql = ApplicantCoursesSQL;
+    if (!keys.isEmpty())
+        sql += QStringLiteral(" AND id NOT IN (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY   sort_order, name ");
+    TcxDBLookupComboBox *box = EGEDisc[size_t(Slot - 1)];
+    box->setProperty("Tag", -1);
+    const auto done = qScopeGuard([box] { box->setProperty("Tag", 0); });
+    openLookup(*qryCourses[size_t(Slot - 1)], sql);
+}
+
+void TxpApplicantEditForm::RequeryStateExamDisciplines()
+{
+    for (int slot = 1; slot <= 4; ++slot)
+        FillStateExamDisciplines(slot);
+}
+
+void TxpApplicantEditForm::EGEDiscPropertiesChange(int Slot)
+{
+    if (Closing || DisciplineRequery || EGEDisc[size_t(Slot - 1)]->property("Tag").toInt() == -1)
+        return;
+    for (int other = 1; other <= 4; ++other)
+        if (other != Slot)
+            FillStateExamDisciplines(other);
+}
+
+void TxpApplicantEditForm::dataFieldChanged(TField *Field)
+{
+    if (!Field)
+        return;
+    const QString name = Field->FieldName().toLower();
+    for (int slot = 1; slot <= 4; ++slot)
+        if (name == applicantSlotField(slot))
+            EGEDiscPropertiesChange(slot);
+    if (!TrackChanges || Closing)
+        return;
+    // A right to admission without competition and an advantage exclude each other.
+    if (name == QLatin1String("advantage_to_enter") && !Field->IsNull() && Field->AsInteger() != 0) {
+        TField *right = Table->FieldByName(u"right_to_enter");
+        if (right->IsNull() || right->AsInteger() != 0)
+            right->SetAsInteger(0);
+    } else if (name == QLatin1String("right_to_enter") && !Field->IsNull() && Field->AsInteger() != 0) {
+        TField *advantage = Table->FieldByName(u"advantage_to_enter");
+        if (advantage->IsNull() || advantage->AsInteger() != 0)
+            advantage->SetAsInteger(0);
+    }
+}
+
+void TxpApplicantEditForm::cxDBTextEditIndividualProgressPropertiesChange()
+{
+    if (Closing)
+        return;
+    const QString text = edIndividualProgress->text();
+    if (!text.isEmpty()) {
+        if (xp::strToIntDef(text, 0) > 10) {
+            const QSignalBlocker block(edIndividualProgress);
+            edIndividualProgress->setText(LastIndividualProgress);
+        }
+        LastIndividualProgress = edIndividualProgress->text();
+    }
+}
+
+void TxpApplicantEditForm::cbShowEGEChange()
+{
+    if (Closing)
+        return;
+    const bool open = cbShowEGE->isChecked();
+    pnlEGE->setFixedHeight(open ? 302 : 21);
+    m_mainContent->setMinimumHeight(m_mainContent->minimumHeight() + (open ? 139 : -139));
+}
+
+void TxpApplicantEditForm::cbShowOfficerGradesChange()
+{
+    if (Closing)
+        return;
+    const bool open = cbShowOfficerGrades->isChecked();
+    pnlOfficerGrades->setFixedHeight(open ? 342 : 21);
+    gbOfficerGrades->setFixedHeight(open ? 332 : 21);
+    m_mainContent->setMinimumHeight(m_mainContent->minimumHeight() + (open ? 321 : -321));
+}
+
+void TxpApplicantEditForm::cbPreparationLevelcxComboBoxPropertiesChange()
+{
+    if (Closing)
+        return;
+    const qint64 key = GetSelectedKey(cbPreparationLevel, -1);
+    const bool officers = key == 1 || key == 4;
+    cbShowOfficerGrades->setChecked(officers);
+    cbShowOfficerGrades->setEnabled(officers);
+    cbShowEGE->setChecked(!officers);
+    cbShowEGE->setEnabled(!officers);
+    for (QWidget *w : {static_cast<QWidget *>(lblTheoreticalPart), static_cast<QWidget *>(RxSpinEdit1),
+                       static_cast<QWidget *>(lblPracticalPart), static_cast<QWidget *>(RxSpinEdit10)})
+        w->setVisible(officers);
+}
+
+void TxpApplicantEditForm::edtHSCourseTeor1Change()
+{
+    if (Closing)
+        return;
+    int theory = 0, practice = 0;
+    for (size_t i = 0; i < OfficerRows.size(); ++i)
+        (i < 4 ? theory : practice) += OfficerRows[i].Spin->value();
+    RxSpinEdit1->setValue(theory);
+    RxSpinEdit10->setValue(practice);
+}
+
+void TxpApplicantEditForm::FillOfficerDisciplineLists()
+{
+    // The rows of the table, not every combo with a tag: the faculty list's tag is a faculty key.
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("select id, name from meta_course where InEntranceExamUse = 1 order by sort_order, name"));
+    for (const TOfficerRow &r : OfficerRows) {
+        const QSignalBlocker block(r.Combo);
+        r.Combo->clear();
+        for (q->First(); !q->Eof(); q->Next())
+            AddComboItem(r.Combo, q->Fields()[0]->AsLargeInt(), q->Fields()[1]->AsString());
+        r.Combo->setCurrentIndex(-1);
+    }
+}
+
+void TxpApplicantEditForm::ResetOfficerTotals()
+{
+    for (TcxSpinEdit *t : {RxSpinEdit1, RxSpinEdit10}) {
+        const QSignalBlocker block(t);
+        t->setEnabled(false);
+        t->setValue(0);
+    }
+}
+
+void TxpApplicantEditForm::ApplyOfficerDisciplines(int StudyYear, const QVariant &Profession)
+{
+    // The rows of another profession go first, so that none of them is saved.
+    for (const TOfficerRow &r : OfficerRows) {
+        const QSignalBlocker block(r.Spin);
+        r.Spin->setEnabled(false);
+        r.Spin->setValue(0);
+        const QSignalBlocker comboBlock(r.Combo);
+        r.Combo->setCurrentIndex(-1);
+    }
+    if (Profession.isNull() || !Profession.isValid())
+        return;
+    const auto q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("select h.taghs, h.disc_type, h.val_max, mc.name from receive_pass_grade_hs h join receiveplan r "
+                       "on r.planid = h.planid left join meta_course mc on mc.id = h.disc_type where r.yearid = %d and "
+                       "r.militaryprofession = %d and h.disc_type <> 0 order by h.planid, h.taghs"),
+        {StudyYear, Profession.toLongLong()}));
+    bool theory = false, practice = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int tag = q->FieldByName(u"taghs")->AsInteger();
+        if ((tag >= 1 && tag <= 4) || (tag >= 11 && tag <= 14)) {
+            ApplyOfficerDiscipline(tag, q->FieldByName(u"disc_type")->AsLargeInt(), q->FieldByName(u"val_max")->AsInteger());
+            (tag <= 4 ? theory : practice) = true;
+        }
+    }
+    RxSpinEdit1->setEnabled(!theory);
+    RxSpinEdit10->setEnabled(!practice);
+}
+
+void TxpApplicantEditForm::ApplyOfficerDiscipline(int TagHS, qint64 Discipline, int MaxValue)
+{
+    for (const TOfficerRow &r : OfficerRows) {
+        if (r.Tag != -TagHS)
+            continue;
+        r.Spin->setEnabled(true);
+        r.Spin->setMaximum(MaxValue);
+        const QSignalBlocker block(r.Combo);
+        if (!SelectComboByKey(r.Combo, Discipline))
+            r.Combo->setCurrentIndex(-1);
+    }
+}
+
+void TxpApplicantEditForm::LoadOfficerGrades()
+{
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT tag, grade FROM xp_applicant_HS_grades WHERE xp_key = ") + QString::number(rowInt("xp_key")));
+    for (q->First(); !q->Eof(); q->Next())
+        for (const TOfficerRow &r : OfficerRows)
+            if (r.Tag == q->FieldByName(u"tag")->AsInteger() && r.Spin->isEnabled())
+                r.Spin->setValue(q->FieldByName(u"grade")->AsInteger());
+    RxSpinEdit1->setValue(rowInt("theoretical_part"));
+    RxSpinEdit10->setValue(rowInt("practical_part"));
+}
+
+QStringList TxpApplicantEditForm::OfficerGradeStatements(int Key) const
+{
+    QStringList out{QStringLiteral("DELETE FROM xp_applicant_HS_grades WHERE xp_key = ") + QString::number(Key)};
+    QString insert = QStringLiteral("INSERT INTO xp_applicant_HS_grades(xp_key,tag,grade) VALUES ");
+    bool any = false;
+    for (const TOfficerRow &r : OfficerRows) {
+        if (!r.Spin->isEnabled())
+            continue;
+        insert += xp::format(QStringLiteral("(%0:d, %1:d, %2:d),"), {Key, r.Tag, r.Spin->value()});
+        any = true;
+    }
+    if (any) {
+        insert.chop(1);
+        out << insert;
+    }
+    return out;
+}
+
+void TxpApplicantEditForm::SaveOfficerGrades()
+{
+    if (Closing)
+        return;
+    // One transaction: a refused insert keeps the grades stored before.
+    TxpTransaction::RunBatch(dataModule(), OfficerGradeStatements(int(xp::varToInt64(ID))));
+}
+
+void TxpApplicantEditForm::ApplyPassCourses()
+{
+    const int key = int(xp::varToInt64(ID));
+    QString sets;
+    for (int i = 1; i <= 4; ++i) {
+        const QString n = QString::number(i);
+        const QString nn = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        sets += QStringLiteral("f_courses_child_mark_%1 = g.pass_course%2, child_mark_disc_%1 = CASE WHEN g.pass_course%2 "
+                               "IS NULL THEN NULL ELSE COALESCE(a.child_mark_disc_%1, 0) END")
+                    .arg(nn, n);
+        if (i < 4)
+            sets += QStringLiteral(", ");
+    }
+    // Of two plans of one year, direction and level the lowest planid holds.
+    dataModule().ExecuteSQL(xp::format(
+        QStringLiteral("UPDATE xp_applicant a SET %s FROM (SELECT pg.* FROM receive_pass_grade pg JOIN receiveplan r ON "
+                       "r.planid = pg.planid JOIN edu_direction ed ON ed.edu_direct_id = r.edudirection JOIN xp_applicant "
+                       "x ON x.xp_key = %d WHERE r.yearid = x.studyyear AND ed.training_direct_id = x.training_direct AND "
+                       "ed.program_level = x.edu_program ORDER BY pg.planid LIMIT 1) g WHERE a.xp_key = %d"),
+        {sets, key, key}));
+}
+
+bool TxpApplicantEditForm::CheckStateExamDisciplines()
+{
+    for (int slot = 1; slot <= 4; ++slot) {
+        TcxDBTextEdit *grade = GradeEdits[size_t(5 + slot)];
+        const TField *course = Table->FindField(applicantSlotField(slot));
+        if (!grade->text().trimmed().isEmpty() && (!course || course->IsNull() || course->AsInteger() == 0)) {
+            fail(EGEDisc[size_t(slot - 1)],
+                 QStringLiteral("Оценка ЕГЭ в поле \"") + GradeCaptions().at(5 + slot) + QStringLiteral("\"\r\n") +
+                     QStringLiteral("указана, но не выбрана дисциплина, которой она соответствует."));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TxpApplicantEditForm::CheckStateExamRange()
+{
+    for (int i = 0; i < 10; ++i) {
+        const QString text = GradeEdits[size_t(i)]->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        // A text that is no integer stops here with the conversion error.
+        const int value = xp::strToInt(text);
+        if (value > 100 || value < 0) {
+            fail(GradeEdits[size_t(i)], QStringLiteral("Оценка ЕГЭ в поле \"") + GradeCaptions().at(i) +
+                                            QStringLiteral("\"\r\n") +
+                                            QStringLiteral("должна быть в границах от 0 до 100."));
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- privileges -------------------------------------------------------------------
+
+void TxpApplicantEditForm::PrivilegeGridLoaded()
+{
+    for (int i = 0; i < PrivilegeGrid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *c = PrivilegeGrid->Columns()[i];
+        if (c->Name() == QLatin1String("PrivilegeIDColumn"))
+            PrivilegeIDColumn = c;
+        else if (c->Name() == QLatin1String("PrivilegeNameColumn"))
+            PrivilegeNameColumn = c;
+        else if (c->Name() == QLatin1String("PrivilegeWhoColumn"))
+            PrivilegeWhoColumn = c;
+    }
+}
+
+void TxpApplicantEditForm::LoadPrivileges()
+{
+    PrivilegeGrid->Clear();
+    if (IsNewRecord())
+        return;
+    const auto q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select xp_pf_pp, PrivilegeName, Privilege_family from xp_applicant_file_privilege "
+                                  "where mid = %d order by xp_pf_pp"),
+                   {xp::varToInt64(ID)}));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = PrivilegeGrid->Add();
+        n->setValue(PrivilegeIDColumn->ItemIndex(), q->Fields()[0]->AsInteger());
+        n->setValue(PrivilegeNameColumn->ItemIndex(), q->Fields()[1]->AsString());
+        n->setValue(PrivilegeWhoColumn->ItemIndex(), q->Fields()[2]->AsString());
+    }
+}
+
+void TxpApplicantEditForm::EditPrivilege(int Key)
+{
+    {
+        TxpPrivilegeEditForm dialog(this);
+        dialog.IsApplicant = true;
+        dialog.PersonID = int(xp::varToInt64(ID));
+        dialog.ID = QVariant(qint32(Key));
+        dialog.TableName = QStringLiteral("xp_applicant_file_privilege");
+        if (dialog.ShowModal() == mrOk && dialog.Changed) {
+            const auto q = dataModule().CreateDataSetFromSQL(
+                xp::format(QStringLiteral("select xp_pf_pp, PrivilegeName, Privilege_family from "
+                                          "xp_applicant_file_privilege where xp_pf_pp = %d"),
+                           {xp::varToInt64(dialog.ID)}));
+            TcxTreeListNode *n = Key == 0 ? PrivilegeGrid->Add() : PrivilegeGrid->GetFocusedNode();
+            if (n && !q->Eof()) {
+                n->setValue(PrivilegeIDColumn->ItemIndex(), q->Fields()[0]->AsInteger());
+                n->setValue(PrivilegeNameColumn->ItemIndex(), q->Fields()[1]->AsString());
+                n->setValue(PrivilegeWhoColumn->ItemIndex(), q->Fields()[2]->AsString());
+                n->SetFocused();
+            }
+        }
+    }
+    // Whatever the dialog did, the grid shows what is stored.
+    LoadPrivileges();
+}
+
+void TxpApplicantEditForm::PrivilegeAddButtonClick()
+{
+    EditPrivilege(0);
+}
+
+void TxpApplicantEditForm::PrivilegeEditButtonClick()
+{
+    if (TcxTreeListNode *n = PrivilegeGrid->GetFocusedNode())
+        EditPrivilege(n->getValue(PrivilegeIDColumn->ItemIndex()).toInt());
+}
+
+void TxpApplicantEditForm::PrivilegeDeleteButtonClick()
+{
+    TcxTreeListNode *n = PrivilegeGrid->GetFocusedNode();
+    if (!n || !ConfirmYesNo(QStringLiteral("Удалить запись?")))
+        return;
+    // At once, not with the applicant's save.
+    dataModule().ExecuteSQL(QStringLiteral("DELETE FROM xp_applicant_file_privilege WHERE xp_pf_pp = ") +
+                            QString::number(n->getValue(PrivilegeIDColumn->ItemIndex()).toInt()));
+    n->Delete();
+}

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "xpEditFormUnit.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QImage;
+class QLabel;
+class QScrollArea;
+class QWidget;
+class TAdvGlowButton;
+class TDataSource;
+class TcxCheckBox;
+class TcxCheckComboBox;
+class TcxComboBox;
+class TcxDBCheckBox;
+class TcxDBCombobox;
+class TcxDBImage;
+class TcxDBLookupComboBox;
+class TcxDBTextEdit;
+class TcxMaskEdit;
+class TcxPageControl;
+class TcxSpinEdit;
+class TcxTreeList;
+class TcxTreeListColumn;
+class QFrame;
+class QGroupBox;
+class TcxRxDBDateEdit;
+class TqdmQuery;
+
+// What the list of applicants tells a new record it opens: its four filters.
+class IxpApplicantListFilters
+{
+public:
+    virtual ~IxpApplicantListFilters() = default;
+    // The intake year's key; 0 when the list shows all years.
+    virtual int ApplicantFilterYear() const = 0;
+    // The programme (preparation_structure key), 0 for none.
+    virtual int ApplicantFilterProgramme() const = 0;
+    // The faculty key when one is chosen, else 0.
+    virtual int ApplicantFilterFaculty() const = 0;
+    // The category text ("Все" or one of ApplicantCategories()).
+    virtual QString ApplicantFilterCategory() const = 0;
+};
+
+// The six candidate categories as stored in category_aplicant; the record's
+// list and the list's filter both use these texts.
+const QStringList &ApplicantCategories();
+
+// One row of the age limits asked about on save.
+struct TApplicantAgeLimit
+{
+    int Above;
+    QString Category;
+    QString Question;
+};
+// The age questions by category (the third keyed to a text no list item has).
+const std::array<TApplicantAgeLimit, 4> &ApplicantAgeLimits();
+
+// Whole years between the birth date and now (days / 365.25, truncated).
+int ApplicantAgeYears(const QDate &Birth, const QDateTime &Now);
+// The question for the age and category, empty when none is asked.
+QString ApplicantAgeQuestion(int Age, const QString &Category);
+// The size of the picture written in its own format.
+qint64 ApplicantPhotoSize(const QImage &Picture, const QByteArray &Format);
+constexpr qint64 ApplicantPhotoLimit = 524288;
+// The registration number of a letter code and an ordinal ("%.2d%.3d").
+QString ApplicantRegistrationNumber(int Code, int Number);
+// The militarydistrict query of the parents' lists: districts, fleets,
+// flotillas, the rest, each by name.
+QString ApplicantMilitaryDistrictSQL();
+
+// The record of one applicant: identity, registration, programme choice
+// with the entrance-test group, and the pages the later parts fill.
+class TxpApplicantEditForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TxpApplicantEditForm(QObject *Owner = nullptr);
+    ~TxpApplicantEditForm() override;
+
+    TcxPageControl *PageControl = nullptr;
+    QWidget *tsMain = nullptr, *tsEnter = nullptr, *tsMedicine = nullptr, *tsPrivileges = nullptr,
+            *tsEducation = nullptr, *tsSocial = nullptr, *tsSuitability = nullptr, *tsParents = nullptr;
+    QScrollArea *MainScrollBox = nullptr;
+
+    // Identity and registration.
+    TcxDBTextEdit *LastNameEdit = nullptr, *FirstNameEdit = nullptr, *MidNameEdit = nullptr;
+    TcxRxDBDateEdit *BirthDayEdit = nullptr;
+    TcxRxDBDateEdit *RecordDateEdit = nullptr;
+    TcxDBCombobox *SexEdit = nullptr, *categoryapplicantedit = nullptr, *CategoryEdit = nullptr,
+                  *SocialStatusEdit = nullptr, *CourseYEarEdit = nullptr;
+    TcxDBTextEdit *PersFileNrEdit = nullptr;
+    TcxDBLookupComboBox *edtStudyYear = nullptr, *cxDBCountry = nullptr, *edtNationality = nullptr,
+                        *edtBasicOfLearning = nullptr, *edtSubject = nullptr, *edtCommissariat = nullptr;
+    TcxDBCheckBox *chbMilReserve = nullptr;
+    TcxMaskEdit *edINILA = nullptr, *edINN = nullptr;
+    TcxDBImage *Photo = nullptr;
+    QLabel *lblGradeAvg = nullptr, *lblIndividualProgress = nullptr;
+    TcxDBTextEdit *edGradeAvg = nullptr, *edIndividualProgress = nullptr;
+    // The state-exam block: the ten grades in the order of their checks
+    // (six subjects, the four slots), with their captions.
+    TcxCheckBox *cbShowEGE = nullptr;
+    QFrame *pnlEGE = nullptr;
+    std::array<TcxDBTextEdit *, 10> GradeEdits{};
+    TcxDBTextEdit *edBody = nullptr, *edRFIDID = nullptr;
+    // The officers' selection: the eight rows with their tags.
+    TcxCheckBox *cbShowOfficerGrades = nullptr;
+    QFrame *pnlOfficerGrades = nullptr;
+    QGroupBox *gbOfficerGrades = nullptr;
+    struct TOfficerRow
+    {
+        int Tag = 0;
+        TcxComboBox *Combo = nullptr;
+        TcxSpinEdit *Spin = nullptr;
+    };
+    std::array<TOfficerRow, 8> OfficerRows{};
+    TcxSpinEdit *RxSpinEdit1 = nullptr, *RxSpinEdit10 = nullptr;
+    QLabel *lblTheoreticalPart = nullptr, *lblPracticalPart = nullptr;
+    TcxDBTextEdit *edVVK = nullptr, *edPhisPod = nullptr, *edGPP = nullptr, *edProfRes = nullptr;
+    TAdvGlowButton *btGetDataFromCard = nullptr;
+    // Programme choice.
+    TcxComboBox *cbFaculty = nullptr, *cbEducationLevel = nullptr, *cbTrainDir = nullptr, *cbMilProf = nullptr,
+                *cbMilSpec = nullptr, *cbPreparationLevel = nullptr;
+    TcxCheckBox *chbAllFaculties = nullptr;
+    // State-exam discipline slots.
+    std::array<TcxDBLookupComboBox *, 4> EGEDisc{};
+    // Admission page.
+    TcxDBCombobox *edGroupNo = nullptr;
+    TcxDBTextEdit *edNo = nullptr;
+    TcxDBLookupComboBox *edtRightToEnter = nullptr, *edtAdvantageToEnter = nullptr, *edtCauseFailure = nullptr,
+                        *edtReasonForRefusal = nullptr;
+    TcxDBCheckBox *chbIsStudent = nullptr;
+    TAdvGlowButton *sbAdvantageSelect = nullptr;
+    TcxCheckComboBox *cxCheckComboLanguages = nullptr;
+    // The page "Льготы".
+    TcxTreeList *PrivilegeGrid = nullptr;
+    TcxTreeListColumn *PrivilegeIDColumn = nullptr, *PrivilegeNameColumn = nullptr, *PrivilegeWhoColumn = nullptr;
+    TAdvGlowButton *PrivilegeAddButton = nullptr, *PrivilegeEditButton = nullptr, *PrivilegeDeleteButton = nullptr;
+    TAdvGlowButton *LangAddButton = nullptr;
+    TcxComboBox *stateEdit = nullptr;
+    // Hidden: the refusal reasons are rows of applicant_failure, kept elsewhere.
+    QWidget *cbRefusalReasons = nullptr;
+    TcxComboBox *cbScanSize = nullptr;
+    // Suitability, education, parents.
+    TcxComboBox *EditProfCompetenceResult = nullptr, *EditProfCompetenceCategory = nullptr;
+    TcxComboBox *edDU = nullptr;
+    TcxDBCombobox *officer_level_year_from = nullptr, *army_year_from = nullptr;
+    TcxComboBox *cbMotherDistrict = nullptr, *cbFatherDistrict = nullptr, *cbTrusteeDistrict = nullptr;
+
+    // The lookup lists, by the names FormCreate opens them under.
+    std::unique_ptr<TqdmQuery> qrySubjects, qryMotherSubjects, qryFatherSubjects, qryTrusteeSubjects, qryCountries,
+        qryNationality, qryCommissariat, qryCommissariatDep, qryCauseFailure, qryCauseFailureEmpty, qryBasisOfLearning,
+        qryOrderPositions, qryRanks, qryStudyYears, qryRightToEnter, qryAdvantageToEnter, qryMilitaryDistricts;
+    std::array<std::unique_ptr<TqdmQuery>, 4> qryCourses;
+
+    // The scan files of the applicant's folder.
+    std::unique_ptr<QStringList> ScanFileList;
+    std::unique_ptr<QStringList> AntroChangeList, MainDocsChangeList, MedDocsChangeList;
+    // The person whose personal file seeds a new applicant; 0 once copied.
+    int CopyMID = 0;
+    QString LastIndividualProgress;
+    bool DisciplineRequery = false;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void SetAccess() override;
+    void NewData() override;
+    void LoadData() override;
+    void SaveData() override;
+    bool ValidateData() override;
+
+    // Programme choice.
+    void RefillProgrammeLists(int Level);
+    void FillFaculties(int Year, int Country, const QString &Sex);
+    void FillTrainingDirections(int Year, int Faculty, int Country, int EducationLevel, const QString &Sex);
+    void FillMilitaryProfessions(int Year, int Faculty, int Country, int EducationLevel, int Direction,
+                                 const QString &Sex);
+    void FillEducationLevels();
+    void FillGroupNumbers();
+    // NULL (invalid), or whether the military plans of the level prevail.
+    QVariant PlanKindOfLevel(int EducationLevel, int StudyYear, const QDateTime &RecordDate);
+    bool CheckGroupLevel();
+    QString NextRegistrationNumber(const QString &LastName, int StudyYear);
+    // The remembered key of a choice list.
+    static qint64 RememberedKey(const QComboBox *Box);
+    static void Remember(QComboBox *Box, qint64 Key);
+
+    // Handlers.
+    void edtStudyYearPropertiesEditValueChanged();
+    void cbFacultyChange();
+    void cbEducationLevelChange();
+    void cbTrainDirChange();
+    void cbTrainDircxComboBoxPropertiesChange();
+    void cbMilProfChange();
+    void cbMilProfcxComboBoxPropertiesChange();
+    void chbAllFacultiesChange();
+    void edGroupNoChange();
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void sbAdvantageSelectClick();
+    void LoadPrivileges();
+    void EditPrivilege(int Key);
+    void PrivilegeAddButtonClick();
+    void PrivilegeEditButtonClick();
+    void PrivilegeDeleteButtonClick();
+    void PrivilegeGridLoaded();
+    void LangAddButtonClick();
+    // The statement SaveLanguages sends: the delete, then one insert per ticked item.
+    QString LanguagesSQL(int Key) const;
+
+    // Entrance grades.
+    static const QStringList &GradeCaptions();
+    void FillStateExamDisciplines(int Slot);
+    void RequeryStateExamDisciplines();
+    void EGEDiscPropertiesChange(int Slot);
+    void cxDBTextEditIndividualProgressPropertiesChange();
+    void cbShowEGEChange();
+    void cbShowOfficerGradesChange();
+    void cbPreparationLevelcxComboBoxPropertiesChange();
+    void edtHSCourseTeor1Change();
+    void FillOfficerDisciplineLists();
+    void ResetOfficerTotals();
+    void ApplyOfficerDisciplines(int StudyYear, const QVariant &Profession);
+    void ApplyOfficerDiscipline(int TagHS, qint64 Discipline, int MaxValue);
+    void LoadOfficerGrades();
+    // The statements SaveOfficerGrades runs in one transaction.
+    QStringList OfficerGradeStatements(int Key) const;
+
+    // The steps the later pages fill in.
+    void ApplyPassCourses();
+    void SaveLanguages();
+    void LoadLanguages();
+    QString BuildAntroSQL();
+    QString BuildNeedDocsSQL(int DocType);
+    void SaveProfCompetence();
+    void LoadProfCompetence();
+    void SaveOfficerGrades();
+    void CopyFromPersonalFile(int Mid);
+    void CopyPersonalRecords(int Mid);
+    bool CheckStateExamDisciplines();
+    bool CheckStateExamRange();
+
+private:
+    void buildUi();
+    void openLookup(TqdmQuery &Query, const QString &SQL);
+    void showGradeAvgFor(const QString &LevelText);
+    bool isEditingRow() const;
+    int rowInt(const char *Field, int Default = 0) const;
+    void fail(QWidget *Focus, const QString &Message, bool MainPage = true);
+    void fillDistricts(TcxComboBox *Box);
+    QString m_advantageSQL;
+    QWidget *m_mainContent = nullptr;
+    void dataFieldChanged(TField *Field);
+};
