@@ -366,6 +366,11 @@ TEST_F(TreeListNodes, DisplayTextsByValueKind)
     EXPECT_EQ(text("Float", 2.5), QStringLiteral("2.50"));
     fs.decimalSeparator = u',';
     EXPECT_EQ(text("Double", 2.5), QStringLiteral("2,50"));
+    // Texts, as the record dialog writes them: a number shows as one, an
+    // emptied field as nothing.
+    EXPECT_EQ(text("Float", QStringLiteral("3,5")), QStringLiteral("3,50"));
+    EXPECT_EQ(text("Float", QString()), QString());
+    EXPECT_EQ(text("Float", QStringLiteral("нет")), QStringLiteral("нет"));
     fs.decimalSeparator = separator;
 
     EXPECT_EQ(text("Date", xp::varFromDateTime(45000.75)), QStringLiteral("15.03.2023"));

@@ -814,9 +814,18 @@ QString TcxTreeListNode::GetDisplayText(TcxTreeListColumn *column) const
             }
             break;
         }
-        case TcxValueKind::vkFloat:
-            text = xp::floatToStrF(xp::varToDouble(v), xp::TFloatFormat::ffFixed, 15, 2);
+        case TcxValueKind::vkFloat: {
+            // A text the record dialog wrote (an emptied number among them)
+            // shows as a number when it is one, else as it stands.
+            double number = 0;
+            if (v.typeId() != QMetaType::QString)
+                text = xp::floatToStrF(xp::varToDouble(v), xp::TFloatFormat::ffFixed, 15, 2);
+            else if (xp::tryStrToFloat(v.toString().trimmed(), number))
+                text = xp::floatToStrF(number, xp::TFloatFormat::ffFixed, 15, 2);
+            else
+                text = v.toString();
             break;
+        }
         case TcxValueKind::vkDateTime:
         case TcxValueKind::vkTime:
             text = xp::dateToStr(xp::varToDateTime(v));

@@ -74,7 +74,7 @@ UPDATE struct_divisions SET f_owner_mid = (SELECT mid FROM people WHERE login = 
 UPDATE equipment SET mid = (SELECT mid FROM people WHERE login = 'titov') WHERE idequipment = 1;
 
 -- Qualification improvement of the planning department's staff.
-INSERT INTO xp_teacher_edu (mid, school, dateedubegin, dateedu, inctraining, profretraining)
+INSERT INTO xp_teacher_edu (mid, name, dateedubegin, dateedu, inctraining, profretraining)
 SELECT p.mid, v.school, v.b::date, v.e::date, v.inc, v.prof
   FROM (VALUES
     ('ivanova', 'Военная академия связи', '2025-10-06', '2025-10-24', -1, 0),
@@ -233,6 +233,152 @@ INSERT INTO c_privilege (code, name) VALUES
   ('03', 'Ветераны боевых действий'),
   ('04', 'Инвалиды I и II групп');
 
+-- Education records of the staff: the higher school of each personal file
+-- with its diploma (section 30), a post-graduate course for Кузнецов
+-- (section 34) with his degree; the nationalities said of a man and a woman.
+INSERT INTO okin (code, name, idrazdel) VALUES ('02', 'Адъюнктура', 1);
+INSERT INTO xp_teacher_edu_osn (mid, obrokin, aftervuzokin, name, docname, docseries, docnum, docissuedate, startdate,
+                                enddate, specnum, specname, "AcademicDegree", "AcademicDegreeDate", military, honor,
+                                tabel_average, idcountry, dkid)
+SELECT p.mid, CASE WHEN v.section = '30' THEN o.idokin END, CASE WHEN v.section = '34' THEN o.idokin END, v.school,
+       v.docname, v.series, v.num, v.issued::date, v.entered::date, v.graduated::date, v.specnum, v.specname,
+       (SELECT agid FROM AcademicDegree WHERE name = v.degree), v.degreedate::date, v.military, v.honor, v.average, 1,
+       (SELECT dkid FROM docs_kinds_2 WHERE title = v.dockind)
+  FROM (VALUES
+    ('admin', '30', 'Высшее образование - специалитет, магистратура', 'Тверской государственный университет',
+     'Диплом специалиста', 'ДВС', '0123456', '2000-06-30', '1995-09-01', '2000-06-30', '010200',
+     'Прикладная математика и информатика', NULL, NULL, false, true, 4.80, 'Диплом о высшем образовании'),
+    ('ivanova', '30', 'Высшее образование - специалитет, магистратура', 'Смоленский государственный университет',
+     'Диплом специалиста', 'ВСГ', '1234567', '2007-06-29', '2002-09-01', '2007-06-29', '050201',
+     'Математика с дополнительной специальностью', NULL, NULL, false, false, 4.35, 'Диплом о высшем образовании'),
+    ('kuznetsov', '30', 'Высшее образование - специалитет, магистратура',
+     'Рязанское высшее воздушно-десантное командное училище', 'Диплом специалиста', 'ТВ', '345678', '1992-06-27',
+     '1988-08-01', '1992-06-27', '030501', 'Командная тактическая воздушно-десантных войск', NULL, NULL, true, false,
+     4.40, 'Диплом о высшем образовании'),
+    ('kuznetsov', '34', 'Адъюнктура', 'Военная академия связи', 'Диплом кандидата наук', 'КТН',
+     '004512', '2003-12-19', '1999-10-01', '2002-09-30', NULL, NULL, 'Кандидат военных наук', '2003-12-19', true, false,
+     NULL, 'Диплом кандидата наук'),
+    ('morozov', '30', 'Высшее образование - специалитет, магистратура', 'Казанское высшее танковое командное училище',
+     'Диплом специалиста', 'ПВ', '567890', '1990-06-30', '1986-08-01', '1990-06-30', '030502',
+     'Командная тактическая танковых войск', NULL, NULL, true, true, 4.90, 'Диплом о высшем образовании'),
+    ('ershova', '30', 'Высшее образование - специалитет, магистратура',
+     'Тверской государственный технический университет', 'Диплом специалиста', 'ИВС', '0456789', '2004-06-30',
+     '1999-09-01', '2004-06-30', '230102', 'Автоматизированные системы обработки информации и управления', NULL,
+     NULL, false, false, 4.10, 'Диплом о высшем образовании'),
+    ('titov', '30', 'Высшее образование - специалитет, магистратура', 'Военная академия связи', 'Диплом специалиста',
+     'ДВС', '0987654', '2002-06-28', '1997-08-01', '2002-06-28', '210402',
+     'Средства связи с подвижными объектами', NULL, NULL, true, false, 4.55, 'Диплом о высшем образовании')
+  ) v(login, section, kind, school, docname, series, num, issued, entered, graduated, specnum, specname, degree,
+      degreedate, military, honor, average, dockind)
+  JOIN people p ON p.login = v.login
+  JOIN okin o ON o.name = v.kind AND o.idrazdel = (SELECT idrazdel FROM okin_razdel WHERE code = v.section);
+UPDATE okin SET masculine = v.m, feminine = v.f
+  FROM (VALUES ('Русские', 'Русский', 'Русская'), ('Татары', 'Татарин', 'Татарка'),
+               ('Украинцы', 'Украинец', 'Украинка')) v(name, m, f)
+ WHERE okin.idrazdel = 3 AND okin.name = v.name;
+
+-- The family of Кузнецов.
+INSERT INTO xp_personal_file_family (mid, lastname, firstname, patronymic, birthday, relationship, nationality,
+                                     workplace, speciality, health, isdead, isperish, uvolen, militaryrank,
+                                     militarybranch, cellular, subjectfederation)
+SELECT p.mid, v.lastname, v.firstname, v.patronymic, v.birthday::date, v.relationship,
+       (SELECT idokin FROM okin WHERE idrazdel = 3 AND name = 'Русские'), v.workplace, v.speciality, v.health,
+       v.dead, 0, v.uvolen, v.rank, v.branch, v.phone, v.subject
+  FROM (VALUES
+    ('Кузнецова', 'Наталья', 'Владимировна', '1974-03-15', 'Жена', 'МБОУ СОШ № 12 г. Твери', 'Учитель',
+     'здоров(а)', 0, 0, NULL, NULL, '+7 (910) 530-44-13', NULL),
+    ('Кузнецов', 'Артём', 'Олегович', '1998-07-02', 'Сын', 'Войсковая часть 11111', 'Командир взвода',
+     'здоров(а)', 0, 0, 'Старший лейтенант', 'ВОЗДУШНО-ДЕСАНТНЫЕ ВОЙСКА', '+7 (910) 530-44-14', 'Москва'),
+    ('Кузнецов', 'Сергей', 'Иванович', '1946-10-11', 'Отец', NULL, NULL, NULL, 1, 1, 'Подполковник',
+     'СУХОПУТНЫЕ ВОЙСКА', NULL, NULL)
+  ) v(lastname, firstname, patronymic, birthday, relationship, workplace, speciality, health, dead, uvolen, rank,
+      branch, phone, subject)
+  JOIN people p ON p.login = 'kuznetsov';
+UPDATE xp_personal_file_family SET burialplace = 'г. Рязань, Скорбященское кладбище' WHERE isdead = 1;
+
+-- A vacation and a privilege of every staff member.
+INSERT INTO xp_teacher_otpusk (mid, "Type", workbegdate, workenddate, dayscount, begdate, enddate, text)
+SELECT p.mid, v.kind, v.wb::date, v.we::date, v.days, v.b::date, v.e::date, v.basis
+  FROM (VALUES
+    ('admin', 'Основной отпуск', '2023-09-01', '2024-08-31', 45, '2024-07-08', '2024-08-21', 'Приказ начальника института № 215'),
+    ('ivanova', 'Ежегодный оплачиваемый отпуск', '2023-09-01', '2024-08-31', 56, '2024-07-01', '2024-08-25', 'Приказ начальника института № 210'),
+    ('kuznetsov', 'Основной отпуск', '2023-01-01', '2023-12-31', 45, '2023-08-01', '2023-09-14', 'Приказ начальника института № 180'),
+    ('morozov', 'Дополнительный отпуск за выслугу лет', '2023-01-01', '2023-12-31', 15, '2023-12-18', '2024-01-01', 'Приказ начальника института № 301'),
+    ('ershova', 'Ежегодный оплачиваемый отпуск', '2023-09-01', '2024-08-31', 28, '2024-06-17', '2024-07-14', 'Приказ начальника института № 190'),
+    ('titov', 'Основной отпуск', '2023-01-01', '2023-12-31', 30, '2023-06-05', '2023-07-04', 'Приказ начальника института № 142')
+  ) v(login, kind, wb, we, days, b, e, basis)
+  JOIN people p ON p.login = v.login;
+INSERT INTO xp_teacher_privelege (mid, name, docnum, docdate, doctext)
+SELECT p.mid, v.name, v.num, v.d::date, v.basis
+  FROM (VALUES
+    ('admin', 'Бесплатный проезд к месту проведения отпуска', '27-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»'),
+    ('ivanova', 'Ежемесячная компенсация на книгоиздательскую продукцию', '12', '2020-01-15', 'Приказ начальника института'),
+    ('kuznetsov', 'Компенсация за наём жилого помещения', '245', '2019-03-11', 'Приказ командира части'),
+    ('morozov', 'Санаторно-курортное лечение', '76-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»'),
+    ('ershova', 'Дополнительный день отдыха', '3', '2021-09-01', 'Коллективный договор'),
+    ('titov', 'Бесплатный проезд к месту проведения отпуска', '27-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»')
+  ) v(login, name, num, d, basis)
+  JOIN people p ON p.login = v.login;
+
+-- Types of programme of the qualification courses, and the courses filled in.
+INSERT INTO preparation_program_types (title, sort) VALUES
+  ('Программа повышения квалификации', 1), ('Программа профессиональной переподготовки', 2),
+  ('Программа стажировки', 3);
+UPDATE xp_teacher_edu e
+   SET "Type" = v.kind, program = v.program, ou = v.ou, form = v.form, docname = v.docname, docnum = v.docnum,
+       docdate = e.dateedu, doctext = v.basis, program_type = v.ptype
+  FROM (VALUES
+    ('ivanova', 'Обучение на ФППК (курсах) вузов Министерства обороны РФ', 'Цифровые технологии в образовании', 0,
+     'Очная', 'Удостоверение о повышении квалификации', 'ПК-2025-0412', 'Приказ начальника института № 301',
+     'Программа повышения квалификации'),
+    ('ershova', 'Обучение на ФППК (курсах, в центрах) др. федеральных органов исполнительной власти',
+     'Управление образовательной организацией', 0, 'Очно-заочная', 'Диплом о профессиональной переподготовке',
+     'ПП-2026-0077', 'Приказ начальника института № 18', 'Программа профессиональной переподготовки')
+  ) v(login, kind, program, ou, form, docname, docnum, basis, ptype), people p
+ WHERE p.login = v.login AND e.mid = p.mid;
+INSERT INTO xp_teacher_edu (mid, dateedubegin, dateedu, name, "Type", program, ou, form, docname, docnum, docdate,
+                            doctext, docspec, inctraining, profretraining, program_type)
+SELECT p.mid, '2021-11-08', '2021-11-26', 'Институт (повышения квалификации), г. Тверь',
+       'Стажировка в вузах Министерства обороны РФ', 'Методика преподавания тактики', -1, 'Очная',
+       'Удостоверение о повышении квалификации', 'ПК-2021-1187', '2021-11-26', 'Приказ начальника института № 402',
+       'Тактика', -1, 0, 'Программа стажировки'
+  FROM people p WHERE p.login = 'kuznetsov';
+
+-- The service records of the staff: an admission, transfers, the
+-- appointment to the post the staff tables give them (a linked row with the
+-- unit key and position), for Кузнецов a dismissal and a new admission 20
+-- days later, for Соколов the combined post as a hidden row.
+INSERT INTO xp_teacher_stag (name, osnovanie, isped, ismo, mid, datebeginstag, dateendstag, post, oklad, structpodr,
+                             fire_reason, sdid, positionid, is_overlay, ispedscience, isscience)
+SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, v.e::date, v.post, v.oklad, v.unit,
+       coalesce((SELECT id FROM c_fire_reason WHERE code = v.reason), 0),
+       CASE WHEN v.sdid IS NOT NULL THEN v.sdid | 268435456 END, v.pos, v.overlay, v.pedsc, v.sc
+  FROM (VALUES
+    (1, 'admin', 'Прием', 'Приказ ректора ТвГУ № 312-к', -1, 0, '2000-09-01', NULL, 'Ассистент', 18000, 'Кафедра информатики', NULL, NULL, NULL, false, -1, 0),
+    (2, 'admin', 'Перевод', 'Приказ начальника института № 45', -1, -1, '2011-02-01', NULL, 'Преподаватель', 32000, 'Кафедра автоматизированных систем управления', NULL, NULL, NULL, false, -1, 0),
+    (3, 'admin', 'Назначение на должность', 'Приказ начальника института № 210', 0, -1, '2016-09-01', NULL, 'Начальник отдела', 56000, 'Управление', NULL, NULL, NULL, false, 0, 0),
+    (4, 'admin', 'Назначение на должность', 'Приказ начальника института № 7', 0, -1, '2023-01-09', NULL, NULL, NULL, NULL, NULL, 2, 4, true, 0, 0),
+    (1, 'ivanova', 'Прием', 'Приказ ректора СмолГУ № 201-к', -1, 0, '2007-09-01', NULL, 'Ассистент', 15000, 'Кафедра математики', NULL, NULL, NULL, false, 0, 0),
+    (2, 'ivanova', 'Перевод', 'Приказ начальника института № 188', -1, -1, '2014-09-01', NULL, 'Преподаватель', 30000, 'Кафедра высшей математики', NULL, NULL, NULL, false, 0, 0),
+    (3, 'ivanova', 'Назначение на должность', 'Приказ начальника института № 301', 0, -1, '2021-09-01', NULL, NULL, 48000, NULL, NULL, 2, 3, false, 0, 0),
+    (1, 'kuznetsov', 'Прием', 'Приказ командующего ВДВ № 0412', 0, -1, '1992-08-01', NULL, 'Командир взвода', 12000, 'Войсковая часть 11111', NULL, NULL, NULL, false, 0, 0),
+    (2, 'kuznetsov', 'Перевод', 'Приказ командующего ВДВ № 0977', 0, -1, '2008-07-01', NULL, 'Командир батальона', 35000, 'Войсковая часть 22222', NULL, NULL, NULL, false, 0, 0),
+    (3, 'kuznetsov', 'Увольнение', 'Приказ командующего ВДВ № 1120', 0, -1, NULL, '2015-06-30', 'Командир батальона', NULL, 'Войсковая часть 22222', '02', NULL, NULL, false, 0, 0),
+    (4, 'kuznetsov', 'Прием', 'Приказ начальника института № 233', -1, -1, '2015-07-20', NULL, 'Преподаватель', 42000, 'Кафедра тактики', NULL, NULL, NULL, false, 0, 0),
+    (5, 'kuznetsov', 'Назначение на должность', 'Приказ начальника института № 64', -1, -1, '2020-03-16', NULL, NULL, 58000, NULL, NULL, 1, 2, false, 0, 0),
+    (1, 'morozov', 'Прием', 'Приказ командующего округом № 315', 0, -1, '1990-08-01', NULL, 'Командир танкового взвода', 10000, 'Войсковая часть 33333', NULL, NULL, NULL, false, 0, 0),
+    (2, 'morozov', 'Перевод', 'Приказ Министра обороны № 0144', -1, -1, '2005-09-01', NULL, 'Старший преподаватель', 40000, 'Кафедра тактики', NULL, NULL, NULL, false, 0, 0),
+    (3, 'morozov', 'Назначение на должность', 'Приказ Министра обороны № 0590', 0, -1, '2019-09-01', NULL, NULL, 75000, NULL, NULL, 1, 1, false, 0, 0),
+    (1, 'ershova', 'Прием', 'Приказ директора ООО «Тверьсофт» № 12', 0, 0, '2004-08-01', NULL, 'Программист', 14000, 'Отдел разработки', NULL, NULL, NULL, false, 0, 0),
+    (2, 'ershova', 'Перевод', 'Приказ начальника института № 90', 0, -1, '2012-03-01', NULL, 'Инженер', 26000, 'Отдел информатизации', NULL, NULL, NULL, false, 0, -1),
+    (3, 'ershova', 'Назначение на должность', 'Приказ начальника института № 17', 0, -1, '2022-02-01', NULL, NULL, 36000, NULL, NULL, 2, 5, false, 0, -1),
+    (1, 'titov', 'Прием', 'Приказ начальника академии № 540', 0, -1, '2002-08-01', NULL, 'Начальник радиостанции', 13000, 'Войсковая часть 44444', NULL, NULL, NULL, false, 0, 0),
+    (2, 'titov', 'Перевод', 'Приказ командующего № 0802', 0, -1, '2010-09-01', NULL, 'Командир роты', 30000, 'Войсковая часть 55555', NULL, NULL, NULL, false, 0, 0),
+    (3, 'titov', 'Назначение на должность', 'Приказ начальника института № 122', 0, -1, '2018-06-04', NULL, NULL, 52000, NULL, NULL, 3, 3, false, 0, 0)
+  ) v(n, login, name, basis, ped, mo, b, e, post, oklad, unit, reason, sdid, pos, overlay, pedsc, sc)
+  JOIN people p ON p.login = v.login
+ ORDER BY v.login, v.n;
+
 -- Six more members of staff for the staff list: two officers and two
 -- civilians at work (with photos for two of them), an officer dismissed
 -- last year and an archived record of a former engineer.
@@ -388,3 +534,64 @@ INSERT INTO positions_sustenance (pcid, title) VALUES
   (2, 'Должность, содержащаяся за счёт приносящей доход деятельности'),
   (3, 'Должность внутреннего совместительства'),
   (4, 'Временная должность на период выполнения работ');
+
+-- The new staff members' education, service records, a vacation and a
+-- privilege each (the former staff keep only their files).
+INSERT INTO xp_teacher_edu_osn (mid, obrokin, name, docname, docseries, docnum, docissuedate, startdate, enddate,
+                                specnum, specname, military, honor, tabel_average, idcountry, dkid)
+SELECT p.mid, o.idokin, v.school, 'Диплом специалиста', v.series, v.num, v.graduated::date, v.entered::date,
+       v.graduated::date, v.specnum, v.specname, v.military, false, v.average, 1,
+       (SELECT dkid FROM docs_kinds_2 WHERE title = 'Диплом о высшем образовании')
+  FROM (VALUES
+    ('lebedev', 'Новосибирское высшее военное командное училище', 'ВСВ', '0234567', '2000-08-01', '2005-06-25',
+     '030501', 'Командная тактическая мотострелковых войск', true, 4.45),
+    ('fedorov', 'Военная академия связи', 'ВСА', '0345678', '2004-08-01', '2009-06-27', '210402',
+     'Средства связи с подвижными объектами', true, 4.60),
+    ('nikitina', 'Тверской государственный технический университет', 'ИВС', '0567890', '2008-09-01', '2013-06-28',
+     '230101', 'Вычислительные машины, комплексы, системы и сети', false, 4.25),
+    ('saveleva', 'Ярославский государственный университет', 'ДВС', '0678901', '1996-09-01', '2001-06-29', '080801',
+     'Прикладная информатика в экономике', false, 4.70)
+  ) v(login, school, series, num, entered, graduated, specnum, specname, military, average)
+  JOIN people p ON p.login = v.login
+  JOIN okin o ON o.name = 'Высшее образование - специалитет, магистратура'
+             AND o.idrazdel = (SELECT idrazdel FROM okin_razdel WHERE code = '30');
+
+INSERT INTO xp_teacher_stag (name, osnovanie, isped, ismo, mid, datebeginstag, dateendstag, post, oklad, structpodr,
+                             fire_reason, sdid, positionid, is_overlay, ispedscience, isscience)
+SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, NULL, v.post, v.oklad, v.unit, 0,
+       CASE WHEN v.sdid IS NOT NULL THEN v.sdid | 268435456 END, v.pos, false, 0, 0
+  FROM (VALUES
+    (1, 'lebedev', 'Прием', 'Приказ командующего округом № 0611', 0, -1, '2005-08-01', 'Командир взвода', 14000, 'Войсковая часть 66666', NULL, NULL),
+    (2, 'lebedev', 'Перевод', 'Приказ командующего округом № 0833', 0, -1, '2012-09-01', 'Командир роты', 32000, 'Войсковая часть 77777', NULL, NULL),
+    (3, 'lebedev', 'Перевод', 'Приказ начальника института № 198', -1, -1, '2022-09-01', 'Преподаватель', 46000, 'Кафедра тактики и общевойсковой подготовки', NULL, NULL),
+    (1, 'fedorov', 'Прием', 'Приказ начальника академии № 612', 0, -1, '2009-08-01', 'Начальник радиостанции', 15000, 'Войсковая часть 44444', NULL, NULL),
+    (2, 'fedorov', 'Перевод', 'Приказ командующего № 0415', 0, -1, '2016-03-01', 'Командир роты связи', 31000, 'Войсковая часть 55555', NULL, NULL),
+    (3, 'fedorov', 'Перевод', 'Приказ начальника института № 9', -1, -1, '2024-01-15', 'Преподаватель', 47000, 'Цикл физической подготовки', NULL, NULL),
+    (1, 'nikitina', 'Прием', 'Приказ директора ООО «Тверьсофт» № 40', 0, 0, '2013-08-01', 'Программист', 18000, 'Отдел разработки', NULL, NULL),
+    (2, 'nikitina', 'Перевод', 'Приказ начальника института № 77', 0, -1, '2018-02-01', 'Техник', 24000, 'Отдел информатизации', NULL, NULL),
+    (3, 'nikitina', 'Назначение на должность', 'Приказ начальника института № 63', 0, -1, '2023-04-03', NULL, 38000, NULL, 3, 5),
+    (1, 'saveleva', 'Прием', 'Приказ ректора ЯрГУ № 118-к', 0, 0, '2001-09-01', 'Экономист', 12000, 'Планово-финансовый отдел', NULL, NULL),
+    (2, 'saveleva', 'Перевод', 'Приказ начальника института № 55', 0, -1, '2009-04-01', 'Специалист', 22000, 'Учебный отдел', NULL, NULL),
+    (3, 'saveleva', 'Назначение на должность', 'Приказ начальника института № 240', 0, -1, '2020-10-12', NULL, 40000, NULL, 2, 4)
+  ) v(n, login, name, basis, ped, mo, b, post, oklad, unit, sdid, pos)
+  JOIN people p ON p.login = v.login
+ ORDER BY v.login, v.n;
+
+INSERT INTO xp_teacher_otpusk (mid, "Type", workbegdate, workenddate, dayscount, begdate, enddate, text)
+SELECT p.mid, v.kind, v.wb::date, v.we::date, v.days, v.b::date, v.e::date, v.basis
+  FROM (VALUES
+    ('lebedev', 'Основной отпуск', '2023-01-01', '2023-12-31', 40, '2023-07-10', '2023-08-18', 'Приказ начальника института № 160'),
+    ('fedorov', 'Основной отпуск', '2024-01-01', '2024-12-31', 30, '2024-08-05', '2024-09-03', 'Приказ начальника института № 171'),
+    ('nikitina', 'Ежегодный оплачиваемый отпуск', '2023-04-03', '2024-04-02', 28, '2024-06-03', '2024-06-30', 'Приказ начальника института № 150'),
+    ('saveleva', 'Ежегодный оплачиваемый отпуск', '2023-10-12', '2024-10-11', 28, '2024-08-12', '2024-09-08', 'Приказ начальника института № 205')
+  ) v(login, kind, wb, we, days, b, e, basis)
+  JOIN people p ON p.login = v.login;
+INSERT INTO xp_teacher_privelege (mid, name, docnum, docdate, doctext)
+SELECT p.mid, v.name, v.num, v.d::date, v.basis
+  FROM (VALUES
+    ('lebedev', 'Компенсация за наём жилого помещения', '311', '2022-10-03', 'Приказ начальника института'),
+    ('fedorov', 'Бесплатный проезд к месту проведения отпуска', '27-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»'),
+    ('nikitina', 'Дополнительный день отдыха', '3', '2021-09-01', 'Коллективный договор'),
+    ('saveleva', 'Ежемесячная компенсация на книгоиздательскую продукцию', '12', '2020-01-15', 'Приказ начальника института')
+  ) v(login, name, num, d, basis)
+  JOIN people p ON p.login = v.login;

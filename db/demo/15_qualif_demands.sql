@@ -25,19 +25,47 @@ INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VAL
 INSERT INTO q_demand_practice (q_demand_id, cid, tlid, hours) VALUES (5, 7, 2, 108);
 
 -- The time budget of the demo working curricula by course year (weeks,
--- hours, credit units); the adjunct demand has three years.
+-- hours, credit units); the adjunct demand has three years. The 2024 demand
+-- of 09.05.01 ("3++", 36 hours a unit) has its five years of 60 units with
+-- parts that agree; in the second year the practice of 6 weeks' hours was
+-- kept at 5 1/2 weeks and confirmed (the bits of the practice columns), the
+-- third year has 51 calendar weeks.
 INSERT INTO qualif_summary (id, q_demand_id, eyid, weeks_total, theory, holiday, labour, weeks_oop, scheduled_labour,
                             scheduled_weeks, scheduled_hours, exam_labour, exam_weeks, exam_hours, practice_labour,
                             practice_weeks, practice_hours, gia_labour, gia_weeks, gia_hours, reserve, training_weeks,
                             training_hours, confirmed) VALUES
-  (1, 2, 1, 52, 34, 8, 60, 44, 50.5, 34, 1818, 7.5, 5.5, 270, 2, 2, 72, 0, 0, 0, 2, 0, 0, true),
-  (2, 2, 2, 52, 33, 8, 60, 44, 48, 33, 1728, 8, 5, 288, 4, 4, 144, 0, 0, 0, 2, 0, 0, true),
-  (3, 3, 1, 52, 35, 8, 60, 44, 52.333, 35, 1884, 5.667, 5, 204, 2, 2, 72, 0, 0, 0, 2, 0, 0, false),
-  (4, 4, 1, 52, 36, 8, 60, 44, 54, 36, 1944, 4, 3, 144, 2, 2, 72, 0, 0, 0, 3, 0, 0, true),
-  (5, 4, 2, 52, 36, 8, 60, 44, 54, 36, 1944, 4, 3, 144, 2, 2, 72, 0, 0, 0, 3, 0, 0, true),
-  (6, 4, 3, 52, 30, 8, 60, 44, 36, 30, 1296, 4, 3, 144, 8, 5, 288, 12, 4, 432, 2, 0, 0, true),
-  (7, 5, 1, 52, 34, 8, 60, 44, 51, 34, 1836, 7, 5, 252, 2, 2, 72, 0, 0, 0, 3, 0, 0, true);
-SELECT setval('qualif_summary_id_seq', 7);
+  (1, 2, 1, 52, 42, 10, 60, 40, 45, 30, 1620, 6, 4, 216, 9, 6, 324, 0, 0, 0, 2, 0, 0, 0),
+  (2, 2, 2, 52, 42, 10, 60, 39.5, 45, 30, 1620, 6, 4, 216, 9, 5.5, 324, 0, 0, 0, 2.5, 0, 0, 62914560),
+  (8, 2, 3, 51, 41, 10, 60, 40, 45, 30, 1620, 6, 4, 216, 9, 6, 324, 0, 0, 0, 1, 0, 0, 0),
+  (9, 2, 4, 52, 42, 10, 60, 40, 45, 30, 1620, 6, 4, 216, 9, 6, 324, 0, 0, 0, 2, 1, 54, 0),
+  (10, 2, 5, 52, 42, 10, 60, 40, 30, 20, 1080, 3, 2, 108, 9, 6, 324, 18, 12, 648, 2, 0, 0, 0),
+  (3, 3, 1, 52, 35, 8, 60, 44, 52.333, 35, 1884, 5.667, 5, 204, 2, 2, 72, 0, 0, 0, 2, 0, 0, 0),
+  (4, 4, 1, 52, 36, 8, 60, 44, 54, 36, 1944, 4, 3, 144, 2, 2, 72, 0, 0, 0, 3, 0, 0, 0),
+  (5, 4, 2, 52, 36, 8, 60, 44, 54, 36, 1944, 4, 3, 144, 2, 2, 72, 0, 0, 0, 3, 0, 0, 0),
+  (6, 4, 3, 52, 30, 8, 60, 44, 36, 30, 1296, 4, 3, 144, 8, 5, 288, 12, 4, 432, 2, 0, 0, 0),
+  (7, 5, 1, 52, 34, 8, 60, 44, 51, 34, 1836, 7, 5, 252, 2, 2, 72, 0, 0, 0, 3, 0, 0, 0);
+
+-- An additional-education programme (advanced training of six weeks, 144
+-- hours) with its demand and the hours of its year: classroom, independent
+-- work, the internship and the final attestation make up the study time.
+INSERT INTO preparation_structure (ps_id, education_level, shortname, category, name, listener_category, abbreviation) VALUES
+  (5, 3, 'ДПО', 'Дополнительное профессиональное образование', 'Повышение квалификации', 1, 'ДПО');
+SELECT setval('preparation_structure_ps_id_seq', 5);
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, program_name, "Gen_GOS", ps_id, program_level,
+                           dir_state, p_mastering_y, p_mastering_m, p_mastering_w, hours_total, time_of_development) VALUES
+  (6, 'ДПП ПК 09.05.01', 1, 'Эксплуатация автоматизированных систем управления войсками (повышение квалификации)', '',
+   5, 5, true, 0, 0, 6, 144, 6);
+SELECT setval('edu_direction_edu_direct_id_seq', 6);
+INSERT INTO militaryprofession (mpid, shortname, name, specialization, edu_direct_id, status) VALUES
+  (6, 'ПК АСУ', 'Повышение квалификации по эксплуатации АСУ войсками', 'Повышение квалификации', 6, 2);
+SELECT setval('militaryprofession_mpid_seq', 6);
+INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num, d_date, state, intensity_unit_hrs) VALUES
+  (6, 6, 'Рабочий учебный план ДПП ПК 09.05.01 (2024)', 'РУП-24/ПК1', '2024-08-30', 1, 36);
+SELECT setval('qualif_demands_q_demand_id_seq', 6);
+INSERT INTO qualif_summary (id, q_demand_id, eyid, weeks_total, scheduled_hours, auditori_hours, independ_hours,
+                            practice_hours, gia_hours, confirmed) VALUES
+  (11, 6, 1, 2.6666666667, 144, 96, 24, 16, 8, 0);
+SELECT setval('qualif_summary_id_seq', 11);
 
 -- The academic calendar of the 2024 demand of 09.05.01: theory, the winter
 -- session of two and a half weeks, holidays, the summer session, the
@@ -115,3 +143,17 @@ UPDATE q_demand_disciplines SET labour_intensity = hours WHERE q_demand_id = 5;
 INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id, labour_intensity) VALUES
   (5, NULL, NULL, 2, 324),
   (5, NULL, 2, NULL, 144);
+
+-- The practices of the 2024 demand of 09.05.01 by kind and term: the
+-- training practice of the first year, the troop internship of the third,
+-- the research work of the fifth; its additional requirements by
+-- competence; the two documents attached to it in the store
+-- (db/demo/store/q_demand/2/), the last uploaded named in file_name.
+UPDATE q_demand_practice SET practice_type = 1, weeks_duration = 2, laborcontent = 3, study_place = 'Учебный центр'
+ WHERE q_demand_id = 2 AND tlid = 2;
+INSERT INTO q_demand_practice (q_demand_id, practice_type, cid, tlid, weeks_duration, study_place, laborcontent, hours) VALUES
+  (2, 2, 7, 6, 4, 'Войсковая часть', 6, 216),
+  (2, 3, 7, 9, 2, 'Кафедра АСУ', 3, 108);
+INSERT INTO q_demand_req (q_demand_id, cid, labour_intensity, compet_code_id) VALUES
+  (2, 1, 36, 3), (2, 4, 18, 1), (2, 2, 24, 2);
+UPDATE qualif_demands SET file_name = 'Лист согласования.txt' WHERE q_demand_id = 2;

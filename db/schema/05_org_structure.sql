@@ -228,7 +228,10 @@ CREATE TABLE okin (
   idokin serial PRIMARY KEY,
   code character varying(20),
   name character varying(255),
-  idrazdel integer
+  idrazdel integer,
+  -- nationalities: the word as said of a man and of a woman
+  masculine character varying(255),
+  feminine character varying(255)
 );
 
 -- The nationalities by their classifier code (okin.code of section 3), with

@@ -443,3 +443,9 @@ CREATE TABLE grade_requirements (
   req_final text
 );
 
+
+-- Who made a discipline and when, and its split mark: the spreadsheet
+-- imports of the standards and demands fill them for the disciplines they add.
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS createby character varying(100);
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS createdate timestamp;
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS xp_split character varying(50);

@@ -327,13 +327,44 @@ CREATE TABLE c_officer_level (
 );
 
 -- Family members of a personal file; the rank is kept as its title text.
+-- A family member of a person (mid). isdead, isperish, uvolen are flags
+-- 1 / 0; nationality and idmarriage are okin keys; the military texts are
+-- free texts (the member form offers lists but keeps what was typed).
 CREATE TABLE xp_personal_file_family (
   xp_fm_id serial PRIMARY KEY,
-  xp_pf_id integer,
-  fio character varying(255),
-  MilitaryRank character varying(255),
-  mid integer
+  mid integer,
+  lastname character varying(100),
+  firstname character varying(100),
+  patronymic character varying(100),
+  maidenname character varying(100),
+  birthday date,
+  isdead integer DEFAULT 0,
+  isperish integer DEFAULT 0,
+  uvolen integer DEFAULT 0,
+  ethnicity character varying(100),
+  relationship character varying(100),
+  socialstatus character varying(100),
+  idmarriage integer,
+  nationality integer,
+  burialplace character varying(255),
+  health character varying(100),
+  workplace character varying(1000),
+  education character varying(100),
+  speciality character varying(100),
+  vysluga character varying(100),
+  militarydistrict character varying(150),
+  militarydistrict2 character varying(150),
+  militarybranch character varying(100),
+  militaryunitnumber character varying(50),
+  militaryrank character varying(255),
+  subjectfederation character varying(200),
+  cellular character varying(50),
+  homephone character varying(50),
+  workphone character varying(50),
+  emailforevents character varying(255),
+  comments character varying(1000)
 );
+CREATE INDEX xp_personal_file_family_mid ON xp_personal_file_family (mid);
 
 -- A staff member's plan for a school year in his department.
 CREATE TABLE personnel_plans (
@@ -376,42 +407,122 @@ CREATE TABLE xp_teacher_certification (
 -- Qualification improvement of a staff member: a course from dateedubegin
 -- to dateedu; inctraining (повышение квалификации) and profretraining
 -- (профессиональная переподготовка) are flags -1 / 0.
+-- The course's kind ("Type"), programme, type of programme and form of
+-- study are texts; ou (held in the own institution) is a flag -1 / 0 too.
 CREATE TABLE xp_teacher_edu (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  school character varying(255),
-  dateedubegin date,
   dateedu date,
+  name character varying(500),
+  "Type" character varying(255),
+  program character varying(500),
+  ou integer DEFAULT 0,
+  dateedubegin date,
+  docname character varying(255),
+  docnum character varying(50),
+  docdate date,
+  doctext character varying(500),
+  docspec character varying(500),
   inctraining integer DEFAULT 0,
-  profretraining integer DEFAULT 0
+  program_type character varying(255),
+  profretraining integer DEFAULT 0,
+  form character varying(50)
 );
-CREATE TABLE xp_teacher_edu_osn (
+CREATE INDEX xp_teacher_edu_mid ON xp_teacher_edu (mid);
+-- The types of programme a qualification course may have, in list order.
+CREATE TABLE preparation_program_types (
   id serial PRIMARY KEY,
-  mid integer,
-  school character varying(255)
+  title character varying(255),
+  sort integer
 );
+-- Completed education: the kind is an okin key of section 30 (obrokin) or
+-- of section 34 (aftervuzokin), at most one of them set.
+CREATE TABLE xp_teacher_edu_osn (
+  xp_key serial PRIMARY KEY,
+  mid integer,
+  obrokin integer,
+  aftervuzokin integer,
+  name character varying(500),
+  docname character varying(100),
+  docseries character varying(100),
+  docnum character varying(100),
+  docissuedate date,
+  startdate date,
+  enddate date,
+  specnum character varying(50),
+  specname character varying(500),
+  profnum character varying(50),
+  profname character varying(255),
+  "AcademicDegree" integer,
+  "AcademicDegreeDate" date,
+  science_spec integer,
+  okso integer,
+  military boolean DEFAULT false,
+  honor boolean DEFAULT false,
+  tabel_average numeric,
+  idcountry integer,
+  dkid integer
+);
+CREATE INDEX xp_teacher_edu_osn_mid ON xp_teacher_edu_osn (mid);
 CREATE TABLE xp_teacher_inyaz (
   id serial PRIMARY KEY,
   mid integer,
   language character varying(100)
 );
+-- Vacations of a staff member: the kind, the period of work it is for, the
+-- days, the dates and the basis.
 CREATE TABLE xp_teacher_otpusk (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
+  "Type" character varying(200),
+  workbegdate date,
+  workenddate date,
+  dayscount integer,
   begdate date,
-  enddate date
+  enddate date,
+  text character varying(500)
 );
+CREATE INDEX xp_teacher_otpusk_mid ON xp_teacher_otpusk (mid);
+-- Privileges a staff member is entitled to, with the document that grants them.
 CREATE TABLE xp_teacher_privelege (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  privilege character varying(255)
+  name character varying(1000),
+  docnum character varying(50),
+  docdate date,
+  doctext character varying(500)
 );
+CREATE INDEX xp_teacher_privelege_mid ON xp_teacher_privelege (mid);
+-- The service record of a staff member, one row per event. The length-of-
+-- service frame writes its work table back without a column list: keep the
+-- columns in this order. Flags are -1 / 0; sdid, positionid and idorder
+-- are set for a row an assignment wrote (a linked row), linked_move for the
+-- row of a linked part-time post.
+CREATE SEQUENCE xp_teacher_stag_xp_key_seq;
 CREATE TABLE xp_teacher_stag (
-  id serial PRIMARY KEY,
+  xp_key integer NOT NULL DEFAULT nextval('xp_teacher_stag_xp_key_seq') UNIQUE,
+  name character varying(255),
+  osnovanie character varying(255),
+  isped integer DEFAULT 0,
+  ismo integer DEFAULT 0,
   mid integer,
-  begdate date,
-  enddate date
+  datebeginstag date,
+  dateendstag date,
+  post character varying(255),
+  oklad numeric,
+  structpodr character varying(255),
+  fire_reason integer DEFAULT 0,
+  linked_move integer,
+  sdid integer,
+  positionid integer,
+  idorder integer,
+  is_overlay boolean DEFAULT false,
+  ispedscience integer DEFAULT 0,
+  isscience integer DEFAULT 0,
+  isprofile integer DEFAULT 0
 );
+ALTER SEQUENCE xp_teacher_stag_xp_key_seq OWNED BY xp_teacher_stag.xp_key;
+CREATE INDEX xp_teacher_stag_mid ON xp_teacher_stag (mid);
 CREATE TABLE xp_personal_file_vacation (
   id serial PRIMARY KEY,
   mid integer,

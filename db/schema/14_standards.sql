@@ -282,3 +282,5 @@ ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teachers_dir integer;
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS ranked_pro integer;
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teachers_pro integer;
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS equivalent_ranked boolean;
+-- The discipline a competence code was imported with.
+ALTER TABLE competence_codes ADD COLUMN IF NOT EXISTS cid integer;

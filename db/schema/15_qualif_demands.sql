@@ -109,7 +109,7 @@ CREATE TABLE qualif_summary (
   reserve numeric,
   training_weeks numeric,
   training_hours numeric,
-  confirmed boolean DEFAULT false
+  confirmed integer DEFAULT 0
 );
 CREATE INDEX qualif_summary_q_demand_idx ON qualif_summary (q_demand_id);
 

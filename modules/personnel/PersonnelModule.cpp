@@ -6,6 +6,8 @@
 #include "qdm_data_components.h"
 #include "xpAllTeachersFormUnit.h"
 #include "xpCheckStaffUnit.h"
+#include "xpEduOsnEditFormUnit.h"
+#include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 
@@ -13,6 +15,8 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
     Registry.RegisterRecordForm<TxpVUSEditForm>(QStringLiteral("vus"));
+    Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
+    Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpKadry2EditForm(r.Owner);

@@ -1,7 +1,9 @@
 #include "perstabframeunit.h"
 
 #include "AdvGlowButton.h"
+#include "DateFormat.h"
 #include "Exception.h"
+#include "Field.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "xpEventGuard.h"
@@ -239,4 +241,21 @@ void TPersFrameCollection::SaveAll(qint32 PersonKey)
     for (TPersonalTableFrame *f : Frames)
         if (f->Modified)
             f->Save(PersonKey);
+}
+
+QString TPersonalTableFrame::CellText(TcxTreeListNode *Node, TcxTreeListColumn *Column)
+{
+    const QVariant v = Node->getValue(Column->ItemIndex());
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return Node->GetDisplayText(Column);
+}
+
+bool TPersonalTableFrame::PersonBirthDate(double &Date) const
+{
+    TField *birthday = PersonalFileTable ? PersonalFileTable->FindField(QStringLiteral("Birthday")) : nullptr;
+    if (!birthday || birthday->IsNull())
+        return false;
+    Date = xp::dateToDays(birthday->AsDateTime().date());
+    return true;
 }

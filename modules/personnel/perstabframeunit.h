@@ -64,6 +64,12 @@ public:
 
     // Shows Tab on the page control that holds it.
     static void ShowTab(QWidget *Tab);
+    // A cell's text as the user sees it; a text typed into a date cell stays
+    // as typed, so that a text that is no date can be told apart.
+    static QString CellText(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    // The person's birth date from the personal-file dataset; False when
+    // there is none.
+    bool PersonBirthDate(double &Date) const;
 
 protected:
     // An operation the frame does not implement: raises, naming both.

@@ -1,6 +1,12 @@
 #include "xpKadry2EditFormUnit.h"
 
 #include "awardframeunit.h"
+#include "educationframeunit.h"
+#include "otpuskframeunit.h"
+#include "privelegeframeunit.h"
+#include "qualifyframeunit.h"
+#include "stagframeunit.h"
+#include "xpExperienceFrameUnit.h"
 
 #include "AdvGlowButton.h"
 #include "DataSource.h"
@@ -586,6 +592,8 @@ void TxpKadry2EditForm::buildUi()
     cxEduCountry = list("cxEduCountry", "Страна обучения", {});
     cxEduDocKind = list("cxEduDocKind", "Вид документа об образовании", {});
     Panel10 = panel("Panel10");
+    // Holds the education frame's grid.
+    Panel10->setMinimumHeight(240);
 
     // Прочие сведения
     on(OtherPage);
@@ -602,6 +610,8 @@ void TxpKadry2EditForm::buildUi()
                                 {QStringLiteral("Не отслеживать"), QStringLiteral("1 год"), QStringLiteral("2 года"),
                                  QStringLiteral("3 года"), QStringLiteral("4 года"), QStringLiteral("5 лет")});
     Panel1 = panel("Panel1");
+    // Holds the qualification frame's grid.
+    Panel1->setMinimumHeight(240);
 
     // Документы
     on(DocPage);
@@ -891,6 +901,35 @@ void TxpKadry2EditForm::FormCreate()
     awards.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TPersonalAwardsFrame *>(f) != nullptr; };
     awards.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TPersonalAwardsFrame(o); };
     SetTabFrame(AwardsPage, awards);
+    TTabFrame education;
+    education.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TEducationFrame *>(f) != nullptr; };
+    education.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TEducationFrame(o); };
+    education.Parent = Panel10;
+    SetTabFrame(EduOsnPage, education);
+    TTabFrame vacations;
+    vacations.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TOtpuskFrame *>(f) != nullptr; };
+    vacations.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TOtpuskFrame(o); };
+    SetTabFrame(OtpuskPage, vacations);
+    TTabFrame privileges;
+    privileges.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TPrivilegeFrame *>(f) != nullptr; };
+    privileges.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TPrivilegeFrame(o); };
+    SetTabFrame(PrivelegePage, privileges);
+    TTabFrame qualification;
+    qualification.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TQualifyFrame *>(f) != nullptr; };
+    qualification.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TQualifyFrame(o); };
+    qualification.Parent = Panel1;
+    SetTabFrame(EduPage, qualification);
+    TTabFrame service;
+    service.IsOfClass = [](TPersonalTableFrame *f) { return qobject_cast<TStagFrame *>(f) != nullptr; };
+    service.Create = [](QWidget *o) -> TPersonalTableFrame * { return new TStagFrame(o); };
+    service.TakeYearsAtEntry = [](TPersonalTableFrame *f, const TYearsAtEntry &Years) {
+        TExperienceFrame *totals = static_cast<TStagFrame *>(f)->ExperienceFrame1;
+        totals->AllExpYears = Years.AllExp;
+        totals->PedExpYears = Years.PedExp;
+        totals->SciencePedExpYears = Years.SciencePedExp;
+        totals->Recalculate();
+    };
+    SetTabFrame(StagPage, service);
     DynamicLoadList.clear();
     PersonId = QVariant(qint32(0));
     WorkStatusAtLoad.clear();

@@ -191,6 +191,7 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
     click(EditButton, "EditButtonClick", &TxpQualifDemandEditForm::EditButtonClick);
     click(DeleteButton, "DeleteButtonClick", &TxpQualifDemandEditForm::DeleteButtonClick);
     click(BtSetDisGroup, "BtSetDisGroupClick", &TxpQualifDemandEditForm::BtSetDisGroupClick);
+    click(ImportButton, "ImportExcel2Click", &TxpQualifDemandEditForm::ImportExcel2Click);
     // Insert adds, Delete removes, a double click edits: only while editable.
     GridDemandDis->setOnKeyDown([this](TcxCustomTreeList *, int &Key, Qt::KeyboardModifiers) {
         if (!Editable())
@@ -227,9 +228,6 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
     buttons3->addWidget(check);
     buttons3->addStretch();
     dis3->addLayout(buttons3);
-    lbStylesInfo = new QLabel(cxTabSheetDis3);
-    lbStylesInfo->setObjectName(QStringLiteral("lbStylesInfo"));
-    dis3->addWidget(lbStylesInfo);
     GridDemandDis3 = new TcxTreeList(cxTabSheetDis3);
     GridDemandDis3->setObjectName(QStringLiteral("GridDemandDis3"));
     GridDemandDis3->OptionsView()->setBands(true);
@@ -276,6 +274,7 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
     click(EditButton3, "EditButton3Click", &TxpQualifDemandEditForm::EditButton3Click);
     click(DeleteButton3, "DeleteButton3Click", &TxpQualifDemandEditForm::DeleteButton3Click);
     click(BtSetDisGroup3, "BtSetDisGroup3Click", &TxpQualifDemandEditForm::BtSetDisGroup3Click);
+    click(ImportButton3, "ImportExcel3Click", &TxpQualifDemandEditForm::ImportExcel3Click);
     GridDemandDis3->setOnKeyDown([this](TcxCustomTreeList *, int &Key, Qt::KeyboardModifiers) {
         if (!Editable())
             return;

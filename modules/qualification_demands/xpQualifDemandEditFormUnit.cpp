@@ -31,13 +31,23 @@
 
 namespace {
 
-const char *const QualifDemandStyleNames[] = {"StyleBlock", "StyleCycle", "StyleGroup", "StyleModule", "StyleSummary",
-                                              "StyleItogo", "StyleGray", "StyleGrayNew", "StyleWarn", "StyleError",
-                                              "StyleMistake", "StyleMistakeNew", "StyleNew", "StyleBold"};
-
-// Background colours of the named styles ($00BBGGRR).
-const TColor QualifDemandStyleColors[] = {0xE6D8AD, 0xF0E6D2, 0xFAF0E6, 0xE0FFFF, 0xC0C0C0, 0xD3D3D3, 0xEEEEEE,
-                                          0xDDEEDD, 0x80FFFF, 0x8080FF, 0xC0C0FF, 0xC0E0C0, 0xC0FFC0, 0xFFFFFF};
+// The named styles of the grids: background, text colour ($00BBGGRR, -1 when
+// the style leaves it), bold.
+struct TQualifDemandStyleDef
+{
+    const char *Name;
+    qint64 Color;
+    qint64 TextColor;
+    bool Bold;
+};
+const TQualifDemandStyleDef QualifDemandStyles[] = {
+    {"StyleBlock", 0xE6D8AD, -1, false},    {"StyleCycle", 0xF0E6D2, -1, false},
+    {"StyleGroup", 0xFAF0E6, -1, false},    {"StyleModule", 0xE0FFFF, -1, false},
+    {"StyleSummary", 0xD6D6D6, 0x000000, true}, {"StyleItogo", 0xFFFFFF, 0x000000, true},
+    {"StyleGray", 0xD6D6D6, 0x000000, false}, {"StyleGrayNew", 0xD6D6D6, 0xFF0000, false},
+    {"StyleWarn", 0x00FFFF, 0x000000, true},  {"StyleError", 0x0000FF, 0xFFFFFF, true},
+    {"StyleMistake", 0xBC51D7, 0x00FFFF, true}, {"StyleMistakeNew", 0xBC51D7, 0xFF0000, true},
+    {"StyleNew", -1, 0xFF0000, false},        {"StyleBold", -1, -1, true}};
 
 QLabel *qualifDemandLabel(QWidget *Parent, const char *Name, const QString &Text = QString())
 {
@@ -103,10 +113,25 @@ void TxpQualifDemandEditForm::buildUi()
 
     cxStyleRepository1 = new TcxStyleRepository(this);
     cxStyleRepository1->setObjectName(QStringLiteral("cxStyleRepository1"));
-    for (size_t i = 0; i < std::size(QualifDemandStyleNames); ++i) {
+    for (const TQualifDemandStyleDef &d : QualifDemandStyles) {
         TcxStyle *s = cxStyleRepository1->Styles().Add();
-        s->setName(QString::fromLatin1(QualifDemandStyleNames[i]));
-        s->setColor(QualifDemandStyleColors[i]);
+        s->setName(QString::fromLatin1(d.Name));
+        TcxStyleValues values;
+        if (d.Color >= 0) {
+            s->setColor(TColor(d.Color));
+            values.include(TcxStyleValue::svColor);
+        }
+        if (d.TextColor >= 0) {
+            s->setTextColor(TColor(d.TextColor));
+            values.include(TcxStyleValue::svTextColor);
+        }
+        if (d.Bold) {
+            QFont f = s->Font();
+            f.setBold(true);
+            s->setFont(f);
+            values.include(TcxStyleValue::svFont);
+        }
+        s->setAssignedValues(values);
     }
 
     buildMainTab();
@@ -194,10 +219,7 @@ void TxpQualifDemandEditForm::buildMainTab()
 
 void TxpQualifDemandEditForm::buildOtherTabs()
 {
-    auto *budget = new QVBoxLayout(cxTabSheetBudget);
-    lbBudgetError = qualifDemandLabel(cxTabSheetBudget, "lbBudgetError");
-    budget->addWidget(lbBudgetError);
-    budget->addStretch();
+    buildBudgetTab();
 
     auto *calendar = new QVBoxLayout(cxTabSheetCalendar);
     pnlCalendarLabels = new QWidget(cxTabSheetCalendar);
@@ -212,31 +234,14 @@ void TxpQualifDemandEditForm::buildOtherTabs()
     ProcessGridEditFrame1->setObjectName(QStringLiteral("ProcessGridEditFrame1"));
     calendar->addWidget(ProcessGridEditFrame1, 1);
 
-    auto *practice = new QVBoxLayout(cxTabSheetPractice);
-    auto *practiceButtons = new QHBoxLayout;
-    CloneButton = qualifDemandButton(cxTabSheetPractice, practiceButtons, "CloneButton", QStringLiteral("Копировать"));
-    practiceButtons->addStretch();
-    practice->addLayout(practiceButtons);
-    GridPractice = new TcxTreeList(cxTabSheetPractice);
-    GridPractice->setObjectName(QStringLiteral("GridPractice"));
-    TcxTreeListBand *band = GridPractice->Bands().Add();
-    q_practice_id_Column = GridPractice->CreateColumn(band);
-    q_practice_id_Column->setName(QStringLiteral("q_practice_id_Column"));
-    q_practice_id_Column->setVisible(false);
-    GridPractice->ApplyBands(0);
-    practice->addWidget(GridPractice, 1);
-    connect(CloneButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("CloneButtonClick"), [this] { CloneButtonClick(); }); });
+    buildListTabs();
 
     auto *umk = new QVBoxLayout(cxTabSheetUMK);
     edtUMK = new QPlainTextEdit(cxTabSheetUMK);
     edtUMK->setObjectName(QStringLiteral("edtUMK"));
     umk->addWidget(edtUMK);
 
-    auto *files = new QVBoxLayout(cxTabSheetFiles);
-    lbFiles = new QListWidget(cxTabSheetFiles);
-    lbFiles->setObjectName(QStringLiteral("lbFiles"));
-    files->addWidget(lbFiles);
+    buildFilesTab();
 }
 
 // --- helpers ----------------------------------------------------------------
@@ -307,7 +312,7 @@ void TxpQualifDemandEditForm::FormCreate()
 {
     TxpEditForm::FormCreate();
     ProgramKind = 0;
-    lbBudgetError->clear();
+    lblErrorMessage->clear();
     TabQuestionAnswered.fill(false);
     lbStylesInfo->setText(QStringLiteral("В данной таблице непосредственно редактируются значения в ячейках с белым "
                                          "фоном.\nСерый фон, это не редактируемые значения."));
@@ -568,6 +573,10 @@ void TxpQualifDemandEditForm::FillStandardLabels()
         return;
     }
     auto text = [&q](const char16_t *Name) { return q->FieldByName(QStringView(Name))->AsString(); };
+    {
+        TField *total = q->FieldByName(ProgramKind == 3 ? u"ht_dpo" : u"labour");
+        SetBudgetStandardValue(total->IsNull() ? QVariant() : total->AsVariant());
+    }
     if (ProgramKind == 0 || ProgramKind == 4) {
         notGiven();
     } else if (ProgramKind == 1 || ProgramKind == 3) {
@@ -691,7 +700,12 @@ void TxpQualifDemandEditForm::SetAccess()
     setTabShown(cxTabSheetUMK, UmkId > 0);
     const bool readOnly = Table->ReadOnly;
     for (TAdvGlowButton *b : {AddButton, EditButton, DeleteButton, BtSetDisGroup, ImportButton, AddButton3, EditButton3,
-                              DeleteButton3, BtSetDisGroup3, ImportButton3, CloneButton, ApplyButton}) {
+                              DeleteButton3, BtSetDisGroup3, ImportButton3, AddPracticeButton, EditPracticeButton,
+                              DeletePracticeButton, CloneButton, AddAttButton, EditAttButton, DeleteAttButton,
+                              TSU_add_AdvGlowButton, TSU_edit_AdvGlowButton, TSU_del_AdvGlowButton,
+                              OVP_add_AdvGlowButton, OVP_edit_AdvGlowButton, OVP_del_AdvGlowButton, Req_add, Req_edit,
+                              Req_delete, AddSummary, DeleteSummary, btnFromCurr, btnAddFile, btnDeleteFile,
+                              ApplyButton}) {
         b->setVisible(!readOnly);
         b->setEnabled(!readOnly);
     }
@@ -724,7 +738,7 @@ void TxpQualifDemandEditForm::SaveUmkDescription()
 
 void TxpQualifDemandEditForm::CloneButtonClick()
 {
-    TcxTreeListNode *node = GridPractice->GetFocusedNode();
+    TcxTreeListNode *node = GridDemandPractice->GetFocusedNode();
     if (!node)
         return;
     ClonePractice(qint32(xp::varToInt64(node->getValue(q_practice_id_Column->GetItemIndex()))));
@@ -751,13 +765,3 @@ void TxpQualifDemandEditForm::ClonePractice(qint32 PracticeKey)
     }
 }
 
-// --- members of the tabs still to come --------------------------------------------------
-
-void TxpQualifDemandEditForm::LoadTimeBudget() {}
-void TxpQualifDemandEditForm::SaveTimeBudget() {}
-void TxpQualifDemandEditForm::SaveTimeBudgetDPO() {}
-void TxpQualifDemandEditForm::LoadPractices() {}
-void TxpQualifDemandEditForm::LoadAttestations() {}
-void TxpQualifDemandEditForm::LoadTSU() {}
-void TxpQualifDemandEditForm::LoadOVP() {}
-void TxpQualifDemandEditForm::LoadRequirements() {}

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -22,6 +23,7 @@ class TcxStyleRepository;
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
+class TxpEditForm;
 class TProcessGridEditFrame;
 
 // The working curriculum of a military profession (qualif_demands). Every
@@ -117,20 +119,74 @@ public:
     TcxDBTextEdit *edtZE = nullptr;
     QLabel *lbStylesInfo = nullptr;
 
-    // --- the other tabs (filled by their own parts)
-    QLabel *lbBudgetError = nullptr;
-    // The standard budget's total row shows an error in its credit units;
-    // set by the time-budget tab.
+    // --- the time budget: 38 columns whose index is the bit of the masks
+    // (the confirmation mask is stored: keep the order)
+    TcxTreeList *SummaryGrid = nullptr;
+    TcxTreeListColumn *SYIDCol = nullptr, *KursCol = nullptr, *AllWeeksCol = nullptr, *AllWeeksStrCol = nullptr,
+                      *TheoryWeeksCol = nullptr, *TheoryWeeksStrCol = nullptr, *HolidayWeeksCol = nullptr,
+                      *HolidayWeeksStrCol = nullptr, *LabourWeeksCol = nullptr, *LabourWeeksStrCol = nullptr,
+                      *LabourHoursCol = nullptr, *LabourCol = nullptr, *ScheduledWeeksCol = nullptr,
+                      *ScheduledWeeksStrCol = nullptr, *ScheduledHoursCol = nullptr, *ScheduledLabourCol = nullptr,
+                      *AuditoryHoursCol = nullptr, *IndependHoursCol = nullptr, *ExamWeeksCol = nullptr,
+                      *ExamWeeksStrCol = nullptr, *ExamHoursCol = nullptr, *ExamLabourCol = nullptr,
+                      *PracticWeeksCol = nullptr, *PracticWeeksStrCol = nullptr, *PracticHoursCol = nullptr,
+                      *PracticLabourCol = nullptr, *GIAWeeksCol = nullptr, *GIAWeeksStrCol = nullptr,
+                      *GIAHoursCol = nullptr, *GIALabourCol = nullptr, *TrainingWeeksCol = nullptr,
+                      *TrainingWeeksStrCol = nullptr, *TrainingHoursCol = nullptr, *ReserveCol = nullptr,
+                      *ReserveStrCol = nullptr, *SummaryIDCol = nullptr, *SummaryChangeMaskColumn = nullptr,
+                      *SummaryConfirmCol = nullptr;
+    QLabel *lblStyleNew = nullptr;
+    QLabel *lblErrorMessage = nullptr;
+    TAdvGlowButton *AddSummary = nullptr;
+    TAdvGlowButton *DeleteSummary = nullptr;
+    TAdvGlowButton *btnFromCurr = nullptr;
+    // The never shown tab of the additional-education budget.
+    QWidget *PageSummaryDPO = nullptr;
+    TcxTreeList *SummaryGridDPO = nullptr;
+    // The edited mark of the budget grid (read when the tab is left).
     bool BudgetEdited = false;
+    // The standard budget has its total row and its labour cell is in error.
     bool BudgetTotalError = false;
     bool BudgetHasTotal = false;
+    double StandardLabour = 0;
+    int BudgetHoursPerCredit = 54;
     TProcessGridEditFrame *ProcessGridEditFrame1 = nullptr;
     QWidget *pnlCalendarLabels = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
-    TcxTreeList *GridPractice = nullptr;
-    TcxTreeListColumn *q_practice_id_Column = nullptr;
+    // --- practices and final attestations
+    TcxTreeList *GridDemandPractice = nullptr;
+    TcxTreeListColumn *q_practice_id_Column = nullptr, *p_type_Column = nullptr, *pr_cid_Column = nullptr,
+                      *tlid_Column = nullptr, *practice_type_Column = nullptr, *discipline_Column = nullptr,
+                      *course_Column = nullptr, *week_duration_Column = nullptr, *strweek_duration_Column = nullptr,
+                      *study_place_Column = nullptr, *ZE_Pract_Column = nullptr;
+    TAdvGlowButton *AddPracticeButton = nullptr, *EditPracticeButton = nullptr, *DeletePracticeButton = nullptr;
     TAdvGlowButton *CloneButton = nullptr;
+    TcxTreeList *GridDemandAttestation = nullptr;
+    TcxTreeListColumn *q_attestat_id_Column = nullptr, *attestat_type_id_Column = nullptr, *q_demand_id_Column = nullptr,
+                      *att_tlid_Column = nullptr, *attestat_type_Column = nullptr, *AttestatCourseColumn = nullptr,
+                      *q_att_demands_Column = nullptr, *term_name_Column = nullptr, *AttestatWeekColumn = nullptr,
+                      *ZE_att_column = nullptr;
+    TAdvGlowButton *AddAttButton = nullptr, *EditAttButton = nullptr, *DeleteAttButton = nullptr;
+    // --- field exits, all-arms training, additional requirements
+    TcxTreeList *TSU_cxTreeList = nullptr;
+    TcxTreeListColumn *TSU_id_cxTreeListColumn = nullptr, *TSU_index_cxTreeListColumn = nullptr,
+                      *TSU_discip_cxTreeListColumn = nullptr, *TSU_hrs_cxTreeListColumn = nullptr;
+    TAdvGlowButton *TSU_add_AdvGlowButton = nullptr, *TSU_edit_AdvGlowButton = nullptr, *TSU_del_AdvGlowButton = nullptr;
+    TcxTreeList *OVP_cxTreeList = nullptr;
+    TcxTreeListColumn *OVP_id_cxTreeListColumn = nullptr, *OVP_index_cxTreeListColumn = nullptr,
+                      *OVP_discip_cxTreeListColumn = nullptr, *OVP_hrs_cxTreeListColumn = nullptr,
+                      *OVP_comp_cxTreeListColumn = nullptr, *OVP_ZECol = nullptr, *OVP_cid_cxTreeListColumn = nullptr;
+    TAdvGlowButton *OVP_add_AdvGlowButton = nullptr, *OVP_edit_AdvGlowButton = nullptr, *OVP_del_AdvGlowButton = nullptr;
+    TcxTreeList *AddReq_grid = nullptr;
+    TcxTreeListColumn *CompReqIDColumn = nullptr, *CompReqCIDColumn = nullptr, *CompReqCodeIDColumn = nullptr,
+                      *CompReqIndex = nullptr, *CompReqCourse = nullptr, *CompReqLoad = nullptr, *CompReqCC = nullptr;
+    TAdvGlowButton *Req_add = nullptr, *Req_edit = nullptr, *Req_delete = nullptr;
+    // The sort of the requirements: its column and whether descending.
+    TcxTreeListColumn *ReqSortColumn = nullptr;
+    bool ReqSortDescending = false;
+    // --- files
+    TAdvGlowButton *btnAddFile = nullptr, *btnDeleteFile = nullptr, *btnViewFile = nullptr, *btnGetFile = nullptr;
     TAdvGlowButton *ApplyButton = nullptr;
     QPlainTextEdit *edtUMK = nullptr;
     QListWidget *lbFiles = nullptr;
@@ -183,15 +239,84 @@ public:
     void ApplyButtonClick();
     void SaveButtonClick() override;
 
-    // --- members of later tabs; nothing until they are built
+    // --- the time budget
     void LoadTimeBudget();
     void SaveTimeBudget();
     void SaveTimeBudgetDPO();
+    int StudyYearCount();
+    TcxTreeListNode *FindOrAddYearRow(const QVariant &Eyid, const QString &Name);
+    TcxTreeListNode *FindYearRow(const QString &Eyid) const;
+    // The weeks text of a number of weeks (sixths of a week).
+    static QString FormatWeeks(double Weeks);
+    // A part's hours, credit units and weeks text agree.
+    static bool BudgetPartIsConsistent(int Hours, double Labour, const QString &WeeksText, int HoursPerCredit);
+    bool BudgetPartIsConsistent(TcxTreeListNode *Row, int Band) const;
+    // Column nullptr: every numeric column; Row then gives no value.
+    void RecalcBudgetTotal(TcxTreeListNode *Row = nullptr, TcxTreeListColumn *Column = nullptr,
+                           const QVariant &Value = QVariant());
+    double BudgetCheckTotal(TcxTreeListColumn *Column) const;
+    // Stores a differing value and sets the column's bit in Mask.
+    void SetTrackedValue(TcxTreeListNode *Row, TcxTreeListColumn *Column, const QVariant &Value, qint64 &Mask);
+    void SummaryGridClick();
+    void SummaryGridCanSelectNode(TcxTreeListNode *Node, bool &Allow);
+    QString SummaryGridCellHint(TcxTreeListColumn *Column, TcxTreeListNode *Node);
+    TcxStyle *SummaryGridContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node);
+    void AddSummaryClick();
+    void DeleteSummaryClick();
+    void RecalcBudgetTotalsDPO();
+    int DPOScheduledHoursSum() const;
+    int DPOComponentHours(TcxTreeListNode *Row) const;
+    void SummaryGridDPOClick();
+    TcxStyle *SummaryGridDPOcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node);
+    void AddSummaryDPOClick();
+    void DeleteSummaryDPOClick();
+    void btnFromCurrClick();
+    // The total row of the layout in use, none before the first load.
+    TcxTreeListNode *BudgetTotalRow() const;
+    int BudgetColumnIndex(const TcxTreeListColumn *Column) const;
+    int BudgetBandOf(const TcxTreeListColumn *Column) const;
+    // The budget columns in index order.
+    QList<TcxTreeListColumn *> BudgetColumns() const;
+    // What the label fill puts into the total row: the standard's labour,
+    // or the programme's hours for kind 3.
+    void SetBudgetStandardValue(const QVariant &Value);
+
+    // --- practices, attestations, field exits, all-arms training, requirements
     void LoadPractices();
     void LoadAttestations();
     void LoadTSU();
     void LoadOVP();
     void LoadRequirements();
+    QString BuildAllowedCIDs() const;
+    QString BuildAddedCIDs() const;
+    void AddPracticeButtonClick();
+    void EditPracticeButtonClick();
+    void DeletePracticeButtonClick();
+    void AddAttButtonClick();
+    void EditAttButtonClick();
+    void DeleteAttButtonClick();
+    void TSU_add_AdvGlowButtonClick();
+    void TSU_edit_AdvGlowButtonClick();
+    void TSU_del_AdvGlowButtonClick();
+    void OVP_add_AdvGlowButtonClick();
+    void OVP_edit_AdvGlowButtonClick();
+    void OVP_del_AdvGlowButtonClick();
+    void Req_addClick();
+    void Req_editClick();
+    void Req_deleteClick();
+    void TColumnCollection3HeaderClick(TcxTreeListColumn *Column);
+    // --- files
+    void btnAddFileClick();
+    void btnDeleteFileClick();
+    void btnViewFileClick();
+    void btnGetFileClick();
+    QString FilesFolder() const;
+    // --- the spreadsheet imports of the discipline tabs
+    void ImportExcel2Click();
+    void ImportExcel3Click();
+    // The rows of the first worksheet (cell texts by column and row) into
+    // tmp_q_dd3 (Fgos) or tmp_q_dd2.
+    void runDisciplineImport(bool Fgos, const std::function<QString(int, int)> &Cell);
 
     // --- disciplines
     void LoadDisciplines2();
@@ -237,6 +362,17 @@ private:
     void buildMainTab();
     void buildDisciplineTabs();
     void buildOtherTabs();
+    void buildBudgetTab();
+    void buildListTabs();
+    void buildFilesTab();
+    // Opens the row form of a working table; true when it saved.
+    bool editListRow(const QString &Table, const QString &KeyField, qint32 Key,
+                     const std::function<void(TxpEditForm *)> &Params);
+    qint32 focusedKey(TcxTreeList *Grid, TcxTreeListColumn *KeyColumn) const;
+    void deleteListRow(const QString &Text, qint32 Key);
+    void layoutBudget();
+    void updateBudgetTotalState();
+    void selectYears(QStringList &Eyids, QStringList &Names);
     QString workTableKey() const;
     qint32 currentKey() const;
     int currentUnitHours() const;
@@ -253,4 +389,7 @@ private:
     // tmp_q_dis3 was built for this record (the checks read it).
     bool m_dis3Loaded = false;
     bool m_inApply = false;
+    // The total row of the budget and whether it is the additional-education one.
+    TcxTreeListNode *m_budgetTotal = nullptr;
+    bool m_budgetDPO = false;
 };

@@ -49,7 +49,7 @@ protected:
                       .arg(lastName));
         scalar(QStringLiteral("insert into teachers(mid) values (%1);"
                               "insert into curriculum(cname, sign_mid) values ('Учебный план 2026', %1);"
-                              "insert into xp_teacher_edu(mid, school) values (%1, 'Академия');")
+                              "insert into xp_teacher_edu(mid, name) values (%1, 'Академия');")
                    .arg(mid));
         return key(QStringLiteral("insert into xp_personal_file(mid) values (%1) returning xp_pf_id").arg(mid));
     }

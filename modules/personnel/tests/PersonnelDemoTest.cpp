@@ -7,6 +7,12 @@
 #include "ModuleTest.h"
 
 #include "awardframeunit.h"
+#include "educationframeunit.h"
+#include "otpuskframeunit.h"
+#include "privelegeframeunit.h"
+#include "qualifyframeunit.h"
+#include "stagframeunit.h"
+#include "xpExperienceFrameUnit.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxMaskEdit.h"
@@ -25,6 +31,7 @@
 #include <QComboBox>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -46,6 +53,7 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
         "select string_agg(pf.xp_pf_id::text, ',' order by pf.xp_pf_id) from xp_personal_file pf "
         "where pf.mid in (select mid from teachers where cid = -1) and pf.workstatus = 'Работает'")).split(u',');
     ASSERT_EQ(files.size(), 10);
+    int courseRows = 0;
     for (const QString &id : files) {
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
                                             QStringLiteral("teachers"), id.toInt());
@@ -78,7 +86,55 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
         EXPECT_GE(total, 2) << id.toStdString();
         EXPECT_LE(total, 3) << id.toStdString();
         EXPECT_EQ(byHand, 1) << id.toStdString();
+        // The education tab: one or two records with their kind and school.
+        f->PageControl->setCurrentWidget(f->EduOsnPage);
+        ASSERT_EQ(f->Frames->Frames.size(), 2) << id.toStdString();
+        auto *education = qobject_cast<TEducationFrame *>(f->Frames->Frames.last());
+        ASSERT_TRUE(education) << id.toStdString();
+        EXPECT_EQ(education->parentWidget(), f->Panel10) << id.toStdString();
+        const int records = education->EduOsnGrid->GetRowsCount();
+        EXPECT_GE(records, 1) << id.toStdString();
+        EXPECT_LE(records, 2) << id.toStdString();
+        // The service record: three to five events shown, general service of years.
+        f->PageControl->setCurrentWidget(f->StagPage);
+        auto *service = qobject_cast<TStagFrame *>(f->Frames->Frames.last());
+        ASSERT_TRUE(service) << id.toStdString();
+        EXPECT_GE(service->StagGrid->GetRowsCount(), 3) << id.toStdString();
+        EXPECT_LE(service->StagGrid->GetRowsCount(), 5) << id.toStdString();
+        EXPECT_GE(service->ExperienceFrame1->MainYears->text().toInt(), 2) << id.toStdString();
+        EXPECT_FALSE(service->ExperienceFrame1->HasErrors) << id.toStdString();
+        // A vacation and a privilege on their tabs; the courses in Panel1.
+        f->PageControl->setCurrentWidget(f->OtpuskPage);
+        auto *vacations = qobject_cast<TOtpuskFrame *>(f->Frames->Frames.last());
+        ASSERT_TRUE(vacations) << id.toStdString();
+        EXPECT_EQ(vacations->OtpuskGrid->GetRowsCount(), 1) << id.toStdString();
+        f->PageControl->setCurrentWidget(f->PrivelegePage);
+        auto *privileges = qobject_cast<TPrivilegeFrame *>(f->Frames->Frames.last());
+        ASSERT_TRUE(privileges) << id.toStdString();
+        EXPECT_EQ(privileges->PrivelegeGrid->GetRowsCount(), 1) << id.toStdString();
+        f->PageControl->setCurrentWidget(f->EduPage);
+        auto *courses = qobject_cast<TQualifyFrame *>(f->Frames->Frames.last());
+        ASSERT_TRUE(courses) << id.toStdString();
+        EXPECT_EQ(courses->parentWidget(), f->Panel1) << id.toStdString();
+        courseRows += courses->EduGrid->GetRowsCount();
+        for (TcxTreeListNode *n = education->EduOsnGrid->GetFirstNode(); n; n = n->GetNext()) {
+            EXPECT_FALSE(n->GetDisplayText(education->EduOsnObrOKINColumn).isEmpty()) << id.toStdString();
+            EXPECT_FALSE(n->GetDisplayText(education->EduOsnNameColumn).isEmpty()) << id.toStdString();
+            EXPECT_FALSE(n->GetDisplayText(education->EduOsnDocNumColumn).isEmpty()) << id.toStdString();
+        }
     }
+    // A vacation and a privilege of every working staff member.
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct o.mid) || ',' || count(distinct p.mid) from teachers t "
+                                    "join xp_teacher_otpusk o on o.mid = t.mid join xp_teacher_privelege p on p.mid = "
+                                    "t.mid where t.cid = -1")),
+              QStringLiteral("10,10"));
+    EXPECT_EQ(courseRows, 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_teacher_edu_osn where aftervuzokin is not null")),
+              QStringLiteral("1"));
+    // A demo person's family: a few members, all listed under his key.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file_family f join people p on p.mid = f.mid "
+                                    "where p.login = 'kuznetsov'")),
+              QStringLiteral("3"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where \"MilitaryRank\" is not null and "
                                     "perstype = 'Военнослужащие'")),
               QStringLiteral("6"));

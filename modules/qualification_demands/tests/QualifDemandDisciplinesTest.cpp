@@ -9,7 +9,11 @@
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
 
+#include "curricula/DemandSelectorUnit.h"
+
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
 
 using qdtest::QualifDemandTest;
@@ -40,6 +44,59 @@ TcxTreeListNode *disciplineNode(TxpQualifDemandEditForm *f, qint32 Cid)
             n->getValue(f->D3IDCol->GetItemIndex()).toInt() == Cid)
             return n;
     return nullptr;
+}
+
+// The row form of the FGOS list (a seam of the registry for these tests):
+// keeps what the demand form handed over and saves or not as told.
+class DisciplineRowForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit DisciplineRowForm(QObject *Owner = nullptr) : TxpEditForm(Owner) {}
+    static bool Save;
+    static QStringList Seen;
+    static int MatchRecordPath(const QString &) { return 0; }
+    void OnDoShow() override
+    {
+        QStringList params;
+        for (const char *name : {"LEVEL", "IsAdjunct", "intensity_unit", "part", "ItemKind", "PresetItem"})
+            params << QString::fromLatin1(name) + u'=' + property(name).toString();
+        Seen << QStringLiteral("%1 %2").arg(ID.toString(), params.join(u' '));
+        Accepted = Save;
+        QMetaObject::invokeMethod(this, [this] { done(Save ? 1 : 0); }, Qt::QueuedConnection);
+    }
+};
+bool DisciplineRowForm::Save = false;
+QStringList DisciplineRowForm::Seen;
+
+// Answers the discipline selector: the flat list, the disciplines Cids
+// chosen, the labour and hours typed, then OK; no Cids: closed.
+void answerSelector(xp::testing::ModalDriver &Boxes, QList<qint32> Cids, QString Labour, QString Hours)
+{
+    Boxes.then([Cids, Labour, Hours](QWidget *w) {
+        auto *s = qobject_cast<TDemandSelector *>(w);
+        ASSERT_TRUE(s) << xp::testing::ModalDriver::describe(w).title.toStdString();
+        if (Cids.isEmpty()) {
+            s->CloseButton->click();
+            return;
+        }
+        s->cbPartial->setChecked(true);
+        s->cbPartialClick();
+        TVirtualStringTree *grid = s->DemandsGrid;
+        for (PVirtualNode n = grid->GetFirst(); n; n = grid->GetNext(n))
+            if (Cids.contains(TVirtualStringTree::GetNodeData<TDemandNodeData>(n)->Id))
+                grid->SetSelected(n, true);
+        s->edtLabour->setText(Labour);
+        s->edtHours->setText(Hours);
+        s->SelectButton->click();
+    });
+}
+
+QString workRows(TxpDataModule &Dm, const QString &Sql)
+{
+    QVariant v;
+    Dm.GetValueFromSQL(v, Sql);
+    return v.toString();
 }
 
 } // namespace
@@ -262,10 +319,12 @@ TEST_F(QualifDemandTest, ValidationAsksInOrderAndNoLeavesTheAskingTabActive)
     answerForm(QStringLiteral("Да")); // blocks
     answerForm(QStringLiteral("Да")); // KT
     answerForm(QStringLiteral("Да")); // attestation
+    answerForm(QStringLiteral("Да")); // the budget: no year sums to the standard's 300 units
     const qsizetype mark = m_boxes->seen().size();
     m_boxes->press(QStringLiteral("Нет")); // practice
     EXPECT_FALSE(f->ValidateData());
-    ASSERT_EQ(m_formTexts.size(), 3);
+    ASSERT_EQ(m_formTexts.size(), 4);
+    EXPECT_EQ(m_formTexts.at(3), TxpQualifDemandEditForm::BudgetQuestionText() + QStringLiteral("\n\nПродолжить сохранение?"));
     EXPECT_EQ(m_formTexts.at(1), QStringLiteral("На вкладке «Требования к дисциплинам» следующие дисциплины не "
                                                 "соответствуют требованиям КТ: \nБ1.О.01 Тактика\nБ1.О.02 "
                                                 "История.\nПродолжить сохранение?"));
@@ -308,3 +367,136 @@ TEST_F(QualifDemandTest, ValidationRefusesMissingProfessionNumberAndOpenCurricul
     EXPECT_EQ(boxes.last(), QStringLiteral("Есть действующие учебные планы: \nУП действующий"));
     EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetMain);
 }
+
+TEST_F(QualifDemandTest, TheSelectorAddsTheChosenDisciplinesUnderNewKeysOnBothTabs)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO courses (cid, title, course_index, dis_group_id, xp_sort) VALUES "
+                                            "(14588, 'Тактика-2', 'Б1.В.02', 14562, 8);"))
+                    .isEmpty());
+    struct Case
+    {
+        qint32 Demand;
+        bool Fgos;
+        QList<qint32> Cids;
+        const char *Labour;
+        const char *Hours;
+        // the working rows with a negative key: key:cid:group:labour:hours
+        const char *Rows;
+    };
+    const Case cases[] = {
+        // Generation 2 stores the typed value as the hours.
+        {14702, false, {14584}, "12", "", "-1:14584:14563::12"},
+        {14702, false, {}, "12", "", ""},
+        // FGOS: the labour as typed in the selector (which reads the
+        // workstation's locale), both as numbers.
+        {14701, true, {14587, 14588}, "1.5", "54", "-2:14587:14561:1.5:54,-1:14588:14562:1.5:54"},
+        {14701, true, {}, "1.5", "54", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Demand * 10 + int(c.Cids.size()));
+        TxpQualifDemandEditForm *f = open(c.Demand);
+        ASSERT_FALSE(f->Modified);
+        answerSelector(*m_boxes, c.Cids, QString::fromUtf8(c.Labour), QString::fromUtf8(c.Hours));
+        if (c.Fgos)
+            f->AddButton3Click();
+        else
+            f->AddButtonClick();
+        const QString rows = c.Fgos
+                                 ? workRows(dm(), QStringLiteral("select string_agg(concat_ws(':', q_discipline_id, cid, "
+                                                                 "dis_group_id, labour_intensity, hours), ',' order by "
+                                                                 "q_discipline_id) from tmp_q_dd3 where q_discipline_id < 0"))
+                                 : workRows(dm(), QStringLiteral("select string_agg(concat(q_discipline_id, ':', cid, ':', "
+                                                                 "dis_group_id, ':', labour_intensity, ':', hours_total), ',' "
+                                                                 "order by q_discipline_id) from tmp_q_dd2 where "
+                                                                 "q_discipline_id < 0"));
+        EXPECT_EQ(rows, QString::fromUtf8(c.Rows));
+        EXPECT_EQ(f->Modified, !c.Cids.isEmpty());
+        if (c.Fgos && !c.Cids.isEmpty()) {
+            // The tree was rebuilt with the new rows, shown as changed.
+            TcxTreeListNode *n = disciplineNode(f, 14588);
+            ASSERT_TRUE(n);
+            EXPECT_EQ(nodeText(f, n, f->labour_intensity_Column), QStringLiteral("1,50 (54)"));
+            EXPECT_TRUE(n->getValue(f->NodeChangedColumn3->GetItemIndex()).toBool());
+        }
+        if (!c.Fgos && !c.Cids.isEmpty()) {
+            bool listed = false;
+            for (TcxTreeListNode *n = f->GridDemandDis->GetFirstNode(); n; n = n->GetNext())
+                listed = listed || (n->getValue(f->cid_Column->GetItemIndex()).toInt() == 14584 &&
+                                    n->getValue(f->hours_total_Column->GetItemIndex()).toInt() == 12);
+            EXPECT_TRUE(listed) << "the list was reloaded";
+        }
+        m_forms.clear();
+    }
+}
+
+TEST_F(QualifDemandTest, TheGroupOfAnFgosDisciplineIsChosenAmongItsGroupsOnly)
+{
+    TxpQualifDemandEditForm *f = open(14701);
+    auto groupOf = [this](qint32 Cid) {
+        return workRows(dm(), QStringLiteral("select coalesce(dis_group_id::text, '-') from tmp_q_dd3 where cid = %1").arg(Cid));
+    };
+    // A discipline of one group gets no question.
+    disciplineNode(f, 14583)->SetFocused();
+    f->BtSetDisGroup3Click();
+    EXPECT_EQ(groupOf(14583), QStringLiteral("-"));
+    // Cancel changes nothing.
+    disciplineNode(f, 14581)->SetFocused();
+    pick(0);
+    f->BtSetDisGroup3Click();
+    EXPECT_EQ(groupOf(14581), QStringLiteral("-"));
+    // The pick moves it, the tree is rebuilt and the row focused again.
+    disciplineNode(f, 14581)->SetFocused();
+    pick(14562);
+    f->BtSetDisGroup3Click();
+    EXPECT_EQ(groupOf(14581), QStringLiteral("14562"));
+    TcxTreeListNode *focused = f->GridDemandDis3->GetFocusedNode();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->getValue(f->D3IDCol->GetItemIndex()).toInt(), 14581);
+    EXPECT_EQ(focused->getValue(f->NodePIDColumn3->GetItemIndex()).toInt(), 14562);
+    EXPECT_EQ(nodeText(f, focused->Parent(), f->discipl_Column3), QStringLiteral("Вариативная"));
+}
+
+TEST_F(QualifDemandTest, ChangingAnFgosDisciplineHandsTheRowToItsFormAndMarksItWhenSaved)
+{
+    DisciplineRowForm::Seen.clear();
+    TxpQualifDemandEditForm *f = open(14701);
+    auto changed = [this] {
+        return workRows(dm(), QStringLiteral("select string_agg(q_discipline_id::text, ',' order by q_discipline_id) from tmp_q_dd3 "
+                                  "where changed"));
+    };
+    // No row form registered: nothing opens.
+    disciplineNode(f, 14583)->SetFocused();
+    f->EditButton3Click();
+    EXPECT_TRUE(DisciplineRowForm::Seen.isEmpty());
+    RegisterEditForm<DisciplineRowForm>(QStringLiteral("tmp_q_dd3"));
+    // Cancelled: the row stays as it was.
+    DisciplineRowForm::Save = false;
+    m_boxes->leaveOpen(); // the registry's busy window
+    f->EditButton3Click();
+    EXPECT_EQ(changed(), QString());
+    EXPECT_FALSE(f->Modified);
+    // Saved: the row is marked, the tree rebuilt and the row focused again.
+    DisciplineRowForm::Save = true;
+    m_boxes->leaveOpen();
+    f->EditButton3Click();
+    EXPECT_EQ(changed(), QStringLiteral("14713"));
+    EXPECT_TRUE(f->Modified);
+    ASSERT_TRUE(f->GridDemandDis3->GetFocusedNode());
+    EXPECT_EQ(f->GridDemandDis3->GetFocusedNode()->getValue(f->D3LidCol->GetItemIndex()).toInt(), 14713);
+    EXPECT_EQ(DisciplineRowForm::Seen,
+              (QStringList{QStringLiteral("14713 LEVEL=2 IsAdjunct=0 intensity_unit=36 part=1 ItemKind=D PresetItem=14583"),
+                           QStringLiteral("14713 LEVEL=2 IsAdjunct=0 intensity_unit=36 part=1 ItemKind=D PresetItem=14583")}));
+    // A required discipline the demand lacks opens a new row (key 0).
+    m_forms.clear();
+    DisciplineRowForm::Seen.clear();
+    DisciplineRowForm::Save = false;
+    f = open(14703);
+    disciplineNode(f, 14587)->SetFocused();
+    m_boxes->leaveOpen();
+    f->EditButton3Click();
+    ASSERT_EQ(DisciplineRowForm::Seen.size(), 1);
+    EXPECT_TRUE(DisciplineRowForm::Seen.at(0).startsWith(QStringLiteral("0 LEVEL=1 "))) << DisciplineRowForm::Seen.at(0).toStdString();
+    EXPECT_TRUE(DisciplineRowForm::Seen.at(0).endsWith(QStringLiteral("PresetItem=14587")));
+}
+
+#include "QualifDemandDisciplinesTest.moc"
