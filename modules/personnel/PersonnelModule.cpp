@@ -9,12 +9,14 @@
 #include "xpEduOsnEditFormUnit.h"
 #include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
+#include "xpPositionsEditFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
     Registry.RegisterRecordForm<TxpVUSEditForm>(QStringLiteral("vus"));
+    Registry.RegisterRecordForm<TxpPositionsEditForm>(QStringLiteral("Positions"));
     Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
     Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
