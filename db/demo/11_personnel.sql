@@ -595,3 +595,18 @@ SELECT p.mid, v.name, v.num, v.d::date, v.basis
     ('saveleva', 'Ежемесячная компенсация на книгоиздательскую продукцию', '12', '2020-01-15', 'Приказ начальника института')
   ) v(login, name, num, d, basis)
   JOIN people p ON p.login = v.login;
+
+-- Positions: a second institution's double position linked to a classifier
+-- code, the criteria of all positions (classifier ones 1) and their rates.
+INSERT INTO positions (pid, name, shortname, main_position_code, part_time_position_code, civil_or_military, razdel,
+                       multiposition)
+VALUES (14, 'Инженер (по совместительству)', 'Инж. совм.', '22824', '02', 0, 0, 1);
+SELECT setval('positions_pid_seq', 14);
+UPDATE positions SET sustenance = CASE WHEN coalesce(razdel, 0) > 0 THEN 1 ELSE 0 END, rate = 100, rate2 = 0;
+UPDATE positions SET c_officer_level = (SELECT id FROM c_officer_level WHERE code = '644429')
+ WHERE civil_or_military = 0;
+
+-- The classes of the military ranks: soldiers and sergeants, warrant
+-- officers, officers, generals.
+UPDATE military_rank SET rank_class = CASE WHEN sorting <= 6 THEN 1 WHEN sorting <= 8 THEN 2
+                                           WHEN sorting <= 15 THEN 3 ELSE 4 END;
