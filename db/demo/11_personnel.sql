@@ -226,6 +226,62 @@ SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0
   LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
   LEFT JOIN awardkind k ON k.name = v.kind;
 
+-- Physical training: two statements of the current year with their tester,
+-- three exercises and the participants' scores and grades; an individual
+-- result of a lecturer.
+INSERT INTO sport_groups (name, test_date, cert_mid, ex1, ex2, ex3, description)
+SELECT v.name, v.test_date::date, p.mid, t1.id, t2.id, t3.id, v.description
+  FROM (VALUES ('ФП-01', '2026-03-17', 'morozov', 1, 2, 3, 'Контрольная проверка за зимний период обучения'),
+               ('ФП-02', '2026-10-06', 'titov', 1, 4, 5, 'Итоговая проверка за летний период обучения')
+       ) v(name, test_date, tester, n1, n2, n3, description)
+  JOIN people p ON p.login = v.tester
+  JOIN sport_tests t1 ON t1.num = v.n1
+  JOIN sport_tests t2 ON t2.num = v.n2
+  JOIN sport_tests t3 ON t3.num = v.n3;
+INSERT INTO sport_results (mid, sport_group, test_date, cert_num, cert_mid, ex1, ex2, ex3, res1, res2, res3,
+                           ball1, ball2, ball3, grade, theory, method, qualify, total)
+SELECT p.mid, g.id, g.test_date, g.name, g.cert_mid, g.ex1, g.ex2, g.ex3, v.res1, v.res2, v.res3, v.b1, v.b2, v.b3,
+       v.grade, v.theory, v.method, v.qualify, v.total
+  FROM (VALUES ('ФП-01', 'belov', '13,2', '12:05', '15', 62, 58, 60, 5, 5, 4, 'Первый', 5),
+               ('ФП-01', 'orlova', '15,8', '14:40', '8', 55, 50, 52, 4, 5, 5, 'Второй', 4),
+               ('ФП-01', 'kuznetsov', '14,6', '13:30', '12', 45, 44, 46, 4, 4, 4, 'Второй', 4),
+               ('ФП-01', 'titov', '13,9', '12:50', '17', 54, 50, 63, 5, 4, 5, 'Первый', 5),
+               ('ФП-01', 'ivanova', '17,1', '16:20', '4', 30, 28, 31, 3, 4, 4, 'Третий', 3),
+               ('ФП-02', 'belov', '13,0', '1:45,3', '290', 64, 55, 61, 5, 5, 5, 'Первый', 5),
+               ('ФП-02', 'orlova', '15,5', '2:05,8', '240', 57, 47, 50, 4, 4, 5, 'Второй', 4),
+               ('ФП-02', 'kuznetsov', '14,4', '2:10,0', '255', 47, 41, 48, 4, 4, 4, 'Второй', 4),
+               ('ФП-02', 'morozov', '15,2', '2:30,4', '210', 38, 33, 36, 3, 4, 4, 'Третий', 3)
+       ) v(sheet, login, res1, res2, res3, b1, b2, b3, grade, theory, method, qualify, total)
+  JOIN sport_groups g ON g.name = v.sheet
+  JOIN people p ON p.login = v.login;
+INSERT INTO sport_results (mid, sport_group, test_date, cert_num, cert_mid, ex1, ex2, ex3, res1, res2, res3,
+                           ball1, ball2, ball3, grade, theory, method, qualify, total)
+SELECT p.mid, 0, DATE '2026-05-19', 'И-7', t.mid, t1.id, t2.id, NULL, '16,4', '15:10', NULL, 40, 38, NULL, 4, 5, 4,
+       'Третий', 4
+  FROM people p, people t, sport_tests t1, sport_tests t2
+ WHERE p.login = 'ershova' AND t.login = 'titov' AND t1.num = 1 AND t2.num = 2;
+
+-- The learners' vacations, service before the institute and a military action.
+INSERT INTO xp_personal_file_vacation (mid, datefrom, dateto, doc, description, place)
+SELECT p.mid, v.datefrom::date, v.dateto::date, v.doc, v.description, v.place
+  FROM (VALUES ('belov', '2026-07-27', '2026-08-23', 'Отпускной билет № 214', 'Летний каникулярный отпуск',
+                'г. Тверь, ул. Советская, д. 12'),
+               ('orlova', '2026-07-27', '2026-08-23', 'Отпускной билет № 215', 'Летний каникулярный отпуск',
+                'г. Вологда, ул. Мира, д. 5')) v(login, datefrom, dateto, doc, description, place)
+  JOIN people p ON p.login = v.login;
+INSERT INTO f_career (f_people, c_milrank, enterdate, exitdate, military_district, military_unit, position_short,
+                      notes)
+SELECT p.mid, r.id_mil_rank, v.enterdate::date, v.exitdate::date, v.district, v.unit, v.position, v.notes
+  FROM (VALUES ('belov', 'рядовой', '2023-07-03', '2024-01-14', 1, 'в/ч 11111', 'радиотелефонист',
+                'Призван Тверским военкоматом'),
+               ('belov', 'ефрейтор', '2024-01-15', '2024-07-31', 1, 'в/ч 11111', 'ст. радиотелефонист',
+                'Направлен для поступления в институт')) v(login, rank, enterdate, exitdate, district, unit, position,
+                                                            notes)
+  JOIN people p ON p.login = v.login
+  JOIN military_rank r ON r.name = v.rank;
+INSERT INTO military_action (mid, begin_date, end_date, place)
+SELECT mid, DATE '2024-03-01', DATE '2024-05-31', 'Белгородская область' FROM people WHERE login = 'belov';
+
 -- Privilege categories of persons and applicants.
 INSERT INTO c_privilege (code, name) VALUES
   ('01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
@@ -378,6 +434,17 @@ SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, v.e::date, v.post, v.okla
   ) v(n, login, name, basis, ped, mo, b, e, post, oklad, unit, reason, sdid, pos, overlay, pedsc, sc)
   JOIN people p ON p.login = v.login
  ORDER BY v.login, v.n;
+
+-- Biographies of two staff members, as typed (Markdown) and as shown.
+INSERT INTO personal_files (mid, document_type, doc_num, file_type, source, html, who_change, when_change)
+SELECT p.mid, 0, 0, 1, v.source, v.html, a.mid, now()
+  FROM (VALUES ('kuznetsov', E'## Служба\n\n- 1993 — окончил Новосибирское высшее военное командное училище\n- 2008 — преподаватель кафедры тактики',
+                '<h2>Служба</h2><ul><li>1993 — окончил Новосибирское высшее военное командное училище</li><li>2008 — преподаватель кафедры тактики</li></ul>'),
+               ('ivanova', E'Кандидат педагогических наук.\n\n**Научные интересы:** методика преподавания информатики.',
+                '<p>Кандидат педагогических наук.</p><p><strong>Научные интересы:</strong> методика преподавания информатики.</p>')
+       ) v(login, source, html)
+  JOIN people p ON p.login = v.login
+  JOIN people a ON a.login = 'admin';
 
 -- Six more members of staff for the staff list: two officers and two
 -- civilians at work (with photos for two of them), an officer dismissed

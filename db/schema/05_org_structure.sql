@@ -258,6 +258,10 @@ CREATE TABLE military_rank (
   level integer,
   -- a rank of a foreign state, left out of the personal file's list
   is_foreign_state boolean DEFAULT false,
+  -- the form of the rank in signature blocks
+  middle_short_title character varying(100),
+  -- the rank's entry of the classifier section "ОКИН 17"
+  idokin integer,
   -- the class of the rank (officers, warrant officers, sergeants, soldiers)
   rank_class integer
 );

@@ -3,6 +3,8 @@
 // this module's public header; the staff personal file opens by its table
 // and, from the main window, by its class name.
 #include "ModuleContract.h"
+#include "SportGroupEditFormUnit.h"
+#include "SportResultEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpAllTeachersFormUnit.h"
 #include "xpCheckStaffUnit.h"
@@ -11,6 +13,7 @@
 #include "xpKadry2EditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
 #include "xpVUSEditFormUnit.h"
+#include "xpMilitaryRankEditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
@@ -24,12 +27,12 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
         auto *form = new TxpKadry2EditForm(r.Owner);
         form->ParamText = QStringLiteral("teachers");
         form->ID = QVariant(qint32(r.KeyValue.toInt()));
-        // Self-view proper comes with the rights of the file; until then the
-        // user's own file is shown read-only, never editable.
+        // The user's own file from the main window: loaded, then shown
+        // read-only with every tab.
         if (r.SelfView) {
-            form->ApplyTabRights = false;
-            form->ReadOnly = true;
             form->Table->ReadOnly = true;
+            form->LoadData();
+            form->SetSelfViewMode();
         }
         return form;
     };
@@ -45,4 +48,7 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry checks;
     checks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCheckStaff(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
+    Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
+    Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
+    Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
 }

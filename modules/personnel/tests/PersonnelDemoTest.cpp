@@ -6,12 +6,16 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "SportGroupEditFormUnit.h"
+#include "actionframeunit.h"
 #include "awardframeunit.h"
 #include "educationframeunit.h"
 #include "otpuskframeunit.h"
 #include "privelegeframeunit.h"
 #include "qualifyframeunit.h"
 #include "stagframeunit.h"
+#include "trajectoryframeunit.h"
+#include "vacationframeunit.h"
 #include "xpExperienceFrameUnit.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -224,6 +228,74 @@ TEST_F(PersonnelDemo, EachStaffCheckFindsWhatTheDemoLeavesAndTheFirstRepairsIt)
                                     "where p.login = 'fedorov'")),
               QStringLiteral("10"));
     SetAccessService(nullptr);
+}
+
+TEST_F(PersonnelDemo, TheAdministratorsHoldTheFilesAccountAndCardRights)
+{
+    const char *const objects[][2] = {{"Режимы", "Изменение паролей преподавателей"},
+                                      {"Режимы", "Изменить пароль"},
+                                      {"Настройка", "Привязка RFID-меток"},
+                                      {"Справочники", "Переменный состав. Портфолио"},
+                                      {"Отчётность", "Портфолио"}};
+    for (const auto &o : objects)
+        EXPECT_EQ(scalar(QStringLiteral("select string_agg(a.value, ',') from xp_access a join xp_access_rasdel r on "
+                                        "r.xp_key = a.rasdel join xp_access_rasdel top on top.xp_key = r.parent and "
+                                        "top.name = '%1' join permission_groups g on g.pmid = a.role where g.name = "
+                                        "'Группа администрирования' and r.name = '%2' and a.report_id is null")
+                             .arg(QString::fromUtf8(o[0]), QString::fromUtf8(o[1]))),
+                  QStringLiteral("Полный"))
+            << o[1];
+}
+
+TEST_F(PersonnelDemo, TheStatementsTheLearnersServiceAndTheRankBookAreFilled)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
+    const QStringList statements =
+        scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from sport_groups")).split(u',');
+    ASSERT_EQ(statements.size(), 2);
+    for (const QString &id : statements) {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("sport_groups"), QStringLiteral("id"), nullptr, QString(),
+                                            id.toInt());
+        auto *f = qobject_cast<TSportGroupEditForm *>(ref.get());
+        ASSERT_TRUE(f);
+        xp::testing::ModalDriver boxes;
+        f->Table->ReadOnly = true;
+        f->OnDoShow();
+        EXPECT_FALSE(f->lblEx1->text().isEmpty()) << id.toStdString();
+        EXPECT_FALSE(f->lblEx3->text().isEmpty()) << id.toStdString();
+        EXPECT_FALSE(f->cxDBLookupComboBox1->DisplayText().isEmpty()) << id.toStdString();
+        EXPECT_GE(f->PeopleGrid->GetRowsCount(), 4) << id.toStdString();
+        EXPECT_LE(f->PeopleGrid->GetRowsCount(), 5) << id.toStdString();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << id.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sport_results where sport_group = 0")), QStringLiteral("1"));
+
+    const qint32 belov = scalar(QStringLiteral("select mid from people where login = 'belov'")).toInt();
+    QWidget host;
+    TVacationFrame vacations(&host);
+    TFrameTrajectory career(&host);
+    TMilitaryActionFrame actions(&host);
+    for (TPersonalTableFrame *frame : std::initializer_list<TPersonalTableFrame *>{&vacations, &career, &actions}) {
+        frame->Init(belov, true, nullptr, nullptr, nullptr, {});
+        frame->EnsureLoaded();
+    }
+    EXPECT_EQ(vacations.VacationGrid->GetRowsCount(), 1);
+    ASSERT_EQ(career.CareerGrid->GetRowsCount(), 2);
+    for (TcxTreeListNode *n = career.CareerGrid->GetFirstNode(); n; n = n->GetNext()) {
+        EXPECT_FALSE(n->GetDisplayText(career.CareerRankColumn).isEmpty());
+        EXPECT_FALSE(n->GetDisplayText(career.CareerDistrictColumn).isEmpty());
+    }
+    EXPECT_EQ(actions.ActionGrid->GetRowsCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from military_rank where coalesce(title, '') = '' or "
+                                    "coalesce(short_title, '') = '' or coalesce(middle_short_title, '') = '' or "
+                                    "level is null")),
+              QStringLiteral("0"));
+    EXPECT_GE(scalar(QStringLiteral("select count(*) from military_rank r join okin o on o.idokin = r.idokin and "
+                                    "o.idrazdel = 10")).toInt(),
+              3);
+    EditFormRegistry().Clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
