@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "TableEventsCatalogue.h"
 #include "Variants.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"

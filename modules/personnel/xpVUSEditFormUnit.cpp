@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "cxDBControls.h"
+#include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
