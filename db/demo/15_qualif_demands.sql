@@ -55,7 +55,7 @@ INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, program_name
                            dir_state, p_mastering_y, p_mastering_m, p_mastering_w, hours_total, time_of_development) VALUES
   (6, 'ДПП ПК 09.05.01', 1, 'Эксплуатация автоматизированных систем управления войсками (повышение квалификации)', '',
    5, 5, true, 0, 0, 6, 144, 6);
-SELECT setval('edu_direction_edu_direct_id_seq', 6);
+SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
 INSERT INTO militaryprofession (mpid, shortname, name, specialization, edu_direct_id, status) VALUES
   (6, 'ПК АСУ', 'Повышение квалификации по эксплуатации АСУ войсками', 'Повышение квалификации', 6, 2);
 SELECT setval('militaryprofession_mpid_seq', 6);
