@@ -44,6 +44,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -70,6 +72,24 @@ const QString TxpCurriculumCourseEditForm::DefaultMaterialText = QStringLiteral(
     "средствами обучения, в состав которых входят:");
 
 namespace {
+
+// Lets the form fill the rectangles of the further curricula first.
+class TxpCourseExtraProgramsDelegate : public QStyledItemDelegate
+{
+public:
+    TxpCourseExtraProgramsDelegate(TxpCurriculumCourseEditForm *Form, QObject *Parent)
+        : QStyledItemDelegate(Parent), m_form(Form)
+    {
+    }
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        m_form->ExtraProgramsDrawItem(Painter, Option.rect, Index.row());
+        QStyledItemDelegate::paint(Painter, Option, Index);
+    }
+
+private:
+    TxpCurriculumCourseEditForm *m_form;
+};
 
 const char *const CourseEditPersonSQL =
     "SELECT x.mid, x.\"ФИО\" FROM ( \r\n"
@@ -373,7 +393,13 @@ void TxpCurriculumCourseEditForm::buildMainPage()
     cbStatus->Properties()->setOnChange([this](QObject *) { Guard(QStringLiteral("cbStatusChange"), [this] { cbStatusChange(); }); });
     for (QCheckBox *box : {cbConfirm, cbSign})
         connect(box, &QCheckBox::toggled, this, [this] { Guard(QStringLiteral("cbConfirmChange"), [this] { cbConfirmChange(); }); });
-    connect(sbScanDownload, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("DownloadScan"), [this] { DownloadScan(); }); });
+    sbScanUpload->setToolTip(QStringLiteral("Загрузить файл на сервер"));
+    sbScanDownload->setToolTip(QStringLiteral("Открыть загруженный файл"));
+    sbScanDelete->setToolTip(QStringLiteral("Удалить загруженный файл"));
+    connect(sbScanUpload, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanUploadClick"), [this] { sbScanUploadClick(); }); });
+    connect(sbScanDelete, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanDeleteClick"), [this] { sbScanDeleteClick(); }); });
+    connect(sbScanDownload, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanDownloadClick"), [this] { sbScanDownloadClick(); }); });
+    ExtraPrograms->setItemDelegate(new TxpCourseExtraProgramsDelegate(this, ExtraPrograms));
 }
 
 void TxpCurriculumCourseEditForm::buildOtherPages()
@@ -487,6 +513,14 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
                 fb->addWidget(b);
             tl->addLayout(fb);
         }
+        connect(btnAddFilePlanner, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("btnAddFilePlannerClick"), [this] { btnAddFilePlannerClick(); }); });
+        connect(btnDeleteFilePlanner, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("btnDeleteFilePlannerClick"), [this] { btnDeleteFilePlannerClick(); }); });
+        connect(btnSaveFilePlanner, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("btnSaveFilePlannerClick"), [this] { btnSaveFilePlannerClick(); }); });
+        connect(btnViewFilePlanner, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("btnViewFilePlannerClick"), [this] { btnViewFilePlannerClick(); }); });
         ImportButton = courseEditButton("ImportButton", QStringLiteral("Импорт из эл. таблицы"), ThemePage);
         ExportButton = courseEditButton("ExportButton", QStringLiteral("Экспорт в эл. таблицу"), ThemePage);
         ImportButton->setVisible(false);
@@ -805,6 +839,7 @@ void TxpCurriculumCourseEditForm::LoadData()
         ScanFileName = files.Text().trimmed();
         cxScan->setText(ScanFileName);
     }
+    ScanLocalFile.clear();
     ScanChanged = false;
     CurriculumId = std::max(0, getParam(QStringLiteral("idcurriculum")));
     if (CurriculumId == 0) {
@@ -1147,7 +1182,7 @@ void TxpCurriculumCourseEditForm::SaveData()
             names << listed.Strings(i).trimmed();
         // The new scan goes up first, so that a refused or failed upload
         // leaves the signed document that is stored.
-        bool uploaded = ScanFileName.isEmpty() || names.contains(ScanFileName);
+        bool uploaded = ScanFileName.isEmpty() || (ScanLocalFile.isEmpty() && names.contains(ScanFileName));
         if (!uploaded)
             uploaded = UploadScanFile();
         if (uploaded) {
@@ -1155,6 +1190,7 @@ void TxpCurriculumCourseEditForm::SaveData()
                 if (n != ScanFileName)
                     dataModule().qdmConnection()->RemoveFile(ConcatPaths({ScanFolder, n}));
             ScanChanged = false;
+            ScanLocalFile.clear();
         }
     }
     for (int i = 1; i < PageControl1->count(); ++i)

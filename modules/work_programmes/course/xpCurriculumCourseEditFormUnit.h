@@ -42,6 +42,7 @@ class QTreeWidgetItem;
 class QPainter;
 class QKeyEvent;
 class QFont;
+class QRect;
 
 // A tree whose cell editor the form can end before it leaves the page.
 class TxpEditTree;
@@ -242,6 +243,17 @@ public:
     // The chosen scan file to the scan folder; false when refused or not sent.
     bool UploadScanFile();
     void DownloadScan();
+    void sbScanUploadClick();
+    void sbScanDeleteClick();
+    void sbScanDownloadClick();
+    // --- the documents of the focused plan row
+    void btnAddFilePlannerClick();
+    void btnDeleteFilePlannerClick();
+    void btnSaveFilePlannerClick();
+    void btnViewFilePlannerClick();
+    // Fills the item's rectangle for a curriculum detail that no longer
+    // matches; true when it painted.
+    bool ExtraProgramsDrawItem(QPainter *Painter, const QRect &Rect, int Index);
 
     // --- the main page's rules
     void FillCurriculumCombo(bool Filter);

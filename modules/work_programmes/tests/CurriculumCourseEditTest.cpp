@@ -28,6 +28,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -675,6 +679,144 @@ TEST_F(CurriculumCourseEdit, AReplacedScanIsSentBeforeTheOldOneIsRemoved)
     EXPECT_EQ(listing(), QStringList{QStringLiteral("новый.pdf")});
     EXPECT_EQ(f->cxScan->text(), QStringLiteral("новый.pdf"));
     c->RemoveFile(QStringLiteral("curriculum-course\\1651\\scan\\новый.pdf"));
+}
+
+// Choosing and clearing the scan change only the form; the save writes the
+// store, also for a new scan with the stored one's name.
+TEST_F(CurriculumCourseEdit, TheScanButtonsChangeTheFormAndTheSaveTheStore)
+{
+    TqdmConnection *c = dm().qdmConnection();
+    const QString folder = QStringLiteral("curriculum-course\\1651\\scan\\");
+    QTemporaryDir dir;
+    const auto write = [&](const QString &Name, const QByteArray &Text) {
+        const QString path = dir.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Text);
+        return path;
+    };
+    const auto stored = [&] {
+        TStringList l;
+        c->GetDirectoryListing(folder, l);
+        QStringList r;
+        for (int i = 0; i < l.Count(); ++i) {
+            const QString local = dir.filePath(QStringLiteral("копия"));
+            dm().DownloadFile(folder + l.Strings(i), local);
+            QFile file(local);
+            r << l.Strings(i) + u'=' + (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+        }
+        return r;
+    };
+    int dialogs = 0;
+    QString chosen;
+    xp::setFileDialogRunner([&](QFileDialog &) {
+        ++dialogs;
+        return chosen;
+    });
+    const auto restore = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+
+    // A programme never saved: nothing, not even the dialog.
+    TxpCurriculumCourseEditForm *fresh = open(0);
+    ASSERT_TRUE(fresh);
+    fresh->sbScanUploadClick();
+    EXPECT_EQ(dialogs, 0);
+
+    // No scan: clearing asks nothing.
+    TxpCurriculumCourseEditForm *f = open(1651);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->cxScan->text().isEmpty());
+    {
+        BoxAnswers boxes;
+        f->sbScanDeleteClick();
+    }
+    EXPECT_FALSE(f->ScanChanged);
+
+    c->UploadFile(write(QStringLiteral("подпись.pdf"), "старая"), folder + QStringLiteral("подпись.pdf"), false, nullptr);
+    f->LoadData();
+    ASSERT_EQ(f->cxScan->text(), QStringLiteral("подпись.pdf"));
+    QTemporaryDir other;
+    chosen = other.filePath(QStringLiteral("подпись.pdf"));
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("новая");
+    }
+    {
+        BoxAnswers boxes;
+        boxes.press(QStringLiteral("Нет"));
+        f->sbScanUploadClick();
+        EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Заменить файл на сервере?")});
+    }
+    EXPECT_FALSE(f->ScanChanged);
+    {
+        BoxAnswers boxes;
+        boxes.press(QStringLiteral("Да"));
+        f->sbScanUploadClick();
+    }
+    EXPECT_TRUE(f->ScanChanged);
+    EXPECT_EQ(f->cxScan->text(), QStringLiteral("подпись.pdf"));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("подпись.pdf=старая")}) << "sent by the save only";
+    {
+        BoxAnswers boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->sbScanDownloadClick();
+        EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Для скачивания файла с сервера сохраните изменения")});
+    }
+    f->SaveAndWorkButton->click();
+    EXPECT_FALSE(f->ScanChanged);
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("подпись.pdf=новая")});
+
+    // A file the size check refuses changes nothing.
+    db().errorOf(QStringLiteral("INSERT INTO options (name, value) SELECT 'MaxFileSize', convert_to('0', 'UTF8') "
+                                "WHERE NOT EXISTS (SELECT 1 FROM options WHERE name = 'MaxFileSize')"));
+    chosen = write(QStringLiteral("большая.pdf"), "большая");
+    {
+        BoxAnswers boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.press(QStringLiteral("Ок"));
+        f->sbScanUploadClick();
+        EXPECT_EQ(texts(boxes).value(1), QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
+    }
+    db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'MaxFileSize'"));
+    EXPECT_FALSE(f->ScanChanged);
+    EXPECT_EQ(f->cxScan->text(), QStringLiteral("подпись.pdf"));
+
+    {
+        BoxAnswers boxes;
+        boxes.press(QStringLiteral("Да"));
+        f->sbScanDeleteClick();
+        EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Удалить файл с сервера?")});
+    }
+    EXPECT_TRUE(f->ScanChanged);
+    EXPECT_TRUE(f->cxScan->text().isEmpty());
+    EXPECT_EQ(stored().size(), 1);
+    f->SaveAndWorkButton->click();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(CurriculumCourseEdit, AFurtherCurriculumThatNoLongerMatchesIsFilledRed)
+{
+    TxpCurriculumCourseEditForm *f = open(1651);
+    ASSERT_TRUE(f);
+    f->ExtraPrograms->clear();
+    for (int key : {16041, -16042}) {
+        auto *item = new QListWidgetItem(QString::number(key), f->ExtraPrograms);
+        item->setData(Qt::UserRole, key);
+    }
+    const struct
+    {
+        int Index;
+        bool Painted;
+        QColor Fill;
+    } cases[] = {{0, false, Qt::white}, {1, true, QColor(255, 204, 204)}, {2, false, Qt::white}};
+    for (const auto &c : cases) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EXPECT_EQ(f->ExtraProgramsDrawItem(&painter, image.rect(), c.Index), c.Painted) << c.Index;
+        painter.end();
+        EXPECT_EQ(image.pixelColor(4, 4), c.Fill) << c.Index;
+    }
 }
 
 // The run command's database: a stored programme opens on a filled main page.

@@ -18,12 +18,19 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
+#include "xpFileDialogs.h"
+#include "xpFormUnit.h"
+#include "xpUtilUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
+#include <QScopeGuard>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -704,6 +711,150 @@ TEST_F(CurriculumCoursePlanGrid, ThePickerOffersThePresetSectionOnlyAndHandsOver
     f->PickerSelectClick(select);
     EXPECT_EQ(children(f->SelfStudyRow()), QStringList({"4:Антенные системы", "4:Основы радиолокации"}));
     EXPECT_EQ(children(f->FindContentRow(f->SelfStudyRow(), 1781)), QStringList({"0:Принцип радиолокации"}));
+}
+
+// The documents of a plan row go to the store at once; the row's flag and
+// count wait for the plan's save.
+TEST_F(CurriculumCoursePlanGrid, ThemeDocumentsChangeTheStoreAtOnceAndTheRowsFlag)
+{
+    TxpCurriculumCourseEditForm *f = open();
+    ASSERT_TRUE(f);
+    TqdmConnection *c = dm().qdmConnection();
+    QTreeWidgetItem *row = theme(1751, 1784);
+    f->PlanGrid->SetFocusedNode(row, 0);
+    const QString folder = f->RowFolderPath(row);
+    const auto stored = [&] {
+        TStringList l;
+        c->GetDirectoryListing(folder, l);
+        QStringList r;
+        for (int i = 0; i < l.Count(); ++i)
+            r << l.Strings(i);
+        return r;
+    };
+    const auto storedText = [&](const QString &Name) {
+        QTemporaryDir d;
+        const QString local = d.filePath(QStringLiteral("копия"));
+        dm().DownloadFile(folder + Name, local);
+        QFile file(local);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTemporaryDir dir;
+    const auto write = [&](const QString &Name, const QByteArray &Text) {
+        const QString path = dir.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Text);
+        return path;
+    };
+    QString chosen = write(QStringLiteral("помехи.txt"), "первая");
+    xp::setFileDialogRunner([&](QFileDialog &) { return chosen; });
+    const auto restore = qScopeGuard([] {
+        xp::setFileDialogRunner(nullptr);
+        xp::setAssociationTest(nullptr);
+        xp::setDocumentOpener(nullptr);
+    });
+    ASSERT_TRUE(f->TemaFiles->count() == 0 && stored().isEmpty());
+
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
+        f->btnAddFilePlannerClick();
+    }
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("помехи.txt")});
+    ASSERT_EQ(f->TemaFiles->count(), 1);
+    EXPECT_EQ(f->TemaFiles->currentItem()->text(), QStringLiteral("помехи.txt"));
+    EXPECT_TRUE(data(row)->Files);
+    EXPECT_EQ(data(row)->FileCount, 1);
+    EXPECT_TRUE(f->IsControlChanged(f->PlanGrid));
+
+    // The same name again: Нет keeps the stored file, Да replaces it and
+    // lists it once.
+    chosen = write(QStringLiteral("помехи.txt"), "вторая");
+    for (const char *answer : {"Нет", "Да"}) {
+        xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
+        boxes.press(QString::fromUtf8(answer));
+        f->btnAddFilePlannerClick();
+        ASSERT_FALSE(boxes.seen().isEmpty());
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Данный файл существует на сервере. Перезаписать?"));
+    }
+    EXPECT_EQ(storedText(QStringLiteral("помехи.txt")), QStringLiteral("вторая"));
+    EXPECT_EQ(f->TemaFiles->count(), 1);
+    EXPECT_EQ(data(row)->FileCount, 1);
+
+    // "Получить": an existing target is kept on Нет, written on Да.
+    const QString target = write(QStringLiteral("на_диске.txt"), "своё");
+    xp::setFileDialogRunner([&](QFileDialog &) { return target; });
+    const auto targetText = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const struct
+    {
+        const char *Answer;
+        const char *Text;
+    } saves[] = {{"Нет", "своё"}, {"Да", "вторая"}};
+    for (const auto &c2 : saves) {
+        xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
+        boxes.press(QString::fromUtf8(c2.Answer));
+        f->btnSaveFilePlannerClick();
+        ASSERT_FALSE(boxes.seen().isEmpty());
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Файл существует. Перезаписать?"));
+        EXPECT_EQ(targetText(), QString::fromUtf8(c2.Text)) << c2.Answer;
+    }
+
+    // "Просмотр": without an associated application only the warning; with
+    // one the file goes to the temporary folder and is opened.
+    QString temp;
+    ASSERT_TRUE(GetAppTempFolder(temp));
+    const QString viewed = QDir(temp).filePath(QStringLiteral("помехи.txt"));
+    QFile::remove(viewed);
+    QStringList opened, asked;
+    xp::setDocumentOpener([&](const QString &Path) {
+        opened << Path;
+        return true;
+    });
+    xp::setAssociationTest([&](const QString &Extension) {
+        asked << Extension;
+        return false;
+    });
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->btnViewFilePlannerClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text,
+                  QStringLiteral("Файлу \"помехи.txt\" не сопоставлено ни одно приложение. Открытие невозможно."));
+    }
+    EXPECT_EQ(asked, QStringList{QStringLiteral("txt")});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(viewed));
+    xp::setAssociationTest([](const QString &) { return true; });
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
+        f->btnViewFilePlannerClick();
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).canonicalFilePath(), QFileInfo(viewed).canonicalFilePath());
+    QFile::remove(viewed);
+
+    // Deleting the last document clears the row's flag.
+    f->UnmarkControlChanged(f->PlanGrid);
+    f->TemaFiles->setCurrentRow(0);
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        f->btnDeleteFilePlannerClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Удалить с сервера указанный файл?"));
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(f->TemaFiles->count(), 0);
+    EXPECT_FALSE(data(row)->Files);
+    EXPECT_EQ(data(row)->FileCount, 0);
+    EXPECT_TRUE(f->IsControlChanged(f->PlanGrid));
 }
 
 } // namespace
