@@ -669,18 +669,23 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     {
         auto *l = new QVBoxLayout(RoomsPage);
         l->addWidget(memo("edtMaterialDesc", "material_desc", RoomsPage));
-        caption(l, QStringLiteral("Помещения"), RoomsPage);
-        RoomGrid = tree("RoomGrid", RoomsPage);
+        caption(l, QStringLiteral("Учебные помещения (сооружения):"), RoomsPage);
+        RoomGrid = new TVirtualStringTree(RoomsPage);
+        RoomGrid->setObjectName(QStringLiteral("RoomGrid"));
         l->addWidget(RoomGrid, 1);
         AddRoom = courseEditButton("AddRoom", QStringLiteral("Добавить"), RoomsPage);
+        AddRoom->setToolTip(QStringLiteral("Выбрать из списка имеющихся элементов УМБ/аудиторного фонда"));
         AdvGlowButton10 = courseEditButton("AdvGlowButton10", QStringLiteral("Удалить"), RoomsPage);
         buttons(l, {AddRoom, AdvGlowButton10});
-        caption(l, QStringLiteral("Оборудование"), RoomsPage);
-        ToolGrid = tree("ToolGrid", RoomsPage);
+        caption(l, QStringLiteral("Материально-технические средства обучения:"), RoomsPage);
+        ToolGrid = new TVirtualStringTree(RoomsPage);
+        ToolGrid->setObjectName(QStringLiteral("ToolGrid"));
         l->addWidget(ToolGrid, 1);
         AddTool = courseEditButton("AddTool", QStringLiteral("Добавить"), RoomsPage);
         AdvGlowButton12 = courseEditButton("AdvGlowButton12", QStringLiteral("Удалить"), RoomsPage);
-        buttons(l, {AddTool, AdvGlowButton12});
+        bAddEquipment = courseEditButton("bAddEquipment", QStringLiteral("Выбрать из списка МТС"), RoomsPage);
+        buttons(l, {AddTool, AdvGlowButton12, bAddEquipment});
+        setupRoomGrids();
     }
     {
         auto *l = new QVBoxLayout(UMKPage);
@@ -1084,7 +1089,7 @@ void TxpCurriculumCourseEditForm::ApplyReadOnlyToButtons()
                                           bAttestationQuestionAdd, bAttestationQuestionDelete, bAttestationQuestionUp,
                                           bAttestationQuestionDown, bAttestationTaskAdd, bAttestationTaskDelete,
                                           bAttestationTaskUp, bAttestationTaskDown, AddRoom, AdvGlowButton10, AddTool,
-                                          AdvGlowButton12})
+                                          AdvGlowButton12, bAddEquipment})
         w->setEnabled(e);
     AddReq->setEnabled(e && cbStatus->currentIndex() == 0);
     AddCompReq->setEnabled(AddReq->isEnabled() && RequiredCourseCount > 0);

@@ -44,6 +44,23 @@ class QKeyEvent;
 class QFont;
 class QRect;
 
+// A row of the room list: key 0 for a row added since loading; the room's
+// rid above 0, a room type's negated rtid below 0, 0 for a named row.
+struct TCourseRoomData
+{
+    qint32 Id = 0;
+    QString Name;
+    qint32 RoomKey = 0;
+};
+
+// A row of the equipment list; Reid null for equipment typed by hand.
+struct TCourseToolData
+{
+    qint32 Id = 0;
+    QVariant Reid;
+    QVariant Name;
+};
+
 // A tree whose cell editor the form can end before it leaves the page.
 class TxpEditTree;
 
@@ -165,12 +182,13 @@ public:
     QPushButton *bAttestationTaskDelete = nullptr;
     QPushButton *bAttestationTaskUp = nullptr;
     QPushButton *bAttestationTaskDown = nullptr;
-    TcxTreeList *RoomGrid = nullptr;
-    TcxTreeList *ToolGrid = nullptr;
+    TVirtualStringTree *RoomGrid = nullptr;
+    TVirtualStringTree *ToolGrid = nullptr;
     QPushButton *AddRoom = nullptr;
     QPushButton *AdvGlowButton10 = nullptr;
     QPushButton *AddTool = nullptr;
     QPushButton *AdvGlowButton12 = nullptr;
+    QPushButton *bAddEquipment = nullptr;
     QPlainTextEdit *UmkDescription = nullptr;
     TxpFilesFrame *CourseFiles = nullptr;
 
@@ -341,6 +359,25 @@ public:
     void LoadRoomLists();
     void SaveRooms();
     void SaveEquipment();
+    // --- rooms and equipment
+    void LoadRooms();
+    void LoadEquipment();
+    static TCourseRoomData *RoomData(QTreeWidgetItem *Node);
+    static TCourseToolData *ToolData(QTreeWidgetItem *Node);
+    QTreeWidgetItem *AddRoomRow(qint32 Id, const QString &Name, qint32 RoomKey);
+    QTreeWidgetItem *AddToolRow(qint32 Id, const QVariant &Reid, const QVariant &Name);
+    void AddRoomClick();
+    void AdvGlowButton10Click();
+    void AddToolClick();
+    void AdvGlowButton12Click();
+    void bAddEquipmentClick();
+    void RoomGridGetText(QTreeWidgetItem *Node, int Column, QString &Text);
+    void RoomGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
+    void ToolGridClick(QTreeWidgetItem *Node, int Column);
+    void ToolGridEditing(QTreeWidgetItem *Node, int Column, bool &Allowed);
+    void ToolGridEdited(QTreeWidgetItem *Node, int Column);
+    void ToolGridGetText(QTreeWidgetItem *Node, int Column, QString &Text);
+    void ToolGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     void LoadUmkDescription();
     void SaveUmkDescription();
 
@@ -358,6 +395,7 @@ private:
     void movePlanRow(bool Up);
     void reopen(TqdmQuery *Query, const QString &SQL);
     void setAttestationButtons(bool Enabled);
+    void setupRoomGrids();
     void setupFilesFrame(TxpFilesFrame *Frame, const QString &Folder, const QString &Filter);
     void applyMaterialDefault();
     void setMemoScrollBars();

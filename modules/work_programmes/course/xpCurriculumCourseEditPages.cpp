@@ -23,8 +23,5 @@ void TxpCurriculumCourseEditForm::LoadAttestationTasks() {}
 void TxpCurriculumCourseEditForm::SaveAttestationQuestions() {}
 void TxpCurriculumCourseEditForm::SaveAttestationTasks() {}
 void TxpCurriculumCourseEditForm::cbAttestationTermsChange() {}
-void TxpCurriculumCourseEditForm::LoadRoomLists() {}
-void TxpCurriculumCourseEditForm::SaveRooms() {}
-void TxpCurriculumCourseEditForm::SaveEquipment() {}
 void TxpCurriculumCourseEditForm::LoadUmkDescription() {}
 void TxpCurriculumCourseEditForm::SaveUmkDescription() {}

@@ -378,12 +378,12 @@ TEST_F(CurriculumCourseEdit, PagesLoadOnTheirFirstVisitAndChangedOnesAreSavedWit
 
     // A page whose saver leaves its control marked is reported; the save completes.
     f->MarkControlChanged(f->vtQuestions);
-    f->MarkControlChanged(f->RoomGrid);
+    f->MarkControlChanged(f->BookGrid);
     f->cbStatus->setCurrentIndex(1);
     BoxAnswers boxes;
     boxes.press(QStringLiteral("Ок"));
     f->SaveButton->click();
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error vtQuestions\r\nRoomGrid")});
+    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error vtQuestions\r\nBookGrid")});
     EXPECT_TRUE(f->ChangedControls.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', status, version, whochange_mid, whenchange > now() - interval '1 hour') "
                                     "FROM curriculum_course WHERE id_curriculum_course = 1651")),
