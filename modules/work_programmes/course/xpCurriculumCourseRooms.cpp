@@ -229,8 +229,8 @@ void TxpCurriculumCourseEditForm::bAddEquipmentClick()
         if (!xp::varIsNull(ToolData(n)->Reid))
             used += u',' + QString::number(ToolData(n)->Reid.toInt());
     const QString group = QStringLiteral("Режимы");
-    bool canEdit = GetAccess(group, QStringLiteral("Аудиторный фонд. Администратор")) == QLatin1String("Полный");
-    if (!canEdit && GetAccess(group, QStringLiteral("Аудиторный фонд")) == QLatin1String("Полный")) {
+    bool canEdit = GetAccess(group, QStringLiteral("Аудиторный фонд. Администратор")) == QStringLiteral("Полный");
+    if (!canEdit && GetAccess(group, QStringLiteral("Аудиторный фонд")) == QStringLiteral("Полный")) {
         QVariant own;
         dataModule().GetValueFromSQL(
             own, xp::format(QString::fromUtf8(CourseRoomDivisionSQL), {qint32(xpApp().GetUserInfo()->Mid), roomKey}));
