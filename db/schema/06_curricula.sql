@@ -273,7 +273,9 @@ CREATE TABLE umk (
   -- the kit's text on the discipline's place in the plan
   desc_plan text,
   -- the kit's text on the discipline's place in the qualification demand
-  desc_qualif text
+  desc_qualif text,
+  -- the kit's description of the work programme
+  desc_program text
 );
 
 -- The own control of a module (c_edcycle) in a curriculum.

@@ -187,6 +187,11 @@ CREATE TABLE IF NOT EXISTS ppz_literature (
   title text,
   note text
 );
+-- The kit link a literature row names and its deletion mark: a link in use
+-- stays in the work programme's lists.
+ALTER TABLE ppz_literature
+  ADD COLUMN IF NOT EXISTS id_umk_links integer,
+  ADD COLUMN IF NOT EXISTS is_deleted integer DEFAULT 0;
 
 -- The rest of a plan lesson: numbering, self-study, the texts the lesson
 -- topic editor takes over, the parts, literature, review and last change.

@@ -182,6 +182,8 @@ CREATE TABLE umk_links (
   id serial PRIMARY KEY,
   umk integer,
   umk_subtype integer,
+  -- the kit's preferred position of the link; null for none
+  sorting integer,
   link text,
   description text,
   link_type integer,

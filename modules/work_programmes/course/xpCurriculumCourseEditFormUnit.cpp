@@ -693,6 +693,7 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         UmkDescription = new QPlainTextEdit(UMKPage);
         UmkDescription->setObjectName(QStringLiteral("UmkDescription"));
         l->addWidget(UmkDescription, 1);
+        connect(UmkDescription, &QPlainTextEdit::textChanged, this, [this] { MarkControlChanged(UmkDescription); });
     }
     {
         auto *l = new QVBoxLayout(FilesPage);
@@ -1134,7 +1135,8 @@ void TxpCurriculumCourseEditForm::SavePage(QWidget *Page)
         if (IsControlChanged(ToolGrid))
             SaveEquipment();
     } else if (name == QLatin1String("UMKPage")) {
-        SaveUmkDescription();
+        if (IsControlChanged(UmkDescription))
+            SaveUmkDescription();
     }
     SetPageState(Page, 1);
 }

@@ -23,5 +23,3 @@ void TxpCurriculumCourseEditForm::LoadAttestationTasks() {}
 void TxpCurriculumCourseEditForm::SaveAttestationQuestions() {}
 void TxpCurriculumCourseEditForm::SaveAttestationTasks() {}
 void TxpCurriculumCourseEditForm::cbAttestationTermsChange() {}
-void TxpCurriculumCourseEditForm::LoadUmkDescription() {}
-void TxpCurriculumCourseEditForm::SaveUmkDescription() {}

@@ -819,6 +819,33 @@ TEST_F(CurriculumCourseEdit, AFurtherCurriculumThatNoLongerMatchesIsFilledRed)
     }
 }
 
+TEST_F(CurriculumCourseEdit, TheKitDescriptionIsShownAndSavedOnlyWithAKit)
+{
+    db().errorOf(QStringLiteral("INSERT INTO umk (id, idcurriculum, cid, desc_program) VALUES (1671, 1601, 1611, 'Старое описание')"));
+    const auto cleanup = qScopeGuard([] { db().errorOf(QStringLiteral("DELETE FROM umk WHERE id = 1671")); });
+    TxpCurriculumCourseEditForm *f = open(1650);
+    ASSERT_TRUE(f);
+    f->PageControl1->setCurrentWidget(f->UMKPage);
+    EXPECT_EQ(f->UmkDescription->toPlainText(), QStringLiteral("Старое описание"));
+    EXPECT_TRUE(f->UmkDescription->isEnabled());
+    EXPECT_FALSE(f->IsControlChanged(f->UmkDescription));
+    f->UmkDescription->setPlainText(QStringLiteral("Курс д'Артаньяна; -- и \\ всё"));
+    EXPECT_TRUE(f->IsControlChanged(f->UmkDescription));
+    f->SaveAndWorkButton->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT desc_program FROM umk WHERE id = 1671")), QStringLiteral("Курс д'Артаньяна; -- и \\ всё"));
+
+    // No kit of the programme's curriculum and discipline.
+    TxpCurriculumCourseEditForm *g = open(1651);
+    ASSERT_TRUE(g);
+    g->PageControl1->setCurrentWidget(g->UMKPage);
+    EXPECT_EQ(g->UmkDescription->toPlainText(), QStringLiteral("Нет ЭУМК для дисциплины"));
+    EXPECT_FALSE(g->UmkDescription->isEnabled());
+    g->MarkControlChanged(g->UmkDescription);
+    g->SaveUmkDescription();
+    EXPECT_FALSE(g->IsControlChanged(g->UmkDescription));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM umk WHERE desc_program LIKE 'Нет ЭУМК%'")), QStringLiteral("0"));
+}
+
 // The run command's database: a stored programme opens on a filled main page.
 TEST_F(CurriculumCourseEdit, TheDemoProgrammesFillTheMainPage)
 {
