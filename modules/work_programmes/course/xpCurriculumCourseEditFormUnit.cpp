@@ -586,30 +586,36 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
             SortCol = Grid->CreateColumn()->ItemIndex();
             l->addWidget(Grid, 1);
         };
-        caption(l, QStringLiteral("Основная литература"), BooksPage);
+        caption(l, QStringLiteral("Перечень основной учебной литературы, необходимой для освоения учебной дисциплины"), BooksPage);
         bookGrid(BookGrid, "BookGrid", "", 1, BookSortCol);
         AddBook1 = courseEditButton("AddBook1", QStringLiteral("Добавить"), BooksPage);
         DeleteBook1 = courseEditButton("DeleteBook1", QStringLiteral("Удалить"), BooksPage);
         buttons(l, {AddBook1, DeleteBook1});
-        caption(l, QStringLiteral("Дополнительная литература"), BooksPage);
+        caption(l, QStringLiteral("Перечень дополнительной учебной литературы, необходимой для освоения учебной дисциплины"), BooksPage);
         bookGrid(ExtraBooks, "ExtraBooks", "cxTreeListColumn", 2, ExtraBookSortCol);
         AddExtra = courseEditButton("AddExtra", QStringLiteral("Добавить"), BooksPage);
         DeleteExtra = courseEditButton("DeleteExtra", QStringLiteral("Удалить"), BooksPage);
         buttons(l, {AddExtra, DeleteExtra});
-        caption(l, QStringLiteral("Для самостоятельной работы"), BooksPage);
+        caption(l, QStringLiteral("Перечень учебно-методического обеспечения самостоятельной работы обучающихся по учебной дисциплине"), BooksPage);
         AddBooks = new QListWidget(BooksPage);
         AddBooks->setObjectName(QStringLiteral("AddBooks"));
+        AddBooks->setProperty("Tag", 3);
         l->addWidget(AddBooks);
         AddBook2 = courseEditButton("AddBook2", QStringLiteral("Добавить"), BooksPage);
         RemoveBook2 = courseEditButton("RemoveBook2", QStringLiteral("Удалить"), BooksPage);
         buttons(l, {AddBook2, RemoveBook2});
-        caption(l, QStringLiteral("Интернет ресурсы"), BooksPage);
+        caption(l, QStringLiteral("Перечень ресурсов информационно-телекоммуникационной сети Интернет, необходимых для освоения учебной дисциплины"), BooksPage);
         Sites = new QListWidget(BooksPage);
         Sites->setObjectName(QStringLiteral("Sites"));
+        Sites->setProperty("Tag", 4);
         l->addWidget(Sites);
         AddBook3 = courseEditButton("AddBook3", QStringLiteral("Добавить"), BooksPage);
         RemoveBook3 = courseEditButton("RemoveBook3", QStringLiteral("Удалить"), BooksPage);
         buttons(l, {AddBook3, RemoveBook3});
+        connect(DeleteBook1, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("DeleteBook1Click"), [this] { DeleteBook1Click(); }); });
+        connect(DeleteExtra, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("DeleteExtraClick"), [this] { DeleteExtraClick(); }); });
+        connect(RemoveBook2, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RemoveBook2Click"), [this] { RemoveBook2Click(); }); });
+        connect(RemoveBook3, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RemoveBook3Click"), [this] { RemoveBook3Click(); }); });
     }
     // Current control.
     {

@@ -347,6 +347,20 @@ public:
     void SaveThemeLinks();
     void LoadBookLists();
     void SaveBookLists();
+    // --- the literature lists; a list's "Tag" property is its part
+    enum TBookColumn { BookIDCol, BookNumCol, BookGroupCol, BookDescCol, BookBookIdCol };
+    void LoadBooks(TcxTreeList *Grid);
+    void LoadBookList(QListWidget *List, int Part);
+    void SaveBooks(TcxTreeList *Grid);
+    void SaveBookList(QListWidget *List);
+    void RenumberBooks(TcxTreeList *Grid);
+    int BookSortColumn(const TcxTreeList *Grid) const;
+    void DeleteBook1Click();
+    void DeleteExtraClick();
+    void RemoveBook2Click();
+    void RemoveBook3Click();
+    // Moves the current entry of the list up (Tag 1) or down (Tag 2).
+    void btnOrderClick(QWidget *List, int Tag);
     void LoadThemeControl();
     void SaveThemeControl();
     void LoadEnrollQuestions();

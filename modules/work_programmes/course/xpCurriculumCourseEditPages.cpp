@@ -12,8 +12,6 @@ void TxpCurriculumCourseEditForm::SaveCompetenceGrid() {}
 void TxpCurriculumCourseEditForm::LoadReqThemes() {}
 void TxpCurriculumCourseEditForm::LoadNextThemes() {}
 void TxpCurriculumCourseEditForm::SaveThemeLinks() {}
-void TxpCurriculumCourseEditForm::LoadBookLists() {}
-void TxpCurriculumCourseEditForm::SaveBookLists() {}
 void TxpCurriculumCourseEditForm::LoadThemeControl() {}
 void TxpCurriculumCourseEditForm::SaveThemeControl() {}
 void TxpCurriculumCourseEditForm::LoadEnrollQuestions() {}

@@ -378,12 +378,12 @@ TEST_F(CurriculumCourseEdit, PagesLoadOnTheirFirstVisitAndChangedOnesAreSavedWit
 
     // A page whose saver leaves its control marked is reported; the save completes.
     f->MarkControlChanged(f->vtQuestions);
-    f->MarkControlChanged(f->BookGrid);
+    f->MarkControlChanged(f->NextCourseGrid);
     f->cbStatus->setCurrentIndex(1);
     BoxAnswers boxes;
     boxes.press(QStringLiteral("Ок"));
     f->SaveButton->click();
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error vtQuestions\r\nBookGrid")});
+    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error vtQuestions\r\nNextCourseGrid")});
     EXPECT_TRUE(f->ChangedControls.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', status, version, whochange_mid, whenchange > now() - interval '1 hour') "
                                     "FROM curriculum_course WHERE id_curriculum_course = 1651")),
@@ -844,6 +844,103 @@ TEST_F(CurriculumCourseEdit, TheKitDescriptionIsShownAndSavedOnlyWithAKit)
     g->SaveUmkDescription();
     EXPECT_FALSE(g->IsControlChanged(g->UmkDescription));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM umk WHERE desc_program LIKE 'Нет ЭУМК%'")), QStringLiteral("0"));
+}
+
+// The literature lists of programme 1650: three main books, two sites; one
+// main book is named by a lesson plan's literature list.
+TEST_F(CurriculumCourseEdit, LiteratureListsLoadByPartMoveAndStoreTheOrderShown)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+        "INSERT INTO umk (id, idcurriculum, cid) VALUES (1672, 1601, 1611); "
+        "INSERT INTO umk_links (id, umk, umk_subtype, description, razdel, link_type, sorting) VALUES "
+        "(16801, 1672, 1, 'Основы радиосвязи', 'Раздел 1', 3, 2), (16802, 1672, 1, 'Антенны и фидеры', 'Раздел 1', 3, NULL), "
+        "(16803, 1672, 1, 'Распространение радиоволн', 'Раздел 2', 3, 1), (16804, 1672, 5, 'Портал связи', '', 0, 1), "
+        "(16805, 1672, 5, 'Библиотека', '', 0, 2); "
+        "INSERT INTO curriculum_course_books (id, id_curriculum_course, bookid, part, num) VALUES "
+        "(16901, 1650, 16801, 1, 2), (16902, 1650, 16802, 1, 1), (16903, 1650, 16803, 1, 3), "
+        "(16904, 1650, 16804, 4, 1), (16905, 1650, 16805, 4, 2); "
+        "INSERT INTO ppz_literature (id, title, id_umk_links, is_deleted) VALUES (16951, 'Антенны', 16802, 0), "
+        "(16952, 'Распространение', 16803, 1);")).isEmpty());
+    const auto cleanup = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM curriculum_course_books WHERE id_curriculum_course = 1650; "
+                                    "DELETE FROM ppz_literature WHERE id IN (16951, 16952); DELETE FROM umk_links WHERE umk = 1672; "
+                                    "DELETE FROM umk WHERE id = 1672"));
+    });
+    TxpCurriculumCourseEditForm *f = open(1650);
+    ASSERT_TRUE(f);
+    f->PageControl1->setCurrentWidget(f->BooksPage);
+    const auto grid = [f](TcxTreeList *Grid) {
+        QStringList l;
+        for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+            const TcxTreeListNode *n = Grid->Root()->getItem(i);
+            l << QStringLiteral("%1 %2 %3").arg(n->getValue(1).toString(), n->getValue(4).toString(),
+                                               n->getValue(f->BookSortColumn(Grid)).toString());
+        }
+        return l;
+    };
+    const auto list = [](QListWidget *List) {
+        QStringList l;
+        for (int i = 0; i < List->count(); ++i)
+            l << List->item(i)->text() + u'|' + List->item(i)->data(Qt::UserRole).toString();
+        return l;
+    };
+    EXPECT_EQ(grid(f->BookGrid), QStringList({"1 16802 0", "2 16801 2", "3 16803 1"}));
+    EXPECT_EQ(f->ExtraBooks->Root()->GetCount(), 0);
+    EXPECT_EQ(list(f->Sites), QStringList({"1 Портал связи|16804", "2 Библиотека|16805"}));
+
+    // The first item up and the last one down do nothing.
+    const struct
+    {
+        int Row, Tag;
+    } still[] = {{0, 1}, {1, 2}};
+    for (const auto &c : still) {
+        f->Sites->setCurrentRow(c.Row);
+        f->btnOrderClick(f->Sites, c.Tag);
+        EXPECT_FALSE(f->IsControlChanged(f->Sites)) << c.Row;
+    }
+    f->btnOrderClick(f->Sites, 1);
+    EXPECT_EQ(list(f->Sites), QStringList({"2 Библиотека|16805", "1 Портал связи|16804"}));
+    EXPECT_EQ(f->Sites->currentRow(), 0);
+    EXPECT_TRUE(f->IsControlChanged(f->Sites));
+
+    // A book a lesson plan names stays; a deleted plan row does not count.
+    f->BookGrid->SetFocusedNode(f->BookGrid->Root()->getItem(0));
+    {
+        BoxAnswers boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->DeleteBook1Click();
+        EXPECT_EQ(texts(boxes), QStringList{QStringLiteral(
+                                    "Запись нельзя удалить, т.к. она используется в списках литературы \r\nплана проведения занятий.")});
+    }
+    EXPECT_EQ(f->BookGrid->Root()->GetCount(), 3);
+    EXPECT_FALSE(f->IsControlChanged(f->BookGrid));
+    f->BookGrid->SetFocusedNode(f->BookGrid->Root()->getItem(2));
+    f->DeleteBook1Click();
+    EXPECT_EQ(grid(f->BookGrid), QStringList({"1 16802 1", "2 16801 2"}));
+    f->BookGrid->SetFocusedNode(f->BookGrid->Root()->getItem(1));
+    f->btnOrderClick(f->BookGrid, 1);
+    EXPECT_EQ(grid(f->BookGrid), QStringList({"1 16801 1", "2 16802 2"}));
+    EXPECT_TRUE(f->IsControlChanged(f->BookGrid));
+
+    f->SaveAndWorkButton->click();
+    const QString stored = QStringLiteral(
+        "SELECT string_agg(concat_ws(':', part, num, bookid), ',' ORDER BY part, num) FROM curriculum_course_books "
+        "WHERE id_curriculum_course = 1650");
+    EXPECT_EQ(scalar(stored), QStringLiteral("1:1:16801,1:2:16802,4:1:16805,4:2:16804"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id FROM curriculum_course_books WHERE bookid = 16801 AND part = 1")),
+              QStringLiteral("16901")) << "a stored row keeps its key";
+
+    // Rows all added since loading: every stored row of the part goes, the
+    // rows come in numbered as shown.
+    f->PageControl1->setCurrentWidget(f->BooksPage);
+    for (int i = 0; i < f->BookGrid->Root()->GetCount(); ++i)
+        f->BookGrid->Root()->getItem(i)->setValue(0, QVariant());
+    f->BookGrid->SetFocusedNode(f->BookGrid->Root()->getItem(0));
+    f->btnOrderClick(f->BookGrid, 2);
+    f->SaveBooks(f->BookGrid);
+    EXPECT_EQ(scalar(stored), QStringLiteral("1:1:16802,1:2:16801,4:1:16805,4:2:16804"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM curriculum_course_books WHERE id IN (16901, 16902)")), QStringLiteral("0"));
+    EXPECT_FALSE(f->IsControlChanged(f->BookGrid));
 }
 
 // The run command's database: a stored programme opens on a filled main page.
