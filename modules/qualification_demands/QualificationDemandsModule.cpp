@@ -2,11 +2,27 @@
 // at start-up.
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
+#include "xpQDemandLookFormUnit.h"
 #include "xpQualifDemandEditFormUnit.h"
 
 void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpQualifDemandEditForm>(QStringLiteral("qualif_demands"));
+    Registry.RegisterTableRules<TxpTableEvents_qualif_demands>(QStringLiteral("qualif_demands"), QStringLiteral("d_num"));
+    xp::TFormEntry demands;
+    demands.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TxpQDemandLookForm *f = CreateQDemandLookForm(r.TableName, r.KeyField, r.Owner);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        return f;
+    };
+    demands.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpQDemandLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateQDemandLookForm"), std::move(demands));
     // The calendar editor's export: the school year (KeyValue), the split of
     // the half-years (Mode) and the file (ParamText). The file is written
     // while the (never shown) form is made.
