@@ -1,13 +1,29 @@
 // The qualification demands: the entry point the shell's fixed list calls
 // at start-up.
+#include "FGOSDPOEditFormUnit.h"
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
+#include "curricula/StandardFormsHook.h"
+#include "qdmButtonEdit.h"
 #include "xpQDemandLookFormUnit.h"
 #include "xpQualifDemandEditFormUnit.h"
+
+#include <memory>
 
 void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpQualifDemandEditForm>(QStringLiteral("qualif_demands"));
+    Registry.RegisterRecordForm<TFGOSDPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("dpo"));
+    // The add button of an additional-education level: a new programme of
+    // that level, which the user cannot change.
+    StandardFormHooks().NewDpp = [](QObject *Owner, qint32 Level) {
+        auto form = std::make_unique<TFGOSDPOEditForm>(Owner);
+        form->ID = QVariant(qint32(0));
+        form->Level->ShowValueOf(Level);
+        form->Level->setEnabled(false);
+        form->ShowModal();
+        return form->Accepted;
+    };
     Registry.RegisterTableRules<TxpTableEvents_qualif_demands>(QStringLiteral("qualif_demands"), QStringLiteral("d_num"));
     xp::TFormEntry demands;
     demands.Create = [](const xp::TFormRequest &r) -> QWidget * {
