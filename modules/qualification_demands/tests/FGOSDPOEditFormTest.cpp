@@ -98,11 +98,12 @@ TEST_F(DpoForm, NewProgrammeStartsWithItsDefaultsAndMakesThePlaceholderDirection
                                  "education_level = 3")));
     // Later programmes take the smallest such direction.
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO training_directions (training_direct_id, training_direct, qualification) "
-                                            "VALUES (14519, 'старое', 'ДПО')"))
+                                            "VALUES (%1 + 100, 'другое', 'ДПО')")
+                                 .arg(key))
                     .isEmpty());
     TFGOSDPOEditForm *g = openDpo(0);
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->Table->FieldByName(u"training_direct_id")->AsInteger(), 14519);
+    EXPECT_EQ(QString::number(g->Table->FieldByName(u"training_direct_id")->AsInteger()), key);
     EXPECT_EQ(sql(QStringLiteral("select count(*) from training_directions where qualification = 'ДПО'")).toStdString(), "2");
 }
 
@@ -127,7 +128,7 @@ TEST_F(DpoForm, TermGivesTheHoursAndTheHoursTheCreditUnits)
                                  "round(labour_intensity::numeric, 4), program_level, program_type, dir_state, \"Gen_GOS\") "
                                  "from edu_direction where program_name = 'Эксплуатация АСУ'"))
                   .toStdString(),
-              "1/2/3/2130/59.1667/14503/2/true/3+");
+              "1/2/3/2130/59.1667/14503/2/t/3+");
 }
 
 TEST_F(DpoForm, LoadingRecomputesNothingAndAnEmptyStatusReadsClosed)
@@ -149,7 +150,7 @@ TEST_F(DpoForm, LoadingRecomputesNothingAndAnEmptyStatusReadsClosed)
     EXPECT_EQ(sql(QStringLiteral("select concat_ws('/', dir_state, hours_total, coalesce(labour_intensity::text, 'null')) "
                                  "from edu_direction where edu_direct_id = 14523"))
                   .toStdString(),
-              "false/500/null");
+              "f/500/null");
 }
 
 TEST_F(DpoForm, ValidationRefusesInItsOrder)
@@ -183,7 +184,6 @@ TEST_F(DpoForm, ValidationRefusesInItsOrder)
 TEST_F(DpoForm, PreparationStructureHookOpensANewProgrammeOfTheFixedLevel)
 {
     ASSERT_TRUE(bool(StandardFormHooks().NewDpp));
-    m_boxes->leaveOpen();
     m_boxes->then([](QWidget *w) {
         auto *f = qobject_cast<TFGOSDPOEditForm *>(w);
         ASSERT_TRUE(f) << w->metaObject()->className();
@@ -199,8 +199,12 @@ TEST_F(DpoForm, PreparationStructureHookOpensANewProgrammeOfTheFixedLevel)
                                  "'Переподготовка связистов'"))
                   .toStdString(),
               "14503/432");
-    m_boxes->leaveOpen();
-    m_boxes->press(QStringLiteral("Отмена"));
+    m_boxes->then([](QWidget *w) {
+        auto *f = qobject_cast<TFGOSDPOEditForm *>(w);
+        ASSERT_TRUE(f) << w->metaObject()->className();
+        f->CloseWithoutQuestion = true;
+        f->CancelButton->click();
+    });
     EXPECT_FALSE(StandardFormHooks().NewDpp(nullptr, 14503));
 }
 
