@@ -275,10 +275,12 @@ TEST_F(QDemandLook, DeleteIsRefusedWhileCurriculaUseTheDemand)
 
 TEST_F(QDemandLook, DeleteTakesTheChildRowsAndThenTheFiles)
 {
-    storeFile(QStringLiteral("q_demand\\14702\\РУП-2.pdf"));
-    storeFile(QStringLiteral("q_demand\\14702\\скан.png"));
-    storeFile(QStringLiteral("q_demand\\14703\\чужой.pdf"));
-    ASSERT_EQ(filesIn(14702), 2);
+    // The store is the service's, shared by the tests: each test keeps to
+    // folders of its own. 14702 has no files.
+    storeFile(QStringLiteral("q_demand\\14703\\РУП-3.pdf"));
+    storeFile(QStringLiteral("q_demand\\14703\\скан.png"));
+    ASSERT_EQ(filesIn(14703), 2);
+    ASSERT_EQ(filesIn(14702), 0);
     const int summaries = scalar(QStringLiteral("select count(*) from qualif_summary where q_demand_id = 14702")).toInt();
     TxpQDemandLookForm *list = openList();
     ASSERT_TRUE(list);
@@ -304,13 +306,20 @@ TEST_F(QDemandLook, DeleteTakesTheChildRowsAndThenTheFiles)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from qualif_summary where q_demand_id = 14702")).toInt(), summaries);
     EXPECT_EQ(filesIn(14702), 0);
     EXPECT_EQ(filesIn(14703), 0);
-    // The demand in use keeps its rows and its files.
-    storeFile(QStringLiteral("q_demand\\14701\\план.pdf"));
-    list->DataSource()->LocateID(14701);
+    // A demand in use keeps its rows and its files.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qualif_demands (q_demand_id, mpid, d_num) VALUES (14709, 14531, 'РУП-9');"
+                                            "INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (14809, 'План В', 14709);"))
+                    .isEmpty());
+    storeFile(QStringLiteral("q_demand\\14709\\план.pdf"));
+    list->Refresh();
+    list->DataSource()->LocateID(14709);
+    ASSERT_EQ(list->DataSource()->CurrentID(), 14709);
     m_boxes->press(QStringLiteral("Да"));
     m_boxes->press(QStringLiteral("Ок"));
     list->DeleteButtonClick();
-    EXPECT_EQ(filesIn(14701), 1);
+    EXPECT_EQ(filesIn(14709), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qualif_demands where q_demand_id = 14709")).toStdString(), "1");
+    dm().qdmConnection()->RemoveFile(QStringLiteral("q_demand\\14709\\план.pdf"));
     TxpTableEvents_qualif_demands rules(nullptr, QStringLiteral("qualif_demands"), QStringLiteral("id"),
                                         QStringLiteral("d_num"), QString());
     EXPECT_EQ(rules.GetKeyField().toStdString(), "q_demand_id");
@@ -382,6 +391,7 @@ TEST_F(QDemandLook, CopyTakesTheChosenTargetAndEveryChildRow)
         EXPECT_FALSE(source.isEmpty()) << t.table;
         EXPECT_EQ(scalar(rows.arg(copy)).toStdString(), source.toStdString()) << t.table;
     }
+    dm().qdmConnection()->RemoveFile(QStringLiteral("q_demand\\14702\\РУП-2.pdf"));
 }
 
 TEST_F(QDemandLook, CancelledCopyWritesNothing)
