@@ -1,5 +1,6 @@
 // The qualification demands: the entry point the shell's fixed list calls
 // at start-up.
+#include "DisciplinesLookFormunit.h"
 #include "FGOSDPOEditFormUnit.h"
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
@@ -39,6 +40,22 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateQDemandLookForm"), std::move(demands));
+    xp::TFormEntry courses;
+    courses.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TDisciplinesLookForm *f = CreateDisciplinesLookForm(r.TableName, r.KeyField, r.Owner);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        return f;
+    };
+    courses.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TDisciplinesLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateDisciplinesLookForm"), std::move(courses));
     // The calendar editor's export: the school year (KeyValue), the split of
     // the half-years (Mode) and the file (ParamText). The file is written
     // while the (never shown) form is made.
