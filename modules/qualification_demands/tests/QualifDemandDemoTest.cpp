@@ -6,6 +6,7 @@
 #include "ModuleTest.h"
 #include "TestModuleShell.h"
 
+#include "DisciplinesLookFormunit.h"
 #include "FGOSDPOEditFormUnit.h"
 #include "MemTable.h"
 #include "QDemandCloneSelectorUnit.h"
@@ -96,6 +97,24 @@ TEST_F(QualifDemandDemo, ProgrammesOfTheAdditionalEducationOpenInTheirForm)
         TxpEditFormRef ref = CreateEditFormByPath(QStringLiteral("edu_direct\\") + id + QStringLiteral("\\"));
         EXPECT_TRUE(qobject_cast<TFGOSDPOEditForm *>(ref.get())) << id.toStdString();
     }
+}
+
+TEST_F(QualifDemandDemo, DisciplineListShowsTheCurrentDisciplines)
+{
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateDisciplinesLookForm");
+    request.TableName = QStringLiteral("courses");
+    request.KeyField = QStringLiteral("cid");
+    m_list.reset(m_registry.CreateForm(request));
+    auto *list = qobject_cast<TDisciplinesLookForm *>(m_list.get());
+    ASSERT_TRUE(list);
+    const int current = scalar(QStringLiteral("select count(*) from courses where coalesce(status, 0) = 0")).toInt();
+    EXPECT_GT(current, 0);
+    QString sql;
+    list->GetSQL(sql);
+    // The list's query on the demo rows (the grid itself answers to the
+    // rights of the demo users).
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") t")).toInt(), current);
 }
 
 } // namespace
