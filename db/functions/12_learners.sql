@@ -94,10 +94,10 @@ BEGIN
              FROM groupuser gu
             WHERE gu.gid = $1
               AND NOT EXISTS (SELECT 1 FROM groupuser_transfer t
-                               WHERE t.mid = gu.mid AND t.gid = gu.gid
+                               WHERE t.mid = gu.mid AND t.group_to = gu.gid
                                  AND t.xp_date > $2
                                  AND NOT EXISTS (SELECT 1 FROM groupuser_transfer e
-                                                  WHERE e.mid = gu.mid AND e.gid = gu.gid AND e.xp_date <= $2))'
+                                                  WHERE e.mid = gu.mid AND e.group_to = gu.gid AND e.xp_date <= $2))'
     USING p_gid, coalesce(p_to, p_from);
 END
 $$;
@@ -113,7 +113,7 @@ $$
     JOIN groupname g ON g.gid = gu.gid
    WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND coalesce(g.owner_gid, 0) = 0
    ORDER BY (SELECT max(t.xp_date) FROM groupuser_transfer t
-              WHERE t.mid = gu.mid AND t.gid = gu.gid AND t.xp_date <= p_date) DESC NULLS LAST,
+              WHERE t.mid = gu.mid AND t.group_to = gu.gid AND t.xp_date <= p_date) DESC NULLS LAST,
             gu.gid DESC
    LIMIT 1
 $$;

@@ -197,7 +197,12 @@ CREATE TABLE xp_personal_file (
   whocreate_mid integer,
   whencreate timestamp without time zone,
   whochange_mid integer,
-  whenchange timestamp without time zone
+  whenchange timestamp without time zone,
+  -- the learner's file: position held, education profile of the graduate,
+  -- the admission privilege
+  officialcapacity character varying(255),
+  "EducationProfile" integer,
+  advantage_to_enter integer
 );
 CREATE INDEX xp_personal_file_mid_idx ON xp_personal_file (mid);
 
