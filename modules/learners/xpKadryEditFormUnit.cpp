@@ -178,7 +178,7 @@ struct TLearnerPageBuilder
     {
         auto *e = add<TcxMaskEdit>(Name, Caption);
         if (Mask)
-            e->setInputMask(QString::fromLatin1(Mask));
+            e->SetEditMask(QString::fromLatin1(Mask));
         return e;
     }
     TcxTreeList *grid(const char *Name)
@@ -243,22 +243,25 @@ void TxpKadryEditForm::buildUi()
     addLookup(QStringLiteral("qryMRank2"), QString());
     addLookup(QStringLiteral("qrySVOCat"), QStringLiteral("SELECT id, code FROM c_svo_category_personal ORDER BY code"));
     addLookup(QStringLiteral("qryMilitaryDistrictArrival"),
-              QStringLiteral("SELECT id, name FROM xp_military_district ORDER BY name"));
+              QStringLiteral("SELECT mdid, name FROM militarydistrict ORDER BY name"));
     addLookup(QStringLiteral("qryCommissariat"),
               QStringLiteral("SELECT mcid, name::varchar(254)  FROM militarycommissariat ORDER BY 2;"));
     addLookup(QStringLiteral("qryCommDept"), QStringLiteral("SELECT idclient, name FROM xp_clients ORDER BY name"));
     addLookup(QStringLiteral("qryFaculty"),
-              QStringLiteral("SELECT id, name FROM faculty WHERE coalesce(state, '') <> 'Закрыт' ORDER BY name"));
-    addLookup(QStringLiteral("qryedu_program"), QStringLiteral("SELECT id, name FROM edu_direction ORDER BY name"));
+              QStringLiteral("SELECT idfaculty, faculty FROM faculty WHERE coalesce(state, '') <> 'Закрыт' ORDER BY faculty"));
+    addLookup(QStringLiteral("qryedu_program"), QStringLiteral("SELECT edu_direct_id, name FROM edu_direction ORDER BY name"));
     addLookup(QStringLiteral("qrytraining_direct"),
-              QStringLiteral("SELECT id, training_index, training_direct FROM training_directions ORDER BY 2"));
+              QStringLiteral("SELECT training_direct_id, training_index, training_direct FROM training_directions ORDER BY 2"));
     addLookup(QStringLiteral("qryMilitaryProfession"),
               QStringLiteral("SELECT mpid, code, name FROM militaryprofession ORDER BY code"));
-    AdvantageToEnterTemplate = QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel = 790010 "
-                                              "AND (coalesce(is_closed, false) = false OR id = %0:d) ORDER BY name");
+    AdvantageToEnterTemplate = QStringLiteral("select 0 as id, 'Нет' as name, 0 as ord union all "
+                                              "select id_advantage, name_advantage, 1 from advantage_to_enter where "
+                                              "coalesce(archive, 0) = 0 or id_advantage = %0:d union all "
+                                              "select -id_advantage, name_advantage, 1 from applicant_advantage where "
+                                              "coalesce(archive, 0) = 0 or id_advantage = %0:d order by ord, name");
     addLookup(QStringLiteral("qryAdvantageToEnter"), AdvantageToEnterTemplate);
     addLookup(QStringLiteral("qryBasicOfLearning"),
-              QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel = 790002 ORDER BY name"));
+              QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel_code = '790002' ORDER BY name"));
     addLookup(QStringLiteral("qryProfile"), QStringLiteral("select  pid, name from education_profiles"));
     addLookup(QStringLiteral("qryAcademicDegree"), QStringLiteral("SELECT agid, name FROM AcademicDegree ORDER BY name"));
     addLookup(QStringLiteral("qryAcademicTitle"), QStringLiteral("SELECT atid, name FROM AcademicTitle ORDER BY name"));
@@ -266,7 +269,7 @@ void TxpKadryEditForm::buildUi()
     addLookup(QStringLiteral("qryLanguage1"), okinSection(4));
     addLookup(QStringLiteral("qryLanguage2"), okinSection(4));
     addLookup(QStringLiteral("qrySocialStatus"),
-              QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel = 790022 ORDER BY name"));
+              QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel_code = '790022' ORDER BY name"));
     addLookup(QStringLiteral("qryScience_specialization"),
               QStringLiteral("SELECT sid, name FROM science_specialization ORDER BY name"));
 
@@ -764,8 +767,7 @@ void TxpKadryEditForm::NewData()
         learnerField(PeopleTable.get(), "haspatronymic")->SetAsInteger(1);
         learnerField(PeopleTable.get(), "Login")->SetAsString(learnerAutoLogin());
         learnerField(PeopleTable.get(), "login_parent")->SetAsString(learnerAutoLogin());
-        if (SourcePersonId > 0)
-            learnerField(PeopleTable.get(), "old_mid")->SetAsInteger(SourcePersonId);
+        learnerField(PeopleTable.get(), "old_mid")->SetAsInteger(SourcePersonId);
         FamilyFrame1->setEnabled(false);
     } else if (!PeopleTable->ReadOnly && !PeopleTable->IsEmpty()) {
         PeopleTable->Edit();
@@ -780,11 +782,11 @@ void TxpKadryEditForm::NewData()
     ApplyPresetCategory();
     if (SourcePersonId > 0)
         FillFromSourcePerson();
-    PhoneHomeEdit->setText(learnerText(Table, "Phone home"));
-    PhoneCellEdit->setText(learnerText(Table, "Phone cell"));
-    INILA_cxDBMaskEdit->setText(learnerText(Table, "INILA"));
-    INNMaskEdit->setText(learnerText(Table, "INN"));
-    ResidenceRegPhoneEdit->setText(learnerText(Table, "ResidenceRegPhone"));
+    PhoneHomeEdit->SetText(learnerText(Table, "Phone home"));
+    PhoneCellEdit->SetText(learnerText(Table, "Phone cell"));
+    INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
+    INNMaskEdit->SetText(learnerText(Table, "INN"));
+    ResidenceRegPhoneEdit->SetText(learnerText(Table, "ResidenceRegPhone"));
     m_loaded = true;
 }
 
@@ -852,11 +854,11 @@ void TxpKadryEditForm::LoadData()
     if (learnerEditing(Table) && learnerField(Table, "ContractType")->IsNull())
         learnerField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
 
-    PhoneHomeEdit->setText(learnerText(Table, "Phone home"));
-    PhoneCellEdit->setText(learnerText(Table, "Phone cell"));
-    INILA_cxDBMaskEdit->setText(learnerText(Table, "INILA"));
-    INNMaskEdit->setText(learnerText(Table, "INN"));
-    ResidenceRegPhoneEdit->setText(learnerText(Table, "ResidenceRegPhone"));
+    PhoneHomeEdit->SetText(learnerText(Table, "Phone home"));
+    PhoneCellEdit->SetText(learnerText(Table, "Phone cell"));
+    INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
+    INNMaskEdit->SetText(learnerText(Table, "INN"));
+    ResidenceRegPhoneEdit->SetText(learnerText(Table, "ResidenceRegPhone"));
 
     FillRatingSchemas();
     tblApplicant->Open();
@@ -1017,10 +1019,10 @@ void TxpKadryEditForm::CopyGraduationData()
             "        JOIN groupuser_transfer t ON t.xp_key=b.last\r\n"
             "        JOIN groupname g ON g.gid=t.group_to\r\n"
             "        JOIN militaryprofession mp ON mp.mpid=g.f_militaryprofession\r\n"
-            "        JOIN edu_direction ed ON ed.id=mp.edu_direct_id\r\n"
-            "        JOIN training_directions td ON td.id=ed.training_direct_id\r\n"
+            "        JOIN edu_direction ed ON ed.edu_direct_id=mp.edu_direct_id\r\n"
+            "        JOIN training_directions td ON td.training_direct_id=ed.training_direct_id\r\n"
             "        LEFT JOIN science_specialization ss ON ss.sid=td.science_spec\r\n"
-            "        JOIN preparation_structure ps ON ps.id=ed.program_level\r\n"
+            "        JOIN preparation_structure ps ON ps.ps_id=ed.program_level\r\n"
             "        LEFT JOIN okin ok ON ok.idokin=ps.okin\r\n"
             "        LEFT JOIN c_okso o1 ON o1.id=td.okso\r\n"
             "        LEFT JOIN docs_journal j ON j.owner=t.mid\r\n"
