@@ -556,3 +556,74 @@ TEST_F(KadryEditForm, AReadOnlyFormSavesOnlyTheFlagAndTheInheritedPost)
     EXPECT_EQ(q(QStringLiteral("select whochange_mid || '|' || whenchange from xp_personal_file where xp_pf_id = 9601")),
               QStringLiteral("9509|2026-10-02 08:30:05"));
 }
+
+// 9501 graduates from group 9701 (direction, profession, level, standard
+// code and a diploma of the register).
+const char *const GraduationFixture =
+    "delete from people where mid = 9502;"
+    "insert into c_okso (id, code, title) values (9961, '11.05.01', 'Радиоэлектронные системы и комплексы');"
+    "insert into preparation_structure (ps_id, name) values (9962, 'Специалитет');"
+    "insert into training_directions (training_direct_id, training_index, training_direct, okso) values"
+    " (9963, '11.05.01', 'Радиоэлектронные системы', 9961);"
+    "insert into edu_direction (edu_direct_id, name, training_direct_id, program_level, f_education_profiles) values"
+    " (9964, 'Радиоэлектронные системы', 9963, 9962, 3);"
+    "insert into militaryprofession (mpid, name, edu_direct_id) values (9965, 'Инженер', 9964);"
+    "update groupname set f_militaryprofession = 9965 where gid = 9701;"
+    "insert into xp_status (xp_key, name, \"Type\") values (9804, 'Выпущен', 'Выпуск');"
+    "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_to) values (9501, -1, 9804, '2030-06-28', 0);"
+    "insert into docs_journal (owner, series, nr) values (9501, '107718', '0012345');";
+
+TEST_F(KadryEditForm, AGraduateTakesTheEducationDataOfTheInstitution)
+{
+    ASSERT_EQ(db().errorOf(QString::fromUtf8(GraduationFixture)), QString());
+    xpApp().GOUName = QStringLiteral("Военная академия связи");
+    TxpKadryEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    f->SaveButtonClick();
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', \"EducationLevel\", entrancedate, \"GraduationDate\", "
+                               "\"EducationProfile\", educationalspecialityid, educationalspeciality, "
+                               "\"GraduationCertificateNumber\", \"EducationalInstitutionName\") from xp_personal_file "
+                               "where xp_pf_id = 9601")),
+              QStringLiteral("Специалитет|2025-09-01|2030-06-28|3|9961|11.05.01 Радиоэлектронные системы и комплексы|"
+                             "107718-0012345|Военная академия связи"));
+}
+
+TEST_F(KadryEditForm, ALaterPreviousEducationKeepsTheFileAsItIs)
+{
+    ASSERT_EQ(db().errorOf(QString::fromUtf8(GraduationFixture)), QString());
+    q(QStringLiteral("insert into xp_teacher_edu_osn (mid, name, enddate) values (9501, 'Магистратура', '2032-06-30')"));
+    TxpKadryEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    f->SaveButtonClick();
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', \"EducationLevel\", \"GraduationDate\", \"EducationalInstitutionName\")"
+                               " from xp_personal_file where xp_pf_id = 9601")),
+              QString());
+}
+
+TEST_F(KadryEditForm, AFrameIsSavedOnlyWhenModified)
+{
+    q(QStringLiteral("delete from people where mid = 9502"));
+    TxpKadryEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->VacationPage);
+    EXPECT_TRUE(f->VacationFrame1->Loaded);
+    // A row written behind the form: an unmodified frame leaves it.
+    q(QStringLiteral("insert into xp_personal_file_vacation (mid, datefrom, dateto, place) values "
+                     "(9501, '2026-07-01', '2026-07-30', 'Сочи')"));
+    f->SaveButtonClick();
+    ASSERT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_vacation where mid = 9501")), QStringLiteral("1"));
+    // Modified, it writes what it shows: the list read before that row came.
+    TxpKadryEditForm *g = open(9601);
+    ASSERT_TRUE(g);
+    q(QStringLiteral("delete from xp_personal_file_vacation"));
+    g->PageControl->setCurrentWidget(g->VacationPage);
+    q(QStringLiteral("insert into xp_personal_file_vacation (mid, datefrom, dateto, place) values "
+                     "(9501, '2026-08-01', '2026-08-20', 'Анапа')"));
+    g->VacationFrame1->SetModified();
+    g->SaveButtonClick();
+    ASSERT_TRUE(g->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_vacation where mid = 9501")), QStringLiteral("0"));
+}
