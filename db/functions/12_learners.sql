@@ -170,3 +170,45 @@ BEGIN
   RETURN candidate;
 END
 $$;
+
+-- A learner's study group on a date, by the walk over his movements of
+-- whole groups (cid -1) dated on or before it, in date and key order: a
+-- group entered becomes current, leaving a group without entering one ends
+-- it, an expulsion, a graduation or an archiving ends it; null when none.
+CREATE OR REPLACE FUNCTION xp_fget_student_group_to_date(p_mid integer, p_date date)
+RETURNS integer LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  r record;
+  v_group integer;
+BEGIN
+  FOR r IN SELECT t.group_from, t.group_to, s."Type" AS kind
+             FROM groupuser_transfer t
+             LEFT JOIN xp_status s ON s.xp_key = t.xp_status
+            WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1 AND t.xp_date <= p_date
+            ORDER BY t.xp_date, t.xp_key LOOP
+    IF coalesce(r.group_to, 0) > 0 THEN
+      v_group := r.group_to;
+    ELSIF coalesce(r.group_from, 0) > 0 THEN
+      v_group := NULL;
+    END IF;
+    IF r.kind IN ('Отчисление', 'Выпуск', 'Архивная запись') THEN
+      v_group := NULL;
+    END IF;
+  END LOOP;
+  RETURN v_group;
+END
+$$;
+
+-- The "Type" of a learner's latest status (cid -1) on or before a date; ''
+-- when he has none.
+CREATE OR REPLACE FUNCTION xp_fget_student_statustype_to_date(p_mid integer, p_date date)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT coalesce(s."Type", '')
+                     FROM groupuser_transfer t
+                     LEFT JOIN xp_status s ON s.xp_key = t.xp_status
+                    WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1 AND t.xp_date <= p_date
+                    ORDER BY t.xp_date DESC, t.xp_key DESC
+                    LIMIT 1), '')::text
+$$;

@@ -56,7 +56,11 @@ CREATE INDEX groupuser_mid_idx ON groupuser (mid);
 CREATE TABLE xp_status (
   xp_key serial PRIMARY KEY,
   name character varying(255),
-  "Type" character varying(100)
+  "Type" character varying(100),
+  -- the class deciding the groups and school year of a movement: -2 archive,
+  -- -1 admission, 0 within a group, 1 next course, 2 leaving, 3 into a
+  -- group, 4 another group
+  type_id integer
 );
 
 CREATE TABLE groupuser_transfer (
