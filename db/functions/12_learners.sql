@@ -212,3 +212,59 @@ $$
                     ORDER BY t.xp_date DESC, t.xp_key DESC
                     LIMIT 1), '')::text
 $$;
+
+-- The memberships follow the movements: the client writes movement rows,
+-- never current memberships. For whole groups (cid -1) the walk of
+-- xp_fget_student_group_to_date over all of the learner's rows gives one
+-- group or none; for a discipline's subgroups (any other cid) the learner is
+-- in each subgroup whose latest row naming it entered it.
+CREATE OR REPLACE FUNCTION xp_sync_groupuser_pair(p_mid integer, p_cid integer)
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+DECLARE
+  v_group integer;
+BEGIN
+  IF p_mid IS NULL THEN
+    RETURN;
+  END IF;
+  IF coalesce(p_cid, -1) = -1 THEN
+    DELETE FROM groupuser WHERE mid = p_mid AND coalesce(cid, -1) = -1;
+    v_group := xp_fget_student_group_to_date(p_mid, DATE '9999-12-31');
+    IF v_group IS NOT NULL THEN
+      INSERT INTO groupuser (mid, gid, cid) VALUES (p_mid, v_group, -1);
+    END IF;
+  ELSE
+    DELETE FROM groupuser WHERE mid = p_mid AND cid = p_cid;
+    INSERT INTO groupuser (mid, gid, cid)
+    SELECT p_mid, n.g, p_cid
+      FROM (SELECT DISTINCT ON (x.g) x.g, x.group_to
+              FROM (SELECT t.group_from AS g, t.group_to, t.xp_date, t.xp_key
+                      FROM groupuser_transfer t WHERE t.mid = p_mid AND t.cid = p_cid AND t.group_from > 0
+                    UNION ALL
+                    SELECT t.group_to, t.group_to, t.xp_date, t.xp_key
+                      FROM groupuser_transfer t WHERE t.mid = p_mid AND t.cid = p_cid AND t.group_to > 0) x
+             ORDER BY x.g, x.xp_date DESC, x.xp_key DESC) n
+     WHERE n.group_to = n.g;
+  END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION xp_sync_groupuser()
+RETURNS trigger LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    PERFORM xp_sync_groupuser_pair(OLD.mid, OLD.cid);
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    IF TG_OP = 'INSERT' OR NEW.mid IS DISTINCT FROM OLD.mid OR NEW.cid IS DISTINCT FROM OLD.cid THEN
+      PERFORM xp_sync_groupuser_pair(NEW.mid, NEW.cid);
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+DROP TRIGGER IF EXISTS xp_sync_groupuser ON groupuser_transfer;
+CREATE TRIGGER xp_sync_groupuser AFTER INSERT OR UPDATE OR DELETE ON groupuser_transfer
+  FOR EACH ROW EXECUTE FUNCTION xp_sync_groupuser();

@@ -84,4 +84,51 @@ TEST_F(LearnersFunctions, TheSeedHoldsTheFixedStatusKeysAndTheSequenceGoesOn)
     EXPECT_EQ(q(QStringLiteral("insert into xp_status (name) values ('Иной') returning xp_key")), QStringLiteral("15"));
 }
 
+// The memberships of a learner as "gid:cid" pairs, in order.
+QString memberships(PgTestDatabase *Db, int Mid)
+{
+    return Db->scalar(QStringLiteral("select coalesce(string_agg(gid || ':' || cid, ',' order by cid, gid), '') "
+                                     "from groupuser where mid = %1")
+                          .arg(Mid));
+}
+
+TEST_F(LearnersFunctions, MembershipsFollowTheMovements)
+{
+    const auto move = [](const char *Values) {
+        q(QStringLiteral("insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values ")
+          + QString::fromUtf8(Values));
+    };
+    // Enrolment, then the next course in the same group.
+    move("(9111, -1, 7, '2024-09-01', 0, 9201)");
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral("9201:-1"));
+    move("(9111, -1, 1, '2025-09-01', 9201, 9201)");
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral("9201:-1"));
+    // Two subgroups of two disciplines, then a move within the first and a
+    // move out of the second without a new subgroup ("<нет>").
+    move("(9111, 77, 0, '2025-10-01', 0, 9301), (9111, 78, 0, '2025-10-01', 0, 9311)");
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral("9201:-1,9301:77,9311:78"));
+    move("(9111, 77, 0, '2025-11-01', 9301, 9302), (9111, 78, 0, '2025-11-01', 9311, 0)");
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral("9201:-1,9302:77"));
+    // Another group; the closing row of the subgroup of the group left.
+    move("(9111, -1, 2, '2026-02-01', 9201, 9202), (9111, 77, 0, '2026-02-01', 9302, 0)");
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral("9202:-1"));
+    // An expulsion ends the group; deleting it brings the group back.
+    move("(9111, -1, 5, '2026-05-15', 9202, 0)");
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral(""));
+    q(QStringLiteral("delete from groupuser_transfer where mid = 9111 and xp_status = 5"));
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral("9202:-1"));
+    // Changing a row recomputes: the transfer now leads elsewhere.
+    q(QStringLiteral("update groupuser_transfer set group_to = 9203 where mid = 9111 and xp_status = 2"));
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral("9203:-1"));
+    // A graduation and an archive record end it too; rows without a person are left alone.
+    move("(9111, -1, 4, '2026-06-30', 0, 0)");
+    EXPECT_EQ(memberships(db, 9111), QStringLiteral(""));
+    move("(9112, -1, 7, '2024-09-01', 0, 9201), (9112, -1, 14, '2025-01-10', 0, 0), (null, -1, 7, '2024-09-01', 0, 9201)");
+    EXPECT_EQ(memberships(db, 9112), QStringLiteral(""));
+    // The walk of the function agrees with the membership between two movements.
+    EXPECT_EQ(q(QStringLiteral("select xp_fget_student_group_to_date(9111, '2026-03-01')")), QStringLiteral("9203"));
+    EXPECT_EQ(q(QStringLiteral("select xp_fget_student_statustype_to_date(9111, '2026-03-01')")),
+              QStringLiteral("Перевод в другой класс"));
+}
+
 } // namespace
