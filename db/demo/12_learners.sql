@@ -69,9 +69,15 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
 
--- The two learners study in group 111, so its class journal lists them.
-INSERT INTO groupuser (mid, gid, cid)
-SELECT p.mid, 4, -1 FROM people p WHERE p.login IN ('belov', 'orlova');
+-- The two learners study in group 111, so its class journal lists them:
+-- admitted to the institution and enrolled into the group at the start of
+-- the current school year; the database derives their membership.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year,
+                                who, "when")
+SELECT p.mid, -1, v.status, y.begdate + v.shift, 0, v.gid, v.gtext, v.year, a.mid, y.begdate + v.shift
+  FROM people p, people a, school_year y,
+       (VALUES (11, -31, 0, NULL, 0), (7, 0, 4, '111', 3)) v(status, shift, gid, gtext, year)
+ WHERE p.login IN ('belov', 'orlova') AND a.login = 'admin' AND y.xp_key = 3;
 -- Their marks in the class journal: the lecture of the week before, with a
 -- teacher's comment, an absence at the demo week's lecture and the grades of
 -- the control exercise.
@@ -181,6 +187,15 @@ file AS (
          a.mid, TIMESTAMP '2024-08-01 09:45:00', a.mid, CURRENT_DATE - 30 + TIME '11:05:00'
     FROM added d, people a WHERE a.login = 'admin'
   RETURNING mid),
-learner AS (INSERT INTO students (mid) SELECT mid FROM file RETURNING mid)
+learner AS (INSERT INTO students (mid) SELECT mid FROM file RETURNING mid),
+moves AS (
+  INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                  transfer_year, who, "when")
+  SELECT l.mid, -1, v.status, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid, y.begdate + v.shift
+    FROM learner l, people a, school_year y,
+         (VALUES (11, -31, 0, 0, NULL, NULL, 0), (7, 0, 0, 4, NULL, '111', 3), (5, 75, 4, 0, '111', NULL, 3))
+           v(status, shift, gfrom, gto, tfrom, tto, year)
+   WHERE a.login = 'admin' AND y.xp_key = 3
+  RETURNING mid)
 INSERT INTO dismissed_people (mid, name, gid)
-SELECT mid, 'Невыполнение обязанностей по учебному плану', 4 FROM learner;
+SELECT DISTINCT mid, 'Невыполнение обязанностей по учебному плану', 4 FROM moves;
