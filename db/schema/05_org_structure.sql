@@ -771,7 +771,9 @@ CREATE TABLE xp_countries (
   idcountry serial PRIMARY KEY,
   name character varying(255),
   -- the country's classifier code
-  code integer
+  code integer,
+  -- the pickers list the countries by this group first, then by name
+  shortlist integer DEFAULT 0
 );
 
 CREATE TABLE sport_tests (
