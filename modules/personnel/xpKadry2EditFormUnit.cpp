@@ -700,6 +700,9 @@ void TxpKadry2EditForm::buildUi()
     row(nullptr, BiographyMemo);
     on(CoursesPage);
     CoursesGrid = grid("CoursesGrid");
+    CoursesGrid->setOptionsSelection(TcxTreeSelectionOptions{TcxTreeSelectionOption::MultiSelect});
+    AddCourseButton = button("AddCourseButton", "Добавить");
+    DeleteCourseButton = button("DeleteCourseButton", "Удалить");
     on(EventsPage);
     SchoolYearEdit = list("SchoolYearEdit", "Учебный год", {});
     EventsGrid = grid("EventsGrid");
@@ -847,6 +850,9 @@ void TxpKadry2EditForm::buildUi()
     bind(FamilyAddButton, "FamilyAddButtonClick", &TxpKadry2EditForm::FamilyAddButtonClick);
     bind(FamilyEditButton, "FamilyEditButtonClick", &TxpKadry2EditForm::FamilyEditButtonClick);
     bind(FamilyDeleteButton, "FamilyDeleteButtonClick", &TxpKadry2EditForm::FamilyDeleteButtonClick);
+    bind(AddCourseButton, "AddCourseButtonClick", &TxpKadry2EditForm::AddCourseButtonClick);
+    bind(DeleteCourseButton, "DeleteCourseButtonClick", &TxpKadry2EditForm::DeleteCourseButtonClick);
+    BindListHandlers();
     bind(EduLerningAddButton, "EduLerningAddButtonClick", &TxpKadry2EditForm::EduLerningAddButtonClick);
     bind(EduLerningEditButton, "EduLerningEditButtonClick", &TxpKadry2EditForm::EduLerningEditButtonClick);
     bind(EduLerningDeleteButton, "EduLerningDeleteButtonClick", &TxpKadry2EditForm::EduLerningDeleteButtonClick);
@@ -1016,8 +1022,11 @@ void TxpKadry2EditForm::OnDoShow()
     TxpEditForm::OnDoShow();
     const bool readOnly = Table->ReadOnly;
     ChangePasswordButton->setEnabled(personKey() != 0 && !readOnly);
+    // The course buttons change stored rows at once: a read-only form
+    // keeps them off whatever the tab's own right.
     for (QWidget *w : std::initializer_list<QWidget *>{FamilyAddButton, FamilyEditButton, FamilyDeleteButton,
-                                                       EduLerningGrid, EduLerningGrid2})
+                                                       EduLerningGrid, EduLerningGrid2, AddCourseButton,
+                                                       DeleteCourseButton})
         w->setEnabled(!readOnly);
     if (readOnly) {
         FamilyGrid->setOnCallAddForm({});
@@ -1222,6 +1231,9 @@ void TxpKadry2EditForm::LoadData()
 
     edtVus->setText(kadryFieldText(Table, "vus"));
     LoadDrivingLicenceIssuer();
+    LoadCourses();
+    LoadFamily();
+    LoadOverlays();
     LoadBiography();
 }
 
@@ -1261,6 +1273,10 @@ void TxpKadry2EditForm::PageControlChange()
         return;
     OpenLookUps();
     QWidget *tab = PageControl->currentWidget();
+    if (tab == SciencePage)
+        LoadScience();
+    else if (tab == EquipmentPage)
+        LoadEquipment();
     const auto it = m_tabFrames.constFind(tab);
     if (it == m_tabFrames.constEnd() || !Frames)
         return;

@@ -28,6 +28,7 @@ class TcxMaskEdit;
 class TcxRxDBDateEdit;
 class TcxTextEdit;
 class TcxTreeList;
+class TcxTreeListNode;
 class TqdmButtonEdit;
 class TqdmQuery;
 class TxpFilesFrame;
@@ -147,7 +148,8 @@ public:
     TcxComboBox *SchoolYearEdit = nullptr;
     TAdvGlowButton *FamilyAddButton = nullptr, *FamilyEditButton = nullptr, *FamilyDeleteButton = nullptr,
                    *EduLerningAddButton = nullptr, *EduLerningEditButton = nullptr, *EduLerningDeleteButton = nullptr,
-                   *EduJournalButton = nullptr, *CertificationPrintButton = nullptr;
+                   *EduJournalButton = nullptr, *CertificationPrintButton = nullptr, *AddCourseButton = nullptr,
+                   *DeleteCourseButton = nullptr;
     TxpFilesFrame *FilesFrame = nullptr;
     TcxDBTextEdit *SportBallEdit = nullptr, *SportRankYearEdit = nullptr;
     TcxDBCombobox *SportEdit = nullptr, *SportRankEdit = nullptr;
@@ -201,9 +203,9 @@ public:
     void ChangePasswordButtonClick();
     void CopyDataToOldBtnClick();
     void btGetDataFromCardClick() {}
-    void FamilyAddButtonClick() {}
-    void FamilyEditButtonClick() {}
-    void FamilyDeleteButtonClick() {}
+    void FamilyAddButtonClick();
+    void FamilyEditButtonClick();
+    void FamilyDeleteButtonClick();
     void EduLerningAddButtonClick() {}
     void EduLerningEditButtonClick() {}
     void EduLerningDeleteButtonClick() {}
@@ -237,6 +239,28 @@ public:
     void edtVusEditingDone();
     // Attaches the filters above to their editors (once, when made).
     void BindDocumentHandlers();
+
+    // The list tabs: courses taught, family, part-time positions, events,
+    // science work and equipment.
+    void CoursesGridLoaded() {}
+    void FamilyGridLoaded() {}
+    void GridOverlayLoaded() {}
+    void EventsGridLoaded() {}
+    void ScienceGridLoaded() {}
+    void EquipmentGridLoaded() {}
+    void AddCourseButtonClick();
+    void DeleteCourseButtonClick();
+    void SchoolYearEditPropertiesChange();
+    void LoadCourses();
+    void LoadFamily();
+    void EditFamilyMember(qint32 FamilyKey);
+    void LoadOverlays();
+    void LoadScience();
+    void LoadEquipment();
+    // The course key a row of the courses list keeps.
+    static qint32 CourseKeyOf(TcxTreeListNode *Node);
+    // Binds the list tabs' buttons, grid callbacks and year list.
+    void BindListHandlers();
 
     // The biography tab: the text as typed (Markdown) and its HTML.
     void LoadBiography();
