@@ -32,6 +32,7 @@ class TcxTreeListNode;
 class TqdmButtonEdit;
 class TqdmQuery;
 class TxpFilesFrame;
+class TPECReader;
 class TPersFrameCollection;
 class TPersonalTableFrame;
 
@@ -202,7 +203,7 @@ public:
     void FIOHistoryClick() {}
     void ChangePasswordButtonClick();
     void CopyDataToOldBtnClick();
-    void btGetDataFromCardClick() {}
+    void btGetDataFromCardClick();
     void FamilyAddButtonClick();
     void FamilyEditButtonClick();
     void FamilyDeleteButtonClick();
@@ -239,6 +240,11 @@ public:
     void edtVusEditingDone();
     // Attaches the filters above to their editors (once, when made).
     void BindDocumentHandlers();
+
+    // The personal electronic card read once per click; the reader comes
+    // from the factory when one is set (tests), else pcsc-lite's.
+    void OnCardData(TPECReader *Reader);
+    std::function<std::unique_ptr<TPECReader>()> CardReaderFactory;
 
     // The list tabs: courses taught, family, part-time positions, events,
     // science work and equipment.
