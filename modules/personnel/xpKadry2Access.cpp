@@ -170,7 +170,7 @@ void TxpKadry2EditForm::FormShow()
     ChangePasswordButton->setEnabled(wasEnabled && password && !ReadOnly);
     const bool cards =
         isFullLevel(AccessObjecLocal(QStringLiteral("Настройка"), QStringLiteral("Привязка RFID-меток"))) && !ReadOnly;
-    for (QWidget *w : std::initializer_list<QWidget *>{RFIDIDEdit, btGetDataFromCard})
+    for (QWidget *w : std::initializer_list<QWidget *>{PEKOffEdit, PEKBlockEdit, RFIDIDEdit, btGetDataFromCard})
         w->setEnabled(cards);
     for (const char *name : {"qryProfile", "qryAcademicDegree", "qryAcademicTitle", "qryCategory",
                              "qryScienceSpecialization"})

@@ -230,6 +230,8 @@ TEST_P(Kadry2Buttons, ThePasswordAndCardControlsFollowTheirRights)
     EXPECT_EQ(f->ChangePasswordButton->isEnabled(), c.passwordShown);
     EXPECT_EQ(f->RFIDIDEdit->isEnabled(), c.cardsEnabled);
     EXPECT_EQ(f->btGetDataFromCard->isEnabled(), c.cardsEnabled);
+    EXPECT_EQ(f->PEKOffEdit->isEnabled(), c.cardsEnabled);
+    EXPECT_EQ(f->PEKBlockEdit->isEnabled(), c.cardsEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
