@@ -332,3 +332,15 @@ SELECT g.pmid, r.xp_key, 'Полный'
                             ('Настройка', 'Привязка RFID-меток'), ('Справочники', 'Переменный состав. Портфолио'),
                             ('Отчётность', 'Портфолио'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The institution's code by the classifier of enterprises, for the T-2 card.
+INSERT INTO options (name, value) VALUES ('OKPO', convert_to('08123456', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
+
+-- The cathedra teachers' role reads the staff list of its own cathedras.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Чтение'
+  FROM permission_groups g, xp_access_rasdel r, xp_access_rasdel top
+ WHERE g.name = 'Преподаватели кафедр тактики и физической подготовки' AND r.name = 'Постоянный состав'
+   AND top.xp_key = r.parent AND top.name = 'Справочники'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -649,3 +649,24 @@ CREATE TABLE c_privilege (
   code character varying(20) PRIMARY KEY,
   name character varying(500)
 );
+
+-- Consistency checks of the staff data: the query that lists the faulty
+-- records and, when can_resolve is 1, the statement template that repairs
+-- the current one (field names enclosed in q_symbols); columns whose names
+-- begin with no_view_field_prefix are not shown.
+CREATE TABLE checkers (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  description text,
+  sql_check text,
+  can_resolve integer DEFAULT 0,
+  sql_resolve text,
+  q_symbols character varying(10),
+  no_view_field_prefix character varying(50)
+);
+
+-- Maintenance criteria of the positions, numbered from 0 in list order.
+CREATE TABLE positions_sustenance (
+  pcid integer PRIMARY KEY,
+  title text
+);
