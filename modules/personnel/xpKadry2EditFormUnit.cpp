@@ -731,6 +731,14 @@ void TxpKadry2EditForm::buildUi()
     EduJournalButton = button("EduJournalButton", "Журнал");
     on(PortfolioPage);
     GridPortfolio = grid("GridPortfolio");
+    // Enabled by the portfolio rights when the form is shown.
+    GridPortfolio->setEnabled(false);
+    btnPortfolioAdd = button("btnPortfolioAdd", "Добавить");
+    btnPortfolioEdit = button("btnPortfolioEdit", "Изменить");
+    btnPortfolioEdit->setEnabled(false);
+    btnPortfolioDelete = button("btnPortfolioDelete", "Удалить");
+    btnPortfolioPrint = button("btnPortfolioPrint", "Печать");
+    btnPortfolioPrint->setEnabled(false);
     on(SportPage);
     SportBallEdit = text("SportBallEdit", "Сумма баллов или оценка\n(уровень квалификации) при поступлении\nв вуз (при заключении контракта)",
                          DataSource, "sport_ball", 20);

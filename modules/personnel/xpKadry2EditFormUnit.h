@@ -150,7 +150,8 @@ public:
     TAdvGlowButton *FamilyAddButton = nullptr, *FamilyEditButton = nullptr, *FamilyDeleteButton = nullptr,
                    *EduLerningAddButton = nullptr, *EduLerningEditButton = nullptr, *EduLerningDeleteButton = nullptr,
                    *EduJournalButton = nullptr, *CertificationPrintButton = nullptr, *AddCourseButton = nullptr,
-                   *DeleteCourseButton = nullptr;
+                   *DeleteCourseButton = nullptr, *btnPortfolioAdd = nullptr, *btnPortfolioEdit = nullptr,
+                   *btnPortfolioDelete = nullptr, *btnPortfolioPrint = nullptr;
     TxpFilesFrame *FilesFrame = nullptr;
     TcxDBTextEdit *SportBallEdit = nullptr, *SportRankYearEdit = nullptr;
     TcxDBCombobox *SportEdit = nullptr, *SportRankEdit = nullptr;
