@@ -336,7 +336,7 @@ void TCourseTemaEditForm::SetAccess()
     TxpEditForm::SetAccess();
     // Any administrator level short of full limits editing to the user's
     // own disciplines.
-    if (!IsNewRecord() && !ReadOnly && GetAccess(GetAccessGroup(), PlanAdminSection) != QLatin1String("Полный")) {
+    if (!IsNewRecord() && !ReadOnly && GetAccess(GetAccessGroup(), PlanAdminSection) != QStringLiteral("Полный")) {
         QVariant own;
         dataModule().GetValueFromSQL(
             own, xp::format(QStringLiteral("SELECT 1 WHERE %0:d IN(%1:s)"), {PlanId(), GetUserCathedraPlansFilter()}));
@@ -364,7 +364,7 @@ void TCourseTemaEditForm::SetAccess()
 
 QString TCourseTemaEditForm::UserCoursesFilter()
 {
-    if (GetAccess(GetAccessGroup(), PlanAdminSection) == QLatin1String("Полный"))
+    if (GetAccess(GetAccessGroup(), PlanAdminSection) == QStringLiteral("Полный"))
         return QString();
     return GetUserCathedraCoursesFilter();
 }
@@ -442,7 +442,7 @@ void TCourseTemaEditForm::FillCourses()
     const QSignalBlocker quiet(cbCourse);
     if (IsNewRecord()) {
         QString sql = xp::format(QStringLiteral(
-            "SELECT DISTINCT c.cid, (c.title || ' (' || coalesce(cd.course_index, '') || ')')::varchar(1024) AS title "
+            "SELECT DISTINCT c.cid, (c.title || ' (' || coalesce(c.course_index, '') || ')')::varchar(1024) AS title "
             "FROM courses c JOIN curriculum_detail cd ON cd.cid = c.cid "
             "JOIN curriculum_course cc ON cd.id_curr_detail = cc.id_curr_detail OR cd.id_curr_detail = ANY(cc.id_curr_details) "
             "WHERE cd.idcurriculum = %d AND EXISTS (SELECT 1 FROM curriculum_course_details ccd "

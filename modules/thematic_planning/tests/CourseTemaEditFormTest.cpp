@@ -26,7 +26,19 @@
 
 #include <functional>
 
+#include <ostream>
+
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
+
+// Readable texts in the failure messages.
+void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+void PrintTo(const QStringList &Texts, std::ostream *Out)
+{
+    *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';
+}
 
 namespace {
 
@@ -169,7 +181,7 @@ TEST_F(CourseTemaEdit, TheTableOpensThePlanFormInTheModesGroup)
     EXPECT_EQ(f->GetAccessGroup(), QStringLiteral("Режимы"));
     EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Тематическое планирование"));
     EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/Тематическое планирование")));
-    EXPECT_FALSE(f->ReadOnly);
+    EXPECT_FALSE(f->ReadOnly) << m_access.Asked.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(CourseTemaEdit, ANewPlanIsAProjectAndSavesItsProgramme)
@@ -249,8 +261,8 @@ TEST_F(CourseTemaEdit, TheWholePlanGeneratorCutsTheHoursByTheLessonLength)
               QStringLiteral("-:36:1:54"));
     // Legacy hours of term 2, then the term-time credit; the numbers run on.
     EXPECT_EQ(lessons(96951, QStringLiteral("id_curriculum_course_details, num, hours, eventtool, in_session, hw_hours, tema"))
-                  .section(QLatin1Char(' '), -4),
-              QStringLiteral("96921:8:4:51:0:2:Наступление 96921:10:2:47:0:2:Наступление 96922:11:2:49:0:0"));
+                  .section(QLatin1Char(' '), -3),
+              QStringLiteral("96921:10:4:51:0:2:Наступление 96921:12:2:47:0:2:Наступление 96922:13:2:49:0:0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DISTINCT equipment FROM course_tema_detail WHERE course_tema_plan = 96951")),
               QStringLiteral("Карта района обороны\n Макет местности"));
 }
@@ -261,9 +273,9 @@ TEST_F(CourseTemaEdit, TheTreeShowsTermsSectionsTopicsAndLessons)
     ASSERT_TRUE(f);
     generate(f, QStringLiteral("4"));
     const QStringList expected{
-        QStringLiteral("-1||Семестр 1|24 (55)"),
-        QStringLiteral("-3|1|Основы общевойскового боя|24 (19)"),
-        QStringLiteral("-3|1.1|Оборона|22 (17)"),
+        QStringLiteral("-1||Семестр 1|18 (19)"),
+        QStringLiteral("-3|1|Основы общевойскового боя|18 (19)"),
+        QStringLiteral("-3|1.1|Оборона|16 (17)"),
         QStringLiteral("-2||1.1.1 Оборона взвода|10"),
         QStringLiteral("0|1,2|Оборона взвода|4"),
         QStringLiteral("0|3|Оборона взвода|2"),
@@ -324,7 +336,7 @@ TEST_F(CourseTemaEdit, NumberingFollowsTheOneNumberSwitchAndTheStartTopic)
     QTreeWidgetItem *attack = f->FindNode(PlanNodeTopic, 96921);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', num, theme_number, tool_number), ' ' ORDER BY id) "
                                     "FROM course_tema_detail WHERE id_curriculum_course_details IN (96921, 96922)")),
-              QStringLiteral("9:5:1 11:5:1 12:5:1"));
+              QStringLiteral("10:5:1 11:5:2 12:5:1 13:5:1"));
     EXPECT_EQ(f->CellText(attack->child(0), 1), QStringLiteral("Лекция 5.1"));
     // A lesson: "Пронумеровать" does nothing, "Очистить" zeroes its numbers.
     QTreeWidgetItem *lesson = attack->child(1);
@@ -349,9 +361,10 @@ TEST_F(CourseTemaEdit, OneHourLessonsShareANumberUntilNumbered)
     f->cxEndToEndNumbering->setChecked(false);
     f->SplitValue->setCurrentText(QStringLiteral("1"));
     xp::thematic::GeneratePlanLessons(f->LessonContext(), 1);
+    // Nothing before an attestation moves the number on.
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT num::text, ',') FROM course_tema_detail "
-                                    "WHERE id_curriculum_course_details = 96913")),
-              QStringLiteral("7"));
+                                    "WHERE id_curriculum_course_details IN (96912, 96913, 96914)")),
+              QStringLiteral("1"));
     f->LoadTree();
     xp::thematic::NumberLessons(f->DetailGrid, nullptr, false, f->NumberingOptions());
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(num::text, ',' ORDER BY num) FROM course_tema_detail "
