@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -427,7 +428,7 @@ TEST_F(CourseTemaEdit, UpAndDownExchangeNumbersOfLessonsAndOrdersOfTopics)
     QTreeWidgetItem *company = f->FindNode(PlanNodeTopic, 96913);
     f->DetailGrid->SetFocusedNode(company);
     f->UpButtonClick();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id_curriculum_course_details || ':' || \"order\", ' ' ORDER BY 1) "
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id_curriculum_course_details || ':' || \"order\", ' ' ORDER BY id_curriculum_course_details) "
                                     "FROM curriculum_course_details WHERE id_curriculum_course_details IN (96912, 96913)")),
               QStringLiteral("96912:2 96913:1"));
     QTreeWidgetItem *control = f->FindNode(PlanNodeTopic, 96914);
@@ -580,11 +581,54 @@ TEST_F(CourseTemaEdit, SaveAndContinueKeepsTheFormOpenForEditing)
     f->edtPlanName->setText(QStringLiteral("ТП по общей тактике, ред. 2"));
     f->edtMethodical->setPlainText(QStringLiteral("Занятия проводятся на учебном поле."));
     f->cbOneNumber->setChecked(true);
-    f->SaveAndWorkButtonClick();
+    // The topic with a required control lesson has none yet: asked, and saved on yes.
+    EXPECT_EQ(answering([f] { f->SaveAndWorkButtonClick(); }, {QStringLiteral("Да")}),
+              QStringList{QStringLiteral("У следующих тем (1.2 Контроль по разделу) не указано контрольное занятие.\r\n"
+                                         "\r\n Продолжить сохранение?")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', name, methodical, is_single_number, ver) FROM course_tema_plan WHERE id = 96951")),
               QStringLiteral("ТП по общей тактике, ред. 2|Занятия проводятся на учебном поле.|t|2"));
     EXPECT_TRUE(f->FillProgram->isEnabled());
     EXPECT_TRUE(f->Table->State() == dsEdit);
+}
+
+// The run command's demo plan of general tactics.
+class CourseTemaDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+        registerThematicPlanningModule(m_modules);
+    }
+    void TearDown() override
+    {
+        m_ref.reset();
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    TxpEditFormRef m_ref;
+};
+
+TEST_F(CourseTemaDemo, ThePlanShowsItsTermSectionsTopicsAndBooks)
+{
+    m_ref = CreateEditForm(QStringLiteral("course_tema_plan"), QStringLiteral("id"), nullptr, QString(), 1);
+    auto *f = qobject_cast<TCourseTemaEditForm *>(m_ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    ASSERT_GE(f->DetailGrid->topLevelItemCount(), 1);
+    QTreeWidgetItem *term = f->DetailGrid->topLevelItem(0);
+    EXPECT_EQ(f->Node(term)->Kind, PlanNodeTerm);
+    QTreeWidgetItem *section = f->FindNode(PlanNodeSection, 1);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->parent(), term);
+    EXPECT_EQ(f->CellText(section, 2), QStringLiteral("Основы общевойскового боя"));
+    EXPECT_EQ(section->childCount(), 2);
+    EXPECT_TRUE(f->WhoChangeLabel->text().startsWith(QStringLiteral("Изменил: ")));
+    EXPECT_FALSE(f->edtMethodical->toPlainText().isEmpty());
+    EXPECT_GT(f->GridBook1->topLevelItemCount() + f->GridBook2->topLevelItemCount(), 0);
 }
 
 } // namespace
