@@ -18,6 +18,10 @@
 
 #include <cstddef>
 
+namespace xp {
+class TModuleRegistry;
+}
+
 namespace xp::ds::testing {
 
 using xp::testing::ModalDriver;
@@ -362,5 +366,27 @@ template <std::size_t N> void expectRegisteredRules(const RegistryEntry (&entrie
         EXPECT_EQ(r->GetTitleField(), QString::fromUtf8(e.title));
     }
 }
+
+// The rules one module's entry point registers, registered once per
+// program as start-up does, before each test. First: the entry point may
+// install its own services, which the fixture then replaces by its fakes.
+template <void (*Register)(xp::TModuleRegistry &)>
+class ModuleRulesTest : public CatalogueRulesTest
+{
+public:
+    static void RegisterOnce()
+    {
+        static xp::TModuleRegistry registry;
+        static const bool registered = (Register(registry), true);
+        (void)registered;
+    }
+
+protected:
+    void SetUp() override
+    {
+        RegisterOnce();
+        CatalogueRulesTest::SetUp();
+    }
+};
 
 } // namespace xp::ds::testing

@@ -91,6 +91,16 @@ void ModalDriver::leaveOpen()
     then([](QWidget *) {});
 }
 
+void ModalDriver::passBusyWindows()
+{
+    m_passBusy = true;
+}
+
+bool ModalDriver::isBusyWindow(const QWidget *window)
+{
+    return window && window->inherits("TxpFindIndicatorForm");
+}
+
 ModalSeen ModalDriver::describe(QWidget *window)
 {
     ModalSeen s;
@@ -145,6 +155,9 @@ void ModalDriver::tick()
         m_met.append(modal);
         m_seen.append(describe(modal));
     }
+    // It closes itself once its work is done.
+    if (m_passBusy && isBusyWindow(modal))
+        return;
     if (m_actions.empty()) {
         // Active again after a window on top of it closed: its own action is
         // still running, or a later one will come.

@@ -60,6 +60,12 @@ public:
     void key(Qt::Key key);
     // Notes the window and leaves it open, for tests that act on it later.
     void leaveOpen();
+    // From now on busy windows (the framework's TxpFindIndicatorForm) go by:
+    // they take no scripted action and close themselves when their work is
+    // done, so a script need not guess whether the driver meets one. Those
+    // it meets are listed in seen() as any other window.
+    void passBusyWindows();
+    static bool isBusyWindow(const QWidget *window);
 
     const QList<ModalSeen> &seen() const { return m_seen; }
     qsizetype pending() const { return qsizetype(m_actions.size()); }
@@ -76,6 +82,7 @@ private:
     std::deque<Action> m_actions;
     QList<ModalSeen> m_seen;
     QList<QPointer<QWidget>> m_met;
+    bool m_passBusy = false;
 };
 
 // The visible push button with that caption inside window, or nullptr.

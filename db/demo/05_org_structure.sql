@@ -16,7 +16,7 @@ INSERT INTO military_rank (name, shortname, signname, sorting) VALUES
   ('подполковник', 'п/п-к', 'подполковник', 14),
   ('полковник', 'п-к', 'полковник', 15),
   ('генерал-майор', 'г-м', 'генерал-майор', 16);
-UPDATE military_rank SET short_title = shortname, level = sorting;
+UPDATE military_rank SET title = name, short_title = shortname, middle_short_title = signname, level = sorting;
 
 -- Kinds of lessons.
 INSERT INTO eventtools (typeid, alias, typename, name) VALUES
@@ -94,6 +94,14 @@ INSERT INTO okin (idokin, code, name, idrazdel) VALUES
   (22, '1', 'Очная', 9),
   (23, '2', 'Заочная', 9);
 SELECT setval('okin_idokin_seq', 23);
+-- Military ranks of the classifier ("ОКИН 17", section 10) for the officers'
+-- ranks of the rank book.
+INSERT INTO okin (code, name, idrazdel) VALUES
+  ('21', 'Лейтенант', 10), ('22', 'Старший лейтенант', 10), ('23', 'Капитан', 10), ('31', 'Майор', 10),
+  ('32', 'Подполковник', 10), ('33', 'Полковник', 10);
+UPDATE military_rank r SET idokin = o.idokin
+  FROM okin o
+ WHERE o.idrazdel = 10 AND lower(o.name) = r.name;
 
 INSERT INTO AcademicDegree (name, shortname, EducationProfile, idokin) VALUES
   ('Кандидат технических наук', 'к.т.н.', 2, 2),
@@ -447,6 +455,9 @@ UPDATE militaryprofession m SET code = v.code, specialization = v.spec, purposeg
 -- Training facilities: standard bases, the bases and objects with their distances, the rooms in them.
 INSERT INTO militarydistrict (mdid, name, SVOCode, archive) VALUES (5, 'Каспийская флотилия', NULL, false);
 SELECT setval('militarydistrict_mdid_seq', 5);
+UPDATE militarydistrict SET shortname = v.shortname
+  FROM (VALUES (1, 'ЗВО'), (2, 'ЦВО'), (3, 'СФ'), (4, 'СибВО'), (5, 'КФл')) v(mdid, shortname)
+ WHERE militarydistrict.mdid = v.mdid;
 INSERT INTO std_base_types (id, name, sorting) VALUES
   (1, 'Учебно-лабораторная база', 1),
   (2, 'Полевая учебная база', 2),

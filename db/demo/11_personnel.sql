@@ -35,8 +35,7 @@ UPDATE people SET xp_DaysOffQuantity = 2 WHERE login = 'titov';
 -- Kinds of officer training.
 INSERT INTO c_officer_level (name, shortname, code) VALUES
   ('Высшее военно-специальное', 'ВВС', '644421'),
-  ('Среднее военно-специальное', 'СВС', '644425'),
-  ('Без военной подготовки', 'нет', '644429');
+  ('Среднее военно-специальное', 'СВС', '644425');
 
 -- Staff of the divisions (positions: 1 head of office, 2 his deputy, 3 head
 -- of department, 4 senior engineer, 5 engineer, 6 clerk). Code 010 marks
@@ -227,6 +226,62 @@ SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0
   LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
   LEFT JOIN awardkind k ON k.name = v.kind;
 
+-- Physical training: two statements of the current year with their tester,
+-- three exercises and the participants' scores and grades; an individual
+-- result of a lecturer.
+INSERT INTO sport_groups (name, test_date, cert_mid, ex1, ex2, ex3, description)
+SELECT v.name, v.test_date::date, p.mid, t1.id, t2.id, t3.id, v.description
+  FROM (VALUES ('ФП-01', '2026-03-17', 'morozov', 1, 2, 3, 'Контрольная проверка за зимний период обучения'),
+               ('ФП-02', '2026-10-06', 'titov', 1, 4, 5, 'Итоговая проверка за летний период обучения')
+       ) v(name, test_date, tester, n1, n2, n3, description)
+  JOIN people p ON p.login = v.tester
+  JOIN sport_tests t1 ON t1.num = v.n1
+  JOIN sport_tests t2 ON t2.num = v.n2
+  JOIN sport_tests t3 ON t3.num = v.n3;
+INSERT INTO sport_results (mid, sport_group, test_date, cert_num, cert_mid, ex1, ex2, ex3, res1, res2, res3,
+                           ball1, ball2, ball3, grade, theory, method, qualify, total)
+SELECT p.mid, g.id, g.test_date, g.name, g.cert_mid, g.ex1, g.ex2, g.ex3, v.res1, v.res2, v.res3, v.b1, v.b2, v.b3,
+       v.grade, v.theory, v.method, v.qualify, v.total
+  FROM (VALUES ('ФП-01', 'belov', '13,2', '12:05', '15', 62, 58, 60, 5, 5, 4, 'Первый', 5),
+               ('ФП-01', 'orlova', '15,8', '14:40', '8', 55, 50, 52, 4, 5, 5, 'Второй', 4),
+               ('ФП-01', 'kuznetsov', '14,6', '13:30', '12', 45, 44, 46, 4, 4, 4, 'Второй', 4),
+               ('ФП-01', 'titov', '13,9', '12:50', '17', 54, 50, 63, 5, 4, 5, 'Первый', 5),
+               ('ФП-01', 'ivanova', '17,1', '16:20', '4', 30, 28, 31, 3, 4, 4, 'Третий', 3),
+               ('ФП-02', 'belov', '13,0', '1:45,3', '290', 64, 55, 61, 5, 5, 5, 'Первый', 5),
+               ('ФП-02', 'orlova', '15,5', '2:05,8', '240', 57, 47, 50, 4, 4, 5, 'Второй', 4),
+               ('ФП-02', 'kuznetsov', '14,4', '2:10,0', '255', 47, 41, 48, 4, 4, 4, 'Второй', 4),
+               ('ФП-02', 'morozov', '15,2', '2:30,4', '210', 38, 33, 36, 3, 4, 4, 'Третий', 3)
+       ) v(sheet, login, res1, res2, res3, b1, b2, b3, grade, theory, method, qualify, total)
+  JOIN sport_groups g ON g.name = v.sheet
+  JOIN people p ON p.login = v.login;
+INSERT INTO sport_results (mid, sport_group, test_date, cert_num, cert_mid, ex1, ex2, ex3, res1, res2, res3,
+                           ball1, ball2, ball3, grade, theory, method, qualify, total)
+SELECT p.mid, 0, DATE '2026-05-19', 'И-7', t.mid, t1.id, t2.id, NULL, '16,4', '15:10', NULL, 40, 38, NULL, 4, 5, 4,
+       'Третий', 4
+  FROM people p, people t, sport_tests t1, sport_tests t2
+ WHERE p.login = 'ershova' AND t.login = 'titov' AND t1.num = 1 AND t2.num = 2;
+
+-- The learners' vacations, service before the institute and a military action.
+INSERT INTO xp_personal_file_vacation (mid, datefrom, dateto, doc, description, place)
+SELECT p.mid, v.datefrom::date, v.dateto::date, v.doc, v.description, v.place
+  FROM (VALUES ('belov', '2026-07-27', '2026-08-23', 'Отпускной билет № 214', 'Летний каникулярный отпуск',
+                'г. Тверь, ул. Советская, д. 12'),
+               ('orlova', '2026-07-27', '2026-08-23', 'Отпускной билет № 215', 'Летний каникулярный отпуск',
+                'г. Вологда, ул. Мира, д. 5')) v(login, datefrom, dateto, doc, description, place)
+  JOIN people p ON p.login = v.login;
+INSERT INTO f_career (f_people, c_milrank, enterdate, exitdate, military_district, military_unit, position_short,
+                      notes)
+SELECT p.mid, r.id_mil_rank, v.enterdate::date, v.exitdate::date, v.district, v.unit, v.position, v.notes
+  FROM (VALUES ('belov', 'рядовой', '2023-07-03', '2024-01-14', 1, 'в/ч 11111', 'радиотелефонист',
+                'Призван Тверским военкоматом'),
+               ('belov', 'ефрейтор', '2024-01-15', '2024-07-31', 1, 'в/ч 11111', 'ст. радиотелефонист',
+                'Направлен для поступления в институт')) v(login, rank, enterdate, exitdate, district, unit, position,
+                                                            notes)
+  JOIN people p ON p.login = v.login
+  JOIN military_rank r ON r.name = v.rank;
+INSERT INTO military_action (mid, begin_date, end_date, place)
+SELECT mid, DATE '2024-03-01', DATE '2024-05-31', 'Белгородская область' FROM people WHERE login = 'belov';
+
 -- Privilege categories of persons and applicants.
 INSERT INTO c_privilege (code, name) VALUES
   ('01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
@@ -379,3 +434,246 @@ SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, v.e::date, v.post, v.okla
   ) v(n, login, name, basis, ped, mo, b, e, post, oklad, unit, reason, sdid, pos, overlay, pedsc, sc)
   JOIN people p ON p.login = v.login
  ORDER BY v.login, v.n;
+
+-- Biographies of two staff members, as typed (Markdown) and as shown.
+INSERT INTO personal_files (mid, document_type, doc_num, file_type, source, html, who_change, when_change)
+SELECT p.mid, 0, 0, 1, v.source, v.html, a.mid, now()
+  FROM (VALUES ('kuznetsov', E'## Служба\n\n- 1993 — окончил Новосибирское высшее военное командное училище\n- 2008 — преподаватель кафедры тактики',
+                '<h2>Служба</h2><ul><li>1993 — окончил Новосибирское высшее военное командное училище</li><li>2008 — преподаватель кафедры тактики</li></ul>'),
+               ('ivanova', E'Кандидат педагогических наук.\n\n**Научные интересы:** методика преподавания информатики.',
+                '<p>Кандидат педагогических наук.</p><p><strong>Научные интересы:</strong> методика преподавания информатики.</p>')
+       ) v(login, source, html)
+  JOIN people p ON p.login = v.login
+  JOIN people a ON a.login = 'admin';
+
+-- Six more members of staff for the staff list: two officers and two
+-- civilians at work (with photos for two of them), an officer dismissed
+-- last year and an archived record of a former engineer.
+INSERT INTO people (lastname, firstname, patronymic, birthdate, login, password, information, address, blocked) VALUES
+  ('Лебедев', 'Сергей', 'Иванович', '1983-03-17', 'lebedev', NULL, '', '', 0),
+  ('Фёдоров', 'Алексей', 'Михайлович', '1987-10-05', 'fedorov', NULL, '', '', 0),
+  ('Никитина', 'Ольга', 'Сергеевна', '1991-07-22', 'nikitina', NULL, '', '', 0),
+  ('Савельева', 'Ирина', 'Олеговна', '1979-12-01', 'saveleva', NULL, '', '', 0),
+  ('Григорьев', 'Николай', 'Петрович', '1966-04-30', 'grigoriev', NULL, '', '', 0),
+  ('Полякова', 'Татьяна', 'Андреевна', '1975-02-14', 'polyakova', NULL, '', '', 1);
+
+INSERT INTO xp_personal_file (mid, workstatus, perstype, sex, birthday, number)
+SELECT p.mid, t.status, t.perstype, t.sex, p.birthdate, t.number
+  FROM people p
+  JOIN (VALUES ('lebedev', 'Работает', 'Военнослужащие', 'мужской', 'Ж-120455'),
+               ('fedorov', 'Работает', 'Военнослужащие', 'мужской', 'Ж-131870'),
+               ('nikitina', 'Работает', 'Гражданский персонал', 'женский', 'А-0004'),
+               ('saveleva', 'Работает', 'Гражданский персонал', 'женский', 'А-0005'),
+               ('grigoriev', 'Уволен', 'Военнослужащие', 'мужской', 'Ж-064219'),
+               ('polyakova', 'Архивная запись', 'Гражданский персонал', 'женский', 'А-0006'))
+       t(login, status, perstype, sex, number)
+    ON t.login = p.login;
+INSERT INTO teachers (mid, cid)
+SELECT mid, -1 FROM people WHERE login IN ('lebedev', 'fedorov', 'nikitina', 'saveleva', 'grigoriev', 'polyakova');
+
+-- Their slots: teachers of the tactics cathedra and of the physical training
+-- cycle, an engineer of the IT department and a senior engineer at half rate
+-- in the planning department.
+INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, date, rate, code, code2, code3)
+SELECT v.cpid, NULL, v.cid, 10, p.mid, v.date::date, 100, v.code, v.code2, '1'
+  FROM (VALUES (9, 1, 'lebedev', '2022-09-01', '033', '0401'),
+               (10, 4, 'fedorov', '2024-01-15', '031', '0502')) v(cpid, cid, login, date, code, code2)
+  JOIN people p ON p.login = v.login;
+SELECT setval('cathedra_personnel_cpid_seq', 10);
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, date, rate, pos_overlay, pos_overlay_type,
+                                code, code2, code3)
+SELECT v.dpid, NULL, v.sdid, v.pos, p.mid, v.date::date, v.rate, false, NULL, v.code, v.code2, v.code3
+  FROM (VALUES (10, 3, 5, 'nikitina', '2023-04-03', 100, '050', '03', '2'),
+               (11, 2, 4, 'saveleva', '2020-10-12', 50, '041', '02', '1')) v(dpid, sdid, pos, login, date, rate, code,
+                                                                          code2, code3)
+  JOIN people p ON p.login = v.login;
+SELECT setval('division_personnel_dpid_seq', 11);
+-- Fedorov's file does not name his position yet (a finding of the staff checks).
+UPDATE xp_personal_file pf SET "Position" = v.pid
+  FROM (VALUES ('lebedev', 10), ('nikitina', 5), ('saveleva', 4), ('polyakova', 0)) v(login, pid), people p
+ WHERE p.login = v.login AND pf.mid = p.mid;
+
+UPDATE xp_personal_file pf
+   SET birthplace = v.birthplace, citizenokin = 6, nationality = v.nationality, category_stat = v.category,
+       "Phone Work" = v.phone_work, "Phone cell" = v.phone_cell, "EMail" = v.email, familystatus = v.family,
+       persstate = 'Постоянно', residingaddress = v.address, residingindex = v.idx, residingcountry = 1,
+       "EducationLevel" = 'Высшее образование - специалитет, магистратура',
+       "EducationalInstitutionName" = v.school, entrancedate = v.entered::date, "GraduationDate" = v.graduated::date,
+       "GraduationCertificateNumber" = v.diploma, edu_country = 1,
+       edu_doc_kind = (SELECT dkid FROM docs_kinds_2 WHERE title = 'Диплом о высшем образовании'),
+       edu_military = v.rank IS NOT NULL, contracttype = 'Нет', external_worker = 0, stagdate = v.entered::date,
+       "MilitaryRank" = (SELECT id_mil_rank FROM military_rank WHERE name = v.rank),
+       dateincludingpansion = v.hired::date,
+       whocreate_mid = (SELECT mid FROM people WHERE login = 'admin'), whencreate = '2024-08-26 10:15'
+  FROM (VALUES
+    ('lebedev', 'г. Омск', 8, 'Преподавательский состав', '+7 (4822) 32-10-44', '+7 (913) 610-44-44',
+     'lebedev@vuz.mil.ru', 'Состоит в зарегистрированном браке', 'г. Тверь, ул. Трёхсвятская, д. 9, кв. 12', '170100',
+     'Новосибирское высшее военное командное училище', '2000-08-01', '2005-06-25', 'ВСВ 0234567', 'майор', '2022-09-01'),
+    ('fedorov', 'г. Вологда', 8, 'Преподавательский состав', '+7 (4822) 32-10-47', '+7 (921) 830-47-47',
+     'fedorov@vuz.mil.ru', 'Никогда не состоял(а) в браке', 'г. Тверь, ул. Вагжанова, д. 14, кв. 3', '170100',
+     'Военная академия связи', '2004-08-01', '2009-06-27', 'ВСА 0345678', 'капитан', '2024-01-15'),
+    ('nikitina', 'г. Тверь', 8, 'Учебно-вспомогательный персонал', '+7 (4822) 32-10-51', '+7 (920) 190-51-51',
+     'nikitina@vuz.mil.ru', 'Состоит в зарегистрированном браке', 'г. Тверь, ул. Паши Савельевой, д. 30, кв. 88',
+     '170039', 'Тверской государственный технический университет', '2008-09-01', '2013-06-28', 'ИВС 0567890', NULL,
+     '2023-04-03'),
+    ('saveleva', 'г. Ярославль', 8, 'Учебно-вспомогательный персонал', '+7 (4822) 32-10-53', '+7 (915) 720-53-53',
+     'saveleva@vuz.mil.ru', 'Состоит в зарегистрированном браке', 'г. Тверь, Смоленский пер., д. 6, кв. 21',
+     '170100', 'Ярославский государственный университет', '1996-09-01', '2001-06-29', 'ДВС 0678901', NULL,
+     '2020-10-12'),
+    ('grigoriev', 'г. Брянск', 8, 'Преподавательский состав', '+7 (4822) 32-10-60', '+7 (910) 440-60-60',
+     'grigoriev@vuz.mil.ru', 'Состоит в зарегистрированном браке', 'г. Тверь, ул. Брагина, д. 2, кв. 9', '170100',
+     'Ленинградское высшее военное училище связи', '1983-08-01', '1988-06-25', 'ПВ 0789012', 'подполковник',
+     '2005-09-01'),
+    ('polyakova', 'г. Тверь', 8, 'Учебно-вспомогательный персонал', '+7 (4822) 32-10-62', '+7 (920) 150-62-62',
+     'polyakova@vuz.mil.ru', 'Состоит в зарегистрированном браке', 'г. Тверь, ул. Орджоникидзе, д. 45, кв. 17',
+     '170100', 'Тверской государственный университет', '1992-09-01', '1997-06-30', 'ЦВ 0890123', NULL, '2001-03-01')
+  ) v(login, birthplace, nationality, category, phone_work, phone_cell, email, family, address, idx, school, entered,
+      graduated, diploma, rank, hired), people p
+ WHERE p.login = v.login AND pf.mid = p.mid;
+
+-- Photos of two members of staff (small portraits).
+UPDATE xp_personal_file pf SET photo = decode('89504e470d0a1a0a0000000d4948445200000004000000040802000000269309290000001149444154789c6338b1aa078e1888e3000040e11fe1907ab7270000000049454e44ae426082', 'hex')
+  FROM people p WHERE p.mid = pf.mid AND p.login IN ('lebedev', 'saveleva');
+
+INSERT INTO xp_teacher_awards (mid, name, docname, docnum, docdate, idokin, codeokinhand, acting_mo, idawardkind,
+                               reason)
+SELECT p.mid, n.name, v.docname, v.docnum, v.docdate::date, coalesce(o.idokin, 0), n.handcode, v.acting,
+       k.id, v.reason
+  FROM (VALUES
+    ('lebedev', '2020', NULL, 'Приказ Министра обороны', '915', '2019-02-21', true, 'Медаль',
+     'За отличие при выполнении учебно-боевых задач'),
+    ('lebedev', NULL, 'Благодарность начальника кафедры', 'Приказ начальника кафедры', '14', '2023-06-30', false,
+     NULL, 'За подготовку курсантов к полевому выходу'),
+    ('fedorov', '2010', NULL, 'Приказ Министра обороны', '1120', '2018-05-07', true, 'Медаль',
+     'За отличие в военной службе'),
+    ('fedorov', NULL, 'Почётная грамота начальника института', 'Приказ начальника института', '61', '2024-12-20',
+     false, 'Грамота', 'За успехи в спортивной работе'),
+    ('nikitina', '2030', NULL, 'Приказ Минобрнауки России', '102/н', '2024-09-16', false, 'Знак',
+     'За внедрение информационных технологий в учебный процесс'),
+    ('nikitina', NULL, 'Благодарность начальника института', 'Приказ начальника института', '288', '2023-12-26',
+     false, NULL, 'За сопровождение электронного журнала'),
+    ('saveleva', '3010', NULL, 'Приказ Минтруда России', '64', '2021-03-01', false, 'Медаль',
+     'За многолетний добросовестный труд'),
+    ('saveleva', NULL, 'Почётная грамота начальника института', 'Приказ начальника института', '70', '2022-12-23',
+     false, 'Грамота', 'За планирование учебного процесса')
+  ) v(login, code, handname, docname, docnum, docdate, acting, kind, reason)
+  CROSS JOIN LATERAL (SELECT coalesce(v.handname, (SELECT o2.name FROM okin o2 JOIN okin_razdel r ON r.idrazdel = o2.idrazdel
+                                                    WHERE o2.code = v.code AND r.code IN ('55', '66', '67'))) AS name,
+                             CASE WHEN v.code IS NULL THEN 'Р-' || lpad(v.docnum, 3, '0') END AS handcode) n
+  JOIN people p ON p.login = v.login
+  LEFT JOIN okin o ON o.code = v.code AND o.idrazdel IN (11, 12, 13)
+  LEFT JOIN awardkind k ON k.name = v.kind;
+
+-- Checks of the staff data: working staff whose file names no position
+-- although they hold a main slot (repaired from the slot), and former staff
+-- whose account is still open.
+INSERT INTO checkers (title, description, sql_check, can_resolve, sql_resolve, q_symbols, no_view_field_prefix) VALUES
+  ('Должность в личном деле не указана',
+   'Работающие сотрудники, которые занимают основную должность в штате подразделения, а в личном деле должность не указана. Исправление берёт должность из штата.',
+   'SELECT pf.xp_pf_id AS srv_pf_id, xp_f_get_mid_fio(pf.mid, 0) AS "Сотрудник", pos.name AS "Должность по штату", d.name AS "Подразделение" FROM xp_personal_file pf JOIN vw_staff s ON s.mid = pf.mid AND s.is_main JOIN positions pos ON pos.pid = s.positionid JOIN vw_divisions d ON d.id = s.depid WHERE pf.workstatus = ''Работает'' AND COALESCE(pf."Position", 0) = 0 AND pf.mid IN (SELECT mid FROM teachers WHERE cid = -1) ORDER BY 2',
+   1,
+   'UPDATE xp_personal_file SET "Position" = (SELECT s.positionid FROM vw_staff s JOIN xp_personal_file f ON f.mid = s.mid WHERE f.xp_pf_id = #srv_pf_id# AND s.is_main ORDER BY s.id LIMIT 1) WHERE xp_pf_id = #srv_pf_id#',
+   '#', 'srv_'),
+  ('Открытые учётные записи бывших сотрудников',
+   'Уволенные и переведённые сотрудники, чья учётная запись не заблокирована. Блокировку выполняет администратор безопасности.',
+   'SELECT p.mid AS srv_mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS "Сотрудник", p.login AS "Логин", pf.workstatus AS "Статус" FROM xp_personal_file pf JOIN people p ON p.mid = pf.mid WHERE pf.workstatus IN (''Уволен'', ''Переведен к новому месту службы'') AND COALESCE(p.blocked, 0) = 0 ORDER BY 2',
+   0, NULL, NULL, 'srv_');
+
+-- Military registration specialties of the officers and the sergeants.
+INSERT INTO vus (code, name) VALUES
+  ('021100', 'Общевойсковая тактика и управление мотострелковыми подразделениями'),
+  ('021200', 'Управление танковыми подразделениями'),
+  ('042200', 'Эксплуатация и ремонт средств связи'),
+  ('042300', 'Организация и эксплуатация систем радиосвязи'),
+  ('042400', 'Эксплуатация автоматизированных систем управления'),
+  ('080100', 'Управление подразделениями радиоэлектронной борьбы'),
+  ('101000', 'Эксплуатация и ремонт автомобильной техники'),
+  ('390200', 'Военно-политическая работа'),
+  ('420100', 'Физическая подготовка войск'),
+  ('461.1', 'Начальник радиостанции'),
+  ('837.2', 'Механик-водитель'),
+  ('100.5', 'Водитель автомобиля');
+
+-- Maintenance criteria of the positions (places from 0, without gaps).
+INSERT INTO positions_sustenance (pcid, title) VALUES
+  (0, 'Штатная должность, содержащаяся за счёт средств федерального бюджета'),
+  (1, 'Должность по классификатору'),
+  (2, 'Должность, содержащаяся за счёт приносящей доход деятельности'),
+  (3, 'Должность внутреннего совместительства'),
+  (4, 'Временная должность на период выполнения работ');
+
+-- The new staff members' education, service records, a vacation and a
+-- privilege each (the former staff keep only their files).
+INSERT INTO xp_teacher_edu_osn (mid, obrokin, name, docname, docseries, docnum, docissuedate, startdate, enddate,
+                                specnum, specname, military, honor, tabel_average, idcountry, dkid)
+SELECT p.mid, o.idokin, v.school, 'Диплом специалиста', v.series, v.num, v.graduated::date, v.entered::date,
+       v.graduated::date, v.specnum, v.specname, v.military, false, v.average, 1,
+       (SELECT dkid FROM docs_kinds_2 WHERE title = 'Диплом о высшем образовании')
+  FROM (VALUES
+    ('lebedev', 'Новосибирское высшее военное командное училище', 'ВСВ', '0234567', '2000-08-01', '2005-06-25',
+     '030501', 'Командная тактическая мотострелковых войск', true, 4.45),
+    ('fedorov', 'Военная академия связи', 'ВСА', '0345678', '2004-08-01', '2009-06-27', '210402',
+     'Средства связи с подвижными объектами', true, 4.60),
+    ('nikitina', 'Тверской государственный технический университет', 'ИВС', '0567890', '2008-09-01', '2013-06-28',
+     '230101', 'Вычислительные машины, комплексы, системы и сети', false, 4.25),
+    ('saveleva', 'Ярославский государственный университет', 'ДВС', '0678901', '1996-09-01', '2001-06-29', '080801',
+     'Прикладная информатика в экономике', false, 4.70)
+  ) v(login, school, series, num, entered, graduated, specnum, specname, military, average)
+  JOIN people p ON p.login = v.login
+  JOIN okin o ON o.name = 'Высшее образование - специалитет, магистратура'
+             AND o.idrazdel = (SELECT idrazdel FROM okin_razdel WHERE code = '30');
+
+INSERT INTO xp_teacher_stag (name, osnovanie, isped, ismo, mid, datebeginstag, dateendstag, post, oklad, structpodr,
+                             fire_reason, sdid, positionid, is_overlay, ispedscience, isscience)
+SELECT v.name, v.basis, v.ped, v.mo, p.mid, v.b::date, NULL, v.post, v.oklad, v.unit, 0,
+       CASE WHEN v.sdid IS NOT NULL THEN v.sdid | 268435456 END, v.pos, false, 0, 0
+  FROM (VALUES
+    (1, 'lebedev', 'Прием', 'Приказ командующего округом № 0611', 0, -1, '2005-08-01', 'Командир взвода', 14000, 'Войсковая часть 66666', NULL, NULL),
+    (2, 'lebedev', 'Перевод', 'Приказ командующего округом № 0833', 0, -1, '2012-09-01', 'Командир роты', 32000, 'Войсковая часть 77777', NULL, NULL),
+    (3, 'lebedev', 'Перевод', 'Приказ начальника института № 198', -1, -1, '2022-09-01', 'Преподаватель', 46000, 'Кафедра тактики и общевойсковой подготовки', NULL, NULL),
+    (1, 'fedorov', 'Прием', 'Приказ начальника академии № 612', 0, -1, '2009-08-01', 'Начальник радиостанции', 15000, 'Войсковая часть 44444', NULL, NULL),
+    (2, 'fedorov', 'Перевод', 'Приказ командующего № 0415', 0, -1, '2016-03-01', 'Командир роты связи', 31000, 'Войсковая часть 55555', NULL, NULL),
+    (3, 'fedorov', 'Перевод', 'Приказ начальника института № 9', -1, -1, '2024-01-15', 'Преподаватель', 47000, 'Цикл физической подготовки', NULL, NULL),
+    (1, 'nikitina', 'Прием', 'Приказ директора ООО «Тверьсофт» № 40', 0, 0, '2013-08-01', 'Программист', 18000, 'Отдел разработки', NULL, NULL),
+    (2, 'nikitina', 'Перевод', 'Приказ начальника института № 77', 0, -1, '2018-02-01', 'Техник', 24000, 'Отдел информатизации', NULL, NULL),
+    (3, 'nikitina', 'Назначение на должность', 'Приказ начальника института № 63', 0, -1, '2023-04-03', NULL, 38000, NULL, 3, 5),
+    (1, 'saveleva', 'Прием', 'Приказ ректора ЯрГУ № 118-к', 0, 0, '2001-09-01', 'Экономист', 12000, 'Планово-финансовый отдел', NULL, NULL),
+    (2, 'saveleva', 'Перевод', 'Приказ начальника института № 55', 0, -1, '2009-04-01', 'Специалист', 22000, 'Учебный отдел', NULL, NULL),
+    (3, 'saveleva', 'Назначение на должность', 'Приказ начальника института № 240', 0, -1, '2020-10-12', NULL, 40000, NULL, 2, 4)
+  ) v(n, login, name, basis, ped, mo, b, post, oklad, unit, sdid, pos)
+  JOIN people p ON p.login = v.login
+ ORDER BY v.login, v.n;
+
+INSERT INTO xp_teacher_otpusk (mid, "Type", workbegdate, workenddate, dayscount, begdate, enddate, text)
+SELECT p.mid, v.kind, v.wb::date, v.we::date, v.days, v.b::date, v.e::date, v.basis
+  FROM (VALUES
+    ('lebedev', 'Основной отпуск', '2023-01-01', '2023-12-31', 40, '2023-07-10', '2023-08-18', 'Приказ начальника института № 160'),
+    ('fedorov', 'Основной отпуск', '2024-01-01', '2024-12-31', 30, '2024-08-05', '2024-09-03', 'Приказ начальника института № 171'),
+    ('nikitina', 'Ежегодный оплачиваемый отпуск', '2023-04-03', '2024-04-02', 28, '2024-06-03', '2024-06-30', 'Приказ начальника института № 150'),
+    ('saveleva', 'Ежегодный оплачиваемый отпуск', '2023-10-12', '2024-10-11', 28, '2024-08-12', '2024-09-08', 'Приказ начальника института № 205')
+  ) v(login, kind, wb, we, days, b, e, basis)
+  JOIN people p ON p.login = v.login;
+INSERT INTO xp_teacher_privelege (mid, name, docnum, docdate, doctext)
+SELECT p.mid, v.name, v.num, v.d::date, v.basis
+  FROM (VALUES
+    ('lebedev', 'Компенсация за наём жилого помещения', '311', '2022-10-03', 'Приказ начальника института'),
+    ('fedorov', 'Бесплатный проезд к месту проведения отпуска', '27-ФЗ', '1998-05-27', 'Федеральный закон «О статусе военнослужащих»'),
+    ('nikitina', 'Дополнительный день отдыха', '3', '2021-09-01', 'Коллективный договор'),
+    ('saveleva', 'Ежемесячная компенсация на книгоиздательскую продукцию', '12', '2020-01-15', 'Приказ начальника института')
+  ) v(login, name, num, d, basis)
+  JOIN people p ON p.login = v.login;
+
+-- Positions: a second institution's double position linked to a classifier
+-- code, the criteria of all positions (classifier ones 1) and their rates.
+INSERT INTO positions (pid, name, shortname, main_position_code, part_time_position_code, civil_or_military, razdel,
+                       multiposition)
+VALUES (14, 'Инженер (по совместительству)', 'Инж. совм.', '22824', '02', 0, 0, 1);
+SELECT setval('positions_pid_seq', 14);
+UPDATE positions SET sustenance = CASE WHEN coalesce(razdel, 0) > 0 THEN 1 ELSE 0 END, rate = 100, rate2 = 0;
+UPDATE positions SET c_officer_level = (SELECT id FROM c_officer_level WHERE code = '644429')
+ WHERE civil_or_military = 0;
+
+-- The classes of the military ranks: soldiers and sergeants, warrant
+-- officers, officers, generals.
+UPDATE military_rank SET rank_class = CASE WHEN sorting <= 6 THEN 1 WHEN sorting <= 8 THEN 2
+                                           WHEN sorting <= 15 THEN 3 ELSE 4 END;

@@ -80,25 +80,26 @@ INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1
   (4, 1, 30, 30), (4, 2, 141, NULL);
 
 -- Competences with their indicators, the tactics meta-course's among them.
-INSERT INTO xp_list_values (id, value_group, value) VALUES (1, 1, 'Универсальная'), (2, 1, 'Профессиональная'), (3, 2, 'Военная');
-SELECT setval('xp_list_values_id_seq', 3);
+-- The kinds of value group 1 are seeded (1 to 4); the domain of military activity.
+INSERT INTO xp_list_values (xp_list_values, value_group, value, sorting) VALUES (5, 2, 'Военная', 1);
+SELECT setval('xp_list_values_xp_list_values_seq', 5);
 INSERT INTO competence_category (id, title, sorting) VALUES (1, 'Системное и критическое мышление', 1), (2, 'Командная работа', 2);
 SELECT setval('competence_category_id_seq', 2);
 INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, category, know, be_able, have, experience,
                               mainfeature, domainfeature) VALUES
   (1, 'УК-1', 0, 'Способен осуществлять критический анализ проблемных ситуаций', 1, 'методы системного анализа',
-   'выявлять проблемные ситуации', 'навыками критического анализа', 'анализа обстановки', 1, NULL),
+   'выявлять проблемные ситуации', 'навыками критического анализа', 'анализа обстановки', 3, NULL),
   (2, 'УК-3', 0, 'Способен организовывать работу команды', 2, 'основы управления подразделением',
-   'ставить задачи подчинённым', 'навыками руководства', 'командования отделением', 1, 3),
+   'ставить задачи подчинённым', 'навыками руководства', 'командования отделением', 3, 5),
   (3, 'ПК-1', 0, 'Способен организовывать бой подразделения', NULL, 'тактику подразделений', 'принимать решение на бой',
-   'навыками управления боем', 'управления взводом на учениях', 2, 3);
+   'навыками управления боем', 'управления взводом на учениях', 2, 5);
 SELECT setval('competence_codes_compet_code_id_seq', 3);
 INSERT INTO competence_indicators (id, compet_code_id, code, name) VALUES
   (1, 1, 'УК-1.1', 'Анализирует проблемную ситуацию как систему'),
   (2, 1, 'УК-1.2', 'Вырабатывает стратегию действий'),
   (3, 3, 'ПК-1.1', 'Оценивает обстановку и принимает решение');
 SELECT setval('competence_indicators_id_seq', 3);
-INSERT INTO competence_codes_meta_courses (compet_code_id, meta_course_id) VALUES (1, 1), (3, 1), (2, 2);
+INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (1, 1), (3, 1), (2, 2);
 
 -- A standard of the second generation, still in force for the 2019 intake.
 INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
@@ -133,3 +134,78 @@ INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1
 UPDATE edu_direction e SET program_name = t.training_direct
   FROM training_directions t
  WHERE t.training_direct_id = e.training_direct_id AND e.edu_direct_id IN (1, 2, 3) AND e.program_name IS NULL;
+
+-- The FGOS tab's trees: the 11.05.02 standard by competences with its three
+-- blocks, the base and variable parts of the first two and the group
+-- requirements below them; two third-generation standards, one by disciplines
+-- and one by competences with a module of the professional group.
+INSERT INTO direct_demand_3b (edu_direct_id, discipline_block, labour_intensity1, labour_intensity2, range,
+                              base_intensity_from, base_intensity_to, var_intensity_from, var_intensity_to) VALUES
+  (2, 1, 250, 265, true, 180, 190, 70, 75),
+  (2, 2, 36, 45, true, 30, 36, 6, 9),
+  (2, 3, 9, 9, false, NULL, NULL, NULL, NULL);
+INSERT INTO direct_demand_3a (edu_direct_id, discipline_group, labour_intensity1, labour_intensity2, range) VALUES
+  (2, 1, 20, 30, true), (2, 2, 4, 6, true), (2, 3, 40, 50, true), (2, 4, 30, 36, true);
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
+                           dir_state, dir_reg_date, specialization, code, p_mastering_y, p_mastering_m, "EduForm", p_mastering_w,
+                           labour_intensity, hours_total, time_of_development, year_load, by_competences, description) VALUES
+  (21, 'ФГОС ВПО 230101', 1, '0702', '3', 1, 1, false, '2010-12-14', 'Вычислительные машины, комплексы, системы и сети',
+   '230101', 5, NULL, 'Очное', 0, 300, 10800, 200, 70, false,
+   'Требования к дисциплинам по ФГОС третьего поколения'),
+  (22, 'ФГОС ВПО 210602', 2, '0711', '3', 1, 1, false, '2011-01-20', 'Специальные радиотехнические системы',
+   '210602', 5, NULL, 'Очное', 0, 300, 10800, 200, 70, true,
+   'Требования к группам дисциплин и модулям по ФГОС третьего поколения');
+SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
+INSERT INTO direct_demand_3 (edu_direct_id, cid, labour_intensity) VALUES
+  (21, 4, 4), (21, 5, 3), (21, 6, 2), (21, 1, 6), (21, 2, 4.5), (21, 7, 3);
+INSERT INTO direct_demand_3a (edu_direct_id, discipline_group, labour_intensity1, labour_intensity2, range) VALUES
+  (22, 1, 30, 36, true), (22, 2, 6, 9, true), (22, 3, 60, 70, true), (22, 4, 12, NULL, false);
+INSERT INTO direct_demand_modules (edu_direct_id, c_edcycle, dis_group_id, labour_intensity1, labour_intensity2)
+SELECT 22, c_edcycle, 3, 20, 24 FROM c_edcycle WHERE number = 'М.3';
+
+-- The results tab of the 09.05.01 standard: its universal and
+-- general-professional competences with indicators, disciplines and courses.
+INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, category, know, be_able, have, experience,
+                              mainfeature, domainfeature, link_fgos) VALUES
+  (4, 'УК-1', 1, 'Способен осуществлять критический анализ проблемных ситуаций на основе системного подхода, вырабатывать стратегию действий',
+   1, 'методы системного подхода и критического анализа', 'выявлять противоречия в поступающей информации', 'навыками анализа обстановки',
+   NULL, 3, NULL, '{1}'),
+  (5, 'УК-2', 1, 'Способен управлять проектом на всех этапах его жизненного цикла', 1, 'этапы жизненного цикла проекта',
+   'планировать работы по проекту', NULL, NULL, 3, NULL, '{1}'),
+  (6, 'УК-3', 1, 'Способен организовывать и руководить работой команды, вырабатывая командную стратегию для достижения поставленной цели',
+   2, 'основы руководства воинским коллективом', 'ставить задачи подчинённым', 'навыками управления подразделением',
+   'командования отделением на учениях', 3, 5, '{1}'),
+  (7, 'ОПК-1', 1, 'Способен применять автоматизированные системы управления войсками при решении задач профессиональной деятельности',
+   NULL, 'состав и возможности автоматизированных систем управления', 'готовить комплексы средств автоматизации к работе',
+   'навыками работы на автоматизированном рабочем месте', NULL, 4, 5, '{1}'),
+  (8, 'ОПК-2', 1, 'Способен организовывать эксплуатацию вооружения и военной техники подразделения', NULL,
+   'правила эксплуатации техники связи', 'организовывать техническое обслуживание', NULL, NULL, 4, 5, '{1}');
+SELECT setval('competence_codes_compet_code_id_seq', 8);
+INSERT INTO competence_indicators (id, compet_code_id, code, name, know, be_able) VALUES
+  (4, 4, 'ИД-1 УК-1', 'Анализирует проблемную ситуацию как систему, выявляя её составляющие и связи между ними',
+   'методы системного анализа', 'декомпозировать задачу'),
+  (5, 4, 'ИД-2 УК-1', 'Вырабатывает стратегию действий по разрешению проблемной ситуации', NULL, 'оценивать варианты решений'),
+  (6, 6, 'ИД-1 УК-3', 'Организует работу подразделения при выполнении учебно-боевых задач', 'основы управления подразделением', NULL),
+  (7, 7, 'ИД-1 ОПК-1', 'Готовит к работе и применяет средства автоматизации управления', NULL, 'развёртывать комплекс средств автоматизации');
+SELECT setval('competence_indicators_id_seq', 7);
+INSERT INTO competence_indicator_meta_courses (meta_course_id, competence_indicator_id) VALUES (4, 4), (4, 5), (1, 6), (1, 7);
+INSERT INTO competence_indicator_courses (cid, competence_indicator_id) VALUES (5, 4), (1, 6), (2, 7);
+INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (4, 4), (6, 1), (7, 1);
+INSERT INTO competence_codes_courses (compet_code_id, cid) VALUES (4, 5), (6, 1), (7, 1), (7, 2);
+
+-- Two programmes of additional professional education of the ДПО level: an
+-- advanced training of three weeks and a professional retraining of four
+-- months, with the placeholder training direction such programmes share.
+INSERT INTO training_directions (training_direct_id, training_index, training_direct, qualification, "Gen_GOS") VALUES
+  ((SELECT max(training_direct_id) + 1 FROM training_directions), 'нет', 'направления подготовки', 'ДПО', '3+');
+SELECT setval('training_directions_training_direct_id_seq', (SELECT max(training_direct_id) FROM training_directions));
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, program_name, "Gen_GOS", program_level, dir_state,
+                           dir_reg_num, dir_reg_date, "EduForm", prefix_comp, program_type, p_mastering_y, p_mastering_m,
+                           p_mastering_w, hours_total, labour_intensity, description) VALUES
+  (7, 'ДПП ПК РЭБ', (SELECT max(training_direct_id) FROM training_directions WHERE qualification = 'ДПО'),
+   'Эксплуатация комплексов радиоэлектронной борьбы', '3+', 3, true, 'ДПП-07', '2023-02-14', 'Очное', 'ПК', 1,
+   0, 0, 3, 108, 3, 'Повышение квалификации офицеров подразделений РЭБ'),
+  (8, 'ДПП ПП ИБ', (SELECT max(training_direct_id) FROM training_directions WHERE qualification = 'ДПО'),
+   'Защита информации в автоматизированных системах управления', '3+', 3, true, 'ДПП-08', '2023-05-30', 'Очно-заочное (вечернее)',
+   'ПП', 2, 0, 4, 0, 576, 16, 'Профессиональная переподготовка по защите информации');
+SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));

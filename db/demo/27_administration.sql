@@ -312,3 +312,35 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Справочники' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The staff personal file's own objects: changing passwords of staff and
+-- one's own, binding cards, the portfolio tab and its print; full rights
+-- for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT o.name, p.xp_key
+  FROM (VALUES ('Режимы', 'Изменение паролей преподавателей'), ('Режимы', 'Изменить пароль'),
+               ('Настройка', 'Привязка RFID-меток'), ('Справочники', 'Переменный состав. Портфолио'),
+               ('Отчётность', 'Портфолио')) AS o(section, name)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel r WHERE r.parent = p.xp_key AND r.name = o.name);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND (p.name, r.name) IN (('Режимы', 'Изменение паролей преподавателей'), ('Режимы', 'Изменить пароль'),
+                            ('Настройка', 'Привязка RFID-меток'), ('Справочники', 'Переменный состав. Портфолио'),
+                            ('Отчётность', 'Портфолио'))
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The institution's code by the classifier of enterprises, for the T-2 card.
+INSERT INTO options (name, value) VALUES ('OKPO', convert_to('08123456', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
+
+-- The cathedra teachers' role reads the staff list of its own cathedras.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Чтение'
+  FROM permission_groups g, xp_access_rasdel r, xp_access_rasdel top
+ WHERE g.name = 'Преподаватели кафедр тактики и физической подготовки' AND r.name = 'Постоянный состав'
+   AND top.xp_key = r.parent AND top.name = 'Справочники'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -361,6 +361,52 @@ $$
                      FROM qdm_ind_sh_grades g WHERE g.week_id = p_week HAVING count(*) > 0), '')
 $$;
 
+-- What the three upshift functions share. p_pairs selects, over the lessons
+-- of the old variant ($2), the lesson, its twin in the new variant ($1) for
+-- the grades, its twin for the other records and the lesson's title. A grade
+-- of p_grades whose lesson has no twin gives a line in ErrMsg, and then
+-- nothing is moved; the rows of p_others move where their lesson has a twin.
+CREATE OR REPLACE FUNCTION xp_upshift_week_records(p_week integer, p_old integer, p_new integer, p_pairs text,
+                                                   p_grades text, p_others text[])
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_table text;
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
+  DELETE FROM pg_temp.ErrMsg;
+  IF coalesce(p_old, 0) = 0 OR p_old = coalesce(p_new, 0) THEN
+    RETURN;
+  END IF;
+
+  DROP TABLE IF EXISTS pg_temp.upshift_pairs;
+  CREATE TEMPORARY TABLE upshift_pairs (old_sheid integer, grade_sheid integer, hw_sheid integer, title text);
+  EXECUTE 'INSERT INTO pg_temp.upshift_pairs (old_sheid, grade_sheid, hw_sheid, title) ' || p_pairs
+    USING p_new, p_old;
+
+  EXECUTE format('INSERT INTO pg_temp.ErrMsg (ErrMessage)
+    SELECT DISTINCT %L || p.title
+      FROM %I g JOIN pg_temp.upshift_pairs p ON p.old_sheid = g.sheid
+     WHERE g.week_id = $1 AND p.grade_sheid IS NULL
+     ORDER BY 1', 'Нет занятия в новом варианте для оценки: ', p_grades)
+    USING p_week;
+  IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
+    DROP TABLE pg_temp.upshift_pairs;
+    RETURN;
+  END IF;
+
+  EXECUTE format('UPDATE %I g SET sheid = p.grade_sheid FROM pg_temp.upshift_pairs p
+     WHERE g.week_id = $1 AND g.sheid = p.old_sheid', p_grades)
+    USING p_week;
+  FOREACH v_table IN ARRAY p_others LOOP
+    EXECUTE format('UPDATE %I h SET sheid = p.hw_sheid FROM pg_temp.upshift_pairs p
+       WHERE h.week_id = $1 AND h.sheid = p.old_sheid AND p.hw_sheid IS NOT NULL', v_table)
+      USING p_week;
+  END LOOP;
+  DROP TABLE pg_temp.upshift_pairs;
+END
+$$;
+
 -- Carries the week's grades, homework and lesson topics from the lessons of
 -- the old variant to the matching lessons of the new one (same day, period,
 -- group, discipline and half of the pair). A grade whose lesson has no twin
@@ -373,41 +419,18 @@ CREATE OR REPLACE FUNCTION xp_upshift_week_schedule(p_week integer, p_old intege
 RETURNS void LANGUAGE plpgsql AS
 $$
 BEGIN
-  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
-  DELETE FROM pg_temp.ErrMsg;
-  IF coalesce(p_old, 0) = 0 OR p_old = coalesce(p_new, 0) THEN
-    RETURN;
-  END IF;
-
-  DROP TABLE IF EXISTS pg_temp.upshift_pairs;
-  CREATE TEMPORARY TABLE upshift_pairs AS
-  SELECT s1.sheid AS old_sheid,
-         (SELECT min(s2.sheid) FROM qdm_schedule s2
-           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
-             AND s2.gid = s1.gid AND s2.cid = s1.cid AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0)) AS new_sheid,
-         concat(c.title, ', ', n.name, ', ', xp_weekdays(s1.day_of_week)) AS title
-    FROM qdm_schedule s1
-    LEFT JOIN courses c ON c.cid = s1.cid
-    LEFT JOIN groupname n ON n.gid = s1.gid
-   WHERE s1.sh_var_id = p_old;
-
-  INSERT INTO pg_temp.ErrMsg (ErrMessage)
-  SELECT DISTINCT 'Нет занятия в новом варианте для оценки: ' || p.title
-    FROM qdm_sh_grades g JOIN upshift_pairs p ON p.old_sheid = g.sheid
-   WHERE g.week_id = p_week AND p.new_sheid IS NULL
-   ORDER BY 1;
-  IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
-    DROP TABLE pg_temp.upshift_pairs;
-    RETURN;
-  END IF;
-
-  UPDATE qdm_sh_grades g SET sheid = p.new_sheid FROM upshift_pairs p
-   WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
-  UPDATE qdm_homework h SET sheid = p.new_sheid FROM upshift_pairs p
-   WHERE h.week_id = p_week AND h.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
-  UPDATE qdm_schedule_modules m SET sheid = p.new_sheid FROM upshift_pairs p
-   WHERE m.week_id = p_week AND m.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
-  DROP TABLE pg_temp.upshift_pairs;
+  PERFORM xp_upshift_week_records(p_week, p_old, p_new,
+    $q$SELECT x.old_sheid, x.new_sheid, x.new_sheid, x.title FROM (
+       SELECT s1.sheid AS old_sheid,
+              (SELECT min(s2.sheid) FROM qdm_schedule s2
+                WHERE s2.sh_var_id = $1 AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+                  AND s2.gid = s1.gid AND s2.cid = s1.cid AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0)) AS new_sheid,
+              concat(c.title, ', ', n.name, ', ', xp_weekdays(s1.day_of_week)) AS title
+         FROM qdm_schedule s1
+         LEFT JOIN courses c ON c.cid = s1.cid
+         LEFT JOIN groupname n ON n.gid = s1.gid
+        WHERE s1.sh_var_id = $2) x$q$,
+    'qdm_sh_grades', ARRAY['qdm_homework', 'qdm_schedule_modules']);
 END
 $$;
 
@@ -475,41 +498,18 @@ CREATE OR REPLACE FUNCTION xp_upshift_do_week_schedule(p_week integer, p_old int
 RETURNS void LANGUAGE plpgsql AS
 $$
 BEGIN
-  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
-  DELETE FROM pg_temp.ErrMsg;
-  IF coalesce(p_old, 0) = 0 OR p_old = coalesce(p_new, 0) THEN
-    RETURN;
-  END IF;
-
-  DROP TABLE IF EXISTS pg_temp.upshift_do_pairs;
-  CREATE TEMPORARY TABLE upshift_do_pairs AS
-  SELECT s1.sheid AS old_sheid,
-         (SELECT min(s2.sheid) FROM qdm_do_schedule s2
-           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
-             AND s2.gid = s1.gid AND s2.cid = s1.cid) AS new_sheid,
-         concat(c.name, ', ', n.name, ', ', xp_weekdays(s1.day_of_week)) AS title
-    FROM qdm_do_schedule s1
-    LEFT JOIN xp_courses c ON c.xp_key = s1.cid
-    LEFT JOIN xp_group n ON n.xp_key = s1.gid
-   WHERE s1.sh_var_id = p_old;
-
-  INSERT INTO pg_temp.ErrMsg (ErrMessage)
-  SELECT DISTINCT 'Нет занятия в новом варианте для оценки: ' || p.title
-    FROM qdm_do_sh_grades g JOIN upshift_do_pairs p ON p.old_sheid = g.sheid
-   WHERE g.week_id = p_week AND p.new_sheid IS NULL
-   ORDER BY 1;
-  IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
-    DROP TABLE pg_temp.upshift_do_pairs;
-    RETURN;
-  END IF;
-
-  UPDATE qdm_do_sh_grades g SET sheid = p.new_sheid FROM upshift_do_pairs p
-   WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
-  UPDATE qdm_do_homework h SET sheid = p.new_sheid FROM upshift_do_pairs p
-   WHERE h.week_id = p_week AND h.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
-  UPDATE qdm_do_schedule_modules m SET sheid = p.new_sheid FROM upshift_do_pairs p
-   WHERE m.week_id = p_week AND m.sheid = p.old_sheid AND p.new_sheid IS NOT NULL;
-  DROP TABLE pg_temp.upshift_do_pairs;
+  PERFORM xp_upshift_week_records(p_week, p_old, p_new,
+    $q$SELECT x.old_sheid, x.new_sheid, x.new_sheid, x.title FROM (
+       SELECT s1.sheid AS old_sheid,
+              (SELECT min(s2.sheid) FROM qdm_do_schedule s2
+                WHERE s2.sh_var_id = $1 AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+                  AND s2.gid = s1.gid AND s2.cid = s1.cid) AS new_sheid,
+              concat(c.name, ', ', n.name, ', ', xp_weekdays(s1.day_of_week)) AS title
+         FROM qdm_do_schedule s1
+         LEFT JOIN xp_courses c ON c.xp_key = s1.cid
+         LEFT JOIN xp_group n ON n.xp_key = s1.gid
+        WHERE s1.sh_var_id = $2) x$q$,
+    'qdm_do_sh_grades', ARRAY['qdm_do_homework', 'qdm_do_schedule_modules']);
 END
 $$;
 
@@ -520,43 +520,21 @@ CREATE OR REPLACE FUNCTION xp_upshift_ind_week_schedule(p_week integer, p_old in
 RETURNS void LANGUAGE plpgsql AS
 $$
 BEGIN
-  CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
-  DELETE FROM pg_temp.ErrMsg;
-  IF coalesce(p_old, 0) = 0 OR p_old = coalesce(p_new, 0) THEN
-    RETURN;
-  END IF;
-
-  DROP TABLE IF EXISTS pg_temp.upshift_ind_pairs;
-  CREATE TEMPORARY TABLE upshift_ind_pairs AS
-  SELECT s1.sheid AS old_sheid,
-         (SELECT min(s2.sheid) FROM qdm_schedule_students s2
-           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
-             AND s2.student_mid = s1.student_mid AND s2.teacher1_mid IS NOT DISTINCT FROM s1.teacher1_mid
-             AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0) AND s2.cid = s1.cid) AS grade_sheid,
-         (SELECT min(s2.sheid) FROM qdm_schedule_students s2
-           WHERE s2.sh_var_id = p_new AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
-             AND s2.student_mid = s1.student_mid
-             AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0) AND s2.cid = s1.cid) AS hw_sheid,
-         concat(c.title, ', ', xp_f_get_mid_fio(s1.student_mid, 0), ', ', xp_weekdays(s1.day_of_week)) AS title
-    FROM qdm_schedule_students s1
-    LEFT JOIN courses c ON c.cid = s1.cid
-   WHERE s1.sh_var_id = p_old;
-
-  INSERT INTO pg_temp.ErrMsg (ErrMessage)
-  SELECT DISTINCT 'Нет занятия в новом варианте для оценки: ' || p.title
-    FROM qdm_ind_sh_grades g JOIN upshift_ind_pairs p ON p.old_sheid = g.sheid
-   WHERE g.week_id = p_week AND p.grade_sheid IS NULL
-   ORDER BY 1;
-  IF EXISTS (SELECT 1 FROM pg_temp.ErrMsg) THEN
-    DROP TABLE pg_temp.upshift_ind_pairs;
-    RETURN;
-  END IF;
-
-  UPDATE qdm_ind_sh_grades g SET sheid = p.grade_sheid FROM upshift_ind_pairs p
-   WHERE g.week_id = p_week AND g.sheid = p.old_sheid;
-  UPDATE qdm_ind_homework h SET sheid = p.hw_sheid FROM upshift_ind_pairs p
-   WHERE h.week_id = p_week AND h.sheid = p.old_sheid AND p.hw_sheid IS NOT NULL;
-  DROP TABLE pg_temp.upshift_ind_pairs;
+  PERFORM xp_upshift_week_records(p_week, p_old, p_new,
+    $q$SELECT s1.sheid,
+              (SELECT min(s2.sheid) FROM qdm_schedule_students s2
+                WHERE s2.sh_var_id = $1 AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+                  AND s2.student_mid = s1.student_mid AND s2.teacher1_mid IS NOT DISTINCT FROM s1.teacher1_mid
+                  AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0) AND s2.cid = s1.cid),
+              (SELECT min(s2.sheid) FROM qdm_schedule_students s2
+                WHERE s2.sh_var_id = $1 AND s2.day_of_week = s1.day_of_week AND s2.period = s1.period
+                  AND s2.student_mid = s1.student_mid
+                  AND coalesce(s2.xp_part, 0) = coalesce(s1.xp_part, 0) AND s2.cid = s1.cid),
+              concat(c.title, ', ', xp_f_get_mid_fio(s1.student_mid, 0), ', ', xp_weekdays(s1.day_of_week))
+         FROM qdm_schedule_students s1
+         LEFT JOIN courses c ON c.cid = s1.cid
+        WHERE s1.sh_var_id = $2$q$,
+    'qdm_ind_sh_grades', ARRAY['qdm_ind_homework']);
 END
 $$;
 

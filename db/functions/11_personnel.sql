@@ -126,3 +126,74 @@ $$
      AND NOT (p.mid = ANY (coalesce(excluded, '{}'::integer[])))
      AND (kind <> 1 OR EXISTS (SELECT 1 FROM teachers t WHERE t.mid = p.mid AND t.cid = -1))
 $$;
+
+-- The report data of the staff prints for a comma list of person ids (items
+-- that are no whole numbers are skipped), in the order of the list: the T-2
+-- personal card reads tmp_report_t2, the staff report tmp_report_kadry. Both
+-- are temporary tables of the connection, emptied by each fill.
+CREATE OR REPLACE FUNCTION xp_report_person_ids(ids text)
+RETURNS TABLE (ord bigint, mid integer) LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT min(u.ord), btrim(u.item)::integer
+    FROM unnest(string_to_array(coalesce(ids, ''), ',')) WITH ORDINALITY u(item, ord)
+   WHERE btrim(u.item) ~ '^[0-9]{1,9}$'
+   GROUP BY btrim(u.item)::integer
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fill_report_T2(ids text)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMP TABLE IF NOT EXISTS tmp_report_t2 (
+    sort integer, mid integer, fio text, lastname text, firstname text, patronymic text,
+    sex text, birthday date, birthplace text, nationality text, education_level text,
+    institution text, graduation_date date, diploma text, document text, registration_address text,
+    phone text, inn text, snils text, position_name text, division_name text,
+    hired date, workstatus text, military_rank text, perstype text
+  );
+  DELETE FROM tmp_report_t2;
+  INSERT INTO tmp_report_t2
+  SELECT i.ord::integer, p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0),
+         p.lastname, p.firstname, p.patronymic, pf.sex, pf.birthday, pf.birthplace, n.name,
+         pf."EducationLevel", pf."EducationalInstitutionName", pf."GraduationDate",
+         pf."GraduationCertificateNumber",
+         nullif(concat_ws(' ', pf.documenttype, pf.documentseria, pf.documentnumber,
+                          CASE WHEN pf.documentwhogive IS NOT NULL THEN 'выдан ' || pf.documentwhogive END,
+                          to_char(pf.documentwhengive, 'dd.mm.yyyy')), ''),
+         pf.registrationaddress, pf."Phone cell", pf.inn, pf."INILA",
+         (SELECT string_agg(pos.name, ', ' ORDER BY s.is_main DESC, s.id)
+            FROM vw_staff s JOIN positions pos ON pos.pid = s.positionid WHERE s.mid = p.mid),
+         (SELECT string_agg(COALESCE(NULLIF(d.shortname, ''), d.name), ', ' ORDER BY s.is_main DESC, s.id)
+            FROM vw_staff s JOIN vw_divisions d ON d.id = s.depid WHERE s.mid = p.mid),
+         pf.dateincludingpansion, pf.workstatus, mr.title, pf.perstype
+    FROM xp_report_person_ids(ids) i
+    JOIN people p ON p.mid = i.mid
+    LEFT JOIN LATERAL (SELECT * FROM xp_personal_file f WHERE f.mid = p.mid ORDER BY f.xp_pf_id LIMIT 1) pf ON true
+    LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
+    LEFT JOIN okin n ON n.idrazdel = 3 AND n.idokin = pf.nationality;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fill_report_Kadry(ids text)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMP TABLE IF NOT EXISTS tmp_report_kadry (
+    sort integer, mid integer, fio text, military_rank text, birthday date, position_name text,
+    division_name text, education_level text, all_exp integer, ped_exp integer, category text,
+    workstatus text, phone text
+  );
+  DELETE FROM tmp_report_kadry;
+  INSERT INTO tmp_report_kadry
+  SELECT i.ord::integer, p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0), mr.title, pf.birthday,
+         (SELECT string_agg(pos.name, ', ' ORDER BY s.is_main DESC, s.id)
+            FROM vw_staff s JOIN positions pos ON pos.pid = s.positionid WHERE s.mid = p.mid),
+         (SELECT string_agg(COALESCE(NULLIF(d.shortname, ''), d.name), ', ' ORDER BY s.is_main DESC, s.id)
+            FROM vw_staff s JOIN vw_divisions d ON d.id = s.depid WHERE s.mid = p.mid),
+         pf."EducationLevel", pf."All exp", pf."Ped exp", pf.category_stat, pf.workstatus, pf."Phone cell"
+    FROM xp_report_person_ids(ids) i
+    JOIN people p ON p.mid = i.mid
+    LEFT JOIN LATERAL (SELECT * FROM xp_personal_file f WHERE f.mid = p.mid ORDER BY f.xp_pf_id LIMIT 1) pf ON true
+    LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank";
+END
+$$;

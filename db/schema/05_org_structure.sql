@@ -132,8 +132,8 @@ CREATE TABLE terms (
 -- positions); multiposition non-zero for a position held by many people.
 CREATE TABLE positions (
   pid serial PRIMARY KEY,
-  name character varying(255),
-  shortname character varying(100),
+  name character varying(500),
+  shortname character varying(200),
   civil_or_military integer DEFAULT 0,
   main_position_code character varying(20),
   part_time_position_code character varying(20),
@@ -141,7 +141,23 @@ CREATE TABLE positions (
   razdel integer,
   -- A head of a unit / a teaching position (the control schedule's people).
   is_manager boolean DEFAULT false,
-  is_teacher boolean DEFAULT false
+  is_teacher boolean DEFAULT false,
+  -- The note on the position and its code (at most 2 digits, no leading
+  -- zero, null for none).
+  commentary character varying(100),
+  comment_code character varying(2),
+  -- The maintenance criterion: the place of the criterion in the list of
+  -- positions_sustenance by pcid (criteria numbered from 0 without gaps, so
+  -- place and pcid agree); 1 for a classifier position.
+  sustenance integer,
+  -- Shares of a full rate, in percent: of the post and of a combined post.
+  rate integer,
+  rate2 integer,
+  tariff character varying(16),
+  military_rank integer,
+  -- Key of vus (the staff tables keep the specialty as its code text).
+  vus integer,
+  c_officer_level integer
 );
 
 -- Kinds of the educational process of the calendar; summary_group is the
@@ -241,7 +257,13 @@ CREATE TABLE military_rank (
   -- the order of the ranks in the pickers
   level integer,
   -- a rank of a foreign state, left out of the personal file's list
-  is_foreign_state boolean DEFAULT false
+  is_foreign_state boolean DEFAULT false,
+  -- the form of the rank in signature blocks
+  middle_short_title character varying(100),
+  -- the rank's entry of the classifier section "ОКИН 17"
+  idokin integer,
+  -- the class of the rank (officers, warrant officers, sergeants, soldiers)
+  rank_class integer
 );
 
 -- An intake of learners, tied to the school year it began in.
@@ -254,7 +276,7 @@ CREATE TABLE StudyYears (
 
 CREATE TABLE vus (
   id serial PRIMARY KEY,
-  code character varying(7),
+  code character varying(7) UNIQUE,
   name character varying(255)
 );
 

@@ -400,7 +400,7 @@ CREATE TABLE awardkind (
   name character varying(255)
 );
 CREATE TABLE xp_teacher_certification (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
   cert_date date
 );
@@ -465,7 +465,7 @@ CREATE TABLE xp_teacher_edu_osn (
 );
 CREATE INDEX xp_teacher_edu_osn_mid ON xp_teacher_edu_osn (mid);
 CREATE TABLE xp_teacher_inyaz (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
   language character varying(100)
 );
@@ -523,17 +523,79 @@ CREATE TABLE xp_teacher_stag (
 );
 ALTER SEQUENCE xp_teacher_stag_xp_key_seq OWNED BY xp_teacher_stag.xp_key;
 CREATE INDEX xp_teacher_stag_mid ON xp_teacher_stag (mid);
+-- Texts of a person's file: document_type 0, doc_num 0 is the biography,
+-- source its text as typed (Markdown), html the same made HTML.
+CREATE TABLE personal_files (
+  id serial PRIMARY KEY,
+  mid integer,
+  document_type integer,
+  doc_num integer,
+  file_type integer,
+  header character varying(255),
+  source text,
+  html text,
+  who_change integer,
+  when_change timestamp without time zone
+);
+CREATE INDEX personal_files_mid_idx ON personal_files (mid, document_type);
+-- A person's vacations: the frame rewrites all of a person's rows at once.
 CREATE TABLE xp_personal_file_vacation (
   id serial PRIMARY KEY,
   mid integer,
-  begdate date,
-  enddate date
+  datefrom date,
+  dateto date,
+  doc character varying(500),
+  description text,
+  place character varying(500)
 );
+CREATE INDEX xp_personal_file_vacation_mid_idx ON xp_personal_file_vacation (mid);
+-- Physical-fitness statements: one test held on one date, fixing the
+-- exercises (sport_tests keys), the tester and the number for all its
+-- participants, who are its sport_results rows.
+CREATE TABLE sport_groups (
+  id serial PRIMARY KEY,
+  name character varying(16),
+  test_date date,
+  cert_mid integer,
+  ex1 integer,
+  ex2 integer,
+  ex3 integer,
+  description character varying(200)
+);
+-- Physical-fitness results; sport_group 0 for an individual result.
 CREATE TABLE sport_results (
   id serial PRIMARY KEY,
   mid integer,
-  result character varying(255)
+  sport_group integer DEFAULT 0,
+  test_date date,
+  cert_num character varying(16),
+  cert_mid integer,
+  ex1 integer,
+  ex2 integer,
+  ex3 integer,
+  res1 character varying(50),
+  res2 character varying(50),
+  res3 character varying(50),
+  ball1 integer,
+  ball2 integer,
+  ball3 integer,
+  grade integer,
+  theory integer,
+  method integer,
+  qualify character varying(20),
+  total integer
 );
+CREATE INDEX sport_results_mid_idx ON sport_results (mid);
+CREATE INDEX sport_results_sport_group_idx ON sport_results (sport_group);
+-- Participation in military actions.
+CREATE TABLE military_action (
+  id serial PRIMARY KEY,
+  mid integer,
+  begin_date date,
+  end_date date,
+  place character varying(500)
+);
+CREATE INDEX military_action_mid_idx ON military_action (mid);
 -- The state of a person's account: 1 active.
 ALTER TABLE people ADD COLUMN IF NOT EXISTS status integer DEFAULT 1;
 
@@ -586,4 +648,25 @@ CREATE TABLE xp_science_field (
 CREATE TABLE c_privilege (
   code character varying(20) PRIMARY KEY,
   name character varying(500)
+);
+
+-- Consistency checks of the staff data: the query that lists the faulty
+-- records and, when can_resolve is 1, the statement template that repairs
+-- the current one (field names enclosed in q_symbols); columns whose names
+-- begin with no_view_field_prefix are not shown.
+CREATE TABLE checkers (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  description text,
+  sql_check text,
+  can_resolve integer DEFAULT 0,
+  sql_resolve text,
+  q_symbols character varying(10),
+  no_view_field_prefix character varying(50)
+);
+
+-- Maintenance criteria of the positions, numbered from 0 in list order.
+CREATE TABLE positions_sustenance (
+  pcid integer PRIMARY KEY,
+  title text
 );

@@ -71,21 +71,6 @@ CREATE TABLE groupuser_transfer (
 );
 CREATE INDEX groupuser_transfer_mid_idx ON groupuser_transfer (mid);
 
--- Physical training: test sheets and their members (the kinds of exercises
--- are a reference book, sport_tests).
-CREATE TABLE sport_groups (
-  id serial PRIMARY KEY,
-  num character varying(20),
-  test_date date,
-  inspector_mid integer
-);
-
-CREATE TABLE sport_group_members (
-  id serial PRIMARY KEY,
-  sport_group integer NOT NULL,
-  mid integer NOT NULL
-);
-
 -- The name of a group in each school year and study year.
 CREATE TABLE group_history (
   ghid serial PRIMARY KEY,
@@ -126,7 +111,13 @@ CREATE TABLE med_visites (
 CREATE TABLE f_career (
   f_career serial PRIMARY KEY,
   f_people integer,
-  c_milrank integer
+  c_milrank integer,
+  enterdate date,
+  exitdate date,
+  military_district integer,
+  military_unit character varying(100),
+  position_short character varying(30),
+  notes character varying(250)
 );
 
 -- The learner's personal-file sections, portfolio, medical data, reviews, ratings and groups of additional education.

@@ -89,7 +89,8 @@ CREATE TABLE competence_indicators (
   study_result text,
   know text,
   be_able text,
-  have text
+  have text,
+  experience text
 );
 
 CREATE TABLE prep_struc_category (
@@ -205,8 +206,20 @@ ALTER TABLE competence_codes ADD COLUMN IF NOT EXISTS link_fgos integer[];
 -- The competence picker: competences of meta-courses and their disciplines, the features.
 CREATE TABLE competence_codes_meta_courses (
   id serial PRIMARY KEY,
-  compet_code_id integer,
+  competence_code_id integer,
   meta_course_id integer
+);
+-- The generalised disciplines and the courses in which an achievement
+-- indicator is attained.
+CREATE TABLE competence_indicator_meta_courses (
+  id serial PRIMARY KEY,
+  meta_course_id integer,
+  competence_indicator_id integer
+);
+CREATE TABLE competence_indicator_courses (
+  id serial PRIMARY KEY,
+  cid integer,
+  competence_indicator_id integer
 );
 CREATE TABLE competence_codes_courses (
   id serial PRIMARY KEY,
@@ -240,9 +253,10 @@ CREATE TABLE IF NOT EXISTS competence_codes_direct_demand_3a (
 );
 -- Values of small lists; value_group 1 the main features, 2 the domain features of competences.
 CREATE TABLE xp_list_values (
-  id serial PRIMARY KEY,
+  xp_list_values serial PRIMARY KEY,
   value_group integer,
-  value character varying(255)
+  value character varying(255),
+  sorting integer
 );
 -- The standard record form: period in weeks, year load, requirements by
 -- competences, the qualification-requirement time budget and the staff shares.
@@ -284,3 +298,7 @@ ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teachers_pro integer;
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS equivalent_ranked boolean;
 -- The discipline a competence code was imported with.
 ALTER TABLE competence_codes ADD COLUMN IF NOT EXISTS cid integer;
+-- Additional-education programmes: the prefix of their competence codes and
+-- the kind of programme (1 advanced training, 2 professional retraining).
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS prefix_comp character varying(10);
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS program_type integer;

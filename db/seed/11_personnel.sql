@@ -20,3 +20,7 @@ SELECT setval('okin_razdel_idrazdel_seq', 13);
 INSERT INTO c_svo_category_personal (code) VALUES
   ('644562'), ('644563'), ('644564'), ('644567'), ('644568'),
   ('644581'), ('644623'), ('644624'), ('644625');
+
+-- The officer training level of civilian positions ("Без военной
+-- подготовки"), which the position form sets by its code.
+INSERT INTO c_officer_level (name, shortname, code) VALUES ('Без военной подготовки', 'нет', '644429');

@@ -6,6 +6,16 @@ INSERT INTO education_levels (ideducationlevel, levelname, shortname) VALUES
 ON CONFLICT (ideducationlevel) DO NOTHING;
 SELECT setval('education_levels_ideducationlevel_seq', (SELECT max(ideducationlevel) FROM education_levels));
 
+-- The kinds of competences (value group 1) the standard's competence lists
+-- look up by these exact names.
+INSERT INTO xp_list_values (xp_list_values, value_group, value, sorting) VALUES
+  (1, 1, 'общая компетенция', 1),
+  (2, 1, 'профессиональная компетенция', 2),
+  (3, 1, 'универсальная компетенция', 3),
+  (4, 1, 'общепрофессиональная компетенция', 4)
+ON CONFLICT (xp_list_values) DO NOTHING;
+SELECT setval('xp_list_values_xp_list_values_seq', (SELECT max(xp_list_values) FROM xp_list_values));
+
 -- The preparation levels; 1 and 4 are the officers' levels, whose applicants
 -- pass the complex tactical task instead of the state exams.
 INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES

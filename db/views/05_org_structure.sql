@@ -24,6 +24,24 @@ CREATE OR REPLACE VIEW vw_divisions AS
          coalesce(f.state, '') = 'Действующий', f.tfoid
     FROM faculty f;
 
+-- The path of unit names from the top unit down to each unit, joined by
+-- " / " (the short name where there is one); a broken chain stops at 32
+-- steps.
+CREATE OR REPLACE VIEW vw_division_fullnames AS
+  WITH RECURSIVE chain AS (
+    SELECT d.id, d.owner_dep, COALESCE(NULLIF(TRIM(d.shortname), ''), TRIM(d.name))::text AS fullname, 1 AS depth
+      FROM vw_divisions d
+    UNION ALL
+    SELECT c.id, o.owner_dep,
+           (COALESCE(NULLIF(TRIM(o.shortname), ''), TRIM(o.name)) || ' / ' || c.fullname)::text, c.depth + 1
+      FROM chain c
+      JOIN vw_divisions o ON o.id = c.owner_dep
+     WHERE COALESCE(c.owner_dep, 0) <> 0 AND o.id <> c.id AND c.depth < 32
+  )
+  SELECT DISTINCT ON (id) id, fullname::character varying AS fullname
+    FROM chain
+   ORDER BY id, depth DESC;
+
 -- The faculties the faculty picker offers.
 CREATE OR REPLACE VIEW vw_faculty AS
   SELECT f.idfaculty, f.faculty, f."ShortName"

@@ -32,7 +32,7 @@ SELECT pf.mid,
        pf.workstatus,
        pos.name AS position,
        coalesce(nullif(btrim(r.title), ''), nullif(btrim(r.name), ''), 'без звания')::varchar AS title,
-       coalesce(r.shortname, '')::varchar AS rank,
+       coalesce(nullif(btrim(r.short_title), ''), r.shortname, '')::varchar AS rank,
        xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio,
        coalesce(d.shortname, '')::varchar AS degree
   FROM xp_personal_file pf

@@ -1,5 +1,7 @@
 #include "ModuleSql.h"
 
+#include "BufDataset.h"
+#include "Field.h"
 #include "Variants.h"
 #include "xpDataModuleUnit.h"
 
@@ -23,6 +25,34 @@ QString sqlText(const QString &SQL)
     QString text;
     dataModule().GetStringFromSQL(text, SQL);
     return text;
+}
+
+namespace {
+
+TField *presentField(TBufDataset &DataSet, const char *Name)
+{
+    TField *f = DataSet.FindField(QString::fromLatin1(Name));
+    return f && !f->IsNull() ? f : nullptr;
+}
+
+} // namespace
+
+QString fieldText(TBufDataset &DataSet, const char *Name)
+{
+    TField *f = presentField(DataSet, Name);
+    return f ? f->AsString() : QString();
+}
+
+int fieldInt(TBufDataset &DataSet, const char *Name)
+{
+    TField *f = presentField(DataSet, Name);
+    return f ? f->AsInteger() : 0;
+}
+
+double fieldNumber(TBufDataset &DataSet, const char *Name)
+{
+    TField *f = presentField(DataSet, Name);
+    return f ? f->AsFloat() : 0;
 }
 
 } // namespace xp

@@ -2,7 +2,8 @@
 
 // The helpers a module's SQL code shares, so that no file writes its own
 // copy: the data module, format texts ("%0:d", "%s") with every value
-// through the SQL literal writers, and one value of a query.
+// through the SQL literal writers, one value of a query, and one field of a
+// dataset's current row.
 
 #include "Format.h"
 #include "SqlText.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+class TBufDataset;
 class TxpDataModule;
 
 // The program's data module; raises when start-up has not made it.
@@ -23,5 +25,11 @@ QVariant sqlValue(const QString &SQL);
 int sqlInt(const QString &SQL, int Default = 0);
 // The same as the data module's text of it (GetStringFromSQL).
 QString sqlText(const QString &SQL);
+
+// The field of the current row by name; "" or 0 when the dataset has no such
+// field or it is Null.
+QString fieldText(TBufDataset &DataSet, const char *Name);
+int fieldInt(TBufDataset &DataSet, const char *Name);
+double fieldNumber(TBufDataset &DataSet, const char *Name);
 
 } // namespace xp

@@ -543,8 +543,8 @@ TEST_F(GridDataSource, MarkedRowsAreDeletedLastToFirstAndRefusalsReported)
         return id != 3;
     };
     xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
     driver.press(QStringLiteral("Да"));
-    driver.leaveOpen(); // the busy window
     driver.press(QStringLiteral("Ок"));
     source->CallDeleteForm();
     EXPECT_EQ(driver.pending(), 0);
@@ -567,8 +567,8 @@ TEST_F(GridDataSource, LockedRecordCountsAsNotDeleted)
     grid->setMarked(grid->memTable()->findRecord(0, 1), true);
     grid->setMarked(grid->memTable()->findRecord(0, 5), true);
     xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
     driver.press(QStringLiteral("Да"));
-    driver.leaveOpen(); // the busy window
     driver.press(QStringLiteral("Ок"));
     source->CallDeleteForm();
     EXPECT_EQ(driver.pending(), 0);
@@ -659,7 +659,7 @@ TEST_F(GridDataSource, RefreshRunsBehindTheBusyWindow)
     TxpFindIndicatorForm::SetTimerIntervals(10, 1000);
     source->ShowIndicator = true;
     xp::testing::ModalDriver driver;
-    driver.leaveOpen();
+    driver.passBusyWindows();
     source->Refresh();
     EXPECT_EQ(driver.pending(), 0);
     ASSERT_EQ(driver.seen().size(), 1);
@@ -772,9 +772,9 @@ TEST_F(GridDataSource, CopyAsksTwiceAndLocatesTheCopy)
     source->LocateID(1);
     {
         xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
         driver.press(QStringLiteral("Да"));
         driver.press(QStringLiteral("Да"));
-        driver.leaveOpen(); // the busy window
         source->PopupItemClick(TxpGridEhDataSourse::ptCopyRecord);
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(seenTexts(driver).mid(0, 2), QStringList({QStringLiteral("Создать копию выбранной записи?"),
@@ -808,7 +808,7 @@ TEST_F(GridDataSource, EditFormOpensOnTheCurrentKeyAndSavingReloads)
     };
     source->OnAfterEdit = [&](QObject *, TxpForm *) { ++saved; };
     xp::testing::ModalDriver driver;
-    driver.leaveOpen(); // the registry's busy window
+    driver.passBusyWindows();
     driver.then([](QWidget *w) {
         auto *form = qobject_cast<TGridParentForm *>(w);
         ASSERT_NE(form, nullptr);
@@ -826,7 +826,6 @@ TEST_F(GridDataSource, EditFormOpensOnTheCurrentKeyAndSavingReloads)
 
     // Closed without saving: no reload.
     sql(QStringLiteral("update grid_parent set name = 'Снаружи' where id = 3"));
-    driver.leaveOpen();
     driver.closeWindow();
     source->CallEditForm();
     EXPECT_EQ(driver.pending(), 0);
@@ -848,7 +847,7 @@ TEST_F(GridDataSource, AddFormLocatesTheNewRecord)
     source->Refresh();
     source->LocateID(1);
     xp::testing::ModalDriver driver;
-    driver.leaveOpen(); // the registry's busy window
+    driver.passBusyWindows();
     driver.then([](QWidget *w) {
         auto *form = qobject_cast<TGridParentForm *>(w);
         ASSERT_NE(form, nullptr);

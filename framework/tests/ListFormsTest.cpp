@@ -258,8 +258,7 @@ TEST_F(ListForms, DoubleClickOnARowOpensTheRecordFormOnceAndOnATitleNothing)
     bool addEnabled = true;
     {
         ModalDriver driver;
-        // The record form's own busy window while it prepares.
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *record = qobject_cast<TLstItemForm *>(w);
             ASSERT_TRUE(record) << xp::testing::ModalDriver::describe(w).className.toStdString() << " "
@@ -279,7 +278,7 @@ TEST_F(ListForms, DoubleClickOnARowOpensTheRecordFormOnceAndOnATitleNothing)
     // Add stays disabled while its record form is open.
     {
         ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             addEnabled = f->AddButton->isEnabled();
             EXPECT_EQ(qobject_cast<TLstItemForm *>(w)->ID.toInt(), 0);
@@ -321,7 +320,7 @@ TEST_F(ListForms, TheNewRecordFormTheBusyFormAndTheColumnDialogBelongToTheList)
     QObject *recordOwner = nullptr;
     {
         ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *record = qobject_cast<TLstItemForm *>(w);
             ASSERT_TRUE(record) << ModalDriver::describe(w).className.toStdString();
@@ -404,8 +403,7 @@ protected:
                 const QString &filterText = QString(), bool filterChecked = false)
     {
         ModalDriver driver;
-        // The busy window of the load before the picker shows.
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *form = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(form);
@@ -461,7 +459,7 @@ TEST_F(Pickers, CataloguePickerChoosesOneValueAndShowsAPlainList)
     QString value = QStringLiteral("old");
     {
         ModalDriver driver;
-        driver.leaveOpen(); // the busy window
+        driver.passBusyWindows();
         driver.then([](QWidget *w) {
             auto *f = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(f);
@@ -476,7 +474,7 @@ TEST_F(Pickers, CataloguePickerChoosesOneValueAndShowsAPlainList)
     EXPECT_EQ(value, QStringLiteral("6"));
     {
         ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([](QWidget *w) { qobject_cast<TxpLookupForm *>(w)->CloseButtonClick(); });
         EXPECT_FALSE(picker.SelectValue(itemsSql(), QStringLiteral("lst_items"), QStringLiteral("id"), QString(), value));
     }
@@ -485,7 +483,7 @@ TEST_F(Pickers, CataloguePickerChoosesOneValueAndShowsAPlainList)
     int rows = -1;
     QStringList shown;
     ModalDriver driver;
-    driver.leaveOpen();
+    driver.passBusyWindows();
     driver.then([&](QWidget *w) {
         auto *f = qobject_cast<TxpLookupForm *>(w);
         ASSERT_TRUE(f);
@@ -506,7 +504,7 @@ TEST_F(Pickers, SingleChoiceOnAnEmptyListAsksBeforeLeaving)
 {
     QString result = QStringLiteral("old");
     ModalDriver driver;
-    driver.leaveOpen();
+    driver.passBusyWindows();
     driver.then([](QWidget *w) { qobject_cast<TxpLookupForm *>(w)->SelectButtonClick(); });
     driver.press(QStringLiteral("Нет"));
     driver.then([](QWidget *w) { qobject_cast<TxpLookupForm *>(w)->SelectButtonClick(); });
@@ -564,9 +562,8 @@ TEST_F(Pickers, TablePickerSortsByTheFirstShownColumnWithoutOrder)
 {
     record();
     ModalDriver driver;
+    driver.passBusyWindows();
     // Loaded before showing and again when shown.
-    driver.leaveOpen();
-    driver.leaveOpen();
     driver.then([](QWidget *w) {
         auto *f = qobject_cast<TxpLookupForm *>(w);
         ASSERT_TRUE(f);

@@ -1,4 +1,8 @@
 #include "ModuleContract.h"
+#include "ModuleSql.h"
+
+#include "BufDataset.h"
+#include "Variants.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,38 @@ TEST(FormRequest, ValuesReadBackAreThoseSetIncludingAnEmptyText)
     for (auto i = in.begin(); i != in.end(); ++i)
         EXPECT_EQ(out.value(i.key()).toString(), i.value().toString()) << i.key().toStdString();
     EXPECT_TRUE(FormRequestValues(TFormRequest{}).isEmpty());
+}
+
+// One field of the current row: its value, or "" / 0 for a Null value and
+// for a name the dataset does not have.
+TEST(ModuleSqlFields, ValueOfTheCurrentRowAndEmptyForNullOrAMissingField)
+{
+    TBufDataset ds;
+    ds.FieldDefs().Add("name", ftString, 50);
+    ds.FieldDefs().Add("n", ftInteger);
+    ds.FieldDefs().Add("hours", ftFloat);
+    ds.CreateDataset();
+    ds.AppendRow({QStringLiteral("Тактика"), 7, 2.5});
+    ds.AppendRow({varNull(), varNull(), varNull()});
+    ds.MergeChangeLog();
+    // Each reader on the field of its type, and on a name the dataset lacks.
+    const struct
+    {
+        int row;
+        const char *text, *number, *hours;
+        QString textValue;
+        int numberValue;
+        double hoursValue;
+    } cases[] = {{1, "name", "n", "hours", QStringLiteral("Тактика"), 7, 2.5},
+                 {2, "name", "n", "hours", QString(), 0, 0},
+                 {1, "no_text", "no_number", "no_hours", QString(), 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in row " + std::to_string(c.row));
+        ds.SetRecNo(c.row);
+        EXPECT_EQ(fieldText(ds, c.text), c.textValue);
+        EXPECT_EQ(fieldInt(ds, c.number), c.numberValue);
+        EXPECT_DOUBLE_EQ(fieldNumber(ds, c.hours), c.hoursValue);
+    }
 }
 
 } // namespace

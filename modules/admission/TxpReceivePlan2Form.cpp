@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "ModuleSql.h"
+#include "ReceivePlanTree.h"
 #include "TxpReceivePlan2EditForm.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -20,7 +21,8 @@ constexpr TColor ReceivePlan2LevelColor = 12632256;
 constexpr TColor ReceivePlan2PlanColor = 0xFFFFFF;
 } // namespace
 
-TxpReceivePlan2Form::TxpReceivePlan2Form(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+TxpReceivePlan2Form::TxpReceivePlan2Form(QObject *Owner)
+    : TxpForm(Owner, TDeferredCreate{}), m_nodes(std::make_unique<receive_plan::TNodeStore<TPlan2TreeNode>>())
 {
     buildUi();
     FinishCreate();
@@ -50,13 +52,7 @@ void TxpReceivePlan2Form::buildUi()
     PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
     TcxTreeListBand *band = PlanGrid->Bands().Add();
     auto column = [&](const char *name, const QString &caption, const char *type, int width) {
-        TcxTreeListColumn *c = PlanGrid->CreateColumn(band);
-        c->setName(QString::fromLatin1(name));
-        c->Caption()->setText(caption);
-        c->DataBinding()->setValueType(QString::fromLatin1(type));
-        c->Properties()->setReadOnly(true);
-        c->setWidth(width);
-        return c;
+        return receive_plan::AddColumn(PlanGrid, band, name, caption, type, width);
     };
     colDirection = column("colDirection", QStringLiteral("Направление подготовки"), "String", 300);
     colMilProf = column("colMilProf", QStringLiteral("Военная специальность"), "String", 220);
@@ -79,12 +75,7 @@ void TxpReceivePlan2Form::buildUi()
     auto *bottom = new QHBoxLayout;
     root->addLayout(bottom);
     auto button = [&](const char *name, const QString &caption) {
-        auto *b = new TAdvGlowButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-        return b;
+        return receive_plan::AddButton(this, bottom, name, caption);
     };
     AddButton = button("AddButton", QStringLiteral("Добавить"));
     EditButton = button("EditButton", QStringLiteral("Изменить"));
@@ -108,7 +99,7 @@ QString TxpReceivePlan2Form::GetAccessSection() const
 void TxpReceivePlan2Form::SetAccess()
 {
     TxpForm::SetAccess();
-    if (AccessObjecLocal(GetAccessGroup(), GetAccessSection()).compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0)
+    if (receive_plan::ReadOnlyByAccess(*this))
         ReadOnly = true;
 }
 
@@ -122,21 +113,17 @@ void TxpReceivePlan2Form::FormShow()
 
 TPlan2TreeNode *TxpReceivePlan2Form::NodeData(const TcxTreeListNode *Node)
 {
-    return Node ? static_cast<TPlan2TreeNode *>(Node->Data()) : nullptr;
+    return receive_plan::TNodeStore<TPlan2TreeNode>::Data(Node);
 }
 
 void TxpReceivePlan2Form::clearTree()
 {
-    if (PlanGrid)
-        PlanGrid->Clear();
-    m_nodes.clear();
+    m_nodes->Clear(PlanGrid);
 }
 
 TcxTreeListNode *TxpReceivePlan2Form::appendNode(TcxTreeListNode *Parent, std::unique_ptr<TPlan2TreeNode> Data)
 {
-    TcxTreeListNode *node = Parent ? Parent->AddChild() : PlanGrid->Add();
-    node->setData(Data.get());
-    m_nodes.push_back(std::move(Data));
+    TcxTreeListNode *node = m_nodes->Append(PlanGrid, Parent, std::move(Data));
     showNode(node);
     return node;
 }
@@ -151,9 +138,7 @@ void TxpReceivePlan2Form::showNode(TcxTreeListNode *Node)
     } else {
         Node->setValue(colDirection->GetItemIndex(), d->program_name);
         Node->setValue(colMilProf->GetItemIndex(), d->mpName);
-        Node->setValue(colPeriod->GetItemIndex(), d->periodStart.date().toString(QStringLiteral("dd.MM.yyyy"))
-                                                     + QStringLiteral(" - ")
-                                                     + d->periodEnd.date().toString(QStringLiteral("dd.MM.yyyy")));
+        Node->setValue(colPeriod->GetItemIndex(), receive_plan::PeriodText(d->periodStart, d->periodEnd));
         Node->setValue(colEduForm->GetItemIndex(), d->eduForm);
         Node->setValue(colFunde->GetItemIndex(), d->fundeName);
     }

@@ -15,6 +15,10 @@ class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpReceivePlan2EditForm;
+namespace receive_plan {
+template <class TData>
+class TNodeStore;
+}
 
 // One node of the campaign tree: a year (kind 0), a level (1) or a plan (2).
 struct TPlan2TreeNode
@@ -82,7 +86,7 @@ private:
     void showNode(TcxTreeListNode *Node);
     void openEditor(qint32 Key);
 
-    std::vector<std::unique_ptr<TPlan2TreeNode>> m_nodes;
+    std::unique_ptr<receive_plan::TNodeStore<TPlan2TreeNode>> m_nodes;
     std::unique_ptr<TcxStyle> m_yearStyle;
     std::unique_ptr<TcxStyle> m_levelStyle;
     std::unique_ptr<TcxStyle> m_planStyle;

@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "ModuleSql.h"
+#include "ReceivePlanTree.h"
 #include "TxpReceivePlanEditForm.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -20,7 +21,8 @@ constexpr TColor ReceivePlanYearColor = 12763070;
 constexpr TColor ReceivePlanWhite = 0xFFFFFF;
 } // namespace
 
-TxpReceivePlanForm::TxpReceivePlanForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+TxpReceivePlanForm::TxpReceivePlanForm(QObject *Owner)
+    : TxpForm(Owner, TDeferredCreate{}), m_nodes(std::make_unique<receive_plan::TNodeStore<TPlanTreeNode>>())
 {
     buildUi();
     FinishCreate();
@@ -48,13 +50,7 @@ void TxpReceivePlanForm::buildUi()
     PlanGrid1->setObjectName(QStringLiteral("PlanGrid1"));
     TcxTreeListBand *band = PlanGrid1->Bands().Add();
     auto column = [&](const char *name, const QString &caption, const char *type, int width) {
-        TcxTreeListColumn *c = PlanGrid1->CreateColumn(band);
-        c->setName(QString::fromLatin1(name));
-        c->Caption()->setText(caption);
-        c->DataBinding()->setValueType(QString::fromLatin1(type));
-        c->Properties()->setReadOnly(true);
-        c->setWidth(width);
-        return c;
+        return receive_plan::AddColumn(PlanGrid1, band, name, caption, type, width);
     };
     colName = column("colName", QStringLiteral("Год набора/уровень образования"), "String", 320);
     colPeriod = column("colPeriod", QStringLiteral("Период приема"), "String", 160);
@@ -72,11 +68,7 @@ void TxpReceivePlanForm::buildUi()
     auto *bottom = new QHBoxLayout;
     root->addLayout(bottom);
     auto button = [&](const char *name, const QString &caption, void (TxpReceivePlanForm::*handler)()) {
-        auto *b = new TAdvGlowButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
+        TAdvGlowButton *b = receive_plan::AddButton(this, bottom, name, caption);
         if (handler)
             connect(b, &QPushButton::clicked, this, [this, name, handler] {
                 Guard(QString::fromLatin1(name) + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
@@ -102,7 +94,7 @@ QString TxpReceivePlanForm::GetAccessSection() const
 void TxpReceivePlanForm::SetAccess()
 {
     TxpForm::SetAccess();
-    if (AccessObjecLocal(GetAccessGroup(), GetAccessSection()).compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0)
+    if (receive_plan::ReadOnlyByAccess(*this))
         ReadOnly = true;
 }
 
@@ -116,21 +108,17 @@ void TxpReceivePlanForm::FormShow()
 
 TPlanTreeNode *TxpReceivePlanForm::NodeData(const TcxTreeListNode *Node)
 {
-    return Node ? static_cast<TPlanTreeNode *>(Node->Data()) : nullptr;
+    return receive_plan::TNodeStore<TPlanTreeNode>::Data(Node);
 }
 
 void TxpReceivePlanForm::clearTree()
 {
-    if (PlanGrid1)
-        PlanGrid1->Clear();
-    m_nodes.clear();
+    m_nodes->Clear(PlanGrid1);
 }
 
 TcxTreeListNode *TxpReceivePlanForm::appendNode(TcxTreeListNode *Parent, std::unique_ptr<TPlanTreeNode> Data)
 {
-    TcxTreeListNode *node = Parent ? Parent->AddChild() : PlanGrid1->Add();
-    node->setData(Data.get());
-    m_nodes.push_back(std::move(Data));
+    TcxTreeListNode *node = m_nodes->Append(PlanGrid1, Parent, std::move(Data));
     showNode(node);
     return node;
 }
@@ -139,9 +127,7 @@ void TxpReceivePlanForm::showNode(TcxTreeListNode *Node)
 {
     const TPlanTreeNode *d = NodeData(Node);
     Node->setValue(colName->GetItemIndex(), d->text);
-    Node->setValue(colPeriod->GetItemIndex(), d->periodStart.date().toString(QStringLiteral("dd.MM.yyyy"))
-                                                  + QStringLiteral(" - ")
-                                                  + d->periodEnd.date().toString(QStringLiteral("dd.MM.yyyy")));
+    Node->setValue(colPeriod->GetItemIndex(), receive_plan::PeriodText(d->periodStart, d->periodEnd));
     Node->setValue(colTotal->GetItemIndex(), d->total);
     Node->setValue(colFemale->GetItemIndex(), d->female);
     Node->setValue(colForeign->GetItemIndex(), d->foreign);

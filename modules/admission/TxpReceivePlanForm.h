@@ -13,6 +13,10 @@ class TcxStyle;
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
+namespace receive_plan {
+template <class TData>
+class TNodeStore;
+}
 
 // One node of the plan-set tree: a year (kind 0) or a plan set of one level
 // (kind 1) with its period and sums.
@@ -79,7 +83,7 @@ private:
     void showNode(TcxTreeListNode *Node);
     void openEditor(const QVariant &Year, const QVariant &Start, const QVariant &End, const QVariant &Level, bool New);
 
-    std::vector<std::unique_ptr<TPlanTreeNode>> m_nodes;
+    std::unique_ptr<receive_plan::TNodeStore<TPlanTreeNode>> m_nodes;
     std::unique_ptr<TcxStyle> m_yearStyle;
     std::unique_ptr<TcxStyle> m_whiteStyle;
 };

@@ -60,16 +60,16 @@ const char *const CompetenceReferenceSql =
     "    WHERE ci.compet_code_id = c.compet_code_id AND ci.id NOT IN (%3:s)) ELSE 0 END AS ind_count \r\n"
     "FROM competence_codes c \r\n"
     "LEFT JOIN competence_category cat ON cat.id = c.category \r\n"
-    "LEFT JOIN xp_list_values v1 ON v1.id = c.mainfeature AND v1.value_group = 1 \r\n"
-    "LEFT JOIN xp_list_values v2 ON v2.id = c.domainfeature AND v2.value_group = 2 \r\n"
+    "LEFT JOIN xp_list_values v1 ON v1.xp_list_values = c.mainfeature AND v1.value_group = 1 \r\n"
+    "LEFT JOIN xp_list_values v2 ON v2.xp_list_values = c.domainfeature AND v2.value_group = 2 \r\n"
     "LEFT JOIN competence_indicators i ON c.compet_code_id IN (%2:s) %5:s \r\n"
     "  AND i.compet_code_id = c.compet_code_id AND i.id NOT IN (%3:s) \r\n"
     "WHERE %4:s (c.compet_code_id IN (%2:s) %5:s) \r\n"
     "  OR (c.compet_code_id NOT IN (%2:s) AND ( \r\n"
     "    EXISTS (SELECT 1 FROM competence_codes_meta_courses cm \r\n"
     "      JOIN courses mcc ON mcc.meta_course = cm.meta_course_id \r\n"
-    "      LEFT JOIN competence_codes_courses ccs ON ccs.compet_code_id = cm.compet_code_id AND ccs.cid = mcc.cid \r\n"
-    "      WHERE cm.compet_code_id = c.compet_code_id \r\n"
+    "      LEFT JOIN competence_codes_courses ccs ON ccs.compet_code_id = cm.competence_code_id AND ccs.cid = mcc.cid \r\n"
+    "      WHERE cm.competence_code_id = c.compet_code_id \r\n"
     "        AND cm.meta_course_id = (SELECT meta_course FROM courses WHERE cid = %0:d) \r\n"
     "        AND ((mcc.cid = %0:d AND ccs.id IS NOT NULL) OR ccs.id IS NULL)) \r\n"
     "    OR EXISTS (SELECT 1 FROM prog p WHERE (c.codetype = 1 AND p.edu_direct_id = any(c.link_fgos)) \r\n"
@@ -509,8 +509,8 @@ void TCompetenceTreeForm::fillCompetenceNode(QTreeWidgetItem *Node, qint32 Id)
 {
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select c.*, concat_ws(' / ',v1.value,v2.value) as comp_desc from competence_codes c "
-                       "left join xp_list_values v1 on v1.id=c.mainfeature and v1.value_group=1 "
-                       "left join xp_list_values v2 on v2.id=c.domainfeature and v2.value_group=2 where compet_code_id=%d"),
+                       "left join xp_list_values v1 on v1.xp_list_values=c.mainfeature and v1.value_group=1 "
+                       "left join xp_list_values v2 on v2.xp_list_values=c.domainfeature and v2.value_group=2 where compet_code_id=%d"),
         {Id}));
     TCompetenceNodeData *d = NodeData(Node);
     if (!d || q->Eof())

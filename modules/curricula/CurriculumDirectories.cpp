@@ -5,6 +5,7 @@
 #include "CurriculumListPanel.h"
 #include "DisciplinesSimpleLookFormUnit.h"
 #include "LessonClassEditFormUnit.h"
+#include "ListFormEntry.h"
 #include "MetaCourseResources.h"
 #include "ModuleContract.h"
 #include "controlformeditformunit.h"
@@ -64,35 +65,10 @@ TAdvGlowButton *curriculumListButton(QHBoxLayout *Row, const char *Name, const Q
 
 namespace {
 
-// What the command hands over applies; the list reloads on request.
-template <class T> xp::TFormEntry curriculumListEntry(std::function<T *(const xp::TFormRequest &)> Make)
-{
-    xp::TFormEntry entry;
-    entry.Create = [Make](const xp::TFormRequest &r) -> QWidget * {
-        T *f = Make(r);
-        if (!r.Caption.isEmpty())
-            f->setWindowTitle(r.Caption);
-        if (!r.AccessGroup.isEmpty())
-            f->AccessGroup = r.AccessGroup;
-        if (!r.AccessSection.isEmpty())
-            f->AccessObject = r.AccessSection;
-        if (!r.TableName.isEmpty())
-            f->SetTableName(r.TableName);
-        if (!r.KeyField.isEmpty())
-            f->SetKeyField(r.KeyField);
-        f->AutoRefresh = r.AutoRefresh;
-        return f;
-    };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<T *>(w))
-            f->Refresh();
-    };
-    return entry;
-}
-
+// A list the main window opens under its class name with what its command hands over.
 template <class T> void registerCurriculumList(xp::TModuleRegistry &Registry, const QString &Name)
 {
-    Registry.RegisterForm(Name, curriculumListEntry<T>([](const xp::TFormRequest &r) { return new T(r.Owner); }));
+    Registry.RegisterForm(Name, xp::ListFormEntry<T>([](const xp::TFormRequest &r) { return new T(r.Owner); }));
 }
 
 } // namespace
@@ -100,7 +76,7 @@ template <class T> void registerCurriculumList(xp::TModuleRegistry &Registry, co
 void registerCurriculumCompetenceForms(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterForm(QStringLiteral("CreateDisciplinesSimpleLookForm"),
-                          curriculumListEntry<TDisciplinesSimpleLookForm>([](const xp::TFormRequest &r) {
+                          xp::ListFormEntry<TDisciplinesSimpleLookForm>([](const xp::TFormRequest &r) {
                               return CreateDisciplinesSimpleLookForm(r.TableName, r.KeyField, r.Owner, r.TitleField);
                           }));
     registerCurriculumList<TxpDisciplineGroupsLookForm>(Registry, QStringLiteral("TxpDisciplineGroupsLookForm"));

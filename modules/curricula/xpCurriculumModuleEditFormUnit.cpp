@@ -17,6 +17,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
 
 #include <QApplication>
@@ -154,9 +155,7 @@ void TxpCurriculumModuleEditForm::buildUi()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
     auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) {
-        Page = new QWidget(PageControl1);
-        Page->setObjectName(QString::fromLatin1(Name));
-        PageControl1->addTab(Page, Caption);
+        Page = xp::record_form::AddPage(PageControl1, Name, Caption);
     };
     page(tsMain, "tsMain", QStringLiteral("Главная"));
     page(tsPlace, "tsPlace", QStringLiteral("Место и роль модуля в структуре"));
@@ -165,36 +164,16 @@ void TxpCurriculumModuleEditForm::buildUi()
 
     auto *grid = new QGridLayout(tsMain);
     int row = 0;
-    auto add = [&](const QString &Caption, QWidget *Editor) {
-        if (!Caption.isEmpty())
-            grid->addWidget(new QLabel(Caption, tsMain), row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(Editor, row++, 1);
-    };
+    auto add = [&](const QString &Caption, QWidget *Editor) { xp::record_form::AddRow(grid, row, tsMain, Caption, Editor); };
     auto text = [&](const char *Name, const char *Field, int MaxLength, QWidget *Parent) {
-        auto *e = new TcxDBTextEdit(Parent);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
-        if (MaxLength > 0)
-            e->SetMaxLength(MaxLength);
-        return e;
+        return xp::record_form::DBText(Parent, DataSource, Name, Field, MaxLength);
     };
     auto lookup = [&](const char *Name, const char *Field, TLookupList &List, const char *Key, const QString &Display,
                       QWidget *Parent) {
-        auto *l = new TcxDBLookupComboBox(Parent);
-        l->setObjectName(QString::fromLatin1(Name));
-        l->SetDataSource(DataSource);
-        l->SetDataField(QString::fromLatin1(Field));
-        l->SetLookupSource(List.Source);
-        l->setKeyField(QString::fromLatin1(Key));
-        l->setListField(Display);
-        return l;
+        return xp::record_form::DBLookup(Parent, DataSource, Name, Field, List.Source, QString::fromLatin1(Key), Display);
     };
     auto date = [&](const char *Name, const char *Field, QWidget *Parent) {
-        auto *d = new TcxRxDBDateEdit(Parent);
-        d->setObjectName(QString::fromLatin1(Name));
-        d->SetDataSource(DataSource);
-        d->SetDataField(QString::fromLatin1(Field));
+        TcxRxDBDateEdit *d = xp::record_form::DBDate(Parent, DataSource, Name, Field);
         d->SetReadOnly(true);
         return d;
     };
@@ -292,11 +271,7 @@ void TxpCurriculumModuleEditForm::buildUi()
     grid->addWidget(PrintButton, row++, 1, Qt::AlignRight);
 
     auto memo = [&](const char *Name, const char *Field, QWidget *Parent) {
-        auto *m = new TcxDBMemo(Parent);
-        m->setObjectName(QString::fromLatin1(Name));
-        m->SetDataSource(DataSource);
-        m->SetDataField(QString::fromLatin1(Field));
-        return m;
+        return xp::record_form::DBMemo(Parent, DataSource, Name, Field);
     };
     auto *pl = new QVBoxLayout(tsPlace);
     pl->addWidget(new QLabel(QStringLiteral("Для эффективного освоения учебной дисциплины обучающиеся должны изучить:"), tsPlace));

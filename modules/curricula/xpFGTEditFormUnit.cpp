@@ -16,6 +16,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
@@ -82,9 +83,7 @@ void TxpFGTEditForm::buildUi()
     PageControl->setObjectName(QStringLiteral("PageControl"));
     layout->addWidget(PageControl);
     auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) {
-        Page = new QWidget(PageControl);
-        Page->setObjectName(QString::fromLatin1(Name));
-        PageControl->addTab(Page, Caption);
+        Page = xp::record_form::AddPage(PageControl, Name, Caption);
     };
     page(tsMain, "tsMain", QStringLiteral("Главная"));
     page(tsRequirements, "tsRequirements", QStringLiteral("Требования ФГТ"));
@@ -92,18 +91,9 @@ void TxpFGTEditForm::buildUi()
 
     auto *grid = new QGridLayout(tsMain);
     int row = 0;
-    auto add = [&](const QString &Caption, QWidget *Editor) {
-        grid->addWidget(new QLabel(Caption, tsMain), row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(Editor, row++, 1);
-    };
+    auto add = [&](const QString &Caption, QWidget *Editor) { xp::record_form::AddRow(grid, row, tsMain, Caption, Editor); };
     auto text = [&](const char *Name, const char *Field, int MaxLength, QWidget *Parent) {
-        auto *e = new TcxDBTextEdit(Parent);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
-        if (MaxLength > 0)
-            e->SetMaxLength(MaxLength);
-        return e;
+        return xp::record_form::DBText(Parent, DataSource, Name, Field, MaxLength);
     };
     auto combo = [&](const char *Name, const char *Field, const QStringList &Items) {
         auto *c = new TcxDBCombobox(tsMain);

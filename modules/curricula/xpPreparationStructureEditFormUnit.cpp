@@ -18,6 +18,7 @@
 #include "xpFilesFrameUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
 
 #include <QApplication>
@@ -121,9 +122,7 @@ void TxpPreparationStructureEditForm::buildUi()
     PageControl->setObjectName(QStringLiteral("PageControl"));
     layout->addWidget(PageControl);
     auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) {
-        Page = new QWidget(PageControl);
-        Page->setObjectName(QString::fromLatin1(Name));
-        PageControl->addTab(Page, Caption);
+        Page = xp::record_form::AddPage(PageControl, Name, Caption);
     };
     page(tsMain, "tsMain", QStringLiteral("Главная"));
     page(tsActual, "tsActual", QStringLiteral("Действующие образ. прогр."));
@@ -134,28 +133,13 @@ void TxpPreparationStructureEditForm::buildUi()
 
     auto *grid = new QGridLayout(tsMain);
     int row = 0;
-    auto add = [&](const QString &Caption, QWidget *Editor) {
-        grid->addWidget(new QLabel(Caption, tsMain), row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(Editor, row++, 1);
-    };
+    auto add = [&](const QString &Caption, QWidget *Editor) { xp::record_form::AddRow(grid, row, tsMain, Caption, Editor); };
     auto text = [&](const char *Name, const char *Field, int MaxLength, QWidget *Parent) {
-        auto *e = new TcxDBTextEdit(Parent);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
-        if (MaxLength > 0)
-            e->SetMaxLength(MaxLength);
-        return e;
+        return xp::record_form::DBText(Parent, DataSource, Name, Field, MaxLength);
     };
     auto lookup = [&](const char *Name, const char *Field, TLookup &L, const char *Key, const char *Display) {
-        auto *l = new TcxDBLookupComboBox(tsMain);
-        l->setObjectName(QString::fromLatin1(Name));
-        l->SetDataSource(DataSource);
-        l->SetDataField(QString::fromLatin1(Field));
-        l->SetLookupSource(L.Source);
-        l->setKeyField(QString::fromLatin1(Key));
-        l->setListField(QString::fromLatin1(Display));
-        return l;
+        return xp::record_form::DBLookup(tsMain, DataSource, Name, Field, L.Source, QString::fromLatin1(Key),
+                                         QString::fromLatin1(Display));
     };
     edName = text("edName", "name", 0, tsMain);
     add(QStringLiteral("Уровень образовательной программы"), edName);

@@ -5,6 +5,8 @@
 #include "EduDirectionTableEvents.h"
 #include "EducationalStandardsTableEvents.h"
 #include "curricula/StandardFormsHook.h"
+#include "xpCompCodesEditFormUnit.h"
+#include "xpCompIndicatorFormUnit.h"
 #include "xpDirectDemand2EditFormUnit.h"
 #include "xpDirectDemand3EditFormUnit.h"
 #include "xpDirectDemand3aEditFormUnit.h"
@@ -23,6 +25,9 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpDirectDemand3bEditForm>(QStringLiteral("tmp_dd3b"));
     // The FGT form of the curricula opens the block form with this text.
     Registry.RegisterRecordForm<TxpDirectDemand3bEditForm>(QStringLiteral("tmp_dd3b"), QStringLiteral("fgt"));
+    // Competences and their achievement indicators.
+    Registry.RegisterRecordForm<TxpCompIndicatorForm>(QStringLiteral("competence_indicators"));
+    Registry.RegisterRecordForm<TxpCompCodesEditForm>(QStringLiteral("competence_codes"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     registerEducationalStandardsTableEvents(Registry);
     // The add button of a preparation-structure level: a new standard of that level.

@@ -85,7 +85,15 @@ TxpFGOS_WPOEditForm::~TxpFGOS_WPOEditForm() = default;
 
 int TxpFGOS_WPOEditForm::MatchRecordPath(const QString &Path)
 {
-    return ExtractID(QStringLiteral("^edu_direct\\\\(\\d+)\\\\$"), Path);
+    const int id = ExtractID(QStringLiteral("^edu_direct\\\\(\\d+)\\\\$"), Path);
+    // The programmes of the additional education have their own form.
+    if (id > 0
+        && xp::sqlInt(QStringLiteral("SELECT count(*) FROM edu_direction ed JOIN preparation_structure ps ON "
+                                     "ps.ps_id = ed.program_level WHERE ps.education_level = 3 AND ed.edu_direct_id = ")
+                      + QString::number(id))
+               > 0)
+        return 0;
+    return id;
 }
 
 qint32 TxpFGOS_WPOEditForm::standardId() const
@@ -354,6 +362,8 @@ void TxpFGOS_WPOEditForm::buildUi()
     Table->AfterPost = [this](TBufDataset &) { TableAfterPost(); };
 
     buildGos2Tab();
+    buildGos3Tab();
+    buildResultTab();
 }
 
 void TxpFGOS_WPOEditForm::FormCreate()
@@ -705,11 +715,15 @@ void TxpFGOS_WPOEditForm::cxFGOS_WPOPageControlChange()
 {
     QWidget *page = cxFGOS_WPOPageControl->currentWidget();
     if (!FgosTreeLoaded && page == cxTabSheetGOS3) {
+        AddButton3M->setVisible(false);
         ReloadFgosTree();
         FgosTreeLoaded = true;
     }
-    if (!CompetencesLoaded && page == cxTabSheetResult && UnitMode != 0)
+    if (!CompetencesLoaded && page == cxTabSheetResult && UnitMode != 0) {
+        LoadCompetenceGrid(CompetenceListA);
+        LoadCompetenceGrid(CompetenceListB);
         CompetencesLoaded = true;
+    }
 }
 
 void TxpFGOS_WPOEditForm::SetAccess()
@@ -722,7 +736,7 @@ void TxpFGOS_WPOEditForm::SetAccess()
             b->setVisible(!ro);
             b->setEnabled(!ro);
         }
-    for (TAdvGlowButton *b : {BtSetDisGroup, BtSetDisGroup3})
+    for (TAdvGlowButton *b : {BtSetDisGroup, BtSetDisGroup3, AddButton3M, ImportExcel3})
         if (b) {
             b->setVisible(false);
             b->setEnabled(false);
@@ -800,7 +814,11 @@ bool TxpFGOS_WPOEditForm::ValidateData()
         cxFGOS_WPOPageControl->setCurrentWidget(cxTabSheetTimes);
         return false;
     }
-    // Check 11 (the FGOS total row) comes with the FGOS tree.
+    // The total row of the FGOS tree only warns.
+    if (TotalRowNode
+        && TotalRowNode->getValue(cxIntensColumn->ItemIndex()).toString()
+               != Table->FieldByName(QStringLiteral("labour_intensity"))->AsString())
+        ShowWarning(QStringLiteral("Суммарная трудоемкость не соответствует требуемой"));
     if (!HoldsDemandCopies()) {
         ShowWarning(QStringLiteral("Требования стандарта с тех пор перезагружены другой открытой формой, "
                                    "поэтому сохранить их из этой формы нельзя. Закройте форму и откройте стандарт снова."));
@@ -876,6 +894,9 @@ void TxpFGOS_WPOEditForm::ApplyButtonClick()
     SaveData();
     LoadData();
     LoadDemands();
+    // The copies were made anew with the stored keys: the next visit of the
+    // FGOS tab builds the tree from them.
+    FgosTreeLoaded = false;
     Modified = false;
     cxFGOS_WPOPageControl->setCurrentWidget(cxTabSheetMain);
 }

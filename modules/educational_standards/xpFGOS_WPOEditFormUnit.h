@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -21,12 +23,15 @@ class TcxDBLookupComboBox;
 class TcxDBMemo;
 class TcxDBTextEdit;
 class TcxRxDBDateEdit;
+class TcxStyle;
+class TcxStyleRepository;
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListEditCellViewInfo;
 class TcxTreeListNode;
 class TqdmButtonEdit;
 class TqdmQuery;
+class TxpCompCodesEditForm;
 class TxpFilesFrame;
 
 class TxpFGOS_WPOEditForm : public TxpEditForm
@@ -66,11 +71,28 @@ public:
     // Made by the FGOS, qualification-requirement and staff tabs when they
     // are built; the frame's rules skip what is not there.
     TAdvGlowButton *AddButton3 = nullptr, *EditButton3 = nullptr, *DeleteButton3 = nullptr, *BtSetDisGroup3 = nullptr;
+    // FGOS tab.
+    TcxTreeList *GridGOS3 = nullptr;
+    TcxTreeListColumn *cxGOS3IndexColumn = nullptr, *cxDiscipline3Column = nullptr, *cxIntensColumn = nullptr,
+                      *cxdis_cycle_id3Column = nullptr, *cxdis_group_id3Column = nullptr, *cxcompet_codeColumn = nullptr,
+                      *cxcid3Column = nullptr, *cxdirect_demand3_idColumn = nullptr, *IsGroupColumn = nullptr,
+                      *GridGOS3NodeTypeColumn = nullptr;
+    TAdvGlowButton *AddButton3M = nullptr, *ImportExcel3 = nullptr;
+    TcxStyleRepository *cxStyleRepository1 = nullptr;
+    TcxStyle *StyleBlock = nullptr, *StyleCycle = nullptr, *StyleGroup = nullptr, *StyleModule = nullptr,
+             *StyleSummary = nullptr;
     QTabWidget *PCKTReq = nullptr, *PCKadryReq = nullptr;
     QWidget *KTYears = nullptr, *edtOOPWork2 = nullptr, *edtOOPWork = nullptr, *roOOPWorkHrs = nullptr,
             *pKadryReqSPO = nullptr, *pKadryReqVO = nullptr;
     QLineEdit *edtKTNum = nullptr, *edtYearLoad = nullptr;
     TcxTreeListNode *TotalRowNode = nullptr;
+    // Results tab: the competences of the two kinds.
+    QLabel *lblCompetenceA = nullptr, *lblCompetenceB = nullptr;
+    TcxTreeList *CompetenceGridA = nullptr, *CompetenceGridB = nullptr;
+    TcxTreeListColumn *colCompACategory = nullptr, *colCompACode = nullptr, *colCompAName = nullptr, *colCompBCategory = nullptr,
+                      *colCompBCode = nullptr, *colCompBName = nullptr;
+    TAdvGlowButton *AddCompetenceAButton = nullptr, *EditCompetenceAButton = nullptr, *DeleteCompetenceAButton = nullptr,
+                   *AddCompetenceBButton = nullptr, *EditCompetenceBButton = nullptr, *DeleteCompetenceBButton = nullptr;
 
     // --- state
     qint32 UnitMode = 0;
@@ -136,7 +158,24 @@ public:
     bool HoldsDemandCopies() const;
 
     // --- the tabs built by their own pieces; until then they do nothing
-    void UpdateCompetenceCaptions() {}
+    // --- the results tab
+    enum TCompetenceList { CompetenceListA = 1, CompetenceListB = 2 };
+    void UpdateCompetenceCaptions();
+    // The id of the list's kind in xp_list_values, 0 when there is none.
+    qint32 GetMainFeature(qint32 List);
+    // The code proposed for a new competence of the list, empty without a prefix.
+    QString NextCompetenceCode(qint32 List, qint32 Kind);
+    void LoadCompetenceGrid(qint32 List);
+    void AddCompetenceButtonClick(QObject *Sender);
+    void EditCompetenceButtonClick(QObject *Sender);
+    void DeleteCompetenceButtonClick(QObject *Sender);
+    void CompetenceGridAFocusedNodeChanged();
+    void CompetenceGridALoaded();
+    void CompetenceGridBLoaded();
+    // The competence of a list's node.
+    static qint32 CompetenceOf(TcxTreeListNode *Node);
+    // While a competence form is open the standard form waits for it.
+    bool WaitingForCompetence() const { return m_waitingForCompetence; }
     void UpdateTaskTypesTab() {}
     void LoadTaskTypes(qint32) {}
     void SaveTaskTypes() {}
@@ -145,12 +184,47 @@ public:
     void SaveKtFields() {}
     bool CheckPercentFields() { return true; }
     bool CheckDevelopmentTime() { return true; }
-    void ReloadFgosTree() {}
+
+    // --- the FGOS tab
+    // The layout of the tree: by the generation, then by the by-competences value.
+    enum class TFgosLayout { None, ByCycles, ByBlocks, Groups, BlockParts };
+    void ReloadFgosTree();
+    void LoadFgosTreeByCycles();
+    void LoadFgosTreeByBlocks();
+    void LoadFgosGroupsTree();
+    void LoadFgosBlockPartsTree();
+    // The kind of a row a loader reads (Layout 3 or 4): 0 discipline, then 2
+    // (3) or 1 (4) for a row without group, else 3.
+    static qint32 GetFgosNodeType(const QVariant &Discipline, const QVariant &Group, qint32 Layout);
+    TFgosLayout FgosLayout() const { return m_fgosLayout; }
+    void AddButton3Click();
+    void EditButton3Click();
+    void DeleteButton3Click();
+    void BtSetDisGroup3Click();
+    void GridGOS3DblClick();
+    void GridGOS3KeyDown(int &Key);
+    void GridGOS3FocusedNodeChanged();
+    void GridGOS3cxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node, TcxStyle *&Style);
+    void GridGOS3Collapsing(TcxTreeListNode *Node, bool &Allow);
+    void GridGOS3CustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done);
+    void GridGOS3Loaded();
+    void cxStyleRepository1Loaded();
 
 
 private:
     void buildUi();
     void buildGos2Tab();
+    void buildGos3Tab();
+    void buildResultTab();
+    qint32 competenceListOf(QObject *Sender) const;
+    // Shows the competence form, lets Prepare set it, waits until it is gone.
+    void runCompetenceForm(qint32 Id, qint32 Kind, const std::function<void(TxpCompCodesEditForm *)> &Prepare);
+    QString competencePrefix(qint32 List) const;
+    QString competenceKindName(qint32 List) const;
+    void loadFgosTree(TFgosLayout Layout);
+    void openFgosRow(const QString &TableName, const QString &KeyField, qint32 Id, qint32 Tag);
+    bool fgosByCompetences() const;
+    qint32 fgosMaxIntensity() const;
     qint32 standardId() const;
     QString genText() const;
     void setField(const QString &Name, const QVariant &Value);
@@ -167,4 +241,9 @@ private:
     qint32 m_postedKey = 0;
     // The oids of the copies as this form built them.
     QString m_copyOids;
+    TFgosLayout m_fgosLayout = TFgosLayout::None;
+    bool m_waitingForCompetence = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };

@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "HomeworkEditorCore.h"
 #include "HomeworkShared.h"
 #include "JournalFolders.h"
 #include "ModuleSql.h"
@@ -41,22 +42,9 @@
 
 namespace {
 
-int hwUserMid()
-{
-    TxpUserInfo *u = xpApp().GetUserInfo();
-    return u ? u->Mid : 0;
-}
-
 QString hwText(const QVariant &v)
 {
     return v.isValid() && !xp::varIsNull(v) ? v.toString() : QString();
-}
-
-QLabel *hwLabel(const QString &Name, const QString &Text, QWidget *Parent)
-{
-    auto *l = new QLabel(Text, Parent);
-    l->setObjectName(Name);
-    return l;
 }
 
 TAdvGlowButton *hwButton(const QString &Name, const QString &Text, QWidget *Parent)
@@ -69,7 +57,8 @@ TAdvGlowButton *hwButton(const QString &Name, const QString &Text, QWidget *Pare
 
 } // namespace
 
-THomeWorkEditForm::THomeWorkEditForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+THomeWorkEditForm::THomeWorkEditForm(QObject *Owner)
+    : TxpForm(Owner, TDeferredCreate{}), m_core(std::make_unique<homework::TEditorCore>(*this))
 {
     buildUi();
     FinishCreate();
@@ -85,19 +74,7 @@ void THomeWorkEditForm::buildUi()
     setMinimumWidth(1000);
     auto *root = new QVBoxLayout(ClientArea());
 
-    pnlInfo = new QFrame(ClientArea());
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    auto *info = new QGridLayout(pnlInfo);
-    info->addWidget(hwLabel(QStringLiteral("Label1"), QStringLiteral("Дисциплина"), pnlInfo), 0, 0);
-    info->addWidget(hwLabel(QStringLiteral("Label2"), QStringLiteral("Группа"), pnlInfo), 1, 0);
-    info->addWidget(hwLabel(QStringLiteral("Label3"), QStringLiteral("Дата"), pnlInfo), 2, 0);
-    PredmetLabel = hwLabel(QStringLiteral("PredmetLabel"), QString(), pnlInfo);
-    ClassNameLabel = hwLabel(QStringLiteral("ClassNameLabel"), QString(), pnlInfo);
-    LessonDateLabel = hwLabel(QStringLiteral("LessonDateLabel"), QString(), pnlInfo);
-    info->addWidget(PredmetLabel, 0, 1);
-    info->addWidget(ClassNameLabel, 1, 1);
-    info->addWidget(LessonDateLabel, 2, 1);
-    info->setColumnStretch(1, 1);
+    pnlInfo = homework::TEditorCore::BuildInfoPanel(ClientArea(), PredmetLabel, ClassNameLabel, LessonDateLabel);
     root->addWidget(pnlInfo);
 
     PageControl = new QTabWidget(ClientArea());
@@ -123,22 +100,15 @@ void THomeWorkEditForm::buildUi()
     TextEdit = new QPlainTextEdit(TextPanel);
     TextEdit->setObjectName(QStringLiteral("TextEdit"));
     textLayout->addWidget(TextEdit, 1);
-    CommonTestPanel = new QFrame(TextPanel);
-    CommonTestPanel->setObjectName(QStringLiteral("CommonTestPanel"));
-    auto *testLayout = new QHBoxLayout(CommonTestPanel);
-    testLayout->addWidget(hwLabel(QStringLiteral("Label5"), QStringLiteral("Тестовое задание"), CommonTestPanel));
-    edtTest = new TcxButtonEdit(CommonTestPanel);
-    edtTest->setObjectName(QStringLiteral("edtTest"));
-    edtTest->setReadOnly(true);
-    testLayout->addWidget(edtTest, 1);
-    btnDelTest = hwButton(QStringLiteral("btnDelTest"), QStringLiteral("X"), CommonTestPanel);
-    testLayout->addWidget(btnDelTest);
+    CommonTestPanel = m_core->BuildTestPanel(TextPanel);
+    edtTest = m_core->TestEdit;
+    btnDelTest = m_core->DelTestButton;
     textLayout->addWidget(CommonTestPanel);
     Panel4 = new QFrame(TextPanel);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     auto *hoursLayout = new QHBoxLayout(Panel4);
     hoursLayout->addWidget(
-        hwLabel(QStringLiteral("Label4"), QStringLiteral("Время на выполнение самостоятельной работы, ч."), Panel4));
+        homework::TEditorCore::Label(QStringLiteral("Label4"), QStringLiteral("Время на выполнение самостоятельной работы, ч."), Panel4));
     HoursReq = new QDoubleSpinBox(Panel4);
     HoursReq->setObjectName(QStringLiteral("HoursReq"));
     HoursReq->setMaximum(9999);
@@ -160,23 +130,11 @@ void THomeWorkEditForm::buildUi()
     personalLayout->addWidget(Splitter2);
     gdPersonalHW = new TxpTreeList(Splitter2);
     gdPersonalHW->setObjectName(QStringLiteral("gdPersonalHW"));
-    const char *const bands[] = {"", "Задание", "Файлы обучающегося", "Результаты тестирования"};
-    for (int i = 0; i < 4; ++i) {
-        TcxTreeListBand *b = gdPersonalHW->Bands().Add();
-        b->Caption()->setText(QString::fromUtf8(bands[i]));
-        b->Caption()->setAlignHorz(taCenter);
-        b->Position()->setColIndex(i);
-    }
+    m_core->Grid = gdPersonalHW;
+    m_core->AddBands({QString(), QStringLiteral("Задание"), QStringLiteral("Файлы обучающегося"),
+                      QStringLiteral("Результаты тестирования")});
     auto add = [this](const char *name, const QString &caption, int band, const char *type, TColumnEditorClass editor,
-                      int width) {
-        TcxTreeListColumn *c = gdPersonalHW->CreateColumn(gdPersonalHW->Bands().GetItem(band));
-        c->setName(QString::fromLatin1(name));
-        c->Caption()->setText(caption);
-        c->DataBinding()->setValueType(QString::fromLatin1(type));
-        c->Properties()->setColumnEditorClass(editor);
-        c->setWidth(width);
-        return c;
-    };
+                      int width) { return m_core->AddColumn(name, caption, band, type, editor, width); };
     const auto btn = TColumnEditorClass::ceButtonEdit;
     add("gcPersonalHWMid", QString(), 0, "Integer", TColumnEditorClass::ceDefault, 40)->setVisible(false);
     add("gcPersonalHWStudent", QStringLiteral("ФИО"), 0, "String", TColumnEditorClass::ceDefault, 200);
@@ -208,6 +166,7 @@ void THomeWorkEditForm::buildUi()
     CancelButton->setProperty("cancel", true);
     buttons->addWidget(CancelButton);
     root->addWidget(Panel1);
+    m_core->SaveButton = SaveButton;
 
     connect(TextEdit, &QPlainTextEdit::textChanged, this,
             [this] { Guard(QStringLiteral("TextEditChange"), [this] { TextEditChange(); }); });
@@ -269,15 +228,11 @@ void THomeWorkEditForm::gdPersonalHWLoaded()
         c->Properties()->setOnButtonClick([this](QObject *) {
             Guard(QStringLiteral("PersonalCellButtonClick"), [this] { PersonalCellButtonClick(); });
         });
-    gdPersonalHW->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
-        Guard(QStringLiteral("gdPersonalHWEditValueChanged"), [this, c] { gdPersonalHWEditValueChanged(c); });
-    });
-    gdPersonalHW->setOnFocusedColumnChanged([this](TcxCustomTreeList *, TcxTreeListColumn *, TcxTreeListColumn *) {
-        Guard(QStringLiteral("gdPersonalHWSelectionChanged"), [this] { gdPersonalHWSelectionChanged(); });
-    });
-    gdPersonalHW->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) {
-        Guard(QStringLiteral("gdPersonalHWSelectionChanged"), [this] { gdPersonalHWSelectionChanged(); });
-    });
+    m_core->MidColumn = gcPersonalHWMid;
+    m_core->TestIdColumn = gcPersonalHWTestID;
+    m_core->TestColumn = gcPersonalHWTest;
+    m_core->ConnectGrid([this](TcxTreeListColumn *c) { gdPersonalHWEditValueChanged(c); },
+                        [this] { gdPersonalHWSelectionChanged(); });
 }
 
 // --- opening -------------------------------------------------------------------------
@@ -407,15 +362,7 @@ void THomeWorkEditForm::LoadHomework()
 
 void THomeWorkEditForm::LoadTestParams()
 {
-    const homework::TTestParams p = homework::ReadTestParams(dataModule(), sheid, week_id);
-    if (!p.Found)
-        return;
-    setParam(QStringLiteral("cid"), p.cid);
-    setParam(QStringLiteral("eyid"), p.eyid);
-    setParam(QStringLiteral("tlid"), p.tlid);
-    const bool any = homework::QuestionsExist(dataModule(), p.cid, p.eyid, p.tlid) > 0;
-    CommonTestPanel->setVisible(any);
-    gcPersonalHWTest->setVisible(any);
+    m_core->LoadTestParams(sheid, week_id);
 }
 
 QString THomeWorkEditForm::learnerFolder(int Mid) const
@@ -468,18 +415,17 @@ void THomeWorkEditForm::LoadLearners(TxpFindIndicatorForm *Progress)
 
 int THomeWorkEditForm::CommonTestId() const
 {
-    return edtTest->KeyValue();
+    return m_core->CommonTestId();
 }
 
 void THomeWorkEditForm::SetCommonTest(int Id, const QString &Name)
 {
-    edtTest->setKeyValue(Id);
-    edtTest->setText(Name);
+    m_core->SetCommonTest(Id, Name);
 }
 
 int THomeWorkEditForm::rowMid(TcxTreeListNode *Node) const
 {
-    return Node ? VarToIntDef(Node->getValue(gcPersonalHWMid->ItemIndex()), 0) : 0;
+    return m_core->RowMid(Node);
 }
 
 QString THomeWorkEditForm::cellText(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
@@ -489,10 +435,7 @@ QString THomeWorkEditForm::cellText(TcxTreeListNode *Node, TcxTreeListColumn *Co
 
 QList<int> THomeWorkEditForm::gridMids() const
 {
-    QList<int> mids;
-    for (TcxTreeListNode *n = gdPersonalHW->GetFirstNode(); n; n = n->GetNextSibling())
-        mids << rowMid(n);
-    return mids;
+    return m_core->GridMids();
 }
 
 bool THomeWorkEditForm::individualAnswersExist() const
@@ -521,8 +464,7 @@ bool THomeWorkEditForm::IsEmpty() const
 
 void THomeWorkEditForm::enableSave()
 {
-    if (!ReadOnly)
-        SaveButton->setEnabled(true);
+    m_core->EnableSave();
 }
 
 void THomeWorkEditForm::TextEditChange()
@@ -540,9 +482,7 @@ void THomeWorkEditForm::PersonalTextChange()
 void THomeWorkEditForm::edtTestButtonClick()
 {
     int chosen = 0;
-    const QString sql = homework::TestPickerSQL(sheid, week_id, getParam(QStringLiteral("eyid")),
-                                                getParam(QStringLiteral("tlid")), hwUserMid(), 0);
-    if (!homework::PickTest(this, sql, chosen))
+    if (!m_core->PickTest(sheid, week_id, 0, chosen))
         return;
     const QString name = homework::QuestionSetName(dataModule(), chosen);
     SetCommonTest(chosen, name);
@@ -557,9 +497,7 @@ void THomeWorkEditForm::PersonalTestSelect()
     if (!n)
         return;
     int chosen = 0;
-    const QString sql = homework::TestPickerSQL(sheid, week_id, getParam(QStringLiteral("eyid")),
-                                                getParam(QStringLiteral("tlid")), hwUserMid(), CommonTestId());
-    if (!homework::PickTest(this, sql, chosen))
+    if (!m_core->PickTest(sheid, week_id, CommonTestId(), chosen))
         return;
     n->setValue(gcPersonalHWTestID->ItemIndex(), chosen);
     n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), chosen));
@@ -571,33 +509,12 @@ void THomeWorkEditForm::PersonalTestSelect()
 
 void THomeWorkEditForm::btnDelTestClick()
 {
-    const int common = CommonTestId();
-    if (!homework::ConfirmTestRemoval(dataModule(), common, gridMids()))
-        return;
-    if (!SaveButton->isEnabled() && !ReadOnly && common != 0)
-        SaveButton->setEnabled(true);
-    SetCommonTest(0, QString());
+    m_core->RemoveCommonTest();
 }
 
 void THomeWorkEditForm::gdPersonalHWEditValueChanged(TcxTreeListColumn *Column)
 {
-    if (Column != gcPersonalHWTest)
-        return;
-    TcxTreeListNode *n = gdPersonalHW->GetFocusedNode();
-    if (!n)
-        return;
-    const bool wasEnabled = SaveButton->isEnabled();
-    enableSave();
-    if (!cellText(n, gcPersonalHWTest).isEmpty())
-        return;
-    const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
-    if (!homework::ConfirmTestRemoval(dataModule(), test, {rowMid(n)})) {
-        n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), test));
-        n->UpdateCell(gcPersonalHWTest);
-        SaveButton->setEnabled(wasEnabled);
-        return;
-    }
-    n->setValue(gcPersonalHWTestID->ItemIndex(), 0);
+    m_core->TestCellEdited(Column);
 }
 
 void THomeWorkEditForm::ShowTestResult()
@@ -756,10 +673,10 @@ void THomeWorkEditForm::SaveData()
         const QString sql =
             FactMode ? xp::format(QStringLiteral("INSERT INTO %0:s (sheid,week_id,gid,text,work_hours,teacher_mid,questionset) "
                                                  "VALUES (%1:d,%2:d,%3:d,%4:s, %5:s, %6:d, %7:d) RETURNING hwid"),
-                                  {HomeworkTable, sheid, week_id, gid, text, hours, hwUserMid(), test})
+                                  {HomeworkTable, sheid, week_id, gid, text, hours, homework::TEditorCore::UserMid(), test})
                      : xp::format(QStringLiteral("INSERT INTO %0:s (sheid,week_id,gid,text,work_hours,teacher_mid, filescount,questionset) "
                                                  "VALUES (%1:d,%2:d,%3:d,%4:s, %5:s, %6:d, %7:d, %8:d) RETURNING hwid"),
-                                  {HomeworkTable, sheid, week_id, gid, text, hours, hwUserMid(), Files->lbFiles->count(), test});
+                                  {HomeworkTable, sheid, week_id, gid, text, hours, homework::TEditorCore::UserMid(), Files->lbFiles->count(), test});
         try {
             TxpTransaction t(dm);
             QVariant id;

@@ -21,6 +21,9 @@ class TStringList;
 class TxpFilesFrame;
 class TxpFindIndicatorForm;
 class TxpTreeList;
+namespace homework {
+class TEditorCore;
+}
 
 // The self-study assignment of one lesson occurrence for one group: the
 // common task (text, hours, files, a test) and each learner's own task with
@@ -143,4 +146,5 @@ private:
     int planLesson() const;
     void deleteAllFiles(TxpFilesFrame *Frame);
     bool m_loading = false;
+    std::unique_ptr<homework::TEditorCore> m_core;
 };

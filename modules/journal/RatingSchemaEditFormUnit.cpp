@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "FloatText.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "StringList.h"
 #include "VarUtils.h"
 #include "Variants.h"
@@ -688,9 +689,7 @@ void TRatingSchemaEditForm::SaveData()
     }
     Table->UpdateRecord();
     // What the row holds now, to be put back when the save is undone.
-    QVariantList values;
-    for (int i = 0; i < Table->FieldCount(); ++i)
-        values << Table->Fields()[i]->AsVariant();
+    const QVariantList values = journal_record::FieldValues(*Table);
     QList<PNode> fresh;
     for (PNode n = IndicatorsTree->GetFirst(); n; n = IndicatorsTree->GetNext(n))
         if (NodeData(n)->id == 0)
@@ -709,21 +708,7 @@ void TRatingSchemaEditForm::SaveData()
         // out go, and the row waits for the next save as it was.
         for (PNode n : fresh)
             NodeData(n)->id = 0;
-        if (wasNew)
-            ID = QVariant(qint32(0));
-        Table->Close();
-        Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(ID)));
-        Table->Open();
-        if (wasNew)
-            Table->Append();
-        else
-            Table->Edit();
-        for (int i = 0; i < Table->FieldCount() && i < values.size(); ++i) {
-            TField *f = Table->Fields()[i];
-            if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-                f->SetAsVariant(values.at(i));
-        }
-        Modified = true;
+        journal_record::RestoreAfterFailedSave(*this, wasNew, xp::varToInt64(ID), values);
         throw;
     }
     LoadedStatus = index;

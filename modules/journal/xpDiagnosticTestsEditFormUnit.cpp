@@ -16,6 +16,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
 #include "ProgramMessages.h"
+#include "RecordSaveRollback.h"
 #include "genmessagesunit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
@@ -399,9 +400,7 @@ void TxpDiagnosticTestsEditForm::SaveData()
     if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
         Table->UpdateRecord();
     // What the save hands out in memory, to be taken back when it fails.
-    QVariantList values;
-    for (int i = 0; i < Table->FieldCount(); ++i)
-        values << Table->Fields()[i]->AsVariant();
+    const QVariantList values = journal_record::FieldValues(*Table);
     std::vector<std::pair<DiagnosticVariantRow *, qint32>> variantKeys;
     for (const auto &v : m_variants)
         variantKeys.emplace_back(v.get(), v->dtvid);
@@ -426,21 +425,7 @@ void TxpDiagnosticTestsEditForm::SaveData()
             q->dtqid = key;
             q->dtvid = variant;
         }
-        if (wasNew)
-            ID = QVariant(qint32(0));
-        Table->Close();
-        Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(TestKey()));
-        Table->Open();
-        if (wasNew)
-            Table->Append();
-        else
-            Table->Edit();
-        for (int i = 0; i < Table->FieldCount() && i < values.size(); ++i) {
-            TField *f = Table->Fields()[i];
-            if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-                f->SetAsVariant(values.at(i));
-        }
-        Modified = true;
+        journal_record::RestoreAfterFailedSave(*this, wasNew, TestKey(), values);
         throw;
     }
 }

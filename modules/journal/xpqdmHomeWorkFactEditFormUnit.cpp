@@ -5,10 +5,12 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Format.h"
+#include "HomeworkEditorCore.h"
 #include "HomeworkShared.h"
 #include "JournalFolders.h"
 #include "ModuleSql.h"
 #include "ProgramMessages.h"
+#include "RecordSaveRollback.h"
 #include "StringList.h"
 #include "Variants.h"
 #include "cxDBControls.h"
@@ -34,24 +36,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-int hwfUserMid()
-{
-    TxpUserInfo *u = xpApp().GetUserInfo();
-    return u ? u->Mid : 0;
-}
-
-QLabel *hwfLabel(const QString &Name, const QString &Text, QWidget *Parent)
-{
-    auto *l = new QLabel(Text, Parent);
-    l->setObjectName(Name);
-    return l;
-}
-
-} // namespace
-
-TxpqdmHomeWorkFactEditForm::TxpqdmHomeWorkFactEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+TxpqdmHomeWorkFactEditForm::TxpqdmHomeWorkFactEditForm(QObject *Owner)
+    : TxpEditForm(Owner, TDeferredCreate{}), m_core(std::make_unique<homework::TEditorCore>(*this))
 {
     buildUi();
     FinishCreate();
@@ -69,19 +55,7 @@ void TxpqdmHomeWorkFactEditForm::buildUi()
     setMinimumWidth(895);
     auto *root = new QVBoxLayout(ClientPanel);
 
-    pnlInfo = new QFrame(ClientPanel);
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    auto *info = new QGridLayout(pnlInfo);
-    info->addWidget(hwfLabel(QStringLiteral("Label1"), QStringLiteral("Дисциплина"), pnlInfo), 0, 0);
-    info->addWidget(hwfLabel(QStringLiteral("Label2"), QStringLiteral("Группа"), pnlInfo), 1, 0);
-    info->addWidget(hwfLabel(QStringLiteral("Label3"), QStringLiteral("Дата"), pnlInfo), 2, 0);
-    PredmetLabel = hwfLabel(QStringLiteral("PredmetLabel"), QString(), pnlInfo);
-    ClassNameLabel = hwfLabel(QStringLiteral("ClassNameLabel"), QString(), pnlInfo);
-    LessonDateLabel = hwfLabel(QStringLiteral("LessonDateLabel"), QString(), pnlInfo);
-    info->addWidget(PredmetLabel, 0, 1);
-    info->addWidget(ClassNameLabel, 1, 1);
-    info->addWidget(LessonDateLabel, 2, 1);
-    info->setColumnStretch(1, 1);
+    pnlInfo = homework::TEditorCore::BuildInfoPanel(ClientPanel, PredmetLabel, ClassNameLabel, LessonDateLabel);
     root->addWidget(pnlInfo);
 
     PageControl = new QTabWidget(ClientPanel);
@@ -96,20 +70,11 @@ void TxpqdmHomeWorkFactEditForm::buildUi()
 
     auto *common = new QHBoxLayout(tabCommon);
     auto *left = new QVBoxLayout;
-    CommonTestPanel = new QFrame(tabCommon);
-    CommonTestPanel->setObjectName(QStringLiteral("CommonTestPanel"));
-    auto *testLayout = new QHBoxLayout(CommonTestPanel);
-    testLayout->addWidget(hwfLabel(QStringLiteral("Label5"), QStringLiteral("Тестовое задание"), CommonTestPanel));
-    edtTest = new TcxButtonEdit(CommonTestPanel);
-    edtTest->setObjectName(QStringLiteral("edtTest"));
-    edtTest->setReadOnly(true);
-    testLayout->addWidget(edtTest, 1);
-    btnDelTest = new TAdvGlowButton(CommonTestPanel);
-    btnDelTest->setObjectName(QStringLiteral("btnDelTest"));
-    btnDelTest->setCaption(QStringLiteral("X"));
-    testLayout->addWidget(btnDelTest);
+    CommonTestPanel = m_core->BuildTestPanel(tabCommon);
+    edtTest = m_core->TestEdit;
+    btnDelTest = m_core->DelTestButton;
     left->addWidget(CommonTestPanel);
-    left->addWidget(hwfLabel(QStringLiteral("Label4"), QStringLiteral("Текст"), tabCommon));
+    left->addWidget(homework::TEditorCore::Label(QStringLiteral("Label4"), QStringLiteral("Текст"), tabCommon));
     TextEdit = new TDBMemo(tabCommon);
     TextEdit->setObjectName(QStringLiteral("TextEdit"));
     TextEdit->SetDataSource(DataSource);
@@ -119,7 +84,7 @@ void TxpqdmHomeWorkFactEditForm::buildUi()
     pnlHours->setObjectName(QStringLiteral("pnlHours"));
     auto *hours = new QHBoxLayout(pnlHours);
     hours->addWidget(
-        hwfLabel(QStringLiteral("Label6"), QStringLiteral("Время на выполнение самостоятельной работы, ч."), pnlHours));
+        homework::TEditorCore::Label(QStringLiteral("Label6"), QStringLiteral("Время на выполнение самостоятельной работы, ч."), pnlHours));
     cxDBSpinEdit1 = new TcxDBSpinEdit(pnlHours);
     cxDBSpinEdit1->setObjectName(QStringLiteral("cxDBSpinEdit1"));
     cxDBSpinEdit1->setMaximum(9999);
@@ -140,23 +105,12 @@ void TxpqdmHomeWorkFactEditForm::buildUi()
     individual->addWidget(splitter);
     gdPersonalHW = new TxpTreeList(splitter);
     gdPersonalHW->setObjectName(QStringLiteral("gdPersonalHW"));
-    const char *const bands[] = {"", "Задание", "Результаты"};
-    for (int i = 0; i < 3; ++i) {
-        TcxTreeListBand *b = gdPersonalHW->Bands().Add();
-        b->Caption()->setText(QString::fromUtf8(bands[i]));
-        b->Caption()->setAlignHorz(taCenter);
-        b->Position()->setColIndex(i);
-    }
+    m_core->Grid = gdPersonalHW;
+    m_core->SaveButton = SaveButton;
+    m_core->OnTestEdited = [this] { MarkModified(); };
+    m_core->AddBands({QString(), QStringLiteral("Задание"), QStringLiteral("Результаты")});
     auto add = [this](const char *name, const QString &caption, int band, const char *type, TColumnEditorClass editor,
-                      int width) {
-        TcxTreeListColumn *c = gdPersonalHW->CreateColumn(gdPersonalHW->Bands().GetItem(band));
-        c->setName(QString::fromLatin1(name));
-        c->Caption()->setText(caption);
-        c->DataBinding()->setValueType(QString::fromLatin1(type));
-        c->Properties()->setColumnEditorClass(editor);
-        c->setWidth(width);
-        return c;
-    };
+                      int width) { return m_core->AddColumn(name, caption, band, type, editor, width); };
     add("Mid", QString(), 0, "Integer", TColumnEditorClass::ceDefault, 40)->setVisible(false);
     add("Student", QStringLiteral("ФИО"), 0, "String", TColumnEditorClass::ceDefault, 200);
     add("gcPersonalHWTestID", QString(), 0, "Integer", TColumnEditorClass::ceDefault, 40)->setVisible(false);
@@ -236,15 +190,11 @@ void TxpqdmHomeWorkFactEditForm::gdPersonalHWLoaded()
         [this](QObject *) { Guard(QStringLiteral("CommonTestResult"), [this] { CommonTestResult(); }); });
     IndRes->Properties()->setOnButtonClick(
         [this](QObject *) { Guard(QStringLiteral("PersonalTestResult"), [this] { PersonalTestResult(); }); });
-    gdPersonalHW->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
-        Guard(QStringLiteral("gdPersonalHWEditValueChanged"), [this, c] { gdPersonalHWEditValueChanged(c); });
-    });
-    gdPersonalHW->setOnFocusedColumnChanged([this](TcxCustomTreeList *, TcxTreeListColumn *, TcxTreeListColumn *) {
-        Guard(QStringLiteral("gdPersonalHWSelectionChanged"), [this] { gdPersonalHWSelectionChanged(); });
-    });
-    gdPersonalHW->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) {
-        Guard(QStringLiteral("gdPersonalHWSelectionChanged"), [this] { gdPersonalHWSelectionChanged(); });
-    });
+    m_core->MidColumn = Mid;
+    m_core->TestIdColumn = gcPersonalHWTestID;
+    m_core->TestColumn = gcPersonalHWTest;
+    m_core->ConnectGrid([this](TcxTreeListColumn *c) { gdPersonalHWEditValueChanged(c); },
+                        [this] { gdPersonalHWSelectionChanged(); });
 }
 
 // --- the record ----------------------------------------------------------------------
@@ -289,15 +239,7 @@ void TxpqdmHomeWorkFactEditForm::LoadData()
 
 void TxpqdmHomeWorkFactEditForm::LoadTestParams()
 {
-    const homework::TTestParams p = homework::ReadTestParams(dataModule(), sheid, week_id);
-    if (!p.Found)
-        return;
-    setParam(QStringLiteral("cid"), p.cid);
-    setParam(QStringLiteral("eyid"), p.eyid);
-    setParam(QStringLiteral("tlid"), p.tlid);
-    const bool any = homework::QuestionsExist(dataModule(), p.cid, p.eyid, p.tlid) > 0;
-    CommonTestPanel->setVisible(any);
-    gcPersonalHWTest->setVisible(any);
+    m_core->LoadTestParams(sheid, week_id);
 }
 
 void TxpqdmHomeWorkFactEditForm::LoadCommonFiles()
@@ -344,32 +286,27 @@ void TxpqdmHomeWorkFactEditForm::LoadLearners()
 
 int TxpqdmHomeWorkFactEditForm::CommonTestId() const
 {
-    return edtTest->KeyValue();
+    return m_core->CommonTestId();
 }
 
 void TxpqdmHomeWorkFactEditForm::SetCommonTest(int Id, const QString &Name)
 {
-    edtTest->setKeyValue(Id);
-    edtTest->setText(Name);
+    m_core->SetCommonTest(Id, Name);
 }
 
 int TxpqdmHomeWorkFactEditForm::rowMid(TcxTreeListNode *Node) const
 {
-    return Node ? VarToIntDef(Node->getValue(Mid->ItemIndex()), 0) : 0;
+    return m_core->RowMid(Node);
 }
 
 QList<int> TxpqdmHomeWorkFactEditForm::gridMids() const
 {
-    QList<int> mids;
-    for (TcxTreeListNode *n = gdPersonalHW->GetFirstNode(); n; n = n->GetNextSibling())
-        mids << rowMid(n);
-    return mids;
+    return m_core->GridMids();
 }
 
 void TxpqdmHomeWorkFactEditForm::enableSave()
 {
-    if (!ReadOnly)
-        SaveButton->setEnabled(true);
+    m_core->EnableSave();
 }
 
 void TxpqdmHomeWorkFactEditForm::TextEditChange()
@@ -403,10 +340,7 @@ void TxpqdmHomeWorkFactEditForm::SetAccess()
 void TxpqdmHomeWorkFactEditForm::edtTestButtonClick()
 {
     int chosen = 0;
-    if (!homework::PickTest(this,
-                            homework::TestPickerSQL(sheid, week_id, getParam(QStringLiteral("eyid")),
-                                                    getParam(QStringLiteral("tlid")), hwfUserMid(), 0),
-                            chosen))
+    if (!m_core->PickTest(sheid, week_id, 0, chosen))
         return;
     SetCommonTest(chosen, homework::QuestionSetName(dataModule(), chosen));
     enableSave();
@@ -418,10 +352,7 @@ void TxpqdmHomeWorkFactEditForm::PersonalTestSelect()
     if (!n)
         return;
     int chosen = 0;
-    if (!homework::PickTest(this,
-                            homework::TestPickerSQL(sheid, week_id, getParam(QStringLiteral("eyid")),
-                                                    getParam(QStringLiteral("tlid")), hwfUserMid(), CommonTestId()),
-                            chosen))
+    if (!m_core->PickTest(sheid, week_id, CommonTestId(), chosen))
         return;
     n->setValue(gcPersonalHWTestID->ItemIndex(), chosen);
     n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), chosen));
@@ -432,34 +363,12 @@ void TxpqdmHomeWorkFactEditForm::PersonalTestSelect()
 
 void TxpqdmHomeWorkFactEditForm::btnDelTestClick()
 {
-    const int common = CommonTestId();
-    if (!homework::ConfirmTestRemoval(dataModule(), common, gridMids()))
-        return;
-    if (!SaveButton->isEnabled() && !ReadOnly && common != 0)
-        SaveButton->setEnabled(true);
-    SetCommonTest(0, QString());
+    m_core->RemoveCommonTest();
 }
 
 void TxpqdmHomeWorkFactEditForm::gdPersonalHWEditValueChanged(TcxTreeListColumn *Column)
 {
-    if (Column != gcPersonalHWTest)
-        return;
-    TcxTreeListNode *n = gdPersonalHW->GetFocusedNode();
-    if (!n)
-        return;
-    const bool wasEnabled = SaveButton->isEnabled();
-    enableSave();
-    MarkModified();
-    if (!n->getValue(gcPersonalHWTest->ItemIndex()).toString().isEmpty())
-        return;
-    const int test = VarToIntDef(n->getValue(gcPersonalHWTestID->ItemIndex()), 0);
-    if (!homework::ConfirmTestRemoval(dataModule(), test, {rowMid(n)})) {
-        n->setValue(gcPersonalHWTest->ItemIndex(), homework::QuestionSetName(dataModule(), test));
-        n->UpdateCell(gcPersonalHWTest);
-        SaveButton->setEnabled(wasEnabled);
-        return;
-    }
-    n->setValue(gcPersonalHWTestID->ItemIndex(), 0);
+    m_core->TestCellEdited(Column);
 }
 
 void TxpqdmHomeWorkFactEditForm::openResult(bool Personal)
@@ -565,14 +474,12 @@ void TxpqdmHomeWorkFactEditForm::SaveData()
     Table->FieldByName(u"gid")->SetAsInteger(gid);
     Table->FieldByName(u"sheid")->SetAsInteger(sheid);
     Table->FieldByName(u"week_id")->SetAsInteger(week_id);
-    Table->FieldByName(u"teacher_mid")->SetAsInteger(hwfUserMid());
+    Table->FieldByName(u"teacher_mid")->SetAsInteger(homework::TEditorCore::UserMid());
     Table->FieldByName(u"questionset")->SetAsInteger(CommonTestId());
     Table->FieldByName(u"work_hours")->SetAsInteger(cxDBSpinEdit1->value());
     if (Table->FieldByName(u"text")->IsNull())
         Table->FieldByName(u"text")->SetAsString(QStringLiteral(" "));
-    QVariantList values;
-    for (int i = 0; i < Table->FieldCount(); ++i)
-        values << Table->Fields()[i]->AsVariant();
+    const QVariantList values = journal_record::FieldValues(*Table);
     // The row is posted in any case.
     Modified = true;
     Accepted = true;
@@ -586,21 +493,7 @@ void TxpqdmHomeWorkFactEditForm::SaveData()
         transaction.Commit();
     } catch (...) {
         // Rolled back: the record waits for the next save as it was.
-        if (wasNew)
-            ID = QVariant(qint32(0));
-        Table->Close();
-        Table->SetKeyFilter(wasNew ? QStringLiteral("0") : QString::number(xp::varToInt64(ID)));
-        Table->Open();
-        if (wasNew)
-            Table->Append();
-        else
-            Table->Edit();
-        for (int i = 0; i < Table->FieldCount() && i < values.size(); ++i) {
-            TField *f = Table->Fields()[i];
-            if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
-                f->SetAsVariant(values.at(i));
-        }
-        Modified = true;
+        journal_record::RestoreAfterFailedSave(*this, wasNew, xp::varToInt64(ID), values);
         throw;
     }
 }

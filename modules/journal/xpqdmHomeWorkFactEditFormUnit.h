@@ -19,6 +19,9 @@ class TcxTreeListNode;
 class TStringList;
 class TxpFilesFrame;
 class TxpTreeList;
+namespace homework {
+class TEditorCore;
+}
 
 // The homework given at a held lesson of a stream's group: one row of
 // qdm_homework_fact with the learners' own tasks (type 4 rows), its own
@@ -105,4 +108,5 @@ private:
     int recordInt(const char16_t *Field) const;
     void enableSave();
     void openResult(bool Personal);
+    std::unique_ptr<homework::TEditorCore> m_core;
 };

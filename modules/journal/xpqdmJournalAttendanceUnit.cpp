@@ -8,6 +8,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "GradeList.h"
+#include "ModuleSql.h"
 #include "ProgramMessages.h"
 #include "PEC.h"
 #include "VarUtils.h"
@@ -43,12 +44,6 @@ qint32 attendanceUser()
 {
     TxpUserInfo *u = xpApp().GetUserInfo();
     return u ? u->Mid : 0;
-}
-
-QString fieldText(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
 }
 
 } // namespace
@@ -90,10 +85,10 @@ void TxpqdmJournalForm::ConfirmAbsenceButtonClick()
         return;
     std::unique_ptr<TqdmQuery> lesson = xpDataModule()->CreateDataSetFromSQL(ConfirmLessonSQL(info->Instance, info->Sheid));
     TxpAbsencePresenceConfirmationForm form(this);
-    form.FLessonNumberText = TxpAbsencePresenceConfirmationForm::LessonNumberAccusative(fieldText(*lesson, "lesson_n"));
+    form.FLessonNumberText = TxpAbsencePresenceConfirmationForm::LessonNumberAccusative(xp::fieldText(*lesson, "lesson_n"));
     if (TField *d = lesson->FindField(QStringLiteral("lesson_date")); d && !d->IsNull())
         form.FLessonDateText = xp::dateToStr(xp::dateTimeToDays(d->AsDateTime()));
-    form.FDisciplineTitle = lesson->Eof() ? QStringLiteral("???\?\?") : fieldText(*lesson, "course_name");
+    form.FDisciplineTitle = lesson->Eof() ? QStringLiteral("???\?\?") : xp::fieldText(*lesson, "course_name");
     form.FWeek = info->Instance;
     form.FSheid = info->Sheid;
     form.ShowModal();

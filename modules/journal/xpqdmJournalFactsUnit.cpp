@@ -33,18 +33,6 @@ namespace {
 
 constexpr qint64 kFactBlockMessageMs = 500;
 
-QString fieldText(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int fieldInt(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 } // namespace
 
 // --- marking the lesson ----------------------------------------------------------------
@@ -208,18 +196,18 @@ void TxpqdmJournalForm::RefreshLessonFactRow(TcxTreeListNode *Node)
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(lesson_facts::RowSQL(info->Sheid, info->WeekId));
     if (!q->IsEmpty()) {
         q->First();
-        const qint32 factId = fieldInt(*q, "sh_mod_fact_id");
+        const qint32 factId = xp::fieldInt(*q, "sh_mod_fact_id");
         Node->setValue(RecordIDColumn->GetItemIndex(), factId);
-        Node->setValue(PassedColumn->GetItemIndex(), fieldInt(*q, "Passed") == 1);
-        Node->setValue(ShModFactColumn->GetItemIndex(), fieldText(*q, "FactTheme"));
-        Node->setValue(HWColumn->GetItemIndex(), fieldText(*q, "hw_text"));
-        Node->setValue(TeacherCommentColumn->GetItemIndex(), fieldText(*q, "teacher_comments"));
-        Node->setValue(EvTypeColumn->GetItemIndex(), fieldText(*q, "typename"));
+        Node->setValue(PassedColumn->GetItemIndex(), xp::fieldInt(*q, "Passed") == 1);
+        Node->setValue(ShModFactColumn->GetItemIndex(), xp::fieldText(*q, "FactTheme"));
+        Node->setValue(HWColumn->GetItemIndex(), xp::fieldText(*q, "hw_text"));
+        Node->setValue(TeacherCommentColumn->GetItemIndex(), xp::fieldText(*q, "teacher_comments"));
+        Node->setValue(EvTypeColumn->GetItemIndex(), xp::fieldText(*q, "typename"));
         info->FactID = factId;
-        info->EventType = fieldInt(*q, "event_type");
-        info->ModuleID = fieldInt(*q, "module_id");
-        info->HomeworkFactID = fieldInt(*q, "homefactid");
-        info->LessonNumber = fieldInt(*q, "lesson_number");
+        info->EventType = xp::fieldInt(*q, "event_type");
+        info->ModuleID = xp::fieldInt(*q, "module_id");
+        info->HomeworkFactID = xp::fieldInt(*q, "homefactid");
+        info->LessonNumber = xp::fieldInt(*q, "lesson_number");
     }
     cxGridRightPart->update();
 }

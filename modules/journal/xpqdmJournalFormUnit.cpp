@@ -79,18 +79,6 @@ int journalInt(const QString &sql, int def = 0)
     return VarToIntDef(xp::sqlValue(sql), def);
 }
 
-QString journalField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int journalIntField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 QDate journalDateField(TBufDataset &ds, const char *name)
 {
     TField *f = ds.FindField(QString::fromLatin1(name));
@@ -1235,41 +1223,41 @@ void TxpqdmJournalForm::BuildLessonColumns(const QString &LessonSQL)
     const bool subgroups = cbSubGroup->isVisibleTo(this);
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(LessonSQL);
     for (; !q->Eof(); q->Next()) {
-        const QString carried = journalField(*q, "HolidayChangeDate");
-        const QString caption = carried.isEmpty() ? journalField(*q, "LessonDate") : carried;
-        const QString name = QStringLiteral("c") + journalField(*q, "instance") + u'c' + journalField(*q, "sheid");
-        const QString holiday = journalField(*q, "holidayname");
+        const QString carried = xp::fieldText(*q, "HolidayChangeDate");
+        const QString caption = carried.isEmpty() ? xp::fieldText(*q, "LessonDate") : carried;
+        const QString name = QStringLiteral("c") + xp::fieldText(*q, "instance") + u'c' + xp::fieldText(*q, "sheid");
+        const QString holiday = xp::fieldText(*q, "holidayname");
         const QDate lessonDate = journalDateField(*q, "LessonFullDate");
         TcxTreeListBand *band = Grid->Bands().Add();
-        band->Caption()->setGlyph(DrawLessonTypeGlyph(36, !holiday.isEmpty(), journalIntField(*q, "LessonTypeID")));
-        band->Caption()->setText(journalField(*q, "alias"));
+        band->Caption()->setGlyph(DrawLessonTypeGlyph(36, !holiday.isEmpty(), xp::fieldInt(*q, "LessonTypeID")));
+        band->Caption()->setText(xp::fieldText(*q, "alias"));
         band->Caption()->setAlignHorz(taCenter);
-        QString title = journalField(*q, "otitle");
+        QString title = xp::fieldText(*q, "otitle");
         if (subgroups)
-            title = journalField(*q, "group_title") + QStringLiteral(", ") + title;
+            title = xp::fieldText(*q, "group_title") + QStringLiteral(", ") + title;
         const QDate periodEnd = QDate::fromString(FPeriodEnd, QStringLiteral("dd.MM.yyyy"));
         const QString closed = lessonDate.isValid() && periodEnd.isValid() && lessonDate <= periodEnd
                                    ? QStringLiteral(". Период закрыт по ") + FPeriodEnd + u'.'
                                    : QString();
-        const QString change = journalField(*q, "ChangeComments");
+        const QString change = xp::fieldText(*q, "ChangeComments");
         FBandHints.append({band, (!holiday.isEmpty() ? holiday : !change.isEmpty() ? change : title) + closed});
 
         auto makeInfo = [&](bool control) {
             auto info = std::make_unique<TColumnInfo>();
             info->Kind = 666;
-            info->TeacherEdit = journalIntField(*q, "teacher_edit") > 0;
-            info->Confirmed = journalIntField(*q, "confirmed") != 0;
-            info->Gid = journalIntField(*q, "gid");
-            info->GroupTitle = journalField(*q, "group_title");
-            info->Sheid = journalIntField(*q, "sheid");
-            info->Instance = journalIntField(*q, "instance");
+            info->TeacherEdit = xp::fieldInt(*q, "teacher_edit") > 0;
+            info->Confirmed = xp::fieldInt(*q, "confirmed") != 0;
+            info->Gid = xp::fieldInt(*q, "gid");
+            info->GroupTitle = xp::fieldText(*q, "group_title");
+            info->Sheid = xp::fieldInt(*q, "sheid");
+            info->Instance = xp::fieldInt(*q, "instance");
             info->LessonDate = lessonDate;
-            info->LessonType = journalIntField(*q, "LessonTypeID");
-            info->ProcessType = journalIntField(*q, "processtypeid");
-            info->Homework = journalField(*q, "lessonhomework");
-            info->ExtraSheids = journalField(*q, "extra_sheids");
+            info->LessonType = xp::fieldInt(*q, "LessonTypeID");
+            info->ProcessType = xp::fieldInt(*q, "processtypeid");
+            info->Homework = xp::fieldText(*q, "lessonhomework");
+            info->ExtraSheids = xp::fieldText(*q, "extra_sheids");
             info->IsControlColumn = control;
-            info->IsControlLesson = control && journalIntField(*q, "iscontrol") != 0;
+            info->IsControlLesson = control && xp::fieldInt(*q, "iscontrol") != 0;
             return info;
         };
         auto addColumn = [&](bool control) {
@@ -1336,31 +1324,31 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
                            "WHERE journal.sheid <= 0 AND journal.LessonID IN (7, 8, 9)) k"),
             {FTermKey}));
         for (; !t->Eof(); t->Next())
-            FTermNumbers.insert(journalIntField(*t, "trmid"), journalIntField(*t, "num"));
+            FTermNumbers.insert(xp::fieldInt(*t, "trmid"), xp::fieldInt(*t, "num"));
     }
     bool anyRow = false;
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(CellSQL);
     for (; !q->Eof(); q->Next()) {
         anyRow = true;
-        const qint32 sheid = journalIntField(*q, "sheid");
+        const qint32 sheid = xp::fieldInt(*q, "sheid");
         if (sheid > 0)
             FLocks->AddLesson(sheid);
-        TcxTreeListNode *row = FindOrAddLearnerRow(journalIntField(*q, "mid"), journalField(*q, "student"),
-                                                   journalField(*q, "transfer_cause"), journalField(*q, "rfidid"),
-                                                   journalField(*q, "ClassName"), journalDateField(*q, "transfer_date"));
+        TcxTreeListNode *row = FindOrAddLearnerRow(xp::fieldInt(*q, "mid"), xp::fieldText(*q, "student"),
+                                                   xp::fieldText(*q, "transfer_cause"), xp::fieldText(*q, "rfidid"),
+                                                   xp::fieldText(*q, "ClassName"), journalDateField(*q, "transfer_date"));
         TqdmJournalNodeInfo *node = NodeInfo(row);
-        const bool teaches = journalField(*q, "teacher_edit") == QLatin1String("1");
+        const bool teaches = xp::fieldText(*q, "teacher_edit") == QLatin1String("1");
         if (!node->Editable)
             node->Editable = (full || teaches) && node->TransferCause.isEmpty();
         // A period closed up to the term's end closes the row, whatever the
         // record kind (the term-level records come after the lessons).
         if (node->Editable)
             node->Editable = periodEnd.isValid() && FTermEnd.isValid() && periodEnd < FTermEnd;
-        const QString grade = journalField(*q, "grade");
-        const int gradeType = journalIntField(*q, "GradeType");
+        const QString grade = xp::fieldText(*q, "grade");
+        const int gradeType = xp::fieldInt(*q, "GradeType");
         TcxTreeListColumn *target = nullptr;
         if (sheid > 0) {
-            TcxTreeListColumn *gradeColumn = Grid->ColumnByName(QStringLiteral("c") + journalField(*q, "instance") + u'c'
+            TcxTreeListColumn *gradeColumn = Grid->ColumnByName(QStringLiteral("c") + xp::fieldText(*q, "instance") + u'c'
                                                                 + QString::number(sheid));
             if (!gradeColumn)
                 continue;
@@ -1374,20 +1362,20 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
                     continue;
                 cell->Editable = (full || teaches) && lessonDate.isValid() && periodEnd.isValid() && lessonDate > periodEnd;
                 cell->LessonDate = lessonDate;
-                cell->ChangeComment = journalIntField(*q, "isChangeComments") == 1;
-                cell->Out = journalIntField(*q, "isout") == 1;
-                cell->HolidayNoCarry = journalIntField(*q, "isholiday_with_nocarry") == 1;
-                cell->HolidayWithCarry = journalIntField(*q, "isholiday_with_carry") == 1;
+                cell->ChangeComment = xp::fieldInt(*q, "isChangeComments") == 1;
+                cell->Out = xp::fieldInt(*q, "isout") == 1;
+                cell->HolidayNoCarry = xp::fieldInt(*q, "isholiday_with_nocarry") == 1;
+                cell->HolidayWithCarry = xp::fieldInt(*q, "isholiday_with_carry") == 1;
             }
             target = gradeType == 1 ? controlColumn : gradeColumn;
         } else {
-            switch (journalIntField(*q, "LessonID")) {
+            switch (xp::fieldInt(*q, "LessonID")) {
             case 1: target = YearColumn; break;
             case 2: target = YearExamColumn; break;
             case 3: target = YearTotalColumn; break;
-            case 7: target = TermColumnOfRow(TrimestrColumns[0], journalIntField(*q, "instance")); break;
-            case 9: target = TermColumnOfRow(ExamColumns[0], journalIntField(*q, "instance")); break;
-            case 8: target = TermColumnOfRow(ItogColumns[0], journalIntField(*q, "instance")); break;
+            case 7: target = TermColumnOfRow(TrimestrColumns[0], xp::fieldInt(*q, "instance")); break;
+            case 9: target = TermColumnOfRow(ExamColumns[0], xp::fieldInt(*q, "instance")); break;
+            case 8: target = TermColumnOfRow(ItogColumns[0], xp::fieldInt(*q, "instance")); break;
             case 11: target = DopuskColumn; break;
             case 99: target = AVGColumn; break;
             default: break;
@@ -1408,12 +1396,12 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
         if (sheid > 0) {
             if (TqdmJournalCellInfo *cell = node->GetCell(target->GetItemIndex() - 1)) {
                 if (cell->HolidayNoCarry)
-                    cell->Comment = journalField(*q, "holidayname");
+                    cell->Comment = xp::fieldText(*q, "holidayname");
                 else
-                    cell->Comment = journalField(*q, "gradecomment");
-                cell->Activity = qint16(journalIntField(*q, "lessonactivity"));
+                    cell->Comment = xp::fieldText(*q, "gradecomment");
+                cell->Activity = qint16(xp::fieldInt(*q, "lessonactivity"));
                 if (!grade.isEmpty()) {
-                    cell->GradeAuthor = journalIntField(*q, "grademid");
+                    cell->GradeAuthor = xp::fieldInt(*q, "grademid");
                     cell->GradeDate = journalDateTimeField(*q, "gradedate");
                 }
             }
@@ -1560,9 +1548,9 @@ QPixmap TxpqdmJournalForm::DrawLessonTypeGlyph(int Size, bool Holiday, qint32 Le
             QStringLiteral("SELECT typeid, COALESCE(Length(bmp), 0) AS len, bmp FROM EventTools"));
     if (LessonType > 0) {
         for (qryBmp->First(); !qryBmp->Eof(); qryBmp->Next()) {
-            if (journalIntField(*qryBmp, "typeid") != LessonType)
+            if (xp::fieldInt(*qryBmp, "typeid") != LessonType)
                 continue;
-            if (journalIntField(*qryBmp, "len") == 0)
+            if (xp::fieldInt(*qryBmp, "len") == 0)
                 break;
             return journal_display::LessonTypePicture(qryBmp->FieldByName(u"bmp")->AsBytes(), Size);
         }
@@ -1633,22 +1621,22 @@ void TxpqdmJournalForm::LoadLessonFacts()
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     for (; !q->Eof(); q->Next()) {
         auto *info = new TqdmRigtPartJournalNodeInfo;
-        info->Sheid = journalIntField(*q, "sheid");
-        info->WeekId = journalIntField(*q, "week_id");
-        info->GroupId = journalIntField(*q, "gid_J");
+        info->Sheid = xp::fieldInt(*q, "sheid");
+        info->WeekId = xp::fieldInt(*q, "week_id");
+        info->GroupId = xp::fieldInt(*q, "gid_J");
         info->LessonDate = journalDateField(*q, "LessonFullDate");
-        info->PlanEventType = journalIntField(*q, "event_type_J");
+        info->PlanEventType = xp::fieldInt(*q, "event_type_J");
         TField *pt = q->FindField(QStringLiteral("processtypeid"));
         info->ProcessType = pt && !pt->IsNull() ? pt->AsInteger() : -2;
-        info->PlanModuleID = journalIntField(*q, "module_id_J");
-        info->WorkCount = journalIntField(*q, "work_count_J");
-        info->PlanHomework = journalField(*q, "hw_text_J");
-        info->HolidayName = journalField(*q, "holidayname");
-        info->HomeworkFactID = journalIntField(*q, "homefactid");
-        info->LessonNumber = journalIntField(*q, "lesson_number");
+        info->PlanModuleID = xp::fieldInt(*q, "module_id_J");
+        info->WorkCount = xp::fieldInt(*q, "work_count_J");
+        info->PlanHomework = xp::fieldText(*q, "hw_text_J");
+        info->HolidayName = xp::fieldText(*q, "holidayname");
+        info->HomeworkFactID = xp::fieldInt(*q, "homefactid");
+        info->LessonNumber = xp::fieldInt(*q, "lesson_number");
         const bool holiday = !info->HolidayName.isEmpty();
-        qint32 factId = journalIntField(*q, "sh_mod_fact_id");
-        const bool passed = journalIntField(*q, "Passed") == 1;
+        qint32 factId = xp::fieldInt(*q, "sh_mod_fact_id");
+        const bool passed = xp::fieldInt(*q, "Passed") == 1;
         if (passed && holiday) {
             // A lesson on a holiday was not held: its fact goes.
             dataModule().ExecuteSQL(QStringLiteral("delete from qdm_sh_module_fact where sh_mod_fact_id = ")
@@ -1657,24 +1645,24 @@ void TxpqdmJournalForm::LoadLessonFacts()
         }
         if (!holiday) {
             info->FactID = factId;
-            info->EventType = journalIntField(*q, "event_type");
-            info->ModuleID = journalIntField(*q, "module_id");
+            info->EventType = xp::fieldInt(*q, "event_type");
+            info->ModuleID = xp::fieldInt(*q, "module_id");
         }
-        info->Editable = (full || journalIntField(*q, "teacher_edit") > 0) && info->LessonDate.isValid()
+        info->Editable = (full || xp::fieldInt(*q, "teacher_edit") > 0) && info->LessonDate.isValid()
                          && periodEnd.isValid() && info->LessonDate > periodEnd && !holiday;
         TcxTreeListNode *row = cxGridRightPart->Add();
         row->setData(info);
         row->setValue(RecordIDColumn->GetItemIndex(), factId);
-        row->setValue(GroupNameColumn->GetItemIndex(), journalField(*q, "group_title"));
+        row->setValue(GroupNameColumn->GetItemIndex(), xp::fieldText(*q, "group_title"));
         row->setValue(PassedColumn->GetItemIndex(), passed && !holiday);
         row->setValue(EvTypeColumnIndex->GetItemIndex(),
                       ImageList1->Add(DrawLessonTypeGlyph(36, holiday, info->PlanEventType)));
-        row->setValue(EvTypeColumn->GetItemIndex(), journalField(*q, "typename"));
+        row->setValue(EvTypeColumn->GetItemIndex(), xp::fieldText(*q, "typename"));
         row->setValue(EvDateColumn->GetItemIndex(), info->LessonDate);
         if (!holiday) {
-            row->setValue(ShModFactColumn->GetItemIndex(), journalField(*q, "FactTheme"));
-            row->setValue(HWColumn->GetItemIndex(), journalField(*q, "hw_text"));
-            row->setValue(TeacherCommentColumn->GetItemIndex(), journalField(*q, "teacher_comments"));
+            row->setValue(ShModFactColumn->GetItemIndex(), xp::fieldText(*q, "FactTheme"));
+            row->setValue(HWColumn->GetItemIndex(), xp::fieldText(*q, "hw_text"));
+            row->setValue(TeacherCommentColumn->GetItemIndex(), xp::fieldText(*q, "teacher_comments"));
         }
         if (FFocusedSheid != 0 && info->Sheid == FFocusedSheid)
             toFocus = row;
@@ -1987,7 +1975,7 @@ void TxpqdmJournalForm::RetitleTerm(qint32 GroupKey, qint32 TermKey)
     if (q->Eof())
         return;
     TrimestrEdit->setItemText(index, xp::format(QStringLiteral("%s (%s-%s)"),
-                                                {journalField(*q, "title"), journalField(*q, "b"), journalField(*q, "e")}));
+                                                {xp::fieldText(*q, "title"), xp::fieldText(*q, "b"), xp::fieldText(*q, "e")}));
 }
 
 void TxpqdmJournalForm::HideSubGroup()
@@ -2136,7 +2124,7 @@ void TxpqdmJournalForm::PredmetEditPropertiesChange()
             cbSubGroup->clear();
             cbSubGroup->addItem(QStringLiteral("Все"), QVariant(GetSelectedKey(ClassNameEdit, 0)));
             for (; !q->Eof(); q->Next())
-                cbSubGroup->addItem(journalField(*q, "name"), QVariant(qint64(journalIntField(*q, "gid"))));
+                cbSubGroup->addItem(xp::fieldText(*q, "name"), QVariant(qint64(xp::fieldInt(*q, "gid"))));
             cbSubGroup->setCurrentIndex(0);
             cbSubGroup->SetEventsLocked(false, false);
         }
@@ -2173,8 +2161,6 @@ void TxpqdmJournalForm::chkVisibleItogPropertiesClickCheck()
 }
 
 // --- the call points of the later parts --------------------------------------------------
-
-
 
 void TxpqdmJournalForm::RemoveLessonColumns()
 {

@@ -37,6 +37,10 @@ QString structStaffQuery(const char *Table, const char *Alias, const char *Staff
              QLatin1String(Alias), QLatin1String(StaffTable), QLatin1String(Join));
 }
 
+// The staff rows in key order; otherwise they come in whatever order the
+// plan of the joins gives.
+const QString StructStaffOrder = QStringLiteral(" ORDER BY 1");
+
 } // namespace
 
 void LoadNameList(TStructNameList &List, const QString &SQL, const QString &Filter)
@@ -80,7 +84,7 @@ void TCathedra::Load()
                  QStringLiteral("select  cast(c.staff_num as varchar) as name, c.idcathedra as id from cathedras c "
                                 "where 1=1 "),
                  m_filter);
-    LoadDetailList(GroupCathedra, staff, m_filter);
+    LoadDetailList(GroupCathedra, staff, m_filter + StructStaffOrder);
 }
 
 void TFaculty::Load()
@@ -94,7 +98,7 @@ void TFaculty::Load()
     LoadDetailList(groupList,
                    structStaffQuery("faculty", "f", "faculty_personnel", "fp", "fpid", "fp.facultyid = f.idfaculty",
                                     "fio", "f.idfaculty id"),
-                   m_filter);
+                   m_filter + StructStaffOrder);
     LoadNameList(facultyList,
                  QStringLiteral("select  cast(f.staff_num as varchar) as name,          f.idfaculty id  from faculty f "
                                 "where 1=1 "),
@@ -107,7 +111,7 @@ void TStructDivision::Load()
     LoadDetailList(nodeParamGroupList,
                    structStaffQuery("struct_divisions", "d", "division_personnel", "dp", "dpid", "dp.sdid = d.sdid",
                                     "name", "d.sdid as id"),
-                   m_filter);
+                   m_filter + StructStaffOrder);
     LoadNameList(paramList,
                  QStringLiteral("select  cast(d.org_count as varchar) as name, d.sdid as id  from struct_divisions d "
                                 "where 1=1 "),

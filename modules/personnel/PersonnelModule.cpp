@@ -3,14 +3,23 @@
 // this module's public header; the staff personal file opens by its table
 // and, from the main window, by its class name.
 #include "ModuleContract.h"
+#include "SportGroupEditFormUnit.h"
+#include "SportResultEditFormUnit.h"
 #include "qdm_data_components.h"
+#include "xpAllTeachersFormUnit.h"
+#include "xpCheckStaffUnit.h"
 #include "xpEduOsnEditFormUnit.h"
 #include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
+#include "xpPositionsEditFormUnit.h"
+#include "xpVUSEditFormUnit.h"
+#include "xpMilitaryRankEditFormUnit.h"
 
 void registerPersonnelModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    Registry.RegisterRecordForm<TxpVUSEditForm>(QStringLiteral("vus"));
+    Registry.RegisterRecordForm<TxpPositionsEditForm>(QStringLiteral("Positions"));
     Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
     Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
@@ -18,14 +27,28 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
         auto *form = new TxpKadry2EditForm(r.Owner);
         form->ParamText = QStringLiteral("teachers");
         form->ID = QVariant(qint32(r.KeyValue.toInt()));
-        // Self-view proper comes with the rights of the file; until then the
-        // user's own file is shown read-only, never editable.
+        // The user's own file from the main window: loaded, then shown
+        // read-only with every tab.
         if (r.SelfView) {
-            form->ApplyTabRights = false;
-            form->ReadOnly = true;
             form->Table->ReadOnly = true;
+            form->LoadData();
+            form->SetSelfViewMode();
         }
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpKadry2EditForm"), file);
+
+    xp::TFormEntry staff;
+    staff.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpAllTeachersForm(r.Owner); };
+    staff.Refresh = [](QWidget *w) {
+        if (auto *form = qobject_cast<TxpAllTeachersForm *>(w))
+            form->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpAllTeachersForm"), staff);
+    xp::TFormEntry checks;
+    checks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCheckStaff(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
+    Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
+    Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
+    Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
 }

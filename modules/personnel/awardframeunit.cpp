@@ -3,6 +3,7 @@
 #include "DateFormat.h"
 #include "Field.h"
 #include "ModuleSql.h"
+#include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "xpAwardsChooseFormUnit.h"

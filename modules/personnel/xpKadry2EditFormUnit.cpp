@@ -842,6 +842,7 @@ void TxpKadry2EditForm::buildUi()
     bind(FIOHistory, "FIOHistoryClick", &TxpKadry2EditForm::FIOHistoryClick);
     bind(ChangePasswordButton, "ChangePasswordButtonClick", &TxpKadry2EditForm::ChangePasswordButtonClick);
     bind(CopyDataToOldBtn, "CopyDataToOldBtnClick", &TxpKadry2EditForm::CopyDataToOldBtnClick);
+    BindDocumentHandlers();
     bind(btGetDataFromCard, "btGetDataFromCardClick", &TxpKadry2EditForm::btGetDataFromCardClick);
     bind(FamilyAddButton, "FamilyAddButtonClick", &TxpKadry2EditForm::FamilyAddButtonClick);
     bind(FamilyEditButton, "FamilyEditButtonClick", &TxpKadry2EditForm::FamilyEditButtonClick);
@@ -1068,7 +1069,6 @@ void TxpKadry2EditForm::NewData()
         for (QWidget *tab : {EduPage, AwardsPage, StagPage, CoursesPage, EventsPage, ScanDocPage, FamilyPage,
                              CertificationPage, OtpuskPage, PrivelegePage, PortfolioPage})
             PageControl->setTabVisible(PageControl->indexOf(tab), false);
-        // Copying an earlier person (SourcePersonId > 0) is the copy part's.
     } else if (!PeopleTable->ReadOnly && !PeopleTable->IsEmpty()) {
         PeopleTable->Edit();
     }
@@ -1080,6 +1080,13 @@ void TxpKadry2EditForm::NewData()
         kadryField(Table, "Sex")->SetAsString(kadrySexes().at(0));
         kadryField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
         kadryField(Table, "StagDate")->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
+    }
+    // A new person copying an earlier record of the same human being; the
+    // file's defaults stay where that record has nothing.
+    if (personKey() == 0 && SourcePersonId > 0 && kadryEditing(PeopleTable.get())) {
+        CopyFromSourcePerson();
+        kadryField(PeopleTable.get(), "old_mid")->SetAsInteger(SourcePersonId);
+        ReadUnboundEditors();
     }
     cxExternalWorker->setCurrentIndex(0);
     for (QWidget *b : {EduLerningAddButton, EduLerningEditButton, EduLerningDeleteButton})
@@ -1175,11 +1182,7 @@ void TxpKadry2EditForm::LoadData()
     if (kadryEditing(Table) && kadryField(Table, "ContractType")->IsNull())
         kadryField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
 
-    INILA_cxDBMaskEdit->SetText(kadryFieldText(Table, "INILA"));
-    INNMaskEdit->SetText(kadryFieldText(Table, "INN"));
-    CellularFatherEdit->SetText(kadryFieldText(Table, "Phone cell"));
-    ResidenceRegPhoneEdit->SetText(kadryFieldText(Table, "ResidenceRegPhone"));
-    HomePhoneEdit->SetText(kadryFieldText(Table, "Phone home"));
+    ReadUnboundEditors();
     cxEduMilitary->setChecked(kadryField(Table, "edu_military")->AsVariant().toBool());
     const auto selectKey = [](QComboBox *Combo, TField *Field) {
         if (Field->IsNull())
@@ -1219,17 +1222,9 @@ void TxpKadry2EditForm::LoadData()
 
     edtVus->setText(kadryFieldText(Table, "vus"));
     LoadDrivingLicenceIssuer();
+    LoadBiography();
 }
 
-void TxpKadry2EditForm::SaveDocuments()
-{
-    // The documents' part of the form writes the register here.
-}
-
-void TxpKadry2EditForm::LoadDrivingLicenceIssuer()
-{
-    // The documents' part of the form reads the issuer here.
-}
 
 // --- tabs ---------------------------------------------------------------------
 
@@ -1851,12 +1846,24 @@ void TxpKadry2EditForm::SaveData()
         }
     }
     TxpEditForm::SaveData();
+    // A new file comes back under the key filter of no record: keep the
+    // stored one in view, so that a save repeated after a later step failed
+    // updates it instead of finding nothing.
+    const QString storedKey = QString::number(xp::varToInt64(ID));
+    if (!Table->ReadOnly && Table->KeyFilter() != storedKey) {
+        Table->SetKeyFilter(storedKey);
+        if (!Table->IsEmpty())
+            Table->Edit();
+    }
     if (!vusStatement.isEmpty())
         dm.ExecuteSQL(vusStatement);
     if (!Table->ReadOnly) {
-        // The biography and the copy of an earlier person are their parts'.
-        if (SourcePersonId > 0)
+        SaveBiography();
+        if (SourcePersonId > 0) {
+            CopySourceFiles(personKey());
+            CopySourceRows(personKey(), SourcePersonId);
             SourcePersonId = 0;
+        }
         if (Frames)
             Frames->SaveAll(personKey());
         SyncPersonalDocuments(personKey());

@@ -198,8 +198,8 @@ public:
     // card, family, learning history, certification); bound by name here,
     // their parts give them their work.
     void FIOHistoryClick() {}
-    void ChangePasswordButtonClick() {}
-    void CopyDataToOldBtnClick() {}
+    void ChangePasswordButtonClick();
+    void CopyDataToOldBtnClick();
     void btGetDataFromCardClick() {}
     void FamilyAddButtonClick() {}
     void FamilyEditButtonClick() {}
@@ -226,6 +226,44 @@ public:
     // the documents' part of the form.
     void SaveDocuments();
     void LoadDrivingLicenceIssuer();
+    // "NULL" for an editor without a date, else the date as a quoted literal.
+    static QString DateEditToSQL(TcxRxDBDateEdit *Editor);
+    // The input filters of the document and service-years editors.
+    static void DocumentSeriaEditKeyPress(QObject *Sender, QChar &Key);
+    static void DrivingLicenseTypeEditKeyPress(QObject *Sender, QChar &Key);
+    void DrivingLicenseTypeEditContextPopup();
+    void cxDBTextEdit6EditingDone(QObject *Sender);
+    static void edtVusKeyPress(QObject *Sender, QChar &Key);
+    void edtVusEditingDone();
+    // Attaches the filters above to their editors (once, when made).
+    void BindDocumentHandlers();
+
+    // The biography tab: the text as typed (Markdown) and its HTML.
+    void LoadBiography();
+    void SaveBiography();
+
+    // The form-wide rights, the tab rights and button rights when shown, and
+    // the view of one's own file from the main window.
+    void SetAccess() override;
+    void FormShow() override;
+    void SetSelfViewMode();
+    static void DisableChildControls(QWidget *Control);
+    // The level index of a rights text: 0 "Нет", 1 "Чтение", 2 "Полный",
+    // -1 for any other text; letter case ignored.
+    static int AccessLevelIndex(const QString &Level);
+    bool SelfViewMode = false;
+
+    // Copying an earlier person record of the same human being into a new
+    // file: the fields when the file is made, the folder's files and the
+    // personal rows after its first save.
+    void CopyFromSourcePerson();
+    void CopySourceFiles(qint32 NewPersonKey);
+    void CopySourceRows(qint32 NewPersonKey, qint32 SourcePersonKey);
+    // The person key followed by the keys of its earlier records, oldest
+    // last, joined by commas.
+    QString GetLinkedMids();
+    // The mask and phone editors, which are not bound, from Table.
+    void ReadUnboundEditors();
 
     // The years of service at entry the length-of-service frame takes.
     struct TYearsAtEntry

@@ -1,5 +1,4 @@
 #include "xpSchedulingGroupFormUnit.h"
-#include "ModuleSql.h"
 #include "xpVariantLockUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
 
@@ -7,6 +6,7 @@
 #include "Colors.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "PoTranslator.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -51,18 +51,6 @@ namespace {
 int groupLockConfirmMs = 60000;
 
 const char *const GroupDayNames[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
-
-QString groupField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-int groupIntField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
 
 QDateTime groupDateTimeField(TBufDataset &ds, const char *name)
 {
@@ -154,29 +142,29 @@ void TLessonDataGroup::Assign(const TLessonData &Source)
 
 void TLessonDataGroup::LoadFromDataSet(TBufDataset &DataSet)
 {
-    Sheid = groupIntField(DataSet, "sheid");
-    SubgroupId = groupIntField(DataSet, "gid1");
-    CourseId = groupIntField(DataSet, "sh_cid");
-    PairTypeId = groupIntField(DataSet, "pair_type_id");
-    TopicId = groupIntField(DataSet, "f_organizations");
-    TopicDetailId = groupIntField(DataSet, "course_tema_detail_id");
-    Part = groupIntField(DataSet, "part");
+    Sheid = xp::fieldInt(DataSet, "sheid");
+    SubgroupId = xp::fieldInt(DataSet, "gid1");
+    CourseId = xp::fieldInt(DataSet, "sh_cid");
+    PairTypeId = xp::fieldInt(DataSet, "pair_type_id");
+    TopicId = xp::fieldInt(DataSet, "f_organizations");
+    TopicDetailId = xp::fieldInt(DataSet, "course_tema_detail_id");
+    Part = xp::fieldInt(DataSet, "part");
     if (Part < 0 || Part > 2)
         Part = 0;
-    Period = groupIntField(DataSet, "period_id");
-    Hours = groupIntField(DataSet, "hours");
-    StateId = groupIntField(DataSet, "st_state_id");
-    StateColor = groupIntField(DataSet, "state_color");
-    LessonNum = groupIntField(DataSet, "lesson_num");
-    RoomName = groupField(DataSet, "roomname");
-    GroupName = groupField(DataSet, "name1");
-    CourseName = groupField(DataSet, "coursename");
-    TopicCode = groupField(DataSet, "topic_code");
-    TopicName = groupField(DataSet, "topic_name");
-    PairType = groupField(DataSet, "pair_type");
-    Teacher = groupField(DataSet, "teacher");
-    RoomIdsCsv = groupField(DataSet, "roomid_csv");
-    TeacherIdsCsv = groupField(DataSet, "teachermid_csv");
+    Period = xp::fieldInt(DataSet, "period_id");
+    Hours = xp::fieldInt(DataSet, "hours");
+    StateId = xp::fieldInt(DataSet, "st_state_id");
+    StateColor = xp::fieldInt(DataSet, "state_color");
+    LessonNum = xp::fieldInt(DataSet, "lesson_num");
+    RoomName = xp::fieldText(DataSet, "roomname");
+    GroupName = xp::fieldText(DataSet, "name1");
+    CourseName = xp::fieldText(DataSet, "coursename");
+    TopicCode = xp::fieldText(DataSet, "topic_code");
+    TopicName = xp::fieldText(DataSet, "topic_name");
+    PairType = xp::fieldText(DataSet, "pair_type");
+    Teacher = xp::fieldText(DataSet, "teacher");
+    RoomIdsCsv = xp::fieldText(DataSet, "roomid_csv");
+    TeacherIdsCsv = xp::fieldText(DataSet, "teachermid_csv");
     LessonTopic = TopicCode.isEmpty() ? TopicName : TopicCode;
 }
 
@@ -872,8 +860,8 @@ void TxpSchedulingGroupForm::loadMarks()
             TScheduleMark m;
             m.From = groupDateField(*q, "date_from");
             m.To = groupDateField(*q, "date_to");
-            m.ShortName = groupField(*q, "shortname");
-            m.Color = groupIntField(*q, "color");
+            m.ShortName = xp::fieldText(*q, "shortname");
+            m.Color = xp::fieldInt(*q, "color");
             TField *out = q->FindField(QStringLiteral("out_schedule"));
             m.IsStudy = !(out && !out->IsNull() && out->AsBoolean());
             Marks.push_back(m);
@@ -887,8 +875,8 @@ void TxpSchedulingGroupForm::loadMarks()
     for (q->First(); !q->Eof(); q->Next()) {
         TScheduleMark m;
         m.From = m.To = groupDateField(*q, "date");
-        m.ShortName = groupField(*q, "name");
-        m.Color = groupIntField(*q, "color");
+        m.ShortName = xp::fieldText(*q, "name");
+        m.Color = xp::fieldInt(*q, "color");
         m.IsStudy = false;
         Marks.push_back(m);
     }
@@ -907,7 +895,7 @@ void TxpSchedulingGroupForm::buildRows()
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
     std::vector<std::pair<qint32, QString>> periods;
     for (q->First(); !q->Eof(); q->Next())
-        periods.emplace_back(groupIntField(*q, "lid"), groupField(*q, "name"));
+        periods.emplace_back(xp::fieldInt(*q, "lid"), xp::fieldText(*q, "name"));
     for (int day = 1; day <= 7; ++day)
         for (const auto &[lid, name] : periods) {
             TcxTreeListNode *node = Grid->Add();
@@ -948,17 +936,17 @@ bool TxpSchedulingGroupForm::loadCells()
     for (q->First(); !q->Eof(); q->Next()) {
         TcxTreeListNode *node = nullptr;
         TcxTreeListColumn *column = nullptr;
-        if (!FindCell(groupDateField(*q, "date"), groupIntField(*q, "period_id"), node, column))
+        if (!FindCell(groupDateField(*q, "date"), xp::fieldInt(*q, "period_id"), node, column))
             continue;
-        const qint32 variant = groupIntField(*q, "sh_var_id");
-        const qint32 week = groupIntField(*q, "week_id");
+        const qint32 variant = xp::fieldInt(*q, "sh_var_id");
+        const qint32 week = xp::fieldInt(*q, "week_id");
         if (variantWeeks.contains(variant) && variantWeeks.value(variant) != week) {
             ClearGrid();
             ShowWarning(QStringLiteral("Редактирование невозможно!\r\nОдин вариант расписания назначен нескольким неделям"));
             return false;
         }
         TxpCellInfoGroup *cell = GetCellInfo(node, column);
-        if (variant <= 0 && groupField(*q, "roomid_all_csv").isEmpty()) {
+        if (variant <= 0 && xp::fieldText(*q, "roomid_all_csv").isEmpty()) {
             if (!cell)
                 node->setValue(column->ItemIndex(), xp::varNull());
             continue;
@@ -970,29 +958,29 @@ bool TxpSchedulingGroupForm::loadCells()
             cell = Cells.back().get();
             cell->VariantId = variant;
             cell->WeekId = week;
-            cell->TeacherAll = groupField(*q, "teacherall");
-            cell->TeacherIdsAllCsv = groupField(*q, "teacherid_all_csv");
-            cell->RoomIdsAllCsv = groupField(*q, "roomid_all_csv");
-            cell->RoomIdsAllStreamCsv = groupField(*q, "roomid_all_stream_csv");
-            cell->DayOfWeek = groupIntField(*q, "day_of_week");
-            cell->Period = groupIntField(*q, "period");
-            cell->WeekName = groupField(*q, "week_name");
-            cell->PeriodName = groupField(*q, "period_name");
-            cell->PeriodShortName = groupField(*q, "period_short_name");
-            cell->GroupName = groupField(*q, "groupname");
+            cell->TeacherAll = xp::fieldText(*q, "teacherall");
+            cell->TeacherIdsAllCsv = xp::fieldText(*q, "teacherid_all_csv");
+            cell->RoomIdsAllCsv = xp::fieldText(*q, "roomid_all_csv");
+            cell->RoomIdsAllStreamCsv = xp::fieldText(*q, "roomid_all_stream_csv");
+            cell->DayOfWeek = xp::fieldInt(*q, "day_of_week");
+            cell->Period = xp::fieldInt(*q, "period");
+            cell->WeekName = xp::fieldText(*q, "week_name");
+            cell->PeriodName = xp::fieldText(*q, "period_name");
+            cell->PeriodShortName = xp::fieldText(*q, "period_short_name");
+            cell->GroupName = xp::fieldText(*q, "groupname");
             cell->WeekStart = groupDateField(*q, "week_start");
             cell->WeekEnd = groupDateField(*q, "week_end");
             cell->TermBegin = groupDateField(*q, "term_begin");
             cell->TermEnd = groupDateField(*q, "term_end");
-            cell->PeriodStartTime = groupIntField(*q, "period_starttime");
-            cell->PeriodStopTime = groupIntField(*q, "period_stoptime");
+            cell->PeriodStartTime = xp::fieldInt(*q, "period_starttime");
+            cell->PeriodStopTime = xp::fieldInt(*q, "period_stoptime");
             cell->PeriodStart = groupDateTimeField(*q, "period_start");
             cell->PeriodStop = groupDateTimeField(*q, "period_stop");
         }
         cell->GroupId = LoadedGroupId;
-        cell->Hours = std::max(groupIntField(*q, "hours"), cell->Hours);
-        TLessonData *lesson = cell->LoadLesson(groupIntField(*q, "tid"), *q);
-        lesson->IsPlaceholder = groupIntField(*q, "sheid") == 0;
+        cell->Hours = std::max(xp::fieldInt(*q, "hours"), cell->Hours);
+        TLessonData *lesson = cell->LoadLesson(xp::fieldInt(*q, "tid"), *q);
+        lesson->IsPlaceholder = xp::fieldInt(*q, "sheid") == 0;
         storeCell(node, column, cell);
     }
     return true;
@@ -1195,13 +1183,13 @@ void TxpSchedulingGroupForm::ReloadLessonRow(TxpCellInfoGroup &Cell, TLessonData
         {Lesson.Tid}));
     if (q->Eof())
         return;
-    Cell.Hours = groupIntField(*q, "hours");
-    Cell.WeekId = groupIntField(*q, "week_id");
-    Cell.VariantId = groupIntField(*q, "sh_var_id");
-    Cell.TeacherAll = groupField(*q, "teacherall");
-    Cell.TeacherIdsAllCsv = groupField(*q, "teacherid_all_csv");
-    Cell.RoomIdsAllCsv = groupField(*q, "roomid_all_csv");
-    Cell.RoomIdsAllStreamCsv = groupField(*q, "roomid_all_stream_csv");
+    Cell.Hours = xp::fieldInt(*q, "hours");
+    Cell.WeekId = xp::fieldInt(*q, "week_id");
+    Cell.VariantId = xp::fieldInt(*q, "sh_var_id");
+    Cell.TeacherAll = xp::fieldText(*q, "teacherall");
+    Cell.TeacherIdsAllCsv = xp::fieldText(*q, "teacherid_all_csv");
+    Cell.RoomIdsAllCsv = xp::fieldText(*q, "roomid_all_csv");
+    Cell.RoomIdsAllStreamCsv = xp::fieldText(*q, "roomid_all_stream_csv");
     Lesson.LoadFromDataSet(*q);
 }
 
@@ -1326,7 +1314,7 @@ std::vector<qint32> TxpSchedulingGroupForm::termVariants() const
                        "AND COALESCE(tw.sh_var_id, nw.sh_var_id) = v.sh_var_id) ORDER BY v.sh_var_id"),
         {year, term}));
     for (q->First(); !q->Eof(); q->Next())
-        out.push_back(groupIntField(*q, "sh_var_id"));
+        out.push_back(xp::fieldInt(*q, "sh_var_id"));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // group, the disciplines against the curricula, the timetable's errors, and
 // the print.
 
+#include "ModuleSql.h"
 #include "xpqdmSchedulingFormUnit.h"
 
 #include "AdvGlowButton.h"
@@ -35,12 +36,6 @@ TScheduleCourseReplace &courseReplaceSlot()
 {
     static TScheduleCourseReplace slot;
     return slot;
-}
-
-int fieldInt(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 } // namespace
@@ -177,7 +172,7 @@ void TxpqdmSchedulingForm::FixRUPClick()
         qint32 demand = 0;
         QStringList keys;
         for (q->First(); !q->Eof() && !stopped; q->Next()) {
-            const qint32 d = fieldInt(*q, "q_demand_id");
+            const qint32 d = xp::fieldInt(*q, "q_demand_id");
             if (d != demand) {
                 offer(demand, keys, caption);
                 if (stopped)
@@ -185,7 +180,7 @@ void TxpqdmSchedulingForm::FixRUPClick()
                 demand = d;
                 keys.clear();
             }
-            keys << QString::number(fieldInt(*q, "cid"));
+            keys << QString::number(xp::fieldInt(*q, "cid"));
         }
         if (!stopped)
             offer(demand, keys, caption);
@@ -199,8 +194,8 @@ void TxpqdmSchedulingForm::FixRUPClick()
     std::unique_ptr<TqdmQuery> changed = xpDataModule()->CreateDataSetFromSQL(CurriculumFixSql(
         WorkTable, QString(), current, QStringLiteral(" RETURNING w.gid, w.day_of_week, w.period, w.starttime, w.stoptime")));
     for (changed->First(); !changed->Eof(); changed->Next()) {
-        TcxTreeListNode *node = GetPeriodNode(fieldInt(*changed, "day_of_week"), fieldInt(*changed, "period"));
-        TcxTreeListColumn *column = GetGroupColumn(fieldInt(*changed, "gid"));
+        TcxTreeListNode *node = GetPeriodNode(xp::fieldInt(*changed, "day_of_week"), xp::fieldInt(*changed, "period"));
+        TcxTreeListColumn *column = GetGroupColumn(xp::fieldInt(*changed, "gid"));
         if (TxpCellInfoSheduling *cell = node && column ? GetCellInfo(node, column) : nullptr) {
             for (int i = 0; i < cell->LessonCount(); ++i)
                 cell->GetLesson(i)->Reload();

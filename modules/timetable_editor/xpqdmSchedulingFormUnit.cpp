@@ -56,18 +56,6 @@ const char *const SchedulingDayNames[] = {"Понедельник", "Вторн�
 
 int schedulingLockConfirmMs = 60000;
 
-QString schedulingField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-int schedulingIntField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 // "0" followed by sep and each id above 0.
 QString schedulingIdList(const std::vector<qint32> &ids, const QString &sep)
 {
@@ -190,30 +178,30 @@ void TLessonDataScheduling::Assign(const TLessonData &Source)
 
 void TLessonDataScheduling::LoadFromDataSet(TBufDataset &DataSet)
 {
-    Sheid = schedulingIntField(DataSet, "sheid");
-    SubgroupId = schedulingIntField(DataSet, "gid1");
-    CourseId = schedulingIntField(DataSet, "sh_cid");
-    PairTypeId = schedulingIntField(DataSet, "pair_type_id");
-    TopicId = schedulingIntField(DataSet, "f_organizations");
-    PlanItemId = schedulingIntField(DataSet, "course_tema_detail_id");
+    Sheid = xp::fieldInt(DataSet, "sheid");
+    SubgroupId = xp::fieldInt(DataSet, "gid1");
+    CourseId = xp::fieldInt(DataSet, "sh_cid");
+    PairTypeId = xp::fieldInt(DataSet, "pair_type_id");
+    TopicId = xp::fieldInt(DataSet, "f_organizations");
+    PlanItemId = xp::fieldInt(DataSet, "course_tema_detail_id");
     // Only the three parts exist; anything else is read as the whole pair.
-    Part = schedulingIntField(DataSet, "part");
+    Part = xp::fieldInt(DataSet, "part");
     if (Part < 0 || Part > 2)
         Part = 0;
-    Period = schedulingIntField(DataSet, "period");
-    Hours = schedulingIntField(DataSet, "hours");
-    StateId = schedulingIntField(DataSet, "st_state_id");
-    StateColor = schedulingIntField(DataSet, "state_color");
-    LessonNum = schedulingIntField(DataSet, "lesson_num");
-    RoomNames = schedulingField(DataSet, "roomname");
-    SubgroupName = schedulingField(DataSet, "name1");
-    CourseName = schedulingField(DataSet, "coursename");
-    TopicCode = schedulingField(DataSet, "topic_code");
-    TopicName = schedulingField(DataSet, "topic_name");
-    PairTypeName = schedulingField(DataSet, "pair_type");
-    TeacherNames = schedulingField(DataSet, "teacher");
-    RoomIdsCsv = schedulingField(DataSet, "roomid_csv");
-    TeacherIdsCsv = schedulingField(DataSet, "teachermid_csv");
+    Period = xp::fieldInt(DataSet, "period");
+    Hours = xp::fieldInt(DataSet, "hours");
+    StateId = xp::fieldInt(DataSet, "st_state_id");
+    StateColor = xp::fieldInt(DataSet, "state_color");
+    LessonNum = xp::fieldInt(DataSet, "lesson_num");
+    RoomNames = xp::fieldText(DataSet, "roomname");
+    SubgroupName = xp::fieldText(DataSet, "name1");
+    CourseName = xp::fieldText(DataSet, "coursename");
+    TopicCode = xp::fieldText(DataSet, "topic_code");
+    TopicName = xp::fieldText(DataSet, "topic_name");
+    PairTypeName = xp::fieldText(DataSet, "pair_type");
+    TeacherNames = xp::fieldText(DataSet, "teacher");
+    RoomIdsCsv = xp::fieldText(DataSet, "roomid_csv");
+    TeacherIdsCsv = xp::fieldText(DataSet, "teachermid_csv");
 }
 
 void TLessonDataScheduling::ReloadSQL(QString &Text) const
@@ -1247,15 +1235,15 @@ void TxpqdmSchedulingForm::buildColumns(TxpFindIndicatorForm *busy)
     TcxTreeListBand *band = nullptr;
     qint32 kurs = std::numeric_limits<qint32>::min();
     for (q->First(); !q->Eof(); q->Next()) {
-        const qint32 k = schedulingIntField(*q, "kursid");
+        const qint32 k = xp::fieldInt(*q, "kursid");
         if (!band || k != kurs) {
             kurs = k;
             band = Grid->Bands().Add();
-            band->Caption()->setText(schedulingField(*q, "kursname"));
+            band->Caption()->setText(xp::fieldText(*q, "kursname"));
             band->Caption()->setAlignHorz(taCenter);
             band->setTag(k);
         }
-        const qint32 gid = schedulingIntField(*q, "gid");
+        const qint32 gid = xp::fieldInt(*q, "gid");
         bool present = false;
         for (int i = 0; i < band->GetColumnCount(); ++i)
             if (TagGroupId(band->getColumn(i)->Tag()) == gid)
@@ -1264,10 +1252,10 @@ void TxpqdmSchedulingForm::buildColumns(TxpFindIndicatorForm *busy)
             continue;
         TcxTreeListColumn *c = Grid->CreateColumn(band);
         c->setName(QStringLiteral("ScheduleGroupColumn%1").arg(gid));
-        c->Caption()->setText(schedulingField(*q, "groupname"));
+        c->Caption()->setText(xp::fieldText(*q, "groupname"));
         c->Caption()->setAlignHorz(taCenter);
         c->DataBinding()->setValueType(QStringLiteral("Object"));
-        c->setTag(GroupColumnTag(schedulingIntField(*q, "idfaculty"), gid));
+        c->setTag(GroupColumnTag(xp::fieldInt(*q, "idfaculty"), gid));
         busy->SetDetail(QStringLiteral("%1 %2").arg(band->Caption()->Text(), c->Caption()->Text()));
     }
     Grid->ApplyBands(0);
@@ -1281,7 +1269,7 @@ void TxpqdmSchedulingForm::buildRows()
                       {WorkTable}));
     TWeekDayInfo *dayCell = nullptr;
     for (q->First(); !q->Eof(); q->Next()) {
-        const qint16 day = qint16(schedulingIntField(*q, "day_of_week"));
+        const qint16 day = qint16(xp::fieldInt(*q, "day_of_week"));
         const QDate date = WeekStart.isValid() ? WeekStart.addDays(day - 1) : QDate();
         if (!dayCell || dayCell->Day != day) {
             DayCells.push_back(std::make_unique<TWeekDayInfo>());
@@ -1294,10 +1282,10 @@ void TxpqdmSchedulingForm::buildRows()
         TxpShNodeInfo *rec = RowRecords.back().get();
         rec->Day = day;
         rec->Date = date;
-        rec->PeriodName = schedulingField(*q, "periodname").left(255);
-        rec->Period = schedulingIntField(*q, "period");
-        rec->StartTime = schedulingIntField(*q, "starttime");
-        rec->StopTime = schedulingIntField(*q, "stoptime");
+        rec->PeriodName = xp::fieldText(*q, "periodname").left(255);
+        rec->Period = xp::fieldInt(*q, "period");
+        rec->StartTime = xp::fieldInt(*q, "starttime");
+        rec->StopTime = xp::fieldInt(*q, "stoptime");
         const QString dayName = day >= 1 && day <= 7 ? QString::fromUtf8(SchedulingDayNames[day - 1]) : QString();
         rec->DayCaption = WeekStart.isValid() ? dayName + QStringLiteral("\r\n") + date.toString(QStringLiteral("dd.MM.yyyy"))
                                               : dayName;
@@ -1358,22 +1346,22 @@ void TxpqdmSchedulingForm::loadDayLessons(int Day)
     TLogger *log = TLogSystem::GetLogger(QStringLiteral("schedule"));
     for (q->First(); !q->Eof(); q->Next()) {
         try {
-            const int col = FindGroupColumnIndex(schedulingIntField(*q, "kursid"), schedulingIntField(*q, "owner_gid"));
-            TcxTreeListNode *node = GetPeriodNode(Day, schedulingIntField(*q, "period"));
+            const int col = FindGroupColumnIndex(xp::fieldInt(*q, "kursid"), xp::fieldInt(*q, "owner_gid"));
+            TcxTreeListNode *node = GetPeriodNode(Day, xp::fieldInt(*q, "period"));
             if (col < 0 || !node) {
                 log->Log(0, xp::format(QStringLiteral("fillcells(kurs=%d,gid=%d,day=%d,start=%d,part=%d)"),
-                                       {schedulingIntField(*q, "kursid"), schedulingIntField(*q, "gid"), Day,
-                                        schedulingIntField(*q, "starttime"), schedulingIntField(*q, "part")}));
+                                       {xp::fieldInt(*q, "kursid"), xp::fieldInt(*q, "gid"), Day,
+                                        xp::fieldInt(*q, "starttime"), xp::fieldInt(*q, "part")}));
                 continue;
             }
             TcxTreeListColumn *column = Grid->Columns()[col];
             TxpCellInfoSheduling *cell = GetCellInfo(node, column);
             if (!cell)
                 continue;
-            cell->RoomIdsAll = schedulingField(*q, "roomid_all_csv");
-            cell->TeacherIdsAll = schedulingField(*q, "teacherid_all_csv");
-            cell->Hours = std::max(cell->Hours, schedulingIntField(*q, "hours"));
-            TLessonData *lesson = cell->LoadLesson(schedulingIntField(*q, "tid"), *q);
+            cell->RoomIdsAll = xp::fieldText(*q, "roomid_all_csv");
+            cell->TeacherIdsAll = xp::fieldText(*q, "teacherid_all_csv");
+            cell->Hours = std::max(cell->Hours, xp::fieldInt(*q, "hours"));
+            TLessonData *lesson = cell->LoadLesson(xp::fieldInt(*q, "tid"), *q);
             lesson->IsPlaceholder = lesson->Sheid == 0;
             node->UpdateCell(column);
         } catch (const std::exception &e) {
@@ -1388,14 +1376,14 @@ void TxpqdmSchedulingForm::loadLongLessons(int Day)
         QStringLiteral("select kursid,owner_gid,period,part,hours from %s  where sheid>0 and day_of_week=%d and hours>%d "),
         {WorkTable, Day, 2}));
     for (q->First(); !q->Eof(); q->Next()) {
-        const int col = FindGroupColumnIndex(schedulingIntField(*q, "kursid"), schedulingIntField(*q, "owner_gid"));
-        TcxTreeListNode *node = GetPeriodNode(Day, schedulingIntField(*q, "period"));
+        const int col = FindGroupColumnIndex(xp::fieldInt(*q, "kursid"), xp::fieldInt(*q, "owner_gid"));
+        TcxTreeListNode *node = GetPeriodNode(Day, xp::fieldInt(*q, "period"));
         if (col < 0 || !node)
             continue;
         TxpCellInfoSheduling *cell = GetCellInfo(node, Grid->Columns()[col]);
         if (!cell || cell->IsEmpty() || cell->LessonCount() != 1)
             continue;
-        AbsorbFollowingRows(*this, node->Index(), col, (schedulingIntField(*q, "hours") - 2) / 2);
+        AbsorbFollowingRows(*this, node->Index(), col, (xp::fieldInt(*q, "hours") - 2) / 2);
     }
 }
 
@@ -1413,8 +1401,8 @@ void TxpqdmSchedulingForm::RefreshChangedCells(const QString &ChangedTids)
     const auto eachGroupDay = [&](const std::function<void(TcxTreeListNode *, TcxTreeListColumn *)> &f) {
         std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(groupDays);
         for (q->First(); !q->Eof(); q->Next()) {
-            TcxTreeListNode *node = GetDayNode(schedulingIntField(*q, "day_of_week"));
-            TcxTreeListColumn *column = GetGroupColumn(schedulingIntField(*q, "gid"));
+            TcxTreeListNode *node = GetDayNode(xp::fieldInt(*q, "day_of_week"));
+            TcxTreeListColumn *column = GetGroupColumn(xp::fieldInt(*q, "gid"));
             if (node && column)
                 f(node, column);
         }
@@ -1428,24 +1416,24 @@ void TxpqdmSchedulingForm::RefreshChangedCells(const QString &ChangedTids)
     TLogger *log = TLogSystem::GetLogger(QStringLiteral("schedule"));
     for (q->First(); !q->Eof(); q->Next()) {
         try {
-            const int day = schedulingIntField(*q, "day_of_week");
-            const int col = FindGroupColumnIndex(schedulingIntField(*q, "kursid"), schedulingIntField(*q, "owner_gid"));
-            TcxTreeListNode *node = GetPeriodNode(day, schedulingIntField(*q, "period"));
+            const int day = xp::fieldInt(*q, "day_of_week");
+            const int col = FindGroupColumnIndex(xp::fieldInt(*q, "kursid"), xp::fieldInt(*q, "owner_gid"));
+            TcxTreeListNode *node = GetPeriodNode(day, xp::fieldInt(*q, "period"));
             if (col < 0 || !node) {
                 log->Log(0, xp::format(QStringLiteral("refreshcells(kurs=%d,gid=%d,day=%d,start=%d,part=%d)"),
-                                       {schedulingIntField(*q, "kursid"), schedulingIntField(*q, "gid"), day,
-                                        schedulingIntField(*q, "starttime"), schedulingIntField(*q, "part")}));
+                                       {xp::fieldInt(*q, "kursid"), xp::fieldInt(*q, "gid"), day,
+                                        xp::fieldInt(*q, "starttime"), xp::fieldInt(*q, "part")}));
                 continue;
             }
             TcxTreeListColumn *column = Grid->Columns()[col];
             TxpCellInfoSheduling *cell = GetCellInfo(node, column);
             if (!cell)
                 continue;
-            cell->RoomIdsAll = schedulingField(*q, "roomid_all_csv");
-            cell->TeacherIdsAll = schedulingField(*q, "teacherid_all_csv");
-            if (schedulingIntField(*q, "actualstate") == 1) {
-                TLessonData *lesson = cell->LoadLesson(schedulingIntField(*q, "tid"), *q);
-                lesson->IsPlaceholder = lesson->Sheid == 0 && schedulingIntField(*q, "defaultvalue") == 1;
+            cell->RoomIdsAll = xp::fieldText(*q, "roomid_all_csv");
+            cell->TeacherIdsAll = xp::fieldText(*q, "teacherid_all_csv");
+            if (xp::fieldInt(*q, "actualstate") == 1) {
+                TLessonData *lesson = cell->LoadLesson(xp::fieldInt(*q, "tid"), *q);
+                lesson->IsPlaceholder = lesson->Sheid == 0 && xp::fieldInt(*q, "defaultvalue") == 1;
                 node->UpdateCell(column);
             }
         } catch (const std::exception &e) {

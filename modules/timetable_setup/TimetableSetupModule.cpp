@@ -1,5 +1,6 @@
 // The timetable set-up: the entry point the shell's fixed list calls at
 // start-up. Its dialogs are opened by the weekly editor directly.
+#include "ListFormEntry.h"
 #include "ModuleContract.h"
 
 #include "CathedraScheduleUnit.h"
@@ -24,27 +25,7 @@ namespace {
 // A list the main window opens under its class name with what its command hands over.
 template <class T> void registerTimetableSetupList(xp::TModuleRegistry &Registry, const QString &Name)
 {
-    xp::TFormEntry entry;
-    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
-        auto *f = new T(r.Owner);
-        if (!r.Caption.isEmpty())
-            f->setWindowTitle(r.Caption);
-        if (!r.AccessGroup.isEmpty())
-            f->AccessGroup = r.AccessGroup;
-        if (!r.AccessSection.isEmpty())
-            f->AccessObject = r.AccessSection;
-        if (!r.TableName.isEmpty())
-            f->SetTableName(r.TableName);
-        if (!r.KeyField.isEmpty())
-            f->SetKeyField(r.KeyField);
-        f->AutoRefresh = r.AutoRefresh;
-        return f;
-    };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<T *>(w))
-            f->Refresh();
-    };
-    Registry.RegisterForm(Name, entry);
+    Registry.RegisterForm(Name, xp::ListFormEntry<T>([](const xp::TFormRequest &r) { return new T(r.Owner); }));
 }
 
 // A view the head-of-cathedra cabinet makes by its class name, with the

@@ -3,6 +3,8 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "GroupCourseHeader.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
@@ -31,24 +33,6 @@ QString ccsHours(double h)
     return QLocale::c().toString(h, 'g', 10);
 }
 
-QString ccsText(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-double ccsNumber(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-qint32 ccsInteger(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 } // namespace
 
 TxpCurriculumCourseScheduleForm::TxpCurriculumCourseScheduleForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
@@ -56,17 +40,12 @@ TxpCurriculumCourseScheduleForm::TxpCurriculumCourseScheduleForm(QObject *Owner)
     setObjectName(QStringLiteral("xpCurriculumCourseScheduleForm"));
     setWindowTitle(QStringLiteral("Сравнение часов по РПД и в расписании"));
     auto *root = new QVBoxLayout(ClientArea());
-    const auto label = [&](const char *name, const QString &caption) {
-        auto *l = new QLabel(caption, ClientArea());
-        l->setObjectName(QString::fromLatin1(name));
-        root->addWidget(l);
-        return l;
-    };
-    lGroup = label("lGroup", QStringLiteral("Группа: "));
-    lYear = label("lYear", QStringLiteral("Год: "));
-    lTerm = label("lTerm", QStringLiteral("Семестр: "));
-    lCurriculum = label("lCurriculum", QStringLiteral("Учебный план: "));
-    lCourse = label("lCourse", QStringLiteral("Дисциплина: "));
+    const TGroupCourseHeader header = BuildGroupCourseHeader(ClientArea(), root);
+    lGroup = header.Group;
+    lYear = header.Year;
+    lTerm = header.Term;
+    lCurriculum = header.Curriculum;
+    lCourse = header.Course;
     Grid = new TVirtualStringTree(ClientArea());
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setColumnCount(2);
@@ -147,22 +126,7 @@ void TxpCurriculumCourseScheduleForm::ShowComparison()
 
 void TxpCurriculumCourseScheduleForm::FillHeader()
 {
-    std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(xp::format(
-        QStringLiteral("SELECT gt.name AS group_name, sy.name AS year_name, t.title AS term_title, "
-                       "(SELECT cur.cname FROM groupname gn JOIN qualif_demands qd ON qd.mpid = gn.f_militaryprofession "
-                       "JOIN curriculum cur ON cur.q_demand_id = qd.q_demand_id WHERE gn.gid = gt.gid "
-                       "ORDER BY cur.status = 1 DESC, cur.idcurriculum LIMIT 1) AS cname, "
-                       "(SELECT c.title FROM courses c WHERE c.cid = %2:d) AS course_title "
-                       "FROM vw_group_terms gt LEFT JOIN school_year sy ON sy.xp_key = gt.school_year "
-                       "LEFT JOIN terms t ON t.trmid = gt.trmid WHERE gt.gid = %0:d AND gt.trmid = %1:d LIMIT 1"),
-        {GroupId, TermId, CourseId}));
-    if (q->Eof())
-        return;
-    lGroup->setText(lGroup->text() + ccsText(*q, "group_name"));
-    lYear->setText(lYear->text() + ccsText(*q, "year_name"));
-    lTerm->setText(lTerm->text() + ccsText(*q, "term_title"));
-    lCurriculum->setText(lCurriculum->text() + ccsText(*q, "cname"));
-    lCourse->setText(lCourse->text() + ccsText(*q, "course_title"));
+    FillGroupCourseHeader({lGroup, lYear, lTerm, lCurriculum, lCourse}, GroupId, TermId, CourseId);
 }
 
 // The rows of the discipline in the approved curricula of the group's
@@ -247,8 +211,8 @@ bool TxpCurriculumCourseScheduleForm::AddWorkProgrammeColumns()
     for (; !q->Eof(); q->Next(), ++column) {
         Grid->setColumnCount(column + 1);
         QTreeWidgetItem *header = Grid->headerItem();
-        header->setText(column, ccsText(*q, "title"));
-        header->setData(column, TagRole, ccsInteger(*q, "id_curriculum_course"));
+        header->setText(column, xp::fieldText(*q, "title"));
+        header->setData(column, TagRole, xp::fieldInt(*q, "id_curriculum_course"));
         header->setTextAlignment(column, Qt::AlignCenter);
         Grid->header()->resizeSection(column, 150);
     }
@@ -292,37 +256,37 @@ void TxpCurriculumCourseScheduleForm::BuildTree()
     std::unique_ptr<TqdmQuery> q =
         xpDataModule()->CreateDataSetFromSQL(QStringLiteral("SELECT * FROM tmp_cc_hours ORDER BY typename, typeid"));
     for (; !q->Eof(); q->Next()) {
-        const qint32 type = ccsInteger(*q, "typeid");
+        const qint32 type = xp::fieldInt(*q, "typeid");
         QTreeWidgetItem *node = findTypeNode(type);
         if (!node)
             node = addNode(first, false, QString());
         TNodeData *d = NodeData(node);
         d->TypeId = type;
-        d->Name = ccsText(*q, "typename");
-        const int column = columnOf(ccsInteger(*q, "id_curriculum_course"));
+        d->Name = xp::fieldText(*q, "typename");
+        const int column = columnOf(xp::fieldInt(*q, "id_curriculum_course"));
         if (column < 0)
             continue;
         if (d->Cells.size() <= column)
             d->Cells.resize(column + 1);
-        d->Cells[column].Id = ccsInteger(*q, "id_curriculum_course");
-        d->Cells[column].Hours = ccsNumber(*q, "hours");
+        d->Cells[column].Id = xp::fieldInt(*q, "id_curriculum_course");
+        d->Cells[column].Hours = xp::fieldNumber(*q, "hours");
     }
     q = xpDataModule()->CreateDataSetFromSQL(QStringLiteral("SELECT * FROM tmp_fin_hours ORDER BY grade_type_name"));
     for (; !q->Eof(); q->Next()) {
-        TNodeData *d = NodeData(addNode(first, false, ccsText(*q, "grade_type_name")));
+        TNodeData *d = NodeData(addNode(first, false, xp::fieldText(*q, "grade_type_name")));
         d->Attestation = true;
-        d->TypeId = ccsInteger(*q, "grade_type");
+        d->TypeId = xp::fieldInt(*q, "grade_type");
     }
     q = xpDataModule()->CreateDataSetFromSQL(
         QStringLiteral("SELECT DISTINCT h.typeid, e.typename FROM tmp_sh_hours h LEFT JOIN eventtools e ON e.typeid = h.typeid "
                        "ORDER BY e.typename, h.typeid"));
     for (; !q->Eof(); q->Next()) {
-        const qint32 type = ccsInteger(*q, "typeid");
+        const qint32 type = xp::fieldInt(*q, "typeid");
         if (findTypeNode(type))
             continue;
         if (!m_other)
             m_other = addNode(nullptr, true, QStringLiteral("Виды занятий не по учебному плану и рабочей программе дисциплины"));
-        TNodeData *d = NodeData(addNode(m_other, false, ccsText(*q, "typename")));
+        TNodeData *d = NodeData(addNode(m_other, false, xp::fieldText(*q, "typename")));
         d->TypeId = type;
     }
     for (PVirtualNode n = Grid->GetFirst(); n; n = Grid->GetNext(n))
@@ -351,8 +315,8 @@ void TxpCurriculumCourseScheduleForm::FillScheduleHours()
     std::unique_ptr<TqdmQuery> q =
         xpDataModule()->CreateDataSetFromSQL(QStringLiteral("SELECT typeid, sum(hours) AS hours FROM tmp_sh_hours GROUP BY typeid"));
     for (; !q->Eof(); q->Next())
-        if (QTreeWidgetItem *node = findTypeNode(ccsInteger(*q, "typeid")))
-            NodeData(node)->Schedule = ccsNumber(*q, "hours");
+        if (QTreeWidgetItem *node = findTypeNode(xp::fieldInt(*q, "typeid")))
+            NodeData(node)->Schedule = xp::fieldNumber(*q, "hours");
     Grid->viewport()->update();
 }
 

@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
@@ -25,18 +26,6 @@
 #include <memory>
 
 namespace {
-
-QString csField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-double csNumber(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
 
 QString hoursText(double h)
 {
@@ -275,13 +264,13 @@ void TxpCurriculumScheduleForm::LoadComparison()
         cxCurriculum->setText(cname);
         addRow(0, 0, QStringLiteral("Не найдена информация по УП"), -1, -1);
     } else {
-        cxGroup->setText(csField(*q, "group_name"));
+        cxGroup->setText(xp::fieldText(*q, "group_name"));
         const QLocale locale;
         cxSemester->setText(xp::format(QStringLiteral("%0:s (%1:s - %2:s)"),
-                                       {csField(*q, "tl_name"),
+                                       {xp::fieldText(*q, "tl_name"),
                                         locale.toString(q->FindField(QStringLiteral("term_begin"))->AsDateTime().date(), QLocale::ShortFormat),
                                         locale.toString(q->FindField(QStringLiteral("term_end"))->AsDateTime().date(), QLocale::ShortFormat)}));
-        cxCurriculum->setText(csField(*q, "cname"));
+        cxCurriculum->setText(xp::fieldText(*q, "cname"));
         int previous = -1;
         for (; !q->Eof(); q->Next()) {
             const int kind = q->FindField(QStringLiteral("in_curriculum"))->AsInteger();
@@ -289,8 +278,8 @@ void TxpCurriculumScheduleForm::LoadComparison()
                 addRow(0, 0, sectionCaption(kind), -1, -1);
             previous = kind;
             TField *ch = q->FindField(QStringLiteral("curriculum_hours"));
-            addRow(kind, q->FindField(QStringLiteral("cid"))->AsInteger(), csField(*q, "title"), ch->IsNull() ? -1 : ch->AsFloat(),
-                   csNumber(*q, "schedule_hours"));
+            addRow(kind, q->FindField(QStringLiteral("cid"))->AsInteger(), xp::fieldText(*q, "title"), ch->IsNull() ? -1 : ch->AsFloat(),
+                   xp::fieldNumber(*q, "schedule_hours"));
         }
     }
     Grid->EndUpdate();

@@ -3,6 +3,8 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "GroupCourseHeader.h"
+#include "ModuleSql.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -25,24 +27,6 @@
 
 namespace {
 
-QString tpText(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-double tpNumber(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-qint32 tpInteger(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
 QString tpHours(double h)
 {
     return QLocale::c().toString(h, 'g', 10);
@@ -64,17 +48,12 @@ TxpScheduleTPForm::TxpScheduleTPForm(QObject *Owner) : TxpForm(Owner, TDeferredC
     setObjectName(QStringLiteral("xpScheduleTPForm"));
     setWindowTitle(QStringLiteral("Выписка занятий из расписания по учебной группе и дисциплине"));
     auto *root = new QVBoxLayout(ClientArea());
-    const auto label = [&](const char *name, const QString &caption) {
-        auto *l = new QLabel(caption, ClientArea());
-        l->setObjectName(QString::fromLatin1(name));
-        root->addWidget(l);
-        return l;
-    };
-    lGroup = label("lGroup", QStringLiteral("Группа: "));
-    lYear = label("lYear", QStringLiteral("Год: "));
-    lTerm = label("lTerm", QStringLiteral("Семестр: "));
-    lCurriculum = label("lCurriculum", QStringLiteral("Учебный план: "));
-    lCourse = label("lCourse", QStringLiteral("Дисциплина: "));
+    const TGroupCourseHeader header = BuildGroupCourseHeader(ClientArea(), root);
+    lGroup = header.Group;
+    lYear = header.Year;
+    lTerm = header.Term;
+    lCurriculum = header.Curriculum;
+    lCourse = header.Course;
     tcTP = new QTabBar(ClientArea());
     tcTP->setObjectName(QStringLiteral("tcTP"));
     root->addWidget(tcTP);
@@ -197,8 +176,8 @@ void TxpScheduleTPForm::LoadPlans()
     std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(
         QStringLiteral("SELECT DISTINCT id, name FROM tmp_schedule_tp ORDER BY name, id"));
     for (; !q->Eof(); q->Next()) {
-        tcTP->addTab(tpText(*q, "name"));
-        PlanIds << tpInteger(*q, "id");
+        tcTP->addTab(xp::fieldText(*q, "name"));
+        PlanIds << xp::fieldInt(*q, "id");
     }
     m_loading = false;
     if (PlanIds.isEmpty()) {
@@ -237,13 +216,13 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
         QTreeWidgetItem *node = Grid->AddChild(inPlan);
         TNodeData *d = NodeData(node);
         d->PlanId = PlanId;
-        d->TypeId = tpInteger(*q, "typeid");
-        d->TitleIndex = tpText(*q, "title_index");
-        d->Tema = tpText(*q, "tema");
-        d->Number = tpInteger(*q, "theme_number");
-        d->TypeName = tpText(*q, "typename");
-        d->PlanHours = tpNumber(*q, "hours");
-        d->Oid = tpInteger(*q, "oid");
+        d->TypeId = xp::fieldInt(*q, "typeid");
+        d->TitleIndex = xp::fieldText(*q, "title_index");
+        d->Tema = xp::fieldText(*q, "tema");
+        d->Number = xp::fieldInt(*q, "theme_number");
+        d->TypeName = xp::fieldText(*q, "typename");
+        d->PlanHours = xp::fieldNumber(*q, "hours");
+        d->Oid = xp::fieldInt(*q, "oid");
         node->setTextAlignment(3, Qt::AlignCenter);
     }
     q = xpDataModule()->CreateDataSetFromSQL(
@@ -269,8 +248,8 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
                    {GroupId, TermId, CourseId, SqlDateLiteral(WeekStart)}));
     const QLocale locale;
     for (; !q->Eof(); q->Next()) {
-        const qint32 type = tpInteger(*q, "pair_type_id"), oid = tpInteger(*q, "oid"), num = tpInteger(*q, "lesson_num");
-        const double hours = tpNumber(*q, "hours");
+        const qint32 type = xp::fieldInt(*q, "pair_type_id"), oid = xp::fieldInt(*q, "oid"), num = xp::fieldInt(*q, "lesson_num");
+        const double hours = xp::fieldNumber(*q, "hours");
         QTreeWidgetItem *row = nullptr;
         for (PVirtualNode n = Grid->GetFirst(); n && !row; n = Grid->GetNext(n)) {
             const TNodeData *d = NodeData(n);
@@ -284,17 +263,17 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
             row->setTextAlignment(3, Qt::AlignCenter);
         }
         TNodeData *d = NodeData(row);
-        d->TitleIndex = tpText(*q, "title_index");
-        d->Tema = tpText(*q, "title");
+        d->TitleIndex = xp::fieldText(*q, "title_index");
+        d->Tema = xp::fieldText(*q, "title");
         d->Number = num;
         d->TypeId = type;
-        d->TypeName = tpText(*q, "typename");
+        d->TypeName = xp::fieldText(*q, "typename");
         d->ScheduleHours += hours;
         TField *date = q->FindField(QStringLiteral("lesson_date"));
         tpAppend(d->Dates, date && !date->IsNull() ? locale.toString(date->AsDateTime().date(), QLocale::ShortFormat) : QString(),
                QStringLiteral(", "));
-        tpAppend(d->Teachers, tpText(*q, "teachers"), QStringLiteral(","));
-        tpAppend(d->Rooms, tpText(*q, "rooms"), QStringLiteral(","));
+        tpAppend(d->Teachers, xp::fieldText(*q, "teachers"), QStringLiteral(","));
+        tpAppend(d->Rooms, xp::fieldText(*q, "rooms"), QStringLiteral(","));
     }
     Grid->expandAll();
     Grid->EndUpdate();
@@ -302,22 +281,7 @@ void TxpScheduleTPForm::LoadPlan(qint32 PlanId)
 
 void TxpScheduleTPForm::FillHeader()
 {
-    std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(xp::format(
-        QStringLiteral("SELECT gt.name AS group_name, sy.name AS year_name, t.title AS term_title, "
-                       "(SELECT cur.cname FROM groupname gn JOIN qualif_demands qd ON qd.mpid = gn.f_militaryprofession "
-                       "JOIN curriculum cur ON cur.q_demand_id = qd.q_demand_id WHERE gn.gid = gt.gid "
-                       "ORDER BY cur.status = 1 DESC, cur.idcurriculum LIMIT 1) AS cname, "
-                       "(SELECT c.title FROM courses c WHERE c.cid = %2:d) AS course_title "
-                       "FROM vw_group_terms gt LEFT JOIN school_year sy ON sy.xp_key = gt.school_year "
-                       "LEFT JOIN terms t ON t.trmid = gt.trmid WHERE gt.gid = %0:d AND gt.trmid = %1:d LIMIT 1"),
-        {GroupId, TermId, CourseId}));
-    if (q->Eof())
-        return;
-    lGroup->setText(lGroup->text() + tpText(*q, "group_name"));
-    lYear->setText(lYear->text() + tpText(*q, "year_name"));
-    lTerm->setText(lTerm->text() + tpText(*q, "term_title"));
-    lCurriculum->setText(lCurriculum->text() + tpText(*q, "cname"));
-    lCourse->setText(lCourse->text() + tpText(*q, "course_title"));
+    FillGroupCourseHeader({lGroup, lYear, lTerm, lCurriculum, lCourse}, GroupId, TermId, CourseId);
 }
 
 void TxpScheduleTPForm::gridGetText(QTreeWidgetItem *Node, int Column, QString &Text) const

@@ -90,7 +90,8 @@ bool busyWindowUp()
 // What a form holds once it has loaded: -1 when it is no list or record form.
 int rowsOf(QWidget *Form)
 {
-    if (auto *list = qobject_cast<TxpLookForm *>(Form))
+    // A list form that hides its grid for one of its own is judged by what it shows.
+    if (auto *list = qobject_cast<TxpLookForm *>(Form); list && !(list->DataGrid && list->DataGrid->isHidden()))
         return list->DataGrid ? list->DataGrid->dataRowCount() : 0;
     if (auto *record = qobject_cast<TxpEditForm *>(Form))
         return record->Table && !record->Table->IsEmpty() ? 1 : 0;
@@ -111,7 +112,7 @@ bool showsData(QWidget *Form)
 
 bool loaded(QWidget *Form)
 {
-    if (auto *list = qobject_cast<TxpLookForm *>(Form))
+    if (auto *list = qobject_cast<TxpLookForm *>(Form); list && !(list->DataGrid && list->DataGrid->isHidden()))
         return list->DataSource() && list->DataSource()->Loaded();
     return true;
 }

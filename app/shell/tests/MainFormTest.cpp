@@ -463,8 +463,8 @@ TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
 {
     show();
     const int before = int(QApplication::topLevelWidgets().size());
-    form->RunCommand(QStringLiteral("TeachersButton"));
-    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpAllTeachersForm"))});
+    form->RunCommand(QStringLiteral("mntStaff"));
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpStaffLookForm"))});
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
 }
 
@@ -826,8 +826,8 @@ TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
     QString title;
     whenListLoaded([&](TxpLookForm *f) {
         xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
         // The list itself, then the record form its add opens.
-        driver.leaveOpen();
         driver.then([&](QWidget *w) {
             auto *e = qobject_cast<TxpEditForm *>(w);
             ASSERT_TRUE(e) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
@@ -841,7 +841,6 @@ TEST_F(MainForm, AReferenceListAddsThroughTheRecordFormOfItsTable)
             e->SaveButton->click();
         });
         // The list's reload after the save.
-        driver.leaveOpen();
         f->DataSource()->CallAddForm();
         f->hide();
     });

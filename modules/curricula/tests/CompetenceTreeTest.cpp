@@ -33,7 +33,7 @@ INSERT INTO competence_codes (compet_code_id, compet_code, study_result, categor
 INSERT INTO competence_indicators (id, compet_code_id, code, name, know) VALUES
   (301, 201, 'УК-1.1', 'Ищет', 'ик1'), (302, 201, 'УК-1.2', 'Находит', ''), (303, 202, 'УК-2.1', 'Планирует', ''),
   (304, 202, 'УК-2.2', 'Ведёт', '');
-INSERT INTO competence_codes_meta_courses (compet_code_id, meta_course_id) VALUES (202, 1), (203, 1);
+INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (202, 1), (203, 1);
 INSERT INTO curriculum (idcurriculum, cname) VALUES (1, 'План');
 INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (401, 1, 102), (402, 1, 101);
 INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, status) VALUES (501, 401, 2), (502, 402, 1);

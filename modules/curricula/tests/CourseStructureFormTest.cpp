@@ -936,10 +936,8 @@ TEST_F(CourseStructureForm, EachRefusedDeletionShowsItsListOnYes)
             watch.start();
             {
                 xp::testing::ModalDriver d;
+                d.passBusyWindows();
                 d.press(yes ? QStringLiteral("Да") : QStringLiteral("Нет"));
-                // The list loads behind its busy window.
-                if (yes)
-                    d.leaveOpen();
                 f->DeleteButtonClick();
                 ASSERT_GE(d.seen().size(), 1);
                 EXPECT_EQ(d.seen()[0].text, QString::fromUtf8(c.question));

@@ -305,7 +305,7 @@ TEST_F(CurrDetailEdit, SaveWritesThePlanAndTheReloadShowsTheEdits)
                                    "update tmp_plan set fin_exam = ARRAY[3] where cid = 0 and dis_module_id = 14; "));
     {
         xp::testing::ModalDriver boxes; // the progress window only
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         f->OkButtonClick();
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("Сохранение..."))) << boxes.seen()[0].text.toStdString();
@@ -372,7 +372,7 @@ TEST_F(CurrDetailEdit, ANewPlanHasTheTermsOfItsDurationBeforeItsFirstSave)
     commit(r, "TermCol2_1", QStringLiteral("18"));
     {
         xp::testing::ModalDriver boxes; // the progress window only
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         f->OkButtonClick();
     }
     EXPECT_FALSE(f->Modified);
@@ -395,7 +395,7 @@ TEST_F(CurrDetailEdit, ASaveFailureRollsBackAndKeepsTheEdits)
     dm().ExecuteSQL(QStringLiteral("alter table tmp_plan_types rename column units to units_gone; "));
     {
         xp::testing::ModalDriver boxes;
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         boxes.closeWindow();
         EXPECT_ANY_THROW(f->OkButtonClick());
         ASSERT_EQ(boxes.seen().size(), 2);
@@ -1024,7 +1024,7 @@ TEST_F(CurrDetailEdit, TheNotCountedFlagOfTheEditorReachesThePlanAndIsSaved)
     EXPECT_EQ(session(flag), QStringLiteral("true")) << "\"Закрыть\" writes nothing back";
     {
         xp::testing::ModalDriver boxes; // the progress window only
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         f->OkButtonClick();
     }
     EXPECT_EQ(scalar(QStringLiteral("select dont_count_in_ScheduleMaxNum_checks::text from curriculum_detail where "

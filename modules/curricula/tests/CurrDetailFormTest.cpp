@@ -429,9 +429,8 @@ TEST_F(CurrDetailForm, ClosingAModifiedPlanAsksOnceAndSavesOnlyOnYes)
         f->Modified = true;
         {
             xp::testing::ModalDriver boxes;
+            boxes.passBusyWindows();
             boxes.press(QString::fromUtf8(c.answer));
-            if (c.saved)
-                boxes.leaveOpen(); // the save's busy window
             f->close();
             ASSERT_EQ(boxes.seen().size(), c.saved ? 2 : 1);
             EXPECT_EQ(boxes.seen()[0].text.toStdString(), "Данные были изменены. Сохранить изменения?");

@@ -239,7 +239,7 @@ TEST_F(CurrDetailOVP, TypedSeparatorIsDroppedInHoursAndTwelveAndAHalfIsStoredInC
     EXPECT_TRUE(m_form->IsModified());
     {
         xp::testing::ModalDriver boxes; // the progress window only
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         m_form->OkButton->click();
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("Сохранение..."))) << boxes.seen()[0].text.toStdString();
@@ -252,7 +252,7 @@ TEST_F(CurrDetailOVP, TypedSeparatorIsDroppedInHoursAndTwelveAndAHalfIsStoredInC
     // A second save inserts nothing more.
     {
         xp::testing::ModalDriver boxes;
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         m_form->OkButton->click();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_detail_ovp where idcurriculum = 61")), QStringLiteral("2"));
@@ -332,7 +332,7 @@ TEST_F(CurrDetailOVP, AClearedLessonClassWritesNullAndLeavesTheStoreOnSave)
     commit(612, QStringLiteral("LTColumnOvp61"), QStringLiteral("14"));
     {
         xp::testing::ModalDriver boxes;
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         m_form->OkButton->click();
     }
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(cid || ':' || typeid || '=' || units, ',' order by cid, typeid) "
@@ -366,8 +366,8 @@ TEST_F(CurrDetailOVP, RefreshWithEditsAsksAndNoDiscardsYesSaves)
     commit(611, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("35"));
     {
         xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        boxes.leaveOpen();
         m_form->RefreshButton->click();
         ASSERT_EQ(boxes.seen().size(), 2);
         EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("Сохранение...")));
@@ -460,8 +460,8 @@ TEST_F(CurrDetailOVP, ClosingWithEditsAsksTheSameQuestion)
     commit(611, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("36"));
     {
         xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        boxes.leaveOpen();
         m_form->CancelButton->click();
     }
     EXPECT_EQ(scalar(QStringLiteral("select with_lecturer::text from curriculum_detail_ovp where id = 6101")), QStringLiteral("36"));
@@ -477,8 +477,8 @@ TEST_F(CurrDetailOVP, AFailedSaveOnClosingKeepsTheFormAndItsEdits)
         xp::testing::RefusingTrigger refuse(db(), QStringLiteral("curriculum_detail_ovp"), QStringLiteral("UPDATE"),
                                             QStringLiteral("сохранение запрещено"));
         xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        boxes.leaveOpen();
         m_form->CancelButton->click();
         ASSERT_EQ(boxes.seen().size(), 2);
     }

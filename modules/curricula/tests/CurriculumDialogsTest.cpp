@@ -200,6 +200,7 @@ TEST_F(CurriculumDialogs, CopyThroughTheListTakesTheChosenWorkingCurriculumAndLe
     list->DataSource()->LocateID(1);
     ASSERT_EQ(list->DataSource()->CurrentID(), 1);
     xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
     // The table rules ask first.
     bool dialogSeen = false;
     driver.press(QStringLiteral("Да"));
@@ -212,8 +213,6 @@ TEST_F(CurriculumDialogs, CopyThroughTheListTakesTheChosenWorkingCurriculumAndLe
         dialog->edtCurriculumName->setText(QStringLiteral("План Б-2025"));
         xp::testing::clickButton(modal, QStringLiteral("Выполнить"));
     });
-    // The busy window of the row copy.
-    driver.leaveOpen();
     list->CloneRecord();
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(driver.pending(), 0);

@@ -441,7 +441,7 @@ TEST_F(CurriculumModuleForm, PrerequisitesArePickedKeptApartAndWrittenOnSave)
     QStringList offered;
     {
         xp::testing::ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);

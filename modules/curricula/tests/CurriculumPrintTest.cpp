@@ -649,7 +649,7 @@ TEST_F(CurriculumDemoPrint, EachDemoCurriculumPrintsWithItsTotals)
         setReportShower(&recorder);
         {
             xp::testing::ModalDriver boxes; // the progress window only
-            boxes.leaveOpen();
+            boxes.passBusyWindows();
             m_form->PrintCurriculum(id.toInt());
         }
         ASSERT_EQ(recorder.Calls.size(), 1) << id.toStdString();

@@ -205,8 +205,7 @@ TEST_F(Directories, AMetaCourseWithDisciplinesIsNotDeleted)
                                                QStringLiteral("id"));
     ASSERT_TRUE(f);
     xp::testing::ModalDriver picker;
-    // The picker's list loads behind its busy window first.
-    picker.leaveOpen();
+    picker.passBusyWindows();
     QString caption;
     int rows = -1;
     picker.then([&](QWidget *w) {
@@ -263,9 +262,8 @@ TEST_F(Directories, MilitarySpecialitiesAreArchivedNotDeleted)
     f->DataSource()->LocateID(62);
     {
         xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        // The list reloads behind its busy window.
-        boxes.leaveOpen();
         f->DeleteButton->click();
         ASSERT_GE(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen().first().text,

@@ -379,7 +379,7 @@ TEST_F(DisciplineResources, TakingOverLinksTheUnsharedResourcesOfTheHeadDiscipli
     QStringList offered;
     {
         xp::testing::ModalDriver driver;
-        driver.leaveOpen(); // the busy window of the picker's load
+        driver.passBusyWindows();
         driver.then([&offered](QWidget *modal) {
             auto *picker = qobject_cast<TxpLookupForm *>(modal);
             ASSERT_NE(picker, nullptr) << modal->metaObject()->className() << " " << modal->windowTitle().toStdString();

@@ -467,7 +467,7 @@ TPicked pickIn(const std::function<void()> &Open, qint32 Choose)
 {
     TPicked p;
     xp::testing::ModalDriver driver;
-    driver.leaveOpen();
+    driver.passBusyWindows();
     driver.then([&](QWidget *w) {
         auto *picker = qobject_cast<TxpLookupForm *>(w);
         ASSERT_TRUE(picker);

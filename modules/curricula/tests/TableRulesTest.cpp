@@ -14,25 +14,7 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// Once per program, as start-up does.
-void registerModuleRules()
-{
-    static xp::TModuleRegistry registry;
-    static const bool registered = (registerCurriculaModule(registry), true);
-    (void)registered;
-}
-
-class Catalogue : public CatalogueRulesTest
-{
-protected:
-    void SetUp() override
-    {
-        // First: the entry point may install its own services, which the
-        // fixture then replaces by its fakes.
-        registerModuleRules();
-        CatalogueRulesTest::SetUp();
-    }
-};
+using Catalogue = ModuleRulesTest<&registerCurriculaModule>;
 
 const UsageCase UsageCases[] = {
     {"discipline_groups", "insert into discipline_groups(discipline_index) values ('Б1') returning dis_group_id",
@@ -276,7 +258,7 @@ namespace {
 // Every table of the module with its key column and registered title.
 TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
 {
-    registerModuleRules();
+    Catalogue::RegisterOnce();
     const RegistryEntry entries[] = {
         {"courses", "cid", "title"}, {"curriculum", "idcurriculum", "cname"},
         {"discipline_groups", "dis_group_id", "discipline_index"}, {"discipline_cycles", "dis_cycle_id", ""},

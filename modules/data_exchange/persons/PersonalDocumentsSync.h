@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // Keeps a person's document register (xp_documents) and addresses
@@ -9,7 +10,18 @@
 // and reaches the caller.
 void SyncPersonalDocuments(int Mid);
 
+// The person ids of a comma list of personal-file ids, comma-separated and
+// ordered by last name, first name, patronymic and id (empty when none).
+// The keys are parsed as integers before they reach the query.
+void SortedMidList(QString &Result, const QString &PersonalFileIds);
+// The picker over former learners not yet copied into TableName (a table
+// with old_mid, named by the caller's code): the chosen person id, 0 when
+// cancelled.
+int SelectFormerStudentToCopy(const QString &TableName);
+
 namespace xp {
+// The query of the former-learner picker for the table.
+QString SelectFormerStudentToCopySQL(const QString &TableName);
 // The six statements SyncPersonalDocuments runs, in order.
 QStringList SyncPersonalDocumentsStatements(int Mid);
 } // namespace xp

@@ -3,14 +3,18 @@
 
 #include "Exception.h"
 #include "Format.h"
+#include "TableEventsCatalogue.h"
 #include "Variants.h"
 #include "cxlogger.h"
+#include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
 #include <exception>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -608,4 +612,55 @@ void SyncPersonalDocuments(int Mid)
 {
     for (const QString &statement : xp::SyncPersonalDocumentsStatements(Mid))
         dataModule().ExecuteSQL(statement);
+}
+
+// --- person selections ------------------------------------------------------
+
+void SortedMidList(QString &Result, const QString &PersonalFileIds)
+{
+    Result.clear();
+    const QString ids = xp::SafeKeyList(PersonalFileIds);
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select pf.mid from xp_personal_file pf\r\nleft join people ppl on (ppl.mid = pf.mid)\r\n"
+                                  "where pf.xp_pf_id in (%s)\r\norder by ppl.lastname, ppl.firstname, ppl.patronymic, "
+                                  "pf.mid;"),
+                   {ids}));
+    QString text;
+    for (q->First(); !q->Eof(); q->Next())
+        text += QLatin1Char(',') + QString::number(q->Fields()[0]->AsInteger());
+    Result = Utf8DropLeft(text, 1);
+}
+
+QString xp::SelectFormerStudentToCopySQL(const QString &TableName)
+{
+    // The table name comes from the caller's code; the latest transfer row
+    // of a person decides whether he left study.
+    return xp::format(
+        QStringLiteral(
+            "select p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) as \"Фамилия Имя Отчество\", \r\n"
+            "  pf.birthday as \"Дата рождения\", pf.birthplace as \"Место рождения\", pf.inn as \"ИНН\", \r\n"
+            "  pf.\"INILA\" as \"СНИЛС\", pf.\"number\" as \"Личный номер\", \r\n"
+            "  concat_ws(' ', st.name, to_char(t.xp_date, 'dd.mm.yyyy')) as \"Статус\" \r\n"
+            "from people p \r\n"
+            "join lateral (select g.xp_status, g.xp_date from groupuser_transfer g where g.mid = p.mid and g.cid = -1 \r\n"
+            "  order by g.xp_date desc nulls last, g.xp_key desc limit 1) t on true \r\n"
+            "join xp_status st on st.xp_key = t.xp_status \r\n"
+            "left join lateral (select * from xp_personal_file f where f.mid = p.mid order by f.xp_pf_id limit 1) pf on true \r\n"
+            "where p.mid in (select mid from students) and p.mid not in (select mid from teachers) \r\n"
+            "  and st.\"Type\" in ('Выпуск', 'Отчисление', 'Архивная запись') \r\n"
+            "  and p.mid not in (select x.old_mid from %0:s x where x.old_mid > 0) \r\n"
+            "order by 2, 3"),
+        {TableName});
+}
+
+int SelectFormerStudentToCopy(const QString &TableName)
+{
+    QString chosen;
+    if (!SelectValues(xp::SelectFormerStudentToCopySQL(TableName), QStringLiteral("people"), QStringLiteral("mid"),
+                      nullptr, QVariant(), chosen, QStringLiteral("copy"), QString(), false, false, 0, QString(),
+                      QString(), QString(), false, false))
+        return 0;
+    bool ok = false;
+    const int mid = chosen.trimmed().toInt(&ok);
+    return ok ? mid : 0;
 }

@@ -591,7 +591,7 @@ TEST_F(HomeworkEdit, ChosenCommonTestNamesAnEmptyDescription)
     QStringList offered;
     {
         xp::testing::ModalDriver driver;
-        driver.leaveOpen(); // the busy window of the picker's load
+        driver.passBusyWindows();
         driver.then([&offered](QWidget *modal) {
             auto *picker = qobject_cast<TxpLookupForm *>(modal);
             ASSERT_NE(picker, nullptr) << modal->metaObject()->className();

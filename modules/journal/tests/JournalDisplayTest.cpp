@@ -503,7 +503,7 @@ TEST_F(JournalDisplay, DoubleClickOpensTheInspectionReadOnly)
     f->Monitor_xpTreeListDblClick();
     RegisterEditForm<TTestInspectionForm>(QStringLiteral("journal_monitoring"));
     ModalDriver boxes;
-    boxes.leaveOpen(); // the record form's busy window while it prepares
+    boxes.passBusyWindows();
     int id = -1;
     bool readOnly = false, saveShown = true;
     boxes.then([&](QWidget *w) {

@@ -569,8 +569,7 @@ TEST_F(TemaPlannerEditForm, MilestoneGradesFixTheControlBoxAndRefuseAPlanLessonW
     EXPECT_EQ(f->IsControlEdit->toolTip(), QStringLiteral("Проставлены оценки за РК"));
     {
         xp::testing::ModalDriver d;
-        // The busy window of the picker's loading first.
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
@@ -591,7 +590,7 @@ TEST_F(TemaPlannerEditForm, TakingOverAPlanLessonFillsTheDialogAndCancellingChan
     QString caption;
     {
         xp::testing::ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
@@ -624,8 +623,7 @@ TEST_F(TemaPlannerEditForm, TakingOverAPlanLessonFillsTheDialogAndCancellingChan
 
     {
         xp::testing::ModalDriver d;
-        // The busy window of the picker's loading first.
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
@@ -794,14 +792,14 @@ TEST_F(TemaPlannerEditForm, APlanLessonsDocumentsReplaceTheOccurrencesOnes)
     // The picker closed without a choice leaves the documents.
     {
         xp::testing::ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) { w->close(); });
         f->ThemeSelect->click();
     }
     EXPECT_EQ(listing(targets[0]), QStringLiteral("Старый конспект.txt"));
     {
         xp::testing::ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker) << w->metaObject()->className();

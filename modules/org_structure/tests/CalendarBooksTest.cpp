@@ -523,8 +523,7 @@ TEST_F(CalendarBooks, VariantsPageCountsTheGroupsAndListsThemModally)
         QStringList names;
         {
             ModalDriver d;
-            // The list's busy window while it loads.
-            d.leaveOpen();
+            d.passBusyWindows();
             d.then([&](QWidget *w) {
                 auto *list = qobject_cast<TxpLookForm *>(w);
                 if (list) {
@@ -1106,8 +1105,7 @@ TEST_F(CalendarBooks, SemesterNeedsItsCourseAndACancelledPickerClearsIt)
     QString caption;
     {
         ModalDriver d;
-        d.leaveOpen();
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([&caption](QWidget *w) {
             caption = w->windowTitle();
             w->close();
@@ -1123,8 +1121,7 @@ TEST_F(CalendarBooks, SemesterNeedsItsCourseAndACancelledPickerClearsIt)
     // Chosen again, the semester moves to that course.
     {
         ModalDriver d;
-        d.leaveOpen();
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);

@@ -99,9 +99,8 @@ protected:
     // Picks the year in the copy's picker, or cancels it (0).
     void pickYear(ModalDriver &d, qint32 year)
     {
-        // The busy windows of the picker's load.
-        d.leaveOpen();
-        d.leaveOpen();
+        // The busy windows of the picker's load go by.
+        d.passBusyWindows();
         d.then([year](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             EXPECT_TRUE(picker) << ModalDriver::describe(w).title.toStdString();
@@ -138,7 +137,7 @@ TEST_F(CalendarRoutine, AddAndEditOpenTheRecordFormWithTheYearAndRefreshAfterASa
     QString year;
     {
         ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([&year](QWidget *w) {
             auto *record = qobject_cast<TxpPeriodEditForm *>(w);
             ASSERT_TRUE(record) << ModalDriver::describe(w).className.toStdString();
@@ -164,7 +163,7 @@ TEST_F(CalendarRoutine, AddAndEditOpenTheRecordFormWithTheYearAndRefreshAfterASa
     f->DataSource()->LocateID(2);
     {
         ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) {
             auto *record = qobject_cast<TxpPeriodEditForm *>(w);
             ASSERT_TRUE(record);
@@ -179,7 +178,7 @@ TEST_F(CalendarRoutine, AddAndEditOpenTheRecordFormWithTheYearAndRefreshAfterASa
     EXPECT_EQ(number(QStringLiteral("select stoptime from periods where lid = 2")), 710);
     {
         ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) {
             static_cast<TxpEditForm *>(w)->CloseWithoutQuestion = true;
             w->close();

@@ -120,7 +120,7 @@ protected:
     {
         std::set<qint64> offered;
         ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);

@@ -69,8 +69,7 @@ protected:
     {
         PickerSeen seen;
         ModalDriver driver;
-        // The busy window of the picker's load.
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker) << ModalDriver::describe(w).title.toStdString();
@@ -301,8 +300,7 @@ TEST_F(DisciplineDictionaries, AddingDisciplinesLinksThemAtOnceAndKeepsTheirOldG
     QList<qint64> offered;
     {
         ModalDriver driver;
-        // The busy window of the picker's load.
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker) << ModalDriver::describe(w).title.toStdString();

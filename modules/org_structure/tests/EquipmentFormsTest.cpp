@@ -429,14 +429,13 @@ TEST_F(EquipmentForms, EditOpensTheRecordFormAndRefreshesOntoTheSavedItem)
     ASSERT_TRUE(list);
     list->DataSource()->LocateID(9802);
     ModalDriver driver;
+    driver.passBusyWindows();
     facility_tests::onWindow(driver, [&driver](QWidget *w) {
         auto *f = qobject_cast<TxpEquipmentEditForm *>(w);
         ASSERT_TRUE(f) << w->metaObject()->className();
         EXPECT_EQ(f->ID.toInt(), 9802);
         xp::setRowField(f, "EquipName", QStringLiteral("Экран настенный"));
         f->SaveButton->click();
-        // The list's reload behind its busy window.
-        driver.leaveOpen();
     });
     list->EditButton->click();
     EXPECT_EQ(row(9802, QStringLiteral("equipname")), QStringLiteral("Экран настенный"));
@@ -460,6 +459,7 @@ TEST_F(EquipmentForms, AddOpensTheRecordFormItselfAndRefreshesOntoTheNewItem)
     ASSERT_TRUE(list->AddButton->isEnabled());
     list->DataSource()->LocateID(9801);
     ModalDriver driver;
+    driver.passBusyWindows();
     facility_tests::onWindow(driver, [&driver](QWidget *w) {
         auto *f = qobject_cast<TxpEquipmentEditForm *>(w);
         ASSERT_TRUE(f) << w->metaObject()->className();
@@ -468,7 +468,6 @@ TEST_F(EquipmentForms, AddOpensTheRecordFormItselfAndRefreshesOntoTheNewItem)
         xp::setRowField(f, "InventNumber", QStringLiteral("Н-7"));
         xp::setRowField(f, "rid", 9502);
         f->SaveButton->click();
-        driver.leaveOpen();
     });
     list->AddButton->click();
     const QString id = scalar(QStringLiteral("SELECT idequipment FROM equipment WHERE equipname = 'Стенд'"));

@@ -197,7 +197,7 @@ TEST_F(FacultyForm, TheSuperiorPickerOffersOnlyDivisionsBelowNoFacultyOrCathedra
     QString title;
     {
         ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);

@@ -878,8 +878,7 @@ TEST_F(RefBookForms, CyclePickersWriteTheChosenKeyAndZeroWhenCancelled)
     QString pickerTitle;
     {
         ModalDriver driver;
-        driver.leaveOpen();
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&pickerTitle](QWidget *w) {
             pickerTitle = w->windowTitle();
             w->close();
@@ -898,8 +897,7 @@ TEST_F(RefBookForms, CyclePickersWriteTheChosenKeyAndZeroWhenCancelled)
     EXPECT_EQ(shownText(cert, "edtCycle"), QString());
     {
         ModalDriver driver;
-        driver.leaveOpen();
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);

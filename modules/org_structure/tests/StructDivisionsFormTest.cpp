@@ -400,7 +400,7 @@ TEST_F(StructDivisions, TheSuperiorPickerOffersActiveCodedUnitsOutsideTheDivisio
     qint32 preselected = -1;
     {
         ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);
@@ -439,7 +439,7 @@ TEST_F(StructDivisions, TheSuperiorPickerOffersActiveCodedUnitsOutsideTheDivisio
     ASSERT_TRUE(g);
     {
         ModalDriver driver;
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);

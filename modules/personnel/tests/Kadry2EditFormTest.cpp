@@ -390,8 +390,9 @@ TEST_F(Kadry2EditForm, ANewFileForAStoredPersonAddsNoPersonAndNoStaffRow)
     q(QStringLiteral("insert into people (mid, lastname, firstname, login) values (9320, 'Лосев', 'Юрий', 'losev')"));
     TxpKadry2EditForm *f = open(0, [](TxpKadry2EditForm *form) { form->PersonId = QVariant(qint32(9320)); });
     ASSERT_TRUE(f);
+    // With tab rights applied the attestation tab is never shown.
     for (int i = 0; i < f->PageControl->count(); ++i)
-        EXPECT_TRUE(f->PageControl->isTabVisible(i)) << i;
+        EXPECT_EQ(f->PageControl->isTabVisible(i), f->PageControl->widget(i) != f->CertificationPage) << i;
     EXPECT_EQ(f->Table->FieldByName(u"mid")->AsInteger(), 9320);
     set(f->Table, "Birthday", QDateTime(QDate(1988, 2, 2), QTime()));
     set(f->Table, "category_stat", QStringLiteral("Иной персонал"));
@@ -459,8 +460,13 @@ TEST_F(Kadry2EditForm, ANewFileCopyingAPersonShowsThatPersonsRowsInItsFrames)
     frame.Parent = f->Panel10;
     f->SetTabFrame(f->EduOsnPage, frame);
     f->PageControl->setCurrentWidget(f->EduOsnPage);
-    ASSERT_EQ(f->Frames->Frames.size(), 1);
-    EXPECT_EQ(f->Frames->Frames.first()->Mid, 9305);
+    // Besides the education frame the copy makes at once, the tab's frame.
+    TPersonalTableFrame *made = nullptr;
+    for (TPersonalTableFrame *p : f->Frames->Frames)
+        if (qobject_cast<TKadryTestFrame *>(p))
+            made = p;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Mid, 9305);
 }
 
 TEST_F(Kadry2EditForm, TheServiceTabsFrameTakesTheYearsAtEntryOnEveryEntry)

@@ -1,15 +1,21 @@
 // The staff personal files of the demo institution (db/demo) as the run
-// command shows them: every staff member's file opens with its main post,
-// and the demo administrators hold full rights on the file and its tabs.
+// command shows them: every working staff member's file opens with its main
+// post, the demo administrators hold full rights on the file and its tabs,
+// the staff list shows the staff by status and role divisions and the staff
+// checks find what the demo leaves to repair.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "SportGroupEditFormUnit.h"
+#include "actionframeunit.h"
 #include "awardframeunit.h"
 #include "educationframeunit.h"
 #include "otpuskframeunit.h"
 #include "privelegeframeunit.h"
 #include "qualifyframeunit.h"
 #include "stagframeunit.h"
+#include "trajectoryframeunit.h"
+#include "vacationframeunit.h"
 #include "xpExperienceFrameUnit.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -19,6 +25,14 @@
 #include "xpAppUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
+#include "FakeAccess.h"
+#include "MemTable.h"
+#include "xpAllTeachersFormUnit.h"
+#include "xpCheckStaffUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "AdvGlowButton.h"
+#include <QComboBox>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -41,8 +55,8 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
     RegisterEditForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
     const QStringList files = scalar(QStringLiteral(
         "select string_agg(pf.xp_pf_id::text, ',' order by pf.xp_pf_id) from xp_personal_file pf "
-        "where pf.mid in (select mid from teachers where cid = -1)")).split(u',');
-    ASSERT_EQ(files.size(), 6);
+        "where pf.mid in (select mid from teachers where cid = -1) and pf.workstatus = 'Работает'")).split(u',');
+    ASSERT_EQ(files.size(), 10);
     int courseRows = 0;
     for (const QString &id : files) {
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
@@ -113,11 +127,11 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
             EXPECT_FALSE(n->GetDisplayText(education->EduOsnDocNumColumn).isEmpty()) << id.toStdString();
         }
     }
-    // A vacation and a privilege of every staff member.
+    // A vacation and a privilege of every working staff member.
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct o.mid) || ',' || count(distinct p.mid) from teachers t "
                                     "join xp_teacher_otpusk o on o.mid = t.mid join xp_teacher_privelege p on p.mid = "
                                     "t.mid where t.cid = -1")),
-              QStringLiteral("6,6"));
+              QStringLiteral("10,10"));
     EXPECT_EQ(courseRows, 3);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_teacher_edu_osn where aftervuzokin is not null")),
               QStringLiteral("1"));
@@ -127,7 +141,11 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
               QStringLiteral("3"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where \"MilitaryRank\" is not null and "
                                     "perstype = 'Военнослужащие'")),
-              QStringLiteral("3"));
+              QStringLiteral("6"));
+    // The former staff hold no slot.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from vw_staff s join xp_personal_file pf on pf.mid = s.mid "
+                                    "where pf.workstatus <> 'Работает'")),
+              QStringLiteral("0"));
     EditFormRegistry().Clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -152,6 +170,132 @@ TEST_F(PersonnelDemo, TheAdministratorsHoldFullRightsOnTheFileAndEveryTab)
                   QStringLiteral("Полный"))
             << o.toStdString();
     EditFormRegistry().Clear();
+}
+
+TEST_F(PersonnelDemo, TheStaffListShowsTheStaffByStatusAndTheRoleDivisions)
+{
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    xpApp().GetUserInfo()->Mid = scalar(QStringLiteral("select mid from people where login = 'admin'")).toInt();
+    auto rows = [](TxpAllTeachersForm &f) {
+        f.DataSource()->ShowIndicator = false;
+        f.Refresh();
+        return f.DataSource()->MemTable()->recordCount();
+    };
+    {
+        TxpAllTeachersForm f;
+        EXPECT_EQ(rows(f), 10);
+        f.cxWorkStatus->setCurrentIndex(0);
+        EXPECT_EQ(rows(f), 12);
+    }
+    // A teacher whose role names two cathedras sees their working staff only.
+    access.Levels[QStringLiteral("Постоянный состав. Администратор")] = QStringLiteral("Нет");
+    xpApp().GetUserInfo()->Mid = scalar(QStringLiteral("select mid from people where login = 'ivanova'")).toInt();
+    {
+        TxpAllTeachersForm f;
+        EXPECT_EQ(f.AllowedDivisionIds(), QStringLiteral("536870913,536870916"));
+        QStringList items;
+        for (int i = 0; i < f.cxDivisions->count(); ++i)
+            items << f.cxDivisions->itemText(i);
+        EXPECT_EQ(items, (QStringList{QStringLiteral("Все"), QStringLiteral("УМУ"), QStringLiteral("ФЭС"),
+                                      QStringLiteral("ЦФП"), QStringLiteral("ФУ"), QStringLiteral("КТиОП")}));
+        EXPECT_EQ(rows(f), 6);
+    }
+    SetAccessService(nullptr);
+}
+
+TEST_F(PersonnelDemo, EachStaffCheckFindsWhatTheDemoLeavesAndTheFirstRepairsIt)
+{
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    // No box may come up: the driver fails the test on one.
+    xp::testing::ModalDriver boxes;
+    TxpCheckStaff f;
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.cbTitle->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        f.cbTitle->setCurrentIndex(i);
+        f.bRefreshClick();
+        EXPECT_EQ(f.Findings()->recordCount(), 1) << i;
+        EXPECT_EQ(f.bResolve->isEnabled(), i == 0) << i;
+    }
+    f.cbTitle->setCurrentIndex(0);
+    f.bRefreshClick();
+    f.bResolveClick();
+    EXPECT_EQ(f.Findings()->recordCount(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select pf.\"Position\" from xp_personal_file pf join people p using (mid) "
+                                    "where p.login = 'fedorov'")),
+              QStringLiteral("10"));
+    SetAccessService(nullptr);
+}
+
+TEST_F(PersonnelDemo, TheAdministratorsHoldTheFilesAccountAndCardRights)
+{
+    const char *const objects[][2] = {{"Режимы", "Изменение паролей преподавателей"},
+                                      {"Режимы", "Изменить пароль"},
+                                      {"Настройка", "Привязка RFID-меток"},
+                                      {"Справочники", "Переменный состав. Портфолио"},
+                                      {"Отчётность", "Портфолио"}};
+    for (const auto &o : objects)
+        EXPECT_EQ(scalar(QStringLiteral("select string_agg(a.value, ',') from xp_access a join xp_access_rasdel r on "
+                                        "r.xp_key = a.rasdel join xp_access_rasdel top on top.xp_key = r.parent and "
+                                        "top.name = '%1' join permission_groups g on g.pmid = a.role where g.name = "
+                                        "'Группа администрирования' and r.name = '%2' and a.report_id is null")
+                             .arg(QString::fromUtf8(o[0]), QString::fromUtf8(o[1]))),
+                  QStringLiteral("Полный"))
+            << o[1];
+}
+
+TEST_F(PersonnelDemo, TheStatementsTheLearnersServiceAndTheRankBookAreFilled)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
+    const QStringList statements =
+        scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from sport_groups")).split(u',');
+    ASSERT_EQ(statements.size(), 2);
+    for (const QString &id : statements) {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("sport_groups"), QStringLiteral("id"), nullptr, QString(),
+                                            id.toInt());
+        auto *f = qobject_cast<TSportGroupEditForm *>(ref.get());
+        ASSERT_TRUE(f);
+        xp::testing::ModalDriver boxes;
+        f->Table->ReadOnly = true;
+        f->OnDoShow();
+        EXPECT_FALSE(f->lblEx1->text().isEmpty()) << id.toStdString();
+        EXPECT_FALSE(f->lblEx3->text().isEmpty()) << id.toStdString();
+        EXPECT_FALSE(f->cxDBLookupComboBox1->DisplayText().isEmpty()) << id.toStdString();
+        EXPECT_GE(f->PeopleGrid->GetRowsCount(), 4) << id.toStdString();
+        EXPECT_LE(f->PeopleGrid->GetRowsCount(), 5) << id.toStdString();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << id.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sport_results where sport_group = 0")), QStringLiteral("1"));
+
+    const qint32 belov = scalar(QStringLiteral("select mid from people where login = 'belov'")).toInt();
+    QWidget host;
+    TVacationFrame vacations(&host);
+    TFrameTrajectory career(&host);
+    TMilitaryActionFrame actions(&host);
+    for (TPersonalTableFrame *frame : std::initializer_list<TPersonalTableFrame *>{&vacations, &career, &actions}) {
+        frame->Init(belov, true, nullptr, nullptr, nullptr, {});
+        frame->EnsureLoaded();
+    }
+    EXPECT_EQ(vacations.VacationGrid->GetRowsCount(), 1);
+    ASSERT_EQ(career.CareerGrid->GetRowsCount(), 2);
+    for (TcxTreeListNode *n = career.CareerGrid->GetFirstNode(); n; n = n->GetNext()) {
+        EXPECT_FALSE(n->GetDisplayText(career.CareerRankColumn).isEmpty());
+        EXPECT_FALSE(n->GetDisplayText(career.CareerDistrictColumn).isEmpty());
+    }
+    EXPECT_EQ(actions.ActionGrid->GetRowsCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from military_rank where coalesce(title, '') = '' or "
+                                    "coalesce(short_title, '') = '' or coalesce(middle_short_title, '') = '' or "
+                                    "level is null")),
+              QStringLiteral("0"));
+    EXPECT_GE(scalar(QStringLiteral("select count(*) from military_rank r join okin o on o.idokin = r.idokin and "
+                                    "o.idrazdel = 10")).toInt(),
+              3);
+    EditFormRegistry().Clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -233,9 +233,7 @@ TEST_F(Signatures, APickedPersonBringsTheirPost)
 {
     const auto pickTheOnlyTeacher = [](const std::function<void()> &Open) {
         xp::testing::ModalDriver driver;
-        // The busy and search windows of the picker's load come first.
-        driver.leaveOpen();
-        driver.leaveOpen();
+        driver.passBusyWindows();
         driver.then([](QWidget *modal) {
             auto *picker = qobject_cast<TxpLookupForm *>(modal);
             ASSERT_NE(picker, nullptr) << modal->metaObject()->className();

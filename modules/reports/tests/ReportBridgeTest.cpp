@@ -50,6 +50,33 @@ QByteArray reportText(const std::function<void(Report &)> &Build)
     return xp::report::ReportXml::save(r);
 }
 
+// One level of a page's data bands: its dataset and the text of its memo.
+struct TBandLevel
+{
+    const char *Memo;
+    QString DataSet;
+    QString Text;
+};
+
+// A page with a master band over the first level, a detail band over the
+// second and a subdetail over the third.
+void addDataBands(Report &r, std::initializer_list<TBandLevel> Levels)
+{
+    static const struct
+    {
+        BandKind kind;
+        const char *name;
+    } bands[] = {{BandKind::MasterData, "MB"}, {BandKind::DetailData, "DB"}, {BandKind::SubDetailData, "SB"}};
+    auto *page = r.addPage(QStringLiteral("Page1"));
+    int i = 0;
+    for (const TBandLevel &l : Levels) {
+        auto *b = page->addBand(bands[i].kind, QString::fromLatin1(bands[i].name));
+        b->dataSetName = l.DataSet;
+        b->addMemo(QString::fromLatin1(l.Memo))->text = l.Text;
+        ++i;
+    }
+}
+
 QString hexOf(const QByteArray &Bytes)
 {
     return QString::fromLatin1(Bytes.toHex());
@@ -410,13 +437,8 @@ TEST_F(ReportBridge, MasterRowsFilterTheirDetailsAndTheFieldHookSeesTheDataSetNa
                                  "INSERT INTO t_students VALUES (1, 'Аров', 1), (2, 'Бугров', 2), (1, 'Волков', 3);"))
                     .isEmpty());
     const int id = store(QStringLiteral("Группы"), reportText([](Report &r) {
-                             auto *page = r.addPage(QStringLiteral("Page1"));
-                             auto *m = page->addBand(BandKind::MasterData, QStringLiteral("MB"));
-                             m->dataSetName = QStringLiteral("Groups");
-                             m->addMemo(QStringLiteral("G"))->text = QStringLiteral("[Groups.\"title\"]");
-                             auto *d = page->addBand(BandKind::DetailData, QStringLiteral("DB"));
-                             d->dataSetName = QStringLiteral("Students");
-                             d->addMemo(QStringLiteral("S"))->text = QStringLiteral("- [Students.\"fio\"]");
+                             addDataBands(r, {{"G", QStringLiteral("Groups"), QStringLiteral("[Groups.\"title\"]")},
+                                              {"S", QStringLiteral("Students"), QStringLiteral("- [Students.\"fio\"]")}});
                          }));
     // The detail's name sorts before its master: a later pass places it.
     query(id, 21, QStringLiteral("Groups"), QStringLiteral("select * from t_groups order by ord"), 0,
@@ -447,13 +469,8 @@ TEST_F(ReportBridge, ADetailOfAMasterWithoutLinkFieldsShowsAllItsRowsUnderEachMa
                                  "INSERT INTO t_staff VALUES (1, 'Жуков', 1), (2, 'Зимин', 2);"))
                     .isEmpty());
     const int id = store(QStringLiteral("Без связи"), reportText([](Report &r) {
-                             auto *page = r.addPage(QStringLiteral("Page1"));
-                             auto *m = page->addBand(BandKind::MasterData, QStringLiteral("MB"));
-                             m->dataSetName = QStringLiteral("Units");
-                             m->addMemo(QStringLiteral("U"))->text = QStringLiteral("[Units.\"title\"]");
-                             auto *d = page->addBand(BandKind::DetailData, QStringLiteral("DB"));
-                             d->dataSetName = QStringLiteral("Staff");
-                             d->addMemo(QStringLiteral("S"))->text = QStringLiteral("- [Staff.\"fio\"]");
+                             addDataBands(r, {{"U", QStringLiteral("Units"), QStringLiteral("[Units.\"title\"]")},
+                                              {"S", QStringLiteral("Staff"), QStringLiteral("- [Staff.\"fio\"]")}});
                          }));
     // The detail names its link field; the master names none.
     query(id, 41, QStringLiteral("Units"), QStringLiteral("select * from t_units order by ord"), 0, QString());
@@ -479,16 +496,9 @@ TEST_F(ReportBridge, ThreeLevelsAreEachRefilteredFromTheirOwnMaster)
                                  "(2, 20, '2', 4), (2, 10, 'чужая', 5);"))
                     .isEmpty());
     const int id = store(QStringLiteral("Три уровня"), reportText([](Report &r) {
-                             auto *page = r.addPage(QStringLiteral("Page1"));
-                             auto *m = page->addBand(BandKind::MasterData, QStringLiteral("MB"));
-                             m->dataSetName = QStringLiteral("Groups");
-                             m->addMemo(QStringLiteral("G"))->text = QStringLiteral("[Groups.\"title\"]");
-                             auto *d = page->addBand(BandKind::DetailData, QStringLiteral("DB"));
-                             d->dataSetName = QStringLiteral("Students");
-                             d->addMemo(QStringLiteral("S"))->text = QStringLiteral("- [Students.\"fio\"]");
-                             auto *sd = page->addBand(BandKind::SubDetailData, QStringLiteral("SB"));
-                             sd->dataSetName = QStringLiteral("Marks");
-                             sd->addMemo(QStringLiteral("K"))->text = QStringLiteral("-- [Marks.\"mark\"]");
+                             addDataBands(r, {{"G", QStringLiteral("Groups"), QStringLiteral("[Groups.\"title\"]")},
+                                              {"S", QStringLiteral("Students"), QStringLiteral("- [Students.\"fio\"]")},
+                                              {"K", QStringLiteral("Marks"), QStringLiteral("-- [Marks.\"mark\"]")}});
                          }));
     query(id, 51, QStringLiteral("Groups"), QStringLiteral("select * from t3_groups order by k"), 0, QStringLiteral("k;s"));
     query(id, 52, QStringLiteral("Students"), QStringLiteral("select * from t3_students order by s"), 51,
@@ -508,9 +518,7 @@ TEST_F(ReportBridge, TheFieldHookLeavesNullValuesAlone)
                                             "INSERT INTO t_vals VALUES ('есть', 1), (NULL, 2);"))
                     .isEmpty());
     const int id = store(QStringLiteral("Пустые значения"), reportText([](Report &r) {
-                             auto *m = r.addPage(QStringLiteral("Page1"))->addBand(BandKind::MasterData, QStringLiteral("MB"));
-                             m->dataSetName = QStringLiteral("Vals");
-                             m->addMemo(QStringLiteral("V"))->text = QStringLiteral("<[Vals.\"v\"]>");
+                             addDataBands(r, {{"V", QStringLiteral("Vals"), QStringLiteral("<[Vals.\"v\"]>")}});
                          }));
     query(id, 61, QStringLiteral("Vals"), QStringLiteral("select * from t_vals order by ord"), 0, QString());
     QStringList seen;

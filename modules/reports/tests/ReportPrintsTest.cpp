@@ -81,6 +81,9 @@ QString flat(const QString &Text)
     return QString(Text).replace(blanks, QStringLiteral(" "));
 }
 
+// The demo's working curriculum of the current intake.
+constexpr int DemoCurriculum = 1;
+
 class ReportPrints : public xp::testing::ModuleTest
 {
 protected:
@@ -166,11 +169,7 @@ protected:
         xp::report::PreviewWindow &preview = *dm->Preview;
         EXPECT_TRUE(preview.windowTitle().contains(Report)) << preview.windowTitle().toStdString();
         ASSERT_GE(preview.pages().pageCount(), 1);
-        QString shown;
-        for (const auto &page : preview.pages().pages())
-            for (const auto &o : page.objects)
-                shown += o.text + u'\n';
-        shown = flat(shown);
+        const QString shown = shownText();
         for (const QString &t : Texts)
             EXPECT_TRUE(shown.contains(t)) << "not in the preview: " << t.toStdString();
 
@@ -190,13 +189,40 @@ protected:
     {
         return [Caption](QWidget *w) { xp::testing::clickButton(w, Caption); };
     }
-    QString shownText() const
+    // The texts of one page of the preview, a line each.
+    static QString pageText(int Page)
     {
         QString shown;
-        for (const auto &page : DMReport()->Preview->pages().pages())
-            for (const auto &o : page.objects)
-                shown += o.text + u'\n';
+        for (const auto &o : DMReport()->Preview->pages().page(Page).objects)
+            shown += o.text + u'\n';
+        return shown;
+    }
+    // The texts of all pages, blanks flattened.
+    static QString shownText()
+    {
+        QString shown;
+        for (int i = 0; i < DMReport()->Preview->pages().pageCount(); ++i)
+            shown += pageText(i);
         return flat(shown);
+    }
+
+    // The curricula list as the menu opens it, on the demo curriculum.
+    void openCurriculumList(xp::TModuleRegistry &registry, TxpCurriculumLookForm *&f)
+    {
+        registerCurriculumListForms(registry);
+        xp::TFormRequest request;
+        request.Name = QStringLiteral("CreateCurriculumLookForm");
+        request.TableName = QStringLiteral("curriculum");
+        request.KeyField = QStringLiteral("idcurriculum");
+        request.AccessGroup = QStringLiteral("Справочники");
+        request.AccessSection = QStringLiteral("Учебные планы");
+        f = qobject_cast<TxpCurriculumLookForm *>(registry.CreateForm(request));
+        ASSERT_NE(f, nullptr);
+        m_forms.emplace_back(f);
+        f->show();
+        registry.FindForm(request.Name)->Refresh(f);
+        f->DataSource()->LocateID(DemoCurriculum);
+        ASSERT_EQ(f->DataSource()->CurrentID(), DemoCurriculum);
     }
 
     // Through the service's connection, which holds the temporary tables.
@@ -262,9 +288,7 @@ TEST_F(ReportPrints, ExamScheduleOfThePeriod)
     // The first exam of the period stands on the page.
     const QString course = session(QStringLiteral("select predmet from tmp_rpt_exams order by examdate, examtime limit 1"));
     ASSERT_FALSE(course.isEmpty()) << "the demo period has exams";
-    QString shown;
-    for (const auto &o : DMReport()->Preview->pages().page(0).objects)
-        shown += o.text + u'\n';
+    const QString shown = pageText(0);
     EXPECT_TRUE(flat(shown).contains(course)) << course.toStdString();
 }
 
@@ -289,12 +313,8 @@ TEST_F(ReportPrints, TeacherExtractOfTheWeek)
     const QString group = session(QStringLiteral("select groupname from tmp_teacher_load order by lesson_date, starttime limit 1"));
     const QString total = session(QStringLiteral("select total from tmp_vypiska_totals"));
     ASSERT_FALSE(group.isEmpty());
-    QString shown;
-    for (const auto &page : DMReport()->Preview->pages().pages())
-        for (const auto &o : page.objects)
-            shown += o.text + u'\n';
-    EXPECT_TRUE(flat(shown).contains(group)) << group.toStdString();
-    EXPECT_TRUE(flat(shown).contains(QStringLiteral("Всего ") + total + u' ')) << total.toStdString();
+    EXPECT_TRUE(shownText().contains(group)) << group.toStdString();
+    EXPECT_TRUE(shownText().contains(QStringLiteral("Всего ") + total + u' ')) << total.toStdString();
 }
 
 TEST_F(ReportPrints, GroupTimetableOfTheTermWithItsCellsLaidOut)
@@ -317,9 +337,7 @@ TEST_F(ReportPrints, GroupTimetableOfTheTermWithItsCellsLaidOut)
     const QString course = session(QStringLiteral(
         "select split_part(substr(cell, 4), E'\\n', 1) from tmpGrSchedule where cell is not null order by date, period_starttime limit 1"));
     ASSERT_FALSE(course.isEmpty());
-    QString shown;
-    for (const auto &o : DMReport()->Preview->pages().page(0).objects)
-        shown += o.text + u'\n';
+    const QString shown = pageText(0);
     EXPECT_TRUE(shown.contains(course)) << course.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("#0 "))) << "the layout marks are gone";
 }
@@ -336,11 +354,7 @@ TEST_F(ReportPrints, StaffingMapOfTheInstitution)
                   {QStringLiteral("СТРУКТУРА ВУЗА"), QStringLiteral("Должность")});
     const QString head = session(QStringLiteral("select paramvalue from kmap_rpt_tmp where hasname and coalesce(paramvalue, '') <> '' order by posid limit 1"));
     ASSERT_FALSE(head.isEmpty()) << "the demo units have heads";
-    QString shown;
-    for (const auto &page : DMReport()->Preview->pages().pages())
-        for (const auto &o : page.objects)
-            shown += o.text + u'\n';
-    EXPECT_TRUE(flat(shown).contains(flat(head))) << head.toStdString();
+    EXPECT_TRUE(shownText().contains(flat(head))) << head.toStdString();
 }
 
 TEST_F(ReportPrints, LabelsOfTheMarkedEquipment)
@@ -378,11 +392,7 @@ TEST_F(ReportPrints, ChecksOfTheTimetableVariant)
     const QString group = session(QStringLiteral(
         "select coalesce((select groups from tmp_schedule_check_01a limit 1), (select name_group from tmp_schedule_check_02a limit 1))"));
     ASSERT_FALSE(group.isEmpty());
-    QString shown;
-    for (const auto &page : DMReport()->Preview->pages().pages())
-        for (const auto &o : page.objects)
-            shown += o.text + u'\n';
-    EXPECT_TRUE(flat(shown).contains(flat(group))) << group.toStdString();
+    EXPECT_TRUE(shownText().contains(flat(group))) << group.toStdString();
 }
 
 TEST_F(ReportPrints, WeekOfACathedra)
@@ -410,36 +420,17 @@ TEST_F(ReportPrints, WeekOfACathedra)
                   {QStringLiteral("Расписание учебных занятий кафедры"), QStringLiteral("Преподаватель")});
     const QString teacher = session(QStringLiteral("select teacher from tmp_cathedra_schedule where coalesce(teacher, '') <> '' limit 1"));
     ASSERT_FALSE(teacher.isEmpty()) << "the cathedra teaches in the week";
-    QString shown;
-    for (const auto &page : DMReport()->Preview->pages().pages())
-        for (const auto &o : page.objects)
-            shown += o.text + u'\n';
-    EXPECT_TRUE(flat(shown).contains(flat(teacher))) << teacher.toStdString();
-    EXPECT_TRUE(flat(shown).contains(flat(scalar(QStringLiteral("select cathedra from cathedras where idcathedra = %1").arg(cathedra)))));
+    EXPECT_TRUE(shownText().contains(flat(teacher))) << teacher.toStdString();
+    EXPECT_TRUE(shownText().contains(flat(scalar(QStringLiteral("select cathedra from cathedras where idcathedra = %1").arg(cathedra)))));
 }
 
 // --- curricula ----------------------------------------------------------------------------
 
-// The demo's working curriculum of the current intake.
-constexpr int DemoCurriculum = 1;
-
 TEST_F(ReportPrints, ControlOfTheProgrammesAndPlansOfACurriculum)
 {
     xp::TModuleRegistry registry;
-    registerCurriculumListForms(registry);
-    xp::TFormRequest request;
-    request.Name = QStringLiteral("CreateCurriculumLookForm");
-    request.TableName = QStringLiteral("curriculum");
-    request.KeyField = QStringLiteral("idcurriculum");
-    request.AccessGroup = QStringLiteral("Справочники");
-    request.AccessSection = QStringLiteral("Учебные планы");
-    auto *f = qobject_cast<TxpCurriculumLookForm *>(registry.CreateForm(request));
-    ASSERT_NE(f, nullptr);
-    m_forms.emplace_back(f);
-    f->show();
-    registry.FindForm(request.Name)->Refresh(f);
-    f->DataSource()->LocateID(DemoCurriculum);
-    ASSERT_EQ(f->DataSource()->CurrentID(), DemoCurriculum);
+    TxpCurriculumLookForm *f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCurriculumList(registry, f));
     f->DataGrid->setMarked(f->DataGrid->currentRecord(), true);
     expectPrinted(QStringLiteral("Контроль списка рабочих программ дисциплин и тематических планов"),
                   [f] { f->OVP_AdvGlowButton1->click(); },
@@ -454,20 +445,8 @@ TEST_F(ReportPrints, ControlOfTheProgrammesAndPlansOfACurriculum)
 TEST_F(ReportPrints, CurriculumPrintout)
 {
     xp::TModuleRegistry registry;
-    registerCurriculumListForms(registry);
-    xp::TFormRequest request;
-    request.Name = QStringLiteral("CreateCurriculumLookForm");
-    request.TableName = QStringLiteral("curriculum");
-    request.KeyField = QStringLiteral("idcurriculum");
-    request.AccessGroup = QStringLiteral("Справочники");
-    request.AccessSection = QStringLiteral("Учебные планы");
-    auto *f = qobject_cast<TxpCurriculumLookForm *>(registry.CreateForm(request));
-    ASSERT_NE(f, nullptr);
-    m_forms.emplace_back(f);
-    f->show();
-    registry.FindForm(request.Name)->Refresh(f);
-    f->DataSource()->LocateID(DemoCurriculum);
-    ASSERT_EQ(f->DataSource()->CurrentID(), DemoCurriculum);
+    TxpCurriculumLookForm *f = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCurriculumList(registry, f));
     // The name follows the plan's level and standard: one of the "Учебный план ..." templates.
     // The printout's progress window is left to close itself.
     expectPrinted(QStringLiteral("Учебный план"), [f] { f->PrintButton->click(); }, {QStringLiteral("УЧЕБНЫЙ ПЛАН")},

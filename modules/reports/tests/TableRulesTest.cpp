@@ -14,25 +14,7 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// Once per program, as start-up does.
-void registerModuleRules()
-{
-    static xp::TModuleRegistry registry;
-    static const bool registered = (registerReportsModule(registry), true);
-    (void)registered;
-}
-
-class Catalogue : public CatalogueRulesTest
-{
-protected:
-    void SetUp() override
-    {
-        // First: the entry point may install its own services, which the
-        // fixture then replaces by its fakes.
-        registerModuleRules();
-        CatalogueRulesTest::SetUp();
-    }
-};
+using Catalogue = ModuleRulesTest<&registerReportsModule>;
 
 TEST_F(Catalogue, ReportCopyRelinksTheCopiedQueries)
 {
@@ -72,7 +54,7 @@ namespace {
 // Every table of the module with its key column and registered title.
 TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
 {
-    registerModuleRules();
+    Catalogue::RegisterOnce();
     const RegistryEntry entries[] = {
         {"xp_report", "xp_rpt_id", "name"},
     };

@@ -2,7 +2,7 @@
 // hours, the deletion guard and the removal of a lesson, clearing the week,
 // a day or a group, moving a day, combining and splitting lessons.
 
-#include "ModuleTest.h"
+#include "WeeklyEditorSuite.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -87,18 +87,12 @@ const char *const CommandsFixture =
     "INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, control_date, f_groupname, f_courses) VALUES"
     " (9220, 9101, '2025-09-06', 9052, 9081);";
 
-class WeeklyCommands : public xp::testing::ModuleTest
+class WeeklyCommands : public WeeklyEditorSuite
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(CommandsFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9103;
-        xpApp().IsLessonPair = true;
-        RemovedSheetLessons().clear();
+        SetUpWith(CommandsFixture);
         TxpqdmSchedulingForm::SetLockConfirmInterval(60000);
     }
     void TearDown() override
@@ -109,36 +103,7 @@ protected:
         ModuleTest::TearDown();
     }
 
-    TxpqdmSchedulingForm &loaded(const QString &mode = QStringLiteral("Main"))
-    {
-        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, mode);
-        TxpqdmSchedulingForm &f = *m_form;
-        f.UpdateAccess();
-        SelectComboByKey(f.cxcbxSchoolYears, 9001);
-        SelectComboByKey(f.cxCbxFacult, 9031);
-        SelectComboByKey(f.cbWeek, 9071);
-        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
-        f.LoadWeekGrid(true, QStringLiteral("0"));
-        return f;
-    }
-    void sql(const QString &text)
-    {
-        const QString error = db().errorOf(text);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    }
-    int intOf(const QString &text)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, text);
-        return v.toInt();
-    }
-    QString textOf(const QString &text)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, text);
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-    QString work() const { return m_form->WorkTable; }
+    TxpqdmSchedulingForm &loaded(const QString &mode = QStringLiteral("Main")) { return loadedOn(9071, mode); }
     // The current row of a lesson (the undo history decides).
     QString current(int sheid, const QString &column)
     {
@@ -147,49 +112,15 @@ protected:
                           .arg(sheid)
                           .arg(m_form->CurrentRowsCondition()));
     }
-    TcxTreeListNode *node(int day, int period) { return m_form->GetPeriodNode(day, period); }
-    TcxTreeListColumn *column(int gid) { return m_form->GetGroupColumn(gid); }
-    TxpCellInfoSheduling *cell(int day, int period, int gid) { return m_form->GetCellInfo(node(day, period), column(gid)); }
-    void focus(int day, int period, int gid)
-    {
-        m_form->Grid->SetFocusedNode(node(day, period));
-        m_form->Grid->SetFocusedColumn(column(gid));
-    }
-    // The courses of the lessons shown in a cell.
-    QString shown(int day, int period, int gid)
-    {
-        TxpCellInfoSheduling *c = cell(day, period, gid);
-        if (!c)
-            return QStringLiteral("<none>");
-        QStringList out;
-        for (int i = 0; i < c->LessonCount(); ++i)
-            if (!c->GetLesson(i)->IsPlaceholder)
-                out << c->Lesson(i)->CourseName;
-        return out.join(u',');
-    }
     int activeLessons()
     {
         return intOf(QStringLiteral("select count(*) from %1 where %2 and coalesce(sh_cid, 0) <> 0").arg(work(), m_form->CurrentRowsCondition()));
     }
-    static QList<xp::testing::ModalSeen> boxes(const ModalDriver &d)
-    {
-        QList<xp::testing::ModalSeen> out;
-        for (const auto &b : d.seen())
-            if (b.className == QLatin1String("QMessageBox"))
-                out << b;
-        return out;
-    }
-    static void settle(const ModalDriver &d)
-    {
-        const QDeadlineTimer deadline(5000);
-        while (d.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    // The answer, then the busy window of the partial refresh.
+    // The answer; the busy window of the partial refresh goes by.
     static void answerThenLoad(ModalDriver &d, const QString &caption)
     {
+        d.passBusyWindows();
         d.press(caption);
-        d.leaveOpen();
     }
     QAction *moveItem(int day)
     {
@@ -199,8 +130,6 @@ protected:
         return nullptr;
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::unique_ptr<TxpqdmSchedulingForm> m_form;
 };
 
 // --- lesson hours
@@ -460,13 +389,13 @@ TEST_F(WeeklyCommands, ClearWeekWithOneTopicClearsNothingForAnyGroup)
     bool addHidden = false;
     {
         ModalDriver d;
+        d.passBusyWindows();
         d.then([&question](QWidget *w) {
             if (auto *memo = w->findChild<QPlainTextEdit *>())
                 question = memo->toPlainText();
             xp::testing::clickButton(w, QStringLiteral("Да"));
         });
         d.press(QStringLiteral("Да"));
-        d.leaveOpen(); // the list's own busy window
         d.then([&](QWidget *w) {
             listTitle = w->windowTitle();
             if (auto *list = qobject_cast<TxpLookForm *>(w))
@@ -663,9 +592,9 @@ TEST_F(WeeklyCommands, MoveDayWithBindingsShowsThePlainList)
     QString title;
     {
         ModalDriver d;
+        d.passBusyWindows();
         d.press(QStringLiteral("Да"));
         d.press(QStringLiteral("Да"));
-        d.leaveOpen(); // the list's own busy window
         d.then([&title](QWidget *w) {
             title = w->windowTitle();
             w->close();

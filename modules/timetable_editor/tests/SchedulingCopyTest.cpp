@@ -2,7 +2,7 @@
 // discipline checks, and its checks from outside the grid, against the real
 // data service.
 
-#include "ModuleTest.h"
+#include "WeeklyEditorSuite.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -99,18 +99,12 @@ const char *const CopyFixture =
     " (9208, 9061, 5, 9023, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 1, 9111, 1, NULL),"
     " (9209, 9061, 5, 9023, 9051, 9081, ARRAY[9102], ARRAY[9092], 2, 2, 9111, 1, NULL);";
 
-class WeeklyCopy : public xp::testing::ModuleTest
+class WeeklyCopy : public WeeklyEditorSuite
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(CopyFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9103;
-        xpApp().IsLessonPair = true;
-        RemovedSheetLessons().clear();
+        SetUpWith(CopyFixture);
         TxpqdmSchedulingForm::SetLockConfirmInterval(60000);
     }
     void TearDown() override
@@ -126,38 +120,9 @@ protected:
         ModuleTest::TearDown();
     }
 
-    TxpqdmSchedulingForm &loaded()
-    {
-        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, QStringLiteral("Main"));
-        TxpqdmSchedulingForm &f = *m_form;
-        f.UpdateAccess();
-        SelectComboByKey(f.cxcbxSchoolYears, 9001);
-        SelectComboByKey(f.cxCbxFacult, 9031);
-        SelectComboByKey(f.cbWeek, 9071);
-        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
-        f.LoadWeekGrid(true, QStringLiteral("0"));
-        return f;
-    }
+    TxpqdmSchedulingForm &loaded() { return loadedOn(9071, QStringLiteral("Main")); }
     // On the editor's connection, where its work table lives.
     void onEditor(const QString &text) { dm().ExecuteSQL(text); }
-    void sql(const QString &text)
-    {
-        const QString error = db().errorOf(text);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    }
-    int intOf(const QString &text)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, text);
-        return v.toInt();
-    }
-    QString textOf(const QString &text)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, text);
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-    QString work() const { return m_form->WorkTable; }
     // The current rows of a group's cell: "course|rooms|hours|part|gid1", by tid.
     QString rowsAt(int day, int period, int gid)
     {
@@ -170,25 +135,6 @@ protected:
                           .arg(gid)
                           .arg(m_form->CurrentRowsCondition()));
     }
-    TcxTreeListNode *node(int day, int period) { return m_form->GetPeriodNode(day, period); }
-    TcxTreeListColumn *column(int gid) { return m_form->GetGroupColumn(gid); }
-    TxpCellInfoSheduling *cell(int day, int period, int gid) { return m_form->GetCellInfo(node(day, period), column(gid)); }
-    void focus(int day, int period, int gid)
-    {
-        m_form->Grid->SetFocusedNode(node(day, period));
-        m_form->Grid->SetFocusedColumn(column(gid));
-    }
-    QString shown(int day, int period, int gid)
-    {
-        TxpCellInfoSheduling *c = cell(day, period, gid);
-        if (!c)
-            return QStringLiteral("<none>");
-        QStringList out;
-        for (int i = 0; i < c->LessonCount(); ++i)
-            if (!c->GetLesson(i)->IsPlaceholder)
-                out << c->Lesson(i)->CourseName;
-        return out.join(u',');
-    }
     void copyFrom(int day, int period, int gid)
     {
         focus(day, period, gid);
@@ -198,20 +144,6 @@ protected:
     {
         focus(day, period, gid);
         return m_form->PasteLessons();
-    }
-    static QList<xp::testing::ModalSeen> boxes(const ModalDriver &d)
-    {
-        QList<xp::testing::ModalSeen> out;
-        for (const auto &b : d.seen())
-            if (b.className == QLatin1String("QMessageBox"))
-                out << b;
-        return out;
-    }
-    static void settle(const ModalDriver &d)
-    {
-        const QDeadlineTimer deadline(5000);
-        while (d.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     // The discipline picker: notes its items and chooses one (-1 cancels).
     static ModalDriver::Action pick(int index, QStringList *items)
@@ -234,8 +166,6 @@ protected:
         };
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::unique_ptr<TxpqdmSchedulingForm> m_form;
     // Prints reach the bridge through the shell, as in the program.
     xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
@@ -275,6 +205,7 @@ TEST_F(WeeklyCopy, PasteTakesTwoHoursAtMostSurvivesRepeatsAndUndoEmptiesTheTarge
     copyFrom(3, 9021, 9051);
     const int steps = int(f.UndoHistory.size());
     ModalDriver none;
+    none.passBusyWindows();
     ASSERT_TRUE(pasteTo(1, 9024, 9051));
     EXPECT_EQ(rowsAt(1, 9024, 9051), QStringLiteral("9081|9091|2|0|9051|0"));
     EXPECT_EQ(cell(1, 9024, 9051)->Hours, 2);
@@ -291,7 +222,6 @@ TEST_F(WeeklyCopy, PasteTakesTwoHoursAtMostSurvivesRepeatsAndUndoEmptiesTheTarge
     EXPECT_EQ(rowsAt(1, 9021, 9051), QStringLiteral("9081|9091|2|0|9051|9201"));
     EXPECT_EQ(int(f.UndoHistory.size()), steps + 2);
     EXPECT_TRUE(none.seen().isEmpty());
-    none.leaveOpen();
     f.UndoEdit();
     EXPECT_EQ(rowsAt(2, 9024, 9051), QString());
     EXPECT_EQ(shown(2, 9024, 9051), QString());
@@ -418,8 +348,8 @@ TEST_F(WeeklyCopy, AnotherRoomIsChosenWithoutTheBusyOne)
     {
         // No room chosen stops.
         ModalDriver d;
+        d.passBusyWindows();
         d.press(QStringLiteral("Нет, выбрать другую аудиторию"));
-        d.leaveOpen();
         d.closeWindow();
         EXPECT_FALSE(pasteTo(4, 9022, 9051));
         settle(d);
@@ -427,8 +357,8 @@ TEST_F(WeeklyCopy, AnotherRoomIsChosenWithoutTheBusyOne)
     EXPECT_EQ(rowsAt(4, 9022, 9051), QString());
     QString offered;
     ModalDriver d;
+    d.passBusyWindows();
     d.press(QStringLiteral("Нет, выбрать другую аудиторию"));
-    d.leaveOpen();
     d.then([&offered](QWidget *w) {
         auto *picker = qobject_cast<TxpLookupFormRooms *>(w);
         ASSERT_NE(picker, nullptr);
@@ -516,7 +446,7 @@ TEST_F(WeeklyCopy, DragCopiesWithCtrlAndMovesWithout)
     const int before = int(f.UndoHistory.size());
     {
         ModalDriver d;
-        d.leaveOpen();
+        d.passBusyWindows();
         d.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Выбрать")); });
         f.MoveLessonsByDrag(node(5, 9023), node(4, 9024), column(9051), column(9051), true);
         settle(d);
@@ -529,8 +459,7 @@ TEST_F(WeeklyCopy, DragCopiesWithCtrlAndMovesWithout)
     EXPECT_EQ(int(f.UndoHistory.size()), before + 2);
     // The removal's step comes after the drop's; undoing it brings the source back.
     ModalDriver loads;
-    loads.leaveOpen();
-    loads.leaveOpen();
+    loads.passBusyWindows();
     f.UndoEdit();
     EXPECT_EQ(rowsAt(5, 9023, 9051), QStringLiteral("9082|9092|2|1|9051|9208;9081|9092|2|2|9051|9209"));
     f.UndoEdit();
@@ -544,8 +473,8 @@ TEST_F(WeeklyCopy, AMoveRefusedByTheGuardLeavesBothCells)
     const int steps = int(f.UndoHistory.size());
     const int rows = intOf(QStringLiteral("select count(*) from %1").arg(work()));
     ModalDriver d;
+    d.passBusyWindows();
     // The pick of the lesson, then the guard on the second lesson.
-    d.leaveOpen();
     d.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Выбрать")); });
     d.press(QStringLiteral("Ок"));
     f.MoveLessonsByDrag(node(5, 9023), node(6, 9021), column(9051), column(9051), true);
@@ -655,8 +584,8 @@ TEST_F(WeeklyCopy, TheErrorCheckAsksWeekOrTermAndSetsTheButtonsLook)
                        " pair_type_id, st_state_id) VALUES (9210, 9061, 5, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 1)"));
     for (const char *answer : {"Да", "Нет"}) {
         ModalDriver d;
+        d.passBusyWindows();
         d.press(QString::fromUtf8(answer));
-        d.leaveOpen();
         d.then([&f, answer](QWidget *w) {
             auto *errors = qobject_cast<TxpqdmSchedulingErrorsForm *>(w);
             ASSERT_NE(errors, nullptr);
@@ -679,8 +608,8 @@ TEST_F(WeeklyCopy, NoErrorsRestoresTheButton)
     sql(QStringLiteral("delete from qdm_schedule"));
     TxpqdmSchedulingForm &f = loaded();
     ModalDriver d;
+    d.passBusyWindows();
     d.press(QStringLiteral("Да"));
-    d.leaveOpen();
     d.press(QStringLiteral("Ок"));
     f.ErrorButtonClick();
     settle(d);
@@ -746,7 +675,7 @@ TEST_F(WeeklyCopy, TheInstalledTeachersTimetableOpensModallyOnTheChosenVariant)
     TxpqdmSchedulingForm &f = loaded();
     QString opened;
     ModalDriver d;
-    d.leaveOpen(); // the busy window of the form's load
+    d.passBusyWindows();
     d.then([&](QWidget *w) {
         auto *t = qobject_cast<TxpqdmSchedulingTeachersForm *>(w);
         ASSERT_NE(t, nullptr) << w->metaObject()->className();

@@ -3,7 +3,7 @@
 // questions, row versions with undo and redo, the cell text, and the variant
 // locks between two clients of the service.
 
-#include "ModuleTest.h"
+#include "WeeklyEditorSuite.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -80,7 +80,7 @@ const char *const WeeklyFixture =
     " (9209, 9061, 3, 9023, 9051, 9081, ARRAY[9101], ARRAY[9091], 6, 0, 9111),"
     " (9210, 9061, 4, 9021, 9053, 9082, ARRAY[9102], ARRAY[9092], 6, 0, 9111);";
 
-class WeeklyEditor : public xp::testing::ModuleTest
+class WeeklyEditor : public WeeklyEditorSuite
 {
 protected:
     void SetUp() override
@@ -116,12 +116,6 @@ protected:
         f.LoadWeekGrid(true, QStringLiteral("0"));
         return f;
     }
-    int intOf(const QString &sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, sql);
-        return v.toInt();
-    }
     // The columns a new row version copies, as "name=value" lines.
     QStringList copiedColumnsOf(int tid)
     {
@@ -142,24 +136,13 @@ protected:
                                     .arg(tid));
         return v.toString().split(QLatin1Char('\n'));
     }
-    TxpCellInfoSheduling *cell(int day, int period, int gid)
-    {
-        return m_form->GetCellInfo(m_form->GetPeriodNode(day, period), m_form->GetGroupColumn(gid));
-    }
     // The message boxes a driver saw, without the busy window of a load.
-    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes)
-    {
-        QList<xp::testing::ModalSeen> out;
-        for (const auto &b : boxes.seen())
-            if (b.className == QLatin1String("QMessageBox"))
-                out << b;
-        return out;
-    }
-    // The answer to a box, then the busy window of the load that follows.
+    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes) { return WeeklyEditorSuite::boxes(boxes); }
+    // The answer to a box; the busy window of the load that follows goes by.
     static void answerThenLoad(ModalDriver &boxes, const QString &caption)
     {
+        boxes.passBusyWindows();
         boxes.press(caption);
-        boxes.leaveOpen();
     }
     std::unique_ptr<TqdmConnection> peer()
     {
@@ -184,8 +167,6 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::unique_ptr<TxpqdmSchedulingForm> m_form;
 };
 
 TEST_F(WeeklyEditor, ModeSetsTheEightNames)
@@ -873,13 +854,13 @@ TEST_F(WeeklyEditor, GroupOrderCommand)
     TxpqdmSchedulingForm &g = *m_form;
     ASSERT_EQ(g.SchoolYearId, 9001);
     ModalDriver boxes;
+    boxes.passBusyWindows();
     boxes.then([](QWidget *dialog) {
         auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstGroups"));
         list->setCurrentRow(1);
         dialog->findChild<QPushButton *>(QStringLiteral("btnDown"))->click();
         dialog->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
     });
-    boxes.leaveOpen();
     g.btnGroupSort->click();
     ASSERT_GE(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Настройка порядка отображения групп"));

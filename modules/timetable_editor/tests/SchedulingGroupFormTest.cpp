@@ -369,7 +369,7 @@ TEST_F(GroupEditor, OneVariantUnderTwoWeeksRefusesTheTerm)
     ASSERT_TRUE(db().errorOf(QStringLiteral("update term_weeks set sh_var_id = 9061 where week_id = 9072")).isEmpty());
     TxpSchedulingGroupForm &f = open();
     ModalDriver boxes;
-    boxes.leaveOpen();
+    boxes.passBusyWindows();
     boxes.press(QStringLiteral("Ок"));
     f.LoadGrid();
     ASSERT_EQ(messages(boxes).size(), 1);
@@ -592,9 +592,9 @@ TEST_F(GroupEditor, ConflictingLocksGiveAReadOnlyGrid)
         takenBy(other->GetClientID(), c.User, QString::fromUtf8(c.Variants), QString::fromUtf8(c.Groups));
         TxpSchedulingGroupForm &f = open();
         ModalDriver boxes;
+        boxes.passBusyWindows();
         if (c.Conflict)
             boxes.press(QStringLiteral("Ок"));
-        boxes.leaveOpen();
         f.LoadGrid();
         EXPECT_EQ(f.EditLocked, c.Conflict) << c.Name;
         EXPECT_EQ(f.LockId > 0, !c.Conflict) << c.Name;
@@ -627,8 +627,8 @@ TEST_F(GroupEditor, AVariantHeldByAnotherClientRefusesTheLock)
     other->AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9064);
     TxpSchedulingGroupForm &f = open();
     ModalDriver boxes;
+    boxes.passBusyWindows();
     boxes.press(QStringLiteral("Ок"));
-    boxes.leaveOpen();
     f.LoadGrid();
     ASSERT_EQ(messages(boxes).size(), 1);
     EXPECT_EQ(messages(boxes)[0].text,
@@ -1081,8 +1081,8 @@ TEST_F(GroupSave, ADroppedDeletionKeepsLessonAndSheet)
     {
         // Нет at the question of the next load drops the deletion.
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Нет"));
-        boxes.leaveOpen();
         f.LoadGrid();
     }
     focus(day(9, 3), 9023);
@@ -1106,7 +1106,7 @@ TEST_F(GroupSave, AFailingSaveRollsBackAndKeepsTheEdits)
     const QString work = row(QStringLiteral("true"));
     {
         ModalDriver boxes;
-        boxes.leaveOpen();
+        boxes.passBusyWindows();
         boxes.closeWindow();
         EXPECT_FALSE(f.SaveGroupTimetable());
         ASSERT_EQ(boxes.seen().size(), 2);
@@ -1122,8 +1122,8 @@ TEST_F(GroupSave, AFailingSaveRollsBackAndKeepsTheEdits)
     }
     // The close question's Да over a failing save keeps the form open.
     ModalDriver close;
+    close.passBusyWindows();
     close.press(QStringLiteral("Да"));
-    close.leaveOpen();
     close.closeWindow();
     bool can = true;
     f.FormCloseQuery(can);
@@ -1138,9 +1138,7 @@ TEST_F(GroupSave, TheSaveButtonReloadsAndKeepsTheCheckButton)
     focus(day(9, 26), 9023);
     f.PasteFromClipboard();
     ModalDriver boxes;
-    boxes.leaveOpen();
-    boxes.leaveOpen();
-    boxes.leaveOpen();
+    boxes.passBusyWindows();
     f.OkButtonClick();
     EXPECT_FALSE(f.OkButton->isEnabled());
     EXPECT_TRUE(f.ErrorButton->isEnabled());
@@ -1163,9 +1161,8 @@ TEST_F(GroupSave, QuestionsBeforeAFilterChangeAndClosing)
         focus(day(9, 26), 9023);
         f.PasteFromClipboard();
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QString::fromUtf8(c.Answer));
-        if (QByteArray(c.Answer) == "Да")
-            boxes.leaveOpen();
         SelectComboByKey(f.Group, 9052);
         EXPECT_EQ(messages(boxes).size(), 1);
         EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
@@ -1286,8 +1283,8 @@ TEST_F(GroupRange, ClearingADayKeepsTheKeysAndOneRowPerCell)
     focus(day(9, 10), 9021);
     {
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        boxes.leaveOpen();
         f.mntClearDayClick();
         ASSERT_GE(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Очистить расписание на 10.09.2025 ?"));
@@ -1298,8 +1295,8 @@ TEST_F(GroupRange, ClearingADayKeepsTheKeysAndOneRowPerCell)
     focus(day(9, 3), 9021);
     {
         ModalDriver again;
+        again.passBusyWindows();
         again.press(QStringLiteral("Да"));
-        again.leaveOpen();
         f.mntClearDayClick();
     }
     EXPECT_EQ(row(QStringLiteral("deleted > 0"), QStringLiteral("deleted::text")), QStringLiteral("9201|9202"));
@@ -1325,8 +1322,8 @@ TEST_F(GroupRange, ClearingACellWithTwoSavedLessonsRemovesBoth)
     for (const QDate &d : {day(9, 8), day(9, 9)}) {
         focus(d, 9021);
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        boxes.leaveOpen();
         f.mntClearDayClick();
     }
     EXPECT_EQ(row(QStringLiteral("deleted > 0"), QStringLiteral("deleted::text")), QStringLiteral("9203|9206"));
@@ -1355,8 +1352,8 @@ TEST_F(GroupRange, BindingsAndControlEntriesRefuseTheClearing)
         focus(day(9, 3), 9021);
         const QString before = row(QStringLiteral("date = '2025-09-03'"));
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        boxes.leaveOpen();
         boxes.press(QStringLiteral("Нет"));
         f.mntClearDayClick();
         ASSERT_EQ(messages(boxes).size(), 2) << c.Question;
@@ -1381,8 +1378,8 @@ TEST_F(GroupRange, ClearingQuestionsOfTheWeekAndTheTerm)
     }
     EXPECT_EQ(cell(day(9, 16), 9021)->ActiveLessonCount(), 1);
     ModalDriver boxes;
+    boxes.passBusyWindows();
     boxes.press(QStringLiteral("Да"));
-    boxes.leaveOpen();
     f.mntClearGroupClick();
     EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Очистить расписание на весь период ?"));
     EXPECT_EQ(row(QStringLiteral("deleted > 0"), QStringLiteral("deleted::text")), QStringLiteral("9201|9202|9203|9204"));
@@ -1641,9 +1638,8 @@ TEST_F(GroupCurriculum, TheDisciplineCheckReplacesWhatTheUserConfirmedAndOffersT
     answer = 1;
     {
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QStringLiteral("Да"));
-        boxes.leaveOpen();
-        boxes.leaveOpen();
         f.FixRUPClick();
         ASSERT_GE(messages(boxes).size(), 1);
         EXPECT_EQ(messages(boxes)[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));

@@ -3,7 +3,7 @@
 // a failing statement, the week check, the copy into another variant, the
 // close question, and the selection questions with the variant lock.
 
-#include "ModuleTest.h"
+#include "WeeklyEditorSuite.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
@@ -89,18 +89,12 @@ const char *const SaveFixture =
     "INSERT INTO journalcertificationmembers (jcid, mid, teachertype) VALUES (9301, 9101, NULL),"
     " (9303, 9102, NULL), (9303, 9103, 'председатель'), (9303, 9101, 'член комиссии');";
 
-class WeeklySave : public xp::testing::ModuleTest
+class WeeklySave : public WeeklyEditorSuite
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(SaveFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9103;
-        xpApp().IsLessonPair = true;
-        RemovedSheetLessons().clear();
+        SetUpWith(SaveFixture);
         SetScheduleWeekCheck({});
         SetScheduleVariantPicker({});
     }
@@ -115,31 +109,7 @@ protected:
         ModuleTest::TearDown();
     }
 
-    TxpqdmSchedulingForm &loaded(const QString &mode = QStringLiteral("Main"))
-    {
-        m_form = std::make_unique<TxpqdmSchedulingForm>(nullptr, mode);
-        TxpqdmSchedulingForm &f = *m_form;
-        f.UpdateAccess();
-        SelectComboByKey(f.cxcbxSchoolYears, 9001);
-        SelectComboByKey(f.cxCbxFacult, 9031);
-        SelectComboByKey(f.cbWeek, 0);
-        SelectComboByKey(f.cxcbxScheduleVariants, 9061);
-        f.LoadWeekGrid(true, QStringLiteral("0"));
-        return f;
-    }
-    int intOf(const QString &sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, sql);
-        return v.toInt();
-    }
-    QString textOf(const QString &sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, sql);
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-    QString work() const { return m_form->WorkTable; }
+    TxpqdmSchedulingForm &loaded(const QString &mode = QStringLiteral("Main")) { return loadedOn(0, mode); }
     int tidOf(int sheid) { return intOf(QStringLiteral("select tid from %1 where sheid = %2 and actualstate = 1").arg(work()).arg(sheid)); }
     int slotTid(int day, int period, int gid)
     {
@@ -169,22 +139,11 @@ protected:
     // Until every scripted window was met, at most five seconds.
     static void settle(const ModalDriver &boxes)
     {
-        const QDeadlineTimer deadline(5000);
-        while (boxes.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        WeeklyEditorSuite::settle(boxes);
         EXPECT_EQ(boxes.pending(), 0);
     }
-    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes)
-    {
-        QList<xp::testing::ModalSeen> out;
-        for (const auto &b : boxes.seen())
-            if (b.className == QLatin1String("QMessageBox"))
-                out << b;
-        return out;
-    }
+    static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes) { return WeeklyEditorSuite::boxes(boxes); }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::unique_ptr<TxpqdmSchedulingForm> m_form;
 };
 
 TEST_F(WeeklySave, TheDisplayedVariantGetsTheWorkTable)
@@ -327,10 +286,9 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
         RemovedSheetLessons() = QStringLiteral("9201");
         {
             ModalDriver boxes;
-            boxes.leaveOpen(); // the busy window of the save
+            boxes.passBusyWindows();
             boxes.closeWindow(); // "Ошибка (...)"
             boxes.closeWindow(); // "Нет связи ..."
-            boxes.leaveOpen(); // the busy window of the reload
             f.SaveDisplayedVariant(true);
             settle(boxes);
             const auto shown = messages(boxes);
@@ -435,7 +393,7 @@ TEST_F(WeeklySave, SaveAsRefusesAStaleSelectionAndABusyTarget)
         ASSERT_TRUE(db().errorOf(QString::fromUtf8(c.data)).isEmpty());
         const QString before = snapshot(9063);
         ModalDriver boxes;
-        boxes.leaveOpen(); // the busy window
+        boxes.passBusyWindows();
         boxes.closeWindow();
         f.SaveIntoOtherVariant();
         settle(boxes);
@@ -483,8 +441,7 @@ TEST_F(WeeklySave, SaveAsCopiesIntoAFreeVariantByTheCopyFlags)
         SCOPED_TRACE(c.states);
         answer = SaveTarget{9062, c.replacements, c.cancellations};
         ModalDriver boxes;
-        boxes.leaveOpen(); // the busy window of the save
-        boxes.leaveOpen(); // the busy window of the reload
+        boxes.passBusyWindows();
         f.SaveIntoOtherVariant();
         settle(boxes);
         EXPECT_TRUE(messages(boxes).isEmpty());
@@ -544,15 +501,13 @@ TEST_F(WeeklySave, TheVariantPickerGivesTheVariantAndTheCopyOptions)
     TxpqdmSchedulingForm &f = loaded();
     QString title;
     ModalDriver boxes;
-    boxes.leaveOpen(); // the busy window of the list
+    boxes.passBusyWindows();
     boxes.then([&](QWidget *w) {
         title = w->windowTitle();
         if (auto *c = w->findChild<QCheckBox *>(QStringLiteral("cxReplacement")))
             c->setChecked(true);
         xp::testing::clickButton(w, QStringLiteral("Выбрать"));
     });
-    boxes.leaveOpen(); // the busy window of the save
-    boxes.leaveOpen(); // the busy window of the reload
     f.SaveAsButtonClick();
     settle(boxes);
     EXPECT_EQ(title, QStringLiteral("Варианты расписаний"));
@@ -577,7 +532,7 @@ TEST_F(WeeklySave, AFailedCopyReachesTheApplicationsErrorBox)
     SetScheduleVariantPicker([](qint32, const QString &) { return SaveTarget{9062, true, true}; });
     const QString before = snapshot(9062);
     ModalDriver boxes;
-    boxes.leaveOpen();   // the busy window of the save
+    boxes.passBusyWindows();
     boxes.closeWindow(); // "Ошибка (...)"
     // The failure travels on, to the handler's guard and the application's error box.
     QString message;
@@ -612,11 +567,8 @@ TEST_F(WeeklySave, TheCloseQuestion)
         TxpqdmSchedulingForm &f = loaded();
         edit(tidOf(9204), QStringLiteral("roomid = ARRAY[9092]"));
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QString::fromUtf8(c.answer));
-        if (c.saved) {
-            boxes.leaveOpen();
-            boxes.leaveOpen();
-        }
         QCloseEvent event;
         QCoreApplication::sendEvent(&f, &event);
         settle(boxes);
@@ -656,9 +608,8 @@ TEST_F(WeeklySave, SelectionQuestionsSaveOrDiscardAndFreeTheLock)
                                                                                    : f.cbKurs;
         const bool yes = QLatin1String(c.answer) == QLatin1String("Да");
         ModalDriver boxes;
+        boxes.passBusyWindows();
         boxes.press(QString::fromUtf8(c.answer));
-        if (yes)
-            boxes.leaveOpen(); // the busy window of the save
         ASSERT_TRUE(SelectComboByKey(combo, c.key));
         settle(boxes);
         ASSERT_EQ(messages(boxes).size(), 1);
@@ -806,7 +757,7 @@ TEST_F(WeeklyCell, ChooseLessonPicksFromSeveralOnly)
     ASSERT_EQ(two->ActiveLessonCount(), 2);
     QStringList headers;
     ModalDriver boxes;
-    boxes.leaveOpen(); // the busy window of the list
+    boxes.passBusyWindows();
     boxes.then([&](QWidget *w) {
         for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
             if (v->model())
@@ -820,7 +771,6 @@ TEST_F(WeeklyCell, ChooseLessonPicksFromSeveralOnly)
     const QStringList wanted{QStringLiteral("Часть пары"), QStringLiteral("Вид занятия"), QStringLiteral("Дисциплина"),
                              QStringLiteral("Группа"), QStringLiteral("Кабинет"), QStringLiteral("Преподаватель")};
     EXPECT_EQ(headers.mid(headers.size() - wanted.size()), wanted) << headers.join(u',').toStdString();
-    boxes.leaveOpen();
     boxes.closeWindow();
     EXPECT_EQ(f.ChooseLesson(two), nullptr) << "cancelled";
     settle(boxes);
@@ -978,7 +928,7 @@ TEST_F(WeeklyCell, EditOnTwoSubgroupLessonsCancelledDoesNothing)
     TxpqdmSchedulingForm &f = loaded();
     focus(6, 9021, 9051);
     ModalDriver boxes;
-    boxes.leaveOpen(); // the busy window of the list
+    boxes.passBusyWindows();
     boxes.closeWindow();
     f.N2Click();
     settle(boxes);

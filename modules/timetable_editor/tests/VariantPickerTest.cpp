@@ -107,7 +107,7 @@ protected:
     SaveTarget run(qint32 Year, const QString &Mode, const std::function<void(TxpqdmLookupScheduleVarIDForm *)> &Act,
                    ModalDriver &Boxes)
     {
-        Boxes.leaveOpen(); // the busy window of the list
+        Boxes.passBusyWindows(); // the busy window of the list goes by
         Boxes.then([Act](QWidget *w) {
             try {
                 if (auto *f = picker(w))
@@ -183,17 +183,16 @@ TEST_F(VariantPicker, ClosingReturnsNothingAlsoForAYearWithoutVariants)
 TEST_F(VariantPicker, AYearNotInTheComboKeepsTheLastItemAndItsOwnVariantsUntilRefresh)
 {
     ModalDriver boxes;
+    boxes.passBusyWindows();
     PickerState before, after, all;
     run(9003, QStringLiteral("Main"), [&](TxpqdmLookupScheduleVarIDForm *f) {
         before = state(f);
         // The refresh builds the filter from the combo: the last year.
-        boxes.leaveOpen(); // the busy window of the reload
         boxes.then([&](QWidget *w) {
             auto *p = picker(w);
             after = state(p);
             // "Все" shows every variant.
             p->cxcbxSchoolYears->setCurrentIndex(0);
-            boxes.leaveOpen();
             boxes.then([&](QWidget *w2) {
                 all = state(picker(w2));
                 w2->close();
@@ -219,12 +218,12 @@ TEST_F(VariantPicker, AYearNotInTheComboKeepsTheLastItemAndItsOwnVariantsUntilRe
 TEST_F(VariantPicker, AChangeOfTheYearDisablesEditingUntilTheNextRefresh)
 {
     ModalDriver boxes;
+    boxes.passBusyWindows();
     PickerState changed, refreshed;
     run(9001, QStringLiteral("Main"), [&](TxpqdmLookupScheduleVarIDForm *f) {
         f->cxcbxSchoolYears->setCurrentIndex(2);
         f->cxcbxSchoolYearsPropertiesChange();
         changed = state(f);
-        boxes.leaveOpen();
         boxes.then([&](QWidget *w) {
             refreshed = state(picker(w));
             w->close();
@@ -256,6 +255,7 @@ TEST_F(VariantPicker, TheRecordFormOpensInTheModeAndTheListReloadsOnlyAfterASave
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.mode) + (c.edit ? " edit" : " add") + (c.save ? " saved" : " cancelled"));
         ModalDriver boxes;
+        boxes.passBusyWindows();
         PickerState before, after;
         qint32 shownId = -1;
         bool shownDo = false;
@@ -265,7 +265,6 @@ TEST_F(VariantPicker, TheRecordFormOpensInTheModeAndTheListReloadsOnlyAfterASave
             // The reload then runs before the picker is active again.
             f->DataSource()->ShowIndicator = false;
             f->DataSource()->LocateID(QString::fromLatin1(c.mode) == QLatin1String("DO") ? 9071 : 9062);
-            boxes.leaveOpen(); // the record form's busy window while it prepares
             boxes.then([&](QWidget *w) {
                 auto *record = qobject_cast<TTestVariantForm *>(w);
                 ASSERT_TRUE(record) << ModalDriver::describe(w).className.toStdString();

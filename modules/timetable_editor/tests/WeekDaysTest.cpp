@@ -317,8 +317,8 @@ TEST_F(WeekDays, AddAndEditOpenTheRecordFormWithTheYearAndPeriodAndReloadOnlyAft
         SCOPED_TRACE(c.name);
         f.DataSource()->LocateID(9102);
         ModalDriver boxes;
+        boxes.passBusyWindows();
         qint32 id = -1, year = -1, period = -1;
-        boxes.leaveOpen(); // the record form's busy window while it prepares
         boxes.then([&](QWidget *w) {
             auto *record = qobject_cast<TTestWeekForm *>(w);
             ASSERT_TRUE(record) << ModalDriver::describe(w).className.toStdString();
@@ -479,7 +479,7 @@ TEST_F(WeekDays, TheCarryOverAndTheWeeksVariantGoInOneTransaction)
         const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_weeks"), QStringLiteral("UPDATE"),
                                                   QStringLiteral("неделя занята"));
         ModalDriver boxes;
-        boxes.leaveOpen(); // the busy window of the picker's list
+        boxes.passBusyWindows();
         boxes.then([](QWidget *w) {
             auto *p = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(p);

@@ -390,7 +390,7 @@ TEST_F(RestrictionEdit, TheListsOpenTheFormsByTableName)
                           Case{"schedule_groups", "id_sg", "TxpScheduleGroupEditForm"}}) {
         SCOPED_TRACE(c.table);
         StubRestrictionList list(QString::fromLatin1(c.table), 95021, 0);
-        m_boxes->leaveOpen(); // the registry's busy window
+        m_boxes->passBusyWindows(); // the registry's busy window goes by
         TxpEditFormRef f = CreateEditForm(QString::fromLatin1(c.table), QString::fromLatin1(c.key), &list, QString(), 0);
         ASSERT_TRUE(f);
         EXPECT_EQ(f->ClassName(), QString::fromLatin1(c.className));

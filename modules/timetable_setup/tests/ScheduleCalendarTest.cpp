@@ -639,7 +639,7 @@ TEST_F(ScheduleCalendar, ExportWritesTheSchoolYearToTheChosenFileAndSaysSo)
             return file;
         });
         m_base = m_boxes->seen().size();
-        m_boxes->leaveOpen(); // the progress window
+        m_boxes->passBusyWindows(); // the progress window goes by
         m_boxes->press(QStringLiteral("Ок"));
         f->btnPrint->click();
         EXPECT_EQ(boxes(QStringLiteral("Информация")), QStringList{QStringLiteral("Файл ") + file + QStringLiteral(" сформирован.")});
@@ -713,7 +713,7 @@ TEST_F(ScheduleCalendar, TheListOfCalendarsOpensThisFormByTableName)
 {
     xp::TModuleRegistry registry;
     registerTimetableSetupModule(registry);
-    m_boxes->leaveOpen(); // the registry's busy window
+    m_boxes->passBusyWindows(); // the registry's busy window goes by
     TxpEditFormRef f = CreateEditForm(QStringLiteral("schedule_calendar"), QStringLiteral("id_si"), nullptr, QString(), 96602);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->ClassName(), QStringLiteral("TxpScheduleCalendarEditForm"));

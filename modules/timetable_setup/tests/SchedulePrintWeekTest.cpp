@@ -63,6 +63,7 @@ protected:
     {
         WeekResult r;
         ModalDriver driver;
+        driver.passBusyWindows();
         driver.then([&](QWidget *w) {
             auto *d = qobject_cast<TdlgSchedulePrintWeek *>(w);
             if (!d) {
@@ -178,7 +179,6 @@ TEST_F(SchedulePrintWeek, PickedSignerFillsNameRankAndPost)
             clickButton(d, QStringLiteral("Печать"));
         },
         [&](ModalDriver &driver) {
-            driver.leaveOpen(); // the busy window of the picker's load
             driver.then([&](QWidget *w) {
                 auto *picker = qobject_cast<TxpLookupForm *>(w);
                 if (!picker) {
@@ -221,7 +221,6 @@ TEST_F(SchedulePrintWeek, CancelledPickKeepsTheBlock)
             clickButton(d, QStringLiteral("Отмена"));
         },
         [&](ModalDriver &driver) {
-            driver.leaveOpen();
             driver.closeWindow();
         });
     EXPECT_EQ(r.Result, -1);

@@ -14,25 +14,7 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// Once per program, as start-up does.
-void registerModuleRules()
-{
-    static xp::TModuleRegistry registry;
-    static const bool registered = (registerTimetableSetupModule(registry), true);
-    (void)registered;
-}
-
-class Catalogue : public CatalogueRulesTest
-{
-protected:
-    void SetUp() override
-    {
-        // First: the entry point may install its own services, which the
-        // fixture then replaces by its fakes.
-        registerModuleRules();
-        CatalogueRulesTest::SetUp();
-    }
-};
+using Catalogue = ModuleRulesTest<&registerTimetableSetupModule>;
 
 const UsageCase UsageCases[] = {
     {"qdm_schedule_variants", "insert into qdm_schedule_variants(sh_var_name) values ('Осень') returning sh_var_id",
@@ -85,7 +67,7 @@ namespace {
 // Every table of the module with its key column and registered title.
 TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
 {
-    registerModuleRules();
+    Catalogue::RegisterOnce();
     const RegistryEntry entries[] = {
         {"qdm_schedule_variants", "sh_var_id", "sh_var_name"},
         {"qdm_do_schedule_variants", "sh_var_id", "sh_var_name"}, {"schedule_calendar", "id_si", "title"},

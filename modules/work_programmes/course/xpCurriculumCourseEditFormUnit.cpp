@@ -15,6 +15,7 @@
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxTreeListColumns.h"
+#include "VirtualStringTree.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -25,6 +26,7 @@
 #include "xpFilesFrameUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
 
 #include <QApplication>
@@ -192,9 +194,7 @@ void TxpCurriculumCourseEditForm::buildUi()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
     auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) {
-        Page = new QWidget(PageControl1);
-        Page->setObjectName(QString::fromLatin1(Name));
-        PageControl1->addTab(Page, Caption);
+        Page = xp::record_form::AddPage(PageControl1, Name, Caption);
     };
     page(MainPage, "MainPage", QStringLiteral("Главная"));
     page(StructPage, "StructPage", QStringLiteral("Место в структуре"));
@@ -254,40 +254,20 @@ void TxpCurriculumCourseEditForm::buildMainPage()
 {
     auto *grid = new QGridLayout(MainPage);
     int row = 0;
-    auto add = [&](const QString &Caption, QWidget *Editor) {
-        if (!Caption.isEmpty())
-            grid->addWidget(new QLabel(Caption, MainPage), row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(Editor, row++, 1);
-    };
+    auto add = [&](const QString &Caption, QWidget *Editor) { xp::record_form::AddRow(grid, row, MainPage, Caption, Editor); };
     auto text = [&](const char *Name, const char *Field, int MaxLength, QWidget *Parent) {
-        auto *e = new TcxDBTextEdit(Parent);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
-        if (MaxLength > 0)
-            e->SetMaxLength(MaxLength);
-        return e;
+        return xp::record_form::DBText(Parent, DataSource, Name, Field, MaxLength);
     };
     auto lookup = [&](const char *Name, const char *Field, TqdmQuery *Query, const char *Key, const char *Display,
                       QWidget *Parent) {
         auto *source = new TDataSource(this);
         source->SetDataSet(Query);
         m_lookupSources.push_back(source);
-        auto *l = new TcxDBLookupComboBox(Parent);
-        l->setObjectName(QString::fromLatin1(Name));
-        l->SetDataSource(DataSource);
-        l->SetDataField(QString::fromLatin1(Field));
-        l->SetLookupSource(source);
-        l->setKeyField(QString::fromLatin1(Key));
-        l->setListField(QString::fromUtf8(Display));
-        return l;
+        return xp::record_form::DBLookup(Parent, DataSource, Name, Field, source, QString::fromLatin1(Key),
+                                         QString::fromUtf8(Display));
     };
     auto date = [&](const char *Name, const char *Field, QWidget *Parent) {
-        auto *d = new TcxRxDBDateEdit(Parent);
-        d->setObjectName(QString::fromLatin1(Name));
-        d->SetDataSource(DataSource);
-        d->SetDataField(QString::fromLatin1(Field));
-        return d;
+        return xp::record_form::DBDate(Parent, DataSource, Name, Field);
     };
     auto combo = [&](const char *Name) {
         auto *c = new TcxComboBox(MainPage);
@@ -399,11 +379,7 @@ void TxpCurriculumCourseEditForm::buildMainPage()
 void TxpCurriculumCourseEditForm::buildOtherPages()
 {
     auto memo = [this](const char *Name, const char *Field, QWidget *Parent) {
-        auto *m = new TcxDBMemo(Parent);
-        m->setObjectName(QString::fromLatin1(Name));
-        m->SetDataSource(DataSource);
-        m->SetDataField(QString::fromLatin1(Field));
-        return m;
+        return xp::record_form::DBMemo(Parent, DataSource, Name, Field);
     };
     auto tree = [](const char *Name, QWidget *Parent) {
         auto *t = new TcxTreeList(Parent);
@@ -479,20 +455,50 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     // Content.
     {
         auto *l = new QVBoxLayout(ThemePage);
-        PlanGrid = tree("PlanGrid", ThemePage);
-        l->addWidget(PlanGrid, 3);
+        auto *gridRow = new QHBoxLayout;
+        buildPlanGrid(ThemePage);
+        gridRow->addWidget(PlanGrid, 3);
+        FilesPanel = new QWidget(ThemePage);
+        FilesPanel->setObjectName(QStringLiteral("FilesPanel"));
+        auto *fl = new QVBoxLayout(FilesPanel);
+        fl->setContentsMargins(0, 0, 0, 0);
+        ThemeFilesPanel = new QWidget(FilesPanel);
+        ThemeFilesPanel->setObjectName(QStringLiteral("ThemeFilesPanel"));
+        auto *tl = new QVBoxLayout(ThemeFilesPanel);
+        tl->setContentsMargins(0, 0, 0, 0);
+        TemaFiles = new QListWidget(ThemeFilesPanel);
+        TemaFiles->setObjectName(QStringLiteral("TemaFiles"));
+        tl->addWidget(TemaFiles, 1);
+        fl->addWidget(ThemeFilesPanel, 1);
+        gridRow->addWidget(FilesPanel, 1);
+        FilesPanel->setEnabled(false);
+        l->addLayout(gridRow, 3);
         AddOrganizationButton = courseEditButton("AddOrganizationButton", QStringLiteral("Добавить"), ThemePage);
         DeleteOrganizationButton = courseEditButton("DeleteOrganizationButton", QStringLiteral("Удалить"), ThemePage);
         UpButton = courseEditButton("UpButton", QStringLiteral("Вверх"), ThemePage);
         DownButton = courseEditButton("DownButton", QStringLiteral("Вниз"), ThemePage);
-        btnAddFilePlanner = courseEditButton("btnAddFilePlanner", QStringLiteral("Добавить файл"), ThemePage);
-        btnDeleteFilePlanner = courseEditButton("btnDeleteFilePlanner", QStringLiteral("Удалить файл"), ThemePage);
+        btnAddFilePlanner = courseEditButton("btnAddFilePlanner", QStringLiteral("Добавить файл"), ThemeFilesPanel);
+        btnDeleteFilePlanner = courseEditButton("btnDeleteFilePlanner", QStringLiteral("Удалить файл"), ThemeFilesPanel);
+        btnSaveFilePlanner = courseEditButton("btnSaveFilePlanner", QStringLiteral("Получить"), ThemeFilesPanel);
+        btnViewFilePlanner = courseEditButton("btnViewFilePlanner", QStringLiteral("Просмотр"), ThemeFilesPanel);
+        {
+            auto *fb = new QHBoxLayout;
+            for (QPushButton *b : {btnAddFilePlanner, btnDeleteFilePlanner, btnSaveFilePlanner, btnViewFilePlanner})
+                fb->addWidget(b);
+            tl->addLayout(fb);
+        }
         ImportButton = courseEditButton("ImportButton", QStringLiteral("Импорт из эл. таблицы"), ThemePage);
         ExportButton = courseEditButton("ExportButton", QStringLiteral("Экспорт в эл. таблицу"), ThemePage);
         ImportButton->setVisible(false);
         ExportButton->setVisible(false);
-        buttons(l, {AddOrganizationButton, DeleteOrganizationButton, UpButton, DownButton, btnAddFilePlanner,
-                    btnDeleteFilePlanner, ImportButton, ExportButton});
+        buttons(l, {AddOrganizationButton, DeleteOrganizationButton, UpButton, DownButton, ImportButton, ExportButton});
+        connect(AddOrganizationButton, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("AddOrganizationButtonClick"), [this] { AddOrganizationButtonClick(); }); });
+        connect(DeleteOrganizationButton, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("DeleteOrganizationButtonClick"), [this] { DeleteOrganizationButtonClick(); }); });
+        connect(UpButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("UpButtonClick"), [this] { UpButtonClick(); }); });
+        connect(DownButton, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("DownButtonClick"), [this] { DownButtonClick(); }); });
         auto *links = new QHBoxLayout;
         for (auto [grid, add, remove, name, addName, removeName, title] :
              {std::tuple{&ReqThemes, &AddReqTema, &RemoveReqTema, "ReqThemes", "AddReqTema", "RemoveReqTema",

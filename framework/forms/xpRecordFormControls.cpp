@@ -1,0 +1,68 @@
+#include "xpRecordFormControls.h"
+
+#include "cxDBControls.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace xp::record_form {
+
+QWidget *AddPage(QTabWidget *Pages, const char *Name, const QString &Caption)
+{
+    auto *page = new QWidget(Pages);
+    page->setObjectName(QString::fromLatin1(Name));
+    Pages->addTab(page, Caption);
+    return page;
+}
+
+TcxDBTextEdit *DBText(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field, int MaxLength)
+{
+    auto *e = new TcxDBTextEdit(Parent);
+    e->setObjectName(QString::fromLatin1(Name));
+    e->SetDataSource(Source);
+    e->SetDataField(QString::fromLatin1(Field));
+    if (MaxLength > 0)
+        e->SetMaxLength(MaxLength);
+    return e;
+}
+
+TcxDBMemo *DBMemo(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field)
+{
+    auto *m = new TcxDBMemo(Parent);
+    m->setObjectName(QString::fromLatin1(Name));
+    m->SetDataSource(Source);
+    m->SetDataField(QString::fromLatin1(Field));
+    return m;
+}
+
+TcxRxDBDateEdit *DBDate(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field)
+{
+    auto *d = new TcxRxDBDateEdit(Parent);
+    d->setObjectName(QString::fromLatin1(Name));
+    d->SetDataSource(Source);
+    d->SetDataField(QString::fromLatin1(Field));
+    return d;
+}
+
+TcxDBLookupComboBox *DBLookup(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field,
+                              TDataSource *List, const QString &Key, const QString &Display)
+{
+    auto *l = new TcxDBLookupComboBox(Parent);
+    l->setObjectName(QString::fromLatin1(Name));
+    l->SetDataSource(Source);
+    l->SetDataField(QString::fromLatin1(Field));
+    l->SetLookupSource(List);
+    l->setKeyField(Key);
+    l->setListField(Display);
+    return l;
+}
+
+void AddRow(QGridLayout *Grid, int &Row, QWidget *LabelParent, const QString &Caption, QWidget *Editor)
+{
+    if (!Caption.isEmpty())
+        Grid->addWidget(new QLabel(Caption, LabelParent), Row, 0, Qt::AlignLeft | Qt::AlignTop);
+    Grid->addWidget(Editor, Row++, 1);
+}
+
+} // namespace xp::record_form

@@ -1,0 +1,31 @@
+#pragma once
+
+// The pages and data-bound editors record forms build their tabs from:
+// each editor gets its object name and is bound to one field of the form's
+// data source.
+
+#include <QString>
+
+class QGridLayout;
+class QTabWidget;
+class QWidget;
+class TDataSource;
+class TcxDBLookupComboBox;
+class TcxDBMemo;
+class TcxDBTextEdit;
+class TcxRxDBDateEdit;
+
+namespace xp::record_form {
+
+QWidget *AddPage(QTabWidget *Pages, const char *Name, const QString &Caption);
+// MaxLength 0 leaves the length free.
+TcxDBTextEdit *DBText(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field, int MaxLength = 0);
+TcxDBMemo *DBMemo(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field);
+TcxRxDBDateEdit *DBDate(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field);
+TcxDBLookupComboBox *DBLookup(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field,
+                              TDataSource *List, const QString &Key, const QString &Display);
+// The caption (none when empty) in column 0, the editor in column 1; Row
+// moves to the next row.
+void AddRow(QGridLayout *Grid, int &Row, QWidget *LabelParent, const QString &Caption, QWidget *Editor);
+
+} // namespace xp::record_form
