@@ -211,7 +211,6 @@ UPDATE course_tema_plan SET
   whochange_mid = (SELECT min(mid) FROM people),
   whenchange = '2026-02-16 09:30:00'
 WHERE id_curriculum_course = 1;
-UPDATE course_tema_plan SET status = 2 WHERE id = 3;
 INSERT INTO curriculum_course_equipment (id_curriculum_course, name) VALUES
   (1, 'Карта района обороны мотострелкового взвода'), (1, 'Макет местности с элементами инженерного оборудования'),
   (1, 'Плакаты «Боевой порядок взвода в обороне»');
