@@ -216,6 +216,19 @@ TEST_F(CourseTemaEdit, ANewPlanIsAProjectAndSavesItsProgramme)
               QStringLiteral("Новый план|96801|96881|2|2|96501|t"));
 }
 
+TEST_F(CourseTemaEdit, ShortOfFullAdministrationTheListsKeepTheUsersDisciplines)
+{
+    m_access.Levels[QStringLiteral("Тематическое планирование. Администратор")] = QStringLiteral("Чтение");
+    run(QStringLiteral("INSERT INTO cathedra_personnel (cid, mid) VALUES (96811, 96501)"));
+    TCourseTemaEditForm *f = plan(0);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(SelectComboByKey(f->cbCurriculum, 96821));
+    QStringList courses;
+    for (int i = 0; i < f->cbCourse->count(); ++i)
+        courses << f->cbCourse->itemText(i);
+    EXPECT_EQ(courses, QStringList{QStringLiteral("Общая тактика (Б1.О.07)")});
+}
+
 TEST_F(CourseTemaEdit, ASavedPlanShowsItsCurriculaFilesAndLastChange)
 {
     TCourseTemaEditForm *f = plan(96951);
