@@ -58,6 +58,53 @@ int xp::AssignmentRatePercent(const QString &Text)
     return m.captured(1).toInt() * 100 + fraction.toInt();
 }
 
+QString TxpPositionAssignmentEditForm::DecreaseSQL(const QString &Table, const QString &Key, const QString &Main, qint32 Row,
+                                                   int Decrease, const QString &Unit)
+{
+    return xp::format(
+        QStringLiteral(
+                    "-- Уменьшение ставки \r\nWITH  \r\n  exists_free_rate AS ( \r\n   -- Ищем свободную ставку (может быть "
+                    "только одна) \r\n\t  SELECT %1:s AS %1:s  \r\n\t  FROM %0:s  \r\n\t  WHERE %2:s = %3:d \r\n\t    AND "
+                    "COALESCE(mid, 0) = 0  \r\n  ),  \r\n  inserting AS (  \r\n    -- Создаем свободную ставку, если не "
+                    "существует свободная \r\n    INSERT INTO %0:s  \r\n      (%5:s, positionid, mid, \"date\", orderid, rate, "
+                    "pos_overlay, military_rank, vus, tariff, c_officer_level, code,  \r\n      deputy_type, deputy_mid, "
+                    "deputy_date_start, deputy_orderid, deputy_date_end, code2, code3,  \r\n      is_manager, is_teacher, "
+                    "subcode, pos_overlay_type, code4, %2:s)  \r\n    SELECT %5:s, positionid, NULL, NULL, NULL, 0, "
+                    "pos_overlay, military_rank, vus, tariff, c_officer_level, code,  \r\n      NULL, NULL, NULL, NULL, "
+                    "NULL, code2, code3,  \r\n      is_manager, is_teacher, subcode, pos_overlay_type, code4, COALESCE(%2:s, "
+                    "%1:s) \r\n    FROM %0:s  \r\n    WHERE %1:s = %3:d  \r\n      AND NOT EXISTS (SELECT 1 FROM "
+                    "exists_free_rate)  \r\n    RETURNING %1:s  \r\n  ), \r\n  free_rate AS ( \r\n    -- Получаем id "
+                    "свободной вставки (либо существующей, либо добавленной) \r\n    SELECT %1:s AS id FROM exists_free_rate "
+                    " \r\n    UNION  \r\n    SELECT %1:s AS id FROM inserting \r\n  )   \r\n-- Получаем id строки со "
+                    "свободной ставкой \r\nSELECT id FROM free_rate; "),
+        {Table, Key, Main, Row, Decrease, Unit});
+}
+
+QString TxpPositionAssignmentEditForm::IncreaseSQL(const QString &Table, const QString &Key, const QString &Main, qint32 Row,
+                                                   int Increase, const QString &Unit, qint32 MainRow)
+{
+    // Only the vacant rows of this slot group give up the increase and are
+    // removed at 0; occupied rows and other groups are kept.
+    return xp::format(
+        QStringLiteral("UPDATE %0:s \r\nSET rate = rate - %4:d \r\nWHERE (%1:s IN(%3:d, %6:d) OR %2:s IN (%3:d, %6:d)) "
+                           "\r\n  AND COALESCE(mid, 0) = 0; \r\nDELETE FROM %0:s \r\nWHERE (%1:s IN(%3:d, %6:d) OR %2:s IN "
+                           "(%3:d, %6:d)) \r\n  AND COALESCE(mid, 0) = 0 \r\n  AND %5:s = (SELECT %5:s FROM %0:s WHERE %1:s = "
+                           "%3:d) \r\n  AND rate = 0; "),
+        {Table, Key, Main, Row, Increase, Unit, MainRow});
+}
+
+QString TxpPositionAssignmentEditForm::CopySQL(const QString &Table, const QString &Key, qint32 Row)
+{
+    return xp::format(
+        QStringLiteral("UPDATE %0:s t \r\nSET \r\n  code3 = r.code3, \r\n  code2 = r.code2, \r\n  code = r.code, \r\n  "
+                       "tariff = r.tariff, \r\n  c_officer_level = r.c_officer_level, \r\n  military_rank = "
+                       "r.military_rank, \r\n  vus = r.vus \r\nFROM (SELECT main_%1:s, code3, code2, code, tariff, "
+                       "c_officer_level, military_rank, vus FROM %0:s WHERE %1:s = %2:d) r \r\nWHERE (t.%1:s = r.main_%1:s "
+                       "OR t.main_%1:s = %2:d OR (t.main_%1:s = r.main_%1:s AND COALESCE(r.main_%1:s, 0) <> 0)) \r\n  AND "
+                       "(t.%1:s <> %2:d); "),
+        {Table, Key, Row});
+}
+
 TxpPositionAssignmentEditForm::TxpPositionAssignmentEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
 {
     setObjectName(QStringLiteral("xpPositionAssignmentEditForm"));
@@ -461,49 +508,18 @@ void TxpPositionAssignmentEditForm::SaveData()
     const qint32 key = rowKey();
     if (!IsNewRecord() && newRate < oldRate) {
         QVariant freeId;
-        xpDataModule()->GetValueFromSQL(
-            freeId,
-            xp::format(
-                QStringLiteral(
-                    "-- Уменьшение ставки \r\nWITH  \r\n  exists_free_rate AS ( \r\n   -- Ищем свободную ставку (может быть "
-                    "только одна) \r\n\t  SELECT %1:s AS %1:s  \r\n\t  FROM %0:s  \r\n\t  WHERE %2:s = %3:d \r\n\t    AND "
-                    "COALESCE(mid, 0) = 0  \r\n  ),  \r\n  inserting AS (  \r\n    -- Создаем свободную ставку, если не "
-                    "существует свободная \r\n    INSERT INTO %0:s  \r\n      (%5:s, positionid, mid, \"date\", orderid, rate, "
-                    "pos_overlay, military_rank, vus, tariff, c_officer_level, code,  \r\n      deputy_type, deputy_mid, "
-                    "deputy_date_start, deputy_orderid, deputy_date_end, code2, code3,  \r\n      is_manager, is_teacher, "
-                    "subcode, pos_overlay_type, code4, %2:s)  \r\n    SELECT %5:s, positionid, NULL, NULL, NULL, 0, "
-                    "pos_overlay, military_rank, vus, tariff, c_officer_level, code,  \r\n      NULL, NULL, NULL, NULL, "
-                    "NULL, code2, code3,  \r\n      is_manager, is_teacher, subcode, pos_overlay_type, code4, COALESCE(%2:s, "
-                    "%1:s) \r\n    FROM %0:s  \r\n    WHERE %1:s = %3:d  \r\n      AND NOT EXISTS (SELECT 1 FROM "
-                    "exists_free_rate)  \r\n    RETURNING %1:s  \r\n  ), \r\n  free_rate AS ( \r\n    -- Получаем id "
-                    "свободной вставки (либо существующей, либо добавленной) \r\n    SELECT %1:s AS id FROM exists_free_rate "
-                    " \r\n    UNION  \r\n    SELECT %1:s AS id FROM inserting \r\n  )   \r\n-- Получаем id строки со "
-                    "свободной ставкой \r\nSELECT id FROM free_rate; "),
-                {table, keyField, MainField(), key, oldRate - newRate, UnitField()}));
+        xpDataModule()->GetValueFromSQL(freeId, DecreaseSQL(table, keyField, MainField(), key, oldRate - newRate, UnitField()));
         if (!xp::varIsEmptyOrNull(freeId))
             xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s \r\nSET \r\n  rate = rate + %3:d \r\nWHERE "
                                                                  "%1:s = %2:d; "),
                                                   {table, keyField, freeId.toInt(), oldRate - newRate}));
     }
     if (!IsNewRecord() && newRate > oldRate) {
-        // Only the vacant rows of this slot group give up the increase and
-        // are removed at 0; occupied rows and other groups are kept.
+        // A main row has no main key: its own key stands in.
         const qint32 mainKey = rowMainKey() ? rowMainKey() : key;
-        xpDataModule()->ExecuteSQL(xp::format(
-            QStringLiteral("UPDATE %0:s \r\nSET rate = rate - %4:d \r\nWHERE (%1:s IN(%3:d, %6:d) OR %2:s IN (%3:d, %6:d)) "
-                           "\r\n  AND COALESCE(mid, 0) = 0; \r\nDELETE FROM %0:s \r\nWHERE (%1:s IN(%3:d, %6:d) OR %2:s IN "
-                           "(%3:d, %6:d)) \r\n  AND COALESCE(mid, 0) = 0 \r\n  AND %5:s = (SELECT %5:s FROM %0:s WHERE %1:s = "
-                           "%3:d) \r\n  AND rate = 0; "),
-            {table, keyField, MainField(), key, newRate - oldRate, UnitField(), mainKey}));
+        xpDataModule()->ExecuteSQL(IncreaseSQL(table, keyField, MainField(), key, newRate - oldRate, UnitField(), mainKey));
     }
-    QString copy = xp::format(
-        QStringLiteral("UPDATE %0:s t \r\nSET \r\n  code3 = r.code3, \r\n  code2 = r.code2, \r\n  code = r.code, \r\n  "
-                       "tariff = r.tariff, \r\n  c_officer_level = r.c_officer_level, \r\n  military_rank = "
-                       "r.military_rank, \r\n  vus = r.vus \r\nFROM (SELECT main_%1:s, code3, code2, code, tariff, "
-                       "c_officer_level, military_rank, vus FROM %0:s WHERE %1:s = %2:d) r \r\nWHERE (t.%1:s = r.main_%1:s "
-                       "OR t.main_%1:s = %2:d OR (t.main_%1:s = r.main_%1:s AND COALESCE(r.main_%1:s, 0) <> 0)) \r\n  AND "
-                       "(t.%1:s <> %2:d); "),
-        {table, keyField, key});
+    QString copy = CopySQL(table, keyField, key);
     if (!NotedVusSQL.isEmpty())
         copy = NotedVusSQL + QStringLiteral("\r\n") + copy;
     xpDataModule()->ExecuteSQL(copy);

@@ -63,6 +63,14 @@ public:
     // The unit column of the work table ("sdid", "cid", "facultyid").
     QString UnitField() const;
     QString MainField() const;
+    // The statements after the post: the decrease handed to the vacant slot
+    // (its key is the answer), the increase taken from the vacant slots of
+    // the group, the copy of codes and requirements across the group.
+    static QString DecreaseSQL(const QString &Table, const QString &Key, const QString &Main, qint32 Row, int Decrease,
+                               const QString &Unit);
+    static QString IncreaseSQL(const QString &Table, const QString &Key, const QString &Main, qint32 Row, int Increase,
+                               const QString &Unit, qint32 MainRow);
+    static QString CopySQL(const QString &Table, const QString &Key, qint32 Row);
     // The statement noted for an empty VUS, run before the copy of step 8.
     QString NotedVusSQL;
 

@@ -145,6 +145,73 @@ TEST(AssignmentRate, TextIsReadExactly)
         EXPECT_EQ(xp::AssignmentRatePercent(text), percent) << text.toStdString();
 }
 
+// The statements of the rate and copy steps as the system writes them, on a
+// cathedra row 77 whose main row is 70.
+TEST(AssignmentStatements, TheRateAndCopyStepsKeepTheirTexts)
+{
+    EXPECT_EQ(TxpPositionAssignmentEditForm::DecreaseSQL(QStringLiteral("tmp_cathedra_personnel"), QStringLiteral("cpid"),
+                                                         QStringLiteral("main_cpid"), 77, 25, QStringLiteral("cid")),
+              QString::fromUtf8(
+    "-- Уменьшение ставки \r\n"
+    "WITH  \r\n"
+    "  exists_free_rate AS ( \r\n"
+    "   -- Ищем свободную ставку (может быть только одна) \r\n"
+    "\t  SELECT cpid AS cpid  \r\n"
+    "\t  FROM tmp_cathedra_personnel  \r\n"
+    "\t  WHERE main_cpid = 77 \r\n"
+    "\t    AND COALESCE(mid, 0) = 0  \r\n"
+    "  ),  \r\n"
+    "  inserting AS (  \r\n"
+    "    -- Создаем свободную ставку, если не существует свободная \r\n"
+    "    INSERT INTO tmp_cathedra_personnel  \r\n"
+    "      (cid, positionid, mid, \"date\", orderid, rate, pos_overlay, military_rank, vus, tariff, c_officer_level, code,  \r\n"
+    "      deputy_type, deputy_mid, deputy_date_start, deputy_orderid, deputy_date_end, code2, code3,  \r\n"
+    "      is_manager, is_teacher, subcode, pos_overlay_type, code4, main_cpid)  \r\n"
+    "    SELECT cid, positionid, NULL, NULL, NULL, 0, pos_overlay, military_rank, vus, tariff, c_officer_level, code,  \r\n"
+    "      NULL, NULL, NULL, NULL, NULL, code2, code3,  \r\n"
+    "      is_manager, is_teacher, subcode, pos_overlay_type, code4, COALESCE(main_cpid, cpid) \r\n"
+    "    FROM tmp_cathedra_personnel  \r\n"
+    "    WHERE cpid = 77  \r\n"
+    "      AND NOT EXISTS (SELECT 1 FROM exists_free_rate)  \r\n"
+    "    RETURNING cpid  \r\n"
+    "  ), \r\n"
+    "  free_rate AS ( \r\n"
+    "    -- Получаем id свободной вставки (либо существующей, либо добавленной) \r\n"
+    "    SELECT cpid AS id FROM exists_free_rate  \r\n"
+    "    UNION  \r\n"
+    "    SELECT cpid AS id FROM inserting \r\n"
+    "  )   \r\n"
+    "-- Получаем id строки со свободной ставкой \r\n"
+    "SELECT id FROM free_rate; "));
+    // The zero-rate rows removed are the vacant ones of the slot group.
+    EXPECT_EQ(TxpPositionAssignmentEditForm::IncreaseSQL(QStringLiteral("tmp_cathedra_personnel"), QStringLiteral("cpid"),
+                                                         QStringLiteral("main_cpid"), 77, 25, QStringLiteral("cid"), 70),
+              QString::fromUtf8(
+    "UPDATE tmp_cathedra_personnel \r\n"
+    "SET rate = rate - 25 \r\n"
+    "WHERE (cpid IN(77, 70) OR main_cpid IN (77, 70)) \r\n"
+    "  AND COALESCE(mid, 0) = 0; \r\n"
+    "DELETE FROM tmp_cathedra_personnel \r\n"
+    "WHERE (cpid IN(77, 70) OR main_cpid IN (77, 70)) \r\n"
+    "  AND COALESCE(mid, 0) = 0 \r\n"
+    "  AND cid = (SELECT cid FROM tmp_cathedra_personnel WHERE cpid = 77) \r\n"
+    "  AND rate = 0; "));
+    EXPECT_EQ(TxpPositionAssignmentEditForm::CopySQL(QStringLiteral("tmp_cathedra_personnel"), QStringLiteral("cpid"), 77),
+              QString::fromUtf8(
+    "UPDATE tmp_cathedra_personnel t \r\n"
+    "SET \r\n"
+    "  code3 = r.code3, \r\n"
+    "  code2 = r.code2, \r\n"
+    "  code = r.code, \r\n"
+    "  tariff = r.tariff, \r\n"
+    "  c_officer_level = r.c_officer_level, \r\n"
+    "  military_rank = r.military_rank, \r\n"
+    "  vus = r.vus \r\n"
+    "FROM (SELECT main_cpid, code3, code2, code, tariff, c_officer_level, military_rank, vus FROM tmp_cathedra_personnel WHERE cpid = 77) r \r\n"
+    "WHERE (t.cpid = r.main_cpid OR t.main_cpid = 77 OR (t.main_cpid = r.main_cpid AND COALESCE(r.main_cpid, 0) <> 0)) \r\n"
+    "  AND (t.cpid <> 77); "));
+}
+
 TEST_F(PositionAssignment, LoadsTheRowAndFixesTheRateWhereItCannotChange)
 {
     TxpPositionAssignmentEditForm *f = open(9831);
