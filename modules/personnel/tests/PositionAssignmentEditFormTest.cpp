@@ -370,4 +370,67 @@ TEST_F(PositionAssignment, FullCodesAreMaskedOrReadOnlyByTheUsersLevel)
     }
 }
 
+// The demo staff of cathedra 1 and 2 as the run command shows it.
+class PositionAssignmentDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerPersonnelModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        for (TxpEditFormRef &r : m_refs)
+            if (r) {
+                r->CloseWithoutQuestion = true;
+                r->close();
+            }
+        m_refs.clear();
+        m_frame.reset();
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DemoModuleTest::TearDown();
+    }
+    TxpPositionAssignmentEditForm *open(qint32 Cathedra, qint32 Id)
+    {
+        m_frame = std::make_unique<TPersonnelAssignmentFrame>();
+        m_frame->Setup(QStringLiteral("cathedra_personnel"), QStringLiteral("cpid"), QStringLiteral("cid"),
+                       QStringLiteral("cathedra"), QStringLiteral("cathedras"), QStringLiteral("idcathedra"), 0, 2);
+        m_frame->PrepareWorkTables(Cathedra);
+        m_refs.push_back(CreateEditForm(QStringLiteral("tmp_cathedra_personnel"), QStringLiteral("cpid"), nullptr, QString(), Id));
+        auto *f = qobject_cast<TxpPositionAssignmentEditForm *>(m_refs.back().get());
+        EXPECT_TRUE(f);
+        if (f)
+            EXPECT_TRUE(f->ShowIfUnlocked());
+        return f;
+    }
+
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<TPersonnelAssignmentFrame> m_frame;
+    std::vector<TxpEditFormRef> m_refs;
+};
+
+TEST_F(PositionAssignmentDemo, ALecturerAndACombinedPostShowTheirRequirementsAndRates)
+{
+    TxpPositionAssignmentEditForm *f = open(1, 2);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbPosition->text(), QStringLiteral("Преподаватель"));
+    EXPECT_EQ(f->reqRank->currentText(), QStringLiteral("майор"));
+    EXPECT_EQ(f->reqVUS->text(), QStringLiteral("021200"));
+    EXPECT_EQ(f->cbControl->currentText(), QStringLiteral("Журнал контроля занятий кафедр, факультетов"));
+    EXPECT_FALSE(f->cbRate->isEnabled());
+
+    f = open(2, 7);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->edtOverlay->currentText(), QStringLiteral("Другое"));
+    EXPECT_EQ(f->edtOverlayType->currentText(), QStringLiteral("Внутреннее совместительство"));
+    EXPECT_EQ(f->cbRate->currentText(), QStringLiteral("0,50"));
+    EXPECT_TRUE(f->cbRate->isEnabled());
+}
+
 } // namespace
