@@ -714,3 +714,26 @@ SELECT v.mvid, v.name, p.mid, v.nr, v.years, v.norm, v.cond, current_date - v.ag
 SELECT setval('material_values_mvid_seq', 2);
 INSERT INTO mater_group2material_values (mgid, mvid) VALUES (1, 1), (1, 2);
 INSERT INTO mater_group2people (mgid, mid) SELECT 1, mid FROM people WHERE login = 'kuznetsov';
+
+-- What the staff slots require and the lesson-control journals: the
+-- military heads and lecturers with a rank, a training level and a VUS,
+-- the heads in the managers' journal, the cathedras' staff in theirs; the
+-- combined lecturer slot of cathedra 1 keeps a vacant half-rate part.
+UPDATE division_personnel SET military_rank = (SELECT id_mil_rank FROM military_rank WHERE name = 'полковник'),
+                              c_officer_level = (SELECT min(id) FROM c_officer_level WHERE code <> '644429'),
+                              vus = '021100', tariff = '18', is_manager = true, is_teacher = false
+ WHERE dpid IN (1, 2);
+UPDATE division_personnel SET military_rank = (SELECT id_mil_rank FROM military_rank WHERE name = 'подполковник'),
+                              c_officer_level = (SELECT min(id) FROM c_officer_level WHERE code <> '644429'),
+                              vus = '042200', tariff = '16', is_manager = true, is_teacher = false
+ WHERE dpid IN (4, 8);
+UPDATE cathedra_personnel SET military_rank = (SELECT id_mil_rank FROM military_rank WHERE name = 'майор'),
+                              c_officer_level = (SELECT min(id) FROM c_officer_level WHERE code <> '644429'),
+                              vus = '021200', is_manager = false, is_teacher = true
+ WHERE cpid IN (2, 3, 4, 9);
+UPDATE cathedra_personnel SET is_manager = true, is_teacher = false WHERE cpid IN (1, 6);
+UPDATE cathedra_personnel SET pos_overlay = true, pos_overlay_type = 1 WHERE cpid = 7;
+INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, rate, pos_overlay, pos_overlay_type, code, code2,
+                                code3, is_manager, is_teacher)
+SELECT 11, 7, cid, positionid, 0, 50, true, 1, code, code2, code3, false, true FROM cathedra_personnel WHERE cpid = 7;
+SELECT setval('cathedra_personnel_cpid_seq', 11);
