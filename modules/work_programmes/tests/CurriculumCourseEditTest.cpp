@@ -686,7 +686,7 @@ TEST_F(CurriculumCourseEdit, AReplacedScanIsSentBeforeTheOldOneIsRemoved)
 TEST_F(CurriculumCourseEdit, TheScanButtonsChangeTheFormAndTheSaveTheStore)
 {
     TqdmConnection *c = dm().qdmConnection();
-    const QString folder = QStringLiteral("curriculum-course\\1651\\scan\\");
+    const QString folder = QStringLiteral("curriculum-course\\1650\\scan\\");
     QTemporaryDir dir;
     const auto write = [&](const QString &Name, const QByteArray &Text) {
         const QString path = dir.filePath(Name);
@@ -721,8 +721,9 @@ TEST_F(CurriculumCourseEdit, TheScanButtonsChangeTheFormAndTheSaveTheStore)
     fresh->sbScanUploadClick();
     EXPECT_EQ(dialogs, 0);
 
-    // No scan: clearing asks nothing.
-    TxpCurriculumCourseEditForm *f = open(1651);
+    // No scan: clearing asks nothing. (The other scan tests use programme
+    // 1651, whose folder they fill.)
+    TxpCurriculumCourseEditForm *f = open(1650);
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->cxScan->text().isEmpty());
     {
