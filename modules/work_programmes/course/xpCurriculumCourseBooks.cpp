@@ -257,3 +257,12 @@ void TxpCurriculumCourseEditForm::btnOrderClick(QWidget *List, int Tag)
     MarkControlChanged(list);
     list->setCurrentRow(target);
 }
+
+QWidget *TxpCurriculumCourseEditForm::BookListOfButton(const QObject *Button) const
+{
+    const QString name = Button ? Button->property("BookList").toString() : QString();
+    for (QWidget *list : std::initializer_list<QWidget *>{BookGrid, ExtraBooks, AddBooks, Sites})
+        if (!name.isEmpty() && list->objectName() == name)
+            return list;
+    return nullptr;
+}

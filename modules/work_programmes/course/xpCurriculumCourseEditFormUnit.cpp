@@ -612,6 +612,30 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         AddBook3 = courseEditButton("AddBook3", QStringLiteral("Добавить"), BooksPage);
         RemoveBook3 = courseEditButton("RemoveBook3", QStringLiteral("Удалить"), BooksPage);
         buttons(l, {AddBook3, RemoveBook3});
+        const struct
+        {
+            QWidget *List;
+            const char *Up, *Down;
+        } orderButtons[] = {{BookGrid, "btnOrderUp1", "btnOrderDown1"},
+                            {ExtraBooks, "btnOrderUpExtra", "btnOrderDownExtra"},
+                            {AddBooks, "btnOrderUp2", "btnOrderDown2"},
+                            {Sites, "btnOrderUp3", "btnOrderDown3"}};
+        for (const auto &o : orderButtons) {
+            QWidget *list = o.List;
+            auto *row = new QHBoxLayout;
+            row->addStretch(1);
+            for (int tag : {1, 2}) {
+                QPushButton *b = courseEditButton(tag == 1 ? o.Up : o.Down, tag == 1 ? QStringLiteral("Вверх") : QStringLiteral("Вниз"),
+                                                  BooksPage);
+                b->setProperty("Tag", tag);
+                b->setProperty("BookList", list->objectName());
+                row->addWidget(b);
+                connect(b, &QPushButton::clicked, this, [this, b] {
+                    Guard(QStringLiteral("btnOrderClick"), [this, b] { btnOrderClick(BookListOfButton(b), b->property("Tag").toInt()); });
+                });
+            }
+            l->insertLayout(l->indexOf(list) + 1, row);
+        }
         connect(DeleteBook1, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("DeleteBook1Click"), [this] { DeleteBook1Click(); }); });
         connect(DeleteExtra, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("DeleteExtraClick"), [this] { DeleteExtraClick(); }); });
         connect(RemoveBook2, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RemoveBook2Click"), [this] { RemoveBook2Click(); }); });

@@ -361,6 +361,8 @@ public:
     void RemoveBook3Click();
     // Moves the current entry of the list up (Tag 1) or down (Tag 2).
     void btnOrderClick(QWidget *List, int Tag);
+    // The list whose up and down buttons the button is one of.
+    QWidget *BookListOfButton(const QObject *Button) const;
     void LoadThemeControl();
     void SaveThemeControl();
     void LoadEnrollQuestions();

@@ -899,7 +899,9 @@ TEST_F(CurriculumCourseEdit, LiteratureListsLoadByPartMoveAndStoreTheOrderShown)
         f->btnOrderClick(f->Sites, c.Tag);
         EXPECT_FALSE(f->IsControlChanged(f->Sites)) << c.Row;
     }
-    f->btnOrderClick(f->Sites, 1);
+    auto *up = f->findChild<QPushButton *>(QStringLiteral("btnOrderUp3"));
+    ASSERT_TRUE(up);
+    up->click();
     EXPECT_EQ(list(f->Sites), QStringList({"2 Библиотека|16805", "1 Портал связи|16804"}));
     EXPECT_EQ(f->Sites->currentRow(), 0);
     EXPECT_TRUE(f->IsControlChanged(f->Sites));
