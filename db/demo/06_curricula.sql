@@ -382,3 +382,21 @@ INSERT INTO organizations (oid, cid, title_index, title) VALUES
 SELECT setval('organizations_oid_seq', (SELECT max(oid) FROM organizations));
 UPDATE courses SET before_exam_space = 3 WHERE cid = 4;
 UPDATE courses SET before_test_space = 1 WHERE cid = 5;
+
+-- The tactics programme's literature in its four lists, its rooms and
+-- equipment, and the kit's description of the programme.
+UPDATE umk SET desc_program = 'Рабочая программа дисциплины «Общая тактика» утверждена и входит в ЭУМК.' WHERE id = 1;
+INSERT INTO umk_links (umk, umk_subtype, link, description, link_type, razdel) VALUES
+  (1, 4, NULL, 'Методические рекомендации по самостоятельной работе по общей тактике', 2, 'Самостоятельная работа'),
+  (1, 5, 'https://tactics.mil.local', 'Портал тактической подготовки', 0, 'Интернет-ресурсы');
+UPDATE umk_links SET sorting = CASE umk_subtype WHEN 1 THEN 1 WHEN 2 THEN 2 WHEN 4 THEN 3 WHEN 5 THEN 4 END WHERE umk = 1;
+-- (The thematic-planning demo adds the first two lists.)
+INSERT INTO curriculum_course_books (id_curriculum_course, bookid, part, num)
+SELECT 1, l.id, CASE l.umk_subtype WHEN 4 THEN 3 ELSE 4 END, 1 FROM umk_links l WHERE l.umk = 1 AND l.umk_subtype IN (4, 5);
+INSERT INTO curriculum_course_rooms (id_curriculum_course, rid, rtid, name) VALUES
+  (1, 1, NULL, NULL), (1, NULL, (SELECT min(rtid) FROM roomtypes WHERE name = 'Лекционная аудитория'), NULL),
+  (1, NULL, NULL, 'Тактическое поле учебного центра');
+INSERT INTO curriculum_course_equipment (id_curriculum_course, reid, name)
+SELECT 1, re.reid, e.equipname FROM rooms_equipment re JOIN equipment e ON e.idequipment = re.idequipment
+ WHERE re.rid = 1 ORDER BY re.reid LIMIT 1;
+INSERT INTO curriculum_course_equipment (id_curriculum_course, reid, name) VALUES (1, NULL, 'Макет местности с условной обстановкой');

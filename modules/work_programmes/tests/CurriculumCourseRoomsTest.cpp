@@ -20,6 +20,10 @@
 #include "xpGridEhDataSourseUnit.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include "cxTreeList.h"
 #include <QPointer>
 #include <QPushButton>
 
@@ -39,7 +43,7 @@ INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, stat
 INSERT INTO roomtypes (rtid, name) VALUES (1871, 'Лекционная аудитория'), (1872, 'Тренажёрный класс');
 INSERT INTO rooms (rid, name, short_name, type, div_id) VALUES
   (1881, 'Класс тактики', '101', 1871, 268437331), (1882, 'Класс связи', '102', 1872, 268437332), (1883, 'Спортзал', NULL, NULL, NULL);
-INSERT INTO division_personnel (sdid, mid) VALUES (1875, 1892);
+INSERT INTO division_personnel (dpid, sdid, mid) VALUES (18751, 1875, 1892);
 INSERT INTO equipment (idequipment, inventnumber, equipname) VALUES (1891, 'ИН-1', 'Радиостанция Р-168'), (1892, 'ИН-2', 'Проектор'),
   (1893, 'ИН-3', 'Коммутатор');
 INSERT INTO rooms_equipment (reid, rid, idequipment) VALUES (18901, 1881, 1891), (18902, 1881, 1892), (18903, 1882, 1893);
@@ -274,6 +278,35 @@ TEST_F(CurriculumCourseRooms, TheEquipmentPickerFollowsTheRightsOfTheRoomsFund)
     xp::testing::ModalDriver none;
     f->bAddEquipmentClick();
     EXPECT_TRUE(none.seen().isEmpty());
+}
+
+// The run command's database: the tactics programme shows its four
+// literature lists, its rooms and its equipment.
+TEST_F(CurriculumCourseRooms, TheDemoTacticsProgrammeHasItsLiteratureRoomsAndEquipment)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    close();
+    m_ref = CreateEditForm(QStringLiteral("curriculum_course"), QStringLiteral("id_curriculum_course"), nullptr, QString(), 1);
+    m_form = qobject_cast<TxpCurriculumCourseEditForm *>(m_ref.get());
+    ASSERT_TRUE(m_form);
+    ASSERT_TRUE(m_form->ShowIfUnlocked());
+    TxpCurriculumCourseEditForm *f = m_form;
+    f->PageControl1->setCurrentWidget(f->BooksPage);
+    EXPECT_GE(f->BookGrid->Root()->GetCount(), 1);
+    EXPECT_GE(f->ExtraBooks->Root()->GetCount(), 1);
+    EXPECT_EQ(f->AddBooks->count(), 1);
+    EXPECT_EQ(f->Sites->count(), 1);
+    f->PageControl1->setCurrentWidget(f->RoomsPage);
+    QList<qint32> keys;
+    for (QTreeWidgetItem *n = f->RoomGrid->GetFirst(); n; n = f->RoomGrid->GetNext(n))
+        keys << TxpCurriculumCourseEditForm::RoomData(n)->RoomKey;
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_LT(keys[0], 0);
+    EXPECT_EQ(keys[1], 1);
+    EXPECT_EQ(keys[2], 0);
+    const QStringList equipment = tools();
+    EXPECT_EQ(equipment.filter(QStringLiteral("|~")).size(), equipment.size() - 1) << "one piece from a room";
 }
 
 } // namespace
