@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 #include <stdexcept>
 
 namespace {
@@ -429,6 +430,44 @@ void TxpApplicantEditForm::buildUi()
     btGetDataFromCard->setText(QStringLiteral("Получить данные с карты"));
     btGetDataFromCard->setAutoDefault(false);
     g->addRow(QString(), btGetDataFromCard);
+    {
+        auto *pass = new QGroupBox(QStringLiteral("Паспорт гражданина"), main);
+        auto *pg = new QFormLayout(pass);
+        pg->addRow(QStringLiteral("Серия"), textEdit(pass, "DocumentSeriaEdit", "DocumentSeria", 4));
+        pg->addRow(QStringLiteral("Номер"), textEdit(pass, "DocumentNumberEdit", "DocumentNumber", 20));
+        pg->addRow(QStringLiteral("Дата выдачи"), dateEdit(pass, "DocumentWhenGiveEdit", "DocumentWhenGive"));
+        pg->addRow(QStringLiteral("Кем выдан"), textEdit(pass, "DocumentWhoGiveEdit", "DocumentWhoGive", 150));
+        pg->addRow(QStringLiteral("Код подразделения"),
+                   textEdit(pass, "PassportIssuerEntityCodeEdit", "PassportIssuerEntityCode", 10));
+        CopyDataToOldBtn = new TAdvGlowButton(pass);
+        CopyDataToOldBtn->setObjectName(QStringLiteral("CopyDataToOldBtn"));
+        CopyDataToOldBtn->setText(QStringLiteral("Перенести в \"Сведения о ранее выданном паспорте\""));
+        CopyDataToOldBtn->setAutoDefault(false);
+        pg->addRow(CopyDataToOldBtn);
+        g->addRow(pass);
+        pnlOldPasport = new QFrame(main);
+        pnlOldPasport->setObjectName(QStringLiteral("pnlOldPasport"));
+        pnlOldPasport->setFixedHeight(18);
+        auto *ov = new QFormLayout(pnlOldPasport);
+        ov->setContentsMargins(0, 0, 0, 0);
+        CheckBoxOldPasport = new TcxCheckBox(pnlOldPasport);
+        CheckBoxOldPasport->setObjectName(QStringLiteral("CheckBoxOldPasport"));
+        CheckBoxOldPasport->setText(QStringLiteral("Сведения о ранее выданном паспорте"));
+        ov->addRow(CheckBoxOldPasport);
+        ov->addRow(QStringLiteral("Серия"), textEdit(pnlOldPasport, "oldDocumentSeriaEdit", "olddocumentseria", 20));
+        ov->addRow(QStringLiteral("Номер"), textEdit(pnlOldPasport, "oldDocumentNumberEdit", "olddocumentnumber", 20));
+        ov->addRow(QStringLiteral("Дата выдачи"),
+                   dateEdit(pnlOldPasport, "oldDocumentWhenGiveEdit", "olddocumentwhengive"));
+        ov->addRow(QStringLiteral("Кем выдан"),
+                   textEdit(pnlOldPasport, "oldDocumentWhoGiveEdit", "olddocumentwhogive", 200));
+        ov->addRow(QStringLiteral("Код подразделения"),
+                   textEdit(pnlOldPasport, "oldDocumentCodeOfUnitEdit", "olddocumentcodeofunit", 20));
+        g->addRow(pnlOldPasport);
+        connect(CopyDataToOldBtn, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("CopyDataToOldBtnClick"), [this] { CopyDataToOldBtnClick(); }); });
+        connect(CheckBoxOldPasport, &QCheckBox::clicked, this,
+                [this] { Guard(QStringLiteral("CheckBoxOldPasportClick"), [this] { CheckBoxOldPasportClick(); }); });
+    }
 
     // Admission page.
     auto *e = new QFormLayout(tsEnter);
@@ -495,6 +534,81 @@ void TxpApplicantEditForm::buildUi()
     for (const char *n : {"EnterTest1Grade", "EnterTest2Grade", "EnterTest3Grade"}) {
         auto *t = textEdit(tsEnter, n, n, 6);
         t->setVisible(false);
+    }
+
+    // Missing documents and anthropometry: three editable grids, the
+    // first column of each the key its change list records.
+    {
+        auto grid = [this](QWidget *Page, TcxTreeList *&G, const char *Name,
+                           const QVector<std::tuple<const char *, QString, const char *, bool>> &Columns) {
+            G = new TcxTreeList(Page);
+            G->setObjectName(QString::fromLatin1(Name));
+            G->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+            TcxTreeListBand *band = G->Bands().Add();
+            for (const auto &[n, caption, type, visible] : Columns) {
+                TcxTreeListColumn *c = G->CreateColumn(band);
+                c->setName(QString::fromLatin1(n));
+                c->Caption()->setText(caption);
+                c->DataBinding()->setValueType(QString::fromLatin1(type));
+                c->setVisible(visible);
+                if (visible)
+                    c->setWidth(260);
+            }
+            TcxTreeList *self = G;
+            G->setOnEditValueChanged([this, self](TcxCustomTreeList *, TcxTreeListColumn *) {
+                Guard(QStringLiteral("GridDocsEditValueChanged"), [this, self] { GridDocsEditValueChanged(self); });
+            });
+        };
+        auto buttons = [this](QWidget *Page, QVBoxLayout *V, TcxTreeList *G, TAdvGlowButton *&Add, const char *AddName,
+                              TAdvGlowButton *&Del, const char *DelName) {
+            auto *h = new QHBoxLayout;
+            for (auto [b, n, caption] : {std::tuple{&Add, AddName, QStringLiteral("Добавить")},
+                                         std::tuple{&Del, DelName, QStringLiteral("Удалить")}}) {
+                *b = new TAdvGlowButton(Page);
+                (*b)->setObjectName(QString::fromLatin1(n));
+                (*b)->setText(caption);
+                (*b)->setAutoDefault(false);
+                h->addWidget(*b);
+            }
+            h->addStretch(1);
+            V->addWidget(G, 1);
+            V->addLayout(h);
+            connect(Add, &QPushButton::clicked, this,
+                    [this, G] { Guard(QStringLiteral("AddDocButtonClick"), [this, G] { AddDocButtonClick(G); }); });
+            connect(Del, &QPushButton::clicked, this,
+                    [this, G] { Guard(QStringLiteral("DeleteDocButtonClick"), [this, G] { DeleteDocButtonClick(G); }); });
+        };
+        grid(tsEnter, GridMainDocs, "GridMainDocs",
+             {{"GridMainDocsIdColumn", QStringLiteral("Код"), "Integer", false},
+              {"GridMainDocsDocNameColumn", QStringLiteral("Название документа"), "String", true},
+              {"GridMainDocsDescriptionColumn", QStringLiteral("Примечание"), "String", true}});
+        GridMainDocs->setOnLoaded([this](QObject *) { GridMainDocsLoaded(); });
+        GridMainDocs->loaded();
+        auto *mv = new QVBoxLayout;
+        buttons(tsEnter, mv, GridMainDocs, AddMainDocButton, "AddMainDocButton", DeleteMainDocButton,
+                "DeleteMainDocButton");
+        e->addRow(QStringLiteral("Недостающие документы"), mv);
+
+        auto *medv = new QVBoxLayout(tsMedicine);
+        grid(tsMedicine, GridAntro, "GridAntro",
+             {{"GridAntroIdAntroColumn", QStringLiteral("idAntro"), "Integer", false},
+              {"GridAntroKeyColumn", QStringLiteral("Код"), "Integer", false},
+              {"GridAntroNameColumn", QStringLiteral("Параметры"), "String", true},
+              {"GridAntroValueColumn", QStringLiteral("Значение"), "String", true}});
+        GridAntro->setOnLoaded([this](QObject *) { GridAntroLoaded(); });
+        GridAntro->loaded();
+        GridAntroNameColumn->Properties()->setReadOnly(true);
+        medv->addWidget(new QLabel(QStringLiteral("Антропометрические данные"), tsMedicine));
+        medv->addWidget(GridAntro, 1);
+        grid(tsMedicine, GridMedDocs, "GridMedDocs",
+             {{"GridMedDocsIdColumn", QStringLiteral("Код"), "Integer", false},
+              {"GridMedDocsDocNameColumn", QStringLiteral("Название документа"), "String", true},
+              {"GridMedDocsDescriptionColumn", QStringLiteral("Примечание"), "String", true}});
+        GridMedDocs->setOnLoaded([this](QObject *) { GridMedDocsLoaded(); });
+        GridMedDocs->loaded();
+        medv->addWidget(new QLabel(QStringLiteral("Недостающие медицинские документы"), tsMedicine));
+        buttons(tsMedicine, medv, GridMedDocs, AddMedDocButton, "AddMedDocButton", DeleteMedDocButton,
+                "DeleteMedDocButton");
     }
 
     // Privileges page.
@@ -751,7 +865,8 @@ void TxpApplicantEditForm::FormShow()
     cxCheckComboLanguages->setEnabled(editable);
     LangAddButton->setEnabled(editable);
     cbRefusalReasons->setEnabled(editable);
-    for (TAdvGlowButton *b : {PrivilegeAddButton, PrivilegeEditButton, PrivilegeDeleteButton})
+    for (TAdvGlowButton *b : {PrivilegeAddButton, PrivilegeEditButton, PrivilegeDeleteButton, AddMainDocButton,
+                              DeleteMainDocButton, AddMedDocButton, DeleteMedDocButton})
         b->setEnabled(editable);
     if (editable) {
         PrivilegeGrid->setOnCallAddForm(
@@ -763,6 +878,7 @@ void TxpApplicantEditForm::FormShow()
         PrivilegeGrid->setOnCallEditForm(nullptr);
     }
     LoadPrivileges();
+    LoadAntro();
     btGetDataFromCard->setEnabled(!Table->ReadOnly);
     const int level = xp::sqlInt(
         xp::format(QStringLiteral("select preparation_level from preparation_structure where ps_id = %d"),
@@ -887,6 +1003,8 @@ void TxpApplicantEditForm::LoadData()
     edtRightToEnter->setEnabled(rowInt("right_to_enter") > 0);
     // 2. A personal file made by enrolment locks "Зачислен".
     LoadLanguages();
+    LoadNeedDocs(GridMainDocs, 0);
+    LoadNeedDocs(GridMedDocs, 1);
     if (rowInt("IsStudent") == 1) {
         const int files = xp::sqlInt(
             xp::format(QStringLiteral("select count(*) from xp_personal_file where applicantid = %d"), {rowInt("xp_key")}), 0);
@@ -935,6 +1053,12 @@ void TxpApplicantEditForm::LoadData()
     FillGroupNumbers();
     // 8.
     showGradeAvgFor(cbEducationLevel->currentText());
+    // A stored previous passport shows its block.
+    const bool old = !field("olddocumentwhengive")->IsNull();
+    if (CheckBoxOldPasport->isChecked() != old) {
+        CheckBoxOldPasport->setChecked(old);
+        CheckBoxOldPasportClick();
+    }
 }
 
 void TxpApplicantEditForm::fail(QWidget *Focus, const QString &Message, bool MainPage)
@@ -1455,12 +1579,253 @@ void TxpApplicantEditForm::sbAdvantageSelectClick()
         Table->Edit();
     Table->FieldByName(u"advantage_to_enter")->SetAsInteger(picker.SelectedAdvantage);
 }
-QString TxpApplicantEditForm::BuildAntroSQL() { return QString(); }
-QString TxpApplicantEditForm::BuildNeedDocsSQL(int) { return QString(); }
 void TxpApplicantEditForm::SaveProfCompetence() {}
 void TxpApplicantEditForm::LoadProfCompetence() {}
 void TxpApplicantEditForm::CopyFromPersonalFile(int) {}
 void TxpApplicantEditForm::CopyPersonalRecords(int) {}
+
+// --- passports ---------------------------------------------------------------------
+
+void TxpApplicantEditForm::CopyDataToOldBtnClick()
+{
+    auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
+    auto empty = [](const TField *F) {
+        if (F->IsNull())
+            return true;
+        // Day 0 counts as no date.
+        if (F->DataType() == ftDate || F->DataType() == ftDateTime || F->DataType() == ftTimeStamp)
+            return F->AsDateTime().date() == QDate(1899, 12, 30);
+        return F->AsString().isEmpty();
+    };
+    static const char *const current[] = {"DocumentType",    "DocumentSeria",   "DocumentNumber",
+                                          "DocumentWhenGive", "DocumentWhoGive", "PassportIssuerEntityCode"};
+    static const char *const previous[] = {"olddocumenttype",    "olddocumentseria",   "olddocumentnumber",
+                                           "olddocumentwhengive", "olddocumentwhogive", "olddocumentcodeofunit"};
+    for (const char *n : current)
+        if (empty(field(n))) {
+            ShowInformation(QStringLiteral("Данные о текущем паспорте не заполнены. Перенос данных невозможен."));
+            return;
+        }
+    bool filled = false;
+    for (const char *n : previous)
+        filled = filled || !empty(field(n));
+    if (filled && !ConfirmYesNo(QStringLiteral(
+                      "Данные о ранее выданном паспорте уже заполнены и будут перезаписаны. Продолжить?")))
+        return;
+    if (!isEditingRow())
+        Table->Edit();
+    for (int i = 0; i < 6; ++i)
+        field(previous[i])->SetAsVariant(field(current[i])->AsVariant());
+    for (const char *n : current)
+        field(n)->Clear();
+}
+
+void TxpApplicantEditForm::CheckBoxOldPasportClick()
+{
+    const bool open = CheckBoxOldPasport->isChecked();
+    pnlOldPasport->setFixedHeight(open ? 108 : 18);
+    if (m_mainContent)
+        m_mainContent->setMinimumHeight(std::max(0, m_mainContent->minimumHeight() + (open ? 90 : -90)));
+}
+
+// --- missing documents and anthropometry ------------------------------------------
+
+namespace {
+QString applicantStatement(const QStringList &Lines)
+{
+    return Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+bool applicantRowHasKey(const QVariant &Key)
+{
+    return !Key.isNull() && Key.isValid() && !Key.toString().isEmpty();
+}
+} // namespace
+
+QString ApplicantNeedDocsSQL(const QVector<TApplicantNeedDoc> &Rows, int DocType, int Applicant,
+                             const QStringList &ChangeList)
+{
+    const QString type = QString::number(DocType), key = QString::number(Applicant);
+    QStringList keys;
+    for (const TApplicantNeedDoc &r : Rows)
+        if (applicantRowHasKey(r.Key))
+            keys << r.Key.toString();
+    QString sql;
+    if (!keys.isEmpty())
+        sql += QStringLiteral("DELETE FROM xp_applicant_need_docs WHERE DocType = ") + type +
+               QStringLiteral(" AND idApplicant = ") + key + QStringLiteral(" AND xp_key NOT IN (") +
+               keys.join(QStringLiteral(", ")) + QStringLiteral(");\r\n");
+    else if (Applicant != 0)
+        sql += QStringLiteral("DELETE FROM xp_applicant_need_docs WHERE DocType = ") + type +
+               QStringLiteral(" AND idApplicant = ") + key + QStringLiteral(";\r\n");
+    for (const TApplicantNeedDoc &r : Rows) {
+        const QString name = VariantAsSQL(r.Name.left(100)), note = VariantAsSQL(r.Note.left(500));
+        if (applicantRowHasKey(r.Key)) {
+            if (ChangeList.contains(r.Key.toString()))
+                sql += applicantStatement({QStringLiteral("UPDATE xp_applicant_need_docs"),
+                                 QStringLiteral("SET DocName = ") + name + QStringLiteral(", Description = ") + note,
+                                 QStringLiteral("WHERE xp_key = ") + r.Key.toString() + QStringLiteral(";")});
+        } else {
+            sql += applicantStatement({QStringLiteral("INSERT INTO xp_applicant_need_docs (idApplicant, DocType, DocName, Description)"),
+                             QStringLiteral("VALUES (") + key + QStringLiteral(", ") + type + QStringLiteral(", ") + name +
+                                 QStringLiteral(", ") + note + QStringLiteral(");")});
+        }
+    }
+    return sql;
+}
+
+QString ApplicantAntroSQL(const QVector<TApplicantAntroValue> &Rows, int Applicant, const QStringList &ChangeList)
+{
+    QString sql;
+    for (const TApplicantAntroValue &r : Rows) {
+        const QString value = VariantAsSQL(r.Value.left(20));
+        if (r.Key == 0) {
+            if (!r.Value.isEmpty())
+                sql += applicantStatement({QStringLiteral("INSERT INTO xp_applicant_antro (idApplicant, idAntro, value)"),
+                                 QStringLiteral("VALUES (") + QString::number(Applicant) + QStringLiteral(", ") +
+                                     r.IdAntro.toString() + QStringLiteral(", ") + value + QStringLiteral(");")});
+        } else if (r.Value.trimmed().isEmpty()) {
+            sql += QStringLiteral("DELETE FROM xp_applicant_antro WHERE xp_key = ") + QString::number(r.Key) +
+                   QStringLiteral(";\r\n");
+        } else if (ChangeList.contains(r.IdAntro.toString())) {
+            sql += applicantStatement({QStringLiteral("UPDATE xp_applicant_antro"), QStringLiteral("SET value = ") + value,
+                             QStringLiteral("WHERE xp_key = ") + QString::number(r.Key) + QStringLiteral(";")});
+        }
+    }
+    return sql;
+}
+
+namespace {
+TcxTreeListColumn *applicantGridColumn(TcxTreeList *Grid, const char *Name)
+{
+    for (int i = 0; i < Grid->GetColumnCount(); ++i)
+        if (Grid->Columns()[i]->Name() == QLatin1String(Name))
+            return Grid->Columns()[i];
+    return nullptr;
+}
+} // namespace
+
+void TxpApplicantEditForm::GridMainDocsLoaded()
+{
+    GridMainDocsIdColumn = applicantGridColumn(GridMainDocs, "GridMainDocsIdColumn");
+    GridMainDocsDocNameColumn = applicantGridColumn(GridMainDocs, "GridMainDocsDocNameColumn");
+    GridMainDocsDescriptionColumn = applicantGridColumn(GridMainDocs, "GridMainDocsDescriptionColumn");
+}
+
+void TxpApplicantEditForm::GridMedDocsLoaded()
+{
+    GridMedDocsIdColumn = applicantGridColumn(GridMedDocs, "GridMedDocsIdColumn");
+    GridMedDocsDocNameColumn = applicantGridColumn(GridMedDocs, "GridMedDocsDocNameColumn");
+    GridMedDocsDescriptionColumn = applicantGridColumn(GridMedDocs, "GridMedDocsDescriptionColumn");
+}
+
+void TxpApplicantEditForm::GridAntroLoaded()
+{
+    GridAntroIdAntroColumn = applicantGridColumn(GridAntro, "GridAntroIdAntroColumn");
+    GridAntroKeyColumn = applicantGridColumn(GridAntro, "GridAntroKeyColumn");
+    GridAntroNameColumn = applicantGridColumn(GridAntro, "GridAntroNameColumn");
+    GridAntroValueColumn = applicantGridColumn(GridAntro, "GridAntroValueColumn");
+}
+
+QStringList *TxpApplicantEditForm::ChangeListOf(const TcxTreeList *Grid) const
+{
+    if (Grid == GridAntro)
+        return AntroChangeList.get();
+    if (Grid == GridMainDocs)
+        return MainDocsChangeList.get();
+    if (Grid == GridMedDocs)
+        return MedDocsChangeList.get();
+    return nullptr;
+}
+
+void TxpApplicantEditForm::LoadNeedDocs(TcxTreeList *Grid, int DocType)
+{
+    Grid->Clear();
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT xp_key, DocName, Description FROM xp_applicant_need_docs WHERE DocType = ") +
+        QString::number(DocType) + QStringLiteral(" AND idApplicant = ") +
+        QString::number(IsNewRecord() ? 0 : xp::varToInt64(ID)));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = Grid->Add();
+        for (int i = 0; i < 3; ++i)
+            n->setValue(i, q->Fields()[i]->IsNull() ? QVariant() : q->Fields()[i]->AsVariant());
+    }
+}
+
+void TxpApplicantEditForm::LoadAntro()
+{
+    GridAntro->Clear();
+    const qint64 key = IsNewRecord() ? 0 : xp::varToInt64(ID);
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT COALESCE(aa.xp_key, 0) AS xp_key, a.idAntro, a.AntroName, aa.value FROM xp_antro a LEFT "
+                       "JOIN xp_applicant_antro aa ON aa.idAntro = a.idAntro AND aa.idApplicant = ") +
+        QString::number(key) + QStringLiteral(" ORDER BY a.idAntro"));
+    // The query lists key, parameter, name, value; the grid's columns differ.
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = GridAntro->Add();
+        n->setValue(GridAntroKeyColumn->ItemIndex(), q->FieldByName(u"xp_key")->AsInteger());
+        n->setValue(GridAntroIdAntroColumn->ItemIndex(), q->FieldByName(u"idAntro")->AsInteger());
+        n->setValue(GridAntroNameColumn->ItemIndex(), q->FieldByName(u"AntroName")->AsString());
+        n->setValue(GridAntroValueColumn->ItemIndex(), q->FieldByName(u"value")->AsString());
+    }
+}
+
+void TxpApplicantEditForm::GridDocsEditValueChanged(TcxTreeList *Grid)
+{
+    if (Closing)
+        return;
+    MarkChanged();
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    QStringList *list = ChangeListOf(Grid);
+    if (!n || !list)
+        return;
+    const QVariant first = n->getValue(0);
+    if (first.isNull() || !first.isValid())
+        return;
+    if (!list->contains(first.toString()))
+        list->append(first.toString());
+}
+
+void TxpApplicantEditForm::AddDocButtonClick(TcxTreeList *Grid)
+{
+    TcxTreeListNode *n = Grid->Add();
+    n->SetFocused();
+    MarkChanged();
+    Grid->setFocus();
+    Grid->UpdateView();
+}
+
+void TxpApplicantEditForm::DeleteDocButtonClick(TcxTreeList *Grid)
+{
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    if (!n || !ConfirmYesNo(QStringLiteral("Удалить запись?")))
+        return;
+    n->Delete();
+    MarkChanged();
+    Grid->UpdateView();
+}
+
+QString TxpApplicantEditForm::BuildAntroSQL()
+{
+    QVector<TApplicantAntroValue> rows;
+    for (int i = 0; i < GridAntro->GetRowsCount(); ++i) {
+        TcxTreeListNode *n = GridAntro->getItem(i);
+        rows.append({n->getValue(GridAntroKeyColumn->ItemIndex()).toInt(), n->getValue(GridAntroIdAntroColumn->ItemIndex()),
+                     n->getValue(GridAntroValueColumn->ItemIndex()).toString()});
+    }
+    return ApplicantAntroSQL(rows, int(xp::varToInt64(ID)), AntroChangeList ? *AntroChangeList : QStringList());
+}
+
+QString TxpApplicantEditForm::BuildNeedDocsSQL(int DocType)
+{
+    TcxTreeList *grid = DocType == 0 ? GridMainDocs : GridMedDocs;
+    QVector<TApplicantNeedDoc> rows;
+    for (int i = 0; i < grid->GetRowsCount(); ++i) {
+        TcxTreeListNode *n = grid->getItem(i);
+        rows.append({n->getValue(0), n->getValue(1).toString(), n->getValue(2).toString()});
+    }
+    const QStringList *list = ChangeListOf(grid);
+    return ApplicantNeedDocsSQL(rows, DocType, int(xp::varToInt64(ID)), list ? *list : QStringList());
+}
 
 // --- entrance grades ------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 #include <array>
 #include <memory>
@@ -74,6 +76,28 @@ qint64 ApplicantPhotoSize(const QImage &Picture, const QByteArray &Format);
 constexpr qint64 ApplicantPhotoLimit = 524288;
 // The registration number of a letter code and an ordinal ("%.2d%.3d").
 QString ApplicantRegistrationNumber(int Code, int Number);
+// One row of a missing-documents grid: its key (NULL or empty for a new row),
+// the document's name and the note.
+struct TApplicantNeedDoc
+{
+    QVariant Key;
+    QString Name, Note;
+};
+// The statements that bring the applicant's stored rows of one type in line
+// with the grid rows; ChangeList holds the keys of edited rows.
+QString ApplicantNeedDocsSQL(const QVector<TApplicantNeedDoc> &Rows, int DocType, int Applicant,
+                             const QStringList &ChangeList);
+// One row of the anthropometric grid: its stored key (0 for none), the
+// parameter and the value.
+struct TApplicantAntroValue
+{
+    int Key = 0;
+    QVariant IdAntro;
+    QString Value;
+};
+// The statements of the anthropometric grid; ChangeList holds the edited idAntro.
+QString ApplicantAntroSQL(const QVector<TApplicantAntroValue> &Rows, int Applicant, const QStringList &ChangeList);
+
 // The militarydistrict query of the parents' lists: districts, fleets,
 // flotillas, the rest, each by name.
 QString ApplicantMilitaryDistrictSQL();
@@ -127,6 +151,10 @@ public:
     QLabel *lblTheoreticalPart = nullptr, *lblPracticalPart = nullptr;
     TcxDBTextEdit *edVVK = nullptr, *edPhisPod = nullptr, *edGPP = nullptr, *edProfRes = nullptr;
     TAdvGlowButton *btGetDataFromCard = nullptr;
+    // The passport blocks: the previous one folds unless its box is ticked.
+    TAdvGlowButton *CopyDataToOldBtn = nullptr;
+    TcxCheckBox *CheckBoxOldPasport = nullptr;
+    QFrame *pnlOldPasport = nullptr;
     // Programme choice.
     TcxComboBox *cbFaculty = nullptr, *cbEducationLevel = nullptr, *cbTrainDir = nullptr, *cbMilProf = nullptr,
                 *cbMilSpec = nullptr, *cbPreparationLevel = nullptr;
@@ -150,6 +178,17 @@ public:
     // Hidden: the refusal reasons are rows of applicant_failure, kept elsewhere.
     QWidget *cbRefusalReasons = nullptr;
     TcxComboBox *cbScanSize = nullptr;
+    // Missing documents (type 0 on "Поступление", 1 on "Медицина") and the
+    // anthropometric values.
+    TcxTreeList *GridMainDocs = nullptr, *GridMedDocs = nullptr, *GridAntro = nullptr;
+    TcxTreeListColumn *GridMainDocsIdColumn = nullptr, *GridMainDocsDocNameColumn = nullptr,
+                      *GridMainDocsDescriptionColumn = nullptr;
+    TcxTreeListColumn *GridMedDocsIdColumn = nullptr, *GridMedDocsDocNameColumn = nullptr,
+                      *GridMedDocsDescriptionColumn = nullptr;
+    TcxTreeListColumn *GridAntroIdAntroColumn = nullptr, *GridAntroKeyColumn = nullptr, *GridAntroNameColumn = nullptr,
+                      *GridAntroValueColumn = nullptr;
+    TAdvGlowButton *AddMainDocButton = nullptr, *DeleteMainDocButton = nullptr, *AddMedDocButton = nullptr,
+                   *DeleteMedDocButton = nullptr;
     // Suitability, education, parents.
     TcxComboBox *EditProfCompetenceResult = nullptr, *EditProfCompetenceCategory = nullptr;
     TcxComboBox *edDU = nullptr;
@@ -238,6 +277,19 @@ public:
     void ApplyPassCourses();
     void SaveLanguages();
     void LoadLanguages();
+    // The current and the previous passport.
+    void CopyDataToOldBtnClick();
+    void CheckBoxOldPasportClick();
+    // Missing documents and anthropometry.
+    void LoadNeedDocs(TcxTreeList *Grid, int DocType);
+    void LoadAntro();
+    void GridMainDocsLoaded();
+    void GridMedDocsLoaded();
+    void GridAntroLoaded();
+    void GridDocsEditValueChanged(TcxTreeList *Grid);
+    void AddDocButtonClick(TcxTreeList *Grid);
+    void DeleteDocButtonClick(TcxTreeList *Grid);
+    QStringList *ChangeListOf(const TcxTreeList *Grid) const;
     QString BuildAntroSQL();
     QString BuildNeedDocsSQL(int DocType);
     void SaveProfCompetence();
