@@ -1220,7 +1220,8 @@ void TxpApplicantEditForm::SaveData()
                 field("in_group_nr")->SetAsInteger(next.toInt());
         }
     }
-    // 10.
+    // 10. A row first posted now has nothing stored to delete.
+    m_savingNew = IsNewRecord();
     Accepted = true;
     TxpEditForm::SaveData();
     // 11.-16.
@@ -1635,6 +1636,7 @@ QString applicantStatement(const QStringList &Lines)
 {
     return Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
+// An added row's first cell may hold an empty text rather than NULL.
 bool applicantRowHasKey(const QVariant &Key)
 {
     return !Key.isNull() && Key.isValid() && !Key.toString().isEmpty();
@@ -1642,7 +1644,7 @@ bool applicantRowHasKey(const QVariant &Key)
 } // namespace
 
 QString ApplicantNeedDocsSQL(const QVector<TApplicantNeedDoc> &Rows, int DocType, int Applicant,
-                             const QStringList &ChangeList)
+                             const QStringList &ChangeList, bool Stored)
 {
     const QString type = QString::number(DocType), key = QString::number(Applicant);
     QStringList keys;
@@ -1654,7 +1656,7 @@ QString ApplicantNeedDocsSQL(const QVector<TApplicantNeedDoc> &Rows, int DocType
         sql += QStringLiteral("DELETE FROM xp_applicant_need_docs WHERE DocType = ") + type +
                QStringLiteral(" AND idApplicant = ") + key + QStringLiteral(" AND xp_key NOT IN (") +
                keys.join(QStringLiteral(", ")) + QStringLiteral(");\r\n");
-    else if (Applicant != 0)
+    else if (Applicant != 0 && Stored)
         sql += QStringLiteral("DELETE FROM xp_applicant_need_docs WHERE DocType = ") + type +
                QStringLiteral(" AND idApplicant = ") + key + QStringLiteral(";\r\n");
     for (const TApplicantNeedDoc &r : Rows) {
@@ -1779,7 +1781,7 @@ void TxpApplicantEditForm::GridDocsEditValueChanged(TcxTreeList *Grid)
     if (!n || !list)
         return;
     const QVariant first = n->getValue(0);
-    if (first.isNull() || !first.isValid())
+    if (!applicantRowHasKey(first))
         return;
     if (!list->contains(first.toString()))
         list->append(first.toString());
@@ -1824,7 +1826,7 @@ QString TxpApplicantEditForm::BuildNeedDocsSQL(int DocType)
         rows.append({n->getValue(0), n->getValue(1).toString(), n->getValue(2).toString()});
     }
     const QStringList *list = ChangeListOf(grid);
-    return ApplicantNeedDocsSQL(rows, DocType, int(xp::varToInt64(ID)), list ? *list : QStringList());
+    return ApplicantNeedDocsSQL(rows, DocType, int(xp::varToInt64(ID)), list ? *list : QStringList(), !m_savingNew);
 }
 
 // --- entrance grades ------------------------------------------------------------

@@ -84,9 +84,10 @@ struct TApplicantNeedDoc
     QString Name, Note;
 };
 // The statements that bring the applicant's stored rows of one type in line
-// with the grid rows; ChangeList holds the keys of edited rows.
+// with the grid rows; ChangeList holds the keys of edited rows. An applicant
+// not Stored before (posted by this save) has no rows to delete.
 QString ApplicantNeedDocsSQL(const QVector<TApplicantNeedDoc> &Rows, int DocType, int Applicant,
-                             const QStringList &ChangeList);
+                             const QStringList &ChangeList, bool Stored = true);
 // One row of the anthropometric grid: its stored key (0 for none), the
 // parameter and the value.
 struct TApplicantAntroValue
@@ -310,5 +311,6 @@ private:
     void fillDistricts(TcxComboBox *Box);
     QString m_advantageSQL;
     QWidget *m_mainContent = nullptr;
+    bool m_savingNew = false;
     void dataFieldChanged(TField *Field);
 };

@@ -63,6 +63,9 @@ TEST(ApplicantNeedDocs, StatementsFollowTheGridRows)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ApplicantNeedDocsSQL(c.rows, c.type, c.applicant, c.changed), c.expected) << c.what;
+    // The key a new applicant got from this very save: still no delete.
+    EXPECT_EQ(ApplicantNeedDocsSQL(cases[0].rows, 0, 12, {}, false),
+              QString(cases[0].expected).replace(QStringLiteral("VALUES (0, "), QStringLiteral("VALUES (12, ")));
 }
 
 TEST(ApplicantAntro, StatementsFollowTheGridRows)
@@ -172,7 +175,7 @@ TEST_F(ApplicantDocuments, TheGridsLoadEditAndSaveAsOneBatch)
     ASSERT_EQ(f->GridMainDocs->GetRowsCount(), 2);
     f->GridMainDocs->getItem(1)->setValue(1, QStringLiteral("Справка МВД"));
     f->GridDocsEditValueChanged(f->GridMainDocs);
-    EXPECT_TRUE(f->MainDocsChangeList->isEmpty());
+    EXPECT_EQ(*f->MainDocsChangeList, QStringList());
     // The only medical document deleted after the question; "Нет" keeps it.
     f->GridMedDocs->getItem(0)->SetFocused();
     EXPECT_EQ(boxes([&] { f->DeleteDocButtonClick(f->GridMedDocs); }, {QStringLiteral("Нет")}),
@@ -187,15 +190,19 @@ TEST_F(ApplicantDocuments, TheGridsLoadEditAndSaveAsOneBatch)
     EXPECT_EQ(antro(key), QStringLiteral("1:182|3:58"));
     EXPECT_EQ(docs(key), QStringLiteral("0:Аттестат:оригинал|0:Справка МВД:"));
     EXPECT_EQ(docs(other), QStringLiteral("0:Чужой:"));
-    EXPECT_EQ(antro(other), QString());
+    EXPECT_EQ(antro(other), QStringLiteral("3:57"));
 }
 
 TEST_F(ApplicantDocuments, ANewApplicantStoresItsRowsUnderItsNewKey)
 {
     run(QStringLiteral("DELETE FROM xp_applicant_need_docs; DELETE FROM xp_applicant_antro;"));
-    TxpApplicantEditForm *f = record(0);
+    ListOwner list;
+    list.Year = 901;
+    list.Category = ApplicantCategories().at(0);
+    TxpApplicantEditForm *f = record(0, &list);
     ASSERT_TRUE(f);
     ASSERT_EQ(f->GridAntro->GetRowsCount(), 6);
+    SelectComboByKey(f->cbEducationLevel, 2562);
     EXPECT_EQ(f->GridMainDocs->GetRowsCount(), 0);
     set(f, "Child_LastName", QStringLiteral("Новиков"));
     set(f, "Child_FirstName", QStringLiteral("Пётр"));
@@ -225,7 +232,7 @@ TEST_F(ApplicantDocuments, ThePassportMovesIntoThePreviousBlock)
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->CheckBoxOldPasport->isChecked());
     // An empty series: the box, nothing moves.
-    EXPECT_EQ(boxes([&] { f->CopyDataToOldBtnClick(); }),
+    EXPECT_EQ(boxes([&] { f->CopyDataToOldBtnClick(); }, {QStringLiteral("Ок")}),
               QStringList{QStringLiteral("Данные о текущем паспорте не заполнены. Перенос данных невозможен.")});
     set(f, "DocumentSeria", QStringLiteral("4510"));
     set(f, "olddocumentnumber", QStringLiteral("999"));
