@@ -14,6 +14,7 @@
 #include "cxDBControls.h"
 #include "cxDBImage.h"
 #include "cxMaskEdit.h"
+#include "cxRxDateEdit.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -675,10 +676,23 @@ void TxpApplicantEditForm::buildUi()
     ed->addRow(QStringLiteral("Масштаб"), cbScanSize);
 
     auto *su = new QFormLayout(tsSuitability);
+    EditProfCompetenceDate = new TcxRxDateEdit(tsSuitability);
+    EditProfCompetenceDate->setObjectName(QStringLiteral("EditProfCompetenceDate"));
+    su->addRow(QStringLiteral("Дата обследования"), EditProfCompetenceDate);
     EditProfCompetenceResult = combo(tsSuitability, "EditProfCompetenceResult");
-    su->addRow(QStringLiteral("Результат"), EditProfCompetenceResult);
+    // A new result text may be typed in; the save adds it to the list.
+    EditProfCompetenceResult->setStyle(TComboBoxStyle::csDropDown);
+    su->addRow(QStringLiteral("Результат анализа документов, собеседования и наблюдения"), EditProfCompetenceResult);
     EditProfCompetenceCategory = combo(tsSuitability, "EditProfCompetenceCategory");
-    su->addRow(QStringLiteral("Категория"), EditProfCompetenceCategory);
+    su->addRow(QStringLiteral("Заключение о профессиональной пригодности кандидата"), EditProfCompetenceCategory);
+    connect(EditProfCompetenceDate, &QLineEdit::textEdited, this, [this] {
+        if (!Closing && TrackChanges)
+            MarkChanged();
+    });
+    connect(EditProfCompetenceCategory, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (!Closing)
+            MarkChanged();
+    });
 
     auto *pa = new QFormLayout(tsParents);
     cbMotherDistrict = combo(tsParents, "cbMotherDistrict");
@@ -1580,8 +1594,68 @@ void TxpApplicantEditForm::sbAdvantageSelectClick()
         Table->Edit();
     Table->FieldByName(u"advantage_to_enter")->SetAsInteger(picker.SelectedAdvantage);
 }
-void TxpApplicantEditForm::SaveProfCompetence() {}
-void TxpApplicantEditForm::LoadProfCompetence() {}
+void TxpApplicantEditForm::LoadProfCompetence()
+{
+    const qint64 key = IsNewRecord() ? 0 : xp::varToInt64(ID);
+    EditProfCompetenceDate->setDate(QDate());
+    qint64 result = 0, category = 0;
+    if (key != 0) {
+        const auto q = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("select * from xp_applicant_prof_competence where applicant = ") + QString::number(key));
+        if (!q->Eof()) {
+            if (!q->FieldByName(u"date")->IsNull())
+                EditProfCompetenceDate->setDate(q->FieldByName(u"date")->AsDateTime().date());
+            result = q->FieldByName(u"prof_competence_result_id")->AsLargeInt();
+            category = q->FieldByName(u"category")->AsLargeInt();
+        }
+    }
+    if (!SelectComboByKey(EditProfCompetenceResult, result)) {
+        EditProfCompetenceResult->setCurrentIndex(-1);
+        EditProfCompetenceResult->setEditText(QString());
+    }
+    EditProfCompetenceCategory->SetEventsLocked(true, false);
+    const auto unlock = qScopeGuard([this] { EditProfCompetenceCategory->SetEventsLocked(false, false); });
+    if (!SelectComboByKey(EditProfCompetenceCategory, category))
+        SelectComboByKey(EditProfCompetenceCategory, 0);
+}
+
+void TxpApplicantEditForm::SaveProfCompetence()
+{
+    const QString key = QString::number(xp::varToInt64(ID));
+    // 1. One command: the row ensured, then its id.
+    QVariant id;
+    dataModule().GetValueFromSQL(
+        id, QStringLiteral("insert into xp_applicant_prof_competence(applicant) select applicant from (select ") + key +
+                QStringLiteral(" as applicant) t where not exists (select id from xp_applicant_prof_competence where "
+                               "applicant = ") +
+                key + QStringLiteral("); select id from xp_applicant_prof_competence where applicant = ") + key +
+                QStringLiteral(";"));
+    // 2.
+    QVariant result;
+    const QString text = EditProfCompetenceResult->currentText();
+    if (!text.trimmed().isEmpty()) {
+        QVariant found;
+        dataModule().GetValueFromSQL(
+            found, QStringLiteral("SELECT COALESCE((SELECT id FROM xp_applicant_prof_competence_result WHERE long_value = ") +
+                       VariantAsSQL(text) + QStringLiteral("),0);"));
+        if (xp::varToInt64(found) == 0)
+            dataModule().GetValueFromSQL(
+                found, QStringLiteral("INSERT INTO xp_applicant_prof_competence_result(long_value)  VALUES (") +
+                           VariantAsSQL(text) + QStringLiteral(") RETURNING id;"));
+        result = found;
+    }
+    // 3.
+    const int index = EditProfCompetenceCategory->currentIndex();
+    const qint64 category = index >= 0 ? ItemKey(EditProfCompetenceCategory, index) : 0;
+    const QDate date = EditProfCompetenceDate->Date();
+    // 4.
+    dataModule().ExecuteSQL(QStringLiteral("update xp_applicant_prof_competence set \"date\" = ") +
+                            VariantAsSQLOrNull(date.isValid() ? QVariant(date) : QVariant()) +
+                            QStringLiteral(", prof_competence_result_id = ") + VariantAsSQLOrNull(result) +
+                            QStringLiteral(", category = ") +
+                            VariantAsSQLOrNull(category != 0 ? QVariant(category) : QVariant()) +
+                            QStringLiteral(" where id = ") + QString::number(xp::varToInt64(id)));
+}
 void TxpApplicantEditForm::CopyFromPersonalFile(int) {}
 void TxpApplicantEditForm::CopyPersonalRecords(int) {}
 

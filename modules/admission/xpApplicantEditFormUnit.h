@@ -36,6 +36,7 @@ class TcxTreeListColumn;
 class QFrame;
 class QGroupBox;
 class TcxRxDBDateEdit;
+class TcxRxDateEdit;
 class TqdmQuery;
 
 // What the list of applicants tells a new record it opens: its four filters.
@@ -192,6 +193,7 @@ public:
                    *DeleteMedDocButton = nullptr;
     // Suitability, education, parents.
     TcxComboBox *EditProfCompetenceResult = nullptr, *EditProfCompetenceCategory = nullptr;
+    TcxRxDateEdit *EditProfCompetenceDate = nullptr;
     TcxComboBox *edDU = nullptr;
     TcxDBCombobox *officer_level_year_from = nullptr, *army_year_from = nullptr;
     TcxComboBox *cbMotherDistrict = nullptr, *cbFatherDistrict = nullptr, *cbTrusteeDistrict = nullptr;

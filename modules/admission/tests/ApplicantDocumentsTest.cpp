@@ -254,4 +254,49 @@ TEST_F(ApplicantDocuments, ThePassportMovesIntoThePreviousBlock)
     EXPECT_EQ(f->pnlOldPasport->maximumHeight(), 108);
 }
 
+TEST_F(ApplicantDocuments, TheSuitabilityConclusionKeepsOneRowAndSharesItsResultText)
+{
+    run(QStringLiteral("DELETE FROM xp_applicant_prof_competence;"));
+    const int first = applicant(QStringLiteral("Гусев"), 19);
+    const int second = applicant(QStringLiteral("Уткин"), 19);
+    const QString text = QStringLiteral("Рекомендован, устойчив к нагрузкам");
+    auto conclusion = [&](int Key) {
+        return scalar(QStringLiteral("SELECT concat_ws('|', count(*), max(\"date\")::date, max(r.long_value), "
+                                     "max(category)) FROM xp_applicant_prof_competence c LEFT JOIN "
+                                     "xp_applicant_prof_competence_result r ON r.id = c.prof_competence_result_id WHERE "
+                                     "applicant = %1")
+                          .arg(Key));
+    };
+    for (const int key : {first, second}) {
+        TxpApplicantEditForm *f = record(key);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->EditProfCompetenceResult->currentText(), QString());
+        f->EditProfCompetenceDate->setDate(QDate(2025, 6, 20));
+        f->EditProfCompetenceResult->setEditText(text);
+        SelectComboByKey(f->EditProfCompetenceCategory, 2);
+        EXPECT_EQ(save(f), QStringList());
+        ASSERT_TRUE(f->LastSaveOK);
+        m_ref.reset();
+    }
+    EXPECT_EQ(conclusion(first), QStringLiteral("1|2025-06-20|") + text + QStringLiteral("|2"));
+    EXPECT_EQ(conclusion(second), conclusion(first));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_applicant_prof_competence_result WHERE long_value = '%1'")
+                         .arg(text)),
+              QStringLiteral("1"));
+
+    // Loaded back; the result emptied and the conclusion removed store NULLs
+    // in the same row.
+    TxpApplicantEditForm *f = record(first);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->EditProfCompetenceDate->Date(), QDate(2025, 6, 20));
+    EXPECT_EQ(f->EditProfCompetenceResult->currentText(), text);
+    EXPECT_EQ(f->EditProfCompetenceCategory->currentText(), QStringLiteral("2 категория"));
+    f->EditProfCompetenceResult->setEditText(QStringLiteral("  "));
+    SelectComboByKey(f->EditProfCompetenceCategory, 0);
+    f->EditProfCompetenceDate->setDate(QDate());
+    set(f, "Child_FirstName", QStringLiteral("Илья"));
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(conclusion(first), QStringLiteral("1"));
+}
+
 } // namespace
