@@ -481,6 +481,13 @@ void TxpApplicantEditForm::buildUi()
     stateEdit->addItems({QStringLiteral("Новый"), QStringLiteral("Прибыл "), QStringLiteral("Прошел испытания"),
                          QStringLiteral("Отказано")});
     e->addRow(QStringLiteral("Состояние"), stateEdit);
+    edWhenArrived = dateEdit(tsEnter, "edWhenArrived", "whenarrived");
+    lblWhenArrived = new QLabel(QStringLiteral("Дата прибытия"), tsEnter);
+    e->addRow(lblWhenArrived, edWhenArrived);
+    lblWhenArrived->setVisible(false);
+    edWhenArrived->setVisible(false);
+    connect(stateEdit, qOverload<int>(&QComboBox::activated), this,
+            [this] { Guard(QStringLiteral("stateEditPropertiesChange"), [this] { stateEditPropertiesChange(); }); });
     {
         auto *reasons = new TcxCheckListBox(tsEnter);
         reasons->setObjectName(QStringLiteral("cbRefusalReasons"));
@@ -901,6 +908,7 @@ void TxpApplicantEditForm::FormShow()
     if (level < 0 || !SelectComboByKey(cbPreparationLevel, level))
         cbPreparationLevel->setCurrentIndex(-1);
     cbPreparationLevelcxComboBoxPropertiesChange();
+    ShowState();
 }
 
 void TxpApplicantEditForm::SetAccess()
@@ -1067,6 +1075,7 @@ void TxpApplicantEditForm::LoadData()
     FillGroupNumbers();
     // 8.
     showGradeAvgFor(cbEducationLevel->currentText());
+    ShowState();
     // A stored previous passport shows its block.
     const bool old = !field("olddocumentwhengive")->IsNull();
     if (CheckBoxOldPasport->isChecked() != old) {
@@ -1190,7 +1199,8 @@ void TxpApplicantEditForm::SaveData()
         else
             field("pers_file_nr")->SetAsString(number);
     }
-    // 4. An empty grade is no grade.
+    // 4. The state from its list; an empty grade is no grade.
+    SaveSocialProfile();
     for (TcxDBTextEdit *e : GradeEdits)
         if (e->text().trimmed().isEmpty())
             field(e->DataField().toLatin1().constData())->Clear();
@@ -1659,6 +1669,42 @@ void TxpApplicantEditForm::SaveProfCompetence()
 void TxpApplicantEditForm::CopyFromPersonalFile(int) {}
 void TxpApplicantEditForm::CopyPersonalRecords(int) {}
 
+// --- admission state ----------------------------------------------------------------
+
+void TxpApplicantEditForm::ShowState()
+{
+    // A refusal cause overrides the stored state and locks the list; the
+    // field, not the display, which follows it only later.
+    const TField *cause = Table->FieldByName(u"CauseFailureID");
+    const bool refused = !cause->IsNull() && cause->AsInteger() != 0;
+    const QSignalBlocker block(stateEdit);
+    stateEdit->setCurrentIndex(refused ? 3 : rowInt("state"));
+    stateEdit->setEnabled(!refused);
+    const bool arrived = stateEdit->currentIndex() == 1;
+    lblWhenArrived->setVisible(arrived);
+    edWhenArrived->setVisible(arrived);
+}
+
+void TxpApplicantEditForm::stateEditPropertiesChange()
+{
+    if (Closing)
+        return;
+    const bool arrived = stateEdit->currentIndex() == 1;
+    lblWhenArrived->setVisible(arrived);
+    edWhenArrived->setVisible(arrived);
+    if (arrived && Table->FieldByName(u"whenarrived")->IsNull()) {
+        if (!isEditingRow())
+            Table->Edit();
+        Table->FieldByName(u"whenarrived")->SetAsDateTime(xp::now());
+    }
+    MarkChanged();
+}
+
+void TxpApplicantEditForm::SaveSocialProfile()
+{
+    Table->FieldByName(u"state")->SetAsInteger(stateEdit->currentIndex());
+}
+
 // --- passports ---------------------------------------------------------------------
 
 void TxpApplicantEditForm::CopyDataToOldBtnClick()
@@ -1963,6 +2009,8 @@ void TxpApplicantEditForm::dataFieldChanged(TField *Field)
     if (!Field)
         return;
     const QString name = Field->FieldName().toLower();
+    if (name == QLatin1String("causefailureid"))
+        ShowState();
     for (int slot = 1; slot <= 4; ++slot)
         if (name == applicantSlotField(slot))
             EGEDiscPropertiesChange(slot);

@@ -177,6 +177,8 @@ public:
     TAdvGlowButton *PrivilegeAddButton = nullptr, *PrivilegeEditButton = nullptr, *PrivilegeDeleteButton = nullptr;
     TAdvGlowButton *LangAddButton = nullptr;
     TcxComboBox *stateEdit = nullptr;
+    QLabel *lblWhenArrived = nullptr;
+    TcxRxDBDateEdit *edWhenArrived = nullptr;
     // Hidden: the refusal reasons are rows of applicant_failure, kept elsewhere.
     QWidget *cbRefusalReasons = nullptr;
     TcxComboBox *cbScanSize = nullptr;
@@ -280,6 +282,10 @@ public:
     void ApplyPassCourses();
     void SaveLanguages();
     void LoadLanguages();
+    // The admission state: set on load, written on save.
+    void ShowState();
+    void stateEditPropertiesChange();
+    void SaveSocialProfile();
     // The current and the previous passport.
     void CopyDataToOldBtnClick();
     void CheckBoxOldPasportClick();

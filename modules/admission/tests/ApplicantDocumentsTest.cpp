@@ -299,4 +299,47 @@ TEST_F(ApplicantDocuments, TheSuitabilityConclusionKeepsOneRowAndSharesItsResult
     EXPECT_EQ(conclusion(first), QStringLiteral("1"));
 }
 
+TEST_F(ApplicantDocuments, TheStateFollowsTheRefusalCauseAndTheArrival)
+{
+    const int waiting = applicant(QStringLiteral("Сорокин"), 18, QStringLiteral(", state"), QStringLiteral(", 0"));
+    const int arrived = applicant(QStringLiteral("Голубев"), 18, QStringLiteral(", state, whenarrived"),
+                                  QStringLiteral(", 1, '2025-07-01'"));
+    TxpApplicantEditForm *f = record(arrived);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->stateEdit->currentText(), QStringLiteral("Прибыл "));
+    EXPECT_TRUE(f->stateEdit->isEnabled());
+    EXPECT_FALSE(f->edWhenArrived->isHidden());
+    // A refusal cause shows "Отказано" and locks the list; cleared, the stored state returns.
+    set(f, "CauseFailureID", 801);
+    EXPECT_EQ(f->stateEdit->currentText(), QStringLiteral("Отказано"));
+    EXPECT_FALSE(f->stateEdit->isEnabled());
+    set(f, "CauseFailureID", QVariant());
+    EXPECT_EQ(f->stateEdit->currentText(), QStringLiteral("Прибыл "));
+    EXPECT_TRUE(f->stateEdit->isEnabled());
+    // Choosing "Прибыл " again keeps the stored arrival date.
+    f->stateEdit->setCurrentIndex(1);
+    f->stateEditPropertiesChange();
+    EXPECT_EQ(f->Table->FieldByName(u"whenarrived")->AsDateTime().date(), QDate(2025, 7, 1));
+    m_ref.reset();
+
+    f = record(waiting);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->stateEdit->currentText(), QStringLiteral("Новый"));
+    EXPECT_TRUE(f->edWhenArrived->isHidden());
+    f->stateEdit->setCurrentIndex(1);
+    f->stateEditPropertiesChange();
+    EXPECT_FALSE(f->edWhenArrived->isHidden());
+    EXPECT_EQ(save(f), QStringList());
+    ASSERT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(stored(waiting, QStringLiteral("state, whenarrived")), QStringLiteral("1|2025-07-10"));
+    m_ref.reset();
+    f = record(waiting);
+    ASSERT_TRUE(f);
+    f->stateEdit->setCurrentIndex(2);
+    f->stateEditPropertiesChange();
+    EXPECT_TRUE(f->edWhenArrived->isHidden());
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(stored(waiting, QStringLiteral("state")), QStringLiteral("2"));
+}
+
 } // namespace
