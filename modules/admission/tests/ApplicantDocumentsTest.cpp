@@ -5,6 +5,8 @@
 #include "cxTreeList.h"
 #include "xpApplicantEditFormUnit.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -340,6 +342,31 @@ TEST_F(ApplicantDocuments, TheStateFollowsTheRefusalCauseAndTheArrival)
     EXPECT_TRUE(f->edWhenArrived->isHidden());
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(stored(waiting, QStringLiteral("state")), QStringLiteral("2"));
+}
+
+TEST_F(ApplicantDocuments, AFailingStatementUndoesTheWholeBatchButNotTheApplicant)
+{
+    run(QStringLiteral("DELETE FROM xp_applicant_need_docs; DELETE FROM xp_applicant_antro; ALTER TABLE "
+                       "xp_applicant_need_docs ADD CONSTRAINT need_docs_refused CHECK (DocName <> 'Отказ');"));
+    const auto drop = qScopeGuard([this] {
+        run(QStringLiteral("ALTER TABLE xp_applicant_need_docs DROP CONSTRAINT need_docs_refused;"));
+    });
+    const int key = applicant(QStringLiteral("Воронин"), 18);
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    set(f, "Child_FirstName", QStringLiteral("Олег"));
+    f->GridAntro->getItem(0)->setValue(f->GridAntroValueColumn->ItemIndex(), QStringLiteral("175"));
+    for (TcxTreeList *g : {f->GridMainDocs, f->GridMedDocs}) {
+        f->AddDocButtonClick(g);
+        g->GetFocusedNode()->setValue(1, g == f->GridMainDocs ? QStringLiteral("Аттестат") : QStringLiteral("Отказ"));
+    }
+    // The error reaches the caller; the applicant row was posted before.
+    EXPECT_THROW(f->SaveButtonClick(), std::exception);
+    EXPECT_EQ(stored(key, QStringLiteral("child_firstname")), QStringLiteral("Олег"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_applicant_antro WHERE idApplicant = %1").arg(key)),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_applicant_need_docs WHERE idApplicant = %1").arg(key)),
+              QStringLiteral("0"));
 }
 
 } // namespace
