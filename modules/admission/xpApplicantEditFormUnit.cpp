@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -619,6 +620,19 @@ void TxpApplicantEditForm::buildUi()
                 "DeleteMedDocButton");
     }
 
+    {
+        auto *sv = new QVBoxLayout(tsSocial);
+        sv->addWidget(new QLabel(QStringLiteral("Медико-психологические характеристики"), tsSocial));
+        clbMedicalInfo = new TcxCheckListBox(tsSocial);
+        clbMedicalInfo->setObjectName(QStringLiteral("clbMedicalInfo"));
+        for (const QString &note : ApplicantMedicalNotes()) {
+            auto *item = new QListWidgetItem(note, clbMedicalInfo);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        sv->addWidget(clbMedicalInfo, 1);
+    }
+
     // Privileges page.
     {
         auto *pv = new QVBoxLayout(tsPrivileges);
@@ -984,6 +998,7 @@ void TxpApplicantEditForm::NewData()
         ScanFileList->clear();
     LoadLanguages();
     LoadProfCompetence();
+    LoadMedicalInfo();
     RequeryStateExamDisciplines();
     // 5. The first fill: edu_program is a programme key, not an education
     // level, so the first fill takes any level (0).
@@ -1075,6 +1090,7 @@ void TxpApplicantEditForm::LoadData()
     FillGroupNumbers();
     // 8.
     showGradeAvgFor(cbEducationLevel->currentText());
+    LoadMedicalInfo();
     ShowState();
     // A stored previous passport shows its block.
     const bool old = !field("olddocumentwhengive")->IsNull();
@@ -1199,7 +1215,8 @@ void TxpApplicantEditForm::SaveData()
         else
             field("pers_file_nr")->SetAsString(number);
     }
-    // 4. The state from its list; an empty grade is no grade.
+    // 4. The medical notes and the state from their lists; an empty grade is no grade.
+    SaveMedicalInfo();
     SaveSocialProfile();
     for (TcxDBTextEdit *e : GradeEdits)
         if (e->text().trimmed().isEmpty())
@@ -1703,6 +1720,34 @@ void TxpApplicantEditForm::stateEditPropertiesChange()
 void TxpApplicantEditForm::SaveSocialProfile()
 {
     Table->FieldByName(u"state")->SetAsInteger(stateEdit->currentIndex());
+}
+
+const QStringList &ApplicantMedicalNotes()
+{
+    static const QStringList notes{
+        QStringLiteral("перенес заболевание нервной системы "), QStringLiteral("имел психические расстройства"),
+        QStringLiteral("имел ослабленное здоровье"),           QStringLiteral("имел дефицит веса"),
+        QStringLiteral("имел травмы головы или контузии "),    QStringLiteral("имеет НПУ"),
+        QStringLiteral("удовлетворительное НПУ"),              QStringLiteral("неудовлетворительное НПУ "),
+        QStringLiteral("требуется направление к психиатру "),  QStringLiteral("совершал суицидальные поступки "),
+        QStringLiteral("совершали суициды родственники и близкие")};
+    return notes;
+}
+
+void TxpApplicantEditForm::LoadMedicalInfo()
+{
+    const int bits = rowInt("i_medicalinfo");
+    for (int i = 0; i < clbMedicalInfo->count(); ++i)
+        clbMedicalInfo->item(i)->setCheckState((bits >> i) & 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+void TxpApplicantEditForm::SaveMedicalInfo()
+{
+    int bits = 0;
+    for (int i = 0; i < clbMedicalInfo->count(); ++i)
+        if (clbMedicalInfo->item(i)->checkState() == Qt::Checked)
+            bits |= 1 << i;
+    Table->FieldByName(u"i_medicalinfo")->SetAsInteger(bits);
 }
 
 // --- passports ---------------------------------------------------------------------

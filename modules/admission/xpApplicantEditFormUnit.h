@@ -21,6 +21,7 @@ class QWidget;
 class TAdvGlowButton;
 class TDataSource;
 class TcxCheckBox;
+class TcxCheckListBox;
 class TcxCheckComboBox;
 class TcxComboBox;
 class TcxDBCheckBox;
@@ -100,6 +101,9 @@ struct TApplicantAntroValue
 // The statements of the anthropometric grid; ChangeList holds the edited idAntro.
 QString ApplicantAntroSQL(const QVector<TApplicantAntroValue> &Rows, int Applicant, const QStringList &ChangeList);
 
+// The eleven medical notes, in bit order.
+const QStringList &ApplicantMedicalNotes();
+
 // The militarydistrict query of the parents' lists: districts, fleets,
 // flotillas, the rest, each by name.
 QString ApplicantMilitaryDistrictSQL();
@@ -177,6 +181,8 @@ public:
     TAdvGlowButton *PrivilegeAddButton = nullptr, *PrivilegeEditButton = nullptr, *PrivilegeDeleteButton = nullptr;
     TAdvGlowButton *LangAddButton = nullptr;
     TcxComboBox *stateEdit = nullptr;
+    // "Медико-психологические характеристики": item i is bit i of i_medicalinfo.
+    TcxCheckListBox *clbMedicalInfo = nullptr;
     QLabel *lblWhenArrived = nullptr;
     TcxRxDBDateEdit *edWhenArrived = nullptr;
     // Hidden: the refusal reasons are rows of applicant_failure, kept elsewhere.
@@ -286,6 +292,8 @@ public:
     void ShowState();
     void stateEditPropertiesChange();
     void SaveSocialProfile();
+    void LoadMedicalInfo();
+    void SaveMedicalInfo();
     // The current and the previous passport.
     void CopyDataToOldBtnClick();
     void CheckBoxOldPasportClick();

@@ -369,4 +369,28 @@ TEST_F(ApplicantDocuments, AFailingStatementUndoesTheWholeBatchButNotTheApplican
               QStringLiteral("0"));
 }
 
+TEST_F(ApplicantDocuments, TheMedicalNotesAreABitSet)
+{
+    ASSERT_EQ(ApplicantMedicalNotes().size(), 11);
+    EXPECT_EQ(ApplicantMedicalNotes().first(), QStringLiteral("перенес заболевание нервной системы "));
+    const int key = applicant(QStringLiteral("Комаров"), 18, QStringLiteral(", i_medicalinfo"), QStringLiteral(", 1026"));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->clbMedicalInfo->count(), 11);
+    QList<int> ticked;
+    for (int i = 0; i < 11; ++i)
+        if (f->clbMedicalInfo->item(i)->checkState() == Qt::Checked)
+            ticked << i;
+    EXPECT_EQ(ticked, (QList<int>{1, 10}));
+    // The first and the third ticked only: 5.
+    f->clbMedicalInfo->item(1)->setCheckState(Qt::Unchecked);
+    f->clbMedicalInfo->item(10)->setCheckState(Qt::Unchecked);
+    f->clbMedicalInfo->item(0)->setCheckState(Qt::Checked);
+    f->clbMedicalInfo->item(2)->setCheckState(Qt::Checked);
+    set(f, "Child_FirstName", QStringLiteral("Глеб"));
+    EXPECT_EQ(save(f), QStringList());
+    ASSERT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(stored(key, QStringLiteral("i_medicalinfo")), QStringLiteral("5"));
+}
+
 } // namespace
