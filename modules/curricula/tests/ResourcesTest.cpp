@@ -102,7 +102,7 @@ protected:
                            "$$ SELECT '%1'::uuid $$;")
                 .arg(Uuid));
         dm().ExecuteSQL(QStringLiteral("SET search_path TO fixed_uuid, pg_catalog, public;"));
-        return std::make_unique<FixedUuid>(FixedUuid{dm()});
+        return std::unique_ptr<FixedUuid>(new FixedUuid{dm()});
     }
     int count(const QString &where) { return scalar(QStringLiteral("SELECT count(*) FROM ") + where).toInt(); }
     // The form as the resource lists open it: fields set, then shown.
@@ -162,6 +162,9 @@ TEST_F(Resources, TheSameContentUnderAnotherNameIsOneResourceUploadedOnce)
     const QString secondUuid = QStringLiteral("c0b1e000-0000-4000-8000-00000000b002");
     {
         const auto fixed = fixUuid(secondUuid);
+        QString next;
+        dm().GetStringFromSQL(next, QStringLiteral("SELECT gen_random_uuid()::text;"));
+        ASSERT_EQ(next, secondUuid);
         EXPECT_EQ(GetFileResourceId(b), first);
     }
     EXPECT_FALSE(dm().qdmConnection()->ServerFileExists(xp::resourceStorePath(secondUuid)));
