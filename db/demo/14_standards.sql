@@ -192,3 +192,20 @@ INSERT INTO competence_indicator_meta_courses (meta_course_id, competence_indica
 INSERT INTO competence_indicator_courses (cid, competence_indicator_id) VALUES (5, 4), (1, 6), (2, 7);
 INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (4, 4), (6, 1), (7, 1);
 INSERT INTO competence_codes_courses (compet_code_id, cid) VALUES (4, 5), (6, 1), (7, 1), (7, 2);
+
+-- Two programmes of additional professional education of the ДПО level: an
+-- advanced training of three weeks and a professional retraining of four
+-- months, with the placeholder training direction such programmes share.
+INSERT INTO training_directions (training_direct_id, training_index, training_direct, qualification, "Gen_GOS") VALUES
+  ((SELECT max(training_direct_id) + 1 FROM training_directions), 'нет', 'направления подготовки', 'ДПО', '3+');
+SELECT setval('training_directions_training_direct_id_seq', (SELECT max(training_direct_id) FROM training_directions));
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, program_name, "Gen_GOS", program_level, dir_state,
+                           dir_reg_num, dir_reg_date, "EduForm", prefix_comp, program_type, p_mastering_y, p_mastering_m,
+                           p_mastering_w, hours_total, labour_intensity, description) VALUES
+  (7, 'ДПП ПК РЭБ', (SELECT max(training_direct_id) FROM training_directions WHERE qualification = 'ДПО'),
+   'Эксплуатация комплексов радиоэлектронной борьбы', '3+', 3, true, 'ДПП-07', '2023-02-14', 'Очное', 'ПК', 1,
+   0, 0, 3, 108, 3, 'Повышение квалификации офицеров подразделений РЭБ'),
+  (8, 'ДПП ПП ИБ', (SELECT max(training_direct_id) FROM training_directions WHERE qualification = 'ДПО'),
+   'Защита информации в автоматизированных системах управления', '3+', 3, true, 'ДПП-08', '2023-05-30', 'Очно-заочное (вечернее)',
+   'ПП', 2, 0, 4, 0, 576, 16, 'Профессиональная переподготовка по защите информации');
+SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));

@@ -157,3 +157,15 @@ INSERT INTO q_demand_practice (q_demand_id, practice_type, cid, tlid, weeks_dura
 INSERT INTO q_demand_req (q_demand_id, cid, labour_intensity, compet_code_id) VALUES
   (2, 1, 36, 3), (2, 4, 18, 1), (2, 2, 24, 2);
 UPDATE qualif_demands SET file_name = 'Лист согласования.txt' WHERE q_demand_id = 2;
+
+-- The 2024 demand of 09.05.01 is also the base of the curriculum of its
+-- evening intake, so the list names two curricula for it; a draft demand
+-- of the same speciality for 2025.
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, open_date, status) VALUES
+  ((SELECT max(idcurriculum) + 1 FROM curriculum), 'Учебный план 09.05.01 (набор 2024 г., очно-заочная форма)', 2,
+   '2024-09-01', 0);
+SELECT setval('curriculum_idcurriculum_seq', (SELECT max(idcurriculum) FROM curriculum));
+INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num, d_date, state, intensity_unit_hrs) VALUES
+  ((SELECT max(q_demand_id) + 1 FROM qualif_demands), 1, 'Рабочий учебный план 09.05.01 (2025), проект', 'РУП-25/01',
+   '2025-05-20', 4, 36);
+SELECT setval('qualif_demands_q_demand_id_seq', (SELECT max(q_demand_id) FROM qualif_demands));

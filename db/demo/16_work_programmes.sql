@@ -69,3 +69,21 @@ UPDATE curriculum_course cc
   ) AS v(id, author, editor, cathedra, protocol, protocol_date, whenchange, goal, necessity)
  WHERE cc.id_curriculum_course = v.id;
 UPDATE curriculum_course SET id_curr_details = ARRAY[0, 7] WHERE id_curriculum_course = 2;
+
+-- The content of the Russian history programme: the term with its credit
+-- test, two themes under their sections with hours by lesson type (more
+-- lectures and fewer seminars than the curriculum, the self-study as
+-- planned), a lecture summary in the first theme's folder and a theme left
+-- to self-study.
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, "order", test,
+                                       interm_test, independent_work, files) VALUES
+  (101, 2, 1, 1, NULL, 0, NULL, NULL, 44, true),
+  (102, 2, 1, 1, 10, 3, NULL, NULL, 24, true),
+  (103, 2, 1, 1, 12, 5, NULL, NULL, 20, false),
+  (104, 2, 1, 1, -1, 6, NULL, 2, 0, false);
+SELECT setval('curriculum_course_details_id_curriculum_course_details_seq',
+              (SELECT max(id_curriculum_course_details) FROM curriculum_course_details));
+INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
+  (102, 1, 20), (102, 2, 16), (103, 1, 18), (103, 2, 10);
+INSERT INTO curriculum_course_homework_details (id, id_curriculum_course, oid, "order", files) VALUES (1, 2, 9, 8, false);
+SELECT setval('curriculum_course_homework_details_id_seq', 1);

@@ -449,3 +449,5 @@ CREATE TABLE grade_requirements (
 ALTER TABLE courses ADD COLUMN IF NOT EXISTS createby character varying(100);
 ALTER TABLE courses ADD COLUMN IF NOT EXISTS createdate timestamp;
 ALTER TABLE courses ADD COLUMN IF NOT EXISTS xp_split character varying(50);
+-- The subgroup of its module a discipline is joined in.
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS m_group character varying(100);

@@ -298,3 +298,7 @@ ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS teachers_pro integer;
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS equivalent_ranked boolean;
 -- The discipline a competence code was imported with.
 ALTER TABLE competence_codes ADD COLUMN IF NOT EXISTS cid integer;
+-- Additional-education programmes: the prefix of their competence codes and
+-- the kind of programme (1 advanced training, 2 professional retraining).
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS prefix_comp character varying(10);
+ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS program_type integer;

@@ -2,6 +2,7 @@
 #include "VirtualStringTree.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -194,6 +195,62 @@ TEST_F(RecordTree, SelectionInTreeOrderFocusHintsHeightsAndCellPaint)
     tree.PaintCellBackground(&p, heads[0], 0, QRect(0, 0, 20, 20));
     p.end();
     EXPECT_EQ(img.pixelColor(5, 5), QColor(0xCCEEBB));
+}
+
+TEST_F(RecordTree, MoveToStaysUnderTheTargetsParentAndKeepsTheSubtreeOpen)
+{
+    auto order = [this] {
+        QList<int> ids;
+        for (PVirtualNode n = tree.GetFirst(); n; n = tree.GetNext(n))
+            ids.append(id(n));
+        return ids;
+    };
+    tree.expandAll();
+    tree.MoveTo(heads[1], heads[0], TVTNodeAttachMode::amInsertBefore);
+    EXPECT_EQ(order(), (QList<int>{20, 21, 22, 10, 11, 12}));
+    EXPECT_TRUE(tree.Expanded(heads[1]));
+    PVirtualNode b1 = heads[0]->child(1);
+    tree.MoveTo(b1, heads[0]->child(0), TVTNodeAttachMode::amInsertBefore);
+    EXPECT_EQ(order(), (QList<int>{20, 21, 22, 10, 12, 11}));
+    // Across parents: the node lands beside the target.
+    tree.MoveTo(b1, heads[1]->child(1), TVTNodeAttachMode::amInsertAfter);
+    EXPECT_EQ(order(), (QList<int>{20, 21, 22, 12, 10, 11}));
+    EXPECT_EQ(tree.NodeParent(b1), heads[1]);
+    // Into its own subtree: refused.
+    tree.MoveTo(heads[1], heads[1]->child(0), TVTNodeAttachMode::amInsertAfter);
+    EXPECT_EQ(order(), (QList<int>{20, 21, 22, 12, 10, 11}));
+    EXPECT_TRUE(freed.isEmpty()) << "moving frees nothing";
+}
+
+TEST_F(RecordTree, PaintTextGivesTheCellFontAndTheHeaderDrawsItsBackground)
+{
+    EXPECT_FALSE(tree.CellFont(heads[0], 0).bold());
+    tree.OnPaintText = [](TVirtualStringTree *, QFont &font, PVirtualNode node, TColumnIndex column) {
+        font.setBold(node->parent() == nullptr && column == 1);
+    };
+    EXPECT_TRUE(heads[0]->data(1, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(heads[0]->data(0, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(heads[0]->child(0)->data(1, Qt::FontRole).value<QFont>().bold());
+
+    QList<int> drawn;
+    tree.OnAdvancedHeaderDraw = [&](TVirtualStringTree *, QPainter *canvas, TColumnIndex column, const QRect &rect) {
+        drawn.append(column);
+        canvas->fillRect(rect, column == 1 ? QColor(0xF0FBFF) : QColor(Qt::white));
+    };
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    tree.PaintHeaderBackground(&p, 1, QRect(0, 0, 20, 20));
+    p.end();
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(0xF0FBFF));
+    // The header itself asks for every visible section.
+    tree.resize(300, 100);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    drawn.clear();
+    tree.header()->viewport()->repaint();
+    EXPECT_TRUE(drawn.contains(0));
+    EXPECT_TRUE(drawn.contains(1));
 }
 
 TEST(PlainItems, KeepTheirOwnTextAndHaveNoRecord)

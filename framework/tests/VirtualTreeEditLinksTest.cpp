@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -421,6 +422,42 @@ TEST_F(EditLinks, LosingTheFocusEndsTheEditOnce)
     EXPECT_FALSE(tree.IsEditing());
     EXPECT_EQ(rows[2]->text(0), QStringLiteral("y"));
     EXPECT_EQ(edited, QStringList({QStringLiteral("y")}));
+}
+
+
+TEST_F(EditLinks, EditedFollowsAWrittenEditOnlyAndKeyPressMayTakeTheKey)
+{
+    QList<std::pair<PVirtualNode, TColumnIndex>> edited;
+    tree.OnEdited = [&](TVirtualStringTree *, PVirtualNode node, TColumnIndex column) {
+        // The text is written by then.
+        EXPECT_EQ(node->text(column), QStringLiteral("42"));
+        edited.append({node, column});
+    };
+    rows[1]->setText(1, QStringLiteral("7"));
+    makeLink = [] { return std::make_shared<TVirtualEditStringLink>(4, QStringLiteral("0123456789")); };
+    ASSERT_TRUE(tree.EditNode(rows[1], 1));
+    qobject_cast<QLineEdit *>(editor())->setText(QStringLiteral("42"));
+    EXPECT_TRUE(tree.EndEditNode());
+    ASSERT_EQ(edited.size(), 1);
+    EXPECT_EQ(edited[0].first, rows[1]);
+    EXPECT_EQ(edited[0].second, 1);
+    ASSERT_TRUE(tree.EditNode(rows[2], 1));
+    tree.CancelEditNode();
+    EXPECT_EQ(edited.size(), 1) << "a cancelled edit";
+
+    QList<int> keys;
+    tree.OnKeyPress = [&](TVirtualStringTree *, QKeyEvent *e, bool &handled) {
+        keys.append(e->key());
+        handled = e->key() == Qt::Key_Down;
+    };
+    tree.setFocus();
+    tree.SetFocusedNode(rows[0], 0);
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.FocusedNode(), rows[0]) << "the handled key does not move";
+    tree.OnKeyPress = [&](TVirtualStringTree *, QKeyEvent *e, bool &) { keys.append(e->key()); };
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.FocusedNode(), rows[1]);
+    EXPECT_EQ(keys, (QList<int>{Qt::Key_Down, Qt::Key_Down}));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ QWidget *EditLinkDelegate::createEditor(QWidget *, const QStyleOptionViewItem &,
             w->setParent(m_tree->EditorParent());
         // The link (and so its editor) stays alive until the view has
         // deleted the editor widget.
-        m_sessions.insert(w, Session{link});
+        m_sessions.insert(w, Session{link, node, column});
         connect(w, &QObject::destroyed, this, [this](QObject *o) { m_sessions.remove(o); });
         if (!link->BeginEdit()) {
             m_sessions[w].closing = true;
@@ -67,6 +67,11 @@ bool EditLinkDelegate::endActive(QWidget *editor) const
     std::shared_ptr<IVTEditLink> link = it->link;
     bool result = false;
     runGuarded(m_tree, QStringLiteral("EndEdit"), TreeLogger, [&] { result = link->EndEdit(); });
+    if (result && m_tree->OnEdited) {
+        PVirtualNode node = it->node;
+        const TColumnIndex column = it->column;
+        runGuarded(m_tree, QStringLiteral("Edited"), TreeLogger, [&] { m_tree->OnEdited(m_tree, node, column); });
+    }
     return result;
 }
 
@@ -147,6 +152,38 @@ bool EditLinkDelegate::eventFilter(QObject *object, QEvent *event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
+// Lets the tree paint the background of each section; the caption goes
+// over it as the style draws labels.
+class TreeHeader : public QHeaderView
+{
+public:
+    explicit TreeHeader(TVirtualStringTree *tree) : QHeaderView(Qt::Horizontal, tree), m_tree(tree) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!m_tree->OnAdvancedHeaderDraw) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        m_tree->PaintHeaderBackground(painter, logicalIndex, rect);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        opt.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const QVariant align = model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);
+        if (align.isValid())
+            opt.textAlignment = Qt::Alignment(align.toInt());
+        painter->save();
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
+        painter->restore();
+    }
+
+private:
+    TVirtualStringTree *m_tree;
+};
+
 } // namespace xp
 
 // --- record nodes
@@ -183,6 +220,10 @@ QVariant TVirtualNode::data(int column, int role) const
         if (tree && tree->OnGetText)
             return tree->cellText(this, column);
         break;
+    case Qt::FontRole:
+        if (tree && tree->OnPaintText)
+            return tree->CellFont(const_cast<TVirtualNode *>(this), column);
+        break;
     case Qt::CheckStateRole:
         if (column != 0 || CheckType == TCheckType::ctNone)
             return {};
@@ -218,6 +259,7 @@ void TVirtualNode::setData(int column, int role, const QVariant &value)
 TVirtualStringTree::TVirtualStringTree(QWidget *parent) : QTreeWidget(parent), m_delegate(new xp::EditLinkDelegate(this))
 {
     setItemDelegate(m_delegate);
+    setHeader(new xp::TreeHeader(this));
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::DoubleClicked);
     connect(this, &QTreeWidget::itemExpanded, this, &TVirtualStringTree::nodeExpanded);
@@ -709,4 +751,72 @@ void TVirtualStringTree::InvalidateNode(PVirtualNode node)
         return;
     for (int c = 0; c < columnCount(); ++c)
         viewport()->update(visualRect(indexFromItem(node, c)));
+}
+
+void TVirtualStringTree::MoveTo(PVirtualNode node, PVirtualNode target, TVTNodeAttachMode mode)
+{
+    if (!node || !target || node == target)
+        return;
+    for (PVirtualNode p = target->parent(); p; p = p->parent())
+        if (p == node)
+            return;
+    // Taking the item closes its subtree in the view: note what was open.
+    QList<PVirtualNode> open;
+    const std::function<void(PVirtualNode)> note = [&](PVirtualNode n) {
+        if (n->isExpanded())
+            open.append(n);
+        for (int i = 0; i < n->childCount(); ++i)
+            note(n->child(i));
+    };
+    note(node);
+    const bool wasCurrent = currentItem() == node;
+    if (PVirtualNode parent = node->parent())
+        parent->removeChild(node);
+    else
+        takeTopLevelItem(indexOfTopLevelItem(node));
+    PVirtualNode parent = target->parent();
+    int at = parent ? parent->indexOfChild(target) : indexOfTopLevelItem(target);
+    if (mode == TVTNodeAttachMode::amInsertAfter)
+        ++at;
+    if (parent)
+        parent->insertChild(at, node);
+    else
+        insertTopLevelItem(at, node);
+    for (PVirtualNode n : open)
+        n->setExpanded(true);
+    if (wasCurrent)
+        setCurrentItem(node, qMax(0, currentColumn()), QItemSelectionModel::NoUpdate);
+}
+
+void TVirtualStringTree::PaintHeaderBackground(QPainter *canvas, TColumnIndex column, const QRect &rect) const
+{
+    if (!OnAdvancedHeaderDraw)
+        return;
+    canvas->save();
+    xp::runGuarded(const_cast<TVirtualStringTree *>(this), QStringLiteral("AdvancedHeaderDraw"), xp::TreeLogger,
+                   [&] { OnAdvancedHeaderDraw(const_cast<TVirtualStringTree *>(this), canvas, column, rect); });
+    canvas->restore();
+}
+
+QFont TVirtualStringTree::CellFont(PVirtualNode node, TColumnIndex column) const
+{
+    QFont f = font();
+    if (node && OnPaintText) {
+        auto *self = const_cast<TVirtualStringTree *>(this);
+        xp::runGuarded(self, QStringLiteral("PaintText"), xp::TreeLogger, [&] { OnPaintText(self, f, node, column); });
+    }
+    return f;
+}
+
+void TVirtualStringTree::keyPressEvent(QKeyEvent *event)
+{
+    if (OnKeyPress && !IsEditing()) {
+        bool handled = false;
+        xp::runGuarded(this, QStringLiteral("KeyPress"), xp::TreeLogger, [&] { OnKeyPress(this, event, handled); });
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
 }

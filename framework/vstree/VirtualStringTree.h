@@ -21,6 +21,8 @@ enum class TCheckType { ctNone, ctCheckBox };
 enum class TCheckState { csUncheckedNormal, csCheckedNormal };
 // Why a cell is painted: for the screen, or only to measure its margins.
 enum class TVTCellPaintMode { cpmPaint, cpmGetContentMargin };
+// Where MoveTo puts a node: right before or right after the target.
+enum class TVTNodeAttachMode { amInsertBefore, amInsertAfter };
 
 // What a string tree asks of the object that edits one of its cells: it is
 // created by the tree's OnCreateEditor, prepared for the cell, placed, started,
@@ -80,6 +82,8 @@ private:
     struct Session
     {
         std::shared_ptr<IVTEditLink> link;
+        PVirtualNode node = nullptr;
+        TColumnIndex column = -1;
         bool ended = false;
         bool closing = false;
     };
@@ -147,6 +151,16 @@ public:
     using TMeasureItemEvent =
         std::function<void(TVirtualStringTree *sender, QPainter *canvas, PVirtualNode node, int &nodeHeight)>;
     using TInitChildrenEvent = std::function<void(TVirtualStringTree *sender, PVirtualNode node, quint32 &childCount)>;
+    // The font a cell's text is drawn with (bold rows and the like).
+    using TPaintTextEvent =
+        std::function<void(TVirtualStringTree *sender, QFont &font, PVirtualNode node, TColumnIndex column)>;
+    using TColumnEvent = std::function<void(TVirtualStringTree *sender, PVirtualNode node, TColumnIndex column)>;
+    // A key the tree got while no editor runs; handled stops the tree's own
+    // handling.
+    using TKeyPressEvent = std::function<void(TVirtualStringTree *sender, QKeyEvent *event, bool &handled)>;
+    // The background of a header section; the caption is drawn over it.
+    using THeaderDrawEvent =
+        std::function<void(TVirtualStringTree *sender, QPainter *canvas, TColumnIndex column, const QRect &rect)>;
 
     explicit TVirtualStringTree(QWidget *parent = nullptr);
     ~TVirtualStringTree() override;
@@ -175,6 +189,11 @@ public:
     TFocusChangedEvent OnFocusChanged;
     TBeforeCellPaintEvent OnBeforeCellPaint;
     TMeasureItemEvent OnMeasureItem;
+    TPaintTextEvent OnPaintText;
+    // After an edit ended and the link wrote its text (not after a cancel).
+    TColumnEvent OnEdited;
+    TKeyPressEvent OnKeyPress;
+    THeaderDrawEvent OnAdvancedHeaderDraw;
 
     // Record nodes and their data.
     PVirtualNode AddChild(PVirtualNode parent);
@@ -188,6 +207,10 @@ public:
         return std::any_cast<T>(&n->Data);
     }
     void DeleteNode(PVirtualNode node);
+    // Moves the node with its subtree before or after the target, under the
+    // target's parent; the subtree keeps its open nodes. Nothing when the
+    // target lies in the node's own subtree.
+    void MoveTo(PVirtualNode node, PVirtualNode target, TVTNodeAttachMode mode);
     void DeleteChildren(PVirtualNode node);
     void Clear();
     void BeginUpdate();
@@ -239,6 +262,10 @@ public:
     QString Hint(PVirtualNode node, TColumnIndex column) const;
     // Runs the before-cell-paint event on the canvas as the tree would.
     void PaintCellBackground(QPainter *canvas, PVirtualNode node, TColumnIndex column, const QRect &cellRect) const;
+    // Runs the header draw event for the section as the header would.
+    void PaintHeaderBackground(QPainter *canvas, TColumnIndex column, const QRect &rect) const;
+    // The cell's font: the tree's, as OnPaintText leaves it.
+    QFont CellFont(PVirtualNode node, TColumnIndex column) const;
 
     QString Text(PVirtualNode node, TColumnIndex column) const;
     // The tree's new-text handling: the cell takes the text, OnNewText hears
@@ -265,6 +292,7 @@ public:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class TVirtualNode;

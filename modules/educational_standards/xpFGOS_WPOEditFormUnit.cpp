@@ -85,7 +85,15 @@ TxpFGOS_WPOEditForm::~TxpFGOS_WPOEditForm() = default;
 
 int TxpFGOS_WPOEditForm::MatchRecordPath(const QString &Path)
 {
-    return ExtractID(QStringLiteral("^edu_direct\\\\(\\d+)\\\\$"), Path);
+    const int id = ExtractID(QStringLiteral("^edu_direct\\\\(\\d+)\\\\$"), Path);
+    // The programmes of the additional education have their own form.
+    if (id > 0
+        && xp::sqlInt(QStringLiteral("SELECT count(*) FROM edu_direction ed JOIN preparation_structure ps ON "
+                                     "ps.ps_id = ed.program_level WHERE ps.education_level = 3 AND ed.edu_direct_id = ")
+                      + QString::number(id))
+               > 0)
+        return 0;
+    return id;
 }
 
 qint32 TxpFGOS_WPOEditForm::standardId() const

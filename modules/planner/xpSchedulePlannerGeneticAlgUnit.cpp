@@ -18,6 +18,10 @@ namespace {
 
 const QString geneticCategory = QStringLiteral("genetic");
 
+// The least work, in rows to expand, worth waking a worker for: a row takes
+// some ten microseconds, a wake-up on a busy machine as long as many rows.
+constexpr int MinBatchCost = 24;
+
 QString geneticHex8(std::int32_t Id)
 {
     return QString::number(std::uint32_t(Id), 16).toUpper().rightJustified(8, QLatin1Char('0'));
@@ -253,14 +257,34 @@ std::size_t TxpSchedulePlannerIndividualQueue::Length() const
     return m_items.size();
 }
 
-void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item)
+void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item, int Cost)
 {
     {
         std::unique_lock lock(m_lock);
         m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
-        m_items.push_back(Item);
+        m_items.push_back(Entry{Item, Cost});
     }
     m_notEmpty.notify_one();
+}
+
+void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndividual *const> Items,
+                                                std::span<const int> Costs, unsigned Wake)
+{
+    std::size_t next = 0;
+    while (next < Items.size()) {
+        {
+            std::unique_lock lock(m_lock);
+            m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
+            for (; next < Items.size() && m_items.size() < m_depth; ++next)
+                m_items.push_back(Entry{Items[next], next < Costs.size() ? Costs[next] : 1});
+        }
+        if (next < Items.size()) {
+            m_notEmpty.notify_one();
+            continue;
+        }
+        for (unsigned i = 0; i < std::max(1u, Wake); ++i)
+            m_notEmpty.notify_one();
+    }
 }
 
 bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *Item)
@@ -269,7 +293,7 @@ bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *It
         const std::lock_guard lock(m_lock);
         if (m_items.size() >= m_depth)
             return false;
-        m_items.push_back(Item);
+        m_items.push_back(Entry{Item, 1});
     }
     m_notEmpty.notify_one();
     return true;
@@ -282,10 +306,35 @@ bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item,
         std::unique_lock lock(m_lock);
         if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
             return false;
-        Item = m_items.front();
+        Item = m_items.front().Item;
         m_items.pop_front();
     }
     m_notFull.notify_one();
+    return true;
+}
+
+bool TxpSchedulePlannerIndividualQueue::PopBatch(std::vector<TxpSchedulePlannerIndividual *> &Items, int Batch,
+                                                 std::chrono::milliseconds Timeout, std::stop_token Stop)
+{
+    Items.clear();
+    bool more = false;
+    {
+        std::unique_lock lock(m_lock);
+        if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
+            return false;
+        int cost = 0;
+        // A null item wakes one worker alone.
+        while (!m_items.empty() && (Items.empty() || (cost < Batch && Items.back() && m_items.front().Item))) {
+            cost += m_items.front().Cost;
+            Items.push_back(m_items.front().Item);
+            m_items.pop_front();
+        }
+        more = !m_items.empty();
+    }
+    m_notFull.notify_all();
+    // What is left goes on to a worker that may still sleep.
+    if (more)
+        m_notEmpty.notify_one();
     return true;
 }
 
@@ -342,23 +391,25 @@ void TQThread::Execute(std::stop_token Stop)
 {
     Log(QStringLiteral("started"));
     TxpSchedulePlannerIndividualQueue &queue = *m_algorithm.m_queue;
+    std::vector<TxpSchedulePlannerIndividual *> batch;
     while (!Stop.stop_requested()) {
         const std::chrono::milliseconds delay = m_algorithm.WaitDelay();
-        TxpSchedulePlannerIndividual *item = nullptr;
         // A stop request ends the wait at once; the time-out bounds it anyway.
-        if (!queue.Pop(item, std::chrono::milliseconds(100), Stop)) {
+        if (!queue.PopBatch(batch, m_algorithm.m_batchCost.load(), std::chrono::milliseconds(100), Stop)) {
             if (delay.count() > 0)
                 std::this_thread::sleep_for(delay);
             continue;
         }
-        if (!item)
-            continue;
-        if (m_algorithm.logs(3))
-            Log(QStringLiteral("POP ") + geneticHex8(item->Id()) + QStringLiteral(" = ")
-                + QString::number(queue.Length()));
-        m_algorithm.workerScore(*this, *item);
-        if (delay.count() > 0)
-            std::this_thread::sleep_for(delay);
+        for (TxpSchedulePlannerIndividual *item : batch) {
+            if (!item)
+                continue;
+            if (m_algorithm.logs(3))
+                Log(QStringLiteral("POP ") + geneticHex8(item->Id()) + QStringLiteral(" = ")
+                    + QString::number(queue.Length()));
+            m_algorithm.workerScore(*this, *item);
+            if (delay.count() > 0)
+                std::this_thread::sleep_for(delay);
+        }
     }
     Log(QStringLiteral("Finished"));
     {
@@ -420,6 +471,17 @@ TxpSchedulePlannerGeneticAlg::~TxpSchedulePlannerGeneticAlg()
     }
     // Individuals refer to the template: they go first.
     m_population.clear();
+    m_spare.clear();
+}
+
+std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::newIndividual(std::int32_t Id)
+{
+    if (m_spare.empty())
+        return std::make_unique<TxpSchedulePlannerIndividual>(m_initial, &m_presetTemplate, Id);
+    std::unique_ptr<TxpSchedulePlannerIndividual> individual = std::move(m_spare.back());
+    m_spare.pop_back();
+    individual->Renew(Id);
+    return individual;
 }
 
 bool TxpSchedulePlannerGeneticAlg::logs(int Level) const
@@ -511,8 +573,10 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
     const int length = int(m_population.size());
     if (length < survivors)
         throw EAssertionFailed(QStringLiteral("OneGeneration: the population is not initialized"));
-    for (int i = survivors; i < length; ++i)
-        m_population[std::size_t(i)].reset();
+    for (int i = survivors; i < length; ++i) {
+        if (m_population[std::size_t(i)])
+            m_spare.push_back(std::move(m_population[std::size_t(i)]));
+    }
     int next = survivors;
     while (next < length) {
         for (int a = 0; a < survivors && next < length; ++a) {
@@ -537,7 +601,7 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Cros
     const TxpSchedulePlannerIndividual &a = *m_population[std::size_t(A)];
     const TxpSchedulePlannerIndividual &b = *m_population[std::size_t(B)];
     Log(Thread, [&] { return xp::format(QStringLiteral("Crossover(%x,%x)"), {a.Id(), b.Id()}); });
-    auto child = std::make_unique<TxpSchedulePlannerIndividual>(m_initial, &m_presetTemplate, NewIndividualId());
+    std::unique_ptr<TxpSchedulePlannerIndividual> child = newIndividual(NewIndividualId());
     // A parent whose scoring failed has no percentages: it counts as 0.
     const auto percent = [](const TxpSchedulePlannerIndividual &Parent, std::size_t Work) {
         return Work < Parent.Fitness.PlacedPercents.size() ? Parent.Fitness.PlacedPercents[Work] : 0.0;
@@ -550,6 +614,7 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Cros
         const TxpSchedulePlannerWorkDays &db = b.Genes[i].Days;
         TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;
         const std::size_t count = std::max(da.size(), db.size());
+        days.reserve(count);
         for (std::size_t j = 0; j < count; ++j) {
             const TxpSchedulePlannerWorkDays &source = w > Real() ? da : db;
             if (j < source.size())
@@ -632,7 +697,9 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         }
         m_processedCount.store(0);
         Log(Thread, QStringLiteral("for i := 0 to toIndex do begin"));
-        int pushed = 0;
+        std::vector<TxpSchedulePlannerIndividual *> pending;
+        std::vector<int> costs;
+        int total = 0;
         for (int i = 0; i <= n; ++i) {
             TxpSchedulePlannerIndividual &individual = at(i);
             Log(Thread, [&] { return xp::format(QStringLiteral("ind %f"), {individual.Fitness.Penalty}); });
@@ -642,12 +709,21 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
                 return xp::format(QStringLiteral("before Push (count=%d, size = %d)"),
                                   {int(m_queue->Length()), int(m_queue->Depth())});
             });
-            m_queue->Push(&individual);
+            pending.push_back(&individual);
+            costs.push_back(scoreCost(individual));
+            total += costs.back();
             Log(Thread, [&] {
-                return xp::format(QStringLiteral("Push %d %x = %d"), {i, individual.Id(), int(m_queue->Length())});
+                return xp::format(QStringLiteral("Push %d %x = %d"), {i, individual.Id(), int(pending.size())});
             });
-            ++pushed;
         }
+        const int pushed = int(pending.size());
+        // A hand-off costs a wake-up: only as many workers as the work is
+        // worth, each taking about half its share at a time so that the
+        // shares even out.
+        const int workers = int(m_calculateThreads.size());
+        const int wake = std::clamp(total / MinBatchCost, 1, std::max(1, workers));
+        m_batchCost.store(std::max(1, total / (2 * wake)));
+        m_queue->PushAll(pending, costs, unsigned(wake));
         // Every pushed individual is counted, scored or failed.
         const auto allCounted = [&] {
             int expected = pushed;
@@ -775,12 +851,12 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                     const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
                     if (!theme || theme == busyTheme)
                         continue;
-                    const int index = m_parts->ThemeIndex(theme);
-                    if (index < 0)
+                    const int index = TxpSchedulePlannerParts::PartThemeIndex(items[s]);
+                    if (index < 0 || std::size_t(index) >= m_parts->ThemesCount())
                         throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
                     std::uint32_t busy = 0;
                     if (preset) {
-                        const auto &rooms = theme->Rooms();
+                        const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
                         for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
                             busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
                     }
@@ -814,6 +890,22 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
     Log(Thread, [&] {
         return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
     });
+}
+
+int TxpSchedulePlannerGeneticAlg::scoreCost(const TxpSchedulePlannerIndividual &Individual) const
+{
+    const int rows = int(m_initial.Tasks().size());
+    if (Individual.SameGenesFitness)
+        return 1;
+    // The fitness over all rows costs about an eighth of expanding them.
+    int cost = 1 + rows / 8;
+    if (!m_parts || Individual.PartResults.size() != m_parts->Parts().size())
+        return cost + rows;
+    for (std::size_t p = 0; p < Individual.PartResults.size(); ++p) {
+        if (!Individual.PartResults[p])
+            cost += int(m_parts->Parts()[p].Rows.size());
+    }
+    return cost;
 }
 
 void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlannerIndividual &Individual)
@@ -855,6 +947,7 @@ void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
     for (auto &individual : m_population)
         individual.reset();
     m_population.clear();
+    m_spare.clear();
 }
 
 
@@ -1193,18 +1286,85 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
     const int days = repository.DaysCount();
     const int p = repository.PairsPerDay();
+    const TxpSchedulePlannerParts &parts = *Parts();
+    const int r = repository.SlotsCount();
+    const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
+    const bool preset = !model.Schedule().empty();
+    const std::uint32_t *words = parts.BitWords();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
-    geneticFlatCounts(counts, Buffers, part, *Parts(), model);
+    geneticFlatCounts(counts, Buffers, part, parts, model);
     // A theme and the one it waits for are of one part.
-    for (const int t : part.Rows)
-        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
+    std::vector<int> &lastSlots = *counts.partLast;
     for (const int t : part.Rows) {
         const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+        for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
+            if (!row[s].Theme || row[s].Theme == busy)
+                continue;
+            int &last = lastSlots[std::size_t(TxpSchedulePlannerParts::PartThemeIndex(row[s]))];
+            last = std::max(last, int(s));
+        }
+    }
+    std::vector<int> &placed = *counts.partPlaced;
+    // The last slot of the themes of the id the theme waits for, or R.
+    const auto lastOfPrevious = [&](const TxpSchedulePlannerFlatTheme &Theme) {
+        int last = -1;
+        for (const int k : parts.ThemesOfId(Theme.PrevNumber))
+            last = std::max(last, lastSlots[std::size_t(k)]);
+        return last < 0 ? r : last;
+    };
+    // groupsSlot over the part's rows, its lookups made from the parts' tables.
+    for (const int t : part.Rows) {
+        const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+        const std::uint32_t presetWord = parts.PresetWord(std::size_t(t));
+        const auto presetSlot = [&](int S) { return ((words[presetWord + (unsigned(S) >> 5)] >> (unsigned(S) & 31u)) & 1u) != 0; };
         for (int d = 0; d < days; ++d) {
             const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
-            for (int pair = 0; pair < p; ++pair)
-                groupsSlot(counts, model, row, t, d, pair, weekend);
+            // An empty slot is a gap when a lesson that is no preset stream
+            // lesson comes later the same day.
+            int last = -1;
+            for (int q = p - 1; q >= 0; --q) {
+                if (row[d * p + q].Theme && !presetSlot(d * p + q)) {
+                    last = q;
+                    break;
+                }
+            }
+            for (int pair = 0; pair < p; ++pair) {
+                const int s = d * p + pair;
+                const TxpScedulePlannerScheduleItem &item = row[s];
+                if (item.Theme == busy)
+                    continue;
+                if (!item.Theme) {
+                    counts.gaps += pair < last ? 1 : 0;
+                    continue;
+                }
+                const int index = TxpSchedulePlannerParts::PartThemeIndex(item);
+                const TxpSchedulePlannerFlatTheme &theme = parts.FlatTheme(index);
+                ++placed[std::size_t(index)];
+                if (weekend)
+                    ++counts.pairsOnWeekend;
+                if (pair == p - 1)
+                    ++counts.fourthPairs;
+                if (theme.PrevNumber >= 0)
+                    counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);
+                if (theme.AfterStream) {
+                    int stream = r;
+                    if (parts.ThemeRow(index) == t) {
+                        stream = parts.StreamSlot(index);
+                    } else if (!model.ThemeSlotInRow(t, theme.Theme->AfterStreamThemeId, stream)) {
+                        const auto found = model.ThemeSlots().find(theme.Theme->AfterStreamThemeId);
+                        stream = found == model.ThemeSlots().end() ? r : found->second;
+                    }
+                    counts.orderTerm(s, stream, r, t, 1);
+                }
+                if (preset) {
+                    for (const std::int32_t teacher : parts.ThemeTeachers(index)) {
+                        if (model.TeacherPresetBusy(teacher, s))
+                            ++counts.sameTeachers;
+                    }
+                }
+                counts.cost += item.Cost;
+            }
         }
     }
     counts.recordPart(Score, model, part);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <span>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -34,7 +35,9 @@ class TxpSchedulePlannerGeneticAlg;
 constexpr int PopulationLengthMultiplier = 3;
 
 // A bounded blocking queue of individuals to score. A null item only wakes a
-// worker.
+// worker. Each item carries a cost (the work its scoring takes, in any unit):
+// a worker takes items in order until their cost reaches the batch's, so that
+// cheap individuals go out in one hand-off.
 class TxpSchedulePlannerIndividualQueue
 {
 public:
@@ -45,18 +48,30 @@ public:
     bool Empty() const { return Length() == 0; }
 
     // Waits while the queue is full.
-    void Push(TxpSchedulePlannerIndividual *Item);
+    void Push(TxpSchedulePlannerIndividual *Item, int Cost = 1);
     // False when the queue is full; never waits.
     bool TryPush(TxpSchedulePlannerIndividual *Item);
+    // Pushes the items in turn, waiting while the queue is full, and wakes
+    // at most Wake workers (one per push when the queue fills up).
+    void PushAll(std::span<TxpSchedulePlannerIndividual *const> Items, std::span<const int> Costs, unsigned Wake);
     // False when nothing came within the time-out or a stop was requested.
     bool Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout, std::stop_token Stop = {});
+    // Items from the front until their cost reaches Batch (at least one);
+    // false as Pop.
+    bool PopBatch(std::vector<TxpSchedulePlannerIndividual *> &Items, int Batch, std::chrono::milliseconds Timeout,
+                  std::stop_token Stop = {});
 
 private:
+    struct Entry
+    {
+        TxpSchedulePlannerIndividual *Item;
+        int Cost;
+    };
     const std::size_t m_depth;
     mutable std::mutex m_lock;
     std::condition_variable_any m_notEmpty; // also woken by a stop request
     std::condition_variable m_notFull;
-    std::deque<TxpSchedulePlannerIndividual *> m_items;
+    std::deque<Entry> m_items;
 };
 
 // A worker: pops individuals and scores them until it is asked to stop.
@@ -203,8 +218,17 @@ private:
     TLogger *m_logger = nullptr;
     std::mt19937 m_random;
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
+    // The cost of a batch a worker takes at once, set before each round.
+    std::atomic<int> m_batchCost{1};
+    // The cost of scoring the individual: rows to expand, and the rows the
+    // fitness goes over.
+    int scoreCost(const TxpSchedulePlannerIndividual &Individual) const;
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
     std::unique_ptr<TxpSchedulePlannerParts> m_parts;
+    // The children a generation dropped, made again as the next ones: their
+    // gene lists keep their memory.
+    std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> m_spare;
+    std::unique_ptr<TxpSchedulePlannerIndividual> newIndividual(std::int32_t Id);
     // A child keeps the result of every part whose genes equal a parent's.
     void inheritParts(TxpSchedulePlannerIndividual &Child, const TxpSchedulePlannerIndividual &A,
                       const TxpSchedulePlannerIndividual &B) const;

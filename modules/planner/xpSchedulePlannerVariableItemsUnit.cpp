@@ -42,10 +42,17 @@ void TxpSchedulePlannerWorkDaysSorter::Sort(TxpScedulePlannerWorkSchedule &Sched
 {
     TxpSchedulePlannerWorkDays &days = Schedule.Days;
     const int pairs = m_pairsPerDay;
-    // Stable, so that the result depends on the genes alone.
-    std::stable_sort(days.begin(), days.end(), [pairs](const TxpSchedulePlannerWorkDay &a, const TxpSchedulePlannerWorkDay &b) {
-        return a.Day * pairs + a.Pair < b.Day * pairs + b.Pair;
-    });
+    // Stable, so that the result depends on the genes alone: an insertion
+    // sort, the lists being short (no buffer to allocate).
+    const auto key = [pairs](const TxpSchedulePlannerWorkDay &Gene) { return Gene.Day * pairs + Gene.Pair; };
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        const TxpSchedulePlannerWorkDay gene = days[i];
+        const int k = key(gene);
+        std::size_t j = i;
+        for (; j > 0 && k < key(days[j - 1]); --j)
+            days[j] = days[j - 1];
+        days[j] = gene;
+    }
     // The first gene of each run of equal genes stays.
     days.erase(std::unique(days.begin(), days.end()), days.end());
 }
@@ -57,6 +64,18 @@ TxpSchedulePlannerIndividual::TxpSchedulePlannerIndividual(const TxpSchedulePlan
                                                            std::int32_t Id)
     : Genes(Initial.Works().size()), m_initial(Initial), m_start(Start), m_id(Id)
 {
+}
+
+void TxpSchedulePlannerIndividual::Renew(std::int32_t Id)
+{
+    m_id = Id;
+    Genes.resize(m_initial.Works().size());
+    for (TxpScedulePlannerWorkSchedule &genes : Genes)
+        genes.Days.clear();
+    Fitness = TxpSchedulePlannerIndividFitness();
+    PartResults.clear();
+    SameGenesFitness.reset();
+    TxpSchedulePlannerFullSchedule().swap(m_fullSchedule);
 }
 
 TxpSchedulePlannerIndividual::~TxpSchedulePlannerIndividual()
@@ -125,18 +144,6 @@ bool TxpSchedulePlannerIndividual::TryPlace(const TxpScedulePlannerInitialWorkTh
                                             TxpSchedulePlannerGroupsOccupancy &Occupancy,
                                             TxpSchedulePlannerPlaceRefusal *Refusal) const
 {
-    return tryPlace(Theme, Day, Pair, Row, Grid, Occupancy, Refusal, nullptr);
-}
-
-bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day,
-                                            int Pair, int Row, TxpSchedulePlannerFullSchedule &Grid,
-                                            TxpSchedulePlannerGroupsOccupancy &Occupancy,
-                                            TxpSchedulePlannerPlaceRefusal *Refusal,
-                                            const TxpSchedulePlannerParts *Parts) const
-{
-    // The parts' tables answer steps 3 and 5 as bits; a refusal still asks
-    // each check for its reason.
-    const int tableIndex = Parts && !Refusal ? Parts->ThemeIndex(&Theme) : -1;
     const auto refuse = [Refusal](TxpSchedulePlannerPlaceCheck Check, int Index = -1, int Slot = -1) {
         if (Refusal)
             *Refusal = TxpSchedulePlannerPlaceRefusal{Check, Index, Slot};
@@ -177,18 +184,9 @@ bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTh
 
     // 3. Outside the term the calendar allows nothing: this keeps a preset
     // time before the term off the grid.
-    if (tableIndex >= 0) {
-        const TXBitArray &allowed = Parts->WorkDays(tableIndex);
-        for (int i = 0; i < days; ++i) {
-            const int d = Day + i - repository.StartDay();
-            if (d < 0 || d >= allowed.BitsCount() || !allowed.Bits(d))
-                return false;
-        }
-    } else {
-        for (int i = 0; i < days; ++i) {
-            if (!m_initial.Calendar().IsAllowed(task.Id(), work->ProcessIndex(), Day + i))
-                return refuse(TxpSchedulePlannerPlaceCheck::Calendar);
-        }
+    for (int i = 0; i < days; ++i) {
+        if (!m_initial.Calendar().IsAllowed(task.Id(), work->ProcessIndex(), Day + i))
+            return refuse(TxpSchedulePlannerPlaceCheck::Calendar);
     }
 
     // 4.
@@ -221,16 +219,7 @@ bool TxpSchedulePlannerIndividual::tryPlace(const TxpScedulePlannerInitialWorkTh
         }
         return -1;
     };
-    if (tableIndex >= 0) {
-        const TXBitArray &busy = Parts->ThemeBusy(tableIndex);
-        for (int q = 0; q < perLesson; ++q) {
-            const int pair = busyFirst + q;
-            const int d = busyDay - repository.StartDay();
-            if (d < 0 || d >= repository.DaysCount() || pair < 1 || pair > p || busy.Bits(d * p + pair - 1))
-                return false;
-        }
-    }
-    for (int q = 0; q < perLesson && tableIndex < 0; ++q) {
+    for (int q = 0; q < perLesson; ++q) {
         const int pair = busyFirst + q;
         if (m_initial.GroupsBusy().IsBusyById(task.Id(), busyDay, pair))
             return refuse(TxpSchedulePlannerPlaceCheck::GroupRestriction, -1,
@@ -447,41 +436,11 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                                                TxpSchedulePlannerGroupsOccupancy &Occupancy,
                                                std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                                                TxpSchedulePlannerThemeEndDates &EndDates,
-                                               const TxpSchedulePlannerRefusalSink *Refusals,
-                                               const TxpSchedulePlannerParts *Parts,
-                                               TxpSchedulePlannerExpansionBuffers *Flat) const
+                                               const TxpSchedulePlannerRefusalSink *Refusals) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const auto &works = m_initial.Works();
     const std::size_t count = Works ? Works->size() : works.size();
-    // CheckThemeOrder and themeFinished, on the flat end dates with parts.
-    const auto orderHolds = [&](const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours &Date, int Row) {
-        if (!Parts)
-            return CheckThemeOrder(Theme, EndDates, Date, Row);
-        const int index = Parts->ThemeIndex(&Theme);
-        TxpPlannerHours date = Date;
-        if (Theme.PrevThemeId != 0) {
-            const int previous = Parts->PrevIdNumber(index);
-            if (!Flat->PartEnded[std::size_t(previous)])
-                return false;
-            date = std::max(date, Flat->PartEnds[std::size_t(previous)]);
-        }
-        TxpPlannerHours stream = 0;
-        if (Theme.AfterStreamThemeId != 0 && Parts->StreamDate(index, stream))
-            date = std::max(date, stream);
-        Date = date;
-        return true;
-    };
-    const auto finished = [&](const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date) {
-        if (!Parts) {
-            themeFinished(Theme, Date, EndDates);
-            return;
-        }
-        const std::size_t id = std::size_t(Parts->IdNumber(Parts->ThemeIndex(&Theme)));
-        const TxpPlannerHours end = Date + Theme.PairsPerLesson() - 1;
-        Flat->PartEnds[id] = Flat->PartEnded[id] ? std::max(Flat->PartEnds[id], end) : end;
-        Flat->PartEnded[id] = 1;
-    };
     // Works take turns, one lesson each per pass, until a pass places nothing.
     for (bool placed = true; placed;) {
         placed = false;
@@ -491,7 +450,7 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
             const auto &themes = work.Themes();
             TxpSchedulePlannerWorkThemeLastState cursor = Cursors[w];
             if (cursor.Theme) {
-                if (cursor.WorkPairsLeft < 1 || !orderHolds(*cursor.Theme, cursor.Date, Rows[w]))
+                if (cursor.WorkPairsLeft < 1 || !CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w]))
                     continue;
             } else {
                 cursor.ThemeIndex = -1;
@@ -507,7 +466,7 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                         break;
                     cursor.Theme = themes[std::size_t(cursor.ThemeIndex)].get();
                     cursor.ThemePairsLeft = cursor.Theme->Pairs();
-                    if (!orderHolds(*cursor.Theme, cursor.Date, Rows[w])) {
+                    if (!CheckThemeOrder(*cursor.Theme, EndDates, cursor.Date, Rows[w])) {
                         Cursors[w] = cursor;
                         break;
                     }
@@ -518,15 +477,15 @@ void TxpSchedulePlannerIndividual::expandWorks(const std::vector<int> *Works, co
                     from += cursor.Theme->StepInDays * 24;
                 cursor.Date = NextGeneSlot(Genes[w], from);
                 TxpSchedulePlannerPlaceRefusal refusal;
-                if (!tryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
-                              Rows[w], Grid, Occupancy, Refusals ? &refusal : nullptr, Parts)) {
+                if (!TryPlace(*cursor.Theme, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date),
+                              Rows[w], Grid, Occupancy, Refusals ? &refusal : nullptr)) {
                     if (Refusals)
                         (*Refusals)(w, *cursor.Theme, cursor.Date, refusal);
                     continue;
                 }
                 lessonPlaced(cursor);
                 if (cursor.ThemePairsLeft <= 0)
-                    finished(*cursor.Theme, cursor.Date);
+                    themeFinished(*cursor.Theme, cursor.Date, EndDates);
                 if (work.StepInWeeks > 0)
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
                 Cursors[w] = cursor;
@@ -634,12 +593,21 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
     if (grid.size() != m_initial.Tasks().size() || grid.SlotCount() != slotCount)
         grid.assign(m_initial.Tasks().size(), slotCount);
     grid.DropRooms();
+    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
     for (const int row : part.Rows) {
         TxpScedulePlannerScheduleItem *to = grid[std::size_t(row)];
-        if (m_start)
+        if (m_start && m_start == Parts.Start()) {
+            std::copy_n(Parts.StartRow(std::size_t(row)), slotCount, to);
+        } else if (m_start) {
             std::copy_n(m_start->Schedule[std::size_t(row)], slotCount, to);
-        else
+            for (std::size_t s = 0; s < slotCount; ++s) {
+                const TxpScedulePlannerInitialWorkTheme *theme = to[s].Theme;
+                const int index = theme && theme != busyTheme ? Parts.ThemeIndex(theme) : 0;
+                to[s] = TxpScedulePlannerScheduleItem{theme, to[s].Cost, std::uint32_t(std::max(0, index)), 0};
+            }
+        } else {
             std::fill_n(to, slotCount, TxpScedulePlannerScheduleItem());
+        }
     }
     TxpSchedulePlannerGroupsOccupancy &occupancy = Buffers.PartOccupancy;
     const std::size_t groups = std::size_t(repository.Groups.Count());
@@ -672,8 +640,169 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
         }
     }
 
-    expandWorks(&part.Works, Parts.WorkRows(), grid, occupancy, cursors, Buffers.PartEndDates, nullptr, &Parts,
-                &Buffers);
+    expandPart(Parts, part, grid, occupancy, cursors, Buffers);
+}
+
+namespace {
+
+bool flatBit(const std::uint32_t *Words, std::uint32_t Start, int Index)
+{
+    return (Words[Start + (unsigned(Index) >> 5)] >> (unsigned(Index) & 31u)) & 1u;
+}
+
+} // namespace
+
+void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
+                                              TxpSchedulePlannerFullSchedule &Grid,
+                                              TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                                              std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                                              TxpSchedulePlannerExpansionBuffers &Flat) const
+{
+    // expandWorks and TryPlace as they go without refusals, on the flat
+    // tables: every check and every write the same, in the same order.
+    const TxpSchedulePlannerRepository &repository = m_initial.Repository();
+    const int p = repository.PairsPerDay();
+    const TxpPlannerDay startDay = repository.StartDay();
+    const TxpPlannerDay endDay = repository.EndDay();
+    const int daysCount = repository.DaysCount();
+    const std::uint32_t *words = Parts.BitWords();
+    const std::int32_t *allGroups = Parts.FlatGroups();
+    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+    std::vector<TxpPlannerHours> &ends = Flat.PartEnds;
+    std::vector<std::uint8_t> &ended = Flat.PartEnded;
+    const auto orderHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
+        TxpPlannerHours date = Date;
+        if (Theme.PrevNumber >= 0) {
+            if (!ended[std::size_t(Theme.PrevNumber)])
+                return false;
+            date = std::max(date, ends[std::size_t(Theme.PrevNumber)]);
+        }
+        if (Theme.HasStream)
+            date = std::max(date, Theme.Stream);
+        Date = date;
+        return true;
+    };
+    const auto place = [&](const TxpSchedulePlannerFlatTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
+                           TxpPlannerDay Day, int Pair) {
+        const int perLesson = Theme.PerLesson;
+        if (perLesson < 1)
+            individualFault("TryPlace: PairsPerLesson < 1");
+        int first = Pair;
+        int days = 1;
+        int length = perLesson;
+        TxpPlannerDay examDay = Day;
+        if (Theme.ExamBlock) {
+            first = 1;
+            days = Theme.BeforeExamSpace + 1;
+            examDay = Day + Theme.BeforeExamSpace;
+            if (xp::plannerIsoWeekday(examDay) == 7)
+                ++days;
+            length = p * days;
+        }
+        if (Day + days - 1 > endDay)
+            return false;
+        if (p < perLesson + first - 1 || first < 1)
+            return false;
+        for (int i = 0; i < days; ++i) {
+            const int d = Day + i - startDay;
+            if (d < 0 || d >= daysCount || !flatBit(words, Work.DaysWord, d))
+                return false;
+        }
+        const int base = (Day - startDay) * p + first - 1;
+        if (Work.Row < 0 || std::size_t(Work.Row) >= Grid.size())
+            individualFault("TryPlace: row outside the grid");
+        TxpScedulePlannerScheduleItem *row = Grid[std::size_t(Work.Row)];
+        if (base < 0 || std::size_t(base + length - 1) >= Grid.SlotCount())
+            individualFault("TryPlace: slot outside the row");
+        const std::int32_t *groups = allGroups + Work.GroupStart;
+        const std::uint32_t preset = Parts.PresetWord(std::size_t(Work.Row));
+        for (int s = base; s < base + length; ++s) {
+            if (row[std::size_t(s)].Theme || flatBit(words, preset, s))
+                return false;
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g) {
+                if (Occupancy[std::size_t(groups[g])].Bits(s))
+                    return false;
+            }
+        }
+        const int d = (Theme.ExamBlock ? examDay : Day) - startDay;
+        const int busyFirst = Theme.ExamBlock ? 1 : Pair;
+        for (int q = 0; q < perLesson; ++q) {
+            const int pair = busyFirst + q;
+            if (d < 0 || d >= daysCount || pair < 1 || pair > p || flatBit(words, Theme.BusyWord, d * p + pair - 1))
+                return false;
+        }
+        const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
+            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, Placed == busyTheme ? 0u : std::uint32_t(Theme.Index), 0};
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
+                Occupancy[std::size_t(groups[g])].SetBits(Slot, true);
+        };
+        if (Theme.ExamBlock) {
+            int s = base;
+            const int before = base + Theme.BeforeExamSpace * p;
+            const int examEnd = before + p;
+            for (; s < before; ++s)
+                write(s, busyTheme);
+            for (int q = 0; q < perLesson; ++q, ++s)
+                write(s, Theme.Theme);
+            for (; s < examEnd; ++s)
+                write(s, busyTheme);
+        } else {
+            for (int s = base; s < base + perLesson; ++s)
+                write(s, Theme.Theme);
+        }
+        return true;
+    };
+    for (bool placed = true; placed;) {
+        placed = false;
+        for (const int w : Part.Works) {
+            const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
+            TxpSchedulePlannerWorkThemeLastState cursor = Cursors[std::size_t(w)];
+            if (cursor.Theme) {
+                if (cursor.WorkPairsLeft < 1
+                    || !orderHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date))
+                    continue;
+            } else {
+                cursor.ThemeIndex = -1;
+                cursor.ThemePairsLeft = 0;
+                cursor.Date = work.StartDate;
+                cursor.WorkPairsLeft = work.Pairs;
+            }
+            while (cursor.ThemeIndex < work.ThemeCount && cursor.WorkPairsLeft > 0
+                   && xp::plannerHoursDay(cursor.Date) <= endDay) {
+                if (cursor.ThemePairsLeft <= 0) {
+                    ++cursor.ThemeIndex;
+                    if (cursor.ThemeIndex >= work.ThemeCount)
+                        break;
+                    const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
+                    cursor.Theme = theme.Theme;
+                    cursor.ThemePairsLeft = theme.Pairs;
+                    if (!orderHolds(theme, cursor.Date)) {
+                        Cursors[std::size_t(w)] = cursor;
+                        break;
+                    }
+                    continue;
+                }
+                const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
+                cursor.Date = NextGeneSlot(Genes[std::size_t(w)], cursor.Date + theme.StepHours);
+                if (!place(theme, work, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date)))
+                    continue;
+                // lessonPlaced
+                cursor.WorkPairsLeft -= std::min(theme.PerLesson, cursor.ThemePairsLeft);
+                cursor.ThemePairsLeft -= theme.PerLesson;
+                if (cursor.ThemePairsLeft <= 0) {
+                    const std::size_t id = std::size_t(theme.IdNumber);
+                    const TxpPlannerHours end = cursor.Date + theme.PerLesson - 1;
+                    ends[id] = ended[id] ? std::max(ends[id], end) : end;
+                    ended[id] = 1;
+                }
+                if (work.StepInWeeks > 0)
+                    cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
+                Cursors[std::size_t(w)] = cursor;
+                placed = true;
+                break;
+            }
+        }
+    }
 }
 
 // ---- parts
@@ -750,6 +879,13 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                     stream = hasStream ? found->second : 0;
                 }
             }
+            int streamSlot = repository.SlotsCount();
+            if (theme->AfterStreamThemeId != 0
+                && !Initial.ThemeSlotInRow(parts->m_workRows[w], theme->AfterStreamThemeId, streamSlot)) {
+                const auto found = Initial.ThemeSlots().find(theme->AfterStreamThemeId);
+                streamSlot = found == Initial.ThemeSlots().end() ? repository.SlotsCount() : found->second;
+            }
+            parts->m_themeStreamSlot.push_back(streamSlot);
             parts->m_themeHasStream.push_back(hasStream ? 1 : 0);
             parts->m_themeStream.push_back(stream);
             const auto [kind, added] =
@@ -783,6 +919,63 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
             parts->m_idThemeStarts.push_back(std::uint32_t(parts->m_idThemes.size()));
         }
     }
+    // The flat tables of a part's expansion.
+    {
+        const auto appendBits = [&](const TXBitArray &Bits) {
+            const std::uint32_t at = std::uint32_t(parts->m_bitWords.size());
+            parts->m_bitWords.insert(parts->m_bitWords.end(), Bits.Words().begin(), Bits.Words().end());
+            return at;
+        };
+        std::vector<std::uint32_t> busyWords;
+        for (const TXBitArray &busy : parts->m_busy)
+            busyWords.push_back(appendBits(busy));
+        parts->m_flatThemes.resize(parts->m_themeWork.size());
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            const TxpSchedulePlannerInitialWork &work = *works[w];
+            TxpSchedulePlannerFlatWork flat;
+            const auto &themes = work.Themes();
+            flat.ThemeStart = themes.empty() ? 0 : parts->ThemeIndex(themes.front().get());
+            flat.ThemeCount = int(themes.size());
+            for (std::size_t k = 0; k < themes.size(); ++k) {
+                const TxpScedulePlannerInitialWorkTheme &theme = *themes[k];
+                const int index = flat.ThemeStart + int(k);
+                // The indices were given work by work above, whatever
+                // order the themes were made in.
+                if (parts->ThemeIndex(&theme) != index)
+                    return nullptr;
+                TxpSchedulePlannerFlatTheme &entry = parts->m_flatThemes[std::size_t(index)];
+                entry.Theme = &theme;
+                entry.Index = index;
+                entry.AfterStream = theme.AfterStreamThemeId != 0;
+                entry.Pairs = theme.Pairs();
+                entry.PerLesson = theme.PairsPerLesson();
+                entry.StepHours = theme.StepInDays > 0 ? theme.StepInDays * 24 : 0;
+                entry.PrevNumber = parts->m_themePrevNumber[std::size_t(index)];
+                entry.IdNumber = parts->m_themeIdNumber[std::size_t(index)];
+                entry.HasStream = parts->m_themeHasStream[std::size_t(index)] != 0;
+                entry.Stream = parts->m_themeStream[std::size_t(index)];
+                entry.ExamBlock = theme.IsExam && theme.BeforeExamSpace >= 0;
+                entry.BeforeExamSpace = theme.BeforeExamSpace;
+                entry.BusyWord = busyWords[std::size_t(parts->m_themeBusy[std::size_t(index)])];
+            }
+            flat.Row = parts->m_workRows[w];
+            flat.Pairs = work.Pairs();
+            flat.StepInWeeks = work.StepInWeeks;
+            flat.StartDate = work.StartDate;
+            const std::vector<std::int32_t> &groups = work.Task()->Groups();
+            flat.GroupStart = std::uint32_t(parts->m_flatGroups.size());
+            flat.GroupCount = std::uint32_t(groups.size());
+            parts->m_flatGroups.insert(parts->m_flatGroups.end(), groups.begin(), groups.end());
+            flat.DaysWord = appendBits(parts->m_workDays[w]);
+            parts->m_flatWorks.push_back(flat);
+        }
+        for (std::size_t k = 0; k < rows; ++k) {
+            TXBitArray preset{int(slotCount)};
+            for (std::size_t s = 0; s < slotCount; ++s)
+                preset.SetBits(int(s), Initial.IsPresetSlot(int(k), int(s)));
+            parts->m_presetWords.push_back(appendBits(preset));
+        }
+    }
     if (Start) {
         if (Start->Schedule.size() != rows || Start->Schedule.SlotCount() != slotCount
             || Start->Cursors.size() != works.size())
@@ -800,6 +993,17 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                                                                    item.Theme->Rooms().end());
                 if (!plain || item.Cost != 0 || (item.Theme != busy && parts->ThemeIndex(item.Theme) < 0))
                     return nullptr;
+            }
+        }
+        parts->m_start = Start;
+        parts->m_startRows.assign(rows, slotCount);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const TxpScedulePlannerScheduleItem *from = Start->Schedule[k];
+            TxpScedulePlannerScheduleItem *to = parts->m_startRows[k];
+            for (std::size_t s = 0; s < slotCount; ++s) {
+                const TxpScedulePlannerInitialWorkTheme *theme = from[s].Theme;
+                const int index = theme && theme != busy ? parts->ThemeIndex(theme) : 0;
+                to[s] = TxpScedulePlannerScheduleItem{theme, from[s].Cost, std::uint32_t(index), 0};
             }
         }
     }

@@ -118,6 +118,38 @@ struct TxpSchedulePlannerPart
     std::vector<int> IdNumbers;
 };
 
+// What a part's expansion reads of a theme and of a work, side by side in
+// the parts' arrays rather than in the model's objects.
+struct TxpSchedulePlannerFlatTheme
+{
+    const TxpScedulePlannerInitialWorkTheme *Theme = nullptr;
+    int Index = 0; // its theme index
+    bool AfterStream = false; // it follows a stream theme (placed or not)
+    int Pairs = 0;
+    int PerLesson = 1;
+    int StepHours = 0;   // StepInDays × 24 when above 0
+    int PrevNumber = -1; // the id number it waits for, −1: none
+    int IdNumber = 0;
+    bool HasStream = false;
+    bool ExamBlock = false; // an exam with its free days before it
+    int BeforeExamSpace = -1;
+    TxpPlannerHours Stream = 0;
+    std::uint32_t BusyWord = 0; // its busy slots in BitWords
+};
+
+struct TxpSchedulePlannerFlatWork
+{
+    int ThemeStart = 0; // theme indices ThemeStart … ThemeStart + ThemeCount − 1
+    int ThemeCount = 0;
+    int Row = 0;
+    int Pairs = 0;
+    int StepInWeeks = 0;
+    TxpPlannerHours StartDate = 0;
+    std::uint32_t GroupStart = 0; // its task's groups in FlatGroups
+    std::uint32_t GroupCount = 0;
+    std::uint32_t DaysWord = 0; // its days in BitWords
+};
+
 class TxpSchedulePlannerParts
 {
 public:
@@ -146,7 +178,6 @@ public:
     // Theme ids (and the ids themes wait for) numbered 0, 1, 2 …: the end
     // dates of an expansion as a flat array.
     std::size_t IdNumbersCount() const { return m_idThemeStarts.size() - 1; }
-    int IdNumber(int ThemeIndex) const { return m_themeIdNumber[std::size_t(ThemeIndex)]; }
     // −1 for a theme that waits for none.
     int PrevIdNumber(int ThemeIndex) const { return m_themePrevNumber[std::size_t(ThemeIndex)]; }
     // The themes whose id has the number.
@@ -155,20 +186,6 @@ public:
         return {m_idThemes.data() + m_idThemeStarts[std::size_t(IdNumber)],
                 m_idThemeStarts[std::size_t(IdNumber) + 1] - m_idThemeStarts[std::size_t(IdNumber)]};
     }
-    // The date of the stream theme the theme follows, in its row or the
-    // model's; false when it follows none that is placed.
-    bool StreamDate(int ThemeIndex, TxpPlannerHours &Date) const
-    {
-        if (!m_themeHasStream[std::size_t(ThemeIndex)])
-            return false;
-        Date = m_themeStream[std::size_t(ThemeIndex)];
-        return true;
-    }
-    // The days of the term (from StartDay) the work's task may use for its
-    // process, and the slots where its task, one of the theme's rooms or
-    // one of its teachers is busy.
-    const TXBitArray &WorkDays(int ThemeIndex) const { return m_workDays[std::size_t(m_themeWork[std::size_t(ThemeIndex)])]; }
-    const TXBitArray &ThemeBusy(int ThemeIndex) const { return m_busy[std::size_t(m_themeBusy[std::size_t(ThemeIndex)])]; }
     std::span<const std::int32_t> ThemeTeachers(int Index) const
     {
         return {m_teachers.data() + m_teacherStarts[std::size_t(Index)],
@@ -180,7 +197,34 @@ public:
                 m_roomStarts[std::size_t(Index) + 1] - m_roomStarts[std::size_t(Index)]};
     }
 
+    // The row of the theme's work, and the slot of the stream theme it follows
+    // as seen from that row (the slot count when none).
+    int ThemeRow(int ThemeIndex) const { return m_workRows[std::size_t(m_themeWork[std::size_t(ThemeIndex)])]; }
+    int StreamSlot(int ThemeIndex) const { return m_themeStreamSlot[std::size_t(ThemeIndex)]; }
+    const TxpSchedulePlannerFlatTheme &FlatTheme(int ThemeIndex) const { return m_flatThemes[std::size_t(ThemeIndex)]; }
+    const TxpSchedulePlannerFlatWork &FlatWork(std::size_t Work) const { return m_flatWorks[Work]; }
+    const std::int32_t *FlatGroups() const { return m_flatGroups.data(); }
+    // The work days, busy slots and preset slots as bits, word by word.
+    const std::uint32_t *BitWords() const { return m_bitWords.data(); }
+    // Where the row's slots taken by the preset grid begin in BitWords.
+    std::uint32_t PresetWord(std::size_t Row) const { return m_presetWords[Row]; }
+    // The start state the parts were built from, and its row as a part's
+    // grid holds it (see PartThemeIndex); null without one.
+    const TxpSchedulePlannerPresetState *Start() const { return m_start; }
+    const TxpScedulePlannerScheduleItem *StartRow(std::size_t Row) const { return m_startRows[Row]; }
+    // A part's grid keeps no rooms: the room offset of its lessons holds
+    // their theme index instead, so that scoring need not visit the themes.
+    static int PartThemeIndex(const TxpScedulePlannerScheduleItem &Item) { return int(Item.RoomsOffset); }
+
 private:
+    std::vector<TxpSchedulePlannerFlatTheme> m_flatThemes;
+    std::vector<TxpSchedulePlannerFlatWork> m_flatWorks;
+    std::vector<std::int32_t> m_flatGroups;
+    std::vector<std::uint32_t> m_bitWords;
+    std::vector<std::uint32_t> m_presetWords;
+    std::vector<int> m_themeStreamSlot;
+    const TxpSchedulePlannerPresetState *m_start = nullptr;
+    TxpSchedulePlannerFullSchedule m_startRows;
     std::vector<TxpSchedulePlannerPart> m_parts;
     std::vector<int> m_numberIndex; // theme Number → index
     std::vector<int> m_themeWork;
@@ -321,6 +365,9 @@ public:
     TxpSchedulePlannerIndividual &operator=(const TxpSchedulePlannerIndividual &) = delete;
 
     std::int32_t Id() const { return m_id; }
+    // An individual made again with a new id and empty gene lists (their
+    // memory kept): as newly constructed from the same model and start.
+    void Renew(std::int32_t Id);
     const TxpSchedulePlannerInitial &Initial() const { return m_initial; }
     const TxpSchedulePlannerPresetState *Start() const { return m_start; }
 
@@ -383,18 +430,16 @@ public:
 
 private:
     void sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const;
-    // The passes of the expansion over the given works (all when null). With
-    // Parts, the end dates are the flat ones of Flat and the checks read the
-    // parts' tables.
+    // The passes of the expansion over the given works (all when null).
     void expandWorks(const std::vector<int> *Works, const std::vector<int> &Rows, TxpSchedulePlannerFullSchedule &Grid,
                      TxpSchedulePlannerGroupsOccupancy &Occupancy,
                      std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
-                     TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals,
-                     const TxpSchedulePlannerParts *Parts = nullptr,
-                     TxpSchedulePlannerExpansionBuffers *Flat = nullptr) const;
-    bool tryPlace(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerDay Day, int Pair, int Row,
-                  TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
-                  TxpSchedulePlannerPlaceRefusal *Refusal, const TxpSchedulePlannerParts *Parts) const;
+                     TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals) const;
+    // The passes of ExpandPart on the parts' flat tables.
+    void expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
+                    TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
+                    std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
+                    TxpSchedulePlannerExpansionBuffers &Flat) const;
     // Finishing a theme: its end date, the later of the stored one and the
     // last pair of this lesson.
     static void themeFinished(const TxpScedulePlannerInitialWorkTheme &Theme, TxpPlannerHours Date,

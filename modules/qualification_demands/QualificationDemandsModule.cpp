@@ -1,12 +1,61 @@
 // The qualification demands: the entry point the shell's fixed list calls
 // at start-up.
+#include "DisciplinesLookFormunit.h"
+#include "FGOSDPOEditFormUnit.h"
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
+#include "curricula/StandardFormsHook.h"
+#include "qdmButtonEdit.h"
+#include "xpQDemandLookFormUnit.h"
 #include "xpQualifDemandEditFormUnit.h"
+
+#include <memory>
 
 void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpQualifDemandEditForm>(QStringLiteral("qualif_demands"));
+    Registry.RegisterRecordForm<TFGOSDPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("dpo"));
+    // The add button of an additional-education level: a new programme of
+    // that level, which the user cannot change.
+    StandardFormHooks().NewDpp = [](QObject *Owner, qint32 Level) {
+        auto form = std::make_unique<TFGOSDPOEditForm>(Owner);
+        form->ID = QVariant(qint32(0));
+        form->Level->ShowValueOf(Level);
+        form->Level->setEnabled(false);
+        form->ShowModal();
+        return form->Accepted;
+    };
+    Registry.RegisterTableRules<TxpTableEvents_qualif_demands>(QStringLiteral("qualif_demands"), QStringLiteral("d_num"));
+    xp::TFormEntry demands;
+    demands.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TxpQDemandLookForm *f = CreateQDemandLookForm(r.TableName, r.KeyField, r.Owner);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        return f;
+    };
+    demands.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpQDemandLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateQDemandLookForm"), std::move(demands));
+    xp::TFormEntry courses;
+    courses.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TDisciplinesLookForm *f = CreateDisciplinesLookForm(r.TableName, r.KeyField, r.Owner);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        return f;
+    };
+    courses.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TDisciplinesLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateDisciplinesLookForm"), std::move(courses));
     // The calendar editor's export: the school year (KeyValue), the split of
     // the half-years (Mode) and the file (ParamText). The file is written
     // while the (never shown) form is made.

@@ -496,3 +496,117 @@ TEST(PlannerGeneticAlg, DestroyWithMoreWorkersThanTheQueueHolds)
     EXPECT_EQ(wakeUps, 64);
     EXPECT_EQ(finished, 64);
 }
+
+TEST(PlannerGeneticAlg, AWorkerTakesItemsInOrderUntilTheirCostReachesTheBatch)
+{
+    GeneticWorld world;
+    std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> owned;
+    for (int i = 0; i < 6; ++i)
+        owned.push_back(std::make_unique<TxpSchedulePlannerIndividual>(*world.model, nullptr, i));
+    const auto item = [&](int I) { return I < 0 ? nullptr : owned[std::size_t(I)].get(); };
+    struct Case
+    {
+        const char *name;
+        std::vector<int> items; // −1: a null item
+        std::vector<int> costs;
+        int batch;
+        std::vector<std::vector<int>> pops;
+    };
+    const std::vector<Case> cases = {
+        {"cheap ones together", {0, 1, 2, 3}, {1, 1, 1, 1}, 3, {{0, 1, 2}, {3}}},
+        {"a dear one alone", {0, 1, 2}, {5, 1, 1}, 3, {{0}, {1, 2}}},
+        {"the cost reached by the last taken", {0, 1, 2}, {2, 2, 2}, 3, {{0, 1}, {2}}},
+        {"batch of one", {0, 1}, {1, 1}, 1, {{0}, {1}}},
+        {"a null item wakes one worker alone", {0, -1, 1, 2}, {1, 1, 1, 1}, 10, {{0}, {-1}, {1, 2}}},
+    };
+    for (const Case &c : cases) {
+        TxpSchedulePlannerIndividualQueue queue(60);
+        std::vector<TxpSchedulePlannerIndividual *> pushed;
+        for (const int i : c.items)
+            pushed.push_back(item(i));
+        queue.PushAll(pushed, c.costs, 2);
+        EXPECT_EQ(queue.Length(), c.items.size()) << c.name;
+        for (const std::vector<int> &expected : c.pops) {
+            std::vector<TxpSchedulePlannerIndividual *> got;
+            ASSERT_TRUE(queue.PopBatch(got, c.batch, std::chrono::milliseconds(10))) << c.name;
+            std::vector<TxpSchedulePlannerIndividual *> want;
+            for (const int i : expected)
+                want.push_back(item(i));
+            EXPECT_EQ(got, want) << c.name;
+        }
+        EXPECT_TRUE(queue.Empty()) << c.name;
+        std::vector<TxpSchedulePlannerIndividual *> none;
+        EXPECT_FALSE(queue.PopBatch(none, c.batch, std::chrono::milliseconds(1))) << c.name;
+        EXPECT_TRUE(none.empty()) << c.name;
+    }
+}
+
+// Dropped children are made again as the next generation's: a scored one,
+// renewed, is as a new one.
+TEST(PlannerGeneticAlg, ARenewedIndividualIsAsANewOne)
+{
+    geneticLogger();
+    GeneticWorld world;
+    CountingGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(5);
+    algorithm.InitializePopulation(nullptr);
+    TxpSchedulePlannerIndividFitness best;
+    algorithm.OneGeneration(nullptr, 0.5);
+    algorithm.SortPopulation(best, nullptr, -1);
+    TxpSchedulePlannerIndividual &used = *algorithm.Population().front();
+    ASSERT_NE(used.Fitness.Penalty, -1);
+    used.Renew(0x0123456);
+    EXPECT_EQ(used.Id(), 0x0123456);
+    EXPECT_EQ(used.Fitness.Penalty, -1);
+    EXPECT_TRUE(used.Fitness.PlacedPercents.empty());
+    EXPECT_TRUE(used.PartResults.empty());
+    EXPECT_EQ(used.SameGenesFitness, nullptr);
+    EXPECT_TRUE(used.FullSchedule().empty());
+    ASSERT_EQ(used.Genes.size(), world.model->Works().size());
+    for (const TxpScedulePlannerWorkSchedule &list : used.Genes)
+        EXPECT_TRUE(list.Days.empty());
+    EXPECT_EQ(used.Start(), &algorithm.PresetTemplate());
+}
+
+// Themes made for two works in turn (as the input builder meets them): the
+// parts still form, and score as the whole grid does.
+TEST(PlannerGeneticAlg, WorksWhoseThemesWereMadeInTurnAreScoredByParts)
+{
+    geneticLogger();
+    World world;
+    TxpSchedulePlannerInitialWork *a = world.work(10, 100);
+    TxpSchedulePlannerInitialWork *b = world.work(10, 101, 2);
+    World::theme(a, 1, 4, 1, "300", "500");
+    World::theme(b, 2, 3, 1, "301", "501");
+    World::theme(a, 3, 4, 2, "300", "500")->PrevThemeId = 1;
+    World::theme(b, 4, 2, 1, "301", "501")->PrevThemeId = 2;
+    TxpSchedulePlannerInitialWork *c = world.work(11, 110);
+    World::theme(c, 5, 5, 1, "300", "502");
+    world.complete();
+    TxpSchedulePlannerGeneticAlgGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(8);
+    algorithm.InitializePopulation(nullptr);
+    ASSERT_NE(algorithm.Parts(), nullptr);
+    EXPECT_EQ(algorithm.Parts()->Parts().size(), 2u);
+    for (int generation = 0; generation < 3; ++generation) {
+        algorithm.OneGeneration(nullptr, 0.5);
+        TxpSchedulePlannerIndividFitness best;
+        algorithm.SortPopulation(best, nullptr, -1);
+    }
+    for (const auto &individual : algorithm.Population()) {
+        ASSERT_TRUE(individual);
+        TxpSchedulePlannerIndividual whole(*world.model, &algorithm.PresetTemplate(), 1);
+        whole.Genes = individual->Genes;
+        whole.ExpandFullSchedule();
+        TxpSchedulePlannerIndividFitness expected;
+        algorithm.CalcFitness(expected, nullptr, whole);
+        const TxpSchedulePlannerIndividFitness &got = individual->Fitness;
+        EXPECT_EQ(got.Penalty, expected.Penalty);
+        EXPECT_EQ(got.LeftPairs, expected.LeftPairs);
+        EXPECT_EQ(got.PlacedPairs, expected.PlacedPairs);
+        EXPECT_EQ(got.StudySchemeViolations, expected.StudySchemeViolations);
+        EXPECT_EQ(got.SameTeachers, expected.SameTeachers);
+        EXPECT_EQ(got.SameRooms, expected.SameRooms);
+        EXPECT_EQ(got.PlacedPercents, expected.PlacedPercents);
+    }
+}

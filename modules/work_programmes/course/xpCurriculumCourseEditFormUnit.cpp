@@ -15,6 +15,7 @@
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxTreeListColumns.h"
+#include "VirtualStringTree.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -454,20 +455,50 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     // Content.
     {
         auto *l = new QVBoxLayout(ThemePage);
-        PlanGrid = tree("PlanGrid", ThemePage);
-        l->addWidget(PlanGrid, 3);
+        auto *gridRow = new QHBoxLayout;
+        buildPlanGrid(ThemePage);
+        gridRow->addWidget(PlanGrid, 3);
+        FilesPanel = new QWidget(ThemePage);
+        FilesPanel->setObjectName(QStringLiteral("FilesPanel"));
+        auto *fl = new QVBoxLayout(FilesPanel);
+        fl->setContentsMargins(0, 0, 0, 0);
+        ThemeFilesPanel = new QWidget(FilesPanel);
+        ThemeFilesPanel->setObjectName(QStringLiteral("ThemeFilesPanel"));
+        auto *tl = new QVBoxLayout(ThemeFilesPanel);
+        tl->setContentsMargins(0, 0, 0, 0);
+        TemaFiles = new QListWidget(ThemeFilesPanel);
+        TemaFiles->setObjectName(QStringLiteral("TemaFiles"));
+        tl->addWidget(TemaFiles, 1);
+        fl->addWidget(ThemeFilesPanel, 1);
+        gridRow->addWidget(FilesPanel, 1);
+        FilesPanel->setEnabled(false);
+        l->addLayout(gridRow, 3);
         AddOrganizationButton = courseEditButton("AddOrganizationButton", QStringLiteral("Добавить"), ThemePage);
         DeleteOrganizationButton = courseEditButton("DeleteOrganizationButton", QStringLiteral("Удалить"), ThemePage);
         UpButton = courseEditButton("UpButton", QStringLiteral("Вверх"), ThemePage);
         DownButton = courseEditButton("DownButton", QStringLiteral("Вниз"), ThemePage);
-        btnAddFilePlanner = courseEditButton("btnAddFilePlanner", QStringLiteral("Добавить файл"), ThemePage);
-        btnDeleteFilePlanner = courseEditButton("btnDeleteFilePlanner", QStringLiteral("Удалить файл"), ThemePage);
+        btnAddFilePlanner = courseEditButton("btnAddFilePlanner", QStringLiteral("Добавить файл"), ThemeFilesPanel);
+        btnDeleteFilePlanner = courseEditButton("btnDeleteFilePlanner", QStringLiteral("Удалить файл"), ThemeFilesPanel);
+        btnSaveFilePlanner = courseEditButton("btnSaveFilePlanner", QStringLiteral("Получить"), ThemeFilesPanel);
+        btnViewFilePlanner = courseEditButton("btnViewFilePlanner", QStringLiteral("Просмотр"), ThemeFilesPanel);
+        {
+            auto *fb = new QHBoxLayout;
+            for (QPushButton *b : {btnAddFilePlanner, btnDeleteFilePlanner, btnSaveFilePlanner, btnViewFilePlanner})
+                fb->addWidget(b);
+            tl->addLayout(fb);
+        }
         ImportButton = courseEditButton("ImportButton", QStringLiteral("Импорт из эл. таблицы"), ThemePage);
         ExportButton = courseEditButton("ExportButton", QStringLiteral("Экспорт в эл. таблицу"), ThemePage);
         ImportButton->setVisible(false);
         ExportButton->setVisible(false);
-        buttons(l, {AddOrganizationButton, DeleteOrganizationButton, UpButton, DownButton, btnAddFilePlanner,
-                    btnDeleteFilePlanner, ImportButton, ExportButton});
+        buttons(l, {AddOrganizationButton, DeleteOrganizationButton, UpButton, DownButton, ImportButton, ExportButton});
+        connect(AddOrganizationButton, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("AddOrganizationButtonClick"), [this] { AddOrganizationButtonClick(); }); });
+        connect(DeleteOrganizationButton, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("DeleteOrganizationButtonClick"), [this] { DeleteOrganizationButtonClick(); }); });
+        connect(UpButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("UpButtonClick"), [this] { UpButtonClick(); }); });
+        connect(DownButton, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("DownButtonClick"), [this] { DownButtonClick(); }); });
         auto *links = new QHBoxLayout;
         for (auto [grid, add, remove, name, addName, removeName, title] :
              {std::tuple{&ReqThemes, &AddReqTema, &RemoveReqTema, "ReqThemes", "AddReqTema", "RemoveReqTema",

@@ -4,8 +4,10 @@
 // on twelve tab sheets. Each sheet is read on its first visit and written
 // after the record when one of its controls was marked changed.
 
+#include "StringList.h"
 #include "xpEditFormUnit.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +36,12 @@ class TcxRxDBDateEdit;
 class TcxTreeList;
 class TqdmQuery;
 class TxpFilesFrame;
+class TVirtualStringTree;
+class TContentTreeData;
+class QTreeWidgetItem;
+class QPainter;
+class QKeyEvent;
+class QFont;
 
 // A tree whose cell editor the form can end before it leaves the page.
 class TxpEditTree;
@@ -104,7 +112,7 @@ public:
     TcxTreeList *CompetenceGrid = nullptr;
     QPushButton *AddNextCourse = nullptr;
     QPushButton *RemoveNextCourse = nullptr;
-    TcxTreeList *PlanGrid = nullptr;
+    TVirtualStringTree *PlanGrid = nullptr;
     TcxTreeList *ReqThemes = nullptr;
     TcxTreeList *NextThemes = nullptr;
     QPushButton *AddOrganizationButton = nullptr;
@@ -117,6 +125,12 @@ public:
     QPushButton *RemoveNextTema = nullptr;
     QPushButton *btnAddFilePlanner = nullptr;
     QPushButton *btnDeleteFilePlanner = nullptr;
+    // The documents of the focused grid row.
+    QWidget *FilesPanel = nullptr;
+    QWidget *ThemeFilesPanel = nullptr;
+    QListWidget *TemaFiles = nullptr;
+    QPushButton *btnSaveFilePlanner = nullptr;
+    QPushButton *btnViewFilePlanner = nullptr;
     QPushButton *ImportButton = nullptr;
     QPushButton *ExportButton = nullptr;
     TxpFilesFrame *MethodFiles = nullptr;
@@ -182,6 +196,13 @@ public:
     qint32 TempKeyCounter = -1;
     // Names of the controls whose data are not yet written.
     QStringList ChangedControls;
+    // The lesson types of the plan grid: alias with typeid as object.
+    TStringList LessonTypes;
+    // The section whose themes the course-structure picker offers; 0 all.
+    qint32 SectionPreset = 0;
+    // The theme the theme-link lists are filtered to.
+    qint32 CurrentReqTheme = 0;
+    qint32 CurrentNextTheme = 0;
 
     static int MatchRecordPath(const QString &Path);
     static int EducationLevelCode(const QVariant &StoredLevel);
@@ -244,6 +265,53 @@ public:
     bool LoadPlanGrid(bool WithIndicator);
     void SavePlanGrid();
     void UpdateExamPeriodCaption();
+    // --- the plan grid
+    enum class TSectionChainMode { Load, Insert };
+    static TContentTreeData *RowData(QTreeWidgetItem *Row);
+    // The column's tag: 0 fixed columns, typeid, -1 tests, -2 self-study,
+    // -3 exam period, -4 files.
+    int ColumnTag(int Column) const;
+    int TagColumn(int Tag) const;
+    QTreeWidgetItem *TotalRow() const;
+    QTreeWidgetItem *CurriculumRow() const;
+    QTreeWidgetItem *SelfStudyRow() const;
+    // The top-level term row the row lies in; nullptr outside the terms.
+    QTreeWidgetItem *TermOfRow(QTreeWidgetItem *Row) const;
+    void RenumberRows();
+    void SavePlanRow(QTreeWidgetItem *Row, qint32 Tlid, qint32 Eyid);
+    void SaveSelfStudyRow(QTreeWidgetItem *Row);
+    void RecalcRow(QTreeWidgetItem *Row);
+    void RecalcTotals();
+    QTreeWidgetItem *FindTermRow(qint32 Tlid, qint32 Eyid) const;
+    QTreeWidgetItem *FindContentRow(QTreeWidgetItem *Parent, qint32 Oid) const;
+    QTreeWidgetItem *EnsureSectionChain(TSectionChainMode Mode, QTreeWidgetItem *Container, qint32 Oid, qint32 Level);
+    int CountRowFiles(QTreeWidgetItem *Row);
+    QString RowFolderPath(QTreeWidgetItem *Row) const;
+    bool HasThemeRows(QTreeWidgetItem *Row) const;
+    static QString FilesFlagLiteral(const TContentTreeData *Data);
+    void AfterHoursEdited(QTreeWidgetItem *TermRow);
+    QString PlanCellText(QTreeWidgetItem *Row, int Column) const;
+    // The fill of a cell and of a header section; invalid for none.
+    QColor PlanCellColor(QTreeWidgetItem *Row, int Column) const;
+    QColor PlanHeaderColor(int Column) const;
+    void PlanGridEditing(QTreeWidgetItem *Row, int Column, bool &Allowed);
+    void PlanGridNewText(QTreeWidgetItem *Row, int Column, const QString &Text);
+    void PlanGridEdited(QTreeWidgetItem *Row, int Column);
+    void PlanGridKeyPress(QKeyEvent *Event, bool &Handled);
+    void PlanGridPaintText(QFont &Font, QTreeWidgetItem *Row, int Column);
+    void PlanGridFocusChanged(QTreeWidgetItem *Row, int Column);
+    // --- the content tree
+    void AddOrganizationButtonClick();
+    void DeleteOrganizationButtonClick();
+    void UpButtonClick();
+    void DownButtonClick();
+    void PickerSelectionChanged(QObject *Sender);
+    void PickerSelectClick(QObject *Sender);
+    void AddThemes(const QList<qint32> &Oids);
+    bool CanDeleteContentRows(QTreeWidgetItem *Row);
+    void ShowRowFiles(QTreeWidgetItem *Row);
+    void FilterReqThemes(qint32 Oid);
+    void FilterNextThemes(qint32 Oid);
     void LoadReqThemes();
     void LoadNextThemes();
     void SaveThemeLinks();
@@ -272,6 +340,10 @@ private:
     void buildUi();
     void buildMainPage();
     void buildOtherPages();
+    void buildPlanGrid(QWidget *Parent);
+    QTreeWidgetItem *addPlanRow(QTreeWidgetItem *Parent, quint8 Kind);
+    void setPlanColumns();
+    void movePlanRow(bool Up);
     void reopen(TqdmQuery *Query, const QString &SQL);
     void setAttestationButtons(bool Enabled);
     void setupFilesFrame(TxpFilesFrame *Frame, const QString &Folder, const QString &Filter);

@@ -9,9 +9,6 @@ void TxpCurriculumCourseEditForm::LoadNextCourses() {}
 void TxpCurriculumCourseEditForm::SaveNextCourses() {}
 void TxpCurriculumCourseEditForm::LoadCompetenceGrid() {}
 void TxpCurriculumCourseEditForm::SaveCompetenceGrid() {}
-bool TxpCurriculumCourseEditForm::LoadPlanGrid(bool) { return false; }
-void TxpCurriculumCourseEditForm::SavePlanGrid() {}
-void TxpCurriculumCourseEditForm::UpdateExamPeriodCaption() {}
 void TxpCurriculumCourseEditForm::LoadReqThemes() {}
 void TxpCurriculumCourseEditForm::LoadNextThemes() {}
 void TxpCurriculumCourseEditForm::SaveThemeLinks() {}

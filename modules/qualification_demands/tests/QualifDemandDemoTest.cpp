@@ -1,0 +1,120 @@
+// The demands and programmes of the demo institution, as a newcomer meets
+// them: the list shows them, a demand copies, the programmes open in their
+// own form.
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "ModuleTest.h"
+#include "TestModuleShell.h"
+
+#include "DisciplinesLookFormunit.h"
+#include "FGOSDPOEditFormUnit.h"
+#include "MemTable.h"
+#include "QDemandCloneSelectorUnit.h"
+#include "cxComboBox.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpQDemandLookFormUnit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <memory>
+
+void registerQualificationDemandsModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+class QualifDemandDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        registerQualificationDemandsModule(m_registry);
+        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_registry);
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        m_shell.reset();
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_registry;
+    std::unique_ptr<xp::testing::TestModuleShell> m_shell;
+    std::unique_ptr<QWidget> m_list;
+};
+
+TEST_F(QualifDemandDemo, ListShowsTheDemandsAndCopiesOne)
+{
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateQDemandLookForm");
+    request.TableName = QStringLiteral("qualif_demands");
+    request.KeyField = QStringLiteral("q_demand_id");
+    m_list.reset(m_registry.CreateForm(request));
+    auto *list = qobject_cast<TxpQDemandLookForm *>(m_list.get());
+    ASSERT_TRUE(list);
+    list->show();
+    list->DataSource()->ShowIndicator = false;
+    list->Refresh();
+    EXPECT_EQ(list->DataSource()->MemTable()->recordCount(),
+              scalar(QStringLiteral("select count(*) from qualif_demands where coalesce(state, 0) in (0, 1)")).toInt());
+    list->cxCbxStatus->setCurrentIndex(0);
+    list->Refresh();
+    EXPECT_EQ(list->DataSource()->MemTable()->recordCount(), scalar(QStringLiteral("select count(*) from qualif_demands")).toInt());
+    // Several statuses and levels, a demand of two curricula and one with files.
+    EXPECT_GE(scalar(QStringLiteral("select count(distinct coalesce(state, 0)) from qualif_demands")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ps.education_level) from qualif_demands qd join militaryprofession mp "
+                                    "on mp.mpid = qd.mpid join edu_direction ed on ed.edu_direct_id = mp.edu_direct_id join "
+                                    "preparation_structure ps on ps.ps_id = ed.program_level"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(scalar(QStringLiteral("select max(n) from (select count(*) n from curriculum group by q_demand_id) t")).toInt(), 2);
+
+    const int before = scalar(QStringLiteral("select count(*) from qualif_demands")).toInt();
+    list->DataSource()->LocateID(2);
+    ASSERT_EQ(list->DataSource()->CurrentID(), 2);
+    xp::testing::ModalDriver boxes;
+    boxes.then([](QWidget *w) {
+        auto *d = qobject_cast<TQDemandCloneSelector *>(w);
+        ASSERT_TRUE(d) << w->metaObject()->className();
+        EXPECT_EQ(d->edtNum->text().toStdString(), "РУП-24/01 (копия)");
+        xp::testing::clickButton(w, QStringLiteral("OK"));
+    });
+    boxes.leaveOpen(); // the busy window of the copy
+    list->CloneButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qualif_demands")).toInt(), before + 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from q_demand_disciplines where q_demand_id = %1")
+                         .arg(list->DataSource()->CurrentID())),
+              scalar(QStringLiteral("select count(*) from q_demand_disciplines where q_demand_id = 2")));
+}
+
+TEST_F(QualifDemandDemo, ProgrammesOfTheAdditionalEducationOpenInTheirForm)
+{
+    const QString programmes = scalar(QStringLiteral(
+        "select string_agg(ed.edu_direct_id::text, ',' order by ed.edu_direct_id) from edu_direction ed join "
+        "preparation_structure ps on ps.ps_id = ed.program_level where ps.education_level = 3 and ed.hours_total > 0"));
+    ASSERT_GE(programmes.split(u',').size(), 2) << programmes.toStdString();
+    for (const QString &id : programmes.split(u',')) {
+        TxpEditFormRef ref = CreateEditFormByPath(QStringLiteral("edu_direct\\") + id + QStringLiteral("\\"));
+        EXPECT_TRUE(qobject_cast<TFGOSDPOEditForm *>(ref.get())) << id.toStdString();
+    }
+}
+
+TEST_F(QualifDemandDemo, DisciplineListShowsTheCurrentDisciplines)
+{
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateDisciplinesLookForm");
+    request.TableName = QStringLiteral("courses");
+    request.KeyField = QStringLiteral("cid");
+    m_list.reset(m_registry.CreateForm(request));
+    auto *list = qobject_cast<TDisciplinesLookForm *>(m_list.get());
+    ASSERT_TRUE(list);
+    const int current = scalar(QStringLiteral("select count(*) from courses where coalesce(status, 0) = 0")).toInt();
+    EXPECT_GT(current, 0);
+    QString sql;
+    list->GetSQL(sql);
+    // The list's query on the demo rows (the grid itself answers to the
+    // rights of the demo users).
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") t")).toInt(), current);
+}
+
+} // namespace
