@@ -677,3 +677,63 @@ UPDATE positions SET c_officer_level = (SELECT id FROM c_officer_level WHERE cod
 -- officers, officers, generals.
 UPDATE military_rank SET rank_class = CASE WHEN sorting <= 6 THEN 1 WHEN sorting <= 8 THEN 2
                                            WHEN sorting <= 15 THEN 3 ELSE 4 END;
+-- Identity documents of the staff: the passport and the serviceman's identity
+-- card in the personal file, and the same in the document register.
+UPDATE xp_personal_file pf
+   SET documenttype = 'Паспорт гражданина Российской Федерации', documentseria = v.seria, documentnumber = v.num,
+       documentwhengive = v.issued::date, documentwhogive = v.issuer, "PassportIssuerEntityCode" = v.code,
+       "MilPersIdentityType" = CASE WHEN v.idnum IS NULL THEN NULL ELSE 3 END,
+       "MilPersIdentitySeries" = v.idseria, "MilPersIdentityNumber" = v.idnum,
+       "MilPersIdentityIssueDate" = v.idissued::date,
+       "MilPersIdentityIssuerEntityName" = CASE WHEN v.idnum IS NULL THEN NULL ELSE 'Министерство обороны Российской Федерации' END
+  FROM (VALUES
+    ('kuznetsov', '4516', '334455', '2016-02-10', 'ОВД района Хорошево-Мневники г. Москвы', '770-094', 'АБ', '1234567', '2014-06-01'),
+    ('morozov', '4514', '112233', '2014-12-05', 'ОУФМС России по г. Москве по району Щукино', '770-075', 'АВ', '7654321', '2012-03-15'),
+    ('ivanova', '4610', '556677', '2005-10-12', 'ОВД г. Одинцово Московской обл.', '502-031', NULL, NULL, NULL)
+  ) v(login, seria, num, issued, issuer, code, idseria, idnum, idissued), people p
+ WHERE p.login = v.login AND pf.mid = p.mid;
+INSERT INTO xp_documents (mid, doc_type, doc_num, directory, seria, "number", "issueDate", issuer, "issuerCode")
+SELECT pf.mid, 1, 1, 0, pf.documentseria, pf.documentnumber, pf.documentwhengive, pf.documentwhogive,
+       pf."PassportIssuerEntityCode"
+  FROM xp_personal_file pf WHERE pf.documentnumber IS NOT NULL;
+INSERT INTO xp_documents (mid, doc_type, doc_num, directory, seria, "number", "issueDate", issuer)
+SELECT pf.mid, 4, 1, 0, pf."MilPersIdentitySeries", pf."MilPersIdentityNumber", pf."MilPersIdentityIssueDate",
+       pf."MilPersIdentityIssuerEntityName"
+  FROM xp_personal_file pf WHERE pf."MilPersIdentityNumber" IS NOT NULL;
+
+-- Inventory issued to the staff: a binocular past its use period and a
+-- field bag in date.
+INSERT INTO mater_group (mgid, name) VALUES (1, 'Имущество преподавателей кафедры тактики');
+SELECT setval('mater_group_mgid_seq', 1);
+INSERT INTO material_values (mvid, name, responsible, nr, period_using, norm, condition, date_given)
+SELECT v.mvid, v.name, p.mid, v.nr, v.years, v.norm, v.cond, current_date - v.ago
+  FROM (VALUES (1, 'Бинокль Б-8', 'ИН-000117', 1, '1 на преподавателя', 'Под роспись, возврат при убытии', 730),
+               (2, 'Сумка полевая командирская', 'ИН-000245', 3, '1 на преподавателя', 'Под роспись', 120))
+       v(mvid, name, nr, years, norm, cond, ago)
+  JOIN people p ON p.login = 'morozov';
+SELECT setval('material_values_mvid_seq', 2);
+INSERT INTO mater_group2material_values (mgid, mvid) VALUES (1, 1), (1, 2);
+INSERT INTO mater_group2people (mgid, mid) SELECT 1, mid FROM people WHERE login = 'kuznetsov';
+
+-- What the staff slots require and the lesson-control journals: the
+-- military heads and lecturers with a rank, a training level and a VUS,
+-- the heads in the managers' journal, the cathedras' staff in theirs; the
+-- combined lecturer slot of cathedra 1 keeps a vacant half-rate part.
+UPDATE division_personnel SET military_rank = (SELECT id_mil_rank FROM military_rank WHERE name = 'полковник'),
+                              c_officer_level = (SELECT min(id) FROM c_officer_level WHERE code <> '644429'),
+                              vus = '021100', tariff = '18', is_manager = true, is_teacher = false
+ WHERE dpid IN (1, 2);
+UPDATE division_personnel SET military_rank = (SELECT id_mil_rank FROM military_rank WHERE name = 'подполковник'),
+                              c_officer_level = (SELECT min(id) FROM c_officer_level WHERE code <> '644429'),
+                              vus = '042200', tariff = '16', is_manager = true, is_teacher = false
+ WHERE dpid IN (4, 8);
+UPDATE cathedra_personnel SET military_rank = (SELECT id_mil_rank FROM military_rank WHERE name = 'майор'),
+                              c_officer_level = (SELECT min(id) FROM c_officer_level WHERE code <> '644429'),
+                              vus = '021200', is_manager = false, is_teacher = true
+ WHERE cpid IN (2, 3, 4, 9);
+UPDATE cathedra_personnel SET is_manager = true, is_teacher = false WHERE cpid IN (1, 6);
+UPDATE cathedra_personnel SET pos_overlay = true, pos_overlay_type = 1 WHERE cpid = 7;
+INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, rate, pos_overlay, pos_overlay_type, code, code2,
+                                code3, is_manager, is_teacher)
+SELECT 11, 7, cid, positionid, 0, 50, true, 1, code, code2, code3, false, true FROM cathedra_personnel WHERE cpid = 7;
+SELECT setval('cathedra_personnel_cpid_seq', 11);

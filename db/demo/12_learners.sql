@@ -69,9 +69,15 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
 
--- The two learners study in group 111, so its class journal lists them.
-INSERT INTO groupuser (mid, gid, cid)
-SELECT p.mid, 4, -1 FROM people p WHERE p.login IN ('belov', 'orlova');
+-- The two learners study in group 111, so its class journal lists them:
+-- admitted to the institution and enrolled into the group at the start of
+-- the current school year; the database derives their membership.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year,
+                                who, "when")
+SELECT p.mid, -1, v.status, y.begdate + v.shift, 0, v.gid, v.gtext, v.year, a.mid, y.begdate + v.shift
+  FROM people p, people a, school_year y,
+       (VALUES (11, -31, 0, NULL, 0), (7, 0, 4, '111', 3)) v(status, shift, gid, gtext, year)
+ WHERE p.login IN ('belov', 'orlova') AND a.login = 'admin' AND y.xp_key = 3;
 -- Their marks in the class journal: the lecture of the week before, with a
 -- teacher's comment, an absence at the demo week's lecture and the grades of
 -- the control exercise.
@@ -141,3 +147,55 @@ SELECT f.hwid, 4, p.mid,
        CASE p.login WHEN 'belov' THEN 'Разобрать ошибки письменного опроса' ELSE '' END, NULL
   FROM qdm_homework_fact f, people p
  WHERE f.week_id = 2 AND f.gid = 4 AND p.login IN ('belov', 'orlova');
+
+-- Full personal files of the demo learners: category (1 'Курсант' of the
+-- standards' categories), birth place, phones, СНИЛС and ИНН, previous
+-- education, and who made and changed the file.
+UPDATE xp_personal_file pf
+   SET category = 1, birthplace = v.place, "Phone home" = v.home, "Phone cell" = v.cell, "INILA" = v.snils,
+       inn = v.inn, residenceregphone = v.home, contracttype = 'Нет', "MilPersIdentityType" = 2,
+       officialcapacity = v.post, "EducationLevel" = 'Среднее общее образование',
+       "EducationalInstitutionName" = v.school, entrancedate = DATE '2024-08-01',
+       whocreate_mid = a.mid, whencreate = TIMESTAMP '2024-08-01 09:30:00',
+       whochange_mid = a.mid, whenchange = CURRENT_DATE - 12 + TIME '14:20:00'
+  FROM people p, people a,
+       (VALUES ('belov', 'г. Тверь', '+7 (482) 255-17-40', '+7 (915) 731-22-08', '157-392-648 27', '690412385517',
+                'Командир отделения', 'Средняя общеобразовательная школа № 12 г. Твери'),
+               ('orlova', 'г. Кострома', '+7 (494) 231-04-56', '+7 (920) 648-15-93', '163-548-217 40', '440128573094',
+                NULL, 'Лицей № 17 г. Костромы')) v(login, place, home, cell, snils, inn, post, school)
+ WHERE p.login = v.login AND pf.mid = p.mid AND a.login = 'admin';
+
+-- Белов came through admission: his applicant's person row is the earlier
+-- record of the same man.
+WITH earlier AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, information, address)
+  VALUES ('Белов', 'Дмитрий', 'Александрович', DATE '2005-06-18', '', '')
+  RETURNING mid)
+UPDATE people p SET old_mid = e.mid FROM earlier e WHERE p.login = 'belov';
+
+-- A third learner, expelled from group 111 in his first year.
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address)
+  VALUES ('Ковалёв', 'Никита', 'Сергеевич', DATE '2005-10-03', 'kovalev', '', '')
+  RETURNING mid),
+file AS (
+  INSERT INTO xp_personal_file (mid, sex, birthday, category, birthplace, "Phone cell", "INILA", inn, contracttype,
+                                "EducationLevel", "EducationalInstitutionName", entrancedate,
+                                whocreate_mid, whencreate, whochange_mid, whenchange)
+  SELECT d.mid, 'мужской', DATE '2005-10-03', 1, 'г. Вологда', '+7 (921) 530-47-61', '148-205-739 62', '352507814396',
+         'Нет', 'Среднее общее образование', 'Средняя общеобразовательная школа № 5 г. Вологды', DATE '2024-08-01',
+         a.mid, TIMESTAMP '2024-08-01 09:45:00', a.mid, CURRENT_DATE - 30 + TIME '11:05:00'
+    FROM added d, people a WHERE a.login = 'admin'
+  RETURNING mid),
+learner AS (INSERT INTO students (mid) SELECT mid FROM file RETURNING mid),
+moves AS (
+  INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                  transfer_year, who, "when")
+  SELECT l.mid, -1, v.status, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid, y.begdate + v.shift
+    FROM learner l, people a, school_year y,
+         (VALUES (11, -31, 0, 0, NULL, NULL, 0), (7, 0, 0, 4, NULL, '111', 3), (5, 75, 4, 0, '111', NULL, 3))
+           v(status, shift, gfrom, gto, tfrom, tto, year)
+   WHERE a.login = 'admin' AND y.xp_key = 3
+  RETURNING mid)
+INSERT INTO dismissed_people (mid, name, gid)
+SELECT DISTINCT mid, 'Невыполнение обязанностей по учебному плану', 4 FROM moves;

@@ -197,3 +197,23 @@ UPDATE course_tema_detail d SET num = v.num, tema_num = v.tema_num, tema = v.tem
   ) v(id, num, tema_num, tema, content, questions, methodical, books, equipment, homework, hw_hours, control)
  WHERE d.id = v.id;
 UPDATE groupname SET course_tema_plan = 3 WHERE gid = 4;
+
+-- The plans of general tactics as their editor keeps them: status, the
+-- methodical instructions, the literature texts and the last change; the
+-- programme's teaching aids and books for the plan's literature page.
+UPDATE course_tema_plan SET
+  methodical = 'Занятия проводятся на тактическом поле и в специализированных классах кафедры. '
+               'Перед практическими занятиями обучаемые изучают соответствующие разделы боевого устава.',
+  literature = 'Боевой устав сухопутных войск. Ч. 2. М.: Воениздат, 2014.',
+  extra_literature = 'Тактика: учебник / под ред. В. И. Смирнова. М.: Воениздат, 2019.',
+  official_edition = 'Приказ о порядке организации учебного процесса в военных образовательных организациях.',
+  is_single_number = false,
+  whochange_mid = (SELECT min(mid) FROM people),
+  whenchange = '2026-02-16 09:30:00'
+WHERE id_curriculum_course = 1;
+INSERT INTO curriculum_course_equipment (id_curriculum_course, name) VALUES
+  (1, 'Карта района обороны мотострелкового взвода'), (1, 'Макет местности с элементами инженерного оборудования'),
+  (1, 'Плакаты «Боевой порядок взвода в обороне»');
+INSERT INTO curriculum_course_books (id_curriculum_course, bookid, part, num)
+SELECT 1, ul.id, CASE WHEN ul.razdel = 'Нормативные документы' THEN 1 ELSE 2 END, row_number() OVER (ORDER BY ul.id)
+  FROM umk_links ul WHERE ul.umk = 1 AND ul.link_type IN (1, 3);

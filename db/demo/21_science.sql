@@ -38,3 +38,13 @@ INSERT INTO xp_clients (okpo, shortname, name, region, address, ismo, isdu, mili
 -- The science specialty of the adjunct programme (the FGT record form).
 UPDATE edu_direction SET science_specialization = (SELECT sid FROM science_specialization WHERE code = '2.3.5')
  WHERE edu_direct_id = 4;
+
+-- A research work led by a teacher of the tactics cathedra, with a performer.
+INSERT INTO orders (doctype, ordernum, orderdate, nir_name, order_type_id, ord_close_date, nir_instructor_id,
+                    nir_main_executor)
+SELECT 'S', 'НИР-7', '2025-03-03', 'Исследование способов управления подразделениями связи в бою',
+       (SELECT order_type_id FROM order_types WHERE order_type = 'Научно-исследовательская работа'), '2026-11-30',
+       k.mid, i.mid
+  FROM people k, people i WHERE k.login = 'kuznetsov' AND i.login = 'ivanova';
+INSERT INTO order_people (idorder, mid)
+SELECT o.idorder, p.mid FROM orders o, people p WHERE o.ordernum = 'НИР-7' AND p.login = 'titov';

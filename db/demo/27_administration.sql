@@ -344,3 +344,45 @@ SELECT g.pmid, r.xp_key, 'Чтение'
  WHERE g.name = 'Преподаватели кафедр тактики и физической подготовки' AND r.name = 'Постоянный состав'
    AND top.xp_key = r.parent AND top.name = 'Справочники'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The learner personal file, its tabs and its own objects (changing
+-- learners' passwords, the record book; cards and the portfolio come
+-- above): full rights for the demo administration group, so that every tab
+-- shows.
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT o.name, p.xp_key
+  FROM (VALUES ('Справочники', 'Переменный состав'),
+               ('Справочники', 'Переменный состав. Главная'),
+               ('Справочники', 'Переменный состав. Поступление'),
+               ('Справочники', 'Переменный состав. Обучение'),
+               ('Справочники', 'Переменный состав. Записи специалистов'),
+               ('Справочники', 'Переменный состав. Промежуточная аттестация (старая)'),
+               ('Справочники', 'Переменный состав. Промежуточная аттестация'),
+               ('Справочники', 'Переменный состав. Поощрения и наказания'),
+               ('Справочники', 'Переменный состав. Мероприятия'),
+               ('Справочники', 'Переменный состав. Сканы документов'),
+               ('Справочники', 'Переменный состав. Отпуск'),
+               ('Справочники', 'Переменный состав. Семья и личные достижения'),
+               ('Справочники', 'Переменный состав. Портфолио'),
+               ('Справочники', 'Переменный состав. Документы'),
+               ('Справочники', 'Переменный состав. Прочие сведения'),
+               ('Справочники', 'Переменный состав. Карьерная траектория'),
+               ('Справочники', 'Переменный состав. Физическая подготовка'),
+               ('Справочники', 'Переменный состав. Научная работа'),
+               ('Справочники', 'Переменный состав. Инвентарное имущество'),
+               ('Справочники', 'Переменный состав. Рейтинговые показатели'),
+               ('Справочники', 'Переменный состав. Подготовка научных кадров'),
+               ('Режимы', 'Изменение паролей учащихся'),
+               ('Режимы', 'Эл. зачетка')) AS o(section, name)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel r WHERE r.parent = p.xp_key AND r.name = o.name);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND ((p.name = 'Справочники' AND (r.name = 'Переменный состав' OR r.name LIKE 'Переменный состав. %')
+         AND r.name <> 'Переменный состав. Администратор')
+        OR (p.name, r.name) IN (('Режимы', 'Изменение паролей учащихся'), ('Режимы', 'Эл. зачетка'),
+                                ('Настройка', 'Привязка RFID-меток'), ('Отчётность', 'Портфолио')))
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -119,14 +119,14 @@ BEGIN
     JOIN people pe ON pe.mid = gu.mid
     LEFT JOIN xp_personal_file pf ON pf.mid = pe.mid
     LEFT JOIN LATERAL (SELECT t.xp_date FROM groupuser_transfer t
-                        WHERE t.mid = gu.mid AND t.gid = v_members AND t.xp_date > v_begin AND t.xp_date <= v_end
+                        WHERE t.mid = gu.mid AND t.group_to = v_members AND t.xp_date > v_begin AND t.xp_date <= v_end
                         ORDER BY t.xp_date DESC LIMIT 1) tin ON true
   UNION ALL
   SELECT pe.mid, xp_format_fio(pe.lastname, pe.firstname, pe.patronymic, 1),
          CASE WHEN coalesce(pf.sex, '') = 'мужской' THEN 1 ELSE 0 END,
          t.xp_date, coalesce(nullif(st.name, ''), 'Переведен'), false, true, coalesce(pf.rfidid, '')
     FROM (SELECT DISTINCT ON (t.mid) t.mid, t.xp_date, t.xp_status FROM groupuser_transfer t
-           WHERE t.gid = v_members AND t.xp_date >= v_begin
+           WHERE t.group_to = v_members AND t.xp_date >= v_begin
              AND NOT EXISTS (SELECT 1 FROM groupuser gu WHERE gu.gid = v_members AND gu.mid = t.mid)
            ORDER BY t.mid, t.xp_date DESC, t.xp_key DESC) t
     JOIN people pe ON pe.mid = t.mid

@@ -94,10 +94,10 @@ BEGIN
              FROM groupuser gu
             WHERE gu.gid = $1
               AND NOT EXISTS (SELECT 1 FROM groupuser_transfer t
-                               WHERE t.mid = gu.mid AND t.gid = gu.gid
+                               WHERE t.mid = gu.mid AND t.group_to = gu.gid
                                  AND t.xp_date > $2
                                  AND NOT EXISTS (SELECT 1 FROM groupuser_transfer e
-                                                  WHERE e.mid = gu.mid AND e.gid = gu.gid AND e.xp_date <= $2))'
+                                                  WHERE e.mid = gu.mid AND e.group_to = gu.gid AND e.xp_date <= $2))'
     USING p_gid, coalesce(p_to, p_from);
 END
 $$;
@@ -113,7 +113,7 @@ $$
     JOIN groupname g ON g.gid = gu.gid
    WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND coalesce(g.owner_gid, 0) = 0
    ORDER BY (SELECT max(t.xp_date) FROM groupuser_transfer t
-              WHERE t.mid = gu.mid AND t.gid = gu.gid AND t.xp_date <= p_date) DESC NULLS LAST,
+              WHERE t.mid = gu.mid AND t.group_to = gu.gid AND t.xp_date <= p_date) DESC NULLS LAST,
             gu.gid DESC
    LIMIT 1
 $$;
@@ -170,3 +170,101 @@ BEGIN
   RETURN candidate;
 END
 $$;
+
+-- A learner's study group on a date, by the walk over his movements of
+-- whole groups (cid -1) dated on or before it, in date and key order: a
+-- group entered becomes current, leaving a group without entering one ends
+-- it, an expulsion, a graduation or an archiving ends it; null when none.
+CREATE OR REPLACE FUNCTION xp_fget_student_group_to_date(p_mid integer, p_date date)
+RETURNS integer LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  r record;
+  v_group integer;
+BEGIN
+  FOR r IN SELECT t.group_from, t.group_to, s."Type" AS kind
+             FROM groupuser_transfer t
+             LEFT JOIN xp_status s ON s.xp_key = t.xp_status
+            WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1 AND t.xp_date <= p_date
+            ORDER BY t.xp_date, t.xp_key LOOP
+    IF coalesce(r.group_to, 0) > 0 THEN
+      v_group := r.group_to;
+    ELSIF coalesce(r.group_from, 0) > 0 THEN
+      v_group := NULL;
+    END IF;
+    IF r.kind IN ('Отчисление', 'Выпуск', 'Архивная запись') THEN
+      v_group := NULL;
+    END IF;
+  END LOOP;
+  RETURN v_group;
+END
+$$;
+
+-- The "Type" of a learner's latest status (cid -1) on or before a date; ''
+-- when he has none.
+CREATE OR REPLACE FUNCTION xp_fget_student_statustype_to_date(p_mid integer, p_date date)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT coalesce(s."Type", '')
+                     FROM groupuser_transfer t
+                     LEFT JOIN xp_status s ON s.xp_key = t.xp_status
+                    WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1 AND t.xp_date <= p_date
+                    ORDER BY t.xp_date DESC, t.xp_key DESC
+                    LIMIT 1), '')::text
+$$;
+
+-- The memberships follow the movements: the client writes movement rows,
+-- never current memberships. For whole groups (cid -1) the walk of
+-- xp_fget_student_group_to_date over all of the learner's rows gives one
+-- group or none; for a discipline's subgroups (any other cid) the learner is
+-- in each subgroup whose latest row naming it entered it.
+CREATE OR REPLACE FUNCTION xp_sync_groupuser_pair(p_mid integer, p_cid integer)
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+DECLARE
+  v_group integer;
+BEGIN
+  IF p_mid IS NULL THEN
+    RETURN;
+  END IF;
+  IF coalesce(p_cid, -1) = -1 THEN
+    DELETE FROM groupuser WHERE mid = p_mid AND coalesce(cid, -1) = -1;
+    v_group := xp_fget_student_group_to_date(p_mid, DATE '9999-12-31');
+    IF v_group IS NOT NULL THEN
+      INSERT INTO groupuser (mid, gid, cid) VALUES (p_mid, v_group, -1);
+    END IF;
+  ELSE
+    DELETE FROM groupuser WHERE mid = p_mid AND cid = p_cid;
+    INSERT INTO groupuser (mid, gid, cid)
+    SELECT p_mid, n.g, p_cid
+      FROM (SELECT DISTINCT ON (x.g) x.g, x.group_to
+              FROM (SELECT t.group_from AS g, t.group_to, t.xp_date, t.xp_key
+                      FROM groupuser_transfer t WHERE t.mid = p_mid AND t.cid = p_cid AND t.group_from > 0
+                    UNION ALL
+                    SELECT t.group_to, t.group_to, t.xp_date, t.xp_key
+                      FROM groupuser_transfer t WHERE t.mid = p_mid AND t.cid = p_cid AND t.group_to > 0) x
+             ORDER BY x.g, x.xp_date DESC, x.xp_key DESC) n
+     WHERE n.group_to = n.g;
+  END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION xp_sync_groupuser()
+RETURNS trigger LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    PERFORM xp_sync_groupuser_pair(OLD.mid, OLD.cid);
+  END IF;
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    IF TG_OP = 'INSERT' OR NEW.mid IS DISTINCT FROM OLD.mid OR NEW.cid IS DISTINCT FROM OLD.cid THEN
+      PERFORM xp_sync_groupuser_pair(NEW.mid, NEW.cid);
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+DROP TRIGGER IF EXISTS xp_sync_groupuser ON groupuser_transfer;
+CREATE TRIGGER xp_sync_groupuser AFTER INSERT OR UPDATE OR DELETE ON groupuser_transfer
+  FOR EACH ROW EXECUTE FUNCTION xp_sync_groupuser();

@@ -771,7 +771,9 @@ CREATE TABLE xp_countries (
   idcountry serial PRIMARY KEY,
   name character varying(255),
   -- the country's classifier code
-  code integer
+  code integer,
+  -- the pickers list the countries by this group first, then by name
+  shortlist integer DEFAULT 0
 );
 
 CREATE TABLE sport_tests (
@@ -906,3 +908,10 @@ CREATE TABLE std_base_types (
 
 -- Kinds offered as the kind of a lesson occurrence (non-zero).
 ALTER TABLE eventtools ADD COLUMN IF NOT EXISTS ismain integer DEFAULT 1;
+
+-- An inventory item's number, use period and issue terms, and its last issue.
+ALTER TABLE material_values ADD COLUMN nr character varying(50);
+ALTER TABLE material_values ADD COLUMN period_using integer;
+ALTER TABLE material_values ADD COLUMN norm character varying(255);
+ALTER TABLE material_values ADD COLUMN condition character varying(255);
+ALTER TABLE material_values ADD COLUMN date_given date;

@@ -197,7 +197,14 @@ CREATE TABLE xp_personal_file (
   whocreate_mid integer,
   whencreate timestamp without time zone,
   whochange_mid integer,
-  whenchange timestamp without time zone
+  whenchange timestamp without time zone,
+  -- the learner's file: position held, education profile of the graduate,
+  -- the admission privilege, citizenship
+  officialcapacity character varying(255),
+  "EducationProfile" integer,
+  advantage_to_enter integer,
+  -- 1 for a citizen of a foreign state
+  foreigncitizen integer DEFAULT 0
 );
 CREATE INDEX xp_personal_file_mid_idx ON xp_personal_file (mid);
 

@@ -56,19 +56,39 @@ CREATE INDEX groupuser_mid_idx ON groupuser (mid);
 CREATE TABLE xp_status (
   xp_key serial PRIMARY KEY,
   name character varying(255),
-  "Type" character varying(100)
+  "Type" character varying(100),
+  -- the class deciding the groups and school year of a movement: -2 archive,
+  -- -1 admission, 0 within a group, 1 next course, 2 leaving, 3 into a
+  -- group, 4 another group
+  type_id integer
 );
 
 CREATE TABLE groupuser_transfer (
   mid integer,
   cid integer DEFAULT -1,
-  gid integer,
   xp_status integer,
   xp_date date,
   xp_key serial PRIMARY KEY,
   transfer_date timestamp without time zone DEFAULT now(),
-  who integer
+  who integer DEFAULT -1,
+  -- the group left and the group entered (0 none), as keys and as shown
+  group_from integer DEFAULT 0,
+  group_to integer DEFAULT 0,
+  group_from_text character varying(255),
+  group_to_text character varying(255),
+  -- the order: its number and date as shown, and its key
+  prikaz character varying(255),
+  order_id integer DEFAULT 0,
+  transfer_year integer DEFAULT 0,
+  "when" timestamp without time zone
 );
+-- The learners expelled: the reason and the group left.
+CREATE TABLE dismissed_people (
+  mid integer,
+  name character varying(100),
+  gid integer
+);
+CREATE INDEX dismissed_people_mid_idx ON dismissed_people (mid);
 CREATE INDEX groupuser_transfer_mid_idx ON groupuser_transfer (mid);
 
 -- The name of a group in each school year and study year.
@@ -156,9 +176,10 @@ CREATE TABLE xp_personal_file_privilege (
   privilege character varying(255)
 );
 CREATE TABLE xp_portfolio (
-  id serial PRIMARY KEY,
+  xp_key serial PRIMARY KEY,
   mid integer,
-  title character varying(255)
+  -- a school_year key
+  year integer
 );
 CREATE TABLE xp_portfolio_view_log (
   id serial PRIMARY KEY,

@@ -19,7 +19,9 @@ CREATE TABLE preparation_structure (
   name character varying(255),
   listener_category integer,
   -- the level as the timetable's curriculum dialogs show it
-  abbreviation character varying(50)
+  abbreviation character varying(50),
+  -- the level in the all-Russian classifier (okin.idokin)
+  okin integer
 );
 
 -- Educational programmes (standards) of a programme structure.
@@ -41,7 +43,9 @@ CREATE TABLE edu_direction (
   code character varying(20),
   p_mastering_y integer,
   p_mastering_m integer,
-  science_specialization integer
+  science_specialization integer,
+  -- the education profile a graduate's personal file takes
+  f_education_profiles integer
 );
 
 -- Civil training directions; okso is the key of their c_okso entry.

@@ -234,3 +234,25 @@ ALTER TABLE course_tema_detail
   ADD COLUMN IF NOT EXISTS cid integer,
   ADD COLUMN IF NOT EXISTS whochange_mid integer,
   ADD COLUMN IF NOT EXISTS whenchange timestamp;
+
+-- The plan's approval, texts, numbering mode and last change.
+ALTER TABLE course_tema_plan
+  ADD COLUMN IF NOT EXISTS "dateApproved" date,
+  ADD COLUMN IF NOT EXISTS isApproved integer DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS methodical text,
+  ADD COLUMN IF NOT EXISTS literature text,
+  ADD COLUMN IF NOT EXISTS extra_literature text,
+  ADD COLUMN IF NOT EXISTS official_edition text,
+  -- one lesson number for a lesson longer than 2 hours
+  ADD COLUMN IF NOT EXISTS is_single_number boolean DEFAULT false,
+  ADD COLUMN IF NOT EXISTS old_status integer,
+  ADD COLUMN IF NOT EXISTS whochange_mid integer,
+  ADD COLUMN IF NOT EXISTS whenchange timestamp;
+-- Legacy lesson fields, copied with a lesson.
+ALTER TABLE course_tema_detail
+  ADD COLUMN IF NOT EXISTS index character varying(50),
+  ADD COLUMN IF NOT EXISTS name character varying(1024),
+  ADD COLUMN IF NOT EXISTS goal text,
+  ADD COLUMN IF NOT EXISTS lesson_group_type integer,
+  ADD COLUMN IF NOT EXISTS is_extension integer;
+CREATE INDEX IF NOT EXISTS course_tema_detail_plan_idx ON course_tema_detail (course_tema_plan);

@@ -215,3 +215,12 @@ CREATE TABLE curriculum_course_question_results (
   indic_code_id integer
 );
 CREATE INDEX curriculum_course_question_results_q_idx ON curriculum_course_question_results (id_cc_question);
+
+-- The register of issued education documents: series and number of the
+-- document a person (owner) was given.
+CREATE TABLE docs_journal (
+  djid serial PRIMARY KEY,
+  owner integer,
+  series character varying(20),
+  nr character varying(20)
+);

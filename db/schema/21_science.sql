@@ -251,3 +251,39 @@ CREATE TABLE l_order_signatures (
   f_orders integer,
   f_people integer
 );
+
+-- The columns the staff personal file's science list reads.
+ALTER TABLE orders ADD COLUMN nir_name character varying(1024);
+ALTER TABLE orders ADD COLUMN order_type_id integer;
+ALTER TABLE orders ADD COLUMN ord_close_date date;
+ALTER TABLE orders ADD COLUMN nir_instructor_id integer;
+ALTER TABLE orders ADD COLUMN nir_subinstructor_id integer;
+ALTER TABLE orders ADD COLUMN nir_main_executor integer;
+ALTER TABLE order_okr_phases ADD COLUMN id_phase_type integer;
+ALTER TABLE order_okr_phases ADD COLUMN begin_date date;
+ALTER TABLE order_okr_phases ADD COLUMN end_date date;
+CREATE TABLE order_okr_phase_types (
+  id serial PRIMARY KEY,
+  title character varying(255)
+);
+ALTER TABLE dissertations ADD COLUMN type character varying(50);
+ALTER TABLE dissertations ADD COLUMN topic character varying(1000);
+ALTER TABLE dissertations ADD COLUMN chief integer;
+ALTER TABLE dissertations ADD COLUMN begdate date;
+ALTER TABLE dissertations ADD COLUMN enddate date;
+ALTER TABLE science_assoc_mids ADD COLUMN state character varying(255);
+CREATE TABLE publication_work_types (
+  id serial PRIMARY KEY,
+  name character varying(255)
+);
+CREATE TABLE publication_pub_types (
+  id serial PRIMARY KEY,
+  name character varying(255)
+);
+CREATE TABLE publications (
+  id serial PRIMARY KEY,
+  work_type integer,
+  pub_type integer,
+  pub_date date,
+  name character varying(150)
+);

@@ -126,3 +126,15 @@ CREATE TABLE notify_messages_grades (
   id serial PRIMARY KEY,
   mid integer
 );
+
+-- An event's own key and date, and the keys its persons and groups refer to.
+ALTER TABLE news2 ADD COLUMN nid serial UNIQUE;
+ALTER TABLE news2 ADD COLUMN "date" date;
+ALTER TABLE newsteachers ADD COLUMN nid integer;
+-- The groups an event is addressed to: gid with its kind in the bits from 28.
+CREATE TABLE newsclass (
+  id serial PRIMARY KEY,
+  nid integer,
+  gid integer,
+  gtype integer DEFAULT 0
+);

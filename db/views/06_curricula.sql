@@ -8,3 +8,21 @@ SELECT gn.gid, cur.idcurriculum, cd.id_curr_detail, cd.cid, st.tlid, st.tt_type,
   JOIN studyyears2curriculum sc ON sc.idcurriculum = cur.idcurriculum AND sc.syid = gn.syid
   JOIN curriculum_detail cd ON cd.idcurriculum = cur.idcurriculum
   JOIN study_by_terms st ON st.id_curr_detail = cd.id_curr_detail;
+
+-- The lesson kinds a work programme may use: the active lesson classes of
+-- the preparation structure its curriculum's standard belongs to.
+CREATE OR REPLACE VIEW vw_curriculum_education_programms_eventtools AS
+SELECT DISTINCT cc.id_curriculum_course, et.typeid, et.typename, et.alias, plc.sorting
+  FROM curriculum_course cc
+  JOIN curriculum_detail cd ON cd.id_curr_detail = cc.id_curr_detail
+  JOIN curriculum cur ON cur.idcurriculum = cd.idcurriculum
+  JOIN qualif_demands qd ON qd.q_demand_id = cur.q_demand_id
+  JOIN militaryprofession mp ON mp.mpid = qd.mpid
+  JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
+  JOIN program_lesson_classes plc ON plc.ps_id = ed.ps_id AND coalesce(plc.active, true)
+  JOIN eventtools et ON et.typeid = plc.lesson_class;
+
+-- A book of the resources of a discipline with its section.
+CREATE OR REPLACE VIEW vw_umk_links AS
+SELECT ul.id, ul.umk, ul.razdel, ul.description, ul.link, ul.link_type
+  FROM umk_links ul;

@@ -5,6 +5,7 @@
 #include "CurriculaCheckForms.h"
 #include "CurriculaTableEvents.h"
 #include "ModuleContract.h"
+#include "SelectMetaCourseToCourseFormUnit.h"
 #include "xpBookPPZEditFormUnit.h"
 #include "xpCurriculumModuleEditFormUnit.h"
 
@@ -22,4 +23,13 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
     registerCurriculumCompetenceForms(Registry);
     registerBookPPZEditForm(Registry);
     registerCourseStructureTopicPicker();
+    // The discipline picker of the staff file, which cannot name this module:
+    // the keys to leave out come in Ids, the result goes back as properties.
+    xp::TFormEntry picker;
+    picker.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TSelectMetaCourseToCourseForm(r.Owner);
+        form->CourseIds = r.Ids;
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TSelectMetaCourseToCourseForm"), picker);
 }

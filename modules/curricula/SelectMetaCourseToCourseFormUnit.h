@@ -22,6 +22,8 @@ struct TMetaCourseNodeData
 class TSelectMetaCourseToCourseForm : public TxpForm
 {
     Q_OBJECT
+    Q_PROPERTY(QString CourseIds MEMBER CourseIds)
+    Q_PROPERTY(bool Selected MEMBER Selected)
 public:
     explicit TSelectMetaCourseToCourseForm(QObject *Owner = nullptr);
 

@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "VarUtils.h"
+#include "Variants.h"
 #include "VirtualStringTree.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
@@ -14,6 +15,7 @@
 #include "xpEditFormUnit.h"
 #include "xpEventGuard.h"
 #include "xpMessageUnit.h"
+#include "xpPositionSelectorUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
@@ -169,6 +171,11 @@ TAdvGlowButton *TPersonnelAssignmentFrame::makeButton(const char *Name, const QS
     b->setObjectName(QLatin1String(Name));
     b->setText(Caption);
     b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, b] {
+        const auto action = m_actions.find(b);
+        if (action != m_actions.end())
+            xp::runGuarded(this, b->objectName() + QStringLiteral("Click"), QStringLiteral("forms"), action->second);
+    });
     return b;
 }
 
@@ -254,6 +261,9 @@ void TPersonnelAssignmentFrame::buildUi()
         xp::runGuarded(this, QStringLiteral("GridPersonnelHeaderClick"), QStringLiteral("forms"),
                        [this, section] { GridPersonnelHeaderClick(section); });
     });
+    connect(GridPersonnel, &QTreeWidget::itemDoubleClicked, this, [this] {
+        xp::runGuarded(this, QStringLiteral("PositionEdit"), QStringLiteral("forms"), [this] { PositionEdit(); });
+    });
     connect(GridPersonnel, &QTreeWidget::itemSelectionChanged, this, [this] {
         xp::runGuarded(this, QStringLiteral("GridPersonnelChange"), QStringLiteral("forms"),
                        [this] { GridPersonnelChange(); });
@@ -310,6 +320,10 @@ void TPersonnelAssignmentFrame::Setup(const QString &TableName, const QString &K
     // The actions on positions and people are bound here as they are built;
     // until then their buttons stay disabled.
     m_actions.clear();
+    m_actions[PositionAddButton] = [this] { PositionAddButtonClick(); };
+    m_actions[PositionDeleteButton] = [this] { PositionDeleteButtonClick(); };
+    m_actions[CloneButton] = [this] { CloneButtonClick(); };
+    m_actions[FamilyEditButton] = [this] { PositionEdit(); };
 }
 
 void TPersonnelAssignmentFrame::PrepareWorkTables(qint32 OwnerId)
@@ -756,4 +770,107 @@ void TPersonnelAssignmentFrame::FreeLists()
     FAddedIds.clear();
     FDeletedIds.clear();
     FReleasedMids.clear();
+}
+
+// --- position actions
+
+QString TPersonnelAssignmentFrame::AddPositionSQL(const QString &WorkTable, const QString &OwnerField, qint32 OwnerId,
+                                                  qint32 PositionId, const QString &KeyField)
+{
+    return xp::format(
+        QStringLiteral("insert into %0:s (%1:s, positionid, rate, pos_overlay, code, code2, code3, code4) select %2:d, "
+                       "p.pid,  100 as rate,  false as pos_overlay, "
+                       "NULLIF(split_part(p.main_position_code, '.', 3), '') as code, "
+                       "NULLIF(split_part(p.main_position_code, '.', 2), '') as code2, "
+                       "CASE WHEN split_part(p.main_position_code, '.', 1) ~ '^-?[0-9]+$' "
+                       "THEN split_part(p.main_position_code, '.', 1)::integer END as code3, "
+                       "CASE WHEN p.part_time_position_code ~ '^-?[0-9]+$' THEN p.part_time_position_code::integer END "
+                       "as code4 "
+                       "from positions p where p.pid IN (%3:s) RETURNING %4:s; "),
+        {WorkTable, OwnerField, OwnerId, QString::number(PositionId), KeyField});
+}
+
+void TPersonnelAssignmentFrame::AddPositions()
+{
+    if (!PositionAddButton->isEnabled())
+        return;
+    QString keys;
+    if (!ShowPositionSelector(QString(), false, keys))
+        return;
+    MarkOwnerModified();
+    for (const QString &part : keys.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint32 pid = part.trimmed().toInt(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        for (int i = 0; i < NumNewPos->value(); ++i) {
+            QVariant key;
+            dataModule().GetValueFromSQL(key, AddPositionSQL(FWorkTable, FOwnerField, FOwnerId, pid, FKeyField));
+            if (!xp::varIsEmptyOrNull(key))
+                FAddedIds << key.toInt();
+        }
+    }
+    LoadTree();
+    MarkOwnerModified();
+    FPending << QStringLiteral("-- position added ");
+}
+
+void TPersonnelAssignmentFrame::DeletePosition()
+{
+    QTreeWidgetItem *node = GridPersonnel->currentItem();
+    const TStaffRow *row = RowOf(node);
+    if (!row)
+        return;
+    if (!row->IsVacant()) {
+        ShowWarning(QStringLiteral("На должность назначен сотрудник, удаление невозможно."));
+        return;
+    }
+    if (node->childCount() > 0 || row->main_id != 0) {
+        ShowInformation(QStringLiteral("Перераспределите ставки, и запись будет удалена автоматически"));
+        return;
+    }
+    const qint32 id = row->id;
+    dataModule().ExecuteSQL(
+        xp::format(QStringLiteral("DELETE FROM %0:s \r\nWHERE %1:s = %2:d; "), {FWorkTable, FKeyField, id}));
+    MarkOwnerModified();
+    FDeletedIds << id;
+    LoadTree();
+    FPending << QStringLiteral("-- Position deleted ");
+}
+
+void TPersonnelAssignmentFrame::CloneButtonClick()
+{
+    const TStaffRow *row = SelectedRow();
+    if (!row)
+        return;
+    if (row->rate_percent < 100) {
+        ShowInformation(QStringLiteral("Копировать можно только полные ставки "));
+        return;
+    }
+    dataModule().ExecuteSQL(xp::format(
+        QStringLiteral(" INSERT INTO %0:s(%2:s, positionid, rate, pos_overlay, military_rank, vus, tariff, c_officer_level, "
+                       "code, code2, code3, code4)  SELECT %2:s, positionid, rate, pos_overlay, military_rank, vus, tariff, "
+                       "c_officer_level, code, code2, code3, code4 FROM %0:s WHERE %1:s = %3:d; "),
+        {FWorkTable, FKeyField, FOwnerField, row->id}));
+    FPending << QStringLiteral("-- Position copied ");
+    LoadTree();
+    MarkOwnerModified();
+}
+
+void TPersonnelAssignmentFrame::PositionEdit()
+{
+    const TStaffRow *row = SelectedRow();
+    if (!row || FReadOnly)
+        return;
+    TxpEditFormRef form = CreateEditForm(FWorkTable, FKeyField, this, QString(), row->id);
+    if (!form)
+        return;
+    form->Table->SetTableName(FWorkTable);
+    form->Table->KeyField = FKeyField;
+    form->ShowModal();
+    if (!form->Accepted)
+        return;
+    FPending << QStringLiteral("-- Position edited ");
+    LoadTree();
+    MarkOwnerModified();
 }

@@ -159,6 +159,20 @@ public:
     qint32 CivilPersons() const { return FCivilPersons; }
     qint32 MilitaryPersons() const { return FMilitaryPersons; }
 
+    // --- position actions
+    // Vacant full-rate rows of a picked position, NumNewPos of them.
+    void AddPositions();
+    void PositionAddButtonClick() { AddPositions(); }
+    void DeletePosition();
+    void PositionDeleteButtonClick() { DeletePosition(); }
+    // A vacant copy of the selected full-rate row.
+    void CloneButtonClick();
+    // The selected row in the assignment form.
+    void PositionEdit();
+    // The insert of one vacant full-rate row of a position.
+    static QString AddPositionSQL(const QString &WorkTable, const QString &OwnerField, qint32 OwnerId, qint32 PositionId,
+                                  const QString &KeyField);
+
     // --- handlers
     void GridPersonnelHeaderClick(int Column);
     void GridPersonnelChange();

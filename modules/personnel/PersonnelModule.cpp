@@ -11,6 +11,7 @@
 #include "xpEduOsnEditFormUnit.h"
 #include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
+#include "xpPositionAssignmentEditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
@@ -20,6 +21,8 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
     Registry.RegisterRecordForm<TxpVUSEditForm>(QStringLiteral("vus"));
     Registry.RegisterRecordForm<TxpPositionsEditForm>(QStringLiteral("Positions"));
+    for (const char *work : {"tmp_division_personnel", "tmp_cathedra_personnel", "tmp_faculty_personnel"})
+        Registry.RegisterRecordForm<TxpPositionAssignmentEditForm>(QString::fromLatin1(work));
     Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
     Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;

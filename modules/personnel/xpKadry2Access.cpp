@@ -170,8 +170,20 @@ void TxpKadry2EditForm::FormShow()
     ChangePasswordButton->setEnabled(wasEnabled && password && !ReadOnly);
     const bool cards =
         isFullLevel(AccessObjecLocal(QStringLiteral("Настройка"), QStringLiteral("Привязка RFID-меток"))) && !ReadOnly;
-    for (QWidget *w : std::initializer_list<QWidget *>{RFIDIDEdit, btGetDataFromCard})
+    for (QWidget *w : std::initializer_list<QWidget *>{PEKOffEdit, PEKBlockEdit, RFIDIDEdit, btGetDataFromCard})
         w->setEnabled(cards);
+    // The portfolio: its list when the tab may be seen at all, editing and
+    // printing in an editable form only.
+    const int portfolio =
+        AccessLevelIndex(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Переменный состав. Портфолио")));
+    if (portfolio != 0) {
+        GridPortfolio->setEnabled(true);
+        btnPortfolioEdit->setEnabled(!ReadOnly);
+        btnPortfolioPrint->setEnabled(
+            AccessLevelIndex(GetAccess(QStringLiteral("Отчётность"), QStringLiteral("Портфолио"))) != 0 && !ReadOnly);
+    }
+    if (portfolio == 1)
+        btnPortfolioEdit->setText(QStringLiteral("Просмотр"));
     for (const char *name : {"qryProfile", "qryAcademicDegree", "qryAcademicTitle", "qryCategory",
                              "qryScienceSpecialization"})
         LoadQueryConnection(QString::fromLatin1(name));

@@ -700,6 +700,9 @@ void TxpKadry2EditForm::buildUi()
     row(nullptr, BiographyMemo);
     on(CoursesPage);
     CoursesGrid = grid("CoursesGrid");
+    CoursesGrid->setOptionsSelection(TcxTreeSelectionOptions{TcxTreeSelectionOption::MultiSelect});
+    AddCourseButton = button("AddCourseButton", "Добавить");
+    DeleteCourseButton = button("DeleteCourseButton", "Удалить");
     on(EventsPage);
     SchoolYearEdit = list("SchoolYearEdit", "Учебный год", {});
     EventsGrid = grid("EventsGrid");
@@ -728,6 +731,14 @@ void TxpKadry2EditForm::buildUi()
     EduJournalButton = button("EduJournalButton", "Журнал");
     on(PortfolioPage);
     GridPortfolio = grid("GridPortfolio");
+    // Enabled by the portfolio rights when the form is shown.
+    GridPortfolio->setEnabled(false);
+    btnPortfolioAdd = button("btnPortfolioAdd", "Добавить");
+    btnPortfolioEdit = button("btnPortfolioEdit", "Изменить");
+    btnPortfolioEdit->setEnabled(false);
+    btnPortfolioDelete = button("btnPortfolioDelete", "Удалить");
+    btnPortfolioPrint = button("btnPortfolioPrint", "Печать");
+    btnPortfolioPrint->setEnabled(false);
     on(SportPage);
     SportBallEdit = text("SportBallEdit", "Сумма баллов или оценка\n(уровень квалификации) при поступлении\nв вуз (при заключении контракта)",
                          DataSource, "sport_ball", 20);
@@ -847,6 +858,9 @@ void TxpKadry2EditForm::buildUi()
     bind(FamilyAddButton, "FamilyAddButtonClick", &TxpKadry2EditForm::FamilyAddButtonClick);
     bind(FamilyEditButton, "FamilyEditButtonClick", &TxpKadry2EditForm::FamilyEditButtonClick);
     bind(FamilyDeleteButton, "FamilyDeleteButtonClick", &TxpKadry2EditForm::FamilyDeleteButtonClick);
+    bind(AddCourseButton, "AddCourseButtonClick", &TxpKadry2EditForm::AddCourseButtonClick);
+    bind(DeleteCourseButton, "DeleteCourseButtonClick", &TxpKadry2EditForm::DeleteCourseButtonClick);
+    BindListHandlers();
     bind(EduLerningAddButton, "EduLerningAddButtonClick", &TxpKadry2EditForm::EduLerningAddButtonClick);
     bind(EduLerningEditButton, "EduLerningEditButtonClick", &TxpKadry2EditForm::EduLerningEditButtonClick);
     bind(EduLerningDeleteButton, "EduLerningDeleteButtonClick", &TxpKadry2EditForm::EduLerningDeleteButtonClick);
@@ -1016,8 +1030,11 @@ void TxpKadry2EditForm::OnDoShow()
     TxpEditForm::OnDoShow();
     const bool readOnly = Table->ReadOnly;
     ChangePasswordButton->setEnabled(personKey() != 0 && !readOnly);
+    // The course buttons change stored rows at once: a read-only form
+    // keeps them off whatever the tab's own right.
     for (QWidget *w : std::initializer_list<QWidget *>{FamilyAddButton, FamilyEditButton, FamilyDeleteButton,
-                                                       EduLerningGrid, EduLerningGrid2})
+                                                       EduLerningGrid, EduLerningGrid2, AddCourseButton,
+                                                       DeleteCourseButton})
         w->setEnabled(!readOnly);
     if (readOnly) {
         FamilyGrid->setOnCallAddForm({});
@@ -1222,6 +1239,9 @@ void TxpKadry2EditForm::LoadData()
 
     edtVus->setText(kadryFieldText(Table, "vus"));
     LoadDrivingLicenceIssuer();
+    LoadCourses();
+    LoadFamily();
+    LoadOverlays();
     LoadBiography();
 }
 
@@ -1261,6 +1281,10 @@ void TxpKadry2EditForm::PageControlChange()
         return;
     OpenLookUps();
     QWidget *tab = PageControl->currentWidget();
+    if (tab == SciencePage)
+        LoadScience();
+    else if (tab == EquipmentPage)
+        LoadEquipment();
     const auto it = m_tabFrames.constFind(tab);
     if (it == m_tabFrames.constEnd() || !Frames)
         return;

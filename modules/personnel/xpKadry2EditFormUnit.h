@@ -28,9 +28,11 @@ class TcxMaskEdit;
 class TcxRxDBDateEdit;
 class TcxTextEdit;
 class TcxTreeList;
+class TcxTreeListNode;
 class TqdmButtonEdit;
 class TqdmQuery;
 class TxpFilesFrame;
+class TPECReader;
 class TPersFrameCollection;
 class TPersonalTableFrame;
 
@@ -147,7 +149,9 @@ public:
     TcxComboBox *SchoolYearEdit = nullptr;
     TAdvGlowButton *FamilyAddButton = nullptr, *FamilyEditButton = nullptr, *FamilyDeleteButton = nullptr,
                    *EduLerningAddButton = nullptr, *EduLerningEditButton = nullptr, *EduLerningDeleteButton = nullptr,
-                   *EduJournalButton = nullptr, *CertificationPrintButton = nullptr;
+                   *EduJournalButton = nullptr, *CertificationPrintButton = nullptr, *AddCourseButton = nullptr,
+                   *DeleteCourseButton = nullptr, *btnPortfolioAdd = nullptr, *btnPortfolioEdit = nullptr,
+                   *btnPortfolioDelete = nullptr, *btnPortfolioPrint = nullptr;
     TxpFilesFrame *FilesFrame = nullptr;
     TcxDBTextEdit *SportBallEdit = nullptr, *SportRankYearEdit = nullptr;
     TcxDBCombobox *SportEdit = nullptr, *SportRankEdit = nullptr;
@@ -200,10 +204,10 @@ public:
     void FIOHistoryClick() {}
     void ChangePasswordButtonClick();
     void CopyDataToOldBtnClick();
-    void btGetDataFromCardClick() {}
-    void FamilyAddButtonClick() {}
-    void FamilyEditButtonClick() {}
-    void FamilyDeleteButtonClick() {}
+    void btGetDataFromCardClick();
+    void FamilyAddButtonClick();
+    void FamilyEditButtonClick();
+    void FamilyDeleteButtonClick();
     void EduLerningAddButtonClick() {}
     void EduLerningEditButtonClick() {}
     void EduLerningDeleteButtonClick() {}
@@ -237,6 +241,33 @@ public:
     void edtVusEditingDone();
     // Attaches the filters above to their editors (once, when made).
     void BindDocumentHandlers();
+
+    // The personal electronic card read once per click; the reader comes
+    // from the factory when one is set (tests), else pcsc-lite's.
+    void OnCardData(TPECReader *Reader);
+    std::function<std::unique_ptr<TPECReader>()> CardReaderFactory;
+
+    // The list tabs: courses taught, family, part-time positions, events,
+    // science work and equipment.
+    void CoursesGridLoaded() {}
+    void FamilyGridLoaded() {}
+    void GridOverlayLoaded() {}
+    void EventsGridLoaded() {}
+    void ScienceGridLoaded() {}
+    void EquipmentGridLoaded() {}
+    void AddCourseButtonClick();
+    void DeleteCourseButtonClick();
+    void SchoolYearEditPropertiesChange();
+    void LoadCourses();
+    void LoadFamily();
+    void EditFamilyMember(qint32 FamilyKey);
+    void LoadOverlays();
+    void LoadScience();
+    void LoadEquipment();
+    // The course key a row of the courses list keeps.
+    static qint32 CourseKeyOf(TcxTreeListNode *Node);
+    // Binds the list tabs' buttons, grid callbacks and year list.
+    void BindListHandlers();
 
     // The biography tab: the text as typed (Markdown) and its HTML.
     void LoadBiography();

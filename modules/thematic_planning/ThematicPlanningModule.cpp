@@ -2,6 +2,7 @@
 // start-up. The topic dialog is registered for the modules that do not link
 // this library (the lesson topic editor of the journals); the timetable's
 // lesson form opens it directly.
+#include "CourseTemaEditFormUnit.h"
 #include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
 
@@ -14,4 +15,5 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
         return TTemaEditForm::CreateForCourse(Request.Owner, Request.Tag.toInt(), Request.GroupId, Request.CourseId);
     };
     Registry.RegisterForm(QStringLiteral("TTemaEditForm"), tema);
+    Registry.RegisterRecordForm<TCourseTemaEditForm>(QStringLiteral("course_tema_plan"));
 }

@@ -30,7 +30,7 @@ INSERT INTO xp_personal_file (mid, sex, rfidid) VALUES
   (951, 'мужской', 'A1B2'), (952, 'женский', NULL), (953, 'мужской', NULL);
 INSERT INTO groupuser (mid, gid) VALUES (951, 941), (952, 941);
 INSERT INTO xp_status (xp_key, name, "Type") VALUES (961, 'Отчислен по собственному желанию', 'Отчисление');
-INSERT INTO groupuser_transfer (mid, gid, xp_status, xp_date) VALUES (953, 941, 961, '2024-03-01');
+INSERT INTO groupuser_transfer (mid, group_to, xp_status, xp_date) VALUES (953, 941, 961, '2024-03-01');
 INSERT INTO courses (cid, title, course_index) VALUES (971, 'Тактика', 'Б1.О.05'), (972, 'История', 'Б1.О.01');
 INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (985, 'Весна', 901);
 INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES

@@ -27,7 +27,7 @@ INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
 INSERT INTO groupuser (mid, gid) VALUES
   (8352, 8341), (8351, 8341), (8355, 8342), (8354, 8342), (8356, 8343);
 INSERT INTO xp_status (xp_key, name, "Type") VALUES (8363, 'Отчислен по собственному желанию', 'Отчисление');
-INSERT INTO groupuser_transfer (mid, gid, xp_status, xp_date) VALUES (8353, 8341, 8363, '2025-02-20');
+INSERT INTO groupuser_transfer (mid, group_to, xp_status, xp_date) VALUES (8353, 8341, 8363, '2025-02-20');
 INSERT INTO meta_course (id, name) VALUES (8405, 'Тактика общевойсковая');
 INSERT INTO courses (cid, title, course_index, meta_course) VALUES
   (8401, 'Общая тактика', 'Б1.О.07', 8405), (8402, 'Военная история', 'Б1.О.02', NULL);

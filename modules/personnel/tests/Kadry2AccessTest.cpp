@@ -230,6 +230,8 @@ TEST_P(Kadry2Buttons, ThePasswordAndCardControlsFollowTheirRights)
     EXPECT_EQ(f->ChangePasswordButton->isEnabled(), c.passwordShown);
     EXPECT_EQ(f->RFIDIDEdit->isEnabled(), c.cardsEnabled);
     EXPECT_EQ(f->btGetDataFromCard->isEnabled(), c.cardsEnabled);
+    EXPECT_EQ(f->PEKOffEdit->isEnabled(), c.cardsEnabled);
+    EXPECT_EQ(f->PEKBlockEdit->isEnabled(), c.cardsEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,6 +240,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"otherFileOwnRight", "Нет", "Полный", "Чтение", 9441, false, false},
                       ButtonCase{"otherFileAnyRight", "Полный", "Нет", "Нет", 9441, true, false},
                       ButtonCase{"ownFileReadingOnly", "Чтение", "Чтение", "полный", 9449, false, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct PortfolioCase
+{
+    const char *label;
+    const char *portfolio;
+    const char *report;
+    const char *section;
+    bool grid;
+    bool edit;
+    bool print;
+    const char *editCaption;
+};
+
+class Kadry2Portfolio : public Kadry2Access, public ::testing::WithParamInterface<PortfolioCase>
+{
+};
+
+TEST_P(Kadry2Portfolio, ThePortfolioRightsDecideItsListAndButtons)
+{
+    const PortfolioCase &c = GetParam();
+    rights({{QStringLiteral("Постоянный состав"), QString::fromUtf8(c.section)},
+            {QStringLiteral("Постоянный состав. Администратор"), QStringLiteral("Нет")},
+            {QStringLiteral("Переменный состав. Портфолио"), QString::fromUtf8(c.portfolio)},
+            {QStringLiteral("Портфолио"), QString::fromUtf8(c.report)}});
+    TxpKadry2EditForm *f = open(9441);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GridPortfolio->isEnabled(), c.grid);
+    EXPECT_EQ(f->btnPortfolioEdit->isEnabled(), c.edit);
+    EXPECT_EQ(f->btnPortfolioPrint->isEnabled(), c.print);
+    EXPECT_EQ(f->btnPortfolioEdit->text(), QString::fromUtf8(c.editCaption));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Kadry2Portfolio,
+    ::testing::Values(PortfolioCase{"full", "Полный", "Полный", "Полный", true, true, true, "Изменить"},
+                      PortfolioCase{"noPortfolio", "Нет", "Полный", "Полный", false, false, false, "Изменить"},
+                      PortfolioCase{"reading", "Чтение", "Полный", "Полный", true, true, true, "Просмотр"},
+                      PortfolioCase{"noReport", "Полный", "Нет", "Полный", true, true, false, "Изменить"},
+                      PortfolioCase{"readOnlyForm", "Полный", "Полный", "Чтение", true, false, false, "Изменить"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Kadry2Access, ThePasswordButtonAsksTheRegistryForTheAdministrationDialog)

@@ -13,6 +13,16 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "ModuleContract.h"
+#include "MemTable.h"
+#include "cxDBControls.h"
+#include "xpEditFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+#include "xpPositionAssignmentEditFormUnit.h"
+#include "xpPositionSelectorUnit.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -21,6 +31,8 @@
 
 #include <algorithm>
 #include <memory>
+
+void registerPersonnelModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -355,17 +367,154 @@ TEST_F(StaffFrame, TheCopyFieldTakesAtMostTwoDigits)
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
 }
 
-TEST_F(StaffFrame, TheActionButtonsStayDisabledUntilTheirActionsAreBuilt)
+TEST_F(StaffFrame, OnlyThePositionActionsAreBuiltSoFar)
 {
     load(9301);
     m_frame->SetReadOnly(false);
     m_frame->SelectNode(m_frame->FindNodeById(9401));
     ASSERT_TRUE(m_frame->PanelPersonnelButtons->isEnabled());
+    for (TAdvGlowButton *b : {m_frame->PositionAddButton, m_frame->PositionDeleteButton, m_frame->CloneButton,
+                              m_frame->FamilyEditButton})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     for (TAdvGlowButton *b : {m_frame->PersonnelAddButton, m_frame->PersonnelEditButton, m_frame->PersonnelDeleteButton,
-                              m_frame->PositionAddButton, m_frame->PositionDeleteButton, m_frame->CloneButton,
                               m_frame->DeputyAddButton, m_frame->RestoreButton})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(m_frame->NumNewPos->isEnabled());
+}
+
+// dpid:main:person:position:rate of the work table's rows, by key.
+QString workRows(TxpDataModule &Dm)
+{
+    QVariant v;
+    Dm.GetValueFromSQL(v, QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), "
+                                         "positionid, coalesce(rate, -1)), ',' ORDER BY dpid) FROM tmp_division_personnel"));
+    return v.toString();
+}
+
+TEST_F(StaffFrame, DeletingAPositionKeepsOccupiedAndSplitSlots)
+{
+    load(9301);
+    struct Case
+    {
+        qint32 Id;
+        const char *Box;
+        bool Deleted;
+    };
+    for (const Case &c : {Case{9401, "На должность назначен сотрудник, удаление невозможно.", false},
+                          Case{9404, "Перераспределите ставки, и запись будет удалена автоматически", false},
+                          Case{9405, "", true}}) {
+        const QString before = workRows(dm());
+        m_frame->SelectNode(m_frame->FindNodeById(c.Id));
+        ModalDriver driver;
+        if (*c.Box)
+            driver.press(QStringLiteral("Ок"));
+        m_frame->PositionDeleteButton->click();
+        QStringList seen;
+        for (const auto &box : driver.seen())
+            seen << box.text;
+        EXPECT_EQ(seen.join(QLatin1Char('|')), QString::fromUtf8(c.Box)) << c.Id;
+        EXPECT_EQ(workRows(dm()).contains(QString::number(c.Id) + QLatin1Char(':')), !c.Deleted) << c.Id;
+        if (!c.Deleted)
+            EXPECT_EQ(workRows(dm()), before) << c.Id;
+    }
+    EXPECT_EQ(m_frame->Pending(), QStringList{QStringLiteral("-- Position deleted ")});
+    EXPECT_FALSE(m_frame->FindNodeById(9405));
+}
+
+TEST_F(StaffFrame, OnlyAFullRateIsCopiedAsAVacantSlot)
+{
+    load(9301);
+    m_frame->SelectNode(m_frame->FindNodeById(9407));
+    {
+        ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        m_frame->CloneButton->click();
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen().front().text, QStringLiteral("Копировать можно только полные ставки "));
+    }
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    dm().ExecuteSQL(QStringLiteral("UPDATE tmp_division_personnel SET vus = '021100', tariff = '12' WHERE dpid = 9402"));
+    m_frame->SelectNode(m_frame->FindNodeById(9402));
+    m_frame->CloneButton->click();
+    QVariant copy;
+    dm().GetValueFromSQL(copy, QStringLiteral("SELECT concat_ws(':', coalesce(main_dpid, -1), coalesce(mid, -1), sdid, positionid, "
+                                              "rate, pos_overlay, vus, tariff, code, coalesce(date::text, '-')) "
+                                              "FROM tmp_division_personnel WHERE dpid > 9500"));
+    EXPECT_EQ(copy.toString(), QStringLiteral("-1:-1:9301:9102:100:f:021100:12:030:-"));
+    EXPECT_EQ(m_frame->Pending(), QStringList{QStringLiteral("-- Position copied ")});
+    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9501)) ? m_frame->RowOf(m_frame->FindNodeById(9501))->position
+                                                           : QString(),
+              QStringLiteral("Инженер"));
+}
+
+TEST_F(StaffFrame, AddedPositionsAreVacantFullRatesWithTheirCodesSplit)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE positions SET main_position_code = '7.45.012', "
+                                            "part_time_position_code = '03', razdel = 1 WHERE pid = 9103"))
+                    .isEmpty());
+    load(9301);
+    m_frame->NumNewPos->setValue(3);
+    {
+        ModalDriver driver;
+        driver.leaveOpen();
+        driver.closeWindow();
+        m_frame->PositionAddButton->click();
+    }
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    {
+        ModalDriver driver;
+        driver.leaveOpen();
+        driver.then([](QWidget *) {
+            TPositionSelector *f = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TPositionSelector *>(top); p && p->isVisible())
+                    f = p;
+            ASSERT_TRUE(f);
+            f->DataSource()->LocateID(9103);
+            f->SelectButton->click();
+        });
+        m_frame->PositionAddButton->click();
+    }
+    QVariant added;
+    dm().GetValueFromSQL(added, QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), "
+                                               "positionid, rate, pos_overlay, code, code2, code3, code4), ',' ORDER BY dpid) "
+                                               "FROM tmp_division_personnel WHERE dpid > 9500"));
+    EXPECT_EQ(added.toString(), QStringLiteral("9501:-1:-1:9103:100:f:012:45:7:3,9502:-1:-1:9103:100:f:012:45:7:3,"
+                                               "9503:-1:-1:9103:100:f:012:45:7:3"));
+    EXPECT_EQ(m_frame->Pending(), QStringList{QStringLiteral("-- position added ")});
+    EXPECT_TRUE(m_frame->FindNodeById(9503));
+}
+
+TEST_F(StaffFrame, EditingAPositionNotesItOnlyWhenTheFormSaved)
+{
+    xp::TModuleRegistry modules;
+    EditFormRegistry().Clear();
+    registerPersonnelModule(modules);
+    load(9301);
+    m_frame->SelectNode(m_frame->FindNodeById(9402));
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.closeWindow();
+        m_frame->FamilyEditButton->click();
+    }
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            auto *f = qobject_cast<TxpPositionAssignmentEditForm *>(w);
+            ASSERT_TRUE(f) << w->metaObject()->className();
+            f->edtTariff->setText(QStringLiteral("14"));
+            f->SaveButtonClick();
+        });
+        m_frame->FamilyEditButton->click();
+    }
+    EXPECT_EQ(m_frame->Pending(), QStringList{QStringLiteral("-- Position edited ")});
+    QVariant tariff;
+    dm().GetValueFromSQL(tariff, QStringLiteral("SELECT tariff FROM tmp_division_personnel WHERE dpid = 9402"));
+    EXPECT_EQ(tariff.toString(), QStringLiteral("14"));
+    EditFormRegistry().Clear();
 }
 
 } // namespace

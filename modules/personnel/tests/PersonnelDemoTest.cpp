@@ -298,4 +298,39 @@ TEST_F(PersonnelDemo, TheStatementsTheLearnersServiceAndTheRankBookAreFilled)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(PersonnelDemo, TheTeachersListsShowEventsScienceEquipmentAndDocuments)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    const int file = scalar(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                           "where p.login = 'kuznetsov'"))
+                         .toInt();
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
+                                        QStringLiteral("teachers"), file);
+    auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    xp::testing::ModalDriver boxes;
+    f->Table->ReadOnly = true;
+    f->OnDoShow();
+    EXPECT_EQ(f->CoursesGrid->GetRowsCount(), 3);
+    // The current school year is the last in the list: its two events.
+    EXPECT_EQ(f->EventsGrid->GetRowsCount(), 2);
+    f->PageControl->setCurrentWidget(f->SciencePage);
+    ASSERT_EQ(f->ScienceGrid->GetRowsCount(), 1);
+    EXPECT_EQ(f->ScienceGrid->GetFirstNode()->getValue(1).toString(), QStringLiteral("Научный руководитель"));
+    f->PageControl->setCurrentWidget(f->EquipmentPage);
+    QStringList states;
+    for (TcxTreeListNode *n = f->EquipmentGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        states << n->getValue(7).toString();
+    states.sort();
+    EXPECT_EQ(states, (QStringList{QStringLiteral("выдано"), QStringLiteral("срок истек")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_documents d join people p on p.mid = d.mid where p.login "
+                                    "= 'kuznetsov' and d.doc_type in (1, 4)")),
+              QStringLiteral("2"));
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    ref.reset();
+    EditFormRegistry().Clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace

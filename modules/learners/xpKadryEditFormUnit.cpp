@@ -1,0 +1,1153 @@
+#include "xpKadryEditFormUnit.h"
+
+#include "personnel/actionframeunit.h"
+#include "personnel/awardframeunit.h"
+#include "personnel/educationframeunit.h"
+#include "personnel/familyframeunit.h"
+#include "personnel/perstabframeunit.h"
+#include "personnel/sportframeunit.h"
+#include "personnel/trajectoryframeunit.h"
+#include "personnel/vacationframeunit.h"
+
+#include "AdvGlowButton.h"
+#include "BufDataset.h"
+#include "Clock.h"
+#include "DataSource.h"
+#include "Field.h"
+#include "Format.h"
+#include "ModuleSql.h"
+#include "VarUtils.h"
+#include "cxCheckComboBox.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxMaskEdit.h"
+#include "cxTreeList.h"
+#include "cxeditors.h"
+#include "data_exchange/persons/PersonalDocumentsSync.h"
+#include "qdmButtonEdit.h"
+#include "qdm_data_components.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFilesFrameUnit.h"
+#include "xpMessageUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+TField *learnerField(TBufDataset *DataSet, const char *Name)
+{
+    return DataSet->FieldByName(QString::fromUtf8(Name));
+}
+
+bool learnerEditing(TBufDataset *DataSet)
+{
+    return DataSet->Active() && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
+}
+
+QString learnerText(TBufDataset *DataSet, const char *Name)
+{
+    TField *f = learnerField(DataSet, Name);
+    return f->IsNull() ? QString() : f->AsString();
+}
+
+// The phones' mask; an untouched editor stores nothing.
+constexpr const char *learnerPhoneMask = "+7 (999) 999-99-99;1; ";
+
+QString learnerMaskedText(const TcxMaskEdit *Editor)
+{
+    if (Editor->IsMasked() && Editor->displayText() == Editor->Mask().blankForm())
+        return QString();
+    return Editor->Text();
+}
+
+const QString &learnerAutoLogin()
+{
+    static const QString text = QStringLiteral("<Авто>");
+    return text;
+}
+
+} // namespace
+
+struct TxpKadryEditForm::TLookup
+{
+    QString Name;
+    std::unique_ptr<TqdmQuery> Query;
+    TDataSource *Source = nullptr;
+};
+
+TxpKadryEditForm::TxpKadryEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+{
+    buildUi();
+    FinishCreate();
+}
+
+TxpKadryEditForm::~TxpKadryEditForm()
+{
+    if (Table->Active() && Table->State() != dsBrowse)
+        Table->Cancel();
+    for (auto &l : m_lookups)
+        if (l->Source)
+            l->Source->SetDataSet(nullptr);
+    for (TDataSource *s : {PeopleDataSource, dsApplicant})
+        if (s)
+            s->SetDataSet(nullptr);
+}
+
+// --- the component tree ------------------------------------------------------
+
+void TxpKadryEditForm::addLookup(const QString &Name, const QString &SQL)
+{
+    auto l = std::make_unique<TLookup>();
+    l->Name = Name;
+    l->Query = std::make_unique<TqdmQuery>();
+    l->Query->Name = Name;
+    l->Query->SetSQL(SQL);
+    l->Query->ReadOnly = true;
+    l->Source = new TDataSource(this);
+    l->Source->SetDataSet(l->Query.get());
+    m_lookups.push_back(std::move(l));
+}
+
+TqdmQuery *TxpKadryEditForm::LookupQuery(const QString &Name) const
+{
+    for (const auto &l : m_lookups)
+        if (l->Name == Name)
+            return l->Query.get();
+    return nullptr;
+}
+
+namespace {
+
+// Builders of one tab: a form layout on the page and named editors.
+struct TLearnerPageBuilder
+{
+    QWidget *Page;
+    QFormLayout *Form;
+
+    explicit TLearnerPageBuilder(QWidget *P) : Page(P)
+    {
+        Form = qobject_cast<QFormLayout *>(P->layout());
+        if (!Form)
+            Form = new QFormLayout(P);
+    }
+    template <class T> T *add(const char *Name, const char *Caption = nullptr)
+    {
+        auto *w = new T(Page);
+        w->setObjectName(QString::fromLatin1(Name));
+        if (Caption)
+            Form->addRow(QString::fromUtf8(Caption), w);
+        else
+            Form->addRow(w);
+        return w;
+    }
+    TAdvGlowButton *button(const char *Name, const char *Caption)
+    {
+        auto *b = add<TAdvGlowButton>(Name);
+        b->setText(QString::fromUtf8(Caption));
+        b->setAutoDefault(false);
+        return b;
+    }
+    TcxDBTextEdit *text(const char *Name, const char *Caption, TDataSource *Source, const char *Field)
+    {
+        auto *e = add<TcxDBTextEdit>(Name, Caption);
+        e->SetDataSource(Source);
+        e->SetDataField(QString::fromUtf8(Field));
+        return e;
+    }
+    TcxDBCheckBox *check(const char *Name, const char *Caption, TDataSource *Source, const char *Field)
+    {
+        auto *b = add<TcxDBCheckBox>(Name);
+        b->setText(QString::fromUtf8(Caption));
+        b->SetDataSource(Source);
+        b->SetDataField(QString::fromUtf8(Field));
+        return b;
+    }
+    TcxMaskEdit *mask(const char *Name, const char *Caption, const char *Mask)
+    {
+        auto *e = add<TcxMaskEdit>(Name, Caption);
+        if (Mask)
+            e->SetEditMask(QString::fromLatin1(Mask));
+        return e;
+    }
+    TcxTreeList *grid(const char *Name)
+    {
+        return add<TcxTreeList>(Name);
+    }
+};
+
+} // namespace
+
+void TxpKadryEditForm::buildUi()
+{
+    setObjectName(QStringLiteral("xpKadryEditForm"));
+    setWindowTitle(QStringLiteral("Личное дело"));
+    resize(1100, 760);
+    Table->SetTableName(QStringLiteral("xp_Personal_File"));
+    Table->KeyField = QStringLiteral("xp_pf_id");
+    PersonalFileDataSource = new TDataSource(this);
+    PersonalFileDataSource->setObjectName(QStringLiteral("PersonalFileDataSource"));
+    PersonalFileDataSource->SetDataSet(Table);
+
+    PeopleTable = std::make_unique<TqdmTable>();
+    PeopleTable->Name = QStringLiteral("PeopleTable");
+    PeopleTable->SetTableName(QStringLiteral("People"));
+    PeopleTable->KeyField = QStringLiteral("mid");
+    PeopleTable->AfterPost = [this](TBufDataset &) { PeopleTableAfterPost(); };
+    PeopleDataSource = new TDataSource(this);
+    PeopleDataSource->setObjectName(QStringLiteral("PeopleDataSource"));
+    PeopleDataSource->SetDataSet(PeopleTable.get());
+    connect(PeopleDataSource, &TDataSource::dataChange, this, [this](TField *) {
+        if (m_loaded && TrackChanges)
+            MarkChanged();
+    });
+
+    tblApplicant = std::make_unique<TqdmTable>();
+    tblApplicant->Name = QStringLiteral("tblApplicant");
+    tblApplicant->SetTableName(QStringLiteral("xp_applicant"));
+    tblApplicant->KeyField = QStringLiteral("xp_key");
+    tblApplicant->ReadOnly = true;
+    dsApplicant = new TDataSource(this);
+    dsApplicant->setObjectName(QStringLiteral("dsApplicant"));
+    dsApplicant->SetDataSet(tblApplicant.get());
+    tEgeGrades = std::make_unique<TqdmTable>();
+    tEgeGrades->Name = QStringLiteral("tEgeGrades");
+    tEgeGrades->SetTableName(QStringLiteral("xp_personal_files_ege_grades"));
+    tEgeGrades->KeyField = QStringLiteral("xp_pf_id");
+    qdmTMG = std::make_unique<TqdmTable>();
+    qdmTMG->Name = QStringLiteral("qdmTMG");
+    qdmTMG->SetTableName(QStringLiteral("tmp_mid_grades"));
+    qdmTMG->KeyField = QStringLiteral("id");
+    bdsGrades2 = std::make_unique<TBufDataset>();
+    bdsGrades2->Name = QStringLiteral("bdsGrades2");
+
+    // The lookups of the tabs, opened on the first showing of their tab.
+    const auto okinSection = [](int Section) {
+        return QStringLiteral("SELECT idokin, name FROM okin WHERE idrazdel=%1 ORDER BY 2").arg(Section);
+    };
+    addLookup(QStringLiteral("qryCategory"), QStringLiteral("select  cid, name from prep_struc_category"));
+    addLookup(QStringLiteral("CountrySubjectQuery"), QStringLiteral("SELECT * FROM xp_countries ORDER BY shortlist, Name;"));
+    addLookup(QStringLiteral("ResidingSubjectQuery"), QStringLiteral("SELECT * FROM xp_subjects ORDER BY Subject;"));
+    addLookup(QStringLiteral("qryNation"), okinSection(3));
+    addLookup(QStringLiteral("qryMRank2"), QString());
+    addLookup(QStringLiteral("qrySVOCat"), QStringLiteral("SELECT id, code FROM c_svo_category_personal ORDER BY code"));
+    addLookup(QStringLiteral("qryMilitaryDistrictArrival"),
+              QStringLiteral("SELECT mdid, name FROM militarydistrict ORDER BY name"));
+    addLookup(QStringLiteral("qryCommissariat"),
+              QStringLiteral("SELECT mcid, name::varchar(254)  FROM militarycommissariat ORDER BY 2;"));
+    addLookup(QStringLiteral("qryCommDept"), QStringLiteral("SELECT idclient, name FROM xp_clients ORDER BY name"));
+    addLookup(QStringLiteral("qryFaculty"),
+              QStringLiteral("SELECT idfaculty, faculty FROM faculty WHERE coalesce(state, '') <> 'Закрыт' ORDER BY faculty"));
+    addLookup(QStringLiteral("qryedu_program"), QStringLiteral("SELECT edu_direct_id, name FROM edu_direction ORDER BY name"));
+    addLookup(QStringLiteral("qrytraining_direct"),
+              QStringLiteral("SELECT training_direct_id, training_index, training_direct FROM training_directions ORDER BY 2"));
+    addLookup(QStringLiteral("qryMilitaryProfession"),
+              QStringLiteral("SELECT mpid, code, name FROM militaryprofession ORDER BY code"));
+    AdvantageToEnterTemplate = QStringLiteral("select 0 as id, 'Нет' as name, 0 as ord union all "
+                                              "select id_advantage, name_advantage, 1 from advantage_to_enter where "
+                                              "coalesce(archive, 0) = 0 or id_advantage = %0:d union all "
+                                              "select -id_advantage, name_advantage, 1 from applicant_advantage where "
+                                              "coalesce(archive, 0) = 0 or id_advantage = %0:d order by ord, name");
+    addLookup(QStringLiteral("qryAdvantageToEnter"), AdvantageToEnterTemplate);
+    addLookup(QStringLiteral("qryBasicOfLearning"),
+              QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel_code = '790002' ORDER BY name"));
+    addLookup(QStringLiteral("qryProfile"), QStringLiteral("select  pid, name from education_profiles"));
+    addLookup(QStringLiteral("qryAcademicDegree"), QStringLiteral("SELECT agid, name FROM AcademicDegree ORDER BY name"));
+    addLookup(QStringLiteral("qryAcademicTitle"), QStringLiteral("SELECT atid, name FROM AcademicTitle ORDER BY name"));
+    addLookup(QStringLiteral("qryLanguage"), okinSection(4));
+    addLookup(QStringLiteral("qryLanguage1"), okinSection(4));
+    addLookup(QStringLiteral("qryLanguage2"), okinSection(4));
+    addLookup(QStringLiteral("qrySocialStatus"),
+              QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel_code = '790022' ORDER BY name"));
+    addLookup(QStringLiteral("qryScience_specialization"),
+              QStringLiteral("SELECT sid, name FROM science_specialization ORDER BY name"));
+
+    auto *column = new QVBoxLayout(ClientPanel);
+    column->setContentsMargins(0, 0, 0, 0);
+    Splitter = new QSplitter(Qt::Horizontal, ClientPanel);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    column->addWidget(Splitter);
+    PageControl = new QTabWidget(Splitter);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    pnlPFImages = new QFrame(Splitter);
+    pnlPFImages->setObjectName(QStringLiteral("pnlPFImages"));
+    Splitter->addWidget(PageControl);
+    Splitter->addWidget(pnlPFImages);
+
+    const auto page = [this](const char *Name, const char *Caption) {
+        auto *w = new QWidget(PageControl);
+        w->setObjectName(QString::fromLatin1(Name));
+        PageControl->addTab(w, QString::fromUtf8(Caption));
+        return w;
+    };
+    MainPage = page("MainPage", "Главная");
+    cxTabSheet1 = page("cxTabSheet1", "Поступление");
+    EducationPage = page("EducationPage", "Обучение");
+    SpecPage = page("SpecPage", "Записи специалистов");
+    GradesTabSheet = page("GradesTabSheet", "Промежуточная аттестация (старая)");
+    Grades2TabSheet = page("Grades2TabSheet", "Промежуточная аттестация");
+    PenaltyPage = page("PenaltyPage", "Поощрения и наказания");
+    cxTabSheet2 = page("cxTabSheet2", "Мероприятия");
+    ScanDocPage = page("ScanDocPage", "Сканы документов");
+    VacationPage = page("VacationPage", "Отпуск");
+    DossierPage1 = page("DossierPage1", "Семья и личные достижения");
+    portfolioPage = page("portfolioPage", "Портфолио");
+    DocPage = page("DocPage", "Документы");
+    OtherPage = page("OtherPage", "Прочие сведения");
+    CareerPage = page("CareerPage", "Карьерная траектория");
+    SportResultPage = page("SportResultPage", "Физическая подготовка");
+    SciencePage = page("SciencePage", "Научная работа");
+    EquipmentPage = page("EquipmentPage", "Инвентарное имущество");
+    RatingPage = page("RatingPage", "Рейтинговые показатели");
+    TrainingPage = page("TrainingPage", "Подготовка научных кадров");
+
+    buildMainPage();
+    buildAdmissionPage();
+    buildEducationPage();
+    buildSpecPage();
+    buildGradesPages();
+    buildPenaltyPage();
+    buildEventsPage();
+    buildScanDocPage();
+    buildVacationPage();
+    buildDossierPage();
+    buildPortfolioPage();
+    buildDocPage();
+    buildOtherPage();
+    buildCareerPage();
+    buildSportPage();
+    buildListPages();
+    buildBottomPanel();
+
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            [this](int) { Guard(QStringLiteral("PageControlChange"), [this] { PageControlChange(); }); });
+    PageControl->tabBar()->installEventFilter(this);
+}
+
+void TxpKadryEditForm::buildMainPage()
+{
+    auto *outer = new QVBoxLayout(MainPage);
+    outer->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(MainPage);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    outer->addWidget(ScrollBox1);
+    auto *box = new QWidget(ScrollBox1);
+    box->setObjectName(QStringLiteral("MainBox"));
+    ScrollBox1->setWidget(box);
+    TLearnerPageBuilder b(box);
+    LastNameEdit = b.text("LastNameEdit", "Фамилия", PeopleDataSource, "LastName");
+    FirstNameEdit = b.text("FirstNameEdit", "Имя", PeopleDataSource, "FirstName");
+    PatronymicEdit = b.text("PatronymicEdit", "Отчество", PeopleDataSource, "Patronymic");
+    cbPatronymic = b.check("cbPatronymic", "Есть отчество", PeopleDataSource, "haspatronymic");
+    FIOHistory = b.button("FIOHistory", "История ФИО");
+    BirthdayEdit = b.add<TcxRxDBDateEdit>("BirthdayEdit", "Дата рождения");
+    BirthdayEdit->SetDataSource(DataSource);
+    BirthdayEdit->SetDataField(QStringLiteral("Birthday"));
+    edtCategory = b.add<TcxDBLookupComboBox>("edtCategory", "Категория");
+    edtCategory->SetDataSource(DataSource);
+    edtCategory->SetDataField(QStringLiteral("category"));
+    for (const auto &l : m_lookups)
+        if (l->Name == QLatin1String("qryCategory"))
+            edtCategory->SetLookupSource(l->Source);
+    edtCategory->setKeyField(QStringLiteral("cid"));
+    edtCategory->setListField(QStringLiteral("name"));
+    foreigncitizenEdit = b.check("foreigncitizenEdit", "Иностранный гражданин", DataSource, "foreigncitizen");
+    PhoneHomeEdit = b.mask("PhoneHomeEdit", "Домашний телефон", learnerPhoneMask);
+    PhoneCellEdit = b.mask("PhoneCellEdit", "Мобильный телефон", learnerPhoneMask);
+    ResidenceRegPhoneEdit = b.mask("ResidenceRegPhoneEdit", "Телефон по месту регистрации", learnerPhoneMask);
+    INILA_cxDBMaskEdit = b.mask("INILA_cxDBMaskEdit", "СНИЛС", "999-999-999 99;1; ");
+    INNMaskEdit = b.mask("INNMaskEdit", "ИНН", nullptr);
+    INNMaskEdit->setMaxLength(12);
+    cbxPEKOff = b.check("cbxPEKOff", "ПЭК изъята", DataSource, "PEKOff");
+    cbxPEKBlock = b.check("cbxPEKBlock", "ПЭК заблокирована", DataSource, "PEKBlock");
+    RFIDIDEdit = b.text("RFIDIDEdit", "RFID-метка", DataSource, "rfidid");
+    CardButton = b.button("CardButton", "Считать карту");
+    JournalButton = b.button("JournalButton", "Зачетная книжка");
+    lblDis_p = new QLabel(QStringLiteral("Причина отчисления"), box);
+    lblDis_p->setObjectName(QStringLiteral("lblDis_p"));
+    edtDis_p = new TcxTextEdit(box);
+    edtDis_p->setObjectName(QStringLiteral("edtDis_p"));
+    edtDis_p->setReadOnly(true);
+    b.Form->addRow(lblDis_p, edtDis_p);
+    lblDis_k = new QLabel(QStringLiteral("Отчислен с какого курса обучения"), box);
+    lblDis_k->setObjectName(QStringLiteral("lblDis_k"));
+    edtDis_k = new TcxTextEdit(box);
+    edtDis_k->setObjectName(QStringLiteral("edtDis_k"));
+    edtDis_k->setReadOnly(true);
+    b.Form->addRow(lblDis_k, edtDis_k);
+}
+
+void TxpKadryEditForm::buildAdmissionPage()
+{
+    TLearnerPageBuilder b(cxTabSheet1);
+    StudentPosition = b.add<TqdmButtonEdit>("StudentPosition", "Должность");
+}
+
+void TxpKadryEditForm::buildEducationPage()
+{
+    TLearnerPageBuilder b(EducationPage);
+    edtEducation = b.add<TqdmButtonEdit>("edtEducation", "Специальность");
+    edtEducationLevel = b.add<TcxComboBox>("edtEducationLevel", "Уровень образования");
+    cbPreparationLevel = b.add<TcxComboBox>("cbPreparationLevel", "Уровень подготовки");
+    cxEduMilitary = b.add<QCheckBox>("cxEduMilitary");
+    cxEduMilitary->setText(QStringLiteral("Военное образование"));
+    cxEduCountry = b.add<TcxComboBox>("cxEduCountry", "Страна получения образования");
+    cxEduDocKind = b.add<TcxComboBox>("cxEduDocKind", "Вид документа об образовании");
+    cxCheckComboLangs = b.add<TcxCheckComboBox>("cxCheckComboLangs", "Иностранные языки");
+    LangAddButton = b.button("LangAddButton", "Добавить язык");
+    auto *educationHolder = b.add<QFrame>("EducationFramePanel");
+    auto *educationColumn = new QVBoxLayout(educationHolder);
+    EducationFrame1 = new TEducationFrame(educationHolder);
+    EducationFrame1->setObjectName(QStringLiteral("EducationFrame1"));
+    educationColumn->addWidget(EducationFrame1);
+    LerningPageControl = b.add<QTabWidget>("LerningPageControl");
+    const auto page = [this](const char *Name, const char *Caption) {
+        auto *w = new QWidget(LerningPageControl);
+        w->setObjectName(QString::fromLatin1(Name));
+        LerningPageControl->addTab(w, QString::fromUtf8(Caption));
+        return w;
+    };
+    ClassPage = page("ClassPage", "Группы");
+    SubGroupPage = page("SubGroupPage", "Подгруппы");
+    DebtPage = page("DebtPage", "Академическая задолженность");
+    TLearnerPageBuilder groups(ClassPage);
+    LerningGrid = groups.grid("LerningGrid");
+    LerningAddButton = groups.button("LerningAddButton", "Добавить");
+    LerningEditButton = groups.button("LerningEditButton", "Изменить");
+    LerningDeleteButton = groups.button("LerningDeleteButton", "Удалить");
+    TLearnerPageBuilder subgroups(SubGroupPage);
+    LerningGrid2 = subgroups.grid("LerningGrid2");
+    connect(LerningPageControl, &QTabWidget::currentChanged, this, [this](int) { LerningPageControlChange(); });
+}
+
+void TxpKadryEditForm::buildSpecPage()
+{
+    TLearnerPageBuilder b(SpecPage);
+    Panel7 = b.add<QFrame>("Panel7");
+    auto *row = new QHBoxLayout(Panel7);
+    TrimLabel = new QLabel(Panel7);
+    TrimLabel->setObjectName(QStringLiteral("TrimLabel"));
+    TrimestrEdit = new TcxComboBox(Panel7);
+    TrimestrEdit->setObjectName(QStringLiteral("TrimestrEdit"));
+    row->addWidget(TrimLabel);
+    row->addWidget(TrimestrEdit);
+    SpecGrid = b.grid("SpecGrid");
+    AdvGlowButton1 = b.button("AdvGlowButton1", "Добавить");
+    AdvGlowButton2 = b.button("AdvGlowButton2", "Изменить");
+    AdvGlowButton3 = b.button("AdvGlowButton3", "Удалить");
+}
+
+void TxpKadryEditForm::buildGradesPages()
+{
+    TLearnerPageBuilder old(GradesTabSheet);
+    GradesGrid = old.grid("GradesGrid");
+    SubjectEdit = old.add<TcxTextEdit>("SubjectEdit", "Дисциплина");
+    SubjectAddButton = old.button("SubjectAddButton", "Добавить дисциплину");
+    TLearnerPageBuilder current(Grades2TabSheet);
+    current.grid("Grades2Grid");
+}
+
+void TxpKadryEditForm::buildPenaltyPage()
+{
+    TLearnerPageBuilder b(PenaltyPage);
+    PenGrid = b.grid("PenGrid");
+    PenAddButton = b.button("PenAddButton", "Добавить");
+    PenEditButton = b.button("PenEditButton", "Изменить");
+    PenDeleteButton = b.button("PenDeleteButton", "Удалить");
+    AwardFrame = b.add<TPersonalAwardsFrame>("AwardFrame");
+}
+
+void TxpKadryEditForm::buildEventsPage()
+{
+    TLearnerPageBuilder b(cxTabSheet2);
+    b.grid("EventsGrid");
+}
+
+void TxpKadryEditForm::buildScanDocPage()
+{
+    TLearnerPageBuilder b(ScanDocPage);
+    FilesFrame = b.add<TxpFilesFrame>("FilesFrame");
+}
+
+void TxpKadryEditForm::buildVacationPage()
+{
+    TLearnerPageBuilder b(VacationPage);
+    VacationFrame1 = b.add<TVacationFrame>("VacationFrame1");
+}
+
+void TxpKadryEditForm::buildDossierPage()
+{
+    TLearnerPageBuilder b(DossierPage1);
+    FamilyFrame1 = b.add<TFamilyFrame>("FamilyFrame1");
+}
+
+void TxpKadryEditForm::buildPortfolioPage()
+{
+    TLearnerPageBuilder b(portfolioPage);
+    Panel10 = b.add<QFrame>("Panel10");
+    auto *row = new QHBoxLayout(Panel10);
+    btnPortfolioEdit = new TAdvGlowButton(Panel10);
+    btnPortfolioEdit->setObjectName(QStringLiteral("btnPortfolioEdit"));
+    btnPortfolioEdit->setText(QStringLiteral("Изменить"));
+    btnPortfolioPrint = new TAdvGlowButton(Panel10);
+    btnPortfolioPrint->setObjectName(QStringLiteral("btnPortfolioPrint"));
+    btnPortfolioPrint->setText(QStringLiteral("Печать"));
+    row->addWidget(btnPortfolioEdit);
+    row->addWidget(btnPortfolioPrint);
+    GridPortfolio = b.grid("GridPortfolio");
+    PortfolioFiles = b.add<TxpFilesFrame>("PortfolioFiles");
+}
+
+void TxpKadryEditForm::buildDocPage()
+{
+    TLearnerPageBuilder b(DocPage);
+    MilPersIdentityTypeEdit = b.add<TcxComboBox>("MilPersIdentityTypeEdit", "Удостоверение личности");
+    for (const char *item : {"Удостоверение личности военнослужащего", "Военный билет", "Удостоверение личности офицера",
+                             "Справка взамен военного билета"})
+        MilPersIdentityTypeEdit->addItem(QString::fromUtf8(item));
+    MilPersIdentityTypeEdit->setCurrentIndex(-1);
+    CopyDataToOldBtn = b.button("CopyDataToOldBtn", "Скопировать в прежний паспорт");
+}
+
+void TxpKadryEditForm::buildOtherPage()
+{
+    TLearnerPageBuilder b(OtherPage);
+    b.add<QLabel>("OtherPageLabel");
+}
+
+void TxpKadryEditForm::buildCareerPage()
+{
+    TLearnerPageBuilder b(CareerPage);
+    CareerFrame = b.add<TFrameTrajectory>("CareerFrame");
+    MilitaryActionFrame1 = b.add<TMilitaryActionFrame>("MilitaryActionFrame1");
+}
+
+void TxpKadryEditForm::buildSportPage()
+{
+    TLearnerPageBuilder b(SportResultPage);
+    SportEditFrame1 = b.add<TSportEditFrame>("SportEditFrame1");
+}
+
+void TxpKadryEditForm::buildListPages()
+{
+    TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
+    TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
+    TLearnerPageBuilder(RatingPage).grid("RatingGrid");
+    TLearnerPageBuilder(TrainingPage).add<QLabel>("TrainingLabel");
+}
+
+void TxpKadryEditForm::buildBottomPanel()
+{
+    auto *row = qobject_cast<QHBoxLayout *>(BottomPanel->layout());
+    const auto add = [&](QWidget *w) {
+        if (row)
+            row->insertWidget(0, w);
+    };
+    WhoCreateLabel = new QLabel(BottomPanel);
+    WhoCreateLabel->setObjectName(QStringLiteral("WhoCreateLabel"));
+    WhoChangeLabel = new QLabel(BottomPanel);
+    WhoChangeLabel->setObjectName(QStringLiteral("WhoChangeLabel"));
+    const auto button = [this](const char *Name, const char *Caption) {
+        auto *b = new TAdvGlowButton(BottomPanel);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->setText(QString::fromUtf8(Caption));
+        b->setAutoDefault(false);
+        return b;
+    };
+    ChangePasswordButton = button("ChangePasswordButton", "Пароль");
+    btnDepersonalizePF = button("btnDepersonalizePF", "Обезличить л/д");
+    btnDepersonalizePF->setVisible(false);
+    btnPrintPass = button("btnPrintPass", "Печать пропуска");
+    btnRptColor = button("btnRptColor", "");
+    lblColor = new QLabel(QStringLiteral("Цвет пропуска"), BottomPanel);
+    lblColor->setObjectName(QStringLiteral("lblColor"));
+    for (QWidget *w : std::initializer_list<QWidget *>{lblColor, btnRptColor, btnPrintPass, btnDepersonalizePF,
+                                                       ChangePasswordButton, WhoChangeLabel, WhoCreateLabel})
+        add(w);
+}
+
+bool TxpKadryEditForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == PageControl->tabBar() && Event->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(Event);
+        const int index = PageControl->tabBar()->tabAt(me->position().toPoint());
+        if (index >= 0 && index != PageControl->currentIndex()) {
+            bool allow = true;
+            Guard(QStringLiteral("PageControlChanging"), [this, &allow] { PageControlChanging(allow); });
+            if (!allow)
+                return true;
+        }
+    }
+    return TxpEditForm::eventFilter(Watched, Event);
+}
+
+// --- creation -------------------------------------------------------------------
+
+void TxpKadryEditForm::FormCreate()
+{
+    TxpEditForm::FormCreate();
+    SourcePersonId = 0;
+    OpenedLookups.clear();
+    m_loaded = false;
+    PageControl->setCurrentWidget(MainPage);
+    NullColumns.clear();
+    ApplyTabRights = true;
+    TxpDataModule *dm = xpDataModule();
+    if (!dm)
+        return;
+    OpenPageLookups();
+    tblApplicant->SetConnection(dm->qdmConnection());
+    tEgeGrades->SetConnection(dm->qdmConnection());
+    FilesFrame->SetConnection(dm->qdmConnection());
+    dm->FillComboFromSQL(cbPreparationLevel,
+                         QStringLiteral("SELECT idpreparationlevel, title \r\nFROM preparation_level \r\n"
+                                        "preparation_level ORDER BY order_lvl; "),
+                         false, false);
+    dm->FillComboFromSQL(cxEduCountry, QStringLiteral("SELECT idcountry, name FROM xp_countries ORDER BY name"), false,
+                         false);
+    dm->FillComboFromSQL(cxEduDocKind, QStringLiteral("SELECT dkid, title FROM docs_kinds_2 ORDER BY title"), false,
+                         false);
+    cxEduCountry->setCurrentIndex(-1);
+    cxEduDocKind->setCurrentIndex(-1);
+}
+
+void TxpKadryEditForm::OpenLookupOnce(TqdmQuery *DataSet)
+{
+    if (!DataSet || OpenedLookups.contains(DataSet->Name))
+        return;
+    DataSet->Close();
+    DataSet->SetConnection(dataModule().qdmConnection());
+    DataSet->Open();
+    OpenedLookups.append(DataSet->Name);
+}
+
+void TxpKadryEditForm::OpenPageLookups()
+{
+    const QString flag = foreigncitizenEdit->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
+    if (TqdmQuery *rank = LookupQuery(QStringLiteral("qryMRank2")))
+        if (!OpenedLookups.contains(rank->Name))
+            rank->SetSQL(xp::format(QStringLiteral("SELECT id_mil_rank, title::varchar(100) FROM military_rank \r\n"
+                                                   "  WHERE (is_foreign_state = %s or %s)\r\n ORDER BY level"),
+                                    {flag, flag}));
+    QWidget *page = PageControl->currentWidget();
+    QStringList names;
+    if (page == MainPage) {
+        names = {QStringLiteral("qryCategory"), QStringLiteral("CountrySubjectQuery"),
+                 QStringLiteral("ResidingSubjectQuery"), QStringLiteral("qryNation"), QStringLiteral("qryMRank2"),
+                 QStringLiteral("qrySVOCat")};
+    } else if (page == cxTabSheet1) {
+        names = {QStringLiteral("qryMilitaryDistrictArrival"), QStringLiteral("qryCommissariat"),
+                 QStringLiteral("qryCommDept"),                QStringLiteral("qryFaculty"),
+                 QStringLiteral("qryedu_program"),             QStringLiteral("qrytraining_direct"),
+                 QStringLiteral("qryMilitaryProfession"),      QStringLiteral("qryAdvantageToEnter"),
+                 QStringLiteral("qryBasicOfLearning")};
+        if (TqdmQuery *q = LookupQuery(QStringLiteral("qryAdvantageToEnter")))
+            if (!OpenedLookups.contains(q->Name) && Table->Active())
+                q->SetSQL(xp::format(AdvantageToEnterTemplate,
+                                     {VarToIntDef(learnerField(Table, "advantage_to_enter")->AsVariant(), 0)}));
+    } else if (page == EducationPage) {
+        names = {QStringLiteral("qryProfile"),   QStringLiteral("qryAcademicDegree"), QStringLiteral("qryAcademicTitle"),
+                 QStringLiteral("qryLanguage"), QStringLiteral("qryLanguage1"),      QStringLiteral("qryLanguage2")};
+    } else if (page == DossierPage1) {
+        names = {QStringLiteral("qrySocialStatus")};
+        if (m_loaded && FamilyFrame1->isEnabled())
+            FamilyFrame1->EnsureLoaded();
+    } else if (page == OtherPage) {
+        FillDistributionLists();
+    } else if (page == TrainingPage) {
+        names = {QStringLiteral("qryScience_specialization")};
+    }
+    for (const QString &n : names)
+        OpenLookupOnce(LookupQuery(n));
+}
+
+void TxpKadryEditForm::PageControlChanging(bool &AllowChange)
+{
+    if (Table->Active() && learnerField(Table, "Birthday")->IsNull()) {
+        AllowChange = false;
+        showTab(MainPage);
+        BirthdayEdit->setFocus();
+        ShowWarning(QStringLiteral("Укажите дату рождения"));
+    }
+}
+
+void TxpKadryEditForm::PageControlChange()
+{
+    if (!m_loaded)
+        return;
+    OpenPageLookups();
+    QWidget *page = PageControl->currentWidget();
+    if (page == PenaltyPage)
+        AwardFrame->EnsureLoaded();
+    else if (page == VacationPage)
+        VacationFrame1->EnsureLoaded();
+    else if (page == CareerPage) {
+        CareerFrame->EnsureLoaded();
+        MilitaryActionFrame1->EnsureLoaded();
+    } else if (page == SportResultPage)
+        SportEditFrame1->EnsureLoaded();
+}
+
+void TxpKadryEditForm::LerningPageControlChange()
+{
+    // The history buttons belong to the group list only.
+    const bool groups = LerningPageControl->currentWidget() == ClassPage;
+    for (QWidget *b : {static_cast<QWidget *>(LerningAddButton), static_cast<QWidget *>(LerningEditButton),
+                       static_cast<QWidget *>(LerningDeleteButton)})
+        enableByRule(b, groups && !Table->ReadOnly);
+}
+
+void TxpKadryEditForm::showTab(QWidget *Tab)
+{
+    const int index = PageControl->indexOf(Tab);
+    if (index >= 0)
+        PageControl->setCurrentIndex(index);
+}
+
+// --- new record, loading ----------------------------------------------------------
+
+void TxpKadryEditForm::initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly)
+{
+    Frame->Init(PersonId, ReadOnly, PeopleTable.get(), Table, Tab, [this] { MarkChanged(); });
+}
+
+void TxpKadryEditForm::GetLastStatus(QString &Status)
+{
+    Status.clear();
+    dataModule().GetStringFromSQL(Status, xp::format(QStringLiteral("SELECT gt.xp_status \r\nFROM groupuser_transfer gt "
+                                                                    "\r\nWHERE gt.mid = %d \r\nORDER BY gt.xp_date DESC, "
+                                                                    "gt.xp_key DESC \r\nLIMIT 1 "),
+                                                     {PersonId}));
+}
+
+bool TxpKadryEditForm::StatusChanged()
+{
+    if (PersonId < 1)
+        return false;
+    QString now;
+    GetLastStatus(now);
+    return now != StatusAtLoad;
+}
+
+void TxpKadryEditForm::NewData()
+{
+    NameChangeId = 0;
+    FIOHistory->setEnabled(false);
+    JournalButton->setEnabled(false);
+    pnlPFImages->setVisible(false);
+    JournalButton->setVisible(false);
+    CardButton->setVisible(false);
+    for (QWidget *tab : {cxTabSheet2, GradesTabSheet, SpecPage, PenaltyPage, ScanDocPage, VacationPage})
+        PageControl->setTabVisible(PageControl->indexOf(tab), PersonId != 0);
+    for (QWidget *b : {static_cast<QWidget *>(LerningAddButton), static_cast<QWidget *>(LerningEditButton),
+                       static_cast<QWidget *>(LerningDeleteButton)})
+        b->setVisible(PersonId != 0);
+    ChangePasswordButton->setEnabled(false);
+    dataModule().CheckConnected();
+    PeopleTable->SetConnection(dataModule().qdmConnection());
+    PeopleTable->SetKeyFilter(QString::number(PersonId));
+    PeopleTable->Open();
+    TxpEditForm::NewData();
+    if (PersonId == 0 && learnerEditing(Table)) {
+        PeopleTable->Append();
+        learnerField(PeopleTable.get(), "Information")->SetAsString(QString());
+        learnerField(PeopleTable.get(), "Address")->SetAsString(QString());
+        learnerField(PeopleTable.get(), "haspatronymic")->SetAsInteger(1);
+        learnerField(PeopleTable.get(), "Login")->SetAsString(learnerAutoLogin());
+        learnerField(PeopleTable.get(), "login_parent")->SetAsString(learnerAutoLogin());
+        learnerField(PeopleTable.get(), "old_mid")->SetAsInteger(SourcePersonId);
+        FamilyFrame1->setEnabled(false);
+    } else if (!PeopleTable->ReadOnly && !PeopleTable->IsEmpty()) {
+        PeopleTable->Edit();
+    }
+    if (learnerEditing(Table)) {
+        learnerField(Table, "mid")->SetAsInteger(PersonId);
+        learnerField(Table, "WhoCreate_mid")->SetAsInteger(xpApp().GetUserInfo()->Mid);
+        learnerField(Table, "Sex")->SetAsString(QStringLiteral("мужской"));
+        learnerField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
+    }
+    initFrame(SportEditFrame1, SportResultPage, PersonId == 0);
+    ApplyPresetCategory();
+    if (SourcePersonId > 0)
+        FillFromSourcePerson();
+    PhoneHomeEdit->SetText(learnerText(Table, "Phone home"));
+    PhoneCellEdit->SetText(learnerText(Table, "Phone cell"));
+    INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
+    INNMaskEdit->SetText(learnerText(Table, "INN"));
+    ResidenceRegPhoneEdit->SetText(learnerText(Table, "ResidenceRegPhone"));
+    m_loaded = true;
+}
+
+void TxpKadryEditForm::ApplyPresetCategory()
+{
+    if (VarToIntDef(ID, 0) != 0 || PresetCategory.isEmpty() || !learnerEditing(Table))
+        return;
+    QVariant key;
+    dataModule().GetValueFromSQL(key, QStringLiteral("SELECT cid FROM prep_struc_category WHERE name=")
+                                          + SqlStringLiteral(PresetCategory));
+    TField *category = learnerField(Table, "category");
+    if (xp::varIsEmptyOrNull(key))
+        category->Clear();
+    else
+        category->SetAsInteger(VarToIntDef(key, 0));
+}
+
+void TxpKadryEditForm::LoadData()
+{
+    NameChangeId = 0;
+    TxpEditForm::LoadData();
+    TxpDataModule &dm = dataModule();
+    SourcePersonId = 0;
+    PersonId = VarToIntDef(learnerField(Table, "mid")->AsVariant(), 0);
+    GetLastStatus(StatusAtLoad);
+
+    PeopleTable->SetConnection(dm.qdmConnection());
+    PeopleTable->SetKeyFilter(QString::number(PersonId));
+    PeopleTable->ReadOnly = Table->ReadOnly;
+    PeopleTable->Open();
+
+    edtEducation->setText(learnerText(Table, "EducationalSpeciality"));
+    StudentPosition->setText(learnerText(Table, "OfficialCapacity"));
+    MilPersIdentityTypeEdit->setCurrentIndex(VarToIntDef(learnerField(Table, "MilPersIdentityType")->AsVariant(), 0) - 1);
+
+    const bool ro = ReadOnly || Table->ReadOnly;
+    LastNameEdit->SetReadOnly(ro || !learnerText(PeopleTable.get(), "LastName").isEmpty());
+    FirstNameEdit->SetReadOnly(ro || !learnerText(PeopleTable.get(), "FirstName").isEmpty());
+    PatronymicEdit->SetReadOnly(true);
+    cbPatronymic->SetReadOnly(!cbPatronymic->isChecked() || !learnerText(PeopleTable.get(), "Patronymic").isEmpty());
+    FIOHistory->setEnabled(!ro && LastNameEdit->isReadOnly() && FirstNameEdit->isReadOnly()
+                           && PatronymicEdit->isReadOnly());
+
+    if (!Table->ReadOnly && !PeopleTable->IsEmpty())
+        PeopleTable->Edit();
+
+    const int applicant = VarToIntDef(learnerField(Table, "applicantid")->AsVariant(), 0);
+    tblApplicant->Close();
+    tblApplicant->SetConnection(dm.qdmConnection());
+    tblApplicant->SetKeyFilter(applicant < 1 ? QStringLiteral("-1") : QString::number(applicant));
+
+    cxEduMilitary->setChecked(learnerField(Table, "edu_military")->AsVariant().toBool());
+    const auto selectKey = [](QComboBox *Combo, TField *Field) {
+        if (Field->IsNull())
+            return;
+        int index = Combo->findData(QVariant(qint64(Field->AsInteger())));
+        if (index < 0)
+            index = Combo->findData(Field->AsInteger());
+        Combo->setCurrentIndex(index);
+    };
+    selectKey(cxEduCountry, learnerField(Table, "edu_country"));
+    selectKey(cxEduDocKind, learnerField(Table, "edu_doc_kind"));
+
+    LoadEgeGrades();
+    if (learnerEditing(Table) && learnerField(Table, "ContractType")->IsNull())
+        learnerField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
+
+    PhoneHomeEdit->SetText(learnerText(Table, "Phone home"));
+    PhoneCellEdit->SetText(learnerText(Table, "Phone cell"));
+    INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
+    INNMaskEdit->SetText(learnerText(Table, "INN"));
+    ResidenceRegPhoneEdit->SetText(learnerText(Table, "ResidenceRegPhone"));
+
+    FillRatingSchemas();
+    tblApplicant->Open();
+
+    // Set anew on every load: SetConnection forgets the folders.
+    FilesFrame->SetConnection(dm.qdmConnection());
+    FilesFrame->SetOptions(4);
+    FilesFrame->AddFolder(xp::format(QStringLiteral("People\\%d"), {PersonId}) + QLatin1Char('\\'), true,
+                          TColor(0x80000005), 7);
+    FilesFrame->LoadData();
+    PortfolioFiles->SetConnection(dm.qdmConnection());
+    PortfolioFiles->SetOptions(1);
+    PortfolioFiles->AddFolder(xp::format(QStringLiteral("portfolio\\%d"), {PersonId}) + QLatin1Char('\\'), true,
+                              TColor(0x80000005), 7);
+    {
+        const std::unique_ptr<TqdmQuery> q =
+            dm.CreateDataSetFromSQL(QStringLiteral("SELECT xp_key FROM xp_portfolio WHERE mid = ") + QString::number(PersonId));
+        for (q->First(); !q->Eof(); q->Next())
+            PortfolioFiles->AddFolder(xp::format(QStringLiteral("Portfolio\\%d"), {VarToIntDef(q->Fields()[0]->AsVariant(), 0)})
+                                          + QLatin1Char('\\'),
+                                      false, TColor(0x80000005), 7);
+    }
+    PortfolioFiles->LoadData();
+
+    LoadCurrentGroupInfo();
+    initFrame(EducationFrame1, EducationPage, Table->ReadOnly);
+    EducationFrame1->EnsureLoaded();
+    LoadEntranceDisciplineCaptions();
+    FillTermCombo();
+    InitFinalRating();
+    LoadFitnessLabels();
+    initFrame(AwardFrame, PenaltyPage, Table->ReadOnly);
+    initFrame(VacationFrame1, VacationPage, Table->ReadOnly);
+    initFrame(CareerFrame, CareerPage, Table->ReadOnly);
+    initFrame(FamilyFrame1, DossierPage1, Table->ReadOnly);
+    initFrame(SportEditFrame1, SportResultPage, Table->ReadOnly);
+    initFrame(MilitaryActionFrame1, CareerPage, Table->ReadOnly);
+    ResolveImagesFolder();
+    cxPersTypeChange();
+    m_loaded = true;
+}
+
+void TxpKadryEditForm::PeopleTableAfterPost()
+{
+    if (PersonId != 0)
+        return;
+    TField *mid = learnerField(PeopleTable.get(), "mid");
+    PersonId = mid->IsNull() || mid->AsInteger() == 0 ? VarToIntDef(PeopleTable->ReturnedKey(), 0) : mid->AsInteger();
+}
+
+// --- validation and saving -------------------------------------------------------
+
+void TxpKadryEditForm::DateCleared(const QString &Column)
+{
+    for (const QString &n : NullColumns)
+        if (n.compare(Column, Qt::CaseInsensitive) == 0)
+            return;
+    NullColumns.append(Column);
+}
+
+void TxpKadryEditForm::DateEntered(const QString &Column)
+{
+    for (int i = NullColumns.size() - 1; i >= 0; --i)
+        if (NullColumns.at(i).compare(Column, Qt::CaseInsensitive) == 0)
+            NullColumns.removeAt(i);
+}
+
+bool TxpKadryEditForm::CheckDuplicateName()
+{
+    if (Depersonalised)
+        return true;
+    TBufDataset *p = PeopleTable.get();
+    const QString last = SqlStringLiteral(learnerText(p, "LastName"));
+    const QString first = SqlStringLiteral(learnerText(p, "FirstName"));
+    const QString middle = SqlStringLiteral(learnerText(p, "Patronymic"));
+    QString sql;
+    if (IsNewRecord())
+        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d]::integer[])"),
+                         {last, first, middle, 0, SourcePersonId});
+    else
+        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d,%d]::integer[])"),
+                         {last, first, middle, 0, VarToIntDef(learnerField(p, "mid")->AsVariant(), 0),
+                          VarToIntDef(learnerField(p, "old_mid")->AsVariant(), 0)});
+    QVariant found;
+    dataModule().GetValueFromSQL(found, sql);
+    if (xp::varIsEmptyOrNull(found))
+        return true;
+    const TModalResult answer = ConfirmYesNoCancel(
+        QStringLiteral("Обучающийся c такими же Фамилией, Именем, Отчеством уже есть в системе. Все равно сохранить?"));
+    if (answer == mrYes)
+        return true;
+    if (answer == mrNo) {
+        showTab(MainPage);
+        LastNameEdit->setFocus();
+    }
+    return false;
+}
+
+bool TxpKadryEditForm::ValidateData()
+{
+    const auto refuse = [this](QWidget *Editor, const QString &Message) {
+        showTab(MainPage);
+        Editor->setFocus();
+        ShowWarning(Message);
+        return false;
+    };
+    TBufDataset *p = PeopleTable.get();
+    if (learnerEditing(p))
+        for (const char *name : {"LastName", "FirstName", "Patronymic"}) {
+            TField *f = learnerField(p, name);
+            if (!f->IsNull() && f->AsString() != f->AsString().trimmed())
+                f->SetAsString(f->AsString().trimmed());
+        }
+    if (!CheckDuplicateName())
+        return false;
+    if (learnerText(p, "LastName").trimmed().isEmpty())
+        return refuse(LastNameEdit, QStringLiteral("Укажите фамилию."));
+    if (learnerText(p, "FirstName").trimmed().isEmpty())
+        return refuse(FirstNameEdit, QStringLiteral("Укажите имя."));
+    if (cbPatronymic->isChecked() && learnerText(p, "Patronymic").trimmed().isEmpty())
+        return refuse(PatronymicEdit, QStringLiteral("Укажите отчество."));
+    TField *birthday = learnerField(Table, "Birthday");
+    if (birthday->IsNull())
+        return refuse(BirthdayEdit, QStringLiteral("Задайте дату рождения"));
+    const qint64 days = birthday->AsDateTime().date().daysTo(xp::now().date());
+    const int age = int(double(days) / 365.2425);
+    if (age < 16)
+        return refuse(BirthdayEdit, QStringLiteral("Возраст обучающегося менее 16 лет"));
+    if (age > 70) {
+        showTab(MainPage);
+        BirthdayEdit->setFocus();
+        if (!ConfirmYesNo(QStringLiteral("Возраст обучающегося более 70 лет. Продолжить?")))
+            return false;
+    }
+    return true;
+}
+
+void TxpKadryEditForm::CopyGraduationData()
+{
+    dataModule().ExecuteSQL(xp::format(
+        QStringLiteral(
+            "UPDATE xp_personal_file pf SET\r\n"
+            "  \"EducationLevel\" = s.level_name,\r\n"
+            "  entrancedate = s.start,\r\n"
+            "  \"GraduationDate\" = s.graduated,\r\n"
+            "  \"EducationProfile\" = s.profile,\r\n"
+            "  EducationalSpecialityID = s.okso_id,\r\n"
+            "  EducationalSpeciality = s.speciality,\r\n"
+            "  \"GraduationCertificateNumber\" = s.certificate,\r\n"
+            "  \"EducationalInstitutionName\" = %1:s\r\n"
+            "FROM (SELECT t.mid, ps.name AS level_name, b.start, e.xp_date AS graduated,\r\n"
+            "             ed.f_education_profiles AS profile, o1.id AS okso_id,\r\n"
+            "             CASE WHEN o1.id IS NOT NULL THEN concat_ws(' ',o1.code,o1.title)\r\n"
+            "                  ELSE concat_ws(' ',td.training_index,td.training_direct) END AS speciality,\r\n"
+            "             concat_ws('-',j.series,j.nr) AS certificate\r\n"
+            "        FROM (SELECT min(xp_date) AS start FROM groupuser_transfer WHERE mid=%0:d AND cid=-1) b\r\n"
+            "        CROSS JOIN LATERAL (SELECT * FROM groupuser_transfer WHERE mid=%0:d AND cid=-1 AND group_to>0\r\n"
+            "                             ORDER BY xp_date DESC, xp_key DESC LIMIT 1) t\r\n"
+            "        JOIN groupname g ON g.gid=t.group_to\r\n"
+            "        JOIN militaryprofession mp ON mp.mpid=g.f_militaryprofession\r\n"
+            "        JOIN edu_direction ed ON ed.edu_direct_id=mp.edu_direct_id\r\n"
+            "        JOIN training_directions td ON td.training_direct_id=ed.training_direct_id\r\n"
+            "        LEFT JOIN science_specialization ss ON ss.sid=td.science_spec\r\n"
+            "        JOIN preparation_structure ps ON ps.ps_id=ed.program_level\r\n"
+            "        LEFT JOIN okin ok ON ok.idokin=ps.okin\r\n"
+            "        LEFT JOIN c_okso o1 ON o1.id=td.okso\r\n"
+            "        LEFT JOIN docs_journal j ON j.owner=t.mid\r\n"
+            "        JOIN groupuser_transfer e ON e.mid=t.mid AND e.xp_date>=t.xp_date\r\n"
+            "         AND e.xp_status IN (SELECT xp_key FROM xp_status WHERE \"Type\"='Выпуск')\r\n"
+            "       ORDER BY e.xp_date DESC LIMIT 1) s\r\n"
+            "WHERE pf.mid=%0:d AND pf.mid=s.mid\r\n"
+            "  AND NOT EXISTS (SELECT 1 FROM xp_teacher_edu_osn o WHERE o.mid=%0:d AND o.enddate>s.graduated)"),
+        {PersonId, SqlStringLiteral(xpApp().GOUName)}));
+}
+
+void TxpKadryEditForm::SaveData()
+{
+    TxpDataModule &dm = dataModule();
+    // Asked before the post: the inherited save takes the new key into ID.
+    const bool isNew = IsNewRecord();
+    if (!Table->ReadOnly) {
+        if (!learnerEditing(Table))
+            Table->Edit();
+        const QDateTime now = xp::now();
+        if (isNew) {
+            learnerField(Table, "WhenCreate")->SetAsDateTime(now);
+        } else {
+            learnerField(Table, "WhoChange_mid")->SetAsInteger(xpApp().GetUserInfo()->Mid);
+            learnerField(Table, "WhenChange")->SetAsDateTime(now);
+        }
+        learnerField(Table, "MilPersIdentityType")->SetAsInteger(MilPersIdentityTypeEdit->currentIndex() + 1);
+        learnerField(Table, "OfficialCapacity")->SetAsString(StudentPosition->Text());
+        learnerField(Table, "Phone home")->SetAsString(learnerMaskedText(PhoneHomeEdit));
+        learnerField(Table, "Phone cell")->SetAsString(learnerMaskedText(PhoneCellEdit));
+        learnerField(Table, "INILA")->SetAsString(learnerMaskedText(INILA_cxDBMaskEdit));
+        learnerField(Table, "INN")->SetAsString(learnerMaskedText(INNMaskEdit));
+        learnerField(Table, "ResidenceRegPhone")->SetAsString(learnerMaskedText(ResidenceRegPhoneEdit));
+        if (learnerEditing(PeopleTable.get())) {
+            if (isNew && PatronymicEdit->text().trimmed().isEmpty()) {
+                learnerField(PeopleTable.get(), "patronymic")->SetAsString(QString());
+                learnerField(PeopleTable.get(), "haspatronymic")->SetAsInteger(0);
+            }
+            PeopleTable->Post();
+            // Keep the stored person in view for a repeated save.
+            if (PeopleTable->KeyFilter() != QString::number(PersonId))
+                PeopleTable->SetKeyFilter(QString::number(PersonId));
+        }
+        dm.ExecuteSQL(QStringLiteral("UPDATE people SET Login = NewLogin('u', ") + QString::number(PersonId)
+                      + QStringLiteral(") WHERE mid = ") + QString::number(PersonId)
+                      + QStringLiteral(" AND Login = '<Авто>' "));
+        dm.ExecuteSQL(QStringLiteral("UPDATE people SET login_parent = NewLogin('r', ") + QString::number(PersonId)
+                      + QStringLiteral(") WHERE mid = ") + QString::number(PersonId)
+                      + QStringLiteral(" AND login_parent = '<Авто>' "));
+        learnerField(Table, "edu_military")->SetAsVariant(cxEduMilitary->isChecked());
+        const auto keyOrNull = [](QComboBox *Combo, TField *Field) {
+            if (Combo->currentIndex() < 0)
+                Field->Clear();
+            else
+                Field->SetAsInteger(VarToIntDef(Combo->currentData(), 0));
+        };
+        keyOrNull(cxEduCountry, learnerField(Table, "edu_country"));
+        keyOrNull(cxEduDocKind, learnerField(Table, "edu_doc_kind"));
+        learnerField(Table, "mid")->SetAsInteger(PersonId);
+    }
+    Accepted = true;
+    TxpEditForm::SaveData();
+    const QString storedKey = QString::number(VarToIntDef(ID, 0));
+    if (!Table->ReadOnly && Table->KeyFilter() != storedKey) {
+        Table->SetKeyFilter(storedKey);
+        if (!Table->IsEmpty())
+            Table->Edit();
+    }
+    if (!Table->ReadOnly) {
+        if (!NullColumns.isEmpty()) {
+            QStringList items;
+            for (const QString &n : NullColumns)
+                items << QStringLiteral("\r\n  \"") + n + QStringLiteral("\" = NULL");
+            dm.ExecuteSQL(QStringLiteral("UPDATE xp_personal_file SET ") + items.join(QStringLiteral(", "))
+                          + QStringLiteral("\r\nWHERE xp_pf_id = ") + storedKey + QStringLiteral("; "));
+        }
+        SyncPersonalDocuments(PersonId);
+        if (!isNew && bdsGrades2->Active())
+            SaveGrades();
+        if (isNew)
+            dm.ExecuteSQL(QStringLiteral("INSERT into Students (mid) SELECT ") + QString::number(PersonId)
+                          + QStringLiteral(";"));
+        SaveGroupHistorySnapshot();
+        if (VacationFrame1->Modified)
+            VacationFrame1->Save(PersonId);
+        if (EducationFrame1->Modified || SourcePersonId > 0)
+            EducationFrame1->Save(PersonId);
+        CopyGraduationData();
+        if (CareerFrame->Modified)
+            CareerFrame->Save(PersonId);
+        if (MilitaryActionFrame1->Modified)
+            MilitaryActionFrame1->Save(PersonId);
+        if (AwardFrame->Modified || SourcePersonId > 0)
+            AwardFrame->Save(PersonId);
+        if (SourcePersonId > 0) {
+            CareerFrame->Save(PersonId);
+            MilitaryActionFrame1->Save(PersonId);
+            EducationFrame1->Save(PersonId);
+            CopySourcePersonFiles(PersonId);
+            CopySourcePersonRows(PersonId, SourcePersonId);
+            SourcePersonId = 0;
+        }
+    }
+    SaveLanguages();
+    if (EgeChanged)
+        SaveEgeGrades();
+}
+
+void TxpKadryEditForm::CancelEdit()
+{
+    TxpEditForm::CancelEdit();
+    if (NameChangeId > 0)
+        dataModule().ExecuteSQL(QStringLiteral("delete from name_change_history where id=")
+                                + QString::number(NameChangeId));
+}
+
+int TxpKadryEditForm::MatchRecordPath(const QString &Path)
+{
+    const int id = ExtractID(QStringLiteral("^People\\\\(\\d+)\\\\$"), Path);
+    if (id <= 0)
+        return 0;
+    QVariant value;
+    dataModule().GetValueFromSQL(
+        value, xp::format(QStringLiteral("select coalesce((select xp_pf_id from xp_personal_file where mid=%d and mid in "
+                                         "(select mid from groupuser union select mid from groupuser_transfer)),0) "),
+                          {id}));
+    return VarToIntDef(value, 0);
+}
