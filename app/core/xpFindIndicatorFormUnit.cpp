@@ -284,6 +284,7 @@ void TxpFindIndicatorForm::SetTitle(const QString &Text)
     Label1->setText(Text);
     Label2->clear();
     Label1ChangeBounds();
+    emit TitleChanged(Text);
     repaintNow();
     QCoreApplication::processEvents();
 }

@@ -79,6 +79,11 @@ public:
     void secTimerTimer();
     void ShowDelayTimer();
 
+signals:
+    // Each new title, as SetTitle sets it: a watcher sees every line, not
+    // only those it happens to catch between events.
+    void TitleChanged(const QString &Text);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -3,6 +3,7 @@
 
 #include "ApplicationMainFormSupport.h"
 #include "ApplicationMainFormUnit.h"
+#include "ListFormEntry.h"
 #include "ShellServices.h"
 #include "qova_modules.h"
 #include "xpLookFormUnit.h"
@@ -57,25 +58,18 @@ void registerShellModule(TModuleRegistry &Registry)
 {
     // A reference list of the main window: the framework's list form over
     // the list's query, table and rights section.
-    TFormEntry list;
-    list.Create = [](const TFormRequest &r) -> QWidget * {
+    // Caption and section go over even when empty, and the query with them.
+    const TFormEntry list = ListFormEntry<TxpLookForm>([](const TFormRequest &r) {
         TxpLookForm *f = CreateLookForm(r.TableName, r.KeyField, r.Owner, QString());
         f->setWindowTitle(r.Caption);
-        if (!r.AccessGroup.isEmpty())
-            f->AccessGroup = r.AccessGroup;
         f->AccessObject = r.AccessSection;
         f->SetParamText(r.ParamText);
         f->SetSQL(r.SQL);
         f->setProperty("Tag", r.Tag.isValid() ? r.Tag : QVariant(0));
         if (r.HideCopy)
             f->HiddenButtons |= 1 << 3;
-        f->AutoRefresh = r.AutoRefresh;
         return f;
-    };
-    list.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<TxpLookForm *>(w))
-            f->Refresh();
-    };
+    });
     Registry.RegisterForm(QStringLiteral("CreateLookForm"), list);
 }
 

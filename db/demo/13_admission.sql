@@ -132,3 +132,31 @@ INSERT INTO xp_applicant_file_privilege (mid, PrivilegeCode, PrivilegeName, Priv
 INSERT INTO xp_applicant_file_lang (mid, course_name) VALUES
   (1, 'Английский язык'), (2, 'Немецкий язык'), (3, 'Английский язык'), (4, 'Английский язык');
 UPDATE xp_applicant SET advantage_to_enter = 3 WHERE xp_key = 5;
+
+-- Passports of the applicants (Козлов with his previous one), the documents
+-- still owed, anthropometric values, suitability conclusions and a refusal.
+UPDATE xp_applicant a SET DocumentType = 0, DocumentSeria = v.ser, DocumentNumber = v.nr,
+       DocumentWhenGive = v.dt::date, DocumentWhoGive = v.who, PassportIssuerEntityCode = v.code
+  FROM (VALUES (1, '4521', '118734', '2021-03-30', 'ГУ МВД России по г. Москве', '770-045'),
+               (2, '4520', '604211', '2020-11-20', 'ГУ МВД России по г. Москве', '770-012'),
+               (3, '6524', '330918', '2024-06-05', 'ГУ МВД России по Свердловской обл.', '660-003'),
+               (5, '4021', '905562', '2021-02-11', 'ГУ МВД России по г. Санкт-Петербургу', '780-021')) v(id, ser, nr, dt, who, code)
+ WHERE a.xp_key = v.id;
+UPDATE xp_applicant SET olddocumenttype = 0, olddocumentseria = '6518', olddocumentnumber = '221407',
+       olddocumentwhengive = '2018-06-01', olddocumentwhogive = 'ОУФМС России по Свердловской обл.',
+       olddocumentcodeofunit = '660-003'
+ WHERE xp_key = 3;
+UPDATE xp_applicant SET state = 3, CauseFailureID = 801 WHERE xp_key = 4;
+INSERT INTO xp_applicant_need_docs (idApplicant, DocType, DocName, Description) VALUES
+  (1, 0, 'Аттестат о среднем общем образовании', 'подлинник до 25 июля'),
+  (5, 0, 'Характеристика с места учёбы', NULL),
+  (1, 1, 'Результаты флюорографии', 'не старше 6 месяцев'),
+  (2, 1, 'Справка из психоневрологического диспансера', NULL);
+INSERT INTO xp_applicant_antro (idApplicant, idAntro, value) VALUES
+  (1, 1, '181'), (1, 2, '74'), (1, 3, '57'), (1, 4, '96'), (1, 5, '50-4'), (1, 6, '43'),
+  (2, 1, '166'), (2, 2, '55'), (2, 6, '37'),
+  (3, 1, '178'), (3, 2, '80');
+INSERT INTO xp_applicant_prof_competence (applicant, "date", prof_competence_result_id, category) VALUES
+  (1, make_date((SELECT extract(year FROM begdate)::integer + 1 FROM school_year WHERE xp_key = 3), 6, 18), 2, 1),
+  (2, make_date((SELECT extract(year FROM begdate)::integer + 1 FROM school_year WHERE xp_key = 3), 6, 18), 2, 2),
+  (4, make_date((SELECT extract(year FROM begdate)::integer + 1 FROM school_year WHERE xp_key = 3), 6, 19), 4, 4);

@@ -379,3 +379,35 @@ CREATE TABLE xp_applicant_file_family (
   Patronymic character varying(255)
 );
 CREATE INDEX xp_applicant_file_family_mid_idx ON xp_applicant_file_family (mid);
+
+-- Documents an applicant still owes: DocType 0 for admission, 1 for the medical board.
+CREATE TABLE xp_applicant_need_docs (
+  xp_key serial PRIMARY KEY,
+  idApplicant integer NOT NULL,
+  DocType integer NOT NULL DEFAULT 0,
+  DocName character varying(100),
+  Description character varying(500)
+);
+CREATE INDEX xp_applicant_need_docs_app_idx ON xp_applicant_need_docs (idApplicant, DocType);
+
+-- The anthropometric parameters and an applicant's values of them.
+CREATE TABLE xp_antro (
+  idAntro integer PRIMARY KEY,
+  AntroName character varying(100)
+);
+CREATE TABLE xp_applicant_antro (
+  xp_key serial PRIMARY KEY,
+  idApplicant integer NOT NULL,
+  idAntro integer NOT NULL,
+  value character varying(20)
+);
+CREATE INDEX xp_applicant_antro_app_idx ON xp_applicant_antro (idApplicant);
+
+-- The suitability conclusion of an applicant, one row each.
+CREATE TABLE xp_applicant_prof_competence (
+  id serial PRIMARY KEY,
+  applicant integer NOT NULL UNIQUE,
+  "date" timestamp,
+  prof_competence_result_id integer,
+  category integer
+);

@@ -10,3 +10,11 @@ INSERT INTO svo_codes (id, razdel_code, code, shortname, name) VALUES
   (804, '790034', '04', 'Отказ', 'Отказ от поступления'),
   (805, '790056', '01', 'Курсант', 'Курсант'),
   (806, '790056', '02', 'Слушатель', 'Слушатель');
+-- The anthropometric parameters of the applicant record.
+INSERT INTO xp_antro (idAntro, AntroName) VALUES
+  (1, 'Рост, см'),
+  (2, 'Вес, кг'),
+  (3, 'Размер головного убора'),
+  (4, 'Обхват груди, см'),
+  (5, 'Размер одежды'),
+  (6, 'Размер обуви');

@@ -55,4 +55,16 @@ double fieldNumber(TBufDataset &DataSet, const char *Name)
     return f ? f->AsFloat() : 0;
 }
 
+QDate fieldDate(TBufDataset &DataSet, const char *Name)
+{
+    TField *f = presentField(DataSet, Name);
+    return f ? f->AsDateTime().date() : QDate();
+}
+
+QDateTime fieldDateTime(TBufDataset &DataSet, const char *Name)
+{
+    TField *f = presentField(DataSet, Name);
+    return f ? f->AsDateTime() : QDateTime();
+}
+
 } // namespace xp

@@ -8,6 +8,7 @@
 #include "Format.h"
 #include "SqlText.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -31,5 +32,8 @@ QString sqlText(const QString &SQL);
 QString fieldText(TBufDataset &DataSet, const char *Name);
 int fieldInt(TBufDataset &DataSet, const char *Name);
 double fieldNumber(TBufDataset &DataSet, const char *Name);
+// The same for a date or time field; an invalid value for none or Null.
+QDate fieldDate(TBufDataset &DataSet, const char *Name);
+QDateTime fieldDateTime(TBufDataset &DataSet, const char *Name);
 
 } // namespace xp

@@ -120,4 +120,27 @@ TEST(ModuleSqlFields, ValueOfTheCurrentRowAndEmptyForNullOrAMissingField)
     }
 }
 
+TEST(ModuleSqlFields, DatesOfTheCurrentRowAndInvalidForNullOrAMissingField)
+{
+    TBufDataset ds;
+    ds.FieldDefs().Add("lesson", ftDateTime);
+    ds.CreateDataset();
+    const QDateTime lesson(QDate(2026, 9, 14), QTime(10, 30));
+    ds.AppendRow({lesson});
+    ds.AppendRow({varNull()});
+    ds.MergeChangeLog();
+    const struct
+    {
+        int row;
+        const char *name;
+        QDateTime value;
+    } cases[] = {{1, "lesson", lesson}, {2, "lesson", QDateTime()}, {1, "no_lesson", QDateTime()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in row " + std::to_string(c.row));
+        ds.SetRecNo(c.row);
+        EXPECT_EQ(fieldDateTime(ds, c.name), c.value);
+        EXPECT_EQ(fieldDate(ds, c.name), c.value.date());
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "cxDBControls.h"
 #include "cxDBImage.h"
 #include "cxMaskEdit.h"
+#include "cxRxDateEdit.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -31,6 +32,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 #include <stdexcept>
 
 namespace {
@@ -429,6 +432,44 @@ void TxpApplicantEditForm::buildUi()
     btGetDataFromCard->setText(QStringLiteral("Получить данные с карты"));
     btGetDataFromCard->setAutoDefault(false);
     g->addRow(QString(), btGetDataFromCard);
+    {
+        auto *pass = new QGroupBox(QStringLiteral("Паспорт гражданина"), main);
+        auto *pg = new QFormLayout(pass);
+        pg->addRow(QStringLiteral("Серия"), textEdit(pass, "DocumentSeriaEdit", "DocumentSeria", 4));
+        pg->addRow(QStringLiteral("Номер"), textEdit(pass, "DocumentNumberEdit", "DocumentNumber", 20));
+        pg->addRow(QStringLiteral("Дата выдачи"), dateEdit(pass, "DocumentWhenGiveEdit", "DocumentWhenGive"));
+        pg->addRow(QStringLiteral("Кем выдан"), textEdit(pass, "DocumentWhoGiveEdit", "DocumentWhoGive", 150));
+        pg->addRow(QStringLiteral("Код подразделения"),
+                   textEdit(pass, "PassportIssuerEntityCodeEdit", "PassportIssuerEntityCode", 10));
+        CopyDataToOldBtn = new TAdvGlowButton(pass);
+        CopyDataToOldBtn->setObjectName(QStringLiteral("CopyDataToOldBtn"));
+        CopyDataToOldBtn->setText(QStringLiteral("Перенести в \"Сведения о ранее выданном паспорте\""));
+        CopyDataToOldBtn->setAutoDefault(false);
+        pg->addRow(CopyDataToOldBtn);
+        g->addRow(pass);
+        pnlOldPasport = new QFrame(main);
+        pnlOldPasport->setObjectName(QStringLiteral("pnlOldPasport"));
+        pnlOldPasport->setFixedHeight(18);
+        auto *ov = new QFormLayout(pnlOldPasport);
+        ov->setContentsMargins(0, 0, 0, 0);
+        CheckBoxOldPasport = new TcxCheckBox(pnlOldPasport);
+        CheckBoxOldPasport->setObjectName(QStringLiteral("CheckBoxOldPasport"));
+        CheckBoxOldPasport->setText(QStringLiteral("Сведения о ранее выданном паспорте"));
+        ov->addRow(CheckBoxOldPasport);
+        ov->addRow(QStringLiteral("Серия"), textEdit(pnlOldPasport, "oldDocumentSeriaEdit", "olddocumentseria", 20));
+        ov->addRow(QStringLiteral("Номер"), textEdit(pnlOldPasport, "oldDocumentNumberEdit", "olddocumentnumber", 20));
+        ov->addRow(QStringLiteral("Дата выдачи"),
+                   dateEdit(pnlOldPasport, "oldDocumentWhenGiveEdit", "olddocumentwhengive"));
+        ov->addRow(QStringLiteral("Кем выдан"),
+                   textEdit(pnlOldPasport, "oldDocumentWhoGiveEdit", "olddocumentwhogive", 200));
+        ov->addRow(QStringLiteral("Код подразделения"),
+                   textEdit(pnlOldPasport, "oldDocumentCodeOfUnitEdit", "olddocumentcodeofunit", 20));
+        g->addRow(pnlOldPasport);
+        connect(CopyDataToOldBtn, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("CopyDataToOldBtnClick"), [this] { CopyDataToOldBtnClick(); }); });
+        connect(CheckBoxOldPasport, &QCheckBox::clicked, this,
+                [this] { Guard(QStringLiteral("CheckBoxOldPasportClick"), [this] { CheckBoxOldPasportClick(); }); });
+    }
 
     // Admission page.
     auto *e = new QFormLayout(tsEnter);
@@ -441,6 +482,13 @@ void TxpApplicantEditForm::buildUi()
     stateEdit->addItems({QStringLiteral("Новый"), QStringLiteral("Прибыл "), QStringLiteral("Прошел испытания"),
                          QStringLiteral("Отказано")});
     e->addRow(QStringLiteral("Состояние"), stateEdit);
+    edWhenArrived = dateEdit(tsEnter, "edWhenArrived", "whenarrived");
+    lblWhenArrived = new QLabel(QStringLiteral("Дата прибытия"), tsEnter);
+    e->addRow(lblWhenArrived, edWhenArrived);
+    lblWhenArrived->setVisible(false);
+    edWhenArrived->setVisible(false);
+    connect(stateEdit, qOverload<int>(&QComboBox::activated), this,
+            [this] { Guard(QStringLiteral("stateEditPropertiesChange"), [this] { stateEditPropertiesChange(); }); });
     {
         auto *reasons = new TcxCheckListBox(tsEnter);
         reasons->setObjectName(QStringLiteral("cbRefusalReasons"));
@@ -495,6 +543,94 @@ void TxpApplicantEditForm::buildUi()
     for (const char *n : {"EnterTest1Grade", "EnterTest2Grade", "EnterTest3Grade"}) {
         auto *t = textEdit(tsEnter, n, n, 6);
         t->setVisible(false);
+    }
+
+    // Missing documents and anthropometry: three editable grids, the
+    // first column of each the key its change list records.
+    {
+        auto grid = [this](QWidget *Page, TcxTreeList *&G, const char *Name,
+                           const QVector<std::tuple<const char *, QString, const char *, bool>> &Columns) {
+            G = new TcxTreeList(Page);
+            G->setObjectName(QString::fromLatin1(Name));
+            G->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+            TcxTreeListBand *band = G->Bands().Add();
+            for (const auto &[n, caption, type, visible] : Columns) {
+                TcxTreeListColumn *c = G->CreateColumn(band);
+                c->setName(QString::fromLatin1(n));
+                c->Caption()->setText(caption);
+                c->DataBinding()->setValueType(QString::fromLatin1(type));
+                c->setVisible(visible);
+                if (visible)
+                    c->setWidth(260);
+            }
+            TcxTreeList *self = G;
+            G->setOnEditValueChanged([this, self](TcxCustomTreeList *, TcxTreeListColumn *) {
+                Guard(QStringLiteral("GridDocsEditValueChanged"), [this, self] { GridDocsEditValueChanged(self); });
+            });
+        };
+        auto buttons = [this](QWidget *Page, QVBoxLayout *V, TcxTreeList *G, TAdvGlowButton *&Add, const char *AddName,
+                              TAdvGlowButton *&Del, const char *DelName) {
+            auto *h = new QHBoxLayout;
+            for (auto [b, n, caption] : {std::tuple{&Add, AddName, QStringLiteral("Добавить")},
+                                         std::tuple{&Del, DelName, QStringLiteral("Удалить")}}) {
+                *b = new TAdvGlowButton(Page);
+                (*b)->setObjectName(QString::fromLatin1(n));
+                (*b)->setText(caption);
+                (*b)->setAutoDefault(false);
+                h->addWidget(*b);
+            }
+            h->addStretch(1);
+            V->addWidget(G, 1);
+            V->addLayout(h);
+            connect(Add, &QPushButton::clicked, this,
+                    [this, G] { Guard(QStringLiteral("AddDocButtonClick"), [this, G] { AddDocButtonClick(G); }); });
+            connect(Del, &QPushButton::clicked, this,
+                    [this, G] { Guard(QStringLiteral("DeleteDocButtonClick"), [this, G] { DeleteDocButtonClick(G); }); });
+        };
+        grid(tsEnter, GridMainDocs, "GridMainDocs",
+             {{"GridMainDocsIdColumn", QStringLiteral("Код"), "Integer", false},
+              {"GridMainDocsDocNameColumn", QStringLiteral("Название документа"), "String", true},
+              {"GridMainDocsDescriptionColumn", QStringLiteral("Примечание"), "String", true}});
+        GridMainDocs->setOnLoaded([this](QObject *) { GridMainDocsLoaded(); });
+        GridMainDocs->loaded();
+        auto *mv = new QVBoxLayout;
+        buttons(tsEnter, mv, GridMainDocs, AddMainDocButton, "AddMainDocButton", DeleteMainDocButton,
+                "DeleteMainDocButton");
+        e->addRow(QStringLiteral("Недостающие документы"), mv);
+
+        auto *medv = new QVBoxLayout(tsMedicine);
+        grid(tsMedicine, GridAntro, "GridAntro",
+             {{"GridAntroIdAntroColumn", QStringLiteral("idAntro"), "Integer", false},
+              {"GridAntroKeyColumn", QStringLiteral("Код"), "Integer", false},
+              {"GridAntroNameColumn", QStringLiteral("Параметры"), "String", true},
+              {"GridAntroValueColumn", QStringLiteral("Значение"), "String", true}});
+        GridAntro->setOnLoaded([this](QObject *) { GridAntroLoaded(); });
+        GridAntro->loaded();
+        GridAntroNameColumn->Properties()->setReadOnly(true);
+        medv->addWidget(new QLabel(QStringLiteral("Антропометрические данные"), tsMedicine));
+        medv->addWidget(GridAntro, 1);
+        grid(tsMedicine, GridMedDocs, "GridMedDocs",
+             {{"GridMedDocsIdColumn", QStringLiteral("Код"), "Integer", false},
+              {"GridMedDocsDocNameColumn", QStringLiteral("Название документа"), "String", true},
+              {"GridMedDocsDescriptionColumn", QStringLiteral("Примечание"), "String", true}});
+        GridMedDocs->setOnLoaded([this](QObject *) { GridMedDocsLoaded(); });
+        GridMedDocs->loaded();
+        medv->addWidget(new QLabel(QStringLiteral("Недостающие медицинские документы"), tsMedicine));
+        buttons(tsMedicine, medv, GridMedDocs, AddMedDocButton, "AddMedDocButton", DeleteMedDocButton,
+                "DeleteMedDocButton");
+    }
+
+    {
+        auto *sv = new QVBoxLayout(tsSocial);
+        sv->addWidget(new QLabel(QStringLiteral("Медико-психологические характеристики"), tsSocial));
+        clbMedicalInfo = new TcxCheckListBox(tsSocial);
+        clbMedicalInfo->setObjectName(QStringLiteral("clbMedicalInfo"));
+        for (const QString &note : ApplicantMedicalNotes()) {
+            auto *item = new QListWidgetItem(note, clbMedicalInfo);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        sv->addWidget(clbMedicalInfo, 1);
     }
 
     // Privileges page.
@@ -561,10 +697,23 @@ void TxpApplicantEditForm::buildUi()
     ed->addRow(QStringLiteral("Масштаб"), cbScanSize);
 
     auto *su = new QFormLayout(tsSuitability);
+    EditProfCompetenceDate = new TcxRxDateEdit(tsSuitability);
+    EditProfCompetenceDate->setObjectName(QStringLiteral("EditProfCompetenceDate"));
+    su->addRow(QStringLiteral("Дата обследования"), EditProfCompetenceDate);
     EditProfCompetenceResult = combo(tsSuitability, "EditProfCompetenceResult");
-    su->addRow(QStringLiteral("Результат"), EditProfCompetenceResult);
+    // A new result text may be typed in; the save adds it to the list.
+    EditProfCompetenceResult->setStyle(TComboBoxStyle::csDropDown);
+    su->addRow(QStringLiteral("Результат анализа документов, собеседования и наблюдения"), EditProfCompetenceResult);
     EditProfCompetenceCategory = combo(tsSuitability, "EditProfCompetenceCategory");
-    su->addRow(QStringLiteral("Категория"), EditProfCompetenceCategory);
+    su->addRow(QStringLiteral("Заключение о профессиональной пригодности кандидата"), EditProfCompetenceCategory);
+    connect(EditProfCompetenceDate, &QLineEdit::textEdited, this, [this] {
+        if (!Closing && TrackChanges)
+            MarkChanged();
+    });
+    connect(EditProfCompetenceCategory, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (!Closing)
+            MarkChanged();
+    });
 
     auto *pa = new QFormLayout(tsParents);
     cbMotherDistrict = combo(tsParents, "cbMotherDistrict");
@@ -751,7 +900,8 @@ void TxpApplicantEditForm::FormShow()
     cxCheckComboLanguages->setEnabled(editable);
     LangAddButton->setEnabled(editable);
     cbRefusalReasons->setEnabled(editable);
-    for (TAdvGlowButton *b : {PrivilegeAddButton, PrivilegeEditButton, PrivilegeDeleteButton})
+    for (TAdvGlowButton *b : {PrivilegeAddButton, PrivilegeEditButton, PrivilegeDeleteButton, AddMainDocButton,
+                              DeleteMainDocButton, AddMedDocButton, DeleteMedDocButton})
         b->setEnabled(editable);
     if (editable) {
         PrivilegeGrid->setOnCallAddForm(
@@ -763,6 +913,7 @@ void TxpApplicantEditForm::FormShow()
         PrivilegeGrid->setOnCallEditForm(nullptr);
     }
     LoadPrivileges();
+    LoadAntro();
     btGetDataFromCard->setEnabled(!Table->ReadOnly);
     const int level = xp::sqlInt(
         xp::format(QStringLiteral("select preparation_level from preparation_structure where ps_id = %d"),
@@ -771,6 +922,7 @@ void TxpApplicantEditForm::FormShow()
     if (level < 0 || !SelectComboByKey(cbPreparationLevel, level))
         cbPreparationLevel->setCurrentIndex(-1);
     cbPreparationLevelcxComboBoxPropertiesChange();
+    ShowState();
 }
 
 void TxpApplicantEditForm::SetAccess()
@@ -846,6 +998,7 @@ void TxpApplicantEditForm::NewData()
         ScanFileList->clear();
     LoadLanguages();
     LoadProfCompetence();
+    LoadMedicalInfo();
     RequeryStateExamDisciplines();
     // 5. The first fill: edu_program is a programme key, not an education
     // level, so the first fill takes any level (0).
@@ -887,6 +1040,8 @@ void TxpApplicantEditForm::LoadData()
     edtRightToEnter->setEnabled(rowInt("right_to_enter") > 0);
     // 2. A personal file made by enrolment locks "Зачислен".
     LoadLanguages();
+    LoadNeedDocs(GridMainDocs, 0);
+    LoadNeedDocs(GridMedDocs, 1);
     if (rowInt("IsStudent") == 1) {
         const int files = xp::sqlInt(
             xp::format(QStringLiteral("select count(*) from xp_personal_file where applicantid = %d"), {rowInt("xp_key")}), 0);
@@ -935,6 +1090,14 @@ void TxpApplicantEditForm::LoadData()
     FillGroupNumbers();
     // 8.
     showGradeAvgFor(cbEducationLevel->currentText());
+    LoadMedicalInfo();
+    ShowState();
+    // A stored previous passport shows its block.
+    const bool old = !field("olddocumentwhengive")->IsNull();
+    if (CheckBoxOldPasport->isChecked() != old) {
+        CheckBoxOldPasport->setChecked(old);
+        CheckBoxOldPasportClick();
+    }
 }
 
 void TxpApplicantEditForm::fail(QWidget *Focus, const QString &Message, bool MainPage)
@@ -1052,7 +1215,9 @@ void TxpApplicantEditForm::SaveData()
         else
             field("pers_file_nr")->SetAsString(number);
     }
-    // 4. An empty grade is no grade.
+    // 4. The medical notes and the state from their lists; an empty grade is no grade.
+    SaveMedicalInfo();
+    SaveSocialProfile();
     for (TcxDBTextEdit *e : GradeEdits)
         if (e->text().trimmed().isEmpty())
             field(e->DataField().toLatin1().constData())->Clear();
@@ -1096,7 +1261,8 @@ void TxpApplicantEditForm::SaveData()
                 field("in_group_nr")->SetAsInteger(next.toInt());
         }
     }
-    // 10.
+    // 10. A row first posted now has nothing stored to delete.
+    m_savingNew = IsNewRecord();
     Accepted = true;
     TxpEditForm::SaveData();
     // 11.-16.
@@ -1455,12 +1621,378 @@ void TxpApplicantEditForm::sbAdvantageSelectClick()
         Table->Edit();
     Table->FieldByName(u"advantage_to_enter")->SetAsInteger(picker.SelectedAdvantage);
 }
-QString TxpApplicantEditForm::BuildAntroSQL() { return QString(); }
-QString TxpApplicantEditForm::BuildNeedDocsSQL(int) { return QString(); }
-void TxpApplicantEditForm::SaveProfCompetence() {}
-void TxpApplicantEditForm::LoadProfCompetence() {}
+void TxpApplicantEditForm::LoadProfCompetence()
+{
+    const qint64 key = IsNewRecord() ? 0 : xp::varToInt64(ID);
+    EditProfCompetenceDate->setDate(QDate());
+    qint64 result = 0, category = 0;
+    if (key != 0) {
+        const auto q = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("select * from xp_applicant_prof_competence where applicant = ") + QString::number(key));
+        if (!q->Eof()) {
+            if (!q->FieldByName(u"date")->IsNull())
+                EditProfCompetenceDate->setDate(q->FieldByName(u"date")->AsDateTime().date());
+            result = q->FieldByName(u"prof_competence_result_id")->AsLargeInt();
+            category = q->FieldByName(u"category")->AsLargeInt();
+        }
+    }
+    if (!SelectComboByKey(EditProfCompetenceResult, result)) {
+        EditProfCompetenceResult->setCurrentIndex(-1);
+        EditProfCompetenceResult->setEditText(QString());
+    }
+    EditProfCompetenceCategory->SetEventsLocked(true, false);
+    const auto unlock = qScopeGuard([this] { EditProfCompetenceCategory->SetEventsLocked(false, false); });
+    if (!SelectComboByKey(EditProfCompetenceCategory, category))
+        SelectComboByKey(EditProfCompetenceCategory, 0);
+}
+
+void TxpApplicantEditForm::SaveProfCompetence()
+{
+    const QString key = QString::number(xp::varToInt64(ID));
+    // 1. One command: the row ensured, then its id.
+    QVariant id;
+    dataModule().GetValueFromSQL(
+        id, QStringLiteral("insert into xp_applicant_prof_competence(applicant) select applicant from (select ") + key +
+                QStringLiteral(" as applicant) t where not exists (select id from xp_applicant_prof_competence where "
+                               "applicant = ") +
+                key + QStringLiteral("); select id from xp_applicant_prof_competence where applicant = ") + key +
+                QStringLiteral(";"));
+    // 2.
+    QVariant result;
+    const QString text = EditProfCompetenceResult->currentText();
+    if (!text.trimmed().isEmpty()) {
+        QVariant found;
+        dataModule().GetValueFromSQL(
+            found, QStringLiteral("SELECT COALESCE((SELECT id FROM xp_applicant_prof_competence_result WHERE long_value = ") +
+                       VariantAsSQL(text) + QStringLiteral("),0);"));
+        if (xp::varToInt64(found) == 0)
+            dataModule().GetValueFromSQL(
+                found, QStringLiteral("INSERT INTO xp_applicant_prof_competence_result(long_value)  VALUES (") +
+                           VariantAsSQL(text) + QStringLiteral(") RETURNING id;"));
+        result = found;
+    }
+    // 3.
+    const int index = EditProfCompetenceCategory->currentIndex();
+    const qint64 category = index >= 0 ? ItemKey(EditProfCompetenceCategory, index) : 0;
+    const QDate date = EditProfCompetenceDate->Date();
+    // 4.
+    dataModule().ExecuteSQL(QStringLiteral("update xp_applicant_prof_competence set \"date\" = ") +
+                            VariantAsSQLOrNull(date.isValid() ? QVariant(date) : QVariant()) +
+                            QStringLiteral(", prof_competence_result_id = ") + VariantAsSQLOrNull(result) +
+                            QStringLiteral(", category = ") +
+                            VariantAsSQLOrNull(category != 0 ? QVariant(category) : QVariant()) +
+                            QStringLiteral(" where id = ") + QString::number(xp::varToInt64(id)));
+}
 void TxpApplicantEditForm::CopyFromPersonalFile(int) {}
 void TxpApplicantEditForm::CopyPersonalRecords(int) {}
+
+// --- admission state ----------------------------------------------------------------
+
+void TxpApplicantEditForm::ShowState()
+{
+    // A refusal cause overrides the stored state and locks the list; the
+    // field, not the display, which follows it only later.
+    const TField *cause = Table->FieldByName(u"CauseFailureID");
+    const bool refused = !cause->IsNull() && cause->AsInteger() != 0;
+    const QSignalBlocker block(stateEdit);
+    stateEdit->setCurrentIndex(refused ? 3 : rowInt("state"));
+    stateEdit->setEnabled(!refused);
+    const bool arrived = stateEdit->currentIndex() == 1;
+    lblWhenArrived->setVisible(arrived);
+    edWhenArrived->setVisible(arrived);
+}
+
+void TxpApplicantEditForm::stateEditPropertiesChange()
+{
+    if (Closing)
+        return;
+    const bool arrived = stateEdit->currentIndex() == 1;
+    lblWhenArrived->setVisible(arrived);
+    edWhenArrived->setVisible(arrived);
+    if (arrived && Table->FieldByName(u"whenarrived")->IsNull()) {
+        if (!isEditingRow())
+            Table->Edit();
+        Table->FieldByName(u"whenarrived")->SetAsDateTime(xp::now());
+    }
+    MarkChanged();
+}
+
+void TxpApplicantEditForm::SaveSocialProfile()
+{
+    Table->FieldByName(u"state")->SetAsInteger(stateEdit->currentIndex());
+}
+
+const QStringList &ApplicantMedicalNotes()
+{
+    static const QStringList notes{
+        QStringLiteral("перенес заболевание нервной системы "), QStringLiteral("имел психические расстройства"),
+        QStringLiteral("имел ослабленное здоровье"),           QStringLiteral("имел дефицит веса"),
+        QStringLiteral("имел травмы головы или контузии "),    QStringLiteral("имеет НПУ"),
+        QStringLiteral("удовлетворительное НПУ"),              QStringLiteral("неудовлетворительное НПУ "),
+        QStringLiteral("требуется направление к психиатру "),  QStringLiteral("совершал суицидальные поступки "),
+        QStringLiteral("совершали суициды родственники и близкие")};
+    return notes;
+}
+
+void TxpApplicantEditForm::LoadMedicalInfo()
+{
+    const int bits = rowInt("i_medicalinfo");
+    for (int i = 0; i < clbMedicalInfo->count(); ++i)
+        clbMedicalInfo->item(i)->setCheckState((bits >> i) & 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+void TxpApplicantEditForm::SaveMedicalInfo()
+{
+    int bits = 0;
+    for (int i = 0; i < clbMedicalInfo->count(); ++i)
+        if (clbMedicalInfo->item(i)->checkState() == Qt::Checked)
+            bits |= 1 << i;
+    Table->FieldByName(u"i_medicalinfo")->SetAsInteger(bits);
+}
+
+// --- passports ---------------------------------------------------------------------
+
+void TxpApplicantEditForm::CopyDataToOldBtnClick()
+{
+    auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
+    auto empty = [](const TField *F) {
+        if (F->IsNull())
+            return true;
+        // Day 0 counts as no date.
+        if (F->DataType() == ftDate || F->DataType() == ftDateTime || F->DataType() == ftTimeStamp)
+            return F->AsDateTime().date() == QDate(1899, 12, 30);
+        return F->AsString().isEmpty();
+    };
+    static const char *const current[] = {"DocumentType",    "DocumentSeria",   "DocumentNumber",
+                                          "DocumentWhenGive", "DocumentWhoGive", "PassportIssuerEntityCode"};
+    static const char *const previous[] = {"olddocumenttype",    "olddocumentseria",   "olddocumentnumber",
+                                           "olddocumentwhengive", "olddocumentwhogive", "olddocumentcodeofunit"};
+    for (const char *n : current)
+        if (empty(field(n))) {
+            ShowInformation(QStringLiteral("Данные о текущем паспорте не заполнены. Перенос данных невозможен."));
+            return;
+        }
+    bool filled = false;
+    for (const char *n : previous)
+        filled = filled || !empty(field(n));
+    if (filled && !ConfirmYesNo(QStringLiteral(
+                      "Данные о ранее выданном паспорте уже заполнены и будут перезаписаны. Продолжить?")))
+        return;
+    if (!isEditingRow())
+        Table->Edit();
+    for (int i = 0; i < 6; ++i)
+        field(previous[i])->SetAsVariant(field(current[i])->AsVariant());
+    for (const char *n : current)
+        field(n)->Clear();
+}
+
+void TxpApplicantEditForm::CheckBoxOldPasportClick()
+{
+    const bool open = CheckBoxOldPasport->isChecked();
+    pnlOldPasport->setFixedHeight(open ? 108 : 18);
+    if (m_mainContent)
+        m_mainContent->setMinimumHeight(std::max(0, m_mainContent->minimumHeight() + (open ? 90 : -90)));
+}
+
+// --- missing documents and anthropometry ------------------------------------------
+
+namespace {
+QString applicantStatement(const QStringList &Lines)
+{
+    return Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+// An added row's first cell may hold an empty text rather than NULL.
+bool applicantRowHasKey(const QVariant &Key)
+{
+    return !Key.isNull() && Key.isValid() && !Key.toString().isEmpty();
+}
+} // namespace
+
+QString ApplicantNeedDocsSQL(const QVector<TApplicantNeedDoc> &Rows, int DocType, int Applicant,
+                             const QStringList &ChangeList, bool Stored)
+{
+    const QString type = QString::number(DocType), key = QString::number(Applicant);
+    QStringList keys;
+    for (const TApplicantNeedDoc &r : Rows)
+        if (applicantRowHasKey(r.Key))
+            keys << r.Key.toString();
+    QString sql;
+    if (!keys.isEmpty())
+        sql += QStringLiteral("DELETE FROM xp_applicant_need_docs WHERE DocType = ") + type +
+               QStringLiteral(" AND idApplicant = ") + key + QStringLiteral(" AND xp_key NOT IN (") +
+               keys.join(QStringLiteral(", ")) + QStringLiteral(");\r\n");
+    else if (Applicant != 0 && Stored)
+        sql += QStringLiteral("DELETE FROM xp_applicant_need_docs WHERE DocType = ") + type +
+               QStringLiteral(" AND idApplicant = ") + key + QStringLiteral(";\r\n");
+    for (const TApplicantNeedDoc &r : Rows) {
+        const QString name = VariantAsSQL(r.Name.left(100)), note = VariantAsSQL(r.Note.left(500));
+        if (applicantRowHasKey(r.Key)) {
+            if (ChangeList.contains(r.Key.toString()))
+                sql += applicantStatement({QStringLiteral("UPDATE xp_applicant_need_docs"),
+                                 QStringLiteral("SET DocName = ") + name + QStringLiteral(", Description = ") + note,
+                                 QStringLiteral("WHERE xp_key = ") + r.Key.toString() + QStringLiteral(";")});
+        } else {
+            sql += applicantStatement({QStringLiteral("INSERT INTO xp_applicant_need_docs (idApplicant, DocType, DocName, Description)"),
+                             QStringLiteral("VALUES (") + key + QStringLiteral(", ") + type + QStringLiteral(", ") + name +
+                                 QStringLiteral(", ") + note + QStringLiteral(");")});
+        }
+    }
+    return sql;
+}
+
+QString ApplicantAntroSQL(const QVector<TApplicantAntroValue> &Rows, int Applicant, const QStringList &ChangeList)
+{
+    QString sql;
+    for (const TApplicantAntroValue &r : Rows) {
+        const QString value = VariantAsSQL(r.Value.left(20));
+        if (r.Key == 0) {
+            if (!r.Value.isEmpty())
+                sql += applicantStatement({QStringLiteral("INSERT INTO xp_applicant_antro (idApplicant, idAntro, value)"),
+                                 QStringLiteral("VALUES (") + QString::number(Applicant) + QStringLiteral(", ") +
+                                     r.IdAntro.toString() + QStringLiteral(", ") + value + QStringLiteral(");")});
+        } else if (r.Value.trimmed().isEmpty()) {
+            sql += QStringLiteral("DELETE FROM xp_applicant_antro WHERE xp_key = ") + QString::number(r.Key) +
+                   QStringLiteral(";\r\n");
+        } else if (ChangeList.contains(r.IdAntro.toString())) {
+            sql += applicantStatement({QStringLiteral("UPDATE xp_applicant_antro"), QStringLiteral("SET value = ") + value,
+                             QStringLiteral("WHERE xp_key = ") + QString::number(r.Key) + QStringLiteral(";")});
+        }
+    }
+    return sql;
+}
+
+namespace {
+TcxTreeListColumn *applicantGridColumn(TcxTreeList *Grid, const char *Name)
+{
+    for (int i = 0; i < Grid->GetColumnCount(); ++i)
+        if (Grid->Columns()[i]->Name() == QLatin1String(Name))
+            return Grid->Columns()[i];
+    return nullptr;
+}
+} // namespace
+
+void TxpApplicantEditForm::GridMainDocsLoaded()
+{
+    GridMainDocsIdColumn = applicantGridColumn(GridMainDocs, "GridMainDocsIdColumn");
+    GridMainDocsDocNameColumn = applicantGridColumn(GridMainDocs, "GridMainDocsDocNameColumn");
+    GridMainDocsDescriptionColumn = applicantGridColumn(GridMainDocs, "GridMainDocsDescriptionColumn");
+}
+
+void TxpApplicantEditForm::GridMedDocsLoaded()
+{
+    GridMedDocsIdColumn = applicantGridColumn(GridMedDocs, "GridMedDocsIdColumn");
+    GridMedDocsDocNameColumn = applicantGridColumn(GridMedDocs, "GridMedDocsDocNameColumn");
+    GridMedDocsDescriptionColumn = applicantGridColumn(GridMedDocs, "GridMedDocsDescriptionColumn");
+}
+
+void TxpApplicantEditForm::GridAntroLoaded()
+{
+    GridAntroIdAntroColumn = applicantGridColumn(GridAntro, "GridAntroIdAntroColumn");
+    GridAntroKeyColumn = applicantGridColumn(GridAntro, "GridAntroKeyColumn");
+    GridAntroNameColumn = applicantGridColumn(GridAntro, "GridAntroNameColumn");
+    GridAntroValueColumn = applicantGridColumn(GridAntro, "GridAntroValueColumn");
+}
+
+QStringList *TxpApplicantEditForm::ChangeListOf(const TcxTreeList *Grid) const
+{
+    if (Grid == GridAntro)
+        return AntroChangeList.get();
+    if (Grid == GridMainDocs)
+        return MainDocsChangeList.get();
+    if (Grid == GridMedDocs)
+        return MedDocsChangeList.get();
+    return nullptr;
+}
+
+void TxpApplicantEditForm::LoadNeedDocs(TcxTreeList *Grid, int DocType)
+{
+    Grid->Clear();
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT xp_key, DocName, Description FROM xp_applicant_need_docs WHERE DocType = ") +
+        QString::number(DocType) + QStringLiteral(" AND idApplicant = ") +
+        QString::number(IsNewRecord() ? 0 : xp::varToInt64(ID)));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = Grid->Add();
+        for (int i = 0; i < 3; ++i)
+            n->setValue(i, q->Fields()[i]->IsNull() ? QVariant() : q->Fields()[i]->AsVariant());
+    }
+}
+
+void TxpApplicantEditForm::LoadAntro()
+{
+    GridAntro->Clear();
+    const qint64 key = IsNewRecord() ? 0 : xp::varToInt64(ID);
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT COALESCE(aa.xp_key, 0) AS xp_key, a.idAntro, a.AntroName, aa.value FROM xp_antro a LEFT "
+                       "JOIN xp_applicant_antro aa ON aa.idAntro = a.idAntro AND aa.idApplicant = ") +
+        QString::number(key) + QStringLiteral(" ORDER BY a.idAntro"));
+    // The query lists key, parameter, name, value; the grid's columns differ.
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = GridAntro->Add();
+        n->setValue(GridAntroKeyColumn->ItemIndex(), q->FieldByName(u"xp_key")->AsInteger());
+        n->setValue(GridAntroIdAntroColumn->ItemIndex(), q->FieldByName(u"idAntro")->AsInteger());
+        n->setValue(GridAntroNameColumn->ItemIndex(), q->FieldByName(u"AntroName")->AsString());
+        n->setValue(GridAntroValueColumn->ItemIndex(), q->FieldByName(u"value")->AsString());
+    }
+}
+
+void TxpApplicantEditForm::GridDocsEditValueChanged(TcxTreeList *Grid)
+{
+    if (Closing)
+        return;
+    MarkChanged();
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    QStringList *list = ChangeListOf(Grid);
+    if (!n || !list)
+        return;
+    const QVariant first = n->getValue(0);
+    if (!applicantRowHasKey(first))
+        return;
+    if (!list->contains(first.toString()))
+        list->append(first.toString());
+}
+
+void TxpApplicantEditForm::AddDocButtonClick(TcxTreeList *Grid)
+{
+    TcxTreeListNode *n = Grid->Add();
+    n->SetFocused();
+    MarkChanged();
+    Grid->setFocus();
+    Grid->UpdateView();
+}
+
+void TxpApplicantEditForm::DeleteDocButtonClick(TcxTreeList *Grid)
+{
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    if (!n || !ConfirmYesNo(QStringLiteral("Удалить запись?")))
+        return;
+    n->Delete();
+    MarkChanged();
+    Grid->UpdateView();
+}
+
+QString TxpApplicantEditForm::BuildAntroSQL()
+{
+    QVector<TApplicantAntroValue> rows;
+    for (int i = 0; i < GridAntro->GetRowsCount(); ++i) {
+        TcxTreeListNode *n = GridAntro->getItem(i);
+        rows.append({n->getValue(GridAntroKeyColumn->ItemIndex()).toInt(), n->getValue(GridAntroIdAntroColumn->ItemIndex()),
+                     n->getValue(GridAntroValueColumn->ItemIndex()).toString()});
+    }
+    return ApplicantAntroSQL(rows, int(xp::varToInt64(ID)), AntroChangeList ? *AntroChangeList : QStringList());
+}
+
+QString TxpApplicantEditForm::BuildNeedDocsSQL(int DocType)
+{
+    TcxTreeList *grid = DocType == 0 ? GridMainDocs : GridMedDocs;
+    QVector<TApplicantNeedDoc> rows;
+    for (int i = 0; i < grid->GetRowsCount(); ++i) {
+        TcxTreeListNode *n = grid->getItem(i);
+        rows.append({n->getValue(0), n->getValue(1).toString(), n->getValue(2).toString()});
+    }
+    const QStringList *list = ChangeListOf(grid);
+    return ApplicantNeedDocsSQL(rows, DocType, int(xp::varToInt64(ID)), list ? *list : QStringList(), !m_savingNew);
+}
 
 // --- entrance grades ------------------------------------------------------------
 
@@ -1522,6 +2054,8 @@ void TxpApplicantEditForm::dataFieldChanged(TField *Field)
     if (!Field)
         return;
     const QString name = Field->FieldName().toLower();
+    if (name == QLatin1String("causefailureid"))
+        ShowState();
     for (int slot = 1; slot <= 4; ++slot)
         if (name == applicantSlotField(slot))
             EGEDiscPropertiesChange(slot);

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 #include <array>
 #include <memory>
@@ -19,6 +21,7 @@ class QWidget;
 class TAdvGlowButton;
 class TDataSource;
 class TcxCheckBox;
+class TcxCheckListBox;
 class TcxCheckComboBox;
 class TcxComboBox;
 class TcxDBCheckBox;
@@ -34,6 +37,7 @@ class TcxTreeListColumn;
 class QFrame;
 class QGroupBox;
 class TcxRxDBDateEdit;
+class TcxRxDateEdit;
 class TqdmQuery;
 
 // What the list of applicants tells a new record it opens: its four filters.
@@ -74,6 +78,32 @@ qint64 ApplicantPhotoSize(const QImage &Picture, const QByteArray &Format);
 constexpr qint64 ApplicantPhotoLimit = 524288;
 // The registration number of a letter code and an ordinal ("%.2d%.3d").
 QString ApplicantRegistrationNumber(int Code, int Number);
+// One row of a missing-documents grid: its key (NULL or empty for a new row),
+// the document's name and the note.
+struct TApplicantNeedDoc
+{
+    QVariant Key;
+    QString Name, Note;
+};
+// The statements that bring the applicant's stored rows of one type in line
+// with the grid rows; ChangeList holds the keys of edited rows. An applicant
+// not Stored before (posted by this save) has no rows to delete.
+QString ApplicantNeedDocsSQL(const QVector<TApplicantNeedDoc> &Rows, int DocType, int Applicant,
+                             const QStringList &ChangeList, bool Stored = true);
+// One row of the anthropometric grid: its stored key (0 for none), the
+// parameter and the value.
+struct TApplicantAntroValue
+{
+    int Key = 0;
+    QVariant IdAntro;
+    QString Value;
+};
+// The statements of the anthropometric grid; ChangeList holds the edited idAntro.
+QString ApplicantAntroSQL(const QVector<TApplicantAntroValue> &Rows, int Applicant, const QStringList &ChangeList);
+
+// The eleven medical notes, in bit order.
+const QStringList &ApplicantMedicalNotes();
+
 // The militarydistrict query of the parents' lists: districts, fleets,
 // flotillas, the rest, each by name.
 QString ApplicantMilitaryDistrictSQL();
@@ -127,6 +157,10 @@ public:
     QLabel *lblTheoreticalPart = nullptr, *lblPracticalPart = nullptr;
     TcxDBTextEdit *edVVK = nullptr, *edPhisPod = nullptr, *edGPP = nullptr, *edProfRes = nullptr;
     TAdvGlowButton *btGetDataFromCard = nullptr;
+    // The passport blocks: the previous one folds unless its box is ticked.
+    TAdvGlowButton *CopyDataToOldBtn = nullptr;
+    TcxCheckBox *CheckBoxOldPasport = nullptr;
+    QFrame *pnlOldPasport = nullptr;
     // Programme choice.
     TcxComboBox *cbFaculty = nullptr, *cbEducationLevel = nullptr, *cbTrainDir = nullptr, *cbMilProf = nullptr,
                 *cbMilSpec = nullptr, *cbPreparationLevel = nullptr;
@@ -147,11 +181,27 @@ public:
     TAdvGlowButton *PrivilegeAddButton = nullptr, *PrivilegeEditButton = nullptr, *PrivilegeDeleteButton = nullptr;
     TAdvGlowButton *LangAddButton = nullptr;
     TcxComboBox *stateEdit = nullptr;
+    // "Медико-психологические характеристики": item i is bit i of i_medicalinfo.
+    TcxCheckListBox *clbMedicalInfo = nullptr;
+    QLabel *lblWhenArrived = nullptr;
+    TcxRxDBDateEdit *edWhenArrived = nullptr;
     // Hidden: the refusal reasons are rows of applicant_failure, kept elsewhere.
     QWidget *cbRefusalReasons = nullptr;
     TcxComboBox *cbScanSize = nullptr;
+    // Missing documents (type 0 on "Поступление", 1 on "Медицина") and the
+    // anthropometric values.
+    TcxTreeList *GridMainDocs = nullptr, *GridMedDocs = nullptr, *GridAntro = nullptr;
+    TcxTreeListColumn *GridMainDocsIdColumn = nullptr, *GridMainDocsDocNameColumn = nullptr,
+                      *GridMainDocsDescriptionColumn = nullptr;
+    TcxTreeListColumn *GridMedDocsIdColumn = nullptr, *GridMedDocsDocNameColumn = nullptr,
+                      *GridMedDocsDescriptionColumn = nullptr;
+    TcxTreeListColumn *GridAntroIdAntroColumn = nullptr, *GridAntroKeyColumn = nullptr, *GridAntroNameColumn = nullptr,
+                      *GridAntroValueColumn = nullptr;
+    TAdvGlowButton *AddMainDocButton = nullptr, *DeleteMainDocButton = nullptr, *AddMedDocButton = nullptr,
+                   *DeleteMedDocButton = nullptr;
     // Suitability, education, parents.
     TcxComboBox *EditProfCompetenceResult = nullptr, *EditProfCompetenceCategory = nullptr;
+    TcxRxDateEdit *EditProfCompetenceDate = nullptr;
     TcxComboBox *edDU = nullptr;
     TcxDBCombobox *officer_level_year_from = nullptr, *army_year_from = nullptr;
     TcxComboBox *cbMotherDistrict = nullptr, *cbFatherDistrict = nullptr, *cbTrusteeDistrict = nullptr;
@@ -238,6 +288,25 @@ public:
     void ApplyPassCourses();
     void SaveLanguages();
     void LoadLanguages();
+    // The admission state: set on load, written on save.
+    void ShowState();
+    void stateEditPropertiesChange();
+    void SaveSocialProfile();
+    void LoadMedicalInfo();
+    void SaveMedicalInfo();
+    // The current and the previous passport.
+    void CopyDataToOldBtnClick();
+    void CheckBoxOldPasportClick();
+    // Missing documents and anthropometry.
+    void LoadNeedDocs(TcxTreeList *Grid, int DocType);
+    void LoadAntro();
+    void GridMainDocsLoaded();
+    void GridMedDocsLoaded();
+    void GridAntroLoaded();
+    void GridDocsEditValueChanged(TcxTreeList *Grid);
+    void AddDocButtonClick(TcxTreeList *Grid);
+    void DeleteDocButtonClick(TcxTreeList *Grid);
+    QStringList *ChangeListOf(const TcxTreeList *Grid) const;
     QString BuildAntroSQL();
     QString BuildNeedDocsSQL(int DocType);
     void SaveProfCompetence();
@@ -258,5 +327,6 @@ private:
     void fillDistricts(TcxComboBox *Box);
     QString m_advantageSQL;
     QWidget *m_mainContent = nullptr;
+    bool m_savingNew = false;
     void dataFieldChanged(TField *Field);
 };

@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -29,18 +30,6 @@ const QColor kCloneWhite(0xFF, 0xFF, 0xFF);
 TTPNodeData *cloneRec(PVirtualNode node)
 {
     return TVirtualStringTree::GetNodeData<TTPNodeData>(node);
-}
-
-QString cloneText(TqdmQuery *q, const char *name)
-{
-    TField *f = q->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-qint32 cloneInt(TqdmQuery *q, const char *name)
-{
-    TField *f = q->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 // The family of disciplines of the plan: its own and those of its head.
@@ -220,10 +209,10 @@ void TAskTemaPlanCloneForm::LoadSourceHeader()
                        "join curriculum_detail d on d.id_curr_detail = cc.id_curr_detail "
                        "join curriculum c on c.idcurriculum = d.idcurriculum where p.id = %d"),
         {PlanId}));
-    PlanName = cloneText(q.get(), "name");
-    SourceCurriculumId = cloneInt(q.get(), "idcurriculum");
-    SourceCid = cloneInt(q.get(), "cid");
-    SourceProgrammeId = cloneInt(q.get(), "id_curriculum_course");
+    PlanName = xp::fieldText(*q, "name");
+    SourceCurriculumId = xp::fieldInt(*q, "idcurriculum");
+    SourceCid = xp::fieldInt(*q, "cid");
+    SourceProgrammeId = xp::fieldInt(*q, "id_curriculum_course");
 }
 
 void TAskTemaPlanCloneForm::FillCurricula()
@@ -269,14 +258,14 @@ void buildTemaModel(TRPD &model, TqdmQuery *q)
     TTemaData *tema = nullptr;
     TSemesterInfo *term = nullptr;
     for (q->First(); !q->Eof(); q->Next()) {
-        const qint32 oid = cloneInt(q, "oid"), tlid = cloneInt(q, "tlid");
+        const qint32 oid = xp::fieldInt(*q, "oid"), tlid = xp::fieldInt(*q, "tlid");
         if (!tema || tema->Id != oid) {
-            tema = model.AddTema(oid, cloneText(q, "tema"));
+            tema = model.AddTema(oid, xp::fieldText(*q, "tema"));
             term = nullptr;
         }
         if (!term || term->Id != tlid)
-            term = tema->AddSemester(tlid, cloneText(q, "semester"), cloneInt(q, "sem_order"));
-        term->AddLessonType(cloneInt(q, "typeid"), cloneText(q, "alias"), cloneInt(q, "hours"));
+            term = tema->AddSemester(tlid, xp::fieldText(*q, "semester"), xp::fieldInt(*q, "sem_order"));
+        term->AddLessonType(xp::fieldInt(*q, "typeid"), xp::fieldText(*q, "alias"), xp::fieldInt(*q, "hours"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -29,18 +30,6 @@ namespace {
 TDemandNodeData *demandRec(PVirtualNode node)
 {
     return TVirtualStringTree::GetNodeData<TDemandNodeData>(node);
-}
-
-QString demandText(TqdmQuery *q, const char *name)
-{
-    TField *f = q->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-qint32 demandInt(TqdmQuery *q, const char *name)
-{
-    TField *f = q->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 bool demandIsNull(TqdmQuery *q, int index)
@@ -272,9 +261,9 @@ void TDemandSelector::LoadBlocks()
                        "where 0 in (%0:s) or -1 in (%0:s)) x order by c_1_1_to_c_001_001(x.idx), x.name"),
         {blocks}));
     for (q->First(); !q->Eof(); q->Next()) {
-        PVirtualNode node = addNode(nullptr, 1, demandInt(q.get(), "id"), demandText(q.get(), "idx"),
-                                    demandText(q.get(), "name"));
-        if (demandInt(q.get(), "cnt") > 0) {
+        PVirtualNode node = addNode(nullptr, 1, xp::fieldInt(*q, "id"), xp::fieldText(*q, "idx"),
+                                    xp::fieldText(*q, "name"));
+        if (xp::fieldInt(*q, "cnt") > 0) {
             if (onPath(1, demandRec(node)->Id) || !FilterCycles.isEmpty())
                 LoadCycles(node);
             else
@@ -300,9 +289,9 @@ void TDemandSelector::LoadCycles(PVirtualNode Node)
                        "order by c_1_1_to_c_001_001(x.idx), x.name"),
         {block, cycles}));
     for (q->First(); !q->Eof(); q->Next()) {
-        PVirtualNode node = addNode(Node, 2, demandInt(q.get(), "id"), demandText(q.get(), "idx"),
-                                    demandText(q.get(), "name"));
-        if (demandInt(q.get(), "cnt") > 0) {
+        PVirtualNode node = addNode(Node, 2, xp::fieldInt(*q, "id"), xp::fieldText(*q, "idx"),
+                                    xp::fieldText(*q, "name"));
+        if (xp::fieldInt(*q, "cnt") > 0) {
             if (onPath(2, demandRec(node)->Id) || !FilterGroups.isEmpty())
                 LoadGroups(node);
             else
@@ -329,9 +318,9 @@ void TDemandSelector::LoadGroups(PVirtualNode Node)
                        "order by c_1_1_to_c_001_001(x.idx), x.name"),
         {cycle, groups, notInDemand(), groupCondition(0)}));
     for (q->First(); !q->Eof(); q->Next()) {
-        PVirtualNode node = addNode(Node, 3, demandInt(q.get(), "id"), demandText(q.get(), "idx"),
-                                    demandText(q.get(), "name"));
-        if (demandInt(q.get(), "cnt") > 0) {
+        PVirtualNode node = addNode(Node, 3, xp::fieldInt(*q, "id"), xp::fieldText(*q, "idx"),
+                                    xp::fieldText(*q, "name"));
+        if (xp::fieldInt(*q, "cnt") > 0) {
             if (onPath(3, demandRec(node)->Id) || !FilterCourses.isEmpty())
                 LoadModules(node);
             else
@@ -351,9 +340,9 @@ void TDemandSelector::addCourses(PVirtualNode Parent, qint32 GroupId, const QStr
                        "order by c_1_1_to_c_001_001(c.course_index), c.title"),
         {groupCondition(GroupId), notInDemand(), ModuleCondition, courses}));
     for (q->First(); !q->Eof(); q->Next()) {
-        PVirtualNode node = addNode(Parent, 5, demandInt(q.get(), "cid"), demandText(q.get(), "course_index"),
-                                    demandText(q.get(), "title"));
-        demandRec(node)->Alias = demandText(q.get(), "alias");
+        PVirtualNode node = addNode(Parent, 5, xp::fieldInt(*q, "cid"), xp::fieldText(*q, "course_index"),
+                                    xp::fieldText(*q, "title"));
+        demandRec(node)->Alias = xp::fieldText(*q, "alias");
     }
 }
 
@@ -368,8 +357,8 @@ void TDemandSelector::LoadModules(PVirtualNode Node)
                        "order by c_1_1_to_c_001_001(m.\"number\"), m.name"),
         {groupCondition(group), notInDemand(), modules}));
     for (q->First(); !q->Eof(); q->Next()) {
-        PVirtualNode node = addNode(Node, 4, demandInt(q.get(), "id"), demandText(q.get(), "idx"),
-                                    demandText(q.get(), "name"));
+        PVirtualNode node = addNode(Node, 4, xp::fieldInt(*q, "id"), xp::fieldText(*q, "idx"),
+                                    xp::fieldText(*q, "name"));
         if (onPath(4, demandRec(node)->Id) || !FilterCourses.isEmpty())
             LoadModuleCourses(node);
         else
@@ -404,19 +393,19 @@ void TDemandSelector::LoadFlatList()
                              "order by c_1_1_to_c_001_001(c.course_index), c.title, g.dis_group_id"),
         {notInDemand(), courses}));
     for (q->First(); !q->Eof(); q->Next()) {
-        PVirtualNode node = addNode(nullptr, 0, demandInt(q.get(), "cid"), demandText(q.get(), "course_index"),
-                                    demandText(q.get(), "title"));
+        PVirtualNode node = addNode(nullptr, 0, xp::fieldInt(*q, "cid"), xp::fieldText(*q, "course_index"),
+                                    xp::fieldText(*q, "title"));
         TDemandNodeData *d = demandRec(node);
-        d->Alias = demandText(q.get(), "alias");
-        d->GroupId = demandInt(q.get(), "dis_group_id");
-        d->GroupIndex = demandText(q.get(), "discipline_index");
-        d->GroupName = demandText(q.get(), "discipline_group");
-        d->CycleId = demandInt(q.get(), "dis_cycle_id");
-        d->CycleIndex = demandText(q.get(), "dis_cycle_index");
-        d->CycleName = demandText(q.get(), "dis_cycle");
-        d->BlockId = demandInt(q.get(), "block_id");
-        d->BlockIndex = demandText(q.get(), "block_index");
-        d->BlockName = demandText(q.get(), "block_name");
+        d->Alias = xp::fieldText(*q, "alias");
+        d->GroupId = xp::fieldInt(*q, "dis_group_id");
+        d->GroupIndex = xp::fieldText(*q, "discipline_index");
+        d->GroupName = xp::fieldText(*q, "discipline_group");
+        d->CycleId = xp::fieldInt(*q, "dis_cycle_id");
+        d->CycleIndex = xp::fieldText(*q, "dis_cycle_index");
+        d->CycleName = xp::fieldText(*q, "dis_cycle");
+        d->BlockId = xp::fieldInt(*q, "block_id");
+        d->BlockIndex = xp::fieldText(*q, "block_index");
+        d->BlockName = xp::fieldText(*q, "block_name");
         d->Loaded = true;
     }
     DemandsGrid->EndUpdate();

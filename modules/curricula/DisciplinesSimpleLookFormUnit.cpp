@@ -6,38 +6,19 @@
 #include "cxComboBox.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpLookStatusFilter.h"
 #include "xpLookupFormUnit.h"
-
-#include <QBoxLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 
 TDisciplinesSimpleLookForm::TDisciplinesSimpleLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("DisciplinesSimpleLookForm"));
-    auto *top = new QWidget(ClientArea());
-    top->setObjectName(QStringLiteral("TopPanel"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(8, 4, 8, 4);
-    lbStatus = new QLabel(QStringLiteral("Статус"), top);
-    cbStatus = new TcxComboBox(top);
-    cbStatus->setObjectName(QStringLiteral("cbStatus"));
-    cbStatus->setStyle(TComboBoxStyle::csDropDownList);
-    cbStatus->addItems({QStringLiteral("Все"), QStringLiteral("Действует"), QStringLiteral("Архив")});
-    cbStatus->setCurrentIndex(1);
-    cbStatus->loaded();
-    lbStatus->setBuddy(cbStatus);
-    NextButton = new TAdvGlowButton(top);
-    NextButton->setObjectName(QStringLiteral("NextButton"));
-    NextButton->setText(QStringLiteral("Обновить"));
-    row->addWidget(lbStatus);
-    row->addWidget(cbStatus);
-    row->addWidget(NextButton);
-    row->addStretch(1);
-    if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
-        root->insertWidget(0, top);
-    connect(NextButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("NextButtonClick"), [this] { NextButtonClick(); }); });
+    const xp::TLookStatusFilter bar =
+        xp::AddLookStatusFilter(this, ClientArea(), QStringLiteral("TopPanel"),
+                                {QStringLiteral("Все"), QStringLiteral("Действует"), QStringLiteral("Архив")},
+                                [this] { NextButtonClick(); });
+    lbStatus = bar.Label;
+    cbStatus = bar.Status;
+    NextButton = bar.Refresh;
     FinishLookCreate();
     setWindowTitle(QStringLiteral("Дисциплины"));
 }

@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
@@ -16,18 +17,6 @@ namespace {
 TMetaCourseNodeData *metaRec(PVirtualNode node)
 {
     return TVirtualStringTree::GetNodeData<TMetaCourseNodeData>(node);
-}
-
-QString metaText(TqdmQuery *q, const char *name)
-{
-    TField *f = q->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-qint32 metaInt(TqdmQuery *q, const char *name)
-{
-    TField *f = q->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 // The caller's comma text as integers, "0" when it holds none.
@@ -121,10 +110,10 @@ void TSelectMetaCourseToCourseForm::LoadTree()
     for (heads->First(); !heads->Eof(); heads->Next()) {
         PVirtualNode node = Grid->AddChild(nullptr);
         TMetaCourseNodeData *d = metaRec(node);
-        d->MetaId = metaInt(heads.get(), "id");
+        d->MetaId = xp::fieldInt(*heads, "id");
         d->Cid = -1;
-        d->Code = metaText(heads.get(), "code");
-        d->Name = metaText(heads.get(), "name");
+        d->Code = xp::fieldText(*heads, "code");
+        d->Name = xp::fieldText(*heads, "name");
     }
     const auto courses = dataModule().CreateDataSetFromSQL(
         QStringLiteral("select c.cid, c.meta_course, c.course_index, c.title, (select string_agg(coalesce(t.\"ShortName\", "
@@ -133,7 +122,7 @@ void TSelectMetaCourseToCourseForm::LoadTree()
                        "from courses c join meta_course m on m.id = c.meta_course where coalesce(c.status, 0) = 0 "
                        "and c.cid <> 0 and c.cid not in (") + excluded + QStringLiteral(") order by c.title, c.cid"));
     for (courses->First(); !courses->Eof(); courses->Next()) {
-        const qint32 meta = metaInt(courses.get(), "meta_course");
+        const qint32 meta = xp::fieldInt(*courses, "meta_course");
         PVirtualNode head = nullptr;
         for (PVirtualNode n : Grid->Children(nullptr))
             if (metaRec(n)->MetaId == meta) {
@@ -145,10 +134,10 @@ void TSelectMetaCourseToCourseForm::LoadTree()
         PVirtualNode node = Grid->AddChild(head);
         TMetaCourseNodeData *d = metaRec(node);
         d->MetaId = meta;
-        d->Cid = metaInt(courses.get(), "cid");
-        d->Code = metaText(courses.get(), "course_index");
-        d->Name = metaText(courses.get(), "title");
-        d->Cathedra = metaText(courses.get(), "cathedra");
+        d->Cid = xp::fieldInt(*courses, "cid");
+        d->Code = xp::fieldText(*courses, "course_index");
+        d->Name = xp::fieldText(*courses, "title");
+        d->Cathedra = xp::fieldText(*courses, "cathedra");
     }
     Grid->EndUpdate();
 }

@@ -17,6 +17,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 #include "xpSimpleTableEditUnit.h"
 #include "xpUtilUnit.h"
 
@@ -107,11 +108,8 @@ void TxpCompCodesEditForm::buildUi()
     PageControl = new QTabWidget(ClientPanel);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     root->addWidget(PageControl);
-    auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) {
-        Page = new QWidget(PageControl);
-        Page->setObjectName(QString::fromLatin1(Name));
-        PageControl->addTab(Page, Caption);
-    };
+    using namespace xp::record_form;
+    auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) { Page = AddPage(PageControl, Name, Caption); };
     page(tsMain, "tsMain", QStringLiteral("Главная"));
     page(tsCourses, "tsCourses", QStringLiteral("Дисциплины"));
     page(tsKnow, "tsKnow", QStringLiteral("Знать"));
@@ -121,21 +119,11 @@ void TxpCompCodesEditForm::buildUi()
     page(tsIndicators, "tsIndicators", QStringLiteral("Индикаторы достижения"));
 
     auto *main = new QFormLayout(tsMain);
-    cxDBEdtCompetCode = new TcxDBTextEdit(tsMain);
-    cxDBEdtCompetCode->setObjectName(QStringLiteral("cxDBEdtCompetCode"));
-    cxDBEdtCompetCode->SetDataSource(DataSource);
-    cxDBEdtCompetCode->SetDataField(QStringLiteral("compet_code"));
-    cxDBEdtCompetCode->SetMaxLength(25);
+    cxDBEdtCompetCode = DBText(tsMain, DataSource, "cxDBEdtCompetCode", "compet_code", 25);
     main->addRow(QStringLiteral("Код компетенции"), cxDBEdtCompetCode);
     auto combo = [this, main](TcxDBLookupComboBox *&C, const char *Name, const QString &Caption, const char *Field,
                               TDataSource *List, const char *Key, const char *Display, QWidget *Beside = nullptr) {
-        C = new TcxDBLookupComboBox(tsMain);
-        C->setObjectName(QString::fromLatin1(Name));
-        C->SetDataSource(DataSource);
-        C->SetDataField(QString::fromLatin1(Field));
-        C->SetLookupSource(List);
-        C->setKeyField(QString::fromLatin1(Key));
-        C->setListField(QString::fromLatin1(Display));
+        C = DBLookup(tsMain, DataSource, Name, Field, List, QString::fromLatin1(Key), QString::fromLatin1(Display));
         TcxDBLookupComboBox *box = C;
         C->installEventFilter(new CompCodesComboKeys(this, [this, box](int K) {
             Guard(QStringLiteral("cbKeyDown"), [this, box, K] { cbKeyDown(box, K); });
@@ -179,10 +167,7 @@ void TxpCompCodesEditForm::buildUi()
         h->addWidget(qdmButtonEdit1, 1);
         main->addRow(QStringLiteral("Тип"), w);
     }
-    cxDBStudyResMemo = new TcxDBMemo(tsMain);
-    cxDBStudyResMemo->setObjectName(QStringLiteral("cxDBStudyResMemo"));
-    cxDBStudyResMemo->SetDataSource(DataSource);
-    cxDBStudyResMemo->SetDataField(QStringLiteral("study_result"));
+    cxDBStudyResMemo = DBMemo(tsMain, DataSource, "cxDBStudyResMemo", "study_result");
     main->addRow(QStringLiteral("Наименование компетенции"), cxDBStudyResMemo);
 
     cxGrayHeaderStyleRep = new TcxStyleRepository(this);
@@ -228,10 +213,7 @@ void TxpCompCodesEditForm::buildUi()
     auto memoPage = [this](QWidget *Page, TcxDBMemo *&Memo, const char *Name, const QString &Header, const char *Field) {
         auto *v = new QVBoxLayout(Page);
         v->addWidget(new QLabel(Header, Page));
-        Memo = new TcxDBMemo(Page);
-        Memo->setObjectName(QString::fromLatin1(Name));
-        Memo->SetDataSource(DataSource);
-        Memo->SetDataField(QString::fromLatin1(Field));
+        Memo = DBMemo(Page, DataSource, Name, Field);
         v->addWidget(Memo, 1);
     };
     memoPage(tsKnow, cxDBKnowMemo, "cxDBKnowMemo", QStringLiteral("Обучающийся должен знать"), "know");

@@ -12,6 +12,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,11 +34,8 @@ TxpCompIndicatorForm::TxpCompIndicatorForm(QObject *Owner) : TxpEditForm(Owner, 
     PageControl = new QTabWidget(ClientPanel);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     root->addWidget(PageControl);
-    auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) {
-        Page = new QWidget(PageControl);
-        Page->setObjectName(QString::fromLatin1(Name));
-        PageControl->addTab(Page, Caption);
-    };
+    using namespace xp::record_form;
+    auto page = [this](QWidget *&Page, const char *Name, const QString &Caption) { Page = AddPage(PageControl, Name, Caption); };
     page(tsMain, "tsMain", QStringLiteral("Главная"));
     page(tsCourses, "tsCourses", QStringLiteral("Дисциплины"));
     page(tsKnow, "tsKnow", QStringLiteral("Знать"));
@@ -46,22 +44,11 @@ TxpCompIndicatorForm::TxpCompIndicatorForm(QObject *Owner) : TxpEditForm(Owner, 
     page(tsExperience, "tsExperience", QStringLiteral("Иметь практический опыт"));
 
     auto *main = new QFormLayout(tsMain);
-    cxDBEdtCompetCode = new TcxDBTextEdit(tsMain);
-    cxDBEdtCompetCode->setObjectName(QStringLiteral("cxDBEdtCompetCode"));
-    cxDBEdtCompetCode->SetDataSource(DataSource);
-    cxDBEdtCompetCode->SetDataField(QStringLiteral("code"));
-    cxDBEdtCompetCode->SetMaxLength(25);
+    cxDBEdtCompetCode = DBText(tsMain, DataSource, "cxDBEdtCompetCode", "code", 25);
     main->addRow(QStringLiteral("Код индикатора"), cxDBEdtCompetCode);
-    cxDBStudyResMemo = new TcxDBMemo(tsMain);
-    cxDBStudyResMemo->setObjectName(QStringLiteral("cxDBStudyResMemo"));
-    cxDBStudyResMemo->SetDataSource(DataSource);
-    cxDBStudyResMemo->SetDataField(QStringLiteral("name"));
+    cxDBStudyResMemo = DBMemo(tsMain, DataSource, "cxDBStudyResMemo", "name");
     main->addRow(QStringLiteral("Наименование индикатора"), cxDBStudyResMemo);
-    cxDBEdtCompetID = new TcxDBTextEdit(tsMain);
-    cxDBEdtCompetID->setObjectName(QStringLiteral("cxDBEdtCompetID"));
-    cxDBEdtCompetID->SetDataSource(DataSource);
-    cxDBEdtCompetID->SetDataField(QStringLiteral("compet_code_id"));
-    cxDBEdtCompetID->SetMaxLength(30);
+    cxDBEdtCompetID = DBText(tsMain, DataSource, "cxDBEdtCompetID", "compet_code_id", 30);
     cxDBEdtCompetID->setVisible(false);
 
     cxGrayHeaderStyleRep = new TcxStyleRepository(this);
@@ -101,10 +88,7 @@ TxpCompIndicatorForm::TxpCompIndicatorForm(QObject *Owner) : TxpEditForm(Owner, 
     auto memoPage = [this](QWidget *Page, TcxDBMemo *&Memo, const char *Name, const QString &Header, const char *Field) {
         auto *v = new QVBoxLayout(Page);
         v->addWidget(new QLabel(Header, Page));
-        Memo = new TcxDBMemo(Page);
-        Memo->setObjectName(QString::fromLatin1(Name));
-        Memo->SetDataSource(DataSource);
-        Memo->SetDataField(QString::fromLatin1(Field));
+        Memo = DBMemo(Page, DataSource, Name, Field);
         v->addWidget(Memo, 1);
     };
     memoPage(tsKnow, cxDBKnowMemo, "cxDBKnowMemo", QStringLiteral("Обучающийся должен знать"), "know");

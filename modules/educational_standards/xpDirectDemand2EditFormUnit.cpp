@@ -5,6 +5,7 @@
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -20,10 +21,7 @@ TxpDirectDemand2EditForm::TxpDirectDemand2EditForm(QObject *Owner) : TxpDirectDe
     qdmBtDiscipline->setObjectName(QStringLiteral("qdmBtDiscipline"));
     qdmBtDiscipline->setReadOnly(true);
     form->addRow(QStringLiteral("Дисциплина"), qdmBtDiscipline);
-    cxDBEdtHoursTotal = new TcxDBTextEdit(ClientPanel);
-    cxDBEdtHoursTotal->setObjectName(QStringLiteral("cxDBEdtHoursTotal"));
-    cxDBEdtHoursTotal->SetDataSource(DataSource);
-    cxDBEdtHoursTotal->SetDataField(QStringLiteral("hours_total"));
+    cxDBEdtHoursTotal = xp::record_form::DBText(ClientPanel, DataSource, "cxDBEdtHoursTotal", "hours_total");
     form->addRow(QStringLiteral("Всего часов"), cxDBEdtHoursTotal);
     // The text edit keeps the hook without calling it: the end of editing does.
     RunHookOnEditingDone(cxDBEdtHoursTotal, QStringLiteral("cxDBEdtHoursTotalcxEditPropertiesValidate"),

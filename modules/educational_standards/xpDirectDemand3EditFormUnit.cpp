@@ -7,6 +7,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -22,10 +23,7 @@ TxpDirectDemand3EditForm::TxpDirectDemand3EditForm(QObject *Owner) : TxpDirectDe
     qdmBtDiscipline->setObjectName(QStringLiteral("qdmBtDiscipline"));
     qdmBtDiscipline->setReadOnly(true);
     form->addRow(QStringLiteral("Дисциплина"), qdmBtDiscipline);
-    cxDBTxtEdtLbIntens = new TcxDBTextEdit(ClientPanel);
-    cxDBTxtEdtLbIntens->setObjectName(QStringLiteral("cxDBTxtEdtLbIntens"));
-    cxDBTxtEdtLbIntens->SetDataSource(DataSource);
-    cxDBTxtEdtLbIntens->SetDataField(QStringLiteral("labour_intensity"));
+    cxDBTxtEdtLbIntens = xp::record_form::DBText(ClientPanel, DataSource, "cxDBTxtEdtLbIntens", "labour_intensity");
     form->addRow(QStringLiteral("Трудоёмкость\r\n(зач. ед.)"), cxDBTxtEdtLbIntens);
     // The text edit keeps the hook without calling it: the end of editing does.
     RunHookOnEditingDone(cxDBTxtEdtLbIntens, QStringLiteral("cxDBTxtEdtLbIntenscxEditPropertiesValidate"),

@@ -8,6 +8,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,10 +27,7 @@ TxpDirectDemand3aEditForm::TxpDirectDemand3aEditForm(QObject *Owner) : TxpDirect
     grid->addWidget(new QLabel(QStringLiteral("Группа"), ClientPanel), 0, 0);
     grid->addWidget(btDiscipline, 0, 1, 1, 4);
     auto edit = [this](const char *Name, const char *Field) {
-        auto *e = new TcxDBTextEdit(ClientPanel);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
+        auto *e = xp::record_form::DBText(ClientPanel, DataSource, Name, Field);
         e->setAlignment(Qt::AlignRight);
         return e;
     };

@@ -9,6 +9,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -61,10 +62,7 @@ TxpDirectDemand3bEditForm::TxpDirectDemand3bEditForm(QObject *Owner) : TxpDirect
         return l;
     };
     auto edit = [this](const char *Name, const char *Field, int X, int Y) {
-        auto *e = new TcxDBTextEdit(ClientPanel);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
+        auto *e = xp::record_form::DBText(ClientPanel, DataSource, Name, Field);
         e->setGeometry(X, Y, 70, 22);
         connect(e, &QLineEdit::editingFinished, this,
                 [this, e] { Guard(QStringLiteral("TextEditEditingDone"), [this, e] { TextEditEditingDone(e); }); });

@@ -79,18 +79,6 @@ int journalInt(const QString &sql, int def = 0)
     return VarToIntDef(xp::sqlValue(sql), def);
 }
 
-QDate journalDateField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsDateTime().date() : QDate();
-}
-
-QDateTime journalDateTimeField(TBufDataset &ds, const char *name)
-{
-    TField *f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsDateTime() : QDateTime();
-}
-
 // A combo box refilled from a query without firing its change handlers.
 void journalFillSilently(TcxComboBox *combo, const QString &sql, bool withAll)
 {
@@ -1075,8 +1063,8 @@ void TxpqdmJournalForm::PrepareJournalParams()
             QStringLiteral("select str_to_date(term_begin, '%d.%m.%Y') t_Beg, str_to_date(term_end, '%d.%m.%Y') as t_End "
                            "from terms where trmid = ")
             + termKey);
-        FTermBegin = q->Eof() ? QDate() : journalDateField(*q, "t_Beg");
-        FTermEnd = q->Eof() ? QDate() : journalDateField(*q, "t_End");
+        FTermBegin = q->Eof() ? QDate() : xp::fieldDate(*q, "t_Beg");
+        FTermEnd = q->Eof() ? QDate() : xp::fieldDate(*q, "t_End");
     };
     if (!DateMode()) {
         FTermKey = qint32(GetSelectedKey(TrimestrEdit, 0));
@@ -1227,7 +1215,7 @@ void TxpqdmJournalForm::BuildLessonColumns(const QString &LessonSQL)
         const QString caption = carried.isEmpty() ? xp::fieldText(*q, "LessonDate") : carried;
         const QString name = QStringLiteral("c") + xp::fieldText(*q, "instance") + u'c' + xp::fieldText(*q, "sheid");
         const QString holiday = xp::fieldText(*q, "holidayname");
-        const QDate lessonDate = journalDateField(*q, "LessonFullDate");
+        const QDate lessonDate = xp::fieldDate(*q, "LessonFullDate");
         TcxTreeListBand *band = Grid->Bands().Add();
         band->Caption()->setGlyph(DrawLessonTypeGlyph(36, !holiday.isEmpty(), xp::fieldInt(*q, "LessonTypeID")));
         band->Caption()->setText(xp::fieldText(*q, "alias"));
@@ -1335,7 +1323,7 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
             FLocks->AddLesson(sheid);
         TcxTreeListNode *row = FindOrAddLearnerRow(xp::fieldInt(*q, "mid"), xp::fieldText(*q, "student"),
                                                    xp::fieldText(*q, "transfer_cause"), xp::fieldText(*q, "rfidid"),
-                                                   xp::fieldText(*q, "ClassName"), journalDateField(*q, "transfer_date"));
+                                                   xp::fieldText(*q, "ClassName"), xp::fieldDate(*q, "transfer_date"));
         TqdmJournalNodeInfo *node = NodeInfo(row);
         const bool teaches = xp::fieldText(*q, "teacher_edit") == QLatin1String("1");
         if (!node->Editable)
@@ -1353,7 +1341,7 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
             if (!gradeColumn)
                 continue;
             TcxTreeListColumn *controlColumn = Grid->ColumnByName(gradeColumn->Name() + QStringLiteral("_ctl"));
-            const QDate lessonDate = journalDateField(*q, "LessonFullDate");
+            const QDate lessonDate = xp::fieldDate(*q, "LessonFullDate");
             for (TcxTreeListColumn *c : {gradeColumn, controlColumn}) {
                 if (!c)
                     continue;
@@ -1402,7 +1390,7 @@ void TxpqdmJournalForm::LoadGradeRows(const QString &CellSQL)
                 cell->Activity = qint16(xp::fieldInt(*q, "lessonactivity"));
                 if (!grade.isEmpty()) {
                     cell->GradeAuthor = xp::fieldInt(*q, "grademid");
-                    cell->GradeDate = journalDateTimeField(*q, "gradedate");
+                    cell->GradeDate = xp::fieldDateTime(*q, "gradedate");
                 }
             }
         }
@@ -1624,7 +1612,7 @@ void TxpqdmJournalForm::LoadLessonFacts()
         info->Sheid = xp::fieldInt(*q, "sheid");
         info->WeekId = xp::fieldInt(*q, "week_id");
         info->GroupId = xp::fieldInt(*q, "gid_J");
-        info->LessonDate = journalDateField(*q, "LessonFullDate");
+        info->LessonDate = xp::fieldDate(*q, "LessonFullDate");
         info->PlanEventType = xp::fieldInt(*q, "event_type_J");
         TField *pt = q->FindField(QStringLiteral("processtypeid"));
         info->ProcessType = pt && !pt->IsNull() ? pt->AsInteger() : -2;
@@ -1938,8 +1926,8 @@ void TxpqdmJournalForm::FillMonthList()
                            "term_limits tl on tl.trmid=t.trmid where t.trmid=%d group by t.term_begin, t.term_end "),
             {term}));
         if (!q->Eof()) {
-            const QDate from = journalDateField(*q, "period_start");
-            const QDate to = journalDateField(*q, "period_finish");
+            const QDate from = xp::fieldDate(*q, "period_start");
+            const QDate to = xp::fieldDate(*q, "period_finish");
             if (from.isValid() && to.isValid())
                 for (QDate m(from.year(), from.month(), 1); m <= to; m = m.addMonths(1)) {
                     MonthEdit->addItem(xp::format(QStringLiteral("%s %d"), {MonthNameCase(m.month(), true, 0), m.year()}),

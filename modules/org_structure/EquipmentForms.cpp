@@ -1,7 +1,7 @@
 #include "EquipmentForms.h"
 
 #include "EquipTypeEditFormUnit.h"
-#include "ListFormEntry.h"
+#include "OrgListForm.h"
 #include "ModuleContract.h"
 #include "xpEquipmentEditFormUnit.h"
 #include "xpEquipmentFormUnit.h"

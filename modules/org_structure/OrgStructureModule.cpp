@@ -32,6 +32,7 @@
 #include "xpTrainingFacilitiesObjectsTypesEditFormUnit.h"
 
 #include "CalendarReferenceBooks.h"
+#include "ListFormEntry.h"
 #include "OrgStructureTableEvents.h"
 #include "DepartmentForms.h"
 #include "CurriculumDictionaries.h"
@@ -45,17 +46,7 @@ namespace {
 // over applies, and the list reloads on request.
 template <class T> void registerOrgListForm(xp::TModuleRegistry &Registry, const QString &Name)
 {
-    xp::TFormEntry entry;
-    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
-        auto *f = new T(r.Owner);
-        xp::applyOrgListRequest(f, r);
-        return f;
-    };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<T *>(w))
-            f->Refresh();
-    };
-    Registry.RegisterForm(Name, entry);
+    Registry.RegisterForm(Name, xp::ListFormEntry<T>([](const xp::TFormRequest &r) { return new T(r.Owner); }));
 }
 
 } // namespace

@@ -55,22 +55,3 @@ QString TxpOrgUnitStatusLookForm::StateCondition() const
         return QString();
     return QStringLiteral("WHERE ") + QStringLiteral(" state = ") + SqlStringLiteral(cbStatus->currentText());
 }
-
-namespace xp {
-
-void applyOrgListRequest(TxpLookForm *Form, const TFormRequest &Request)
-{
-    if (!Request.Caption.isEmpty())
-        Form->setWindowTitle(Request.Caption);
-    if (!Request.AccessGroup.isEmpty())
-        Form->AccessGroup = Request.AccessGroup;
-    if (!Request.AccessSection.isEmpty())
-        Form->AccessObject = Request.AccessSection;
-    if (!Request.TableName.isEmpty())
-        Form->SetTableName(Request.TableName);
-    if (!Request.KeyField.isEmpty())
-        Form->SetKeyField(Request.KeyField);
-    Form->AutoRefresh = Request.AutoRefresh;
-}
-
-} // namespace xp

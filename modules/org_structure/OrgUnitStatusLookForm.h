@@ -33,9 +33,3 @@ private:
     QString m_table;
     QString m_key;
 };
-
-// Applies what a command hands a list (caption, rights, refresh).
-namespace xp {
-struct TFormRequest;
-void applyOrgListRequest(TxpLookForm *Form, const TFormRequest &Request);
-} // namespace xp

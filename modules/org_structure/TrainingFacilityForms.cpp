@@ -1,6 +1,6 @@
 #include "TrainingFacilityForms.h"
 
-#include "ListFormEntry.h"
+#include "OrgListForm.h"
 #include "ModuleContract.h"
 #include "cxTreeList.h"
 #include "cxTreeListColumns.h"

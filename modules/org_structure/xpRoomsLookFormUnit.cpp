@@ -3,40 +3,21 @@
 #include "AdvGlowButton.h"
 #include "cxComboBox.h"
 #include "xpAppUnit.h"
+#include "xpLookStatusFilter.h"
 #include "xpRoleAccessUnit.h"
-
-#include <QBoxLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 
 TxpRoomsLookForm::TxpRoomsLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("xpRoomLookFormUnit"));
     setWindowTitle(QStringLiteral("Элементы УМБ/Аудиторный фонд"));
-    auto *top = new QWidget(ClientArea());
-    top->setObjectName(QStringLiteral("FilterPanel"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(8, 4, 8, 4);
-    lblStatus = new QLabel(QStringLiteral("Статус"), top);
-    cbStatus = new TcxComboBox(top);
-    cbStatus->setObjectName(QStringLiteral("cbStatus"));
-    cbStatus->setStyle(TComboBoxStyle::csDropDownList);
-    cbStatus->addItems({QStringLiteral("Все"), QStringLiteral("Доступен"), QStringLiteral("Недоступен")});
-    cbStatus->setCurrentIndex(1);
-    cbStatus->loaded();
-    lblStatus->setBuddy(cbStatus);
-    NextButton = new TAdvGlowButton(top);
-    NextButton->setObjectName(QStringLiteral("NextButton"));
-    NextButton->setText(QStringLiteral("Обновить"));
+    const xp::TLookStatusFilter bar =
+        xp::AddLookStatusFilter(this, ClientArea(), QStringLiteral("FilterPanel"),
+                                {QStringLiteral("Все"), QStringLiteral("Доступен"), QStringLiteral("Недоступен")},
+                                [this] { NextButtonClick(); });
+    lblStatus = bar.Label;
+    cbStatus = bar.Status;
+    NextButton = bar.Refresh;
     NextButton->setAutoDefault(false);
-    row->addWidget(lblStatus);
-    row->addWidget(cbStatus);
-    row->addWidget(NextButton);
-    row->addStretch(1);
-    if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
-        root->insertWidget(0, top);
-    connect(NextButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("NextButtonClick"), [this] { NextButtonClick(); }); });
     FinishLookCreate();
     SetTableName(QStringLiteral("rooms"));
     SetKeyField(QStringLiteral("rid"));

@@ -224,13 +224,19 @@ void TCourseTemaEditForm::buildUi()
         pl->setContentsMargins(0, 0, 0, 0);
         pl->addWidget(new QLabel(listCaption, panel));
         list = new QListWidget(panel);
-        pl->addWidget(list);
+        // The old list form takes two thirds of the page, its list half of it.
+        pl->addWidget(list, 1);
         pl->addWidget(new QLabel(memoCaption, panel));
         memo = new QPlainTextEdit(panel);
-        pl->addWidget(memo);
+        pl->addWidget(memo, 1);
         l->addWidget(panel, 2);
         grid = new TVirtualStringTree(page);
         grid->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Раздел"), QStringLiteral("Название")});
+        // "Раздел" and "Название" share what the number column leaves.
+        grid->header()->setStretchLastSection(false);
+        grid->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        grid->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+        grid->header()->setSectionResizeMode(2, QHeaderView::Stretch);
         l->addWidget(grid, 1);
     };
     bookPage(QStringLiteral("Основная литература"), BooksPanel1, lbBooks1, edtLiterature, GridBook1,

@@ -57,6 +57,19 @@ TEST(FindIndicator, SwingGoesBackAndForth)
     EXPECT_EQ(positions, (QList<int>{1, 2, 3, 3, 2, 1, 1, 2}));
 }
 
+// Each title reaches a watcher as it is set, the same one twice as well.
+TEST(FindIndicator, EveryTitleIsReportedInTurn)
+{
+    TxpFindIndicatorForm form;
+    QStringList seen;
+    QObject::connect(&form, &TxpFindIndicatorForm::TitleChanged, [&seen](const QString &Text) { seen << Text; });
+    for (const char *t : {"Обработка", "Неделя 1", "Неделя 1", "Сохранение"})
+        form.SetTitle(QString::fromUtf8(t));
+    form.SetDetail(QStringLiteral("строка"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Обработка"), QStringLiteral("Неделя 1"), QStringLiteral("Неделя 1"),
+                                 QStringLiteral("Сохранение")}));
+}
+
 TEST(FindIndicator, TitleClearsTheDetailLine)
 {
     TxpFindIndicatorForm form;

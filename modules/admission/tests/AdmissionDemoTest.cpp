@@ -170,4 +170,33 @@ TEST_F(AdmissionDemo, TheDemoApplicantsOpenWithTheirPlansAndGroups)
               QStringLiteral("Мать"));
 }
 
+TEST_F(AdmissionDemo, TheDemoApplicantsShowTheirDocumentsMeasuresAndConclusions)
+{
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 1);
+    auto *f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    ASSERT_EQ(f->GridMainDocs->GetRowsCount(), 1);
+    EXPECT_EQ(f->GridMainDocs->getItem(0)->getValue(1).toString(), QStringLiteral("Аттестат о среднем общем образовании"));
+    EXPECT_EQ(f->GridMedDocs->GetRowsCount(), 1);
+    ASSERT_EQ(f->GridAntro->GetRowsCount(), 6);
+    EXPECT_EQ(f->GridAntro->getItem(0)->getValue(f->GridAntroValueColumn->ItemIndex()).toString(), QStringLiteral("181"));
+    EXPECT_EQ(f->EditProfCompetenceResult->currentText(), QStringLiteral("Рекомендован"));
+    EXPECT_EQ(f->EditProfCompetenceCategory->currentText(), QStringLiteral("1 категория"));
+    ref.reset();
+    // The refused applicant and the one with a previous passport.
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 4);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_EQ(f->stateEdit->currentText(), QStringLiteral("Отказано"));
+    EXPECT_FALSE(f->stateEdit->isEnabled());
+    ref.reset();
+    ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 3);
+    f = qobject_cast<TxpApplicantEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_TRUE(f->CheckBoxOldPasport->isChecked());
+}
+
 } // namespace

@@ -89,6 +89,21 @@ protected:
         f.write(content);
         return path;
     }
+    // Until the guard goes, gen_random_uuid() of this session answers Uuid.
+    struct FixedUuid
+    {
+        TxpDataModule &dm;
+        ~FixedUuid() { dm.ExecuteSQL(QStringLiteral("RESET search_path;")); }
+    };
+    std::unique_ptr<FixedUuid> fixUuid(const QString &Uuid)
+    {
+        sql(QStringLiteral("CREATE SCHEMA IF NOT EXISTS fixed_uuid;"
+                           "CREATE OR REPLACE FUNCTION fixed_uuid.gen_random_uuid() RETURNS uuid LANGUAGE sql AS "
+                           "$$ SELECT '%1'::uuid $$;")
+                .arg(Uuid));
+        dm().ExecuteSQL(QStringLiteral("SET search_path TO fixed_uuid, pg_catalog, public;"));
+        return std::unique_ptr<FixedUuid>(new FixedUuid{dm()});
+    }
     int count(const QString &where) { return scalar(QStringLiteral("SELECT count(*) FROM ") + where).toInt(); }
     // The form as the resource lists open it: fields set, then shown.
     TMetaCourseResourceEditForm *open(int OwnerType, int OwnerId, int MetaCourse, qint32 Id, int LinkId = 0,
@@ -143,7 +158,16 @@ TEST_F(Resources, TheSameContentUnderAnotherNameIsOneResourceUploadedOnce)
     const QString b = file(QStringLiteral("копия.pdf"), content);
     const int first = GetFileResourceId(a);
     ASSERT_GT(first, 0);
-    EXPECT_EQ(GetFileResourceId(b), first);
+    // The second file would go under this name if it were uploaded.
+    const QString secondUuid = QStringLiteral("c0b1e000-0000-4000-8000-00000000b002");
+    {
+        const auto fixed = fixUuid(secondUuid);
+        QString next;
+        dm().GetStringFromSQL(next, QStringLiteral("SELECT gen_random_uuid()::text;"));
+        ASSERT_EQ(next, secondUuid);
+        EXPECT_EQ(GetFileResourceId(b), first);
+    }
+    EXPECT_FALSE(dm().qdmConnection()->ServerFileExists(xp::resourceStorePath(secondUuid)));
     EXPECT_EQ(count(QStringLiteral("resources")), 1);
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
     EXPECT_EQ(scalar(QStringLiteral("SELECT file_hash || '|' || file_name || '|' || res_type FROM resources")),
@@ -153,9 +177,13 @@ TEST_F(Resources, TheSameContentUnderAnotherNameIsOneResourceUploadedOnce)
     const QString path = QStringLiteral("resourse_files\\") + uuid.left(2) + u'\\' + uuid;
     EXPECT_EQ(xp::resourceStorePath(uuid), path);
     EXPECT_TRUE(dm().qdmConnection()->ServerFileExists(path));
+    // The folder is shared with the other resources whose names begin alike.
     TStringList stored;
     dm().qdmConnection()->GetDirectoryListing(QStringLiteral("resourse_files\\") + uuid.left(2), stored);
-    EXPECT_EQ(stored.Count(), 1);
+    int same = 0;
+    for (int i = 0; i < stored.Count(); ++i)
+        same += stored[i] == uuid ? 1 : 0;
+    EXPECT_EQ(same, 1);
     // Another content is another resource.
     EXPECT_NE(GetFileResourceId(file(QStringLiteral("другое.pdf"), "другое")), first);
 }
@@ -173,16 +201,7 @@ TEST_F(Resources, AnUploadTheStoreRefusesLeavesNoRow)
     const QString uuid = QStringLiteral("ab5e0000-0000-4000-8000-00000000a001");
     const QString target = xp::resourceStorePath(uuid);
     // The next UUID of this session is known, and a folder stands at its place.
-    sql(QStringLiteral("CREATE SCHEMA IF NOT EXISTS fixed_uuid;"
-                       "CREATE OR REPLACE FUNCTION fixed_uuid.gen_random_uuid() RETURNS uuid LANGUAGE sql AS "
-                       "$$ SELECT '%1'::uuid $$;")
-            .arg(uuid));
-    dm().ExecuteSQL(QStringLiteral("SET search_path TO fixed_uuid, pg_catalog, public;"));
-    struct Reset
-    {
-        TxpDataModule &dm;
-        ~Reset() { dm.ExecuteSQL(QStringLiteral("RESET search_path;")); }
-    } reset{dm()};
+    const auto fixed = fixUuid(uuid);
     ASSERT_EQ(scalar(QStringLiteral("SELECT 1")), QStringLiteral("1"));
     QString next;
     dm().GetStringFromSQL(next, QStringLiteral("SELECT gen_random_uuid()::text;"));

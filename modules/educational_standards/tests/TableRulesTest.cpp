@@ -14,25 +14,7 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// Once per program, as start-up does.
-void registerModuleRules()
-{
-    static xp::TModuleRegistry registry;
-    static const bool registered = (registerEducationalStandardsModule(registry), true);
-    (void)registered;
-}
-
-class Catalogue : public CatalogueRulesTest
-{
-protected:
-    void SetUp() override
-    {
-        // First: the entry point may install its own services, which the
-        // fixture then replaces by its fakes.
-        registerModuleRules();
-        CatalogueRulesTest::SetUp();
-    }
-};
+using Catalogue = ModuleRulesTest<&registerEducationalStandardsModule>;
 
 TEST_F(Catalogue, CopiesOfOrdersDivisionsAndProgrammeLevelsGetUniqueNames)
 {
@@ -97,7 +79,7 @@ namespace {
 // Every table of the module with its key column and registered title.
 TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
 {
-    registerModuleRules();
+    Catalogue::RegisterOnce();
     const RegistryEntry entries[] = {
         {"training_directions", "training_direct_id", "training_direct"}, {"preparation_structure", "ps_id", "name"},
         {"f_doc_hs", "f_doc_hs", ""},

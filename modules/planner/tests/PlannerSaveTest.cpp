@@ -23,8 +23,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -331,6 +331,43 @@ QDateTime fixedNow()
 
 } // namespace
 
+namespace {
+
+// Notes every line a visible busy window shows, from the window itself: a
+// watcher on a timer misses lines under load.
+class BusyTitles : public QObject
+{
+public:
+    BusyTitles() { qApp->installEventFilter(this); }
+    ~BusyTitles() override { qApp->removeEventFilter(this); }
+    QStringList lines;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        auto *busy = qobject_cast<TxpFindIndicatorForm *>(Watched);
+        if (busy && Event->type() == QEvent::Show && !m_watched.contains(busy)) {
+            m_watched << busy;
+            note(busy->Title());
+            connect(busy, &TxpFindIndicatorForm::TitleChanged, this, [this, busy](const QString &Text) {
+                if (busy->isVisible())
+                    note(Text);
+            });
+        }
+        return false;
+    }
+
+private:
+    void note(const QString &Text)
+    {
+        if (lines.isEmpty() || lines.last() != Text)
+            lines << Text;
+    }
+    QList<QPointer<TxpFindIndicatorForm>> m_watched;
+};
+
+} // namespace
+
 class PlannerSaveStep : public PlannerSave
 {
 protected:
@@ -399,19 +436,10 @@ protected:
 TEST_F(PlannerSaveStep, StepFourSavesOneVariantPerWeekUnderOneRecordInOneTransaction)
 {
     auto f = atStepFour();
-    // The busy window's lines, as they change.
-    QStringList titles;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&titles] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *busy = qobject_cast<TxpFindIndicatorForm *>(w); busy && busy->isVisible()
-                && (titles.isEmpty() || titles.last() != busy->Title()))
-                titles << busy->Title();
-    });
-    poll.start(0);
+    // The busy windows' lines, as they change.
+    BusyTitles titles;
     f->e04_GetSchedule_Button->click();
-    poll.stop();
-    EXPECT_EQ(titles.mid(titles.indexOf(QStringLiteral("Обработка результата..."))),
+    EXPECT_EQ(titles.lines.mid(titles.lines.indexOf(QStringLiteral("Обработка результата..."))),
               (QStringList{QStringLiteral("Обработка результата..."),
                            QStringLiteral("Формирование Нед. 02 (04.09.2030 - 08.09.2030)..."),
                            QStringLiteral("Формирование Нед. 03 (09.09.2030 - 15.09.2030)..."),

@@ -18,11 +18,13 @@
 
 #include "messagesGUIunit.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 
 #include <functional>
@@ -214,6 +216,27 @@ TEST_F(CourseTemaEdit, ANewPlanIsAProjectAndSavesItsProgramme)
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', name, cid, id_curriculum_course, status, ver, whochange_mid, "
                                     "whenchange > now() - interval '1 hour') FROM course_tema_plan WHERE name = 'Новый план'")),
               QStringLiteral("Новый план|96801|96881|2|2|96501|t"));
+}
+
+// A new plan shows the old list form: two thirds of the page above the
+// grid, its list half of it; the grid's text columns share their width.
+TEST_F(CourseTemaEdit, TheLiteraturePageKeepsItsProportionsOnResize)
+{
+    TCourseTemaEditForm *f = plan(0);
+    ASSERT_TRUE(f);
+    f->PageControl1->setCurrentWidget(f->LiteraturePage);
+    for (const QSize size : {QSize(900, 700), QSize(1200, 900)}) {
+        f->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f->BooksPanel1->isVisible());
+        const int panel = f->BooksPanel1->height(), grid = f->GridBook1->height();
+        EXPECT_NEAR(double(panel) / (panel + grid), 2.0 / 3.0, 0.03) << size.width();
+        EXPECT_NEAR(f->lbBooks1->height(), f->edtLiterature->height(), 2) << size.width();
+        const int title = f->GridBook1->columnWidth(1), name = f->GridBook1->columnWidth(2);
+        EXPECT_GT(title, f->GridBook1->columnWidth(0)) << size.width();
+        EXPECT_NEAR(title, name, 1) << size.width();
+        EXPECT_GE(f->GridBook1->columnWidth(0) + title + name, f->GridBook1->viewport()->width() - 1) << size.width();
+    }
 }
 
 TEST_F(CourseTemaEdit, ShortOfFullAdministrationTheListsKeepTheUsersDisciplines)

@@ -160,13 +160,11 @@ protected:
         m_next = 0;
         m_seen.clear();
         m_formSeen.clear();
-        m_act = [this, &Boxes](QWidget *w) {
+        // A busy window shows only while its work runs, so it may be met or
+        // not; it takes no step of the script.
+        Boxes.passBusyWindows();
+        m_act = [this](QWidget *w) {
             const xp::testing::ModalSeen d = ModalDriver::describe(w);
-            // A busy window shows only while its work runs, so it may be met or not.
-            if (d.title.startsWith(QStringLiteral("Загрузка")) || w->inherits("TxpFindIndicatorForm")) {
-                Boxes.then(m_act);
-                return;
-            }
             const QString step = m_script.value(m_next++);
             if (step == QStringLiteral("pick")) {
                 m_pick(w);
