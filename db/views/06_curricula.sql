@@ -21,8 +21,3 @@ SELECT DISTINCT cc.id_curriculum_course, et.typeid, et.typename, et.alias, plc.s
   JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
   JOIN program_lesson_classes plc ON plc.ps_id = ed.ps_id AND coalesce(plc.active, true)
   JOIN eventtools et ON et.typeid = plc.lesson_class;
-
--- A book of the resources of a discipline with its section.
-CREATE OR REPLACE VIEW vw_umk_links AS
-SELECT ul.id, ul.umk, ul.razdel, ul.description, ul.link, ul.link_type
-  FROM umk_links ul;
