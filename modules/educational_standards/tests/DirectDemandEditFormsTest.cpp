@@ -155,8 +155,12 @@ protected:
     static void type(TcxDBTextEdit *Edit, const QString &Text)
     {
         Edit->setText(Text);
-        // As the end of editing would.
-        Q_EMIT Edit->editingFinished();
+        // As the end of editing would. An editor holding the focus ends it by
+        // losing the focus, now, and not later to the warning it raises.
+        if (Edit->hasFocus())
+            Edit->clearFocus();
+        else
+            Q_EMIT Edit->editingFinished();
     }
 
     xp::TModuleRegistry m_modules;
