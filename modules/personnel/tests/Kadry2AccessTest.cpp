@@ -2,6 +2,7 @@
 // form-wide level with the administrator's division rule, the tab rights,
 // the record labels, the password and card buttons, and the view of one's
 // own file that the main window asks for.
+#include "Kadry2FormFixture.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -30,7 +31,6 @@
 #include <memory>
 #include <vector>
 
-void registerPersonnelModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -55,49 +55,10 @@ const char *const AccessFixture =
     "insert into division_personnel (sdid, positionid, mid, rate) values (9991, 9541, 9341, 100),"
     " (9991, 9541, 9349, 100), (9992, 9541, 9342, 100);";
 
-class Kadry2Access : public xp::testing::ModuleTest
+class Kadry2Access : public Kadry2FormTest
 {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(AccessFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerPersonnelModule(m_modules);
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9349;
-        xpApp().CheckVus = false;
-    }
-    void TearDown() override
-    {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-    TxpKadry2EditForm *open(qint32 Id)
-    {
-        boxes.reset();
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
-                                            QStringLiteral("teachers"), Id);
-        auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        boxes = std::make_unique<xp::testing::ModalDriver>();
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
-    }
+    Kadry2Access() : Kadry2FormTest(AccessFixture, 9349) {}
     void rights(const QHash<QString, QString> &Levels) { m_access.Levels = Levels; }
     static bool tabShown(TxpKadry2EditForm *f, QWidget *Tab)
     {
@@ -114,11 +75,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 struct LevelCase

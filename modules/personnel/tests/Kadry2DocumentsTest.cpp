@@ -1,6 +1,7 @@
 // The documents of the staff personal file against the real data service:
 // the input filters, moving the passport to the earlier one, the document
 // register written on every save and the licence issuer read on load.
+#include "Kadry2FormFixture.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -25,7 +26,6 @@
 
 #include <vector>
 
-void registerPersonnelModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -54,49 +54,10 @@ const char *const DocumentsFixture =
     " (9361, 4, 1, 0, 'ЛВ', '112233', '2015-01-01', '2035-01-01', 'Военкомат', null),"
     " (9362, 5, 1, 0, '99', '000111', '2018-02-02', '2028-02-02', 'ГИБДД 7701', null);";
 
-class Kadry2Documents : public xp::testing::ModuleTest
+class Kadry2Documents : public Kadry2FormTest
 {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(DocumentsFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerPersonnelModule(m_modules);
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9369;
-        xpApp().CheckVus = false;
-    }
-    void TearDown() override
-    {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-    TxpKadry2EditForm *open(qint32 Id)
-    {
-        boxes.reset();
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
-                                            QStringLiteral("teachers"), Id);
-        auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        boxes = std::make_unique<xp::testing::ModalDriver>();
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
-    }
+    Kadry2Documents() : Kadry2FormTest(DocumentsFixture, 9369) {}
     static void type(QWidget *W, const QString &Text)
     {
         for (const QChar c : Text) {
@@ -119,11 +80,6 @@ protected:
                           .arg(Mid));
     }
 
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 TEST_F(Kadry2Documents, TheFiltersDropWhatTheEditorsDoNotTake)

@@ -2,6 +2,7 @@
 // the courses taught with the picker reached by name, the family, the
 // part-time positions, the events of a school year, the science work over
 // the linked person records and the equipment issued.
+#include "Kadry2FormFixture.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -29,7 +30,6 @@
 #include <memory>
 #include <vector>
 
-void registerPersonnelModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -97,49 +97,10 @@ const char *const ScienceFixture =
     " (9843, 9841, 9842, '2019-12-01', 'О связи'), (9844, 9841, 9842, '2019-11-01', 'Чужая статья');"
     "insert into publication_mids (publication, mid) values (9843, 9351), (9844, 9352);";
 
-class Kadry2Lists : public xp::testing::ModuleTest
+class Kadry2Lists : public Kadry2FormTest
 {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(ListsFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerPersonnelModule(m_modules);
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9359;
-        xpApp().CheckVus = false;
-    }
-    void TearDown() override
-    {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-    TxpKadry2EditForm *open(qint32 Id)
-    {
-        boxes.reset();
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
-                                            QStringLiteral("teachers"), Id);
-        auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        boxes = std::make_unique<xp::testing::ModalDriver>();
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
-    }
+    Kadry2Lists() : Kadry2FormTest(ListsFixture, 9359) {}
     // The picker as the curricula module registers it: it takes the keys to
     // leave out in Ids and answers through its properties.
     // Answer: the picker's CourseIds text, empty for closing it unchosen.
@@ -178,12 +139,7 @@ protected:
                           .arg(Mid));
     }
 
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
-    xp::TModuleRegistry m_modules;
     xp::testing::TestModuleShell m_shell{&m_modules};
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
     QStringList m_pickerIds;
     QStringList m_pickerAnswers;
 };
