@@ -84,7 +84,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"training_directions", "training_direct_id", "training_direct"}, {"preparation_structure", "ps_id", "name"},
         {"f_doc_hs", "f_doc_hs", ""},
     };
-    EXPECT_EQ(std::size(entries), 3u);
     expectRegisteredRules(entries);
 }
 
