@@ -515,7 +515,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
         {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
     };
-    EXPECT_EQ(std::size(entries), 25u);
     expectRegisteredRules(entries);
 }
 

@@ -265,7 +265,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"tracks", "trid", ""}, {"xp_tracks", "xp_key", ""}, {"track_profile", "trp_id", ""},
         {"xp_courses", "xp_key", ""}, {"meta_course_resources", "mcrid", ""},
     };
-    EXPECT_EQ(std::size(entries), 9u);
     expectRegisteredRules(entries);
 }
 

@@ -306,7 +306,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"equip_type", "id", ""}, {"training_facilites_object_types", "tfotid", ""},
         {"training_facilites_object_bases", "tfobid", ""}, {"eventtools", "typeid", ""},
     };
-    EXPECT_EQ(std::size(entries), 22u);
     expectRegisteredRules(entries);
 }
 

@@ -58,7 +58,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
     const RegistryEntry entries[] = {
         {"xp_report", "xp_rpt_id", "name"},
     };
-    EXPECT_EQ(std::size(entries), 1u);
     expectRegisteredRules(entries);
 }
 

@@ -72,7 +72,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"qdm_schedule_variants", "sh_var_id", "sh_var_name"},
         {"qdm_do_schedule_variants", "sh_var_id", "sh_var_name"}, {"schedule_calendar", "id_si", "title"},
     };
-    EXPECT_EQ(std::size(entries), 3u);
     expectRegisteredRules(entries);
 }
 
