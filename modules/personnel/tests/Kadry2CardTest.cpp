@@ -2,6 +2,7 @@
 // card, read once per click through a fake PC/SC library.
 #include "FakeAccess.h"
 #include "FakePcsc.h"
+#include "Kadry2FormFixture.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -24,7 +25,6 @@
 #include <memory>
 #include <vector>
 
-void registerPersonnelModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -66,36 +66,18 @@ FakeCard holderCard()
     return card;
 }
 
-class Kadry2Card : public xp::testing::ModuleTest
+class Kadry2Card : public Kadry2FormTest
 {
 protected:
+    Kadry2Card() : Kadry2FormTest(CardFixture, 9369) {}
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(CardFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerPersonnelModule(m_modules);
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9369;
-        xpApp().CheckVus = false;
+        Kadry2FormTest::SetUp();
+        if (HasFatalFailure())
+            return;
         TLocalSettings::WriteString(QStringLiteral("PECCardReader"), QStringLiteral("Reader B"));
         m_pcsc.SetReaders({QStringLiteral("Reader A"), QStringLiteral("Reader B")});
         m_pcsc.SetCard(holderCard());
-    }
-    void TearDown() override
-    {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
     }
     TxpKadry2EditForm *open(qint32 Id)
     {
@@ -129,12 +111,7 @@ protected:
     }
     QString text(TqdmTable *Set, const char *Field) { return Set->FieldByName(QString::fromLatin1(Field))->AsString(); }
 
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     xp::testing::FakePcsc m_pcsc;
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
     int m_readers = 0;
     TPECReader *m_reader = nullptr;
 };

@@ -2,6 +2,7 @@
 // human being, against the real data service and its file store: the fields
 // taken over, the link to the earlier record, the files and personal rows
 // copied once after the first save, and the walk along the links.
+#include "Kadry2FormFixture.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -31,7 +32,6 @@
 
 #include <vector>
 
-void registerPersonnelModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -57,19 +57,15 @@ const char *const SourceFixture =
     "insert into okin (idokin, code, name, idrazdel) values (9381, '05', 'Высшее образование - специалитет', 8);"
     "insert into xp_teacher_edu_osn (mid, obrokin, name) values (9321, 9381, 'Военный институт связи');";
 
-class Kadry2SourcePerson : public xp::testing::ModuleTest
+class Kadry2SourcePerson : public Kadry2FormTest
 {
 protected:
+    Kadry2SourcePerson() : Kadry2FormTest(SourceFixture, 9329) {}
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(SourceFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerPersonnelModule(m_modules);
-        SetAccessService(&m_access);
-        xpApp().GetUserInfo()->Mid = 9329;
-        xpApp().CheckVus = false;
+        Kadry2FormTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The file store is shared by the tests running side by side and
         // outlives their databases, whose person keys start anew: each test
         // makes its new persons under keys of its own, in empty folders.
@@ -81,20 +77,6 @@ protected:
             clearFolder(mid);
         upload(QStringLiteral("People\\9321\\diploma.pdf"), QByteArrayLiteral("диплом"));
         upload(QStringLiteral("People\\9321\\photo.jpg"), QByteArrayLiteral("фото"));
-    }
-    void TearDown() override
-    {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
     }
     void upload(const QString &Path, const QByteArray &Data)
     {
@@ -163,11 +145,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 TEST_F(Kadry2SourcePerson, ANewFileTakesTheEarlierRecordsFilledValuesAndLinksToIt)
