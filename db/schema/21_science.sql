@@ -1,9 +1,9 @@
 -- Science and orders.
 
--- Orders and research works (doctype 'O' orders, 'S' science works).
+-- Orders and research works (doc_type 'O' orders, 'S' science works).
 CREATE TABLE orders (
   idorder serial PRIMARY KEY,
-  doctype character varying(1) DEFAULT 'O',
+  doc_type character varying(1) DEFAULT 'O',
   code character varying(50),
   name character varying(1024),
   ordernum character varying(50),
@@ -15,6 +15,14 @@ CREATE TABLE order_types (
   order_type_id serial PRIMARY KEY,
   doc_type character varying(1) DEFAULT 'O',
   order_type character varying(255)
+);
+
+-- The sub-kinds of a kind of orders; code is what the staff movements ask by.
+CREATE TABLE order_sub_type (
+  order_sub_type serial PRIMARY KEY,
+  order_type_id integer,
+  name character varying(255),
+  code character varying(50)
 );
 
 CREATE TABLE order_okr_phases_councils (
@@ -255,6 +263,7 @@ CREATE TABLE l_order_signatures (
 -- The columns the staff personal file's science list reads.
 ALTER TABLE orders ADD COLUMN nir_name character varying(1024);
 ALTER TABLE orders ADD COLUMN order_type_id integer;
+ALTER TABLE orders ADD COLUMN order_sub_type integer;
 ALTER TABLE orders ADD COLUMN ord_close_date date;
 ALTER TABLE orders ADD COLUMN nir_instructor_id integer;
 ALTER TABLE orders ADD COLUMN nir_subinstructor_id integer;
