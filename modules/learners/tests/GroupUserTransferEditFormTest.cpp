@@ -26,27 +26,6 @@ namespace {
 
 const QString StatusForm = QStringLiteral("TxpGroupUserTransferEditForm");
 
-QStringList items(const QComboBox *C)
-{
-    QStringList out;
-    for (int i = 0; i < C->count(); ++i)
-        out << C->itemText(i);
-    return out;
-}
-
-QStringList keys(const QComboBox *C)
-{
-    QStringList out;
-    for (int i = 0; i < C->count(); ++i)
-        out << QString::number(C->itemData(i).toLongLong());
-    return out;
-}
-
-bool visible(const QWidget *W)
-{
-    return !W->isHidden();
-}
-
 class StatusMovement : public MovementsTest
 {
 protected:
@@ -264,8 +243,9 @@ TEST_F(StatusMovement, LabelsAndReasonFollowTheStatus)
         EXPECT_EQ(visible(f->Label4), c.to);
         EXPECT_EQ(visible(f->Label5), c.reason);
         EXPECT_EQ(visible(f->StatusDismiss), c.reason);
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(f->Label5->text(), QString::fromUtf8(c.reasonCaption));
+        }
         EXPECT_EQ(visible(f->PrikazEdit), c.order);
         EXPECT_EQ(visible(f->Button1), c.order);
         EXPECT_EQ(visible(f->Label1), c.order);
@@ -334,8 +314,9 @@ TEST_F(StatusMovement, EachCheckRefusesWithItsMessageInOrder)
         } else {
             EXPECT_TRUE(boxes->seen().isEmpty());
         }
-        if (QByteArray(c.why) == "no order")
+        if (QByteArray(c.why) == "no order") {
             EXPECT_TRUE(f->focusWidget() == f->PrikazEdit || f->focusWidget() == f->PrikazEdit->InnerEdit());
+        }
     }
     // An existing record always passes.
     TxpGroupUserTransferEditForm *e = open(9504, 9822, true, QDate());

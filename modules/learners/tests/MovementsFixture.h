@@ -15,6 +15,7 @@
 #include "xpAppUnit.h"
 #include "xpEditFormUnit.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QPointer>
@@ -74,6 +75,27 @@ inline const char *const Fixture =
     " (9603, 'O', 'П-3', '2025-08-12', 3, 2), (9604, 'O', 'П-4', '2025-11-11', 3, 2),"
     " (9605, 'O', 'П-0', '2025-10-11', 3, 2), (9606, 'O', 'Пр-9', '2025-11-07', 3, 6),"
     " (9607, 'S', 'П-7', '2025-11-08', 3, 2);";
+
+// The texts and keys of a list's items; whether a control is not hidden
+// (the form need not be on screen).
+inline QStringList items(const QComboBox *C)
+{
+    QStringList out;
+    for (int i = 0; i < C->count(); ++i)
+        out << C->itemText(i);
+    return out;
+}
+inline QStringList keys(const QComboBox *C)
+{
+    QStringList out;
+    for (int i = 0; i < C->count(); ++i)
+        out << QString::number(C->itemData(i).toLongLong());
+    return out;
+}
+inline bool visible(const QWidget *W)
+{
+    return !W->isHidden();
+}
 
 // The clock the forms read "today" and "now" from.
 inline QDate &clockDate()
