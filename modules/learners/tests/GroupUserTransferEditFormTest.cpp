@@ -159,8 +159,13 @@ TEST_F(StatusMovement, TheSchoolYearByClassDateAndTermLimits)
         // Then the date's own recompute, for the learner's group on it.
         bool redated;
         const char *year;
+        // The class given to the status for the case; 99 keeps the seed's.
+        qint32 typeId = 99;
     };
     const Case cases[] = {
+        // Within a group: the calendar year only, not the study period.
+        {9501, 13, "2026-07-10", false, "неизвестен", 0},
+        {9501, 13, "2026-06-10", false, "2025/2026", 0},
         // Between two years: no calendar year, the last begun, the first to end.
         {9501, 3, "2025-07-15", false, "2025/2026"},
         {9502, 5, "2025-07-15", false, "2024/2025"},
@@ -180,9 +185,13 @@ TEST_F(StatusMovement, TheSchoolYearByClassDateAndTermLimits)
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.mid).arg(c.status).arg(QString::fromLatin1(c.date)).toStdString());
         clockDate() = QDate::fromString(QString::fromLatin1(c.date), Qt::ISODate);
+        if (c.typeId != 99)
+            q(QStringLiteral("update xp_status set type_id = %1 where xp_key = %2").arg(c.typeId).arg(c.status));
         TxpGroupUserTransferEditForm *f = open(c.mid);
         ASSERT_TRUE(f);
         choose(f, c.status);
+        if (c.typeId != 99)
+            q(QStringLiteral("update xp_status set type_id = 3 where xp_key = %1").arg(c.status));
         if (c.redated)
             redate(f, clockDate());
         EXPECT_EQ(f->cbSchoolYear->currentText(), QString::fromUtf8(c.year));
@@ -525,6 +534,79 @@ TEST_F(StatusMovement, TheRegistryHandsTheCallersValuesAndReadsTheResultsBack)
     EXPECT_FALSE(g->EnrolmentFirst);
     EXPECT_TRUE(xp::SetFormRequestValue(request, QStringLiteral("EnrolmentFirst"), true));
     EXPECT_TRUE(request.EnrolmentFirst);
+}
+
+TEST_F(StatusMovement, ALearnersRoadThroughTheForms)
+{
+    struct Step
+    {
+        const char *date;
+        qint32 status;
+        const char *group; // the group entered, "" none
+        const char *refusal;
+        const char *offeredAfter;
+        const char *membershipAfter;
+    };
+    // The learner file's first movement is an admission; an enrolment puts
+    // the learner into a group; after an expulsion only an admission passes.
+    const Step steps[] = {
+        {"2025-08-20", 7, "211 (2 курс)", "Первоначально Вы можете добавлять только статус с типом \"Поступление\"", "", ""},
+        {"2025-08-20", 11, "", "", "14,11,9,3,7,13", ""},
+        {"2025-09-01", 7, "211 (2 курс)", "", "14,1,12,4,5,6,8,2", "9701"},
+        {"2025-11-10", 6, "", "", "14,11,9,3,7,13", ""},
+        {"2025-11-12", 9, "212 (2 курс)",
+         "Последний статус \"Отчисление\". Вы можете добавить только статус с типом \"Зачислен\"", "", ""},
+        {"2025-11-12", 11, "", "", "14,11,9,3,7,13", ""},
+        {"2025-11-13", 9, "212 (2 курс)", "", "14,1,12,4,5,6,8,2", "9702"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(s.date)).arg(s.status).toStdString());
+        clockDate() = QDate::fromString(QString::fromLatin1(s.date), Qt::ISODate);
+        TxpGroupUserTransferEditForm *f = open(9501, 0, true, QDate(2000, 1, 1));
+        ASSERT_TRUE(f);
+        choose(f, s.status);
+        if (*s.group)
+            f->GroupToEdit->setCurrentIndex(f->GroupToEdit->findText(QString::fromUtf8(s.group)));
+        f->StatusDismiss->setEditText(QStringLiteral("Нежелание учиться"));
+        order(f);
+        if (*s.refusal) {
+            boxes->press(QStringLiteral("Ок"));
+            EXPECT_FALSE(save(f));
+            EXPECT_EQ(shown(), QStringList{QString::fromUtf8(s.refusal)});
+            continue;
+        }
+        ASSERT_TRUE(save(f));
+        EXPECT_EQ(q(QStringLiteral("select coalesce(string_agg(gid::text, ',' order by gid), '') from groupuser "
+                                   "where mid = 9501 and cid = -1")),
+                  QString::fromLatin1(s.membershipAfter));
+        TxpGroupUserTransferEditForm *next = open(9501, 0, true, QDate(2000, 1, 1));
+        EXPECT_EQ(keys(next->StatusEdit).join(u','), QString::fromLatin1(s.offeredAfter));
+    }
+    EXPECT_EQ(q(QStringLiteral("select string_agg(concat_ws(':', mid, name, gid), ',') from dismissed_people")),
+              QStringLiteral("9501:Нежелание учиться:9701"));
+}
+
+TEST_F(StatusMovement, AReadOnlyFormSavesNothingAndSaysSo)
+{
+    xp::TFormRequest request;
+    request.Name = StatusForm;
+    request.KeyValue = 9802;
+    request.PersonId = 9502;
+    std::unique_ptr<QWidget> w(m_modules.CreateForm(request));
+    auto *f = qobject_cast<TxpGroupUserTransferEditForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->ParamText = QStringLiteral("readonly");
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_TRUE(f->ReadOnly);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Изменение невозможно! Для изменения удалите и заново создайте статус."));
+    EXPECT_FALSE(f->SaveButton->isEnabled());
+    const QString before = q(QStringLiteral("select concat_ws('|', who, \"when\", prikaz) from groupuser_transfer where xp_key = 9802"));
+    f->Accepted = true;
+    f->SaveData();
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', who, \"when\", prikaz) from groupuser_transfer where xp_key = 9802")), before);
+    f->CloseWithoutQuestion = true;
+    f->close();
 }
 
 } // namespace
