@@ -17,14 +17,6 @@ CREATE TABLE order_types (
   order_type character varying(255)
 );
 
--- The sub-kinds of a kind of orders; code is what the staff movements ask by.
-CREATE TABLE order_sub_type (
-  order_sub_type serial PRIMARY KEY,
-  order_type_id integer,
-  name character varying(255),
-  code character varying(50)
-);
-
 CREATE TABLE order_okr_phases_councils (
   id serial PRIMARY KEY,
   idorder integer,
@@ -263,7 +255,6 @@ CREATE TABLE l_order_signatures (
 -- The columns the staff personal file's science list reads.
 ALTER TABLE orders ADD COLUMN nir_name character varying(1024);
 ALTER TABLE orders ADD COLUMN order_type_id integer;
-ALTER TABLE orders ADD COLUMN order_sub_type integer;
 ALTER TABLE orders ADD COLUMN ord_close_date date;
 ALTER TABLE orders ADD COLUMN nir_instructor_id integer;
 ALTER TABLE orders ADD COLUMN nir_subinstructor_id integer;
@@ -296,3 +287,20 @@ CREATE TABLE publications (
   pub_date date,
   name character varying(150)
 );
+
+-- The kind's sub-kinds of an order, and the units an order names (encoded
+-- unit ids: 0 the institution, a faculty as it is, a cathedra | 0x20000000,
+-- a division | 0x10000000).
+ALTER TABLE orders ADD COLUMN order_sub_type integer;
+CREATE TABLE order_sub_type (
+  order_sub_type serial PRIMARY KEY,
+  order_type_id integer,
+  name character varying(255),
+  code character varying(20)
+);
+CREATE TABLE l_order_division (
+  id serial PRIMARY KEY,
+  f_order integer,
+  f_sdid integer
+);
+CREATE INDEX l_order_division_f_order_idx ON l_order_division (f_order);

@@ -1,13 +1,21 @@
--- The kind of the orders that move learners, with its sub-kinds; the forms
--- ask for the sub-kinds by name and new orders of the movements take kind 3.
-INSERT INTO order_types (order_type_id, doc_type, order_type) VALUES
-  (3, 'O', 'Приказ по переменному составу');
-SELECT setval('order_types_order_type_id_seq', (SELECT max(order_type_id) FROM order_types));
-INSERT INTO order_sub_type (order_sub_type, order_type_id, name, code) VALUES
-  (1, 3, 'о переводе на следующий курс', NULL),
-  (2, 3, 'о переводе в другую группу', NULL),
-  (3, 3, 'о восстановлении', NULL),
-  (4, 3, 'о выпуске', NULL),
-  (5, 3, 'об отчислении', NULL),
-  (6, 3, 'о приеме', NULL);
-SELECT setval('order_sub_type_order_sub_type_seq', (SELECT max(order_sub_type) FROM order_sub_type));
+-- The kind of the personnel-movement orders and its sub-kinds; a deputy's
+-- order is an appointment order ('21').
+INSERT INTO order_types (order_type_id, doc_type, order_type) VALUES (29, 'O', 'Приказы по персоналу');
+INSERT INTO order_sub_type (order_type_id, name, code) VALUES
+  (29, 'о назначении', '21'),
+  (29, 'об увольнении', '22'),
+  (29, 'о переводе на должность', '24'),
+  (29, 'о переводе к новому месту службы', '25');
+SELECT setval('order_types_order_type_id_seq', GREATEST(29, (SELECT max(order_type_id) FROM order_types)));
+
+-- The kind of the orders that move learners, with its sub-kinds: the movement
+-- forms ask for the sub-kinds by name, and a new order made from their picker
+-- takes kind 3.
+INSERT INTO order_types (order_type_id, doc_type, order_type) VALUES (3, 'O', 'Приказы по переменному составу');
+INSERT INTO order_sub_type (order_type_id, name) VALUES
+  (3, 'о переводе на следующий курс'),
+  (3, 'о переводе в другую группу'),
+  (3, 'о восстановлении'),
+  (3, 'о выпуске'),
+  (3, 'об отчислении'),
+  (3, 'о приеме');

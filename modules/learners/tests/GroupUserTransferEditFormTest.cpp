@@ -488,7 +488,9 @@ TEST_F(StatusMovement, TheOrderPickerOffersTheStatusesSubTypeByAge)
     EXPECT_EQ(recent.offered, (QStringList{QStringLiteral("П-1"), QStringLiteral("П-0"), QStringLiteral("П-2")}));
     EXPECT_EQ(recent.caption, QStringLiteral("Выбор приказа о переводе в другую группу"));
     EXPECT_TRUE(recent.editButtons);
-    EXPECT_EQ(f->OrderSubType, 2);
+    EXPECT_EQ(f->OrderSubType, q(QStringLiteral("select order_sub_type from order_sub_type where order_type_id = 3 and "
+                                                 "name = 'о переводе в другую группу'")).toInt());
+    EXPECT_GT(f->OrderSubType, 0);
     EXPECT_TRUE(xp::fieldText(*f->Table, "prikaz").isEmpty());
     const Picked every = pick([f] { f->PrikazEditPropertiesButtonClick(f->Button1); }, 9602);
     EXPECT_EQ(every.offered, (QStringList{QStringLiteral("П-4"), QStringLiteral("П-1"), QStringLiteral("П-0"),
@@ -502,7 +504,9 @@ TEST_F(StatusMovement, TheOrderPickerOffersTheStatusesSubTypeByAge)
     boxes.reset();
     const Picked admission = pick([g] { g->PrikazEditPropertiesButtonClick(g->PrikazEdit); }, 0);
     EXPECT_EQ(admission.offered, QStringList{QStringLiteral("Пр-9")});
-    EXPECT_EQ(g->OrderSubType, 6);
+    EXPECT_EQ(g->OrderSubType,
+              q(QStringLiteral("select order_sub_type from order_sub_type where order_type_id = 3 and name = 'о приеме'")).toInt());
+    EXPECT_GT(g->OrderSubType, 0);
 }
 
 TEST_F(StatusMovement, TheRegistryHandsTheCallersValuesAndReadsTheResultsBack)

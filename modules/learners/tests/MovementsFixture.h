@@ -70,11 +70,15 @@ inline const char *const Fixture =
     " (9843, 9506, 8801, 0, '2025-09-01', 0, 9712, 0, 9509),"
     " (9851, 9507, -1, 7, '2024-09-01', 0, 9702, 901, 9509), (9852, 9507, -1, 1, '2025-09-01', 9702, 9702, 902, 9509);"
     "insert into order_types (order_type_id, doc_type, order_type) values (9901, 'S', 'Научная статья');"
-    "insert into orders (idorder, doc_type, ordernum, orderdate, order_type_id, order_sub_type) values"
-    " (9601, 'O', 'П-1', '2025-11-05', 3, 2), (9602, 'O', 'П-2', '2025-10-11', 3, 2),"
-    " (9603, 'O', 'П-3', '2025-08-12', 3, 2), (9604, 'O', 'П-4', '2025-11-11', 3, 2),"
-    " (9605, 'O', 'П-0', '2025-10-11', 3, 2), (9606, 'O', 'Пр-9', '2025-11-07', 3, 6),"
-    " (9607, 'S', 'П-7', '2025-11-08', 3, 2);";
+    "insert into orders (idorder, doc_type, ordernum, orderdate, order_type_id, order_sub_type)"
+    " select v.id, v.doc, v.num, v.day::date, 3, st.order_sub_type"
+    " from (values (9601, 'O', 'П-1', '2025-11-05', 'о переводе в другую группу'),"
+    " (9602, 'O', 'П-2', '2025-10-11', 'о переводе в другую группу'),"
+    " (9603, 'O', 'П-3', '2025-08-12', 'о переводе в другую группу'),"
+    " (9604, 'O', 'П-4', '2025-11-11', 'о переводе в другую группу'),"
+    " (9605, 'O', 'П-0', '2025-10-11', 'о переводе в другую группу'), (9606, 'O', 'Пр-9', '2025-11-07', 'о приеме'),"
+    " (9607, 'S', 'П-7', '2025-11-08', 'о переводе в другую группу')) v(id, doc, num, day, sub)"
+    " join order_sub_type st on st.name = v.sub and st.order_type_id = 3;";
 
 // The texts and keys of a list's items; whether a control is not hidden
 // (the form need not be on screen).
