@@ -8,6 +8,7 @@
 #include "xpGroupUserTransfer2EditFormUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
+#include "xpSubGroupsLookFormUnit.h"
 
 void registerLearnersTableEvents(xp::TModuleRegistry &Registry);
 
@@ -48,6 +49,28 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpGroupUserTransfer2EditForm"), subgroup);
+
+    // The subgroups of the study groups of one education level.
+    xp::TFormEntry subgroups;
+    subgroups.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpSubGroupsLookForm(r.Owner);
+        form->EducationLevel = r.EduLevel;
+        form->SetParamText(r.ParamText);
+        form->SetTableName(r.TableName);
+        form->SetKeyField(r.KeyField);
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        form->AccessObject = r.AccessSection;
+        if (!r.Caption.isEmpty())
+            form->setWindowTitle(r.Caption);
+        form->UnitName = QStringLiteral("xpSubGroupsLookFormUnit");
+        return form;
+    };
+    subgroups.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpSubGroupsLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpSubGroupsLookForm"), subgroups);
 
     registerLearnersTableEvents(Registry);
 }

@@ -352,6 +352,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpScheduleRoomLookForm"), QStringLiteral("TxpScheduleTeacherLookForm"),
                            QStringLiteral("TxpScheduleVarLookFormUnit"), QStringLiteral("TxpSchedulingGroupForm"),
                            QStringLiteral("TxpSchedulingOptionsForm"), QStringLiteral("TxpStructDivisionLookForm"),
+                           QStringLiteral("TxpSubGroupsLookForm"),
                            QStringLiteral("TxpTermsListLookForm"), QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalForm"),
                            QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
