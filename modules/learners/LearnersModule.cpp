@@ -8,13 +8,17 @@
 #include "xpGroupUserTransfer2EditFormUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
+#include "xpReviewEditFormUnit.h"
 #include "xpSubGroupsLookFormUnit.h"
+#include "xpTroopFormationEditFormUnit.h"
 
 void registerLearnersTableEvents(xp::TModuleRegistry &Registry);
 
 void registerLearnersModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadryEditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("students"));
+    Registry.RegisterRecordForm<TxpReviewEditForm>(QStringLiteral("qdm_review"));
+    Registry.RegisterRecordForm<TxpTroopFormationEditForm>(QStringLiteral("xp_troop_formation"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpKadryEditForm(r.Owner);
