@@ -196,6 +196,9 @@ SELECT g.pmid, p.mid
 -- The institution's name in the genitive for the title pages.
 INSERT INTO options (name, value) VALUES ('GOU_Name1', convert_to('Военного института связи и управления', 'UTF8'))
 ON CONFLICT (name) DO NOTHING;
+-- Its address for the blanks of the reviews from the troops.
+INSERT INTO options (name, value) VALUES ('address', convert_to('г. Санкт-Петербург, Тихорецкий пр., д. 3', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
 
 -- The timetable editors and the timetable import for the demo administration group.
 INSERT INTO xp_access (role, rasdel, value)
