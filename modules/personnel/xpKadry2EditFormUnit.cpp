@@ -851,6 +851,10 @@ void TxpKadry2EditForm::buildUi()
     };
     bind(ClearPosition, "ClearPositionClick", &TxpKadry2EditForm::ClearPositionClick);
     bind(FIOHistory, "FIOHistoryClick", &TxpKadry2EditForm::FIOHistoryClick);
+    connect(cbPatronymic, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("cbPatronymicClick"), [this] { cbPatronymicClick(); }); });
+    connect(PatronymicEdit, &QLineEdit::textEdited, this,
+            [this] { Guard(QStringLiteral("PatronymicEditChange"), [this] { PatronymicEditChange(); }); });
     bind(ChangePasswordButton, "ChangePasswordButtonClick", &TxpKadry2EditForm::ChangePasswordButtonClick);
     bind(CopyDataToOldBtn, "CopyDataToOldBtnClick", &TxpKadry2EditForm::CopyDataToOldBtnClick);
     BindDocumentHandlers();

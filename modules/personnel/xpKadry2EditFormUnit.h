@@ -201,7 +201,10 @@ public:
     // Handlers of the file's other parts (name history, account, documents,
     // card, family, learning history, certification); bound by name here,
     // their parts give them their work.
-    void FIOHistoryClick() {}
+    void FIOHistoryClick();
+    // The patronymic rules: unticking clears it, typing ticks the box.
+    void cbPatronymicClick();
+    void PatronymicEditChange();
     void ChangePasswordButtonClick();
     void CopyDataToOldBtnClick();
     void btGetDataFromCardClick();
