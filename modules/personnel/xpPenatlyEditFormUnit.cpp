@@ -157,6 +157,8 @@ void TxpPenatlyEditForm::buildUi()
     officersetedit = officer("officersetedit");
     officersetedit->setReadOnly(true);
     officerremoveedit = officer("officerremoveedit");
+    // A removing officer may be typed by hand.
+    officerremoveedit->setReadOnly(false);
     lblDateRemove = new QLabel(QStringLiteral("Дата снятия"), ClientPanel);
     lblOfficerRemove = new QLabel(QStringLiteral("Снято офицером"), ClientPanel);
     int row = 0;
