@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "PersonalTaskLookFormUnit.h"
 #include "SportGroupEditFormUnit.h"
 #include "actionframeunit.h"
 #include "awardframeunit.h"
@@ -331,6 +332,29 @@ TEST_F(PersonnelDemo, TheTeachersListsShowEventsScienceEquipmentAndDocuments)
     ref.reset();
     EditFormRegistry().Clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PersonnelDemo, TheTaskPlansOfTheCurrentYearShowWithTheirStatuses)
+{
+    TPersonalTaskLookForm f;
+    f.DataSource()->ShowIndicator = false;
+    f.show();
+    QCoreApplication::processEvents();
+    xp::MemTable *t = f.DataSource()->MemTable();
+    int status = -1, who = -1;
+    for (int c = 0; c < t->fieldCount(); ++c) {
+        if (t->column(c).DisplayLabel == u"Статус" || t->column(c).Name == u"Статус")
+            status = c;
+        if (t->column(c).DisplayLabel == u"Сотрудник" || t->column(c).Name == u"Сотрудник")
+            who = c;
+    }
+    ASSERT_GE(status, 0);
+    QStringList shown;
+    for (int r = 0; r < t->recordCount(); ++r)
+        shown << t->value(r, who).toString() + u'|' + t->value(r, status).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Иванова М.П.|Рассмотрен"), QStringLiteral("Кузнецов О.С.|Черновик"),
+                                  QStringLiteral("Морозов В.Н.|Утвержден")}));
+    f.close();
 }
 
 } // namespace
