@@ -865,6 +865,7 @@ void TxpKadry2EditForm::buildUi()
     bind(AddCourseButton, "AddCourseButtonClick", &TxpKadry2EditForm::AddCourseButtonClick);
     bind(DeleteCourseButton, "DeleteCourseButtonClick", &TxpKadry2EditForm::DeleteCourseButtonClick);
     BindListHandlers();
+    BindSportHandlers();
     bind(EduLerningAddButton, "EduLerningAddButtonClick", &TxpKadry2EditForm::EduLerningAddButtonClick);
     bind(EduLerningEditButton, "EduLerningEditButtonClick", &TxpKadry2EditForm::EduLerningEditButtonClick);
     bind(EduLerningDeleteButton, "EduLerningDeleteButtonClick", &TxpKadry2EditForm::EduLerningDeleteButtonClick);
@@ -1285,7 +1286,9 @@ void TxpKadry2EditForm::PageControlChange()
         return;
     OpenLookUps();
     QWidget *tab = PageControl->currentWidget();
-    if (tab == SciencePage)
+    if (tab == SportPage)
+        LoadSport();
+    else if (tab == SciencePage)
         LoadScience();
     else if (tab == EquipmentPage)
         LoadEquipment();

@@ -217,6 +217,21 @@ public:
     void EduJournalButtonClick() {}
     void CertificationPrintButtonClick() {}
 
+    // --- the physical training tab
+    QLabel *lblAge = nullptr, *lblAgeCategory = nullptr, *lblStudentCategory = nullptr;
+    TAdvGlowButton *AddSport = nullptr, *EditSport = nullptr, *DeleteSport = nullptr;
+    // The tab's labels, buttons, the sport list and their handlers.
+    void BindSportHandlers();
+    void LoadSport();
+    void EditSportClick();
+    void DeleteSportClick();
+    static void cxDBSpinEdit1KeyPress(QObject *Sender, QChar &Key);
+    // The age group of an age in full years; a negative age gives the last.
+    static QString SportAgeGroup(int Age, const QString &Sex);
+    static QString ServiceCategoryOfCode(const QString &Code);
+    // The 135 kinds of sport in their order.
+    static const QStringList &SportKinds();
+
     // --- operations
     void OpenLookUps();
     void LoadQueryConnection(const QString &QueryName);
