@@ -723,6 +723,7 @@ void TxpKadry2EditForm::buildUi()
     CertificationGrid = grid("CertificationGrid");
     CertificationPrintButton = button("CertificationPrintButton", "Печать");
     on(cxEduSheet);
+    category = lookup("category", "Категория обучения", "category", "qryCategory", "cid", "name");
     EduLerningGrid = grid("EduLerningGrid");
     EduLerningGrid2 = grid("EduLerningGrid2");
     EduLerningAddButton = button("EduLerningAddButton", "Добавить");
@@ -866,6 +867,7 @@ void TxpKadry2EditForm::buildUi()
     bind(DeleteCourseButton, "DeleteCourseButtonClick", &TxpKadry2EditForm::DeleteCourseButtonClick);
     BindListHandlers();
     BindSportHandlers();
+    BindStudyHandlers();
     bind(EduLerningAddButton, "EduLerningAddButtonClick", &TxpKadry2EditForm::EduLerningAddButtonClick);
     bind(EduLerningEditButton, "EduLerningEditButtonClick", &TxpKadry2EditForm::EduLerningEditButtonClick);
     bind(EduLerningDeleteButton, "EduLerningDeleteButtonClick", &TxpKadry2EditForm::EduLerningDeleteButtonClick);
@@ -1045,6 +1047,7 @@ void TxpKadry2EditForm::OnDoShow()
         FamilyGrid->setOnCallAddForm({});
         FamilyGrid->setOnCallDeleteForm({});
     }
+    EduLerningPageControlChange();
 }
 
 QString TxpKadry2EditForm::GetAccessGroup() const
@@ -1286,7 +1289,11 @@ void TxpKadry2EditForm::PageControlChange()
         return;
     OpenLookUps();
     QWidget *tab = PageControl->currentWidget();
-    if (tab == SportPage)
+    if (tab == cxEduSheet) {
+        LoadGroupHistory();
+        LoadSubgroupHistory();
+        LoadCurrentStudy();
+    } else if (tab == SportPage)
         LoadSport();
     else if (tab == SciencePage)
         LoadScience();

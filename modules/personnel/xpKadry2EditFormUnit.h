@@ -211,11 +211,33 @@ public:
     void FamilyAddButtonClick();
     void FamilyEditButtonClick();
     void FamilyDeleteButtonClick();
-    void EduLerningAddButtonClick() {}
-    void EduLerningEditButtonClick() {}
-    void EduLerningDeleteButtonClick() {}
-    void EduJournalButtonClick() {}
+    void EduLerningAddButtonClick();
+    void EduLerningEditButtonClick();
+    void EduLerningDeleteButtonClick();
+    void EduJournalButtonClick();
     void CertificationPrintButtonClick() {}
+
+    // --- the learning history tab
+    QTabWidget *EduLerningPageControl = nullptr;
+    QWidget *EduClassPage = nullptr, *EduSubGroupPage = nullptr;
+    TcxTextEdit *edtCurFaculty = nullptr, *edtCurCathedra = nullptr, *edtCurGroup = nullptr,
+                *edtCurEduProgram = nullptr, *edtCurTraining = nullptr, *edtCurMilitaryProf = nullptr;
+    TcxDBLookupComboBox *category = nullptr;
+    TAdvGlowButton *ClearTrainCategory = nullptr;
+    // The tab's page control, texts, category and their handlers.
+    void BindStudyHandlers();
+    void EduLerningPageControlChange();
+    void EduLerningGridDblClick();
+    void EduLerningGrid2DblClick();
+    void ClearTrainCategoryClick();
+    void LoadGroupHistory();
+    void LoadSubgroupHistory();
+    void LoadCurrentStudy();
+    void EditGroupTransfer(qint32 Key);
+    void EditSubgroupTransfer(qint32 Key);
+    // Why the movement may not be deleted; empty when it may.
+    QString GroupMovementRefusal(qint32 Key);
+    QString SubgroupMovementRefusal(qint32 Key);
 
     // --- the physical training tab
     QLabel *lblAge = nullptr, *lblAgeCategory = nullptr, *lblStudentCategory = nullptr;
