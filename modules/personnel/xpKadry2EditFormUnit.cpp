@@ -868,6 +868,7 @@ void TxpKadry2EditForm::buildUi()
     BindListHandlers();
     BindSportHandlers();
     BindStudyHandlers();
+    BindPortfolioHandlers();
     bind(EduLerningAddButton, "EduLerningAddButtonClick", &TxpKadry2EditForm::EduLerningAddButtonClick);
     bind(EduLerningEditButton, "EduLerningEditButtonClick", &TxpKadry2EditForm::EduLerningEditButtonClick);
     bind(EduLerningDeleteButton, "EduLerningDeleteButtonClick", &TxpKadry2EditForm::EduLerningDeleteButtonClick);
@@ -1293,7 +1294,9 @@ void TxpKadry2EditForm::PageControlChange()
         LoadGroupHistory();
         LoadSubgroupHistory();
         LoadCurrentStudy();
-    } else if (tab == SportPage)
+    } else if (tab == PortfolioPage)
+        LoadPortfolio();
+    else if (tab == SportPage)
         LoadSport();
     else if (tab == SciencePage)
         LoadScience();

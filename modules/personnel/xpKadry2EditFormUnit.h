@@ -239,6 +239,17 @@ public:
     QString GroupMovementRefusal(qint32 Key);
     QString SubgroupMovementRefusal(qint32 Key);
 
+    // --- the portfolio tab
+    void BindPortfolioHandlers();
+    void LoadPortfolio();
+    void btnPortfolioAddClick();
+    void btnPortfolioEditClick();
+    void btnPortfolioDeleteClick();
+    void btnPortfolioPrintClick();
+    // The portfolio form through the edit-form registry; nullptr when none
+    // is registered.
+    bool EditPortfolio(qint32 Key, bool ReadOnlyView, qint32 &SavedKey);
+
     // --- the physical training tab
     QLabel *lblAge = nullptr, *lblAgeCategory = nullptr, *lblStudentCategory = nullptr;
     TAdvGlowButton *AddSport = nullptr, *EditSport = nullptr, *DeleteSport = nullptr;
