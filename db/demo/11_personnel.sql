@@ -173,6 +173,20 @@ UPDATE xp_personal_file pf
       graduated, diploma, rank), people p
  WHERE p.login = v.login AND pf.mid = p.mid;
 
+-- The sport data of the staff files and the service categories: officers
+-- for the servicemen, civilian staff for the others.
+UPDATE xp_personal_file pf
+   SET sport = v.sport, sport_rank = v.rank, sport_rank_year = v.year,
+       svorank = (SELECT id FROM c_svo_category_personal WHERE code = v.category)
+  FROM (VALUES ('admin', 'Плавание', '2-й спортивный разряд', '1996', '644581'),
+               ('ivanova', 'Легкая атлетика', '1-й юношеский разряд', '2001', '644581'),
+               ('kuznetsov', 'Рукопашный бой', 'Кандидат в мастера спорта России', '1991', '644623'),
+               ('morozov', 'Пулевая стрельба', 'Мастер спорта России', '1989', '644623'),
+               ('ershova', 'нет', 'нет', NULL, '644581'),
+               ('titov', 'Лыжные гонки', '1-й спортивный разряд', '2000', '644623')) v(login, sport, rank, year, category),
+       people p
+ WHERE p.login = v.login AND pf.mid = p.mid;
+
 -- Awards of the staff: classifier awards of sections 55, 66 and 67, the kinds
 -- of award, and for each staff member one award typed by hand.
 INSERT INTO okin (code, name, idrazdel) VALUES

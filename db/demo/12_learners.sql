@@ -11,6 +11,10 @@ UPDATE xp_personal_file pf SET rfidid = v.card
 
 INSERT INTO students (mid) SELECT mid FROM people WHERE login IN ('belov', 'orlova');
 
+-- Portfolios of Титов, who studies at the institute too: the current school
+-- year's and the previous one's.
+INSERT INTO xp_portfolio (mid, year) SELECT p.mid, v.year FROM people p, (VALUES (2), (3)) v(year) WHERE p.login = 'titov';
+
 -- A reward of Белов by Морозов and a penalty by Кузнецов, both entered by the
 -- administrator.
 INSERT INTO xp_personal_file_penalty (mid, ispenalty, penremove, datepenatly, reason_vid, reason, officerset,

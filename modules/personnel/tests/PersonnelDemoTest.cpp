@@ -357,4 +357,29 @@ TEST_F(PersonnelDemo, TheTaskPlansOfTheCurrentYearShowWithTheirStatuses)
     f.close();
 }
 
+TEST_F(PersonnelDemo, AServicemansSportTabAndPortfoliosAreFilled)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    const int file = scalar(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                           "where p.login = 'titov'")).toInt();
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
+                                        QStringLiteral("teachers"), file);
+    auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    xp::testing::ModalDriver boxes;
+    f->Table->ReadOnly = true;
+    f->OnDoShow();
+    f->PageControl->setCurrentWidget(f->SportPage);
+    EXPECT_EQ(f->lblStudentCategory->text(), QStringLiteral("Офицеры постоянного состава"));
+    EXPECT_EQ(f->SportEdit->currentText(), QStringLiteral("Лыжные гонки"));
+    EXPECT_FALSE(f->lblAgeCategory->text().isEmpty());
+    f->PageControl->setCurrentWidget(f->PortfolioPage);
+    int portfolios = 0;
+    for (TcxTreeListNode *n = f->GridPortfolio->GetFirstNode(); n; n = n->GetNextSibling())
+        ++portfolios;
+    EXPECT_EQ(portfolios, 2);
+    EXPECT_TRUE(boxes.seen().isEmpty());
+}
+
 } // namespace
