@@ -290,11 +290,12 @@ CREATE TABLE control_forms (
   name character varying(255)
 );
 
+-- The officials' duties of the class journal: numbered titles with their texts.
 CREATE TABLE duties_officials (
   id_duty serial PRIMARY KEY,
-  num integer,
-  title character varying(255),
-  duties text
+  order_number integer CHECK (order_number BETWEEN 1 AND 10000),
+  title character varying(150),
+  duty_text text
 );
 
 CREATE TABLE discipline_type (

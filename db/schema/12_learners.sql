@@ -165,16 +165,6 @@ CREATE TABLE xp_personal_file_lang (
   -- the language as the personal card shows it, with its level
   course_name character varying(255)
 );
-CREATE TABLE xp_personal_file_penalty (
-  id serial PRIMARY KEY,
-  mid integer,
-  penalty character varying(255)
-);
-CREATE TABLE xp_personal_file_privilege (
-  id serial PRIMARY KEY,
-  mid integer,
-  privilege character varying(255)
-);
 CREATE TABLE xp_portfolio (
   xp_key serial PRIMARY KEY,
   mid integer,
@@ -205,12 +195,6 @@ CREATE TABLE portfolio_sport (
   id serial PRIMARY KEY,
   mid integer,
   title character varying(255)
-);
-CREATE TABLE personal_info (
-  id serial PRIMARY KEY,
-  mid integer,
-  author integer,
-  info text
 );
 -- The values entered for rating indicators; a schema's total is stored
 -- under the negated schema key in indicator, so no foreign key.
