@@ -716,22 +716,41 @@ void TPersonnelAssignmentFrame::AddPending(const QString &Statement)
     FPending.append(Statement);
 }
 
+QString TPersonnelAssignmentFrame::DeputyScheduleSQL()
+{
+    return QStringLiteral("WITH sh AS ( \r\n  SELECT * FROM tmpCPdep) \r\nUPDATE qdm_schedule \r\n"
+                          "SET teacher_mid = ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) \r\n"
+                          "FROM sh \r\nWHERE sheid = ANY(sh.sheids); ");
+}
+
+QString TPersonnelAssignmentFrame::BuildCopyBackSQL(const QString &TableName, const QString &KeyField,
+                                                    const QString &OwnerField, const QString &WorkTable,
+                                                    qint32 OwnerId)
+{
+    // Both column lists are the same, so the rows keep their keys.
+    return xp::format(QStringLiteral("DELETE FROM %0:s WHERE %3:s = %5:d; \r\n"
+                                     "INSERT INTO %0:s ( %1:s, %2:s, %3:s, %6:s) "
+                                     "SELECT %1:s, %2:s, %3:s, %6:s "
+                                     "FROM %4:s; "),
+                      {TableName, KeyField, QStringLiteral("main_") + KeyField, OwnerField, WorkTable,
+                       qint64(OwnerId), QLatin1String(StaffCopyBackColumns)});
+}
+
+QStringList TPersonnelAssignmentFrame::SaveStatements() const
+{
+    if (FPending.isEmpty())
+        return {};
+    QStringList script = FPending;
+    script << DeputyScheduleSQL();
+    script << BuildCopyBackSQL(FTableName, FKeyField, FOwnerField, FWorkTable, FOwnerId);
+    return script;
+}
+
 void TPersonnelAssignmentFrame::ApplyChanges()
 {
     if (FPending.isEmpty())
         return;
-    QStringList script = FPending;
-    script << QStringLiteral("WITH sh AS ( \r\n  SELECT * FROM tmpCPdep) \r\nUPDATE qdm_schedule \r\n"
-                             "SET teacher_mid = ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) \r\n"
-                             "FROM sh \r\nWHERE sheid = ANY(sh.sheids); ");
-    const QString key = FKeyField;
-    const QString main = QStringLiteral("main_") + FKeyField;
-    script << xp::format(QStringLiteral("DELETE FROM %0:s WHERE %1:s = %2:d; "),
-                         {FTableName, FOwnerField, qint64(FOwnerId)})
-                  + QStringLiteral("\r\n")
-                  + xp::format(QStringLiteral("INSERT INTO %0:s ( %1:s, %2:s, %3:s, %5:s) SELECT %1:s, %2:s, %3:s, %5:s "
-                                              "FROM %4:s; "),
-                               {FTableName, key, main, FOwnerField, FWorkTable, QLatin1String(StaffCopyBackColumns)});
+    const QStringList script = SaveStatements();
     try {
         TxpTransaction::RunBatch(dataModule(), script, TxpTransaction::Upper(), QStringLiteral("\r\n"));
     } catch (const std::exception &e) {
@@ -873,4 +892,92 @@ void TPersonnelAssignmentFrame::PositionEdit()
     FPending << QStringLiteral("-- Position edited ");
     LoadTree();
     MarkOwnerModified();
+}
+
+// --- rate parts
+
+QString TPersonnelAssignmentFrame::BuildRateSplitSQL(const QString &Table, const QString &KeyField,
+                                                     const QString &OwnerField, const QString &MainField, qint32 Key,
+                                                     qint32 Rate)
+{
+    // The remainder goes to a vacant part under the group's main row: one
+    // full rate less the main row's rate and the rates of all its parts.
+    return xp::format(
+        QStringLiteral("UPDATE %0:s SET \r\n"
+                       "rate = %5:d \r\n"
+                       "WHERE %1:s = %4:d; \r\n"
+                       "-- \r\n"
+                       "WITH remaining AS ( \r\n"
+                       "SELECT MIN(COALESCE(tm.%1:s, t.%1:s)) AS main_id, \r\n"
+                       "100 - MIN(COALESCE(tm.rate, t.rate)) - SUM(COALESCE(ts.rate, 0)) AS remaining_rate \r\n"
+                       "FROM %0:s t \r\n"
+                       "LEFT JOIN %0:s tm ON tm.%1:s = t.%3:s \r\n"
+                       "LEFT JOIN %0:s ts ON ts.%3:s = COALESCE(tm.%1:s, t.%1:s) \r\n"
+                       "WHERE t.%1:s = %4:d) \r\n"
+                       "INSERT INTO %0:s (%2:s, positionid, military_rank, vus, tariff, c_officer_level, "
+                       "code, code2, code3, code4, pos_overlay, %3:s, rate) \r\n"
+                       "SELECT m.%2:s, m.positionid, m.military_rank, m.vus, m.tariff, m.c_officer_level, "
+                       "m.code, m.code2, m.code3, m.code4, m.pos_overlay, m.%1:s, r.remaining_rate \r\n"
+                       "FROM remaining r \r\n"
+                       "JOIN %0:s m ON m.%1:s = r.main_id \r\n"
+                       "WHERE r.remaining_rate > 0; "),
+        {Table, KeyField, OwnerField, MainField, qint64(Key), qint64(Rate)});
+}
+
+void TPersonnelAssignmentFrame::ReleaseVacatedPart(const QTreeWidgetItem *Node)
+{
+    const TStaffRow *row = RowOf(Node);
+    if (!row)
+        return;
+    const qint32 left = row->id;
+    const qint32 mainId = row->main_id;
+    const QString main = QStringLiteral("main_") + FKeyField;
+    TxpDataModule &dm = dataModule();
+    if (row->rate_percent == 100) {
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s SET mid = 0 WHERE %1:s = %2:d; "),
+                                 {FWorkTable, FKeyField, qint64(left)}));
+        return;
+    }
+    // A main row has no main id; 0 must not pull in every main row stored
+    // with 0 instead of null.
+    const QString members = mainId > 0 ? xp::format(QStringLiteral("%0:d, %1:d"), {qint64(left), qint64(mainId)})
+                                       : QString::number(left);
+    QString group;
+    dm.GetStringFromSQL(group, xp::format(QStringLiteral("SELECT STRING_AGG(DISTINCT %1:s::text, ',') FROM %0:s "
+                                                         "WHERE %1:s IN (%3:s) OR %2:s IN (%3:s)"),
+                                          {FWorkTable, FKeyField, main, members}));
+    QVariant other;
+    if (!group.isEmpty())
+        dm.GetValueFromSQLDef(other,
+                              xp::format(QStringLiteral("SELECT %1:s FROM %0:s WHERE %1:s IN (%2:s) "
+                                                        "AND COALESCE(mid, 0) = 0 AND %1:s <> %3:d "
+                                                        "ORDER BY %1:s LIMIT 1"),
+                                         {FWorkTable, FKeyField, group, qint64(left)}),
+                              QVariant(qint32(0)));
+    const qint32 vacant = xp::varIsEmptyOrNull(other) ? 0 : qint32(xp::varToInt64(other));
+    if (vacant >= 1)
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s SET rate = rate + %3:d WHERE %1:s = %2:d; \r\n"
+                                                "DELETE FROM %0:s WHERE %1:s = %4:d; "),
+                                 {FWorkTable, FKeyField, qint64(vacant), qint64(row->rate_percent), qint64(left)}));
+    else
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s SET mid = NULL, date = NULL, orderid = NULL "
+                                                "WHERE %1:s = %2:d; "),
+                                 {FWorkTable, FKeyField, qint64(left)}));
+    if (group.isEmpty())
+        return;
+
+    const qint32 groupMain = mainId == 0 ? left : mainId;
+    QVariant first;
+    dm.GetValueFromSQLDef(first,
+                          xp::format(QStringLiteral("SELECT %1:s FROM %0:s WHERE %1:s IN (%3:s) "
+                                                    "ORDER BY NULLIF(%2:s, 0) DESC, (%1:s = %4:d) DESC, %1:s LIMIT 1"),
+                                     {FWorkTable, FKeyField, main, group, qint64(groupMain)}),
+                          QVariant(left));
+    const qint32 newMain = xp::varIsEmptyOrNull(first) ? left : qint32(xp::varToInt64(first));
+    if (newMain > 0 && newMain != groupMain)
+        dm.ExecuteSQL(xp::format(QStringLiteral("-- Новая главная\r\n"
+                                                "UPDATE %0:s SET %2:s = NULL WHERE %1:s = %3:d; \r\n"
+                                                "-- Новые подчиненные\r\n"
+                                                "UPDATE %0:s SET %2:s = %3:d WHERE %1:s IN (%4:s) AND %1:s <> %3:d; "),
+                                 {FWorkTable, FKeyField, main, qint64(newMain), group}));
 }

@@ -173,6 +173,26 @@ public:
     static QString AddPositionSQL(const QString &WorkTable, const QString &OwnerField, qint32 OwnerId, qint32 PositionId,
                                   const QString &KeyField);
 
+    // --- rate parts and saving
+    // The row Key gets the rate Rate, and a vacant part of the group is added
+    // for what the group then lacks to one full rate (table, key field, owner
+    // field, main-row field, row key, rate in percent).
+    static QString BuildRateSplitSQL(const QString &Table, const QString &KeyField, const QString &OwnerField,
+                                     const QString &MainField, qint32 Key, qint32 Rate);
+    // After the person left the node's row (already cleared in the work
+    // table): a full-rate row stays vacant; a part merges with a vacant part
+    // of its group or is cleared, and the group gets a main row again.
+    void ReleaseVacatedPart(const QTreeWidgetItem *Node);
+    // The unit's stored rows replaced by the rows of the work table.
+    static QString BuildCopyBackSQL(const QString &TableName, const QString &KeyField, const QString &OwnerField,
+                                    const QString &WorkTable, qint32 OwnerId);
+    // The lessons of the deputies in tmpCPdep get the deputy instead of the holder.
+    static QString DeputyScheduleSQL();
+    // What ApplyChanges sends between the transaction's start and commit:
+    // the collected items, the deputies' lessons and the copy-back; empty
+    // when nothing was collected.
+    QStringList SaveStatements() const;
+
     // --- handlers
     void GridPersonnelHeaderClick(int Column);
     void GridPersonnelChange();
