@@ -737,3 +737,15 @@ INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, rate, pos
                                 code3, is_manager, is_teacher)
 SELECT 11, 7, cid, positionid, 0, 50, true, 1, code, code2, code3, false, true FROM cathedra_personnel WHERE cpid = 7;
 SELECT setval('cathedra_personnel_cpid_seq', 11);
+
+-- More staff of the units: a vacant half-rate engineer in the IT department
+-- beside its full-rate one (1.5 rates of one position), and in the faculty of
+-- control a vacant course sergeant-major (military) and a vacant senior
+-- laboratory assistant (civil) at full rates.
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (12, NULL, 3, 5, 0, 50, false, '051', '03', '2');
+SELECT setval('division_personnel_dpid_seq', 12);
+INSERT INTO faculty_personnel (fpid, main_fpid, facultyid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (5, NULL, 1, 12, 0, 100, false, '060', '04', '1'),
+       (6, NULL, 1, 11, 0, 100, false, '070', '04', '1');
+SELECT setval('facility2position_f2pid_seq', 6);

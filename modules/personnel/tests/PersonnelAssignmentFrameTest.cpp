@@ -435,6 +435,9 @@ TEST_F(StaffFrame, EditingAPositionNotesItOnlyWhenTheFormSaved)
     QVariant tariff;
     dm().GetValueFromSQL(tariff, QStringLiteral("SELECT tariff FROM tmp_division_personnel WHERE dpid = 9402"));
     EXPECT_EQ(tariff.toString(), QStringLiteral("14"));
+    // The comment line alone makes the save copy the work table back.
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT tariff FROM division_personnel WHERE dpid = 9402")), QStringLiteral("14"));
     EditFormRegistry().Clear();
 }
 
