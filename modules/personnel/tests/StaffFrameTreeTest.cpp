@@ -5,9 +5,12 @@
 #include "StaffFrameFixture.h"
 
 #include "AdvGlowButton.h"
+#include "ModalDriver.h"
 #include "VarUtils.h"
 
 namespace {
+
+using xp::testing::ModalDriver;
 
 TEST_F(StaffFrame, FacultyWorkTablesCopyTheFacultyRowsAndTakeKeysFromItsSequence)
 {
@@ -116,6 +119,18 @@ TEST_F(StaffFrame, WithoutASelectedRowTheRowButtonsGoAndAddAndCopyStay)
     EXPECT_FALSE(m_frame->FamilyEditButton->isEnabled());
     EXPECT_TRUE(m_frame->PositionAddButton->isEnabled());
     EXPECT_TRUE(m_frame->CloneButton->isEnabled());
+}
+
+TEST_F(StaffFrame, AFailingHeadLookupGivesNoHeadAndNoMessage)
+{
+    load(9301);
+    // The tree still shows the head's row, but its work table is gone.
+    dm().ExecuteSQL(QStringLiteral("DROP TABLE tmp_division_personnel"));
+    ASSERT_TRUE(m_frame->FindNodeById(9401));
+    ModalDriver none;
+    EXPECT_EQ(m_frame->GetHeadMid(), 0);
+    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
 TEST_F(StaffFrame, AddedPositionInsertHasItsFixedForm)
