@@ -8,10 +8,12 @@
 #include "VarUtils.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
+#include "cxRxDateEdit.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpDeputy2EditFormUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpEventGuard.h"
 #include "xpMessageUnit.h"
@@ -324,6 +326,9 @@ void TPersonnelAssignmentFrame::Setup(const QString &TableName, const QString &K
     m_actions[PositionDeleteButton] = [this] { PositionDeleteButtonClick(); };
     m_actions[CloneButton] = [this] { CloneButtonClick(); };
     m_actions[FamilyEditButton] = [this] { PositionEdit(); };
+    m_actions[DeputyAddButton] = [this] { DeputyAddButtonClick(); };
+    m_actions[DeputyDeleteButton] = [this] { DeputyDeleteButtonClick(); };
+    m_actions[btnCancelDeputy] = [this] { btnCancelDeputyClick(); };
 }
 
 void TPersonnelAssignmentFrame::PrepareWorkTables(qint32 OwnerId)
@@ -718,8 +723,11 @@ void TPersonnelAssignmentFrame::AddPending(const QString &Statement)
 
 QString TPersonnelAssignmentFrame::DeputyScheduleSQL()
 {
+    // A deputy who already teaches the lesson is not added a second time.
     return QStringLiteral("WITH sh AS ( \r\n  SELECT * FROM tmpCPdep) \r\nUPDATE qdm_schedule \r\n"
-                          "SET teacher_mid = ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) \r\n"
+                          "SET teacher_mid = CASE WHEN sh.deputy_mid = ANY(teacher_mid) "
+                          "THEN ARRAY_REMOVE(teacher_mid, sh.original_mid) "
+                          "ELSE ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) END \r\n"
                           "FROM sh \r\nWHERE sheid = ANY(sh.sheids); ");
 }
 
@@ -980,4 +988,176 @@ void TPersonnelAssignmentFrame::ReleaseVacatedPart(const QTreeWidgetItem *Node)
                                                 "-- Новые подчиненные\r\n"
                                                 "UPDATE %0:s SET %2:s = %3:d WHERE %1:s IN (%4:s) AND %1:s <> %3:d; "),
                                  {FWorkTable, FKeyField, main, qint64(newMain), group}));
+}
+
+// --- deputies
+
+namespace {
+
+QString deputyQuery(qint32 Kind, qint32 Id, const QString &When)
+{
+    return xp::format(QStringLiteral("SELECT COALESCE(positionid, 0) AS positionid, COALESCE(deputy_mid, 0) AS deputy_mid, "
+                                     "deputy_date_start, deputy_date_end, deputy_type, deputy_orderid \r\n"
+                                     "FROM (%0:s) t \r\nWHERE t.mode = %1:d AND t.id = %2:d AND %3:s"),
+                      {TPersonnelAssignmentFrame::WorkStaffQuery(), qint64(Kind), qint64(Id), When});
+}
+
+// The lesson keys again as integers, nothing for an empty list.
+QString deputyLessonList(const QString &Text)
+{
+    QStringList keys;
+    for (const QString &part : Text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 key = part.trimmed().toLongLong(&ok);
+        if (ok)
+            keys << QString::number(key);
+    }
+    return keys.join(QLatin1Char(','));
+}
+
+QDate deputyDate(TqdmQuery &Q, const char *Name)
+{
+    TField &f = staffField(Q, Name);
+    return f.IsNull() ? QDate() : f.AsDateTime().date();
+}
+
+} // namespace
+
+QString TPersonnelAssignmentFrame::CurrentDeputyQuery(qint32 Id) const
+{
+    return deputyQuery(FUnitKind, Id,
+                       QStringLiteral("now() BETWEEN t.deputy_date_start AND CASE WHEN t.deputy_date_start < "
+                                      "t.deputy_date_end THEN t.deputy_date_end ELSE now() END "));
+}
+
+QString TPersonnelAssignmentFrame::FutureDeputyQuery(qint32 Id) const
+{
+    return deputyQuery(FUnitKind, Id, QStringLiteral("t.deputy_date_start>now() "));
+}
+
+void TPersonnelAssignmentFrame::EditDeputy(bool Start, const std::optional<QDate> &Date)
+{
+    const TStaffRow *row = SelectedRow();
+    if (!row)
+        return;
+    if (row->mid == 0) {
+        ShowInformation(QStringLiteral("Нельзя назначить замещение, когда никто не назначен на должность"));
+        return;
+    }
+    const qint32 id = row->id;
+    const qint32 holder = row->mid;
+    TxpDataModule &dm = dataModule();
+    QVariant count;
+    dm.GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from (%s) t "), {CurrentDeputyQuery(id)}));
+    const bool current = !xp::varIsEmptyOrNull(count) && xp::varToInt64(count) != 0;
+    if (Date && !current)
+        return;
+    const std::unique_ptr<TqdmQuery> q =
+        dm.CreateDataSetFromSQL(current ? CurrentDeputyQuery(id) : FutureDeputyQuery(id));
+    const bool found = !q->IsEmpty();
+    if (!Start && !found)
+        return;
+    qint32 oldDeputy = 0;
+    qint32 oldOrder = 0;
+    QDate oldStart;
+    QDate oldEnd;
+    QString oldType;
+    if (found) {
+        q->First();
+        oldDeputy = staffInt(*q, "deputy_mid");
+        oldOrder = staffInt(*q, "deputy_orderid");
+        oldStart = deputyDate(*q, "deputy_date_start");
+        oldEnd = deputyDate(*q, "deputy_date_end");
+        oldType = staffText(*q, "deputy_type");
+    }
+
+    TxpDeputy2EditForm dialog(this);
+    dialog.HolderMid = holder;
+    dialog.PositionName = row->position;
+    dialog.DeputyTypeText = oldType;
+    dialog.DeputyMid = oldDeputy;
+    dialog.DateStartText = oldStart.isValid() ? oldStart.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    dialog.DateEndText = oldEnd.isValid() ? oldEnd.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    dialog.OrderId = oldOrder;
+    if (!Date) {
+        if (Start)
+            dialog.ShowStart();
+        else
+            dialog.ShowEnd();
+        if (!dialog.Confirmed)
+            return;
+    } else {
+        dialog.LoadInputs();
+        dialog.eDateEnd->setDate(*Date);
+    }
+
+    const QString type = SqlStringLiteral(dialog.DeputyType());
+    const QString start = dialog.DateStartSQL();
+    const QString end = dialog.DateEndSQL();
+    const QString lessons = deputyLessonList(dialog.Lessons);
+    const qint64 deputy = dialog.Deputy();
+    const qint64 order = dialog.Order();
+    dm.ExecuteSQL(xp::format(
+        QStringLiteral("INSERT INTO tmpCPdep (id, \"mode\", deputy_mid, deputy_type, deputy_date_start, deputy_date_end, "
+                       "deputy_orderid, sheids, original_mid) \r\n"
+                       "VALUES (%0:d, %1:d, %2:d, %3:s, %4:s::date, %5:s::date, %6:d, ARRAY[%7:s]::int[], %8:d) \r\n"
+                       "ON CONFLICT (id) DO UPDATE SET \"mode\" = %1:d, deputy_mid = %2:d, deputy_type = %3:s, "
+                       "deputy_date_start = %4:s::date, deputy_date_end = %5:s::date, deputy_orderid = %6:d, "
+                       "sheids = ARRAY[%7:s]::int[], original_mid = %8:d; "),
+        {qint64(id), qint64(FUnitKind), deputy, type, start, end, order, lessons, qint64(holder)}));
+    FPending << xp::format(QStringLiteral("UPDATE %0:s \r\nSET deputy_type = %1:s, \r\ndeputy_mid = %2:d, \r\n"
+                                          "deputy_date_start = %3:s, \r\ndeputy_date_end = %4:s, \r\n"
+                                          "deputy_orderid = %5:d \r\nWHERE %6:s = %7:d; "),
+                           {FWorkTable, type, deputy, start, end, order, FKeyField, qint64(id)});
+    // The history row of the deputy being replaced goes by what it was
+    // stored with, so a changed start date still finds it.
+    FPending << xp::format(QStringLiteral("DELETE FROM deputy_history \r\nWHERE (dep_type = %0:d) AND (mid = %1:d) "
+                                          "AND (date_start = %2:s) AND (orderid = %3:d); "),
+                           {qint64(FUnitKind), qint64(oldDeputy), TxpDeputy2EditForm::SqlDate(oldStart),
+                            qint64(oldOrder)});
+    FPending << xp::format(QStringLiteral("INSERT INTO deputy_history \r\n"
+                                          "(id_position, dep_type, mid, date_start, date_end, orderid, deputy_type, sheids) \r\n"
+                                          "SELECT \r\n%0:d, %1:d, %2:d, %3:s::date, %4:s::date, %5:d, %6:s, "
+                                          "ARRAY[%7:s]::int[]; "),
+                           {qint64(id), qint64(FUnitKind), deputy, start, end, order, type, lessons});
+    LoadTree();
+    MarkOwnerModified();
+}
+
+void TPersonnelAssignmentFrame::btnCancelDeputyClick()
+{
+    if (!FPending.isEmpty()) {
+        ShowInformation(QStringLiteral("Перед отменой замещения сохраните или отмените все остальные изменения"));
+        return;
+    }
+    const TStaffRow *row = SelectedRow();
+    if (!row)
+        return;
+    const qint32 id = row->id;
+    TxpDataModule &dm = dataModule();
+    qint32 deputy = 0;
+    qint32 order = 0;
+    QDate start;
+    {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(CurrentDeputyQuery(id));
+        if (!q->IsEmpty()) {
+            q->First();
+            deputy = staffInt(*q, "deputy_mid");
+            order = staffInt(*q, "deputy_orderid");
+            start = deputyDate(*q, "deputy_date_start");
+        }
+    }
+    dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmpCPdep \r\nSET deputy_type = '', \r\ndeputy_date_start = NULL, \r\n"
+                                            "deputy_date_end = NULL, \r\ndeputy_orderid = 0 \r\nWHERE id = %0:d;"),
+                             {qint64(id)}));
+    FPending << xp::format(QStringLiteral("UPDATE %0:s \r\nSET deputy_type = NULL, \r\ndeputy_mid = NULL, \r\n"
+                                          "deputy_date_start = NULL, \r\ndeputy_date_end = NULL, \r\n"
+                                          "deputy_orderid = NULL \r\nWHERE %1:s = %2:d; "),
+                           {FWorkTable, FKeyField, qint64(id)});
+    FPending << xp::format(QStringLiteral("DELETE FROM deputy_history \r\nWHERE (dep_type = %0:d) AND (mid = %1:d) "
+                                          "AND (date_start = %2:s) AND (orderid = %3:d); "),
+                           {qint64(FUnitKind), qint64(deputy), TxpDeputy2EditForm::SqlDate(start), qint64(order)});
+    ShowInformation(QStringLiteral("Замещение отменено"));
+    if (auto *owner = qobject_cast<TxpEditForm *>(window()))
+        owner->SaveButtonClick();
 }

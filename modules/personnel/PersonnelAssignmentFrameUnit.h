@@ -5,6 +5,7 @@
 // shown as a tree of main rows with their rate parts, and written back into
 // the unit's staff table in one transaction when the owner record is saved.
 
+#include <QDate>
 #include <QFrame>
 #include <QList>
 #include <QSet>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -192,6 +194,19 @@ public:
     // the collected items, the deputies' lessons and the copy-back; empty
     // when nothing was collected.
     QStringList SaveStatements() const;
+
+    // --- deputies
+    void DeputyAddButtonClick() { EditDeputy(true, std::nullopt); }
+    void DeputyDeleteButtonClick() { EditDeputy(false, std::nullopt); }
+    // Starts or ends the deputy of the selected row in the deputy dialog; with
+    // a date the current deputy ends on that date without the dialog.
+    void EditDeputy(bool Start, const std::optional<QDate> &Date);
+    // Undoes the current deputy of the selected row and saves the owner.
+    void btnCancelDeputyClick();
+    // The row's deputy now (positionid, deputy_mid, deputy_date_start,
+    // deputy_date_end, deputy_type, deputy_orderid), and a deputy to come.
+    QString CurrentDeputyQuery(qint32 Id) const;
+    QString FutureDeputyQuery(qint32 Id) const;
 
     // --- handlers
     void GridPersonnelHeaderClick(int Column);

@@ -182,8 +182,10 @@ TEST_F(StaffFrameRates, CopyBackTextHasItsFixedColumnListOnBothSides)
     EXPECT_EQ(columns.split(QStringLiteral(", ")).size(), 26);
     EXPECT_EQ(TPersonnelAssignmentFrame::DeputyScheduleSQL(),
               QStringLiteral("WITH sh AS ( \r\n  SELECT * FROM tmpCPdep) \r\nUPDATE qdm_schedule \r\n"
-                             "SET teacher_mid = ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), "
-                             "sh.deputy_mid) \r\nFROM sh \r\nWHERE sheid = ANY(sh.sheids); "));
+                             "SET teacher_mid = CASE WHEN sh.deputy_mid = ANY(teacher_mid) "
+                             "THEN ARRAY_REMOVE(teacher_mid, sh.original_mid) "
+                             "ELSE ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) END \r\n"
+                             "FROM sh \r\nWHERE sheid = ANY(sh.sheids); "));
 }
 
 TEST_F(StaffFrameRates, SaveStatementsAreThePendingItemsThenTheLessonsThenTheCopyBack)
@@ -201,16 +203,16 @@ TEST_F(StaffFrameRates, SaveStatementsAreThePendingItemsThenTheLessonsThenTheCop
                                QStringLiteral("tmp_division_personnel"), 9301)}));
 }
 
-TEST_F(StaffFrameRates, SavingRunsThePendingItemsBeforeTheCopyBackAndMovesTheDeputiesLessons)
+TEST_F(StaffFrameRates, SavingRunsThePendingItemsBeforeTheCopyBackAndMovesTheDeputiesLessonsOnce)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule (sheid, teacher_mid) VALUES "
-                                            "(9601, ARRAY[9202, 9203]), (9602, ARRAY[9202])"))
+                                            "(9601, ARRAY[9202, 9203]), (9602, ARRAY[9202]), (9603, ARRAY[9203, 9201])"))
                     .isEmpty());
     load(9301);
     // An item that changes the work table must reach the stored rows.
     m_frame->AddPending(QStringLiteral("UPDATE tmp_division_personnel SET rate = 30 WHERE dpid = 9403; "));
     dm().ExecuteSQL(QStringLiteral("INSERT INTO tmpCPdep (id, \"mode\", deputy_mid, sheids, original_mid) "
-                                   "VALUES (9403, 0, 9201, ARRAY[9601], 9203)"));
+                                   "VALUES (9403, 0, 9201, ARRAY[9601, 9603], 9203)"));
     ModalDriver none;
     m_frame->ApplyChanges();
     EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
@@ -218,7 +220,7 @@ TEST_F(StaffFrameRates, SavingRunsThePendingItemsBeforeTheCopyBackAndMovesTheDep
                                            "9407:50:9201"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' "
                                     "ORDER BY sheid) FROM qdm_schedule WHERE sheid > 9600")),
-              QStringLiteral("9601=9202/9201,9602=9202"));
+              QStringLiteral("9601=9202/9201,9602=9202,9603=9201"));
 }
 
 TEST_F(StaffFrameRates, NothingIsSentWhenNothingWasCollected)
