@@ -153,7 +153,7 @@ void TxpDeputy2EditForm::FormShow()
     LoadInputs();
 }
 
-void TxpDeputy2EditForm::setMode(bool Start)
+void TxpDeputy2EditForm::SetMode(bool Start)
 {
     m_start = Start;
     setWindowTitle(Start ? QStringLiteral("Назначить замещение") : QStringLiteral("Прекратить замещение"));
@@ -166,13 +166,13 @@ void TxpDeputy2EditForm::setMode(bool Start)
 
 int TxpDeputy2EditForm::ShowStart()
 {
-    setMode(true);
+    SetMode(true);
     return ShowModal();
 }
 
 int TxpDeputy2EditForm::ShowEnd()
 {
-    setMode(false);
+    SetMode(false);
     return ShowModal();
 }
 
@@ -264,9 +264,9 @@ bool TxpDeputy2EditForm::checkInputs()
     };
     for (const Check &c : checks)
         if (c.Failed) {
-            ShowInformation(QString::fromUtf8(c.Text));
             if (c.Field->isEnabled())
                 c.Field->setFocus();
+            ShowInformation(QString::fromUtf8(c.Text));
             return false;
         }
     return true;
@@ -284,7 +284,7 @@ bool TxpDeputy2EditForm::askLessons(const QString &Start, const QString &End, QS
         return true;
     const TModalResult handOver = WarningYesNoCancel(
         xp::format(QStringLiteral("%0:s в указанные даты присутствует в расписании. Заменить его на %1:s? "),
-                   {holder, eDeputy->Text()}));
+                   {holder, personText(DeputyMid)}));
     if (handOver == mrCancel)
         return false;
     if (handOver != mrYes)

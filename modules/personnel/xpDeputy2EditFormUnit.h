@@ -67,6 +67,9 @@ public:
     // itself when it ends a substitution without showing the dialog).
     void LoadInputs();
     bool IsStartMode() const { return m_start; }
+    // What the two entries set before they show the dialog: the caption and
+    // the editable controls of the mode.
+    void SetMode(bool Start);
 
     static QString SqlDate(const QDate &Date);
     // A 'yyyy-mm-dd' text read by position; invalid for an empty text.
@@ -83,7 +86,6 @@ public:
 
 private:
     void buildUi();
-    void setMode(bool Start);
     // The checks before saving; a failure shows its text and focuses the field.
     bool checkInputs();
     // The lessons to hand over; false when the user cancelled a question.

@@ -297,17 +297,18 @@ TEST_F(StaffFrame, TheCopyFieldTakesAtMostTwoDigits)
     EXPECT_EQ(edit->cursorPosition(), 2);
 }
 
-TEST_F(StaffFrame, OnlyThePositionActionsAreBuiltSoFar)
+TEST_F(StaffFrame, OnlyThePositionAndDeputyActionsAreBuiltSoFar)
 {
     load(9301);
     m_frame->SetReadOnly(false);
     m_frame->SelectNode(m_frame->FindNodeById(9401));
     ASSERT_TRUE(m_frame->PanelPersonnelButtons->isEnabled());
     for (TAdvGlowButton *b : {m_frame->PositionAddButton, m_frame->PositionDeleteButton, m_frame->CloneButton,
-                              m_frame->FamilyEditButton})
+                              m_frame->FamilyEditButton, m_frame->DeputyAddButton, m_frame->DeputyDeleteButton,
+                              m_frame->btnCancelDeputy})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     for (TAdvGlowButton *b : {m_frame->PersonnelAddButton, m_frame->PersonnelEditButton, m_frame->PersonnelDeleteButton,
-                              m_frame->DeputyAddButton, m_frame->RestoreButton})
+                              m_frame->RestoreButton})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(m_frame->NumNewPos->isEnabled());
 }
