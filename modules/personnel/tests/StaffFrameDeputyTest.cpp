@@ -11,13 +11,21 @@
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
 #include "qdmButtonEdit.h"
+#include "qdm_data_components.h"
+#include "ModuleContract.h"
 #include "xpDeputy2EditFormUnit.h"
+#include "xpDeputyEditFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpEditFormUnit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include <functional>
+
+void registerPersonnelModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -436,6 +444,149 @@ TEST_F(StaffDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheOwner)
                                     "FROM division_personnel WHERE dpid = 9402")),
               QStringLiteral("-:-1:-:-1"));
     EXPECT_EQ(history(), QString());
+}
+
+TEST_F(StaffDeputy, ThePickerOffersWorkingStaffAndLearnersWhoseLatestStatusIsATransfer)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "UPDATE xp_personal_file SET \"Position\" = 9102 WHERE mid IN (9201, 9202);"
+                                 "UPDATE xp_personal_file SET workstatus = 'Уволен' WHERE mid = 9203;"
+                                 "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES "
+                                 "(9204, 'Белов', 'Илья', 'Олегович'), (9205, 'Орлов', 'Кирилл', 'Ильич');"
+                                 "INSERT INTO xp_personal_file (mid, workstatus, category) VALUES (9204, 'Учится', 3), "
+                                 "(9205, 'Учится', 3);"
+                                 "INSERT INTO teachers (mid, cid) VALUES (9201, -1), (9202, -1), (9203, -1), (9204, -1), "
+                                 "(9205, -1);"
+                                 "INSERT INTO xp_status (xp_key, name) VALUES (9991, 'Перевод в другую группу'), "
+                                 "(9992, 'Отчислен');"
+                                 "INSERT INTO groupuser_transfer (mid, xp_status, xp_date) VALUES (9204, 9991, '2025-09-01'), "
+                                 "(9205, 9991, '2025-09-01'), (9205, 9992, '2026-01-10');"))
+                    .isEmpty());
+    load(9301);
+    TxpDeputy2EditForm dialog(m_frame.get());
+    QStringList listed;
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker) << w->metaObject()->className();
+            for (qint32 mid : {9201, 9202, 9203, 9204, 9205}) {
+                picker->DataSource()->LocateID(mid);
+                if (picker->DataSource()->CurrentID() == mid)
+                    listed << QString::number(mid);
+            }
+            picker->DataSource()->LocateID(9204);
+            picker->SelectButton->click();
+        });
+        dialog.eDeputyButtonClick();
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("9201"), QStringLiteral("9202"), QStringLiteral("9204")}));
+    EXPECT_EQ(dialog.Deputy(), 9204);
+    EXPECT_EQ(dialog.eDeputy->Text(), QStringLiteral("Белов И.О."));
+
+    // Without the frame's table the picker makes it again, empty.
+    dm().ExecuteSQL(QStringLiteral("DROP TABLE tmpPF"));
+    ModalDriver again;
+    again.passBusyWindows();
+    again.then([](QWidget *w) { w->close(); });
+    dialog.eDeputyButtonClick();
+    EXPECT_EQ(work(QStringLiteral("SELECT to_regclass('pg_temp.tmppf')::text")), QStringLiteral("tmppf"));
+    EXPECT_EQ(dialog.Deputy(), 9204);
+}
+
+// The older form over a stored slot, opened as the registry hands it out.
+class StaffDeputyForm : public StaffDeputy
+{
+protected:
+    void SetUp() override
+    {
+        StaffDeputy::SetUp();
+        EditFormRegistry().Clear();
+        registerPersonnelModule(m_modules);
+    }
+    void TearDown() override
+    {
+        EditFormRegistry().Clear();
+        StaffDeputy::TearDown();
+    }
+    // Opens the slot with ModeDelete, runs the action on the shown form.
+    void open(qint32 Id, int ModeDelete, const std::function<void(TxpDeputyEditForm *)> &Action)
+    {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("division_personnel"), QStringLiteral("dpid"), nullptr,
+                                            QStringLiteral("deputy"), Id);
+        auto *f = qobject_cast<TxpDeputyEditForm *>(ref.get());
+        ASSERT_TRUE(f);
+        f->setParam(QStringLiteral("ModeDelete"), ModeDelete);
+        ASSERT_TRUE(f->ShowIfUnlocked());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f->Table->ReadOnly);
+        Action(f);
+        f->close();
+    }
+    QString slot(qint32 Id)
+    {
+        return scalar(QStringLiteral("SELECT concat_ws(':', coalesce(deputy_type, '-'), coalesce(deputy_mid, -1), "
+                                     "coalesce(deputy_date_start::text, '-'), coalesce(deputy_date_end::text, '-'), "
+                                     "coalesce(deputy_orderid, -1)) FROM division_personnel WHERE dpid = %1")
+                          .arg(Id));
+    }
+    xp::TModuleRegistry m_modules;
+};
+
+TEST_F(StaffDeputyForm, EndingShowsOnlyTheCancelDateAndBringsTheOverlappingHistoryToIt)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "UPDATE division_personnel SET deputy_type = 'Врио', deputy_mid = 9203, "
+                                 "deputy_date_start = '2026-01-10', deputy_orderid = 9981 WHERE dpid = 9402;"
+                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, deputy_type) "
+                                 "VALUES (9402, 0, 9203, '2026-01-10', 9981, 'Врио'), "
+                                 "(9401, 0, 9203, '2026-01-10', 9981, 'Врио');"
+                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, date_end, orderid, "
+                                 "deputy_type) VALUES (9402, 0, 9201, '2020-01-10', '2020-02-10', 9982, 'Врид')"))
+                    .isEmpty());
+    open(9402, 1, [](TxpDeputyEditForm *f) {
+        EXPECT_FALSE(f->deputy_type->isEnabled());
+        EXPECT_FALSE(f->edPeople->isEnabled());
+        EXPECT_FALSE(f->edOrder->isVisibleTo(f));
+        EXPECT_EQ(f->lblDate->text(), QStringLiteral("Дата отмены"));
+        EXPECT_EQ(f->DateField(), QStringLiteral("deputy_date_end"));
+        EXPECT_TRUE(f->edDate->IsEmpty());
+        EXPECT_EQ(f->edPeople->Text(), QStringLiteral("Титов П.С."));
+        EXPECT_EQ(f->edposition->text(), QStringLiteral("Инженер"));
+        f->edDate->setDate(QDate(2026, 2, 20));
+        f->SaveButtonClick();
+    });
+    EXPECT_EQ(slot(9402), QStringLiteral("Врио:9203:2026-01-10:2026-02-20:9981"));
+    // The running row got the end; the older one of the slot and the other slot's stay.
+    EXPECT_EQ(history(), QStringLiteral("9402:0:9201:2020-01-10:2020-02-10:9982:Врид:,9401:0:9203:2026-01-10:-:9981:Врио:,"
+                                        "9402:0:9203:2026-01-10:2026-02-20:9981:Врио:"));
+}
+
+TEST_F(StaffDeputyForm, AppointingAfterAFinishedSubstitutionStartsAfreshAndAddsAHistoryRow)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "UPDATE division_personnel SET deputy_type = 'Врид', deputy_mid = 9203, "
+                                 "deputy_date_start = '2020-01-10', deputy_date_end = '2020-02-10', deputy_orderid = 9981 "
+                                 "WHERE dpid = 9402;"
+                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, date_end, orderid, "
+                                 "deputy_type) VALUES (9402, 0, 9203, '2020-01-10', '2020-02-10', 9981, 'Врид')"))
+                    .isEmpty());
+    open(9402, 0, [](TxpDeputyEditForm *f) {
+        EXPECT_EQ(f->PeopleId, 0);
+        EXPECT_EQ(f->OrderId, 0);
+        EXPECT_EQ(f->edPeople->Text(), QString());
+        EXPECT_EQ(f->edDate->Date(), QDate::currentDate());
+        EXPECT_EQ(f->deputy_type->currentText(), QStringLiteral("Врио"));
+        EXPECT_TRUE(f->edOrder->isVisibleTo(f));
+        f->PeopleId = 9201;
+        f->OrderId = 9982;
+        f->edDate->setDate(QDate(2030, 3, 1));
+        f->SaveButtonClick();
+    });
+    EXPECT_EQ(slot(9402), QStringLiteral("Врио:9201:2030-03-01:-:9982"));
+    EXPECT_EQ(history(), QStringLiteral("9402:0:9203:2020-01-10:2020-02-10:9981:Врид:,"
+                                        "9402:0:9201:2030-03-01:-:9982:Врио:"));
 }
 
 } // namespace
