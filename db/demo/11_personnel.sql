@@ -749,3 +749,28 @@ INSERT INTO faculty_personnel (fpid, main_fpid, facultyid, positionid, mid, rate
 VALUES (5, NULL, 1, 12, 0, 100, false, '060', '04', '1'),
        (6, NULL, 1, 11, 0, 100, false, '070', '04', '1');
 SELECT setval('facility2position_f2pid_seq', 6);
+
+-- Substitutions under appointment orders of the personnel orders: the
+-- planning department's engineer Ершова is replaced by Савельева now (her
+-- lessons stay hers), the tactics cathedra's head will be replaced by
+-- Иванова next month.
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, title, order_type_id, order_sub_type)
+SELECT 'O', v.num, current_date + v.shift, 'Начальника института', v.title, 29, st.order_sub_type
+  FROM (VALUES ('112-к', -5, 'О временном исполнении обязанностей инженера отдела планирования учебного процесса'),
+               ('131-к', 20, 'О временном исполнении обязанностей начальника кафедры тактики и общевойсковой подготовки'))
+       v(num, shift, title)
+  JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = '21';
+UPDATE division_personnel d SET deputy_type = 'ВРИО', deputy_mid = p.mid, deputy_date_start = current_date - 3,
+                                deputy_date_end = current_date + 11, deputy_orderid = o.idorder
+  FROM people p, orders o
+ WHERE d.dpid = 5 AND p.login = 'saveleva' AND o.ordernum = '112-к';
+UPDATE cathedra_personnel c SET deputy_type = 'ВРИД', deputy_mid = p.mid, deputy_date_start = current_date + 30,
+                                deputy_date_end = current_date + 44, deputy_orderid = o.idorder
+  FROM people p, orders o
+ WHERE c.cpid = 1 AND p.login = 'ivanova' AND o.ordernum = '131-к';
+INSERT INTO deputy_history (id_position, dep_type, deputy_type, mid, orderid, date_start, date_end, sheids)
+SELECT 5, 0, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_date_end, ARRAY[]::int[]
+  FROM division_personnel WHERE dpid = 5
+UNION ALL
+SELECT 1, 2, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_date_end, ARRAY[]::int[]
+  FROM cathedra_personnel WHERE cpid = 1;
