@@ -589,4 +589,16 @@ TEST_F(StaffDeputyForm, AppointingAfterAFinishedSubstitutionStartsAfreshAndAddsA
                                         "9402:0:9201:2030-03-01:-:9982:Врио:"));
 }
 
+TEST_F(StaffDeputy, AnOrderNamesItsUnitsOrNone)
+{
+    EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(xp_get_order_target(9981), 'null')")), QStringLiteral("null"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO l_order_division (f_order, f_sdid) VALUES "
+                                            "(9981, 9302 | 268435456), (9981, 0), (9981, 9301 | 268435456), "
+                                            "(9982, 0)"))
+                    .isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT xp_get_order_target(9981)")), QStringLiteral("Отдел кадров, Отдел связи"));
+    // The institution as a whole names no unit.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(xp_get_order_target(9982), 'null')")), QStringLiteral("null"));
+}
+
 } // namespace
