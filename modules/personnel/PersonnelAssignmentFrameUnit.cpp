@@ -1161,3 +1161,277 @@ void TPersonnelAssignmentFrame::btnCancelDeputyClick()
     if (auto *owner = qobject_cast<TxpEditForm *>(window()))
         owner->SaveButtonClick();
 }
+
+// --- people moving through the rows
+
+namespace {
+
+// The stored staff tables with their work tables, owner tables and unit
+// flags, by the frame's mode.
+struct TStaffKindInfo
+{
+    int Mode;
+    const char *Stored;
+    const char *Work;
+    const char *Key;
+    const char *Main;
+    const char *Owner;
+    const char *UnitTable;
+    const char *UnitKey;
+    const char *UnitName;
+    qint32 Flag;
+};
+constexpr TStaffKindInfo StaffKinds[] = {
+    {0, "division_personnel", "tmp_division_personnel", "dpid", "main_dpid", "sdid", "struct_divisions", "sdid",
+     "divisionname", 0x10000000},
+    {1, "faculty_personnel", "tmp_faculty_personnel", "fpid", "main_fpid", "facultyid", "faculty", "idfaculty",
+     "faculty", 0},
+    {2, "cathedra_personnel", "tmp_cathedra_personnel", "cpid", "main_cpid", "cid", "cathedras", "idcathedra",
+     "cathedra", 0x20000000},
+};
+
+// The kinds as vw_divisions numbers them: 0 division, 1 cathedra, 2 faculty.
+const TStaffKindInfo &staffKindOfDivisionKind(int Kind)
+{
+    return StaffKinds[Kind == 1 ? 2 : Kind == 2 ? 1 : 0];
+}
+
+QString staffKindSelect(const TStaffKindInfo &k, const char *Table, const QString &Where)
+{
+    QString s = QStringLiteral(
+        "SELECT #M AS mode, dp.#K AS id, COALESCE(dp.#N, 0) AS main_id, dp.#O AS structid, "
+        "dp.positionid, coalesce(t.adate,dp.date) AS date, "
+        "case when t.id is not null then t.mid else dp.mid end AS mid, "
+        "dp.pos_overlay, dp.pos_overlay_type, dp.rate, dp.c_officer_level, dp.military_rank, dp.tariff, "
+        "dp.vus, dp.code, dp.code2, dp.code3, dp.code4, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_mid ELSE dp.deputy_mid END AS deputy_mid, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_start ELSE dp.deputy_date_start END AS deputy_date_start, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_end ELSE dp.deputy_date_end END AS deputy_date_end, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_type ELSE dp.deputy_type END AS deputy_type, "
+        "CASE WHEN td.deputy_mid IS NOT NULL THEN td.deputy_orderid ELSE dp.deputy_orderid END AS deputy_orderid, "
+        "pos.civil_or_military "
+        "FROM #T dp "
+        "LEFT JOIN tmpCP t ON t.id = dp.#K AND t.mode = #M "
+        "LEFT JOIN tmpCPdep td ON td.id = dp.#K AND td.\"mode\" = #M "
+        "LEFT JOIN positions pos ON pos.pid = dp.positionid ");
+    s.replace(QLatin1String("#M"), QString::number(k.Mode));
+    s.replace(QLatin1String("#K"), QLatin1String(k.Key));
+    s.replace(QLatin1String("#N"), QLatin1String(k.Main));
+    s.replace(QLatin1String("#O"), QLatin1String(k.Owner));
+    s.replace(QLatin1String("#T"), QLatin1String(Table));
+    return s + Where;
+}
+
+QString staffToday()
+{
+    return SqlStringLiteral(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+} // namespace
+
+QString TPersonnelAssignmentFrame::InstitutionStaffQuery()
+{
+    QStringList selects;
+    for (const TStaffKindInfo &k : StaffKinds) {
+        const QString mode = QString::number(k.Mode);
+        selects << staffKindSelect(k, k.Work, QStringLiteral("WHERE %0:d = ") + mode + QLatin1Char(' '));
+        selects << staffKindSelect(k, k.Stored,
+                                   QStringLiteral("WHERE CASE WHEN %0:d = ") + mode + QStringLiteral(" THEN dp.") +
+                                       QLatin1String(k.Owner) + QStringLiteral(" <> %1:d ELSE 1 = 1 END "));
+    }
+    return selects.join(QStringLiteral("\r\nunion\r\n"));
+}
+
+QString TPersonnelAssignmentFrame::PersonOverrideSQL(qint32 Person, qint32 Row, qint32 Kind, const QString &Date,
+                                                     const QString &WorkTable, const QString &KeyField)
+{
+    return xp::format(QStringLiteral("UPDATE tmpCP SET mid = nullif(%0:d,0), adate = %3:s WHERE id = %1:d and mode=%2:d; "
+                                     "INSERT INTO tmpCP (mid, id, mode, adate) SELECT nullif(%0:d,0), %1:d, %2:d, %3:s::date "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM tmpCP WHERE id = %1:d AND mode = %2:d); \r\n"
+                                     "UPDATE %4:s SET mid = NULLIF(%0:d, 0), date = %3:s WHERE %5:s = %1:d; "),
+                      {qint64(Person), qint64(Row), qint64(Kind), Date, WorkTable, KeyField});
+}
+
+QString TPersonnelAssignmentFrame::OtherPositionsQuery(qint32 Person, qint32 Position)
+{
+    QStringList selects;
+    for (const TStaffKindInfo &k : StaffKinds)
+        selects << xp::format(
+            QStringLiteral("SELECT %0:d AS mode, dp.positionid, pos.name, dp.pos_overlay, "
+                           "to_char(COALESCE(dp.rate / 100.0), '0.99') AS rate, u.%5:s AS title "
+                           "FROM %1:s dp LEFT JOIN tmpCP t ON t.id = dp.%2:s AND t.mode = %0:d "
+                           "JOIN positions pos ON pos.pid = dp.positionid "
+                           "LEFT JOIN %3:s u ON u.%4:s = dp.%6:s "
+                           "WHERE (CASE WHEN t.id IS NOT NULL THEN t.mid ELSE dp.mid END) = %7:d AND dp.positionid <> %8:d"),
+            {qint64(k.Mode), QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.UnitTable),
+             QLatin1String(k.UnitKey), QLatin1String(k.UnitName), QLatin1String(k.Owner), qint64(Person),
+             qint64(Position)});
+    // The stored staff of the units that are not loaded.
+    selects << xp::format(
+        QStringLiteral("SELECT CASE d.kind WHEN 1 THEN 2 WHEN 2 THEN 1 ELSE 0 END AS mode, s.positionid, pos.name, "
+                       "NOT s.is_main AS pos_overlay, to_char(COALESCE(s.rate / 100.0), '0.99') AS rate, d.name AS title "
+                       "FROM vw_staff s JOIN vw_divisions d ON d.id = s.depid JOIN positions pos ON pos.pid = s.positionid "
+                       "WHERE s.mid = %0:d AND s.positionid <> %1:d "
+                       "AND CASE d.kind "
+                       "WHEN 0 THEN s.depid - 268435456 NOT IN (SELECT sdid FROM tmp_division_personnel) "
+                       "WHEN 1 THEN s.depid - 536870912 NOT IN (SELECT cid FROM tmp_cathedra_personnel) "
+                       "ELSE s.depid NOT IN (SELECT facultyid FROM tmp_faculty_personnel) END"),
+        {qint64(Person), qint64(Position)});
+    return selects.join(QStringLiteral("\r\nUNION ALL\r\n"));
+}
+
+bool TPersonnelAssignmentFrame::CheckSecurityAdmin(int Action, qint32 Person)
+{
+    QVariant count;
+    dataModule().GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from permission_groups pg  join "
+                                                                  "permission2mid p on p.pmid=pg.pmid where p.mid=%d "
+                                                                  "and is_sec_admin<>0 "),
+                                                   {qint64(Person)}));
+    if (xp::varIsEmptyOrNull(count) || xp::varToInt64(count) == 0)
+        return true;
+    if (Action == 1)
+        ShowWarning(QStringLiteral("Увольнение пользователя с ролью \"Администратор безопасности информации\" невозможно. "
+                                   "Сначала необходимо исключить из роли"));
+    else if (Action == 3)
+        ShowWarning(QStringLiteral("Перевод пользователя с ролью \"Администратор безопасности информации\" невозможно. "
+                                   "Сначала необходимо исключить из роли"));
+    return false;
+}
+
+bool TPersonnelAssignmentFrame::ClearTeacherSchedule(qint32 Person, const QDate &Date)
+{
+    const QString date = SqlStringLiteral(Date.toString(QStringLiteral("yyyy-MM-dd")));
+    QString weeks;
+    dataModule().GetStringFromSQL(
+        weeks, xp::format(QStringLiteral("SELECT concat_ws(' и ',w1.week_name,w2.week_name) "
+                                         "FROM vw_schedule v1 JOIN qdm_weeks w1 ON w1.week_id = v1.week_id "
+                                         "JOIN vw_schedule v2 ON v2.sh_var_id = v1.sh_var_id "
+                                         "JOIN qdm_weeks w2 ON w2.week_id = v2.week_id "
+                                         "WHERE %0:d = ANY(v1.teacher_mid) AND v1.lesson_date >= %1:s::date "
+                                         "AND %0:d = ANY(v2.teacher_mid) AND v2.lesson_date < %1:s::date "
+                                         "AND w2.wend_date < w1.wstart_date "
+                                         "ORDER BY w1.wstart_date, w2.wstart_date LIMIT 1"),
+                          {qint64(Person), date}));
+    if (!weeks.isEmpty()) {
+        ShowWarning(QStringLiteral("Пересечение вариантов расписания по неделяи: ") + weeks);
+        return false;
+    }
+    // With the rest of the dismissal at the owner's save, so that a
+    // cancelled owner form leaves the lessons as they are.
+    FPending << xp::format(QStringLiteral("update qdm_schedule s set teacher_mid=array_remove(s.teacher_mid, %0:d) "
+                                          "from vw_schedule v where v.sheid=s.sheid and %0:d =any(s.teacher_mid) and "
+                                          "v.lesson_date>=%1:s; "),
+                           {qint64(Person), date});
+    return true;
+}
+
+void TPersonnelAssignmentFrame::AssignLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position,
+                                                     qint32 Order, QStringList &Pending)
+{
+    TxpDataModule &dm = dataModule();
+    QVariant linked;
+    dm.GetValueFromSQL(linked, xp::format(QStringLiteral("SELECT p2.pid FROM positions p  JOIN positions p2 ON "
+                                                         "p2.main_position_code = p.part_time_position_code WHERE p.pid=%d"),
+                                          {qint64(Position)}));
+    if (xp::varIsEmptyOrNull(linked))
+        return;
+    const qint32 l = qint32(xp::varToInt64(linked));
+    QString name;
+    dm.GetStringFromSQL(name, xp::format(QStringLiteral("SELECT concat_ws(' ', p.main_position_code,p.name) FROM positions p "
+                                                        "WHERE p.pid = %d"),
+                                         {qint64(l)}));
+    // A vacant row has no person: null or 0.
+    QStringList vacant;
+    for (const TStaffKindInfo &k : StaffKinds)
+        vacant << xp::format(QStringLiteral("SELECT %0:s | %1:d AS code, rate FROM %2:s WHERE positionid = %3:d AND "
+                                            "coalesce(pos_overlay, false) AND COALESCE(mid, 0) = 0 AND COALESCE(mid, 0) <> %4:d"),
+                             {QLatin1String(k.Owner), qint64(k.Flag), QLatin1String(k.Work), qint64(l), qint64(Person)});
+    const QString candidates =
+        QStringLiteral("SELECT d.id, d.type_name AS \"Вид\", d.name AS \"Подразделение\", "
+                       "COALESCE(x.rate, 100) / 100.0 AS \"Ставка\" FROM (") +
+        vacant.join(QStringLiteral(" UNION ALL ")) +
+        QStringLiteral(") x JOIN vw_divisions d ON d.id = x.code GROUP BY d.id, d.type_name, d.name, COALESCE(x.rate, 100) "
+                       "ORDER BY 3 DESC,1,2");
+    if (dm.CreateDataSetFromSQL(candidates)->IsEmpty())
+        return;
+    QString picked;
+    if (!SelectValues(candidates, QStringLiteral("vw_divisions"), QStringLiteral("id"), this, QVariant(), picked,
+                      QString(), xp::format(QStringLiteral("Связанная должность (%s), выберите назначение"), {name}),
+                      false, false, 0, QString(), QString(), QString(), false, false))
+        return;
+    bool ok = false;
+    const qint64 code = picked.trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    QVariant kind;
+    dm.GetValueFromSQL(kind, xp::format(QStringLiteral("SELECT kind FROM vw_divisions WHERE id = %d"), {code}));
+    if (xp::varIsEmptyOrNull(kind))
+        return;
+    const TStaffKindInfo &k = staffKindOfDivisionKind(int(xp::varToInt64(kind)));
+    const qint64 unit = code & 0x0FFFFFFF;
+    // The unit's vacant combined row of the position with the smallest key.
+    qint32 row = 0;
+    qint32 rate = 100;
+    bool overlay = true;
+    if (!dm.GetRowFromSQL(xp::format(QStringLiteral("SELECT %0:s, COALESCE(rate, 100), coalesce(pos_overlay, false) FROM %1:s "
+                                                    "WHERE %2:s = %3:d AND positionid = %4:d AND coalesce(pos_overlay, false) "
+                                                    "AND COALESCE(mid, 0) = 0 ORDER BY %0:s LIMIT 1"),
+                                     {QLatin1String(k.Key), QLatin1String(k.Work), QLatin1String(k.Owner), unit, qint64(l)}),
+                          {&row, &rate, &overlay}))
+        return;
+    const QString today = staffToday();
+    Pending << xp::format(QStringLiteral("update %0:s set   mid = %3:d,   date = %4:s,   orderid = %5:d "
+                                         "where COALESCE(mid, 0) = 0 and %1:s = %6:d and %2:s = %7:d; "),
+                          {QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.Owner), qint64(Person), today,
+                           qint64(Order), qint64(row), unit});
+    Pending << xp::format(QStringLiteral("INSERT INTO xp_teacher_stag (post,structpodr,linked_move,sdid,positionid) "
+                                         "SELECT pos.name, dep.name, st.xp_key, dep.id, pos.pid FROM positions pos,vw_divisions dep, "
+                                         "(SELECT max(xp_key) as xp_key FROM xp_teacher_stag WHERE sdid=%2:d | %3:d AND "
+                                         "positionid=%4:d AND mid=%5:d AND linked_move IS NULL) st WHERE pos.pid=%0:d AND "
+                                         "dep.id IN (%1:s); "),
+                          {qint64(l), QString::number(code), qint64(OwnerId), qint64(StaffKinds[Mode < 0 || Mode > 2 ? 0 : Mode].Flag),
+                           qint64(Position), qint64(Person)});
+    Pending << xp::format(QStringLiteral("INSERT INTO %0:s (%1:s, positionid, mid, date, orderid, rate, pos_overlay) "
+                                         "SELECT %2:d, %3:d, %4:d, %5:s::date, %6:d, %7:d, %8:s WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM %0:s WHERE %1:s = %2:d AND positionid = %3:d AND mid = %4:d); "),
+                          {QLatin1String(k.Work), QLatin1String(k.Owner), unit, qint64(l), qint64(Person), today,
+                           qint64(Order), qint64(rate), overlay ? QStringLiteral("TRUE") : QStringLiteral("FALSE")});
+}
+
+void TPersonnelAssignmentFrame::ReleaseLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position,
+                                                      qint32 Order, QStringList &Pending)
+{
+    Q_UNUSED(Order);
+    TxpDataModule &dm = dataModule();
+    QVariant linked;
+    dm.GetValueFromSQL(linked, xp::format(QStringLiteral("SELECT p2.pid FROM positions p  JOIN positions p2 ON "
+                                                         "p2.main_position_code = p.part_time_position_code WHERE p.pid=%d"),
+                                          {qint64(Position)}));
+    if (xp::varIsEmptyOrNull(linked))
+        return;
+    const qint32 l = qint32(xp::varToInt64(linked));
+    for (const TStaffKindInfo &k : StaffKinds) {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(
+            xp::format(QStringLiteral("SELECT %0:s AS id, %1:s AS unit FROM %2:s WHERE positionid = %3:d AND mid = %4:d "
+                                      "AND coalesce(pos_overlay, false) ORDER BY %0:s"),
+                       {QLatin1String(k.Key), QLatin1String(k.Owner), QLatin1String(k.Work), qint64(l), qint64(Person)}));
+        for (q->First(); !q->Eof(); q->Next()) {
+            const qint64 id = staffInt(*q, "id");
+            const qint64 unit = staffInt(*q, "unit");
+            const qint64 code = unit | k.Flag;
+            Pending << xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d; "),
+                                  {QLatin1String(k.Work), QLatin1String(k.Key), id});
+            Pending << xp::format(QStringLiteral("delete from %0:s where %1:s = %3:d and (select count(*)  from %0:s where "
+                                                 "positionid = %4:d  and %2:s = %5:d )> 1; "),
+                                  {QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.Owner), id, qint64(l), unit});
+            Pending << xp::format(QStringLiteral("INSERT INTO xp_teacher_stag (post,structpodr,linked_move,sdid,positionid) "
+                                                 "SELECT pos.name, dep.name, st.xp_key, dep.id, pos.pid FROM positions pos,vw_divisions dep, "
+                                                 "(SELECT max(xp_key) as xp_key FROM xp_teacher_stag WHERE sdid=%2:d | %3:d AND "
+                                                 "positionid=%4:d AND mid=%5:d AND linked_move IS NULL) st WHERE pos.pid=%0:d AND "
+                                                 "dep.id=%1:d; "),
+                                  {qint64(l), code, qint64(OwnerId),
+                                   qint64(StaffKinds[Mode < 0 || Mode > 2 ? 0 : Mode].Flag), qint64(Position),
+                                   qint64(Person)});
+        }
+    }
+}

@@ -208,6 +208,31 @@ public:
     QString CurrentDeputyQuery(qint32 Id) const;
     QString FutureDeputyQuery(qint32 Id) const;
 
+    // --- people moving through the rows
+    // The staff rows of the whole institution as the frame sees them: the
+    // edited kind from its work table, the rest from the stored tables;
+    // format with %0 the unit kind and %1 the owner id.
+    static QString InstitutionStaffQuery();
+    // Person P (0 none) and date literal D on row R of mode K, in tmpCP and
+    // in the work table W (key field F).
+    static QString PersonOverrideSQL(qint32 Person, qint32 Row, qint32 Kind, const QString &Date,
+                                     const QString &WorkTable, const QString &KeyField);
+    // The rows other than of position Q that person P holds: the work
+    // tables, and the stored staff of the units not loaded.
+    static QString OtherPositionsQuery(qint32 Person, qint32 Position);
+    // False, with a warning for action 1 or 3, when the person is in a role
+    // of security administrators.
+    bool CheckSecurityAdmin(int Action, qint32 Person);
+    // The person leaves the lessons from the date on, at the owner's save;
+    // false, with a warning, when a timetable variant spans the date.
+    bool ClearTeacherSchedule(qint32 Person, const QDate &Date);
+    // The person also takes (or leaves) a row of the position linked to
+    // Position by its part-time code; the statements go to Pending.
+    void AssignLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position, qint32 Order,
+                              QStringList &Pending);
+    void ReleaseLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position, qint32 Order,
+                               QStringList &Pending);
+
     // --- handlers
     void GridPersonnelHeaderClick(int Column);
     void GridPersonnelChange();
