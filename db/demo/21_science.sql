@@ -40,7 +40,7 @@ UPDATE edu_direction SET science_specialization = (SELECT sid FROM science_speci
  WHERE edu_direct_id = 4;
 
 -- A research work led by a teacher of the tactics cathedra, with a performer.
-INSERT INTO orders (doctype, ordernum, orderdate, nir_name, order_type_id, ord_close_date, nir_instructor_id,
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, order_type_id, ord_close_date, nir_instructor_id,
                     nir_main_executor)
 SELECT 'S', 'НИР-7', '2025-03-03', 'Исследование способов управления подразделениями связи в бою',
        (SELECT order_type_id FROM order_types WHERE order_type = 'Научно-исследовательская работа'), '2026-11-30',

@@ -733,3 +733,19 @@ CREATE TABLE positions_sustenance (
   pcid integer PRIMARY KEY,
   title text
 );
+
+-- The substitutions of staff slots: the slot (id_position, a key of the
+-- staff table of its kind dep_type), the deputy, the period, the order and
+-- the lessons handed over to the deputy.
+CREATE TABLE deputy_history (
+  id serial PRIMARY KEY,
+  id_position integer,
+  dep_type integer,
+  deputy_type character varying(6),
+  mid integer,
+  orderid integer,
+  date_start date,
+  date_end date,
+  sheids integer[]
+);
+CREATE INDEX deputy_history_id_position_idx ON deputy_history (id_position);
