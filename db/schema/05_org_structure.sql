@@ -243,6 +243,23 @@ CREATE TABLE nationality (
   name_female character varying(255)
 );
 
+-- The military regions and the branches of the armed forces graduates are
+-- sent to.
+CREATE TABLE cmilitaryregion (
+  cmilitaryregion serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(100),
+  branch_order integer,
+  archived boolean DEFAULT false
+);
+CREATE TABLE cmilitarybranches (
+  cmilitarybranches serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(100),
+  branch_order integer,
+  archived boolean DEFAULT false
+);
+
 CREATE TABLE military_rank (
   id_mil_rank serial PRIMARY KEY,
   name character varying(255),

@@ -99,6 +99,9 @@ CREATE TABLE xp_personal_file (
   pekoff integer DEFAULT 0,
   troopscommandnum character varying(255),
   "Assignment" character varying(255),
+  -- where the graduate is sent: the military region and branch
+  dist_militaryregion integer,
+  dist_militarybranch integer,
   f_xp_clients integer,
   liter character varying(20),
   datelastcert date,
