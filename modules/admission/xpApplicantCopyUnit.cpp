@@ -17,7 +17,7 @@ namespace {
 // map like to like (surname into the surname column).
 const QString ApplicantPersonSQL = QStringLiteral(
     "select p.lastname as child_lastname, p.firstname as child_firstname, p.patronymic as child_midname, "
-    "pf.birthday as child_birth, coalesce(nullif(pf.registrationaddress, ''), pf.residingaddress)::varchar as post_addr, "
+    "pf.birthday as child_birth, coalesce(nullif(pf.registrationaddress, ''), pf.residingaddress)::varchar(500) as post_addr, "
     "pf.\"Phone home\" as tel_home, pf.\"Phone cell\" as tel_mobile, "
     "pf.\"EducationalInstitutionName\" as child_edu, pf.\"EducationLevel\" as edu_level, "
     "pf.f_commissariat as commissariat, pf.f_militarydistrictarrival as district, "
@@ -170,6 +170,20 @@ void TxpApplicantEditForm::CopyFromPersonalFile(int Mid)
             index = cxCheckComboLanguages->AddItem(name, -1);
         cxCheckComboLanguages->SetChecked(index, true);
     }
+}
+
+void TxpApplicantEditForm::reopenAfterFailedCopy()
+{
+    // The posted row is gone from the form's table; the next save edits the
+    // stored one, and the grid rows now stored carry their keys.
+    m_savingNew = false;
+    TxpEditForm::LoadData();
+    LoadNeedDocs(GridMainDocs, 0);
+    LoadNeedDocs(GridMedDocs, 1);
+    LoadAntro();
+    for (QStringList *list : {AntroChangeList.get(), MainDocsChangeList.get(), MedDocsChangeList.get()})
+        if (list)
+            list->clear();
 }
 
 void TxpApplicantEditForm::CopyPersonalRecords(int Mid)

@@ -1312,8 +1312,14 @@ void TxpApplicantEditForm::SaveData()
         dataModule().ExecuteSQL(batch);
     SaveProfCompetence();
     SaveOfficerGrades();
+    // The person is remembered until the copy succeeded: the next save tries again.
     if (CopyMID > 0) {
-        CopyPersonalRecords(CopyMID);
+        try {
+            CopyPersonalRecords(CopyMID);
+        } catch (...) {
+            reopenAfterFailedCopy();
+            throw;
+        }
         CopyMID = 0;
     }
 }

@@ -433,7 +433,7 @@ void TxpApplicantEditForm::cbSSGTcxCheckBoxPropertiesEditValueChanged()
 void TxpApplicantEditForm::UpdateAdmissionControls()
 {
     edtGroundsRefusal->setEnabled(!cbAllowedToSurrend->isChecked());
-    edtReasonNotArrived->setEnabled(stateEdit->currentText() == QLatin1String("Новый"));
+    edtReasonNotArrived->setEnabled(stateEdit->currentText() == QStringLiteral("Новый"));
 }
 
 void TxpApplicantEditForm::LoadSocialProfile()
