@@ -10,6 +10,7 @@
 #include "TxpReceivePlan2Form.h"
 #include "TxpReceivePlanEditForm.h"
 #include "TxpReceivePlanForm.h"
+#include <QListWidget>
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -183,6 +184,11 @@ TEST_F(AdmissionDemo, TheDemoApplicantsShowTheirDocumentsMeasuresAndConclusions)
     EXPECT_EQ(f->GridAntro->getItem(0)->getValue(f->GridAntroValueColumn->ItemIndex()).toString(), QStringLiteral("181"));
     EXPECT_EQ(f->EditProfCompetenceResult->currentText(), QStringLiteral("Рекомендован"));
     EXPECT_EQ(f->EditProfCompetenceCategory->currentText(), QStringLiteral("1 категория"));
+    EXPECT_EQ(f->cbReligion->currentText(), QStringLiteral("  Православие"));
+    EXPECT_EQ(f->cbSchoolLevel->currentText(), QStringLiteral("Среднее (полное) общее образование"));
+    EXPECT_TRUE(f->cbPassport->isChecked());
+    EXPECT_EQ(f->comboSSGT->currentText(), QStringLiteral("третья форма"));
+    EXPECT_EQ(f->DocumentTypeEdit->currentText(), QStringLiteral("Паспорт гражданина Российской Федерации"));
     ref.reset();
     // The refused applicant and the one with a previous passport.
     ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 4);
@@ -197,6 +203,10 @@ TEST_F(AdmissionDemo, TheDemoApplicantsShowTheirDocumentsMeasuresAndConclusions)
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_TRUE(f->CheckBoxOldPasport->isChecked());
+    // Medical notes 5: the first and the third.
+    EXPECT_EQ(f->clbMedicalInfo->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(f->clbMedicalInfo->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(f->clbMedicalInfo->item(2)->checkState(), Qt::Checked);
 }
 
 } // namespace
