@@ -42,7 +42,7 @@ CREATE TABLE xp_applicant (
   right_to_enter integer DEFAULT 0,
   advantage_to_enter integer DEFAULT 0,
   gpp integer,
-  vvk integer,
+  vvk character varying(50),
   phis_pod integer,
   theoretical_part integer,
   practical_part integer,

@@ -1,0 +1,401 @@
+// The competitive list: filters, the ranked query and its columns, the
+// record opened from a row, the name search.
+#include "AdmissionFixture.h"
+#include "QStringPrintTo.h"
+
+#include "AdvGlowButton.h"
+#include "Clock.h"
+#include "CompetitiveListFormUnit.h"
+#include "cxComboBox.h"
+#include "cxRxDateEdit.h"
+#include "cxStyle.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "qdm_data_components.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QDateTime competitiveTestNow = QDateTime(QDate(2025, 7, 20), QTime(12, 0), Qt::UTC);
+QDateTime competitiveTestClock()
+{
+    return competitiveTestNow;
+}
+
+TEST(CompetitiveFilter, TheConditionFollowsTheChosenLists)
+{
+    struct Case
+    {
+        int year, spec, faculty, level;
+        QString expected;
+    } cases[] = {
+        {0, 0, 0, 0, QStringLiteral("AND 1 = 1")},
+        {901, 0, 0, 0, QStringLiteral(" AND A.studyyear = 901")},
+        {0, 907, 0, 2, QStringLiteral("AND 1 = 1 AND A.\"MilitaryProfession\" = 907 AND ps.preparation_level = 2")},
+        {901, 0, 12, 3,
+         QStringLiteral(" AND A.studyyear = 901 AND A.\"MilitaryProfession\" IN (select mpbel.mpid from "
+                        "militaryprofession_by_preparationlevel(3) mpbel)  AND A.faculty = 12 AND ps.preparation_level = 3")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CompetitiveFilterSQL(c.year, c.spec, c.faculty, c.level), c.expected);
+}
+
+// Cadets' speciality 907 (education level 1, preparation level 2), the
+// secondary level 908 (education level 2, preparation level 3), the officers'
+// 901 (preparation level 1) of the shared reference rows.
+class CompetitiveList : public AdmissionTest
+{
+protected:
+    void SetUp() override
+    {
+        AdmissionTest::SetUp();
+        xp::setClock(&competitiveTestClock);
+        run(QStringLiteral(
+            "DELETE FROM xp_applicant; DELETE FROM right_to_enter; DELETE FROM advantage_to_enter WHERE id_advantage >= 900; "
+            "DELETE FROM applicant_advantage WHERE id_advantage >= 900; DELETE FROM militarydistrict WHERE mdid >= 900; "
+            "DELETE FROM preparation_level WHERE idpreparationlevel >= 900; "
+            "INSERT INTO preparation_structure (ps_id, education_level, name, preparation_level) VALUES "
+            "(904, 1, 'Высшее образование — курсанты', 2), (905, 2, 'Среднее профессиональное образование', 3); "
+            "INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, program_level, program_name) VALUES "
+            "(905, 'ФГОС 11.05.01', 902, 904, 'Радиоэлектронные системы'), (906, 'ФГОС 11.02.01', 902, 905, 'Радиосвязь'); "
+            "INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES "
+            "(907, '11.05.01', 'Радиоэлектронные системы', 905), (908, '11.02.01', 'Радиосвязь', 906); "
+            "INSERT INTO right_to_enter (id_right, name_right) VALUES (1, 'Дети погибших военнослужащих'); "
+            "INSERT INTO advantage_to_enter (id_advantage, name_advantage) VALUES (901, 'Суворовцы'); "
+            "INSERT INTO applicant_advantage (id_advantage, name_advantage) VALUES (902, 'Победители олимпиад'); "
+            "INSERT INTO militarydistrict (mdid, name, shortname) VALUES (901, 'Западный военный округ', 'ЗВО');"));
+        // Two plans of 907 with mathematics 30 and 40; a plan of the direction
+        // without a speciality counts the geography.
+        const int p1 = plan(901, "2025-06-01", "2025-07-31", QStringLiteral("907"), 905, 20);
+        const int p2 = plan(901, "2025-06-15", "2025-08-10", QStringLiteral("907"), 905, 10);
+        const int p3 = plan(901, "2025-06-01", "2025-07-31", QStringLiteral("NULL"), 905, 5);
+        run(QStringLiteral("INSERT INTO receive_pass_grade (planid, russ_pass, math_pass, phys_pass, prof_course1) VALUES "
+                           "(%1, 30, 30, 0, -2), (%2, 30, 40, 0, -2); "
+                           "INSERT INTO receive_pass_grade (planid, geog_pass) VALUES (%3, 25);")
+                .arg(p1)
+                .arg(p2)
+                .arg(p3));
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        xp::setClock(nullptr);
+        AdmissionTest::TearDown();
+    }
+    // An applicant fit by the medical board, applied on 1 July 2025.
+    int applicant(const QString &LastName, int MilProf, const QString &Columns = QString(), const QString &Values = QString())
+    {
+        return scalar(QStringLiteral("INSERT INTO xp_applicant (child_lastname, child_firstname, child_midname, child_birth, "
+                                     "studyyear, \"MilitaryProfession\", training_direct, vvk, date, isstudent%1) VALUES ('%2', 'Иван', "
+                                     "'Сергеевич', '2007-05-04', 901, %3, 902, 'Годен', '2025-07-01 10:00'%4, 0%5) RETURNING "
+                                     "xp_key")
+                          .arg(Columns.isEmpty() ? QString() : QStringLiteral(", ") + Columns, LastName)
+                          .arg(MilProf)
+                          .arg(QString(), Values.isEmpty() ? QString() : QStringLiteral(", ") + Values))
+            .toInt();
+    }
+    TCompetitiveListForm *form()
+    {
+        m_form = std::make_unique<TCompetitiveListForm>();
+        return m_form.get();
+    }
+    void load(TCompetitiveListForm *F, int Level)
+    {
+        SelectComboByKey(F->edtStudyYear, 901);
+        SelectComboByKey(F->comboEducationProgram, Level);
+        F->edtDateFrom->setDate(QDate(2025, 6, 1));
+        F->edtDateTo->setDate(QDate(2025, 7, 31));
+        F->btnRefreshClick();
+    }
+    static QStringList column(TCompetitiveListForm *F, TcxTreeListColumn *C)
+    {
+        QStringList r;
+        for (int i = 0; i < F->Grid->GetRowsCount(); ++i)
+            r << F->Grid->getItem(i)->getValue(C->ItemIndex()).toString();
+        return r;
+    }
+    static QStringList names(TCompetitiveListForm *F)
+    {
+        QStringList r;
+        for (const QString &n : column(F, F->FIOColumn))
+            r << n.section(QLatin1Char(' '), 0, 0);
+        return r;
+    }
+
+    std::unique_ptr<TCompetitiveListForm> m_form;
+};
+
+TEST_F(CompetitiveList, CreationFillsTheFiltersAndTheFoundStyle)
+{
+    run(QStringLiteral("INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES (901, 'Курсанты', 2), "
+                       "(902, 'Офицеры', 1);"));
+    TCompetitiveListForm *f = form();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Конкурсный список"));
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2024, 7, 20));
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2025, 7, 21));
+    EXPECT_EQ(f->edtStudyYear->itemText(0), QStringLiteral("Все"));
+    EXPECT_EQ(f->edtStudyYear->currentIndex(), 0);
+    EXPECT_GE(f->edtStudyYear->findText(QStringLiteral("Набор 2025 года")), 1);
+    const QStringList levels = [&] {
+        QStringList r;
+        for (int i = 0; i < f->comboEducationProgram->count(); ++i)
+            r << f->comboEducationProgram->itemText(i);
+        return r;
+    }();
+    EXPECT_EQ(levels.first(), QStringLiteral("Все"));
+    EXPECT_LT(levels.indexOf(QStringLiteral("Офицеры")), levels.indexOf(QStringLiteral("Курсанты")));
+    ASSERT_TRUE(f->FStyleFound);
+    EXPECT_EQ(f->FStyleFound->Name(), QStringLiteral("StyleFound"));
+    EXPECT_EQ(f->FStyleFound->Color(), 6599167);
+    EXPECT_EQ(f->FStyleFound->TextColor(), 0);
+    EXPECT_FALSE(f->btnChooseFromPlan->isEnabled());
+    EXPECT_FALSE(f->btnCompetitive->isEnabled());
+    EXPECT_EQ(f->GetAccessGroup(), QStringLiteral("Режимы"));
+    EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Конкурсный список"));
+}
+
+TEST_F(CompetitiveList, AYearSetsThePeriodAndTheSpecialitiesOfItsPlansAndApplicants)
+{
+    applicant(QStringLiteral("Волков"), 907);
+    applicant(QStringLiteral("Зуев"), 908);
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2025, 6, 1));
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2025, 8, 10));
+    EXPECT_TRUE(f->btnChooseFromPlan->isEnabled());
+    // 907 has plans and an applicant; 908 has no plan.
+    ASSERT_EQ(f->MilSpecEdit->count(), 1);
+    SelectComboByKey(f->comboEducationProgram, 2);
+    EXPECT_TRUE(f->btnCompetitive->isEnabled());
+    ASSERT_EQ(f->MilSpecEdit->count(), 2);
+    EXPECT_EQ(f->MilSpecEdit->itemText(1), QStringLiteral("11.05.01"));
+    // A year without plans: 1 June to 31 August of its school year's year.
+    run(QStringLiteral("INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (902, '2026-2027', '2026-09-01', "
+                       "'2027-07-31'); INSERT INTO studyyears (syid, number, name, school_year) VALUES (902, '2026', "
+                       "'Набор 2026 года', 902);"));
+    f->SetPeriodFromStudyYear(902);
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2026, 6, 1));
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2026, 8, 31));
+    f->FLockPeriod = true;
+    f->SetPeriodFromStudyYear(901);
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2026, 6, 1));
+}
+
+TEST_F(CompetitiveList, APlanFromThePickerSetsThePeriodAndTheLists)
+{
+    run(QStringLiteral("DELETE FROM faculty WHERE idfaculty >= 900; INSERT INTO faculty (idfaculty, faculty, state) VALUES "
+                       "(905, 'Факультет связи', 'Действующий'); UPDATE cathedras SET faculty = 905 WHERE idcathedra = 902; "
+                       "INSERT INTO l_cath_milprof (f_cathedras, f_militaryprofession) VALUES (902, 907); "
+                       "DELETE FROM preparation_level WHERE idpreparationlevel = 2; INSERT INTO preparation_level "
+                       "(idpreparationlevel, title, order_lvl) VALUES (2, 'Курсанты', 2);"));
+    applicant(QStringLiteral("Волков"), 907);
+    const int second = scalar(QStringLiteral("SELECT planid FROM receiveplan WHERE date_start = '2025-06-15'")).toInt();
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    QString listed;
+    f->RunPlanPicker = [&](const QString &SQL) {
+        listed = scalar(QStringLiteral("SELECT string_agg(concat_ws('/', \"Дата начала\", \"Дата конца\", \"ВС\", "
+                                       "\"Факультет\"), ',') FROM (") + SQL + QStringLiteral(") p"));
+        return QString::number(second);
+    };
+    f->btnChooseFromPlanClick();
+    // By start, then end (the first two share both).
+    QStringList plans = listed.split(QLatin1Char(','));
+    ASSERT_EQ(plans.size(), 3);
+    EXPECT_EQ(plans.takeLast(), QStringLiteral("2025-06-15/2025-08-10/11.05.01/Факультет связи"));
+    plans.sort();
+    EXPECT_EQ(plans, (QStringList{QStringLiteral("2025-06-01/2025-07-31"),
+                                  QStringLiteral("2025-06-01/2025-07-31/11.05.01/Факультет связи")}));
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2025, 6, 15));
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2025, 8, 10));
+    EXPECT_EQ(f->cbFaculty->currentText(), QStringLiteral("Факультет связи"));
+    EXPECT_EQ(f->comboEducationProgram->currentText(), QStringLiteral("Курсанты"));
+    EXPECT_EQ(f->MilSpecEdit->currentText(), QStringLiteral("11.05.01"));
+    EXPECT_FALSE(f->FLockPeriod);
+    // A level the list lacks clears its selection.
+    run(QStringLiteral("UPDATE preparation_structure SET preparation_level = 77 WHERE ps_id = 904;"));
+    f->btnChooseFromPlanClick();
+    EXPECT_EQ(f->comboEducationProgram->currentIndex(), -1);
+}
+
+TEST_F(CompetitiveList, CadetsRankByRightGroupSumAdvantageAndName)
+{
+    // Norm of 907: Russian, mathematics (40 wins over 30), geography from
+    // the plan without speciality; physics does not count.
+    const QString cols = QStringLiteral("gpp, child_mark_russ, child_mark_math, child_mark_phys, child_mark_geog, phis_pod, "
+                                        "right_to_enter, advantage_to_enter");
+    applicant(QStringLiteral("Белов"), 907, cols, QStringLiteral("1, 70, 60, 90, 50, 10, 0, 0"));   // 190
+    applicant(QStringLiteral("Андреев"), 907, cols, QStringLiteral("2, 70, 60, 10, 50, 10, 0, 0")); // 190, name first
+    applicant(QStringLiteral("Гаврилов"), 907, cols, QStringLiteral("3, 90, 90, 90, 90, 20, 0, 0")); // group III last
+    applicant(QStringLiteral("Дьяков"), 907, cols, QStringLiteral("2, 30, 30, 0, 30, 0, 1, 0"));    // right first
+    applicant(QStringLiteral("Егоров"), 907, cols, QStringLiteral("1, 80, 80, 0, 50, 0, 0, -902")); // 210
+    applicant(QStringLiteral("Жуков"), 907, cols, QStringLiteral("4, 99, 99, 99, 99, 0, 0, 0"));    // group IV: out
+    const int unfit = applicant(QStringLiteral("Захаров"), 907, cols, QStringLiteral("1, 99, 99, 0, 0, 0, 0, 0"));
+    const int late = applicant(QStringLiteral("Ильин"), 907, cols, QStringLiteral("1, 99, 99, 0, 0, 0, 0, 0"));
+    run(QStringLiteral("UPDATE xp_applicant SET vvk = 'Не годен' WHERE xp_key = %1; UPDATE xp_applicant SET date = "
+                       "'2025-08-01 00:00' WHERE xp_key = %2;").arg(unfit).arg(late));
+    TCompetitiveListForm *f = form();
+    load(f, 2);
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("Дьяков"), QStringLiteral("Егоров"), QStringLiteral("Андреев"),
+                                     QStringLiteral("Белов"), QStringLiteral("Гаврилов")}));
+    EXPECT_EQ(column(f, f->NumColumn), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(column(f, f->SumGradesColumn), (QStringList{"90", "210", "190", "190", "290"}));
+    EXPECT_EQ(column(f, f->GppColumn), (QStringList{"II", "I", "II", "I", "III"}));
+    EXPECT_EQ(column(f, f->PhysicsColumn), (QStringList{"", "", "", "", ""}));
+    EXPECT_EQ(column(f, f->GeographColumn), (QStringList{"30", "50", "50", "50", "90"}));
+    EXPECT_EQ(column(f, f->NameAdvantageColumn),
+              (QStringList{"Дети погибших военнослужащих", "Победители олимпиад", "Нет", "Нет", "Нет"}));
+    EXPECT_EQ(column(f, f->FIOColumn).first(), QStringLiteral("Дьяков Иван Сергеевич, 04.05.2007"));
+    EXPECT_EQ(column(f, f->StatusColumn).first(), QStringLiteral("Личн. дела нет"));
+    EXPECT_EQ(column(f, f->MilSpecColumn).first(), QStringLiteral("11.05.01"));
+    EXPECT_EQ(column(f, f->TrainDirColumn).first(), QStringLiteral("11.05.02 Радиотехнические системы"));
+    EXPECT_FALSE(f->TheoreticalColumn->Visible());
+    EXPECT_TRUE(f->RusLangColumn->Visible());
+    EXPECT_TRUE(f->TabelAvgCol->Visible());
+}
+
+TEST_F(CompetitiveList, OfficersAreListedWhateverTheirGroupAndRankBySumThenTest)
+{
+    const QString cols = QStringLiteral("gpp, theoretical_part, practical_part, child_mark_russ, child_mark_math, "
+                                        "child_mark_phys, right_to_enter, district, military_unit");
+    applicant(QStringLiteral("Орлов"), 901, cols, QStringLiteral("NULL, 40, 30, 50, 50, 50, 0, 901, 'в/ч 12345'"));
+    applicant(QStringLiteral("Попов"), 901, cols, QStringLiteral("4, 45, 30, 50, 50, 50, 0, 901, ''"));
+    applicant(QStringLiteral("Носов"), 901, cols, QStringLiteral("1, 20, 20, 60, 60, 60, 1, NULL, NULL"));
+    TCompetitiveListForm *f = form();
+    load(f, 1);
+    // No norm for 901: Russian + mathematics + physics; the right gives no lead here.
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("Носов"), QStringLiteral("Попов"), QStringLiteral("Орлов")}));
+    EXPECT_EQ(column(f, f->SumGradesColumn), (QStringList{"180", "150", "150"}));
+    EXPECT_EQ(column(f, f->TheoreticalColumn), (QStringList{"20", "45", "40"}));
+    EXPECT_EQ(column(f, f->DistrictColumn), (QStringList{" ", "ЗВО ", "ЗВО в/ч 12345"}));
+    EXPECT_TRUE(f->TheoreticalColumn->Visible());
+    EXPECT_TRUE(f->PracticalColumn->Visible());
+    EXPECT_FALSE(f->RusLangColumn->Visible());
+    EXPECT_FALSE(f->GppColumn->Visible());
+    EXPECT_FALSE(f->IndAchieveCol->Visible());
+}
+
+TEST_F(CompetitiveList, SecondaryLevelRanksByGroupTextAverageAndProfileGrade)
+{
+    const QString cols = QStringLiteral("gpp, grade_avg, child_mark_math");
+    applicant(QStringLiteral("Комаров"), 908, cols, QStringLiteral("2, 4.5, 60"));
+    applicant(QStringLiteral("Лаптев"), 908, cols, QStringLiteral("1, 3.9, 50"));
+    applicant(QStringLiteral("Миронов"), 908, cols, QStringLiteral("2, 4.75, 40"));
+    applicant(QStringLiteral("Быков"), 908, cols, QStringLiteral("1, 4.123, 40"));
+    TCompetitiveListForm *f = form();
+    load(f, 3);
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("Быков"), QStringLiteral("Лаптев"), QStringLiteral("Миронов"),
+                                     QStringLiteral("Комаров")}));
+    EXPECT_EQ(column(f, f->TabelAvgCol), (QStringList{"4.12", "3.9", "4.75", "4.5"}));
+    // Education level 2: no sum.
+    EXPECT_EQ(column(f, f->SumGradesColumn), (QStringList{"0", "0", "0", "0"}));
+}
+
+TEST_F(CompetitiveList, ASavedRecordRereadsItsTextCells)
+{
+    const int key = applicant(QStringLiteral("Титов"), 907, QStringLiteral("gpp, district"), QStringLiteral("1, 901"));
+    TCompetitiveListForm *f = form();
+    load(f, 2);
+    ASSERT_EQ(f->Grid->GetRowsCount(), 1);
+    f->Grid->getItem(0)->SetFocused();
+    int opened = 0;
+    bool saves = false;
+    f->RunRecord = [&](int Applicant) {
+        opened = Applicant;
+        run(QStringLiteral("UPDATE xp_applicant SET child_firstname = 'Олег', isstudent = 1, causefailureid = 801, "
+                           "child_mark_russ = 99 WHERE xp_key = %1").arg(Applicant));
+        return saves;
+    };
+    f->GridDblClick();
+    EXPECT_EQ(opened, key);
+    EXPECT_EQ(column(f, f->FIOColumn).first(), QStringLiteral("Титов Иван Сергеевич, 04.05.2007"));
+    saves = true;
+    f->GridDblClick();
+    EXPECT_EQ(column(f, f->FIOColumn).first(), QStringLiteral("Титов Олег Сергеевич, 04.05.2007"));
+    EXPECT_EQ(column(f, f->DistrictColumn).first(), QStringLiteral("Западный военный округ "));
+    EXPECT_EQ(column(f, f->StatusColumn).first(), QStringLiteral("Личн. дело создано"));
+    EXPECT_EQ(column(f, f->CauseFailureColumn).first(), QStringLiteral("Не годен по состоянию здоровья"));
+    // Grades are not re-read.
+    EXPECT_EQ(column(f, f->RusLangColumn).first(), QStringLiteral("0"));
+}
+
+TEST_F(CompetitiveList, TheSearchHighlightsAndWalksTheMatches)
+{
+    const QString cols = QStringLiteral("gpp, child_mark_russ");
+    applicant(QStringLiteral("ПЕТРОВ"), 907, cols, QStringLiteral("1, 90"));
+    applicant(QStringLiteral("Сидоров"), 907, cols, QStringLiteral("1, 80"));
+    applicant(QStringLiteral("Иванова-Петрова"), 907, cols, QStringLiteral("1, 70"));
+    applicant(QStringLiteral("Фролов"), 907, cols, QStringLiteral("1, 60"));
+    TCompetitiveListForm *f = form();
+    load(f, 2);
+    ASSERT_EQ(names(f), (QStringList{QStringLiteral("ПЕТРОВ"), QStringLiteral("Сидоров"), QStringLiteral("Иванова-Петрова"),
+                                     QStringLiteral("Фролов")}));
+    auto styleOf = [&](int Row) {
+        TcxStyle *s = nullptr;
+        f->GridGetContentStyle(f->FIOColumn, f->Grid->getItem(Row), s);
+        return s;
+    };
+    auto focused = [&] {
+        for (int i = 0; i < f->Grid->GetRowsCount(); ++i)
+            if (f->Grid->getItem(i) == f->Grid->GetFocusedNode())
+                return i;
+        return -1;
+    };
+    auto key = [&](bool Grid, int Key, Qt::KeyboardModifiers Shift = Qt::NoModifier) {
+        int k = Key;
+        if (Grid)
+            f->GridKeyDown(k, Shift);
+        else
+            f->SearchEditKeyDown(k, Shift);
+        EXPECT_EQ(k, 0);
+    };
+    // Inactive without a text.
+    EXPECT_EQ(styleOf(0), nullptr);
+    f->edtFIO->setText(QStringLiteral("петров"));
+    EXPECT_TRUE(f->FSearchActive);
+    EXPECT_EQ(styleOf(0), f->FStyleFound);
+    EXPECT_EQ(styleOf(1), nullptr);
+    EXPECT_EQ(styleOf(2), f->FStyleFound);
+    // Enter and F3 in the edit: the first from the top; Shift+F3 the last.
+    EXPECT_EQ(boxes([&] { key(false, Qt::Key_Return); }), QStringList());
+    EXPECT_EQ(focused(), 0);
+    key(false, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), 2);
+    key(false, Qt::Key_F3);
+    EXPECT_EQ(focused(), 0);
+    // F3 in the grid: the next below; none below asks to go on from the top.
+    key(true, Qt::Key_F3);
+    EXPECT_EQ(focused(), 2);
+    EXPECT_EQ(boxes([&] { key(true, Qt::Key_F3); }, {QStringLiteral("Да")}),
+              QStringList{QStringLiteral("Искомая строка \"петров\" не найдена. Продолжить поиск с начала?")});
+    EXPECT_EQ(focused(), 0);
+    // The only match focused: the question, then nothing else found.
+    f->edtFIO->setText(QStringLiteral("сидор"));
+    f->Grid->getItem(1)->SetFocused();
+    EXPECT_EQ(boxes([&] { key(true, Qt::Key_F3); }, {QStringLiteral("Да")}),
+              QStringList{QStringLiteral("Искомая строка \"сидор\" не найдена. Продолжить поиск с начала?")});
+    EXPECT_EQ(focused(), 1);
+    // Upwards from the first row: the question to go on from the end; "Нет" stops.
+    f->edtFIO->setText(QStringLiteral("ПЕТРОВ"));
+    f->Grid->getItem(0)->SetFocused();
+    EXPECT_EQ(boxes([&] { key(true, Qt::Key_F3, Qt::ShiftModifier); }, {QStringLiteral("Нет")}),
+              QStringList{QStringLiteral("Искомая строка \"ПЕТРОВ\" не найдена. Продолжить поиск с конца?")});
+    EXPECT_EQ(focused(), 0);
+    // The first row focused and no other match: nothing, no question.
+    f->edtFIO->setText(QStringLiteral("петров и"));
+    f->Grid->getItem(0)->SetFocused();
+    EXPECT_EQ(boxes([&] { key(true, Qt::Key_F3); }), QStringList());
+    EXPECT_EQ(focused(), 0);
+    // No match at all: Enter tells; F3 in the edit says nothing.
+    f->edtFIO->setText(QStringLiteral("Яковлев"));
+    EXPECT_EQ(boxes([&] { key(false, Qt::Key_Return); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Искомая строка \"Яковлев\" не найдена")});
+    EXPECT_EQ(boxes([&] { key(false, Qt::Key_F3); }), QStringList());
+    // A reload empties the search.
+    f->btnRefreshClick();
+    EXPECT_EQ(f->edtFIO->text(), QString());
+    EXPECT_FALSE(f->FSearchActive);
+}
+
+} // namespace
