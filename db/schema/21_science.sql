@@ -287,3 +287,13 @@ CREATE TABLE publications (
   pub_date date,
   name character varying(150)
 );
+
+-- The sub-types of an order type ('о приеме' of the admission orders) and an
+-- order's date of effect, which enrolment reads.
+CREATE TABLE IF NOT EXISTS order_sub_type (
+  id serial PRIMARY KEY,
+  order_type_id integer,
+  name character varying(255)
+);
+ALTER TABLE orders ADD COLUMN IF NOT EXISTS order_sub_type integer;
+ALTER TABLE orders ADD COLUMN IF NOT EXISTS actual_date date;

@@ -1,6 +1,7 @@
 #include "CompetitiveListFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "data_exchange/persons/PersonalDocumentsSync.h"
 #include "Colors.h"
 #include "TextUtils.h"
 #include "cxComboBox.h"
@@ -764,4 +765,262 @@ bool TCompetitiveListForm::eventFilter(QObject *Watched, QEvent *Event)
             return true;
     }
     return TxpForm::eventFilter(Watched, Event);
+}
+
+// --- enrolment ---------------------------------------------------------------------
+
+namespace {
+// The family row of one parent or the trustee; the mother and the father
+// take the other columns from the earlier person's rows of that relationship.
+QString competitiveParentSQL(const QString &K, const QString &M, const QString &Prefix, const QString &Relationship,
+                             bool Earlier)
+{
+    const QString p = QStringLiteral("a.") + Prefix;
+    QString sql = QStringLiteral("INSERT INTO xp_personal_file_family (mid, FirstName, LastName, Patronymic, Relationship, "
+                                 "WorkPlace, MilitaryDistrict, MilitaryBranch, MilitaryUnitNumber, MilitaryRank, "
+                                 "Speciality, Vysluga, SubjectFederation");
+    if (Earlier)
+        sql += QStringLiteral(", birthday, isdead, ethnicity, education, isperish, uvolen, socialstatus, cellular, "
+                              "homephone, workphone, emailforevents, comments, militarydistrict2, idmarriage, nationality, "
+                              "burialplace, maidenname, health");
+    sql += QStringLiteral(")\r\nSELECT ") + M + QStringLiteral(", left(") + p + QStringLiteral("FirstName, 100), left(") + p +
+           QStringLiteral("LastName, 100), left(") + p + QStringLiteral("MidName, 100), '") + Relationship +
+           QStringLiteral("', left(") + p + QStringLiteral("Work, 1000), left(") + p +
+           QStringLiteral("Military_District::text, 150), left(") + p + QStringLiteral("Arm, 100), left(") + p +
+           QStringLiteral("Military_Number, 50), left(") + p + QStringLiteral("Military_Rank::text, 100), left(") + p +
+           QStringLiteral("Military_Pos, 100), left(") + p + QStringLiteral("Military_Long::text, 100), left(") + p +
+           QStringLiteral("Subject::text, 200)");
+    if (Earlier)
+        sql += QStringLiteral(", e.birthday, e.isdead, e.ethnicity, e.education, e.isperish, e.uvolen, e.socialstatus, "
+                              "e.cellular, e.homephone, e.workphone, e.emailforevents, e.comments, e.militarydistrict2, "
+                              "e.idmarriage, e.nationality, e.burialplace, e.maidenname, e.health");
+    sql += QStringLiteral(" FROM xp_applicant a");
+    if (Earlier)
+        sql += QStringLiteral(" LEFT JOIN xp_personal_file_family e ON e.mid = a.old_mid AND lower(e.relationship) = '") +
+               Relationship + QStringLiteral("'");
+    return sql + QStringLiteral(" WHERE a.xp_key = ") + K + QStringLiteral(" AND (COALESCE(") + p +
+           QStringLiteral("FirstName, '') <> '' OR COALESCE(") + p + QStringLiteral("LastName, '') <> '' OR COALESCE(") + p +
+           QStringLiteral("MidName, '') <> '');\r\n");
+}
+
+QString competitiveCopySQL(const QString &Target, const QString &Source, const QString &Columns, const QString &Fixed,
+                           const QString &FixedValues, const QString &Where)
+{
+    return QStringLiteral("INSERT INTO ") + Target + QStringLiteral(" (") + Fixed + QStringLiteral(", ") + Columns +
+           QStringLiteral(")\r\nSELECT ") + FixedValues + QStringLiteral(", ") + Columns + QStringLiteral(" FROM ") + Source +
+           QStringLiteral(" WHERE ") + Where + QStringLiteral(";\r\n");
+}
+} // namespace
+
+QString CompetitiveOrdersSQL(int StudyYear)
+{
+    const QString years =
+        StudyYear > 0
+            ? xp::format(QStringLiteral("SELECT s.begdate, s.main FROM studyyears y JOIN school_year s ON s.xp_key = "
+                                        "y.school_year OR s.main = y.school_year WHERE y.syid = %d"),
+                         {StudyYear})
+            : QStringLiteral("SELECT s.begdate, s.main FROM school_year s WHERE now() BETWEEN s.begdate AND s.enddate");
+    return QStringLiteral("WITH sy AS (") + years +
+           QStringLiteral(") SELECT o.idorder, o.ordernum AS \"Номер приказа\", o.orderdate AS \"Дата приказа\", "
+                          "o.nir_name AS \"Название\" FROM orders o JOIN order_sub_type st ON st.id = o.order_sub_type AND "
+                          "st.name = 'о приеме' WHERE o.doctype = 'O' AND o.order_type_id = 3 AND o.orderdate BETWEEN "
+                          "(SELECT min(begdate) FROM sy WHERE main IS NULL) - interval '4 months' AND (SELECT max(begdate) "
+                          "FROM sy) + interval '4 months' ORDER BY o.orderdate, o.idorder");
+}
+
+QString CompetitiveEnrolmentSQL(int Applicant, int Person, int User, int Order, const QString &ListenerCategory)
+{
+    const QString k = QString::number(Applicant), m = QString::number(Person), u = QString::number(User),
+                  o = QString::number(Order);
+    QString sql;
+    // 3. The personal file.
+    sql += QStringLiteral(
+               "INSERT INTO xp_personal_file (applicantid, mid, whocreate_mid, number, Birthday, birthplace, ResidingAddress, "
+               "RegistrationAddress, \"Phone home\", \"Phone cell\", militarydistrictarrival, ResidingCountry, ResidingSubject, "
+               "category, sex, \"MilitaryRank\", \"EducationalInstitutionName\", \"EducationLevel\", resultincluding, "
+               "nationality, f_commissariat, f_milstruct, f_militarydistrictarrival, documenttype, DocumentSeria, "
+               "DocumentNumber, DocumentWhoGive, DocumentWhenGive, \"PassportIssuerEntityCode\", \"MIdN\", inn, \"INILA\", "
+               "\"PECIssueDate\", \"AcademicTitle\", academictitledate, \"AcademicDegree\", academicdegreedate, "
+               "troopscommandnum, \"organizationCode\", science_spec, militaryofficename, \"ConscriptDate\", "
+               "rank_assign_date, rank_assign_order, rank_order_date, rank_signee_pos, rank_signee_name, qualify_code, "
+               "contractsoldernumber, contractexpiredate, contract_term_type, contract_type_code, registrationdate, "
+               "advantage_to_enter)\r\nSELECT a.xp_key, ") +
+           m + QStringLiteral(", ") + u +
+           QStringLiteral(", COALESCE(a.child_military_number, ''), a.Child_Birth, COALESCE(a.birthplace, ''), a.post_addr, "
+                          "a.post_addr, a.Tel_Home, a.Tel_Mobile, md.name, a.idCountry, a.subject, ") +
+           ListenerCategory +
+           QStringLiteral(", COALESCE(a.sex, ''), a.rank, COALESCE(a.child_edu, ''), a.edu_level, 'зачислен', a.nationality, "
+                          "a.commissariat, a.f_milstruct, a.district, a.documenttype, a.DocumentSeria, a.DocumentNumber, "
+                          "a.DocumentWhoGive, a.DocumentWhenGive, a.PassportIssuerEntityCode, a.MIdN, a.inn, a.INILA, "
+                          "a.PECIssueDate, a.AcademicTitle, a.AcademicTitleDate, a.AcademicDegree, a.AcademicDegreeDate, "
+                          "a.TroopsCommandNum, a.organizationCode, a.science_spec, a.MilitaryOfficeName, a.ConscriptDate, "
+                          "a.rank_assign_date, a.rank_assign_order, a.rank_order_date, a.rank_signee_pos, "
+                          "a.rank_signee_name, a.qualify_code, a.contract_number, a.contract_expire, a.contract_term_code, "
+                          "a.contract_type_code, a.registrationdate, a.advantage_to_enter FROM xp_applicant a LEFT JOIN "
+                          "militarydistrict md ON md.mdid = a.district LEFT JOIN militarycommissariat mc ON mc.mcid = "
+                          "a.Commissariat WHERE a.xp_key = ") +
+           k + QStringLiteral(" LIMIT 1;\r\n");
+    // 4. Logins.
+    sql += QStringLiteral("UPDATE people SET Login = NewLogin('u', ") + m + QStringLiteral(") WHERE mid = ") + m +
+           QStringLiteral(";\r\nUPDATE people SET login_parent = NewLogin('r', ") + m + QStringLiteral(") WHERE mid = ") + m +
+           QStringLiteral(";\r\n");
+    // 5. Mother, father, trustee.
+    sql += competitiveParentSQL(k, m, QStringLiteral("Mother_"), QStringLiteral("мать"), true);
+    sql += competitiveParentSQL(k, m, QStringLiteral("Father_"), QStringLiteral("отец"), true);
+    sql += competitiveParentSQL(k, m, QStringLiteral("Trustee_"), QStringLiteral("опекун"), false);
+    // 6.-7. Languages and privileges.
+    sql += QStringLiteral("INSERT INTO xp_personal_file_lang (mid, course_name) SELECT ") + m +
+           QStringLiteral(", course_name FROM xp_applicant_file_lang WHERE mid = ") + k + QStringLiteral(";\r\n");
+    sql += QStringLiteral("INSERT INTO xp_personal_file_privilege (PrivilegeCode, PrivilegeName, Privilege_xp_fm_id, mid, "
+                          "Additional) SELECT PrivilegeCode, PrivilegeName, Privilege_xp_fm_id, ") +
+           m + QStringLiteral(", Additional FROM xp_applicant_file_privilege WHERE mid = ") + k + QStringLiteral(";\r\n");
+    // 8. The applicant's rows of the shared tables become the person's.
+    const QString shared = QStringLiteral("mid = ") + k + QStringLiteral(" AND directory = 1");
+    const QString fixed = QStringLiteral("mid, directory"), fixedValues = m + QStringLiteral(", 0");
+    sql += competitiveCopySQL(
+        QStringLiteral("xp_documents"), QStringLiteral("xp_documents"),
+        QStringLiteral("doc_type, seria, \"number\", \"issueDate\", \"expireDate\", issuer, \"issuerCode\", extra, doc_num"),
+        fixed, fixedValues, shared);
+    sql += competitiveCopySQL(
+        QStringLiteral("xp_personal_address"), QStringLiteral("xp_personal_address"),
+        QStringLiteral("areacode, citycode, placecode, plancode, streetcode, aoid, postcode, housenumber, buildingnumber, "
+                       "apartmentnumber, address_type, full_address, countrycode, regioncode"),
+        fixed, fixedValues, shared);
+    sql += competitiveCopySQL(
+        QStringLiteral("personal_position"), QStringLiteral("personal_position"),
+        QStringLiteral("vus_officer, vus_pss, code_officer, code_pss, parenthesis, extra_code_officer, extra_code_pss, "
+                       "extra_parenthesis, \"positionMilitaryRank\", \"wageCategoryCode\", \"PositionNameOrder\", "
+                       "\"PositionNameOrderDate\", \"PositionNameSignatoryPosition\", \"PositionNameSignatoryName\", "
+                       "\"orderSignatoryMilitaryRank\", \"takingOfficeDate\", \"officeOrderDate\", \"officeOrderNumber\""),
+        fixed, fixedValues, shared);
+    sql += competitiveCopySQL(
+        QStringLiteral("personal_dismissal"), QStringLiteral("personal_dismissal"),
+        QStringLiteral("\"dismissalGrounds\", \"orderSignatoryMilitaryRank\", \"orderDate\", \"orderNumber\", "
+                       "\"orderSignatoryName\", \"dismissalDate\", \"officeOrderDate\", \"officeOrderNumber\", "
+                       "\"militaryCommissariatName\", \"orderSignatoryPosition\""),
+        fixed, fixedValues, shared);
+    // 9. The applicant's own tables into the person's.
+    const QString own = QStringLiteral("mid = ") + k;
+    sql += competitiveCopySQL(
+        QStringLiteral("xp_teacher_edu_osn"), QStringLiteral("xp_applicant_edu_osn"),
+        QStringLiteral("obrokin, aftervuzokin, name, docname, docseries, docnum, docissuedate, enddate, specnum, specname, "
+                       "profnum, profname, startdate, \"AcademicDegree\", \"AcademicDegreeDate\", okso, science_spec"),
+        QStringLiteral("mid"), m, own);
+    sql += competitiveCopySQL(
+        QStringLiteral("xp_teacher_stag"), QStringLiteral("xp_applicant_stag"),
+        QStringLiteral("name, osnovanie, isped, ismo, datebeginstag, dateendstag, post, oklad, structpodr, fire_reason, "
+                       "linked_move, sdid, positionid, idorder, is_overlay, isscience, ispedscience"),
+        QStringLiteral("mid"), m, own);
+    sql += competitiveCopySQL(
+        QStringLiteral("xp_teacher_awards"), QStringLiteral("xp_applicant_awards"),
+        QStringLiteral("name, docdate, docname, docnum, idokin, okin_group, president_code, reason, idawardkind"),
+        QStringLiteral("mid"), m, own);
+    sql += competitiveCopySQL(
+        QStringLiteral("xp_personal_file_family"), QStringLiteral("xp_applicant_family"),
+        QStringLiteral("firstname, lastname, patronymic, birthday, isdead, ethnicity, relationship, workplace, education, "
+                       "speciality, isperish, militarydistrict, militarybranch, militaryunitnumber, militaryrank, vysluga, "
+                       "subjectfederation, uvolen, socialstatus, cellular, homephone, workphone, emailforevents, "
+                       "comments, militarydistrict2, idmarriage, nationality, maidenname, burialplace"),
+        QStringLiteral("mid"), m,
+        own + QStringLiteral(" AND lower(coalesce(relationship, '')) NOT IN ('мать', 'отец', 'опекун')"));
+    // 10.-11.
+    sql += QStringLiteral("INSERT INTO students (mid, cid, cgid, registered, time_registered, offline_course_path) VALUES (") +
+           m + QStringLiteral(", 0, 0, 1, now(), '');\r\n");
+    sql += QStringLiteral("UPDATE xp_applicant SET IsStudent = 1, causefailureid = NULL, causefailure = NULL, id = ") + m +
+           QStringLiteral(" WHERE xp_key = ") + k + QStringLiteral(";\r\n");
+    // 12. The first movement under the order.
+    sql += QStringLiteral("INSERT INTO groupuser_transfer (mid, xp_date, xp_status, prikaz, cid, \"when\", who, order_id) "
+                          "SELECT ") +
+           m +
+           QStringLiteral(", COALESCE(o.actual_date, o.orderdate), (SELECT xp_key FROM xp_status WHERE name = 'Зачислен в "
+                          "учебное заведение' ORDER BY xp_key LIMIT 1), o.ordernum, -1, now(), ") +
+           u + QStringLiteral(", ") + o + QStringLiteral(" FROM orders o WHERE o.idorder = ") + o + QStringLiteral(";\r\n");
+    // 13. The entrance grades, once per file.
+    sql += QStringLiteral("INSERT INTO xp_personal_files_ege_grades (xp_pf_id, mark_russ, mark_math, mark_info, mark_hist, "
+                          "mark_phys, mark_geog, mark_disc_01, mark_disc_02, mark_disc_03, mark_disc_04, f_courses_mark_01, "
+                          "f_courses_mark_02, f_courses_mark_03, f_courses_mark_04, theoretical_part, practical_part, "
+                          "mark_lang, mark_social, mark_chemistry, mark_biology)\r\nSELECT pf.xp_pf_id, a.child_mark_russ, "
+                          "a.child_mark_math, a.child_mark_info, a.child_mark_hist, a.child_mark_phys, a.child_mark_geog, "
+                          "a.child_mark_disc_01, a.child_mark_disc_02, a.child_mark_disc_03, a.child_mark_disc_04, "
+                          "a.f_courses_child_mark_01, a.f_courses_child_mark_02, a.f_courses_child_mark_03, "
+                          "a.f_courses_child_mark_04, a.theoretical_part, a.practical_part, a.child_mark_lang, "
+                          "a.child_mark_social, a.child_mark_chemistry, a.child_mark_biology FROM xp_applicant a JOIN "
+                          "xp_personal_file pf ON pf.applicantid = a.xp_key AND pf.mid = ") +
+           m + QStringLiteral(" WHERE a.xp_key = ") + k + QStringLiteral(" ON CONFLICT(xp_pf_id) DO NOTHING;\r\n");
+    return sql;
+}
+
+void TCompetitiveListForm::btnEnrollClick()
+{
+    // 1.-2.
+    if (!Grid->GetFocusedNode() || Grid->GetSelectionCount() == 0) {
+        ShowWarning(QStringLiteral("Не отмечено ни одной записи."));
+        return;
+    }
+    QList<TcxTreeListNode *> chosen;
+    for (int i = 0; i < Grid->GetSelectionCount(); ++i)
+        chosen << Grid->getSelected(i);
+    for (const TcxTreeListNode *n : chosen)
+        if (n->getValue(StatusColumn->ItemIndex()).toString() == QStringLiteral("Личн. дело создано")) {
+            ShowWarning(QStringLiteral("Среди отмеченных записей имеются записи со статусом \"Личн. дело создано\"."));
+            return;
+        }
+    // 3. The enrolment order.
+    const QString sql = CompetitiveOrdersSQL(ChosenKey(edtStudyYear));
+    QString picked;
+    if (RunOrderPicker)
+        picked = RunOrderPicker(sql);
+    else if (!SelectValues(sql, QStringLiteral("orders"), QStringLiteral("idorder"), this, QVariant(), picked, QString(),
+                           QStringLiteral("Приказы о зачислении"), false, false, 0, QString(), QString(), QString(), false,
+                           false))
+        picked.clear();
+    bool ok = false;
+    const int order = picked.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);
+    if (!ok || order == 0)
+        return;
+    // 4. Each applicant in a transaction of its own.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const TxpUserInfo *user = xpApp().GetUserInfo();
+    const int who = user ? user->Mid : 0;
+    const TxpTransaction::Texts texts{QStringLiteral("BEGIN;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK; ")};
+    for (const TcxTreeListNode *n : chosen) {
+        const int key = n->getValue(IdColumn->ItemIndex()).toInt();
+        int earlier = 0;
+        {
+            TxpTransaction tx(dataModule(), texts);
+            // 1. The row locked (an applicant enrolled meanwhile stops here), the person.
+            QVariant person;
+            dataModule().GetValueFromSQL(
+                person, xp::format(QStringLiteral("SELECT xp_lock_applicant_for_enrolment(%0:d); INSERT INTO people "
+                                                  "(LastName, FirstName, Patronymic, SocialStatus, Category, Information, "
+                                                  "Address, Fax, Login, Password, javapassword, CellularNumber) SELECT "
+                                                  "COALESCE(Child_LastName, ''), COALESCE(Child_FirstName, ''), "
+                                                  "COALESCE(Child_MidName, ''), SocialStatus, 1, '', '', '', '', '', '', '' "
+                                                  "FROM xp_applicant WHERE xp_key = %0:d returning mid"),
+                                   {key}));
+            const int mid = int(xp::varToInt64(person));
+            // 2.
+            QVariant category;
+            dataModule().GetValueFromSQL(
+                category,
+                xp::format(QStringLiteral("SELECT ps.listener_category FROM xp_applicant a JOIN militaryprofession mp ON "
+                                          "mp.mpid = a.\"MilitaryProfession\" JOIN edu_direction ed ON ed.edu_direct_id = "
+                                          "mp.edu_direct_id JOIN preparation_structure ps ON ps.ps_id = ed.program_level "
+                                          "WHERE a.xp_key = %d"),
+                           {key}));
+            // 3.-14.
+            dataModule().ExecuteSQL(CompetitiveEnrolmentSQL(key, mid, who, order, VariantAsSQLOrNull(category)));
+            earlier = xp::sqlInt(xp::format(QStringLiteral("SELECT COALESCE(old_mid, 0) FROM xp_applicant WHERE xp_key = %d"),
+                                            {key}),
+                                 0);
+            tx.Commit();
+            // 15. After the commit: the new file completed from the earlier person's.
+            if (earlier > 0)
+                MergePersonalFile(mid, earlier);
+        }
+    }
+    // 5.
+    btnRefreshClick();
+    ShowInformation(QStringLiteral("Выполнено."));
 }

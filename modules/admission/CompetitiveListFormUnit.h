@@ -26,6 +26,13 @@ QString CompetitiveFilterSQL(int StudyYear, int MilSpec, int Faculty, int Level)
 QString CompetitiveListSQL(const QString &Filter, int Level, const QDate &From, const QDate &To);
 // The plans of a study year as the plan picker lists them.
 QString CompetitivePlansSQL(int StudyYear);
+// The enrolment orders ('о приеме') the picker offers for a study year (0:
+// the school years running now).
+QString CompetitiveOrdersSQL(int StudyYear);
+// Steps 3 to 13 of one applicant's enrolment: the personal file, logins,
+// parents, languages, privileges, shared and own records, the learner, the
+// applicant's mark, the first movement and the entrance grades.
+QString CompetitiveEnrolmentSQL(int Applicant, int Person, int User, int Order, const QString &ListenerCategory);
 // The re-read of one row's text cells after its record was saved.
 QString CompetitiveRowSQL(int Applicant);
 
@@ -72,6 +79,7 @@ public:
     void GridDblClick();
     void edtFIOChange();
     void btnCloseClick();
+    void btnEnrollClick();
     void GridLoaded();
 
     void SetPeriodFromStudyYear(int StudyYear);
@@ -97,7 +105,7 @@ public:
     // Tests replace the plan picker; the default shows it and gives the
     // chosen plan's key (empty when cancelled).
     using TPickerRunner = std::function<QString(const QString &SQL)>;
-    TPickerRunner RunPlanPicker;
+    TPickerRunner RunPlanPicker, RunOrderPicker;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -14,6 +14,7 @@
 #include "qdm_data_components.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -396,6 +397,219 @@ TEST_F(CompetitiveList, TheSearchHighlightsAndWalksTheMatches)
     f->btnRefreshClick();
     EXPECT_EQ(f->edtFIO->text(), QString());
     EXPECT_FALSE(f->FSearchActive);
+}
+
+} // namespace
+
+namespace {
+
+class CompetitiveEnrolment : public CompetitiveList
+{
+protected:
+    void SetUp() override
+    {
+        CompetitiveList::SetUp();
+        run(QStringLiteral(
+            "DELETE FROM orders WHERE idorder >= 9900; DELETE FROM order_sub_type WHERE id >= 900; "
+            "INSERT INTO order_sub_type (id, order_type_id, name) VALUES (901, 3, 'о приеме'), (902, 3, 'об отчислении'); "
+            "INSERT INTO orders (idorder, doctype, order_type_id, order_sub_type, ordernum, orderdate, actual_date, nir_name) "
+            "VALUES (9901, 'O', 3, 901, 'П-15', '2025-07-25', '2025-08-01', 'О зачислении кандидатов'), "
+            "(9902, 'O', 3, 901, 'П-16', '2025-07-28', NULL, 'О зачислении иностранных кандидатов'), "
+            "(9903, 'O', 3, 902, 'П-17', '2025-07-28', NULL, 'Об отчислении'), "
+            "(9904, 'O', 3, 901, 'П-01', '2025-01-10', NULL, 'Прошлогодний'), "
+            "(9905, 'S', 3, 901, 'НИР-1', '2025-07-28', NULL, 'Не приказ');"));
+    }
+    TCompetitiveListForm *loaded()
+    {
+        TCompetitiveListForm *f = form();
+        load(f, 2);
+        return f;
+    }
+    static void select(TCompetitiveListForm *F, const QList<int> &Rows)
+    {
+        F->Grid->getItem(Rows.first())->SetFocused();
+        const int right = F->Grid->GetColumnCount() - 1;
+        bool first = true;
+        for (int r : Rows) {
+            const int row = F->Grid->getItem(r)->Row();
+            const TGridRect range{0, row, right, row};
+            if (first)
+                F->Grid->setSelection(range);
+            else
+                F->Grid->AddSelectedRange(range);
+            first = false;
+        }
+    }
+    int persons() { return scalar(QStringLiteral("SELECT count(*) FROM people")).toInt(); }
+};
+
+TEST_F(CompetitiveEnrolment, TheOrderPickerListsTheAdmissionOrdersOfTheYearsWindow)
+{
+    QString listed;
+    const QString sql = CompetitiveOrdersSQL(901);
+    listed = scalar(QStringLiteral("SELECT string_agg(\"Номер приказа\" || '/' || \"Дата приказа\" || '/' || \"Название\", "
+                                   "',') FROM (") + sql + QStringLiteral(") o"));
+    // The school year begins on 1 September 2025: from 1 May 2025 to 1 January 2026.
+    EXPECT_EQ(listed, QStringLiteral("П-15/2025-07-25/О зачислении кандидатов,П-16/2025-07-28/О зачислении иностранных "
+                                     "кандидатов"));
+}
+
+TEST_F(CompetitiveEnrolment, RefusalsAndCancelWriteNothing)
+{
+    const int a = applicant(QStringLiteral("Волков"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 90"));
+    const int enrolled = applicant(QStringLiteral("Зайцев"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 80"));
+    run(QStringLiteral("UPDATE xp_applicant SET isstudent = 1 WHERE xp_key = %1").arg(enrolled));
+    Q_UNUSED(a);
+    TCompetitiveListForm *f = loaded();
+    ASSERT_EQ(f->Grid->GetRowsCount(), 2);
+    const int before = persons();
+    bool asked = false;
+    f->RunOrderPicker = [&](const QString &) {
+        asked = true;
+        return QString();
+    };
+    select(f, {0, 1});
+    EXPECT_EQ(boxes([&] { f->btnEnrollClick(); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Среди отмеченных записей имеются записи со статусом \"Личн. дело создано\".")});
+    EXPECT_FALSE(asked);
+    select(f, {0});
+    EXPECT_EQ(boxes([&] { f->btnEnrollClick(); }), QStringList());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(persons(), before);
+    f->Grid->Clear();
+    EXPECT_EQ(boxes([&] { f->btnEnrollClick(); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Не отмечено ни одной записи.")});
+}
+
+TEST_F(CompetitiveEnrolment, EachApplicantBecomesALearnerWithHisRecords)
+{
+    // The earlier person: a personal file with a birthplace, two mother rows.
+    const int earlier = scalar(QStringLiteral("INSERT INTO people (lastname, firstname) VALUES ('Волков', 'Иван') RETURNING "
+                                              "mid"))
+                            .toInt();
+    run(QStringLiteral("INSERT INTO xp_personal_file (mid, birthplace, inn) VALUES (%1, 'г. Тверь', '690000000001'); "
+                       "INSERT INTO xp_personal_file_family (mid, lastname, firstname, relationship, health, maidenname) "
+                       "VALUES (%1, 'Волкова', 'Анна', 'Мать', 'здорова', 'Соколова'), (%1, 'Волкова', 'Анна', 'мать', "
+                       "'здорова', 'Орлова');")
+            .arg(earlier));
+    const int k = applicant(QStringLiteral("Волков"), 907,
+                            QStringLiteral("gpp, child_mark_russ, old_mid, mother_lastname, mother_firstname, mother_work, "
+                                           "trustee_lastname, sex, post_addr, causefailureid, documentseria, "
+                                           "child_military_number"),
+                            QStringLiteral("1, 90, %1, 'Волкова', 'Анна', 'Школа № 4', 'Лисин', 'мужской', 'г. Тверь, ул. "
+                                           "Советская, д. 5', 801, '2819', 'Ж-123'")
+                                .arg(earlier));
+    const int k2 = applicant(QStringLiteral("Зуев"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 80"));
+    run(QStringLiteral("UPDATE preparation_structure SET listener_category = 7 WHERE ps_id = 904; "
+                       "INSERT INTO xp_applicant_file_lang (mid, course_name) VALUES (%1, 'Английский язык'); "
+                       "INSERT INTO xp_applicant_file_privilege (mid, PrivilegeCode, PrivilegeName, Additional) VALUES "
+                       "(%1, '03', 'Ветераны боевых действий', 'РМ № 1'); "
+                       "INSERT INTO xp_documents (mid, directory, doc_type, seria, \"number\") VALUES (%1, 1, 1, '2819', "
+                       "'554433'), (%1, 0, 1, '0000', 'чужой'); "
+                       "INSERT INTO xp_personal_address (mid, directory, address_type, full_address) VALUES (%1, 1, 1, "
+                       "'г. Тверь'); "
+                       "INSERT INTO xp_applicant_edu_osn (mid, name) VALUES (%1, 'Школа № 4'); "
+                       "INSERT INTO xp_applicant_stag (mid, name) VALUES (%1, 'в/ч 54321'); "
+                       "INSERT INTO xp_applicant_awards (mid, name) VALUES (%1, 'Медаль'); "
+                       "INSERT INTO xp_applicant_family (mid, lastname, firstname, relationship) VALUES (%1, 'Волков', "
+                       "'Павел', 'брат'), (%1, 'Волкова', 'Анна', 'МАТЬ');")
+            .arg(k));
+    TCompetitiveListForm *f = loaded();
+    ASSERT_EQ(f->Grid->GetRowsCount(), 2);
+    QString offered;
+    f->RunOrderPicker = [&](const QString &SQL) {
+        offered = SQL;
+        return QStringLiteral("9901");
+    };
+    select(f, {1, 0});
+    EXPECT_EQ(boxes([&] { f->btnEnrollClick(); }, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Выполнено.")});
+    EXPECT_EQ(offered, CompetitiveOrdersSQL(901));
+    const int m = scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k)).toInt();
+    ASSERT_GT(m, 0);
+    auto one = [&](const QString &Sql) { return scalar(Sql.arg(m).arg(k)); };
+    EXPECT_EQ(one(QStringLiteral("SELECT concat_ws('|', lastname, firstname, patronymic, category, login IS NOT NULL, "
+                                 "login_parent IS NOT NULL) FROM people WHERE mid = %1")),
+              QStringLiteral("Волков|Иван|Сергеевич|1|t|t"));
+    // The file from the applicant, completed from the earlier person's.
+    EXPECT_EQ(one(QStringLiteral("SELECT concat_ws('|', applicantid = %2, number, residingaddress, category, sex, "
+                                 "resultincluding, documentseria, birthplace, inn) FROM xp_personal_file WHERE mid = %1")),
+              QStringLiteral("t|Ж-123|г. Тверь, ул. Советская, д. 5|7|мужской|зачислен|2819||690000000001"));
+    // One mother row per earlier one, the trustee without them, no father.
+    EXPECT_EQ(one(QStringLiteral("SELECT string_agg(concat_ws('/', relationship, lastname, firstname, workplace, "
+                                 "maidenname), ',' ORDER BY relationship, maidenname) FROM xp_personal_file_family WHERE "
+                                 "mid = %1")),
+              QStringLiteral("брат/Волков/Павел,мать/Волкова/Анна/Школа № 4/Орлова,мать/Волкова/Анна/Школа № 4/Соколова,"
+                             "опекун/Лисин"));
+    EXPECT_EQ(one(QStringLiteral("SELECT concat_ws('|', (SELECT string_agg(course_name, ',') FROM xp_personal_file_lang "
+                                 "WHERE mid = %1), (SELECT PrivilegeName || '/' || Additional FROM "
+                                 "xp_personal_file_privilege WHERE mid = %1), (SELECT seria || '/' || \"number\" FROM "
+                                 "xp_documents WHERE mid = %1 AND directory = 0), (SELECT full_address FROM "
+                                 "xp_personal_address WHERE mid = %1 AND directory = 0), (SELECT name FROM "
+                                 "xp_teacher_edu_osn WHERE mid = %1), (SELECT name FROM xp_teacher_stag WHERE mid = %1), "
+                                 "(SELECT name FROM xp_teacher_awards WHERE mid = %1))")),
+              QStringLiteral("Английский язык|Ветераны боевых действий/РМ № 1|2819/554433|г. Тверь|Школа № 4|в/ч "
+                             "54321|Медаль"));
+    EXPECT_EQ(one(QStringLiteral("SELECT concat_ws('|', (SELECT count(*) FROM students WHERE mid = %1 AND registered = "
+                                 "1), isstudent, coalesce(causefailureid::text, 'NULL')) FROM xp_applicant WHERE xp_key = "
+                                 "%2")),
+              QStringLiteral("1|1|NULL"));
+    EXPECT_EQ(one(QStringLiteral("SELECT concat_ws('|', xp_date, s.name, prikaz, cid, order_id) FROM groupuser_transfer t "
+                                 "JOIN xp_status s ON s.xp_key = t.xp_status WHERE t.mid = %1")),
+              QStringLiteral("2025-08-01|Зачислен в учебное заведение|П-15|-1|9901"));
+    EXPECT_EQ(one(QStringLiteral("SELECT g.mark_russ FROM xp_personal_files_ege_grades g JOIN xp_personal_file pf ON "
+                                 "pf.xp_pf_id = g.xp_pf_id WHERE pf.mid = %1")),
+              QStringLiteral("90"));
+    EXPECT_GT(scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k2)).toInt(), 0);
+    // Reloaded: both now show their files.
+    EXPECT_EQ(column(f, f->StatusColumn), (QStringList{"Личн. дело создано", "Личн. дело создано"}));
+}
+
+TEST_F(CompetitiveEnrolment, AFailureRollsBackItsApplicantAndStopsTheRun)
+{
+    const int first = applicant(QStringLiteral("Авдеев"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 90"));
+    const int second = applicant(QStringLiteral("Борисов"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 80"));
+    const int third = applicant(QStringLiteral("Власов"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 70"));
+    run(QStringLiteral("INSERT INTO xp_applicant_stag (mid, name) VALUES (%1, 'Сбой')").arg(second));
+    run(QStringLiteral("ALTER TABLE xp_teacher_stag ADD CONSTRAINT stag_refused CHECK (name <> 'Сбой');"));
+    const auto drop = qScopeGuard([this] { run(QStringLiteral("ALTER TABLE xp_teacher_stag DROP CONSTRAINT stag_refused;")); });
+    TCompetitiveListForm *f = loaded();
+    ASSERT_EQ(f->Grid->GetRowsCount(), 3);
+    f->RunOrderPicker = [](const QString &) { return QStringLiteral("9902"); };
+    select(f, {0, 1, 2});
+    const int before = persons();
+    EXPECT_THROW(f->btnEnrollClick(), std::exception);
+    EXPECT_EQ(persons(), before + 1);
+    auto state = [&](int Key) {
+        return scalar(QStringLiteral("SELECT concat_ws('|', isstudent, coalesce(id, 0) > 0, (SELECT count(*) FROM "
+                                     "xp_personal_file WHERE applicantid = %1)) FROM xp_applicant WHERE xp_key = %1")
+                          .arg(Key));
+    };
+    EXPECT_EQ(state(first), QStringLiteral("1|t|1"));
+    EXPECT_EQ(state(second), QStringLiteral("0|f|0"));
+    EXPECT_EQ(state(third), QStringLiteral("0|f|0"));
+    // No reload: the rows still read as before.
+    EXPECT_EQ(column(f, f->StatusColumn), (QStringList{"Личн. дела нет", "Личн. дела нет", "Личн. дела нет"}));
+    // The movement takes the order's date when it has no date of effect.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT xp_date FROM groupuser_transfer t JOIN xp_applicant a ON a.id = t.mid WHERE "
+                                    "a.xp_key = %1")
+                         .arg(first)),
+              QStringLiteral("2025-07-28"));
+}
+
+TEST_F(CompetitiveEnrolment, AnApplicantEnrolledMeanwhileIsNotEnrolledAgain)
+{
+    const int key = applicant(QStringLiteral("Галкин"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 90"));
+    TCompetitiveListForm *f = loaded();
+    ASSERT_EQ(f->Grid->GetRowsCount(), 1);
+    // Another workstation enrolled him after this list was loaded.
+    run(QStringLiteral("UPDATE xp_applicant SET isstudent = 1 WHERE xp_key = %1").arg(key));
+    f->RunOrderPicker = [](const QString &) { return QStringLiteral("9901"); };
+    select(f, {0});
+    const int before = persons();
+    EXPECT_THROW(f->btnEnrollClick(), std::exception);
+    EXPECT_EQ(persons(), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_personal_file WHERE applicantid = %1").arg(key)),
+              QStringLiteral("0"));
 }
 
 } // namespace
