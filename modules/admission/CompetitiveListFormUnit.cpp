@@ -1,6 +1,10 @@
 #include "CompetitiveListFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "ModuleContract.h"
+#include "report_frames/xpReportVariablesUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpRoleAccessUnit.h"
 #include "data_exchange/persons/PersonalDocumentsSync.h"
 #include "Colors.h"
 #include "TextUtils.h"
@@ -349,10 +353,11 @@ void TCompetitiveListForm::buildUi()
 
     auto *bottom = new QHBoxLayout;
     root->addLayout(bottom);
-    button(bottom, btnEnroll, "btnEnroll", QStringLiteral("Создать личное дело"), nullptr);
-    button(bottom, btnCompetitive, "btnCompetitive", QStringLiteral("Конкурсный список"), nullptr);
+    button(bottom, btnEnroll, "btnEnroll", QStringLiteral("Создать личное дело"), &TCompetitiveListForm::btnEnrollClick);
+    button(bottom, btnCompetitive, "btnCompetitive", QStringLiteral("Конкурсный список"),
+           &TCompetitiveListForm::btnCompetitiveClick);
     btnCompetitive->setEnabled(false);
-    button(bottom, btnDropouts, "btnDropouts", QStringLiteral("Список отчисленных"), nullptr);
+    button(bottom, btnDropouts, "btnDropouts", QStringLiteral("Список отчисленных"), &TCompetitiveListForm::btnDropoutsClick);
     bottom->addStretch(1);
     button(bottom, btnClose, "btnClose", QStringLiteral("Закрыть"), &TCompetitiveListForm::btnCloseClick);
 
@@ -1023,4 +1028,355 @@ void TCompetitiveListForm::btnEnrollClick()
     // 5.
     btnRefreshClick();
     ShowInformation(QStringLiteral("Выполнено."));
+}
+
+// --- reports ----------------------------------------------------------------------
+
+namespace {
+const QString CompetitiveReportName = QStringLiteral("КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)");
+const QString DropoutsReportName = QStringLiteral("СПИСОК кандидатов, которым отказано в приеме");
+
+const QString CompetitiveCoursesArrays = QStringLiteral(
+    "ARRAY[A.f_courses_child_mark_01, A.f_courses_child_mark_02, A.f_courses_child_mark_03, A.f_courses_child_mark_04], "
+    "ARRAY[A.child_mark_disc_01, A.child_mark_disc_02, A.child_mark_disc_03, A.child_mark_disc_04]");
+
+QString competitiveReportColumns()
+{
+    QString sql = QStringLiteral(
+        "level integer, FIO character varying, FIO_rank character varying, military_pos character varying, education "
+        "character varying, prof_grade1 integer, prof_grade2 integer, district character varying, child_edu character "
+        "varying, name_advantage character varying, militaryprofession character varying, militaryprofession_fullname "
+        "character varying, militaryprofession_specialization character varying, gpp character varying, phis_pod integer, "
+        "child_mark_individual_progress integer, grade_avg numeric(5,2), sum_grades integer, status character varying, "
+        "right_to_enter smallint, right_to_enter_name character varying, examOK boolean, bad_exams character varying, "
+        "amount_plan integer, ExamCount integer, VOExamSumm integer, sum_prof_first integer, sum_prof_second integer");
+    for (int n = 1; n <= 6; ++n)
+        sql += QStringLiteral(", Exam_name%1 character varying, Exam_pass%1 integer, Exam_grade%1 integer").arg(n);
+    return sql;
+}
+
+// The report's profile grade: a further discipline or one of the first six subjects.
+QString competitiveReportProfile(const char *Course)
+{
+    const QString c = QStringLiteral("norm.") + QString::fromLatin1(Course);
+    QString sql = QStringLiteral("CASE ") + c;
+    for (int i = 0; i < 6; ++i)
+        sql += QStringLiteral(" WHEN %1 THEN A.%2").arg(CompetitiveSubjects[i].code).arg(QString::fromLatin1(CompetitiveSubjects[i].mark));
+    return sql + QStringLiteral(" WHEN 0 THEN NULL ELSE select_grade(") + c + QStringLiteral(", ") + CompetitiveCoursesArrays +
+           QStringLiteral(") END");
+}
+
+const QString CompetitiveFioRankSQL = QStringLiteral(
+    "concat_ws(', ', NULLIF(concat_ws(' ', NULLIF(mr.middle_short_title, ''), xp_format_fio(A.Child_LastName, "
+    "A.Child_FirstName, A.Child_MidName, 0)), ''), to_char(A.child_birth, 'DD.MM.YYYY') || ' г.', "
+    "NULLIF(A.child_military_number, ''), NULLIF(concat_ws(' на ', 'с ' || to_char(A.contract_date, 'DD.MM.YYYY'), "
+    "A.contract_term_years::text), ''))");
+
+QString competitiveMilitaryPosSQL(const QString &Position)
+{
+    return QStringLiteral("concat_ws(', ', NULLIF(concat_ws(' с ', NULLIF(A.") + Position +
+           QStringLiteral(", ''), A.army_year_from || ' г.'), ''), NULLIF(A.army_category, ''), 'ВУС-' || NULLIF(A.army_VUS, ''), "
+                          "NULLIF(A.army_tariff_category, '') || ' т.р.')");
+}
+
+const QString CompetitiveDistrictSQL =
+    QStringLiteral("concat_ws(', ', NULLIF(A.military_unit, ''), NULLIF(A.dislocation_place, ''), NULLIF(A.army_type, ''))");
+
+// One group's insert: the applicants of the speciality (0: all) with the
+// group's exam columns, sum, pass condition and failed list.
+QString competitiveReportInsert(const QDate &From, const QDate &To, int StudyYear, int Level, int MilSpec, int Faculty,
+                                const QString &ExamColumns, const QString &ExamValues, const QString &ExamSum,
+                                const QString &Pass, const QString &Failed, int ExamCount, const QString &Prof1,
+                                const QString &Prof2)
+{
+    QString where = QStringLiteral(
+        "coalesce(a.state,0)<>3 AND (A.gpp IN (1, 2, 3) or ps.preparation_level in (1,4)) AND A.vvk = 'Годен' AND "
+        "COALESCE(A.CauseFailureID,0)=0 AND A.date BETWEEN ") +
+        SqlStringLiteral(From.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) + QStringLiteral(" AND ") +
+        SqlStringLiteral(To.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")) +
+        QStringLiteral(" AND (ps.preparation_level <> 3 OR A.grade_avg IS NOT NULL)");
+    if (StudyYear > 0)
+        where += QStringLiteral(" AND A.studyyear = ") + QString::number(StudyYear);
+    if (MilSpec > 0)
+        where += QStringLiteral(" AND A.\"MilitaryProfession\" = ") + QString::number(MilSpec);
+    if (Level > 0)
+        where += QStringLiteral(" AND ps.preparation_level = ") + QString::number(Level);
+    if (Faculty > 0)
+        where += QStringLiteral(" AND A.faculty = ") + QString::number(Faculty);
+    const QString l = QString::number(Level);
+    return QStringLiteral(
+               "INSERT INTO ReportTable2 (level, FIO, FIO_rank, military_pos, education, prof_grade1, prof_grade2, "
+               "district, child_edu, name_advantage, militaryprofession, militaryprofession_fullname, "
+               "militaryprofession_specialization, gpp, phis_pod, child_mark_individual_progress, grade_avg, sum_grades, "
+               "status, right_to_enter, right_to_enter_name, examOK, bad_exams, amount_plan, ExamCount, VOExamSumm, "
+               "sum_prof_first, sum_prof_second") +
+           ExamColumns + QStringLiteral(")\r\nSELECT ") + l +
+           QStringLiteral(", xp_format_fio(A.Child_LastName, A.Child_FirstName, A.Child_MidName, 0), ") + CompetitiveFioRankSQL +
+           QStringLiteral(", ") + competitiveMilitaryPosSQL(QStringLiteral("army_position")) +
+           QStringLiteral(", concat_ws(', ', 'с ' || A.officer_level_year_from || ' г.', NULLIF(A.education_university_name, "
+                          "''), NULLIF(A.education_preparation_specialtie_name, ''), 'ВУС-' || "
+                          "NULLIF(A.education_army_specialtie_name, '')), ") +
+           competitiveReportProfile("prof_course1") + QStringLiteral(", ") + competitiveReportProfile("prof_course2") +
+           QStringLiteral(", ") + CompetitiveDistrictSQL +
+           QStringLiteral(", A.edu_level, COALESCE(RTE.name_right, ATE.name_advantage, ATEU.name_advantage, 'Нет'), "
+                          "COALESCE(mp.shortname, 'Нет'), COALESCE(mp.name, 'Нет'), '(' || COALESCE(mp.specialization, '') "
+                          "|| ')', ") +
+           (Level == 1 || Level == 4
+                ? QStringLiteral("''")
+                : QStringLiteral("CASE A.gpp WHEN 1 THEN 'I' WHEN 2 THEN 'II' WHEN 3 THEN 'III' WHEN 4 THEN 'IV' ELSE '' END")) +
+           QStringLiteral(", A.phis_pod, A.child_mark_individual_progress, ROUND(A.grade_avg::numeric, 2), ") + ExamSum +
+           QStringLiteral(" + COALESCE(A.theoretical_part, 0) + COALESCE(A.practical_part, 0), NULL, IF(A.right_to_enter > 0, "
+                          "1, 0), RTE.name_right, ") +
+           Pass + QStringLiteral(", ") + Failed +
+           QStringLiteral(", (SELECT COALESCE(SUM(rp.amount), 0) FROM receiveplan rp WHERE rp.yearid = A.studyyear AND "
+                          "(rp.militaryprofession = A.\"MilitaryProfession\" OR (rp.militaryprofession IS NULL AND "
+                          "rp.edudirection = mp.edu_direct_id))), ") +
+           QString::number(ExamCount) +
+           QStringLiteral(", COALESCE(A.theoretical_part, 0) + COALESCE(A.practical_part, 0), ") + Prof1 + QStringLiteral(", ") +
+           Prof2 + ExamValues +
+           QStringLiteral(" FROM xp_applicant A JOIN militaryprofession mp ON mp.mpid = A.\"MilitaryProfession\" JOIN "
+                          "edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN preparation_structure ps ON ps.ps_id "
+                          "= ed.program_level JOIN education_levels el ON el.ideducationlevel = ps.education_level LEFT JOIN "
+                          "advantage_to_enter ATE ON ATE.id_advantage = A.advantage_to_enter LEFT JOIN applicant_advantage "
+                          "ATEU ON ATEU.id_advantage = -A.advantage_to_enter LEFT JOIN right_to_enter RTE ON RTE.id_right = "
+                          "A.right_to_enter LEFT JOIN military_rank mr ON mr.id_mil_rank = A.rank LEFT JOIN ") +
+           CompetitiveNormSQL + QStringLiteral(" ON norm.mpid = A.\"MilitaryProfession\" AND norm.yearid = A.studyyear WHERE ") +
+           where + QStringLiteral(";\r\n");
+}
+} // namespace
+
+QString CompetitiveExamsSQL(const QDate &From, const QDate &To, int StudyYear, int Level, int MilSpec)
+{
+    QString names = QStringLiteral("CASE p.code");
+    const char *const subjects[] = {"Русский язык",    "Математика",     "Физика", "География", "Информатика",
+                                    "История",         "Иностранный язык", "Обществознание", "Химия", "Биология"};
+    for (int i = 0; i < 10; ++i)
+        names += QStringLiteral(" WHEN %1 THEN '%2'").arg(-(i + 1)).arg(QString::fromUtf8(subjects[i]));
+    names += QStringLiteral(" ELSE (SELECT mc.name FROM meta_course mc WHERE mc.id = p.code) END");
+    return QStringLiteral(
+               "WITH pairs AS (SELECT rp.yearid, ps.preparation_level AS level, mp.mpid, v.code, v.pass, g.prof_course1, "
+               "g.prof_course2 FROM receiveplan rp JOIN edu_direction ed ON ed.edu_direct_id = rp.edudirection JOIN "
+               "militaryprofession mp ON mp.edu_direct_id = ed.edu_direct_id AND COALESCE(rp.militaryprofession, mp.mpid) = "
+               "mp.mpid JOIN preparation_structure ps ON ps.ps_id = ed.program_level LEFT JOIN receive_pass_grade g ON "
+               "g.planid = rp.planid CROSS JOIN LATERAL (VALUES (-1, CASE WHEN g.planid IS NULL THEN 1 ELSE g.russ_pass "
+               "END), (-2, CASE WHEN g.planid IS NULL THEN 1 ELSE g.math_pass END), (-3, CASE WHEN g.planid IS NULL THEN 1 "
+               "ELSE g.phys_pass END), (-4, g.geog_pass), (-5, g.info_pass), (-6, g.hist_pass), (-7, g.lang_pass), (-8, "
+               "g.social_pass), (-9, g.chemistry_pass), (-10, g.biology_pass), (g.pass_course1, g.pass1), (g.pass_course2, "
+               "g.pass2), (g.pass_course3, g.pass3), (g.pass_course4, g.pass4)) v(code, pass) WHERE v.code IS NOT NULL AND "
+               "v.pass > 0 AND rp.date_start <= ") +
+           SqlDateLiteral(To) + QStringLiteral(" AND rp.date_finish >= ") + SqlDateLiteral(From) +
+           (StudyYear > 0 ? QStringLiteral(" AND rp.yearid = ") + QString::number(StudyYear) : QString()) +
+           (Level > 0 ? QStringLiteral(" AND ps.preparation_level = ") + QString::number(Level) : QString()) +
+           (MilSpec > 0 ? QStringLiteral(" AND mp.mpid = ") + QString::number(MilSpec) : QString()) +
+           QStringLiteral(" AND EXISTS (SELECT 1 FROM xp_applicant a WHERE a.\"MilitaryProfession\" = mp.mpid AND "
+                          "a.studyyear = rp.yearid)) SELECT p.yearid, p.level, p.mpid, p.code, max(p.pass) AS pass, "
+                          "min(CASE WHEN p.prof_course1 = p.code THEN p.code ELSE 0 END) AS profcourse1, min(CASE WHEN "
+                          "p.prof_course2 = p.code THEN p.code ELSE 0 END) AS profcourse2, ") +
+           names +
+           QStringLiteral(" AS exam_name FROM pairs p GROUP BY p.yearid, p.level, p.mpid, p.code ORDER BY p.yearid, p.level, "
+                          "p.mpid, CASE WHEN p.code < 0 THEN 0 ELSE 1 END, CASE WHEN p.code < 0 THEN -p.code END, exam_name");
+}
+
+void TCompetitiveListForm::FillCompetitiveReportTable(const QDate &From, const QDate &To, int StudyYear, int Level,
+                                                      int MilSpec, int Faculty)
+{
+    // 1.
+    QString script = QStringLiteral("DROP TABLE IF EXISTS ReportTable2;\r\nCREATE TEMPORARY TABLE ReportTable2 (") +
+                     competitiveReportColumns() + QStringLiteral(");\r\n");
+    if (Level == 1 || Level == 3 || Level == 4) {
+        // 2. No exams.
+        script += competitiveReportInsert(From, To, StudyYear, Level, MilSpec, Faculty, QString(), QString(),
+                                          QStringLiteral("0"), QStringLiteral("TRUE"), QStringLiteral("''"), 0,
+                                          QStringLiteral("0"), QStringLiteral("0"));
+    } else {
+        // 3.-4. A group per study year, level and speciality.
+        const auto exams = dataModule().CreateDataSetFromSQL(CompetitiveExamsSQL(From, To, StudyYear, Level, MilSpec));
+        QString columns, values, sum, pass, failed, prof1, prof2;
+        int count = 0, groupSpec = 0;
+        QString groupKey;
+        auto restart = [&] {
+            columns.clear();
+            values.clear();
+            sum = QStringLiteral("COALESCE(A.phis_pod, 0) + COALESCE(A.child_mark_individual_progress, 0)");
+            pass = QStringLiteral("TRUE");
+            failed.clear();
+            prof1 = QStringLiteral("0");
+            prof2 = QStringLiteral("0");
+            count = 0;
+        };
+        auto flush = [&] {
+            if (groupKey.isEmpty())
+                return;
+            script += competitiveReportInsert(From, To, StudyYear, Level, groupSpec, Faculty, columns, values, sum, pass,
+                                              QStringLiteral("concat_ws(', '") + failed + QStringLiteral(")"), count, prof1,
+                                              prof2);
+        };
+        restart();
+        for (exams->First(); !exams->Eof(); exams->Next()) {
+            const QString key = exams->FieldByName(u"yearid")->AsString() + QLatin1Char('/') +
+                                exams->FieldByName(u"level")->AsString() + QLatin1Char('/') +
+                                exams->FieldByName(u"mpid")->AsString();
+            if (key != groupKey) {
+                flush();
+                restart();
+                groupKey = key;
+                groupSpec = exams->FieldByName(u"mpid")->AsInteger();
+            }
+            ++count;
+            const int code = exams->FieldByName(u"code")->AsInteger();
+            const QString passGrade = QString::number(exams->FieldByName(u"pass")->AsInteger());
+            const QString name = SqlStringLiteral(exams->FieldByName(u"exam_name")->AsString());
+            const bool subject = code <= -1 && code >= -10;
+            const QString grade = subject ? QStringLiteral("A.") + QString::fromLatin1(CompetitiveSubjects[-code - 1].mark)
+                                          : QStringLiteral("select_grade(") + QString::number(code) + QStringLiteral(", ") +
+                                                CompetitiveCoursesArrays + QStringLiteral(")");
+            columns += xp::format(QStringLiteral(",Exam_pass%0:d, Exam_name%0:d,  Exam_grade%0:d "), {count});
+            values += QStringLiteral(", ") + passGrade + QStringLiteral(", ") + name + QStringLiteral(", ") + grade;
+            const QString term = QStringLiteral("+ coalesce(") + grade + QStringLiteral(",0) ");
+            sum += term;
+            const int p1 = exams->FieldByName(u"profcourse1")->AsInteger(), p2 = exams->FieldByName(u"profcourse2")->AsInteger();
+            if (p1 <= -1 && p1 >= -10)
+                prof1 += term;
+            if (p2 <= -1 && p2 >= -10)
+                prof2 += term;
+            const QString check = subject ? QStringLiteral("coalesce(") + grade + QStringLiteral(",0) >= ") + passGrade
+                                          : QStringLiteral("check_pass_grade(") + QString::number(code) +
+                                                QStringLiteral(", ") + passGrade + QStringLiteral(", ") +
+                                                CompetitiveCoursesArrays + QStringLiteral(")");
+            pass += QStringLiteral(" and ") + check;
+            failed += QStringLiteral(", if( ") + check + QStringLiteral(", NULL, ") + name +
+                      QStringLiteral("::character varying) ");
+        }
+        flush();
+    }
+    dataModule().ExecuteSQL(script);
+    // 6. The distinct rows.
+    dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ReportTable;\r\nCREATE TEMPORARY TABLE ReportTable AS SELECT "
+                                           "DISTINCT * FROM ReportTable2;\r\nDROP TABLE ReportTable2;"));
+}
+
+QString CompetitiveDropoutsSQL(const QDate &From, const QDate &To, int StudyYear, int Level, int Faculty)
+{
+    QString filter;
+    if (StudyYear > 0)
+        filter += QStringLiteral(" AND A.studyyear = ") + QString::number(StudyYear);
+    if (Level > 0)
+        filter += QStringLiteral(" AND A.\"MilitaryProfession\" IN (select mpbel.mpid from "
+                                 "militaryprofession_by_preparationlevel(") +
+                  QString::number(Level) + QStringLiteral(") mpbel) ");
+    if (Faculty > 0)
+        filter += QStringLiteral(" AND A.faculty= ") + QString::number(Faculty);
+    return QStringLiteral(
+               "DROP TABLE IF EXISTS ReportTable;\r\nCREATE TEMPORARY TABLE ReportTable AS SELECT TRUE AS ExamOK, "
+               "''::character varying AS bad_exams, ") +
+           QString::number(Level) +
+           QStringLiteral(" AS level, xp_format_fio(A.Child_LastName, A.Child_FirstName, A.Child_MidName, 0) || ', ' || "
+                          "to_char(A.child_birth, 'DD.MM.YYYY') || ' г.' AS FIO, concat_ws(', ', NULLIF(concat_ws(' ', "
+                          "NULLIF(mr.middle_short_title, ''), xp_format_fio(A.Child_LastName, A.Child_FirstName, "
+                          "A.Child_MidName, 0)), ''), to_char(A.child_birth, 'DD.MM.YYYY') || ' г.', "
+                          "NULLIF(A.child_military_number, ''), concat_ws(' на ', 'с ' || COALESCE(to_char(A.contract_date, "
+                          "'dd.mm.yyyy'), ''), A.contract_term_years::text)) AS FIO_rank, ") +
+           CompetitiveDistrictSQL +
+           QStringLiteral(" AS district, A.edu_level AS child_edu, COALESCE(RTE.name_right, ATE.name_advantage, "
+                          "ATEU.name_advantage, 'Нет') AS name_advantage, ") +
+           competitiveMilitaryPosSQL(QStringLiteral("child_military_pos")) +
+           QStringLiteral(" AS military_pos, A.Child_Edu AS education, COALESCE(A.theoretical_part, 0) + "
+                          "COALESCE(A.practical_part, 0) AS VOExamSumm, CASE A.gpp WHEN 1 THEN 'I' WHEN 2 THEN 'II' WHEN 3 "
+                          "THEN 'III' WHEN 4 THEN 'IV' ELSE '' END AS gpp, A.phis_pod, A.child_mark_geog, "
+                          "A.child_mark_individual_progress, ROUND(A.grade_avg::numeric, 2) AS grade_avg, 3 AS ExamCount, "
+                          "'Русский язык'::character varying AS Exam_name1, 0 AS Exam_pass1, A.child_mark_russ AS "
+                          "Exam_grade1, 'Математика'::character varying AS Exam_name2, 0 AS Exam_pass2, A.child_mark_math AS "
+                          "Exam_grade2, 'Физика'::character varying AS Exam_name3, 0 AS Exam_pass3, A.child_mark_phys AS "
+                          "Exam_grade3, ''::character varying AS Exam_name4, 0 AS Exam_pass4, 0 AS Exam_grade4, "
+                          "''::character varying AS Exam_name5, 0 AS Exam_pass5, 0 AS Exam_grade5, ''::character varying AS "
+                          "Exam_name6, 0 AS Exam_pass6, 0 AS Exam_grade6, IF(A.right_to_enter > 0, 1, 0) AS right_to_enter, "
+                          "A.causefailure AS status, RTE.name_right AS right_to_enter_name, COALESCE(A.child_mark_math, 0) + "
+                          "COALESCE(A.child_mark_phys, 0) + COALESCE(A.child_mark_russ, 0) + COALESCE(A.phis_pod, 0) + "
+                          "COALESCE(A.child_mark_individual_progress, 0) AS sum_grades, fail.name AS causefailure, 0 AS "
+                          "amount_plan, 0 AS sum_prof_first, 0 AS sum_prof_second, COALESCE(mp.shortname, 'Нет') AS "
+                          "militaryprofession, COALESCE(mp.name, 'Нет') AS militaryprofession_fullname, '(' || "
+                          "COALESCE(mp.specialization, '') || ')' AS militaryprofession_specialization, ") +
+           competitiveProfileGrade("prof_course1", "prof_grade1") + QStringLiteral(", ") +
+           competitiveProfileGrade("prof_course2", "prof_grade2") + QStringLiteral(" ") + CompetitiveJoinsSQL +
+           QStringLiteral("LEFT JOIN military_rank mr ON mr.id_mil_rank = A.rank LEFT JOIN ") + CompetitiveNormSQL +
+           QStringLiteral(" ON norm.mpid = A.\"MilitaryProfession\" AND norm.yearid = A.studyyear WHERE (A.gpp IN (1, 2, 3) or "
+                          "ps.preparation_level in (1,4)) AND A.vvk = 'Годен' AND A.IsStudent = 0 AND a.state=3 AND A.date "
+                          "BETWEEN ") +
+           SqlStringLiteral(From.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) + QStringLiteral(" AND ") +
+           SqlStringLiteral(To.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")) + filter +
+           QStringLiteral(" ORDER BY IF(A.right_to_enter > 0, 0, 1), IF(A.gpp = 3, 1, 0), sum_grades DESC, "
+                          "IF(A.advantage_to_enter <> 0 OR A.right_to_enter > 0, 0, 1), prof_grade1 DESC, prof_grade2 DESC, "
+                          "FIO;");
+}
+
+void SetCompetitiveReportTitles(TxpMemParamManager &Variables, int Level, bool Refused)
+{
+    const bool officers = Level == 1 || Level == 4;
+    Variables.SetParam(QStringLiteral("Approval_FIO"), QString());
+    Variables.SetParam(QStringLiteral("Approval_Rank"), QString());
+    Variables.SetParam(QStringLiteral("SPO"), Level == 3 ? 1 : officers ? 2 : 0);
+    Variables.SetParam(QStringLiteral("Rep_level"), Level == 3 ? QStringLiteral("(средняя военно-специальная подготовка)")
+                                                    : officers ? QStringLiteral("(высшая военно-специальная подготовка)")
+                                                               : QStringLiteral("(полная военно-специальная подготовка)"));
+    if (Refused) {
+        Variables.SetParam(QStringLiteral("Name_Report"), QStringLiteral("СПИСОК кандидатов, которым отказано в приеме"));
+        Variables.SetParam(QStringLiteral("Name_Report1"), officers ? QStringLiteral("СПИСОК") : QStringLiteral("СПИСОК КАНДИДАТОВ,"));
+        Variables.SetParam(QStringLiteral("Name_Report2"),
+                           officers ? QStringLiteral("КАНДИДАТОВ ИЗ ЧИСЛА ОФИЦЕРОВ, КОТОРЫМ ОТКАЗАНО В ПРИЕМЕ В")
+                                    : QStringLiteral("КОТОРЫМ ОТКАЗАНО В ПРИЕМЕ В"));
+        Variables.SetParam(QStringLiteral("Result_Field"), QStringLiteral("Причины отказа"));
+    } else {
+        Variables.SetParam(QStringLiteral("Name_Report"), QStringLiteral("КОНКУРСНЫЙ СПИСОК на зачисление кандидатов курсантами"));
+        Variables.SetParam(QStringLiteral("Name_Report1"), QStringLiteral("КОНКУРСНЫЙ СПИСОК"));
+        Variables.SetParam(QStringLiteral("Name_Report2"),
+                           officers ? QStringLiteral("НА ЗАЧИСЛЕНИЕ КАНДИДАТОВ ИЗ ЧИСЛА ОФИЦЕРОВ СЛУШАТЕЛЯМИ В")
+                                    : QStringLiteral("на зачисление кандидатов курсантами в"));
+        Variables.SetParam(QStringLiteral("Result_Field"), QStringLiteral("Решение приемной комиссии"));
+    }
+    // The signing step has not set these yet.
+    for (const char *name : {"Commission_Num", "Title_Date_Day", "Title_Date_Month", "Title_Date_Year"})
+        Variables.SetParam(QString::fromLatin1(name), QString());
+}
+
+void TCompetitiveListForm::btnCompetitiveClick()
+{
+    // 1.
+    if (!CheckPeriodEdits(edtDateFrom, edtDateTo))
+        return;
+    const int level = ChosenKey(comboEducationProgram);
+    // 2.
+    FillCompetitiveReportTable(edtDateFrom->Date(), edtDateTo->Date(), ChosenKey(edtStudyYear), level,
+                               ChosenKey(MilSpecEdit), ChosenKey(cbFaculty));
+    // 3.-5.
+    TxpMemParamManager variables, params;
+    SetCompetitiveReportTitles(variables, level, false);
+    SetOrganizationNameVariables(variables, true);
+    SetManagementVariables(variables);
+    xp::ShowReportWithParam(CompetitiveReportName, variables, &params);
+}
+
+void TCompetitiveListForm::btnDropoutsClick()
+{
+    if (!CheckPeriodEdits(edtDateFrom, edtDateTo))
+        return;
+    const int level = ChosenKey(comboEducationProgram);
+    ShowAdmissionListReport(level, DropoutsReportName,
+                            CompetitiveDropoutsSQL(edtDateFrom->Date(), edtDateTo->Date(), ChosenKey(edtStudyYear), level,
+                                                   ChosenKey(cbFaculty)));
+}
+
+void TCompetitiveListForm::ShowAdmissionListReport(int Level, const QString &ReportName, const QString &FillScript)
+{
+    // 1.
+    if (GetAccess(QStringLiteral("Отчётность"), ReportName) == QStringLiteral("Нет")) {
+        ShowWarning(QStringLiteral("Вы не имеете права составлять данный отчёт."));
+        return;
+    }
+    // 2.-4.
+    TxpMemParamManager variables, params;
+    dataModule().ExecuteSQL(FillScript);
+    SetOrganizationNameVariables(variables, true);
+    SetManagementVariables(variables);
+    SetCompetitiveReportTitles(variables, Level, true);
+    xp::ShowReportWithParam(ReportName, variables, &params);
 }

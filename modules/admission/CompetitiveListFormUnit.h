@@ -33,6 +33,15 @@ QString CompetitiveOrdersSQL(int StudyYear);
 // parents, languages, privileges, shared and own records, the learner, the
 // applicant's mark, the first movement and the entrance grades.
 QString CompetitiveEnrolmentSQL(int Applicant, int Person, int User, int Order, const QString &ListenerCategory);
+// The exam requirements of the competitive-list report: one row per study
+// year, level, speciality and exam of the plans overlapping the period.
+QString CompetitiveExamsSQL(const QDate &From, const QDate &To, int StudyYear, int Level, int MilSpec);
+// The fill script of the refused applicants' report.
+QString CompetitiveDropoutsSQL(const QDate &From, const QDate &To, int StudyYear, int Level, int Faculty);
+// The report titles of the competitive list (Refused false) or of the
+// refused applicants for the level.
+class TxpMemParamManager;
+void SetCompetitiveReportTitles(TxpMemParamManager &Variables, int Level, bool Refused);
 // The re-read of one row's text cells after its record was saved.
 QString CompetitiveRowSQL(int Applicant);
 
@@ -80,6 +89,11 @@ public:
     void edtFIOChange();
     void btnCloseClick();
     void btnEnrollClick();
+    void btnCompetitiveClick();
+    void btnDropoutsClick();
+    void FillCompetitiveReportTable(const QDate &From, const QDate &To, int StudyYear, int Level, int MilSpec,
+                                    int Faculty);
+    void ShowAdmissionListReport(int Level, const QString &ReportName, const QString &FillScript);
     void GridLoaded();
 
     void SetPeriodFromStudyYear(int StudyYear);

@@ -12,6 +12,8 @@
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -610,6 +612,149 @@ TEST_F(CompetitiveEnrolment, AnApplicantEnrolledMeanwhileIsNotEnrolledAgain)
     EXPECT_EQ(persons(), before);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_personal_file WHERE applicantid = %1").arg(key)),
               QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+class CompetitiveReports : public CompetitiveList
+{
+protected:
+    void SetUp() override
+    {
+        CompetitiveList::SetUp();
+        m_shell.Printer = [this](const xp::TReportRequest &R) {
+            m_printed << R.Name;
+            if (R.Params)
+                for (int i = 0; i < R.Params->Count(); ++i)
+                    m_variables.insert(R.Params->Name(i), R.Params->Value(i));
+        };
+        run(QStringLiteral("DELETE FROM military_rank WHERE id_mil_rank = 9901; INSERT INTO military_rank (id_mil_rank, "
+                           "name, middle_short_title) VALUES (9901, 'старший лейтенант', 'ст. л-т');"));
+    }
+    void TearDown() override
+    {
+        m_shell.Printer = nullptr;
+        CompetitiveList::TearDown();
+    }
+    // ReportTable lives on the form's connection.
+    QStringList report(const QString &Columns)
+    {
+        QStringList rows;
+        const auto q = dm().CreateDataSetFromSQL(QStringLiteral("SELECT concat_ws('|', ") + Columns +
+                                                 QStringLiteral(") FROM ReportTable ORDER BY fio"));
+        for (q->First(); !q->Eof(); q->Next())
+            rows << q->Fields()[0]->AsString();
+        return rows;
+    }
+    QStringList m_printed;
+    QHash<QString, QVariant> m_variables;
+};
+
+TEST_F(CompetitiveReports, TheCompetitiveTableHoldsEachGroupsExams)
+{
+    // 909 shares 907's direction: its own plan has no pass grades (Russian,
+    // mathematics, physics with 1) and the direction's plan adds geography.
+    run(QStringLiteral("INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, specialization) VALUES (909, "
+                       "'11.05.09', 'Радиоразведка', 905, 'РЭБ'); UPDATE militaryprofession SET specialization = 'Связь' "
+                       "WHERE mpid = 907;"));
+    plan(901, "2025-06-01", "2025-07-31", QStringLiteral("909"), 905, 7);
+    const QString cols = QStringLiteral("gpp, child_mark_russ, child_mark_math, child_mark_phys, child_mark_geog, phis_pod, "
+                                        "child_mark_individual_progress, rank");
+    applicant(QStringLiteral("Акимов"), 907, cols,
+              QStringLiteral("1, 70, 60, 10, 50, 5, 2, 9901"));
+    applicant(QStringLiteral("Бобров"), 907, cols, QStringLiteral("2, 70, 0, 10, 50, 5, 0, NULL"));
+    applicant(QStringLiteral("Вишняков"), 909, cols, QStringLiteral("1, 40, 45, 50, 20, 0, 0, NULL"));
+    // Refused or with a refusal reason: not printed.
+    const int refused = applicant(QStringLiteral("Гончаров"), 907, cols, QStringLiteral("1, 90, 90, 90, 90, 0, 0, NULL"));
+    run(QStringLiteral("UPDATE xp_applicant SET state = 3 WHERE xp_key = %1").arg(refused));
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    SelectComboByKey(f->comboEducationProgram, 2);
+    f->edtDateFrom->setDate(QDate(2025, 6, 1));
+    f->edtDateTo->setDate(QDate(2025, 7, 31));
+    f->btnCompetitiveClick();
+    EXPECT_EQ(report(QStringLiteral("split_part(fio, ' ', 1), ExamCount, examOK, bad_exams, sum_grades, sum_prof_first, "
+                                    "sum_prof_second, Exam_name1, Exam_pass1, Exam_grade1, Exam_name2, Exam_pass2, "
+                                    "Exam_name3, Exam_pass3, Exam_name4, Exam_pass4, Exam_grade4, militaryprofession_specialization, "
+                                    "amount_plan, gpp, level")),
+              (QStringList{QStringLiteral("Акимов|3|t||187|60|0|Русский язык|30|70|Математика|40|География|25|(Связь)|35|I|2"),
+                           QStringLiteral("Бобров|3|f|Математика|125|0|0|Русский язык|30|70|Математика|40|География|25|"
+                                          "(Связь)|35|II|2"),
+                           QStringLiteral("Вишняков|4|f|География|155|0|0|Русский язык|1|40|Математика|1|Физика|1|География|"
+                                          "25|20|(РЭБ)|12|I|2")}));
+    EXPECT_EQ(report(QStringLiteral("fio_rank")).first(), QStringLiteral("ст. л-т Акимов Иван Сергеевич, 04.05.2007 г."));
+    ASSERT_EQ(m_printed, QStringList{QStringLiteral("КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)")});
+    EXPECT_EQ(m_variables.value(QStringLiteral("Name_Report")).toString(),
+              QStringLiteral("КОНКУРСНЫЙ СПИСОК на зачисление кандидатов курсантами"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Name_Report2")).toString(),
+              QStringLiteral("на зачисление кандидатов курсантами в"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Rep_level")).toString(),
+              QStringLiteral("(полная военно-специальная подготовка)"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("SPO")).toInt(), 0);
+    EXPECT_EQ(m_variables.value(QStringLiteral("Result_Field")).toString(), QStringLiteral("Решение приемной комиссии"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Commission_Num")).toString(), QString());
+}
+
+TEST_F(CompetitiveReports, OfficersHaveNoExamsAndTheirTestTotal)
+{
+    applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part, practical_part, phis_pod, child_mark_russ"),
+              QStringLiteral("40, 35, 10, 90"));
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    f->FillCompetitiveReportTable(QDate(2025, 6, 1), QDate(2025, 7, 31), 901, 1, 0, 0);
+    EXPECT_EQ(report(QStringLiteral("ExamCount, examOK, bad_exams, sum_grades, VOExamSumm, coalesce(Exam_name1, '-'), gpp")),
+              QStringList{QStringLiteral("0|t||75|75|-|")});
+    TxpMemParamManager v;
+    SetCompetitiveReportTitles(v, 4, false);
+    EXPECT_EQ(v.GetParam(QStringLiteral("SPO")).toInt(), 2);
+    EXPECT_EQ(v.GetParam(QStringLiteral("Name_Report2")).toString(),
+              QStringLiteral("НА ЗАЧИСЛЕНИЕ КАНДИДАТОВ ИЗ ЧИСЛА ОФИЦЕРОВ СЛУШАТЕЛЯМИ В"));
+    SetCompetitiveReportTitles(v, 3, true);
+    EXPECT_EQ(v.GetParam(QStringLiteral("SPO")).toInt(), 1);
+    EXPECT_EQ(v.GetParam(QStringLiteral("Name_Report1")).toString(), QStringLiteral("СПИСОК КАНДИДАТОВ,"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("Rep_level")).toString(), QStringLiteral("(средняя военно-специальная подготовка)"));
+}
+
+TEST_F(CompetitiveReports, ASeventhExamIsRefusedByTheServer)
+{
+    const int p = plan(901, "2025-06-01", "2025-07-31", QStringLiteral("907"), 905, 3);
+    run(QStringLiteral("INSERT INTO receive_pass_grade (planid, phys_pass, info_pass, hist_pass, lang_pass) VALUES (%1, 10, "
+                       "10, 10, 10);")
+            .arg(p));
+    applicant(QStringLiteral("Акимов"), 907, QStringLiteral("gpp"), QStringLiteral("1"));
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    SelectComboByKey(f->comboEducationProgram, 2);
+    f->edtDateFrom->setDate(QDate(2025, 6, 1));
+    f->edtDateTo->setDate(QDate(2025, 7, 31));
+    EXPECT_THROW(f->btnCompetitiveClick(), std::exception);
+    EXPECT_EQ(m_printed, QStringList());
+}
+
+TEST_F(CompetitiveReports, TheRefusedListNeedsItsRightAndSkipsEnrolledApplicants)
+{
+    const QString cols = QStringLiteral("gpp, child_mark_russ, child_mark_math, state, causefailure, causefailureid");
+    applicant(QStringLiteral("Дёмин"), 907, cols, QStringLiteral("1, 50, 40, 3, 'по здоровью', 801"));
+    const int enrolled = applicant(QStringLiteral("Ежов"), 907, cols, QStringLiteral("1, 60, 40, 3, 'отказ', 804"));
+    run(QStringLiteral("UPDATE xp_applicant SET isstudent = 1 WHERE xp_key = %1").arg(enrolled));
+    applicant(QStringLiteral("Жилин"), 907, cols, QStringLiteral("1, 60, 40, 0, NULL, NULL"));
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    f->edtDateFrom->setDate(QDate(2025, 6, 1));
+    f->edtDateTo->setDate(QDate(2025, 7, 31));
+    m_access.Levels.insert(QStringLiteral("СПИСОК кандидатов, которым отказано в приеме"), QStringLiteral("Нет"));
+    EXPECT_EQ(boxes([&] { f->btnDropoutsClick(); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Вы не имеете права составлять данный отчёт.")});
+    EXPECT_EQ(m_printed, QStringList());
+    m_access.Levels.insert(QStringLiteral("СПИСОК кандидатов, которым отказано в приеме"), QStringLiteral("Полный"));
+    f->btnDropoutsClick();
+    EXPECT_EQ(report(QStringLiteral("fio, status, causefailure, sum_grades, ExamCount, Exam_name3, Exam_grade2")),
+              QStringList{QStringLiteral("Дёмин Иван Сергеевич, 04.05.2007 г.|по здоровью|Не годен по состоянию здоровья|90|3|Физика|40")});
+    ASSERT_EQ(m_printed, QStringList{QStringLiteral("СПИСОК кандидатов, которым отказано в приеме")});
+    EXPECT_EQ(m_variables.value(QStringLiteral("Result_Field")).toString(), QStringLiteral("Причины отказа"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Name_Report2")).toString(), QStringLiteral("КОТОРЫМ ОТКАЗАНО В ПРИЕМЕ В"));
 }
 
 } // namespace
