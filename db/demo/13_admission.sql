@@ -179,3 +179,16 @@ UPDATE xp_applicant SET doc_passport = '1', doc_certificate = '0', doc_medical =
  WHERE xp_key IN (4, 5);
 UPDATE xp_applicant SET allowed_to_surrender = 1, included_in_competition_list = 1 WHERE xp_key IN (1, 2, 3, 5);
 UPDATE xp_applicant SET allowed_to_surrender = 0, reason_for_refusal = 801 WHERE xp_key = 4;
+
+-- The competitive list of the next intake: the medical board's verdicts (one
+-- unfit candidate), suitability groups I to IV, equal grades of the first two
+-- so that the name decides, the refused candidate and the enrolled one stay
+-- in the list.
+UPDATE xp_applicant a SET vvk = v.vvk, gpp = v.gpp, phis_pod = v.pp
+  FROM (VALUES (1, 'Годен', 1, 30), (2, 'Годен', 2, 30), (3, 'Годен', 3, 25), (4, 'Годен', 2, 20),
+               (5, 'Не годен', 4, 15), (6, 'Годен', 1, 35)) v(id, vvk, gpp, pp)
+ WHERE a.xp_key = v.id;
+UPDATE xp_applicant SET child_mark_russ = 78, child_mark_math = 72, child_mark_phys = 70, child_mark_disc_01 = 61,
+       child_mark_disc_02 = 56
+ WHERE xp_key IN (1, 2);
+UPDATE xp_applicant SET causefailure = 'Не годен по состоянию здоровья' WHERE xp_key = 4;

@@ -48,3 +48,13 @@ SELECT 'S', 'НИР-7', '2025-03-03', 'Исследование способов
   FROM people k, people i WHERE k.login = 'kuznetsov' AND i.login = 'ivanova';
 INSERT INTO order_people (idorder, mid)
 SELECT o.idorder, p.mid FROM orders o, people p WHERE o.ordernum = 'НИР-7' AND p.login = 'titov';
+
+-- The admission orders of the next intake ('о приеме' of order type 3), in
+-- the months of the admission campaign.
+INSERT INTO order_sub_type (order_type_id, name) VALUES (3, 'о приеме');
+INSERT INTO orders (doctype, ordernum, orderdate, actual_date, nir_name, order_type_id, order_sub_type)
+SELECT 'O', v.num, make_date(c.y + 1, v.m, v.d), make_date(c.y + 1, 8, 1), v.title, 3,
+       (SELECT id FROM order_sub_type WHERE name = 'о приеме' ORDER BY id LIMIT 1)
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
+       (VALUES ('215', 7, 28, 'О зачислении кандидатов в число курсантов'),
+               ('231', 8, 12, 'О зачислении кандидатов из числа иностранных граждан')) v(num, m, d, title);

@@ -4,7 +4,9 @@
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "CompetitiveListFormUnit.h"
 #include "TEGEPassEditForm.h"
+#include "cxRxDateEdit.h"
 #include "TEGEPassGradeLookForm.h"
 #include "TxpReceivePlan2EditForm.h"
 #include "TxpReceivePlan2Form.h"
@@ -207,6 +209,31 @@ TEST_F(AdmissionDemo, TheDemoApplicantsShowTheirDocumentsMeasuresAndConclusions)
     EXPECT_EQ(f->clbMedicalInfo->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(f->clbMedicalInfo->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(f->clbMedicalInfo->item(2)->checkState(), Qt::Checked);
+}
+
+TEST_F(AdmissionDemo, TheCompetitiveListRanksTheNextIntake)
+{
+    TCompetitiveListForm f;
+    ASSERT_TRUE(SelectComboByKey(f.edtStudyYear, 4));
+    // The plans' period of the next intake does not hold the May applications.
+    const int y = scalar(QStringLiteral("SELECT extract(year FROM begdate)::integer FROM school_year WHERE xp_key = 5")).toInt();
+    f.edtDateFrom->setDate(QDate(y, 1, 1));
+    f.edtDateTo->setDate(QDate(y, 12, 31));
+    f.btnRefreshClick();
+    QStringList rows;
+    for (int i = 0; i < f.Grid->GetRowsCount(); ++i)
+        rows << f.Grid->getItem(i)->getValue(f.FIOColumn->ItemIndex()).toString().section(QLatin1Char(' '), 0, 0) + u'/' +
+                    f.Grid->getItem(i)->getValue(f.StatusColumn->ItemIndex()).toString();
+    // The unfit candidate is out; the refused and the enrolled ones stay; the
+    // two with equal grades follow the name.
+    EXPECT_EQ(rows.size(), 5);
+    EXPECT_FALSE(rows.join(u',').contains(QStringLiteral("Смирнов")));
+    EXPECT_LT(rows.indexOf(QStringLiteral("Иванов/Личн. дела нет")), rows.indexOf(QStringLiteral("Петрова/Личн. дела нет")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Николаева/Личн. дело создано")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Сулейманов/Личн. дела нет")));
+    // Two admission orders lie in the window of the intake.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM (") + CompetitiveOrdersSQL(4) + QStringLiteral(") o")),
+              QStringLiteral("2"));
 }
 
 } // namespace
