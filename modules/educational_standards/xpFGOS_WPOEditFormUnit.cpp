@@ -561,9 +561,9 @@ void TxpFGOS_WPOEditForm::cxCbxStatuscxComboBoxPropertiesChange()
 {
     if (!tableEditing())
         return;
-    if (cxCbxStatus->currentText() == QLatin1String("Действующий"))
+    if (cxCbxStatus->currentText() == QStringLiteral("Действующий"))
         setField(QStringLiteral("dir_state"), true);
-    else if (cxCbxStatus->currentText() == QLatin1String("Закрыт"))
+    else if (cxCbxStatus->currentText() == QStringLiteral("Закрыт"))
         setField(QStringLiteral("dir_state"), false);
 }
 
@@ -818,7 +818,7 @@ bool TxpFGOS_WPOEditForm::ValidateData()
         ShowWarning(QStringLiteral("Задайте трудоемкость"));
         return false;
     }
-    if (cxCbxStatus->currentText() == QLatin1String("Действующий") && !CheckDevelopmentTime()) {
+    if (cxCbxStatus->currentText() == QStringLiteral("Действующий") && !CheckDevelopmentTime()) {
         cxFGOS_WPOPageControl->setCurrentWidget(cxTabSheetTimes);
         return false;
     }

@@ -34,7 +34,11 @@ void TxpFGOS_WPOEditForm::RunGos2Import(const std::function<QString(int, int)> &
     progress->SetPosition(1);
     progress->show();
     QCoreApplication::processEvents();
-    for (QString third = Cell(3, row); !third.isEmpty() && row < 1000; third = Cell(3, row)) {
+    // Row 1000 and later are never read.
+    while (row < 1000) {
+        const QString third = Cell(3, row);
+        if (third.isEmpty())
+            break;
         QString index = Cell(1, row);
         index.remove(u' ');
         const QString name = Cell(2, row);

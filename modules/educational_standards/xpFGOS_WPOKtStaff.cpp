@@ -67,8 +67,17 @@ void TxpFGOS_WPOEditForm::buildKtTabs()
             numericFilter(e);
         return e;
     };
+    // What may be typed, while a value set by the form shows whole.
+    auto typedLimit = [this](TCustomMaskEdit *E, int Length) {
+        E->setOnKeyPress([this, Length](QObject *Sender, QChar &Key) {
+            KeyPressKeyPressEditor(Sender, Key);
+            auto *e = qobject_cast<QLineEdit *>(Sender);
+            if (e && !Key.isNull() && Key.isPrint() && e->text().size() - e->selectedText().size() >= Length)
+                Key = QChar();
+        });
+    };
     auto display = [&](QWidget *Parent, const char *Name) {
-        TMaskEdit *e = plain(Parent, Name, 6);
+        TMaskEdit *e = plain(Parent, Name, 0);
         e->setEnabled(false);
         return e;
     };
@@ -145,7 +154,9 @@ void TxpFGOS_WPOEditForm::buildKtTabs()
     EdtStateSertif = plain(p, "EdtStateSertif", 3);
     row(g, p, QStringLiteral("Итоговая государственная аттестация не менее"), {EdtStateSertif, unit(p, QStringLiteral("нед."))});
     edtOOPWork = plain(p, "edtOOPWork", 5);
-    roOOPWorkHrs = plain(p, "roOOPWorkHrs", 6);
+    // 32767 credit units show as seven digits of hours.
+    roOOPWorkHrs = plain(p, "roOOPWorkHrs", 0);
+    typedLimit(roOOPWorkHrs, 6);
     roOOPWorkHrs->setEnabled(false);
     row(g, p, QStringLiteral("Общая трудоемкость ООП"),
         {edtOOPWork, unit(p, QStringLiteral("ЗЕ")), roOOPWorkHrs, unit(p, QStringLiteral("часов"))});
@@ -212,7 +223,9 @@ void TxpFGOS_WPOEditForm::buildKtTabs()
     v1->addLayout(g);
     auto share = [&](QWidget *Parent, QGridLayout *Grid, TcxDBTextEdit *&Edit, const char *Name, const char *Field,
                      const QString &Caption, bool Hidden) {
-        Edit = bound(Parent, Name, Field, 2);
+        // A stored share shows whole, so that the check sees it.
+        Edit = bound(Parent, Name, Field, 0);
+        typedLimit(Edit, 2);
         QLabel *label = row(Grid, Parent, Caption, {Edit});
         if (Hidden) {
             Edit->setVisible(false);
