@@ -268,4 +268,10 @@ TEST_F(KtStaffTabs, SharesAbove100OrBelowZeroAreConfirmedOneByOne)
     f->teachers_dir_cxDBTextEdit->SetText(QStringLiteral("90"));
     EXPECT_EQ(apply(f, {QStringLiteral("Да")}), QStringList{question(rankedPro, true)});
     EXPECT_EQ(stored(14221, "ranked_pro, teachers_dir"), QStringLiteral("120|90"));
+    // A share that is no number passes the check; the bound field refuses it
+    // before anything is posted.
+    f->Table->Edit();
+    f->teachers_dir_cxDBTextEdit->SetText(QStringLiteral("9а"));
+    EXPECT_ANY_THROW(answer([f] { f->ApplyButtonClick(); }, {}));
+    EXPECT_EQ(stored(14221, "ranked_pro, teachers_dir"), QStringLiteral("120|90"));
 }
