@@ -12,6 +12,7 @@
 #include "xpDirectDemand3aEditFormUnit.h"
 #include "xpDirectDemand3bEditFormUnit.h"
 #include "xpFGOS_WPOEditFormUnit.h"
+#include "xpFGOS_WPOLookFormUnit.h"
 
 #include <memory>
 
@@ -30,6 +31,25 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpCompCodesEditForm>(QStringLiteral("competence_codes"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     registerEducationalStandardsTableEvents(Registry);
+    // The list of the standards; the command's Kind is the parameter text.
+    xp::TFormEntry standards;
+    standards.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TxpFGOS_WPOLookForm *f =
+            CreateFGOSLookForm(r.TableName, r.KeyField, r.Owner, r.ParamText.isEmpty() ? r.Kind : r.ParamText, r.Filter);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        f->AutoRefresh = r.AutoRefresh;
+        return f;
+    };
+    standards.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpFGOS_WPOLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateFGOSLookForm"), std::move(standards));
     // The add button of a preparation-structure level: a new standard of that level.
     StandardFormHooks().NewFgos = [](QObject *Owner, qint32 Level) {
         auto form = std::make_unique<TxpFGOS_WPOEditForm>(Owner);
