@@ -324,3 +324,11 @@ CREATE TABLE edu_direct_prof_task_types (
   preloaded_id integer
 );
 CREATE INDEX edu_direct_prof_task_types_edu_direct_idx ON edu_direct_prof_task_types (edu_direct_id);
+-- The institution's annual teaching-load norm (hours) of a discipline type
+-- at an education level; a missing pair has none.
+CREATE TABLE c_load_type_level (
+  discipline_type integer NOT NULL,
+  ideducationlevel integer NOT NULL,
+  load integer,
+  PRIMARY KEY (discipline_type, ideducationlevel)
+);

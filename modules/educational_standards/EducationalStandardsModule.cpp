@@ -13,6 +13,7 @@
 #include "xpDirectDemand3bEditFormUnit.h"
 #include "xpFGOS_WPOEditFormUnit.h"
 #include "xpFGOS_WPOLookFormUnit.h"
+#include "xpLoadSetupFormUnit.h"
 
 #include <memory>
 
@@ -50,6 +51,9 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateFGOSLookForm"), std::move(standards));
+    // The load norms, shown modally by the main window.
+    Registry.RegisterForm(QStringLiteral("TxpLoadSetupForm"),
+                          {[](const xp::TFormRequest &r) -> QWidget * { return new TxpLoadSetupForm(r.Owner); }, nullptr});
     // The add button of a preparation-structure level: a new standard of that level.
     StandardFormHooks().NewFgos = [](QObject *Owner, qint32 Level) {
         auto form = std::make_unique<TxpFGOS_WPOEditForm>(Owner);
