@@ -332,3 +332,14 @@ CREATE TABLE c_load_type_level (
   load integer,
   PRIMARY KEY (discipline_type, ideducationlevel)
 );
+-- Programme passports: the weight of a discipline in a competence of a
+-- qualification demand for an intake year, in ten-thousandths (10000 = 1).
+CREATE TABLE comp_course_cur (
+  id serial PRIMARY KEY,
+  compet_code_id integer,
+  cid integer,
+  syid integer,
+  q_demand_id integer,
+  value integer
+);
+CREATE INDEX comp_course_cur_demand_idx ON comp_course_cur (q_demand_id, syid, compet_code_id);
