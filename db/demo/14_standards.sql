@@ -226,3 +226,15 @@ UPDATE edu_direction SET kt_appr_date = '2017-06-20', oop_load = 166, holidays_w
        reserve_hrs = 144, teaching_load = 54, auditorium_min = 24, auditorium_max = 36, vacation_time = 7,
        vacation_time_w = 2, military_load = 20, experience_adj = 5, teachers_dir = 70, ranked_pro = 65
  WHERE edu_direct_id = 1;
+-- The passport of the 09.05.01 programme (its qualification demand 2) for
+-- the intakes of 2025 and 2026: the universal competence fully covered by
+-- two disciplines, the general-professional one only in part; its
+-- requirement rows name the two competences.
+INSERT INTO direct_demand_3 (edu_direct_id, cid, labour_intensity, compet_code_id) VALUES
+  (1, 4, 4, 4), (1, 5, 4, 4), (1, 1, 10, 7);
+INSERT INTO comp_course_cur (compet_code_id, cid, syid, q_demand_id, value) VALUES
+  (4, 4, 3, 2, 5000), (4, 5, 3, 2, 5000), (7, 1, 3, 2, 7000),
+  (4, 4, 2, 2, 6000), (4, 5, 2, 2, 4000), (7, 1, 2, 2, 6000), (7, 2, 2, 2, 4000);
+-- The annual load norms of the institution by discipline type and level.
+INSERT INTO c_load_type_level (discipline_type, ideducationlevel, load) VALUES
+  (1, 1, 720), (2, 1, 680), (3, 1, 640), (1, 2, 760), (2, 2, 720), (3, 2, 700);

@@ -165,6 +165,59 @@ TEST_F(ProgramPassports, TheListShowsTheShareOfCompleteCompetencesOfTheYearsProg
               QStringLiteral("14503:0.0"));
 }
 
+TEST_F(ProgramPassports, EditOpensThePassportReadOnlyWithoutFullRights)
+{
+    struct Case
+    {
+        const char *Level;
+        bool ReadOnly;
+    };
+    for (const Case &c : {Case{"Полный", false}, Case{"Чтение", true}}) {
+        SCOPED_TRACE(c.Level);
+        m_access.Fallback = QString::fromUtf8(c.Level);
+        xp::TFormRequest r;
+        r.Name = QStringLiteral("TCompetenceLayoutLookForm");
+        r.TableName = QStringLiteral("qualif_demands");
+        r.KeyField = QStringLiteral("q_demand_id");
+        r.AccessGroup = QStringLiteral("Справочники");
+        r.AccessSection = QStringLiteral("Паспорта основных образовательных программ");
+        r.FillStudyYears = true;
+        m_form.reset(m_modules.CreateForm(r));
+        auto *list = qobject_cast<TCompetenceLayoutLookForm *>(m_form.get());
+        ASSERT_TRUE(list);
+        list->show();
+        list->DataSource()->ShowIndicator = false;
+        // Not loaded on opening; "Обновить" loads.
+        EXPECT_EQ(list->DataSource()->MemTable()->recordCount(), 0);
+        list->RefreshButton->click();
+        EXPECT_EQ(list->DataSource()->MemTable()->recordCount(), 2);
+        list->DataSource()->LocateID(14501);
+        bool saveShown = false, addEnabled = false, editable = false;
+        qint32 demand = 0, year = 0;
+        {
+            xp::testing::ModalDriver driver;
+            driver.passBusyWindows();
+            driver.then([&](QWidget *w) {
+                auto *p = qobject_cast<TCompetenceLayoutEditForm *>(w);
+                ASSERT_TRUE(p) << w->metaObject()->className();
+                demand = p->QDemandId;
+                year = p->StudyYearId;
+                saveShown = !p->SaveButton->isHidden();
+                addEnabled = p->BlockOf(14501)->AddButton->isEnabled();
+                editable = p->BlockOf(14501)->Grid->Options().contains(TGridOption::goEditing);
+                p->CancelButton->click();
+            });
+            list->EditButtonClick();
+            EXPECT_EQ(driver.pending(), 0);
+        }
+        EXPECT_EQ(demand, 14501);
+        EXPECT_EQ(year, 14502);
+        EXPECT_EQ(saveShown, !c.ReadOnly);
+        EXPECT_EQ(addEnabled, !c.ReadOnly);
+        EXPECT_EQ(editable, !c.ReadOnly);
+    }
+}
+
 TEST_F(ProgramPassports, ThePassportShowsABlockPerCompetenceWithItsWeights)
 {
     auto f = passport();

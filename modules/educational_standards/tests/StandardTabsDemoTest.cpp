@@ -2,7 +2,12 @@
 // qualification-requirement and staff figures.
 #include "ModuleTest.h"
 
+#include "CompetenceLayoutEditFormUnit.h"
+#include "CompetenceLayoutLookFormUnit.h"
 #include "FakeAccess.h"
+#include "cxComboBox.h"
+#include "xpLoadSetupFormUnit.h"
+#include <QLabel>
 #include "MaskEdit.h"
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
@@ -65,4 +70,29 @@ TEST_F(StandardTabsDemo, TheSpecialistStandardShowsItsTaskTypesBudgetAndShares)
     EXPECT_EQ(f->ranked_pro_cxDBTextEdit->Text(), QStringLiteral("65"));
     // The demo figures agree with the period of study.
     EXPECT_TRUE(f->CheckDevelopmentTime());
+}
+
+TEST_F(StandardTabsDemo, ThePassportOfTheSpecialistProgrammeAndTheLoadNormsHaveRows)
+{
+    TCompetenceLayoutLookForm list;
+    list.FillStudyYears();
+    list.cbStudyYear->setCurrentIndex(list.cbStudyYear->findText(QStringLiteral("Набор 2026 года")));
+    ASSERT_EQ(list.StudyYear(), 3);
+    QString sql;
+    list.GetSQL(sql);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(q_demand_id, ':', \"Процент\"), ',') from (") + sql
+                     + QStringLiteral(") t")),
+              QStringLiteral("2:50.0"));
+    TCompetenceLayoutEditForm passport;
+    passport.QDemandId = 2;
+    passport.StudyYearId = 3;
+    passport.LoadLayout();
+    ASSERT_EQ(passport.Blocks.size(), 2u);
+    EXPECT_EQ(passport.Blocks[0].TotalLabel->text(), QStringLiteral("0,70"));
+    EXPECT_EQ(passport.Blocks[1].TotalLabel->text(), QStringLiteral("1,00"));
+    TxpLoadSetupForm norms;
+    norms.show();
+    EXPECT_GE(norms.grdType2Level->GetRowsCount(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select load from c_load_type_level where discipline_type = 1 and ideducationlevel = 1")),
+              QStringLiteral("720"));
 }
