@@ -6,6 +6,8 @@
 #include "XlsGraficCalendarUnit.h"
 #include "curricula/StandardFormsHook.h"
 #include "qdmButtonEdit.h"
+#include "xpCourseEditFormUnit.h"
+#include "xpCurriculumEditFormUnit.h"
 #include "xpQDemandLookFormUnit.h"
 #include "xpQualifDemandEditFormUnit.h"
 
@@ -15,6 +17,8 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpQualifDemandEditForm>(QStringLiteral("qualif_demands"));
     Registry.RegisterRecordForm<TFGOSDPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("dpo"));
+    Registry.RegisterRecordForm<TxpCurriculumEditForm>(QStringLiteral("curriculum"));
+    Registry.RegisterRecordForm<TxpCourseEditForm>(QStringLiteral("courses"));
     // The add button of an additional-education level: a new programme of
     // that level, which the user cannot change.
     StandardFormHooks().NewDpp = [](QObject *Owner, qint32 Level) {
