@@ -92,7 +92,9 @@ QString TxpQDemandItemEditForm::IntegerList(const QString &Text)
 
 QString TxpQDemandItemEditForm::textParam(const QString &Name) const
 {
-    const QVariant v = GetParamManager() ? GetParamManager()->GetParam(Name) : QVariant();
+    // A parameter the opener did not give counts as empty.
+    const TxpMemParamManager *params = GetParamManager();
+    const QVariant v = params && params->IndexOf(Name) >= 0 ? params->GetParam(Name) : QVariant();
     return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
 }
 
