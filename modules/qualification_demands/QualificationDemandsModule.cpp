@@ -6,6 +6,7 @@
 #include "XlsGraficCalendarUnit.h"
 #include "curricula/StandardFormsHook.h"
 #include "qdemand/xpQDemandCompEditFormUnit.h"
+#include "qdemand/xpQDemandDisciplines3EditFormUnit.h"
 #include "qdemand/xpQDemandOVPEditFormUnit.h"
 #include "qdemand/xpQDemandPracticeEditFormUnit.h"
 #include "qdemand/xpQDemandTSUEditFormUnit.h"
@@ -28,6 +29,7 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpQDemandTSUEditForm>(QStringLiteral("tmp_q_tsu"));
     Registry.RegisterRecordForm<TxpQDemandOVPEditForm>(QStringLiteral("tmp_q_ovp"));
     Registry.RegisterRecordForm<TxpQDemandCompEditForm>(QStringLiteral("tmp_q_req"));
+    Registry.RegisterRecordForm<TxpQDemandDisciplines3EditForm>(QStringLiteral("tmp_q_dd3"));
     // The add button of an additional-education level: a new programme of
     // that level, which the user cannot change.
     StandardFormHooks().NewDpp = [](QObject *Owner, qint32 Level) {

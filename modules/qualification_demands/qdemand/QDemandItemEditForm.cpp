@@ -40,7 +40,7 @@ void TxpQDemandItemEditForm::FormCreate()
 void TxpQDemandItemEditForm::FormShow()
 {
     TxpEditForm::FormShow();
-    FValid = false;
+    FValid.Set(false);
     qdmBtDiscipline->setDBOrderByFields(DisciplineOrder());
     if (!isNewRow()) {
         const QVariant cid = fieldValue(QStringLiteral("cid"));
@@ -58,16 +58,14 @@ void TxpQDemandItemEditForm::applyDisciplineFilter()
 void TxpQDemandItemEditForm::SaveButtonClick()
 {
     // A second click after an accepted save does nothing.
-    if (FValid)
-        return;
-    FValid = true;
-    TxpEditForm::SaveButtonClick();
+    if (FValid.Enter())
+        TxpEditForm::SaveButtonClick();
 }
 
 bool TxpQDemandItemEditForm::ValidateData()
 {
-    FValid = TxpEditForm::ValidateData() && ValidateItem();
-    return FValid;
+    FValid.Set(TxpEditForm::ValidateData() && ValidateItem());
+    return FValid.Valid();
 }
 
 qint32 TxpQDemandItemEditForm::NewItemKey(const QString &TableName, const QString &KeyField)

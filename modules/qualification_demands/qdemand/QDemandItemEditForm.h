@@ -11,6 +11,26 @@ class QGridLayout;
 class QLabel;
 class TqdmButtonEdit;
 
+// The guard of a row dialog's save button: it holds the last validation
+// result, and a click while it is set does nothing, so an accepted save is
+// not repeated and a refused one lets the button work again.
+class TxpQDemandSaveGuard
+{
+public:
+    bool Enter()
+    {
+        if (m_valid)
+            return false;
+        m_valid = true;
+        return true;
+    }
+    void Set(bool Valid) { m_valid = Valid; }
+    bool Valid() const { return m_valid; }
+
+private:
+    bool m_valid = false;
+};
+
 class TxpQDemandItemEditForm : public TxpEditForm
 {
     Q_OBJECT
@@ -28,7 +48,7 @@ public:
     // text parameter may splice into a filter.
     static QString IntegerList(const QString &Text);
 
-    bool Valid() const { return FValid; }
+    bool Valid() const { return FValid.Valid(); }
 
 protected:
     TxpQDemandItemEditForm(QObject *Owner, const QString &TableName, const QString &KeyField);
@@ -59,5 +79,5 @@ protected:
     qint32 m_newKey = 0;
 
 private:
-    bool FValid = false;
+    TxpQDemandSaveGuard FValid;
 };

@@ -7,6 +7,7 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdemand/xpQDemandCompEditFormUnit.h"
+#include "qdemand/xpQDemandDisciplines3EditFormUnit.h"
 #include "qdemand/xpQDemandOVPEditFormUnit.h"
 #include "qdemand/xpQDemandPracticeEditFormUnit.h"
 #include "qdemand/xpQDemandTSUEditFormUnit.h"
@@ -93,6 +94,34 @@ protected:
     {
         m_dialogs.clear();
         QualifDemandTest::TearDown();
+    }
+    // The requirement row Key (0: a new one of the preset course) of Part at Level.
+    TxpQDemandDisciplines3EditForm *requirement(qint32 Key, int Part, int Level, qint32 Preset = 0)
+    {
+        m_dialogs.clear();
+        m_boxes->leaveOpen(); // the registry's busy window
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("tmp_q_dd3"), QStringLiteral("q_discipline_id"), m_demand, QString(), Key);
+        auto *f = qobject_cast<TxpQDemandDisciplines3EditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        m_dialogs.push_back(std::move(ref));
+        f->setParam(QStringLiteral("LEVEL"), Level);
+        f->setParam(QStringLiteral("intensity_unit"), 36);
+        f->setParam(QStringLiteral("part"), Part);
+        f->ItemKind = QStringLiteral("D");
+        f->PresetKey = Preset;
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        QApplication::processEvents();
+        return f;
+    }
+    QString requirementRow(qint32 Key)
+    {
+        return work(QStringLiteral("select concat_ws('/', cid, trim_scale(labour_intensity::numeric), hours, "
+                                   "coalesce(trim_scale(base_labour::numeric)::text, '-'), coalesce(base_hours::text, '-'), "
+                                   "coalesce(trim_scale(var_labour::numeric)::text, '-'), coalesce(var_hours::text, '-')) "
+                                   "from tmp_q_dd3 where q_discipline_id = %1")
+                        .arg(Key));
     }
     TxpQualifDemandEditForm *m_demand = nullptr;
     std::vector<TxpEditFormRef> m_dialogs;
@@ -303,5 +332,101 @@ TEST_F(ItemDialogs, PracticeValidationRefusesInItsOrder)
     EXPECT_EQ(work(QStringLiteral("select count(*) from tmp_q_pract where q_practice_id < 0")), QStringLiteral("0"));
 }
 
+TEST_F(ItemDialogs, ARequirementRowOfOnePartHasThatPartEqualToItsTotal)
+{
+    const struct
+    {
+        int part;
+        bool editable;
+        const char *row;
+    } cases[] = {{0, false, "14581/2/72/2/72/-/-"}, {1, false, "14581/2/72/-/-/2/72"}, {2, true, "14581/2/72/-/-/-/-"}};
+    for (const auto &c : cases) {
+        dm().ExecuteSQL(QStringLiteral("update tmp_q_dd3 set base_labour = null, base_hours = null, var_labour = null, "
+                                       "var_hours = null where q_discipline_id = 14711"));
+        TxpQDemandDisciplines3EditForm *f = requirement(14711, c.part, 2);
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->qdmBtDiscipline->BtnVisible()) << "the entry is fixed by the caller";
+        EXPECT_EQ(f->edtLabourBase->isEnabled(), c.editable);
+        EXPECT_EQ(f->edtHoursVar->isEnabled(), c.editable);
+        EXPECT_EQ(f->edtLabourTotal->text(), QStringLiteral("2"));
+        EXPECT_EQ(f->edtHoursTotal->text(), QStringLiteral("72"));
+        if (c.part == 2) {
+            // Split in both parts unfilled: they do not add up.
+            m_boxes->press(QStringLiteral("Ок"));
+            save(f);
+            EXPECT_FALSE(f->Accepted);
+            f->edtLabourBase->setText(QStringLiteral("1.5"));
+            f->edtLabourBaseEditingDone();
+            f->edtLabourVar->setText(QStringLiteral("0,5"));
+            f->edtLabourVarEditingDone();
+            EXPECT_EQ(f->edtHoursBase->text(), QStringLiteral("54"));
+            EXPECT_EQ(f->edtHoursVar->text(), QStringLiteral("18"));
+        }
+        save(f);
+        ASSERT_TRUE(f->Accepted) << c.part;
+        EXPECT_EQ(requirementRow(14711), c.part == 2 ? QStringLiteral("14581/2/72/1.5/54/0.5/18") : QString::fromLatin1(c.row));
+    }
+}
+
+TEST_F(ItemDialogs, TheOtherUnitOfAPartFollowsTheEditedOne)
+{
+    // Credits: 2.5 give 90 hours, 0 clears the hours.
+    TxpQDemandDisciplines3EditForm *f = requirement(14713, 2, 2);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->edtLabourBase->isVisible());
+    f->edtLabourBase->setText(QStringLiteral("2.5"));
+    f->edtLabourBaseEditingDone();
+    EXPECT_EQ(f->edtHoursBase->text(), QStringLiteral("90"));
+    f->edtLabourBase->setText(QStringLiteral("0"));
+    f->edtLabourBaseEditingDone();
+    EXPECT_EQ(f->edtHoursBase->text(), QString());
+    // Hours: 100 and 8 of 108 at 36 an unit; the credits follow the hours on save.
+    TxpQDemandDisciplines3EditForm *g = requirement(14713, 2, 1);
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(g->edtLabourBase->isVisible());
+    EXPECT_FALSE(g->lblZEBase->isVisible());
+    EXPECT_TRUE(g->edtHoursBase->isVisible());
+    g->edtHoursBase->setText(QStringLiteral("100"));
+    g->edtHoursBaseEditingDone();
+    EXPECT_EQ(g->edtLabourBase->text(), QStringLiteral("2.78"));
+    g->edtHoursVar->setText(QStringLiteral("8"));
+    g->edtHoursVarEditingDone();
+    save(g);
+    ASSERT_TRUE(g->Accepted);
+    EXPECT_EQ(work(QStringLiteral("select concat_ws('/', round(labour_intensity::numeric, 4), hours, round(base_labour::numeric, 4), "
+                                  "base_hours, round(var_labour::numeric, 4), var_hours) from tmp_q_dd3 where q_discipline_id = 14713")),
+              QStringLiteral("3.0000/108/2.7778/100/0.2222/8"));
+}
+
+TEST_F(ItemDialogs, ADisciplineOfAnotherRequirementRowIsRefused)
+{
+    m_demand->ReloadDisciplines3();
+    const QString before = work(QStringLiteral("select count(*) from tmp_q_dd3"));
+    // A new row of a course another row holds.
+    TxpQDemandDisciplines3EditForm *f = requirement(0, 0, 2, 14581);
+    ASSERT_TRUE(f);
+    const qsizetype mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Ок"));
+    save(f);
+    EXPECT_FALSE(f->Accepted);
+    EXPECT_FALSE(f->Valid());
+    EXPECT_EQ(seenSince(mark), QStringList{QStringLiteral("Дисциплина уже присутствует для данного требования.")});
+    EXPECT_EQ(work(QStringLiteral("select count(*) from tmp_q_dd3")), before);
+    // A course no row holds: a new row below every negative key of both tables.
+    const int lowest = qMin(work(QStringLiteral("select coalesce(min(q_discipline_id), 0) from tmp_q_dis3 where q_discipline_id < 0")).toInt(),
+                            work(QStringLiteral("select coalesce(min(q_discipline_id), 0) from tmp_q_dd3 where q_discipline_id < 0")).toInt());
+    TxpQDemandDisciplines3EditForm *g = requirement(0, 0, 2, 14587);
+    ASSERT_TRUE(g);
+    save(g);
+    ASSERT_TRUE(g->Accepted);
+    EXPECT_EQ(work(QStringLiteral("select q_discipline_id from tmp_q_dd3 where cid = 14587")), QString::number(lowest - 1));
+    // The row itself does not count.
+    TxpQDemandDisciplines3EditForm *h = requirement(14711, 0, 2);
+    ASSERT_TRUE(h);
+    save(h);
+    EXPECT_TRUE(h->Accepted);
+}
+
 } // namespace
 } // namespace qdtest
+
