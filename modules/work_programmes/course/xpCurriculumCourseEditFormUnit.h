@@ -164,6 +164,11 @@ public:
     QPushButton *RemoveBook2 = nullptr;
     QPushButton *AddBook3 = nullptr;
     QPushButton *RemoveBook3 = nullptr;
+    // The button panels of the four lists, in list order.
+    QWidget *Panel11 = nullptr;
+    QWidget *Panel12 = nullptr;
+    QWidget *Panel13 = nullptr;
+    QWidget *Panel14 = nullptr;
     TxpEditTree *TemaControlGrid = nullptr;
     QTreeWidget *QuestionGrid = nullptr;
     QPushButton *btnQuestionsCreate = nullptr;
@@ -189,7 +194,7 @@ public:
     QPushButton *AddTool = nullptr;
     QPushButton *AdvGlowButton12 = nullptr;
     QPushButton *bAddEquipment = nullptr;
-    QPlainTextEdit *UmkDescription = nullptr;
+    QPlainTextEdit *edtUMK = nullptr;
     TxpFilesFrame *CourseFiles = nullptr;
 
     // --- form state
@@ -355,6 +360,8 @@ public:
     void SaveBookList(QListWidget *List);
     void RenumberBooks(TcxTreeList *Grid);
     int BookSortColumn(const TcxTreeList *Grid) const;
+    // Adds links of the discipline's teaching kit to the list of the button.
+    void AddBook(QObject *Button);
     void DeleteBook1Click();
     void DeleteExtraClick();
     void RemoveBook2Click();
@@ -396,6 +403,7 @@ public:
     void ToolGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     void LoadUmkDescription();
     void SaveUmkDescription();
+    void edtUMKEditingDone();
 
 protected:
     void DoClose() override;
@@ -416,6 +424,8 @@ private:
     void applyMaterialDefault();
     void setMemoScrollBars();
     void endTemaControlEdit();
+    // Ends a pending edit of the kit description as leaving the memo does.
+    void endUmkEdit();
     void loadChangeLabel();
     QString fieldText(const char *Name) const;
 
