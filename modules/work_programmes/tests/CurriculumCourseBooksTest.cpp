@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <functional>
@@ -279,6 +280,41 @@ TEST_F(CurriculumCourseBooks, AListBoxAppendsTheChosenLinksInSortOrderAndStoresT
                                     "WHERE id_curriculum_course = 1950 AND part = 3")),
               QStringLiteral("1:19314,2:19313,3:19312"));
     db().errorOf(QStringLiteral("DELETE FROM curriculum_course_books WHERE id_curriculum_course = 1950 AND part = 3 AND bookid <> 19314"));
+}
+
+TEST_F(CurriculumCourseBooks, ABookALessonPlanListsStaysWithTheWarningOfItsGrid)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+        "INSERT INTO curriculum_course_books (id, id_curriculum_course, bookid, part, num) VALUES (19407, 1950, 19310, 2, 1); "
+        "INSERT INTO ppz_literature (id, title, id_umk_links, is_deleted) VALUES (19951, 'Книга 2', 19302, 0), "
+        "(19952, 'Задачник', 19310, 0);")).isEmpty());
+    const auto cleanup = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM ppz_literature WHERE id IN (19951, 19952); DELETE FROM curriculum_course_books WHERE id = 19407"));
+    });
+    TxpCurriculumCourseEditForm *f = open(1950);
+    ASSERT_TRUE(f);
+    const struct
+    {
+        TcxTreeList *grid;
+        int row;
+        QPushButton *button;
+        const char16_t *warning;
+    } cases[] = {
+        {f->BookGrid, 1, f->DeleteBook1, u"Запись нельзя удалить, т.к. она используется в списках литературы \r\nплана проведения занятий."},
+        {f->ExtraBooks, 0, f->DeleteExtra,
+         u"Запись нельзя удалить, т.к. она используется в списках дополнительной \r\nлитературы плана проведения занятий."},
+    };
+    for (const auto &c : cases) {
+        const QStringList before = grid(c.grid);
+        c.grid->SetFocusedNode(c.grid->Root()->getItem(c.row));
+        ModalDriver driver;
+        driver.then([](QWidget *w) { w->close(); });
+        c.button->click();
+        ASSERT_EQ(driver.seen().size(), 1) << c.grid->objectName().toStdString();
+        EXPECT_EQ(driver.seen()[0].text, QString::fromUtf16(c.warning));
+        EXPECT_EQ(grid(c.grid), before);
+        EXPECT_FALSE(f->IsControlChanged(c.grid));
+    }
 }
 
 TEST_F(CurriculumCourseBooks, WithoutAKitEveryAddButtonOnlySays)
