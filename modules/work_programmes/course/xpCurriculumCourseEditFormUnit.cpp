@@ -680,30 +680,41 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     // Intermediate attestation.
     {
         auto *l = new QVBoxLayout(AttestationPage);
+        caption(l, QStringLiteral("Перечень тем, вопросов, практических заданий, выносимых на промежуточную аттестацию:"),
+                AttestationPage);
         cbAttestationTerms = new TcxComboBox(AttestationPage);
         cbAttestationTerms->setObjectName(QStringLiteral("cbAttestationTerms"));
         cbAttestationTerms->setStyle(TComboBoxStyle::csDropDownList);
-        l->addWidget(cbAttestationTerms);
-        auto list = [&](QTreeWidget *&Tree, const char *Name, const QString &Title, QPushButton *&Add, const char *AddName,
+        {
+            auto *row = new QHBoxLayout;
+            auto *label = new QLabel(QStringLiteral("Семестр"), AttestationPage);
+            label->setBuddy(cbAttestationTerms);
+            row->addWidget(label);
+            row->addWidget(cbAttestationTerms, 1);
+            l->addLayout(row);
+        }
+        auto list = [&](TVirtualStringTree *&Tree, const char *Name, const QString &Title, QPushButton *&Add, const char *AddName,
                         QPushButton *&Del, const char *DelName, QPushButton *&Up, const char *UpName, QPushButton *&Down,
-                        const char *DownName) {
+                        const char *DownName, QPushButton *&Edit, const char *EditName) {
             caption(l, Title, AttestationPage);
-            Tree = new QTreeWidget(AttestationPage);
+            Tree = new TVirtualStringTree(AttestationPage);
             Tree->setObjectName(QString::fromLatin1(Name));
-            Tree->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Текст")});
             l->addWidget(Tree, 1);
             Add = courseEditButton(AddName, QStringLiteral("Добавить"), AttestationPage);
             Del = courseEditButton(DelName, QStringLiteral("Удалить"), AttestationPage);
             Up = courseEditButton(UpName, QStringLiteral("Вверх"), AttestationPage);
+            Up->setToolTip(QStringLiteral("Переместить вверх"));
             Down = courseEditButton(DownName, QStringLiteral("Вниз"), AttestationPage);
-            buttons(l, {Add, Del, Up, Down});
+            Down->setToolTip(QStringLiteral("Переместить вниз"));
+            Edit = courseEditButton(EditName, QStringLiteral("Изменить"), AttestationPage);
+            buttons(l, {Add, Del, Up, Down, Edit});
         };
-        list(vtQuestions, "vtQuestions", QStringLiteral("Вопросы"), bAttestationQuestionAdd, "bAttestationQuestionAdd",
+        list(vtQuestions, "vtQuestions", QStringLiteral("Теоретические вопросы"), bAttestationQuestionAdd, "bAttestationQuestionAdd",
              bAttestationQuestionDelete, "bAttestationQuestionDelete", bAttestationQuestionUp, "bAttestationQuestionUp",
-             bAttestationQuestionDown, "bAttestationQuestionDown");
+             bAttestationQuestionDown, "bAttestationQuestionDown", bAttestationQuestionEdit, "bAttestationQuestionEdit");
         list(vtTasks, "vtTasks", QStringLiteral("Практические задания"), bAttestationTaskAdd, "bAttestationTaskAdd",
              bAttestationTaskDelete, "bAttestationTaskDelete", bAttestationTaskUp, "bAttestationTaskUp", bAttestationTaskDown,
-             "bAttestationTaskDown");
+             "bAttestationTaskDown", bAttestationTaskEdit, "bAttestationTaskEdit");
         caption(l, QStringLiteral("Описание промежуточной аттестации"), AttestationPage);
         l->addWidget(memo("edtCertDesc", "cert_desc", AttestationPage));
         cbAttestationTerms->Properties()->setOnChange([this](QObject *) {
@@ -747,6 +758,7 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         CourseFiles->setObjectName(QStringLiteral("CourseFiles"));
         l->addWidget(CourseFiles, 1);
     }
+    setupAttestationLists();
 }
 
 void TxpCurriculumCourseEditForm::reopen(TqdmQuery *Query, const QString &SQL)
@@ -1381,7 +1393,7 @@ void TxpCurriculumCourseEditForm::resizeEvent(QResizeEvent *e)
 
 void TxpCurriculumCourseEditForm::FormResize()
 {
-    for (QTreeWidget *t : {vtQuestions, vtTasks})
+    for (TVirtualStringTree *t : {vtQuestions, vtTasks})
         t->setColumnWidth(1, t->viewport()->width() - t->columnWidth(0) - 10);
 }
 

@@ -61,6 +61,16 @@ struct TCourseToolData
     QVariant Name;
 };
 
+// An attestation question or task of the current term; FileName empty for
+// none.
+struct TAttestationItemData
+{
+    qint32 Tlid = 0;
+    qint32 Number = 0;
+    QString Text;
+    QString FileName;
+};
+
 // A tree whose cell editor the form can end before it leaves the page.
 class TxpEditTree;
 
@@ -177,8 +187,8 @@ public:
     QPushButton *btnQuestionResultAdd = nullptr;
     QPushButton *btnQuestionResultDel = nullptr;
     TcxComboBox *cbAttestationTerms = nullptr;
-    QTreeWidget *vtQuestions = nullptr;
-    QTreeWidget *vtTasks = nullptr;
+    TVirtualStringTree *vtQuestions = nullptr;
+    TVirtualStringTree *vtTasks = nullptr;
     QPushButton *bAttestationQuestionAdd = nullptr;
     QPushButton *bAttestationQuestionDelete = nullptr;
     QPushButton *bAttestationQuestionUp = nullptr;
@@ -187,6 +197,8 @@ public:
     QPushButton *bAttestationTaskDelete = nullptr;
     QPushButton *bAttestationTaskUp = nullptr;
     QPushButton *bAttestationTaskDown = nullptr;
+    QPushButton *bAttestationQuestionEdit = nullptr;
+    QPushButton *bAttestationTaskEdit = nullptr;
     TVirtualStringTree *RoomGrid = nullptr;
     TVirtualStringTree *ToolGrid = nullptr;
     QPushButton *AddRoom = nullptr;
@@ -379,6 +391,24 @@ public:
     void SaveAttestationQuestions();
     void SaveAttestationTasks();
     void cbAttestationTermsChange();
+    // --- the attestation questions and tasks of the current term
+    static TAttestationItemData *AttestationItem(QTreeWidgetItem *Node);
+    void bAttestationTasksAdd();
+    void bAttestationQuestionDeleteClick();
+    void bAttestationQuestionUpClick();
+    void bAttestationQuestionDownClick();
+    void bAttestationQuestionEditClick();
+    void bAttestationTaskAddClick();
+    void bAttestationTaskDeleteClick();
+    void bAttestationTaskUpClick();
+    void bAttestationTaskDownClick();
+    void bAttestationTaskEditClick();
+    void RenumberAttestationQuestions();
+    void RenumberAttestationTasks();
+    // The last term box item holding the term; -1 for none.
+    int IndexOfAttestationTerm(qint32 Tlid) const;
+    // The delete button of CourseFiles: a file the attestation names stays.
+    void btnDeleteFileClick();
     void LoadRoomLists();
     void SaveRooms();
     void SaveEquipment();
@@ -419,6 +449,13 @@ private:
     void movePlanRow(bool Up);
     void reopen(TqdmQuery *Query, const QString &SQL);
     void setAttestationButtons(bool Enabled);
+    void setupAttestationLists();
+    void loadAttestationList(TVirtualStringTree *List);
+    void saveAttestationList(TVirtualStringTree *List);
+    void editAttestationItem(TVirtualStringTree *List, bool Add);
+    void moveAttestationItem(TVirtualStringTree *List, bool Up);
+    void deleteAttestationItem(TVirtualStringTree *List);
+    static void renumberAttestationList(TVirtualStringTree *List);
     void setupRoomGrids();
     void setupFilesFrame(TxpFilesFrame *Frame, const QString &Folder, const QString &Filter);
     void applyMaterialDefault();

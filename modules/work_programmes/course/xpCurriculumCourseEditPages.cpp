@@ -16,8 +16,3 @@ void TxpCurriculumCourseEditForm::LoadThemeControl() {}
 void TxpCurriculumCourseEditForm::SaveThemeControl() {}
 void TxpCurriculumCourseEditForm::LoadEnrollQuestions() {}
 void TxpCurriculumCourseEditForm::ApplyPendingEnrollChanges() {}
-void TxpCurriculumCourseEditForm::LoadAttestationQuestions() {}
-void TxpCurriculumCourseEditForm::LoadAttestationTasks() {}
-void TxpCurriculumCourseEditForm::SaveAttestationQuestions() {}
-void TxpCurriculumCourseEditForm::SaveAttestationTasks() {}
-void TxpCurriculumCourseEditForm::cbAttestationTermsChange() {}
