@@ -51,23 +51,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-// A tree whose open cell editor can be ended from outside.
-class TxpEditTree : public QTreeWidget
-{
-public:
-    using QTreeWidget::QTreeWidget;
-    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
-    void EndEdit()
-    {
-        if (!IsEditing())
-            return;
-        if (QWidget *editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-};
-
 const QString TxpCurriculumCourseEditForm::DefaultMaterialText = QStringLiteral(
     "Аудиторная и самостоятельная работа обучающихся обеспечивается учебными помещениями, техническими и электронными "
     "средствами обучения, в состав которых входят:");
@@ -659,10 +642,10 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     // Current control.
     {
         auto *l = new QVBoxLayout(PageControl);
-        TemaControlGrid = new TxpEditTree(PageControl);
+        TemaControlGrid = new TVirtualStringTree(PageControl);
         TemaControlGrid->setObjectName(QStringLiteral("TemaControlGrid"));
-        TemaControlGrid->setHeaderLabels({QStringLiteral("Тема"), QStringLiteral("Вид контроля"), QStringLiteral("Часы")});
         l->addWidget(TemaControlGrid, 2);
+        setupThemeControlGrid();
         caption(l, QStringLiteral("Вопросы текущего контроля"), PageControl);
         QuestionGrid = new QTreeWidget(PageControl);
         QuestionGrid->setObjectName(QStringLiteral("QuestionGrid"));
@@ -1134,7 +1117,8 @@ void TxpCurriculumCourseEditForm::PageControl1Changing(bool &AllowChange)
 
 void TxpCurriculumCourseEditForm::endTemaControlEdit()
 {
-    TemaControlGrid->EndEdit();
+    if (TemaControlGrid->IsEditing())
+        TemaControlGrid->EndEditNode();
 }
 
 void TxpCurriculumCourseEditForm::endUmkEdit()

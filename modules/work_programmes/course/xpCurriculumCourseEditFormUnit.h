@@ -71,8 +71,16 @@ struct TAttestationItemData
     QString FileName;
 };
 
-// A tree whose cell editor the form can end before it leaves the page.
-class TxpEditTree;
+// A section or theme of the milestone control: the control type's name
+// (empty for none) and the hours.
+struct TThemeControlNodeData
+{
+    qint32 Oid = 0;
+    QString Code;
+    QString Title;
+    QString ControlType;
+    double Hours = 0;
+};
 
 class TxpCurriculumCourseEditForm : public TxpEditForm
 {
@@ -179,7 +187,7 @@ public:
     QWidget *Panel12 = nullptr;
     QWidget *Panel13 = nullptr;
     QWidget *Panel14 = nullptr;
-    TxpEditTree *TemaControlGrid = nullptr;
+    TVirtualStringTree *TemaControlGrid = nullptr;
     QTreeWidget *QuestionGrid = nullptr;
     QPushButton *btnQuestionsCreate = nullptr;
     QPushButton *btnQuestionsAdd = nullptr;
@@ -384,6 +392,16 @@ public:
     QWidget *BookListOfButton(const QObject *Button) const;
     void LoadThemeControl();
     void SaveThemeControl();
+    // --- the milestone control of the sections and themes
+    static TThemeControlNodeData *ThemeControlData(QTreeWidgetItem *Node);
+    void AddThemeControlNodes(QTreeWidgetItem *Item, QTreeWidgetItem *Parent, QString &Keys);
+    QTreeWidgetItem *FindThemeControlNode(qint32 Oid) const;
+    void AddThemeControlStatements(QTreeWidgetItem *Node, QString &Keys, QStringList &Statements) const;
+    // The typed hours: a number not below 0 rounded to hundredths, else 0.
+    static double ParseControlHours(const QString &Text);
+    // "0.##" with the separator given.
+    static QString FormatControlHours(double Hours, QChar Separator);
+    void TemaControlGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     void LoadEnrollQuestions();
     void ApplyPendingEnrollChanges();
     void LoadAttestationQuestions();
@@ -450,6 +468,7 @@ private:
     void reopen(TqdmQuery *Query, const QString &SQL);
     void setAttestationButtons(bool Enabled);
     void setupAttestationLists();
+    void setupThemeControlGrid();
     void loadAttestationList(TVirtualStringTree *List);
     void saveAttestationList(TVirtualStringTree *List);
     void editAttestationItem(TVirtualStringTree *List, bool Add);
