@@ -10,7 +10,7 @@ INSERT INTO course_tema_detail (id, course_tema_plan, id_curriculum_course_detai
   (8, 3, 5, 9002, 'Оборона взвода', 1, 20),
   (9, 3, 5, 9002, 'Взвод в обороне на местности', 5, 20);
 SELECT setval('course_tema_detail_id_seq', 9);
-INSERT INTO ppz_literature (id, course_tema_detail, title, note) VALUES
+INSERT INTO ppz_literature (id, id_course_tema_detail, title, note) VALUES
   (1, 5, 'Боевой устав по подготовке и ведению общевойскового боя. Часть 2', 'Главы 1–3, к семинару');
 SELECT setval('ppz_literature_id_seq', 1);
 
