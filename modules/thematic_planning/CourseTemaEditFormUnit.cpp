@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "ModuleContract.h"
+#include "Variants.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -205,6 +206,8 @@ void TCourseTemaEditForm::buildUi()
     edtUMK = new QPlainTextEdit(UmkPage);
     edtUMK->setObjectName(QStringLiteral("edtUMK"));
     umkLayout->addWidget(edtUMK);
+    PageControl1->addTab(UmkPage, QStringLiteral("УМК"));
+    PageControl1->setTabVisible(PageControl1->indexOf(UmkPage), false);
 
     // --- "Список литературы ТП"
     LiteraturePage = new QWidget(PageControl1);
@@ -651,6 +654,21 @@ void TCourseTemaEditForm::LoadData()
     SaveAndWorkButton->setEnabled(!ReadOnly);
     ApplyPageRule();
     EndUpdate();
+}
+
+void TCourseTemaEditForm::LoadUmkDescription()
+{
+    QVariant text;
+    dataModule().GetValueFromSQL(text, xp::format(QStringLiteral("SELECT umk.desc_tema FROM umk WHERE umk.id=%d"), {KitId}));
+    edtUMK->setPlainText(xp::varIsEmptyOrNull(text) ? QString() : text.toString());
+    PageControl1->setTabVisible(PageControl1->indexOf(UmkPage), true);
+    KitMode = true;
+}
+
+void TCourseTemaEditForm::SaveUmkDescription()
+{
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE umk SET desc_tema = %s WHERE   umk.id=%d "),
+                                       {SqlStringLiteral(edtUMK->toPlainText()), KitId}));
 }
 
 void TCourseTemaEditForm::LoadBooks()

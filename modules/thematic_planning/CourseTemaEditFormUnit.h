@@ -31,6 +31,9 @@ QString GetUserCathedraPlansFilter();
 class TCourseTemaEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // The teaching-kit editor cannot include this header: it sets the kit
+    // through the property and calls the two description operations by name.
+    Q_PROPERTY(int KitId MEMBER KitId)
 public:
     explicit TCourseTemaEditForm(QObject *Owner = nullptr);
     ~TCourseTemaEditForm() override;
@@ -99,7 +102,7 @@ public:
     qint32 PresetCourse = 0;
     // The discipline's main cathedra: the cathedra of generated lessons.
     qint32 MainCathedra = 0;
-    qint32 KitId = 0;
+    int KitId = 0;
     bool KitMode = false;
     // The plan's curricula, joined by ", ".
     QString CurriculaNames;
@@ -113,6 +116,11 @@ public:
     void LoadData() override;
     void SaveData() override;
     bool ValidateData() override;
+
+    // The kit's description of the plan: loading shows the "УМК" page and
+    // makes it the active one; saving writes the memo back.
+    Q_INVOKABLE void LoadUmkDescription();
+    Q_INVOKABLE void SaveUmkDescription();
 
     qint32 PlanId() const;
     qint32 ProgrammeId() const;
