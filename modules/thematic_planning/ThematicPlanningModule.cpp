@@ -2,6 +2,7 @@
 // start-up. The topic dialog is registered for the modules that do not link
 // this library (the lesson topic editor of the journals); the timetable's
 // lesson form opens it directly.
+#include "CourseTemaDetailEditFormUnit.h"
 #include "CourseTemaEditFormUnit.h"
 #include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
@@ -16,4 +17,5 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TTemaEditForm"), tema);
     Registry.RegisterRecordForm<TCourseTemaEditForm>(QStringLiteral("course_tema_plan"));
+    Registry.RegisterRecordForm<TCourseTemaDetailEditForm>(QStringLiteral("course_tema_detail"));
 }
