@@ -594,4 +594,47 @@ TEST_F(CourseTemaDetailEdit, PrintingFillsTheTablesAndRunsTheTemplate)
     EXPECT_EQ(q->FieldByName(u"sorts")->AsString(), QStringLiteral("1:0.0 1:1.0 0:1.1 0:1.2 1:2.0 1:3.0"));
 }
 
+// The run command's demo: the first lecture of the plan of general tactics.
+class CourseTemaDetailDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+        registerThematicPlanningModule(m_modules);
+    }
+    void TearDown() override
+    {
+        m_ref.reset();
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    TxpEditFormRef m_ref;
+};
+
+TEST_F(CourseTemaDetailDemo, TheFirstLectureShowsItsPlanTableLiteratureAndLessonsHeld)
+{
+    m_ref = CreateEditForm(QStringLiteral("course_tema_detail"), QStringLiteral("id"), nullptr, QString(), 5);
+    auto *f = qobject_cast<TCourseTemaDetailEditForm *>(m_ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    EXPECT_GT(f->vtPlanGrid->topLevelItemCount(), 3);
+    EXPECT_NE(f->PartOf(f->TotalNode())->Minutes, QStringLiteral("0"));
+    ASSERT_GE(f->MainBooksList->count(), 1);
+    EXPECT_TRUE(f->MainBooksList->item(0)->text().endsWith(QStringLiteral("    (Главы 1–3, к семинару)")))
+        << f->MainBooksList->item(0)->text().toStdString();
+    EXPECT_GE(f->ExtraBooksList->count(), 1);
+    EXPECT_GE(f->BooksList1->count(), 1);
+    EXPECT_EQ(f->edtprotokol->text(), QStringLiteral("7"));
+    EXPECT_TRUE(f->rbCathedra->isChecked());
+    EXPECT_GT(GetSelectedKey(f->cbBoss, 0), 0);
+    EXPECT_GT(GetSelectedKey(f->cbAuthor, 0), 0);
+    EXPECT_GE(f->HistoryGrid->GetRowsCount(), 1);
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->HistoryTab);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT desc_tema FROM umk WHERE id = 1")).isEmpty());
+}
+
 } // namespace
