@@ -31,7 +31,7 @@ protected:
     // each test works in a folder of its own.
     void use(int Record)
     {
-        m_folder = QStringLiteral("lesson_detail\\%1\\").arg(Record);
+        m_folder = QStringLiteral("frame_files\\%1\\").arg(Record);
         m_frame.FolderPath = m_folder;
     }
     void put(const QString &Name)
@@ -66,13 +66,13 @@ TEST_F(FilesInfoFrame, SyncNumbersNewFilesAndDropsRowsOfFilesGone)
     // another folder that must stay.
     const QString error = db().errorOf(QStringLiteral(
         "INSERT INTO files (file_path, file_name, file_number, plan_table, file_description) VALUES "
-        "('lesson_detail\\96001\\', 'Старый план.doc', 4, 1, 'Прежний план'), "
-        "('lesson_detail\\96009\\', 'Старый план.doc', 1, 1, 'Чужой');"));
+        "('frame_files\\96001\\', 'Старый план.doc', 4, 1, 'Прежний план'), "
+        "('frame_files\\96009\\', 'Старый план.doc', 1, 1, 'Чужой');"));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     put(QStringLiteral("Схема.png"));
     m_frame.SyncWithServer();
     EXPECT_EQ(rows(), QStringLiteral("Схема.png:5:1"));
-    EXPECT_EQ(rows(QStringLiteral("lesson_detail\\96009\\")), QStringLiteral("Старый план.doc:1:1:Чужой"));
+    EXPECT_EQ(rows(QStringLiteral("frame_files\\96009\\")), QStringLiteral("Старый план.doc:1:1:Чужой"));
     // A file another client put later takes the next number.
     put(QStringLiteral("Задание.pdf"));
     m_frame.SyncWithServer();
@@ -89,7 +89,7 @@ TEST_F(FilesInfoFrame, TheFilesAsTextAndAsNumberedItems)
     EXPECT_EQ(text, QString());
     const QString error = db().errorOf(QStringLiteral(
         "INSERT INTO files (file_path, file_name, file_number, plan_table, file_description) VALUES "
-        "('lesson_detail\\96002\\', 'a.doc', 2, 1, 'Схема района'), ('lesson_detail\\96002\\', 'b.doc', 7, 1, NULL);"));
+        "('frame_files\\96002\\', 'a.doc', 2, 1, 'Схема района'), ('frame_files\\96002\\', 'b.doc', 7, 1, NULL);"));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     m_frame.FillList();
     m_frame.GetFilesText(text);
