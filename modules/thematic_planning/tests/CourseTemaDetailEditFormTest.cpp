@@ -21,7 +21,10 @@
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +280,23 @@ TEST_F(CourseTemaDetailEdit, ASingleNumberIsEditableAndSaved)
                                     "protokol_type, template_text, template_plan, pmk_num, whochange_mid, "
                                     "whenchange > now() - interval '1 hour') FROM course_tema_detail WHERE id = 97961")),
               QStringLiteral("11|null|1|45|1|3|2||97501|t"));
+}
+
+TEST_F(CourseTemaDetailEdit, TheNumberEditsTakeDigitsOnly)
+{
+    TCourseTemaDetailEditForm *f = lesson(97961, true);
+    ASSERT_TRUE(f);
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+    for (QLineEdit *e : {f->cxDBTextEdit1, f->cxDBTextEdit2, f->cxDBTextEdit3, f->roTermNum}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("1a-2 3"));
+        QTest::keySequence(e, QKeySequence::Paste);
+        EXPECT_EQ(e->text(), QStringLiteral("123"));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        EXPECT_EQ(e->text(), QStringLiteral("12"));
+        EXPECT_EQ(e->contextMenuPolicy(), Qt::NoContextMenu);
+    }
 }
 
 TEST_F(CourseTemaDetailEdit, ALessonWithoutPartsGetsTheThreeSectionsAndSavesNothingUnchanged)
