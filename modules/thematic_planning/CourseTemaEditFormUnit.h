@@ -28,6 +28,10 @@ class TxpFilesFrame;
 // The user's plans: the plans of the user's disciplines, as an IN list text.
 QString GetUserCathedraPlansFilter();
 
+// Prints the plan as the report "Тематические планы" after the signing
+// dialog: Term 0 for all terms.
+void PrintThematicPlan(qint32 Plan, qint32 Term, bool WithCathedra, bool WithoutSelfStudy);
+
 class TCourseTemaEditForm : public TxpEditForm
 {
     Q_OBJECT
@@ -169,6 +173,7 @@ public:
     void bShowNumberingClick();
     void bHideNumberingClick();
     void SaveAndWorkButtonClick();
+    void PrintButtonClick();
     void cbShowBooksAsOldChange();
 
     void FormShow() override;
