@@ -4,6 +4,8 @@
 // lesson form opens it directly.
 #include "CourseTemaDetailEditFormUnit.h"
 #include "CourseTemaEditFormUnit.h"
+#include "ListFormEntry.h"
+#include "LessonPlanLookFormUnit.h"
 #include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
 
@@ -18,4 +20,7 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TTemaEditForm"), tema);
     Registry.RegisterRecordForm<TCourseTemaEditForm>(QStringLiteral("course_tema_plan"));
     Registry.RegisterRecordForm<TCourseTemaDetailEditForm>(QStringLiteral("course_tema_detail"));
+    Registry.RegisterForm(QStringLiteral("TLessonPlanLookForm"), xp::ListFormEntry<TLessonPlanLookForm>([](const xp::TFormRequest &r) {
+                              return new TLessonPlanLookForm(r.Owner);
+                          }));
 }

@@ -329,6 +329,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TCathedraSchedule"), QStringLiteral("TCheckCurriculumCourseFilesForm"),
                            QStringLiteral("TCheckTemaPlanForm"), QStringLiteral("TCurriculumPracticeLookForm"),
                            QStringLiteral("TEGEPassGradeLookForm"), QStringLiteral("TExamScheduleLookForm"),
+                           QStringLiteral("TLessonPlanLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TPlanHoursCheckForm"),
                            QStringLiteral("TSelectMetaCourseToCourseForm"), QStringLiteral("TStreamJournalForm"),
                            QStringLiteral("TStudentTestResultForm"), QStringLiteral("TTemaEditForm"),
