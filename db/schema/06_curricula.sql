@@ -272,6 +272,8 @@ CREATE TABLE umk (
   cid integer,
   -- the kit's text on the discipline's place in the plan
   desc_plan text,
+  -- the kit's description of the thematic plan
+  desc_tema text,
   -- the kit's text on the discipline's place in the qualification demand
   desc_qualif text,
   -- the kit's description of the work programme

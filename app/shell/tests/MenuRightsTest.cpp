@@ -330,6 +330,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TCheckTemaPlanForm"), QStringLiteral("TCompetitiveListForm"),
                            QStringLiteral("TCurriculumPracticeLookForm"),
                            QStringLiteral("TEGEPassGradeLookForm"), QStringLiteral("TExamScheduleLookForm"),
+                           QStringLiteral("TLessonPlanLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TPlanHoursCheckForm"),
                            QStringLiteral("TSelectMetaCourseToCourseForm"), QStringLiteral("TStreamJournalForm"),
                            QStringLiteral("TStudentTestResultForm"), QStringLiteral("TTemaEditForm"),
