@@ -11,6 +11,31 @@ UPDATE xp_personal_file pf SET rfidid = v.card
 
 INSERT INTO students (mid) SELECT mid FROM people WHERE login IN ('belov', 'orlova');
 
+-- Portfolios of Титов, who studies at the institute too: the current school
+-- year's and the previous one's.
+INSERT INTO xp_portfolio (mid, year) SELECT p.mid, v.year FROM people p, (VALUES (2), (3)) v(year) WHERE p.login = 'titov';
+
+-- A reward of Белов by Морозов and a penalty by Кузнецов, both entered by the
+-- administrator.
+INSERT INTO xp_personal_file_penalty (mid, ispenalty, penremove, datepenatly, reason_vid, reason, officerset,
+                                      officersettext, officerremove, officerremovetext, whocreate, whencreate, midcreate)
+SELECT l.mid, v.penalty, '0', v.dated::timestamp, v.kind, v.reason, o.mid,
+       xp_format_fio(o.lastname, o.firstname, o.patronymic, 0), 0, '', 'Соколов А.В.', v.dated::timestamp, a.mid
+  FROM (VALUES ('0', '2025-10-14 10:30', 'объявление благодарности', 'За отличную стрельбу на контрольном занятии', 'morozov'),
+               ('1', '2025-11-20 18:05', 'выговор', 'Опоздание из увольнения на 40 минут', 'kuznetsov'))
+       v(penalty, dated, kind, reason, officer)
+  JOIN people l ON l.login = 'belov'
+  JOIN people o ON o.login = v.officer
+  JOIN people a ON a.login = 'admin';
+
+-- The psychologist's note on Орлова for the current term.
+INSERT INTO personal_info (mid, section, content, content2, author, modified, trmid)
+SELECT l.mid, 'm321103', 'Адаптация к условиям обучения прошла успешно, в коллективе курса пользуется уважением.',
+       'Принять участие в конференции курсантов по военной психологии.', a.mid, now(),
+       coalesce((SELECT min(trmid) FROM terms
+                  WHERE current_date BETWEEN to_date(term_begin, 'dd.mm.yyyy') AND to_date(term_end, 'dd.mm.yyyy')), 5)
+  FROM people l, people a WHERE l.login = 'orlova' AND a.login = 'ivanova';
+
 -- Study groups of the three intakes in the current school year (key 3); the
 -- graduating one follows the shortened autumn term (term_limits 1).
 INSERT INTO groupname (gid, name, year, syid, yeargraduation) VALUES
