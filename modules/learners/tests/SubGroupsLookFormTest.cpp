@@ -185,7 +185,9 @@ TEST_F(SubGroupsList, TheFiltersAtShowAndTheirChain)
         // A year without history.
         {&TxpSubGroupsLookForm::cbYear, "Будущий год", "Все", "", "", false},
     };
+    // Loaded once at show, with no group chosen: every row of groupname.
     const QStringList before = rows(f);
+    EXPECT_EQ(before.size(), 9);
     for (const Step &s : steps) {
         SCOPED_TRACE(s.choice);
         pick(f->*(s.filter), QString::fromUtf8(s.choice));
