@@ -790,3 +790,40 @@ INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, rate, pos
                                 code3, is_manager, is_teacher)
 SELECT 11, 7, cid, positionid, 0, 50, true, 1, code, code2, code3, false, true FROM cathedra_personnel WHERE cpid = 7;
 SELECT setval('cathedra_personnel_cpid_seq', 11);
+
+-- More staff of the units: a vacant half-rate engineer in the IT department
+-- beside its full-rate one (1.5 rates of one position), and in the faculty of
+-- control a vacant course sergeant-major (military) and a vacant senior
+-- laboratory assistant (civil) at full rates.
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (12, NULL, 3, 5, 0, 50, false, '051', '03', '2');
+SELECT setval('division_personnel_dpid_seq', 12);
+INSERT INTO faculty_personnel (fpid, main_fpid, facultyid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (5, NULL, 1, 12, 0, 100, false, '060', '04', '1'),
+       (6, NULL, 1, 11, 0, 100, false, '070', '04', '1');
+SELECT setval('facility2position_f2pid_seq', 6);
+
+-- Substitutions under appointment orders of the personnel orders: the
+-- planning department's engineer Ершова is replaced by Савельева now (her
+-- lessons stay hers), the tactics cathedra's head will be replaced by
+-- Иванова next month.
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, title, order_type_id, order_sub_type)
+SELECT 'O', v.num, current_date + v.shift, 'Начальника института', v.title, 29, st.order_sub_type
+  FROM (VALUES ('112-к', -5, 'О временном исполнении обязанностей инженера отдела планирования учебного процесса'),
+               ('131-к', 20, 'О временном исполнении обязанностей начальника кафедры тактики и общевойсковой подготовки'))
+       v(num, shift, title)
+  JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = '21';
+UPDATE division_personnel d SET deputy_type = 'ВРИО', deputy_mid = p.mid, deputy_date_start = current_date - 3,
+                                deputy_date_end = current_date + 11, deputy_orderid = o.idorder
+  FROM people p, orders o
+ WHERE d.dpid = 5 AND p.login = 'saveleva' AND o.ordernum = '112-к';
+UPDATE cathedra_personnel c SET deputy_type = 'ВРИД', deputy_mid = p.mid, deputy_date_start = current_date + 30,
+                                deputy_date_end = current_date + 44, deputy_orderid = o.idorder
+  FROM people p, orders o
+ WHERE c.cpid = 1 AND p.login = 'ivanova' AND o.ordernum = '131-к';
+INSERT INTO deputy_history (id_position, dep_type, deputy_type, mid, orderid, date_start, date_end, sheids)
+SELECT 5, 0, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_date_end, ARRAY[]::int[]
+  FROM division_personnel WHERE dpid = 5
+UNION ALL
+SELECT 1, 2, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_date_end, ARRAY[]::int[]
+  FROM cathedra_personnel WHERE cpid = 1;

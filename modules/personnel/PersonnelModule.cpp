@@ -15,6 +15,7 @@
 #include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
 #include "xpPositionAssignmentEditFormUnit.h"
+#include "xpDeputyEditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
 #include "xpSpecNoteEditFormUnit.h"
 #include "xpVUSEditFormUnit.h"
@@ -27,6 +28,8 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpPositionsEditForm>(QStringLiteral("Positions"));
     for (const char *work : {"tmp_division_personnel", "tmp_cathedra_personnel", "tmp_faculty_personnel"})
         Registry.RegisterRecordForm<TxpPositionAssignmentEditForm>(QString::fromLatin1(work));
+    for (const char *staff : {"cathedra_personnel", "faculty_personnel", "division_personnel"})
+        Registry.RegisterRecordForm<TxpDeputyEditForm>(QString::fromLatin1(staff), QStringLiteral("deputy"));
     Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
     Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
