@@ -93,3 +93,12 @@ UPDATE groupuser_transfer t
                       WHEN t.xp_status = 4 THEN 'о выпуске'
                       WHEN t.xp_status IN (5, 6, 8) THEN 'об отчислении'
                       ELSE 'о приеме' END;
+
+-- The admission orders of the next intake ('о приеме' of order type 3, seeded), in
+-- the months of the admission campaign.
+INSERT INTO orders (doc_type, ordernum, orderdate, actual_date, nir_name, order_type_id, order_sub_type)
+SELECT 'O', v.num, make_date(c.y + 1, v.m, v.d), make_date(c.y + 1, 8, 1), v.title, 3,
+       (SELECT order_sub_type FROM order_sub_type WHERE order_type_id = 3 AND name = 'о приеме')
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
+       (VALUES ('215', 7, 28, 'О зачислении кандидатов в число курсантов'),
+               ('231', 8, 12, 'О зачислении кандидатов из числа иностранных граждан')) v(num, m, d, title);

@@ -933,3 +933,6 @@ ALTER TABLE material_values ADD COLUMN period_using integer;
 ALTER TABLE material_values ADD COLUMN norm character varying(255);
 ALTER TABLE material_values ADD COLUMN condition character varying(255);
 ALTER TABLE material_values ADD COLUMN date_given date;
+
+-- The rank's short title as the admission lists print it before a name.
+ALTER TABLE military_rank ADD COLUMN IF NOT EXISTS middle_short_title character varying(100);

@@ -752,3 +752,30 @@ CREATE TABLE deputy_history (
   sheids integer[]
 );
 CREATE INDEX deputy_history_id_position_idx ON deputy_history (id_position);
+
+-- What an applicant made from a personal file reads of it (the commissariat,
+-- the district of arrival, the contract's end and term, the rank order) and
+-- what enrolment writes into a learner's.
+ALTER TABLE xp_personal_file
+  ADD COLUMN IF NOT EXISTS f_commissariat integer,
+  ADD COLUMN IF NOT EXISTS f_militarydistrictarrival integer,
+  ADD COLUMN IF NOT EXISTS contractexpiredate date,
+  ADD COLUMN IF NOT EXISTS contract_term_type integer,
+  ADD COLUMN IF NOT EXISTS contract_type_code integer,
+  ADD COLUMN IF NOT EXISTS rank_assign_date date,
+  ADD COLUMN IF NOT EXISTS rank_assign_order character varying(100),
+  ADD COLUMN IF NOT EXISTS rank_order_date date,
+  ADD COLUMN IF NOT EXISTS rank_signee_pos character varying(255),
+  ADD COLUMN IF NOT EXISTS rank_signee_name character varying(255),
+  -- what enrolment writes from the applicant
+  ADD COLUMN IF NOT EXISTS militarydistrictarrival character varying(255),
+  ADD COLUMN IF NOT EXISTS resultincluding character varying(50),
+  ADD COLUMN IF NOT EXISTS f_milstruct integer,
+  ADD COLUMN IF NOT EXISTS "PECIssueDate" date,
+  ADD COLUMN IF NOT EXISTS "organizationCode" character varying(50),
+  ADD COLUMN IF NOT EXISTS science_spec integer,
+  ADD COLUMN IF NOT EXISTS "ConscriptDate" date,
+  ADD COLUMN IF NOT EXISTS qualify_code character varying(50);
+ALTER TABLE xp_teacher_awards
+  ADD COLUMN IF NOT EXISTS okin_group character varying(50),
+  ADD COLUMN IF NOT EXISTS president_code character varying(50);
