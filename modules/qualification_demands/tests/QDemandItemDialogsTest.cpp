@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace qdtest {
 namespace {
@@ -31,6 +32,8 @@ const char *const ItemDialogsSQL = R"SQL(
 INSERT INTO qdm_nir (id, index, name) VALUES (14901, 'П.1', 'Учебная практика'), (14902, 'П.2', 'Войсковая стажировка');
 INSERT INTO termslist (tlid, name, sorting) VALUES (14911, '1 семестр', 1), (14912, '2 семестр', 2);
 UPDATE discipline_blocks SET block_type = 1 WHERE id = 14542;
+INSERT INTO training_facilites_object_bases (tfobid, title) VALUES (14931, 'Полигон'), (14932, 'Аэродром'),
+  (14933, 'Учебный центр');
 INSERT INTO qdm_finalcert (id, index, name) VALUES (14921, 'Б3.01', 'Государственный экзамен'), (14922, 'Б3.02', 'Защита ВКР');
 )SQL";
 
@@ -135,17 +138,22 @@ protected:
                                    "from tmp_q_dd3 where q_discipline_id = %1")
                         .arg(Key));
     }
-    // Picks Key in the picker that opens next, past its busy windows.
+    // Runs Action on the picker that opens next, past its busy windows.
+    void onPicker(const std::function<void(TxpLookupForm *)> &Action)
+    {
+        m_boxes->then([this, Action](QWidget *w) {
+            if (auto *picker = qobject_cast<TxpLookupForm *>(w))
+                Action(picker);
+            else
+                onPicker(Action);
+        });
+    }
+    // Picks Key in the picker that opens next.
     void pickCourse(qint32 Key)
     {
-        m_boxes->then([this, Key](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            if (!picker) {
-                pickCourse(Key);
-                return;
-            }
-            picker->DataSource()->LocateID(Key);
-            picker->SelectButtonClick();
+        onPicker([Key](TxpLookupForm *Picker) {
+            Picker->DataSource()->LocateID(Key);
+            Picker->SelectButtonClick();
         });
     }
     static void cell(TxpQDemandAttEditForm *f, int Row, int Column, const QString &Text)
@@ -569,6 +577,28 @@ TEST_F(ItemDialogs, AttestationSaveChecksTheVolume)
             --n;
     }
     EXPECT_EQ(work(QStringLiteral("select count(*) from tmp_q_att where q_attestat_id < 0")), QString::number(-n));
+}
+
+TEST_F(ItemDialogs, PickedStudyPlacesAreAppendedToThePlace)
+{
+    auto *f = dialog<TxpQDemandPracticeEditForm>("tmp_q_pract", "q_practice_id", 0, {});
+    ASSERT_TRUE(f);
+    QString caption;
+    onPicker([&caption](TxpLookupForm *Picker) {
+        caption = Picker->windowTitle();
+        Picker->DataSource()->LocateID(14931);
+        Picker->SelectButtonClick();
+    });
+    f->SpeedButton1->click();
+    EXPECT_EQ(caption, QStringLiteral("Базы объектов УМБ"));
+    EXPECT_EQ(f->cxDBEdtStudyPlace->text(), QStringLiteral("Полигон"));
+    pickCourse(14932);
+    f->SpeedButton1->click();
+    EXPECT_EQ(f->cxDBEdtStudyPlace->text(), QStringLiteral("Полигон, Аэродром"));
+    // Cancelled: the place stays.
+    onPicker([](TxpLookupForm *Picker) { Picker->close(); });
+    f->SpeedButton1->click();
+    EXPECT_EQ(f->cxDBEdtStudyPlace->text(), QStringLiteral("Полигон, Аэродром"));
 }
 
 } // namespace
