@@ -84,6 +84,11 @@ TSignaturesFrame::TSignaturesFrame(QWidget *Parent) : QWidget(Parent)
     SignTree->loaded();
     SignFIOColumn->Properties()->setReadOnly(true);
     SignTree->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *) { SignTreeEdited(); });
+    // A typed character: a read-only signer's post takes none.
+    SignTree->setOnKeyDown([this](TcxCustomTreeList *, int &Key, Qt::KeyboardModifiers) {
+        if (Key >= Qt::Key_Space && Key <= Qt::Key_ydiaeresis && SignTreeKeyPress(QString()))
+            Key = 0;
+    });
     root->addWidget(SignTree, 1);
 
     auto *buttons = new QHBoxLayout;

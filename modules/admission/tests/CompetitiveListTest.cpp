@@ -160,6 +160,17 @@ TEST_F(CompetitiveList, CreationFillsTheFiltersAndTheFoundStyle)
     EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Конкурсный список"));
 }
 
+TEST_F(CompetitiveList, EnrolmentNeedsTheFullRight)
+{
+    for (const auto &[level, enabled] : {std::pair{QStringLiteral("Полный"), true}, std::pair{QStringLiteral("Чтение"), false}}) {
+        m_access.Levels.insert(QStringLiteral("Конкурсный список"), level);
+        TCompetitiveListForm *f = form();
+        f->SetAccess();
+        EXPECT_EQ(f->btnEnroll->isEnabled(), enabled) << level.toStdString();
+        EXPECT_TRUE(f->btnRefresh->isEnabled());
+    }
+}
+
 TEST_F(CompetitiveList, AYearSetsThePeriodAndTheSpecialitiesOfItsPlansAndApplicants)
 {
     applicant(QStringLiteral("Волков"), 907);
