@@ -828,8 +828,8 @@ QString CompetitiveOrdersSQL(int StudyYear)
             : QStringLiteral("SELECT s.begdate, s.main FROM school_year s WHERE now() BETWEEN s.begdate AND s.enddate");
     return QStringLiteral("WITH sy AS (") + years +
            QStringLiteral(") SELECT o.idorder, o.ordernum AS \"Номер приказа\", o.orderdate AS \"Дата приказа\", "
-                          "o.nir_name AS \"Название\" FROM orders o JOIN order_sub_type st ON st.id = o.order_sub_type AND "
-                          "st.name = 'о приеме' WHERE o.doctype = 'O' AND o.order_type_id = 3 AND o.orderdate BETWEEN "
+                          "o.nir_name AS \"Название\" FROM orders o JOIN order_sub_type st ON st.order_sub_type = o.order_sub_type AND "
+                          "st.name = 'о приеме' WHERE o.doc_type = 'O' AND o.order_type_id = 3 AND o.orderdate BETWEEN "
                           "(SELECT min(begdate) FROM sy WHERE main IS NULL) - interval '4 months' AND (SELECT max(begdate) "
                           "FROM sy) + interval '4 months' ORDER BY o.orderdate, o.idorder");
 }

@@ -425,9 +425,9 @@ protected:
     {
         CompetitiveList::SetUp();
         run(QStringLiteral(
-            "DELETE FROM orders WHERE idorder >= 9900; DELETE FROM order_sub_type WHERE id >= 900; "
-            "INSERT INTO order_sub_type (id, order_type_id, name) VALUES (901, 3, 'о приеме'), (902, 3, 'об отчислении'); "
-            "INSERT INTO orders (idorder, doctype, order_type_id, order_sub_type, ordernum, orderdate, actual_date, nir_name) "
+            "DELETE FROM orders WHERE idorder >= 9900; DELETE FROM order_sub_type WHERE order_sub_type >= 900; "
+            "INSERT INTO order_sub_type (order_sub_type, order_type_id, name) VALUES (901, 3, 'о приеме'), (902, 3, 'об отчислении'); "
+            "INSERT INTO orders (idorder, doc_type, order_type_id, order_sub_type, ordernum, orderdate, actual_date, nir_name) "
             "VALUES (9901, 'O', 3, 901, 'П-15', '2025-07-25', '2025-08-01', 'О зачислении кандидатов'), "
             "(9902, 'O', 3, 901, 'П-16', '2025-07-28', NULL, 'О зачислении иностранных кандидатов'), "
             "(9903, 'O', 3, 902, 'П-17', '2025-07-28', NULL, 'Об отчислении'), "
