@@ -9,6 +9,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpUtilUnit.h"
 
 #include <QCheckBox>
@@ -83,6 +84,10 @@ TSignaturesFrame::TSignaturesFrame(QWidget *Parent) : QWidget(Parent)
     SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
     SignTree->loaded();
     SignFIOColumn->Properties()->setReadOnly(true);
+    for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
+        c->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+    SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
+    SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
     SignTree->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *) { SignTreeEdited(); });
     // A typed character: a read-only signer's post takes none.
     SignTree->setOnKeyDown([this](TcxCustomTreeList *, int &Key, Qt::KeyboardModifiers) {
@@ -105,6 +110,20 @@ TSignaturesFrame::TSignaturesFrame(QWidget *Parent) : QWidget(Parent)
     buttons->addStretch(1);
     root->addLayout(buttons);
     connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
+    // The approver's post and person come from their pickers only.
+    for (QLineEdit *e : {edtReportAcceptPost, edtReportAcceptFIO}) {
+        auto *button = new TAdvGlowButton(pnlApprove);
+        button->setText(QStringLiteral("..."));
+        button->setAutoDefault(false);
+        button->setObjectName(e->objectName() + QStringLiteral("Button"));
+        static_cast<QFormLayout *>(pnlApprove->layout())->addRow(QString(), button);
+        connect(button, &QPushButton::clicked, this, [this, e] {
+            if (e == edtReportAcceptPost)
+                edtReportAcceptPostPropertiesButtonClick();
+            else
+                edtReportAcceptFIOPropertiesButtonClick();
+        });
+    }
     connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
 
     auto *bottom = new QFormLayout;
@@ -391,4 +410,104 @@ void TSignaturesFrame::cbReportAcceptPropertiesEditValueChanged()
 {
     edtReportAcceptPost->setEnabled(cbReportAccept->isChecked());
     edtReportAcceptFIO->setEnabled(cbReportAccept->isChecked());
+}
+
+QString TSignaturesFrame::pick(const QString &SQL, const QString &Table, const QString &Key)
+{
+    if (RunPicker)
+        return RunPicker(SQL, Table, Key);
+    QString chosen;
+    if (!SelectValues(SQL, Table, Key, this, QVariant(), chosen, QString(), QString(), false, false, 0, QString(), QString(),
+                      QString(), false, false))
+        return QString();
+    return chosen;
+}
+
+void TSignaturesFrame::SignPostColumnPropertiesButtonClick()
+{
+    TcxTreeListNode *n = SignTree->GetFocusedNode();
+    if (!n)
+        return;
+    const QString chosen = pick(
+        xp::format(QStringLiteral("SELECT p.pid, p.main_position_code as \"Код\", p.name as \"Полное название\", p.shortname "
+                                  "as \"Сокр. название\" FROM positions p WHERE p.pid IN (SELECT positionid FROM vw_staff "
+                                  "WHERE mid>0 and (mid=%0:d or %0:d=0)) ORDER BY p.name "),
+                   {0}),
+        QStringLiteral("positions"), QStringLiteral("pid"));
+    const int post = signInt(chosen);
+    if (post == 0)
+        return;
+    const int person =
+        xp::sqlInt(xp::format(QStringLiteral("SELECT pf.mid FROM xp_personal_file pf WHERE pf.\"Position\" = %d LIMIT 1"), {post}), 0);
+    n->setValue(SignPostIDCol->ItemIndex(), post);
+    n->setValue(SignPostColumn->ItemIndex(),
+                xp::sqlValue(xp::format(QStringLiteral("SELECT name FROM positions WHERE pid = %d"), {post})).toString());
+    n->setValue(SignFIOIDCol->ItemIndex(), person);
+    n->setValue(SignFIOColumn->ItemIndex(),
+                xp::sqlValue(xp::format(QStringLiteral("SELECT xp_f_get_mid_FIO(%d,0)"), {person})).toString());
+    SetSignersChanged(1);
+    SignTree->UpdateView();
+}
+
+void TSignaturesFrame::SignFIOColumnPropertiesButtonClick()
+{
+    TcxTreeListNode *n = SignTree->GetFocusedNode();
+    if (!n)
+        return;
+    const int post = n->getValue(SignPostIDCol->ItemIndex()).toInt();
+    const QString chosen = pick(
+        xp::format(QStringLiteral("SELECT p.mid, xp_format_fio(p.lastname,p.firstname, p.patronymic,0) as \"ФИО\", "
+                                  "r.short_title as \"Звание\", at.shortname as \"Науч. звание\" from people p  join "
+                                  "xp_personal_file pf on pf.mid=p.mid  left join military_rank r on "
+                                  "r.id_mil_rank=pf.\"MilitaryRank\"  left join academictitle at on at.atid=pf.\"AcademicTitle\" "
+                                  "where p.mid in (select mid from vw_staff where positionid=%0:d or %0:d=0) "),
+                   {post}),
+        QStringLiteral("people"), QStringLiteral("mid"));
+    if (chosen.isEmpty())
+        return;
+    const int person = signInt(chosen);
+    n->setValue(SignFIOIDCol->ItemIndex(), person);
+    n->setValue(SignFIOColumn->ItemIndex(),
+                xp::sqlValue(xp::format(QStringLiteral("SELECT xp_f_get_mid_FIO(%d,0)"), {person})).toString());
+    SetSignersChanged(1);
+    n->setValue(SignReadOnlyColumn->ItemIndex(), false);
+    SignTree->UpdateView();
+}
+
+void TSignaturesFrame::edtReportAcceptPostPropertiesButtonClick()
+{
+    const int post = signInt(pick(
+        QStringLiteral("SELECT pid, main_position_code AS \"Код\", name AS \"Полное название\", shortname AS \"Сокр. "
+                       "название\", civil_or_military AS \"Гражд./ военный\", part_time_position_code AS \"Классификатор\" "
+                       "FROM positions WHERE  EXISTS(SELECT 1 FROM teachers t  JOIN  xp_personal_file pf ON pf.mid = t.mid  "
+                       "WHERE pf.\"Position\" = positions.pid AND pf.WorkStatus = 'Работает') ORDER BY name"),
+        QStringLiteral("positions"), QStringLiteral("pid")));
+    if (post <= 0)
+        return;
+    edtReportAcceptPost->setProperty("Tag", post);
+    edtReportAcceptPost->setText(
+        xp::sqlValue(xp::format(QStringLiteral("SELECT name FROM positions WHERE pid = %d"), {post})).toString());
+    const int person =
+        xp::sqlInt(xp::format(QStringLiteral("SELECT pf.mid FROM xp_personal_file pf WHERE pf.\"Position\" = %d LIMIT 1"), {post}), 0);
+    edtReportAcceptFIO->setProperty("Tag", person);
+    edtReportAcceptFIO->setText(
+        xp::sqlValue(xp::format(QStringLiteral("SELECT xp_f_get_mid_FIO(%d,0)"), {person})).toString());
+}
+
+void TSignaturesFrame::edtReportAcceptFIOPropertiesButtonClick()
+{
+    const int post = ApprovalPost();
+    const QString condition =
+        post != 0 ? xp::format(QStringLiteral("EXISTS(SELECT 1 FROM teachers t  JOIN xp_personal_file pf ON pf.mid = people.mid  "
+                                              " JOIN positions p ON p.pid = pf.\"Position\"  WHERE t.mid = people.mid AND "
+                                              "pf.WorkStatus = 'Работает' AND p.pid = %d)"),
+                               {post})
+                  : QStringLiteral("EXISTS(SELECT 1 FROM teachers t  JOIN xp_personal_file pf ON pf.mid = people.mid   JOIN "
+                                   "positions p ON p.pid = pf.\"Position\"  WHERE t.mid = people.mid AND pf.WorkStatus = "
+                                   "'Работает')");
+    const int person = signInt(pick(QStringLiteral("SELECT mid, xp_f_get_mid_fio(mid,0) AS \"ФИО\" FROM people WHERE ") + condition,
+                                    QStringLiteral("people"), QStringLiteral("mid")));
+    edtReportAcceptFIO->setProperty("Tag", person);
+    edtReportAcceptFIO->setText(
+        xp::sqlValue(xp::format(QStringLiteral("SELECT xp_f_get_mid_FIO(%d,0)"), {person})).toString());
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QFrame;
 class QLineEdit;
@@ -55,8 +57,18 @@ public:
     // True when the key is discarded.
     bool SignTreeKeyPress(const QString &Text);
     void cbReportAcceptPropertiesEditValueChanged();
+    // The pickers of a signer row's post and person and of the approver.
+    void SignPostColumnPropertiesButtonClick();
+    void SignFIOColumnPropertiesButtonClick();
+    void edtReportAcceptPostPropertiesButtonClick();
+    void edtReportAcceptFIOPropertiesButtonClick();
+    // Tests replace the modal list picker (SQL, table, key field, caption);
+    // the default shows it. The chosen key, empty when cancelled.
+    using TPickerRunner = std::function<QString(const QString &SQL, const QString &Table, const QString &Key)>;
+    TPickerRunner RunPicker;
 
 private:
+    QString pick(const QString &SQL, const QString &Table, const QString &Key);
     void appendSigner(int Post, int Person, const QString &PostText, const QString &Name, const QVariant &Role,
                       const QVariant &Type, bool ReadOnly);
 };

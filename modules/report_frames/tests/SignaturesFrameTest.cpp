@@ -9,6 +9,7 @@
 #include "cxTreeList.h"
 #include "rptSignaturesFrameUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpDataModuleUnit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -128,6 +129,49 @@ TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
     EXPECT_FALSE(TSignaturesFrame::PersonHoldsPost(9902, 99002));
     EXPECT_EQ(TSignaturesFrame::FirstWorkingHolder(9901), 99001);
     EXPECT_EQ(TSignaturesFrame::FirstWorkingHolder(0), 0);
+}
+
+TEST_F(SignaturesFrame, ThePickersSetTheRowsAndTheApprover)
+{
+    TSignaturesFrame f;
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    QStringList asked;
+    QString answer;
+    f.RunPicker = [&](const QString &SQL, const QString &Table, const QString &Key) {
+        // Every picker's query runs as it is.
+        EXPECT_EQ(db().errorOf(SQL), QString()) << SQL.toStdString();
+        asked << Table + u'.' + Key;
+        return answer;
+    };
+    f.AddSignatureClick();
+    ASSERT_EQ(f.SignTree->GetRowsCount(), 1);
+    TcxTreeListNode *row = f.SignTree->getItem(0);
+    row->SetFocused();
+    answer = QStringLiteral("9901");
+    f.SignPostColumnPropertiesButtonClick();
+    EXPECT_EQ(row->getValue(f.SignPostIDCol->ItemIndex()).toInt(), 9901);
+    EXPECT_EQ(row->getValue(f.SignPostColumn->ItemIndex()).toString(), QStringLiteral("Начальник института"));
+    EXPECT_EQ(row->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 99001);
+    EXPECT_EQ(f.SignersChanged(), 1);
+    EXPECT_TRUE(row->getValue(f.SignReadOnlyColumn->ItemIndex()).toBool());
+    answer = QStringLiteral("99003");
+    f.SignFIOColumnPropertiesButtonClick();
+    EXPECT_EQ(row->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 99003);
+    EXPECT_FALSE(row->getValue(f.SignReadOnlyColumn->ItemIndex()).toBool());
+    // The approver: a cancelled picker changes nothing.
+    answer.clear();
+    f.edtReportAcceptPostPropertiesButtonClick();
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("нет"));
+    answer = QStringLiteral("9902");
+    f.edtReportAcceptPostPropertiesButtonClick();
+    EXPECT_EQ(f.ApprovalPost(), 9902);
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("Начальник отдела"));
+    answer = QStringLiteral("99003");
+    f.edtReportAcceptFIOPropertiesButtonClick();
+    EXPECT_EQ(f.ApprovalPerson(), 99003);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("positions.pid"), QStringLiteral("people.mid"),
+                                  QStringLiteral("positions.pid"), QStringLiteral("positions.pid"),
+                                  QStringLiteral("people.mid")}));
 }
 
 } // namespace
