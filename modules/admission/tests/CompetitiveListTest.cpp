@@ -247,21 +247,22 @@ TEST_F(CompetitiveList, CadetsRankByRightGroupSumAdvantageAndName)
     applicant(QStringLiteral("Дьяков"), 907, cols, QStringLiteral("2, 30, 30, 0, 30, 0, 1, 0"));    // right first
     applicant(QStringLiteral("Егоров"), 907, cols, QStringLiteral("1, 80, 80, 0, 50, 0, 0, -902")); // 210
     applicant(QStringLiteral("Жуков"), 907, cols, QStringLiteral("4, 99, 99, 99, 99, 0, 0, 0"));    // group IV: out
+    applicant(QStringLiteral("Яшин"), 903, cols, QStringLiteral("1, 99, 99, 99, 99, 0, 0, 0"));     // no sum: NULL first
     const int unfit = applicant(QStringLiteral("Захаров"), 907, cols, QStringLiteral("1, 99, 99, 0, 0, 0, 0, 0"));
     const int late = applicant(QStringLiteral("Ильин"), 907, cols, QStringLiteral("1, 99, 99, 0, 0, 0, 0, 0"));
     run(QStringLiteral("UPDATE xp_applicant SET vvk = 'Не годен' WHERE xp_key = %1; UPDATE xp_applicant SET date = "
                        "'2025-08-01 00:00' WHERE xp_key = %2;").arg(unfit).arg(late));
     TCompetitiveListForm *f = form();
     load(f, 2);
-    EXPECT_EQ(names(f), (QStringList{QStringLiteral("Дьяков"), QStringLiteral("Егоров"), QStringLiteral("Андреев"),
-                                     QStringLiteral("Белов"), QStringLiteral("Гаврилов")}));
-    EXPECT_EQ(column(f, f->NumColumn), (QStringList{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(column(f, f->SumGradesColumn), (QStringList{"90", "210", "190", "190", "290"}));
-    EXPECT_EQ(column(f, f->GppColumn), (QStringList{"II", "I", "II", "I", "III"}));
-    EXPECT_EQ(column(f, f->PhysicsColumn), (QStringList{"", "", "", "", ""}));
-    EXPECT_EQ(column(f, f->GeographColumn), (QStringList{"30", "50", "50", "50", "90"}));
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("Дьяков"), QStringLiteral("Яшин"), QStringLiteral("Егоров"),
+                                     QStringLiteral("Андреев"), QStringLiteral("Белов"), QStringLiteral("Гаврилов")}));
+    EXPECT_EQ(column(f, f->NumColumn), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(column(f, f->SumGradesColumn), (QStringList{"90", "0", "210", "190", "190", "290"}));
+    EXPECT_EQ(column(f, f->GppColumn), (QStringList{"II", "I", "I", "II", "I", "III"}));
+    EXPECT_EQ(column(f, f->PhysicsColumn), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(column(f, f->GeographColumn), (QStringList{"30", "", "50", "50", "50", "90"}));
     EXPECT_EQ(column(f, f->NameAdvantageColumn),
-              (QStringList{"Дети погибших военнослужащих", "Победители олимпиад", "Нет", "Нет", "Нет"}));
+              (QStringList{"Дети погибших военнослужащих", "Нет", "Победители олимпиад", "Нет", "Нет", "Нет"}));
     EXPECT_EQ(column(f, f->FIOColumn).first(), QStringLiteral("Дьяков Иван Сергеевич, 04.05.2007"));
     EXPECT_EQ(column(f, f->StatusColumn).first(), QStringLiteral("Личн. дела нет"));
     EXPECT_EQ(column(f, f->MilSpecColumn).first(), QStringLiteral("11.05.01"));
@@ -574,7 +575,11 @@ TEST_F(CompetitiveEnrolment, EachApplicantBecomesALearnerWithHisRecords)
     EXPECT_EQ(one(QStringLiteral("SELECT g.mark_russ FROM xp_personal_files_ege_grades g JOIN xp_personal_file pf ON "
                                  "pf.xp_pf_id = g.xp_pf_id WHERE pf.mid = %1")),
               QStringLiteral("90"));
-    EXPECT_GT(scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k2)).toInt(), 0);
+    const int m2 = scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k2)).toInt();
+    ASSERT_GT(m2, 0);
+    // No parents' data: no family rows.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_personal_file_family WHERE mid = %1").arg(m2)),
+              QStringLiteral("0"));
     // Reloaded: both now show their files.
     EXPECT_EQ(column(f, f->StatusColumn), (QStringList{"Личн. дело создано", "Личн. дело создано"}));
 }
