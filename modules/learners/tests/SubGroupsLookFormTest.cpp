@@ -203,6 +203,19 @@ TEST_F(SubGroupsList, TheFiltersAtShowAndTheirChain)
     }
 }
 
+TEST_F(SubGroupsList, NoYearIsChosenWhenNoneHasBegun)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update school_year set begdate = begdate + 1000, enddate = enddate + 1000"))
+                    .isEmpty());
+    TxpSubGroupsLookForm *f = open(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbYear->count(), 3);
+    EXPECT_EQ(f->cbYear->currentIndex(), -1);
+    EXPECT_EQ(f->cbKurs->currentText(), QStringLiteral("Все"));
+    EXPECT_EQ(f->ClassEdit->count(), 0);
+    EXPECT_FALSE(f->AddButton->isEnabled());
+}
+
 TEST_F(SubGroupsList, TheEducationLevelLimitsTheGroups)
 {
     TxpSubGroupsLookForm *f = open(1);
