@@ -328,6 +328,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("CreateRatingSchemaLookForm"), QStringLiteral("CreateWeekDaysForm"),
                            QStringLiteral("TCathedraSchedule"), QStringLiteral("TCheckCurriculumCourseFilesForm"),
                            QStringLiteral("TCheckTemaPlanForm"), QStringLiteral("TCompetitiveListForm"),
+                           QStringLiteral("TCourseTemaLookForm"),
                            QStringLiteral("TCurriculumPracticeLookForm"),
                            QStringLiteral("TEGEPassGradeLookForm"), QStringLiteral("TExamScheduleLookForm"),
                            QStringLiteral("TLessonPlanLookForm"),
