@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DateUtils.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,10 @@ void SortedMidList(QString &Result, const QString &PersonalFileIds);
 // with old_mid, named by the caller's code): the chosen person id, 0 when
 // cancelled.
 int SelectFormerStudentToCopy(const QString &TableName);
+
+// True when the teacher has no lesson on or after Date; else Text names the
+// first one ("Расписание. " and the lesson).
+bool CheckTransferTeacher(int Mid, TDateTime Date, QString &Text);
 
 namespace xp {
 // The query of the former-learner picker for the table.

@@ -102,7 +102,7 @@ QStringList boxTexts(const ModalDriver &Driver)
 {
     QStringList texts;
     for (const auto &seen : Driver.seen())
-        if (!qobject_cast<TxpDeputy2EditForm *>(seen.widget.data()))
+        if (seen.className != QLatin1String("TxpDeputy2EditForm"))
             texts << seen.text;
     return texts;
 }
