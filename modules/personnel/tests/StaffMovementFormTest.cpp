@@ -278,4 +278,77 @@ TEST_F(StaffMovement, ThePersonPickerOffersByTheKindOfPostAndAFirstPostMustBeMai
               QStringLiteral("Инженер (cовмещение, ставка  0.50), Кафедра связи"));
 }
 
+TEST_F(StaffMovement, TheTransferPickersSetTheTargetUnitRowAndPlaceOfService)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO faculty (idfaculty, faculty, subdivision_code) VALUES (9311, 'Факультет связи', '05');"
+                                 "INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay, code) VALUES "
+                                 "(9441, 9302, 9102, NULL, 100, false, '050'), (9442, 9302, 9102, 0, 100, false, '050'), "
+                                 "(9443, 9302, 9104, NULL, 50, false, '060');"
+                                 "INSERT INTO xp_clients (idclient, shortname, name) VALUES (9951, 'ВЧ 12345', "
+                                 "'Войсковая часть 12345')"))
+                    .isEmpty());
+    auto f = form(2, 9402);
+    auto pick = [](qint32 Key, QStringList *Listed = nullptr, const QList<qint32> &Probe = {}) {
+        return [Key, Listed, Probe](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker) << w->metaObject()->className();
+            for (qint32 id : Probe) {
+                picker->DataSource()->LocateID(id);
+                if (Listed && picker->DataSource()->CurrentID() == id)
+                    *Listed << QString::number(id);
+            }
+            picker->DataSource()->LocateID(Key);
+            picker->SelectButton->click();
+        };
+    };
+    // A faculty, then back to the divisions: the unit and row are emptied.
+    f->edStructureUnitType->setCurrentIndex(1);
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then(pick(9311));
+        f->edStructureUnitButtonClick();
+    }
+    EXPECT_EQ(f->edStructureUnit->Text(), QStringLiteral("Факультет связи"));
+    EXPECT_EQ(TxpPersonnelEditForm::Tag(f->edStructureUnit), 9311);
+    EXPECT_TRUE(f->edPosition->isEnabled());
+    f->edStructureUnitType->setCurrentIndex(0);
+    EXPECT_EQ(TxpPersonnelEditForm::Tag(f->edStructureUnit), 0);
+    EXPECT_FALSE(f->edPosition->isEnabled());
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then(pick(9302));
+        f->edStructureUnitButtonClick();
+    }
+    EXPECT_EQ(f->edStructureUnit->Text(), QStringLiteral("Отдел связи"));
+    // The vacant rows of the target, one line per group under its smallest key.
+    for (const auto &[row, text, rate, enabled] :
+         {std::tuple{9441, "050 Инженер", "1,00", true}, std::tuple{9443, "060 Диспетчер", "1,00", false}}) {
+        QStringList listed;
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then(pick(row, &listed, {9441, 9442, 9443, 9406}));
+        f->edPositionButtonClick();
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("9441"), QStringLiteral("9443")})) << row;
+        EXPECT_EQ(TxpPersonnelEditForm::Tag(f->edPosition), row);
+        EXPECT_EQ(f->edPosition->Text(), QString::fromUtf8(text));
+        EXPECT_EQ(f->cxRate->currentText(), QString::fromUtf8(rate)) << row;
+        EXPECT_EQ(f->cxRate->isEnabled(), enabled) << row;
+        EXPECT_TRUE(f->pRate->isVisibleTo(f.get()));
+    }
+    EXPECT_EQ(f->SlotRate, 50);
+
+    auto out = form(3, 9402);
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then(pick(9951));
+        out->edStructureOutUnitButtonClick();
+    }
+    EXPECT_EQ(TxpPersonnelEditForm::Tag(out->edStructureOutUnit), 9951);
+    EXPECT_EQ(out->edStructureOutUnit->Text(), QStringLiteral("Войсковая часть 12345"));
+}
+
 } // namespace
