@@ -25,6 +25,7 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

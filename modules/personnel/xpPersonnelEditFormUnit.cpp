@@ -1,6 +1,7 @@
 #include "xpPersonnelEditFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "Field.h"
 #include "Format.h"
 #include "PersonnelAssignmentFrameUnit.h"
 #include "VarUtils.h"

@@ -3,6 +3,7 @@
 // information.
 
 #include "FakeAccess.h"
+#include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "PersonnelAssignmentFrameUnit.h"

@@ -20,6 +20,7 @@
 #include "xpEditFormUnit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 

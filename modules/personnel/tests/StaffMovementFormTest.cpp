@@ -4,6 +4,7 @@
 
 #include "StaffFrameFixture.h"
 
+#include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
@@ -15,6 +16,8 @@
 
 #include <QFrame>
 #include <QLabel>
+
+#include <tuple>
 
 namespace {
 
