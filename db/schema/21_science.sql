@@ -304,3 +304,5 @@ CREATE TABLE l_order_division (
   f_sdid integer
 );
 CREATE INDEX l_order_division_f_order_idx ON l_order_division (f_order);
+-- An order's date of effect, which enrolment reads.
+ALTER TABLE orders ADD COLUMN IF NOT EXISTS actual_date date;

@@ -21,6 +21,11 @@ void SortedMidList(QString &Result, const QString &PersonalFileIds);
 // cancelled.
 int SelectFormerStudentToCopy(const QString &TableName);
 
+// Fills the target person's empty personal-file columns (NULL, or a number
+// or boolean 0; an empty text is a value) from the source person's file;
+// nothing unless both ids are above 0 and both have a personal file.
+void MergePersonalFile(int Target, int Source);
+
 // True when the teacher has no lesson on or after Date; else Text names the
 // first one ("Расписание. " and the lesson).
 bool CheckTransferTeacher(int Mid, TDateTime Date, QString &Text);
