@@ -4,6 +4,8 @@
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
 
+#include <exception>
+
 namespace {
 
 bool isPlainNameChar(QChar c)
@@ -148,8 +150,13 @@ std::unique_ptr<TqdmConnection> OpenConnection(const QString &Host, quint16 Port
         try {
             connection->SetConnected(true);
         } catch (...) {
+            const std::exception_ptr first = std::current_exception();
             connection->NewService = false;
             connection->SetConnected(true);
+            // Without the new service the client opens nothing and says
+            // nothing: a closed connection is the first failure still.
+            if (!connection->Connected())
+                std::rethrow_exception(first);
         }
         connection->SetTimeOut(TimeOut > 0 ? TimeOut : 60);
     } catch (const std::exception &e) {

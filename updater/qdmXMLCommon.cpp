@@ -3,6 +3,8 @@
 #include "Exception.h"
 #include "XmlText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -19,6 +21,9 @@ QDomDocument xp::loadXml(const QByteArray &Bytes)
     QString error;
     if (!ReadXmlText(Bytes, text, &error))
         throw Exception(error);
+    // The text is decoded now; the parser would refuse names such as "1251".
+    static const QRegularExpression declaredEncoding(QStringLiteral("^(\\s*<\\?xml[^>]*?)\\s+encoding\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    text.replace(declaredEncoding, QStringLiteral("\\1"));
     QDomDocument document;
     QString message;
     int line = 0;

@@ -14,7 +14,7 @@ namespace {
 
 TDateTime day(int y, int m, int d)
 {
-    return xp::dateToDays(QDate(y, m, d));
+    return xp::dateTimeToDays(QDateTime(QDate(y, m, d), QTime(0, 0)));
 }
 
 TEST(UpdaterSqlLiterals, TextsNumbersDatesAndBytes)
