@@ -8,7 +8,6 @@
 #include "Streams.h"
 #include "Clock.h"
 #include "UpdaterSettings.h"
-#include "XmlText.h"
 #include "loginformunit.h"
 #include "qdmXMLCommon.h"
 #include "qdmDBClient.h"
