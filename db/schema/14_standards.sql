@@ -343,3 +343,12 @@ CREATE TABLE comp_course_cur (
   value integer
 );
 CREATE INDEX comp_course_cur_demand_idx ON comp_course_cur (q_demand_id, syid, compet_code_id);
+-- The intake years and military specialties for which a generalised
+-- discipline is an entrance exam.
+CREATE TABLE l_metacourse_exam (
+  id serial PRIMARY KEY,
+  meta_course integer,
+  study_year integer,
+  mil_prof integer
+);
+CREATE INDEX l_metacourse_exam_meta_course_idx ON l_metacourse_exam (meta_course);

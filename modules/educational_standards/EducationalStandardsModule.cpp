@@ -16,6 +16,7 @@
 #include "xpFGOS_WPOEditFormUnit.h"
 #include "xpFGOS_WPOLookFormUnit.h"
 #include "xpLoadSetupFormUnit.h"
+#include "xpWorkPlanEditFormUnit.h"
 
 #include <memory>
 
@@ -32,6 +33,8 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
     // Competences and their achievement indicators.
     Registry.RegisterRecordForm<TxpCompIndicatorForm>(QStringLiteral("competence_indicators"));
     Registry.RegisterRecordForm<TxpCompCodesEditForm>(QStringLiteral("competence_codes"));
+    // The generalised disciplines of the curricula's list.
+    Registry.RegisterRecordForm<TxpWorkPlanEditForm>(QStringLiteral("meta_course"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     registerEducationalStandardsTableEvents(Registry);
     // The list of the standards; the command's Kind is the parameter text.
