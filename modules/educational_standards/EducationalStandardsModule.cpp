@@ -17,6 +17,7 @@
 #include "xpFGOS_WPOLookFormUnit.h"
 #include "xpLoadSetupFormUnit.h"
 #include "xpWorkPlanEditFormUnit.h"
+#include "xpHSDocumentsEditFormUnit.h"
 
 #include <memory>
 
@@ -35,6 +36,8 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpCompCodesEditForm>(QStringLiteral("competence_codes"));
     // The generalised disciplines of the curricula's list.
     Registry.RegisterRecordForm<TxpWorkPlanEditForm>(QStringLiteral("meta_course"));
+    // The institution's documents; their scan folders lead back to them.
+    Registry.RegisterRecordForm<TxpHSDocumentsEditForm>(QStringLiteral("f_doc_hs"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     registerEducationalStandardsTableEvents(Registry);
     // The list of the standards; the command's Kind is the parameter text.
