@@ -18,6 +18,7 @@
 #include "xpLoadSetupFormUnit.h"
 #include "xpWorkPlanEditFormUnit.h"
 #include "xpHSDocumentsEditFormUnit.h"
+#include "xpHSDocumentsLookFormUnit.h"
 
 #include <memory>
 
@@ -82,6 +83,24 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TCompetenceLayoutLookForm"), std::move(passports));
+    // The institution's documents, loaded as they open.
+    xp::TFormEntry documents;
+    documents.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TxpHSDocumentsLookForm *f = CreateHSDocumentsLookForm(r.TableName, r.KeyField, r.Owner);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        f->AutoRefresh = r.AutoRefresh;
+        return f;
+    };
+    documents.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpHSDocumentsLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateHSDocumentsLookForm"), std::move(documents));
     // The load norms, shown modally by the main window.
     Registry.RegisterForm(QStringLiteral("TxpLoadSetupForm"),
                           {[](const xp::TFormRequest &r) -> QWidget * { return new TxpLoadSetupForm(r.Owner); }, nullptr});
