@@ -324,7 +324,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
     EXPECT_EQ(xp::shellModules().FormNames(),
               (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDisciplinesLookForm"),
                            QStringLiteral("CreateDisciplinesSimpleLookForm"), QStringLiteral("CreateFGOSLookForm"),
-                           QStringLiteral("CreateLookForm"),
+                           QStringLiteral("CreateHSDocumentsLookForm"), QStringLiteral("CreateLookForm"),
                            QStringLiteral("CreatePeriodsLookForm"), QStringLiteral("CreateQDemandLookForm"),
                            QStringLiteral("CreateRatingSchemaLookForm"), QStringLiteral("CreateWeekDaysForm"),
                            QStringLiteral("TCathedraSchedule"), QStringLiteral("TCheckCurriculumCourseFilesForm"),
