@@ -16,6 +16,7 @@
 #include "xpRecordFormControls.h"
 
 #include <QDate>
+#include <QPainter>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -166,6 +167,9 @@ TxpHSDocumentsEditForm::TxpHSDocumentsEditForm(QObject *Owner) : TxpEditForm(Own
     DirGrid->setOnFocusedNodeChanged(
         [this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) { Guard(QStringLiteral("DirGridClick"), [this] { DirGridClick(); }); });
     DirGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("DirGridDblClick"), [this] { DirGridDblClick(); }); });
+    DirGrid->setOnCustomDrawDataCell([this](TcxCustomTreeList *, QPainter &Canvas, TcxTreeListEditCellViewInfo *Info, bool &Done) {
+        Guard(QStringLiteral("DirGridCustomDrawDataCell"), [&] { DirGridCustomDrawDataCell(Canvas, Info, Done); });
+    });
     FinishCreate();
 }
 
@@ -414,6 +418,19 @@ void TxpHSDocumentsEditForm::DirEditButtonClick()
     if (TcxTreeListNode *n = DirGrid->GetFocusedNode())
         EditDirection(n->getValue(id_Column->ItemIndex()).toInt());
     UpdateDirectionButtons();
+}
+
+void TxpHSDocumentsEditForm::DirGridCustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &)
+{
+    if (!ViewInfo || !ViewInfo->Node)
+        return;
+    if (ViewInfo->Node == DirGrid->GetFocusedNode() && ViewInfo->Column == DirGrid->GetFocusedColumn()) {
+        Canvas.setBrush(QColor(171, 202, 239));
+        Canvas.setPen(palette().color(QPalette::WindowText));
+    } else if (ViewInfo->Selected) {
+        Canvas.setBrush(QColor(201, 221, 254));
+        Canvas.setPen(palette().color(QPalette::WindowText));
+    }
 }
 
 void TxpHSDocumentsEditForm::DirGridDblClick()

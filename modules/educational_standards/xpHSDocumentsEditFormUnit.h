@@ -8,6 +8,8 @@
 #include <memory>
 
 class QLabel;
+class QPainter;
+class TcxTreeListEditCellViewInfo;
 class QRadioButton;
 class QTabWidget;
 class TAdvGlowButton;
@@ -64,6 +66,7 @@ public:
     void DirGridLoaded();
     void DirGridClick() { UpdateDirectionButtons(); }
     void DirGridDblClick();
+    void DirGridCustomDrawDataCell(QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done);
     void DirAddButtonClick();
     void DirEditButtonClick();
     void DirDeleteButtonClick();

@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -227,6 +229,22 @@ TEST_F(HSDocumentsEditForm, AStoredLicenceListsItsDirectionsAndLocksItsTypeWhile
     EXPECT_TRUE(f->TypeDocName_cxDBComboBox->ReadOnly());
     EXPECT_EQ(f->TypeDocName_cxDBComboBox->toolTip(), QStringLiteral("Тип документа нельзя поменять, пока задано хотя бы "));
     f->DirGrid->SetFocusedNode(n);
+    f->DirGrid->SetFocusedColumn(f->PrepDirectColumn);
+    // The focused cell and the other selected cells have their own backgrounds.
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TcxTreeListEditCellViewInfo info;
+    info.Node = n;
+    info.Column = f->PrepDirectColumn;
+    bool done = false;
+    f->DirGridCustomDrawDataCell(painter, &info, done);
+    EXPECT_EQ(painter.brush().color(), QColor(171, 202, 239));
+    info.Column = f->EducProgLevColumn;
+    info.Selected = true;
+    f->DirGridCustomDrawDataCell(painter, &info, done);
+    EXPECT_EQ(painter.brush().color(), QColor(201, 221, 254));
+    EXPECT_EQ(painter.pen().color(), f->palette().color(QPalette::WindowText));
+    painter.end();
     {
         xp::testing::ModalDriver driver;
         driver.press(QStringLiteral("Нет"));

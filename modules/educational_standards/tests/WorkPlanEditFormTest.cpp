@@ -41,7 +41,7 @@ INSERT INTO l_mcourse_cathedra (id, meta_course, idcathedra) VALUES (14601, 1460
 INSERT INTO courses (cid, title, course_index, meta_course, status) VALUES
   (14601, 'Тактика взвода', 'Б1.01', 14601, 1), (14602, 'Тактика роты', 'Б1.02', 14601, 2),
   (14603, 'Связь в бою', 'Б1.03', 0, 1), (14604, 'Радиостанции', 'Б1.04', NULL, 1), (14605, 'Чужая', 'Б1.05', 14602, 1);
-INSERT INTO course2cathedra (cid, cathedraid) VALUES (14603, 14602), (14604, 14602);
+INSERT INTO course2cathedra (cid, cathedraid) VALUES (14603, 14602), (14603, 14603), (14604, 14602);
 INSERT INTO school_year (xp_key, name, begdate) VALUES (14601, '2025/2026', '2025-09-01');
 INSERT INTO StudyYears (syid, name, school_year) VALUES (14601, 'Набор 2025', 14601);
 INSERT INTO militaryprofession (mpid, shortname, name) VALUES (14601, 'РЭС', 'Инженер РЭС');
@@ -222,7 +222,8 @@ TEST_F(WorkPlanEditForm, AddedDisciplinesAreAttachedWithTheirCathedrasAndRemoved
 {
     TxpWorkPlanEditForm *f = open(14601);
     ASSERT_TRUE(f);
-    // The closed cathedra unchecked on this save; the added discipline's comes anyway.
+    // The closed cathedra unchecked on this save; the added discipline teaches
+    // there, so its link comes back.
     f->cathedraGrid->ToggleCheck(cathedraNode(f, QStringLiteral("Кафедра старая")));
     QStringList offered;
     {
@@ -254,7 +255,7 @@ TEST_F(WorkPlanEditForm, AddedDisciplinesAreAttachedWithTheirCathedrasAndRemoved
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(cid, ':', coalesce(meta_course, -1)), ',' order by cid) from courses "
                                     "where cid between 14601 and 14605")),
               QStringLiteral("14601:0,14602:14601,14603:14601,14604:-1,14605:14602"));
-    EXPECT_EQ(linked(14601), QStringLiteral("14602"));
+    EXPECT_EQ(linked(14601), QStringLiteral("14602,14603"));
 }
 
 TEST_F(WorkPlanEditForm, ANamelessOrArchivedRecordWithDisciplinesInWorkIsRefused)
