@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Colors.h"
+#include "FloatText.h"
 #include "Format.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -39,6 +40,12 @@ QString hsDirectionsSql(const QString &Where)
                           "FROM l_doc_hs_train_dir l LEFT JOIN preparation_structure ps ON ps.ps_id = l.f_preparation_structure \r\n"
                           "LEFT JOIN training_directions td ON td.training_direct_id = l.f_training_directions \r\nWHERE ")
            + Where + QStringLiteral(" ORDER BY td.training_index");
+}
+
+// The period in the program's notation (decimal comma).
+QString hsPeriodText(TField *Period)
+{
+    return Period->IsNull() ? QString() : xp::floatToStr(Period->AsFloat());
 }
 
 } // namespace
@@ -370,7 +377,7 @@ void TxpHSDocumentsEditForm::LoadDirections()
         n->setValue(id_Column->ItemIndex(), q->FieldByName(QStringLiteral("id"))->AsInteger());
         n->setValue(EducProgLevColumn->ItemIndex(), q->FieldByName(QStringLiteral("level"))->AsString());
         n->setValue(PrepDirectColumn->ItemIndex(), q->FieldByName(QStringLiteral("direction"))->AsString());
-        n->setValue(UsingPeriodColumn->ItemIndex(), q->FieldByName(QStringLiteral("period"))->AsString());
+        n->setValue(UsingPeriodColumn->ItemIndex(), hsPeriodText(q->FieldByName(QStringLiteral("period"))));
     }
     UpdateDirectionButtons();
 }
@@ -403,7 +410,7 @@ void TxpHSDocumentsEditForm::EditDirection(qint32 Link)
     n->setValue(id_Column->ItemIndex(), key);
     n->setValue(EducProgLevColumn->ItemIndex(), q->FieldByName(QStringLiteral("level"))->AsString());
     n->setValue(PrepDirectColumn->ItemIndex(), q->FieldByName(QStringLiteral("direction"))->AsString());
-    n->setValue(UsingPeriodColumn->ItemIndex(), q->FieldByName(QStringLiteral("period"))->AsString());
+    n->setValue(UsingPeriodColumn->ItemIndex(), hsPeriodText(q->FieldByName(QStringLiteral("period"))));
     DirGrid->SetFocusedNode(n);
 }
 

@@ -219,6 +219,13 @@ void TxpWorkPlanEditForm::FormShow()
     PageControl->setTabVisible(PageControl->indexOf(tsUMK), !IsNewRecord());
 }
 
+void TxpWorkPlanEditForm::resizeEvent(QResizeEvent *Event)
+{
+    TxpEditForm::resizeEvent(Event);
+    if (Resources)
+        Resources->ArrangeButtons();
+}
+
 void TxpWorkPlanEditForm::gdExamsLoaded()
 {
     ExamYearColumn = gdExams->ColumnByName(QStringLiteral("ExamYearColumn"));

@@ -85,6 +85,10 @@ public:
     void SaveDisciplines();
     qint32 RecordId() const;
 
+protected:
+    // The kit frame rearranges its buttons.
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
     std::unique_ptr<TqdmQuery> m_profiles;
     TDataSource *m_profilesSource = nullptr;

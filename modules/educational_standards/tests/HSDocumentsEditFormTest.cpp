@@ -13,6 +13,7 @@
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
+#include "xpHSDocsAndTrainDirLinkEditFormUnit.h"
 #include "xpHSDocumentsEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -266,4 +267,60 @@ TEST_F(HSDocumentsEditForm, AStoredLicenceListsItsDirectionsAndLocksItsTypeWhile
     set(f, "c_type_doc", 6);
     EXPECT_TRUE(f->DirGrid->isHidden());
     EXPECT_TRUE(f->DirLabel->isHidden());
+}
+
+TEST_F(HSDocumentsEditForm, TheLinkFormChecksItsFieldsAndTheNewLinkJoinsTheGrid)
+{
+    // The link form on its own: each missing field in turn.
+    {
+        auto link = std::make_unique<TxpHSDocsAndTrainDirLinkEditForm>();
+        link->ID = QVariant(qint32(0));
+        link->DocumentId = 14701;
+        ASSERT_TRUE(link->ShowIfUnlocked());
+        EXPECT_EQ(link->windowTitle(), QStringLiteral("Новая запись"));
+        const std::pair<const char *, QVariant> fill[] = {
+            {"f_preparation_structure", 14701}, {"f_training_directions", 14701}, {"period", QStringLiteral("3")}};
+        const QString warnings[] = {QStringLiteral("Укажите уровень образовательной программы."),
+                                    QStringLiteral("Укажите направление подготовки (специальность)."),
+                                    QStringLiteral("Укажите срок освоения.")};
+        for (int i = 0; i < 3; ++i) {
+            xp::testing::ModalDriver boxes;
+            boxes.press(QStringLiteral("Ок"));
+            link->SaveButtonClick();
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().first().text, warnings[i]);
+            link->Table->FieldByName(QString::fromLatin1(fill[i].first))->SetAsVariant(fill[i].second);
+        }
+        link->SaveButtonClick();
+        link->CloseWithoutQuestion = true;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701 and period = 3")),
+              QStringLiteral("1"));
+    // Through "Добавить": the stored link is read back into a new focused row.
+    TxpHSDocumentsEditForm *f = open(14701);
+    ASSERT_TRUE(f);
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            auto *link = qobject_cast<TxpHSDocsAndTrainDirLinkEditForm *>(w);
+            ASSERT_TRUE(link) << w->metaObject()->className();
+            EXPECT_EQ(link->DocumentId, 14701);
+            link->Table->FieldByName(QStringLiteral("f_preparation_structure"))->SetAsInteger(14701);
+            link->Table->FieldByName(QStringLiteral("f_training_directions"))->SetAsInteger(14701);
+            link->Table->FieldByName(QStringLiteral("period"))->SetAsString(QStringLiteral("4,5"));
+            link->SaveButtonClick();
+        });
+        f->DirAddButtonClick();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(period::text, ',' order by period) from l_doc_hs_train_dir "
+                                    "where f_doc_hs = 14701")),
+              QStringLiteral("3,4.5,5"));
+    int rows = 0;
+    for (TcxTreeListNode *n = f->DirGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        ++rows;
+    EXPECT_EQ(rows, 3);
+    ASSERT_TRUE(f->DirGrid->GetFocusedNode());
+    EXPECT_EQ(f->DirGrid->GetFocusedNode()->getValue(f->UsingPeriodColumn->ItemIndex()).toString(), QStringLiteral("4,5"));
 }

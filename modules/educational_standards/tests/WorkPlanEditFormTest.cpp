@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
@@ -160,6 +161,9 @@ TEST_F(WorkPlanEditForm, ANewRecordListsTheActiveCathedrasAndStoresTheCheckedOne
     EXPECT_FALSE(all.contains(QStringLiteral("Кафедра старая:0:0")));
     f->cathedraGrid->ToggleCheck(cathedraNode(f, QStringLiteral("Кафедра тактики")));
     f->cathedraGrid->ToggleCheck(cathedraNode(f, QStringLiteral("Кафедра связи")));
+    // The sort key takes digits only.
+    QTest::keyClicks(f->edtSort, QStringLiteral("1a2-"));
+    EXPECT_EQ(f->edtSort->text(), QStringLiteral("12"));
     f->edtName->setText(QStringLiteral("Огневая подготовка"));
     EXPECT_EQ(save(f, {}), QStringList());
     const QString id = scalar(QStringLiteral("select id from meta_course where name = 'Огневая подготовка'"));
