@@ -58,7 +58,9 @@ CREATE TABLE training_directions (
   qualification character varying(100),
   okso integer,
   "Gen_GOS" character varying(20),
-  science_spec integer
+  science_spec integer,
+  -- the direction's specialisation, printed under it in the plans
+  specialization character varying(500)
 );
 
 CREATE TABLE competence_category (

@@ -9,25 +9,28 @@
 #include "qdm_data_components.h"
 #include "xpMessageUnit.h"
 #include "VarUtils.h"
+#include "science/TUMKBooksLookUpFormUnit.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <memory>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
 void TxpCurriculumCourseEditForm::LoadUmkDescription()
 {
-    const QSignalBlocker quiet(UmkDescription);
+    const QSignalBlocker quiet(edtUMK);
     if (UmkId < 1) {
-        UmkDescription->setPlainText(QStringLiteral("Нет ЭУМК для дисциплины"));
-        UmkDescription->setEnabled(false);
+        edtUMK->setPlainText(QStringLiteral("Нет ЭУМК для дисциплины"));
+        edtUMK->setEnabled(false);
     } else {
         QVariant text;
         dataModule().GetValueFromSQL(text, xp::format(QStringLiteral("SELECT umk.desc_program FROM umk WHERE umk.id=%d"), {UmkId}));
-        UmkDescription->setPlainText(xp::varIsNull(text) ? QString() : text.toString());
-        UmkDescription->setEnabled(true);
+        edtUMK->setPlainText(xp::varIsNull(text) ? QString() : text.toString());
+        edtUMK->setEnabled(true);
     }
+    edtUMK->document()->setModified(false);
     PageControl1->setTabVisible(PageControl1->indexOf(UMKPage), true);
 }
 
@@ -35,8 +38,13 @@ void TxpCurriculumCourseEditForm::SaveUmkDescription()
 {
     if (UmkId > 0)
         dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE umk SET desc_program = %s WHERE   umk.id=%d "),
-                                           {SqlStringLiteral(UmkDescription->toPlainText()), UmkId}));
-    UnmarkControlChanged(UmkDescription);
+                                           {SqlStringLiteral(edtUMK->toPlainText()), UmkId}));
+    UnmarkControlChanged(edtUMK);
+}
+
+void TxpCurriculumCourseEditForm::edtUMKEditingDone()
+{
+    MarkControlChanged(edtUMK);
 }
 
 namespace {
@@ -49,6 +57,19 @@ const char *const CourseBookListLoadSQL =
     "SELECT cb.bookid, concat_ws(' ',num::character varying, description) as title \r\n"
     "FROM curriculum_course_books cb JOIN umk_links l ON l.id=cb.bookid \r\n"
     "WHERE cb.id_curriculum_course=%0:d AND cb.part=%1:d ORDER BY l.sorting, num, title";
+const char *const CourseBookKitSQL = "select id FROM umk u where u.cid = %d limit 1";
+const char *const CourseBookPickerSQL =
+    "SELECT l.id, l.razdel as \"Раздел\", \r\n"
+    "CASE l.link_type WHEN 0 THEN 'Ссылка' WHEN 1 THEN 'Файл' WHEN 2 THEN 'Мет. материал' WHEN 3 THEN 'Печ. издание' "
+    "END::varchar(20) AS \"Тип\", \r\n"
+    "l.description as \"Библиографическое описание\", c.cid AS _cid, c.meta_course AS _mcid \r\n";
+const char *const CourseBookPickerFrom =
+    "FROM umk u \r\n"
+    "JOIN courses c ON c.cid = u.cid \r\n"
+    "JOIN vw_umk_links l on l.umk=u.id \r\n"
+    " WHERE u.cid=%d AND l.id NOT IN (%s) ";
+const char *const CourseBookChosenSQL =
+    "SELECT l.id, COALESCE(l.sorting,10000) as sorting, l.razdel, l.description FROM umk u JOIN umk_links l on l.umk=u.id ";
 const char *const CourseBookUsedSQL =
     "SELECT count(id)  FROM ppz_literature      WHERE id_umk_links = %d         AND is_deleted = 0 ";
 const char *const CourseBookListSaveSQL =
@@ -103,6 +124,8 @@ void TxpCurriculumCourseEditForm::LoadBooks(TcxTreeList *Grid)
         TField *sorting = q->FieldByName(QStringLiteral("sorting"));
         node->setValue(sortCol, sorting->IsNull() ? 0 : sorting->AsInteger());
     }
+    Grid->FullExpand();
+    Grid->update();
 }
 
 void TxpCurriculumCourseEditForm::LoadBookList(QListWidget *List, int Part)
@@ -260,9 +283,97 @@ void TxpCurriculumCourseEditForm::btnOrderClick(QWidget *List, int Tag)
 
 QWidget *TxpCurriculumCourseEditForm::BookListOfButton(const QObject *Button) const
 {
-    const QString name = Button ? Button->property("BookList").toString() : QString();
-    for (QWidget *list : std::initializer_list<QWidget *>{BookGrid, ExtraBooks, AddBooks, Sites})
-        if (!name.isEmpty() && list->objectName() == name)
-            return list;
+    const QObject *panel = Button ? Button->parent() : nullptr;
+    if (!panel)
+        return nullptr;
+    if (panel == Panel11)
+        return BookGrid;
+    if (panel == Panel12)
+        return ExtraBooks;
+    if (panel == Panel13)
+        return AddBooks;
+    if (panel == Panel14)
+        return Sites;
     return nullptr;
+}
+
+void TxpCurriculumCourseEditForm::AddBook(QObject *Button)
+{
+    const int part = Button == AddBook1 ? 1 : Button == AddExtra ? 2 : 0;
+    const QString linkColumn =
+        (Button == AddBook2 || Button == AddBook3) ? QStringLiteral(", link as \"Ссылка\" ") : QString();
+    QWidget *target = BookListOfButton(Button);
+    if (!target)
+        return;
+    auto *grid = qobject_cast<TcxTreeList *>(target);
+    auto *list = qobject_cast<QListWidget *>(target);
+
+    // The kit of the discipline in any curriculum.
+    QVariant kit;
+    dataModule().GetValueFromSQL(kit, xp::format(QString::fromUtf8(CourseBookKitSQL), {CourseId}));
+    if (xp::varIsEmptyOrNull(kit)) {
+        ShowInformation(QStringLiteral("Для данной дисциплины РПД нет записи в Электронном учебном методическом комплексе."));
+        return;
+    }
+    const auto marked = qScopeGuard([this, target] { MarkControlChanged(target); });
+
+    QString listed = QStringLiteral("0");
+    if (grid) {
+        for (int i = 0; i < grid->Root()->GetCount(); ++i)
+            listed += u',' + QString::number(grid->Root()->getItem(i)->getValue(BookBookIdCol).toInt());
+    } else if (list) {
+        for (int i = 0; i < list->count(); ++i)
+            listed += u',' + QString::number(list->item(i)->data(Qt::UserRole).toInt());
+    }
+    QString filter;
+    if (grid)
+        filter = QStringLiteral(" and l.umk_subtype = ") + QString::number(part);
+    else if (list == AddBooks)
+        filter = QStringLiteral(" and l.umk_subtype in (1,2,4,5)");
+
+    const QString pickerSQL = xp::format(QString::fromUtf8(CourseBookPickerSQL) + linkColumn + QString::fromUtf8(CourseBookPickerFrom) +
+                                             filter + QStringLiteral(" ORDER BY  l.sorting, l.razdel, l.description"),
+                                         {CourseId, listed});
+    QString chosen;
+    if (!SelectUmkBooks(this, QStringLiteral("Выбор значения из ЭУМК дисциплины"), pickerSQL, qint32(xp::varToInt64(kit)), part,
+                        target != AddBooks, chosen)
+        || chosen.isEmpty())
+        return;
+
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QString::fromUtf8(CourseBookChosenSQL) + filter + QStringLiteral(" WHERE l.id IN (%s)") +
+                       QStringLiteral(" ORDER BY l.sorting,") + QStringLiteral(" l.razdel,") + QStringLiteral(" l.description"),
+                   {chosen}));
+    if (list) {
+        for (; !q->Eof(); q->Next()) {
+            auto *item = new QListWidgetItem(q->FieldByName(QStringLiteral("description"))->AsString(), list);
+            item->setData(Qt::UserRole, q->FieldByName(QStringLiteral("id"))->AsInteger());
+        }
+        return;
+    }
+    if (!grid)
+        return;
+    const int sortCol = BookSortColumn(grid);
+    TcxTreeListNode *last = nullptr;
+    int lastSort = 0;
+    for (; !q->Eof(); q->Next()) {
+        last = grid->Add();
+        last->setValue(BookBookIdCol, q->FieldByName(QStringLiteral("id"))->AsInteger());
+        last->setValue(BookDescCol, q->FieldByName(QStringLiteral("description"))->AsString());
+        last->setValue(BookGroupCol, q->FieldByName(QStringLiteral("razdel"))->AsString());
+        last->setValue(BookNumCol, grid->Root()->GetCount());
+        lastSort = q->FieldByName(QStringLiteral("sorting"))->AsInteger();
+        if (lastSort == 0)
+            lastSort = 10000;
+        last->setValue(sortCol, lastSort);
+    }
+    if (!last)
+        return;
+    // The last row added goes up to the position its sort value asks for.
+    while (last->GetPrevSibling() && last->Index() + 1 > lastSort)
+        last->MoveUp();
+    grid->FullRefresh();
+    grid->SetFocusedNode(last);
+    grid->update();
+    RenumberBooks(grid);
 }

@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <functional>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -49,23 +50,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-// A tree whose open cell editor can be ended from outside.
-class TxpEditTree : public QTreeWidget
-{
-public:
-    using QTreeWidget::QTreeWidget;
-    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
-    void EndEdit()
-    {
-        if (!IsEditing())
-            return;
-        if (QWidget *editor = QApplication::focusWidget(); editor && isAncestorOf(editor)) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-};
 
 const QString TxpCurriculumCourseEditForm::DefaultMaterialText = QStringLiteral(
     "Аудиторная и самостоятельная работа обучающихся обеспечивается учебными помещениями, техническими и электронными "
@@ -89,6 +73,26 @@ public:
 
 private:
     TxpCurriculumCourseEditForm *m_form;
+};
+
+// The kit description's memo: leaving it ends its editing.
+class TxpCourseUmkMemo : public QPlainTextEdit
+{
+public:
+    TxpCourseUmkMemo(QWidget *Parent, std::function<void()> OnEditingDone)
+        : QPlainTextEdit(Parent), m_onEditingDone(std::move(OnEditingDone))
+    {
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent *Event) override
+    {
+        QPlainTextEdit::focusOutEvent(Event);
+        m_onEditingDone();
+    }
+
+private:
+    std::function<void()> m_onEditingDone;
 };
 
 const char *const CourseEditPersonSQL =
@@ -586,56 +590,50 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
             SortCol = Grid->CreateColumn()->ItemIndex();
             l->addWidget(Grid, 1);
         };
-        caption(l, QStringLiteral("Перечень основной учебной литературы, необходимой для освоения учебной дисциплины"), BooksPage);
-        bookGrid(BookGrid, "BookGrid", "", 1, BookSortCol);
-        AddBook1 = courseEditButton("AddBook1", QStringLiteral("Добавить"), BooksPage);
-        DeleteBook1 = courseEditButton("DeleteBook1", QStringLiteral("Удалить"), BooksPage);
-        buttons(l, {AddBook1, DeleteBook1});
-        caption(l, QStringLiteral("Перечень дополнительной учебной литературы, необходимой для освоения учебной дисциплины"), BooksPage);
-        bookGrid(ExtraBooks, "ExtraBooks", "cxTreeListColumn", 2, ExtraBookSortCol);
-        AddExtra = courseEditButton("AddExtra", QStringLiteral("Добавить"), BooksPage);
-        DeleteExtra = courseEditButton("DeleteExtra", QStringLiteral("Удалить"), BooksPage);
-        buttons(l, {AddExtra, DeleteExtra});
-        caption(l, QStringLiteral("Перечень учебно-методического обеспечения самостоятельной работы обучающихся по учебной дисциплине"), BooksPage);
-        AddBooks = new QListWidget(BooksPage);
-        AddBooks->setObjectName(QStringLiteral("AddBooks"));
-        AddBooks->setProperty("Tag", 3);
-        l->addWidget(AddBooks);
-        AddBook2 = courseEditButton("AddBook2", QStringLiteral("Добавить"), BooksPage);
-        RemoveBook2 = courseEditButton("RemoveBook2", QStringLiteral("Удалить"), BooksPage);
-        buttons(l, {AddBook2, RemoveBook2});
-        caption(l, QStringLiteral("Перечень ресурсов информационно-телекоммуникационной сети Интернет, необходимых для освоения учебной дисциплины"), BooksPage);
-        Sites = new QListWidget(BooksPage);
-        Sites->setObjectName(QStringLiteral("Sites"));
-        Sites->setProperty("Tag", 4);
-        l->addWidget(Sites);
-        AddBook3 = courseEditButton("AddBook3", QStringLiteral("Добавить"), BooksPage);
-        RemoveBook3 = courseEditButton("RemoveBook3", QStringLiteral("Удалить"), BooksPage);
-        buttons(l, {AddBook3, RemoveBook3});
-        const struct
-        {
-            QWidget *List;
-            const char *Up, *Down;
-        } orderButtons[] = {{BookGrid, "btnOrderUp1", "btnOrderDown1"},
-                            {ExtraBooks, "btnOrderUpExtra", "btnOrderDownExtra"},
-                            {AddBooks, "btnOrderUp2", "btnOrderDown2"},
-                            {Sites, "btnOrderUp3", "btnOrderDown3"}};
-        for (const auto &o : orderButtons) {
-            QWidget *list = o.List;
-            auto *row = new QHBoxLayout;
+        // Each list's buttons sit on the list's own panel; the shared order
+        // handler finds the list from the panel.
+        auto panel = [&](QWidget *&Panel, const char *Name, QPushButton *&Add, const char *AddName, QPushButton *&Del,
+                         const char *DelName, const char *Up, const char *Down) {
+            Panel = new QWidget(BooksPage);
+            Panel->setObjectName(QString::fromLatin1(Name));
+            auto *row = new QHBoxLayout(Panel);
+            row->setContentsMargins(0, 0, 0, 0);
+            Add = courseEditButton(AddName, QStringLiteral("Добавить"), Panel);
+            Del = courseEditButton(DelName, QStringLiteral("Удалить"), Panel);
+            row->addWidget(Add);
+            row->addWidget(Del);
             row->addStretch(1);
             for (int tag : {1, 2}) {
-                QPushButton *b = courseEditButton(tag == 1 ? o.Up : o.Down, tag == 1 ? QStringLiteral("Вверх") : QStringLiteral("Вниз"),
-                                                  BooksPage);
+                QPushButton *b = courseEditButton(tag == 1 ? Up : Down, tag == 1 ? QStringLiteral("Вверх") : QStringLiteral("Вниз"),
+                                                  Panel);
                 b->setProperty("Tag", tag);
-                b->setProperty("BookList", list->objectName());
                 row->addWidget(b);
                 connect(b, &QPushButton::clicked, this, [this, b] {
                     Guard(QStringLiteral("btnOrderClick"), [this, b] { btnOrderClick(BookListOfButton(b), b->property("Tag").toInt()); });
                 });
             }
-            l->insertLayout(l->indexOf(list) + 1, row);
-        }
+            connect(Add, &QPushButton::clicked, this,
+                    [this, b = Add] { Guard(QStringLiteral("AddBook"), [this, b] { AddBook(b); }); });
+            l->addWidget(Panel);
+        };
+        caption(l, QStringLiteral("Перечень основной учебной литературы, необходимой для освоения учебной дисциплины"), BooksPage);
+        bookGrid(BookGrid, "BookGrid", "", 1, BookSortCol);
+        panel(Panel11, "Panel11", AddBook1, "AddBook1", DeleteBook1, "DeleteBook1", "btnOrderUp1", "btnOrderDown1");
+        caption(l, QStringLiteral("Перечень дополнительной учебной литературы, необходимой для освоения учебной дисциплины"), BooksPage);
+        bookGrid(ExtraBooks, "ExtraBooks", "cxTreeListColumn", 2, ExtraBookSortCol);
+        panel(Panel12, "Panel12", AddExtra, "AddExtra", DeleteExtra, "DeleteExtra", "btnOrderUpExtra", "btnOrderDownExtra");
+        caption(l, QStringLiteral("Перечень учебно-методического обеспечения самостоятельной работы обучающихся по учебной дисциплине"), BooksPage);
+        AddBooks = new QListWidget(BooksPage);
+        AddBooks->setObjectName(QStringLiteral("AddBooks"));
+        AddBooks->setProperty("Tag", 3);
+        l->addWidget(AddBooks);
+        panel(Panel13, "Panel13", AddBook2, "AddBook2", RemoveBook2, "RemoveBook2", "btnOrderUp2", "btnOrderDown2");
+        caption(l, QStringLiteral("Перечень ресурсов информационно-телекоммуникационной сети Интернет, необходимых для освоения учебной дисциплины"), BooksPage);
+        Sites = new QListWidget(BooksPage);
+        Sites->setObjectName(QStringLiteral("Sites"));
+        Sites->setProperty("Tag", 4);
+        l->addWidget(Sites);
+        panel(Panel14, "Panel14", AddBook3, "AddBook3", RemoveBook3, "RemoveBook3", "btnOrderUp3", "btnOrderDown3");
         connect(DeleteBook1, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("DeleteBook1Click"), [this] { DeleteBook1Click(); }); });
         connect(DeleteExtra, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("DeleteExtraClick"), [this] { DeleteExtraClick(); }); });
         connect(RemoveBook2, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RemoveBook2Click"), [this] { RemoveBook2Click(); }); });
@@ -644,10 +642,10 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     // Current control.
     {
         auto *l = new QVBoxLayout(PageControl);
-        TemaControlGrid = new TxpEditTree(PageControl);
+        TemaControlGrid = new TVirtualStringTree(PageControl);
         TemaControlGrid->setObjectName(QStringLiteral("TemaControlGrid"));
-        TemaControlGrid->setHeaderLabels({QStringLiteral("Тема"), QStringLiteral("Вид контроля"), QStringLiteral("Часы")});
         l->addWidget(TemaControlGrid, 2);
+        setupThemeControlGrid();
         caption(l, QStringLiteral("Вопросы текущего контроля"), PageControl);
         QuestionGrid = new QTreeWidget(PageControl);
         QuestionGrid->setObjectName(QStringLiteral("QuestionGrid"));
@@ -665,30 +663,41 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     // Intermediate attestation.
     {
         auto *l = new QVBoxLayout(AttestationPage);
+        caption(l, QStringLiteral("Перечень тем, вопросов, практических заданий, выносимых на промежуточную аттестацию:"),
+                AttestationPage);
         cbAttestationTerms = new TcxComboBox(AttestationPage);
         cbAttestationTerms->setObjectName(QStringLiteral("cbAttestationTerms"));
         cbAttestationTerms->setStyle(TComboBoxStyle::csDropDownList);
-        l->addWidget(cbAttestationTerms);
-        auto list = [&](QTreeWidget *&Tree, const char *Name, const QString &Title, QPushButton *&Add, const char *AddName,
+        {
+            auto *row = new QHBoxLayout;
+            auto *label = new QLabel(QStringLiteral("Семестр"), AttestationPage);
+            label->setBuddy(cbAttestationTerms);
+            row->addWidget(label);
+            row->addWidget(cbAttestationTerms, 1);
+            l->addLayout(row);
+        }
+        auto list = [&](TVirtualStringTree *&Tree, const char *Name, const QString &Title, QPushButton *&Add, const char *AddName,
                         QPushButton *&Del, const char *DelName, QPushButton *&Up, const char *UpName, QPushButton *&Down,
-                        const char *DownName) {
+                        const char *DownName, QPushButton *&Edit, const char *EditName) {
             caption(l, Title, AttestationPage);
-            Tree = new QTreeWidget(AttestationPage);
+            Tree = new TVirtualStringTree(AttestationPage);
             Tree->setObjectName(QString::fromLatin1(Name));
-            Tree->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Текст")});
             l->addWidget(Tree, 1);
             Add = courseEditButton(AddName, QStringLiteral("Добавить"), AttestationPage);
             Del = courseEditButton(DelName, QStringLiteral("Удалить"), AttestationPage);
             Up = courseEditButton(UpName, QStringLiteral("Вверх"), AttestationPage);
+            Up->setToolTip(QStringLiteral("Переместить вверх"));
             Down = courseEditButton(DownName, QStringLiteral("Вниз"), AttestationPage);
-            buttons(l, {Add, Del, Up, Down});
+            Down->setToolTip(QStringLiteral("Переместить вниз"));
+            Edit = courseEditButton(EditName, QStringLiteral("Изменить"), AttestationPage);
+            buttons(l, {Add, Del, Up, Down, Edit});
         };
-        list(vtQuestions, "vtQuestions", QStringLiteral("Вопросы"), bAttestationQuestionAdd, "bAttestationQuestionAdd",
+        list(vtQuestions, "vtQuestions", QStringLiteral("Теоретические вопросы"), bAttestationQuestionAdd, "bAttestationQuestionAdd",
              bAttestationQuestionDelete, "bAttestationQuestionDelete", bAttestationQuestionUp, "bAttestationQuestionUp",
-             bAttestationQuestionDown, "bAttestationQuestionDown");
+             bAttestationQuestionDown, "bAttestationQuestionDown", bAttestationQuestionEdit, "bAttestationQuestionEdit");
         list(vtTasks, "vtTasks", QStringLiteral("Практические задания"), bAttestationTaskAdd, "bAttestationTaskAdd",
              bAttestationTaskDelete, "bAttestationTaskDelete", bAttestationTaskUp, "bAttestationTaskUp", bAttestationTaskDown,
-             "bAttestationTaskDown");
+             "bAttestationTaskDown", bAttestationTaskEdit, "bAttestationTaskEdit");
         caption(l, QStringLiteral("Описание промежуточной аттестации"), AttestationPage);
         l->addWidget(memo("edtCertDesc", "cert_desc", AttestationPage));
         cbAttestationTerms->Properties()->setOnChange([this](QObject *) {
@@ -720,10 +729,11 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     {
         auto *l = new QVBoxLayout(UMKPage);
         caption(l, QStringLiteral("Описание рабочей программы в УМК"), UMKPage);
-        UmkDescription = new QPlainTextEdit(UMKPage);
-        UmkDescription->setObjectName(QStringLiteral("UmkDescription"));
-        l->addWidget(UmkDescription, 1);
-        connect(UmkDescription, &QPlainTextEdit::textChanged, this, [this] { MarkControlChanged(UmkDescription); });
+        edtUMK = new TxpCourseUmkMemo(UMKPage, [this] {
+            Guard(QStringLiteral("edtUMKEditingDone"), [this] { endUmkEdit(); });
+        });
+        edtUMK->setObjectName(QStringLiteral("edtUMK"));
+        l->addWidget(edtUMK, 1);
     }
     {
         auto *l = new QVBoxLayout(FilesPage);
@@ -731,6 +741,7 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         CourseFiles->setObjectName(QStringLiteral("CourseFiles"));
         l->addWidget(CourseFiles, 1);
     }
+    setupAttestationLists();
 }
 
 void TxpCurriculumCourseEditForm::reopen(TqdmQuery *Query, const QString &SQL)
@@ -1087,6 +1098,8 @@ void TxpCurriculumCourseEditForm::PageControl1Changing(bool &AllowChange)
     QWidget *leaving = PageControl1->currentWidget();
     if (leaving == PageControl)
         endTemaControlEdit();
+    if (leaving == UMKPage)
+        endUmkEdit();
     if (leaving == AttestationPage && (IsControlChanged(vtQuestions) || IsControlChanged(vtTasks))) {
         switch (WarningYesNoCancel(QStringLiteral("Сохранить изменения данных промежуточной аттестации?"))) {
         case mrYes:
@@ -1104,7 +1117,16 @@ void TxpCurriculumCourseEditForm::PageControl1Changing(bool &AllowChange)
 
 void TxpCurriculumCourseEditForm::endTemaControlEdit()
 {
-    TemaControlGrid->EndEdit();
+    if (TemaControlGrid->IsEditing())
+        TemaControlGrid->EndEditNode();
+}
+
+void TxpCurriculumCourseEditForm::endUmkEdit()
+{
+    if (!edtUMK->document()->isModified())
+        return;
+    edtUMK->document()->setModified(false);
+    edtUMKEditingDone();
 }
 
 void TxpCurriculumCourseEditForm::ApplyReadOnlyToButtons()
@@ -1165,7 +1187,7 @@ void TxpCurriculumCourseEditForm::SavePage(QWidget *Page)
         if (IsControlChanged(ToolGrid))
             SaveEquipment();
     } else if (name == QLatin1String("UMKPage")) {
-        if (IsControlChanged(UmkDescription))
+        if (IsControlChanged(edtUMK))
             SaveUmkDescription();
     }
     SetPageState(Page, 1);
@@ -1239,12 +1261,14 @@ void TxpCurriculumCourseEditForm::SaveData()
 void TxpCurriculumCourseEditForm::SaveButtonClick()
 {
     endTemaControlEdit();
+    endUmkEdit();
     TxpEditForm::SaveButtonClick();
 }
 
 void TxpCurriculumCourseEditForm::SaveAndWorkButtonClick()
 {
     endTemaControlEdit();
+    endUmkEdit();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([this] {
@@ -1353,7 +1377,7 @@ void TxpCurriculumCourseEditForm::resizeEvent(QResizeEvent *e)
 
 void TxpCurriculumCourseEditForm::FormResize()
 {
-    for (QTreeWidget *t : {vtQuestions, vtTasks})
+    for (TVirtualStringTree *t : {vtQuestions, vtTasks})
         t->setColumnWidth(1, t->viewport()->width() - t->columnWidth(0) - 10);
 }
 

@@ -61,8 +61,26 @@ struct TCourseToolData
     QVariant Name;
 };
 
-// A tree whose cell editor the form can end before it leaves the page.
-class TxpEditTree;
+// An attestation question or task of the current term; FileName empty for
+// none.
+struct TAttestationItemData
+{
+    qint32 Tlid = 0;
+    qint32 Number = 0;
+    QString Text;
+    QString FileName;
+};
+
+// A section or theme of the milestone control: the control type's name
+// (empty for none) and the hours.
+struct TThemeControlNodeData
+{
+    qint32 Oid = 0;
+    QString Code;
+    QString Title;
+    QString ControlType;
+    double Hours = 0;
+};
 
 class TxpCurriculumCourseEditForm : public TxpEditForm
 {
@@ -164,7 +182,12 @@ public:
     QPushButton *RemoveBook2 = nullptr;
     QPushButton *AddBook3 = nullptr;
     QPushButton *RemoveBook3 = nullptr;
-    TxpEditTree *TemaControlGrid = nullptr;
+    // The button panels of the four lists, in list order.
+    QWidget *Panel11 = nullptr;
+    QWidget *Panel12 = nullptr;
+    QWidget *Panel13 = nullptr;
+    QWidget *Panel14 = nullptr;
+    TVirtualStringTree *TemaControlGrid = nullptr;
     QTreeWidget *QuestionGrid = nullptr;
     QPushButton *btnQuestionsCreate = nullptr;
     QPushButton *btnQuestionsAdd = nullptr;
@@ -172,8 +195,8 @@ public:
     QPushButton *btnQuestionResultAdd = nullptr;
     QPushButton *btnQuestionResultDel = nullptr;
     TcxComboBox *cbAttestationTerms = nullptr;
-    QTreeWidget *vtQuestions = nullptr;
-    QTreeWidget *vtTasks = nullptr;
+    TVirtualStringTree *vtQuestions = nullptr;
+    TVirtualStringTree *vtTasks = nullptr;
     QPushButton *bAttestationQuestionAdd = nullptr;
     QPushButton *bAttestationQuestionDelete = nullptr;
     QPushButton *bAttestationQuestionUp = nullptr;
@@ -182,6 +205,8 @@ public:
     QPushButton *bAttestationTaskDelete = nullptr;
     QPushButton *bAttestationTaskUp = nullptr;
     QPushButton *bAttestationTaskDown = nullptr;
+    QPushButton *bAttestationQuestionEdit = nullptr;
+    QPushButton *bAttestationTaskEdit = nullptr;
     TVirtualStringTree *RoomGrid = nullptr;
     TVirtualStringTree *ToolGrid = nullptr;
     QPushButton *AddRoom = nullptr;
@@ -189,7 +214,7 @@ public:
     QPushButton *AddTool = nullptr;
     QPushButton *AdvGlowButton12 = nullptr;
     QPushButton *bAddEquipment = nullptr;
-    QPlainTextEdit *UmkDescription = nullptr;
+    QPlainTextEdit *edtUMK = nullptr;
     TxpFilesFrame *CourseFiles = nullptr;
 
     // --- form state
@@ -355,6 +380,8 @@ public:
     void SaveBookList(QListWidget *List);
     void RenumberBooks(TcxTreeList *Grid);
     int BookSortColumn(const TcxTreeList *Grid) const;
+    // Adds links of the discipline's teaching kit to the list of the button.
+    void AddBook(QObject *Button);
     void DeleteBook1Click();
     void DeleteExtraClick();
     void RemoveBook2Click();
@@ -365,6 +392,16 @@ public:
     QWidget *BookListOfButton(const QObject *Button) const;
     void LoadThemeControl();
     void SaveThemeControl();
+    // --- the milestone control of the sections and themes
+    static TThemeControlNodeData *ThemeControlData(QTreeWidgetItem *Node);
+    void AddThemeControlNodes(QTreeWidgetItem *Item, QTreeWidgetItem *Parent, QString &Keys);
+    QTreeWidgetItem *FindThemeControlNode(qint32 Oid) const;
+    void AddThemeControlStatements(QTreeWidgetItem *Node, QString &Keys, QStringList &Statements) const;
+    // The typed hours: a number not below 0 rounded to hundredths, else 0.
+    static double ParseControlHours(const QString &Text);
+    // "0.##" with the separator given.
+    static QString FormatControlHours(double Hours, QChar Separator);
+    void TemaControlGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     void LoadEnrollQuestions();
     void ApplyPendingEnrollChanges();
     void LoadAttestationQuestions();
@@ -372,6 +409,24 @@ public:
     void SaveAttestationQuestions();
     void SaveAttestationTasks();
     void cbAttestationTermsChange();
+    // --- the attestation questions and tasks of the current term
+    static TAttestationItemData *AttestationItem(QTreeWidgetItem *Node);
+    void bAttestationTasksAdd();
+    void bAttestationQuestionDeleteClick();
+    void bAttestationQuestionUpClick();
+    void bAttestationQuestionDownClick();
+    void bAttestationQuestionEditClick();
+    void bAttestationTaskAddClick();
+    void bAttestationTaskDeleteClick();
+    void bAttestationTaskUpClick();
+    void bAttestationTaskDownClick();
+    void bAttestationTaskEditClick();
+    void RenumberAttestationQuestions();
+    void RenumberAttestationTasks();
+    // The last term box item holding the term; -1 for none.
+    int IndexOfAttestationTerm(qint32 Tlid) const;
+    // The delete button of CourseFiles: a file the attestation names stays.
+    void btnDeleteFileClick();
     void LoadRoomLists();
     void SaveRooms();
     void SaveEquipment();
@@ -396,6 +451,7 @@ public:
     void ToolGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     void LoadUmkDescription();
     void SaveUmkDescription();
+    void edtUMKEditingDone();
 
 protected:
     void DoClose() override;
@@ -411,11 +467,21 @@ private:
     void movePlanRow(bool Up);
     void reopen(TqdmQuery *Query, const QString &SQL);
     void setAttestationButtons(bool Enabled);
+    void setupAttestationLists();
+    void setupThemeControlGrid();
+    void loadAttestationList(TVirtualStringTree *List);
+    void saveAttestationList(TVirtualStringTree *List);
+    void editAttestationItem(TVirtualStringTree *List, bool Add);
+    void moveAttestationItem(TVirtualStringTree *List, bool Up);
+    void deleteAttestationItem(TVirtualStringTree *List);
+    static void renumberAttestationList(TVirtualStringTree *List);
     void setupRoomGrids();
     void setupFilesFrame(TxpFilesFrame *Frame, const QString &Folder, const QString &Filter);
     void applyMaterialDefault();
     void setMemoScrollBars();
     void endTemaControlEdit();
+    // Ends a pending edit of the kit description as leaving the memo does.
+    void endUmkEdit();
     void loadChangeLabel();
     QString fieldText(const char *Name) const;
 

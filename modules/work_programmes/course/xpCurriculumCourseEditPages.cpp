@@ -12,12 +12,5 @@ void TxpCurriculumCourseEditForm::SaveCompetenceGrid() {}
 void TxpCurriculumCourseEditForm::LoadReqThemes() {}
 void TxpCurriculumCourseEditForm::LoadNextThemes() {}
 void TxpCurriculumCourseEditForm::SaveThemeLinks() {}
-void TxpCurriculumCourseEditForm::LoadThemeControl() {}
-void TxpCurriculumCourseEditForm::SaveThemeControl() {}
 void TxpCurriculumCourseEditForm::LoadEnrollQuestions() {}
 void TxpCurriculumCourseEditForm::ApplyPendingEnrollChanges() {}
-void TxpCurriculumCourseEditForm::LoadAttestationQuestions() {}
-void TxpCurriculumCourseEditForm::LoadAttestationTasks() {}
-void TxpCurriculumCourseEditForm::SaveAttestationQuestions() {}
-void TxpCurriculumCourseEditForm::SaveAttestationTasks() {}
-void TxpCurriculumCourseEditForm::cbAttestationTermsChange() {}

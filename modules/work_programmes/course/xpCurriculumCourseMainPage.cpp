@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace {
@@ -216,6 +217,12 @@ void TxpCurriculumCourseEditForm::SaveExtraPrograms()
 void TxpCurriculumCourseEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
+    // The buttons followed the state at loading; rights may have made the
+    // form read-only since.
+    const auto buttons = qScopeGuard([this] {
+        if (ReadOnly)
+            ApplyReadOnlyToButtons();
+    });
     if (IsNewRecord())
         return;
     if (courseMainAccess(CourseMainSection) != QStringLiteral("Полный")

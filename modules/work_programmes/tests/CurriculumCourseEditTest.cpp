@@ -8,6 +8,7 @@
 #include "FakeAccess.h"
 #include "ModuleContract.h"
 #include "Variants.h"
+#include "VirtualStringTree.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScopeGuard>
@@ -377,13 +379,13 @@ TEST_F(CurriculumCourseEdit, PagesLoadOnTheirFirstVisitAndChangedOnesAreSavedWit
     EXPECT_FALSE(f->IsControlChanged(f->CompetenceGrid));
 
     // A page whose saver leaves its control marked is reported; the save completes.
-    f->MarkControlChanged(f->vtQuestions);
+    f->MarkControlChanged(f->reqGrid);
     f->MarkControlChanged(f->NextCourseGrid);
     f->cbStatus->setCurrentIndex(1);
     BoxAnswers boxes;
     boxes.press(QStringLiteral("Ок"));
     f->SaveButton->click();
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error vtQuestions\r\nNextCourseGrid")});
+    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error reqGrid\r\nNextCourseGrid")});
     EXPECT_TRUE(f->ChangedControls.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', status, version, whochange_mid, whenchange > now() - interval '1 hour') "
                                     "FROM curriculum_course WHERE id_curriculum_course = 1651")),
@@ -827,23 +829,33 @@ TEST_F(CurriculumCourseEdit, TheKitDescriptionIsShownAndSavedOnlyWithAKit)
     TxpCurriculumCourseEditForm *f = open(1650);
     ASSERT_TRUE(f);
     f->PageControl1->setCurrentWidget(f->UMKPage);
-    EXPECT_EQ(f->UmkDescription->toPlainText(), QStringLiteral("Старое описание"));
-    EXPECT_TRUE(f->UmkDescription->isEnabled());
-    EXPECT_FALSE(f->IsControlChanged(f->UmkDescription));
-    f->UmkDescription->setPlainText(QStringLiteral("Курс д'Артаньяна; -- и \\ всё"));
-    EXPECT_TRUE(f->IsControlChanged(f->UmkDescription));
+    EXPECT_EQ(f->edtUMK->toPlainText(), QStringLiteral("Старое описание"));
+    EXPECT_TRUE(f->edtUMK->isEnabled());
+    EXPECT_FALSE(f->IsControlChanged(f->edtUMK));
+    // Typing marks nothing until the editing ends, which saving does first.
+    f->edtUMK->selectAll();
+    f->edtUMK->insertPlainText(QStringLiteral("Курс д'Артаньяна; -- и \\ всё"));
+    EXPECT_FALSE(f->IsControlChanged(f->edtUMK));
     f->SaveAndWorkButton->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT desc_program FROM umk WHERE id = 1671")), QStringLiteral("Курс д'Артаньяна; -- и \\ всё"));
+    // Leaving the memo ends its editing; leaving it unchanged marks nothing.
+    f->PageControl1->setCurrentWidget(f->UMKPage);
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(f->edtUMK, &leave);
+    EXPECT_FALSE(f->IsControlChanged(f->edtUMK));
+    f->edtUMK->insertPlainText(QStringLiteral("!"));
+    QCoreApplication::sendEvent(f->edtUMK, &leave);
+    EXPECT_TRUE(f->IsControlChanged(f->edtUMK));
 
     // No kit of the programme's curriculum and discipline.
     TxpCurriculumCourseEditForm *g = open(1651);
     ASSERT_TRUE(g);
     g->PageControl1->setCurrentWidget(g->UMKPage);
-    EXPECT_EQ(g->UmkDescription->toPlainText(), QStringLiteral("Нет ЭУМК для дисциплины"));
-    EXPECT_FALSE(g->UmkDescription->isEnabled());
-    g->MarkControlChanged(g->UmkDescription);
+    EXPECT_EQ(g->edtUMK->toPlainText(), QStringLiteral("Нет ЭУМК для дисциплины"));
+    EXPECT_FALSE(g->edtUMK->isEnabled());
+    g->MarkControlChanged(g->edtUMK);
     g->SaveUmkDescription();
-    EXPECT_FALSE(g->IsControlChanged(g->UmkDescription));
+    EXPECT_FALSE(g->IsControlChanged(g->edtUMK));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM umk WHERE desc_program LIKE 'Нет ЭУМК%'")), QStringLiteral("0"));
 }
 
