@@ -71,6 +71,21 @@ struct TAttestationItemData
     QString FileName;
 };
 
+// A row of the required disciplines' tree. Kind: 0 discipline, 1 theme,
+// 2 competence, 3 indicator; the text rows below a competence or indicator
+// -1 know, -2 be able, -3 master, -4 practical experience. Id is the stored
+// row's key, 0 for a row added since loading and for text rows.
+struct TRequirementNodeData
+{
+    qint32 Id = 0;
+    qint32 Ref = 0;
+    qint32 ReqCid = 0;
+    QString Code;
+    QString Name;
+    QString Description;
+    qint32 Kind = 0;
+};
+
 // A section or theme of the milestone control: the control type's name
 // (empty for none) and the hours.
 struct TThemeControlNodeData
@@ -137,7 +152,7 @@ public:
     std::unique_ptr<TqdmQuery> qryAuthor, qryEditor, qryApprove, qryPeopleSign, qryCathedra;
 
     // --- the other pages' controls
-    TcxTreeList *reqGrid = nullptr;
+    TVirtualStringTree *reqGrid = nullptr;
     QPlainTextEdit *ReqDetail = nullptr;
     QSplitter *Splitter3 = nullptr;
     QPushButton *AddReq = nullptr;
@@ -312,6 +327,19 @@ public:
     // writes nothing
     void LoadRequirements();
     void SaveRequirements();
+    // --- the required disciplines, themes, competences and indicators
+    static TRequirementNodeData *RequirementData(QTreeWidgetItem *Node);
+    void AddReqClick();
+    void RemoveReqClick();
+    void AddTemaReqClick();
+    void AddCompReqClick();
+    void ReqDetailChange();
+    void reqGridFocusChanging(QTreeWidgetItem *Node);
+    void reqGridFocusChanged(QTreeWidgetItem *Node);
+    void CollectRequirementIds(QTreeWidgetItem *Node, QString &Keys) const;
+    void AddDescriptionUpdates(QTreeWidgetItem *Node, QStringList &Statements) const;
+    // The practical-experience mode: the fourth text is the experience.
+    bool ExperienceMode() const { return EducationLevel == 1; }
     void LoadNextCourses();
     void SaveNextCourses();
     void LoadCompetenceGrid();
@@ -469,6 +497,13 @@ private:
     void setAttestationButtons(bool Enabled);
     void setupAttestationLists();
     void setupThemeControlGrid();
+    void setupRequirementGrid();
+    QTreeWidgetItem *addRequirementRow(QTreeWidgetItem *Parent, const TRequirementNodeData &Data);
+    // The know, be-able and master (or experience) rows of the non-empty texts.
+    void addRequirementTexts(QTreeWidgetItem *Row, const QString &Know, const QString &BeAble, const QString &Master,
+                             qint32 MasterKind, const QString &MasterCaption);
+    void countRequiredCourses();
+    void updateAddCompReq();
     void loadAttestationList(TVirtualStringTree *List);
     void saveAttestationList(TVirtualStringTree *List);
     void editAttestationItem(TVirtualStringTree *List, bool Add);
@@ -490,6 +525,8 @@ private:
     // Shown in its main curriculum: the further curricula may be changed.
     bool m_inMainCurriculum = true;
     bool m_pageSwitching = false;
+    // The requirement row whose description the memo shows.
+    QTreeWidgetItem *m_reqFocused = nullptr;
 };
 
 namespace xp {

@@ -3,8 +3,6 @@
 // nothing for those pages.
 #include "xpCurriculumCourseEditFormUnit.h"
 
-void TxpCurriculumCourseEditForm::LoadRequirements() {}
-void TxpCurriculumCourseEditForm::SaveRequirements() {}
 void TxpCurriculumCourseEditForm::LoadNextCourses() {}
 void TxpCurriculumCourseEditForm::SaveNextCourses() {}
 void TxpCurriculumCourseEditForm::LoadCompetenceGrid() {}
