@@ -459,8 +459,13 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         RemoveNextCourse = courseEditButton("RemoveNextCourse", QStringLiteral("Удалить"), ResultPage);
         buttons(l, {AddNextCourse, RemoveNextCourse});
         caption(l, QStringLiteral("Компетенции"), ResultPage);
-        CompetenceGrid = tree("CompetenceGrid", ResultPage);
+        CompetenceGrid = new TVirtualStringTree(ResultPage);
+        CompetenceGrid->setObjectName(QStringLiteral("CompetenceGrid"));
         l->addWidget(CompetenceGrid, 2);
+        CompetenceAdd = courseEditButton("CompetenceAdd", QStringLiteral("Привязать компетенцию (показатель)"), ResultPage);
+        CompetenceDelete = courseEditButton("CompetenceDelete", QStringLiteral("Отвязать компетенцию (показатель)"), ResultPage);
+        buttons(l, {CompetenceAdd, CompetenceDelete});
+        setupCompetenceGrid();
         auto *results = new QGridLayout;
         const struct
         {

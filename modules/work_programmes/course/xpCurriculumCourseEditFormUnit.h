@@ -18,6 +18,7 @@
 class QCheckBox;
 class QFileDialog;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -160,7 +161,10 @@ public:
     QPushButton *AddCompReq = nullptr;
     QPushButton *AddTemaReq = nullptr;
     TcxTreeList *NextCourseGrid = nullptr;
-    TcxTreeList *CompetenceGrid = nullptr;
+    TVirtualStringTree *CompetenceGrid = nullptr;
+    QPushButton *CompetenceAdd = nullptr;
+    QPushButton *CompetenceDelete = nullptr;
+    QMenu *pmCompetence = nullptr;
     QPushButton *AddNextCourse = nullptr;
     QPushButton *RemoveNextCourse = nullptr;
     TVirtualStringTree *PlanGrid = nullptr;
@@ -344,6 +348,35 @@ public:
     void SaveNextCourses();
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
+    // --- the linked competences and indicators with their learning results
+    // A node of CompetenceGrid. Kind: 0 category, 1 competence, 2 indicator,
+    // 3 the indicators' group, 4 result, 5 know, 6 be able, 7 master or
+    // experience. RowKey: the stored course row (0 linked since loading),
+    // the category of a category node, the competence's row of a group.
+    struct TCompetenceNodeData
+    {
+        quint8 Kind = 0;
+        QString Caption;
+        qint32 RowKey = 0;
+        qint32 DirKey = 0;
+        QString Value;
+    };
+    static TCompetenceNodeData *CompetenceData(QTreeWidgetItem *Node);
+    void CompetenceAddClick();
+    void CompetenceDeleteClick();
+    void pmCompetenceRevertAllClick();
+    void pmCompetenceRevertClick();
+    QTreeWidgetItem *AddCompetenceNode(qint32 CategoryKey, const QString &CategoryName, qint32 CompetenceKey, const QString &Code,
+                                       const QString &Result, const QString &Know, const QString &BeAble, const QString &Have,
+                                       const QString &Experience);
+    void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
+                          const QString &Know, const QString &BeAble, const QString &Have);
+    QTreeWidgetItem *FindCompetenceNode(qint32 CompetenceKey) const;
+    void CollectLinkedCompetences(QString &Competences, QString &Indicators) const;
+    // True when a text changed.
+    bool RevertCompetenceNode(QTreeWidgetItem *Node);
+    void AddCompetenceStatements(QTreeWidgetItem *Node, QString &Competences, QString &Indicators, QStringList &Statements) const;
+    void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     // True when the grid holds rows that have to be stored.
     bool LoadPlanGrid(bool WithIndicator);
     void SavePlanGrid();
@@ -498,6 +531,10 @@ private:
     void setupAttestationLists();
     void setupThemeControlGrid();
     void setupRequirementGrid();
+    void setupCompetenceGrid();
+    QTreeWidgetItem *addCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data);
+    void addCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result, const QString &Know,
+                              const QString &BeAble, const QString &Master, const QString &MasterCaption);
     QTreeWidgetItem *addRequirementRow(QTreeWidgetItem *Parent, const TRequirementNodeData &Data);
     // The know, be-able and master (or experience) rows of the non-empty texts.
     void addRequirementTexts(QTreeWidgetItem *Row, const QString &Know, const QString &BeAble, const QString &Master,

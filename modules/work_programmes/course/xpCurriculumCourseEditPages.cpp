@@ -5,8 +5,6 @@
 
 void TxpCurriculumCourseEditForm::LoadNextCourses() {}
 void TxpCurriculumCourseEditForm::SaveNextCourses() {}
-void TxpCurriculumCourseEditForm::LoadCompetenceGrid() {}
-void TxpCurriculumCourseEditForm::SaveCompetenceGrid() {}
 void TxpCurriculumCourseEditForm::LoadReqThemes() {}
 void TxpCurriculumCourseEditForm::LoadNextThemes() {}
 void TxpCurriculumCourseEditForm::SaveThemeLinks() {}
