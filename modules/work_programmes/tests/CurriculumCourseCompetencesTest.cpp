@@ -255,4 +255,53 @@ TEST_F(CurriculumCourseCompetences, AFailingStatementLeavesTheStoredLinksAndTheM
     EXPECT_TRUE(f->IsControlChanged(f->CompetenceGrid));
 }
 
+// The run command's database: the tactics programme's results, required
+// disciplines, milestone control and exam questions.
+TEST_F(CurriculumCourseCompetences, TheDemoTacticsProgrammeFillsItsAssessmentPages)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    m_ref = CreateEditForm(QStringLiteral("curriculum_course"), QStringLiteral("id_curriculum_course"), nullptr, QString(), 1);
+    m_form = qobject_cast<TxpCurriculumCourseEditForm *>(m_ref.get());
+    ASSERT_TRUE(m_form);
+    ASSERT_TRUE(m_form->ShowIfUnlocked());
+    TxpCurriculumCourseEditForm *f = m_form;
+    f->PageControl1->setCurrentWidget(f->ResultPage);
+    QStringList competences, categories;
+    QString reworded;
+    for (PVirtualNode n = f->CompetenceGrid->GetFirst(); n; n = f->CompetenceGrid->GetNext(n)) {
+        const auto *d = TxpCurriculumCourseEditForm::CompetenceData(n);
+        if (d->Kind == 0)
+            categories << d->Value;
+        else if (d->Kind == 1)
+            competences << d->Caption;
+        else if (d->Kind == 4 && competences.size() == 1 && reworded.isEmpty())
+            reworded = d->Value;
+    }
+    EXPECT_EQ(categories, QStringList({"Системное и критическое мышление", "<без категории>"}));
+    EXPECT_EQ(competences, QStringList({"УК-1", "ПК-1"}));
+    EXPECT_EQ(reworded, QStringLiteral("Способен анализировать боевую обстановку и вырабатывать решение"));
+
+    QStringList kinds;
+    for (PVirtualNode n = f->reqGrid->GetFirst(); n; n = f->reqGrid->GetNext(n))
+        kinds << QString::number(TxpCurriculumCourseEditForm::RequirementData(n)->Kind);
+    // Two disciplines (one with a theme), a competence with its texts.
+    EXPECT_EQ(kinds.count(QStringLiteral("0")), 2);
+    EXPECT_EQ(kinds.count(QStringLiteral("1")), 1);
+    EXPECT_EQ(kinds.count(QStringLiteral("2")), 1);
+
+    f->PageControl1->setCurrentWidget(f->PageControl);
+    int typed = 0;
+    for (PVirtualNode n = f->TemaControlGrid->GetFirst(); n; n = f->TemaControlGrid->GetNext(n))
+        if (!TxpCurriculumCourseEditForm::ThemeControlData(n)->ControlType.isEmpty())
+            ++typed;
+    EXPECT_EQ(typed, 3);
+
+    f->PageControl1->setCurrentWidget(f->AttestationPage);
+    EXPECT_EQ(f->vtQuestions->topLevelItemCount(), 2);
+    ASSERT_EQ(f->vtTasks->topLevelItemCount(), 1);
+    const QString file = TxpCurriculumCourseEditForm::AttestationItem(f->vtTasks->topLevelItem(0))->FileName;
+    EXPECT_EQ(file, QStringLiteral("Схема опорного пункта.pdf"));
+}
+
 } // namespace
