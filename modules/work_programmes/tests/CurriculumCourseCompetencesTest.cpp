@@ -9,14 +9,17 @@
 #include "ModuleContract.h"
 #include "VirtualStringTree.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
+#include "curricula/CompetenceTreeFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
 
@@ -193,6 +196,45 @@ TEST_F(CurriculumCourseCompetences, LinkedCompetencesJoinTheirCategoryAndTwoSave
                                        "ОПК-2:Обслуживает:устройство:чистить:инструментом:~,ПК-1:Командует д'Арси:уставы::голосом:~,"
                                        "УК-1:Мыслит:логику:рассуждать:методами:~ / 1.1:Выбирает позицию:местность::глазомером,"
                                        "2.1:Разбирает оружие:детали:разбирать:навыком"));
+}
+
+TEST_F(CurriculumCourseCompetences, ThePickerOffersTheDirectoryAndLinksWhatIsTicked)
+{
+    TxpCurriculumCourseEditForm *f = open();
+    ASSERT_TRUE(f);
+    QStringList offered;
+    QString used;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *p = qobject_cast<TCompetenceTreeForm *>(w);
+        if (!p) {
+            ADD_FAILURE() << xp::testing::ModalDriver::describe(w).className.toStdString();
+            w->close();
+            return;
+        }
+        used = p->UsedCompetenceIds + u'|' + p->UsedIndicatorIds + u'|' + QString::number(p->TreeMode) + u'|' +
+               QString::number(p->ProgrammeId);
+        // The whole directory, not only the discipline's.
+        if (!p->cbAll->isChecked())
+            p->cbAll->click();
+        QTreeWidgetItemIterator it(p->CompTree);
+        for (; *it; ++it)
+            if (const TCompetenceNodeData *d = p->NodeData(*it); d && d->kind == 3) {
+                offered << d->code;
+                if (d->code == QStringLiteral("ОПК-2"))
+                    (*it)->setCheckState(0, Qt::Checked);
+            }
+        p->SelectButton->click();
+    });
+    f->CompetenceAdd->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(used, QStringLiteral("0,2271,2273|0,2281|0|2250"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("ОПК-2")));
+    const QStringList all = tree();
+    EXPECT_EQ(all.mid(12, 2), QStringList({"1 1 ОПК-2|", "2 4 Результат освоения|Обслуживает"}));
+    EXPECT_EQ(all.filter(QStringLiteral(" 1 ОПК-1|")).size(), 1);
+    EXPECT_TRUE(f->IsControlChanged(f->CompetenceGrid));
 }
 
 TEST_F(CurriculumCourseCompetences, UnlinkingACategoryAsksAndItsRowsGoWithTheSave)
