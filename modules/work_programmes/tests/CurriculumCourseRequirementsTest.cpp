@@ -11,6 +11,7 @@
 #include "ModuleContract.h"
 #include "VirtualStringTree.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
+#include "curricula/CompetenceTreeFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -52,6 +54,9 @@ INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curricul
   (21801, 2152, 2171, 2181, 1), (21802, 2152, 2172, 2182, 2), (21803, 2152, 2171, 2182, 3);
 INSERT INTO competence_codes (compet_code_id, compet_code, study_result, know, be_able, have, experience) VALUES
   (2191, 'ОПК-1', 'Способен управлять взводом', 'уставы', 'командовать', 'навыками', 'опыт учений');
+INSERT INTO competence_codes (compet_code_id, compet_code, study_result, know, be_able, have) VALUES
+  (2192, 'ОПК-5', 'Организует связь', 'средства связи', 'развёртывать', NULL);
+INSERT INTO curriculum_course_competences (id, id_curriculum_course, compet_code_id, know) VALUES (21951, 2152, 2192, 'радиостанции');
 INSERT INTO competence_indicators (id, compet_code_id, code, name, know, be_able, have) VALUES
   (2195, 2191, '1.1', 'Ставит задачи', NULL, 'ставить задачи', NULL);
 INSERT INTO organization_requirements (id, mode, idcurriculum, cid, oid, req_cid, req_oid, req_comp, req_ind, description, know) VALUES
@@ -231,6 +236,42 @@ TEST_F(CurriculumCourseRequirements, DisciplinesAndThemesAreAddedFromTheirPicker
     f->RemoveReq->click();
     f->SaveRequirements();
     EXPECT_EQ(stored(), QStringLiteral("21901:2112:Основы,21903:2112:2181:,2112:2182:,2113:,21906:2112:2195:"));
+}
+
+TEST_F(CurriculumCourseRequirements, ACompetenceOfARequiredDisciplinesProgrammeIsAddedWithItsTexts)
+{
+    const auto cleanup = qScopeGuard([this] { restore(); });
+    TxpCurriculumCourseEditForm *f = open();
+    ASSERT_TRUE(f);
+    QString given;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *p = qobject_cast<TCompetenceTreeForm *>(w);
+        if (!p) {
+            ADD_FAILURE() << xp::testing::ModalDriver::describe(w).className.toStdString();
+            w->close();
+            return;
+        }
+        given = QStringList({p->UsedCompetenceIds, p->UsedIndicatorIds, p->DisciplineIds, QString::number(p->DisciplineId),
+                             QString::number(p->CurriculumId), QString::number(p->TreeMode)})
+                    .join(u'|');
+        for (QTreeWidgetItemIterator it(p->CompTree); *it; ++it)
+            if (const TCompetenceNodeData *d = p->NodeData(*it); d && d->kind == 3 && d->code == QStringLiteral("ОПК-5"))
+                (*it)->setCheckState(0, Qt::Checked);
+        p->SelectButton->click();
+    });
+    f->AddCompReq->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(given, QStringLiteral("0,2191|0,2195|0,2112|0|2101|1"));
+    // The programme's know text, the directory's be-able; no master text, no row.
+    EXPECT_EQ(tree().mid(8), QStringList({"0 2 0 ТО: ОПК-5|Организует связь|", "1 -1 0 знать|радиостанции|",
+                                          "1 -2 0 уметь|развёртывать|"}));
+    EXPECT_TRUE(f->IsControlChanged(f->reqGrid));
+    f->SaveRequirements();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', req_cid, know, be_able, have = '') FROM organization_requirements "
+                                    "WHERE cid = 2111 AND req_comp = 2192")),
+              QStringLiteral("2112:радиостанции:развёртывать:t"));
 }
 
 TEST_F(CurriculumCourseRequirements, TheCompetenceButtonNeedsADisciplineRow)
