@@ -24,7 +24,7 @@ function(qova_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
   # The shared test headers (QStringPrintTo.h and the fixtures).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testing)
-  qova_use_pch(${name})
+  qova_use_test_pch(${name})
   set(label unit)
   if(T_LABEL)
     set(label ${T_LABEL})

@@ -400,3 +400,12 @@ INSERT INTO curriculum_course_equipment (id_curriculum_course, reid, name)
 SELECT 1, re.reid, e.equipname FROM rooms_equipment re JOIN equipment e ON e.idequipment = re.idequipment
  WHERE re.rid = 1 ORDER BY re.reid LIMIT 1;
 INSERT INTO curriculum_course_equipment (id_curriculum_course, reid, name) VALUES (1, NULL, 'Макет местности с условной обстановкой');
+
+-- The discipline records: names in the curricula, a second cathedra of
+-- Russian history and of general tactics, the subgroup of the tactics module.
+UPDATE courses SET title_curriculum = 'История (история России, всеобщая история)', description =
+       'Курс истории России с древнейших времён до наших дней', xp_paired = 0, isindividual = 0, isparallelcourse = 0,
+       inentranceexamuse = 0, xp_split = 'title' WHERE cid = 4;
+UPDATE courses SET title_curriculum = 'Общая тактика', m_group = 'Тактическая подготовка, 1-я подгруппа', xp_split = 'title'
+ WHERE cid = 1;
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (4, 1, 0), (1, 4, 0);

@@ -173,6 +173,20 @@ UPDATE xp_personal_file pf
       graduated, diploma, rank), people p
  WHERE p.login = v.login AND pf.mid = p.mid;
 
+-- The sport data of the staff files and the service categories: officers
+-- for the servicemen, civilian staff for the others.
+UPDATE xp_personal_file pf
+   SET sport = v.sport, sport_rank = v.rank, sport_rank_year = v.year,
+       svorank = (SELECT id FROM c_svo_category_personal WHERE code = v.category)
+  FROM (VALUES ('admin', 'Плавание', '2-й спортивный разряд', '1996', '644581'),
+               ('ivanova', 'Легкая атлетика', '1-й юношеский разряд', '2001', '644581'),
+               ('kuznetsov', 'Рукопашный бой', 'Кандидат в мастера спорта России', '1991', '644623'),
+               ('morozov', 'Пулевая стрельба', 'Мастер спорта России', '1989', '644623'),
+               ('ershova', 'нет', 'нет', NULL, '644581'),
+               ('titov', 'Лыжные гонки', '1-й спортивный разряд', '2000', '644623')) v(login, sport, rank, year, category),
+       people p
+ WHERE p.login = v.login AND pf.mid = p.mid;
+
 -- Awards of the staff: classifier awards of sections 55, 66 and 67, the kinds
 -- of award, and for each staff member one award typed by hand.
 INSERT INTO okin (code, name, idrazdel) VALUES
@@ -287,7 +301,39 @@ INSERT INTO c_privilege (code, name) VALUES
   ('01', 'Дети военнослужащих, погибших при исполнении обязанностей военной службы'),
   ('02', 'Дети-сироты и дети, оставшиеся без попечения родителей'),
   ('03', 'Ветераны боевых действий'),
-  ('04', 'Инвалиды I и II групп');
+  ('04', 'Инвалиды I и II групп'),
+  ('05', 'Дети-инвалиды'),
+  ('06', 'Члены семей военнослужащих, погибших при исполнении обязанностей военной службы'),
+  ('07', 'Граждане, подвергшиеся воздействию радиации вследствие катастрофы на Чернобыльской АЭС'),
+  ('08', 'Дети военнослужащих, проходящих военную службу по контракту'),
+  ('09', 'Военнослужащие, проходящие военную службу по контракту не менее трёх лет'),
+  ('10', 'Граждане, уволенные с военной службы'),
+  ('11', 'Дети из многодетных семей'),
+  ('12', 'Участники специальной военной операции');
+
+-- A former name of Иванова: she was Смирнова before her marriage.
+INSERT INTO name_change_history (mid, change_date, reason, lastname, firstname, patronymic, haspatronymic)
+SELECT mid, DATE '2012-07-14', 'Свидетельство о заключении брака II-ИК № 512734', 'Смирнова', 'Мария', 'Петровна', true
+  FROM people WHERE login = 'ivanova';
+
+-- The officials' duties of the class journal.
+INSERT INTO duties_officials (order_number, title, duty_text) VALUES
+  (1, 'Начальник курса', 'Организует учебный процесс курса, контролирует посещаемость занятий и ведение журналов учебных групп.'),
+  (2, 'Командир учебной группы', 'Ежедневно представляет журнал группы преподавателю перед началом занятия и докладывает об отсутствующих.'),
+  (3, 'Старшина курса', 'Отвечает за внутренний порядок на курсе, выход на занятия в установленное время и сохранность журналов.'),
+  (4, 'Дежурный по учебной группе', 'Получает и сдаёт журнал учебной группы, готовит аудиторию к занятию.'),
+  (5, 'Преподаватель', 'Отмечает в журнале проведённое занятие, отсутствующих и выставленные оценки в день занятия.'),
+  (6, 'Начальник учебного отдела', 'Не реже одного раза в месяц проверяет ведение журналов и докладывает о выявленных недостатках.');
+
+-- Task plans of the current school year for the staff with a main
+-- position: reviewed for Иванова, approved for Морозов, a draft for Кузнецов.
+INSERT INTO personnel_plans (school_year, mid, review, approved, approve_mid, protocol, status)
+SELECT 3, p.mid, v.review::date, v.approved::date, a.mid, v.protocol, v.status
+  FROM (VALUES ('ivanova', '2025-09-12', NULL, 'Протокол заседания кафедры № 1 от 12.09.2025', 1),
+               ('morozov', '2025-09-05', '2025-09-10', 'Протокол учёного совета № 2 от 10.09.2025', 2),
+               ('kuznetsov', NULL, NULL, NULL, 0)) v(login, review, approved, protocol, status)
+  JOIN people p ON p.login = v.login
+  LEFT JOIN people a ON a.login = 'admin' AND v.approved IS NOT NULL;
 
 -- Education records of the staff: the higher school of each personal file
 -- with its diploma (section 30), a post-graduate course for Кузнецов
@@ -351,6 +397,13 @@ SELECT p.mid, v.lastname, v.firstname, v.patronymic, v.birthday::date, v.relatio
       branch, phone, subject)
   JOIN people p ON p.login = 'kuznetsov';
 UPDATE xp_personal_file_family SET burialplace = 'г. Рязань, Скорбященское кладбище' WHERE isdead = 1;
+-- His son's privilege as a child of a serviceman under contract.
+INSERT INTO xp_personal_file_privilege (mid, privilegecode, privilegename, privilege_xp_fm_id, additional)
+SELECT p.mid, c.code, c.name, f.xp_fm_id, 'Справка войсковой части 11111 № 214 от 15.01.2025'
+  FROM people p
+  JOIN xp_personal_file_family f ON f.mid = p.mid AND f.relationship = 'Сын'
+  JOIN c_privilege c ON c.code = '08'
+ WHERE p.login = 'kuznetsov';
 
 -- A vacation and a privilege of every staff member.
 INSERT INTO xp_teacher_otpusk (mid, "Type", workbegdate, workenddate, dayscount, begdate, enddate, text)
@@ -737,3 +790,40 @@ INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, rate, pos
                                 code3, is_manager, is_teacher)
 SELECT 11, 7, cid, positionid, 0, 50, true, 1, code, code2, code3, false, true FROM cathedra_personnel WHERE cpid = 7;
 SELECT setval('cathedra_personnel_cpid_seq', 11);
+
+-- More staff of the units: a vacant half-rate engineer in the IT department
+-- beside its full-rate one (1.5 rates of one position), and in the faculty of
+-- control a vacant course sergeant-major (military) and a vacant senior
+-- laboratory assistant (civil) at full rates.
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (12, NULL, 3, 5, 0, 50, false, '051', '03', '2');
+SELECT setval('division_personnel_dpid_seq', 12);
+INSERT INTO faculty_personnel (fpid, main_fpid, facultyid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (5, NULL, 1, 12, 0, 100, false, '060', '04', '1'),
+       (6, NULL, 1, 11, 0, 100, false, '070', '04', '1');
+SELECT setval('facility2position_f2pid_seq', 6);
+
+-- Substitutions under appointment orders of the personnel orders: the
+-- planning department's engineer Ершова is replaced by Савельева now (her
+-- lessons stay hers), the tactics cathedra's head will be replaced by
+-- Иванова next month.
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, title, order_type_id, order_sub_type)
+SELECT 'O', v.num, current_date + v.shift, 'Начальника института', v.title, 29, st.order_sub_type
+  FROM (VALUES ('112-к', -5, 'О временном исполнении обязанностей инженера отдела планирования учебного процесса'),
+               ('131-к', 20, 'О временном исполнении обязанностей начальника кафедры тактики и общевойсковой подготовки'))
+       v(num, shift, title)
+  JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = '21';
+UPDATE division_personnel d SET deputy_type = 'ВРИО', deputy_mid = p.mid, deputy_date_start = current_date - 3,
+                                deputy_date_end = current_date + 11, deputy_orderid = o.idorder
+  FROM people p, orders o
+ WHERE d.dpid = 5 AND p.login = 'saveleva' AND o.ordernum = '112-к';
+UPDATE cathedra_personnel c SET deputy_type = 'ВРИД', deputy_mid = p.mid, deputy_date_start = current_date + 30,
+                                deputy_date_end = current_date + 44, deputy_orderid = o.idorder
+  FROM people p, orders o
+ WHERE c.cpid = 1 AND p.login = 'ivanova' AND o.ordernum = '131-к';
+INSERT INTO deputy_history (id_position, dep_type, deputy_type, mid, orderid, date_start, date_end, sheids)
+SELECT 5, 0, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_date_end, ARRAY[]::int[]
+  FROM division_personnel WHERE dpid = 5
+UNION ALL
+SELECT 1, 2, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_date_end, ARRAY[]::int[]
+  FROM cathedra_personnel WHERE cpid = 1;

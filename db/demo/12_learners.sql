@@ -11,6 +11,31 @@ UPDATE xp_personal_file pf SET rfidid = v.card
 
 INSERT INTO students (mid) SELECT mid FROM people WHERE login IN ('belov', 'orlova');
 
+-- Portfolios of Титов, who studies at the institute too: the current school
+-- year's and the previous one's.
+INSERT INTO xp_portfolio (mid, year) SELECT p.mid, v.year FROM people p, (VALUES (2), (3)) v(year) WHERE p.login = 'titov';
+
+-- A reward of Белов by Морозов and a penalty by Кузнецов, both entered by the
+-- administrator.
+INSERT INTO xp_personal_file_penalty (mid, ispenalty, penremove, datepenatly, reason_vid, reason, officerset,
+                                      officersettext, officerremove, officerremovetext, whocreate, whencreate, midcreate)
+SELECT l.mid, v.penalty, '0', v.dated::timestamp, v.kind, v.reason, o.mid,
+       xp_format_fio(o.lastname, o.firstname, o.patronymic, 0), 0, '', 'Соколов А.В.', v.dated::timestamp, a.mid
+  FROM (VALUES ('0', '2025-10-14 10:30', 'объявление благодарности', 'За отличную стрельбу на контрольном занятии', 'morozov'),
+               ('1', '2025-11-20 18:05', 'выговор', 'Опоздание из увольнения на 40 минут', 'kuznetsov'))
+       v(penalty, dated, kind, reason, officer)
+  JOIN people l ON l.login = 'belov'
+  JOIN people o ON o.login = v.officer
+  JOIN people a ON a.login = 'admin';
+
+-- The psychologist's note on Орлова for the current term.
+INSERT INTO personal_info (mid, section, content, content2, author, modified, trmid)
+SELECT l.mid, 'm321103', 'Адаптация к условиям обучения прошла успешно, в коллективе курса пользуется уважением.',
+       'Принять участие в конференции курсантов по военной психологии.', a.mid, now(),
+       coalesce((SELECT min(trmid) FROM terms
+                  WHERE current_date BETWEEN to_date(term_begin, 'dd.mm.yyyy') AND to_date(term_end, 'dd.mm.yyyy')), 5)
+  FROM people l, people a WHERE l.login = 'orlova' AND a.login = 'ivanova';
+
 -- Study groups of the three intakes in the current school year (key 3); the
 -- graduating one follows the shortened autumn term (term_limits 1).
 INSERT INTO groupname (gid, name, year, syid, yeargraduation) VALUES
@@ -76,7 +101,7 @@ INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_
                                 who, "when")
 SELECT p.mid, -1, v.status, y.begdate + v.shift, 0, v.gid, v.gtext, v.year, a.mid, y.begdate + v.shift
   FROM people p, people a, school_year y,
-       (VALUES (11, -31, 0, NULL, 0), (7, 0, 4, '111', 3)) v(status, shift, gid, gtext, year)
+       (VALUES (11, -31, 0, NULL, 0), (7, 0, 4, '111 (1 курс)', 3)) v(status, shift, gid, gtext, year)
  WHERE p.login IN ('belov', 'orlova') AND a.login = 'admin' AND y.xp_key = 3;
 -- Their marks in the class journal: the lecture of the week before, with a
 -- teacher's comment, an absence at the demo week's lecture and the grades of
@@ -120,18 +145,32 @@ UPDATE groupname SET f_militaryprofession = 1 WHERE gid IN (1, 2);
 UPDATE groupname SET f_militaryprofession = 5 WHERE gid = 3;
 
 -- Cadets of groups 112, 121 and 122, so that the timetable views count the
--- learners of both course years.
-WITH cadets(lastname, firstname, patronymic, birthdate, gid) AS (
-  VALUES ('Громов', 'Илья', 'Андреевич', DATE '2006-03-14', 5), ('Зайцева', 'Анна', 'Олеговна', DATE '2006-07-02', 5),
-         ('Лебедев', 'Максим', 'Игоревич', DATE '2006-11-21', 5), ('Никитин', 'Артём', 'Сергеевич', DATE '2005-02-09', 7),
-         ('Фролова', 'Дарья', 'Викторовна', DATE '2005-05-30', 7), ('Егоров', 'Кирилл', 'Павлович', DATE '2005-09-17', 9),
-         ('Михайлов', 'Денис', 'Романович', DATE '2005-12-05', 9), ('Сорокина', 'Полина', 'Дмитриевна', DATE '2005-04-26', 9)),
+-- learners of both course years. Their memberships follow their movements:
+-- admitted a month before their first school year, enrolled into the group
+-- at its start, the second course moved on to it at the start of this one.
+WITH cadets(lastname, firstname, patronymic, birthdate, gid, first_year) AS (
+  VALUES ('Громов', 'Илья', 'Андреевич', DATE '2006-03-14', 5, 3), ('Зайцева', 'Анна', 'Олеговна', DATE '2006-07-02', 5, 3),
+         ('Лебедев', 'Максим', 'Игоревич', DATE '2006-11-21', 5, 3), ('Никитин', 'Артём', 'Сергеевич', DATE '2005-02-09', 7, 2),
+         ('Фролова', 'Дарья', 'Викторовна', DATE '2005-05-30', 7, 2), ('Егоров', 'Кирилл', 'Павлович', DATE '2005-09-17', 9, 2),
+         ('Михайлов', 'Денис', 'Романович', DATE '2005-12-05', 9, 2), ('Сорокина', 'Полина', 'Дмитриевна', DATE '2005-04-26', 9, 2)),
 added AS (
   INSERT INTO people (lastname, firstname, patronymic, birthdate, information, address)
   SELECT lastname, firstname, patronymic, birthdate, '', '' FROM cadets
   RETURNING mid, lastname, firstname)
-INSERT INTO groupuser (mid, gid, cid)
-SELECT a.mid, c.gid, -1 FROM added a JOIN cadets c ON c.lastname = a.lastname AND c.firstname = a.firstname;
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT a.mid, -1, v.status, y.begdate + v.shift, CASE WHEN v.status = 1 THEN c.gid ELSE 0 END,
+       CASE WHEN v.status = 11 THEN 0 ELSE c.gid END,
+       CASE WHEN v.status = 1 THEN g.name || ' (1 курс)' END,
+       CASE WHEN v.status = 11 THEN NULL WHEN v.status = 1 THEN g.name || ' (2 курс)' ELSE g.name || ' (1 курс)' END,
+       CASE WHEN v.status = 11 THEN 0 ELSE y.xp_key END, adm.mid, y.begdate + v.shift
+  FROM added a
+  JOIN cadets c ON c.lastname = a.lastname AND c.firstname = a.firstname
+  JOIN groupname g ON g.gid = c.gid
+  CROSS JOIN (VALUES (11, 0, -31), (7, 0, 0), (1, 1, 0)) v(status, year_step, shift)
+  JOIN school_year y ON y.xp_key = c.first_year + v.year_step
+  CROSS JOIN people adm
+ WHERE adm.login = 'admin' AND c.first_year + v.year_step <= 3;
 
 -- The learners' own homework tasks of the demo lecture (an individual test for
 -- Белов) and their fact tasks of the lecture of the week before.
@@ -193,9 +232,49 @@ moves AS (
                                   transfer_year, who, "when")
   SELECT l.mid, -1, v.status, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid, y.begdate + v.shift
     FROM learner l, people a, school_year y,
-         (VALUES (11, -31, 0, 0, NULL, NULL, 0), (7, 0, 0, 4, NULL, '111', 3), (5, 75, 4, 0, '111', NULL, 3))
+         (VALUES (11, -31, 0, 0, NULL, NULL, 0), (7, 0, 0, 4, NULL, '111 (1 курс)', 3), (5, 75, 4, 0, '111 (1 курс)', NULL, 3))
            v(status, shift, gfrom, gto, tfrom, tto, year)
    WHERE a.login = 'admin' AND y.xp_key = 3
   RETURNING mid)
 INSERT INTO dismissed_people (mid, name, gid)
 SELECT DISTINCT mid, 'Невыполнение обязанностей по учебному плану', 4 FROM moves;
+
+-- Fire training in subgroups of 111: Белов started in 111/1 and was moved to
+-- 111/2 a month later, Орлова studies in 111/1.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                who, "when")
+SELECT p.mid, 8, 0, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, a.mid, y.begdate + v.shift
+  FROM people p, people a, school_year y,
+       (VALUES ('belov', 7, 0, 10, NULL, '111/1'), ('belov', 30, 10, 11, '111/1', '111/2'),
+               ('orlova', 7, 0, 10, NULL, '111/1')) v(login, shift, gfrom, gto, tfrom, tto)
+ WHERE p.login = v.login AND a.login = 'admin' AND y.xp_key = 3;
+
+-- A graduate of group 101: admitted three years before the first demo school
+-- year, moved on every year, graduated at the end of the last one.
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address)
+  VALUES ('Тарасов', 'Георгий', 'Николаевич', DATE '2000-01-22', 'tarasov', '', '')
+  RETURNING mid),
+file AS (
+  INSERT INTO xp_personal_file (mid, sex, birthday, category, birthplace, contracttype, "EducationLevel", entrancedate,
+                                whocreate_mid, whencreate)
+  SELECT d.mid, 'мужской', DATE '2000-01-22', 1, 'г. Ярославль', 'Нет', 'Среднее общее образование',
+         make_date(extract(year FROM y.begdate)::integer - 3, 8, 1), a.mid, make_date(extract(year FROM y.begdate)::integer - 3, 8, 1)
+    FROM added d, people a, school_year y WHERE a.login = 'admin' AND y.xp_key = 1
+  RETURNING mid),
+learner AS (INSERT INTO students (mid) SELECT mid FROM file RETURNING mid)
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT l.mid, -1, v.status, v.day, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid, v.day
+  FROM learner l, people a,
+       (SELECT 11 AS status, make_date(y - 3, 8, 1) AS day, 0 AS gfrom, 0 AS gto, NULL AS tfrom, NULL AS tto, 0 AS year
+          FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 1) b
+        UNION ALL
+        SELECT 7, make_date(y - 3, 9, 1), 0, 6, NULL, '101 (1 курс)', 0
+          FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 1) b
+        UNION ALL
+        SELECT 1, begdate, 6, 6, '101 (' || (xp_key + 2) || ' курс)', '101 (' || (xp_key + 3) || ' курс)', xp_key
+          FROM school_year WHERE xp_key IN (1, 2)
+        UNION ALL
+        SELECT 4, enddate, 6, 0, '101 (5 курс)', NULL, xp_key FROM school_year WHERE xp_key = 2) v(status, day, gfrom, gto, tfrom, tto, year)
+ WHERE a.login = 'admin';

@@ -160,3 +160,35 @@ INSERT INTO xp_applicant_prof_competence (applicant, "date", prof_competence_res
   (1, make_date((SELECT extract(year FROM begdate)::integer + 1 FROM school_year WHERE xp_key = 3), 6, 18), 2, 1),
   (2, make_date((SELECT extract(year FROM begdate)::integer + 1 FROM school_year WHERE xp_key = 3), 6, 18), 2, 2),
   (4, make_date((SELECT extract(year FROM begdate)::integer + 1 FROM school_year WHERE xp_key = 3), 6, 19), 4, 4);
+-- The social profile, medical notes and handed-in documents; the scans of
+-- the first applicant lie in the store folder xp_applicant/1/.
+UPDATE xp_applicant a SET i_school_level = v.sl, i_family_ext = v.fe, i_familystatus = v.fs, i_did_before = v.db,
+       i_asocial = v.aso, i_believer = v.bel, i_religion = v.rel, i_wanttoserve = v.ws, i_medicalinfo = v.med,
+       haschildren = v.ch, ischecked = v.chk
+  FROM (VALUES (1, 2, 1, 1, 1, 1, 1, 3, 1, 0, 0, 1),
+               (2, 2, 2, 1, 1, 1, 2, 0, 1, 4, 0, 1),
+               (3, 4, 1, 2, 2, 1, 1, 11, 2, 5, 1, 0),
+               (4, 2, 3, 1, 3, 2, 3, 0, 3, 96, 0, 1),
+               (5, 2, 1, 1, 1, 1, 2, 0, 1, 0, 0, 0)) v(id, sl, fe, fs, db, aso, bel, rel, ws, med, ch, chk)
+ WHERE a.xp_key = v.id;
+UPDATE xp_applicant SET doc_passport = '1', doc_certificate = '1', doc_medical = '1', doc_privbuss = '1',
+       valuePrivBuss = 0, doc_kppo = '0', doc_ssgt = '1', valueSSGT = 1, doc_mvd = '1', doc_criminal = '0'
+ WHERE xp_key IN (1, 2, 3);
+UPDATE xp_applicant SET doc_passport = '1', doc_certificate = '0', doc_medical = '0', doc_privbuss = '0',
+       doc_kppo = '0', doc_ssgt = '0', doc_mvd = '0', doc_criminal = '0'
+ WHERE xp_key IN (4, 5);
+UPDATE xp_applicant SET allowed_to_surrender = 1, included_in_competition_list = 1 WHERE xp_key IN (1, 2, 3, 5);
+UPDATE xp_applicant SET allowed_to_surrender = 0, reason_for_refusal = 801 WHERE xp_key = 4;
+
+-- The competitive list of the next intake: the medical board's verdicts (one
+-- unfit candidate), suitability groups I to IV, equal grades of the first two
+-- so that the name decides, the refused candidate and the enrolled one stay
+-- in the list.
+UPDATE xp_applicant a SET vvk = v.vvk, gpp = v.gpp, phis_pod = v.pp
+  FROM (VALUES (1, 'Годен', 1, 30), (2, 'Годен', 2, 30), (3, 'Годен', 3, 25), (4, 'Годен', 2, 20),
+               (5, 'Не годен', 4, 15), (6, 'Годен', 1, 35)) v(id, vvk, gpp, pp)
+ WHERE a.xp_key = v.id;
+UPDATE xp_applicant SET child_mark_russ = 78, child_mark_math = 72, child_mark_phys = 70, child_mark_disc_01 = 61,
+       child_mark_disc_02 = 56
+ WHERE xp_key IN (1, 2);
+UPDATE xp_applicant SET causefailure = 'Не годен по состоянию здоровья' WHERE xp_key = 4;

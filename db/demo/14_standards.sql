@@ -209,3 +209,32 @@ INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, program_name
    'Защита информации в автоматизированных системах управления', '3+', 3, true, 'ДПП-08', '2023-05-30', 'Очно-заочное (вечернее)',
    'ПП', 2, 0, 4, 0, 576, 16, 'Профессиональная переподготовка по защите информации');
 SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
+-- The types of professional tasks offered for the classifier codes of the
+-- specialist directions, those ticked for the 09.05.01 standard, and its
+-- qualification-requirement time budget and staff shares.
+INSERT INTO training_direction_prof_task_types (id, task_type_text, c_okso) VALUES
+  (1, 'организационно-управленческая', 2), (2, 'эксплуатационная', 2), (3, 'проектно-конструкторская', 2),
+  (4, 'научно-исследовательская', 2), (5, 'педагогическая', 2),
+  (6, 'эксплуатационно-техническая', 4), (7, 'проектно-конструкторская', 4), (8, 'научно-исследовательская', 4),
+  (9, 'организационно-управленческая', 6), (10, 'тыловое обеспечение войск', 6), (11, 'материально-техническая', 6);
+SELECT setval('training_direction_prof_task_types_id_seq', (SELECT max(id) FROM training_direction_prof_task_types));
+INSERT INTO edu_direct_prof_task_types (edu_direct_id, task_type_text, is_custom, is_selected, preloaded_id) VALUES
+  (1, 'организационно-управленческая', false, true, 1), (1, 'эксплуатационная', false, true, 2),
+  (1, 'научно-исследовательская', false, true, 4), (1, 'боевое применение автоматизированных систем', true, true, NULL);
+UPDATE edu_direction SET kt_appr_date = '2017-06-20', oop_load = 166, holidays_w3 = 91, reserve = 11, sessions_count = 10,
+       study_training = 4, practical_training = 6, state_sertification = 6, total_ze = 300, discipline_dop = 216,
+       reserve_hrs = 144, teaching_load = 54, auditorium_min = 24, auditorium_max = 36, vacation_time = 7,
+       vacation_time_w = 2, military_load = 20, experience_adj = 5, teachers_dir = 70, ranked_pro = 65
+ WHERE edu_direct_id = 1;
+-- The passport of the 09.05.01 programme (its qualification demand 2) for
+-- the intakes of 2025 and 2026: the universal competence fully covered by
+-- two disciplines, the general-professional one only in part; its
+-- requirement rows name the two competences.
+INSERT INTO direct_demand_3 (edu_direct_id, cid, labour_intensity, compet_code_id) VALUES
+  (1, 4, 4, 4), (1, 5, 4, 4), (1, 1, 10, 7);
+INSERT INTO comp_course_cur (compet_code_id, cid, syid, q_demand_id, value) VALUES
+  (4, 4, 3, 2, 5000), (4, 5, 3, 2, 5000), (7, 1, 3, 2, 7000),
+  (4, 4, 2, 2, 6000), (4, 5, 2, 2, 4000), (7, 1, 2, 2, 6000), (7, 2, 2, 2, 4000);
+-- The annual load norms of the institution by discipline type and level.
+INSERT INTO c_load_type_level (discipline_type, ideducationlevel, load) VALUES
+  (1, 1, 720), (2, 1, 680), (3, 1, 640), (1, 2, 760), (2, 2, 720), (3, 2, 700);

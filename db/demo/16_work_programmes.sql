@@ -114,3 +114,17 @@ VALUES
   (0, 1, 1, NULL, 4, 9, NULL, NULL, '', NULL, NULL, NULL),
   (0, 1, 1, NULL, 4, NULL, 2, NULL, '', 'основы организации воинского коллектива', NULL, NULL),
   (0, 1, 1, NULL, 6, NULL, NULL, NULL, 'Физическая готовность к действиям в полевых условиях', NULL, NULL, NULL);
+
+-- The approval of the curricula: the head of the institution approves the
+-- 2024 intake; the closed 2019 curriculum of the second-generation standard
+-- had its approved programmes moved to the archive when it was closed.
+UPDATE curriculum c SET confirm_post = pf."Position", confirm_mid = pf.mid, confirm_post_text = pos.name,
+       confirm_fio = xp_f_get_mid_fio(pf.mid, 1), sign_mid = pf.mid
+  FROM xp_personal_file pf JOIN positions pos ON pos.pid = pf."Position" JOIN people p ON p.mid = pf.mid
+ WHERE p.login = 'morozov' AND c.idcurriculum = 1;
+UPDATE curriculum SET agree_date = '2019-06-20', approve_place = 'Учёный совет института', approve_num = '8',
+       approve_date = '2019-06-21', confirm_post_text = 'Начальник факультета', print_view = 1, print_page_cert = -1,
+       print_page_tsu = 0, print_page_mil = 0, control_fin = 1
+ WHERE idcurriculum = 4;
+INSERT INTO curriculum_course (title, id_curr_detail, status, version) VALUES
+  ('Общая тактика (набор 2019 г.)', 13, 3, 2), ('История России (набор 2019 г.)', 14, 3, 2);

@@ -10,7 +10,7 @@ INSERT INTO course_tema_detail (id, course_tema_plan, id_curriculum_course_detai
   (8, 3, 5, 9002, 'Оборона взвода', 1, 20),
   (9, 3, 5, 9002, 'Взвод в обороне на местности', 5, 20);
 SELECT setval('course_tema_detail_id_seq', 9);
-INSERT INTO ppz_literature (id, course_tema_detail, title, note) VALUES
+INSERT INTO ppz_literature (id, id_course_tema_detail, title, note) VALUES
   (1, 5, 'Боевой устав по подготовке и ведению общевойскового боя. Часть 2', 'Главы 1–3, к семинару');
 SELECT setval('ppz_literature_id_seq', 1);
 
@@ -217,3 +217,29 @@ INSERT INTO curriculum_course_equipment (id_curriculum_course, name) VALUES
 INSERT INTO curriculum_course_books (id_curriculum_course, bookid, part, num)
 SELECT 1, ul.id, CASE WHEN ul.razdel = 'Нормативные документы' THEN 1 ELSE 2 END, row_number() OVER (ORDER BY ul.id)
   FROM umk_links ul WHERE ul.umk = 1 AND ul.link_type IN (1, 3);
+
+-- The lesson plans of the first two lectures: the programme's main and
+-- additional books (the first with the teacher's note), the review by the
+-- cathedra and the approval, and the kit's description of the plan.
+UPDATE ppz_literature l SET id_umk_links = b.bookid, title = ul.description, literature_type_id = 1, display_order = 1
+  FROM curriculum_course_books b JOIN umk_links ul ON ul.id = b.bookid
+ WHERE l.id = 1 AND b.id_curriculum_course = 1 AND b.part = 1 AND b.num = (SELECT min(num) FROM curriculum_course_books
+                                                                          WHERE id_curriculum_course = 1 AND part = 1);
+INSERT INTO ppz_literature (id_course_tema_detail, id_umk_links, title, note, display_order, literature_type_id, is_deleted)
+SELECT d.lesson, b.bookid, ul.description, '', row_number() OVER (PARTITION BY d.lesson, b.part ORDER BY b.num) + d.shift,
+       b.part, 0
+  FROM curriculum_course_books b JOIN umk_links ul ON ul.id = b.bookid
+ CROSS JOIN (VALUES (5), (6)) d0(lesson)
+ CROSS JOIN LATERAL (SELECT d0.lesson, CASE WHEN d0.lesson = 5 AND b.part = 1 THEN 1 ELSE 0 END AS shift) d
+ WHERE b.id_curriculum_course = 1 AND b.part IN (1, 2)
+   AND NOT EXISTS (SELECT 1 FROM ppz_literature x WHERE x.id_course_tema_detail = d.lesson AND x.id_umk_links = b.bookid);
+UPDATE course_tema_detail SET cid = 1, template_text = 0, template_plan = 0 WHERE course_tema_plan = 3;
+UPDATE course_tema_detail d SET tema = d.title, protokol = '7', protokol_type = 1, protokol_date = '2026-01-28',
+       status = 1, confirm_date = '2026-02-02', sign_mid = c."Chief",
+       author = (SELECT cp.mid FROM cathedra_personnel cp JOIN xp_personal_file pf ON pf.mid = cp.mid
+                  AND pf."Position" = cp.positionid WHERE cp.cid = 1 ORDER BY cp.mid = c."Chief", cp.mid LIMIT 1),
+       equipment = 'Плакаты «Виды общевойскового боя», мультимедийный проектор',
+       whochange_mid = c."Chief", whenchange = '2026-02-02 14:20:00'
+  FROM cathedras c WHERE c.idcathedra = 1 AND d.id = 5;
+UPDATE umk SET desc_tema = 'Тематический план по общей тактике утверждён на заседании кафедры тактики и входит в ЭУМК.'
+ WHERE id = 1;

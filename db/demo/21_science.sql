@@ -40,7 +40,7 @@ UPDATE edu_direction SET science_specialization = (SELECT sid FROM science_speci
  WHERE edu_direct_id = 4;
 
 -- A research work led by a teacher of the tactics cathedra, with a performer.
-INSERT INTO orders (doctype, ordernum, orderdate, nir_name, order_type_id, ord_close_date, nir_instructor_id,
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, order_type_id, ord_close_date, nir_instructor_id,
                     nir_main_executor)
 SELECT 'S', 'НИР-7', '2025-03-03', 'Исследование способов управления подразделениями связи в бою',
        (SELECT order_type_id FROM order_types WHERE order_type = 'Научно-исследовательская работа'), '2026-11-30',
@@ -48,3 +48,57 @@ SELECT 'S', 'НИР-7', '2025-03-03', 'Исследование способов
   FROM people k, people i WHERE k.login = 'kuznetsov' AND i.login = 'ivanova';
 INSERT INTO order_people (idorder, mid)
 SELECT o.idorder, p.mid FROM orders o, people p WHERE o.ordernum = 'НИР-7' AND p.login = 'titov';
+
+-- The learners' orders (kind 3): a recent one of every sub-kind, which the
+-- movement form's picker of the last sixty days shows, and the orders the
+-- demo movements rest on, dated with them.
+CREATE TEMP TABLE demo_learner_orders (sub text, title text) ON COMMIT DROP;
+INSERT INTO demo_learner_orders VALUES
+  ('о переводе на следующий курс', 'О переводе курсантов на следующий курс'),
+  ('о переводе в другую группу', 'О переводе курсантов в другую учебную группу'),
+  ('о восстановлении', 'О восстановлении в числе курсантов'),
+  ('о выпуске', 'О выпуске курсантов'),
+  ('об отчислении', 'Об отчислении курсантов'),
+  ('о приеме', 'О приеме и зачислении курсантов');
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type)
+SELECT 'O', v.num, CURRENT_DATE - v.age, d.title, 3, st.order_sub_type
+  FROM (VALUES ('о переводе на следующий курс', '231-у', 4), ('о переводе в другую группу', '228-у', 9),
+               ('о восстановлении', '224-у', 16), ('о выпуске', '219-у', 27), ('об отчислении', '215-у', 38),
+               ('о приеме', '209-у', 52)) v(sub, num, age)
+  JOIN demo_learner_orders d ON d.sub = v.sub
+  JOIN order_sub_type st ON st.name = v.sub AND st.order_type_id = 3;
+WITH need AS (
+  SELECT DISTINCT t.xp_date,
+         CASE WHEN t.xp_status IN (1, 12) THEN 'о переводе на следующий курс'
+              WHEN t.xp_status IN (2, 9) THEN 'о переводе в другую группу'
+              WHEN t.xp_status = 3 THEN 'о восстановлении'
+              WHEN t.xp_status = 4 THEN 'о выпуске'
+              WHEN t.xp_status IN (5, 6, 8) THEN 'об отчислении'
+              ELSE 'о приеме' END AS sub
+    FROM groupuser_transfer t WHERE t.cid = -1 AND t.xp_status IN (1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13)),
+made AS (
+  INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type)
+  SELECT 'O', (100 + row_number() OVER (ORDER BY n.xp_date, n.sub))::text || '-у', n.xp_date, d.title, 3, st.order_sub_type
+    FROM need n
+    JOIN demo_learner_orders d ON d.sub = n.sub
+    JOIN order_sub_type st ON st.name = n.sub AND st.order_type_id = 3
+  RETURNING idorder, ordernum, orderdate, order_sub_type)
+UPDATE groupuser_transfer t
+   SET order_id = m.idorder, prikaz = concat(m.ordernum, ' от ', to_char(m.orderdate, 'DD.MM.YY'))
+  FROM made m JOIN order_sub_type st ON st.order_sub_type = m.order_sub_type
+ WHERE t.cid = -1 AND m.orderdate = t.xp_date
+   AND st.name = CASE WHEN t.xp_status IN (1, 12) THEN 'о переводе на следующий курс'
+                      WHEN t.xp_status IN (2, 9) THEN 'о переводе в другую группу'
+                      WHEN t.xp_status = 3 THEN 'о восстановлении'
+                      WHEN t.xp_status = 4 THEN 'о выпуске'
+                      WHEN t.xp_status IN (5, 6, 8) THEN 'об отчислении'
+                      ELSE 'о приеме' END;
+
+-- The admission orders of the next intake ('о приеме' of order type 3, seeded), in
+-- the months of the admission campaign.
+INSERT INTO orders (doc_type, ordernum, orderdate, actual_date, nir_name, order_type_id, order_sub_type)
+SELECT 'O', v.num, make_date(c.y + 1, v.m, v.d), make_date(c.y + 1, 8, 1), v.title, 3,
+       (SELECT order_sub_type FROM order_sub_type WHERE order_type_id = 3 AND name = 'о приеме')
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
+       (VALUES ('215', 7, 28, 'О зачислении кандидатов в число курсантов'),
+               ('231', 8, 12, 'О зачислении кандидатов из числа иностранных граждан')) v(num, m, d, title);

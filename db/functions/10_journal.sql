@@ -365,6 +365,24 @@ $$
    WHERE d <> ''
 $$;
 
+-- The sum and the count of the digits of a grade text: their quotient is
+-- xp_avg_grade, and sums of both over several grades give the mean of all.
+CREATE OR REPLACE FUNCTION xp_sum_grade(p_grades text)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT coalesce(sum(d::integer), 0)::numeric
+    FROM regexp_split_to_table(regexp_replace(coalesce(p_grades, ''), '[^0-9]', '', 'g'), '') AS d
+   WHERE d <> ''
+$$;
+
+CREATE OR REPLACE FUNCTION xp_count_grade(p_grades text)
+RETURNS integer LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT count(*)::integer
+    FROM regexp_split_to_table(regexp_replace(coalesce(p_grades, ''), '[^0-9]', '', 'g'), '') AS d
+   WHERE d <> ''
+$$;
+
 -- The grade digits of a grade text, for the averages ("5/4" gives "54");
 -- absence marks and comments carry none.
 CREATE OR REPLACE FUNCTION xp_fget_grades_only(p_grade text)

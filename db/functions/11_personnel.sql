@@ -197,3 +197,32 @@ BEGIN
     LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank";
 END
 $$;
+
+-- The title block of a staff member's portfolio report: one row of
+-- tmp_report_portfolio (made on the connection when missing) with the
+-- person, the school year and its dates, the main position and its unit.
+CREATE OR REPLACE FUNCTION xp_fill_report_portfolio(p_key integer)
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+BEGIN
+  CREATE TEMP TABLE IF NOT EXISTS tmp_report_portfolio (
+    xp_key integer,
+    mid integer,
+    fio text,
+    year_name text,
+    year_begin date,
+    year_end date,
+    position text,
+    division text
+  );
+  DELETE FROM tmp_report_portfolio;
+  INSERT INTO tmp_report_portfolio (xp_key, mid, fio, year_name, year_begin, year_end, position, division)
+  SELECT p.xp_key, p.mid, xp_format_fio(pe.lastname, pe.firstname, pe.patronymic, 0), sy.name, sy.begdate,
+         sy.enddate, d.position, d.dep
+    FROM xp_portfolio p
+    JOIN people pe ON pe.mid = p.mid
+    LEFT JOIN school_year sy ON sy.xp_key = p.year
+    LEFT JOIN vw_personnel_with_dep d ON d.mid = p.mid
+   WHERE p.xp_key = p_key;
+END
+$$;

@@ -117,3 +117,49 @@ BEGIN
   RETURN g;
 END;
 $$;
+
+-- The specialities whose programme has the preparation level.
+CREATE OR REPLACE FUNCTION militaryprofession_by_preparationlevel(level integer)
+RETURNS TABLE (mpid integer)
+LANGUAGE sql STABLE AS $$
+  SELECT mp.mpid
+    FROM militaryprofession mp
+    JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
+    JOIN preparation_structure ps ON ps.ps_id = ed.program_level
+   WHERE ps.preparation_level = level
+$$;
+
+-- The grade of a further discipline: the grade of the first slot whose
+-- discipline is the code; NULL when no slot holds it.
+CREATE OR REPLACE FUNCTION select_grade(code integer, courses integer[], grades integer[])
+RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT grades[i]
+    FROM generate_subscripts(courses, 1) AS i
+   WHERE code IS NOT NULL AND courses[i] = code
+   ORDER BY i
+   LIMIT 1
+$$;
+
+-- Whether the applicant's grade of a further discipline reaches the pass
+-- grade (a missing grade counts 0; no pass grade passes).
+CREATE OR REPLACE FUNCTION check_pass_grade(code integer, pass integer, courses integer[], grades integer[])
+RETURNS boolean
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT coalesce(pass, 0) <= 0 OR coalesce(select_grade(code, courses, grades), 0) >= pass
+$$;
+
+-- Enrolment takes the applicant's row lock first; an applicant enrolled
+-- meanwhile by another workstation stops the run.
+CREATE OR REPLACE FUNCTION xp_lock_applicant_for_enrolment(applicant integer)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  enrolled integer;
+BEGIN
+  SELECT coalesce(isstudent, 0) INTO enrolled FROM xp_applicant WHERE xp_key = applicant FOR UPDATE;
+  IF enrolled = 1 THEN
+    RAISE EXCEPTION 'Кандидат % уже зачислен: личное дело создано.', applicant;
+  END IF;
+END;
+$$;

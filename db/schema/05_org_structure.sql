@@ -243,6 +243,23 @@ CREATE TABLE nationality (
   name_female character varying(255)
 );
 
+-- The military regions and the branches of the armed forces graduates are
+-- sent to.
+CREATE TABLE cmilitaryregion (
+  cmilitaryregion serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(100),
+  branch_order integer,
+  archived boolean DEFAULT false
+);
+CREATE TABLE cmilitarybranches (
+  cmilitarybranches serial PRIMARY KEY,
+  name character varying(255),
+  shortname character varying(100),
+  branch_order integer,
+  archived boolean DEFAULT false
+);
+
 CREATE TABLE military_rank (
   id_mil_rank serial PRIMARY KEY,
   name character varying(255),
@@ -290,11 +307,12 @@ CREATE TABLE control_forms (
   name character varying(255)
 );
 
+-- The officials' duties of the class journal: numbered titles with their texts.
 CREATE TABLE duties_officials (
   id_duty serial PRIMARY KEY,
-  num integer,
-  title character varying(255),
-  duties text
+  order_number integer CHECK (order_number BETWEEN 1 AND 10000),
+  title character varying(150),
+  duty_text text
 );
 
 CREATE TABLE discipline_type (
@@ -915,3 +933,6 @@ ALTER TABLE material_values ADD COLUMN period_using integer;
 ALTER TABLE material_values ADD COLUMN norm character varying(255);
 ALTER TABLE material_values ADD COLUMN condition character varying(255);
 ALTER TABLE material_values ADD COLUMN date_given date;
+
+-- The rank's short title as the admission lists print it before a name.
+ALTER TABLE military_rank ADD COLUMN IF NOT EXISTS middle_short_title character varying(100);

@@ -272,10 +272,14 @@ CREATE TABLE umk (
   cid integer,
   -- the kit's text on the discipline's place in the plan
   desc_plan text,
+  -- the kit's description of the thematic plan
+  desc_tema text,
   -- the kit's text on the discipline's place in the qualification demand
   desc_qualif text,
   -- the kit's description of the work programme
-  desc_program text
+  desc_program text,
+  -- the kit's description against the educational standard
+  desc_fgos text
 );
 
 -- The own control of a module (c_edcycle) in a curriculum.
@@ -452,4 +456,20 @@ ALTER TABLE courses ADD COLUMN IF NOT EXISTS createby character varying(100);
 ALTER TABLE courses ADD COLUMN IF NOT EXISTS createdate timestamp;
 ALTER TABLE courses ADD COLUMN IF NOT EXISTS xp_split character varying(50);
 -- The subgroup of its module a discipline is joined in.
-ALTER TABLE courses ADD COLUMN IF NOT EXISTS m_group character varying(100);
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS m_group character varying(150);
+
+-- The discipline card's own columns; the flags stay 0 for a new discipline.
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS title_curriculum character varying(255);
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS description text;
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS "EducationProfile" integer;
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS xp_paired integer DEFAULT 0;
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS isindividual integer DEFAULT 0;
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS isparallelcourse integer DEFAULT 0;
+ALTER TABLE courses ADD COLUMN IF NOT EXISTS inentranceexamuse integer DEFAULT 0;
+-- Each cathedra link has its key: the card updates and deletes links one by one.
+ALTER TABLE course2cathedra ADD COLUMN IF NOT EXISTS c2cid serial PRIMARY KEY;
+-- The position the approving person holds (positions.pid); 0 or NULL: the
+-- stored text only.
+ALTER TABLE curriculum ADD COLUMN IF NOT EXISTS confirm_post integer;
+-- The key of an intake-year link under the name the curriculum card reads.
+ALTER TABLE studyyears2curriculum ADD COLUMN IF NOT EXISTS studyyears2curriculum_id integer GENERATED ALWAYS AS (id) STORED;

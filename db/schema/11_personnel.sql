@@ -99,6 +99,9 @@ CREATE TABLE xp_personal_file (
   pekoff integer DEFAULT 0,
   troopscommandnum character varying(255),
   "Assignment" character varying(255),
+  -- where the graduate is sent: the military region and branch
+  dist_militaryregion integer,
+  dist_militarybranch integer,
   f_xp_clients integer,
   liter character varying(20),
   datelastcert date,
@@ -374,6 +377,7 @@ CREATE TABLE xp_personal_file_family (
 CREATE INDEX xp_personal_file_family_mid ON xp_personal_file_family (mid);
 
 -- A staff member's plan for a school year in his department.
+-- status: 0 draft, 1 reviewed, 2 approved (null reads as a draft).
 CREATE TABLE personnel_plans (
   id serial PRIMARY KEY,
   school_year integer,
@@ -381,8 +385,13 @@ CREATE TABLE personnel_plans (
   depid integer,
   position_name character varying(255),
   tasks text,
-  approved date
+  review date,
+  approved date,
+  approve_mid integer,
+  protocol character varying(255),
+  status integer DEFAULT 0
 );
+CREATE INDEX personnel_plans_mid_idx ON personnel_plans (mid);
 
 -- The staff member's education, service, awards, leave and the other sections of the personal file.
 -- Awards: a classifier award (idokin > 0, sections 55, 66, 67) or one typed
@@ -657,6 +666,56 @@ CREATE TABLE c_privilege (
   name character varying(500)
 );
 
+-- Rewards and disciplinary penalties of a person; ispenalty and penremove
+-- are the texts '1' and '0'; officerremove is 0 for a name typed by hand.
+CREATE TABLE xp_personal_file_penalty (
+  xp_pf_py serial PRIMARY KEY,
+  mid integer,
+  ispenalty character varying(1) DEFAULT '0',
+  penremove character varying(1) DEFAULT '0',
+  datepenatly timestamp without time zone,
+  reason_vid character varying(300),
+  reason text,
+  officerset integer,
+  officersettext character varying(255),
+  officerremove integer,
+  officerremovetext character varying(255),
+  whocreate character varying(255),
+  whencreate timestamp without time zone,
+  midcreate integer,
+  whochange character varying(255),
+  whenchange timestamp without time zone,
+  midchange integer
+);
+CREATE INDEX xp_personal_file_penalty_mid_idx ON xp_personal_file_penalty (mid);
+
+-- The privilege categories of a person, each for the person or for a member
+-- of the family (privilege_xp_fm_id, 0 for none).
+CREATE TABLE xp_personal_file_privilege (
+  xp_pf_pp serial PRIMARY KEY,
+  mid integer,
+  privilegecode character varying(20),
+  privilegename character varying(500),
+  privilege_xp_fm_id integer,
+  privilege_family character varying(255),
+  additional character varying(255)
+);
+CREATE INDEX xp_personal_file_privilege_mid_idx ON xp_personal_file_privilege (mid);
+
+-- Specialists' notes on a person for a term; section is the code of the
+-- specialist's section (m321101 to m321106), author the writer's mid.
+CREATE TABLE personal_info (
+  piid serial PRIMARY KEY,
+  mid integer,
+  section character varying(20),
+  content text,
+  content2 text,
+  author integer,
+  modified timestamp without time zone,
+  trmid integer
+);
+CREATE INDEX personal_info_mid_idx ON personal_info (mid);
+
 -- Consistency checks of the staff data: the query that lists the faulty
 -- records and, when can_resolve is 1, the statement template that repairs
 -- the current one (field names enclosed in q_symbols); columns whose names
@@ -677,3 +736,46 @@ CREATE TABLE positions_sustenance (
   pcid integer PRIMARY KEY,
   title text
 );
+
+-- The substitutions of staff slots: the slot (id_position, a key of the
+-- staff table of its kind dep_type), the deputy, the period, the order and
+-- the lessons handed over to the deputy.
+CREATE TABLE deputy_history (
+  id serial PRIMARY KEY,
+  id_position integer,
+  dep_type integer,
+  deputy_type character varying(6),
+  mid integer,
+  orderid integer,
+  date_start date,
+  date_end date,
+  sheids integer[]
+);
+CREATE INDEX deputy_history_id_position_idx ON deputy_history (id_position);
+
+-- What an applicant made from a personal file reads of it (the commissariat,
+-- the district of arrival, the contract's end and term, the rank order) and
+-- what enrolment writes into a learner's.
+ALTER TABLE xp_personal_file
+  ADD COLUMN IF NOT EXISTS f_commissariat integer,
+  ADD COLUMN IF NOT EXISTS f_militarydistrictarrival integer,
+  ADD COLUMN IF NOT EXISTS contractexpiredate date,
+  ADD COLUMN IF NOT EXISTS contract_term_type integer,
+  ADD COLUMN IF NOT EXISTS contract_type_code integer,
+  ADD COLUMN IF NOT EXISTS rank_assign_date date,
+  ADD COLUMN IF NOT EXISTS rank_assign_order character varying(100),
+  ADD COLUMN IF NOT EXISTS rank_order_date date,
+  ADD COLUMN IF NOT EXISTS rank_signee_pos character varying(255),
+  ADD COLUMN IF NOT EXISTS rank_signee_name character varying(255),
+  -- what enrolment writes from the applicant
+  ADD COLUMN IF NOT EXISTS militarydistrictarrival character varying(255),
+  ADD COLUMN IF NOT EXISTS resultincluding character varying(50),
+  ADD COLUMN IF NOT EXISTS f_milstruct integer,
+  ADD COLUMN IF NOT EXISTS "PECIssueDate" date,
+  ADD COLUMN IF NOT EXISTS "organizationCode" character varying(50),
+  ADD COLUMN IF NOT EXISTS science_spec integer,
+  ADD COLUMN IF NOT EXISTS "ConscriptDate" date,
+  ADD COLUMN IF NOT EXISTS qualify_code character varying(50);
+ALTER TABLE xp_teacher_awards
+  ADD COLUMN IF NOT EXISTS okin_group character varying(50),
+  ADD COLUMN IF NOT EXISTS president_code character varying(50);

@@ -165,16 +165,6 @@ CREATE TABLE xp_personal_file_lang (
   -- the language as the personal card shows it, with its level
   course_name character varying(255)
 );
-CREATE TABLE xp_personal_file_penalty (
-  id serial PRIMARY KEY,
-  mid integer,
-  penalty character varying(255)
-);
-CREATE TABLE xp_personal_file_privilege (
-  id serial PRIMARY KEY,
-  mid integer,
-  privilege character varying(255)
-);
 CREATE TABLE xp_portfolio (
   xp_key serial PRIMARY KEY,
   mid integer,
@@ -206,12 +196,6 @@ CREATE TABLE portfolio_sport (
   mid integer,
   title character varying(255)
 );
-CREATE TABLE personal_info (
-  id serial PRIMARY KEY,
-  mid integer,
-  author integer,
-  info text
-);
 -- The values entered for rating indicators; a schema's total is stored
 -- under the negated schema key in indicator, so no foreign key.
 CREATE TABLE personnel_rating_values (
@@ -227,10 +211,71 @@ CREATE TABLE f_medical_info (
   mid integer,
   info text
 );
+-- A review of a graduate from the unit he serves in: grades of the kinds of
+-- training, the qualities ch1..ch35 as the blank numbers them, the unit's
+-- conclusion and the graduate's wishes.
 CREATE TABLE qdm_review (
   id serial PRIMARY KEY,
   mid integer,
-  review text
+  militaryunit character varying(100),
+  reviewdate date,
+  troop_formation_id integer,
+  taktika character varying(1),
+  military character varying(1),
+  generalmilitary character varying(1),
+  drill character varying(1),
+  fire character varying(1),
+  independence character varying(1),
+  organizational character varying(1),
+  class character varying(50),
+  conformity character varying(50),
+  penalty character varying(10),
+  is_fired smallint DEFAULT 0,
+  is_not_distributed_by_spec smallint DEFAULT 0,
+  is_processed smallint DEFAULT 0,
+  ch1 text,
+  ch2 text,
+  ch3 text,
+  ch4 text,
+  ch5 text,
+  ch6 text,
+  ch7 text,
+  ch8 text,
+  ch9 text,
+  ch10 text,
+  ch11 text,
+  ch12 text,
+  ch13 text,
+  ch14 text,
+  ch15 text,
+  ch16 text,
+  ch17 text,
+  ch18 text,
+  ch19 text,
+  ch20 text,
+  ch21 text,
+  ch22 text,
+  ch23 text,
+  ch24 text,
+  ch25 text,
+  ch26 text,
+  ch27 text,
+  ch28 text,
+  ch29 text,
+  ch30 text,
+  ch31 text,
+  ch32 text,
+  ch33 text,
+  ch34 text,
+  ch35 text,
+  resume character varying(300),
+  comment character varying(300)
+);
+CREATE INDEX qdm_review_mid_idx ON qdm_review (mid);
+-- The troop formations reviews name.
+CREATE TABLE xp_troop_formation (
+  id serial PRIMARY KEY,
+  name character varying(255)
 );
 CREATE TABLE xp_group_transfer (
   id serial PRIMARY KEY,
@@ -243,3 +288,34 @@ ALTER TABLE groupname ADD COLUMN IF NOT EXISTS active boolean DEFAULT true;
 
 -- the room of a group's self-study, set by the timetable import's group header
 ALTER TABLE groupname ADD COLUMN IF NOT EXISTS independent_work_rid integer;
+
+-- A learner's privileges as enrolment carries them over from the applicant.
+ALTER TABLE xp_personal_file_privilege
+  ADD COLUMN IF NOT EXISTS PrivilegeCode character varying(20),
+  ADD COLUMN IF NOT EXISTS PrivilegeName character varying(500),
+  ADD COLUMN IF NOT EXISTS Privilege_xp_fm_id integer,
+  ADD COLUMN IF NOT EXISTS Additional character varying(255);
+-- The entrance grades of a learner's personal file, one row per file.
+CREATE TABLE IF NOT EXISTS xp_personal_files_ege_grades (
+  xp_pf_id integer PRIMARY KEY,
+  mark_russ integer,
+  mark_math integer,
+  mark_info integer,
+  mark_hist integer,
+  mark_phys integer,
+  mark_geog integer,
+  mark_disc_01 integer,
+  mark_disc_02 integer,
+  mark_disc_03 integer,
+  mark_disc_04 integer,
+  f_courses_mark_01 integer,
+  f_courses_mark_02 integer,
+  f_courses_mark_03 integer,
+  f_courses_mark_04 integer,
+  theoretical_part integer,
+  practical_part integer,
+  mark_lang integer,
+  mark_social integer,
+  mark_chemistry integer,
+  mark_biology integer
+);

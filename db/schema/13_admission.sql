@@ -42,7 +42,7 @@ CREATE TABLE xp_applicant (
   right_to_enter integer DEFAULT 0,
   advantage_to_enter integer DEFAULT 0,
   gpp integer,
-  vvk integer,
+  vvk character varying(50),
   phis_pod integer,
   theoretical_part integer,
   practical_part integer,
@@ -112,6 +112,12 @@ CREATE TABLE xp_applicant (
   doc_medical character varying(1),
   doc_military_id character varying(1),
   doc_application character varying(1),
+  -- the handed-in marks of the record ("1" / "0")
+  doc_privbuss character varying(1),
+  doc_kppo character varying(1),
+  doc_ssgt character varying(1),
+  doc_mvd character varying(1),
+  doc_criminal character varying(1),
   valuePrivBuss integer,
   valueSSGT integer,
   haschildren integer DEFAULT 0,
@@ -232,19 +238,56 @@ CREATE TABLE xp_personal_address (
   full_address character varying(500),
   countrycode character varying(10),
   regioncode character varying(36),
-  postcode character varying(6)
+  postcode character varying(6),
+  areacode character varying(36),
+  citycode character varying(36),
+  placecode character varying(36),
+  plancode character varying(36),
+  streetcode character varying(36),
+  aoid character varying(36),
+  housenumber character varying(20),
+  buildingnumber character varying(20),
+  apartmentnumber character varying(20)
 );
 CREATE TABLE personal_position (
   id serial PRIMARY KEY,
   mid integer,
   directory integer DEFAULT 0,
-  position character varying(255)
+  position character varying(255),
+  vus_officer character varying(50),
+  vus_pss character varying(50),
+  code_officer character varying(50),
+  code_pss character varying(50),
+  parenthesis character varying(50),
+  extra_code_officer character varying(50),
+  extra_code_pss character varying(50),
+  extra_parenthesis character varying(50),
+  "positionMilitaryRank" character varying(100),
+  "wageCategoryCode" character varying(20),
+  "PositionNameOrder" character varying(500),
+  "PositionNameOrderDate" date,
+  "PositionNameSignatoryPosition" character varying(255),
+  "PositionNameSignatoryName" character varying(255),
+  "orderSignatoryMilitaryRank" character varying(100),
+  "takingOfficeDate" date,
+  "officeOrderDate" date,
+  "officeOrderNumber" character varying(50)
 );
 CREATE TABLE personal_dismissal (
   id serial PRIMARY KEY,
   mid integer,
   directory integer DEFAULT 0,
-  dismissal_date date
+  dismissal_date date,
+  "dismissalGrounds" character varying(255),
+  "orderSignatoryMilitaryRank" character varying(100),
+  "orderDate" date,
+  "orderNumber" character varying(50),
+  "orderSignatoryName" character varying(255),
+  "dismissalDate" date,
+  "officeOrderDate" date,
+  "officeOrderNumber" character varying(50),
+  "militaryCommissariatName" character varying(255),
+  "orderSignatoryPosition" character varying(255)
 );
 
 -- Admission plans: places of one admission year for one military profession
@@ -411,3 +454,99 @@ CREATE TABLE xp_applicant_prof_competence (
   prof_competence_result_id integer,
   category integer
 );
+
+-- An applicant's education, service record, awards and other relatives,
+-- copied from a person's personal file and carried into the learner's at
+-- enrolment (mid holds the applicant key).
+CREATE TABLE xp_applicant_edu_osn (
+  xp_key serial PRIMARY KEY,
+  mid integer NOT NULL,
+  obrokin integer,
+  aftervuzokin integer,
+  name character varying(500),
+  docname character varying(100),
+  docseries character varying(100),
+  docnum character varying(100),
+  docissuedate date,
+  enddate date,
+  specnum character varying(50),
+  specname character varying(500),
+  profnum character varying(50),
+  profname character varying(255),
+  startdate date,
+  "AcademicDegree" integer,
+  "AcademicDegreeDate" date,
+  okso integer,
+  science_spec integer
+);
+CREATE INDEX xp_applicant_edu_osn_mid_idx ON xp_applicant_edu_osn (mid);
+CREATE TABLE xp_applicant_stag (
+  xp_key serial PRIMARY KEY,
+  mid integer NOT NULL,
+  name character varying(255),
+  osnovanie character varying(255),
+  isped integer DEFAULT 0,
+  ismo integer DEFAULT 0,
+  datebeginstag date,
+  dateendstag date,
+  post character varying(255),
+  oklad numeric,
+  structpodr character varying(255),
+  fire_reason integer DEFAULT 0,
+  linked_move integer,
+  sdid integer,
+  positionid integer,
+  idorder integer,
+  is_overlay boolean DEFAULT false,
+  isscience integer DEFAULT 0,
+  ispedscience integer DEFAULT 0
+);
+CREATE INDEX xp_applicant_stag_mid_idx ON xp_applicant_stag (mid);
+CREATE TABLE xp_applicant_awards (
+  xp_key serial PRIMARY KEY,
+  mid integer NOT NULL,
+  name character varying(1000),
+  docdate date,
+  docname character varying(255),
+  docnum character varying(255),
+  idokin integer,
+  okin_group character varying(50),
+  president_code character varying(50),
+  reason character varying(1000),
+  idawardkind integer
+);
+CREATE INDEX xp_applicant_awards_mid_idx ON xp_applicant_awards (mid);
+CREATE TABLE xp_applicant_family (
+  xp_fm_id serial PRIMARY KEY,
+  mid integer NOT NULL,
+  firstname character varying(100),
+  lastname character varying(100),
+  patronymic character varying(100),
+  birthday date,
+  isdead integer DEFAULT 0,
+  ethnicity character varying(100),
+  relationship character varying(100),
+  workplace character varying(1000),
+  education character varying(100),
+  speciality character varying(100),
+  isperish integer DEFAULT 0,
+  militarydistrict character varying(150),
+  militarybranch character varying(100),
+  militaryunitnumber character varying(50),
+  militaryrank character varying(255),
+  vysluga character varying(100),
+  subjectfederation character varying(200),
+  uvolen integer DEFAULT 0,
+  socialstatus character varying(100),
+  cellular character varying(50),
+  homephone character varying(50),
+  workphone character varying(50),
+  emailforevents character varying(255),
+  comments character varying(1000),
+  militarydistrict2 character varying(150),
+  idmarriage integer,
+  nationality integer,
+  maidenname character varying(100),
+  burialplace character varying(255)
+);
+CREATE INDEX xp_applicant_family_mid_idx ON xp_applicant_family (mid);

@@ -58,7 +58,9 @@ CREATE TABLE training_directions (
   qualification character varying(100),
   okso integer,
   "Gen_GOS" character varying(20),
-  science_spec integer
+  science_spec integer,
+  -- the direction's specialisation, printed under it in the plans
+  specialization character varying(500)
 );
 
 CREATE TABLE competence_category (
@@ -306,3 +308,40 @@ ALTER TABLE competence_codes ADD COLUMN IF NOT EXISTS cid integer;
 -- the kind of programme (1 advanced training, 2 professional retraining).
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS prefix_comp character varying(10);
 ALTER TABLE edu_direction ADD COLUMN IF NOT EXISTS program_type integer;
+-- The types of professional tasks offered for a classifier code (c_okso.id),
+-- and those ticked for a standard: offered ones name their row in
+-- preloaded_id, own ones are custom.
+CREATE TABLE training_direction_prof_task_types (
+  id serial PRIMARY KEY,
+  task_type_text text,
+  c_okso integer
+);
+CREATE INDEX training_direction_prof_task_types_okso_idx ON training_direction_prof_task_types (c_okso);
+CREATE TABLE edu_direct_prof_task_types (
+  id serial PRIMARY KEY,
+  edu_direct_id integer,
+  task_type_text text,
+  is_custom boolean,
+  is_selected boolean,
+  preloaded_id integer
+);
+CREATE INDEX edu_direct_prof_task_types_edu_direct_idx ON edu_direct_prof_task_types (edu_direct_id);
+-- The institution's annual teaching-load norm (hours) of a discipline type
+-- at an education level; a missing pair has none.
+CREATE TABLE c_load_type_level (
+  discipline_type integer NOT NULL,
+  ideducationlevel integer NOT NULL,
+  load integer,
+  PRIMARY KEY (discipline_type, ideducationlevel)
+);
+-- Programme passports: the weight of a discipline in a competence of a
+-- qualification demand for an intake year, in ten-thousandths (10000 = 1).
+CREATE TABLE comp_course_cur (
+  id serial PRIMARY KEY,
+  compet_code_id integer,
+  cid integer,
+  syid integer,
+  q_demand_id integer,
+  value integer
+);
+CREATE INDEX comp_course_cur_demand_idx ON comp_course_cur (q_demand_id, syid, compet_code_id);

@@ -183,15 +183,19 @@ ALTER TABLE course_tema_detail ADD COLUMN IF NOT EXISTS id_curriculum_course_det
 -- The literature list of a lesson: the book and the teacher's comment.
 CREATE TABLE IF NOT EXISTS ppz_literature (
   id serial PRIMARY KEY,
-  course_tema_detail integer,
+  id_course_tema_detail integer,
   title text,
   note text
 );
--- The kit link a literature row names and its deletion mark: a link in use
--- stays in the work programme's lists.
+-- The kit link a literature row names, its place in the lesson's list, main
+-- (1) or additional (2) literature and its deletion mark: rows are never
+-- deleted, and a link in use stays in the work programme's lists.
 ALTER TABLE ppz_literature
   ADD COLUMN IF NOT EXISTS id_umk_links integer,
+  ADD COLUMN IF NOT EXISTS display_order integer,
+  ADD COLUMN IF NOT EXISTS literature_type_id integer,
   ADD COLUMN IF NOT EXISTS is_deleted integer DEFAULT 0;
+CREATE INDEX IF NOT EXISTS ppz_literature_ctd_idx ON ppz_literature (id_course_tema_detail);
 
 -- The rest of a plan lesson: numbering, self-study, the texts the lesson
 -- topic editor takes over, the parts, literature, review and last change.

@@ -1,9 +1,9 @@
 -- Science and orders.
 
--- Orders and research works (doctype 'O' orders, 'S' science works).
+-- Orders and research works (doc_type 'O' orders, 'S' science works).
 CREATE TABLE orders (
   idorder serial PRIMARY KEY,
-  doctype character varying(1) DEFAULT 'O',
+  doc_type character varying(1) DEFAULT 'O',
   code character varying(50),
   name character varying(1024),
   ordernum character varying(50),
@@ -287,3 +287,22 @@ CREATE TABLE publications (
   pub_date date,
   name character varying(150)
 );
+
+-- The kind's sub-kinds of an order, and the units an order names (encoded
+-- unit ids: 0 the institution, a faculty as it is, a cathedra | 0x20000000,
+-- a division | 0x10000000).
+ALTER TABLE orders ADD COLUMN order_sub_type integer;
+CREATE TABLE order_sub_type (
+  order_sub_type serial PRIMARY KEY,
+  order_type_id integer,
+  name character varying(255),
+  code character varying(20)
+);
+CREATE TABLE l_order_division (
+  id serial PRIMARY KEY,
+  f_order integer,
+  f_sdid integer
+);
+CREATE INDEX l_order_division_f_order_idx ON l_order_division (f_order);
+-- An order's date of effect, which enrolment reads.
+ALTER TABLE orders ADD COLUMN IF NOT EXISTS actual_date date;

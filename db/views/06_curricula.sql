@@ -21,3 +21,14 @@ SELECT DISTINCT cc.id_curriculum_course, et.typeid, et.typename, et.alias, plc.s
   JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
   JOIN program_lesson_classes plc ON plc.ps_id = ed.ps_id AND coalesce(plc.active, true)
   JOIN eventtools et ON et.typeid = plc.lesson_class;
+
+-- The rows of a work programme with their term and the term's hours of the
+-- programme's curriculum entry by kind (study_by_terms without cathedra):
+-- one row per programme row and kind of hours.
+CREATE OR REPLACE VIEW vw_curriculum_terms_hours AS
+SELECT ccd.id_curriculum_course_details, ccd.id_curriculum_course, ccd.oid, ccd.tlid, tl.name, tl.number,
+       sbt.tt_type AS type, sbt.trim_time
+  FROM curriculum_course_details ccd
+  JOIN curriculum_course cc ON cc.id_curriculum_course = ccd.id_curriculum_course
+  LEFT JOIN termslist tl ON tl.tlid = ccd.tlid
+  LEFT JOIN study_by_terms sbt ON sbt.id_curr_detail = cc.id_curr_detail AND sbt.tlid = ccd.tlid AND sbt.cathedra IS NULL;

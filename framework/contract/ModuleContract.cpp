@@ -77,6 +77,10 @@ const std::pair<const char *, TRequestField> kFormRequestFields[] = {
     {"LessonId", &TFormRequest::LessonId},
     {"WeekId", &TFormRequest::WeekId},
     {"HomeworkId", &TFormRequest::HomeworkId},
+    {"EnrolmentFirst", &TFormRequest::EnrolmentFirst},
+    {"ForeignCitizen", &TFormRequest::ForeignCitizen},
+    {"StatusTypes", &TFormRequest::StatusTypes},
+    {"FromPersonalFile", &TFormRequest::FromPersonalFile},
 };
 
 // A value of the command table in the type of its field; false when it is

@@ -83,6 +83,14 @@ struct TFormRequest
     int LessonId = 0;
     int WeekId = 0;
     int HomeworkId = 0;
+    // A learner's movement forms (the learner in PersonId, the earliest date
+    // in MinDate): the first movement must be an admission. The personal
+    // file also hands the foreign-citizen mark, the allowed status types and
+    // its own mark, which the forms take and do not use.
+    bool EnrolmentFirst = false;
+    int ForeignCitizen = 0;
+    QString StatusTypes;
+    bool FromPersonalFile = false;
 };
 
 // Sets the request's value of that name; false, leaving the request as it

@@ -1,5 +1,5 @@
 // Rules of staff and personal files, roles, orders and data sets, and of
-// the learners' small dictionaries.
+// the small dictionaries of groups and exports.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -254,15 +254,10 @@ QList<SimpleEntry> SimpleEntries()
         r.DeleteAfter = std::move(after);
         return r;
     };
-    const QString exists = QStringLiteral(") AS F;");
     return {
         {u"xp_group", nullptr,
          ExistsSum(QStringLiteral("xp_key"), QStringLiteral("xp_group_structure WHERE xp_group"),
                    QStringLiteral("qdm_do_schedule WHERE gid"), QStringLiteral("Нельзя удалить группу %s. Группа уже используется."))},
-        {u"xp_status", u"name",
-         rules(QStringLiteral("xp_key"),
-               {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM groupuser_transfer WHERE xp_status = "), exists),
-                    QStringLiteral("Нельзя удалить учебный статус %s. Учебный статус уже используется."))})},
         {u"xp_export_fields", nullptr,
          rules(QStringLiteral("idexpfield"),
                {Use(P(QStringLiteral("select exists(select idExpField from xp_org_exp_fields where idExpField = "),

@@ -1,6 +1,7 @@
 // Admission: the plans of the admission years, the campaign plans and the
 // pass grades of a plan, opened from the main window's admission menu; the
 // applicant record and the advantage dictionary, opened by their tables.
+#include "CompetitiveListFormUnit.h"
 #include "ModuleContract.h"
 #include "TEGEPassEditForm.h"
 #include "TEGEPassGradeLookForm.h"
@@ -40,6 +41,15 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TEGEPassGradeLookForm"), grades);
+    // The competitive list of the main window's admission menu.
+    xp::TFormEntry competitive;
+    competitive.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TCompetitiveListForm(Request.Owner);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TCompetitiveListForm"), competitive);
     Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
     Registry.RegisterRecordForm<TxpApplicantEditForm>(QStringLiteral("xp_Applicant"));
     Registry.RegisterRecordForm<TApplicantAdvantageEditForm>(QStringLiteral("applicant_advantage"));

@@ -435,6 +435,16 @@ void TxpApplicantEditForm::buildUi()
     {
         auto *pass = new QGroupBox(QStringLiteral("Паспорт гражданина"), main);
         auto *pg = new QFormLayout(pass);
+        DocumentTypeEdit = new TxpDBIndexCombobox(pass);
+        DocumentTypeEdit->setObjectName(QStringLiteral("DocumentTypeEdit"));
+        DocumentTypeEdit->setStyle(TComboBoxStyle::csDropDownList);
+        DocumentTypeEdit->addItems({QStringLiteral("Паспорт гражданина Российской Федерации"),
+                                    QStringLiteral("Свидетельство о рождении"),
+                                    QStringLiteral("Временное удостоверение личности гражданина Российской Федерации"),
+                                    QStringLiteral("Паспорт гражданина иностранного государства")});
+        DocumentTypeEdit->SetDataSource(DataSource);
+        DocumentTypeEdit->SetDataField(QStringLiteral("DocumentType"));
+        pg->addRow(QStringLiteral("Тип документа"), DocumentTypeEdit);
         pg->addRow(QStringLiteral("Серия"), textEdit(pass, "DocumentSeriaEdit", "DocumentSeria", 4));
         pg->addRow(QStringLiteral("Номер"), textEdit(pass, "DocumentNumberEdit", "DocumentNumber", 20));
         pg->addRow(QStringLiteral("Дата выдачи"), dateEdit(pass, "DocumentWhenGiveEdit", "DocumentWhenGive"));
@@ -456,6 +466,16 @@ void TxpApplicantEditForm::buildUi()
         CheckBoxOldPasport->setObjectName(QStringLiteral("CheckBoxOldPasport"));
         CheckBoxOldPasport->setText(QStringLiteral("Сведения о ранее выданном паспорте"));
         ov->addRow(CheckBoxOldPasport);
+        oldDocumentTypeEdit = new TxpDBIndexCombobox(pnlOldPasport);
+        oldDocumentTypeEdit->setObjectName(QStringLiteral("oldDocumentTypeEdit"));
+        oldDocumentTypeEdit->setStyle(TComboBoxStyle::csDropDownList);
+        oldDocumentTypeEdit->addItems({QStringLiteral("Паспорт гражданина Российской Федерации"),
+                                       QStringLiteral("Паспорт гражданина Союза Советских Социалистических Республик"),
+                                       QStringLiteral("Свидетельство о рождении"),
+                                       QStringLiteral("Временное удостоверение личности гражданина Российской Федерации")});
+        oldDocumentTypeEdit->SetDataSource(DataSource);
+        oldDocumentTypeEdit->SetDataField(QStringLiteral("olddocumenttype"));
+        ov->addRow(QStringLiteral("Тип документа"), oldDocumentTypeEdit);
         ov->addRow(QStringLiteral("Серия"), textEdit(pnlOldPasport, "oldDocumentSeriaEdit", "olddocumentseria", 20));
         ov->addRow(QStringLiteral("Номер"), textEdit(pnlOldPasport, "oldDocumentNumberEdit", "olddocumentnumber", 20));
         ov->addRow(QStringLiteral("Дата выдачи"),
@@ -488,7 +508,12 @@ void TxpApplicantEditForm::buildUi()
     lblWhenArrived->setVisible(false);
     edWhenArrived->setVisible(false);
     connect(stateEdit, qOverload<int>(&QComboBox::activated), this,
-            [this] { Guard(QStringLiteral("stateEditPropertiesChange"), [this] { stateEditPropertiesChange(); }); });
+            [this] {
+                Guard(QStringLiteral("stateEditPropertiesChange"), [this] {
+                    stateEditPropertiesChange();
+                    UpdateAdmissionControls();
+                });
+            });
     {
         auto *reasons = new TcxCheckListBox(tsEnter);
         reasons->setObjectName(QStringLiteral("cbRefusalReasons"));
@@ -498,8 +523,7 @@ void TxpApplicantEditForm::buildUi()
     }
     edtCauseFailure = lookup(tsEnter, "edtCauseFailure", "CauseFailureID", qryCauseFailureEmpty.get(), "id", "name");
     e->addRow(QStringLiteral("Причина отказа"), edtCauseFailure);
-    edtReasonForRefusal = lookup(tsEnter, "edtReasonForRefusal", "reason_for_refusal", qryCauseFailure.get(), "id", "name");
-    e->addRow(QStringLiteral("Не рекомендован по причине"), edtReasonForRefusal);
+    edtGroundsRefusal = lookup(tsEnter, "edtGroundsRefusal", "reason_for_refusal", qryCauseFailureEmpty.get(), "id", "name");
     edtRightToEnter = lookup(tsEnter, "edtRightToEnter", "right_to_enter", qryRightToEnter.get(), "id", "name");
     edtRightToEnter->setEnabled(false);
     e->addRow(QStringLiteral("Право поступления вне конкурса"), edtRightToEnter);
@@ -693,10 +717,8 @@ void TxpApplicantEditForm::buildUi()
         h->addWidget(LangAddButton);
         ed->addRow(QStringLiteral("Иностранные языки"), w);
     }
-    cbScanSize = combo(tsEducation, "cbScanSize");
-    ed->addRow(QStringLiteral("Масштаб"), cbScanSize);
-
-    auto *su = new QFormLayout(tsSuitability);
+    auto *suitabilityLeft = new QWidget(tsSuitability);
+    auto *su = new QFormLayout(suitabilityLeft);
     EditProfCompetenceDate = new TcxRxDateEdit(tsSuitability);
     EditProfCompetenceDate->setObjectName(QStringLiteral("EditProfCompetenceDate"));
     su->addRow(QStringLiteral("Дата обследования"), EditProfCompetenceDate);
@@ -715,13 +737,23 @@ void TxpApplicantEditForm::buildUi()
             MarkChanged();
     });
 
-    auto *pa = new QFormLayout(tsParents);
+    auto *paLayout = new QVBoxLayout(tsParents);
+    paLayout->setContentsMargins(0, 0, 0, 0);
+    ParentsScrollBox = new QScrollArea(tsParents);
+    ParentsScrollBox->setObjectName(QStringLiteral("ParentsScrollBox"));
+    ParentsScrollBox->setWidgetResizable(true);
+    paLayout->addWidget(ParentsScrollBox);
+    auto *parents = new QWidget(ParentsScrollBox);
+    ParentsScrollBox->setWidget(parents);
+    auto *pa = new QFormLayout(parents);
     cbMotherDistrict = combo(tsParents, "cbMotherDistrict");
     pa->addRow(QStringLiteral("Мать: военный округ"), cbMotherDistrict);
     cbFatherDistrict = combo(tsParents, "cbFatherDistrict");
     pa->addRow(QStringLiteral("Отец: военный округ"), cbFatherDistrict);
     cbTrusteeDistrict = combo(tsParents, "cbTrusteeDistrict");
     pa->addRow(QStringLiteral("Опекун: военный округ"), cbTrusteeDistrict);
+    parents->setMinimumHeight(900);
+    buildRecordPages(g, e, suitabilityLeft);
 
     // Handlers.
     auto guarded = [this](const char *Label, std::function<void()> F) {
@@ -770,6 +802,7 @@ void TxpApplicantEditForm::buildUi()
     connect(DataSource, &TDataSource::dataChange, this, [this](TField *F) {
         Guard(QStringLiteral("DataSourceDataChange"), [this, F] { dataFieldChanged(F); });
     });
+    installWheelFilters();
     resize(820, 680);
 }
 
@@ -915,6 +948,7 @@ void TxpApplicantEditForm::FormShow()
     LoadPrivileges();
     LoadAntro();
     btGetDataFromCard->setEnabled(!Table->ReadOnly);
+    UpdateAdmissionControls();
     const int level = xp::sqlInt(
         xp::format(QStringLiteral("select preparation_level from preparation_structure where ps_id = %d"),
                    {rowInt("edu_program")}),
@@ -994,8 +1028,7 @@ void TxpApplicantEditForm::NewData()
     Remember(cbTrainDir, 0);
     Remember(cbMilProf, 0);
     // 4.
-    if (ScanFileList)
-        ScanFileList->clear();
+    LoadScans(-1, QString());
     LoadLanguages();
     LoadProfCompetence();
     LoadMedicalInfo();
@@ -1048,6 +1081,7 @@ void TxpApplicantEditForm::LoadData()
         chbIsStudent->setEnabled(files == 0);
     }
     // 3.
+    LoadScans(rowInt("xp_key"), QString());
     LoadProfCompetence();
     // 4.
     {
@@ -1072,7 +1106,10 @@ void TxpApplicantEditForm::LoadData()
                                 int(RememberedKey(cbTrainDir)), sex);
         const QSignalBlocker block(cbMilSpec);
         SelectComboByKey(cbMilSpec, RememberedKey(cbMilProf));
+        LoadSocialProfile();
     }
+    // 5.
+    FillCommissariats();
     // 6.
     LastIndividualProgress = field("child_mark_individual_progress")->AsString();
     edGradeAvg->setText(field("grade_avg")->IsNull()
@@ -1275,8 +1312,14 @@ void TxpApplicantEditForm::SaveData()
         dataModule().ExecuteSQL(batch);
     SaveProfCompetence();
     SaveOfficerGrades();
+    // The person is remembered until the copy succeeded: the next save tries again.
     if (CopyMID > 0) {
-        CopyPersonalRecords(CopyMID);
+        try {
+            CopyPersonalRecords(CopyMID);
+        } catch (...) {
+            reopenAfterFailedCopy();
+            throw;
+        }
         CopyMID = 0;
     }
 }
@@ -1542,6 +1585,8 @@ void TxpApplicantEditForm::edGroupNoChange()
 
 bool TxpApplicantEditForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (recordPagesEventFilter(Watched, Event))
+        return true;
     if (Watched == edIndividualProgress && Event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(Event);
         const QString t = k->text();
@@ -1683,8 +1728,6 @@ void TxpApplicantEditForm::SaveProfCompetence()
                             VariantAsSQLOrNull(category != 0 ? QVariant(category) : QVariant()) +
                             QStringLiteral(" where id = ") + QString::number(xp::varToInt64(id)));
 }
-void TxpApplicantEditForm::CopyFromPersonalFile(int) {}
-void TxpApplicantEditForm::CopyPersonalRecords(int) {}
 
 // --- admission state ----------------------------------------------------------------
 
@@ -1715,11 +1758,6 @@ void TxpApplicantEditForm::stateEditPropertiesChange()
         Table->FieldByName(u"whenarrived")->SetAsDateTime(xp::now());
     }
     MarkChanged();
-}
-
-void TxpApplicantEditForm::SaveSocialProfile()
-{
-    Table->FieldByName(u"state")->SetAsInteger(stateEdit->currentIndex());
 }
 
 const QStringList &ApplicantMedicalNotes()

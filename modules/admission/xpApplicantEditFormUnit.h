@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xpEditFormUnit.h"
+#include "cxDBControls.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -35,10 +36,24 @@ class TcxSpinEdit;
 class TcxTreeList;
 class TcxTreeListColumn;
 class QFrame;
+class QFormLayout;
 class QGroupBox;
 class TcxRxDBDateEdit;
 class TcxRxDateEdit;
 class TqdmQuery;
+class TcxImage;
+
+// A bound fixed list over an integer column that holds the chosen item's
+// index (NULL for none), where the plain bound list would store its text.
+class TxpDBIndexCombobox : public TcxDBCombobox
+{
+public:
+    using TcxDBCombobox::TcxDBCombobox;
+
+protected:
+    void DataChange() override;
+    void UpdateData() override;
+};
 
 // What the list of applicants tells a new record it opens: its four filters.
 class IxpApplicantListFilters
@@ -103,6 +118,17 @@ QString ApplicantAntroSQL(const QVector<TApplicantAntroValue> &Rows, int Applica
 
 // The eleven medical notes, in bit order.
 const QStringList &ApplicantMedicalNotes();
+
+// The religions as i_religion counts them (1-based), and the list's items:
+// the same names indented by blanks to show their grouping.
+const QStringList &ApplicantReligionTable();
+const QStringList &ApplicantReligionItems();
+// The items of one social-profile list, by its column (i_school_level ...).
+const QStringList &ApplicantSocialItems(const QString &Column);
+// The save dialog's filter of a scan.
+inline const QString ApplicantScanFilter = QStringLiteral("JPEG image|*.jpg,*.jpeg|All files|*.*");
+// The one command that copies a person's records (CopyMID) to a new applicant.
+QString ApplicantCopyRecordsSQL(int Applicant, int Person);
 
 // The militarydistrict query of the parents' lists: districts, fleets,
 // flotillas, the rest, each by name.
@@ -170,8 +196,7 @@ public:
     // Admission page.
     TcxDBCombobox *edGroupNo = nullptr;
     TcxDBTextEdit *edNo = nullptr;
-    TcxDBLookupComboBox *edtRightToEnter = nullptr, *edtAdvantageToEnter = nullptr, *edtCauseFailure = nullptr,
-                        *edtReasonForRefusal = nullptr;
+    TcxDBLookupComboBox *edtRightToEnter = nullptr, *edtAdvantageToEnter = nullptr, *edtCauseFailure = nullptr;
     TcxDBCheckBox *chbIsStudent = nullptr;
     TAdvGlowButton *sbAdvantageSelect = nullptr;
     TcxCheckComboBox *cxCheckComboLanguages = nullptr;
@@ -205,6 +230,26 @@ public:
     TcxComboBox *edDU = nullptr;
     TcxDBCombobox *officer_level_year_from = nullptr, *army_year_from = nullptr;
     TcxComboBox *cbMotherDistrict = nullptr, *cbFatherDistrict = nullptr, *cbTrusteeDistrict = nullptr;
+    QScrollArea *ParentsScrollBox = nullptr;
+    // The identity documents' types (indexes of their lists).
+    TxpDBIndexCombobox *DocumentTypeEdit = nullptr, *oldDocumentTypeEdit = nullptr;
+    // "Наличие документов:": the marks store "1" and "0"; two lists hold an index.
+    TcxDBCheckBox *cbPassport = nullptr, *cbCertificate = nullptr, *cbPrivBuss = nullptr, *cbKPPO = nullptr,
+                  *cbMedCard = nullptr, *cbSSGT = nullptr, *cbMVD = nullptr, *cbCriminal = nullptr;
+    TxpDBIndexCombobox *comboPrivBuss = nullptr, *comboSSGT = nullptr;
+    // The course of admission.
+    TcxDBCheckBox *cbAllowedToSurrend = nullptr, *cbIncCompList = nullptr;
+    TcxDBLookupComboBox *edtGroundsRefusal = nullptr, *edtReasonNotArrived = nullptr;
+    // The social profile: each list's code is its index plus 1.
+    TcxComboBox *cbSchoolLevel = nullptr, *cbFamilyExt = nullptr, *cbFamilyStatus = nullptr, *cbDidBefore = nullptr,
+                *cbAsocial = nullptr, *cbBeliever = nullptr, *cbReligion = nullptr, *cbWantToServe = nullptr;
+    QLabel *lblReligion = nullptr;
+    TcxDBCombobox *edHasChildren = nullptr;
+    TcxDBCheckBox *cbIsChecked = nullptr;
+    // The scan viewer on "Профпригодность"; the shown index is imgScan's Tag.
+    QScrollArea *ScanScrollBox = nullptr;
+    TcxImage *imgScan = nullptr;
+    TAdvGlowButton *btnScanPrev = nullptr, *btnScanNext = nullptr, *btnScanDelete = nullptr, *btnScanDownload = nullptr;
 
     // The lookup lists, by the names FormCreate opens them under.
     std::unique_ptr<TqdmQuery> qrySubjects, qryMotherSubjects, qryFatherSubjects, qryTrusteeSubjects, qryCountries,
@@ -312,6 +357,32 @@ public:
     void SaveProfCompetence();
     void LoadProfCompetence();
     void SaveOfficerGrades();
+    // The social profile and the course of admission.
+    void LoadSocialProfile();
+    void UpdateAdmissionControls();
+    void cbBelieverPropertiesChange();
+    void FillCommissariats();
+    // The handed-in marks.
+    void cbPrivBussClick();
+    void cbSSGTClick();
+    void cbPrivBusscxCheckBoxPropertiesEditValueChanged();
+    void cbSSGTcxCheckBoxPropertiesEditValueChanged();
+    // The scans of the applicant's folder in the file store.
+    static QString ScanFolder(int Key);
+    void LoadScans(int Key, const QString &FileName);
+    void ShowScan(int Key, int Index);
+    void FitScan();
+    int ScanIndex() const;
+    void btnScanPrevClick();
+    void btnScanNextClick();
+    void btnScanDeleteClick();
+    void btnScanDownloadClick();
+    void cbScanSizePropertiesChange();
+    // The wheel: consumed over the page control and the lists; the two
+    // scroll boxes move by 20 pixels.
+    bool CategoryEditMouseWheel(QObject *Watched, QEvent *Event);
+    bool ScrollBoxMouseWheelDown(QScrollArea *Box);
+    bool ScrollBoxMouseWheelUp(QScrollArea *Box);
     void CopyFromPersonalFile(int Mid);
     void CopyPersonalRecords(int Mid);
     bool CheckStateExamDisciplines();
@@ -319,6 +390,12 @@ public:
 
 private:
     void buildUi();
+    // The documents' marks, the admission controls, the social profile, the
+    // scans and the parents' scroll box.
+    void buildRecordPages(QFormLayout *Main, QFormLayout *Enter, QWidget *SuitabilityLeft);
+    void installWheelFilters();
+    bool recordPagesEventFilter(QObject *Watched, QEvent *Event);
+    void reopenAfterFailedCopy();
     void openLookup(TqdmQuery &Query, const QString &SQL);
     void showGradeAvgFor(const QString &LevelText);
     bool isEditingRow() const;

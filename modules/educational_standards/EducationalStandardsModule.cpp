@@ -3,7 +3,9 @@
 #include "ModuleContract.h"
 
 #include "EduDirectionTableEvents.h"
+#include "CompetenceLayoutLookFormUnit.h"
 #include "EducationalStandardsTableEvents.h"
+#include "ProgramCompetenceInfoFormUnit.h"
 #include "curricula/StandardFormsHook.h"
 #include "xpCompCodesEditFormUnit.h"
 #include "xpCompIndicatorFormUnit.h"
@@ -12,6 +14,8 @@
 #include "xpDirectDemand3aEditFormUnit.h"
 #include "xpDirectDemand3bEditFormUnit.h"
 #include "xpFGOS_WPOEditFormUnit.h"
+#include "xpFGOS_WPOLookFormUnit.h"
+#include "xpLoadSetupFormUnit.h"
 
 #include <memory>
 
@@ -30,6 +34,51 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpCompCodesEditForm>(QStringLiteral("competence_codes"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     registerEducationalStandardsTableEvents(Registry);
+    // The list of the standards; the command's Kind is the parameter text.
+    xp::TFormEntry standards;
+    standards.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TxpFGOS_WPOLookForm *f =
+            CreateFGOSLookForm(r.TableName, r.KeyField, r.Owner, r.ParamText.isEmpty() ? r.Kind : r.ParamText, r.Filter);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        f->AutoRefresh = r.AutoRefresh;
+        return f;
+    };
+    standards.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpFGOS_WPOLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateFGOSLookForm"), std::move(standards));
+    // The programme passports; FillStudyYears as the main window asks it.
+    xp::TFormEntry passports;
+    passports.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new TCompetenceLayoutLookForm(r.Owner);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        if (!r.TableName.isEmpty())
+            f->SetTableName(r.TableName);
+        if (!r.KeyField.isEmpty())
+            f->SetKeyField(r.KeyField);
+        if (r.FillStudyYears)
+            f->FillStudyYears();
+        return f;
+    };
+    passports.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TCompetenceLayoutLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TCompetenceLayoutLookForm"), std::move(passports));
+    // The load norms, shown modally by the main window.
+    Registry.RegisterForm(QStringLiteral("TxpLoadSetupForm"),
+                          {[](const xp::TFormRequest &r) -> QWidget * { return new TxpLoadSetupForm(r.Owner); }, nullptr});
     // The add button of a preparation-structure level: a new standard of that level.
     StandardFormHooks().NewFgos = [](QObject *Owner, qint32 Level) {
         auto form = std::make_unique<TxpFGOS_WPOEditForm>(Owner);
@@ -37,5 +86,12 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
         form->ID = QVariant(qint32(0));
         form->ShowModal();
         return form->Accepted;
+    };
+    // The competence button of a preparation-structure level.
+    StandardFormHooks().ShowCompetences = [](QObject *Owner, qint32 EduDirect, qint32 QDemand) {
+        auto form = std::make_unique<TProgramCompetenceInfoForm>(Owner);
+        form->EduDirectId = EduDirect;
+        form->QDemandId = QDemand;
+        form->ShowModal();
     };
 }

@@ -85,8 +85,11 @@ void TxpFGOS_WPOEditForm::buildGos2Tab()
     button(DeleteButton, "DeleteButton", QStringLiteral("Удалить"));
     button(BtSetDisGroup, "BtSetDisGroup", QStringLiteral("Указать группу дисциплин"));
     BtSetDisGroup->setVisible(false);
+    button(ImportExcel2, "ImportExcel2", QStringLiteral("Импорт из Excel"));
     h->addStretch(1);
     v->addLayout(h);
+    connect(ImportExcel2, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("ImportExcel2Click"), [this] { ImportExcel2Click(); }); });
 
     connect(AddButton, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("AddButtonClick"), [this] { AddButtonClick(); }); });
     connect(EditButton, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("EditButtonClick"), [this] { EditButtonClick(); }); });

@@ -364,6 +364,9 @@ void TxpFGOS_WPOEditForm::buildUi()
     buildGos2Tab();
     buildGos3Tab();
     buildResultTab();
+    buildKtTabs();
+    buildUmkTab();
+    buildTaskTypesTab();
 }
 
 void TxpFGOS_WPOEditForm::FormCreate()
@@ -416,11 +419,15 @@ void TxpFGOS_WPOEditForm::NewData()
     setField(QStringLiteral("EduForm"), fgosFullTime());
     setField(QStringLiteral("dir_state"), true);
     setField(QStringLiteral("p_mastering_w"), 0);
+    // A new standard is of a later generation: its inner pages as for one.
+    applyGenerationRules(QStringLiteral("3++"));
     SetWeeksAndThirds(QVariant(), QVariant());
     NewRecordFlag = true;
     cxFGOS_WPOPageControl->setTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetFiles), false);
     TaskQuestionSuppressed = true;
     RememberedDirection = 0;
+    clbTaskTypes->clear();
+    edtCustomTaskType->clear();
     if (PresetProgramLevel != 0) {
         setField(QStringLiteral("program_level"), PresetProgramLevel);
         Level->setKeyValue(PresetProgramLevel);
@@ -554,9 +561,9 @@ void TxpFGOS_WPOEditForm::cxCbxStatuscxComboBoxPropertiesChange()
 {
     if (!tableEditing())
         return;
-    if (cxCbxStatus->currentText() == QLatin1String("Действующий"))
+    if (cxCbxStatus->currentText() == QStringLiteral("Действующий"))
         setField(QStringLiteral("dir_state"), true);
-    else if (cxCbxStatus->currentText() == QLatin1String("Закрыт"))
+    else if (cxCbxStatus->currentText() == QStringLiteral("Закрыт"))
         setField(QStringLiteral("dir_state"), false);
 }
 
@@ -575,9 +582,10 @@ void TxpFGOS_WPOEditForm::cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange(
                                       QStringLiteral("SELECT qualification FROM training_directions WHERE training_direct_id = ")
                                           + QString::number(xp::varToInt64(direction)));
     roQualify->setText(qualification);
-    if (Busy)
+    if (Busy || xp::varIsEmptyOrNull(direction) || xp::varToInt64(direction) <= 0
+        || !cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)))
         return;
-    UpdateTaskTypesTab();
+    TaskTypesDirectionChange(qint32(xp::varToInt64(direction)));
 }
 
 void TxpFGOS_WPOEditForm::cxDBLookupCBxTrDirectKeyDown(int Key)
@@ -810,7 +818,7 @@ bool TxpFGOS_WPOEditForm::ValidateData()
         ShowWarning(QStringLiteral("Задайте трудоемкость"));
         return false;
     }
-    if (cxCbxStatus->currentText() == QLatin1String("Действующий") && !CheckDevelopmentTime()) {
+    if (cxCbxStatus->currentText() == QStringLiteral("Действующий") && !CheckDevelopmentTime()) {
         cxFGOS_WPOPageControl->setCurrentWidget(cxTabSheetTimes);
         return false;
     }

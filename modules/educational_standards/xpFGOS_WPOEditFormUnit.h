@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +18,10 @@ class QPainter;
 class QTabWidget;
 class TAdvGlowButton;
 class TDataSource;
+class TcxCheckListBox;
 class TcxComboBox;
+class TcxMemo;
+class TMaskEdit;
 class TcxDBCheckBox;
 class TcxDBCombobox;
 class TcxDBLookupComboBox;
@@ -81,10 +86,35 @@ public:
     TcxStyleRepository *cxStyleRepository1 = nullptr;
     TcxStyle *StyleBlock = nullptr, *StyleCycle = nullptr, *StyleGroup = nullptr, *StyleModule = nullptr,
              *StyleSummary = nullptr;
+    TAdvGlowButton *ImportExcel2 = nullptr;
+    // Qualification-requirement tab: the time budget, most of it unbound.
     QTabWidget *PCKTReq = nullptr, *PCKadryReq = nullptr;
-    QWidget *KTYears = nullptr, *edtOOPWork2 = nullptr, *edtOOPWork = nullptr, *roOOPWorkHrs = nullptr,
-            *pKadryReqSPO = nullptr, *pKadryReqVO = nullptr;
-    QLineEdit *edtKTNum = nullptr, *edtYearLoad = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet4 = nullptr;
+    TcxRxDBDateEdit *deKTApproval = nullptr;
+    TcxDBTextEdit *cxDBTextEdit2 = nullptr, *KTYears = nullptr, *edtOOPWork2 = nullptr, *EdtTeachingLoad = nullptr,
+                  *EdtAudMin = nullptr, *EdtAudMax = nullptr, *EdtVacationTime = nullptr, *EdtVacationTimeWinter = nullptr;
+    TMaskEdit *edtKTNum = nullptr, *edtOOPLoad = nullptr, *edtHoliDaysDiv = nullptr, *edtHolidaysMod = nullptr,
+              *edtReserveDiv = nullptr, *edtReserveMod = nullptr, *EdtSessions = nullptr, *EdtStudyTrain = nullptr,
+              *EdtPractTrain = nullptr, *EdtStateSertif = nullptr, *edtOOPWork = nullptr, *roOOPWorkHrs = nullptr,
+              *edtCrsDop = nullptr, *edtReserve = nullptr, *roOOPWork2 = nullptr, *edtBaseLoad = nullptr,
+              *roBaseLoad = nullptr, *edtYearLoad = nullptr, *roYearLoad = nullptr, *edtMilitaryLoad = nullptr,
+              *roMilitaryLoad = nullptr, *edtWinterHolidays = nullptr, *edtSummerHolidays = nullptr;
+    // Staff tab: the bound shares.
+    QWidget *pKadryReqSPO = nullptr, *pKadryReqVO = nullptr;
+    TcxDBTextEdit *ranked_all_cxDBTextEdit = nullptr, *doctors_all_cxDBTextEdit = nullptr, *equal_all_cxDBTextEdit = nullptr,
+                  *doctors_pro_cxDBTextEdit = nullptr, *teachers_org_cxDBTextEdit = nullptr, *ranked_adj_cxDBTextEdit = nullptr,
+                  *teachers_with_expr_label_cxDBTextEdit1 = nullptr, *teachers_dir_cxDBTextEdit = nullptr,
+                  *ranked_pro_cxDBTextEdit = nullptr, *teachers_pro_cxDBTextEdit2 = nullptr, *ranked_all_cxDBTextEdit2 = nullptr,
+                  *equal_all_cxDBTextEdit2 = nullptr, *teachers_dir_cxDBTextEdit2 = nullptr;
+    TcxDBCheckBox *cbEqRank = nullptr;
+    QLineEdit *SpoShareEdit = nullptr;
+    // Kit tab.
+    TcxComboBox *cbUMKPredmet = nullptr;
+    TcxMemo *edtUMK = nullptr;
+    // Task-type tab.
+    TcxCheckListBox *clbTaskTypes = nullptr;
+    QLineEdit *edtCustomTaskType = nullptr;
+    TAdvGlowButton *btnAddCustomTaskType = nullptr;
     TcxTreeListNode *TotalRowNode = nullptr;
     // Results tab: the competences of the two kinds.
     QLabel *lblCompetenceA = nullptr, *lblCompetenceB = nullptr;
@@ -176,14 +206,46 @@ public:
     static qint32 CompetenceOf(TcxTreeListNode *Node);
     // While a competence form is open the standard form waits for it.
     bool WaitingForCompetence() const { return m_waitingForCompetence; }
-    void UpdateTaskTypesTab() {}
-    void LoadTaskTypes(qint32) {}
-    void SaveTaskTypes() {}
-    void SetWeeksAndThirds(const QVariant &, const QVariant &) {}
-    void LoadKtFields() {}
-    void SaveKtFields() {}
-    bool CheckPercentFields() { return true; }
-    bool CheckDevelopmentTime() { return true; }
+
+    // --- the task-type tab
+    void UpdateTaskTypesTab();
+    void LoadTaskTypes(qint32 Direction);
+    void SaveTaskTypes();
+    bool HasCheckedTaskTypes() const;
+    void btnAddCustomTaskTypeClick();
+    void edtCustomTaskTypeKeyPress(QChar &Key);
+    // The task-type step of a direction change.
+    void TaskTypesDirectionChange(qint32 Direction);
+
+    // --- the qualification-requirement and staff tabs
+    void SetWeeksAndThirds(const QVariant &Holidays, const QVariant &Reserve);
+    // The trimmed text as an integer, null when empty or no integer.
+    static QVariant TextToIntValue(const QString &Text);
+    void LoadKtFields();
+    void SaveKtFields();
+    bool CheckPercentFields();
+    bool CheckDevelopmentTime();
+    void edtBaseLoadChange();
+    void edtMilitaryLoadChange();
+    void edtYearLoadChange();
+    void edtOOPWorkChange();
+    void edtOOPWork2Change();
+    void roOOPWorkHrsEditingDone();
+    void edtCrsDopChange(QObject *Sender);
+    void NumericValueChange(QObject *Sender);
+    void edtHoliDaysDivEditingDone(QObject *Sender);
+    void edtHolidaysModEditingDone(QObject *Sender);
+    void DefaultNumerable(QObject *Sender);
+
+    // --- the kit tab, for the teaching-kit form
+    void FillUmkCourses();
+    void LoadUmkDescription();
+    void SaveUmkDescription();
+
+    // --- the GOS-2 import
+    void ImportExcel2Click();
+    // The rows of the first worksheet; Cell(column, row) gives a cell's text.
+    void RunGos2Import(const std::function<QString(int, int)> &Cell);
 
     // --- the FGOS tab
     // The layout of the tree: by the generation, then by the by-competences value.
@@ -216,6 +278,11 @@ private:
     void buildGos2Tab();
     void buildGos3Tab();
     void buildResultTab();
+    void buildTaskTypesTab();
+    void buildKtTabs();
+    void buildUmkTab();
+    // Weeks times three plus thirds of the two edits, 0 for what is no integer.
+    qint32 thirdsOf(TMaskEdit *Weeks, TMaskEdit *Thirds) const;
     qint32 competenceListOf(QObject *Sender) const;
     // Shows the competence form, lets Prepare set it, waits until it is gone.
     void runCompetenceForm(qint32 Id, qint32 Kind, const std::function<void(TxpCompCodesEditForm *)> &Prepare);
@@ -243,6 +310,8 @@ private:
     QString m_copyOids;
     TFgosLayout m_fgosLayout = TFgosLayout::None;
     bool m_waitingForCompetence = false;
+    // The share edits the percentage check reads, in its order, with their captions.
+    std::vector<std::pair<TcxDBTextEdit *, QLabel *>> m_shareEdits;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

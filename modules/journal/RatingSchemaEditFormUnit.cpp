@@ -689,7 +689,7 @@ void TRatingSchemaEditForm::SaveData()
     }
     Table->UpdateRecord();
     // What the row holds now, to be put back when the save is undone.
-    const QVariantList values = journal_record::FieldValues(*Table);
+    const QVariantList values = xp::record_form::FieldValues(*Table);
     QList<PNode> fresh;
     for (PNode n = IndicatorsTree->GetFirst(); n; n = IndicatorsTree->GetNext(n))
         if (NodeData(n)->id == 0)
@@ -708,7 +708,7 @@ void TRatingSchemaEditForm::SaveData()
         // out go, and the row waits for the next save as it was.
         for (PNode n : fresh)
             NodeData(n)->id = 0;
-        journal_record::RestoreAfterFailedSave(*this, wasNew, xp::varToInt64(ID), values);
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, xp::varToInt64(ID), values);
         throw;
     }
     LoadedStatus = index;

@@ -400,7 +400,7 @@ void TxpDiagnosticTestsEditForm::SaveData()
     if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
         Table->UpdateRecord();
     // What the save hands out in memory, to be taken back when it fails.
-    const QVariantList values = journal_record::FieldValues(*Table);
+    const QVariantList values = xp::record_form::FieldValues(*Table);
     std::vector<std::pair<DiagnosticVariantRow *, qint32>> variantKeys;
     for (const auto &v : m_variants)
         variantKeys.emplace_back(v.get(), v->dtvid);
@@ -425,7 +425,7 @@ void TxpDiagnosticTestsEditForm::SaveData()
             q->dtqid = key;
             q->dtvid = variant;
         }
-        journal_record::RestoreAfterFailedSave(*this, wasNew, TestKey(), values);
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, TestKey(), values);
         throw;
     }
 }

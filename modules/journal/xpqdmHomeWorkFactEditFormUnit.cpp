@@ -479,7 +479,7 @@ void TxpqdmHomeWorkFactEditForm::SaveData()
     Table->FieldByName(u"work_hours")->SetAsInteger(cxDBSpinEdit1->value());
     if (Table->FieldByName(u"text")->IsNull())
         Table->FieldByName(u"text")->SetAsString(QStringLiteral(" "));
-    const QVariantList values = journal_record::FieldValues(*Table);
+    const QVariantList values = xp::record_form::FieldValues(*Table);
     // The row is posted in any case.
     Modified = true;
     Accepted = true;
@@ -493,7 +493,7 @@ void TxpqdmHomeWorkFactEditForm::SaveData()
         transaction.Commit();
     } catch (...) {
         // Rolled back: the record waits for the next save as it was.
-        journal_record::RestoreAfterFailedSave(*this, wasNew, xp::varToInt64(ID), values);
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, xp::varToInt64(ID), values);
         throw;
     }
 }

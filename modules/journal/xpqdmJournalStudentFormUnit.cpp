@@ -850,7 +850,11 @@ void registerJournalStudentForm(xp::TModuleRegistry &Registry)
 {
     xp::TFormEntry entry;
     entry.Create = [](const xp::TFormRequest &Request) -> QWidget * {
-        return new TxpqdmJournalStudentForm(Request.Owner);
+        auto *form = new TxpqdmJournalStudentForm(Request.Owner);
+        // The learner whose grade book opens (a staff file gives its person).
+        if (Request.PersonId > 0)
+            form->StudentMid = Request.PersonId;
+        return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalStudentForm"), entry);
 }

@@ -1,12 +1,24 @@
 // Learners: the entry point the shell's fixed list calls at start-up. The
 // personal file opens by its table and, from the main window, by its class
-// name on the user's own file.
+// name on the user's own file. The movement forms are not record forms of
+// the table: the personal files make them by class name and read the result
+// from the form (Accepted, ID and the property StatusType).
+#include "DateFormat.h"
 #include "ModuleContract.h"
+#include "xpGroupUserTransfer2EditFormUnit.h"
+#include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
+#include "xpReviewEditFormUnit.h"
+#include "xpSubGroupsLookFormUnit.h"
+#include "xpTroopFormationEditFormUnit.h"
+
+void registerLearnersTableEvents(xp::TModuleRegistry &Registry);
 
 void registerLearnersModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadryEditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("students"));
+    Registry.RegisterRecordForm<TxpReviewEditForm>(QStringLiteral("qdm_review"));
+    Registry.RegisterRecordForm<TxpTroopFormationEditForm>(QStringLiteral("xp_troop_formation"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpKadryEditForm(r.Owner);
@@ -19,4 +31,50 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpKadryEditForm"), file);
+
+    // The foreign-citizen mark, the status types and the personal file's own
+    // mark of the request have no effect on the movement forms.
+    xp::TFormEntry status;
+    status.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpGroupUserTransferEditForm(r.Owner);
+        form->ID = QVariant(qint32(r.KeyValue.toInt()));
+        form->Mid = r.PersonId;
+        if (r.MinDate > 0)
+            form->MinDate = xp::daysToDate(r.MinDate);
+        form->EnrolmentFirst = r.EnrolmentFirst;
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpGroupUserTransferEditForm"), status);
+    xp::TFormEntry subgroup;
+    subgroup.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpGroupUserTransfer2EditForm(r.Owner);
+        form->ID = QVariant(qint32(r.KeyValue.toInt()));
+        form->Mid = r.PersonId;
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpGroupUserTransfer2EditForm"), subgroup);
+
+    // The subgroups of the study groups of one education level.
+    xp::TFormEntry subgroups;
+    subgroups.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpSubGroupsLookForm(r.Owner);
+        form->EducationLevel = r.EduLevel;
+        form->SetParamText(r.ParamText);
+        form->SetTableName(r.TableName);
+        form->SetKeyField(r.KeyField);
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        form->AccessObject = r.AccessSection;
+        if (!r.Caption.isEmpty())
+            form->setWindowTitle(r.Caption);
+        form->UnitName = QStringLiteral("xpSubGroupsLookFormUnit");
+        return form;
+    };
+    subgroups.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpSubGroupsLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpSubGroupsLookForm"), subgroups);
+
+    registerLearnersTableEvents(Registry);
 }

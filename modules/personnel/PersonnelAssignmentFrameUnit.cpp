@@ -8,10 +8,12 @@
 #include "VarUtils.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
+#include "cxRxDateEdit.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpDeputy2EditFormUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpEventGuard.h"
 #include "xpMessageUnit.h"
@@ -324,6 +326,9 @@ void TPersonnelAssignmentFrame::Setup(const QString &TableName, const QString &K
     m_actions[PositionDeleteButton] = [this] { PositionDeleteButtonClick(); };
     m_actions[CloneButton] = [this] { CloneButtonClick(); };
     m_actions[FamilyEditButton] = [this] { PositionEdit(); };
+    m_actions[DeputyAddButton] = [this] { DeputyAddButtonClick(); };
+    m_actions[DeputyDeleteButton] = [this] { DeputyDeleteButtonClick(); };
+    m_actions[btnCancelDeputy] = [this] { btnCancelDeputyClick(); };
 }
 
 void TPersonnelAssignmentFrame::PrepareWorkTables(qint32 OwnerId)
@@ -716,22 +721,44 @@ void TPersonnelAssignmentFrame::AddPending(const QString &Statement)
     FPending.append(Statement);
 }
 
+QString TPersonnelAssignmentFrame::DeputyScheduleSQL()
+{
+    // A deputy who already teaches the lesson is not added a second time.
+    return QStringLiteral("WITH sh AS ( \r\n  SELECT * FROM tmpCPdep) \r\nUPDATE qdm_schedule \r\n"
+                          "SET teacher_mid = CASE WHEN sh.deputy_mid = ANY(teacher_mid) "
+                          "THEN ARRAY_REMOVE(teacher_mid, sh.original_mid) "
+                          "ELSE ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) END \r\n"
+                          "FROM sh \r\nWHERE sheid = ANY(sh.sheids); ");
+}
+
+QString TPersonnelAssignmentFrame::BuildCopyBackSQL(const QString &TableName, const QString &KeyField,
+                                                    const QString &OwnerField, const QString &WorkTable,
+                                                    qint32 OwnerId)
+{
+    // Both column lists are the same, so the rows keep their keys.
+    return xp::format(QStringLiteral("DELETE FROM %0:s WHERE %3:s = %5:d; \r\n"
+                                     "INSERT INTO %0:s ( %1:s, %2:s, %3:s, %6:s) "
+                                     "SELECT %1:s, %2:s, %3:s, %6:s "
+                                     "FROM %4:s; "),
+                      {TableName, KeyField, QStringLiteral("main_") + KeyField, OwnerField, WorkTable,
+                       qint64(OwnerId), QLatin1String(StaffCopyBackColumns)});
+}
+
+QStringList TPersonnelAssignmentFrame::SaveStatements() const
+{
+    if (FPending.isEmpty())
+        return {};
+    QStringList script = FPending;
+    script << DeputyScheduleSQL();
+    script << BuildCopyBackSQL(FTableName, FKeyField, FOwnerField, FWorkTable, FOwnerId);
+    return script;
+}
+
 void TPersonnelAssignmentFrame::ApplyChanges()
 {
     if (FPending.isEmpty())
         return;
-    QStringList script = FPending;
-    script << QStringLiteral("WITH sh AS ( \r\n  SELECT * FROM tmpCPdep) \r\nUPDATE qdm_schedule \r\n"
-                             "SET teacher_mid = ARRAY_APPEND(ARRAY_REMOVE(teacher_mid, sh.original_mid), sh.deputy_mid) \r\n"
-                             "FROM sh \r\nWHERE sheid = ANY(sh.sheids); ");
-    const QString key = FKeyField;
-    const QString main = QStringLiteral("main_") + FKeyField;
-    script << xp::format(QStringLiteral("DELETE FROM %0:s WHERE %1:s = %2:d; "),
-                         {FTableName, FOwnerField, qint64(FOwnerId)})
-                  + QStringLiteral("\r\n")
-                  + xp::format(QStringLiteral("INSERT INTO %0:s ( %1:s, %2:s, %3:s, %5:s) SELECT %1:s, %2:s, %3:s, %5:s "
-                                              "FROM %4:s; "),
-                               {FTableName, key, main, FOwnerField, FWorkTable, QLatin1String(StaffCopyBackColumns)});
+    const QStringList script = SaveStatements();
     try {
         TxpTransaction::RunBatch(dataModule(), script, TxpTransaction::Upper(), QStringLiteral("\r\n"));
     } catch (const std::exception &e) {
@@ -873,4 +900,538 @@ void TPersonnelAssignmentFrame::PositionEdit()
     FPending << QStringLiteral("-- Position edited ");
     LoadTree();
     MarkOwnerModified();
+}
+
+// --- rate parts
+
+QString TPersonnelAssignmentFrame::BuildRateSplitSQL(const QString &Table, const QString &KeyField,
+                                                     const QString &OwnerField, const QString &MainField, qint32 Key,
+                                                     qint32 Rate)
+{
+    // The remainder goes to a vacant part under the group's main row: one
+    // full rate less the main row's rate and the rates of all its parts.
+    return xp::format(
+        QStringLiteral("UPDATE %0:s SET \r\n"
+                       "rate = %5:d \r\n"
+                       "WHERE %1:s = %4:d; \r\n"
+                       "-- \r\n"
+                       "WITH remaining AS ( \r\n"
+                       "SELECT MIN(COALESCE(tm.%1:s, t.%1:s)) AS main_id, \r\n"
+                       "100 - MIN(COALESCE(tm.rate, t.rate)) - SUM(COALESCE(ts.rate, 0)) AS remaining_rate \r\n"
+                       "FROM %0:s t \r\n"
+                       "LEFT JOIN %0:s tm ON tm.%1:s = t.%3:s \r\n"
+                       "LEFT JOIN %0:s ts ON ts.%3:s = COALESCE(tm.%1:s, t.%1:s) \r\n"
+                       "WHERE t.%1:s = %4:d) \r\n"
+                       "INSERT INTO %0:s (%2:s, positionid, military_rank, vus, tariff, c_officer_level, "
+                       "code, code2, code3, code4, pos_overlay, %3:s, rate) \r\n"
+                       "SELECT m.%2:s, m.positionid, m.military_rank, m.vus, m.tariff, m.c_officer_level, "
+                       "m.code, m.code2, m.code3, m.code4, m.pos_overlay, m.%1:s, r.remaining_rate \r\n"
+                       "FROM remaining r \r\n"
+                       "JOIN %0:s m ON m.%1:s = r.main_id \r\n"
+                       "WHERE r.remaining_rate > 0; "),
+        {Table, KeyField, OwnerField, MainField, qint64(Key), qint64(Rate)});
+}
+
+void TPersonnelAssignmentFrame::ReleaseVacatedPart(const QTreeWidgetItem *Node)
+{
+    const TStaffRow *row = RowOf(Node);
+    if (!row)
+        return;
+    const qint32 left = row->id;
+    const qint32 mainId = row->main_id;
+    const QString main = QStringLiteral("main_") + FKeyField;
+    TxpDataModule &dm = dataModule();
+    if (row->rate_percent == 100) {
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s SET mid = 0 WHERE %1:s = %2:d; "),
+                                 {FWorkTable, FKeyField, qint64(left)}));
+        return;
+    }
+    // A main row has no main id; 0 must not pull in every main row stored
+    // with 0 instead of null.
+    const QString members = mainId > 0 ? xp::format(QStringLiteral("%0:d, %1:d"), {qint64(left), qint64(mainId)})
+                                       : QString::number(left);
+    QString group;
+    dm.GetStringFromSQL(group, xp::format(QStringLiteral("SELECT STRING_AGG(DISTINCT %1:s::text, ',') FROM %0:s "
+                                                         "WHERE %1:s IN (%3:s) OR %2:s IN (%3:s)"),
+                                          {FWorkTable, FKeyField, main, members}));
+    QVariant other;
+    if (!group.isEmpty())
+        dm.GetValueFromSQLDef(other,
+                              xp::format(QStringLiteral("SELECT %1:s FROM %0:s WHERE %1:s IN (%2:s) "
+                                                        "AND COALESCE(mid, 0) = 0 AND %1:s <> %3:d "
+                                                        "ORDER BY %1:s LIMIT 1"),
+                                         {FWorkTable, FKeyField, group, qint64(left)}),
+                              QVariant(qint32(0)));
+    const qint32 vacant = xp::varIsEmptyOrNull(other) ? 0 : qint32(xp::varToInt64(other));
+    if (vacant >= 1)
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s SET rate = rate + %3:d WHERE %1:s = %2:d; \r\n"
+                                                "DELETE FROM %0:s WHERE %1:s = %4:d; "),
+                                 {FWorkTable, FKeyField, qint64(vacant), qint64(row->rate_percent), qint64(left)}));
+    else
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s SET mid = NULL, date = NULL, orderid = NULL "
+                                                "WHERE %1:s = %2:d; "),
+                                 {FWorkTable, FKeyField, qint64(left)}));
+    if (group.isEmpty())
+        return;
+
+    const qint32 groupMain = mainId == 0 ? left : mainId;
+    QVariant first;
+    dm.GetValueFromSQLDef(first,
+                          xp::format(QStringLiteral("SELECT %1:s FROM %0:s WHERE %1:s IN (%3:s) "
+                                                    "ORDER BY NULLIF(%2:s, 0) DESC, (%1:s = %4:d) DESC, %1:s LIMIT 1"),
+                                     {FWorkTable, FKeyField, main, group, qint64(groupMain)}),
+                          QVariant(left));
+    const qint32 newMain = xp::varIsEmptyOrNull(first) ? left : qint32(xp::varToInt64(first));
+    if (newMain > 0 && newMain != groupMain)
+        dm.ExecuteSQL(xp::format(QStringLiteral("-- Новая главная\r\n"
+                                                "UPDATE %0:s SET %2:s = NULL WHERE %1:s = %3:d; \r\n"
+                                                "-- Новые подчиненные\r\n"
+                                                "UPDATE %0:s SET %2:s = %3:d WHERE %1:s IN (%4:s) AND %1:s <> %3:d; "),
+                                 {FWorkTable, FKeyField, main, qint64(newMain), group}));
+}
+
+// --- deputies
+
+namespace {
+
+QString deputyQuery(qint32 Kind, qint32 Id, const QString &When)
+{
+    return xp::format(QStringLiteral("SELECT COALESCE(positionid, 0) AS positionid, COALESCE(deputy_mid, 0) AS deputy_mid, "
+                                     "deputy_date_start, deputy_date_end, deputy_type, deputy_orderid \r\n"
+                                     "FROM (%0:s) t \r\nWHERE t.mode = %1:d AND t.id = %2:d AND %3:s"),
+                      {TPersonnelAssignmentFrame::WorkStaffQuery(), qint64(Kind), qint64(Id), When});
+}
+
+// The lesson keys again as integers, nothing for an empty list.
+QString deputyLessonList(const QString &Text)
+{
+    QStringList keys;
+    for (const QString &part : Text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 key = part.trimmed().toLongLong(&ok);
+        if (ok)
+            keys << QString::number(key);
+    }
+    return keys.join(QLatin1Char(','));
+}
+
+QDate deputyDate(TqdmQuery &Q, const char *Name)
+{
+    TField &f = staffField(Q, Name);
+    return f.IsNull() ? QDate() : f.AsDateTime().date();
+}
+
+} // namespace
+
+QString TPersonnelAssignmentFrame::CurrentDeputyQuery(qint32 Id) const
+{
+    return deputyQuery(FUnitKind, Id,
+                       QStringLiteral("now() BETWEEN t.deputy_date_start AND CASE WHEN t.deputy_date_start < "
+                                      "t.deputy_date_end THEN t.deputy_date_end ELSE now() END "));
+}
+
+QString TPersonnelAssignmentFrame::FutureDeputyQuery(qint32 Id) const
+{
+    return deputyQuery(FUnitKind, Id, QStringLiteral("t.deputy_date_start>now() "));
+}
+
+void TPersonnelAssignmentFrame::EditDeputy(bool Start, const std::optional<QDate> &Date)
+{
+    const TStaffRow *row = SelectedRow();
+    if (!row)
+        return;
+    if (row->mid == 0) {
+        ShowInformation(QStringLiteral("Нельзя назначить замещение, когда никто не назначен на должность"));
+        return;
+    }
+    const qint32 id = row->id;
+    const qint32 holder = row->mid;
+    TxpDataModule &dm = dataModule();
+    QVariant count;
+    dm.GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from (%s) t "), {CurrentDeputyQuery(id)}));
+    const bool current = !xp::varIsEmptyOrNull(count) && xp::varToInt64(count) != 0;
+    if (Date && !current)
+        return;
+    const std::unique_ptr<TqdmQuery> q =
+        dm.CreateDataSetFromSQL(current ? CurrentDeputyQuery(id) : FutureDeputyQuery(id));
+    const bool found = !q->IsEmpty();
+    if (!Start && !found)
+        return;
+    qint32 oldDeputy = 0;
+    qint32 oldOrder = 0;
+    QDate oldStart;
+    QDate oldEnd;
+    QString oldType;
+    if (found) {
+        q->First();
+        oldDeputy = staffInt(*q, "deputy_mid");
+        oldOrder = staffInt(*q, "deputy_orderid");
+        oldStart = deputyDate(*q, "deputy_date_start");
+        oldEnd = deputyDate(*q, "deputy_date_end");
+        oldType = staffText(*q, "deputy_type");
+    }
+
+    TxpDeputy2EditForm dialog(this);
+    dialog.HolderMid = holder;
+    dialog.PositionName = row->position;
+    dialog.DeputyTypeText = oldType;
+    dialog.DeputyMid = oldDeputy;
+    dialog.DateStartText = oldStart.isValid() ? oldStart.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    dialog.DateEndText = oldEnd.isValid() ? oldEnd.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    dialog.OrderId = oldOrder;
+    if (!Date) {
+        if (Start)
+            dialog.ShowStart();
+        else
+            dialog.ShowEnd();
+        if (!dialog.Confirmed)
+            return;
+    } else {
+        dialog.LoadInputs();
+        dialog.eDateEnd->setDate(*Date);
+    }
+
+    const QString type = SqlStringLiteral(dialog.DeputyType());
+    const QString start = dialog.DateStartSQL();
+    const QString end = dialog.DateEndSQL();
+    const QString lessons = deputyLessonList(dialog.Lessons);
+    const qint64 deputy = dialog.Deputy();
+    const qint64 order = dialog.Order();
+    dm.ExecuteSQL(xp::format(
+        QStringLiteral("INSERT INTO tmpCPdep (id, \"mode\", deputy_mid, deputy_type, deputy_date_start, deputy_date_end, "
+                       "deputy_orderid, sheids, original_mid) \r\n"
+                       "VALUES (%0:d, %1:d, %2:d, %3:s, %4:s::date, %5:s::date, %6:d, ARRAY[%7:s]::int[], %8:d) \r\n"
+                       "ON CONFLICT (id) DO UPDATE SET \"mode\" = %1:d, deputy_mid = %2:d, deputy_type = %3:s, "
+                       "deputy_date_start = %4:s::date, deputy_date_end = %5:s::date, deputy_orderid = %6:d, "
+                       "sheids = ARRAY[%7:s]::int[], original_mid = %8:d; "),
+        {qint64(id), qint64(FUnitKind), deputy, type, start, end, order, lessons, qint64(holder)}));
+    FPending << xp::format(QStringLiteral("UPDATE %0:s \r\nSET deputy_type = %1:s, \r\ndeputy_mid = %2:d, \r\n"
+                                          "deputy_date_start = %3:s, \r\ndeputy_date_end = %4:s, \r\n"
+                                          "deputy_orderid = %5:d \r\nWHERE %6:s = %7:d; "),
+                           {FWorkTable, type, deputy, start, end, order, FKeyField, qint64(id)});
+    // The history row of the deputy being replaced goes by what it was
+    // stored with, so a changed start date still finds it.
+    FPending << xp::format(QStringLiteral("DELETE FROM deputy_history \r\nWHERE (dep_type = %0:d) AND (mid = %1:d) "
+                                          "AND (date_start = %2:s) AND (orderid = %3:d); "),
+                           {qint64(FUnitKind), qint64(oldDeputy), TxpDeputy2EditForm::SqlDate(oldStart),
+                            qint64(oldOrder)});
+    FPending << xp::format(QStringLiteral("INSERT INTO deputy_history \r\n"
+                                          "(id_position, dep_type, mid, date_start, date_end, orderid, deputy_type, sheids) \r\n"
+                                          "SELECT \r\n%0:d, %1:d, %2:d, %3:s::date, %4:s::date, %5:d, %6:s, "
+                                          "ARRAY[%7:s]::int[]; "),
+                           {qint64(id), qint64(FUnitKind), deputy, start, end, order, type, lessons});
+    LoadTree();
+    MarkOwnerModified();
+}
+
+void TPersonnelAssignmentFrame::btnCancelDeputyClick()
+{
+    if (!FPending.isEmpty()) {
+        ShowInformation(QStringLiteral("Перед отменой замещения сохраните или отмените все остальные изменения"));
+        return;
+    }
+    const TStaffRow *row = SelectedRow();
+    if (!row)
+        return;
+    const qint32 id = row->id;
+    TxpDataModule &dm = dataModule();
+    qint32 deputy = 0;
+    qint32 order = 0;
+    QDate start;
+    {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(CurrentDeputyQuery(id));
+        if (!q->IsEmpty()) {
+            q->First();
+            deputy = staffInt(*q, "deputy_mid");
+            order = staffInt(*q, "deputy_orderid");
+            start = deputyDate(*q, "deputy_date_start");
+        }
+    }
+    dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmpCPdep \r\nSET deputy_type = '', \r\ndeputy_date_start = NULL, \r\n"
+                                            "deputy_date_end = NULL, \r\ndeputy_orderid = 0 \r\nWHERE id = %0:d;"),
+                             {qint64(id)}));
+    FPending << xp::format(QStringLiteral("UPDATE %0:s \r\nSET deputy_type = NULL, \r\ndeputy_mid = NULL, \r\n"
+                                          "deputy_date_start = NULL, \r\ndeputy_date_end = NULL, \r\n"
+                                          "deputy_orderid = NULL \r\nWHERE %1:s = %2:d; "),
+                           {FWorkTable, FKeyField, qint64(id)});
+    FPending << xp::format(QStringLiteral("DELETE FROM deputy_history \r\nWHERE (dep_type = %0:d) AND (mid = %1:d) "
+                                          "AND (date_start = %2:s) AND (orderid = %3:d); "),
+                           {qint64(FUnitKind), qint64(deputy), TxpDeputy2EditForm::SqlDate(start), qint64(order)});
+    ShowInformation(QStringLiteral("Замещение отменено"));
+    if (auto *owner = qobject_cast<TxpEditForm *>(window()))
+        owner->SaveButtonClick();
+}
+
+// --- people moving through the rows
+
+namespace {
+
+// The stored staff tables with their work tables, owner tables and unit
+// flags, by the frame's mode.
+struct TStaffKindInfo
+{
+    int Mode;
+    const char *Stored;
+    const char *Work;
+    const char *Key;
+    const char *Main;
+    const char *Owner;
+    const char *UnitTable;
+    const char *UnitKey;
+    const char *UnitName;
+    qint32 Flag;
+};
+constexpr TStaffKindInfo StaffKinds[] = {
+    {0, "division_personnel", "tmp_division_personnel", "dpid", "main_dpid", "sdid", "struct_divisions", "sdid",
+     "divisionname", 0x10000000},
+    {1, "faculty_personnel", "tmp_faculty_personnel", "fpid", "main_fpid", "facultyid", "faculty", "idfaculty",
+     "faculty", 0},
+    {2, "cathedra_personnel", "tmp_cathedra_personnel", "cpid", "main_cpid", "cid", "cathedras", "idcathedra",
+     "cathedra", 0x20000000},
+};
+
+// The kinds as vw_divisions numbers them: 0 division, 1 cathedra, 2 faculty.
+const TStaffKindInfo &staffKindOfDivisionKind(int Kind)
+{
+    return StaffKinds[Kind == 1 ? 2 : Kind == 2 ? 1 : 0];
+}
+
+QString staffKindSelect(const TStaffKindInfo &k, const char *Table, const QString &Where)
+{
+    QString s = QStringLiteral(
+        "SELECT #M AS mode, dp.#K AS id, COALESCE(dp.#N, 0) AS main_id, dp.#O AS structid, "
+        "dp.positionid, coalesce(t.adate,dp.date) AS date, "
+        "case when t.id is not null then t.mid else dp.mid end AS mid, "
+        "dp.pos_overlay, dp.pos_overlay_type, dp.rate, dp.c_officer_level, dp.military_rank, dp.tariff, "
+        "dp.vus, dp.code, dp.code2, dp.code3, dp.code4, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_mid ELSE dp.deputy_mid END AS deputy_mid, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_start ELSE dp.deputy_date_start END AS deputy_date_start, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_end ELSE dp.deputy_date_end END AS deputy_date_end, "
+        "CASE WHEN td.id IS NOT NULL THEN td.deputy_type ELSE dp.deputy_type END AS deputy_type, "
+        "CASE WHEN td.deputy_mid IS NOT NULL THEN td.deputy_orderid ELSE dp.deputy_orderid END AS deputy_orderid, "
+        "pos.civil_or_military "
+        "FROM #T dp "
+        "LEFT JOIN tmpCP t ON t.id = dp.#K AND t.mode = #M "
+        "LEFT JOIN tmpCPdep td ON td.id = dp.#K AND td.\"mode\" = #M "
+        "LEFT JOIN positions pos ON pos.pid = dp.positionid ");
+    s.replace(QLatin1String("#M"), QString::number(k.Mode));
+    s.replace(QLatin1String("#K"), QLatin1String(k.Key));
+    s.replace(QLatin1String("#N"), QLatin1String(k.Main));
+    s.replace(QLatin1String("#O"), QLatin1String(k.Owner));
+    s.replace(QLatin1String("#T"), QLatin1String(Table));
+    return s + Where;
+}
+
+QString staffToday()
+{
+    return SqlStringLiteral(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+} // namespace
+
+QString TPersonnelAssignmentFrame::InstitutionStaffQuery()
+{
+    QStringList selects;
+    for (const TStaffKindInfo &k : StaffKinds) {
+        const QString mode = QString::number(k.Mode);
+        selects << staffKindSelect(k, k.Work, QStringLiteral("WHERE %0:d = ") + mode + QLatin1Char(' '));
+        selects << staffKindSelect(k, k.Stored,
+                                   QStringLiteral("WHERE CASE WHEN %0:d = ") + mode + QStringLiteral(" THEN dp.") +
+                                       QLatin1String(k.Owner) + QStringLiteral(" <> %1:d ELSE 1 = 1 END "));
+    }
+    return selects.join(QStringLiteral("\r\nunion\r\n"));
+}
+
+QString TPersonnelAssignmentFrame::PersonOverrideSQL(qint32 Person, qint32 Row, qint32 Kind, const QString &Date,
+                                                     const QString &WorkTable, const QString &KeyField)
+{
+    return xp::format(QStringLiteral("UPDATE tmpCP SET mid = nullif(%0:d,0), adate = %3:s WHERE id = %1:d and mode=%2:d; "
+                                     "INSERT INTO tmpCP (mid, id, mode, adate) SELECT nullif(%0:d,0), %1:d, %2:d, %3:s::date "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM tmpCP WHERE id = %1:d AND mode = %2:d); \r\n"
+                                     "UPDATE %4:s SET mid = NULLIF(%0:d, 0), date = %3:s WHERE %5:s = %1:d; "),
+                      {qint64(Person), qint64(Row), qint64(Kind), Date, WorkTable, KeyField});
+}
+
+QString TPersonnelAssignmentFrame::OtherPositionsQuery(qint32 Person, qint32 Position)
+{
+    QStringList selects;
+    for (const TStaffKindInfo &k : StaffKinds)
+        selects << xp::format(
+            QStringLiteral("SELECT %0:d AS mode, dp.positionid, pos.name, dp.pos_overlay, "
+                           "to_char(COALESCE(dp.rate / 100.0), '0.99') AS rate, u.%5:s AS title "
+                           "FROM %1:s dp LEFT JOIN tmpCP t ON t.id = dp.%2:s AND t.mode = %0:d "
+                           "JOIN positions pos ON pos.pid = dp.positionid "
+                           "LEFT JOIN %3:s u ON u.%4:s = dp.%6:s "
+                           "WHERE (CASE WHEN t.id IS NOT NULL THEN t.mid ELSE dp.mid END) = %7:d AND dp.positionid <> %8:d"),
+            {qint64(k.Mode), QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.UnitTable),
+             QLatin1String(k.UnitKey), QLatin1String(k.UnitName), QLatin1String(k.Owner), qint64(Person),
+             qint64(Position)});
+    // The stored staff of the units that are not loaded.
+    selects << xp::format(
+        QStringLiteral("SELECT CASE d.kind WHEN 1 THEN 2 WHEN 2 THEN 1 ELSE 0 END AS mode, s.positionid, pos.name, "
+                       "NOT s.is_main AS pos_overlay, to_char(COALESCE(s.rate / 100.0), '0.99') AS rate, d.name AS title "
+                       "FROM vw_staff s JOIN vw_divisions d ON d.id = s.depid JOIN positions pos ON pos.pid = s.positionid "
+                       "WHERE s.mid = %0:d AND s.positionid <> %1:d "
+                       "AND CASE d.kind "
+                       "WHEN 0 THEN s.depid - 268435456 NOT IN (SELECT sdid FROM tmp_division_personnel) "
+                       "WHEN 1 THEN s.depid - 536870912 NOT IN (SELECT cid FROM tmp_cathedra_personnel) "
+                       "ELSE s.depid NOT IN (SELECT facultyid FROM tmp_faculty_personnel) END"),
+        {qint64(Person), qint64(Position)});
+    return selects.join(QStringLiteral("\r\nUNION ALL\r\n"));
+}
+
+bool TPersonnelAssignmentFrame::CheckSecurityAdmin(int Action, qint32 Person)
+{
+    QVariant count;
+    dataModule().GetValueFromSQL(count, xp::format(QStringLiteral("select count(*) from permission_groups pg  join "
+                                                                  "permission2mid p on p.pmid=pg.pmid where p.mid=%d "
+                                                                  "and is_sec_admin<>0 "),
+                                                   {qint64(Person)}));
+    if (xp::varIsEmptyOrNull(count) || xp::varToInt64(count) == 0)
+        return true;
+    if (Action == 1)
+        ShowWarning(QStringLiteral("Увольнение пользователя с ролью \"Администратор безопасности информации\" невозможно. "
+                                   "Сначала необходимо исключить из роли"));
+    else if (Action == 3)
+        ShowWarning(QStringLiteral("Перевод пользователя с ролью \"Администратор безопасности информации\" невозможно. "
+                                   "Сначала необходимо исключить из роли"));
+    return false;
+}
+
+bool TPersonnelAssignmentFrame::ClearTeacherSchedule(qint32 Person, const QDate &Date)
+{
+    const QString date = SqlStringLiteral(Date.toString(QStringLiteral("yyyy-MM-dd")));
+    QString weeks;
+    dataModule().GetStringFromSQL(
+        weeks, xp::format(QStringLiteral("SELECT concat_ws(' и ',w1.week_name,w2.week_name) "
+                                         "FROM vw_schedule v1 JOIN qdm_weeks w1 ON w1.week_id = v1.week_id "
+                                         "JOIN vw_schedule v2 ON v2.sh_var_id = v1.sh_var_id "
+                                         "JOIN qdm_weeks w2 ON w2.week_id = v2.week_id "
+                                         "WHERE %0:d = ANY(v1.teacher_mid) AND v1.lesson_date >= %1:s::date "
+                                         "AND %0:d = ANY(v2.teacher_mid) AND v2.lesson_date < %1:s::date "
+                                         "AND w2.wend_date < w1.wstart_date "
+                                         "ORDER BY w1.wstart_date, w2.wstart_date LIMIT 1"),
+                          {qint64(Person), date}));
+    if (!weeks.isEmpty()) {
+        ShowWarning(QStringLiteral("Пересечение вариантов расписания по неделяи: ") + weeks);
+        return false;
+    }
+    // With the rest of the dismissal at the owner's save, so that a
+    // cancelled owner form leaves the lessons as they are.
+    FPending << xp::format(QStringLiteral("update qdm_schedule s set teacher_mid=array_remove(s.teacher_mid, %0:d) "
+                                          "from vw_schedule v where v.sheid=s.sheid and %0:d =any(s.teacher_mid) and "
+                                          "v.lesson_date>=%1:s; "),
+                           {qint64(Person), date});
+    return true;
+}
+
+void TPersonnelAssignmentFrame::AssignLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position,
+                                                     qint32 Order, QStringList &Pending)
+{
+    TxpDataModule &dm = dataModule();
+    QVariant linked;
+    dm.GetValueFromSQL(linked, xp::format(QStringLiteral("SELECT p2.pid FROM positions p  JOIN positions p2 ON "
+                                                         "p2.main_position_code = p.part_time_position_code WHERE p.pid=%d"),
+                                          {qint64(Position)}));
+    if (xp::varIsEmptyOrNull(linked))
+        return;
+    const qint32 l = qint32(xp::varToInt64(linked));
+    QString name;
+    dm.GetStringFromSQL(name, xp::format(QStringLiteral("SELECT concat_ws(' ', p.main_position_code,p.name) FROM positions p "
+                                                        "WHERE p.pid = %d"),
+                                         {qint64(l)}));
+    // A vacant row has no person: null or 0.
+    QStringList vacant;
+    for (const TStaffKindInfo &k : StaffKinds)
+        vacant << xp::format(QStringLiteral("SELECT %0:s | %1:d AS code, rate FROM %2:s WHERE positionid = %3:d AND "
+                                            "coalesce(pos_overlay, false) AND COALESCE(mid, 0) = 0 AND COALESCE(mid, 0) <> %4:d"),
+                             {QLatin1String(k.Owner), qint64(k.Flag), QLatin1String(k.Work), qint64(l), qint64(Person)});
+    const QString candidates =
+        QStringLiteral("SELECT d.id, d.type_name AS \"Вид\", d.name AS \"Подразделение\", "
+                       "COALESCE(x.rate, 100) / 100.0 AS \"Ставка\" FROM (") +
+        vacant.join(QStringLiteral(" UNION ALL ")) +
+        QStringLiteral(") x JOIN vw_divisions d ON d.id = x.code GROUP BY d.id, d.type_name, d.name, COALESCE(x.rate, 100) "
+                       "ORDER BY 3 DESC,1,2");
+    if (dm.CreateDataSetFromSQL(candidates)->IsEmpty())
+        return;
+    QString picked;
+    if (!SelectValues(candidates, QStringLiteral("vw_divisions"), QStringLiteral("id"), this, QVariant(), picked,
+                      QString(), xp::format(QStringLiteral("Связанная должность (%s), выберите назначение"), {name}),
+                      false, false, 0, QString(), QString(), QString(), false, false))
+        return;
+    bool ok = false;
+    const qint64 code = picked.trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    QVariant kind;
+    dm.GetValueFromSQL(kind, xp::format(QStringLiteral("SELECT kind FROM vw_divisions WHERE id = %d"), {code}));
+    if (xp::varIsEmptyOrNull(kind))
+        return;
+    const TStaffKindInfo &k = staffKindOfDivisionKind(int(xp::varToInt64(kind)));
+    const qint64 unit = code & 0x0FFFFFFF;
+    // The unit's vacant combined row of the position with the smallest key.
+    qint32 row = 0;
+    qint32 rate = 100;
+    bool overlay = true;
+    if (!dm.GetRowFromSQL(xp::format(QStringLiteral("SELECT %0:s, COALESCE(rate, 100), coalesce(pos_overlay, false) FROM %1:s "
+                                                    "WHERE %2:s = %3:d AND positionid = %4:d AND coalesce(pos_overlay, false) "
+                                                    "AND COALESCE(mid, 0) = 0 ORDER BY %0:s LIMIT 1"),
+                                     {QLatin1String(k.Key), QLatin1String(k.Work), QLatin1String(k.Owner), unit, qint64(l)}),
+                          {&row, &rate, &overlay}))
+        return;
+    const QString today = staffToday();
+    Pending << xp::format(QStringLiteral("update %0:s set   mid = %3:d,   date = %4:s,   orderid = %5:d "
+                                         "where COALESCE(mid, 0) = 0 and %1:s = %6:d and %2:s = %7:d; "),
+                          {QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.Owner), qint64(Person), today,
+                           qint64(Order), qint64(row), unit});
+    Pending << xp::format(QStringLiteral("INSERT INTO xp_teacher_stag (post,structpodr,linked_move,sdid,positionid) "
+                                         "SELECT pos.name, dep.name, st.xp_key, dep.id, pos.pid FROM positions pos,vw_divisions dep, "
+                                         "(SELECT max(xp_key) as xp_key FROM xp_teacher_stag WHERE sdid=%2:d | %3:d AND "
+                                         "positionid=%4:d AND mid=%5:d AND linked_move IS NULL) st WHERE pos.pid=%0:d AND "
+                                         "dep.id IN (%1:s); "),
+                          {qint64(l), QString::number(code), qint64(OwnerId), qint64(StaffKinds[Mode < 0 || Mode > 2 ? 0 : Mode].Flag),
+                           qint64(Position), qint64(Person)});
+    Pending << xp::format(QStringLiteral("INSERT INTO %0:s (%1:s, positionid, mid, date, orderid, rate, pos_overlay) "
+                                         "SELECT %2:d, %3:d, %4:d, %5:s::date, %6:d, %7:d, %8:s WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM %0:s WHERE %1:s = %2:d AND positionid = %3:d AND mid = %4:d); "),
+                          {QLatin1String(k.Work), QLatin1String(k.Owner), unit, qint64(l), qint64(Person), today,
+                           qint64(Order), qint64(rate), overlay ? QStringLiteral("TRUE") : QStringLiteral("FALSE")});
+}
+
+void TPersonnelAssignmentFrame::ReleaseLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position,
+                                                      qint32 Order, QStringList &Pending)
+{
+    Q_UNUSED(Order);
+    TxpDataModule &dm = dataModule();
+    QVariant linked;
+    dm.GetValueFromSQL(linked, xp::format(QStringLiteral("SELECT p2.pid FROM positions p  JOIN positions p2 ON "
+                                                         "p2.main_position_code = p.part_time_position_code WHERE p.pid=%d"),
+                                          {qint64(Position)}));
+    if (xp::varIsEmptyOrNull(linked))
+        return;
+    const qint32 l = qint32(xp::varToInt64(linked));
+    for (const TStaffKindInfo &k : StaffKinds) {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(
+            xp::format(QStringLiteral("SELECT %0:s AS id, %1:s AS unit FROM %2:s WHERE positionid = %3:d AND mid = %4:d "
+                                      "AND coalesce(pos_overlay, false) ORDER BY %0:s"),
+                       {QLatin1String(k.Key), QLatin1String(k.Owner), QLatin1String(k.Work), qint64(l), qint64(Person)}));
+        for (q->First(); !q->Eof(); q->Next()) {
+            const qint64 id = staffInt(*q, "id");
+            const qint64 unit = staffInt(*q, "unit");
+            const qint64 code = unit | k.Flag;
+            Pending << xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d; "),
+                                  {QLatin1String(k.Work), QLatin1String(k.Key), id});
+            Pending << xp::format(QStringLiteral("delete from %0:s where %1:s = %3:d and (select count(*)  from %0:s where "
+                                                 "positionid = %4:d  and %2:s = %5:d )> 1; "),
+                                  {QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.Owner), id, qint64(l), unit});
+            Pending << xp::format(QStringLiteral("INSERT INTO xp_teacher_stag (post,structpodr,linked_move,sdid,positionid) "
+                                                 "SELECT pos.name, dep.name, st.xp_key, dep.id, pos.pid FROM positions pos,vw_divisions dep, "
+                                                 "(SELECT max(xp_key) as xp_key FROM xp_teacher_stag WHERE sdid=%2:d | %3:d AND "
+                                                 "positionid=%4:d AND mid=%5:d AND linked_move IS NULL) st WHERE pos.pid=%0:d AND "
+                                                 "dep.id=%1:d; "),
+                                  {qint64(l), code, qint64(OwnerId),
+                                   qint64(StaffKinds[Mode < 0 || Mode > 2 ? 0 : Mode].Flag), qint64(Position),
+                                   qint64(Person)});
+        }
+    }
 }

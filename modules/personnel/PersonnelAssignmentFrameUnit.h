@@ -5,6 +5,7 @@
 // shown as a tree of main rows with their rate parts, and written back into
 // the unit's staff table in one transaction when the owner record is saved.
 
+#include <QDate>
 #include <QFrame>
 #include <QList>
 #include <QSet>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -172,6 +174,64 @@ public:
     // The insert of one vacant full-rate row of a position.
     static QString AddPositionSQL(const QString &WorkTable, const QString &OwnerField, qint32 OwnerId, qint32 PositionId,
                                   const QString &KeyField);
+
+    // --- rate parts and saving
+    // The row Key gets the rate Rate, and a vacant part of the group is added
+    // for what the group then lacks to one full rate (table, key field, owner
+    // field, main-row field, row key, rate in percent).
+    static QString BuildRateSplitSQL(const QString &Table, const QString &KeyField, const QString &OwnerField,
+                                     const QString &MainField, qint32 Key, qint32 Rate);
+    // After the person left the node's row (already cleared in the work
+    // table): a full-rate row stays vacant; a part merges with a vacant part
+    // of its group or is cleared, and the group gets a main row again.
+    void ReleaseVacatedPart(const QTreeWidgetItem *Node);
+    // The unit's stored rows replaced by the rows of the work table.
+    static QString BuildCopyBackSQL(const QString &TableName, const QString &KeyField, const QString &OwnerField,
+                                    const QString &WorkTable, qint32 OwnerId);
+    // The lessons of the deputies in tmpCPdep get the deputy instead of the holder.
+    static QString DeputyScheduleSQL();
+    // What ApplyChanges sends between the transaction's start and commit:
+    // the collected items, the deputies' lessons and the copy-back; empty
+    // when nothing was collected.
+    QStringList SaveStatements() const;
+
+    // --- deputies
+    void DeputyAddButtonClick() { EditDeputy(true, std::nullopt); }
+    void DeputyDeleteButtonClick() { EditDeputy(false, std::nullopt); }
+    // Starts or ends the deputy of the selected row in the deputy dialog; with
+    // a date the current deputy ends on that date without the dialog.
+    void EditDeputy(bool Start, const std::optional<QDate> &Date);
+    // Undoes the current deputy of the selected row and saves the owner.
+    void btnCancelDeputyClick();
+    // The row's deputy now (positionid, deputy_mid, deputy_date_start,
+    // deputy_date_end, deputy_type, deputy_orderid), and a deputy to come.
+    QString CurrentDeputyQuery(qint32 Id) const;
+    QString FutureDeputyQuery(qint32 Id) const;
+
+    // --- people moving through the rows
+    // The staff rows of the whole institution as the frame sees them: the
+    // edited kind from its work table, the rest from the stored tables;
+    // format with %0 the unit kind and %1 the owner id.
+    static QString InstitutionStaffQuery();
+    // Person P (0 none) and date literal D on row R of mode K, in tmpCP and
+    // in the work table W (key field F).
+    static QString PersonOverrideSQL(qint32 Person, qint32 Row, qint32 Kind, const QString &Date,
+                                     const QString &WorkTable, const QString &KeyField);
+    // The rows other than of position Q that person P holds: the work
+    // tables, and the stored staff of the units not loaded.
+    static QString OtherPositionsQuery(qint32 Person, qint32 Position);
+    // False, with a warning for action 1 or 3, when the person is in a role
+    // of security administrators.
+    bool CheckSecurityAdmin(int Action, qint32 Person);
+    // The person leaves the lessons from the date on, at the owner's save;
+    // false, with a warning, when a timetable variant spans the date.
+    bool ClearTeacherSchedule(qint32 Person, const QDate &Date);
+    // The person also takes (or leaves) a row of the position linked to
+    // Position by its part-time code; the statements go to Pending.
+    void AssignLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position, qint32 Order,
+                              QStringList &Pending);
+    void ReleaseLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position, qint32 Order,
+                               QStringList &Pending);
 
     // --- handlers
     void GridPersonnelHeaderClick(int Column);

@@ -3,16 +3,21 @@
 // this module's public header; the staff personal file opens by its table
 // and, from the main window, by its class name.
 #include "ModuleContract.h"
+#include "PersonalTaskLookFormUnit.h"
 #include "SportGroupEditFormUnit.h"
 #include "SportResultEditFormUnit.h"
+#include "TaskEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpAllTeachersFormUnit.h"
 #include "xpCheckStaffUnit.h"
+#include "xpDutiesOfficialsEditFormUnit.h"
 #include "xpEduOsnEditFormUnit.h"
 #include "xpFamilyEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
 #include "xpPositionAssignmentEditFormUnit.h"
+#include "xpDeputyEditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
+#include "xpSpecNoteEditFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
 
@@ -23,6 +28,8 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpPositionsEditForm>(QStringLiteral("Positions"));
     for (const char *work : {"tmp_division_personnel", "tmp_cathedra_personnel", "tmp_faculty_personnel"})
         Registry.RegisterRecordForm<TxpPositionAssignmentEditForm>(QString::fromLatin1(work));
+    for (const char *staff : {"cathedra_personnel", "faculty_personnel", "division_personnel"})
+        Registry.RegisterRecordForm<TxpDeputyEditForm>(QString::fromLatin1(staff), QStringLiteral("deputy"));
     Registry.RegisterRecordForm<TxpEduOsnEditForm>(QStringLiteral("xp_teacher_edu_osn"));
     Registry.RegisterRecordForm<TxpFamilyEditForm>(QStringLiteral("xp_personal_file_family"));
     xp::TFormEntry file;
@@ -54,4 +61,11 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
     Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
     Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
+    Registry.RegisterRecordForm<TxpSpecNoteEditForm>(QStringLiteral("personal_info"));
+    Registry.RegisterRecordForm<TxpDutiesOfficialsEditForm>(QStringLiteral("duties_officials"));
+    Registry.RegisterRecordForm<TTaskEditForm>(QStringLiteral("personnel_plans"), QStringLiteral("tasks"));
+    // No menu command opens the task plans: other forms open them by name.
+    xp::TFormEntry tasks;
+    tasks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TPersonalTaskLookForm(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TPersonalTaskLookForm"), tasks);
 }

@@ -723,6 +723,7 @@ void TxpKadry2EditForm::buildUi()
     CertificationGrid = grid("CertificationGrid");
     CertificationPrintButton = button("CertificationPrintButton", "Печать");
     on(cxEduSheet);
+    category = lookup("category", "Категория обучения", "category", "qryCategory", "cid", "name");
     EduLerningGrid = grid("EduLerningGrid");
     EduLerningGrid2 = grid("EduLerningGrid2");
     EduLerningAddButton = button("EduLerningAddButton", "Добавить");
@@ -851,6 +852,10 @@ void TxpKadry2EditForm::buildUi()
     };
     bind(ClearPosition, "ClearPositionClick", &TxpKadry2EditForm::ClearPositionClick);
     bind(FIOHistory, "FIOHistoryClick", &TxpKadry2EditForm::FIOHistoryClick);
+    connect(cbPatronymic, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("cbPatronymicClick"), [this] { cbPatronymicClick(); }); });
+    connect(PatronymicEdit, &QLineEdit::textEdited, this,
+            [this] { Guard(QStringLiteral("PatronymicEditChange"), [this] { PatronymicEditChange(); }); });
     bind(ChangePasswordButton, "ChangePasswordButtonClick", &TxpKadry2EditForm::ChangePasswordButtonClick);
     bind(CopyDataToOldBtn, "CopyDataToOldBtnClick", &TxpKadry2EditForm::CopyDataToOldBtnClick);
     BindDocumentHandlers();
@@ -861,6 +866,9 @@ void TxpKadry2EditForm::buildUi()
     bind(AddCourseButton, "AddCourseButtonClick", &TxpKadry2EditForm::AddCourseButtonClick);
     bind(DeleteCourseButton, "DeleteCourseButtonClick", &TxpKadry2EditForm::DeleteCourseButtonClick);
     BindListHandlers();
+    BindSportHandlers();
+    BindStudyHandlers();
+    BindPortfolioHandlers();
     bind(EduLerningAddButton, "EduLerningAddButtonClick", &TxpKadry2EditForm::EduLerningAddButtonClick);
     bind(EduLerningEditButton, "EduLerningEditButtonClick", &TxpKadry2EditForm::EduLerningEditButtonClick);
     bind(EduLerningDeleteButton, "EduLerningDeleteButtonClick", &TxpKadry2EditForm::EduLerningDeleteButtonClick);
@@ -1040,6 +1048,7 @@ void TxpKadry2EditForm::OnDoShow()
         FamilyGrid->setOnCallAddForm({});
         FamilyGrid->setOnCallDeleteForm({});
     }
+    EduLerningPageControlChange();
 }
 
 QString TxpKadry2EditForm::GetAccessGroup() const
@@ -1281,7 +1290,15 @@ void TxpKadry2EditForm::PageControlChange()
         return;
     OpenLookUps();
     QWidget *tab = PageControl->currentWidget();
-    if (tab == SciencePage)
+    if (tab == cxEduSheet) {
+        LoadGroupHistory();
+        LoadSubgroupHistory();
+        LoadCurrentStudy();
+    } else if (tab == PortfolioPage)
+        LoadPortfolio();
+    else if (tab == SportPage)
+        LoadSport();
+    else if (tab == SciencePage)
         LoadScience();
     else if (tab == EquipmentPage)
         LoadEquipment();

@@ -201,18 +201,69 @@ public:
     // Handlers of the file's other parts (name history, account, documents,
     // card, family, learning history, certification); bound by name here,
     // their parts give them their work.
-    void FIOHistoryClick() {}
+    void FIOHistoryClick();
+    // The patronymic rules: unticking clears it, typing ticks the box.
+    void cbPatronymicClick();
+    void PatronymicEditChange();
     void ChangePasswordButtonClick();
     void CopyDataToOldBtnClick();
     void btGetDataFromCardClick();
     void FamilyAddButtonClick();
     void FamilyEditButtonClick();
     void FamilyDeleteButtonClick();
-    void EduLerningAddButtonClick() {}
-    void EduLerningEditButtonClick() {}
-    void EduLerningDeleteButtonClick() {}
-    void EduJournalButtonClick() {}
+    void EduLerningAddButtonClick();
+    void EduLerningEditButtonClick();
+    void EduLerningDeleteButtonClick();
+    void EduJournalButtonClick();
     void CertificationPrintButtonClick() {}
+
+    // --- the learning history tab
+    QTabWidget *EduLerningPageControl = nullptr;
+    QWidget *EduClassPage = nullptr, *EduSubGroupPage = nullptr;
+    TcxTextEdit *edtCurFaculty = nullptr, *edtCurCathedra = nullptr, *edtCurGroup = nullptr,
+                *edtCurEduProgram = nullptr, *edtCurTraining = nullptr, *edtCurMilitaryProf = nullptr;
+    TcxDBLookupComboBox *category = nullptr;
+    TAdvGlowButton *ClearTrainCategory = nullptr;
+    // The tab's page control, texts, category and their handlers.
+    void BindStudyHandlers();
+    void EduLerningPageControlChange();
+    void EduLerningGridDblClick();
+    void EduLerningGrid2DblClick();
+    void ClearTrainCategoryClick();
+    void LoadGroupHistory();
+    void LoadSubgroupHistory();
+    void LoadCurrentStudy();
+    void EditGroupTransfer(qint32 Key);
+    void EditSubgroupTransfer(qint32 Key);
+    // Why the movement may not be deleted; empty when it may.
+    QString GroupMovementRefusal(qint32 Key);
+    QString SubgroupMovementRefusal(qint32 Key);
+
+    // --- the portfolio tab
+    void BindPortfolioHandlers();
+    void LoadPortfolio();
+    void btnPortfolioAddClick();
+    void btnPortfolioEditClick();
+    void btnPortfolioDeleteClick();
+    void btnPortfolioPrintClick();
+    // The portfolio form through the edit-form registry; nullptr when none
+    // is registered.
+    bool EditPortfolio(qint32 Key, bool ReadOnlyView, qint32 &SavedKey);
+
+    // --- the physical training tab
+    QLabel *lblAge = nullptr, *lblAgeCategory = nullptr, *lblStudentCategory = nullptr;
+    TAdvGlowButton *AddSport = nullptr, *EditSport = nullptr, *DeleteSport = nullptr;
+    // The tab's labels, buttons, the sport list and their handlers.
+    void BindSportHandlers();
+    void LoadSport();
+    void EditSportClick();
+    void DeleteSportClick();
+    static void cxDBSpinEdit1KeyPress(QObject *Sender, QChar &Key);
+    // The age group of an age in full years; a negative age gives the last.
+    static QString SportAgeGroup(int Age, const QString &Sex);
+    static QString ServiceCategoryOfCode(const QString &Code);
+    // The 135 kinds of sport in their order.
+    static const QStringList &SportKinds();
 
     // --- operations
     void OpenLookUps();

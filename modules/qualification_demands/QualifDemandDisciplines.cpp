@@ -2,6 +2,7 @@
 // second-generation standard and the tree of blocks, cycles, groups, modules
 // and disciplines of the later ones.
 #include "xpQualifDemandEditFormUnit.h"
+#include "xpQDemandDisciplinesEditFormUnit.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -905,6 +906,15 @@ void TxpQualifDemandEditForm::EditButton3Click()
     form->setProperty("part", disciplinesInt(n->getValue(NodePartCol->GetItemIndex())));
     form->setProperty("ItemKind", QStringLiteral("D"));
     form->setProperty("PresetItem", disciplinesInt(n->getValue(D3IDCol->GetItemIndex())));
+    // The row dialog reads them as its parameters and its fixed entry.
+    form->setParam(QStringLiteral("LEVEL"), ProgramKind);
+    form->setParam(QStringLiteral("IsAdjunct"), IsAdjunct ? 1 : 0);
+    form->setParam(QStringLiteral("intensity_unit"), UnitHours);
+    form->setParam(QStringLiteral("part"), disciplinesInt(n->getValue(NodePartCol->GetItemIndex())));
+    if (auto *row = qobject_cast<TxpQDemandDisciplinesEditForm *>(form.get())) {
+        row->ItemKind = QStringLiteral("D");
+        row->PresetKey = disciplinesInt(n->getValue(D3IDCol->GetItemIndex()));
+    }
     form->ShowModal();
     if (!form->Accepted)
         return;

@@ -5,7 +5,14 @@
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
 #include "curricula/StandardFormsHook.h"
+#include "qdemand/xpQDemandCompEditFormUnit.h"
+#include "qdemand/xpQDemandDisciplines3EditFormUnit.h"
+#include "qdemand/xpQDemandOVPEditFormUnit.h"
+#include "qdemand/xpQDemandPracticeEditFormUnit.h"
+#include "qdemand/xpQDemandTSUEditFormUnit.h"
 #include "qdmButtonEdit.h"
+#include "xpCourseEditFormUnit.h"
+#include "xpCurriculumEditFormUnit.h"
 #include "xpQDemandLookFormUnit.h"
 #include "xpQualifDemandEditFormUnit.h"
 
@@ -15,6 +22,14 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpQualifDemandEditForm>(QStringLiteral("qualif_demands"));
     Registry.RegisterRecordForm<TFGOSDPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("dpo"));
+    Registry.RegisterRecordForm<TxpCurriculumEditForm>(QStringLiteral("curriculum"));
+    Registry.RegisterRecordForm<TxpCourseEditForm>(QStringLiteral("courses"));
+    // The row dialogs of the demand form's working tables.
+    Registry.RegisterRecordForm<TxpQDemandPracticeEditForm>(QStringLiteral("tmp_q_pract"));
+    Registry.RegisterRecordForm<TxpQDemandTSUEditForm>(QStringLiteral("tmp_q_tsu"));
+    Registry.RegisterRecordForm<TxpQDemandOVPEditForm>(QStringLiteral("tmp_q_ovp"));
+    Registry.RegisterRecordForm<TxpQDemandCompEditForm>(QStringLiteral("tmp_q_req"));
+    Registry.RegisterRecordForm<TxpQDemandDisciplines3EditForm>(QStringLiteral("tmp_q_dd3"));
     // The add button of an additional-education level: a new programme of
     // that level, which the user cannot change.
     StandardFormHooks().NewDpp = [](QObject *Owner, qint32 Level) {

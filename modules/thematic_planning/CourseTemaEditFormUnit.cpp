@@ -3,7 +3,10 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "report_frames/xpSignaturesForms.h"
+#include "xpMemParamManagerUnit.h"
 #include "ModuleContract.h"
+#include "Variants.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -205,6 +208,8 @@ void TCourseTemaEditForm::buildUi()
     edtUMK = new QPlainTextEdit(UmkPage);
     edtUMK->setObjectName(QStringLiteral("edtUMK"));
     umkLayout->addWidget(edtUMK);
+    PageControl1->addTab(UmkPage, QStringLiteral("УМК"));
+    PageControl1->setTabVisible(PageControl1->indexOf(UmkPage), false);
 
     // --- "Список литературы ТП"
     LiteraturePage = new QWidget(PageControl1);
@@ -274,8 +279,6 @@ void TCourseTemaEditForm::buildUi()
     PrintButton->setObjectName(QStringLiteral("PrintButton"));
     PrintButton->setCaption(QStringLiteral("Печать"));
     PrintButton->setAutoDefault(false);
-    // Printing comes with the plan's report.
-    PrintButton->setEnabled(false);
     bottom->insertWidget(3, PrintButton);
     SaveAndWorkButton = new TAdvGlowButton(BottomPanel);
     SaveAndWorkButton->setObjectName(QStringLiteral("SaveAndWorkButton"));
@@ -302,6 +305,7 @@ void TCourseTemaEditForm::buildUi()
     on(bClearAll, "bClearAllClick", &TCourseTemaEditForm::bClearAllClick);
     on(SaveAndWorkButton, "SaveAndWorkButtonClick", &TCourseTemaEditForm::SaveAndWorkButtonClick);
     on(cbCathedra, "cbCathedraClick", &TCourseTemaEditForm::cbCathedraClick);
+    on(PrintButton, "PrintButtonClick", &TCourseTemaEditForm::PrintButtonClick);
     connect(DetailGrid, &QTreeWidget::itemDoubleClicked, this,
             [this] { Guard(QStringLiteral("DetailGridDblClick"), [this] { EditButtonClick(); }); });
     connect(cbCurriculum, &QComboBox::currentIndexChanged, this, [this] {
@@ -651,6 +655,21 @@ void TCourseTemaEditForm::LoadData()
     SaveAndWorkButton->setEnabled(!ReadOnly);
     ApplyPageRule();
     EndUpdate();
+}
+
+void TCourseTemaEditForm::LoadUmkDescription()
+{
+    QVariant text;
+    dataModule().GetValueFromSQL(text, xp::format(QStringLiteral("SELECT umk.desc_tema FROM umk WHERE umk.id=%d"), {KitId}));
+    edtUMK->setPlainText(xp::varIsEmptyOrNull(text) ? QString() : text.toString());
+    PageControl1->setTabVisible(PageControl1->indexOf(UmkPage), true);
+    KitMode = true;
+}
+
+void TCourseTemaEditForm::SaveUmkDescription()
+{
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE umk SET desc_tema = %s WHERE   umk.id=%d "),
+                                       {SqlStringLiteral(edtUMK->toPlainText()), KitId}));
 }
 
 void TCourseTemaEditForm::LoadBooks()
@@ -1532,4 +1551,136 @@ void TCourseTemaEditForm::bClearClick()
 void TCourseTemaEditForm::bClearAllClick()
 {
     xp::thematic::NumberLessons(DetailGrid, nullptr, true, NumberingOptions());
+}
+
+// --- printing
+
+void TCourseTemaEditForm::PrintButtonClick()
+{
+    PrintThematicPlan(PlanId(), 0, cbCathedra->isChecked(), cbNoHW->isChecked());
+}
+
+void PrintThematicPlan(qint32 Plan, qint32 Term, bool WithCathedra, bool WithoutSelfStudy)
+{
+    TxpDataModule &dm = dataModule();
+    const TActiveCommands commands{
+        TActiveCommand(101), TActiveCommand(201, QStringLiteral("Скрыть слова \"Занятие №\"")), TActiveCommand(102),
+        TActiveCommand(202, QStringLiteral("Исключить нумерацию видов занятий"))};
+    QVariant programme;
+    dm.GetValueFromSQL(programme, xp::format(QStringLiteral(
+        " SELECT COALESCE((SELECT id_curriculum_course                           FROM course_tema_plan                 "
+        "         WHERE id = %0:d),0) "), {Plan}));
+    const qint32 c = VarToIntDef(programme, 0);
+    const QString report = QStringLiteral("Тематические планы");
+    TxpMemParamManager params;
+    if (!UniversalSign().ShowUniversalSignatures(report, params, &commands))
+        return;
+    TxpMemParamManager second;
+    QString gen;
+    int level = 1;
+    bool single = false;
+    {
+        auto q = dm.CreateDataSetFromSQL(xp::format(QStringLiteral(
+            "SELECT mc.name AS \"Predmet\", mp.name AS \"MilProf\", mp.specialization AS \"MilSpec\", td.training_direct AS \"FGOS\", "
+            "td.specialization AS \"FGOS_spec\", p.methodical, concat(p.literature, p.extra_literature, p.official_edition) AS literature, "
+            "coalesce(p.is_single_number, false) AS is_single_number, coalesce(ed.\"Gen_GOS\", td.\"Gen_GOS\") AS \"Gen_GOS\", "
+            "coalesce(ps.education_level, 1) AS e_l FROM course_tema_plan p "
+            "LEFT JOIN curriculum_course cc ON cc.id_curriculum_course = p.id_curriculum_course "
+            "LEFT JOIN curriculum_detail cd ON cd.id_curr_detail = cc.id_curr_detail "
+            "LEFT JOIN curriculum cu ON cu.idcurriculum = cd.idcurriculum "
+            "LEFT JOIN qualif_demands qd ON qd.q_demand_id = cu.q_demand_id "
+            "LEFT JOIN militaryprofession mp ON mp.mpid = qd.mpid "
+            "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id "
+            "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id "
+            "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.ps_id "
+            "LEFT JOIN courses co ON co.cid = p.cid LEFT JOIN meta_course mc ON mc.id = co.meta_course "
+            "WHERE p.id = %d"), {Plan}));
+        auto text = [&q](const char16_t *name) {
+            TField *f = q->FieldByName(name);
+            return f->IsNull() ? QString() : f->AsString();
+        };
+        if (!q->Eof()) {
+            params.SetParam(QStringLiteral("FGOS"), text(u"FGOS"));
+            params.SetParam(QStringLiteral("FGOS_spec"), text(u"FGOS_spec"));
+            params.SetParam(QStringLiteral("Predmet"), text(u"Predmet"));
+            params.SetParam(QStringLiteral("MilProf"), text(u"MilProf"));
+            params.SetParam(QStringLiteral("MilProf_spec"), text(u"MilSpec"));
+            params.SetParam(QStringLiteral("methodical"), text(u"methodical").trimmed());
+            single = q->FieldByName(u"is_single_number")->AsBoolean();
+            params.SetParam(QStringLiteral("is_single_number"), single);
+            second.SetParam(QStringLiteral("literature"), text(u"literature").trimmed());
+            gen = text(u"Gen_GOS");
+            level = q->FieldByName(u"e_l")->AsInteger();
+        }
+    }
+    const QString termFilter = Term == 0 ? QStringLiteral("true") : xp::format(QStringLiteral("c.tlid = %d"), {Term});
+    const QString lessons = xp::format(QStringLiteral(
+        "course_tema_detail d JOIN curriculum_course_details c ON c.id_curriculum_course_details = d.id_curriculum_course_details "
+        "WHERE d.course_tema_plan = %d AND %s"), {Plan, termFilter});
+    dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_report_terms_hours"));
+    dm.ExecuteSQL(xp::format(QStringLiteral(
+        "CREATE TEMPORARY TABLE tmp_report_terms_hours AS SELECT v.name, v.tlid, "
+        "max(v.trim_time) FILTER (WHERE v.type = 't') AS totalplan_t, "
+        "coalesce((SELECT sum(d.hours) FROM course_tema_detail d JOIN curriculum_course_details c ON "
+        "c.id_curriculum_course_details = d.id_curriculum_course_details WHERE d.course_tema_plan = %0:d AND c.tlid = v.tlid), 0) "
+        "+ ex.hours AS totalfact, max(v.trim_time) FILTER (WHERE v.type = 's') AS personaltime_s, "
+        "(SELECT string_agg(DISTINCT ee.typename, ', ') FROM curriculum_course_details c JOIN eventtools_exams ee ON ee.eeid = c.oid "
+        "WHERE c.id_curriculum_course = %1:d AND c.tlid = v.tlid AND c.oid < 0) AS nameexam, ex.hours AS hoursexam, "
+        "trim(to_char(CASE WHEN v.number ~ '^[0-9]+$' THEN v.number::integer END, 'RN')) AS number, "
+        "CASE WHEN v.number ~ '^[0-9]+$' THEN v.number::integer END AS number_int "
+        "FROM vw_curriculum_terms_hours v CROSS JOIN LATERAL (SELECT coalesce(sum(c.interm_test), 0) AS hours "
+        "FROM curriculum_course_details c WHERE c.id_curriculum_course = %1:d AND c.tlid = v.tlid AND c.oid < 0) ex "
+        "WHERE v.id_curriculum_course = %1:d AND (%2:d = 0 OR v.tlid = %2:d) "
+        "GROUP BY v.name, v.tlid, v.number, ex.hours ORDER BY number_int"), {Plan, c, Term}));
+    if (level == 1 && gen == QStringLiteral("3+"))
+        dm.ExecuteSQL(xp::format(QStringLiteral(
+            "UPDATE tmp_report_terms_hours th SET totalplan_t = totalplan_t - coalesce(ccd.test, 0) FROM curriculum_course_details ccd "
+            "WHERE coalesce(th.totalplan_t, 0) > 0 AND ccd.tlid = th.tlid AND ccd.id_curriculum_course = %d;"), {c}));
+    dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_report_terms_events"));
+    dm.ExecuteSQL(xp::format(QStringLiteral(
+        "CREATE TEMPORARY TABLE tmp_report_terms_events AS SELECT e.typeid, e.typename, e.sorting, th.number_int, "
+        "coalesce((SELECT sum(d.hours) FROM course_tema_detail d JOIN curriculum_course_details c ON "
+        "c.id_curriculum_course_details = d.id_curriculum_course_details WHERE d.course_tema_plan = %0:d AND c.tlid = th.tlid "
+        "AND d.eventtool = e.typeid), 0) AS hours FROM (SELECT DISTINCT typeid, typename, sorting FROM "
+        "vw_curriculum_education_programms_eventtools WHERE id_curriculum_course = %1:d) e CROSS JOIN tmp_report_terms_hours th"),
+        {Plan, c}));
+    dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_plan_detail"));
+    dm.ExecuteSQL(xp::format(QStringLiteral(
+        "CREATE TEMPORARY TABLE tmp_plan_detail AS SELECT d.id, d.id_curriculum_course_details, d.num, d.tema_num, "
+        "CASE WHEN p.is_single_number THEN d.num::text ELSE (SELECT string_agg((d.num + g)::text, ',' ORDER BY g) "
+        "FROM generate_series(0, greatest(floor(coalesce(d.hours, 0) / 2)::integer - 1, 0)) g) END AS lt_num, "
+        "d.lesson_type, d.eventtool, d.tema, d.content, d.equipment, "
+        "concat_ws(', ', CASE WHEN d.print_books THEN nullif(d.books, '') END, "
+        "CASE WHEN d.print_books2 THEN nullif(d.additional_books, '') END, nullif(d.homework, '')) AS homework, "
+        "d.hw_hours, d.hours, d.questions, ca.\"ShortName\" AS cathedra, c.tlid, d.in_session "
+        "FROM course_tema_detail d JOIN course_tema_plan p ON p.id = d.course_tema_plan "
+        "JOIN curriculum_course_details c ON c.id_curriculum_course_details = d.id_curriculum_course_details "
+        "LEFT JOIN cathedras ca ON ca.idcathedra = d.cid WHERE d.course_tema_plan = %d AND %s"), {Plan, termFilter}));
+    dm.ExecuteSQL(xp::format(QStringLiteral(
+        "UPDATE tmp_plan_detail t SET lesson_type = coalesce(d.lesson_type, ee.eeid, 0), tema = ee.typename "
+        "FROM course_tema_detail d, curriculum_course_details c LEFT JOIN eventtools_exams ee ON ee.eeid = c.oid "
+        "WHERE d.id = t.id AND c.id_curriculum_course_details = t.id_curriculum_course_details "
+        "AND c.id_curriculum_course = %d AND c.oid < 0"), {c}));
+    dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_tema_totals"));
+    dm.ExecuteSQL(xp::format(QStringLiteral(
+        "CREATE TEMPORARY TABLE tmp_tema_totals AS SELECT d.id_curriculum_course_details, sum(d.hw_hours) AS hw_total, "
+        "sum(d.hours) AS hours_total FROM %s GROUP BY d.id_curriculum_course_details"), {lessons}));
+    dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_term_totals"));
+    dm.ExecuteSQL(xp::format(QStringLiteral(
+        "CREATE TEMPORARY TABLE tmp_term_totals AS SELECT s.tlid, coalesce(max(s.trim_time) FILTER (WHERE s.tt_type = 't'), "
+        "max(s.trim_time) FILTER (WHERE s.tt_type = 'i') * max(cu.intensity_unit_hrs)) AS term_hours, "
+        "(SELECT sum(t.hw_hours) FROM tmp_plan_detail t WHERE t.tlid = s.tlid) AS term_hw_hours "
+        "FROM study_by_terms s JOIN curriculum_detail cd ON cd.id_curr_detail = s.id_curr_detail "
+        "JOIN curriculum cu ON cu.idcurriculum = cd.idcurriculum "
+        "WHERE s.id_curr_detail = (SELECT cc.id_curr_detail FROM curriculum_course cc WHERE cc.id_curriculum_course = %d) "
+        "AND s.cathedra IS NULL AND coalesce(s.trim_time, 0) > 0 AND s.tt_type IN ('t', 'i') GROUP BY s.tlid"), {c}));
+    dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_plan_books"));
+    dm.ExecuteSQL(xp::format(QStringLiteral(
+        "CREATE TEMPORARY TABLE tmp_plan_books AS SELECT b.part, row_number() OVER (PARTITION BY b.part ORDER BY b.num) AS num, "
+        "v.razdel, v.description FROM curriculum_course_books b JOIN vw_umk_links v ON v.id = b.bookid "
+        "WHERE b.id_curriculum_course = %d AND b.part IN (1, 2)"), {c}));
+    params.SetParam(QStringLiteral("UserName"), xpApp().GetUserInfo()->FullName);
+    params.SetParam(QStringLiteral("HW"), !WithoutSelfStudy);
+    params.SetParam(QStringLiteral("Cathedra"), WithCathedra);
+    xp::ShowReportWithParam(report, params, &second);
 }

@@ -28,9 +28,16 @@ class TxpFilesFrame;
 // The user's plans: the plans of the user's disciplines, as an IN list text.
 QString GetUserCathedraPlansFilter();
 
+// Prints the plan as the report "Тематические планы" after the signing
+// dialog: Term 0 for all terms.
+void PrintThematicPlan(qint32 Plan, qint32 Term, bool WithCathedra, bool WithoutSelfStudy);
+
 class TCourseTemaEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // The teaching-kit editor cannot include this header: it sets the kit
+    // through the property and calls the two description operations by name.
+    Q_PROPERTY(int KitId MEMBER KitId)
 public:
     explicit TCourseTemaEditForm(QObject *Owner = nullptr);
     ~TCourseTemaEditForm() override;
@@ -99,7 +106,7 @@ public:
     qint32 PresetCourse = 0;
     // The discipline's main cathedra: the cathedra of generated lessons.
     qint32 MainCathedra = 0;
-    qint32 KitId = 0;
+    int KitId = 0;
     bool KitMode = false;
     // The plan's curricula, joined by ", ".
     QString CurriculaNames;
@@ -113,6 +120,11 @@ public:
     void LoadData() override;
     void SaveData() override;
     bool ValidateData() override;
+
+    // The kit's description of the plan: loading shows the "УМК" page and
+    // makes it the active one; saving writes the memo back.
+    Q_INVOKABLE void LoadUmkDescription();
+    Q_INVOKABLE void SaveUmkDescription();
 
     qint32 PlanId() const;
     qint32 ProgrammeId() const;
@@ -161,6 +173,7 @@ public:
     void bShowNumberingClick();
     void bHideNumberingClick();
     void SaveAndWorkButtonClick();
+    void PrintButtonClick();
     void cbShowBooksAsOldChange();
 
     void FormShow() override;

@@ -63,10 +63,12 @@ void TTemaEditForm::Button2Click()
         ShowWarning(QStringLiteral("Задайте название"));
         return;
     }
+    // Equal ignoring case, not a pattern: "%" or "_" typed in a title must
+    // not match other topics.
     QVariant count;
     dataModule().GetValueFromSQL(
-        count, xp::format(QStringLiteral("select count(*) from organizations where cid=%0:d  and (title_index ilike %1:s "
-                                         "and %1:s<>'' or title ilike %2:s) "),
+        count, xp::format(QStringLiteral("select count(*) from organizations where cid=%0:d  and (lower(title_index) = "
+                                         "lower(%1:s) and %1:s<>'' or lower(title) = lower(%2:s)) "),
                           {m_courseId, SqlStringLiteral(edtNum->text()), SqlStringLiteral(edtTitle->text())}));
     if (VarToIntDef(count, 0) != 0) {
         ShowWarning(QStringLiteral("Такая тема уже существует"));

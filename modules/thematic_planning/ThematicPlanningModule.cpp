@@ -2,7 +2,10 @@
 // start-up. The topic dialog is registered for the modules that do not link
 // this library (the lesson topic editor of the journals); the timetable's
 // lesson form opens it directly.
+#include "CourseTemaDetailEditFormUnit.h"
 #include "CourseTemaEditFormUnit.h"
+#include "ListFormEntry.h"
+#include "LessonPlanLookFormUnit.h"
 #include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
 
@@ -16,4 +19,8 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TTemaEditForm"), tema);
     Registry.RegisterRecordForm<TCourseTemaEditForm>(QStringLiteral("course_tema_plan"));
+    Registry.RegisterRecordForm<TCourseTemaDetailEditForm>(QStringLiteral("course_tema_detail"));
+    Registry.RegisterForm(QStringLiteral("TLessonPlanLookForm"), xp::ListFormEntry<TLessonPlanLookForm>([](const xp::TFormRequest &r) {
+                              return new TLessonPlanLookForm(r.Owner);
+                          }));
 }

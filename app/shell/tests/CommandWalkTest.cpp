@@ -110,8 +110,18 @@ bool showsData(QWidget *Form)
     return false;
 }
 
+// Lists their design leaves unloaded until the user picks a filter and
+// presses "Обновить".
+bool loadsOnRefreshOnly(QWidget *Form)
+{
+    static const QSet<QString> lists{QStringLiteral("TCompetenceLayoutLookForm")};
+    return lists.contains(QLatin1String(Form->metaObject()->className()));
+}
+
 bool loaded(QWidget *Form)
 {
+    if (loadsOnRefreshOnly(Form))
+        return true;
     if (auto *list = qobject_cast<TxpLookForm *>(Form); list && !(list->DataGrid && list->DataGrid->isHidden()))
         return list->DataSource() && list->DataSource()->Loaded();
     return true;
@@ -232,7 +242,7 @@ protected:
                 return;
             done = true;
             if (found) {
-                rows = rowsOf(found);
+                rows = loadsOnRefreshOnly(found) ? -1 : rowsOf(found);
                 if (Row.Kind == QLatin1String("form") && xp::moduleClassName(found) != Row.Target)
                     m_note = QStringLiteral("opened ") + xp::moduleClassName(found) + QStringLiteral("; ");
                 else if (Row.Kind != QLatin1String("form"))

@@ -4,12 +4,15 @@
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "CompetitiveListFormUnit.h"
 #include "TEGEPassEditForm.h"
+#include "cxRxDateEdit.h"
 #include "TEGEPassGradeLookForm.h"
 #include "TxpReceivePlan2EditForm.h"
 #include "TxpReceivePlan2Form.h"
 #include "TxpReceivePlanEditForm.h"
 #include "TxpReceivePlanForm.h"
+#include <QListWidget>
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -183,6 +186,11 @@ TEST_F(AdmissionDemo, TheDemoApplicantsShowTheirDocumentsMeasuresAndConclusions)
     EXPECT_EQ(f->GridAntro->getItem(0)->getValue(f->GridAntroValueColumn->ItemIndex()).toString(), QStringLiteral("181"));
     EXPECT_EQ(f->EditProfCompetenceResult->currentText(), QStringLiteral("Рекомендован"));
     EXPECT_EQ(f->EditProfCompetenceCategory->currentText(), QStringLiteral("1 категория"));
+    EXPECT_EQ(f->cbReligion->currentText(), QStringLiteral("  Православие"));
+    EXPECT_EQ(f->cbSchoolLevel->currentText(), QStringLiteral("Среднее (полное) общее образование"));
+    EXPECT_TRUE(f->cbPassport->isChecked());
+    EXPECT_EQ(f->comboSSGT->currentText(), QStringLiteral("третья форма"));
+    EXPECT_EQ(f->DocumentTypeEdit->currentText(), QStringLiteral("Паспорт гражданина Российской Федерации"));
     ref.reset();
     // The refused applicant and the one with a previous passport.
     ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), 4);
@@ -197,6 +205,35 @@ TEST_F(AdmissionDemo, TheDemoApplicantsShowTheirDocumentsMeasuresAndConclusions)
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_TRUE(f->CheckBoxOldPasport->isChecked());
+    // Medical notes 5: the first and the third.
+    EXPECT_EQ(f->clbMedicalInfo->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(f->clbMedicalInfo->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(f->clbMedicalInfo->item(2)->checkState(), Qt::Checked);
+}
+
+TEST_F(AdmissionDemo, TheCompetitiveListRanksTheNextIntake)
+{
+    TCompetitiveListForm f;
+    ASSERT_TRUE(SelectComboByKey(f.edtStudyYear, 4));
+    // The plans' period of the next intake does not hold the May applications.
+    const int y = scalar(QStringLiteral("SELECT extract(year FROM begdate)::integer FROM school_year WHERE xp_key = 5")).toInt();
+    f.edtDateFrom->setDate(QDate(y, 1, 1));
+    f.edtDateTo->setDate(QDate(y, 12, 31));
+    f.btnRefreshClick();
+    QStringList rows;
+    for (int i = 0; i < f.Grid->GetRowsCount(); ++i)
+        rows << f.Grid->getItem(i)->getValue(f.FIOColumn->ItemIndex()).toString().section(QLatin1Char(' '), 0, 0) + u'/' +
+                    f.Grid->getItem(i)->getValue(f.StatusColumn->ItemIndex()).toString();
+    // The unfit candidate is out; the refused and the enrolled ones stay; the
+    // two with equal grades follow the name.
+    EXPECT_EQ(rows.size(), 5);
+    EXPECT_FALSE(rows.join(u',').contains(QStringLiteral("Смирнов")));
+    EXPECT_LT(rows.indexOf(QStringLiteral("Иванов/Личн. дела нет")), rows.indexOf(QStringLiteral("Петрова/Личн. дела нет")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Николаева/Личн. дело создано")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Сулейманов/Личн. дела нет")));
+    // Two admission orders lie in the window of the intake.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM (") + CompetitiveOrdersSQL(4) + QStringLiteral(") o")),
+              QStringLiteral("2"));
 }
 
 } // namespace

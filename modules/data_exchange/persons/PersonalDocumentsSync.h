@@ -19,6 +19,11 @@ void SortedMidList(QString &Result, const QString &PersonalFileIds);
 // cancelled.
 int SelectFormerStudentToCopy(const QString &TableName);
 
+// Fills the target person's empty personal-file columns (NULL, or a number
+// or boolean 0; an empty text is a value) from the source person's file;
+// nothing unless both ids are above 0 and both have a personal file.
+void MergePersonalFile(int Target, int Source);
+
 namespace xp {
 // The query of the former-learner picker for the table.
 QString SelectFormerStudentToCopySQL(const QString &TableName);

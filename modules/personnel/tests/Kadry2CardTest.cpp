@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "cxDBControls.h"
 #include "Field.h"
 #include "ModuleContract.h"
 #include "PEC.h"

@@ -75,7 +75,7 @@ const char *const EventsFixture =
 // is the earlier record of 9351, 9352 a stranger.
 const char *const ScienceFixture =
     "insert into order_types (order_type_id, doc_type, order_type) values (9801, 'S', 'ОКР');"
-    "insert into orders (idorder, doctype, nir_name, order_type_id, orderdate, ord_close_date, nir_instructor_id,"
+    "insert into orders (idorder, doc_type, nir_name, order_type_id, orderdate, ord_close_date, nir_instructor_id,"
     " nir_subinstructor_id, nir_main_executor) values"
     " (9811, 'S', 'Шифр «Берег»', 9801, '2020-01-10', '2021-01-10', 9351, null, null),"
     " (9812, 'S', 'Шифр «Лес»', null, '2020-02-10', null, null, 9353, null),"

@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "PersonalTaskLookFormUnit.h"
 #include "SportGroupEditFormUnit.h"
 #include "actionframeunit.h"
 #include "awardframeunit.h"
@@ -331,6 +332,54 @@ TEST_F(PersonnelDemo, TheTeachersListsShowEventsScienceEquipmentAndDocuments)
     ref.reset();
     EditFormRegistry().Clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PersonnelDemo, TheTaskPlansOfTheCurrentYearShowWithTheirStatuses)
+{
+    TPersonalTaskLookForm f;
+    f.DataSource()->ShowIndicator = false;
+    f.show();
+    QCoreApplication::processEvents();
+    xp::MemTable *t = f.DataSource()->MemTable();
+    int status = -1, who = -1;
+    for (int c = 0; c < t->fieldCount(); ++c) {
+        if (t->column(c).DisplayLabel == u"Статус" || t->column(c).Name == u"Статус")
+            status = c;
+        if (t->column(c).DisplayLabel == u"Сотрудник" || t->column(c).Name == u"Сотрудник")
+            who = c;
+    }
+    ASSERT_GE(status, 0);
+    QStringList shown;
+    for (int r = 0; r < t->recordCount(); ++r)
+        shown << t->value(r, who).toString() + u'|' + t->value(r, status).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Иванова М.П.|Рассмотрен"), QStringLiteral("Кузнецов О.С.|Черновик"),
+                                  QStringLiteral("Морозов В.Н.|Утвержден")}));
+    f.close();
+}
+
+TEST_F(PersonnelDemo, AServicemansSportTabAndPortfoliosAreFilled)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    const int file = scalar(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                           "where p.login = 'titov'")).toInt();
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
+                                        QStringLiteral("teachers"), file);
+    auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    xp::testing::ModalDriver boxes;
+    f->Table->ReadOnly = true;
+    f->OnDoShow();
+    f->PageControl->setCurrentWidget(f->SportPage);
+    EXPECT_EQ(f->lblStudentCategory->text(), QStringLiteral("Офицеры постоянного состава"));
+    EXPECT_EQ(f->SportEdit->currentText(), QStringLiteral("Лыжные гонки"));
+    EXPECT_FALSE(f->lblAgeCategory->text().isEmpty());
+    f->PageControl->setCurrentWidget(f->PortfolioPage);
+    int portfolios = 0;
+    for (TcxTreeListNode *n = f->GridPortfolio->GetFirstNode(); n; n = n->GetNextSibling())
+        ++portfolios;
+    EXPECT_EQ(portfolios, 2);
+    EXPECT_TRUE(boxes.seen().isEmpty());
 }
 
 } // namespace

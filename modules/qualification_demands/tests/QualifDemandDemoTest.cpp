@@ -11,11 +11,19 @@
 #include "MemTable.h"
 #include "QDemandCloneSelectorUnit.h"
 #include "cxComboBox.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "qdmButtonEdit.h"
+#include "qdm_data_components.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpCourseEditFormUnit.h"
+#include "xpCurriculumEditFormUnit.h"
 #include "xpQDemandLookFormUnit.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QCheckBox>
+#include <QListWidget>
 
 #include <memory>
 
@@ -115,6 +123,54 @@ TEST_F(QualifDemandDemo, DisciplineListShowsTheCurrentDisciplines)
     // The list's query on the demo rows (the grid itself answers to the
     // rights of the demo users).
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") t")).toInt(), current);
+}
+
+TEST_F(QualifDemandDemo, CurriculaAndDisciplinesOpenWithTheirData)
+{
+    xp::testing::ModalDriver boxes;
+    std::vector<TxpEditFormRef> forms;
+    auto open = [&](const char *Table, const char *Key, qint32 Id) -> TxpEditForm * {
+        boxes.leaveOpen(); // the registry's busy window
+        forms.push_back(CreateEditForm(QString::fromLatin1(Table), QString::fromLatin1(Key), nullptr, QString(), Id));
+        TxpEditForm *f = forms.back().get();
+        EXPECT_TRUE(f && f->ShowIfUnlocked()) << Table;
+        QApplication::processEvents();
+        return f;
+    };
+    // The approved 2024 curriculum: its intake year and the approving head.
+    auto *plan = qobject_cast<TxpCurriculumEditForm *>(open("curriculum", "idcurriculum", 1));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->edtStatus->text(), QStringLiteral("Утвержден"));
+    int ticked = 0;
+    for (int i = 0; i < plan->clbStudyYears->count(); ++i)
+        ticked += plan->clbStudyYears->item(i)->checkState() == Qt::Checked;
+    EXPECT_EQ(ticked, scalar(QStringLiteral("select count(*) from studyyears2curriculum where idcurriculum = 1")).toInt());
+    EXPECT_GT(ticked, 0);
+    EXPECT_EQ(plan->ConfirmPost->Text(),
+              scalar(QStringLiteral("select p.name from curriculum c join positions p on p.pid = c.confirm_post where "
+                                    "c.idcurriculum = 1")));
+    EXPECT_NE(plan->ConfirmPost->Text(), QString());
+    // The closed one, whose approved programmes went to the archive.
+    auto *closed = qobject_cast<TxpCurriculumEditForm *>(open("curriculum", "idcurriculum", 4));
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->edtStatus->text(), QStringLiteral("Закрыт"));
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from curriculum_course where status = 3 and id_curr_detail in (select "
+                                    "id_curr_detail from curriculum_detail where idcurriculum = 4)"))
+                  .toInt(),
+              0);
+    // Russian history: two groups, a main and a second cathedra, its own days before the exam.
+    auto *history = qobject_cast<TxpCourseEditForm *>(open("courses", "cid", 4));
+    ASSERT_TRUE(history);
+    EXPECT_EQ(CheckComboCheckedKeys(history->cbDisGroup).split(u',').size(), 2);
+    QStringList types;
+    for (PVirtualNode n = history->GridCathedras->GetFirst(); n; n = history->GridCathedras->GetNext(n))
+        if (!history->GridCathedras->Text(n, 1).isEmpty())
+            types << history->GridCathedras->Text(n, 1);
+    types.sort();
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Дополнительная"), QStringLiteral("Основная")}));
+    EXPECT_TRUE(history->cbScheduleBeforeExam->isChecked());
+    forms.clear();
+    EXPECT_EQ(boxes.pending(), 0);
 }
 
 } // namespace

@@ -464,9 +464,17 @@ TEST_F(QualifDemandTest, ChangingAnFgosDisciplineHandsTheRowToItsFormAndMarksItW
         return workRows(dm(), QStringLiteral("select string_agg(q_discipline_id::text, ',' order by q_discipline_id) from tmp_q_dd3 "
                                   "where changed"));
     };
-    // No row form registered: nothing opens.
+    // The module's own row dialog opens; closed unsaved, nothing changes.
     disciplineNode(f, 14583)->SetFocused();
+    QString opened;
+    m_boxes->leaveOpen(); // the registry's busy window
+    m_boxes->then([&opened](QWidget *w) {
+        opened = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+    });
     f->EditButton3Click();
+    EXPECT_EQ(opened, QStringLiteral("TxpQDemandDisciplines3EditForm"));
+    EXPECT_EQ(changed(), QString());
     EXPECT_TRUE(DisciplineRowForm::Seen.isEmpty());
     RegisterEditForm<DisciplineRowForm>(QStringLiteral("tmp_q_dd3"));
     // Cancelled: the row stays as it was.

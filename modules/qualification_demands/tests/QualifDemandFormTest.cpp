@@ -267,8 +267,15 @@ TEST_F(QualifDemandTest, ThePracticeCopyStaysOnlyWhenTheRowFormSavesIt)
         return v.toString();
     };
     const QString before = rows();
-    // No row form registered: the copy opens nothing and goes.
+    // The module's own practice dialog opens on the copy; closed unsaved, the copy goes.
+    QString opened;
+    m_boxes->leaveOpen(); // the registry's busy window
+    m_boxes->then([&opened](QWidget *w) {
+        opened = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+    });
     f->ClonePractice(14741);
+    EXPECT_EQ(opened, QStringLiteral("TxpQDemandPracticeEditForm"));
     EXPECT_EQ(rows(), before);
     // A registered row form (a seam of the registry for this test).
     RegisterEditForm<PracticeRowForm>(QStringLiteral("tmp_q_pract"));

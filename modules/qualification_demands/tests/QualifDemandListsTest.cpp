@@ -177,9 +177,18 @@ TEST_F(QualifDemandListsTest, TheAllowedDisciplinesComeFromTheShownTabOnceEach)
 TEST_F(QualifDemandListsTest, TheRowFormsGetTheirParametersAndAChangeReloadsTheList)
 {
     TxpQualifDemandEditForm *f = open(14701);
-    // None registered: nothing opens, nothing changes.
-    f->AddPracticeButtonClick();
-    f->OVP_add_AdvGlowButtonClick();
+    // The module's own row dialogs open; closed unsaved, nothing changes.
+    QStringList opened;
+    for (void (TxpQualifDemandEditForm::*click)() :
+         {&TxpQualifDemandEditForm::AddPracticeButtonClick, &TxpQualifDemandEditForm::OVP_add_AdvGlowButtonClick}) {
+        m_boxes->leaveOpen(); // the registry's busy window
+        m_boxes->then([&opened](QWidget *w) {
+            opened << QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        });
+        (f->*click)();
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("TxpQDemandPracticeEditForm"), QStringLiteral("TxpQDemandOVPEditForm")}));
     EXPECT_TRUE(ListRowForm::Seen.isEmpty());
     EXPECT_FALSE(f->Modified);
     for (const char *table : {"tmp_q_pract", "tmp_q_att", "tmp_q_tsu", "tmp_q_ovp", "tmp_q_req"})

@@ -627,6 +627,60 @@ TEST_F(CourseTemaEdit, SaveAndContinueKeepsTheFormOpenForEditing)
     EXPECT_TRUE(f->Table->State() == dsEdit);
 }
 
+// The teaching-kit editor's protocol: the kit on the form, the description
+// loaded before the show, written back only after a saved run.
+TEST_F(CourseTemaEdit, TheKitDescriptionIsWrittenOnlyWithASavedPlan)
+{
+    run(QStringLiteral("INSERT INTO umk (id, cid, desc_tema) VALUES (96961, 96801, NULL), (96962, 96801, 'Описание ТП');"));
+    struct Case
+    {
+        const char *name;
+        int kit;
+        const char *param;
+        bool save;
+        const char *memoBefore, *stored;
+    };
+    for (const Case c : {Case{"null, saved", 96961, "", true, "", "''"},
+                         Case{"edited, cancelled", 96962, "", false, "Описание ТП", "'Описание ТП'"},
+                         Case{"read-only kit editor", 96962, "readonly", true, "Описание ТП", "'Описание ТП'"}}) {
+        SCOPED_TRACE(c.name);
+        m_ref = CreateEditForm(QStringLiteral("course_tema_plan"), QStringLiteral("id"), nullptr,
+                               QString::fromLatin1(c.param), 96951);
+        auto *f = qobject_cast<TCourseTemaEditForm *>(m_ref.get());
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->setProperty("KitId", c.kit));
+        ASSERT_TRUE(QMetaObject::invokeMethod(f, "LoadUmkDescription"));
+        ASSERT_TRUE(f->ShowIfUnlocked());
+        EXPECT_TRUE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->UmkPage)));
+        EXPECT_EQ(f->PageControl1->currentWidget(), f->UmkPage);
+        EXPECT_EQ(f->edtUMK->toPlainText(), QString::fromUtf8(c.memoBefore));
+        f->edtUMK->setPlainText(QStringLiteral("Новое описание"));
+        if (c.save && f->SaveButton->isEnabled())
+            answering([f] { f->SaveButtonClick(); }, {QStringLiteral("Да")});
+        else if (f->ReadOnly)
+            f->CancelButtonClick();
+        else
+            EXPECT_EQ(answering([f] { f->CancelButtonClick(); }, {QStringLiteral("Нет")}),
+                      QStringList{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")});
+        if (f->Accepted)
+            ASSERT_TRUE(QMetaObject::invokeMethod(f, "SaveUmkDescription"));
+        if (c.kit == 96961) {
+            EXPECT_TRUE(f->Accepted);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT quote_nullable(desc_tema) FROM umk WHERE id = 96961")),
+                      QStringLiteral("'Новое описание'"));
+            run(QStringLiteral("UPDATE umk SET desc_tema = NULL WHERE id = 96961"));
+            // An empty memo is written as an empty literal, not as null.
+            f->edtUMK->clear();
+            f->SaveUmkDescription();
+        } else {
+            EXPECT_FALSE(f->Accepted);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT quote_nullable(desc_tema) FROM umk WHERE id = %1").arg(c.kit)),
+                  QString::fromUtf8(c.stored));
+        m_ref.reset();
+    }
+}
+
 // The run command's demo plan of general tactics.
 class CourseTemaDemo : public xp::testing::DemoModuleTest
 {

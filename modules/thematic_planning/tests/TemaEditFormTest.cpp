@@ -77,6 +77,26 @@ TEST_F(TemaEditForm, InsertsTheTopicOfTheDiscipline)
               QStringLiteral(" 1.1 |Ориентирование|на местности|96302|0|-1|0|96501"));
 }
 
+TEST_F(TemaEditForm, PatternCharactersAreComparedAsTyped)
+{
+    // "%" and "_" are plain characters: neither matches the discipline's
+    // topic "1.1 Основы боя", so both topics are created.
+    struct Case
+    {
+        const char *num, *title;
+    };
+    for (const Case c : {Case{"%", "%"}, Case{"1_1", "Основы_боя"}}) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<TTemaEditForm> f(TTemaEditForm::CreateForCourse(nullptr, 7, 8, 96301));
+        EXPECT_EQ(ok(*f, QString::fromUtf8(c.num), QString::fromUtf8(c.title), QString(), false), QString());
+        EXPECT_EQ(f->ModalResult(), mrOk);
+        EXPECT_GT(f->Oid(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(title_index || ' ' || title, '|' ORDER BY title_index COLLATE \"C\") "
+                                    "FROM organizations WHERE cid = 96301")),
+              QStringLiteral("% %|1.1 Основы боя|1_1 Основы_боя"));
+}
+
 
 TEST_F(TemaEditForm, TheRegisteredDialogTakesTheRequestsKeysAndGivesTheNewTopic)
 {

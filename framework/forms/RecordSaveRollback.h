@@ -1,6 +1,6 @@
 #pragma once
 
-// The journal's record forms save their row and its dependent rows in one
+// Record forms that save their row and its dependent rows in one
 // transaction. When it fails nothing stayed in the database: the row is
 // reopened as it was (a new one appended again) with the values the user
 // typed, and waits for the next save.
@@ -10,7 +10,7 @@
 class TqdmTable;
 class TxpEditForm;
 
-namespace journal_record {
+namespace xp::record_form {
 
 // The values of the table's fields, in field order.
 QVariantList FieldValues(TqdmTable &Table);
@@ -18,4 +18,4 @@ QVariantList FieldValues(TqdmTable &Table);
 // goes back to 0). The key field keeps what the table gives it.
 void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QVariantList &Values);
 
-} // namespace journal_record
+} // namespace xp::record_form

@@ -4,7 +4,7 @@
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 
-namespace journal_record {
+namespace xp::record_form {
 
 QVariantList FieldValues(TqdmTable &Table)
 {
@@ -34,4 +34,4 @@ void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QV
     Form.Modified = true;
 }
 
-} // namespace journal_record
+} // namespace xp::record_form

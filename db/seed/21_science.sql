@@ -1,0 +1,21 @@
+-- The kind of the personnel-movement orders and its sub-kinds; a deputy's
+-- order is an appointment order ('21').
+INSERT INTO order_types (order_type_id, doc_type, order_type) VALUES (29, 'O', 'Приказы по персоналу');
+INSERT INTO order_sub_type (order_type_id, name, code) VALUES
+  (29, 'о назначении', '21'),
+  (29, 'об увольнении', '22'),
+  (29, 'о переводе на должность', '24'),
+  (29, 'о переводе к новому месту службы', '25');
+SELECT setval('order_types_order_type_id_seq', GREATEST(29, (SELECT max(order_type_id) FROM order_types)));
+
+-- The kind of the orders that move learners, with its sub-kinds: the movement
+-- forms ask for the sub-kinds by name, and a new order made from their picker
+-- takes kind 3.
+INSERT INTO order_types (order_type_id, doc_type, order_type) VALUES (3, 'O', 'Приказы по переменному составу');
+INSERT INTO order_sub_type (order_type_id, name) VALUES
+  (3, 'о переводе на следующий курс'),
+  (3, 'о переводе в другую группу'),
+  (3, 'о восстановлении'),
+  (3, 'о выпуске'),
+  (3, 'об отчислении'),
+  (3, 'о приеме');

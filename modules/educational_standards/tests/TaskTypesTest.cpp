@@ -1,0 +1,192 @@
+// The standard's types of professional tasks: the offered list, the own
+// types, the stored ticks and the question of a direction change.
+#include "StandardTabsFixture.h"
+
+#include "AdvGlowButton.h"
+#include "QStringPrintTo.h"
+#include "cxDBControls.h"
+#include "cxeditors.h"
+
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QTest>
+
+using stdtabs::StandardTabsTest;
+
+namespace {
+
+const QString kDirectionQuestion = QStringLiteral(
+    "Вы изменили направление подготовки. Как поступить с выбранными типами задач?\n\n"
+    "  Да     - очистить и загрузить новые\n"
+    "  Нет    - догрузить новые, отмеченные оставить\n"
+    "  Отмена - отменить изменение");
+
+// text|attached id|ticked, in list order.
+QStringList listOf(TxpFGOS_WPOEditForm *f)
+{
+    QStringList r;
+    for (int i = 0; i < f->clbTaskTypes->count(); ++i) {
+        const QListWidgetItem *item = f->clbTaskTypes->item(i);
+        r << QStringLiteral("%1|%2|%3")
+                 .arg(item->text())
+                 .arg(item->data(Qt::UserRole).toInt())
+                 .arg(item->checkState() == Qt::Checked ? 1 : 0);
+    }
+    return r;
+}
+
+void chooseDirection(TxpFGOS_WPOEditForm *f, qint32 Direction)
+{
+    f->cxDBLookupCBxTrDirect->SetKeyValue(Direction);
+    f->cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange();
+}
+
+} // namespace
+
+class TaskTypes : public StandardTabsTest
+{
+protected:
+    // text:custom:preloaded in the order of the rows.
+    QString stored(qint32 Standard)
+    {
+        return scalar(QStringLiteral("select coalesce(string_agg(concat(task_type_text, ':', is_custom, ':', "
+                                     "coalesce(preloaded_id::text, '-')), ',' order by id), '') from "
+                                     "edu_direct_prof_task_types where edu_direct_id = %1 and is_selected")
+                          .arg(Standard));
+    }
+};
+
+TEST_F(TaskTypes, TheTabIsThereOnlyForLevelsOfTheFirstEducationLevel)
+{
+    const std::pair<qint32, bool> cases[] = {{14211, true}, {14222, false}, {0, false}};
+    for (const auto &[id, shown] : cases) {
+        TxpFGOS_WPOEditForm *f = open(id);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(tabShown(f, f->cxTabSheetTaskType), shown) << id;
+        EXPECT_EQ(f->cxFGOS_WPOPageControl->tabText(f->cxFGOS_WPOPageControl->indexOf(f->cxTabSheetTaskType)),
+                  QStringLiteral("Типы задач профессиональной деятельности"));
+    }
+    // A new standard gets the tab with a level of that kind.
+    TxpFGOS_WPOEditForm *f = open(0, 14201);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(tabShown(f, f->cxTabSheetTaskType));
+}
+
+TEST_F(TaskTypes, TheListOffersTheDirectionsTypesWithTheStoredTicks)
+{
+    TxpFGOS_WPOEditForm *f = open(14211);
+    ASSERT_TRUE(f);
+    // "Проектная" ticks "проектная"; the unticked row ticks nothing; a text
+    // no longer offered comes last as an own type.
+    EXPECT_EQ(listOf(f), (QStringList{QStringLiteral("design|14203|0"), QStringLiteral("проектная|14202|1"),
+                                      QStringLiteral("проектно-конструкторская|14201|0"),
+                                      QStringLiteral("эксплуатационная|14204|0"), QStringLiteral("Снятая с перечня|-1|1")}));
+    EXPECT_TRUE(f->HasCheckedTaskTypes());
+    // A direction without classifier code offers nothing.
+    f->LoadTaskTypes(14203);
+    EXPECT_EQ(listOf(f), QStringList());
+    EXPECT_FALSE(f->HasCheckedTaskTypes());
+}
+
+TEST_F(TaskTypes, OwnTypesAreRefusedWhenEmptyOrListedAndOtherwiseAddedTickedAndStored)
+{
+    TxpFGOS_WPOEditForm *f = open(14211);
+    ASSERT_TRUE(f);
+    const QStringList before = listOf(f);
+    struct Case
+    {
+        QString Typed, Message, EditAfter;
+    };
+    const Case refused[] = {
+        {QStringLiteral("   "), QStringLiteral("Введите значение типа задачи"), QStringLiteral("   ")},
+        {QStringLiteral("Проектная"), QStringLiteral("Такой тип уже существует в списке"), QString()},
+        {QStringLiteral("Design"), QStringLiteral("Такой тип уже существует в списке"), QString()},
+        {QStringLiteral(" СНЯТАЯ С ПЕРЕЧНЯ "), QStringLiteral("Такой тип уже существует в списке"), QString()},
+    };
+    for (const Case &c : refused) {
+        f->edtCustomTaskType->setText(c.Typed);
+        EXPECT_EQ(texts(answer([f] { f->btnAddCustomTaskType->click(); }, {QStringLiteral("Ок")})), QStringList{c.Message})
+            << c.Typed.toStdString();
+        EXPECT_EQ(f->edtCustomTaskType->text(), c.EditAfter) << c.Typed.toStdString();
+        EXPECT_EQ(listOf(f), before) << c.Typed.toStdString();
+    }
+    const QString added = QStringLiteral("Контроль 'на месте' и испытания");
+    f->edtCustomTaskType->setText(QStringLiteral("  ") + added);
+    EXPECT_EQ(texts(answer([f] { f->btnAddCustomTaskType->click(); }, {QStringLiteral("Ок")})),
+              QStringList{QStringLiteral("Тип добавлен. Не забудьте сохранить карточку.")});
+    EXPECT_TRUE(f->edtCustomTaskType->text().isEmpty());
+    // Enter in the edit adds as the button does.
+    f->edtCustomTaskType->setText(QStringLiteral("Штабная"));
+    answer([f] { QTest::keyClick(f->edtCustomTaskType, Qt::Key_Return); }, {QStringLiteral("Ок")});
+    EXPECT_EQ(listOf(f), (before + QStringList{added + QStringLiteral("|-1|1"), QStringLiteral("Штабная|-1|1")}));
+    // The save stores the ticked items in list order, the own ones custom.
+    f->clbTaskTypes->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(apply(f), QStringList());
+    EXPECT_EQ(stored(14211), QStringList({QStringLiteral("design:f:14203"), QStringLiteral("проектная:f:14202"),
+                                          QStringLiteral("Снятая с перечня:t:-"), added + QStringLiteral(":t:-"),
+                                          QStringLiteral("Штабная:t:-")})
+                                 .join(u','));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direct_prof_task_types where edu_direct_id = 14211")),
+              QStringLiteral("5"));
+}
+
+TEST_F(TaskTypes, ADirectionChangeOfAStoredStandardAsksWhatToDoWithTheTicks)
+{
+    struct Case
+    {
+        qint32 Standard;
+        QString Answer;
+        QStringList List;
+        qint32 Direction, Remembered;
+        QString Stored;
+    };
+    const QString before = QStringLiteral("проектная:f:14202,эксплуатационная:f:14204");
+    const Case cases[] = {
+        // Kept ticked in the new list and stored at once.
+        {14212, QStringLiteral("Нет"),
+         {QStringLiteral("научно-исследовательская|14211|0"), QStringLiteral("эксплуатационная|14212|1"),
+          QStringLiteral("проектная|-1|1")},
+         14202, 14202, QStringLiteral("эксплуатационная:f:14212,проектная:t:-")},
+        // Deleted at once; the new list has no ticks.
+        {14213, QStringLiteral("Да"),
+         {QStringLiteral("научно-исследовательская|14211|0"), QStringLiteral("эксплуатационная|14212|0")}, 14202, 14202,
+         QString()},
+        // The direction and its list come back.
+        {14214, QStringLiteral("Отмена"),
+         {QStringLiteral("design|14203|0"), QStringLiteral("проектная|14202|1"),
+          QStringLiteral("проектно-конструкторская|14201|0"), QStringLiteral("эксплуатационная|14204|1")},
+         14201, 14201, before},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Answer.toStdString());
+        TxpFGOS_WPOEditForm *f = open(c.Standard);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->RememberedDirection, 0);
+        const QList<xp::testing::ModalSeen> seen = answer([f] { chooseDirection(f, 14202); }, {c.Answer});
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen.first().text, kDirectionQuestion);
+        EXPECT_EQ(seen.first().buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+        EXPECT_EQ(listOf(f), c.List);
+        EXPECT_EQ(field(f, "training_direct_id"), QString::number(c.Direction));
+        EXPECT_EQ(f->RememberedDirection, c.Remembered);
+        // Stored before, and whether or not, the standard is saved.
+        EXPECT_EQ(stored(c.Standard), c.Stored);
+        f->CloseWithoutQuestion = true;
+        f->close();
+        EXPECT_EQ(stored(c.Standard), c.Stored);
+    }
+}
+
+TEST_F(TaskTypes, ANewStandardReloadsTheListForEachDirectionWithoutAsking)
+{
+    TxpFGOS_WPOEditForm *f = open(0, 14201);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(listOf(f), QStringList());
+    EXPECT_TRUE(answer([f] { chooseDirection(f, 14201); }, {}).isEmpty());
+    ASSERT_EQ(f->clbTaskTypes->count(), 4);
+    f->clbTaskTypes->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(answer([f] { chooseDirection(f, 14202); }, {}).isEmpty());
+    EXPECT_EQ(listOf(f), (QStringList{QStringLiteral("научно-исследовательская|14211|0"),
+                                      QStringLiteral("эксплуатационная|14212|0")}));
+    EXPECT_EQ(f->RememberedDirection, 14202);
+}

@@ -1,0 +1,106 @@
+// The entry points of the signing dialogs: the report found by its exact
+// name, the dialog made by the factory its unit installs (named to the user
+// when none is), the attestation titles and the missing-report message.
+#include "ModalDriver.h"
+#include "ModuleTest.h"
+#include "QStringPrintTo.h"
+#include "TestModuleShell.h"
+
+#include "ModuleContract.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpSignaturesForms.h"
+
+namespace {
+
+class SigningEntryPoints : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QStringLiteral(
+            "INSERT INTO xp_report (xp_rpt_id, name) VALUES (96601, 'Тематические планы'), (96602, 'Отчет \"д''Артаньяна\"');"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        for (const char *c : {"TUniversalSignaturesForm", "TxpSignaturesJournalCertForm", "TReportCertSignaturesForm"})
+            SetSigningDialogFactory(QString::fromLatin1(c), nullptr);
+        ModuleTest::TearDown();
+    }
+    QList<TSigningDialogRun> m_runs;
+    // A scripted dialog: records the run, adds an option variable, answers.
+    void install(const char *DialogClass, bool Confirm, bool TitleE = false, bool TitleZ = false)
+    {
+        SetSigningDialogFactory(QString::fromLatin1(DialogClass), [this, Confirm, TitleE, TitleZ](TSigningDialogRun &r) {
+            m_runs.append(r);
+            r.Params->SetParam(QStringLiteral("UCheked_UniversalOneIsChecked"), QStringLiteral("1"));
+            r.TitleE = TitleE;
+            r.TitleZ = TitleZ;
+            return Confirm;
+        });
+    }
+};
+
+TEST_F(SigningEntryPoints, TheUniversalDialogGetsTheReportAndTheCommands)
+{
+    install("TUniversalSignaturesForm", true);
+    const TActiveCommands commands{TActiveCommand(101), TActiveCommand(201, QStringLiteral("Подсчет процентов"))};
+    TxpMemParamManager params;
+    EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Тематические планы"), params, &commands));
+    ASSERT_EQ(m_runs.size(), 1);
+    EXPECT_EQ(m_runs[0].ReportId, 96601);
+    ASSERT_TRUE(m_runs[0].Commands);
+    EXPECT_EQ(m_runs[0].Commands->at(1).Text, QStringLiteral("Подсчет процентов"));
+    EXPECT_EQ(params.GetParam(QStringLiteral("UCheked_UniversalOneIsChecked")).toString(), QStringLiteral("1"));
+    // A quote in the name is found; a name not stored fails.
+    EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Отчет \"д'Артаньяна\""), params));
+    EXPECT_EQ(m_runs[1].ReportId, 96602);
+    EXPECT_ANY_THROW(UniversalSign().ShowUniversalSignatures(QStringLiteral("тематические планы"), params));
+}
+
+TEST_F(SigningEntryPoints, ADialogNotInTheBuildIsNamedAndNothingGoesOn)
+{
+    xp::testing::TestModuleShell shell;
+    TxpMemParamManager params;
+    EXPECT_FALSE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Тематические планы"), params));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().first().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("TUniversalSignaturesForm")));
+    EXPECT_EQ(params.Count(), 0);
+}
+
+TEST_F(SigningEntryPoints, TheSheetDialogSetsTheTitleOnlyWhenConfirmed)
+{
+    struct Case
+    {
+        bool confirm, e, z;
+        const char *title;
+    };
+    for (const Case c : {Case{true, true, true, "ЭКЗАМЕНАЦИОННАЯ (ЗАЧЕТНАЯ) ВЕДОМОСТЬ"}, Case{true, true, false, "ЭКЗАМЕНАЦИОННАЯ ВЕДОМОСТЬ"},
+                         Case{true, false, true, "ЗАЧЕТНАЯ ВЕДОМОСТЬ"}, Case{true, false, false, ""},
+                         Case{false, true, true, nullptr}}) {
+        SCOPED_TRACE(c.title ? c.title : "cancelled");
+        install("TxpSignaturesJournalCertForm", c.confirm, c.e, c.z);
+        TxpMemParamManager params;
+        EXPECT_EQ(UniversalSign().ShowJournalCertSignatures(QStringLiteral("Тематические планы"), params, 4711), c.confirm);
+        EXPECT_EQ(m_runs.last().SheetId, 4711);
+        if (c.title)
+            EXPECT_EQ(params.GetParam(QStringLiteral("ReportTitle")).toString(), QString::fromUtf8(c.title));
+        else
+            EXPECT_EQ(params.IndexOf(QStringLiteral("ReportTitle")), -1);
+    }
+}
+
+TEST_F(SigningEntryPoints, AMissingCertificateReportIsToldAndRefused)
+{
+    install("TReportCertSignaturesForm", true);
+    TxpMemParamManager params;
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    EXPECT_FALSE(UniversalSign().ShowReportCertSignatures(QStringLiteral("Экзаменационый лист"), params));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Отчет \"Экзаменационый лист\" не найден в системе."));
+    EXPECT_TRUE(m_runs.isEmpty());
+}
+
+} // namespace
