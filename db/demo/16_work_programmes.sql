@@ -128,3 +128,19 @@ UPDATE curriculum SET agree_date = '2019-06-20', approve_place = 'Учёный �
  WHERE idcurriculum = 4;
 INSERT INTO curriculum_course (title, id_curr_detail, status, version) VALUES
   ('Общая тактика (набор 2019 г.)', 13, 3, 2), ('История России (набор 2019 г.)', 14, 3, 2);
+
+-- The catalogues of additional professional programmes and of federal
+-- requirements: a retraining programme in force and a closed refresher
+-- course beside the one of the qualification demands, and a closed adjunct
+-- programme beside the one in force.
+INSERT INTO edu_direction (name, training_direct_id, program_name, dir_reg_num, dir_reg_date, "Gen_GOS", ps_id, program_level,
+                           dir_state, program_type, "EduForm", hours_total) VALUES
+  ('ДПП ПП 11.05.02', 2, 'Эксплуатация средств радиосвязи (профессиональная переподготовка)', 'ДПО-2', '2023-03-15', '', 5, 5,
+   true, 2, 'Очно-заочная', 256),
+  ('ДПП ПК 56.05.01', 3, 'Организация тылового обеспечения (повышение квалификации)', 'ДПО-3', '2019-09-01', '', 5, 5,
+   false, 1, 'Очная', 72);
+INSERT INTO edu_direction (name, training_direct_id, code, program_name, dir_reg_num, dir_reg_date, "Gen_GOS", ps_id, program_level,
+                           dir_state, "EduForm", security) VALUES
+  ('ФГТ 2.3.3', 4, '2.3.3', 'Автоматизация и управление технологическими процессами', '812', '2018-05-14', '3+', 4, 4,
+   false, 'Очное', 'нет');
+SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
