@@ -3,6 +3,7 @@
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
+#include "misc/indTermEditFormUnit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
 
@@ -10,5 +11,6 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
 {
     registerCurriculumCourseForms(Registry);
     registerEduDirectionLookForms(Registry);
+    registerIndTermForms(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }
