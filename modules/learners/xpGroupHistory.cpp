@@ -144,6 +144,138 @@ void TxpGroupHistory::UpdatePeriodStates(const QList<THistoryData *> &Rows)
             UpdatePeriodStates(*row);
 }
 
+namespace {
+
+QString historyKeys(const QList<qint32> &Keys)
+{
+    QStringList keys{QStringLiteral("0")};
+    for (qint32 k : Keys)
+        keys << QString::number(k);
+    return keys.join(u',');
+}
+
+} // namespace
+
+qint32 TxpGroupHistory::CourseLimit(TxpDataModule &Dm, qint32 MilitaryProfession)
+{
+    QVariant v;
+    Dm.GetValueFromSQL(v, xp::format(QStringLiteral("select coalesce((select e.p_mastering_y + case when coalesce(e.p_mastering_m, 0) > 0"
+                                                    " or coalesce(e.p_mastering_w, 0) > 0 then 1 else 0 end\r\n"
+                                                    "from militaryprofession m join edu_direction e on e.edu_direct_id = "
+                                                    "m.edu_direct_id where m.mpid = %d), 0)"),
+                                     {MilitaryProfession}));
+    return VarToIntDef(v, 0);
+}
+
+THistoryRowPlan TxpGroupHistory::PlanNewRow(TxpDataModule &Dm, qint32 MilitaryProfession, qint32 RowCount,
+                                            const THistoryData *Last, qint32 LastCourse, qint32 Syid, bool CourseChosen,
+                                            qint32 ChosenCourse, const QList<qint32> &UsedSchoolYears)
+{
+    THistoryRowPlan plan;
+    if (RowCount >= CourseLimit(Dm, MilitaryProfession)) {
+        plan.Refusal = QStringLiteral("Достигнут лимит курсов по учебной программе!");
+        return plan;
+    }
+    if (Last) {
+        std::unique_ptr<TqdmQuery> q = Dm.CreateDataSetFromSQL(xp::format(
+            QStringLiteral("select y.xp_key, y.name from school_year y where y.begdate >= (select enddate from school_year "
+                           "where xp_key = %d)\r\norder by y.begdate, y.enddate limit 1"),
+            {Last->SchoolYear}));
+        if (!q || q->Eof()) {
+            plan.Refusal = QStringLiteral("Следующий учебный год не найден в справочнике учебных годов");
+            return plan;
+        }
+        plan.SchoolYear = xp::fieldInt(*q, "xp_key");
+        plan.Course = LastCourse + 1;
+        QVariant found;
+        Dm.GetValueFromSQL(found, xp::format(QStringLiteral("select count(*) from educationyears where number = %d"), {plan.Course}));
+        if (VarToIntDef(found, 0) == 0) {
+            plan.Refusal = xp::format(QStringLiteral("Курс %d не найден в справочнике курсов"), {plan.Course});
+            return plan;
+        }
+    } else {
+        if (Syid < 1) {
+            plan.Refusal = QStringLiteral("Укажите год набора группы на вкладке \"Главная\"");
+            return plan;
+        }
+        if (!CourseChosen) {
+            plan.Refusal = QStringLiteral("Укажите курс набора группы на вкладке \"Главная\"");
+            return plan;
+        }
+        QVariant first;
+        Dm.GetValueFromSQL(first, xp::format(QStringLiteral("SELECT coalesce((SELECT min(school_year) FROM studyyears WHERE syid = %d), 0)"),
+                                             {Syid}));
+        plan.SchoolYear = VarToIntDef(first, 0);
+        if (plan.SchoolYear <= 0) {
+            plan.SchoolYear = 0;
+            plan.Refusal = QStringLiteral("Не найден учебный год для года набора группы");
+            return plan;
+        }
+        plan.Course = ChosenCourse;
+    }
+    QVariant name;
+    Dm.GetValueFromSQL(name, xp::format(QStringLiteral("select name from school_year where xp_key = %d"), {plan.SchoolYear}));
+    plan.SchoolYearName = xp::varToStr(name);
+    if (UsedSchoolYears.contains(plan.SchoolYear))
+        plan.Refusal = QStringLiteral("Запись за учебный год \"%1\" уже существует в истории").arg(plan.SchoolYearName);
+    return plan;
+}
+
+QString TxpGroupHistory::DeleteRefusal(TxpDataModule &Dm, qint32 Gid, bool IsLastRow, qint32 SchoolYear)
+{
+    if (!IsLastRow)
+        return QStringLiteral("Удаление разрешено только для последней записи истории");
+    if (Gid > 0) {
+        QVariant lessons;
+        Dm.GetValueFromSQL(lessons, xp::format(QStringLiteral("SELECT count(*) FROM vw_schedule ns WHERE COALESCE(ns.main_gid, ns.gid) = "
+                                                              "%0:d AND ns.school_year = %1:d "),
+                                               {Gid, SchoolYear}));
+        if (VarToIntDef(lessons, 0) > 0)
+            return QStringLiteral("Удаление запрещено: по данной записи истории уже имеется расписание учебной группы");
+    }
+    return QString();
+}
+
+qint32 TxpGroupHistory::MissingIntakeYear(TxpDataModule &Dm, qint32 Syid, const QList<qint32> &UsedSchoolYears)
+{
+    QVariant first;
+    Dm.GetValueFromSQL(first, xp::format(QStringLiteral("SELECT coalesce((SELECT min(school_year) FROM studyyears WHERE syid = %d), 0)"),
+                                         {Syid}));
+    const qint32 year = VarToIntDef(first, 0);
+    if (year <= 0)
+        return 0;
+    QVariant held;
+    Dm.GetValueFromSQL(held, xp::format(QStringLiteral("select count(*) from school_year y where xp_key in (%s) and %d in (y.xp_key,y.main) "),
+                                        {historyKeys(UsedSchoolYears), year}));
+    return VarToIntDef(held, 0) > 0 ? 0 : year;
+}
+
+bool TxpGroupHistory::NameTakenInYear(TxpDataModule &Dm, qint32 SchoolYear, qint32 Gid, const QString &Name)
+{
+    QVariant n;
+    Dm.GetValueFromSQL(n, xp::format(QStringLiteral("select count(*) from group_history where school_year=%d and gid<>%d and name=%s"),
+                                     {SchoolYear, Gid, qdmDataSet::SqlStringLiteral(Name)}));
+    return VarToIntDef(n, 0) > 0;
+}
+
+QString TxpGroupHistory::ApprovedCalendarsWarning(TxpDataModule &Dm, const QString &SchoolYearName, qint32 StoredKey)
+{
+    QVariant key;
+    Dm.GetValueFromSQL(key, xp::format(QStringLiteral("select min(xp_key) from school_year where name = %s"),
+                                       {qdmDataSet::SqlStringLiteral(SchoolYearName)}));
+    const qint32 year = VarToIntDef(key, 0);
+    if (year <= 0 || year == StoredKey)
+        return QString();
+    QVariant titles;
+    Dm.GetValueFromSQL(titles, xp::format(QStringLiteral("select string_agg(c.title, ', ' order by c.title) from schedule_calendar c"
+                                                         " join terms t on t.trmid = c.term_id where t.year = %d and c.status <> 0"),
+                                          {year}));
+    const QString list = xp::varToStr(titles);
+    if (list.isEmpty())
+        return QString();
+    return QStringLiteral("Существуют утвержденные календари по ") + SchoolYearName + QStringLiteral(" году \r\n") + list;
+}
+
 QStringList TxpGroupHistory::WriteStatements(qint32 Gid, const QList<THistoryWriteRow> &Rows)
 {
     QStringList kept{QStringLiteral("0")};

@@ -59,6 +59,15 @@ struct THistoryWriteRow
     QVariant Liter;
 };
 
+// What "Добавить" would append: a refusal, or the row's school year and course.
+struct THistoryRowPlan
+{
+    QString Refusal;
+    qint32 SchoolYear = 0;
+    QString SchoolYearName;
+    qint32 Course = 0;
+};
+
 class TxpGroupHistory
 {
 public:
@@ -78,6 +87,25 @@ public:
     // Both states of every row given (the rows with data, in grid order).
     static void UpdatePeriodStates(const QList<THistoryData *> &Rows);
     static void UpdatePeriodStates(THistoryData &Row);
+
+    // The course limit of the specialty's programme: its years, one more
+    // with months or weeks besides; 0 without a programme.
+    static qint32 CourseLimit(TxpDataModule &Dm, qint32 MilitaryProfession);
+    // The next row after Last (course LastCourse), or the intake's first row
+    // (Syid, the chosen course) when there is no row; UsedSchoolYears are the
+    // grid's rows.
+    static THistoryRowPlan PlanNewRow(TxpDataModule &Dm, qint32 MilitaryProfession, qint32 RowCount,
+                                      const THistoryData *Last, qint32 LastCourse, qint32 Syid, bool CourseChosen,
+                                      qint32 ChosenCourse, const QList<qint32> &UsedSchoolYears);
+    // Why the row may not be deleted; empty when it may.
+    static QString DeleteRefusal(TxpDataModule &Dm, qint32 Gid, bool IsLastRow, qint32 SchoolYear);
+    // The intake's first school year when no row holds it or a part of it; else 0.
+    static qint32 MissingIntakeYear(TxpDataModule &Dm, qint32 Syid, const QList<qint32> &UsedSchoolYears);
+    // Another group already has this name in the school year.
+    static bool NameTakenInYear(TxpDataModule &Dm, qint32 SchoolYear, qint32 Gid, const QString &Name);
+    // The warning when the school year named differs from StoredKey and has
+    // approved calendars; empty otherwise.
+    static QString ApprovedCalendarsWarning(TxpDataModule &Dm, const QString &SchoolYearName, qint32 StoredKey);
 
     // The statements of the write: the delete of the rows no longer kept,
     // then per row with a school year the insert of a missing row and the update.

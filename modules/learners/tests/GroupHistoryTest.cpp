@@ -212,4 +212,134 @@ TEST_F(GroupHistory, AFailedWriteLeavesTheHistoryAsItWasAndSaysSo)
     EXPECT_EQ(xp::sqlInt(QStringLiteral("select count(*) from group_history where gid = 9701")), 3);
 }
 
+// Programmes of 4 years (9881), 4 years and 6 months (9882), none (9883);
+// courses 42 and 43; intake 9961 starts in 9001, intake 9962 in a part of
+// 9002, intake 9963 has no school year, intake 9964 starts in 9002.
+const char *const RulesFixture =
+    "insert into edu_direction (edu_direct_id, name, p_mastering_y, p_mastering_m, p_mastering_w) values"
+    " (9871, 'Применение АСУ', 4, 0, 0), (9872, 'Связь', 4, 6, null);"
+    "insert into militaryprofession (mpid, shortname, name, edu_direct_id) values"
+    " (9881, 'АСУ', 'Применение АСУ', 9871), (9882, 'Связь', 'Связь', 9872), (9883, 'Без программы', 'Без программы', null);"
+    "insert into educationyears (eyid, name, number) values (9951, '42 курс', 42), (9952, '43 курс', 43);"
+    "insert into school_year (xp_key, name, begdate, enddate, main) values (9011, '2025/2026 I', '2025-09-01', '2026-01-31', 9002);"
+    "insert into studyyears (syid, number, name, school_year) values (9961, '2024', '2024 набор', 9001),"
+    " (9962, '2025', '2025 набор', 9011), (9963, '2026', '2026 набор', null), (9964, '2025б', '2025 набор (б)', 9002);"
+    "insert into schedule_calendar (id_si, title, term_id, status) values (9981, 'Календарь 2025 (I)', 9201, 1),"
+    " (9982, 'Календарь 2025 (II)', 9202, 2), (9983, 'Проект 2025', 9202, 0), (9984, 'Календарь 2024', 9101, 0);";
+
+class GroupHistoryRules : public GroupHistory
+{
+protected:
+    void SetUp() override
+    {
+        GroupHistory::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(RulesFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+};
+
+TEST_F(GroupHistoryRules, ANewRowFollowsTheLastOneOrTheIntakeWithinTheProgramme)
+{
+    THistoryData y2025, y2027;
+    y2025.SchoolYear = 9002;
+    y2027.SchoolYear = 9004;
+    struct Case
+    {
+        const char *what;
+        int profession, rows;
+        const THistoryData *last;
+        int lastCourse, syid;
+        bool courseChosen;
+        int chosenCourse;
+        QList<qint32> used;
+        const char *refusal;
+        int schoolYear;
+        const char *yearName;
+        int course;
+    };
+    const Case cases[] = {
+        {"four years, four rows", 9881, 4, &y2025, 42, 9961, true, 42, {9001, 9002}, "Достигнут лимит курсов по учебной программе!", 0, "", 0},
+        {"no programme", 9883, 0, nullptr, 0, 9961, true, 42, {}, "Достигнут лимит курсов по учебной программе!", 0, "", 0},
+        {"months make a fifth course", 9882, 4, &y2025, 42, 9961, true, 42, {9002}, "", 9003, "2026/2027", 43},
+        {"no later school year", 9882, 1, &y2027, 42, 9961, true, 42, {9004}, "Следующий учебный год не найден в справочнике учебных годов", 0, "", 0},
+        {"no next course", 9881, 1, &y2025, 43, 9961, true, 42, {9002}, "Курс 44 не найден в справочнике курсов", 9003, "", 44},
+        {"the next year is in the grid", 9881, 2, &y2025, 42, 9961, true, 42, {9002, 9003},
+         "Запись за учебный год \"2026/2027\" уже существует в истории", 9003, "2026/2027", 43},
+        {"the intake's first year", 9881, 0, nullptr, 0, 9961, true, 42, {}, "", 9001, "2024/2025", 42},
+        {"no intake year", 9881, 0, nullptr, 0, 0, true, 42, {}, "Укажите год набора группы на вкладке \"Главная\"", 0, "", 0},
+        {"no course", 9881, 0, nullptr, 0, 9961, false, 0, {}, "Укажите курс набора группы на вкладке \"Главная\"", 0, "", 0},
+        {"an intake without a school year", 9881, 0, nullptr, 0, 9963, true, 42, {}, "Не найден учебный год для года набора группы", 0, "", 0},
+    };
+    for (const Case &c : cases) {
+        const THistoryRowPlan plan = TxpGroupHistory::PlanNewRow(dataModule(), c.profession, c.rows, c.last, c.lastCourse,
+                                                                 c.syid, c.courseChosen, c.chosenCourse, c.used);
+        EXPECT_EQ(plan.Refusal, QString::fromUtf8(c.refusal)) << c.what;
+        EXPECT_EQ(plan.SchoolYear, c.schoolYear) << c.what;
+        EXPECT_EQ(plan.SchoolYearName, QString::fromUtf8(c.yearName)) << c.what;
+        EXPECT_EQ(plan.Course, c.course) << c.what;
+    }
+    EXPECT_EQ(TxpGroupHistory::CourseLimit(dataModule(), 9881), 4);
+    EXPECT_EQ(TxpGroupHistory::CourseLimit(dataModule(), 9882), 5);
+    EXPECT_EQ(TxpGroupHistory::CourseLimit(dataModule(), 9883), 0);
+}
+
+TEST_F(GroupHistoryRules, OnlyTheLastRowWithoutLessonsMayBeDeleted)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into qdm_schedule_variants (sh_var_id, s_year_id) values (9991, 9002);"
+                                            "insert into qdm_weeks (week_id, sh_var_id, wstart_date) values (9992, 9991, '2025-09-01');"
+                                            "insert into qdm_schedule (sheid, sh_var_id, gid, day_of_week, period) values"
+                                            " (9993, 9991, 9701, 1, 1)"))
+                    .isEmpty());
+    struct Case
+    {
+        const char *what;
+        int gid;
+        bool last;
+        int schoolYear;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"not the last row", 9701, false, 9003, "Удаление разрешено только для последней записи истории"},
+        {"a year with the group's lessons", 9701, true, 9002,
+         "Удаление запрещено: по данной записи истории уже имеется расписание учебной группы"},
+        {"a year without lessons", 9701, true, 9003, ""},
+        {"another group's lessons", 9702, true, 9002, ""},
+        {"a group not stored yet", 0, true, 9002, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TxpGroupHistory::DeleteRefusal(dataModule(), c.gid, c.last, c.schoolYear), QString::fromUtf8(c.refusal)) << c.what;
+}
+
+TEST_F(GroupHistoryRules, TheSaveChecksFindTheMissingIntakeTakenNamesAndApprovedCalendars)
+{
+    struct IntakeCase
+    {
+        const char *what;
+        int syid;
+        QList<qint32> used;
+        int missing;
+    };
+    const IntakeCase intakes[] = {
+        {"not in the grid", 9961, {9002}, 9001},
+        {"in the grid", 9961, {9001, 9002}, 0},
+        {"a part of it is in the grid", 9964, {9011}, 0},
+        {"only the main year of the part is in the grid", 9962, {9002}, 9011},
+        {"an empty grid", 9962, {}, 9011},
+        {"no school year", 9963, {}, 0},
+    };
+    for (const IntakeCase &c : intakes)
+        EXPECT_EQ(TxpGroupHistory::MissingIntakeYear(dataModule(), c.syid, c.used), c.missing) << c.what;
+
+    EXPECT_TRUE(TxpGroupHistory::NameTakenInYear(dataModule(), 9001, 9701, QStringLiteral("121")));
+    EXPECT_FALSE(TxpGroupHistory::NameTakenInYear(dataModule(), 9001, 9702, QStringLiteral("121")));
+    EXPECT_FALSE(TxpGroupHistory::NameTakenInYear(dataModule(), 9002, 9701, QStringLiteral("121")));
+    EXPECT_FALSE(TxpGroupHistory::NameTakenInYear(dataModule(), 9001, 9701, QStringLiteral("121' or ''='")));
+
+    EXPECT_EQ(TxpGroupHistory::ApprovedCalendarsWarning(dataModule(), QStringLiteral("2025/2026"), 9001),
+              QStringLiteral("Существуют утвержденные календари по 2025/2026 году \r\nКалендарь 2025 (I), Календарь 2025 (II)"));
+    EXPECT_EQ(TxpGroupHistory::ApprovedCalendarsWarning(dataModule(), QStringLiteral("2025/2026"), 9002), QString());
+    EXPECT_EQ(TxpGroupHistory::ApprovedCalendarsWarning(dataModule(), QStringLiteral("2024/2025"), 9002), QString());
+    EXPECT_EQ(TxpGroupHistory::ApprovedCalendarsWarning(dataModule(), QStringLiteral("2026/2027"), 9002), QString());
+}
+
 } // namespace
