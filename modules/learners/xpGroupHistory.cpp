@@ -276,6 +276,37 @@ QString TxpGroupHistory::ApprovedCalendarsWarning(TxpDataModule &Dm, const QStri
     return QStringLiteral("Существуют утвержденные календари по ") + SchoolYearName + QStringLiteral(" году \r\n") + list;
 }
 
+qint32 TxpGroupHistory::ViewYearRow(TxpDataModule &Dm, qint32 ViewSchoolYear, const QList<qint32> &UsedSchoolYears)
+{
+    QVariant v;
+    Dm.GetValueFromSQL(v, xp::format(QStringLiteral("select coalesce((select min(sy.xp_key) from school_year sy  join school_year sm on "
+                                                    "sm.main is null and sm.xp_key in (sy.main, sy.xp_key) where sm.xp_key=%d and "
+                                                    "sy.xp_key in (%s)),0) "),
+                                     {ViewSchoolYear, historyKeys(UsedSchoolYears)}));
+    return VarToIntDef(v, 0);
+}
+
+QString TxpGroupHistory::ViewYearLabel(TxpDataModule &Dm, qint32 SchoolYear)
+{
+    QStringList names;
+    std::unique_ptr<TqdmQuery> q =
+        Dm.CreateDataSetFromSQL(xp::format(QStringLiteral("select name from school_year where xp_key = %d"), {SchoolYear}));
+    while (q && !q->Eof()) {
+        names << xp::fieldText(*q, "name");
+        q->Next();
+    }
+    return QStringLiteral("на ") + names.join(QStringLiteral("\r\n")) + QStringLiteral(" учебный год");
+}
+
+bool TxpGroupHistory::GroupHoldsSchoolYear(TxpDataModule &Dm, qint32 Gid, qint32 SchoolYear)
+{
+    QVariant n;
+    Dm.GetValueFromSQL(n, xp::format(QStringLiteral("select count(*) from group_history where gid = %0:d  and school_year in (select "
+                                                    "xp_key from school_year where %1:d in (xp_key,main)); "),
+                                     {Gid, SchoolYear}));
+    return VarToIntDef(n, 0) > 0;
+}
+
 QStringList TxpGroupHistory::WriteStatements(qint32 Gid, const QList<THistoryWriteRow> &Rows)
 {
     QStringList kept{QStringLiteral("0")};

@@ -107,6 +107,14 @@ public:
     // approved calendars; empty otherwise.
     static QString ApprovedCalendarsWarning(TxpDataModule &Dm, const QString &SchoolYearName, qint32 StoredKey);
 
+    // The school year of the row a card opened for ViewSchoolYear shows: the
+    // smallest of the rows' years that is that year or a part of it; 0 for none.
+    static qint32 ViewYearRow(TxpDataModule &Dm, qint32 ViewSchoolYear, const QList<qint32> &UsedSchoolYears);
+    // "на " + the year's names + " учебный год".
+    static QString ViewYearLabel(TxpDataModule &Dm, qint32 SchoolYear);
+    // The stored history of the group has a row for the school year or a part of it.
+    static bool GroupHoldsSchoolYear(TxpDataModule &Dm, qint32 Gid, qint32 SchoolYear);
+
     // The statements of the write: the delete of the rows no longer kept,
     // then per row with a school year the insert of a missing row and the update.
     static QStringList WriteStatements(qint32 Gid, const QList<THistoryWriteRow> &Rows);

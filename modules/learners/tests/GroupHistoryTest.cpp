@@ -342,4 +342,38 @@ TEST_F(GroupHistoryRules, TheSaveChecksFindTheMissingIntakeTakenNamesAndApproved
     EXPECT_EQ(TxpGroupHistory::ApprovedCalendarsWarning(dataModule(), QStringLiteral("2026/2027"), 9002), QString());
 }
 
+TEST_F(GroupHistoryRules, TheCardFindsTheRowOfTheYearItIsOpenedForAndTheGraduationYearsRow)
+{
+    struct ViewCase
+    {
+        const char *what;
+        int viewYear;
+        QList<qint32> used;
+        int row;
+    };
+    const ViewCase views[] = {
+        {"the year itself", 9002, {9001, 9002}, 9002},
+        {"a part of the year", 9002, {9001, 9011}, 9011},
+        {"the year and its part: the smaller key", 9002, {9011, 9002}, 9002},
+        {"a part is no main year", 9011, {9011}, 0},
+        {"not in the history", 9003, {9001, 9002}, 0},
+        {"an empty history", 9002, {}, 0},
+    };
+    for (const ViewCase &c : views)
+        EXPECT_EQ(TxpGroupHistory::ViewYearRow(dataModule(), c.viewYear, c.used), c.row) << c.what;
+    EXPECT_EQ(TxpGroupHistory::ViewYearLabel(dataModule(), 9002), QStringLiteral("на 2025/2026 учебный год"));
+
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into group_history (gid, school_year, name, year) values (9702, 9011, '221', 2)"))
+                    .isEmpty());
+    struct HoldCase
+    {
+        int gid, schoolYear;
+        bool holds;
+    };
+    const HoldCase holds[] = {{9701, 9002, true}, {9701, 9004, false}, {9702, 9002, true}, {9702, 9011, true},
+                              {9702, 9003, false}, {9799, 9001, false}};
+    for (const HoldCase &c : holds)
+        EXPECT_EQ(TxpGroupHistory::GroupHoldsSchoolYear(dataModule(), c.gid, c.schoolYear), c.holds) << c.gid << " " << c.schoolYear;
+}
+
 } // namespace
