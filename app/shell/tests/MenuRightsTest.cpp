@@ -322,10 +322,11 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
 {
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
-              (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDisciplinesLookForm"),
+              (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDPOLookForm"),
+                           QStringLiteral("CreateDisciplinesLookForm"),
                            QStringLiteral("CreateDisciplinesSimpleLookForm"), QStringLiteral("CreateFGOSLookForm"),
-                           QStringLiteral("CreateHSDocumentsLookForm"), QStringLiteral("CreateLookForm"),
-                           QStringLiteral("CreatePeriodsLookForm"),
+                           QStringLiteral("CreateFGTLookForm"), QStringLiteral("CreateHSDocumentsLookForm"),
+                           QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
                            QStringLiteral("CreateQDemandLookForm"), QStringLiteral("CreateRatingSchemaLookForm"),
                            QStringLiteral("CreateWeekDaysForm"), QStringLiteral("TCathedraSchedule"),
                            QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
