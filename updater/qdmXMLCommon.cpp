@@ -224,11 +224,8 @@ void freeItemsDeep(const QString &Name, TObjectStrings &List)
         auto &item = List.Items[i];
         if (!item.Object)
             continue;
-        if (auto *nested = dynamic_cast<TObjectStrings *>(item.Object.get())) {
+        if (auto *nested = dynamic_cast<TObjectStrings *>(item.Object.get()))
             freeItemsDeep(item.Text, *nested);
-            item.Object.reset();
-            continue;
-        }
         const QString className = item.Object->ClassName();
         TStringsObject *raw = item.Object.release();
         try {
