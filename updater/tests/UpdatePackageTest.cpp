@@ -1,0 +1,178 @@
+// Reading update packages: the plain command list, the enciphered table of
+// contents with its files, the integrity check and the action classes.
+#include "DCPcrypt.h"
+#include "IceCipher.h"
+#include "Streams.h"
+#include "UpdaterSettings.h"
+#include "actions.h"
+#include "updater_dm.h"
+#include "updconvunit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray encipher(const QByteArray &plain, const QByteArray &key)
+{
+    TDCP_ice ice;
+    ice.InitStr(key);
+    return ice.EncryptCBC(plain);
+}
+
+struct Loaded
+{
+    QString version;
+    QStringList entries; // class caption | name | file | action | size | crc
+};
+
+Loaded describe(const TActionsList &list)
+{
+    Loaded out{list.Version, {}};
+    for (int i = 0; i < list.Count(); ++i) {
+        const TUpdateAction *a = list.Items(i);
+        out.entries << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                           .arg(a->GetCaption(), a->Name, a->FileName, a->Action)
+                           .arg(a->Size)
+                           .arg(a->CRC32);
+    }
+    return out;
+}
+
+TEST(UpdatePackage, CommandListsLoadByTheirRules)
+{
+    struct Case
+    {
+        const char *what;
+        const char *xml;
+        QString version;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"entries", R"(<?xml version="1.0" encoding="UTF-8"?>
+<Updater><Version><Number>7.1.0.2</Number><Files>
+  <File><Name>Скрипт версии</Name><FileName>7.1.0.2.sql</FileName><Action>SQL</Action><Size>12</Size><CRC32>ab</CRC32></File>
+  текст <!-- комментарий -->
+  <File><Name>Версия</Name><FileName>version.xml</FileName><Action>DatabaseVersionXML</Action><Size>abc</Size></File>
+  <Other/>
+  <File><Name>Служба</Name><Action>Service</Action></File>
+  <File><Name>Нижний</Name><FileName>x.sql</FileName><Action>sql</Action></File>
+</Files></Version></Updater>)",
+         QStringLiteral("7.1.0.2"),
+         {QStringLiteral("Скрипт sub/7.1.0.2.sql|Скрипт версии|sub/7.1.0.2.sql|SQL|12|ab"),
+          QStringLiteral("Обновление версии|Версия|sub/version.xml|DatabaseVersionXML|0|"),
+          QStringLiteral("Служба|Служба|sub/|Service|0|"), QStringLiteral("Нижний|Нижний|sub/x.sql|sql|0|")}},
+        {"files under the root", "<Updater><Version><Number>1.0</Number></Version><Files><File><Name>a</Name></File></Files></Updater>",
+         QStringLiteral("1.0"), {}},
+        {"another root", "<Update><Version><Number>1.0</Number></Version></Update>", QStringLiteral("old"), {}},
+        {"no version", "<Updater><Number>1.0</Number></Updater>", QStringLiteral("old"), {}},
+        {"no number", "<Updater><Version/></Updater>", QStringLiteral("old"), {}},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("sub/update.xml")), c.xml);
+        TActionsList list(dir.path(), nullptr);
+        list.Version = QStringLiteral("old");
+        list.LoadCommandList(QStringLiteral("sub/update.xml"));
+        const Loaded got = describe(list);
+        EXPECT_EQ(got.version, c.version) << c.what;
+        EXPECT_EQ(got.entries, c.entries) << c.what;
+    }
+}
+
+TEST(UpdatePackage, AnUnknownActionRaisesTheAbstractErrorWhenRun)
+{
+    TActionsList list(QDir::tempPath(), nullptr);
+    TUpdateAction *a = list.AddAction(TActionsList::ActionClassFor(QStringLiteral("DatabaseCompare")),
+                                      QStringLiteral("Database structure XML"), QStringLiteral("s.xml"),
+                                      QStringLiteral("DatabaseCompare"), -1, QString());
+    QStringList errors;
+    EXPECT_THROW(a->Execute(false, QString(), errors, TPackageReader(), nullptr), EAbstractError);
+    TUpdateAction *service = list.NewAction(TActionsList::ActionClassFor(QStringLiteral("Service")), QStringLiteral("Service"));
+    EXPECT_FALSE(service->Execute(false, QString(), errors, TPackageReader(), nullptr));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A package as the writer lays it out, enciphered under the passphrase.
+struct Package
+{
+    QTemporaryDir dir;
+    QStringList disks;
+    void write(const QByteArray &passphrase, const QList<QPair<QString, QByteArray>> &files)
+    {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<update_data>\n<Number>7.2.0.1</Number>\n"
+                         "<BuildDate>2026-12-19</BuildDate>\n<files count=\"" + QByteArray::number(files.size()) + "\">\n";
+        int n = 0;
+        for (const auto &[name, body] : files) {
+            const QString disk = QStringLiteral("0000000%1-aaaa-bbbb-cccc-dddddddddddd").arg(n);
+            const QByteArray code = "Code-" + QByteArray::number(n++) + "-x!Y_z";
+            const QByteArray sealed = encipher(body, code);
+            writeFile(dir.filePath(disk), sealed);
+            disks << disk;
+            xml += "<File>\n<Name>" + name.toUtf8() + "</Name>\n<Code>" + code + "</Code>\n<FileName>" + name.toUtf8()
+                + "</FileName>\n<diskName>" + disk.toUtf8() + "</diskName>\n<Action>SQL</Action>\n<Size>"
+                + QByteArray::number(body.size()) + "</Size>\n<CRC32>00</CRC32>\n<Hash>"
+                + TDCP_md5::Digest(sealed).toHex() + "</Hash>\n</File>\n";
+        }
+        xml += "</files>\n</update_data>\n";
+        writeFile(dir.filePath(QStringLiteral("update.dat")), encipher(xml, passphrase));
+    }
+};
+
+TEST(UpdatePackage, AnEncipheredPackageIsReadCheckedAndItsFilesDeciphered)
+{
+    Package package;
+    package.write("Quantelo_7315", {{QStringLiteral("7.2.0.1.sql"), "select 1;"}, {QStringLiteral("7.2.0.1.a.sql"), QByteArray()}});
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    dm.Settings()->PackagePassphrase = QStringLiteral("Quantelo_7315");
+    TUpdateConverter converter(package.dir.path(), &dm);
+    converter.OpenUpdatePackage(QStringLiteral("update.dat"));
+    EXPECT_EQ(converter.Actions->Version, QStringLiteral("7.2.0.1"));
+    EXPECT_EQ(dm.PackageVersion, QStringLiteral("7.2.0.1"));
+    ASSERT_EQ(converter.Actions->Count(), 2);
+    TUpdateAction &first = *converter.Actions->Items(0);
+    EXPECT_EQ(first.FileName, QStringLiteral("7.2.0.1.sql"));
+    EXPECT_EQ(first.DiskName, package.disks[0]);
+    EXPECT_EQ(first.Size, 9);
+    EXPECT_TRUE(converter.CheckUpdatePackage());
+    TMemoryStream stream;
+    TUpdateConverter::ReadPackageFile(&converter, first, package.dir.path(), stream);
+    EXPECT_EQ(stream.Position(), 0);
+    EXPECT_EQ(stream.Bytes(), QByteArray("select 1;"));
+
+    // An altered byte, then a missing file.
+    QFile f(package.dir.filePath(package.disks[1]));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("x");
+    f.close();
+    EXPECT_FALSE(converter.CheckUpdatePackage());
+    ASSERT_TRUE(QFile::remove(package.dir.filePath(package.disks[1])));
+    EXPECT_FALSE(converter.CheckUpdatePackage());
+
+    TUpdateConverter empty(package.dir.path(), &dm);
+    EXPECT_TRUE(empty.CheckUpdatePackage());
+}
+
+TEST(UpdatePackage, AWrongPassphraseEndsInAParseError)
+{
+    Package package;
+    package.write("another", {{QStringLiteral("1.sql"), "select 1;"}});
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    dm.Settings()->PackagePassphrase = QStringLiteral("Quantelo_7315");
+    TUpdateConverter converter(package.dir.path(), &dm);
+    EXPECT_THROW(converter.OpenUpdatePackage(QStringLiteral("update.dat")), Exception);
+    EXPECT_EQ(converter.Actions->Count(), 0);
+}
+
+} // namespace
