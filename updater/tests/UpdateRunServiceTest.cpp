@@ -1,0 +1,161 @@
+// An update run against the data service and PostgreSQL: the version
+// comparison, the scripts with their log and the version document.
+#include "PgTestDatabase.h"
+#include "TestDataService.h"
+#include "UpdaterSettings.h"
+#include "actions.h"
+#include "qdmDBClient.h"
+#include "updater_dm.h"
+#include "updconvunit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using xp::testing::PgTestDatabase;
+using xp::testing::TestDataService;
+
+class UpdateRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestDataService::available()) << "a DATASERVICE test: the ctest fixture runs the service";
+        const TestDataService service;
+        m_db = std::make_unique<PgTestDatabase>();
+        m_dm = std::make_unique<TUpdaterData>(QStringList{QStringLiteral("updater")});
+        m_dm->Sleep = [](int) {};
+        m_dm->OnLog = [this](const QString &text, int level) {
+            m_lines << QString::number(level) + u':' + text;
+            return true;
+        };
+        TqdmConnection &c = *m_dm->Connection();
+        c.SetRemoteHost(service.host());
+        c.SetRemotePort(service.port());
+        c.Database = m_db->name();
+        ASSERT_TRUE(m_dm->ConnectDatabase()) << m_lines.join(u'\n').toStdString();
+        m_dm->DoVersion = true;
+        m_db->scalar(QStringLiteral("CREATE TABLE run_marks (note text)"));
+    }
+    void setDbVersion(const QString &version)
+    {
+        m_db->scalar(QStringLiteral("UPDATE xp_version SET xml = convert_to('<Updater><Version Number=\"%1\"><Number>%1</Number>"
+                                    "</Version></Updater>', 'UTF8')")
+                         .arg(version));
+    }
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(m_folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A command list of the version with one entry per (file, action).
+    void writeCommandList(const QString &version, const QList<QPair<QString, QString>> &entries)
+    {
+        QByteArray xml = "<Updater><Version><Number>" + version.toUtf8() + "</Number><Files>";
+        for (const auto &[file, action] : entries)
+            xml += "<File><Name>" + file.toUtf8() + "</Name><FileName>" + file.toUtf8() + "</FileName><Action>"
+                + action.toUtf8() + "</Action></File>";
+        writeFile(QStringLiteral("update.xml"), xml + "</Files></Version></Updater>");
+    }
+    bool run()
+    {
+        TUpdateConverter converter(m_folder.path(), m_dm.get());
+        converter.OpenCommandList(QStringLiteral("update.xml"));
+        return converter.Execute(false, m_work.filePath(QStringLiteral("deep/7.2/")));
+    }
+    QString marks() { return m_db->scalar(QStringLiteral("SELECT coalesce(string_agg(note, ',' ORDER BY note), '') FROM run_marks")); }
+    bool logged(const QString &line) const { return m_lines.contains(line); }
+
+    std::unique_ptr<PgTestDatabase> m_db;
+    std::unique_ptr<TUpdaterData> m_dm;
+    QStringList m_lines;
+    QTemporaryDir m_folder;
+    QTemporaryDir m_work;
+};
+
+TEST_F(UpdateRun, AnOlderPackageRunsNothing)
+{
+    setDbVersion(QStringLiteral("2.0.0.0"));
+    writeFile(QStringLiteral("1.9.9.9.sql"), "INSERT INTO run_marks VALUES ('old');");
+    writeCommandList(QStringLiteral("1.9.9.9"), {{QStringLiteral("1.9.9.9.sql"), QStringLiteral("SQL")}});
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(logged(QStringLiteral("3:Обновление БД не требуется")));
+    EXPECT_EQ(marks(), QString());
+    // Equal versions outside the admin mode: the same, without a question.
+    setDbVersion(QStringLiteral("1.9.9.9"));
+    m_lines.clear();
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(logged(QStringLiteral("3:Обновление БД не требуется")));
+    EXPECT_EQ(marks(), QString());
+}
+
+TEST_F(UpdateRun, NewerScriptsRunOnceAndTheVersionIsStored)
+{
+    setDbVersion(QStringLiteral("1.9.0.0"));
+    writeFile(QStringLiteral("1.8.0.0.sql"), "INSERT INTO run_marks VALUES ('older');");
+    writeFile(QStringLiteral("1.10.0.7.sql"), "INSERT INTO run_marks VALUES ('a'); INSERT INTO run_marks VALUES ('b');");
+    writeFile(QStringLiteral("1.10.0.7.part.sql"), "INSERT INTO run_marks VALUES ('part');");
+    writeFile(QStringLiteral("999.999.999.999.sql"), "INSERT INTO run_marks VALUES ('never');");
+    writeCommandList(QStringLiteral("1.10.0.7"), {{QStringLiteral("1.8.0.0.sql"), QStringLiteral("SQL")},
+                                                  {QStringLiteral("1.10.0.7.sql"), QStringLiteral("SQL")},
+                                                  {QStringLiteral("1.10.0.7.part.sql"), QStringLiteral("SQL")},
+                                                  {QStringLiteral("999.999.999.999.sql"), QStringLiteral("SQL")}});
+    EXPECT_TRUE(run()) << m_lines.join(u'\n').toStdString();
+    EXPECT_EQ(marks(), QStringLiteral("a,b,part"));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT string_agg(version_number || ':' || coalesce(part_title, '-'), ',' "
+                                          "ORDER BY part_title NULLS FIRST) FROM updater_scripts_log")),
+              QStringLiteral("7:-,7:part"));
+    EXPECT_TRUE(logged(QStringLiteral("3:Обновление с версии 1.9.0.0 на версию 1.10.0.7 (деморежим-нет).")));
+    EXPECT_TRUE(logged(QStringLiteral("5:Состав обновления:")));
+    EXPECT_TRUE(logged(QStringLiteral("5:Скрипт 1.10.0.7.sql")));
+    EXPECT_TRUE(logged(QStringLiteral("3:Служба обновления 1.0.4.44 -> (%1)").arg(m_work.filePath(QStringLiteral("deep/7.2/")))));
+    EXPECT_TRUE(QDir(m_work.filePath(QStringLiteral("deep/7.2"))).exists());
+
+    m_lines.clear();
+    EXPECT_TRUE(run());
+    EXPECT_EQ(marks(), QStringLiteral("a,b,part"));
+    EXPECT_TRUE(logged(QStringLiteral("2:Скрипт был выполнен ранее 1.10.0.7.sql")));
+    EXPECT_FALSE(m_lines.join(u'\n').contains(QStringLiteral("999.999.999.999.sql ")));
+
+    // The version document goes to xp_version.
+    writeFile(QStringLiteral("version.xml"), "<Updater><Version><Number>1.10.0.7</Number></Version></Updater>");
+    writeCommandList(QStringLiteral("1.10.0.7"), {{QStringLiteral("version.xml"), QStringLiteral("DatabaseVersionXML")}});
+    EXPECT_TRUE(run());
+    EXPECT_EQ(m_dm->ReadDbVersionXml(nullptr, nullptr), QStringLiteral("1.10.0.7"));
+}
+
+TEST_F(UpdateRun, AFailingScriptOrAServiceEntryEndsTheRun)
+{
+    setDbVersion(QStringLiteral("1.0.0.0"));
+    writeFile(QStringLiteral("1.0.0.1.sql"), "INSERT INTO no_such_table VALUES (1);");
+    writeFile(QStringLiteral("1.0.0.2.sql"), "INSERT INTO run_marks VALUES ('after');");
+    writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("1.0.0.1.sql"), QStringLiteral("SQL")},
+                                                 {QStringLiteral("1.0.0.2.sql"), QStringLiteral("SQL")}});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(marks(), QString());
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log")), QStringLiteral("0"));
+    bool errorLogged = false;
+    for (const QString &l : m_lines)
+        errorLogged = errorLogged || (l.startsWith(QStringLiteral("0:")) && l.contains(QStringLiteral("no_such_table")));
+    EXPECT_TRUE(errorLogged) << m_lines.join(u'\n').toStdString();
+
+    writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("svc"), QStringLiteral("Service")},
+                                                 {QStringLiteral("1.0.0.2.sql"), QStringLiteral("SQL")}});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(marks(), QString());
+
+    m_dm->RequestStop();
+    writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("1.0.0.2.sql"), QStringLiteral("SQL")},
+                                                 {QStringLiteral("1.0.0.2.sql"), QStringLiteral("SQL")}});
+    m_lines.clear();
+    EXPECT_FALSE(run());
+    EXPECT_EQ(marks(), QString());
+    EXPECT_EQ(m_lines.count(QStringLiteral("0:Обновление прервано ппользователем")), 2);
+}
+
+} // namespace
