@@ -779,7 +779,7 @@ void KTParagraph::Load()
 
 KTTable::KTTable(KTTab *Tab, qint32 Id, qint32 Mpid, int Order) : KTBlock(Tab, Id, Mpid, Order)
 {
-    groupLevels.append(new KTTableGroupDesc(0, this));
+    new KTTableGroupDesc(0, this); // appends itself as item 0
     rootGroupRow = new KTTableGroupRow(this, nullptr, 0, -1, groupLevels.first());
 }
 
