@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "StringList.h"
 #include "Utf8.h"
+#include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -1031,6 +1033,16 @@ void KTTable::LoadGroupLevels()
 
 void KTTable::LoadGroupRows() { rootGroupRow->LoadChildren(); }
 
+void KTTable::FreeFrame()
+{
+    KTBlock::FreeFrame();
+    grid = nullptr;
+    rowKeyColumn = firstValueColumn = firstKeyColumn = nullptr;
+    for (KTColumnHeader *c : std::as_const(columns))
+        c->keyColumn = c->listColumn = c->valueColumn = nullptr;
+    rootGroupRow->ForgetGridNodes();
+}
+
 KTColumnHeader *KTTable::ColumnByOrder(int Order) const
 {
     for (KTColumnHeader *c : columns)
@@ -1175,6 +1187,49 @@ int KTColumnHeader::ComputeWidth() const
 }
 
 void KTColumnHeader::MarkProtected() { id = ktMarked(id); }
+
+void KTColumnHeader::CreateGridColumns()
+{
+    TcxTreeList *grid = table ? table->grid : nullptr;
+    if (deleted || !grid)
+        return;
+    const qint64 tag = qint64(reinterpret_cast<quintptr>(this));
+    if (kind == kvDatabase) {
+        keyColumn = grid->CreateColumn();
+        keyColumn->setVisible(false);
+        keyColumn->DataBinding()->setValueType(QStringLiteral("integer"));
+        keyColumn->setTag(tag);
+        if (!table->firstKeyColumn)
+            table->firstKeyColumn = keyColumn;
+        if (multivalue) {
+            listColumn = grid->CreateColumn();
+            listColumn->setVisible(false);
+            listColumn->DataBinding()->setValueType(QStringLiteral("string"));
+            listColumn->setTag(tag);
+        }
+    }
+    QSet<QString> used;
+    for (int i = 0; i < grid->GetColumnCount(); ++i)
+        used.insert(grid->Columns().GetColumn(i)->Name());
+    int n = 1;
+    while (used.contains(QStringLiteral("col%1").arg(n)))
+        ++n;
+    if (width == 0)
+        width = ComputeWidth();
+    valueColumn = grid->CreateColumn();
+    valueColumn->setName(QStringLiteral("col%1").arg(n));
+    valueColumn->Caption()->setText(name);
+    valueColumn->Caption()->setAlignHorz(taCenter);
+    valueColumn->Caption()->setMultiline(true);
+    valueColumn->setWidth(width);
+    valueColumn->setTag(tag);
+    valueColumn->DataBinding()->setValueType(kind == kvNumber ? QStringLiteral("Float")
+                                             : kind == kvDate ? QStringLiteral("DateTime")
+                                                              : QStringLiteral("String"));
+    if (!table->firstValueColumn)
+        table->firstValueColumn = valueColumn;
+    grid->update();
+}
 
 void KTColumnHeader::Assign(const KTColumnHeader *Source)
 {
@@ -1404,6 +1459,10 @@ void KTTableGroupRow::Delete()
         c->Delete();
     for (KTRow *r : std::as_const(rows))
         r->Delete();
+    if (node) {
+        node->Delete();
+        node = nullptr;
+    }
 }
 
 void KTTableGroupRow::DeleteLevel(int Level)
@@ -1457,6 +1516,38 @@ void KTTableGroupRow::CollectColumnValues(const KTColumnHeader *Column, QStringL
     for (const KTTableGroupRow *c : children)
         if (!c->deleted)
             c->CollectColumnValues(Column, List);
+}
+
+void KTTableGroupRow::ShowInGrid(TcxTreeListNode *Node)
+{
+    if (!Node || !table)
+        return;
+    node = Node;
+    Node->setData(static_cast<TKTObservervable *>(this));
+    for (KTTableGroupRow *c : std::as_const(children)) {
+        if (c->deleted)
+            continue;
+        TcxTreeListNode *n = Node->AddChild();
+        if (table->rowKeyColumn)
+            n->setValue(table->rowKeyColumn->ItemIndex(), c->id);
+        if (table->firstValueColumn)
+            n->setValue(table->firstValueColumn->ItemIndex(), c->name);
+        if (table->firstKeyColumn)
+            n->setValue(table->firstKeyColumn->ItemIndex(), c->value_id);
+        c->ShowInGrid(n);
+    }
+    for (KTRow *r : std::as_const(rows))
+        if (!r->deleted)
+            r->ShowInGrid(Node->AddChild());
+}
+
+void KTTableGroupRow::ForgetGridNodes()
+{
+    node = nullptr;
+    for (KTRow *r : std::as_const(rows))
+        r->node = nullptr;
+    for (KTTableGroupRow *c : std::as_const(children))
+        c->ForgetGridNodes();
 }
 
 // ---------------------------------------------------------------- KTRow
@@ -1550,6 +1641,42 @@ void KTRow::Delete()
     deleted = true;
     for (KTRowValue *v : std::as_const(values))
         v->Delete();
+    if (node) {
+        node->Delete();
+        node = nullptr;
+    }
+}
+
+void KTRow::ShowInGrid(TcxTreeListNode *Node)
+{
+    if (deleted || !Node)
+        return;
+    node = Node;
+    Node->setData(static_cast<TKTObservervable *>(this));
+    KTTable *table = groupRow ? groupRow->table : nullptr;
+    if (!table)
+        return;
+    if (table->rowKeyColumn)
+        Node->setValue(table->rowKeyColumn->ItemIndex(), id);
+    for (const KTRowValue *v : std::as_const(values)) {
+        const KTColumnHeader *c = v->column;
+        if (!c) // a value whose column is gone has no cell
+            continue;
+        if (c->valueColumn) {
+            QVariant shown;
+            if (c->kind == kvNumber)
+                shown = v->Number();
+            else if (c->kind == kvDate)
+                shown = v->id_ref_table != 0 ? QVariant(xp::daysToDateTime(v->id_ref_table)) : QVariant();
+            else
+                shown = v->value;
+            Node->setValue(c->valueColumn->ItemIndex(), shown);
+        }
+        if (c->keyColumn)
+            Node->setValue(c->keyColumn->ItemIndex(), v->id_ref_table);
+        if (c->listColumn)
+            Node->setValue(c->listColumn->ItemIndex(), v->id_ref_list);
+    }
 }
 
 QString KTRow::SubstituteRowLinks(const QString &Text)

@@ -14,6 +14,9 @@
 #include <utility>
 
 class TStringList;
+class TcxTreeList;
+class TcxTreeListColumn;
+class TcxTreeListNode;
 class TxpFindIndicatorForm;
 class KTMaket;
 class KTTab;
@@ -267,6 +270,9 @@ public:
     QString link_name;
     int width = 0;
     int kind = 0;
+    TcxTreeListColumn *keyColumn = nullptr;
+    TcxTreeListColumn *listColumn = nullptr;
+    TcxTreeListColumn *valueColumn = nullptr;
 
     void Delete() { deleted = true; }
     void Insert(TStringList *Log);
@@ -274,6 +280,7 @@ public:
     bool SaveQuery(TStringList *List);
     void LoadListValues();
     int ComputeWidth() const;
+    void CreateGridColumns();
     void MarkProtected();
     void Assign(const KTColumnHeader *Source);
 
@@ -323,6 +330,7 @@ public:
     bool deleted = false;
     QString name;
     qint32 value_id = 0;
+    TcxTreeListNode *node = nullptr;
 
     KTTableGroupRow *AddChild();
     KTRow *AddRow();
@@ -337,6 +345,8 @@ public:
     void ClearColumn(const KTColumnHeader *Column);
     void Recalculate(KTColumnHeader *Column);
     void CollectColumnValues(const KTColumnHeader *Column, QStringList &List) const;
+    void ShowInGrid(TcxTreeListNode *Node);
+    void ForgetGridNodes();
 
 private:
     QString UpdateStatement() const;
@@ -354,6 +364,7 @@ public:
     int order = 0;
     bool deleted = false;
     QList<KTRowValue *> values;
+    TcxTreeListNode *node = nullptr;
 
     void LoadValues();
     KTRowValue *GetValue(KTColumnHeader *Column);
@@ -364,6 +375,7 @@ public:
     QString SubstituteRowLinks(const QString &Text);
     void ComputeValue(KTColumnHeader *Column, const QString &Text);
     void ResetDependentValues(const QString &LinkName);
+    void ShowInGrid(TcxTreeListNode *Node);
 };
 
 class KTRowValue : public TKTObservervable
@@ -407,7 +419,13 @@ public:
     int count_columns = 0;
     int depth = 0;
     QList<std::pair<QString, qint32>> linkValues;
+    // Set while the table frame shows the table.
+    TcxTreeList *grid = nullptr;
+    TcxTreeListColumn *rowKeyColumn = nullptr;
+    TcxTreeListColumn *firstValueColumn = nullptr;
+    TcxTreeListColumn *firstKeyColumn = nullptr;
 
+    void FreeFrame() override;
     void Save(TStringList *Log) override;
     void MarkProtected() override;
     bool SaveQuery(TStringList *List) override;

@@ -5,7 +5,10 @@
 #include "QStringPrintTo.h"
 #include "StringList.h"
 
+#include "cxTreeList.h"
+
 #include <QDate>
+#include <QDateTime>
 
 namespace kttablestest {
 namespace {
@@ -312,6 +315,90 @@ TEST(KTTableWidths, ComputeWidthByKind)
             mt.table->rootGroupRow->AddRow()->GetValue(col)->value = v;
         EXPECT_EQ(col->ComputeWidth(), c.expected) << c.what;
     }
+}
+
+TEST(KTTableGrid, GridColumnsTakeTheSmallestFreeNameAndTheKindsValueType)
+{
+    MemTable mt;
+    TcxTreeList grid;
+    TcxTreeListColumn *rowKey = grid.CreateColumn();
+    rowKey->setName(QStringLiteral("col1"));
+    grid.CreateColumn()->setName(QStringLiteral("col3"));
+    mt.table->grid = &grid;
+    mt.table->rowKeyColumn = rowKey;
+    KTColumnHeader *disc = mt.column(kvDatabase, QString(), QString(), QStringLiteral("Дисциплина"));
+    disc->multivalue = true;
+    KTColumnHeader *hours = mt.column(kvNumber, QString(), QString(), QStringLiteral("Часы"));
+    hours->width = 70;
+    KTColumnHeader *date = mt.column(kvDate, QString(), QString(), QStringLiteral("Дата"));
+    KTColumnHeader *gone = mt.column(kvString, QString(), QString(), QStringLiteral("Удалена"));
+    gone->Delete();
+    for (KTColumnHeader *c : {disc, hours, date, gone})
+        c->CreateGridColumns();
+
+    EXPECT_EQ(gone->valueColumn, nullptr);
+    ASSERT_TRUE(disc->keyColumn && disc->listColumn && disc->valueColumn && hours->valueColumn && date->valueColumn);
+    EXPECT_EQ(hours->keyColumn, nullptr);
+    EXPECT_FALSE(disc->keyColumn->Visible());
+    EXPECT_EQ(disc->keyColumn->DataBinding()->ValueType(), QStringLiteral("integer"));
+    EXPECT_FALSE(disc->listColumn->Visible());
+    EXPECT_EQ(disc->listColumn->DataBinding()->ValueType(), QStringLiteral("string"));
+    struct Expect
+    {
+        KTColumnHeader *col;
+        const char *name, *type;
+        int width;
+    };
+    for (const Expect &e : {Expect{disc, "col2", "String", 20 * 6 + 25}, Expect{hours, "col4", "Float", 70},
+                            Expect{date, "col5", "DateTime", 62}}) {
+        EXPECT_EQ(e.col->valueColumn->Name(), QString::fromLatin1(e.name));
+        EXPECT_EQ(e.col->valueColumn->DataBinding()->ValueType(), QString::fromLatin1(e.type)) << e.name;
+        EXPECT_EQ(e.col->valueColumn->Width(), e.width) << e.name;
+        EXPECT_EQ(e.col->width, e.width) << e.name;
+        EXPECT_EQ(e.col->valueColumn->Caption()->Text(), e.col->name);
+        EXPECT_EQ(e.col->valueColumn->Tag(), qint64(reinterpret_cast<quintptr>(e.col)));
+    }
+    EXPECT_EQ(mt.table->firstKeyColumn, disc->keyColumn);
+    EXPECT_EQ(mt.table->firstValueColumn, disc->valueColumn);
+
+    mt.level(kvDatabase);
+    KTTableGroupRow *g = mt.table->rootGroupRow->AddChild();
+    g->id = 31;
+    g->name = QStringLiteral("1 семестр");
+    g->value_id = 5;
+    KTRow *r = g->AddRow();
+    r->id = 41;
+    KTRowValue *dv = r->GetValue(disc);
+    dv->value = QStringLiteral("Тактика");
+    dv->id_ref_table = 501;
+    dv->id_ref_list = QStringLiteral("501,502");
+    r->GetValue(hours)->SetNumber(12.5);
+    r->GetValue(date)->SetDate(QDate(2024, 1, 1));
+    mt.table->rootGroupRow->ShowInGrid(grid.Root());
+    ASSERT_EQ(grid.Root()->GetCount(), 1);
+    TcxTreeListNode *gn = grid.Root()->getItem(0);
+    EXPECT_EQ(gn->Data(), static_cast<TKTObservervable *>(g));
+    EXPECT_EQ(gn->getValue(rowKey->ItemIndex()).toInt(), 31);
+    EXPECT_EQ(gn->getValue(disc->valueColumn->ItemIndex()).toString(), QStringLiteral("1 семестр"));
+    EXPECT_EQ(gn->getValue(disc->keyColumn->ItemIndex()).toInt(), 5);
+    ASSERT_EQ(gn->GetCount(), 1);
+    TcxTreeListNode *rn = gn->getItem(0);
+    EXPECT_EQ(rn->Data(), static_cast<TKTObservervable *>(r));
+    EXPECT_EQ(rn->getValue(rowKey->ItemIndex()).toInt(), 41);
+    EXPECT_EQ(rn->getValue(disc->valueColumn->ItemIndex()).toString(), QStringLiteral("Тактика"));
+    EXPECT_EQ(rn->getValue(disc->keyColumn->ItemIndex()).toInt(), 501);
+    EXPECT_EQ(rn->getValue(disc->listColumn->ItemIndex()).toString(), QStringLiteral("501,502"));
+    EXPECT_DOUBLE_EQ(rn->getValue(hours->valueColumn->ItemIndex()).toDouble(), 12.5);
+    EXPECT_EQ(rn->getValue(date->valueColumn->ItemIndex()).toDateTime().date(), QDate(2024, 1, 1));
+
+    // Deleting the row takes its node away.
+    r->Delete();
+    EXPECT_EQ(r->node, nullptr);
+    EXPECT_EQ(gn->GetCount(), 0);
+    mt.table->FreeFrame();
+    EXPECT_EQ(mt.table->grid, nullptr);
+    EXPECT_EQ(disc->valueColumn, nullptr);
+    EXPECT_EQ(g->node, nullptr);
 }
 
 } // namespace
