@@ -205,3 +205,22 @@ TEST_F(ThematicListsDemo, ThePlansListShowsEveryStatus)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ThematicListsDemo, TheLessonPlansOfTheCurrentSchoolYearAreListed)
+{
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TLessonPlanLookForm");
+    std::unique_ptr<QWidget> w(m_modules.CreateForm(request));
+    auto *f = qobject_cast<TLessonPlanLookForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->show();
+    // The list opens with no school year chosen; the current one has plans in work.
+    ASSERT_TRUE(SelectComboByKey(f->cbYear, scalar(QStringLiteral("SELECT xp_fget_cur_school_year(now())")).toInt()));
+    QString sql;
+    f->GetSQL(sql);
+    EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM (%1) t").arg(sql)).toInt(), 0);
+}
+
+} // namespace
