@@ -1,6 +1,7 @@
 #include "KTHelperUnit.h"
 
 #include "DateUtils.h"
+#include "Format.h"
 #include "Field.h"
 #include "StringList.h"
 #include "Utf8.h"
@@ -1087,6 +1088,60 @@ QString KTTable::SubstituteGroupLinks(const QString &Text) const
     return result;
 }
 
+namespace {
+QString ktSqlType(int Kind)
+{
+    switch (Kind) {
+    case kvText:
+        return QStringLiteral("text");
+    case kvNumber:
+        return QStringLiteral("numeric");
+    case kvDate:
+        return QStringLiteral("date");
+    default:
+        return QStringLiteral("character varying");
+    }
+}
+
+void ktCollectRows(const KTTableGroupRow *G, QList<const KTRow *> &Rows)
+{
+    for (const KTTableGroupRow *c : G->children)
+        if (!c->deleted)
+            ktCollectRows(c, Rows);
+    for (const KTRow *r : G->rows)
+        if (!r->deleted)
+            Rows.append(r);
+}
+} // namespace
+
+void KTTable::PrepareTempTable()
+{
+    QString defs;
+    for (const KTTableGroupDesc *g : std::as_const(groupLevels)) {
+        if (g->level <= 0)
+            continue;
+        if (g->kind <= kvComputed)
+            defs += QStringLiteral("kt_grp_fld%1 %2, ").arg(g->id).arg(ktSqlType(g->kind));
+        if (ktIsKind(g->kind, {kvFixedList, kvDatabase}))
+            defs += QStringLiteral("kt_grp_fld_id%1 integer, ").arg(g->id);
+        defs += QStringLiteral("kt_grp_fld_order%1 integer, ").arg(g->id);
+    }
+    for (const KTColumnHeader *c : std::as_const(columns)) {
+        if (c->kind > kvComputed)
+            continue;
+        defs += QStringLiteral("kt_field%1 %2, ").arg(c->id).arg(ktSqlType(c->kind));
+        if (ktIsKind(c->kind, {kvFixedList, kvDatabase}))
+            defs += QStringLiteral("kt_field_id%1 integer, ").arg(c->id);
+    }
+    ktRun(nullptr, QStringLiteral("drop table if exists tmp_kt_tab%1;\r\ncreate temporary table tmp_kt_tab%1 ( %2kt_tab_order%1 integer); ")
+                       .arg(id)
+                       .arg(defs));
+    QList<const KTRow *> rows;
+    ktCollectRows(rootGroupRow, rows);
+    for (const KTRow *r : std::as_const(rows))
+        ktRun(nullptr, r->TempInsertStatement());
+}
+
 // ---------------------------------------------------------------- KTColumnHeader
 
 KTColumnHeader::KTColumnHeader(KTTable *Table, qint32 Id, int Order) : table(Table), order(Order)
@@ -1726,6 +1781,53 @@ void KTRow::ResetDependentValues(const QString &LinkName)
             ResetDependentValues(c->link_name);
         v->Clear();
     }
+}
+
+QString KTRow::TempInsertStatement() const
+{
+    const KTTable *table = groupRow ? groupRow->table : nullptr;
+    if (!table)
+        return QString();
+    QStringList names, sqlValues;
+    for (const KTTableGroupRow *g = groupRow; g && g->parent; g = g->parent) {
+        const KTTableGroupDesc *l = g->level;
+        if (!l)
+            continue;
+        if (l->kind <= kvComputed) {
+            names << QStringLiteral("kt_grp_fld%1").arg(l->id);
+            sqlValues << (l->kind == kvDate ? QStringLiteral("to_date(%1,'dd.mm.yyyy')").arg(ktStr(g->name)) : ktStr(g->name));
+        }
+        if (ktIsKind(l->kind, {kvFixedList, kvDatabase})) {
+            names << QStringLiteral("kt_grp_fld_id%1").arg(l->id);
+            sqlValues << QString::number(g->value_id);
+        }
+        names << QStringLiteral("kt_grp_fld_order%1").arg(l->id);
+        sqlValues << QString::number(g->order);
+    }
+    for (KTColumnHeader *c : table->columns) {
+        if (c->kind > kvComputed)
+            continue;
+        const KTRowValue *v = nullptr;
+        for (const KTRowValue *x : values)
+            if (x->column == c)
+                v = x;
+        const QString text = v ? v->value : QString();
+        const qint32 ref = v ? v->id_ref_table : 0;
+        names << QStringLiteral("kt_field%1").arg(c->id);
+        if (c->kind == kvNumber)
+            sqlValues << xp::format(QStringLiteral("%f"), {ref / 10000.0}).replace(QLatin1Char(','), QLatin1Char('.'));
+        else if (c->kind == kvDate)
+            sqlValues << SqlDateLiteral(ref);
+        else
+            sqlValues << ktStr(text);
+        if (ktIsKind(c->kind, {kvFixedList, kvDatabase})) {
+            names << QStringLiteral("kt_field_id%1").arg(c->id);
+            sqlValues << QString::number(ref);
+        }
+    }
+    names << QStringLiteral("kt_tab_order%1").arg(table->id);
+    sqlValues << QString::number(order);
+    return QStringLiteral("insert into tmp_kt_tab%1(%2) values(%3); ").arg(table->id).arg(names.join(QStringLiteral(", ")), sqlValues.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------- KTRowValue

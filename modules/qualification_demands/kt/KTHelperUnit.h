@@ -376,6 +376,8 @@ public:
     void ComputeValue(KTColumnHeader *Column, const QString &Text);
     void ResetDependentValues(const QString &LinkName);
     void ShowInGrid(TcxTreeListNode *Node);
+    // The row's insert into the table's temporary report table.
+    QString TempInsertStatement() const;
 };
 
 class KTRowValue : public TKTObservervable
@@ -451,6 +453,9 @@ public:
     void SortGroupRows();
     void CollectGroupLinks(KTTableGroupRow *GroupRow);
     QString SubstituteGroupLinks(const QString &Text) const;
+    // Makes tmp_kt_tab<id> on the connection anew and fills it with a row
+    // per row of the table, group rows' children first.
+    void PrepareTempTable();
 
 protected:
     KTBlock *NewOfSameClass(KTTab *Tab, qint32 Id, qint32 DataId, int Order) const override;

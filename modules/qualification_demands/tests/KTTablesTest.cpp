@@ -6,6 +6,7 @@
 #include "StringList.h"
 
 #include "cxTreeList.h"
+#include "xpDataModuleUnit.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -214,6 +215,62 @@ TEST_F(KTTables, RecalculateFillsAComputedColumnFromItsStoredQuery)
     plain->query_text = computed->query_text;
     mt.table->rootGroupRow->Recalculate(plain);
     EXPECT_EQ(r->GetValue(plain)->value, QString());
+}
+
+TEST_F(KTTables, TemporaryReportTableHoldsARowPerRowWithItsGroups)
+{
+    MemTable mt;
+    mt.table->id = 15699;
+    KTTableGroupDesc *discipline = mt.level(kvDatabase, QStringLiteral("disc"));
+    discipline->id = 901;
+    KTTableGroupDesc *day = mt.level(kvDate);
+    day->id = 902;
+    KTColumnHeader *text = mt.column(kvString);
+    KTColumnHeader *hours = mt.column(kvNumber);
+    KTColumnHeader *date = mt.column(kvDate);
+    KTColumnHeader *rank = mt.column(kvDatabase);
+    int id = 911;
+    for (KTColumnHeader *c : {text, hours, date, rank})
+        c->id = id++;
+    KTTableGroupRow *g1 = mt.table->rootGroupRow->AddChild();
+    g1->name = QStringLiteral("Тактика");
+    g1->value_id = 5;
+    KTTableGroupRow *later = g1->AddChild();
+    later->name = QStringLiteral("01.09.2024");
+    KTTableGroupRow *earlier = g1->AddChild();
+    earlier->name = QStringLiteral("01.02.2025");
+    std::swap(later->order, earlier->order); // the second child is shown first
+    auto fill = [&](KTTableGroupRow *G, const char *Text, double Hours, int Order) {
+        KTRow *r = G->AddRow();
+        r->order = Order;
+        r->GetValue(text)->value = QString::fromUtf8(Text);
+        r->GetValue(hours)->SetNumber(Hours);
+        r->GetValue(date)->SetDate(QDate(2024, 1, 1));
+        r->GetValue(rank)->value = QStringLiteral("Ротный");
+        r->GetValue(rank)->id_ref_table = 7;
+        return r;
+    };
+    fill(later, "O'Neil", 1234.5678, 2);
+    fill(later, "Б", 2, 1);
+    fill(earlier, "В", 0.5, 1);
+    fill(earlier, "удалена", 1, 2)->Delete();
+    mt.table->PrepareTempTable();
+
+    EXPECT_EQ(fill(later, "x", 1, 3)->TempInsertStatement().left(38), QStringLiteral("insert into tmp_kt_tab15699(kt_grp_fld"));
+    QString rows;
+    dm().GetStringFromSQL(rows, QStringLiteral(
+        "select string_agg(concat_ws('|', kt_grp_fld901, kt_grp_fld_id901, kt_grp_fld_order901, kt_grp_fld902, "
+        "kt_grp_fld_order902, kt_field911, kt_field912, kt_field913, kt_field914, kt_field_id914, kt_tab_order15699), ';' "
+        "order by kt_grp_fld_order901, kt_grp_fld_order902, kt_tab_order15699) from tmp_kt_tab15699"));
+    EXPECT_EQ(rows.split(QLatin1Char(';')),
+              (QStringList{QStringLiteral("Тактика|5|1|2025-02-01|1|В|0.50|2024-01-01|Ротный|7|1"),
+                           QStringLiteral("Тактика|5|1|2024-09-01|2|Б|2.00|2024-01-01|Ротный|7|1"),
+                           QStringLiteral("Тактика|5|1|2024-09-01|2|O'Neil|1234.57|2024-01-01|Ротный|7|2")}));
+    // Made anew at every print.
+    mt.table->PrepareTempTable();
+    QString count;
+    dm().GetStringFromSQL(count, QStringLiteral("select count(*) from tmp_kt_tab15699"));
+    EXPECT_EQ(count, QStringLiteral("4"));
 }
 
 TEST(KTTableLinks, ResetDependentValuesRunsDownTheChainKeepingCase)
