@@ -2154,8 +2154,14 @@ void TPersonnelAssignmentFrame::RestoreButtonClick()
     if (xp::varIsEmptyOrNull(teachers) || xp::varToInt64(teachers) == 0)
         script << xp::format(QStringLiteral("INSERT INTO teachers (mid) VALUES (%0:d); "), {qint64(person)});
     script << xp::format(QStringLiteral("DELETE FROM xp_teacher_stag WHERE xp_key = %0:d"), {qint64(dismissal)});
-    // All or nothing: a failure rolls back and goes on to the error box.
-    TxpTransaction::RunBatch(dm, script, TxpTransaction::Upper());
+    // All or nothing: the person is not back on the row while his file and
+    // history still say he left.
+    try {
+        TxpTransaction::RunBatch(dm, script, TxpTransaction::Upper());
+    } catch (const std::exception &e) {
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), staffFrameErrorText(e)}));
+        return;
+    }
     ShowInformation(QStringLiteral("Сотрудник восстановлен на должности"));
     saveAndCloseOwner();
 }
