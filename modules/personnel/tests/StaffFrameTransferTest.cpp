@@ -255,4 +255,39 @@ TEST_F(StaffTransfer, ATransferOutBlocksTheLoginOnlyOfAPersonWhoHeldThisOneStore
     EXPECT_EQ(scalar(QStringLiteral("SELECT f_director_mid FROM struct_divisions WHERE sdid = 9302")), QStringLiteral("0"));
 }
 
+TEST_F(StaffTransfer, LessonsAfterTheDateAreClearedOnlyWithTheOwnersSaveOrKeptWithNo)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (9901, 'Основной', 9801);"
+                                 "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES "
+                                 "(9901, '10 неделя', '2030-03-04', '2030-03-10', 9901);"
+                                 "INSERT INTO groupname (gid, name) VALUES (9961, 'СВ-21');"
+                                 "INSERT INTO group_history (gid, school_year, name) VALUES (9961, 9801, 'СВ-21');"
+                                 "INSERT INTO courses (cid, title) VALUES (9971, 'Тактика');"
+                                 "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES "
+                                 "(9951, 9901, 2, 1, 9961, 9971, ARRAY[9202, 9201]);"))
+                    .isEmpty());
+    auto out = [](TxpPersonnelEditForm *f) {
+        TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
+        f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
+    };
+    const QStringList kept = move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Нет")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith(QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (")) &&
+                kept[0].endsWith(QStringLiteral("). Очистить расписание?")))
+        << kept[0].toStdString();
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 9202);
+
+    move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Да")});
+    // The owner not saved yet (or cancelled): the lessons are still hers.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
+              QStringLiteral("9202/9201"));
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
+              QStringLiteral("9201"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT workstatus FROM xp_personal_file WHERE mid = 9202")),
+              QStringLiteral("Переведен к новому месту службы"));
+}
+
 } // namespace
