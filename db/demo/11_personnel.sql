@@ -845,3 +845,44 @@ INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, po
                                 code3)
 VALUES (13, NULL, 1, 3, 0, 50, true, 0, '031', '01', '1');
 SELECT setval('division_personnel_dpid_seq', 13);
+
+-- Service histories the corrective actions of the staff frame find: Крылова
+-- was appointed office clerk two days ago (the appointment can be undone),
+-- Зайцев came to the office by a transfer from the planning department three
+-- days ago (the transfer can be undone; a vacant senior-engineer row waits
+-- there), and the dismissed teacher Григорьев of the tactics cathedra can be
+-- restored to one of its vacant teacher rows.
+INSERT INTO people (lastname, firstname, patronymic, birthdate, login, password, information, address, blocked) VALUES
+  ('Крылова', 'Светлана', 'Игоревна', '1990-06-11', 'krylova', NULL, '', '', 0),
+  ('Зайцев', 'Илья', 'Олегович', '1984-11-23', 'zaitsev', NULL, '', '', 0);
+INSERT INTO xp_personal_file (mid, workstatus, perstype, sex, birthday, number, "Position")
+SELECT p.mid, 'Работает', 'Гражданский персонал', t.sex, p.birthdate, t.number, t.pos
+  FROM people p
+  JOIN (VALUES ('krylova', 'женский', 'А-0007', 6), ('zaitsev', 'мужской', 'А-0008', 5)) t(login, sex, number, pos)
+    ON t.login = p.login;
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, date, orderid, rate, pos_overlay, code, code2,
+                                code3)
+SELECT v.dpid, NULL, v.sdid, v.pos, p.mid, current_date - v.ago, o.idorder, 100, false, v.code, '01', '1'
+  FROM (VALUES (14, 1, 6, 'krylova', 2, '98-к', '032'), (15, 1, 5, 'zaitsev', 3, '101-к', '050'))
+       v(dpid, sdid, pos, login, ago, num, code)
+  JOIN people p ON p.login = v.login
+  JOIN orders o ON o.ordernum = v.num;
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (16, NULL, 2, 4, 0, 100, false, '042', '02', '1');
+SELECT setval('division_personnel_dpid_seq', 16);
+INSERT INTO xp_teacher_stag (name, osnovanie, isped, ismo, mid, datebeginstag, dateendstag, post, structpodr, fire_reason,
+                             sdid, positionid, idorder, is_overlay, ispedscience, isscience)
+SELECT v.name, coalesce('№ ' || o.ordernum || ' от ' || to_char(o.orderdate, 'DD.MM.YYYY'), v.basis), 0, -1, p.mid,
+       v.b, v.e, pos.name, v.unit, coalesce((SELECT id FROM c_fire_reason WHERE code = v.reason), 0), v.code, v.pos,
+       o.idorder, false, 0, 0
+  FROM (VALUES
+    (1, 'krylova', 'Назначение на должность', '98-к', NULL, current_date - 2, NULL::date, 'Учебно-методическое управление', NULL, 1 | 268435456, 6),
+    (1, 'zaitsev', 'Назначение на должность', NULL, 'Приказ начальника института № 52', '2019-04-01'::date, NULL, 'Отдел планирования учебного процесса', NULL, 2 | 268435456, 4),
+    (2, 'zaitsev', 'Перевод', '101-к', NULL, current_date - 3, NULL, 'Учебно-методическое управление', NULL, 1 | 268435456, 5),
+    (1, 'grigoriev', 'Назначение на должность', NULL, 'Приказ начальника института № 214', '2012-09-01'::date, NULL, 'Кафедра тактики и общевойсковой подготовки', NULL, 1 | 536870912, 10),
+    (2, 'grigoriev', 'Увольнение с должности', '104-к', NULL, NULL, current_date - 20, 'Кафедра тактики и общевойсковой подготовки', '02', 1 | 536870912, 10)
+  ) v(n, login, name, num, basis, b, e, unit, reason, code, pos)
+  JOIN people p ON p.login = v.login
+  JOIN positions pos ON pos.pid = v.pos
+  LEFT JOIN orders o ON o.ordernum = v.num
+ ORDER BY v.login, v.n;
