@@ -2020,7 +2020,7 @@ void TPersonnelAssignmentFrame::btnCancelTransferClick()
                         QStringLiteral("а выделена ") + rowPosition);
         return;
     }
-    FMovedRowOverlay = false;
+    FMovedRowOverlay = !row->main_position;
 
     TxpPersonnelEditForm form(this);
     form.Action = 2;
