@@ -78,4 +78,25 @@ TEST_F(StaffListRules, ADeletedListTakesOnlyItsOwnUnitsAndPostsWithIt)
     EXPECT_FALSE(db().errorOf(QStringLiteral("DELETE FROM staff WHERE id = 9902;")).isEmpty());
 }
 
+class StaffListDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(StaffListDemo, TheDemoHasOneApprovedListOneInPreparationAndACancelledOne)
+{
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', status, datestart IS NOT NULL, dateclose IS NOT NULL), ',' "
+                                    "ORDER BY status) FROM staff")),
+              QStringLiteral("1:f:f,3:t:f,5:t:t"));
+    // The approved list's units follow the hierarchy: each unit after the unit above it.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM staff_divisions sd JOIN staff s ON s.id = sd.staffid AND s.status = 3 "
+                                    "JOIN vw_divisions d ON d.id = sd.depid JOIN staff_divisions up ON up.staffid = sd.staffid "
+                                    "AND up.depid = d.owner_dep WHERE up.sort > sd.sort")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', count(DISTINCT p.civil_or_military), bool_or(sp.quantity > 1), "
+                                    "bool_or(sp.rankid IS NOT NULL AND sp.vus IS NOT NULL AND sp.code IS NOT NULL)) "
+                                    "FROM staff_positions sp JOIN staff s ON s.id = sp.staffid AND s.status = 3 "
+                                    "JOIN positions p ON p.pid = sp.posid")),
+              QStringLiteral("2:t:t"));
+}
+
 } // namespace
