@@ -71,7 +71,8 @@ CREATE TABLE meta_course (
   status integer DEFAULT 0,
   education_profile integer,
   InEntranceExamUse integer DEFAULT 0,
-  sort_order integer
+  sort_order integer,
+  comment text
 );
 
 -- The cathedras that teach a discipline.
