@@ -12,7 +12,7 @@
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
 #include "messagesGUIunit.h"
-#include "persons/PersonalDocumentsSync.h"
+#include "data_exchange/persons/PersonalDocumentsSync.h"
 #include "queryexporthelperunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpDateChecks.h"
@@ -69,8 +69,8 @@ QString parentBlock(const char *Title, const char *Prefix, const char *Gap)
 
 QString ApplicantListWhereClause(const TApplicantListFilter &Filter)
 {
-    const TDateTime from = dateTimeToDays(naiveDateTime(Filter.From));
-    const TDateTime to = dateTimeToDays(naiveDateTime(Filter.To));
+    const TDateTime from = xp::dateTimeToDays(xp::naiveDateTime(Filter.From));
+    const TDateTime to = xp::dateTimeToDays(xp::naiveDateTime(Filter.To));
     QString w = QStringLiteral(" WHERE 1=1 ") + QStringLiteral(" AND Date ")
                 + SqlDateTimeRange(from, to, 0, (86400.0 - 1) / 86400.0);
     if (Filter.Status == 0)
@@ -190,6 +190,12 @@ class TxpTableEvents_xp_applicant : public TxpTableEvents
 public:
     using TxpTableEvents::TxpTableEvents;
     QString DeleteSQLBefore(int Id) override { return ApplicantSatelliteDeleteSQL(Id) + QStringLiteral(";"); }
+    bool GetAccessSection(QString &Group, QString &Section) override
+    {
+        Group = QStringLiteral("Справочники");
+        Section = QStringLiteral("Кандидаты");
+        return true;
+    }
 };
 
 } // namespace applicant_list
