@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <array>
@@ -263,6 +264,9 @@ void TxpApplicantForm::ImportStateExamResults()
 void TxpApplicantForm::ImportStateExamFile(const QString &FileName)
 {
     using namespace applicant_state_exam;
+    // An empty file has no encoding to tell: it ends the command quietly.
+    if (QFileInfo(FileName).exists() && QFileInfo(FileName).size() == 0)
+        return;
     const int encoding = DetectFileEncoding(FileName);
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
