@@ -336,6 +336,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TStreamJournalForm"), QStringLiteral("TStudentTestResultForm"),
                            QStringLiteral("TTemaEditForm"), QStringLiteral("TXlsGrafikCalendar"),
                            QStringLiteral("TxpAbsentTypeLookForm"), QStringLiteral("TxpAllTeachersForm"),
+                           QStringLiteral("TxpApplicantForm"),
                            QStringLiteral("TxpCathedraLookForm"), QStringLiteral("TxpCathedrasAttScheduleForm"),
                            QStringLiteral("TxpCheckStaff"), QStringLiteral("TxpCourseMapForm"),
                            QStringLiteral("TxpCourseStructureForm"), QStringLiteral("TxpCurrDetailOVPForm"),
