@@ -464,7 +464,7 @@ void TxpApplicantForm::AdvGlowButton4Click()
     if (fileName.isEmpty())
         return;
     TxpFindIndicatorForm busy(this);
-    busy.setWindowTitle(QStringLiteral("Выгрузка данных"));
+    busy.SetTitle(QStringLiteral("Выгрузка данных"));
     busy.show();
     QueryExportHelper helper(sql);
     helper.Export(ApplicantExportSheetName(fileName), fileName, nullptr);

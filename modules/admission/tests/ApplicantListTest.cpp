@@ -17,8 +17,13 @@
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpUtilUnit.h"
+#include "xpFileDialogs.h"
+#include "Workbook.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -276,6 +281,29 @@ TEST_F(ApplicantList, TheExportHasItsColumnsAndOneRowPerApplicant)
 
     TxpApplicantForm *f = openList();
     ASSERT_TRUE(f);
+    // The marked applicants go to one sheet named after the file.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Кандидаты набора.xlsx"));
+    xp::setFileDialogRunner([&](QFileDialog &) { return target; });
+    const auto reset = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    mark(f, {9101, 9103});
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        f->AdvGlowButton4->click();
+    }
+    xp::Workbook book = xp::Workbook::load(target);
+    ASSERT_EQ(book.sheetCount(), 1);
+    EXPECT_EQ(book.sheet(0).name(), QStringLiteral("Кандидаты набора.xlsx"));
+    QStringList texts;
+    for (const auto &cell : book.sheet(0).cells())
+        texts << cell.second.value.toString();
+    for (const char *t : {"Регистр. номер", "Доп. информация", "Борисов Иван Петрович", "Яковлев Пётр Ильич"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(texts.contains(QStringLiteral("Власов Глеб Олегович")));
+    // One row per applicant: his two anthropometric items in one cell.
+    EXPECT_EQ(texts.count(QStringLiteral("Рост: 180\nВес: 75")), 1);
+    f->DataGrid->clearMarks();
     f->cxDateEditFrom->setDate(QDate(2030, 1, 1));
     f->cxDateEditTo->setDate(QDate(2030, 1, 2));
     f->RefreshButtonClick();
