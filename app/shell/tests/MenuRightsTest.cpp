@@ -322,8 +322,10 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
 {
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
-              (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDisciplinesLookForm"),
+              (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDPOLookForm"),
+                           QStringLiteral("CreateDisciplinesLookForm"),
                            QStringLiteral("CreateDisciplinesSimpleLookForm"), QStringLiteral("CreateFGOSLookForm"),
+                           QStringLiteral("CreateFGTLookForm"), QStringLiteral("CreateHSDocumentsLookForm"),
                            QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
                            QStringLiteral("CreateQDemandLookForm"), QStringLiteral("CreateRatingSchemaLookForm"),
                            QStringLiteral("CreateWeekDaysForm"), QStringLiteral("TCathedraSchedule"),
