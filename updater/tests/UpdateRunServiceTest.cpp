@@ -4,6 +4,7 @@
 #include "TestDataService.h"
 #include "UpdaterSettings.h"
 #include "actions.h"
+#include "genmessagesunit.h"
 #include "qdmDBClient.h"
 #include "updater_dm.h"
 #include "updconvunit.h"
@@ -27,7 +28,7 @@ protected:
         ASSERT_TRUE(TestDataService::available()) << "a DATASERVICE test: the ctest fixture runs the service";
         const TestDataService service;
         m_db = std::make_unique<PgTestDatabase>();
-        m_dm = std::make_unique<TUpdaterData>(QStringList{QStringLiteral("updater")});
+        m_dm = std::make_unique<TUpdaterData>(arguments());
         m_dm->Sleep = [](int) {};
         m_dm->OnLog = [this](const QString &text, int level) {
             m_lines << QString::number(level) + u':' + text;
@@ -41,6 +42,7 @@ protected:
         m_dm->DoVersion = true;
         m_db->scalar(QStringLiteral("CREATE TABLE run_marks (note text)"));
     }
+    virtual QStringList arguments() const { return {QStringLiteral("updater")}; }
     void setDbVersion(const QString &version)
     {
         m_db->scalar(QStringLiteral("UPDATE xp_version SET xml = convert_to('<Updater><Version Number=\"%1\"><Number>%1</Number>"
@@ -156,6 +158,46 @@ TEST_F(UpdateRun, AFailingScriptOrAServiceEntryEndsTheRun)
     EXPECT_FALSE(run());
     EXPECT_EQ(marks(), QString());
     EXPECT_EQ(m_lines.count(QStringLiteral("0:Обновление прервано ппользователем")), 2);
+}
+
+// Answers the yes/no question as told and keeps it.
+class ScriptedDialogs : public TUserDialogs
+{
+public:
+    bool answer = false;
+    QStringList asked;
+    bool ConfirmYesNo(const QString &text) override
+    {
+        asked << text;
+        return answer;
+    }
+};
+
+class AdminUpdateRun : public UpdateRun
+{
+protected:
+    QStringList arguments() const override { return {QStringLiteral("updater"), QStringLiteral("--admin")}; }
+};
+
+TEST_F(AdminUpdateRun, EqualVersionsAskWhetherToRunAgain)
+{
+    ScriptedDialogs dialogs;
+    m_dm->Dialogs = &dialogs;
+    setDbVersion(QStringLiteral("3.0.0.1"));
+    writeFile(QStringLiteral("3.0.0.1.sql"), "INSERT INTO run_marks VALUES ('again');");
+    writeFile(QStringLiteral("version.xml"), "<Updater><Version><Number>3.0.0.1</Number></Version></Updater>");
+    writeCommandList(QStringLiteral("3.0.0.1"), {{QStringLiteral("version.xml"), QStringLiteral("DatabaseVersionXML")}});
+    dialogs.answer = false;
+    EXPECT_TRUE(run());
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("Версии совпадают 3.0.0.1. Обновить?")});
+    EXPECT_TRUE(logged(QStringLiteral("3:Обновление БД не требуется")));
+    EXPECT_FALSE(logged(QStringLiteral("3:Обновление информации о версии в БД")));
+
+    m_lines.clear();
+    dialogs.answer = true;
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(logged(QStringLiteral("3:Повторное обновление 3.0.0.1")));
+    EXPECT_TRUE(logged(QStringLiteral("3:Иинформация о версии в БД обновлена")));
 }
 
 } // namespace
