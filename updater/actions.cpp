@@ -68,6 +68,28 @@ QByteArray readWholeFile(const QString &Path)
 
 } // namespace
 
+QString PackagePath(const QString &Folder, const QString &Name)
+{
+    // Names come from the package: nothing outside its folder is read.
+    const QString root = QDir::cleanPath(QDir(Folder).absolutePath());
+    const QString path = QDir::cleanPath(QDir(root).absoluteFilePath(Name));
+    if (Name.isEmpty() || QDir::isAbsolutePath(Name) || !path.startsWith(root + u'/'))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". Outside the package folder").arg(Name));
+    return path;
+}
+
+bool IsPackageVersionText(const QString &Version)
+{
+    if (Version.isEmpty() || Version.contains(QStringLiteral("..")))
+        return false;
+    for (QChar c : Version) {
+        if (!(c.isDigit() && c.unicode() < 128) && !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) && c != u'.'
+            && c != u'_' && c != u'-')
+            return false;
+    }
+    return true;
+}
+
 void RegisterActionClass(const QString &Action, TActionClass Class)
 {
     actionClasses()[Action] = std::move(Class);
@@ -94,7 +116,7 @@ void TUpdateAction::ReadFile(TMemoryStream &Stream, const TPackageReader &Reader
         Reader(Context, *this, Owner->Folder, Stream);
         return;
     }
-    const QByteArray bytes = readWholeFile(Owner->Folder + u'/' + FileName);
+    const QByteArray bytes = readWholeFile(PackagePath(Owner->Folder, FileName));
     Stream.WriteBuffer(bytes.constData(), bytes.size());
     Stream.SetPosition(0);
 }
@@ -161,11 +183,13 @@ bool TVersionAction::Execute(bool Demo, const QString &, QStringList &Errors, co
         return true;
     try {
         Owner->Log(QStringLiteral("Обновление информации о версии в БД"), LevelInfo);
+        // The bytes as a hex literal: an escape-string text would pass
+        // through the bytea escape input and lose its backslashes.
         dm->ExecuteSQL(xp::format(
             QStringLiteral("insert into xp_version(relise,rdate,description,xml) select t.* from (select 0 as relise, "
                            "now() as rdate,'Установленная версия' as description, %0:s::bytea as xml ) t where not "
                            "exists (select 1 from xp_version); update xp_version set  rdate=now(), xml=%0:s::bytea;"),
-            {SqlStringLiteral(document)}));
+            {document.isEmpty() ? QStringLiteral("''") : StreamToSqlBytea(document.toUtf8())}));
         Owner->Log(QStringLiteral("Иинформация о версии в БД обновлена"), LevelInfo);
     } catch (const std::exception &e) {
         Errors << ExceptionText(e);
@@ -216,7 +240,8 @@ void TActionsList::LoadCommandList(const QString &FileName)
     const QDomElement version = root.firstChildElement(QStringLiteral("Version"));
     if (version.isNull() || version.firstChildElement(QStringLiteral("Number")).isNull())
         return;
-    Version = firstChildText(version, QStringLiteral("Number"));
+    if (!acceptVersion(firstChildText(version, QStringLiteral("Number"))))
+        return;
     if (DataModule)
         DataModule->PackageVersion = Version;
     const qsizetype slash = FileName.lastIndexOf(u'/');
@@ -237,7 +262,8 @@ void TActionsList::LoadUpdateData(const QByteArray &Document)
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("update_data") || root.firstChildElement(QStringLiteral("Number")).isNull())
         return;
-    Version = firstChildText(root, QStringLiteral("Number"));
+    if (!acceptVersion(firstChildText(root, QStringLiteral("Number"))))
+        return;
     if (DataModule)
         DataModule->PackageVersion = Version;
     const QDomElement files = root.firstChildElement(QStringLiteral("files"));
@@ -255,8 +281,23 @@ void TActionsList::LoadUpdateData(const QByteArray &Document)
     }
 }
 
+bool TActionsList::acceptVersion(const QString &Text)
+{
+    // The version names the working folder: a package whose version could
+    // lead out of it is refused as a damaged one.
+    if (!IsPackageVersionText(Text)) {
+        Refused = true;
+        Log(QStringLiteral("Файлы обновления повреждены: недопустимый номер версии ") + Text, LevelError);
+        return false;
+    }
+    Version = Text;
+    return true;
+}
+
 bool TActionsList::ExecuteActions(bool Demo, const QString &WorkFolder, const TPackageReader &Reader, void *Context)
 {
+    if (Refused)
+        return false;
     bool result = true;
     Log(QStringLiteral("Рабочий каталог обновления ") + WorkFolder, LevelDebug);
     TUpdaterData &dm = *DataModule;

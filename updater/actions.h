@@ -79,6 +79,11 @@ public:
 using TActionClass = std::function<std::unique_ptr<TUpdateAction>(TActionsList *, const QString &, const QString &,
                                                                     const QString &, qint32, const QString &)>;
 
+// Folder/Name when it lies inside Folder; EFOpenError otherwise.
+QString PackagePath(const QString &Folder, const QString &Name);
+// Digits, letters, ".", "_" and "-" without "..".
+bool IsPackageVersionText(const QString &Version);
+
 // The classes by Action text (exact). Classes of later pieces add themselves.
 void RegisterActionClass(const QString &Action, TActionClass Class);
 
@@ -92,6 +97,9 @@ public:
     TUpdaterData *DataModule = nullptr;
     QString Version;
     QString Folder;
+    // A damaged package (a version that is no plain version text, files that
+    // fail their check): ExecuteActions runs nothing and returns false.
+    bool Refused = false;
 
     // Append the entries of the plain / deciphered table of contents; a
     // wrong root or no Version or Number loads nothing.
@@ -109,5 +117,6 @@ public:
     TUpdateAction *Items(int Index) const { return m_items.at(std::size_t(Index)).get(); }
 
 private:
+    bool acceptVersion(const QString &Text);
     std::vector<std::unique_ptr<TUpdateAction>> m_items;
 };

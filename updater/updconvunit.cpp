@@ -19,6 +19,13 @@ QByteArray packageFileBytes(const QString &Path)
     return file.readAll();
 }
 
+// A name of the package folder itself: no separator, no "..".
+bool isPlainFileName(const QString &Name)
+{
+    return !Name.isEmpty() && !Name.contains(u'/') && !Name.contains(u'\\') && Name != QLatin1String("..")
+        && Name != QLatin1String(".");
+}
+
 } // namespace
 
 TUpdateConverter::TUpdateConverter(const QString &Folder_, TUpdaterData *DataModule_)
@@ -48,15 +55,20 @@ void TUpdateConverter::OpenUpdatePackage(const QString &FileName)
     Actions->LoadUpdateData(Decipher(packageFileBytes(Folder + u'/' + FileName), passphrase.toUtf8()));
 }
 
-bool TUpdateConverter::CheckUpdatePackage() const
+bool TUpdateConverter::CheckUpdatePackage()
 {
     for (int i = 0; i < Actions->Count(); ++i) {
         const TUpdateAction *action = Actions->Items(i);
         QFile file(Folder + u'/' + action->DiskName);
-        if (!file.open(QIODevice::ReadOnly))
+        const bool intact = isPlainFileName(action->DiskName) && file.open(QIODevice::ReadOnly)
+            && QString::fromLatin1(TDCP_md5::Digest(file.readAll()).toHex()) == action->Hash;
+        if (!intact) {
+            // A damaged package is not run at all: a garbled block may land
+            // inside a script's literal and be stored.
+            Actions->Refused = true;
+            Actions->Log(QStringLiteral("Файлы обновления повреждены: ") + action->FileName, 0);
             return false;
-        if (QString::fromLatin1(TDCP_md5::Digest(file.readAll()).toHex()) != action->Hash)
-            return false;
+        }
     }
     return true;
 }
@@ -71,6 +83,8 @@ bool TUpdateConverter::Execute(bool Demo, const QString &WorkFolder)
 void TUpdateConverter::ReadPackageFile(void *, TUpdateAction &Action, const QString &PackageFolder,
                                        TMemoryStream &Stream)
 {
+    if (!isPlainFileName(Action.DiskName))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". Not a file of the package folder").arg(Action.DiskName));
     const QByteArray plain =
         Decipher(packageFileBytes(QStringLiteral("%1/%2").arg(PackageFolder, Action.DiskName)), Action.Code.toUtf8());
     Stream.WriteBuffer(plain.constData(), plain.size());

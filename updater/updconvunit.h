@@ -25,8 +25,9 @@ public:
     void OpenCommandList(const QString &FileName);
     // Deciphers the table of contents with the settings' package passphrase.
     void OpenUpdatePackage(const QString &FileName);
-    // Every entry's file present with the MD5 of its table entry.
-    bool CheckUpdatePackage() const;
+    // Every entry's file present with the MD5 of its table entry; a failing
+    // one is logged and the package refused (Execute runs nothing).
+    bool CheckUpdatePackage();
     bool Execute(bool Demo, const QString &WorkFolder);
     // The reader of an enciphered package: Folder/DiskName deciphered with
     // the action's Code, the stream rewound.

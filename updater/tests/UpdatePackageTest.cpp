@@ -164,6 +164,68 @@ TEST(UpdatePackage, AnEncipheredPackageIsReadCheckedAndItsFilesDeciphered)
     EXPECT_TRUE(empty.CheckUpdatePackage());
 }
 
+TEST(UpdatePackage, ADamagedPackageIsRefusedBeforeAnyAction)
+{
+    Package package;
+    package.write("Quantelo_7315", {{QStringLiteral("7.2.0.1.sql"), "select 1;"}});
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    QStringList lines;
+    dm.OnLog = [&](const QString &text, int level) {
+        lines << QString::number(level) + u':' + text;
+        return true;
+    };
+    dm.Settings()->PackagePassphrase = QStringLiteral("Quantelo_7315");
+    ASSERT_TRUE(QFile::remove(package.dir.filePath(package.disks[0])));
+    TUpdateConverter converter(package.dir.path(), &dm);
+    converter.OpenUpdatePackage(QStringLiteral("update.dat"));
+    converter.Encrypted = true;
+    EXPECT_FALSE(converter.CheckUpdatePackage());
+    EXPECT_TRUE(lines.contains(QStringLiteral("0:Файлы обновления повреждены: 7.2.0.1.sql"))) << lines.join(u'\n').toStdString();
+    // Not connected: reaching the database would raise.
+    EXPECT_FALSE(converter.Execute(false, QDir::tempPath() + QStringLiteral("/never/")));
+    EXPECT_FALSE(QDir(QDir::tempPath() + QStringLiteral("/never")).exists());
+}
+
+TEST(UpdatePackage, PathsAndVersionsFromThePackageStayInsideItsFolder)
+{
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret");
+    QTemporaryDir dir;
+    const QString relative = QDir(dir.path()).relativeFilePath(outside.filePath(QStringLiteral("secret.txt")));
+    for (const QString &name : {relative, outside.filePath(QStringLiteral("secret.txt")), QStringLiteral("a/../../x"),
+                                QString()})
+        EXPECT_THROW(PackagePath(dir.path(), name), EFOpenError) << name.toStdString();
+    EXPECT_EQ(PackagePath(dir.path(), QStringLiteral("sub/./1.sql")), QDir(dir.path()).absolutePath() + QStringLiteral("/sub/1.sql"));
+
+    TActionsList list(dir.path(), nullptr);
+    TUpdateAction *a = list.AddAction(TActionsList::ActionClassFor(QStringLiteral("DatabaseVersionXML")), QStringLiteral("v"),
+                                      relative, QStringLiteral("DatabaseVersionXML"), 0, QString());
+    QStringList errors;
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    list.DataModule = &dm;
+    dm.DoVersion = true;
+    EXPECT_THROW(a->Execute(true, QString(), errors, TPackageReader(), nullptr), EFOpenError);
+
+    TUpdateAction escaping(&list, QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("SQL"), 0, QString());
+    escaping.DiskName = QStringLiteral("../secret.txt");
+    TMemoryStream stream;
+    EXPECT_THROW(TUpdateConverter::ReadPackageFile(nullptr, escaping, dir.path(), stream), EFOpenError);
+
+    const std::pair<const char *, bool> versions[] = {
+        {"1.2.3.4", true}, {"1.2.3.4.a", true}, {"7.0-beta_2", true}, {"../../x", false}, {"1..2", false},
+        {"1/2", false}, {"", false}, {"1.2 3", false}};
+    for (const auto &[text, ok] : versions)
+        EXPECT_EQ(IsPackageVersionText(QString::fromLatin1(text)), ok) << text;
+
+    writeFile(dir.filePath(QStringLiteral("update.xml")),
+              "<Updater><Version><Number>../../x</Number><Files><File><Name>a</Name></File></Files></Version></Updater>");
+    TActionsList refused(dir.path(), nullptr);
+    refused.LoadCommandList(QStringLiteral("update.xml"));
+    EXPECT_TRUE(refused.Refused);
+    EXPECT_EQ(refused.Count(), 0);
+    EXPECT_EQ(refused.Version, QString());
+}
+
 TEST(UpdatePackage, AWrongPassphraseEndsInAParseError)
 {
     Package package;

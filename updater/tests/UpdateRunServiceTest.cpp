@@ -129,6 +129,14 @@ TEST_F(UpdateRun, NewerScriptsRunOnceAndTheVersionIsStored)
     writeCommandList(QStringLiteral("1.10.0.7"), {{QStringLiteral("version.xml"), QStringLiteral("DatabaseVersionXML")}});
     EXPECT_TRUE(run());
     EXPECT_EQ(m_dm->ReadDbVersionXml(nullptr, nullptr), QStringLiteral("1.10.0.7"));
+
+    // Stored byte for byte, backslashes included.
+    const QByteArray document = "<Updater><Version Number=\"1.10.0.8\"><Number>1.10.0.8</Number>"
+                                "<Note>C:\\x \\101 \\</Note></Version></Updater>";
+    writeFile(QStringLiteral("version.xml"), document);
+    writeCommandList(QStringLiteral("1.10.0.8"), {{QStringLiteral("version.xml"), QStringLiteral("DatabaseVersionXML")}});
+    EXPECT_TRUE(run()) << m_lines.join(u'\n').toStdString();
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT encode(xml, 'hex') FROM xp_version")), QString::fromLatin1(document.toHex()));
 }
 
 TEST_F(UpdateRun, AFailingScriptOrAServiceEntryEndsTheRun)
