@@ -64,11 +64,11 @@ protected:
                 + action.toUtf8() + "</Action></File>";
         writeFile(QStringLiteral("update.xml"), xml + "</Files></Version></Updater>");
     }
-    bool run()
+    bool run(bool demo = false)
     {
         TUpdateConverter converter(m_folder.path(), m_dm.get());
         converter.OpenCommandList(QStringLiteral("update.xml"));
-        return converter.Execute(false, m_work.filePath(QStringLiteral("deep/7.2/")));
+        return converter.Execute(demo, m_work.filePath(QStringLiteral("deep/7.2/")));
     }
     QString marks() { return m_db->scalar(QStringLiteral("SELECT coalesce(string_agg(note, ',' ORDER BY note), '') FROM run_marks")); }
     bool logged(const QString &line) const { return m_lines.contains(line); }
@@ -166,6 +166,43 @@ TEST_F(UpdateRun, AFailingScriptOrAServiceEntryEndsTheRun)
     EXPECT_FALSE(run());
     EXPECT_EQ(marks(), QString());
     EXPECT_EQ(m_lines.count(QStringLiteral("0:Обновление прервано ппользователем")), 2);
+}
+
+TEST_F(UpdateRun, TheScriptLogKeyDemoModeAndARunWithoutTheLog)
+{
+    setDbVersion(QStringLiteral("1.0.0.0"));
+    writeFile(QStringLiteral("1.2.3.45.sql"), "INSERT INTO run_marks VALUES ('first');");
+    writeFile(QStringLiteral("7.0.0.45.sql"), "INSERT INTO run_marks VALUES ('same key');");
+    writeCommandList(QStringLiteral("7.0.0.45"), {{QStringLiteral("1.2.3.45.sql"), QStringLiteral("SQL")},
+                                                  {QStringLiteral("7.0.0.45.sql"), QStringLiteral("SQL")}});
+    EXPECT_TRUE(run(true));
+    EXPECT_EQ(marks(), QString());
+    EXPECT_EQ(m_lines.count(QStringLiteral("2:Скрипт был выполнен ранее 1.2.3.45.sql")), 1);
+    EXPECT_EQ(m_lines.count(QStringLiteral("2:Скрипт был выполнен ранее 7.0.0.45.sql")), 1);
+
+    m_lines.clear();
+    EXPECT_TRUE(run());
+    EXPECT_EQ(marks(), QStringLiteral("first"));
+    EXPECT_TRUE(logged(QStringLiteral("2:Скрипт был выполнен ранее 7.0.0.45.sql")));
+
+    m_db->scalar(QStringLiteral("DROP TABLE update_file_log"));
+    m_db->scalar(QStringLiteral("DELETE FROM updater_scripts_log"));
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(run());
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM run_marks")), QStringLiteral("5"));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log")), QStringLiteral("0"));
+}
+
+TEST_F(UpdateRun, AnUnknownActionEndsTheRunAfterTheErrorsAreLogged)
+{
+    setDbVersion(QStringLiteral("1.0.0.0"));
+    m_dm->RequestStop();
+    writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("x"), QStringLiteral("DatabaseCompare")}});
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(logged(QStringLiteral("0:Обновление прервано ппользователем")));
+    m_dm->ClearStop();
+    m_lines.clear();
+    EXPECT_THROW(run(), EAbstractError);
 }
 
 // Answers the yes/no question as told and keeps it.
