@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -224,6 +226,46 @@ TEST(UpdatePackage, PathsAndVersionsFromThePackageStayInsideItsFolder)
     EXPECT_TRUE(refused.Refused);
     EXPECT_EQ(refused.Count(), 0);
     EXPECT_EQ(refused.Version, QString());
+}
+
+TEST(UpdatePackage, TheGoldenPackageOfTheIndependentCipherIsRead)
+{
+    const QString folder = QStringLiteral(QOVA_UPDATER_TEST_DATA "/packages/enc-basic");
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    dm.Settings()->PackagePassphrase = QStringLiteral("Quantelo_7315");
+    TUpdateConverter converter(folder, &dm);
+    converter.OpenUpdatePackage(QStringLiteral("update.dat"));
+    EXPECT_EQ(converter.Actions->Version, QStringLiteral("7.3.0.1"));
+    ASSERT_EQ(converter.Actions->Count(), 2);
+    EXPECT_TRUE(converter.CheckUpdatePackage());
+    for (int i = 0; i < 2; ++i) {
+        TUpdateAction &action = *converter.Actions->Items(i);
+        TMemoryStream stream;
+        TUpdateConverter::ReadPackageFile(&converter, action, folder, stream);
+        QFile plain(folder + QStringLiteral("/plain-") + action.FileName);
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly)) << action.FileName.toStdString();
+        EXPECT_EQ(stream.Bytes(), plain.readAll()) << action.FileName.toStdString();
+        EXPECT_EQ(action.Size, stream.Bytes().size());
+    }
+    EXPECT_EQ(converter.Actions->Items(0)->GetCaption(), QStringLiteral("Скрипт 7.3.0.1.sql"));
+    EXPECT_EQ(converter.Actions->Items(1)->GetCaption(), QStringLiteral("Обновление версии"));
+}
+
+TEST(UpdatePackage, TheIndependentCipherDeciphersWhatWeWrite)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 is needed for the cipher's cross check";
+    QTemporaryDir dir;
+    const QByteArray plain = QStringLiteral("Проверка шифра: 17+ байт \\ и хвост").toUtf8();
+    for (int size : {0, 1, 7, 8, 9, 16, 17, int(plain.size())}) {
+        const QString path = dir.filePath(QStringLiteral("f%1").arg(size));
+        writeFile(path, encipher(plain.left(size), "Ключ-7"));
+        QProcess oracle;
+        oracle.start(python, {QStringLiteral(QOVA_ICE_ORACLE), QStringLiteral("decipher"), path, QStringLiteral("Ключ-7")});
+        ASSERT_TRUE(oracle.waitForFinished(30000));
+        EXPECT_EQ(oracle.exitCode(), 0) << oracle.readAllStandardError().toStdString();
+        EXPECT_EQ(oracle.readAllStandardOutput(), plain.left(size)) << size;
+    }
 }
 
 TEST(UpdatePackage, AWrongPassphraseEndsInAParseError)
