@@ -268,6 +268,63 @@ TEST(UpdatePackage, TheIndependentCipherDeciphersWhatWeWrite)
     }
 }
 
+// Runs a program to its end; its standard output.
+QByteArray runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+TEST(UpdatePackage, ThePackageWriterWritesBothForms)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("src/8.0.0.1.sql")), "INSERT INTO t VALUES ('Юг');\r\n");
+    writeFile(dir.filePath(QStringLiteral("src/version.xml")), "<Updater/>");
+    writeFile(dir.filePath(QStringLiteral("key.txt")), "Quantelo_7315\n");
+    const QStringList entries{QStringLiteral("SQL=") + dir.filePath(QStringLiteral("src/8.0.0.1.sql")),
+                              QStringLiteral("DatabaseVersionXML=") + dir.filePath(QStringLiteral("src/version.xml"))};
+
+    runTool(QStringLiteral(QOVA_UPDPACK), QStringList{dir.filePath(QStringLiteral("plain")), QStringLiteral("8.0.0.1")} + entries);
+    TActionsList plain(dir.filePath(QStringLiteral("plain")), nullptr);
+    plain.LoadCommandList(QStringLiteral("update.xml"));
+    EXPECT_EQ(describe(plain).entries,
+              // CRC-32 values as zlib gives them.
+              (QStringList{QStringLiteral("Скрипт 8.0.0.1.sql|8.0.0.1.sql|8.0.0.1.sql|SQL|32|BE1E9250"),
+                           QStringLiteral("Обновление версии|version.xml|version.xml|DatabaseVersionXML|10|3D23F3A6")}));
+
+    runTool(QStringLiteral(QOVA_UPDPACK), QStringList{QStringLiteral("--passphrase-file"), dir.filePath(QStringLiteral("key.txt")),
+                                                      dir.filePath(QStringLiteral("enc")), QStringLiteral("8.0.0.1")} + entries);
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    dm.Settings()->PackagePassphrase = QStringLiteral("Quantelo_7315");
+    TUpdateConverter converter(dir.filePath(QStringLiteral("enc")), &dm);
+    converter.OpenUpdatePackage(QStringLiteral("update.dat"));
+    ASSERT_EQ(converter.Actions->Count(), 2);
+    EXPECT_TRUE(converter.CheckUpdatePackage());
+    const TUpdateAction &first = *converter.Actions->Items(0);
+    EXPECT_EQ(first.Code.size(), 32);
+    EXPECT_EQ(first.DiskName.size(), 36);
+    EXPECT_EQ(first.Hash.size(), 32);
+    EXPECT_EQ(first.CRC32, QStringLiteral("BE1E9250"));
+    EXPECT_EQ(first.Size, 32);
+    TMemoryStream stream;
+    TUpdateConverter::ReadPackageFile(&converter, *converter.Actions->Items(0), dir.filePath(QStringLiteral("enc")), stream);
+    EXPECT_EQ(stream.Bytes(), QByteArray("INSERT INTO t VALUES ('Юг');\r\n"));
+
+    // The independent cipher reads the table of contents and the entry.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    const QByteArray toc = runTool(python, {QStringLiteral(QOVA_ICE_ORACLE), QStringLiteral("decipher"),
+                                            dir.filePath(QStringLiteral("enc/update.dat")), QStringLiteral("Quantelo_7315")});
+    EXPECT_TRUE(toc.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<update_data>\r\n<Number>8.0.0.1</Number>\r\n"))
+        << toc.left(200).toStdString();
+    const QByteArray entry = runTool(python, {QStringLiteral(QOVA_ICE_ORACLE), QStringLiteral("decipher"),
+                                              dir.filePath(QStringLiteral("enc/") + first.DiskName), first.Code});
+    EXPECT_EQ(entry, QByteArray("INSERT INTO t VALUES ('Юг');\r\n"));
+}
+
 TEST(UpdatePackage, AWrongPassphraseEndsInAParseError)
 {
     Package package;
