@@ -205,6 +205,28 @@ TEST_F(UpdateRun, AnUnknownActionEndsTheRunAfterTheErrorsAreLogged)
     EXPECT_THROW(run(), EAbstractError);
 }
 
+TEST_F(UpdateRun, TheSamplePackageBringsTheDemoDatabaseToItsVersion)
+{
+    ASSERT_EQ(m_db->loadDemo(), QString());
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log WHERE version_number = 2")),
+              QStringLiteral("2"));
+    TUpdateConverter converter(QStringLiteral(QOVA_UPDATER_SAMPLES "/update-1.1.97.3"), m_dm.get());
+    converter.OpenCommandList(QStringLiteral("update.xml"));
+    EXPECT_TRUE(converter.Execute(false, m_work.filePath(QStringLiteral("1.1.97.3/")))) << m_lines.join(u'\n').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("3:Обновление с версии 1.1.97.2 на версию 1.1.97.3 (деморежим-нет).")));
+    EXPECT_EQ(m_dm->ReadDbVersionXml(nullptr, nullptr), QStringLiteral("1.1.97.3"));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM update_file_log WHERE version = '1.1.97.3'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log WHERE version_number = 3")),
+              QStringLiteral("1"));
+    // Run again: the database is at the package's version now.
+    m_lines.clear();
+    TUpdateConverter again(QStringLiteral(QOVA_UPDATER_SAMPLES "/update-1.1.97.3"), m_dm.get());
+    again.OpenCommandList(QStringLiteral("update.xml"));
+    EXPECT_TRUE(again.Execute(false, m_work.filePath(QStringLiteral("1.1.97.3/"))));
+    EXPECT_TRUE(logged(QStringLiteral("3:Обновление БД не требуется")));
+}
+
 // Answers the yes/no question as told and keeps it.
 class ScriptedDialogs : public TUserDialogs
 {
