@@ -325,6 +325,23 @@ TEST(UpdatePackage, ThePackageWriterWritesBothForms)
     EXPECT_EQ(entry, QByteArray("INSERT INTO t VALUES ('Юг');\r\n"));
 }
 
+TEST(UpdatePackage, TheShippedSettingsHoldThePackagePassphrase)
+{
+    TUpdaterSettings settings(QStringList{QStringLiteral("updater")});
+    ASSERT_TRUE(settings.ReadSettings(QStringLiteral(QOVA_UPDATER_SOURCE "/updater.ini")));
+    EXPECT_EQ(settings.PackagePassphrase, QStringLiteral("Quantelo_7315"));
+    // The golden package opens with it.
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    dm.Settings()->PackagePassphrase = settings.PackagePassphrase;
+    TUpdateConverter converter(QStringLiteral(QOVA_UPDATER_TEST_DATA "/packages/enc-basic"), &dm);
+    converter.OpenUpdatePackage(QStringLiteral("update.dat"));
+    EXPECT_EQ(converter.Actions->Count(), 2);
+    // Without a passphrase nothing is deciphered.
+    dm.Settings()->PackagePassphrase.clear();
+    TUpdateConverter none(QStringLiteral(QOVA_UPDATER_TEST_DATA "/packages/enc-basic"), &dm);
+    EXPECT_THROW(none.OpenUpdatePackage(QStringLiteral("update.dat")), ECipherError);
+}
+
 TEST(UpdatePackage, AWrongPassphraseEndsInAParseError)
 {
     Package package;
