@@ -193,6 +193,27 @@ TEST_F(UpdateRun, TheScriptLogKeyDemoModeAndARunWithoutTheLog)
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log")), QStringLiteral("0"));
 }
 
+TEST_F(UpdateRun, AStopDuringTheThirdOfFiveActionsEndsTheRunBeforeTheFourth)
+{
+    setDbVersion(QStringLiteral("1.0.0.0"));
+    QList<QPair<QString, QString>> entries;
+    for (int i = 1; i <= 5; ++i) {
+        const QString name = QStringLiteral("1.0.0.%1.sql").arg(i);
+        writeFile(name, QStringLiteral("INSERT INTO run_marks VALUES ('%1');").arg(i).toUtf8());
+        entries.append({name, QStringLiteral("SQL")});
+    }
+    writeCommandList(QStringLiteral("1.0.0.5"), entries);
+    m_dm->OnLog = [this](const QString &text, int level) {
+        m_lines << QString::number(level) + u':' + text;
+        if (text == QStringLiteral("Запуск на исполнение 1.0.0.3.sql"))
+            m_dm->RequestStop();
+        return true;
+    };
+    EXPECT_FALSE(run());
+    EXPECT_EQ(marks(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(m_lines.count(QStringLiteral("0:Обновление прервано ппользователем")), 2);
+}
+
 TEST_F(UpdateRun, AnUnknownActionEndsTheRunAfterTheErrorsAreLogged)
 {
     setDbVersion(QStringLiteral("1.0.0.0"));
