@@ -333,6 +333,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TCompetenceLayoutLookForm"), QStringLiteral("TCompetitiveListForm"),
                            QStringLiteral("TCourseTemaLookForm"), QStringLiteral("TCurriculumPracticeLookForm"),
                            QStringLiteral("TEGEPassGradeLookForm"), QStringLiteral("TExamScheduleLookForm"),
+                           QStringLiteral("TGradesForm"),
                            QStringLiteral("TLessonPlanLookForm"), QStringLiteral("TObjectsTFOLookForm"),
                            QStringLiteral("TPersonalTaskLookForm"), QStringLiteral("TPlanHoursCheckForm"),
                            QStringLiteral("TSelectMetaCourseToCourseForm"), QStringLiteral("TStreamJournalForm"),
