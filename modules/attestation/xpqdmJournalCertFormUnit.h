@@ -1,0 +1,204 @@
+#pragma once
+
+#include "xpFormUnit.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFileDialog;
+class QKeyEvent;
+class QMenu;
+class QRadioButton;
+class QWidget;
+class TAdvGlowButton;
+class TcxComboBox;
+class TcxDateEdit;
+class TcxTreeListColumn;
+class TcxTreeListNode;
+class TxpFilesFrame;
+class TxpTreeList;
+
+// The class journal has global classes of the same names: these stay here.
+namespace attestation {
+
+// What a sheet column of the grid stands for; fixed columns have none.
+struct TColumnInfo
+{
+    // 666 for a sheet column.
+    qint32 Tag = 0;
+    bool Editable = false;
+    QDate LessonDate;
+    qint32 Cid = 0;
+    // 0 or less while the lesson has no sheet yet.
+    qint32 Jcid = 0;
+    qint32 Trmtid = 0;
+    qint32 TypeId = 0;
+    qint32 Sheid = 0;
+    qint32 WeekId = 0;
+    bool Closed = false;
+    qint32 Retake = 0;
+    TcxTreeListColumn *Predecessor = nullptr;
+};
+
+// One cell of a grid row.
+struct TqdmJournalCellInfo
+{
+    bool Closed = false;
+    bool Admitted = false;
+    qint32 GradeMid = 0;
+    QDate GradeDate;
+    QDate PeriodBegin;
+    QDate PeriodEnd;
+};
+
+// The data of a grid row: a learner, or a summary row (kind -99999 count,
+// -999999 mean, -9999999 absent).
+class TqdmJournalNodeInfo
+{
+public:
+    qint32 Mid = 0;
+    qint32 Kind = 0;
+    // Set on the summary rows the form adds itself.
+    bool Summary = false;
+    // Appends zeroed records or drops records from the end.
+    void SetCellCount(int Count);
+    // nullptr outside the list.
+    TqdmJournalCellInfo *GetCell(int Index);
+
+private:
+    std::vector<TqdmJournalCellInfo> m_cells;
+};
+
+} // namespace attestation
+
+// The window of intermediate (mode 2) and final (mode 3) attestation: the
+// filters that lead to a group and discipline of a period, the sheet grid
+// and the commands on its sheets.
+class TxpqdmJournalCertForm : public TxpForm
+{
+    Q_OBJECT
+public:
+    explicit TxpqdmJournalCertForm(QObject *Owner = nullptr);
+    ~TxpqdmJournalCertForm() override;
+
+    QString GetAccessGroup() const override;
+    QString GetAccessSection() const override;
+    void UpdateAccess() override;
+    void SetAccess() override;
+    void FormCreate() override;
+    void FormShow() override;
+
+    // --- state
+    int FMode = 2;
+    QString FCaptionBase;
+    QString FAdminAccess;
+    bool FIsAdmin = false;
+    QDate FCurrentDate;
+    // Day, month, year as the server wrote it.
+    QString FServerDate;
+    int FBlockDays = 0;
+    QStringList FGradeValues;
+    QString FTermKeyText;
+    QString FTermText;
+    QString FDateLiteral;
+    QString FCourseKeyText;
+    QString FGroupKeyText;
+    QString FGroupName;
+    QList<QPair<qint32, qint32>> FEarlySheetLearners;
+    TcxTreeListNode *FPopupNode = nullptr;
+    TcxTreeListColumn *FPopupColumn = nullptr;
+    QDate FLastWarnedLessonDate;
+    // How often the group list was filled (for the cascade's callers).
+    int FGroupFillCount = 0;
+
+    // --- controls
+    QWidget *Panel3 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *pnlRight = nullptr;
+    QRadioButton *JournalRadioButton1 = nullptr;
+    QRadioButton *JournalRadioButton2 = nullptr;
+    TcxComboBox *YearEdit = nullptr;
+    TcxComboBox *TrimestrEdit = nullptr;
+    TcxDateEdit *BegDateEdit = nullptr;
+    TcxComboBox *cxCbxFacult = nullptr;
+    TcxComboBox *cxCbxCath = nullptr;
+    TcxComboBox *cbKurs = nullptr;
+    TcxComboBox *ClassNameEdit = nullptr;
+    TcxComboBox *PredmetEdit = nullptr;
+    TcxComboBox *ExamTypeEdit = nullptr;
+    QCheckBox *cbSeparateRetakes = nullptr;
+    TAdvGlowButton *RefreshButton = nullptr;
+    TAdvGlowButton *CancelButton = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    TAdvGlowButton *PrintJournalButton = nullptr;
+    TAdvGlowButton *AdvGlowButton2 = nullptr;
+    TAdvGlowButton *XLSImport = nullptr;
+    TAdvGlowButton *MembersButton = nullptr;
+    TAdvGlowButton *CloseJournalButton = nullptr;
+    TAdvGlowButton *AdmissionButton = nullptr;
+    TAdvGlowButton *PECButton = nullptr;
+    TAdvGlowButton *OkButton = nullptr;
+    TAdvGlowButton *AddStudentsButton = nullptr;
+    TxpFilesFrame *xpFilesFrame1 = nullptr;
+    TxpTreeList *Grid = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+
+    // --- filters
+    void LoadFilters();
+    void FillTerms();
+    void FillCourses();
+    void FillCathedras();
+    void FillGroups();
+    void FillDisciplines();
+    // The chosen lesson kind, or with "Все" every kind of the box.
+    QString ExamTypesList() const;
+    // Restricted to the user's own teaching (see TeacherFilter).
+    bool TeacherRestricted() const;
+    // The condition on the lesson's teachers or the group's class teachers,
+    // lesson alias s, group alias Group; empty when not restricted.
+    QString TeacherFilter(const QString &Group) const;
+    bool DateMode() const;
+
+    // The grades of the scale as the grade menu's items.
+    void BuildGradeMenu();
+    void UpdateButtons();
+    void UpdateAdmissionButton();
+    // The sheet column data of a column, nullptr for the fixed ones.
+    attestation::TColumnInfo *ColumnInfo(TcxTreeListColumn *Column) const;
+    static attestation::TqdmJournalNodeInfo *NodeInfo(const TcxTreeListNode *Node);
+    // Whether the user may enter grades in the column's sheet.
+    bool SheetEditable(const attestation::TColumnInfo *Info) const;
+    void GridFocusedColumnChanged();
+
+    void LoadJournal();
+    void ClearGrid();
+    void RefreshButtonClick();
+    void CancelButtonClick();
+    void AdvGlowButton2Click();
+    void MembersButtonClick();
+    void AdmissionButtonClick();
+    void PECButtonClick();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void buildUi();
+    void FormDestroy();
+
+    std::vector<std::unique_ptr<attestation::TColumnInfo>> m_columnInfos;
+    bool m_filling = false;
+};
+
+// The key of the attestation form's local settings (the class journal's).
+QString JournalCertLocalSettingsKey();
