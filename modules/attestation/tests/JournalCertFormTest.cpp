@@ -1,0 +1,537 @@
+// The attestation sheets: the per-connection sheet table, the grade writer
+// and the attestation form's rights, filter cascade and local settings, on
+// one fixture of a term with sheets, retakes and an early sheet.
+
+#include "ModuleTest.h"
+#include "FakeAccess.h"
+
+#include "AdvGlowButton.h"
+#include "BufDataset.h"
+#include "Clock.h"
+#include "Field.h"
+#include "ModuleContract.h"
+#include "Registry.h"
+#include "cxComboBox.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "qdm_data_components.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "xpqdmJournalCertFormUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <memory>
+
+void registerAttestationModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+// A school year with an autumn and a spring term (and a second-type term
+// listed after them), a faculty with two cathedras (and an inactive one),
+// two groups, lesson kinds of summary groups 2, 3 and 6 and of process 62,
+// one week with lessons, a main exam sheet of group 9741 with an early sheet
+// and two retakes, a final exam of group 9742 and its credit sheet.
+const char *const kCertFixture = R"SQL(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9701, '2026/2027', '2026-09-01', '2027-08-31');
+INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES
+  (9713, 'Модуль 1', 9701, '01.09.2026', '31.10.2026', 2),
+  (9712, 'Весенний семестр', 9701, '01.02.2027', '30.06.2027', 1),
+  (9711, 'Осенний семестр', 9701, '01.09.2026', '31.01.2027', 1);
+INSERT INTO faculty (idfaculty, faculty, state) VALUES (9721, 'Командный факультет', 'Действующий'),
+  (9722, 'Факультет заочного обучения', 'Расформирован');
+INSERT INTO cathedras (idcathedra, cathedra, faculty, cathtype, state) VALUES
+  (9731, 'Кафедра тактики', 9721, 0, 'Действующая'), (9732, 'Кафедра топографии', 9721, 0, 'Действующая'),
+  (9733, 'Кафедра фортификации', 9721, 0, 'Расформирована');
+INSERT INTO educationyears (eyid, name, number) VALUES (9791, '1 курс', 1), (9792, '2 курс', 2);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
+  (9801, 'Андреев', 'Пётр', 'Ильич'), (9802, 'Борисов', 'Иван', 'Петрович'), (9803, 'Васильев', 'Олег', 'Юрьевич'),
+  (9804, 'Григорьев', 'Семён', 'Львович'), (9805, 'Дмитриев', 'Артём', 'Ильич'),
+  (9811, 'Жуков', 'Сергей', 'Павлович'), (9812, 'Зайцев', 'Николай', 'Олегович'), (9813, 'Иванов', 'Роман', 'Ильич');
+INSERT INTO groupname (gid, name, idcathedra, class_teacher) VALUES (9741, 'Т-11', 9731, NULL), (9742, 'Г-21', 9732, 9812);
+INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES
+  (9741, 9701, 'Т-11', 1, 1), (9742, 9701, 'Г-21', 2, 1);
+INSERT INTO groupuser (mid, gid) VALUES (9801, 9741), (9802, 9741), (9803, 9741), (9804, 9741);
+INSERT INTO groupuser_transfer (mid, xp_date, group_from, group_to) VALUES
+  (9801, '2026-09-01', 0, 9741), (9802, '2026-09-01', 0, 9741), (9803, '2026-09-01', 0, 9741),
+  (9804, '2026-09-01', 0, 9741), (9805, '2026-09-01', 0, 9741), (9805, '2026-11-02', 9741, 0);
+INSERT INTO courses (cid, title) VALUES (9751, 'Тактика'), (9752, 'Топография');
+INSERT INTO processes (pid, name, summary_group) VALUES (9761, 'Сессия', 2), (9762, 'ГИА', 3), (9763, 'Зачётная неделя', 6),
+  (62, 'Практика', 1);
+INSERT INTO eventtools (typeid, alias, typename, processtypeid, trmtid) VALUES
+  (9771, 'Экз', 'Экзамен', 9761, 9), (9772, 'Зач', 'Зачёт', 9763, 12), (9773, 'ГЭ', 'Государственный экзамен', 9762, 9),
+  (9774, 'Пр', 'Практика', 62, 7);
+INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (9781, 'Сессия', 9701);
+INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, day_start, day_end, sh_var_id) VALUES
+  (9791, 'Сессия', '2026-12-07', '2026-12-13', 1, 6, 9781);
+INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9791, 9711, 9781);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, pair_type_id) VALUES
+  (9901, 9781, 3, 1, 9741, 9751, '{9811}', 9771), (9902, 9781, 5, 1, 9741, 9751, '{9811}', 9771),
+  (9903, 9781, 1, 1, 9741, 9751, '{9811}', 9771), (9904, 9781, 4, 1, 9742, 9752, '{9813}', 9773),
+  (9905, 9781, 2, 1, 9742, 9752, '{9813}', 9772);
+INSERT INTO journalcertification (jcid, jnumber, cid, certdate, gid, closed, f_qdm_schedule, f_qdm_weeks, root_jcid, retake) VALUES
+  (9601, 'Э-7', 9751, '2026-12-09', 9741, 0, 9901, 9791, NULL, NULL),
+  (9602, 'Э-7д', 9751, '2026-12-07', 9741, 1, 9903, 9791, 9601, -1),
+  (9603, 'Э-7/1', 9751, '2026-12-11', 9741, 0, 9902, 9791, 9601, 0),
+  (9604, 'Э-7/2', 9751, '2026-12-11', 9741, 0, 9902, 9791, 9601, 1),
+  (9605, 'ГЭ-1', 9752, '2026-12-10', 9742, 0, 9904, 9791, 0, 0),
+  (9606, 'З-3', 9752, '2026-12-08', 9742, 1, 9905, 9791, NULL, NULL);
+INSERT INTO jc_retake_students (jcid, mid) VALUES (9602, 9803), (9603, 9802), (9604, 9802);
+INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES
+  (0, 9801, 9751, 9711, 11, 'True'), (0, 9802, 9751, 9711, 11, 'True'), (0, 9803, 9751, 9711, 11, 'True'),
+  (0, 9804, 9751, 9711, 11, 'False'), (0, 9805, 9751, 9711, 11, 'True'),
+  (9601, 9801, 9751, 9711, 9, '5'), (9601, 9802, 9751, 9711, 9, '2'), (9602, 9803, 9751, 9711, 9, '5'),
+  (9603, 9802, 9751, 9711, 9, '2'), (9604, 9802, 9751, 9711, 9, '4');
+INSERT INTO schedule_grades_values (value, text, isgrade, absent_sign) VALUES
+  ('5', 'Отлично', -1, 0), ('4', 'Хорошо', -1, 0), ('3', 'Удовлетворительно', -1, 0), ('2', 'Неудовлетворительно', -1, 0),
+  ('н', 'Отсутствовал', 1, -1), ('-', 'Нет оценки', 1, 0);
+INSERT INTO options (name, value) VALUES ('CertGradeBlockDays', convert_to('3', 'UTF8'));
+)SQL";
+
+QDateTime certTestNow()
+{
+    return QDateTime(QDate(2026, 12, 10), QTime(10, 0));
+}
+
+class JournalCert : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        fixtureError() = db().errorOf(QString::fromUtf8(kCertFixture));
+    }
+    static QString &fixtureError()
+    {
+        static QString error;
+        return error;
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
+        xp::setClock(&certTestNow);
+        m_mid = xpApp().GetUserInfo()->Mid;
+        m_security = xpApp().SecurityAdmin;
+        m_adminGroup = xpApp().AdminGroup;
+        m_hidden = xpApp().ShowHidenDivisions;
+        xpApp().GetUserInfo()->Mid = 9811;
+        xpApp().SecurityAdmin = false;
+        xpApp().AdminGroup = false;
+        xpApp().ShowHidenDivisions = false;
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        for (QPointer<TxpqdmJournalCertForm> &f : m_forms)
+            delete f.data();
+        SetAccessService(nullptr);
+        xpApp().GetUserInfo()->Mid = m_mid;
+        xpApp().SecurityAdmin = m_security;
+        xpApp().AdminGroup = m_adminGroup;
+        xpApp().ShowHidenDivisions = m_hidden;
+        xp::setClock(nullptr);
+        ModuleTest::TearDown();
+    }
+
+    TxpqdmJournalCertForm *open(int Mode = 2)
+    {
+        auto *f = new TxpqdmJournalCertForm(nullptr);
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->FMode = Mode;
+        f->FCaptionBase = Mode == 3 ? QStringLiteral("Итоговая аттестация") : QStringLiteral("Промежуточная аттестация");
+        m_forms.append(f);
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+    static QStringList texts(const QComboBox *c)
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+    static QList<qint64> keys(const QComboBox *c)
+    {
+        QList<qint64> out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemData(i, Qt::UserRole).toLongLong();
+        return out;
+    }
+    // The rows of the session's sheet table: "mid:jcid:LessonID:retake:isAllow:Grade".
+    QStringList journalRows(const QString &Call)
+    {
+        dm().ExecuteSQL(Call);
+        const std::unique_ptr<TqdmQuery> q = dm().CreateDataSetFromSQL(QStringLiteral(
+            "select concat_ws(':', mid, jcid, LessonID, retake, isAllow, Grade) as r from journal order by jcid, mid desc"));
+        QStringList out;
+        for (; !q->Eof(); q->Next())
+            out << q->FieldByName(QStringLiteral("r"))->AsString();
+        return out;
+    }
+    QString errMsg()
+    {
+        QString text;
+        dm().GetStringFromSQL(text, QStringLiteral("select ErrMessage from ErrMsg"));
+        return text;
+    }
+    static void writeSettings(const QString &Faculty, const QString &Cathedra)
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(JournalCertLocalSettingsKey(), true));
+        if (!Faculty.isNull())
+            reg.WriteString(QStringLiteral("JFaculty"), Faculty);
+        if (!Cathedra.isNull())
+            reg.WriteString(QStringLiteral("JCath"), Cathedra);
+        reg.CloseKey();
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    QList<QPointer<TxpqdmJournalCertForm>> m_forms;
+    qint32 m_mid = 0;
+    bool m_security = false;
+    bool m_adminGroup = false;
+    bool m_hidden = false;
+};
+
+TEST_F(JournalCert, FillerListsEveryLearnerPerShownSheetWithSummaries)
+{
+    const QStringList rows =
+        journalRows(QStringLiteral("CALL qdm_fill_journalcert (9711, '2026-12-09', 9751, 9741, '9771,9772')"));
+    // The main sheet: the members and the one who left in the term; the early
+    // sheet and the retakes: only their listed learners; each sheet with its
+    // three summary rows, all under the main sheet's lesson.
+    EXPECT_EQ(rows, (QStringList{
+                        "9805:9601:9901:0:1:", "9804:9601:9901:0:0:", "9803:9601:9901:0:1:", "9802:9601:9901:0:1:2",
+                        "9801:9601:9901:0:1:5", "-99999:9601:9901:0:0:2", "-999999:9601:9901:0:0:3.50",
+                        "-9999999:9601:9901:0:0:",
+                        "9803:9602:9901:-1:1:5", "-99999:9602:9901:-1:0:1", "-999999:9602:9901:-1:0:5.00",
+                        "-9999999:9602:9901:-1:0:",
+                        "9802:9603:9901:1:1:2", "-99999:9603:9901:1:0:1", "-999999:9603:9901:1:0:2.00",
+                        "-9999999:9603:9901:1:0:",
+                        "9802:9604:9901:2:1:4", "-99999:9604:9901:2:0:1", "-999999:9604:9901:2:0:4.00",
+                        "-9999999:9604:9901:2:0:"}));
+    // The learner who left keeps his period end.
+    QString period;
+    dm().GetStringFromSQL(period, QStringLiteral("select concat(period_begin, '|', period_end) from journal "
+                                                 "where mid = 9805 and jcid = 9601"));
+    EXPECT_EQ(period, QStringLiteral("2026-09-01|2026-11-02"));
+}
+
+TEST_F(JournalCert, FillerByDateKindAndDiscipline)
+{
+    const struct {
+        const char *call;
+        const char *sheets;
+    } cases[] = {
+        // The date of the two retakes; by date the term is not needed.
+        {"CALL qdm_fill_journalcert (0, '2026-12-11', 9751, 9741, '')", "9603,9604"},
+        // A kind of no sheet of the group: no learner and no summary row.
+        {"CALL qdm_fill_journalcert (9711, '2026-12-09', 0, 9741, '9772')", ""},
+        {"CALL qdm_fill_journalcert (9711, '2026-12-09', 0, 9741, '9771')", "9601,9602,9603,9604"},
+        {"CALL qdm_fill_journalcert (9712, '2026-12-09', 0, 9741, '')", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        dm().ExecuteSQL(QString::fromUtf8(c.call));
+        QString sheets;
+        dm().GetStringFromSQL(sheets, QStringLiteral("select string_agg(distinct jcid::text, ',') from journal"));
+        EXPECT_EQ(sheets, QString::fromUtf8(c.sheets));
+    }
+    // The class journal's filler made the table with its own columns before:
+    // the sheet filler makes it anew.
+    dm().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS journal; CREATE TEMPORARY TABLE journal (mid integer, sheids integer[]);"));
+    EXPECT_EQ(journalRows(QStringLiteral("CALL qdm_fill_journalcert (0, '2026-12-08', 9752, 9742, '')")).size(), 0);
+    QString columns;
+    dm().GetStringFromSQL(columns, QStringLiteral("select count(*) from journal where LessonID > 0"));
+    EXPECT_EQ(columns, QStringLiteral("0"));
+}
+
+TEST_F(JournalCert, GradeWriterKeepsOneRowPerSheetAndRefusesClosedSheets)
+{
+    const auto grade = [this](int jcid, int mid, int kind) {
+        return scalar(QStringLiteral("select concat(count(*), ':', max(coalesce(grade, '')), ':', max(retake)) from term_grades "
+                                     "where jcid = %1 and mid = %2 and trmtid = %3 and trmid = 9711")
+                          .arg(jcid)
+                          .arg(mid)
+                          .arg(kind));
+    };
+    const struct {
+        const char *call;
+        int jcid, mid, kind;
+        const char *stored;
+        bool refused;
+    } cases[] = {
+        {"call xp_upsave_term_grades (9711, 9, 9751, '4', 9803, 9811, null, '', 9601, 0)", 9601, 9803, 9, "1:4:0", false},
+        {"call xp_upsave_term_grades (9711, 9, 9751, '3', 9803, 9811, null, '', 9601, 0)", 9601, 9803, 9, "1:3:0", false},
+        // A retake grade is a row of its own: the main sheet's stays.
+        {"call xp_upsave_term_grades (9711, 9, 9751, '5', 9803, 9811, null, '', 9603, 1)", 9603, 9803, 9, "1:5:1", false},
+        // A cleared grade reads back empty.
+        {"call xp_upsave_term_grades (9711, 9, 9751, '', 9803, 9811, null, '', 9601, 0)", 9601, 9803, 9, "1::0", false},
+        // The credit kind of a sheet column.
+        {"call xp_upsave_term_grades (9711, 12, 9752, '5', 9801, 9811, null, '', 9605, 0)", 9605, 9801, 12, "1:5:0", false},
+        // The closed early sheet keeps its grade.
+        {"call xp_upsave_term_grades (9711, 9, 9751, '2', 9803, 9811, null, '', 9602, -1)", 9602, 9803, 9, "1:5:", true},
+        {"call xp_upsave_term_grades (9711, 777, 9751, '2', 9803, 9811, null, '', 9601, 0)", 9601, 9803, 777, "0::", true},
+        // The class journal's term grade without a sheet.
+        {"CALL xp_upsave_term_grades(9711,7,9751,'4',9804,9811,null,'',0,0); ", 0, 9804, 7, "1:4:0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        dm().ExecuteSQL(QString::fromUtf8(c.call));
+        EXPECT_EQ(errMsg().isEmpty(), !c.refused) << errMsg().toStdString();
+        EXPECT_EQ(grade(c.jcid, c.mid, c.kind), QString::fromUtf8(c.stored));
+    }
+    EXPECT_EQ(grade(9601, 9801, 9), QStringLiteral("1:5:"));
+}
+
+TEST_F(JournalCert, ModesGiveCaptionRightsAndLessonKinds)
+{
+    const struct {
+        int mode;
+        const char *section, *admin;
+        QStringList kinds;
+    } cases[] = {
+        {2, "Промежуточная аттестация", "Промежуточная аттестация.Администратор", {"Все", "Зачёт", "Экзамен"}},
+        {3, "Итоговая аттестация", "Итоговая аттестация. Администратор", {"Все", "Государственный экзамен"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_access.Asked.clear();
+        TxpqdmJournalCertForm *f = open(c.mode);
+        EXPECT_EQ(f->windowTitle(), f->FCaptionBase);
+        EXPECT_EQ(f->GetAccessGroup(), QStringLiteral("Режимы"));
+        EXPECT_EQ(f->GetAccessSection(), QString::fromUtf8(c.section));
+        EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/") + QString::fromUtf8(c.section)));
+        EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/") + QString::fromUtf8(c.admin)));
+        EXPECT_EQ(texts(f->ExamTypeEdit), c.kinds);
+        EXPECT_EQ(f->ExamTypeEdit->currentIndex(), 0);
+        EXPECT_FALSE(f->OkButton->isVisibleTo(f));
+        EXPECT_FALSE(f->AddStudentsButton->isVisibleTo(f));
+        EXPECT_TRUE(f->cbSeparateRetakes->isChecked());
+        EXPECT_TRUE(f->JournalRadioButton2->isChecked());
+    }
+}
+
+TEST_F(JournalCert, RightsDecideReadOnlyAndTheGroupsOffered)
+{
+    const struct {
+        const char *section, *admin;
+        bool security, adminGroup;
+        qint32 user;
+        bool readOnly;
+        QStringList groups;
+    } cases[] = {
+        // A teacher sees his own lessons; a class teacher his group.
+        {"Полный", "Нет", false, false, 9811, false, {"Т-11(1-й курс)"}},
+        {"Полный", "Нет", false, false, 9812, false, {"Г-21(2-й курс)"}},
+        {"Полный", "Нет", false, false, 9801, false, {}},
+        {"Полный", "Нет", true, false, 9801, false, {"Г-21(2-й курс)", "Т-11(1-й курс)"}},
+        {"Полный", "Нет", false, true, 9801, false, {"Г-21(2-й курс)", "Т-11(1-й курс)"}},
+        {"Чтение", "Нет", true, false, 9801, true, {"Г-21(2-й курс)", "Т-11(1-й курс)"}},
+        {"Полный", "Чтение", false, false, 9801, false, {"Г-21(2-й курс)", "Т-11(1-й курс)"}},
+        {"Нет", "Чтение", false, false, 9801, true, {"Г-21(2-й курс)", "Т-11(1-й курс)"}},
+        {"Чтение", "Полный", false, false, 9801, false, {"Г-21(2-й курс)", "Т-11(1-й курс)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.admin + "/" + std::to_string(c.user));
+        m_access.Levels.insert(QStringLiteral("Промежуточная аттестация"), QString::fromUtf8(c.section));
+        m_access.Levels.insert(QStringLiteral("Промежуточная аттестация.Администратор"), QString::fromUtf8(c.admin));
+        xpApp().SecurityAdmin = c.security;
+        xpApp().AdminGroup = c.adminGroup;
+        xpApp().GetUserInfo()->Mid = c.user;
+        TxpqdmJournalCertForm *f = open();
+        // All cathedras of the faculty, so that both groups can come.
+        f->cxCbxCath->setCurrentIndex(-1);
+        f->FillGroups();
+        EXPECT_EQ(f->ReadOnly, c.readOnly);
+        EXPECT_EQ(f->FIsAdmin, QString::fromUtf8(c.admin) == QStringLiteral("Полный"));
+        EXPECT_EQ(texts(f->ClassNameEdit), c.groups);
+        for (QWidget *w : {static_cast<QWidget *>(f->AdvGlowButton2), static_cast<QWidget *>(f->MembersButton),
+                           static_cast<QWidget *>(f->CloseJournalButton), static_cast<QWidget *>(f->PECButton),
+                           static_cast<QWidget *>(f->XLSImport), static_cast<QWidget *>(f->AddStudentsButton),
+                           static_cast<QWidget *>(f->OkButton)})
+            if (c.readOnly)
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    }
+}
+
+TEST_F(JournalCert, TermModeCascadeFromYearToDisciplines)
+{
+    TxpqdmJournalCertForm *f = open();
+    ASSERT_GT(f->YearEdit->count(), 0);
+    EXPECT_EQ(f->YearEdit->itemText(f->YearEdit->count() - 1), QString());
+    EXPECT_EQ(keys(f->YearEdit).last(), 0);
+    EXPECT_EQ(GetSelectedKey(f->YearEdit, 0), 9701);
+    // By type, then by start; the autumn term holds today.
+    EXPECT_EQ(keys(f->TrimestrEdit), (QList<qint64>{9711, 9712, 9713}));
+    EXPECT_EQ(f->TrimestrEdit->currentText(), QStringLiteral("Осенний семестр (01.09.2026 - 31.01.2027)"));
+    EXPECT_EQ(texts(f->cbKurs).first(), QStringLiteral("Все"));
+    EXPECT_EQ(GetSelectedKey(f->cxCbxFacult, 0), 9721);
+    EXPECT_EQ(GetSelectedKey(f->cxCbxCath, 0), 9731);
+    EXPECT_EQ(texts(f->ClassNameEdit), QStringList{QStringLiteral("Т-11(1-й курс)")});
+    EXPECT_EQ(texts(f->PredmetEdit), (QStringList{QStringLiteral("Все"), QStringLiteral("Тактика")}));
+    EXPECT_EQ(f->PredmetEdit->currentIndex(), 0);
+    // A course chosen: the name alone.
+    SelectComboByKey(f->cbKurs, 1);
+    EXPECT_EQ(texts(f->ClassNameEdit), QStringList{QStringLiteral("Т-11")});
+    SelectComboByKey(f->cbKurs, 2);
+    EXPECT_EQ(f->ClassNameEdit->count(), 0);
+    SelectComboByKey(f->cbKurs, 0);
+    // The spring term has no sheet.
+    SelectComboByKey(f->TrimestrEdit, 9712);
+    EXPECT_EQ(f->ClassNameEdit->count(), 0);
+    SelectComboByKey(f->TrimestrEdit, 9711);
+    // The other cathedra has the final exam only: none in mode 2's lists
+    // but its credit sheet.
+    SelectComboByKey(f->cxCbxCath, 9732);
+    EXPECT_EQ(texts(f->ClassNameEdit), QStringList{QStringLiteral("Г-21(2-й курс)")});
+    EXPECT_EQ(texts(f->PredmetEdit), (QStringList{QStringLiteral("Все"), QStringLiteral("Топография")}));
+    // One lesson kind narrows the disciplines.
+    SelectComboByKey(f->ExamTypeEdit, 9771);
+    SelectComboByKey(f->cxCbxCath, 9732);
+    EXPECT_EQ(texts(f->PredmetEdit), QStringList{QStringLiteral("Все")});
+    EXPECT_EQ(f->ExamTypesList(), QStringLiteral("9771"));
+    SelectComboByKey(f->ExamTypeEdit, 0);
+    EXPECT_EQ(f->ExamTypesList(), QStringLiteral("9772,9771"));
+}
+
+TEST_F(JournalCert, FacultyChangeFillsCathedrasAndGroupsOnce)
+{
+    TxpqdmJournalCertForm *f = open();
+    const int before = f->FGroupFillCount;
+    f->cxCbxFacult->setCurrentIndex(-1);
+    f->FillCathedras();
+    EXPECT_EQ(f->cxCbxCath->count(), 0);
+    EXPECT_EQ(f->FGroupFillCount, before);
+    SelectComboByKey(f->cxCbxFacult, 9721);
+    EXPECT_EQ(keys(f->cxCbxCath), (QList<qint64>{9731, 9732}));
+    EXPECT_EQ(f->cxCbxCath->currentIndex(), 0);
+    EXPECT_EQ(f->FGroupFillCount, before + 1);
+}
+
+TEST_F(JournalCert, HiddenDivisionsOptionWorksBothWaysRound)
+{
+    const struct {
+        bool option;
+        QList<qint64> faculties, cathedras;
+    } cases[] = {
+        {false, {9721, 9722}, {9731, 9732}},
+        {true, {9721}, {9731, 9732, 9733}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        xpApp().ShowHidenDivisions = c.option;
+        TxpqdmJournalCertForm *f = open();
+        EXPECT_EQ(keys(f->cxCbxFacult), c.faculties);
+        SelectComboByKey(f->cxCbxFacult, 9721);
+        EXPECT_EQ(keys(f->cxCbxCath), c.cathedras);
+    }
+}
+
+TEST_F(JournalCert, DateModeListsOnlyTheGroupsOfThatDatesSheets)
+{
+    TxpqdmJournalCertForm *f = open();
+    f->cxCbxCath->setCurrentIndex(-1);
+    f->JournalRadioButton1->click();
+    const struct {
+        QDate date;
+        QStringList groups;
+    } cases[] = {
+        {QDate(2026, 12, 8), {"Г-21(2-й курс)"}},
+        {QDate(2026, 12, 9), {"Т-11(1-й курс)"}},
+        {QDate(2026, 12, 10), {}},
+        {QDate(2026, 12, 12), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date.toString().toStdString());
+        f->BegDateEdit->setDate(c.date);
+        EXPECT_EQ(texts(f->ClassNameEdit), c.groups);
+    }
+}
+
+TEST_F(JournalCert, LocalSettingsChooseFacultyAndCathedra)
+{
+    const struct {
+        const char *faculty, *cathedra;
+        qint64 selectedFaculty, selectedCathedra;
+    } cases[] = {
+        {"9721", "9732", 9721, 9732},
+        {"-1", "9732", 9721, 9731},
+        {"9721", "-1", 9721, 9731},
+        {nullptr, nullptr, 9721, 9731},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.faculty ? c.faculty : "absent");
+        {
+            TRegistry reg;
+            if (reg.OpenKey(JournalCertLocalSettingsKey(), true)) {
+                reg.DeleteValue(QStringLiteral("JFaculty"));
+                reg.DeleteValue(QStringLiteral("JCath"));
+                reg.CloseKey();
+            }
+        }
+        if (c.faculty)
+            writeSettings(QString::fromLatin1(c.faculty), QString::fromLatin1(c.cathedra));
+        TxpqdmJournalCertForm *f = open();
+        EXPECT_EQ(GetSelectedKey(f->cxCbxFacult, 0), c.selectedFaculty);
+        EXPECT_EQ(GetSelectedKey(f->cxCbxCath, 0), c.selectedCathedra);
+    }
+    // Closing writes the selection as texts.
+    TxpqdmJournalCertForm *f = open();
+    SelectComboByKey(f->cxCbxCath, 9732);
+    f->close();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(JournalCertLocalSettingsKey()));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("JFaculty")), QStringLiteral("9721"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("JCath")), QStringLiteral("9732"));
+    TxpqdmJournalCertForm *g = open();
+    EXPECT_EQ(GetSelectedKey(g->cxCbxCath, 0), 9732);
+}
+
+TEST_F(JournalCert, GradeMenuAndBlockDaysComeFromTheDatabase)
+{
+    TxpqdmJournalCertForm *f = open();
+    QStringList captions, hints;
+    for (QAction *a : f->PopupMenu1->actions()) {
+        captions << a->text();
+        hints << a->toolTip();
+    }
+    // By IsGrade, then value: the grades (-1) first.
+    EXPECT_EQ(captions, (QStringList{"2", "3", "4", "5", "\"-\"", "н"}));
+    EXPECT_EQ(hints, (QStringList{"2", "3", "4", "5", "-", "н"}));
+    EXPECT_EQ(f->FBlockDays, 3);
+    EXPECT_EQ(f->FServerDate.size(), 10);
+    EXPECT_EQ(f->FGradeValues.size(), 6);
+    EXPECT_EQ(f->FCurrentDate, QDate(2026, 12, 10));
+    dm().ExecuteSQL(QStringLiteral("DELETE FROM options WHERE name = 'CertGradeBlockDays'"));
+    EXPECT_EQ(open()->FBlockDays, 0);
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO options (name, value) VALUES ('CertGradeBlockDays', convert_to('3', 'UTF8'))"));
+}
+
+TEST_F(JournalCert, TheMainWindowCommandOpensTheForm)
+{
+    xp::TModuleRegistry registry;
+    registerAttestationModule(registry);
+    const xp::TFormEntry *entry = registry.FindForm(QStringLiteral("TxpqdmJournalCertForm"));
+    ASSERT_NE(entry, nullptr);
+    xp::TFormRequest r;
+    r.Name = QStringLiteral("TxpqdmJournalCertForm");
+    r.Title = QStringLiteral("Итоговая аттестация");
+    r.Mode = 3;
+    std::unique_ptr<QWidget> w(entry->Create(r));
+    auto *f = qobject_cast<TxpqdmJournalCertForm *>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FMode, 3);
+    EXPECT_EQ(f->FCaptionBase, QStringLiteral("Итоговая аттестация"));
+    EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Итоговая аттестация"));
+}
+
+} // namespace
