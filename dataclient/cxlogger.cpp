@@ -1,6 +1,7 @@
 #include "cxlogger.h"
 
 #include "Exception.h"
+#include "SqlText.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -140,9 +141,11 @@ void TLogger::LogExceptionAs(const QString &senderDescription, const std::except
 {
     if (!Active())
         return;
-    Log(0, QStringLiteral("!!!ERROR!!!\t") + senderDescription + QLatin1Char('(') + text
+    // A failed command's message quotes its statement, which may carry a
+    // stored password form.
+    Log(0, QStringLiteral("!!!ERROR!!!\t") + senderDescription + QLatin1Char('(') + xp::maskSecretLiterals(text)
                + QStringLiteral(")\t") + xp::exceptionClassName(exception) + QStringLiteral(": ")
-               + xp::exceptionMessage(exception));
+               + xp::maskSecretLiterals(xp::exceptionMessage(exception)));
     LogCallStack(exception);
 }
 

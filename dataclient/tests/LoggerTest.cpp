@@ -314,6 +314,22 @@ TEST_F(LoggerTest, ErrorHeadlineDescribesTheSender)
     EXPECT_FALSE(QFileInfo::exists(fileNameOf(quiet)));
 }
 
+TEST_F(LoggerTest, AStoredPasswordFormInAFailedStatementIsMasked)
+{
+    // A failed command's message quotes the statement it sent.
+    const QString sql = QStringLiteral("select min(mid) from people where login='ivanov' and "
+                                       "password='*9817687B7786DB34BB2D896FEF6786D15EFE9DA8'");
+    const Exception failure(QStringLiteral("SQL error: column p.password does not exist\nOUT Query=") + sql);
+    TLogger *logger = TLogSystem::GetLogger(name());
+    logger->LogException(nullptr, failure, QStringLiteral("query ") + sql);
+    const QStringList lines = readLines(fileNameOf(logger));
+    ASSERT_FALSE(lines.isEmpty());
+    const QString all = lines.join(u'\n');
+    EXPECT_FALSE(all.contains(QStringLiteral("9817687B7786DB34BB2D896FEF6786D15EFE9DA8"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("login='***' and password='***'"))) << all.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("SQL error: column p.password does not exist")));
+}
+
 TEST_F(LoggerTest, LogErrorWritesToErrorsLogger)
 {
     QObject form;

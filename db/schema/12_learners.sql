@@ -289,12 +289,6 @@ ALTER TABLE groupname ADD COLUMN IF NOT EXISTS active boolean DEFAULT true;
 -- the room of a group's self-study, set by the timetable import's group header
 ALTER TABLE groupname ADD COLUMN IF NOT EXISTS independent_work_rid integer;
 
--- A learner's privileges as enrolment carries them over from the applicant.
-ALTER TABLE xp_personal_file_privilege
-  ADD COLUMN IF NOT EXISTS PrivilegeCode character varying(20),
-  ADD COLUMN IF NOT EXISTS PrivilegeName character varying(500),
-  ADD COLUMN IF NOT EXISTS Privilege_xp_fm_id integer,
-  ADD COLUMN IF NOT EXISTS Additional character varying(255);
 -- The entrance grades of a learner's personal file, one row per file.
 CREATE TABLE IF NOT EXISTS xp_personal_files_ege_grades (
   xp_pf_id integer PRIMARY KEY,

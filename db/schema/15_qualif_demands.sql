@@ -49,9 +49,11 @@ CREATE TABLE q_gos_attestat (
   laborcontent numeric,
   weeks numeric,
   hours integer,
-  dis_weeks numeric,
-  dis_labour numeric,
-  dis_hours integer
+  -- per discipline of att_disciplines, × 1000: weeks (days as sixths), and
+  -- credits or hours by the demand's unit
+  dis_weeks integer[],
+  dis_labour integer[],
+  dis_hours integer[]
 );
 
 CREATE TABLE q_demand_ovp (

@@ -1,9 +1,14 @@
 -- Signers of reports and documents.
+-- One row per report template (report = xp_report.xp_rpt_id): the approver
+-- and whether the approval line and the builder's footer are printed.
 CREATE TABLE xp_report_sign_settings (
-  id serial PRIMARY KEY,
-  report character varying(255),
-  signmid integer,
+  xp_report_sign_settings serial PRIMARY KEY,
+  report integer,
+  acceptpost integer,
   acceptmid integer,
+  isaccepted boolean DEFAULT false,
+  hidebuilder boolean DEFAULT false,
+  signmid integer,
   sign_statement_mid integer
 );
 -- The signer rows of a report template (report = xp_report.xp_rpt_id);

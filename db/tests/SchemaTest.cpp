@@ -31,7 +31,8 @@ TEST_F(Schema, VersionRowIsSeeded)
     EXPECT_EQ(scalar("select count(*) || ' ' || (rdate is not null)::text from xp_version group by rdate"), "1 true");
     // Read as the data service does, with the comparison and fallback to an empty literal.
     EXPECT_EQ(scalar("SELECT convert_from(COALESCE((SELECT xml FROM xp_version WHERE xml<>'' LIMIT 1),''), 'WIN1251')"),
-              "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Version Number=\"1.1.97.2\"/>");
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Updater><Version Number=\"1.1.97.2\">"
+              "<Number>1.1.97.2</Number></Version></Updater>");
 }
 
 TEST_F(Schema, OptionsKeepUtf8TextAsBytes)

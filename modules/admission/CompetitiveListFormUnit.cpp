@@ -1,6 +1,7 @@
 #include "CompetitiveListFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "CompetitiveListSignFormUnit.h"
 #include "ModuleContract.h"
 #include "report_frames/xpReportVariablesUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -1333,9 +1334,18 @@ void SetCompetitiveReportTitles(TxpMemParamManager &Variables, int Level, bool R
                                     : QStringLiteral("на зачисление кандидатов курсантами в"));
         Variables.SetParam(QStringLiteral("Result_Field"), QStringLiteral("Решение приемной комиссии"));
     }
-    // The signing step has not set these yet.
-    for (const char *name : {"Commission_Num", "Title_Date_Day", "Title_Date_Month", "Title_Date_Year"})
-        Variables.SetParam(QString::fromLatin1(name), QString());
+}
+
+void TCompetitiveListForm::sign(const QString &ReportName, TxpMemParamManager &Variables)
+{
+    TCompetitiveSignForm dialog(this);
+    dialog.ReportName = ReportName;
+    dialog.Params = &Variables;
+    // The report runs however the dialog was closed.
+    if (RunSignDialog)
+        RunSignDialog(dialog);
+    else
+        dialog.exec();
 }
 
 void TCompetitiveListForm::btnCompetitiveClick()
@@ -1350,6 +1360,7 @@ void TCompetitiveListForm::btnCompetitiveClick()
     // 3.-5.
     TxpMemParamManager variables, params;
     SetCompetitiveReportTitles(variables, level, false);
+    sign(CompetitiveReportName, variables);
     SetOrganizationNameVariables(variables, true);
     SetManagementVariables(variables);
     xp::ShowReportWithParam(CompetitiveReportName, variables, &params);
@@ -1378,5 +1389,6 @@ void TCompetitiveListForm::ShowAdmissionListReport(int Level, const QString &Rep
     SetOrganizationNameVariables(variables, true);
     SetManagementVariables(variables);
     SetCompetitiveReportTitles(variables, Level, true);
+    sign(ReportName, variables);
     xp::ShowReportWithParam(ReportName, variables, &params);
 }

@@ -120,12 +120,16 @@ public:
     // chosen plan's key (empty when cancelled).
     using TPickerRunner = std::function<QString(const QString &SQL)>;
     TPickerRunner RunPlanPicker, RunOrderPicker;
+    // Tests replace the modal signing dialog; the default shows it.
+    using TSignRunner = std::function<void(class TCompetitiveSignForm &Dialog)>;
+    TSignRunner RunSignDialog;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void buildUi();
+    void sign(const QString &ReportName, TxpMemParamManager &Variables);
     void focusHit(TcxTreeListNode *Node);
     void showRow(TcxTreeListNode *Node, TqdmQuery &Row, int Position);
     bool searchUsable() const;

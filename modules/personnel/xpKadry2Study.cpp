@@ -133,7 +133,13 @@ void TxpKadry2EditForm::EduLerningPageControlChange()
 {
     const bool groups = EduLerningPageControl->currentWidget() == EduClassPage;
     const QString object = groups ? QStringLiteral("Распределение по группам") : QStringLiteral("Распределение по подгруппам");
-    const bool allowed = !Table->ReadOnly && AccessLevelIndex(GetAccess(QStringLiteral("Режимы"), object)) == 2;
+    bool allowed = !Table->ReadOnly && AccessLevelIndex(GetAccess(QStringLiteral("Режимы"), object)) == 2;
+    // A tab the user may only read keeps its buttons off (its controls were
+    // disabled by the tab's right before this runs).
+    if (allowed && ApplyTabRights) {
+        const QString tab = PageControl->tabText(PageControl->indexOf(cxEduSheet));
+        allowed = AccessLevelIndex(AccessObjecLocal(QStringLiteral("Справочники"), QStringLiteral("Постоянный состав. ") + tab)) != 1;
+    }
     EduLerningAddButton->setEnabled(allowed);
     EduLerningEditButton->setEnabled(allowed);
     EduLerningDeleteButton->setEnabled(allowed);

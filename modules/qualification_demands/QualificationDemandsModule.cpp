@@ -5,6 +5,7 @@
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
 #include "curricula/StandardFormsHook.h"
+#include "qdemand/xpQDemandAttEditFormUnit.h"
 #include "qdemand/xpQDemandCompEditFormUnit.h"
 #include "qdemand/xpQDemandDisciplines3EditFormUnit.h"
 #include "qdemand/xpQDemandOVPEditFormUnit.h"
@@ -30,6 +31,7 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpQDemandOVPEditForm>(QStringLiteral("tmp_q_ovp"));
     Registry.RegisterRecordForm<TxpQDemandCompEditForm>(QStringLiteral("tmp_q_req"));
     Registry.RegisterRecordForm<TxpQDemandDisciplines3EditForm>(QStringLiteral("tmp_q_dd3"));
+    Registry.RegisterRecordForm<TxpQDemandAttEditForm>(QStringLiteral("tmp_q_att"));
     // The add button of an additional-education level: a new programme of
     // that level, which the user cannot change.
     StandardFormHooks().NewDpp = [](QObject *Owner, qint32 Level) {

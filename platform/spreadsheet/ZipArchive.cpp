@@ -47,10 +47,60 @@ bool ZipReader::contains(const QString &entry) const
 
 QByteArray ZipReader::read(const QString &entry) const
 {
-    const QByteArray name = entry.toUtf8();
+    const zip_int64_t index = zip_name_locate(m_zip, entry.toUtf8().constData(), 0);
+    if (index < 0)
+        throw ESpreadsheetError(QStringLiteral("В файле \"%1\" нет части \"%2\"").arg(m_fileName, entry));
+    return readIndex(index, entry);
+}
+
+QByteArray ZipReader::read(int index) const
+{
+    return readIndex(qint64(index), entry(index).name);
+}
+
+int ZipReader::count() const
+{
+    return int(zip_get_num_entries(m_zip, 0));
+}
+
+ZipReader::Entry ZipReader::entry(int index) const
+{
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(m_zip, name.constData(), 0, &st) != 0)
+    if (index < 0 || index >= count() || zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
+        throw ESpreadsheetError(QStringLiteral("В файле \"%1\" нет части с номером %2").arg(m_fileName).arg(index));
+    Entry e;
+    e.name = QString::fromUtf8(st.name);
+    e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+    e.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(m_zip, zip_uint64_t(index), 0, &system, &attributes) == 0) {
+        e.system = system;
+        e.externalAttributes = attributes;
+    }
+    return e;
+}
+
+// Unix file types in the upper half of the attributes; MS-DOS keeps only the
+// directory bit (0x10) in the lower byte.
+bool ZipReader::Entry::isDirectory() const
+{
+    if (system == ZIP_OPSYS_UNIX && (externalAttributes >> 16) != 0)
+        return ((externalAttributes >> 16) & 0170000) == 0040000;
+    return (externalAttributes & 0x10) != 0 || name.endsWith(QLatin1Char('/'));
+}
+
+bool ZipReader::Entry::isSymbolicLink() const
+{
+    return system == ZIP_OPSYS_UNIX && ((externalAttributes >> 16) & 0170000) == 0120000;
+}
+
+QByteArray ZipReader::readIndex(qint64 index, const QString &entry) const
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0)
         throw ESpreadsheetError(QStringLiteral("В файле \"%1\" нет части \"%2\"").arg(m_fileName, entry));
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(MaxEntrySize))
         throw ESpreadsheetError(QStringLiteral("Часть \"%2\" файла \"%1\" слишком велика").arg(m_fileName, entry));
@@ -59,14 +109,21 @@ QByteArray ZipReader::read(const QString &entry) const
         throw ESpreadsheetError(QStringLiteral("Не удаётся прочитать часть \"%2\" файла \"%1\"").arg(m_fileName, entry));
     QByteArray data(qsizetype(st.size), Qt::Uninitialized);
     qint64 done = 0;
+    bool failed = false;
     while (done < data.size()) {
         const zip_int64_t n = zip_fread(f, data.data() + done, zip_uint64_t(data.size() - done));
+        if (n < 0)
+            failed = true;
         if (n <= 0)
             break;
         done += n;
     }
+    // libzip checks the CRC when the entry has been read to its end.
+    char extra;
+    if (!failed && done == data.size() && zip_fread(f, &extra, 1) < 0)
+        failed = true;
     zip_fclose(f);
-    if (done != data.size())
+    if (failed || done != data.size())
         throw ESpreadsheetError(QStringLiteral("Часть \"%2\" файла \"%1\" повреждена").arg(m_fileName, entry));
     return data;
 }

@@ -27,10 +27,31 @@ public:
     // ESpreadsheetError when missing, damaged or larger than the entry limit.
     QByteArray read(const QString &entry) const;
 
+    // One entry of the archive's directory.
+    struct Entry
+    {
+        QString name;
+        qint64 size = 0;
+        quint32 crc = 0;
+        // As the archive stores them: the creating system and its attributes
+        // (on Unix systems the file mode in the upper 16 bits).
+        quint8 system = 0;
+        quint32 externalAttributes = 0;
+        bool isDirectory() const;
+        bool isSymbolicLink() const;
+    };
+    // Entries in the directory's order, counting from 0; ESpreadsheetError
+    // for an index outside it.
+    int count() const;
+    Entry entry(int index) const;
+    QByteArray read(int index) const;
+
     // Guards against archives that unpack to absurd sizes.
     static constexpr qint64 MaxEntrySize = 512ll * 1024 * 1024;
 
 private:
+    QByteArray readIndex(qint64 index, const QString &entry) const;
+
     QString m_fileName;
     QByteArray m_bytes; // libzip reads the buffer while the archive is open
     zip_t *m_zip = nullptr;

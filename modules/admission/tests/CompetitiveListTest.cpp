@@ -6,6 +6,8 @@
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "CompetitiveListFormUnit.h"
+#include "CompetitiveListSignFormUnit.h"
+#include "report_frames/rptSignaturesFrameUnit.h"
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
 #include "cxStyle.h"
@@ -158,6 +160,17 @@ TEST_F(CompetitiveList, CreationFillsTheFiltersAndTheFoundStyle)
     EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Конкурсный список"));
 }
 
+TEST_F(CompetitiveList, EnrolmentNeedsTheFullRight)
+{
+    for (const auto &[level, enabled] : {std::pair{QStringLiteral("Полный"), true}, std::pair{QStringLiteral("Чтение"), false}}) {
+        m_access.Levels.insert(QStringLiteral("Конкурсный список"), level);
+        TCompetitiveListForm *f = form();
+        f->SetAccess();
+        EXPECT_EQ(f->btnEnroll->isEnabled(), enabled) << level.toStdString();
+        EXPECT_TRUE(f->btnRefresh->isEnabled());
+    }
+}
+
 TEST_F(CompetitiveList, AYearSetsThePeriodAndTheSpecialitiesOfItsPlansAndApplicants)
 {
     applicant(QStringLiteral("Волков"), 907);
@@ -234,21 +247,22 @@ TEST_F(CompetitiveList, CadetsRankByRightGroupSumAdvantageAndName)
     applicant(QStringLiteral("Дьяков"), 907, cols, QStringLiteral("2, 30, 30, 0, 30, 0, 1, 0"));    // right first
     applicant(QStringLiteral("Егоров"), 907, cols, QStringLiteral("1, 80, 80, 0, 50, 0, 0, -902")); // 210
     applicant(QStringLiteral("Жуков"), 907, cols, QStringLiteral("4, 99, 99, 99, 99, 0, 0, 0"));    // group IV: out
+    applicant(QStringLiteral("Яшин"), 903, cols, QStringLiteral("1, 99, 99, 99, 99, 0, 0, 0"));     // no sum: NULL first
     const int unfit = applicant(QStringLiteral("Захаров"), 907, cols, QStringLiteral("1, 99, 99, 0, 0, 0, 0, 0"));
     const int late = applicant(QStringLiteral("Ильин"), 907, cols, QStringLiteral("1, 99, 99, 0, 0, 0, 0, 0"));
     run(QStringLiteral("UPDATE xp_applicant SET vvk = 'Не годен' WHERE xp_key = %1; UPDATE xp_applicant SET date = "
                        "'2025-08-01 00:00' WHERE xp_key = %2;").arg(unfit).arg(late));
     TCompetitiveListForm *f = form();
     load(f, 2);
-    EXPECT_EQ(names(f), (QStringList{QStringLiteral("Дьяков"), QStringLiteral("Егоров"), QStringLiteral("Андреев"),
-                                     QStringLiteral("Белов"), QStringLiteral("Гаврилов")}));
-    EXPECT_EQ(column(f, f->NumColumn), (QStringList{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(column(f, f->SumGradesColumn), (QStringList{"90", "210", "190", "190", "290"}));
-    EXPECT_EQ(column(f, f->GppColumn), (QStringList{"II", "I", "II", "I", "III"}));
-    EXPECT_EQ(column(f, f->PhysicsColumn), (QStringList{"", "", "", "", ""}));
-    EXPECT_EQ(column(f, f->GeographColumn), (QStringList{"30", "50", "50", "50", "90"}));
+    EXPECT_EQ(names(f), (QStringList{QStringLiteral("Дьяков"), QStringLiteral("Яшин"), QStringLiteral("Егоров"),
+                                     QStringLiteral("Андреев"), QStringLiteral("Белов"), QStringLiteral("Гаврилов")}));
+    EXPECT_EQ(column(f, f->NumColumn), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(column(f, f->SumGradesColumn), (QStringList{"90", "0", "210", "190", "190", "290"}));
+    EXPECT_EQ(column(f, f->GppColumn), (QStringList{"II", "I", "I", "II", "I", "III"}));
+    EXPECT_EQ(column(f, f->PhysicsColumn), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(column(f, f->GeographColumn), (QStringList{"30", "", "50", "50", "50", "90"}));
     EXPECT_EQ(column(f, f->NameAdvantageColumn),
-              (QStringList{"Дети погибших военнослужащих", "Победители олимпиад", "Нет", "Нет", "Нет"}));
+              (QStringList{"Дети погибших военнослужащих", "Нет", "Победители олимпиад", "Нет", "Нет", "Нет"}));
     EXPECT_EQ(column(f, f->FIOColumn).first(), QStringLiteral("Дьяков Иван Сергеевич, 04.05.2007"));
     EXPECT_EQ(column(f, f->StatusColumn).first(), QStringLiteral("Личн. дела нет"));
     EXPECT_EQ(column(f, f->MilSpecColumn).first(), QStringLiteral("11.05.01"));
@@ -561,7 +575,11 @@ TEST_F(CompetitiveEnrolment, EachApplicantBecomesALearnerWithHisRecords)
     EXPECT_EQ(one(QStringLiteral("SELECT g.mark_russ FROM xp_personal_files_ege_grades g JOIN xp_personal_file pf ON "
                                  "pf.xp_pf_id = g.xp_pf_id WHERE pf.mid = %1")),
               QStringLiteral("90"));
-    EXPECT_GT(scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k2)).toInt(), 0);
+    const int m2 = scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k2)).toInt();
+    ASSERT_GT(m2, 0);
+    // No parents' data: no family rows.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_personal_file_family WHERE mid = %1").arg(m2)),
+              QStringLiteral("0"));
     // Reloaded: both now show their files.
     EXPECT_EQ(column(f, f->StatusColumn), (QStringList{"Личн. дело создано", "Личн. дело создано"}));
 }
@@ -648,7 +666,18 @@ protected:
             rows << q->Fields()[0]->AsString();
         return rows;
     }
-    QStringList m_printed;
+    // The signing dialog shown and closed with the window's button.
+    TCompetitiveListForm *reportForm()
+    {
+        TCompetitiveListForm *f = form();
+        f->RunSignDialog = [this](TCompetitiveSignForm &D) {
+            D.show();
+            m_signed << D.ReportName;
+            D.close();
+        };
+        return f;
+    }
+    QStringList m_printed, m_signed;
     QHash<QString, QVariant> m_variables;
 };
 
@@ -669,7 +698,7 @@ TEST_F(CompetitiveReports, TheCompetitiveTableHoldsEachGroupsExams)
     // Refused or with a refusal reason: not printed.
     const int refused = applicant(QStringLiteral("Гончаров"), 907, cols, QStringLiteral("1, 90, 90, 90, 90, 0, 0, NULL"));
     run(QStringLiteral("UPDATE xp_applicant SET state = 3 WHERE xp_key = %1").arg(refused));
-    TCompetitiveListForm *f = form();
+    TCompetitiveListForm *f = reportForm();
     SelectComboByKey(f->edtStudyYear, 901);
     SelectComboByKey(f->comboEducationProgram, 2);
     f->edtDateFrom->setDate(QDate(2025, 6, 1));
@@ -695,13 +724,52 @@ TEST_F(CompetitiveReports, TheCompetitiveTableHoldsEachGroupsExams)
     EXPECT_EQ(m_variables.value(QStringLiteral("SPO")).toInt(), 0);
     EXPECT_EQ(m_variables.value(QStringLiteral("Result_Field")).toString(), QStringLiteral("Решение приемной комиссии"));
     EXPECT_EQ(m_variables.value(QStringLiteral("Commission_Num")).toString(), QString());
+    EXPECT_EQ(m_signed, m_printed);
+}
+
+TEST_F(CompetitiveReports, TheSigningDialogKeepsTheCommissionNumberAsTheFirstSignersRole)
+{
+    const QString name = QStringLiteral("КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)");
+    const int report = scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = '%1'").arg(name)).toInt();
+    ASSERT_GT(report, 0);
+    run(QStringLiteral("DELETE FROM xp_report_signatures WHERE report = %1; INSERT INTO xp_report_signatures (report, "
+                       "signpost, signmid, sorting, signrole, signtype) VALUES (%1, 0, 0, 1, '7', 'Приемная комиссия');")
+            .arg(report));
+    applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part"), QStringLiteral("40"));
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    SelectComboByKey(f->comboEducationProgram, 1);
+    f->edtDateFrom->setDate(QDate(2025, 6, 1));
+    f->edtDateTo->setDate(QDate(2025, 7, 31));
+    QString shownNumber;
+    f->RunSignDialog = [&](TCompetitiveSignForm &D) {
+        D.show();
+        shownNumber = D.edtNumberComission->text();
+        EXPECT_TRUE(D.SignaturesFrame->SignTypeColumn->Visible());
+        D.edtNumberComission->setText(QStringLiteral("12"));
+        D.SignaturesFrame->ReportSignDate->setDate(QDate(2026, 3, 5));
+        D.AdvGlowButton1Click();
+    };
+    f->btnCompetitiveClick();
+    EXPECT_EQ(shownNumber, QStringLiteral("7"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Commission_Num")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Title_Date_Day")).toInt(), 5);
+    EXPECT_EQ(m_variables.value(QStringLiteral("Title_Date_Month")).toString(), QStringLiteral("марта"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Title_Date_Year")).toString(), QStringLiteral("26"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("Is_signed")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(m_variables.value(QStringLiteral("SPO")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(signrole || '/' || signtype, ',') FROM xp_report_signatures WHERE "
+                                    "report = %1")
+                         .arg(report)),
+              QStringLiteral("12/Приемная комиссия"));
+    EXPECT_EQ(m_printed, QStringList{name});
 }
 
 TEST_F(CompetitiveReports, OfficersHaveNoExamsAndTheirTestTotal)
 {
     applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part, practical_part, phis_pod, child_mark_russ"),
               QStringLiteral("40, 35, 10, 90"));
-    TCompetitiveListForm *f = form();
+    TCompetitiveListForm *f = reportForm();
     SelectComboByKey(f->edtStudyYear, 901);
     f->FillCompetitiveReportTable(QDate(2025, 6, 1), QDate(2025, 7, 31), 901, 1, 0, 0);
     EXPECT_EQ(report(QStringLiteral("ExamCount, examOK, bad_exams, sum_grades, VOExamSumm, coalesce(Exam_name1, '-'), gpp")),
@@ -724,7 +792,7 @@ TEST_F(CompetitiveReports, ASeventhExamIsRefusedByTheServer)
                        "10, 10, 10);")
             .arg(p));
     applicant(QStringLiteral("Акимов"), 907, QStringLiteral("gpp"), QStringLiteral("1"));
-    TCompetitiveListForm *f = form();
+    TCompetitiveListForm *f = reportForm();
     SelectComboByKey(f->edtStudyYear, 901);
     SelectComboByKey(f->comboEducationProgram, 2);
     f->edtDateFrom->setDate(QDate(2025, 6, 1));
@@ -740,7 +808,7 @@ TEST_F(CompetitiveReports, TheRefusedListNeedsItsRightAndSkipsEnrolledApplicants
     const int enrolled = applicant(QStringLiteral("Ежов"), 907, cols, QStringLiteral("1, 60, 40, 3, 'отказ', 804"));
     run(QStringLiteral("UPDATE xp_applicant SET isstudent = 1 WHERE xp_key = %1").arg(enrolled));
     applicant(QStringLiteral("Жилин"), 907, cols, QStringLiteral("1, 60, 40, 0, NULL, NULL"));
-    TCompetitiveListForm *f = form();
+    TCompetitiveListForm *f = reportForm();
     SelectComboByKey(f->edtStudyYear, 901);
     f->edtDateFrom->setDate(QDate(2025, 6, 1));
     f->edtDateTo->setDate(QDate(2025, 7, 31));

@@ -414,7 +414,15 @@ TEST_F(JournalStudent, RegisteredByName)
     xp::TFormRequest request;
     request.Name = QStringLiteral("TxpqdmJournalStudentForm");
     std::unique_ptr<QWidget> form(registry.CreateForm(request));
-    EXPECT_NE(qobject_cast<TxpqdmJournalStudentForm *>(form.get()), nullptr);
+    auto *plain = qobject_cast<TxpqdmJournalStudentForm *>(form.get());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->StudentMid, 0);
+    // A staff file opens the grade book of its person.
+    request.PersonId = 9123;
+    std::unique_ptr<QWidget> staff(registry.CreateForm(request));
+    auto *book = qobject_cast<TxpqdmJournalStudentForm *>(staff.get());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->StudentMid, 9123);
 }
 
 } // namespace

@@ -150,6 +150,13 @@ TEST_F(Kadry2StudyTab, TheButtonsFollowTheRightOfTheShownPage)
                            static_cast<QWidget *>(f->EduLerningDeleteButton)})
             EXPECT_EQ(b->isEnabled(), c.OnSubgroups) << c.Subgroups << ' ' << b->objectName().toStdString();
     }
+    // The tab only to read: none either.
+    m_access.Levels = {{QStringLiteral("Постоянный состав. Обучение"), QStringLiteral("Чтение")}};
+    TxpKadry2EditForm *r = openOnStudy(9851);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->EduLerningAddButton->isEnabled());
+    r->EduLerningPageControl->setCurrentWidget(r->EduSubGroupPage);
+    EXPECT_FALSE(r->EduLerningDeleteButton->isEnabled());
     // A read-only file: none, whatever the rights.
     m_access.Levels = {{QStringLiteral("Постоянный состав"), QStringLiteral("Чтение")},
                        {QStringLiteral("Постоянный состав. Администратор"), QStringLiteral("Нет")}};

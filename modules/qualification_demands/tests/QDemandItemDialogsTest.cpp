@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
+#include "qdemand/xpQDemandAttEditFormUnit.h"
 #include "qdemand/xpQDemandCompEditFormUnit.h"
 #include "qdemand/xpQDemandDisciplines3EditFormUnit.h"
 #include "qdemand/xpQDemandOVPEditFormUnit.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
 
 namespace qdtest {
 namespace {
@@ -29,6 +32,9 @@ const char *const ItemDialogsSQL = R"SQL(
 INSERT INTO qdm_nir (id, index, name) VALUES (14901, 'П.1', 'Учебная практика'), (14902, 'П.2', 'Войсковая стажировка');
 INSERT INTO termslist (tlid, name, sorting) VALUES (14911, '1 семестр', 1), (14912, '2 семестр', 2);
 UPDATE discipline_blocks SET block_type = 1 WHERE id = 14542;
+INSERT INTO training_facilites_object_bases (tfobid, title) VALUES (14931, 'Полигон'), (14932, 'Аэродром'),
+  (14933, 'Учебный центр');
+INSERT INTO qdm_finalcert (id, index, name) VALUES (14921, 'Б3.01', 'Государственный экзамен'), (14922, 'Б3.02', 'Защита ВКР');
 )SQL";
 
 class ItemDialogs : public QualifDemandTest
@@ -69,13 +75,22 @@ protected:
         const qsizetype reports = QualifDemandTest::m_dialogs.calls().size();
         EXPECT_TRUE(f->ShowIfUnlocked());
         QApplication::processEvents();
-        EXPECT_EQ(QualifDemandTest::m_dialogs.calls().size(), reports) << "an error while the dialog opened";
+        EXPECT_EQ(QualifDemandTest::m_dialogs.calls().size(), reports) << errorsSince(reports).toStdString();
         return f;
     }
     void save(TxpEditForm *f)
     {
+        const qsizetype reports = QualifDemandTest::m_dialogs.calls().size();
         f->ShownModal = false;
         f->SaveButton->click();
+        EXPECT_EQ(QualifDemandTest::m_dialogs.calls().size(), reports) << errorsSince(reports).toStdString();
+    }
+    QString errorsSince(qsizetype Mark) const
+    {
+        QStringList out;
+        for (qsizetype i = Mark; i < QualifDemandTest::m_dialogs.calls().size(); ++i)
+            out << QualifDemandTest::m_dialogs.calls().at(i).texts.join(u' ');
+        return out.join(u'\n');
     }
     QString work(const QString &Text)
     {
@@ -121,6 +136,43 @@ protected:
                                    "coalesce(trim_scale(base_labour::numeric)::text, '-'), coalesce(base_hours::text, '-'), "
                                    "coalesce(trim_scale(var_labour::numeric)::text, '-'), coalesce(var_hours::text, '-')) "
                                    "from tmp_q_dd3 where q_discipline_id = %1")
+                        .arg(Key));
+    }
+    // Runs Action on the picker that opens next, past its busy windows.
+    void onPicker(const std::function<void(TxpLookupForm *)> &Action)
+    {
+        m_boxes->then([this, Action](QWidget *w) {
+            if (auto *picker = qobject_cast<TxpLookupForm *>(w))
+                Action(picker);
+            else
+                onPicker(Action);
+        });
+    }
+    // Picks Key in the picker that opens next.
+    void pickCourse(qint32 Key)
+    {
+        onPicker([Key](TxpLookupForm *Picker) {
+            Picker->DataSource()->LocateID(Key);
+            Picker->SelectButtonClick();
+        });
+    }
+    static void cell(TxpQDemandAttEditForm *f, int Row, int Column, const QString &Text)
+    {
+        f->AttDisciplinesListBox->item(Row, Column)->setText(Text);
+    }
+    static QString gridRow(TxpQDemandAttEditForm *f, int Row)
+    {
+        QStringList out;
+        for (int c = 0; c < 4; ++c)
+            out << f->AttDisciplinesListBox->item(Row, c)->text();
+        return out.join(u'/');
+    }
+    QString attRow(qint32 Key)
+    {
+        return work(QStringLiteral("select concat_ws('|', attestat_type_id, tlid, weeks, trim_scale(laborcontent::numeric), hours, "
+                                   "coalesce(att_disciplines::text, '-'), coalesce(dis_weeks::text, '-'), "
+                                   "coalesce(dis_labour::text, '-'), coalesce(dis_hours::text, '-')) from tmp_q_att where "
+                                   "q_attestat_id = %1")
                         .arg(Key));
     }
     TxpQualifDemandEditForm *m_demand = nullptr;
@@ -425,6 +477,128 @@ TEST_F(ItemDialogs, ADisciplineOfAnotherRequirementRowIsRefused)
     ASSERT_TRUE(h);
     save(h);
     EXPECT_TRUE(h->Accepted);
+}
+
+TEST_F(ItemDialogs, AttestationDisciplinesGiveTheTotalsAndTheArrays)
+{
+    auto *f = dialog<TxpQDemandAttEditForm>("tmp_q_att", "q_attestat_id", 0, {});
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->edtWeeks->isEnabled());
+    pickCourse(14584);
+    f->AddDisciplBt->click();
+    pickCourse(14581);
+    f->AddDisciplBt->click();
+    ASSERT_EQ(f->AttDisciplinesListBox->rowCount(), 2);
+    EXPECT_FALSE(f->edtWeeks->isEnabled()) << "with disciplines the totals only show the sums";
+    EXPECT_FALSE(f->edtDuration->isEnabled());
+    // 1 week 3 days are 2.25 credits.
+    cell(f, 0, 1, QStringLiteral("1"));
+    cell(f, 0, 2, QStringLiteral("3"));
+    EXPECT_EQ(gridRow(f, 0), QStringLiteral("Госэкзамен/1/3/2.25"));
+    // 1 week 4 days and 5 days: 2 weeks 3 days in all.
+    cell(f, 0, 2, QStringLiteral("4"));
+    cell(f, 1, 2, QStringLiteral("5"));
+    cell(f, 1, 1, QStringLiteral("x"));
+    EXPECT_EQ(gridRow(f, 1), QStringLiteral("Тактика/0/5/1.25"));
+    EXPECT_EQ(f->edtWeeks->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->edtDays->text(), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(f->edtDuration->value(), 3.75);
+    // A volume below 0 or at the maximum becomes the maximum.
+    cell(f, 1, 3, QStringLiteral("-1"));
+    EXPECT_EQ(gridRow(f, 1), QStringLiteral("Тактика/0/5/15"));
+    cell(f, 1, 3, QStringLiteral("1,25"));
+    SelectComboByKey(f->cxDBLookupAttestatType, 14921);
+    SelectComboByKey(f->cxDBLookupTermsList, 14912);
+    save(f);
+    ASSERT_TRUE(f->Accepted);
+    EXPECT_EQ(attRow(-1), QStringLiteral("14921|14912|2.5|3.75|135|{14584,14581}|{1667,833}|{2500,1250}|-"));
+}
+
+TEST_F(ItemDialogs, AnAttestationWithoutItsDisciplinesKeepsNoArrays)
+{
+    auto *f = dialog<TxpQDemandAttEditForm>("tmp_q_att", "q_attestat_id", 14751, {});
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->AttDisciplinesListBox->rowCount(), 1);
+    EXPECT_EQ(gridRow(f, 0), QStringLiteral("Госэкзамен/0/0/0"));
+    SelectComboByKey(f->cxDBLookupAttestatType, 14922);
+    SelectComboByKey(f->cxDBLookupTermsList, 14911);
+    f->edtDuration->setValue(4);
+    // A discipline without its volume is refused by its title.
+    qsizetype mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Ок"));
+    save(f);
+    EXPECT_FALSE(f->Accepted);
+    EXPECT_EQ(seenSince(mark), QStringList{QStringLiteral("Для дисциплины Госэкзамен не заполнена трудоёмкость.")});
+    // Deleting the last discipline frees the totals; the arrays go on save.
+    f->DeleteDisciplBt->click();
+    EXPECT_EQ(f->AttDisciplinesListBox->rowCount(), 0);
+    EXPECT_TRUE(f->edtWeeks->isEnabled());
+    f->edtWeeks->setText(QStringLiteral("2"));
+    f->edtWeeksEditingDone();
+    EXPECT_DOUBLE_EQ(f->edtDuration->value(), 3);
+    save(f);
+    ASSERT_TRUE(f->Accepted);
+    EXPECT_EQ(attRow(14751), QStringLiteral("14922|14911|2|3|108|-|-|-|-"));
+}
+
+TEST_F(ItemDialogs, AttestationSaveChecksTheVolume)
+{
+    const struct
+    {
+        int level;
+        const char *weeks;
+        double volume;
+        bool saved;
+        const char *message;
+    } cases[] = {
+        {2, "1", 0, false, "Трудоемкость должна быть больше нуля."},
+        // 16 weeks of 6 hours a day are more than the 540 hours: told, saved.
+        {1, "16", 500, true, "Максимальное значение трудоемкости - 540 часов"},
+        {2, "11", 15, true, "Максимальное значение трудоемкости - 15 З.Е."},
+        {1, "2", 108, true, nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        auto *f = dialog<TxpQDemandAttEditForm>("tmp_q_att", "q_attestat_id", 0, {c.level, 3, 0, QString(), QString()});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->cxLabel1->text(), c.level == 2 ? QStringLiteral("Трудоемкость (ЗЕ)") : QStringLiteral("Трудоемкость (часов)"));
+        EXPECT_DOUBLE_EQ(f->edtDuration->maximum(), c.level == 2 ? 15 : 540);
+        SelectComboByKey(f->cxDBLookupAttestatType, 14921);
+        SelectComboByKey(f->cxDBLookupTermsList, 14911);
+        f->edtWeeks->setText(QString::fromLatin1(c.weeks));
+        f->edtDuration->setValue(c.volume);
+        const qsizetype mark = m_boxes->seen().size();
+        if (c.message)
+            m_boxes->press(QStringLiteral("Ок"));
+        save(f);
+        EXPECT_EQ(f->Accepted, c.saved) << c.weeks;
+        EXPECT_EQ(seenSince(mark), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.weeks;
+        if (c.saved)
+            --n;
+    }
+    EXPECT_EQ(work(QStringLiteral("select count(*) from tmp_q_att where q_attestat_id < 0")), QString::number(-n));
+}
+
+TEST_F(ItemDialogs, PickedStudyPlacesAreAppendedToThePlace)
+{
+    auto *f = dialog<TxpQDemandPracticeEditForm>("tmp_q_pract", "q_practice_id", 0, {});
+    ASSERT_TRUE(f);
+    QString caption;
+    onPicker([&caption](TxpLookupForm *Picker) {
+        caption = Picker->windowTitle();
+        Picker->DataSource()->LocateID(14931);
+        Picker->SelectButtonClick();
+    });
+    f->SpeedButton1->click();
+    EXPECT_EQ(caption, QStringLiteral("Базы объектов УМБ"));
+    EXPECT_EQ(f->cxDBEdtStudyPlace->text(), QStringLiteral("Полигон"));
+    pickCourse(14932);
+    f->SpeedButton1->click();
+    EXPECT_EQ(f->cxDBEdtStudyPlace->text(), QStringLiteral("Полигон, Аэродром"));
+    // Cancelled: the place stays.
+    onPicker([](TxpLookupForm *Picker) { Picker->close(); });
+    f->SpeedButton1->click();
+    EXPECT_EQ(f->cxDBEdtStudyPlace->text(), QStringLiteral("Полигон, Аэродром"));
 }
 
 } // namespace

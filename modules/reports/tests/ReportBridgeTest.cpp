@@ -941,7 +941,7 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
         db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE (whocreate = 'admin' OR name IN "
                                    "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка')) AND templatearh IS NOT NULL"))
             .split(u'|');
-    ASSERT_EQ(names.size(), 5);
+    ASSERT_EQ(names.size(), 7);
 
     TxpApp &app = xpApp();
     const QString oldName = app.GOUName;
@@ -954,6 +954,15 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
                                    "'Учебная работа'::text AS title, 0.6::numeric AS weight"));
     // The grade book's print reads the rows its form prepared.
     dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_gradebook(0, 0, false)"));
+    // The review blanks read the table their form fills, empty here.
+    {
+        QStringList columns;
+        for (const char *c : {"MilRank", "FIO", "Assignment", "MilRegion", "MilProf", "familystatus", "resume", "comment"})
+            columns << QStringLiteral("NULL::text AS \"%1\"").arg(QString::fromLatin1(c));
+        for (int i = 1; i <= 35; ++i)
+            columns << QStringLiteral("NULL::text AS p_%1").arg(i);
+        dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_blank AS SELECT %1 LIMIT 0").arg(columns.join(u',')));
+    }
     for (const QString &name : names) {
         ModalDriver none; // any box fails the test
         TxpMemParamManager params;
@@ -964,6 +973,10 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
                 params.SetParam(QString::fromLatin1(key), QString());
             params.SetParam(QStringLiteral("GOU_Name"), app.GOUName);
         }
+        // What the review form hands over.
+        if (name.startsWith(QStringLiteral("Бланк отзыва из войск")))
+            for (const char *key : {"Year", "Adress", "GOU_Name_R"})
+                params.SetParam(QString::fromLatin1(key), QString());
         ShowReportWithParam(name, params, nullptr, 1);
         EXPECT_TRUE(none.seen().isEmpty()) << name.toStdString();
         EXPECT_GE(report().prepared().pageCount(), 1) << name.toStdString();

@@ -1,0 +1,177 @@
+// The signing page of a report: the stored approver and signers loaded, a
+// signer who left his post replaced, the rows and settings saved, and the
+// report variables.
+#include "ModuleTest.h"
+#include "QStringPrintTo.h"
+
+#include "Clock.h"
+#include "cxRxDateEdit.h"
+#include "cxTreeList.h"
+#include "rptSignaturesFrameUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpDataModuleUnit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+QDateTime signFrameNow()
+{
+    return QDateTime(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC);
+}
+
+class SignaturesFrame : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        xp::setClock(&signFrameNow);
+        sql(QStringLiteral(
+            "DELETE FROM xp_report_signatures; DELETE FROM xp_report_sign_settings; DELETE FROM xp_report WHERE name = "
+            "'Проба подписей'; INSERT INTO xp_report (name) VALUES ('Проба подписей'); "
+            "INSERT INTO positions (pid, name) VALUES (9901, 'Начальник института'), (9902, 'Начальник отдела'); "
+            "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (99001, 'Громов', 'Олег', 'Петрович'), "
+            "(99002, 'Белов', 'Иван', 'Ильич'), (99003, 'Сомов', 'Пётр', 'Юрьевич'); "
+            "INSERT INTO xp_personal_file (mid, \"Position\", workstatus) VALUES (99001, 9901, 'Работает'), (99002, "
+            "9902, 'Уволен'), (99003, 9902, 'Работает'); "
+            "INSERT INTO teachers (mid) VALUES (99001), (99002), (99003);"));
+        m_report = scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = 'Проба подписей'")).toInt();
+    }
+    void TearDown() override
+    {
+        xp::setClock(nullptr);
+        ModuleTest::TearDown();
+    }
+    void sql(const QString &Text)
+    {
+        const QString error = db().errorOf(Text);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    QString signers()
+    {
+        return scalar(QStringLiteral("SELECT string_agg(concat_ws('/', sorting, signpost, signmid, coalesce(signrole, '-'), "
+                                     "coalesce(signtype, '-'), signreadonly, signpost_text), ',' ORDER BY sorting) FROM "
+                                     "xp_report_signatures WHERE report = %1")
+                          .arg(m_report));
+    }
+    int m_report = 0;
+};
+
+TEST_F(SignaturesFrame, LoadsReplacesALeftSignerAndSavesTheRowsInOrder)
+{
+    sql(QStringLiteral("INSERT INTO xp_report_sign_settings (report, acceptpost, acceptmid, isaccepted, hidebuilder) VALUES "
+                       "(%1, 9901, 99001, true, true); "
+                       "INSERT INTO xp_report_signatures (report, signpost, signmid, sorting, signrole, signtype, "
+                       "signreadonly, signpost_text) VALUES (%1, 9902, 99002, 1, '4', 'Приемная комиссия', true, 'Начальник "
+                       "отдела'), (%1, 0, 0, 2, NULL, NULL, false, '');")
+            .arg(m_report));
+    TSignaturesFrame f;
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    EXPECT_TRUE(f.cbReportAccept->isChecked());
+    EXPECT_TRUE(f.cbHideBuilder->isChecked());
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("Начальник института"));
+    EXPECT_EQ(f.ApprovalPerson(), 99001);
+    EXPECT_TRUE(f.edtReportAcceptFIO->isEnabled());
+    ASSERT_EQ(f.SignTree->GetRowsCount(), 2);
+    // Белов left the post: its working holder takes the row.
+    EXPECT_EQ(f.SignTree->getItem(0)->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 99003);
+    EXPECT_EQ(f.SignersChanged(), 1);
+    EXPECT_EQ(f.SignTree->getItem(1)->getValue(f.SignPostColumn->ItemIndex()).toString(), QStringLiteral("безработный"));
+    EXPECT_EQ(f.ReportSignDate->Date(), QDate(2026, 3, 5));
+    // The empty second row is dropped unless empty rows are kept.
+    f.SaveSignatures(QStringLiteral("проба ПОДПИСЕЙ"));
+    EXPECT_EQ(signers(), QStringLiteral("1/9902/99003/4/Приемная комиссия/t/Начальник отдела"));
+    f.KeepEmptyRows = true;
+    f.AddSignatureClick();
+    f.SignTree->getItem(0)->setValue(f.SignRoleColumn->ItemIndex(), QStringLiteral("12"));
+    f.SaveSignatures(QStringLiteral("Проба подписей"));
+    EXPECT_EQ(signers(), QStringLiteral("1/9902/99003/12/Приемная комиссия/t/Начальник отдела,2/0/0/-/-/f/безработный,"
+                                        "3/0/0/-/-/t/"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('/', count(*), max(acceptpost), max(acceptmid), bool_and(isaccepted)) "
+                                    "FROM xp_report_sign_settings WHERE report = %1")
+                         .arg(m_report)),
+              QStringLiteral("1/9901/99001/t"));
+    // A report that does not exist keeps nothing.
+    f.SaveSignatures(QStringLiteral("Нет такого отчёта"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report_sign_settings")), QStringLiteral("1"));
+}
+
+TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
+{
+    TSignaturesFrame f;
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("нет"));
+    EXPECT_EQ(f.edtReportAcceptFIO->text(), QStringLiteral("нет выбран"));
+    EXPECT_FALSE(f.edtReportAcceptFIO->isEnabled());
+    TxpMemParamManager v;
+    f.SetReportVariables(QString(), v);
+    EXPECT_EQ(v.GetParam(QStringLiteral("Is_signed")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("BuildInfo")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("Podpis_Date_Day")).toString(), QStringLiteral("5"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("Podpis_Date_Month")).toString(), QStringLiteral("марта"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("Podpis_Date_Year")).toString(), QStringLiteral("2026"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("Is_approved")).toString(), QStringLiteral("0"));
+    f.AddSignatureClick();
+    f.cbHideBuilder->setChecked(true);
+    f.cbReportAccept->setChecked(true);
+    f.edtReportAcceptFIO->setProperty("Tag", 99001);
+    f.SetReportVariables(QString(), v);
+    EXPECT_EQ(v.GetParam(QStringLiteral("Is_signed")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("BuildInfo")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(v.GetParam(QStringLiteral("Approval_Post")).toString(), QStringLiteral("Начальник института"));
+    f.ClearReportVariables(v);
+    EXPECT_EQ(v.GetParam(QStringLiteral("Podpis_Date_Day")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(v.GetParam(QStringLiteral("Approval_Post")).toString(), QString());
+    EXPECT_EQ(v.GetParam(QStringLiteral("Is_approved")).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(TSignaturesFrame::PersonHoldsPost(9902, 0));
+    EXPECT_FALSE(TSignaturesFrame::PersonHoldsPost(9902, 99002));
+    EXPECT_EQ(TSignaturesFrame::FirstWorkingHolder(9901), 99001);
+    EXPECT_EQ(TSignaturesFrame::FirstWorkingHolder(0), 0);
+}
+
+TEST_F(SignaturesFrame, ThePickersSetTheRowsAndTheApprover)
+{
+    TSignaturesFrame f;
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    QStringList asked;
+    QString answer;
+    f.RunPicker = [&](const QString &SQL, const QString &Table, const QString &Key) {
+        // Every picker's query runs as it is.
+        EXPECT_EQ(db().errorOf(SQL), QString()) << SQL.toStdString();
+        asked << Table + u'.' + Key;
+        return answer;
+    };
+    f.AddSignatureClick();
+    ASSERT_EQ(f.SignTree->GetRowsCount(), 1);
+    TcxTreeListNode *row = f.SignTree->getItem(0);
+    row->SetFocused();
+    answer = QStringLiteral("9901");
+    f.SignPostColumnPropertiesButtonClick();
+    EXPECT_EQ(row->getValue(f.SignPostIDCol->ItemIndex()).toInt(), 9901);
+    EXPECT_EQ(row->getValue(f.SignPostColumn->ItemIndex()).toString(), QStringLiteral("Начальник института"));
+    EXPECT_EQ(row->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 99001);
+    EXPECT_EQ(f.SignersChanged(), 1);
+    EXPECT_TRUE(row->getValue(f.SignReadOnlyColumn->ItemIndex()).toBool());
+    answer = QStringLiteral("99003");
+    f.SignFIOColumnPropertiesButtonClick();
+    EXPECT_EQ(row->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 99003);
+    EXPECT_FALSE(row->getValue(f.SignReadOnlyColumn->ItemIndex()).toBool());
+    // The approver: a cancelled picker changes nothing.
+    answer.clear();
+    f.edtReportAcceptPostPropertiesButtonClick();
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("нет"));
+    answer = QStringLiteral("9902");
+    f.edtReportAcceptPostPropertiesButtonClick();
+    EXPECT_EQ(f.ApprovalPost(), 9902);
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("Начальник отдела"));
+    answer = QStringLiteral("99003");
+    f.edtReportAcceptFIOPropertiesButtonClick();
+    EXPECT_EQ(f.ApprovalPerson(), 99003);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("positions.pid"), QStringLiteral("people.mid"),
+                                  QStringLiteral("positions.pid"), QStringLiteral("positions.pid"),
+                                  QStringLiteral("people.mid")}));
+}
+
+} // namespace
