@@ -357,16 +357,10 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpScheduleTeacherLookForm"),
                            QStringLiteral("TxpScheduleVarLookFormUnit"), QStringLiteral("TxpSchedulingGroupForm"),
                            QStringLiteral("TxpSchedulingOptionsForm"), QStringLiteral("TxpStructDivisionLookForm"),
-<<<<<<< HEAD
-                           QStringLiteral("TxpSubGroupsLookForm"),
-                           QStringLiteral("TxpTermsListLookForm"), QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
-                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalCertForm"),
-                           QStringLiteral("TxpqdmJournalForm"),
-=======
                            QStringLiteral("TxpSubGroupsLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
-                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalForm"),
->>>>>>> main
+                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalCertForm"),
+                           QStringLiteral("TxpqdmJournalForm"),
                            QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
                            QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
