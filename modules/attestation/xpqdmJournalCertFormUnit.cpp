@@ -146,6 +146,7 @@ TxpqdmJournalCertForm::~TxpqdmJournalCertForm()
 void TxpqdmJournalCertForm::FormDestroy()
 {
     ClearGrid();
+    Grid->setOnDeletion(nullptr);
     FGradeValues.clear();
 }
 
@@ -285,6 +286,7 @@ void TxpqdmJournalCertForm::buildUi()
     Grid->setOnFocusedColumnChanged([this](TcxCustomTreeList *, TcxTreeListColumn *, TcxTreeListColumn *) {
         Guard(QStringLiteral("GridFocusedColumnChanged"), [this] { GridFocusedColumnChanged(); });
     });
+    Grid->setOnDeletion([this](TcxCustomTreeList *, TcxTreeListNode *n) { GridDeletion(n); });
     // A click that moves the focus to another row.
     Grid->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) {
         if (!ReadOnly)
@@ -667,16 +669,9 @@ void TxpqdmJournalCertForm::GridFocusedColumnChanged()
 
 void TxpqdmJournalCertForm::ClearGrid()
 {
+    FreeRowData();
     Grid->Clear();
-    for (int i = Grid->GetColumnCount() - 1; i >= 0; --i) {
-        TcxTreeListColumn *c = Grid->Columns().GetColumn(i);
-        if (ColumnInfo(c))
-            c->setData(0);
-    }
-    m_columnInfos.clear();
-    while (Grid->Bands().Count() > 3)
-        Grid->Bands().Delete(Grid->Bands().Count() - 1);
-    Grid->ApplyBands(0);
+    RemoveSheetColumns();
     FEarlySheetLearners.clear();
     FPopupNode = nullptr;
     FPopupColumn = nullptr;
@@ -684,21 +679,6 @@ void TxpqdmJournalCertForm::ClearGrid()
         setWindowTitle(FCaptionBase);
     PrintButton->setEnabled(false);
     PrintJournalButton->setEnabled(false);
-}
-
-void TxpqdmJournalCertForm::LoadJournal()
-{
-    // The sheets themselves come with the grid loader; until then the
-    // period and selection are kept for the commands.
-    dataModule().CheckConnected();
-    ClearGrid();
-    FTermKeyText = DateMode() ? QStringLiteral("0") : GetSelectedKeyStr(TrimestrEdit);
-    FTermText = DateMode() ? BegDateEdit->text() : TrimestrEdit->currentText();
-    FDateLiteral = SqlDateLiteral(BegDateEdit->Date());
-    FCourseKeyText = GetSelectedKeyStr(PredmetEdit);
-    FGroupKeyText = GetSelectedKeyStr(ClassNameEdit);
-    FGroupName = ClassNameEdit->currentText();
-    UpdateButtons();
 }
 
 void TxpqdmJournalCertForm::RefreshButtonClick()
@@ -796,7 +776,7 @@ void TxpqdmJournalCertForm::FormClose()
         reg.WriteString(QStringLiteral("JCath"), QString::number(GetSelectedKey(cxCbxCath, -1)));
         reg.CloseKey();
     }
-    Grid->Clear();
+    FreeRowData();
     PECButton->setChecked(false);
 }
 

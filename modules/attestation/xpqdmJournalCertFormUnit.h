@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -178,8 +179,21 @@ public:
     bool SheetEditable(const attestation::TColumnInfo *Info) const;
     void GridFocusedColumnChanged();
 
+    // --- the sheet grid
     void LoadJournal();
+    // The load's refusals, in their order; false when one was shown.
+    bool CheckSelection();
     void ClearGrid();
+    void FreeRowData();
+    void RemoveSheetColumns();
+    QList<TcxTreeListColumn *> SheetColumns() const;
+    TcxTreeListNode *FindOrAddLearnerRow(qint32 Mid, const QString &Card, const QString &Name, const QString &ClassName);
+    void UpdateColumnSummary(TcxTreeListColumn *Column);
+    void UpdateLearnerAverage(TcxTreeListNode *Row);
+    // "." and "," both become the locale's separator.
+    static QString NormalizeDecimalSeparator(const QString &Value);
+    void GridDeletion(TcxTreeListNode *Node);
+    bool IsEarlySheetLearner(qint32 MainSheet, qint32 Mid) const;
     void RefreshButtonClick();
     void CancelButtonClick();
     void AdvGlowButton2Click();
@@ -198,6 +212,8 @@ private:
 
     std::vector<std::unique_ptr<attestation::TColumnInfo>> m_columnInfos;
     bool m_filling = false;
+    QSet<qint32> m_serverSummaries;
+    int m_rowCounter = 0;
 };
 
 // The key of the attestation form's local settings (the class journal's).

@@ -2,6 +2,7 @@
 // and the attestation form's rights, filter cascade and local settings, on
 // one fixture of a term with sheets, retakes and an early sheet.
 
+#include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "FakeAccess.h"
 
@@ -12,6 +13,8 @@
 #include "ModuleContract.h"
 #include "Registry.h"
 #include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "FormatSettings.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -26,6 +29,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -193,6 +197,35 @@ protected:
         reg.CloseKey();
     }
 
+    // A form in term mode on group 9741 and its discipline, loaded.
+    TxpqdmJournalCertForm *loaded(bool Separate = true)
+    {
+        TxpqdmJournalCertForm *f = open();
+        f->cbSeparateRetakes->setChecked(Separate);
+        SelectComboByKey(f->PredmetEdit, 9751);
+        f->RefreshButton->click();
+        return f;
+    }
+    static TcxTreeListNode *row(TxpqdmJournalCertForm *f, qint32 Kind)
+    {
+        for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            if (TxpqdmJournalCertForm::NodeInfo(n) && TxpqdmJournalCertForm::NodeInfo(n)->Kind == Kind)
+                return n;
+        return nullptr;
+    }
+    static QString cell(TxpqdmJournalCertForm *f, qint32 Kind, const QString &Column)
+    {
+        TcxTreeListNode *n = row(f, Kind);
+        TcxTreeListColumn *c = f->Grid->ColumnByName(Column);
+        return n && c ? n->getValue(c->GetItemIndex()).toString() : QStringLiteral("<none>");
+    }
+    static QStringList sheetCaptions(TxpqdmJournalCertForm *f)
+    {
+        QStringList out;
+        for (TcxTreeListColumn *c : f->SheetColumns())
+            out << c->Name() + u'=' + c->Caption()->Text();
+        return out;
+    }
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     QList<QPointer<TxpqdmJournalCertForm>> m_forms;
     qint32 m_mid = 0;
@@ -532,6 +565,146 @@ TEST_F(JournalCert, TheMainWindowCommandOpensTheForm)
     EXPECT_EQ(f->FMode, 3);
     EXPECT_EQ(f->FCaptionBase, QStringLiteral("Итоговая аттестация"));
     EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Итоговая аттестация"));
+}
+
+TEST_F(JournalCert, LoadRefusesIncompleteChoicesInOrder)
+{
+    const struct {
+        bool dateMode, clearTerm, clearDiscipline, clearGroup;
+        const char *message;
+    } cases[] = {
+        {true, false, false, false, "Укажите дату."},
+        {false, true, false, false, "Укажите учебный период."},
+        {false, false, true, false, "Укажите дисциплину"},
+        {false, false, false, true, "Укажите группу."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        TxpqdmJournalCertForm *f = open();
+        if (c.dateMode) {
+            f->JournalRadioButton1->setChecked(true);
+            f->BegDateEdit->setDate(QDate());
+        }
+        if (c.clearTerm)
+            f->TrimestrEdit->setCurrentIndex(-1);
+        if (c.clearGroup)
+            f->ClassNameEdit->setCurrentIndex(-1);
+        if (c.clearDiscipline)
+            f->PredmetEdit->setCurrentIndex(-1);
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->RefreshButton->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(f->Grid->GetFirstNode(), nullptr);
+        EXPECT_TRUE(f->SheetColumns().isEmpty());
+    }
+}
+
+TEST_F(JournalCert, SeparateModeShowsOneColumnPerSheetWithRowsSummariesAndAverages)
+{
+    const QChar separator = xp::formatSettings().decimalSeparator;
+    xp::formatSettings().decimalSeparator = u',';
+    const auto restore = qScopeGuard([separator] { xp::formatSettings().decimalSeparator = separator; });
+    TxpqdmJournalCertForm *f = loaded();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Промежуточная аттестация. Группа: Т-11(1-й курс), Тактика, 2026/2027г."));
+    EXPECT_EQ(sheetCaptions(f), (QStringList{"c9901c9751c9602=Экз  Э-7д (07.12.2026)", "c9901c9751c9601=Экз  Э-7 (09.12.2026)",
+                                             "c9901c9751c9603=Экз  Э-7/1 (11.12.2026)",
+                                             "c9901c9751c9604=Экз  Э-7/2 (11.12.2026)"}));
+    // The first retake follows the early sheet, the early sheet the main one.
+    auto info = [f](const char *name) { return f->ColumnInfo(f->Grid->ColumnByName(QString::fromLatin1(name))); };
+    EXPECT_EQ(info("c9901c9751c9603")->Predecessor, f->Grid->ColumnByName(QStringLiteral("c9901c9751c9602")));
+    EXPECT_EQ(info("c9901c9751c9602")->Predecessor, f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601")));
+    EXPECT_EQ(info("c9901c9751c9601")->Predecessor, nullptr);
+    EXPECT_TRUE(info("c9901c9751c9602")->Closed);
+    EXPECT_FALSE(info("c9901c9751c9601")->Closed);
+    QStringList order;
+    for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling())
+        order << n->getValue(f->Grid->ColumnByName(QStringLiteral("NumColumn"))->GetItemIndex()).toString() + u' '
+                     + n->getValue(f->Grid->ColumnByName(QStringLiteral("StudentColumn"))->GetItemIndex()).toString();
+    EXPECT_EQ(order, (QStringList{"1 Андреев П.И.", "2 Борисов И.П.", "3 Васильев О.Ю.", "4 Григорьев С.Л.",
+                                  "5 Дмитриев А.И.", " Кол-во оценок", " Ср. балл", " Кол-во отсутствующих"}));
+    EXPECT_EQ(cell(f, 9804, "c9901c9751c9601"), QStringLiteral("н/д"));
+    EXPECT_EQ(cell(f, 9802, "c9901c9751c9604"), QStringLiteral("4"));
+    // Count and mean: "5", "2" and "н/д" give 2 and 3,50.
+    EXPECT_EQ(cell(f, -99999, "c9901c9751c9601"), QStringLiteral("2"));
+    EXPECT_EQ(cell(f, -999999, "c9901c9751c9601"), QStringLiteral("3,50"));
+    // The server's summary rows find their sheet's column.
+    EXPECT_EQ(cell(f, -99999, "c9901c9751c9604"), QStringLiteral("1"));
+    // Averages by chain: the latest graded sheet counts.
+    EXPECT_EQ(cell(f, 9802, "AVGColumn"), QStringLiteral("4,00"));
+    EXPECT_EQ(cell(f, 9803, "AVGColumn"), QStringLiteral("5,00"));
+    EXPECT_EQ(cell(f, 9801, "AVGColumn"), QStringLiteral("5,00"));
+    EXPECT_EQ(cell(f, 9804, "AVGColumn"), QString());
+    EXPECT_TRUE(f->IsEarlySheetLearner(9601, 9803));
+    EXPECT_FALSE(f->IsEarlySheetLearner(9601, 9802));
+    EXPECT_TRUE(f->PrintButton->isEnabled());
+    EXPECT_TRUE(f->PrintJournalButton->isEnabled());
+    EXPECT_TRUE(f->AdvGlowButton2->isEnabled());
+    EXPECT_TRUE(f->XLSImport->isEnabled());
+    // A second load replaces the columns.
+    f->RefreshButton->click();
+    EXPECT_EQ(f->SheetColumns().size(), 4);
+    // A discipline change empties grid, bands and caption.
+    SelectComboByKey(f->PredmetEdit, 0);
+    EXPECT_EQ(f->Grid->GetFirstNode(), nullptr);
+    EXPECT_TRUE(f->SheetColumns().isEmpty());
+    EXPECT_EQ(f->Grid->Bands().Count(), 3);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Промежуточная аттестация"));
+    EXPECT_FALSE(f->PrintButton->isEnabled());
+    EXPECT_FALSE(f->PrintJournalButton->isEnabled());
+}
+
+TEST_F(JournalCert, SharedModeJoinsTheSheetsOfALesson)
+{
+    const QChar separator = xp::formatSettings().decimalSeparator;
+    xp::formatSettings().decimalSeparator = u',';
+    const auto restore = qScopeGuard([separator] { xp::formatSettings().decimalSeparator = separator; });
+    TxpqdmJournalCertForm *f = loaded(false);
+    EXPECT_EQ(sheetCaptions(f), QStringList{QStringLiteral("c9901c9751=Экз  Э-7д /0 /1 /2")});
+    // The retakes are appended to the main grade; an early grade before the
+    // main row is replaced by it.
+    EXPECT_EQ(cell(f, 9802, "c9901c9751"), QStringLiteral("2 / 2 / 4"));
+    EXPECT_EQ(cell(f, 9803, "c9901c9751"), QString());
+    EXPECT_EQ(cell(f, -99999, "c9901c9751"), QStringLiteral("4"));
+    EXPECT_EQ(cell(f, -999999, "c9901c9751"), QStringLiteral("3,25"));
+    EXPECT_EQ(cell(f, 9802, "AVGColumn"), QStringLiteral("2,67"));
+    // Open while one of its sheets is.
+    EXPECT_FALSE(f->ColumnInfo(f->Grid->ColumnByName(QStringLiteral("c9901c9751")))->Closed);
+    // Editing and the prints need the separate mode.
+    EXPECT_FALSE(f->AdvGlowButton2->isEnabled());
+    EXPECT_FALSE(f->PrintButton->isEnabled());
+}
+
+TEST_F(JournalCert, TeacherFilterOfTheLoadAndTheAddedSummaryRows)
+{
+    // Without the server's summary rows (no learner on the sheets of the
+    // other group) the form adds its two; a teacher of none of the lessons
+    // sees no column.
+    m_access.Levels.insert(QStringLiteral("Промежуточная аттестация.Администратор"), QStringLiteral("Нет"));
+    xpApp().SecurityAdmin = true;
+    xpApp().GetUserInfo()->Mid = 9813;
+    TxpqdmJournalCertForm *f = open();
+    f->cxCbxCath->setCurrentIndex(-1);
+    f->FillGroups();
+    SelectComboByKey(f->ClassNameEdit, 9741);
+    SelectComboByKey(f->PredmetEdit, 9751);
+    f->RefreshButton->click();
+    EXPECT_TRUE(f->SheetColumns().isEmpty());
+    QStringList labels;
+    for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling())
+        if (TxpqdmJournalCertForm::NodeInfo(n)->Kind < 0)
+            labels << n->getValue(f->Grid->ColumnByName(QStringLiteral("StudentColumn"))->GetItemIndex()).toString();
+    EXPECT_EQ(labels, (QStringList{"Кол-во оценок", "Ср. балл", "Кол-во отсутствующих"}));
+    SelectComboByKey(f->ClassNameEdit, 9742);
+    SelectComboByKey(f->PredmetEdit, 9752);
+    f->RefreshButton->click();
+    labels.clear();
+    for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling()) {
+        EXPECT_TRUE(TxpqdmJournalCertForm::NodeInfo(n)->Summary);
+        labels << n->getValue(f->Grid->ColumnByName(QStringLiteral("StudentColumn"))->GetItemIndex()).toString();
+    }
+    EXPECT_EQ(labels, (QStringList{"Кол-во оценок", "Ср. балл"}));
 }
 
 } // namespace
