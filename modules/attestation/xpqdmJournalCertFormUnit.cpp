@@ -287,6 +287,18 @@ void TxpqdmJournalCertForm::buildUi()
         Guard(QStringLiteral("GridFocusedColumnChanged"), [this] { GridFocusedColumnChanged(); });
     });
     Grid->setOnDeletion([this](TcxCustomTreeList *, TcxTreeListNode *n) { GridDeletion(n); });
+    Grid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    Grid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *c, bool &allow) {
+        allow = false;
+        Guard(QStringLiteral("GridEditing"), [this, c, &allow] { GridEditing(c, allow); });
+    });
+    Grid->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEditValueChanged"), [this, c] { GridEditValueChanged(c); });
+    });
+    Grid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
+    });
+    clicked(CloseJournalButton, "CloseJournalButtonClick", &TxpqdmJournalCertForm::CloseJournalButtonClick);
     // A click that moves the focus to another row.
     Grid->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) {
         if (!ReadOnly)

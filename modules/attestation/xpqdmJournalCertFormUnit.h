@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -194,6 +195,21 @@ public:
     static QString NormalizeDecimalSeparator(const QString &Value);
     void GridDeletion(TcxTreeListNode *Node);
     bool IsEarlySheetLearner(qint32 MainSheet, qint32 Mid) const;
+
+    // --- grade entry
+    void ValidateGradeValue(QVariant &Value, QString &ErrorText, bool &Error);
+    bool IsEarlySheetLearner(TcxTreeListColumn *Column, TcxTreeListNode *Row) const;
+    bool WasInGroupOnLessonDate(TcxTreeListNode *Row, TcxTreeListColumn *Column) const;
+    // The block of sheets dated too far ahead, with its notice once per date.
+    bool DateBlocked(const attestation::TColumnInfo *Info);
+    // The rules of a typed edit, with their messages.
+    bool MayEditCell(TcxTreeListNode *Row, TcxTreeListColumn *Column);
+    void GridEditing(TcxTreeListColumn *Column, bool &Allow);
+    void GridEditValueChanged(TcxTreeListColumn *Column);
+    void GridEdited(TcxTreeListColumn *Column);
+    qint32 CreateSheet(qint32 Cid, qint32 Gid, qint32 Sheid, qint32 WeekId, const QDate &Date);
+    void SaveGrade(TcxTreeListColumn *Column, const QString &Grade, const QString &Mid, const QString &Comment);
+    void CloseJournalButtonClick();
     void RefreshButtonClick();
     void CancelButtonClick();
     void AdvGlowButton2Click();

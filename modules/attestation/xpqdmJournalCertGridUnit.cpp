@@ -306,6 +306,9 @@ void TxpqdmJournalCertForm::LoadJournal()
                 c->Caption()->setAlignHorz(taCenter);
                 c->DataBinding()->setValueType(QStringLiteral("String"));
                 c->setWidth(c->Width() + 15);
+                c->Properties()->setOnValidate([this](TcxTreeListColumn *, QWidget *, QVariant &v, QString &t, bool &e) {
+                    ValidateGradeValue(v, t, e);
+                });
                 auto info = std::make_unique<TColumnInfo>();
                 info->Tag = 666;
                 info->Cid = xp::fieldInt(*q, "cid");

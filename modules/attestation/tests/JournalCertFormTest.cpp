@@ -707,4 +707,148 @@ TEST_F(JournalCert, TeacherFilterOfTheLoadAndTheAddedSummaryRows)
     EXPECT_EQ(labels, (QStringList{"Кол-во оценок", "Ср. балл"}));
 }
 
+TEST_F(JournalCert, GradesAreValidatedAgainstTheScaleInItsSpelling)
+{
+    TxpqdmJournalCertForm *f = open();
+    const struct {
+        const char *typed, *stored;
+        bool error;
+    } cases[] = {{"5", "5", false}, {"Н", "н", false}, {" 4 ", "4", false}, {"", "", false}, {"7", "7", true}, {"5+", "5+", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QVariant v = QString::fromUtf8(c.typed);
+        QString text;
+        bool error = false;
+        f->ValidateGradeValue(v, text, error);
+        EXPECT_EQ(error, c.error);
+        if (c.error)
+            EXPECT_EQ(text, QStringLiteral("Итоговое значение оценки должно быть допустимым значением из справочника оценок."));
+        else
+            EXPECT_EQ(v.toString().trimmed(), QString::fromUtf8(c.stored));
+    }
+}
+
+TEST_F(JournalCert, EditRulesInTheirOrder)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    f->FServerDate = QStringLiteral("10.12.2026");
+    const struct {
+        qint32 mid;
+        const char *column;
+        bool readOnly;
+        int blockDays;
+        const char *message;
+        bool allowed;
+    } cases[] = {
+        {9801, "c9901c9751c9601", true, 3, nullptr, false},
+        {-99999, "c9901c9751c9601", false, 3, nullptr, false},
+        {9803, "c9901c9751c9602", false, 3, "Ведомость закрыта. Редактирование недопустимо.", false},
+        {9804, "c9901c9751c9601", false, 3, "Обучающийся не допущен к экзамену", false},
+        // On the early sheet: not on the main one.
+        {9803, "c9901c9751c9601", false, 3, nullptr, false},
+        {9805, "c9901c9751c9601", false, 3, "Обучающийся не входил в состав группы на дату занятия", false},
+        {9801, "c9901c9751c9601", false, 3, nullptr, true},
+        // The retake on the day after the server date.
+        {9802, "c9901c9751c9603", false, 0, "Изменение оценки на дату занятия заблокировано", false},
+        // Once per lesson date.
+        {9802, "c9901c9751c9604", false, 0, nullptr, false},
+        {9802, "c9901c9751c9603", false, -1, nullptr, true},
+        {9802, "c9901c9751c9603", false, 1, nullptr, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.mid) + c.column);
+        f->ReadOnly = c.readOnly;
+        f->FBlockDays = c.blockDays;
+        xp::testing::ModalDriver boxes;
+        if (c.message)
+            boxes.press(QStringLiteral("Ок"));
+        EXPECT_EQ(f->MayEditCell(row(f, c.mid), f->Grid->ColumnByName(QString::fromLatin1(c.column))), c.allowed);
+        ASSERT_EQ(boxes.seen().size(), c.message ? 1 : 0);
+        if (c.message)
+            EXPECT_EQ(boxes.seen().first().text, QString::fromUtf8(c.message));
+    }
+    // A lesson four days ahead with three days of grace is blocked.
+    f->FServerDate = QStringLiteral("07.12.2026");
+    f->FBlockDays = 3;
+    f->FLastWarnedLessonDate = QDate(2026, 12, 11);
+    EXPECT_FALSE(f->MayEditCell(row(f, 9802), f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603"))));
+    f->FBlockDays = 4;
+    EXPECT_TRUE(f->MayEditCell(row(f, 9802), f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603"))));
+}
+
+TEST_F(JournalCert, ATypedGradeIsSavedForItsSheetAndCounted)
+{
+    const QChar separator = xp::formatSettings().decimalSeparator;
+    xp::formatSettings().decimalSeparator = u',';
+    const auto restore = qScopeGuard([separator] { xp::formatSettings().decimalSeparator = separator; });
+    TxpqdmJournalCertForm *f = loaded();
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    f->Grid->SetFocusedNode(row(f, 9801));
+    row(f, 9801)->setValue(main->GetItemIndex(), QStringLiteral("4"));
+    f->GridEditValueChanged(main);
+    f->GridEdited(main);
+    EXPECT_EQ(scalar(QStringLiteral("select concat(count(*), ':', max(grade), ':', max(mid_teacher), ':', max(retake)) from "
+                                    "term_grades where jcid = 9601 and mid = 9801 and trmtid = 9 and trmid = 9711")),
+              QStringLiteral("1:4:9811:0"));
+    EXPECT_EQ(cell(f, 9801, "AVGColumn"), QStringLiteral("4,00"));
+    EXPECT_EQ(cell(f, -999999, "c9901c9751c9601"), QStringLiteral("3,00"));
+    f->RefreshButton->click();
+    EXPECT_EQ(cell(f, 9801, "c9901c9751c9601"), QStringLiteral("4"));
+    // A refusal of the server is shown with its text; the form goes on.
+    dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 1 where jcid = 9603"));
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    f->SaveGrade(f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603")), QStringLiteral("5"), QStringLiteral("9802"), QString());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen().first().text.contains(
+        QStringLiteral("Ошибка при сохранении итоговой оценки.Ведомость закрыта. Изменение оценки недопустимо.")))
+        << boxes.seen().first().text.toStdString();
+    dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 0 where jcid = 9603"));
+}
+
+TEST_F(JournalCert, ClosingAMainSheet)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    f->Grid->SetFocusedColumn(main);
+    const auto closedOf = [this] { return scalar(QStringLiteral("select closed from journalcertification where jcid = 9601")); };
+    {
+        // Its early sheet open.
+        dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 0 where jcid = 9602"));
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->CloseJournalButtonClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Все досрочные ведомости должны быть закрыты"));
+        dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 1 where jcid = 9602"));
+    }
+    {
+        // "н/д" and ungraded learners off the early sheet: asked, Нет keeps it open.
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Нет"));
+        f->CloseJournalButtonClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("В ведомости отсутствуют оценки. Закрыть ведомость"));
+        EXPECT_EQ(closedOf(), QStringLiteral("0"));
+    }
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        boxes.press(QStringLiteral("Ок"));
+        f->CloseJournalButtonClick();
+        ASSERT_EQ(boxes.seen().size(), 2);
+        EXPECT_EQ(boxes.seen().last().text, QStringLiteral("Ведомость закрыта."));
+        EXPECT_EQ(closedOf(), QStringLiteral("1"));
+        EXPECT_TRUE(f->ColumnInfo(main)->Closed);
+    }
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->CloseJournalButtonClick();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Ведомость уже закрыта."));
+    }
+    dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 0 where jcid in (9601, 9604)"));
+}
+
 } // namespace
