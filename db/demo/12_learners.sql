@@ -82,6 +82,19 @@ INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) V
   (10, 3, '111/1', 1, 1, NULL),
   (11, 3, '111/2', 1, 1, NULL);
 
+-- The history of the older groups from their intake on: the name follows the
+-- course from year to year. Every year's row names its autumn and spring
+-- terms (terms 2k-1 and 2k of school year k).
+INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id, trimid) VALUES
+  (2, 2, 'ВИ-11', 1, NULL, 1, NULL),
+  (3, 1, 'ВИ-11', 1, NULL, 1, NULL),
+  (3, 2, 'ВИ-21', 2, NULL, 1, NULL),
+  (7, 2, '111', 1, '1', 1, NULL),
+  (9, 2, '112', 1, '2', 1, NULL);
+UPDATE group_history h SET trmid = 2 * h.school_year - 1, trmid2 = 2 * h.school_year
+ WHERE h.school_year BETWEEN 1 AND 3 AND h.gid IN (SELECT gid FROM groupname WHERE cid = -1);
+UPDATE group_history h SET liter = g.liter FROM groupname g WHERE g.gid = h.gid AND h.liter IS NULL AND g.liter IS NOT NULL;
+
 -- A grade of a learner for the first tactics lesson of the main timetable in
 -- the current week: the variant then refuses to be overwritten by a copy.
 INSERT INTO qdm_sh_grades (sheid, student_mid, grade, teacher_mid, week_id)

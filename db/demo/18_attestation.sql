@@ -151,3 +151,17 @@ SELECT r.jcid, s.mid, '4', 3, v.trmid, 1, 9, r.certdate, 1
  WHERE r.jnumber = 'Э-2/1';
 UPDATE journalcertification SET closed = 1 WHERE jnumber = 'Э-2/1';
 DROP TABLE demo_cert_learners;
+
+-- The learning results the general tactics programme promises for its two
+-- competences and their indicators: the directory's texts, the result of
+-- УК-1 reworded for the programme.
+UPDATE curriculum_course_competences r
+   SET study_result = CASE WHEN c.compet_code_id = 1 THEN 'Способен анализировать боевую обстановку и вырабатывать решение'
+                           ELSE c.study_result END,
+       know = c.know, be_able = c.be_able, have = c.have, experience = c.experience
+  FROM competence_codes c
+ WHERE c.compet_code_id = r.compet_code_id AND r.id_curriculum_course = 1;
+UPDATE curriculum_course_indicators r
+   SET study_result = i.name, know = coalesce(i.know, ''), be_able = coalesce(i.be_able, ''), have = coalesce(i.have, '')
+  FROM competence_indicators i
+ WHERE i.id = r.indic_code_id AND r.id_curriculum_course = 1;

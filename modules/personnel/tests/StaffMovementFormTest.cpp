@@ -16,6 +16,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QStatusBar>
 
 #include <tuple>
 
@@ -133,6 +134,24 @@ TEST_F(StaffMovement, CreationFillsTheReasonsAndSetUpShowsTheActionsPanel)
     auto military = form(0, 9401);
     EXPECT_EQ(military->cxRate->currentText(), QStringLiteral("1,00"));
     EXPECT_FALSE(military->cxRate->isEnabled());
+}
+
+TEST_F(StaffMovement, TheFormIsAsHighAsItsVisiblePanels)
+{
+    for (const auto &[action, slot] : {std::pair{0, 9405}, std::pair{1, 9402}, std::pair{2, 9402}, std::pair{3, 9402}}) {
+        auto m = form(action, slot);
+        int expected = m->SaveButton->sizeHint().height();
+        if (m->StatusBar1 && m->StatusBar1->isVisibleTo(m.get()))
+            expected += m->StatusBar1->sizeHint().height();
+        // The rate panel moved into the transfer panel counts with it, not twice.
+        for (QWidget *w : {static_cast<QWidget *>(m->OrderPanel), static_cast<QWidget *>(m->PositionPanel),
+                           static_cast<QWidget *>(m->pRate), static_cast<QWidget *>(m->PnlHire),
+                           static_cast<QWidget *>(m->PnlFire), static_cast<QWidget *>(m->PnlTransfer),
+                           static_cast<QWidget *>(m->PnlTransferOut)})
+            if (w->isVisibleTo(m.get()) && w->parentWidget() != m->PnlTransfer)
+                expected += w->sizeHint().height();
+        EXPECT_EQ(m->height(), expected) << action;
+    }
 }
 
 TEST_F(StaffMovement, APresetOrderStaysAndAClearedOneGoes)

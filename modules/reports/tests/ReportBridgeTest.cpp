@@ -1,6 +1,7 @@
 // The report bridge against the real data service and PostgreSQL: the
 // look-up, the variables, the archive, the modes, the datasets with their
 // master/detail links and the signature table.
+#include "DemoReportTables.h"
 #include "ModuleTest.h"
 
 #include "ModalDriver.h"
@@ -947,22 +948,7 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
     const QString oldName = app.GOUName;
     const auto restoreName = qScopeGuard([&] { app.GOUName = oldName; });
     app.GOUName = QStringLiteral("Военный институт связи и управления");
-    // The study card and the rating schema read the tables their callers fill.
-    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
-    dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_schema AS SELECT 0 AS id; "
-                                   "CREATE TEMPORARY TABLE tmp_indicators AS SELECT 1 AS dnum, '1'::text AS number, "
-                                   "'Учебная работа'::text AS title, 0.6::numeric AS weight"));
-    // The grade book's print reads the rows its form prepared.
-    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_gradebook(0, 0, false)"));
-    // The review blanks read the table their form fills, empty here.
-    {
-        QStringList columns;
-        for (const char *c : {"MilRank", "FIO", "Assignment", "MilRegion", "MilProf", "familystatus", "resume", "comment"})
-            columns << QStringLiteral("NULL::text AS \"%1\"").arg(QString::fromLatin1(c));
-        for (int i = 1; i <= 35; ++i)
-            columns << QStringLiteral("NULL::text AS p_%1").arg(i);
-        dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_blank AS SELECT %1 LIMIT 0").arg(columns.join(u',')));
-    }
+    PrepareDemoReportTables(dm());
     for (const QString &name : names) {
         ModalDriver none; // any box fails the test
         TxpMemParamManager params;
