@@ -16,6 +16,7 @@
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
 
@@ -246,4 +247,83 @@ void TxpqdmJournalCertForm::CloseJournalButtonClick()
     column->setOptions(TcxTreeDataOptions{});
     UpdateAdmissionButton();
     ShowInformation(QStringLiteral("Ведомость закрыта."));
+}
+
+void TxpqdmJournalCertForm::ClearFocusedGrade()
+{
+    TcxTreeListNode *row = Grid->GetFocusedNode();
+    TcxTreeListColumn *column = Grid->GetFocusedColumn();
+    const TColumnInfo *info = ColumnInfo(column);
+    TqdmJournalNodeInfo *data = NodeInfo(row);
+    if (ReadOnly || !info || !data || data->Kind < 1 || !info->Editable)
+        return;
+    // The gates of a typed edit: Delete must not clear what typing may not change.
+    if (!MayEditCell(row, column))
+        return;
+    if (!ConfirmYesNo(QStringLiteral("Очистить ячейку?")))
+        return;
+    row->setValue(column->GetItemIndex(), QString());
+    data->GetCell(column->GetItemIndex())->GradeMid = certEditUser();
+    UpdateColumnSummary(column);
+    SaveGrade(column, QString(), QString::number(data->Mid), QString());
+    UpdateLearnerAverage(row);
+}
+
+void TxpqdmJournalCertForm::GradeMenuItemClick(QAction *Item)
+{
+    if (!FPopupNode || !FPopupColumn || !Item)
+        return;
+    TColumnInfo *info = ColumnInfo(FPopupColumn);
+    TqdmJournalNodeInfo *data = NodeInfo(FPopupNode);
+    if (!info || !data)
+        return;
+    if (info->Closed) {
+        ShowWarning(certClosedText());
+        return;
+    }
+    QVariant value = Item->toolTip();
+    QString error;
+    bool refused = false;
+    ValidateGradeValue(value, error, refused);
+    if (refused)
+        return;
+    FPopupNode->setValue(FPopupColumn->GetItemIndex(), value.toString());
+    SaveGrade(FPopupColumn, value.toString().trimmed(), QString::number(data->Mid), QString());
+    UpdateLearnerAverage(FPopupNode);
+    data->SetCellCount(Grid->GetColumnCount());
+    data->GetCell(FPopupColumn->GetItemIndex())->GradeDate = xp::today();
+}
+
+bool TxpqdmJournalCertForm::GridKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key != Qt::Key_Tab && Key != Qt::Key_Backtab)
+        return false;
+    TcxTreeListNode *row = Grid->GetFocusedNode();
+    TcxTreeListColumn *column = Grid->GetFocusedColumn();
+    if (!row || !column)
+        return true;
+    const bool back = Key == Qt::Key_Backtab || Shift.testFlag(Qt::ShiftModifier);
+    const int index = column->GetItemIndex();
+    if (!back) {
+        if (TcxTreeListNode *next = row->GetNextSibling()) {
+            Grid->SetFocusedNode(next);
+        } else if (index + 1 < Grid->GetColumnCount()) {
+            Grid->SetFocusedNode(Grid->GetFirstNode());
+            Grid->SetFocusedColumn(Grid->Columns().GetColumn(index + 1));
+        }
+    } else {
+        TcxTreeListNode *prev = nullptr;
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n && n != row; n = n->GetNextSibling())
+            prev = n;
+        if (prev) {
+            Grid->SetFocusedNode(prev);
+        } else if (index > 0) {
+            TcxTreeListNode *last = Grid->GetFirstNode();
+            while (last && last->GetNextSibling())
+                last = last->GetNextSibling();
+            Grid->SetFocusedNode(last);
+            Grid->SetFocusedColumn(Grid->Columns().GetColumn(index - 1));
+        }
+    }
+    return true;
 }

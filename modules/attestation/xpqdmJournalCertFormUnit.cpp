@@ -22,6 +22,7 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -299,6 +300,8 @@ void TxpqdmJournalCertForm::buildUi()
         Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
     });
     clicked(CloseJournalButton, "CloseJournalButtonClick", &TxpqdmJournalCertForm::CloseJournalButtonClick);
+    connect(PopupMenu1, &QMenu::triggered, this,
+            [this](QAction *a) { Guard(QStringLiteral("GradeMenuItemClick"), [this, a] { GradeMenuItemClick(a); }); });
     // A click that moves the focus to another row.
     Grid->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) {
         if (!ReadOnly)
@@ -804,6 +807,20 @@ void TxpqdmJournalCertForm::keyPressEvent(QKeyEvent *e)
         Guard(QStringLiteral("FormKeyDown"), [this] { LoadJournal(); });
         e->accept();
         return;
+    }
+    const bool inGrid = Grid->hasFocus() || Grid->isAncestorOf(QApplication::focusWidget());
+    if (e->key() == Qt::Key_Delete && inGrid) {
+        Guard(QStringLiteral("FormKeyDown"), [this] { ClearFocusedGrade(); });
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && inGrid) {
+        bool consumed = false;
+        Guard(QStringLiteral("GridKeyDown"), [this, e, &consumed] { consumed = GridKeyDown(e->key(), e->modifiers()); });
+        if (consumed) {
+            e->accept();
+            return;
+        }
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Grid->hasFocus()) {
         if (TcxTreeListNode *n = Grid->GetFocusedNode(); n && n->GetNext())

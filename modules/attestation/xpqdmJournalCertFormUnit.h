@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QFileDialog;
 class QKeyEvent;
@@ -210,6 +211,12 @@ public:
     qint32 CreateSheet(qint32 Cid, qint32 Gid, qint32 Sheid, qint32 WeekId, const QDate &Date);
     void SaveGrade(TcxTreeListColumn *Column, const QString &Grade, const QString &Mid, const QString &Comment);
     void CloseJournalButtonClick();
+    // Delete: clears the focused grade after the edit rules and a question.
+    void ClearFocusedGrade();
+    void GradeMenuItemClick(QAction *Item);
+    // Tab and Shift+Tab down and up the column, wrapping to the next or
+    // previous column; true when the key was consumed.
+    bool GridKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void RefreshButtonClick();
     void CancelButtonClick();
     void AdvGlowButton2Click();

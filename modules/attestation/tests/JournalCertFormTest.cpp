@@ -851,4 +851,87 @@ TEST_F(JournalCert, ClosingAMainSheet)
     dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 0 where jcid in (9601, 9604)"));
 }
 
+TEST_F(JournalCert, DeleteAndTheGradeMenuSaveThroughTheEditRules)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    const auto stored = [this](int mid) {
+        return scalar(QStringLiteral("select coalesce(max(coalesce(grade, '<empty>')), '<none>') from term_grades "
+                                     "where jcid = 9601 and mid = %1 and trmtid = 9")
+                          .arg(mid));
+    };
+    f->Grid->SetFocusedColumn(main);
+    {
+        // Delete asks, then saves an empty grade and lowers the count.
+        f->Grid->SetFocusedNode(row(f, 9802));
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        f->ClearFocusedGrade();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Очистить ячейку?"));
+        EXPECT_EQ(stored(9802), QStringLiteral("<empty>"));
+        EXPECT_EQ(cell(f, -99999, "c9901c9751c9601"), QStringLiteral("1"));
+    }
+    {
+        // Not admitted: the rule's message, nothing asked, nothing saved.
+        f->Grid->SetFocusedNode(row(f, 9804));
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->ClearFocusedGrade();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Обучающийся не допущен к экзамену"));
+        EXPECT_EQ(stored(9804), QStringLiteral("<none>"));
+    }
+    {
+        // On the early sheet: silently refused on the main one.
+        f->Grid->SetFocusedNode(row(f, 9803));
+        xp::testing::ModalDriver boxes;
+        f->ClearFocusedGrade();
+        EXPECT_TRUE(boxes.seen().isEmpty());
+        EXPECT_EQ(stored(9803), QStringLiteral("<none>"));
+    }
+    // The grade menu's item of "3" for Андреев.
+    f->FPopupNode = row(f, 9801);
+    f->FPopupColumn = main;
+    QAction *three = nullptr;
+    for (QAction *a : f->PopupMenu1->actions())
+        if (a->toolTip() == QLatin1String("3"))
+            three = a;
+    ASSERT_NE(three, nullptr);
+    f->GradeMenuItemClick(three);
+    EXPECT_EQ(stored(9801), QStringLiteral("3"));
+    EXPECT_EQ(cell(f, 9801, "c9901c9751c9601"), QStringLiteral("3"));
+    // On a closed sheet the menu warns.
+    f->FPopupColumn = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9602"));
+    f->FPopupNode = row(f, 9803);
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    f->GradeMenuItemClick(three);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Ведомость закрыта. Редактирование недопустимо."));
+    EXPECT_EQ(scalar(QStringLiteral("select grade from term_grades where jcid = 9602 and mid = 9803")), QStringLiteral("5"));
+}
+
+TEST_F(JournalCert, TabMovesDownTheColumnAndWraps)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    TcxTreeListColumn *retake = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603"));
+    TcxTreeListNode *last = f->Grid->GetFirstNode();
+    while (last->GetNextSibling())
+        last = last->GetNextSibling();
+    f->Grid->SetFocusedColumn(main);
+    f->Grid->SetFocusedNode(f->Grid->GetFirstNode());
+    EXPECT_TRUE(f->GridKeyDown(Qt::Key_Tab, Qt::NoModifier));
+    EXPECT_EQ(f->Grid->GetFocusedNode(), f->Grid->GetFirstNode()->GetNextSibling());
+    f->Grid->SetFocusedNode(last);
+    EXPECT_TRUE(f->GridKeyDown(Qt::Key_Tab, Qt::NoModifier));
+    EXPECT_EQ(f->Grid->GetFocusedNode(), f->Grid->GetFirstNode());
+    EXPECT_EQ(f->Grid->GetFocusedColumn(), retake);
+    EXPECT_TRUE(f->GridKeyDown(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(f->Grid->GetFocusedNode(), last);
+    EXPECT_EQ(f->Grid->GetFocusedColumn(), main);
+    EXPECT_FALSE(f->GridKeyDown(Qt::Key_A, Qt::NoModifier));
+}
+
 } // namespace
