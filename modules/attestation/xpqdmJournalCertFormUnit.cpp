@@ -213,6 +213,7 @@ void TxpqdmJournalCertForm::buildUi()
         certColumn(Grid, totals, "AVGColumn", QStringLiteral("Ср. балл"));
         Grid->ApplyBands(0);
     }
+    CreateStyles();
     pnlRight = new QWidget(split);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     auto *right = new QVBoxLayout(pnlRight);

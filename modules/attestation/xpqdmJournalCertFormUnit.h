@@ -3,6 +3,7 @@
 #include "xpFormUnit.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -23,6 +24,8 @@ class QWidget;
 class TAdvGlowButton;
 class TcxComboBox;
 class TcxDateEdit;
+class TcxStyle;
+class TcxStyleRepository;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpFilesFrame;
@@ -196,6 +199,10 @@ public:
     static QString NormalizeDecimalSeparator(const QString &Value);
     void GridDeletion(TcxTreeListNode *Node);
     bool IsEarlySheetLearner(qint32 MainSheet, qint32 Mid) const;
+    // The styles of the grid by name, and which one a header or a cell gets.
+    void CreateStyles();
+    QString HeaderStyleName(TcxTreeListColumn *Column) const;
+    QString CellStyleName(TcxTreeListColumn *Column, TcxTreeListNode *Row) const;
 
     // --- grade entry
     void ValidateGradeValue(QVariant &Value, QString &ErrorText, bool &Error);
@@ -236,6 +243,8 @@ private:
     std::vector<std::unique_ptr<attestation::TColumnInfo>> m_columnInfos;
     bool m_filling = false;
     QSet<qint32> m_serverSummaries;
+    TcxStyleRepository *m_styleRepository = nullptr;
+    QHash<QString, TcxStyle *> m_styles;
     int m_rowCounter = 0;
 };
 

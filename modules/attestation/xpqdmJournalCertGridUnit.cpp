@@ -9,11 +9,13 @@
 #include "ModuleSql.h"
 #include "PoTranslator.h"
 #include "cxComboBox.h"
+#include "cxStyle.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
+#include "xpComponent.h"
 #include "xpDataModuleUnit.h"
 #include "xpFilesFrameUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -418,4 +420,62 @@ void TxpqdmJournalCertForm::LoadJournal()
         UpdateColumnSummary(c);
     UpdateButtons();
     GridFocusedColumnChanged();
+}
+
+void TxpqdmJournalCertForm::CreateStyles()
+{
+    // Colours as $00BBGGRR.
+    const struct {
+        const char *name;
+        TColor color;
+    } styles[] = {{"ClosedStyle", TColor(0xF0CAA6)}, {"StyleNoAccess", TColor(0xACACFD)}, {"FixedStyle", clBtnShadow},
+                  {"EditableStyle", clWindow},       {"GrayHeader", clBtnFace},           {"Blocked", TColor(0xE8E8E8)}};
+    m_styleRepository = new TcxStyleRepository(this);
+    m_styleRepository->setObjectName(QStringLiteral("cxStyleRepository1"));
+    for (const auto &s : styles) {
+        TcxStyle *style = m_styleRepository->Styles().Add();
+        style->setName(QString::fromLatin1(s.name));
+        style->setColor(s.color);
+        style->setTextColor(TColor(0));
+        style->setAssignedValues({TcxStyleValue::svColor, TcxStyleValue::svTextColor});
+        m_styles.insert(style->Name(), style);
+    }
+    Grid->setStyleRepository(m_styleRepository);
+    Grid->Styles()->setHeader(QStringLiteral("GrayHeader"));
+    Grid->Styles()->setOnGetContentStyle([this](TcxCustomTreeList *, TcxTreeListColumn *c, TcxTreeListNode *n, TcxStyle *&st) {
+        if (TcxStyle *s = m_styles.value(CellStyleName(c, n)))
+            st = s;
+    });
+    Grid->Styles()->setOnGetColumnHeaderStyle([this](TcxCustomTreeList *, TcxTreeListColumn *c, TcxStyle *&st) {
+        if (TcxStyle *s = m_styles.value(HeaderStyleName(c)))
+            st = s;
+    });
+}
+
+QString TxpqdmJournalCertForm::HeaderStyleName(TcxTreeListColumn *Column) const
+{
+    const TColumnInfo *info = ColumnInfo(Column);
+    if (!info)
+        return QStringLiteral("GrayHeader");
+    return info->Closed ? QStringLiteral("ClosedStyle") : QStringLiteral("FixedStyle");
+}
+
+QString TxpqdmJournalCertForm::CellStyleName(TcxTreeListColumn *Column, TcxTreeListNode *Row) const
+{
+    const TColumnInfo *info = ColumnInfo(Column);
+    if (!info)
+        return QString();
+    TqdmJournalNodeInfo *row = NodeInfo(Row);
+    if (!row)
+        return QStringLiteral("EditableStyle");
+    if (row->Summary)
+        return QStringLiteral("FixedStyle");
+    const attestation::TqdmJournalCellInfo *cell = row->GetCell(Column->GetItemIndex());
+    if (row->Kind >= 1 && cell) {
+        if (IsEarlySheetLearner(Column, Row) || (cell->PeriodEnd.isValid() && cell->PeriodEnd < info->LessonDate))
+            return QStringLiteral("Blocked");
+        if (!cell->Admitted)
+            return QStringLiteral("StyleNoAccess");
+    }
+    return QStringLiteral("EditableStyle");
 }

@@ -934,4 +934,26 @@ TEST_F(JournalCert, TabMovesDownTheColumnAndWraps)
     EXPECT_FALSE(f->GridKeyDown(Qt::Key_A, Qt::NoModifier));
 }
 
+TEST_F(JournalCert, StylesOfHeadersAndCells)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    const struct {
+        const char *column;
+        const char *header;
+    } headers[] = {{"c9901c9751c9602", "ClosedStyle"}, {"c9901c9751c9601", "FixedStyle"}, {"StudentColumn", "GrayHeader"}};
+    for (const auto &h : headers)
+        EXPECT_EQ(f->HeaderStyleName(f->Grid->ColumnByName(QString::fromLatin1(h.column))), QString::fromLatin1(h.header))
+            << h.column;
+    const struct {
+        qint32 mid;
+        const char *style;
+    } cells[] = {{9801, "EditableStyle"}, {9804, "StyleNoAccess"}, {9803, "Blocked"}, {9805, "Blocked"}};
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    for (const auto &c : cells)
+        EXPECT_EQ(f->CellStyleName(main, row(f, c.mid)), QString::fromLatin1(c.style)) << c.mid;
+    EXPECT_EQ(f->CellStyleName(f->Grid->ColumnByName(QStringLiteral("StudentColumn")), row(f, 9801)), QString());
+    // The server's summary rows are not marked: only the rows the form adds get "FixedStyle".
+    EXPECT_EQ(f->CellStyleName(main, row(f, -99999)), QStringLiteral("EditableStyle"));
+}
+
 } // namespace
