@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QPoint>
 #include <QRadioButton>
 
 #include <exception>
@@ -326,4 +328,38 @@ bool TxpqdmJournalCertForm::GridKeyDown(int Key, Qt::KeyboardModifiers Shift)
         }
     }
     return true;
+}
+
+bool TxpqdmJournalCertForm::GradeMenuAllowed(TcxTreeListNode *Row, TcxTreeListColumn *Column, Qt::MouseButton Button)
+{
+    if (ReadOnly || !cbSeparateRetakes->isChecked() || !Column)
+        return false;
+    const TColumnInfo *info = ColumnInfo(Column);
+    if (info && info->Closed) {
+        ShowWarning(certClosedText());
+        return false;
+    }
+    if (Grid->GetFocusedColumn() && DateBlocked(info))
+        return false;
+    if (Button != Qt::RightButton || !info || IsEarlySheetLearner(Column, Row))
+        return false;
+    TqdmJournalNodeInfo *row = NodeInfo(Row);
+    if (!row || row->Kind == -99999 || row->Kind == -999999 || row->Kind == -9999999 || row->Kind < 1)
+        return false;
+    row->SetCellCount(Grid->GetColumnCount());
+    const attestation::TqdmJournalCellInfo *cell = row->GetCell(Column->GetItemIndex());
+    return !cell->Closed && cell->Admitted && info->Editable && !Grid->EditorMode();
+}
+
+void TxpqdmJournalCertForm::GridMouseUp(Qt::MouseButton Button, int X, int Y)
+{
+    TcxTreeListNode *row = Grid->GetNodeAt(X, Y);
+    TcxTreeListColumn *column = Grid->GetColumnAt(X, Y);
+    if (!GradeMenuAllowed(row, column, Button))
+        return;
+    Grid->SetFocusedNode(row);
+    Grid->SetFocusedColumn(column);
+    FPopupNode = row;
+    FPopupColumn = column;
+    PopupMenu1->popup(Grid->viewport()->mapToGlobal(QPoint(X, Y)));
 }

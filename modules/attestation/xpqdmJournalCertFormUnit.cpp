@@ -301,6 +301,9 @@ void TxpqdmJournalCertForm::buildUi()
         Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
     });
     clicked(CloseJournalButton, "CloseJournalButtonClick", &TxpqdmJournalCertForm::CloseJournalButtonClick);
+    Grid->setOnMouseUp([this](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        Guard(QStringLiteral("GridMouseUp"), [=, this] { GridMouseUp(b, x, y); });
+    });
     connect(PopupMenu1, &QMenu::triggered, this,
             [this](QAction *a) { Guard(QStringLiteral("GradeMenuItemClick"), [this, a] { GradeMenuItemClick(a); }); });
     // A click that moves the focus to another row.

@@ -221,6 +221,10 @@ public:
     // Delete: clears the focused grade after the edit rules and a question.
     void ClearFocusedGrade();
     void GradeMenuItemClick(QAction *Item);
+    // The rules of the grade menu on a mouse release over a cell, with
+    // their messages; true when the menu opens.
+    bool GradeMenuAllowed(TcxTreeListNode *Row, TcxTreeListColumn *Column, Qt::MouseButton Button);
+    void GridMouseUp(Qt::MouseButton Button, int X, int Y);
     // Tab and Shift+Tab down and up the column, wrapping to the next or
     // previous column; true when the key was consumed.
     bool GridKeyDown(int Key, Qt::KeyboardModifiers Shift);

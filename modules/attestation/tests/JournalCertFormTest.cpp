@@ -956,4 +956,46 @@ TEST_F(JournalCert, StylesOfHeadersAndCells)
     EXPECT_EQ(f->CellStyleName(main, row(f, -99999)), QStringLiteral("EditableStyle"));
 }
 
+TEST_F(JournalCert, GradeMenuOpensOnTheRightButtonOverAnEditableCell)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    f->FServerDate = QStringLiteral("10.12.2026");
+    f->FBlockDays = 3;
+    const struct {
+        qint32 mid;
+        const char *column;
+        Qt::MouseButton button;
+        const char *message;
+        bool opens;
+    } cases[] = {
+        {9801, "c9901c9751c9601", Qt::RightButton, nullptr, true},
+        {9801, "c9901c9751c9601", Qt::LeftButton, nullptr, false},
+        // A closed sheet warns for any button.
+        {9803, "c9901c9751c9602", Qt::LeftButton, "Ведомость закрыта. Редактирование недопустимо.", false},
+        {9803, "c9901c9751c9601", Qt::RightButton, nullptr, false},
+        {9804, "c9901c9751c9601", Qt::RightButton, nullptr, false},
+        {-99999, "c9901c9751c9601", Qt::RightButton, nullptr, false},
+        {9801, "StudentColumn", Qt::RightButton, nullptr, false},
+    };
+    f->Grid->SetFocusedColumn(f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.mid) + c.column);
+        xp::testing::ModalDriver boxes;
+        if (c.message)
+            boxes.press(QStringLiteral("Ок"));
+        EXPECT_EQ(f->GradeMenuAllowed(row(f, c.mid), f->Grid->ColumnByName(QString::fromLatin1(c.column)), c.button), c.opens);
+        ASSERT_EQ(boxes.seen().size(), c.message ? 1 : 0);
+        if (c.message)
+            EXPECT_EQ(boxes.seen().first().text, QString::fromUtf8(c.message));
+    }
+    // A blocked lesson date stops it for any button, with the notice once.
+    f->FBlockDays = 0;
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f->GradeMenuAllowed(row(f, 9802), f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603")), Qt::RightButton));
+    EXPECT_FALSE(f->GradeMenuAllowed(row(f, 9802), f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603")), Qt::LeftButton));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Изменение оценки на дату занятия заблокировано"));
+}
+
 } // namespace
