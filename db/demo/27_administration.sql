@@ -390,6 +390,17 @@ SELECT g.pmid, r.xp_key, 'Полный'
                                 ('Настройка', 'Привязка RFID-меток'), ('Отчётность', 'Портфолио')))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
+-- The attestation sheets of both modes and their administrator objects,
+-- full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Промежуточная аттестация', 'Промежуточная аттестация.Администратор',
+                                        'Итоговая аттестация', 'Итоговая аттестация. Администратор')
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
 -- The thematic plans' list: the administration group makes plans for a
 -- curriculum, and the rollback of a plan's data version is offered.
 INSERT INTO xp_access (role, rasdel, value)

@@ -364,7 +364,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpStructDivisionLookForm"),
                            QStringLiteral("TxpSubGroupsLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
-                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalForm"),
+                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalCertForm"),
+                           QStringLiteral("TxpqdmJournalForm"),
                            QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
                            QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
