@@ -2,7 +2,7 @@
 
 #include "Field.h"
 #include "PoTranslator.h"
-#include "ModuleContract.h"
+#include "reports/ReportBridge.h"
 #include "StringList.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -86,15 +86,18 @@ void TxpRoleAccessForm::buildUi()
     root->addLayout(top);
 
     auto *split = new QSplitter(Qt::Horizontal, ClientArea());
-    SectionsList = new TcxTreeList(split);
+    auto *left = new QWidget(split);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(new QLabel(QStringLiteral("Разделы"), left));
+    SectionsList = new TcxTreeList(left);
+    leftLayout->addWidget(SectionsList, 1);
     SectionsList->setObjectName(QStringLiteral("SectionsList"));
     TcxTreeListColumn *name = SectionsList->CreateColumn();
     name->Caption()->setText(QStringLiteral("Название"));
     name->setWidth(220);
     TcxTreeListColumn *sectionKey = SectionsList->CreateColumn();
     sectionKey->setVisible(false);
-    SectionsList->OptionsView()->setBands(true);
-    SectionsList->Bands().Add()->Caption()->setText(QStringLiteral("Разделы"));
 
     ObjectsList = new TcxTreeList(split);
     ObjectsList->setObjectName(QStringLiteral("ObjectsList"));
@@ -108,7 +111,7 @@ void TxpRoleAccessForm::buildUi()
     level->Properties()->setColumnEditorClass(TColumnEditorClass::ceComboBox);
     for (int i = 0; i < 2; ++i)
         ObjectsList->CreateColumn()->setVisible(false);
-    split->addWidget(SectionsList);
+    split->addWidget(left);
     split->addWidget(ObjectsList);
     split->setStretchFactor(1, 1);
     root->addWidget(split, 1);
@@ -259,7 +262,7 @@ void TxpRoleAccessForm::fillSections()
     }
     SectionsList->EndUpdate();
     if (TcxTreeListNode *first = SectionsList->GetFirstNode())
-        first->SetFocused();
+        SectionsList->SetFocusedNode(first);
 }
 
 ObjectKind TxpRoleAccessForm::kindOf(TcxTreeListNode *Node)
