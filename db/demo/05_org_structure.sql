@@ -589,3 +589,12 @@ SELECT 7, 'Летние учебные сборы ' || (y + 1), 3, to_char(make_
   FROM (SELECT extract(year FROM current_date)::integer
                - CASE WHEN current_date < make_date(extract(year FROM current_date)::integer, 9, 1) THEN 1 ELSE 0 END AS y) c;
 SELECT setval('terms_trmid_seq', 7);
+
+-- The military districts and the branches of the armed forces graduates are
+-- sent to.
+INSERT INTO cmilitaryregion (name, shortname, branch_order, archived) VALUES
+  ('Западный военный округ', 'ЗВО', 1, false), ('Южный военный округ', 'ЮВО', 2, false),
+  ('Центральный военный округ', 'ЦВО', 3, false), ('Восточный военный округ', 'ВВО', 4, false);
+INSERT INTO cmilitarybranches (name, shortname, branch_order, archived) VALUES
+  ('Сухопутные войска', 'СВ', 1, false), ('Воздушно-космические силы', 'ВКС', 2, false),
+  ('Военно-морской флот', 'ВМФ', 3, false), ('Ракетные войска стратегического назначения', 'РВСН', 4, false);

@@ -827,3 +827,21 @@ SELECT 5, 0, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_
 UNION ALL
 SELECT 1, 2, deputy_type, deputy_mid, deputy_orderid, deputy_date_start, deputy_date_end, ARRAY[]::int[]
   FROM cathedra_personnel WHERE cpid = 1;
+
+-- Movement orders of the personnel orders, one or two of each sub-kind,
+-- and the head of the office linked to the part-time post of a head of
+-- department, with a vacant combined half rate of it in his office.
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, title, order_type_id, order_sub_type)
+SELECT 'O', v.num, current_date + v.shift, 'Начальника института', v.title, 29, st.order_sub_type
+  FROM (VALUES ('21', '98-к', -40, 'О назначении на должность'),
+               ('22', '101-к', -30, 'О переводе на должность'),
+               ('24', '104-к', -20, 'Об увольнении'),
+               ('24', '109-к', -10, 'Об увольнении'),
+               ('25', '115-к', -3, 'О переводе к новому месту службы'))
+       v(code, num, shift, title)
+  JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = v.code;
+UPDATE positions SET part_time_position_code = '24030' WHERE pid = 1;
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, pos_overlay, pos_overlay_type, code, code2,
+                                code3)
+VALUES (13, NULL, 1, 3, 0, 50, true, 0, '031', '01', '1');
+SELECT setval('division_personnel_dpid_seq', 13);

@@ -82,6 +82,19 @@ INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) V
   (10, 3, '111/1', 1, 1, NULL),
   (11, 3, '111/2', 1, 1, NULL);
 
+-- The history of the older groups from their intake on: the name follows the
+-- course from year to year. Every year's row names its autumn and spring
+-- terms (terms 2k-1 and 2k of school year k).
+INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id, trimid) VALUES
+  (2, 2, 'ВИ-11', 1, NULL, 1, NULL),
+  (3, 1, 'ВИ-11', 1, NULL, 1, NULL),
+  (3, 2, 'ВИ-21', 2, NULL, 1, NULL),
+  (7, 2, '111', 1, '1', 1, NULL),
+  (9, 2, '112', 1, '2', 1, NULL);
+UPDATE group_history h SET trmid = 2 * h.school_year - 1, trmid2 = 2 * h.school_year
+ WHERE h.school_year BETWEEN 1 AND 3 AND h.gid IN (SELECT gid FROM groupname WHERE cid = -1);
+UPDATE group_history h SET liter = g.liter FROM groupname g WHERE g.gid = h.gid AND h.liter IS NULL AND g.liter IS NOT NULL;
+
 -- A grade of a learner for the first tactics lesson of the main timetable in
 -- the current week: the variant then refuses to be overwritten by a copy.
 INSERT INTO qdm_sh_grades (sheid, student_mid, grade, teacher_mid, week_id)
@@ -239,8 +252,8 @@ moves AS (
 INSERT INTO dismissed_people (mid, name, gid)
 SELECT DISTINCT mid, 'Невыполнение обязанностей по учебному плану', 4 FROM moves;
 
--- Fire training in subgroups of 111: Белов started in 111/1 and was moved to
--- 111/2 a month later, Орлова studies in 111/1.
+-- Military topography in the subgroups of 111: Белов started in 111/1 and was
+-- moved to 111/2 a month later, Орлова studies in 111/1.
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
                                 who, "when")
 SELECT p.mid, 8, 0, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, a.mid, y.begdate + v.shift
@@ -278,3 +291,47 @@ SELECT l.mid, -1, v.status, v.day, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid
         UNION ALL
         SELECT 4, enddate, 6, 0, '101 (5 курс)', NULL, xp_key FROM school_year WHERE xp_key = 2) v(status, day, gfrom, gto, tfrom, tto, year)
  WHERE a.login = 'admin';
+
+-- Subgroups of 112 for general tactics, the first with its own thematic
+-- plan, and an elective circle of Russian history open to every group.
+INSERT INTO groupname (gid, cid, name, year, owner_gid, idcathedra, idfaculty, yeargraduation, liter, course_tema_plan,
+                       IsElective) VALUES
+  (12, 1, '112/1', 1, 5, 1, 1, 0, '1', 1, 0),
+  (13, 1, '112/2', 1, 5, 1, 1, 0, '2', NULL, 0),
+  (14, 4, 'Кружок военной истории', 1, 4, 1, 1, 0, 'К', NULL, -1);
+SELECT setval('groupname_gid_seq', 14);
+INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) VALUES
+  (12, 3, '112/1', 1, 1, NULL),
+  (13, 3, '112/2', 1, 1, NULL),
+  (14, 3, 'Кружок военной истории', 1, 1, NULL);
+-- The cadets of 112 join them two weeks into the year; Орлова attends the circle.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, who, "when")
+SELECT p.mid, v.cid, 0, y.begdate + 14, 0, v.gid, v.gtext, a.mid, y.begdate + 14
+  FROM people p, people a, school_year y,
+       (VALUES ('Громов', 1, 12, '112/1'), ('Зайцева', 1, 12, '112/1'), ('Лебедев', 1, 13, '112/2'),
+               ('Орлова', 4, 14, 'Кружок военной истории')) v(lastname, cid, gid, gtext)
+ WHERE p.lastname = v.lastname AND (p.login IS NULL OR p.login = 'orlova') AND a.login = 'admin' AND y.xp_key = 3
+   AND p.mid IN (SELECT mid FROM groupuser WHERE cid = -1);
+
+-- Тарасов was sent to the Western military district, to the ground forces,
+-- and his unit's review came back this autumn.
+INSERT INTO xp_troop_formation (name) VALUES
+  ('1-я гвардейская танковая армия'), ('20-я гвардейская общевойсковая армия'), ('6-я общевойсковая армия');
+UPDATE xp_personal_file pf
+   SET dist_militaryregion = (SELECT cmilitaryregion FROM cmilitaryregion WHERE name = 'Западный военный округ'),
+       dist_militarybranch = (SELECT cmilitarybranches FROM cmilitarybranches WHERE name = 'Сухопутные войска'),
+       "Assignment" = 'Командир взвода связи', familystatus = 'холост'
+  FROM people p WHERE p.login = 'tarasov' AND pf.mid = p.mid;
+INSERT INTO qdm_review (mid, militaryunit, reviewdate, troop_formation_id, taktika, military, generalmilitary, drill, fire,
+                        independence, organizational, class, conformity, penalty, is_fired, is_not_distributed_by_spec,
+                        is_processed, ch1, ch2, ch3, ch4, ch5, ch6, ch7, ch8, ch9, ch10, ch11, ch12, ch13, ch14, ch15, ch16,
+                        ch17, ch18, ch19, ch20, ch21, ch22, ch23, ch24, ch26, ch27, ch28, ch29, ch30, ch31, ch32, ch33, ch34,
+                        ch35, resume, comment)
+SELECT p.mid, 'в/ч 71718', y.enddate + 90, f.id, '5', '4', '5', '4', '5', '5', '4', 'Не имеет класса', 'Соответствует', '0',
+       0, 0, 1, 'высокая', 'развитые', 'развитые', 'средние', 'достаточная', 'высокое', '5', '4', '4', '5', '4', '4', '4',
+       '4', '4', '5', '4', '4', '4', '4', '5', '4', '5', '5', '4', '4', '5', '4', '3', '5', 'нет', 'нет', '9 месяцев',
+       'занимаемой должности соответствует',
+       'Подготовлен хорошо, рекомендуется к выдвижению на должность заместителя командира роты.',
+       'Больше занятий по эксплуатации современных средств связи.'
+  FROM people p, school_year y, xp_troop_formation f
+ WHERE p.login = 'tarasov' AND y.xp_key = 2 AND f.name = '20-я гвардейская общевойсковая армия';

@@ -50,7 +50,7 @@ INSERT INTO pek_okso (code, number, name, classificationname) VALUES
   ('09.05.01', '09.05.01', 'Применение и эксплуатация автоматизированных систем специального назначения', 'Инженер'),
   ('11.05.02', '11.05.02', 'Специальные радиотехнические системы', 'Инженер'),
   ('56.05.01', '56.05.01', 'Тыловое обеспечение', 'Специалист');
-INSERT INTO f_doc_hs (f_doc_hs, title, c_type_doc, num, date, num_seria, num_ser_n) VALUES
+INSERT INTO f_doc_hs (f_doc_hs, name, c_type_doc, num, date, num_seria, num_ser_n) VALUES
   (1, 'Лицензия на осуществление образовательной деятельности', 1, '2417', '2016-11-01', '90Л01', '0009451'),
   (2, 'Устав института', 2, '112', '2015-03-15', NULL, NULL),
   (3, 'Лицензия на осуществление образовательной деятельности (переоформлена)', 1, '2893', '2021-04-12', '90Л01',
@@ -238,3 +238,28 @@ INSERT INTO comp_course_cur (compet_code_id, cid, syid, q_demand_id, value) VALU
 -- The annual load norms of the institution by discipline type and level.
 INSERT INTO c_load_type_level (discipline_type, ideducationlevel, load) VALUES
   (1, 1, 720), (2, 1, 680), (3, 1, 640), (1, 2, 760), (2, 2, 720), (3, 2, 700);
+-- The institution's documents as the list shows them: the superseded and
+-- the current licence with the period of study of each direction, the
+-- charter, an instruction and a firing course; their scans lie in
+-- db/demo/store/HSDocuments/<key>/.
+UPDATE f_doc_hs d SET name_org = v.org, stat = v.stat, date_end = v.till, reason_lic = v.reason
+  FROM (VALUES (1, 'Федеральная служба по надзору в сфере образования и науки', 0, '2021-04-12'::date,
+                'Решение лицензирующего органа от 25.10.2016 № 1398-06'),
+               (2, 'Министерство обороны Российской Федерации', 1, NULL::date, NULL),
+               (3, 'Федеральная служба по надзору в сфере образования и науки', 1, NULL::date,
+                'Распоряжение лицензирующего органа от 12.04.2021 № 512-06 о переоформлении лицензии')) v(id, org, stat, till, reason)
+ WHERE d.f_doc_hs = v.id;
+INSERT INTO f_doc_hs (f_doc_hs, name, c_type_doc, num, date, name_org, stat, date_end) VALUES
+  (4, 'Инструкция по делопроизводству в институте', 6, '015', '2022-09-01', 'Начальник института', 1, '2027-08-31'),
+  (5, 'Курс стрельб из стрелкового оружия', 8, 'КС-2023', '2023-01-20', 'Главное управление боевой подготовки', 1, NULL);
+SELECT setval('f_doc_hs_f_doc_hs_seq', (SELECT max(f_doc_hs) FROM f_doc_hs));
+UPDATE l_doc_hs_train_dir SET f_preparation_structure = 1, period = 5 WHERE f_doc_hs IN (1, 3);
+-- The generalised disciplines: descriptions, report names, and the intakes
+-- and specialties for which the history is an entrance exam.
+UPDATE meta_course m SET comment = v.note, reportname = v.report
+  FROM (VALUES (1, 'Общая и специальная тактика подразделений', 'Тактическая подготовка'),
+               (2, 'История России и военная история', 'История'),
+               (3, 'Физическая подготовка и спорт', 'Физическая подготовка'),
+               (4, 'Философия (архивная дисциплина)', 'Философия')) v(id, note, report)
+ WHERE m.id = v.id;
+INSERT INTO l_metacourse_exam (meta_course, study_year, mil_prof) VALUES (2, 3, 1), (2, 3, 2), (2, 2, 1);

@@ -88,6 +88,33 @@ INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid
 INSERT INTO curriculum_course_homework_details (id, id_curriculum_course, oid, "order", files) VALUES (1, 2, 9, 8, false);
 SELECT setval('curriculum_course_homework_details_id_seq', 1);
 
+-- The general tactics programme: a third theme in its exam term, the
+-- milestone control of its three themes, the questions and the task put to
+-- the exam (the task names a scheme of its files folder), and what a learner
+-- must have studied before: the Russian history with one of its themes and a
+-- competence it forms, and the physical training.
+INSERT INTO organizations (oid, cid, title_index, title) VALUES (9101, 1, '3', 'Раздел 3. Наступление');
+SELECT setval('organizations_oid_seq', (SELECT max(oid) FROM organizations));
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, title, interm_test, test, files) VALUES
+  (105, 1, 2, 1, 9101, 'Наступление', 0, 0, false);
+SELECT setval('curriculum_course_details_id_curriculum_course_details_seq',
+              (SELECT max(id_curriculum_course_details) FROM curriculum_course_details));
+INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES (105, 3, 4);
+INSERT INTO curriculum_course_control (id_curriculum_course, oid, hours, lesson_type) VALUES
+  (1, 9001, 2, 1), (1, 9002, 1.5, 4), (1, 9101, 2, 7);
+INSERT INTO curriculum_course_attestation_questions (id_curriculum_course, tlid, qnumber, qtext, file_name) VALUES
+  (1, 2, 1, 'Сущность и характерные черты современного общевойскового боя.', ''),
+  (1, 2, 2, 'Оборона: цели, условия перехода к обороне и способы её ведения.', '');
+INSERT INTO curriculum_course_attestation_tasks (id_curriculum_course, tlid, tnumber, ttext, file_name) VALUES
+  (1, 2, 1, E'Оборудовать опорный пункт мотострелкового взвода по схеме и доложить решение на оборону.\n',
+   'Схема опорного пункта.pdf');
+INSERT INTO organization_requirements (mode, idcurriculum, cid, oid, req_cid, req_oid, req_comp, req_ind, description, know, be_able, have)
+VALUES
+  (0, 1, 1, NULL, 4, NULL, NULL, NULL, 'Военная история России как основа понимания характера современного боя', NULL, NULL, NULL),
+  (0, 1, 1, NULL, 4, 9, NULL, NULL, '', NULL, NULL, NULL),
+  (0, 1, 1, NULL, 4, NULL, 2, NULL, '', 'основы организации воинского коллектива', NULL, NULL),
+  (0, 1, 1, NULL, 6, NULL, NULL, NULL, 'Физическая готовность к действиям в полевых условиях', NULL, NULL, NULL);
+
 -- The approval of the curricula: the head of the institution approves the
 -- 2024 intake; the closed 2019 curriculum of the second-generation standard
 -- had its approved programmes moved to the archive when it was closed.
@@ -101,3 +128,19 @@ UPDATE curriculum SET agree_date = '2019-06-20', approve_place = 'Учёный �
  WHERE idcurriculum = 4;
 INSERT INTO curriculum_course (title, id_curr_detail, status, version) VALUES
   ('Общая тактика (набор 2019 г.)', 13, 3, 2), ('История России (набор 2019 г.)', 14, 3, 2);
+
+-- The catalogues of additional professional programmes and of federal
+-- requirements: a retraining programme in force and a closed refresher
+-- course beside the one of the qualification demands, and a closed adjunct
+-- programme beside the one in force.
+INSERT INTO edu_direction (name, training_direct_id, program_name, dir_reg_num, dir_reg_date, "Gen_GOS", ps_id, program_level,
+                           dir_state, program_type, "EduForm", hours_total) VALUES
+  ('ДПП ПП 11.05.02', 2, 'Эксплуатация средств радиосвязи (профессиональная переподготовка)', 'ДПО-2', '2023-03-15', '', 5, 5,
+   true, 2, 'Очно-заочная', 256),
+  ('ДПП ПК 56.05.01', 3, 'Организация тылового обеспечения (повышение квалификации)', 'ДПО-3', '2019-09-01', '', 5, 5,
+   false, 1, 'Очная', 72);
+INSERT INTO edu_direction (name, training_direct_id, code, program_name, dir_reg_num, dir_reg_date, "Gen_GOS", ps_id, program_level,
+                           dir_state, "EduForm", security) VALUES
+  ('ФГТ 2.3.3', 4, '2.3.3', 'Автоматизация и управление технологическими процессами', '812', '2018-05-14', '3+', 4, 4,
+   false, 'Очное', 'нет');
+SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));

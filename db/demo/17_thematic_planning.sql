@@ -243,3 +243,12 @@ UPDATE course_tema_detail d SET tema = d.title, protokol = '7', protokol_type = 
   FROM cathedras c WHERE c.idcathedra = 1 AND d.id = 5;
 UPDATE umk SET desc_tema = 'Тематический план по общей тактике утверждён на заседании кафедры тактики и входит в ЭУМК.'
  WHERE id = 1;
+
+-- The list of plans shows every status: a closed plan of the tactical
+-- training, a project of an earlier data version (opening it asks for the
+-- upgrade), and the plan of the group plan of ВИ-11, which cannot be deleted.
+INSERT INTO course_tema_plan (id_curriculum_course, cid, status, ver, name, whochange_mid, whenchange) VALUES
+  (5, 5, 1, 2, 'Тематический план по тактической подготовке (2024 г.)', (SELECT min(mid) FROM people), '2024-08-30 12:00:00'),
+  (1, 1, 2, 1, 'Тематический план по общей тактике (проект 2023 г.)', (SELECT min(mid) FROM people), '2023-06-15 16:45:00');
+UPDATE complex_thematic_planning SET course_tema_plan = 3 WHERE id_ctp = 1;
+UPDATE course_tema_detail SET status = 1 WHERE course_tema_plan = 3 AND id IN (5, 6);

@@ -71,3 +71,17 @@ INSERT INTO curriculum_course_question_results (id, id_cc_question, compet_code_
   (201, 201, 201, 201), (202, 202, 202, 202), (203, 203, 201, NULL), (204, 204, 201, 201), (205, 205, 202, 202),
   (206, 206, 203, NULL), (207, 207, 203, NULL), (208, 208, 201, NULL), (209, 209, 202, 202);
 SELECT setval('curriculum_course_question_results_id_seq', (SELECT max(id) FROM curriculum_course_question_results));
+
+-- The learning results the general tactics programme promises for its two
+-- competences and their indicators: the directory's texts, the result of
+-- УК-1 reworded for the programme.
+UPDATE curriculum_course_competences r
+   SET study_result = CASE WHEN c.compet_code_id = 1 THEN 'Способен анализировать боевую обстановку и вырабатывать решение'
+                           ELSE c.study_result END,
+       know = c.know, be_able = c.be_able, have = c.have, experience = c.experience
+  FROM competence_codes c
+ WHERE c.compet_code_id = r.compet_code_id AND r.id_curriculum_course = 1;
+UPDATE curriculum_course_indicators r
+   SET study_result = i.name, know = coalesce(i.know, ''), be_able = coalesce(i.be_able, ''), have = coalesce(i.have, '')
+  FROM competence_indicators i
+ WHERE i.id = r.indic_code_id AND r.id_curriculum_course = 1;

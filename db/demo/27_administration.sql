@@ -196,6 +196,9 @@ SELECT g.pmid, p.mid
 -- The institution's name in the genitive for the title pages.
 INSERT INTO options (name, value) VALUES ('GOU_Name1', convert_to('Военного института связи и управления', 'UTF8'))
 ON CONFLICT (name) DO NOTHING;
+-- Its address for the blanks of the reviews from the troops.
+INSERT INTO options (name, value) VALUES ('address', convert_to('г. Санкт-Петербург, Тихорецкий пр., д. 3', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
 
 -- The timetable editors and the timetable import for the demo administration group.
 INSERT INTO xp_access (role, rasdel, value)
@@ -386,3 +389,15 @@ SELECT g.pmid, r.xp_key, 'Полный'
         OR (p.name, r.name) IN (('Режимы', 'Изменение паролей учащихся'), ('Режимы', 'Эл. зачетка'),
                                 ('Настройка', 'Привязка RFID-меток'), ('Отчётность', 'Портфолио')))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The thematic plans' list: the administration group makes plans for a
+-- curriculum, and the rollback of a plan's data version is offered.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0 AND p.name = 'Режимы'
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Тематическое планирование. Сформировать', 'План проведения занятий', 'План проведения занятий. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+INSERT INTO options (name, value) VALUES ('ShowRollbackFunctions', convert_to('1', 'UTF8'))
+  ON CONFLICT (name) DO NOTHING;

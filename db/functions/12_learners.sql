@@ -268,3 +268,67 @@ $$;
 DROP TRIGGER IF EXISTS xp_sync_groupuser ON groupuser_transfer;
 CREATE TRIGGER xp_sync_groupuser AFTER INSERT OR UPDATE OR DELETE ON groupuser_transfer
   FOR EACH ROW EXECUTE FUNCTION xp_sync_groupuser();
+
+-- The name of a learner's current study group in the current school year;
+-- null when he is in none.
+CREATE OR REPLACE FUNCTION xp_fget_student_groupname(p_mid integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT xp_fget_group_name(gu.gid, xp_fget_cur_school_year(now()))::text
+    FROM groupuser gu
+    JOIN groupname g ON g.gid = gu.gid
+   WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND coalesce(g.owner_gid, 0) = 0
+   ORDER BY gu.gid
+   LIMIT 1
+$$;
+
+-- The term type new group histories take: "Семестр", else the first one.
+CREATE OR REPLACE FUNCTION xp_fget_default_term_type()
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT min(term_type_id) FROM term_types WHERE term_type_name = 'Семестр'),
+                  (SELECT min(term_type_id) FROM term_types))
+$$;
+
+-- Fills the session's table groupuser_period (mid, gid, cid) with every
+-- membership valid at some time of a period, by the rule the memberships
+-- follow the movements: the study group and the subgroups held when the
+-- period begins, and those entered during it. A learner without movements
+-- for a discipline keeps his stored memberships of it. The same table as
+-- xp_fill_groupuser_period, made anew on each call.
+CREATE OR REPLACE FUNCTION xp_fill_groupuser_period_all(p_from date, p_to date)
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+BEGIN
+  EXECUTE 'CREATE TEMPORARY TABLE IF NOT EXISTS groupuser_period (mid integer, gid integer, cid integer)';
+  EXECUTE 'DELETE FROM groupuser_period';
+  EXECUTE 'INSERT INTO groupuser_period (mid, gid, cid)
+           SELECT DISTINCT a.mid, a.gid, a.cid FROM (
+             SELECT m.mid, xp_fget_student_group_to_date(m.mid, $1) AS gid, -1 AS cid
+               FROM (SELECT DISTINCT mid FROM groupuser_transfer
+                      WHERE coalesce(cid, -1) = -1 AND mid IS NOT NULL) m
+             UNION ALL
+             SELECT t.mid, t.group_to, coalesce(t.cid, -1)
+               FROM groupuser_transfer t
+              WHERE t.mid IS NOT NULL AND t.group_to > 0 AND t.xp_date > $1 AND t.xp_date <= $2
+             UNION ALL
+             SELECT n.mid, n.g, n.cid
+               FROM (SELECT DISTINCT ON (x.mid, x.cid, x.g) x.mid, x.cid, x.g, x.group_to
+                       FROM (SELECT t.mid, t.cid, t.group_from AS g, t.group_to, t.xp_date, t.xp_key
+                               FROM groupuser_transfer t
+                              WHERE t.cid <> -1 AND t.group_from > 0 AND t.xp_date <= $1
+                             UNION ALL
+                             SELECT t.mid, t.cid, t.group_to, t.group_to, t.xp_date, t.xp_key
+                               FROM groupuser_transfer t
+                              WHERE t.cid <> -1 AND t.group_to > 0 AND t.xp_date <= $1) x
+                      ORDER BY x.mid, x.cid, x.g, x.xp_date DESC, x.xp_key DESC) n
+              WHERE n.group_to = n.g AND n.mid IS NOT NULL
+             UNION ALL
+             SELECT gu.mid, gu.gid, coalesce(gu.cid, -1)
+               FROM groupuser gu
+              WHERE NOT EXISTS (SELECT 1 FROM groupuser_transfer t
+                                 WHERE t.mid = gu.mid AND coalesce(t.cid, -1) = coalesce(gu.cid, -1))) a
+            WHERE a.gid IS NOT NULL'
+    USING p_from, coalesce(p_to, p_from);
+END
+$$;

@@ -51,6 +51,8 @@ CREATE TABLE files (
   file_description character varying(255),
   student_access integer DEFAULT 0,
   plan_table integer DEFAULT 0,
-  teacher_access integer DEFAULT 0
+  teacher_access integer DEFAULT 0,
+  -- 1: the row is a link, not a file of the store
+  is_url integer DEFAULT 0
 );
 CREATE INDEX files_path_idx ON files (file_path);

@@ -46,6 +46,8 @@ CREATE TABLE courses (
   dis_group_id integer,
   dis_group_ids integer[],
   course_index character varying(50),
+  -- the education profile the discipline belongs to
+  "EducationProfile" integer,
   -- 0 or NULL in use, else closed
   status integer DEFAULT 0,
   -- the education cycle (module) the discipline belongs to
@@ -71,7 +73,10 @@ CREATE TABLE meta_course (
   status integer DEFAULT 0,
   education_profile integer,
   InEntranceExamUse integer DEFAULT 0,
-  sort_order integer
+  sort_order integer,
+  comment character varying(250),
+  -- the name the reports print
+  reportname character varying(250)
 );
 
 -- The cathedras that teach a discipline.

@@ -40,7 +40,9 @@ CREATE TABLE groupname (
   -- the short name the journals show for a subgroup
   shortname character varying(50),
   -- 1: a group of foreign servicemen
-  foreigngroup integer DEFAULT 0
+  foreigngroup integer DEFAULT 0,
+  -- an elective's intake years (studyyears.syid), comma separated; null: none
+  electiveyears character varying(255)
 );
 
 CREATE TABLE groupuser (
@@ -101,7 +103,10 @@ CREATE TABLE group_history (
   liter character varying(10),
   term_type_id integer,
   trimid integer,
-  trimid2 integer
+  trimid2 integer,
+  -- the two terms of the year's periods (terms.trmid); 0 when none
+  trmid integer DEFAULT 0,
+  trmid2 integer DEFAULT 0
 );
 
 CREATE INDEX group_history_gid_idx ON group_history (gid);

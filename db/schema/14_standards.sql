@@ -147,19 +147,34 @@ CREATE TABLE direct_demand_modules (
 -- is a licence.
 CREATE TABLE f_doc_hs (
   f_doc_hs serial PRIMARY KEY,
-  title character varying(255),
+  name character varying(100),
   c_type_doc integer,
-  num character varying(50),
+  num character varying(40),
   date date,
-  num_seria character varying(50),
-  num_ser_n character varying(50)
+  num_seria character varying(10),
+  num_ser_n character varying(30),
+  -- the issuing organisation; the end of validity (null: none); 1 in force
+  name_org character varying(100),
+  date_end date,
+  stat integer,
+  -- the decision a licence rests on
+  reason_lic character varying(500)
+);
+-- The kinds of documents; 1 is the licence.
+CREATE TABLE f_doc_hs_types (
+  id serial PRIMARY KEY,
+  title character varying(100),
+  sorting integer
 );
 
 -- The training directions a document covers; the greatest key is the latest link.
 CREATE TABLE l_doc_hs_train_dir (
   f_doc_hs integer NOT NULL,
   f_training_directions integer NOT NULL,
-  l_doc_hs_train_dir serial PRIMARY KEY
+  l_doc_hs_train_dir serial PRIMARY KEY,
+  -- the level of the programme and its period of study in years
+  f_preparation_structure integer,
+  period numeric
 );
 
 -- Curriculum-side dictionaries: the specialty classifier and the register of
@@ -345,3 +360,12 @@ CREATE TABLE comp_course_cur (
   value integer
 );
 CREATE INDEX comp_course_cur_demand_idx ON comp_course_cur (q_demand_id, syid, compet_code_id);
+-- The intake years and military specialties for which a generalised
+-- discipline is an entrance exam.
+CREATE TABLE l_metacourse_exam (
+  id serial PRIMARY KEY,
+  meta_course integer,
+  study_year integer,
+  mil_prof integer
+);
+CREATE INDEX l_metacourse_exam_meta_course_idx ON l_metacourse_exam (meta_course);

@@ -265,3 +265,8 @@ ALTER TABLE course_tema_detail
   ADD COLUMN IF NOT EXISTS lesson_group_type integer,
   ADD COLUMN IF NOT EXISTS is_extension integer;
 CREATE INDEX IF NOT EXISTS course_tema_detail_plan_idx ON course_tema_detail (course_tema_plan);
+
+-- The thematic plan a group plan was made from, and the school year of a
+-- stream plan: the delete rules of a thematic plan name both.
+ALTER TABLE complex_thematic_planning ADD COLUMN IF NOT EXISTS course_tema_plan integer;
+ALTER TABLE complex_thematic_planning_stream ADD COLUMN IF NOT EXISTS id_school_year integer;

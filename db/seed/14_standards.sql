@@ -22,3 +22,11 @@ INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES
   (1, 'Базовый', 1), (2, 'Углублённый', 2), (3, 'Повышенный', 3), (4, 'Оперативно-тактический', 4),
   (5, 'Дополнительный', 5);
 SELECT setval('preparation_level_idpreparationlevel_seq', 5);
+
+-- The kinds of the institution's documents: 1 is the licence; the print of
+-- the provision with governing documents looks for five of these titles.
+INSERT INTO f_doc_hs_types (id, title, sorting) VALUES
+  (1, 'Лицензии', 1), (2, 'Уставы', 4), (3, 'Патенты', 2), (4, 'Свидетельства', 3), (5, 'Прочие документы', 5),
+  (6, 'Инструкции', 6), (7, 'Руководства', 7), (8, 'Курсы стрельб', 8), (9, 'Курсы вождения', 9)
+ON CONFLICT (id) DO NOTHING;
+SELECT setval('f_doc_hs_types_id_seq', (SELECT max(id) FROM f_doc_hs_types));

@@ -1,10 +1,11 @@
--- The kind of the personnel-movement orders and its sub-kinds; a deputy's
--- order is an appointment order ('21').
+-- The kind of the personnel-movement orders and its sub-kinds by the codes
+-- the movements ask for: appointment '21' (a deputy's order too), transfer
+-- '22', dismissal '24', transfer to a new place of service '25'.
 INSERT INTO order_types (order_type_id, doc_type, order_type) VALUES (29, 'O', 'Приказы по персоналу');
 INSERT INTO order_sub_type (order_type_id, name, code) VALUES
   (29, 'о назначении', '21'),
-  (29, 'об увольнении', '22'),
-  (29, 'о переводе на должность', '24'),
+  (29, 'о переводе на должность', '22'),
+  (29, 'об увольнении', '24'),
   (29, 'о переводе к новому месту службы', '25');
 SELECT setval('order_types_order_type_id_seq', GREATEST(29, (SELECT max(order_type_id) FROM order_types)));
 

@@ -131,4 +131,43 @@ TEST_F(LearnersFunctions, MembershipsFollowTheMovements)
               QStringLiteral("Перевод в другой класс"));
 }
 
+TEST_F(LearnersFunctions, TheMembershipsOfAPeriodAndTheCurrentGroupName)
+{
+    // 9121: group 9201, subgroup 9301 of discipline 77 until 2025-03-01, then
+    // 9302; moved to group 9202 on 2025-06-01; expelled on 2025-09-10.
+    // 9122: no movements, a stored membership.
+    q(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9201, -1, '201', 1, 0), "
+                     "(9202, -1, '202', 2, 0);"
+                     "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
+                     " (9121, -1, 7, '2024-09-01', 0, 9201), (9121, 77, 0, '2024-09-05', 0, 9301),"
+                     " (9121, 77, 0, '2025-03-01', 9301, 9302), (9121, -1, 2, '2025-06-01', 9201, 9202),"
+                     " (9121, -1, 5, '2025-09-10', 9202, 0);"
+                     "insert into groupuser (mid, gid, cid) values (9122, 9201, -1);"));
+    struct Case
+    {
+        const char *from, *to, *memberships;
+    };
+    const Case cases[] = {
+        {"2024-10-01", "2024-12-31", "9121:9201:-1,9121:9301:77,9122:9201:-1"},
+        {"2025-02-01", "2025-06-30", "9121:9201:-1,9121:9202:-1,9121:9301:77,9121:9302:77,9122:9201:-1"},
+        {"2025-10-01", "2025-12-31", "9121:9302:77,9122:9201:-1"},
+        {"2024-01-01", "2024-08-31", "9122:9201:-1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(q(QStringLiteral("select xp_fill_groupuser_period_all('%1', '%2'); "
+                                   "select string_agg(mid || ':' || gid || ':' || cid, ',' order by mid, cid, gid) "
+                                   "from groupuser_period where mid in (9121, 9122)")
+                        .arg(QString::fromLatin1(c.from), QString::fromLatin1(c.to))),
+                  QString::fromLatin1(c.memberships));
+    }
+    // The learner's group now, by its name of the current year.
+    q(QStringLiteral("insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
+                     " (9123, -1, 7, '2024-09-01', 0, 9202)"));
+    EXPECT_EQ(q(QStringLiteral("select coalesce(xp_fget_student_groupname(9123), '-')")), QStringLiteral("202"));
+    EXPECT_EQ(q(QStringLiteral("select coalesce(xp_fget_student_groupname(9121), '-')")), QStringLiteral("-"));
+    // The seeded semester is the default term type.
+    EXPECT_EQ(q(QStringLiteral("select xp_fget_default_term_type()")), QStringLiteral("1"));
+}
+
 } // namespace

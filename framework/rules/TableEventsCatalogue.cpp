@@ -25,7 +25,6 @@ void RegisterCatalogueTableEvents()
 {
     RegisterOrganisationTableEvents();
     RegisterCurriculaTableEvents();
-    RegisterCalendarTableEvents();
     RegisterScienceTableEvents();
 }
 

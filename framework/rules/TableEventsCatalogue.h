@@ -10,7 +10,6 @@
 void RegisterCatalogueTableEvents();
 void RegisterOrganisationTableEvents();
 void RegisterCurriculaTableEvents();
-void RegisterCalendarTableEvents();
 void RegisterScienceTableEvents();
 
 // ---------------------------------------------------------------------------

@@ -63,14 +63,6 @@ TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
     checkUsageCases(UsageCases);
 }
 
-TEST_F(Catalogue, ServerChecksAllowAnEmptyAnswerAndShowTheReasons)
-{
-    const ServerCheckCase cases[] = {
-        {"groupname", "insert into groupname(name) values ('Г-1') returning gid", "xp_checkgroups", "Есть занятия"},
-    };
-    checkServerCases(cases);
-}
-
 // ---------------------------------------------------------------------------
 // Roles, orders, divisions, programme levels: copies
 
@@ -167,8 +159,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "select (select count(*) from science_report_forums where sr_id = %1) + (select count(*) from science_report_oper "
          "where science_report = %1) + (select count(*) from science_report_results where sr_id = %1) + (select count(*) "
          "from science_report_trainings where sr_id = %1)"},
-        {"groupname", "insert into groupname(name) values ('G') returning gid", "insert into group_history(gid) values (%1)",
-         "select count(*) from group_history where gid = %1"},
         {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('K') returning kid",
          "insert into methodical_work_accounting(kind) values (%1)",
          "select count(*) from methodical_work_accounting where kind = %1"},
@@ -323,17 +313,6 @@ TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
 
 // ---------------------------------------------------------------------------
 // Calendar and facilities
-
-TEST_F(Catalogue, GroupCopiesTakeTheHistoryOfTheirSource)
-{
-    const int group = key(QStringLiteral("insert into groupname(name) values ('Г-9') returning gid"));
-    sql(QStringLiteral("insert into group_history(gid, school_year, name, year) values (%1, 3, 'Г-9', 1)").arg(group));
-    ModalDriver boxes;
-    boxes.press(Yes);
-    const int groupCopy = rules(QStringLiteral("groupname"))->CopyRecord(group, false);
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', school_year, name, year) from group_history where gid = %1").arg(groupCopy)),
-              QStringLiteral("3|Г-9|1"));
-}
 
 // ---------------------------------------------------------------------------
 // Science, documents, attachments
@@ -507,7 +486,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"xp_export_fields", "idexpfield", ""}, {"xp_group", "xp_key", ""},
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
-        {"groupname", "gid", "name"}, {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
+        {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
         {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""}, {"xp_student_project", "xp_key", ""},
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
         {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},

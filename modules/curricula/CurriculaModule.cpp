@@ -1,10 +1,14 @@
 // The curricula module: what it contributes to the run. The plan window is
 // opened by the curriculum list and the teaching-kit form.
+#include "AskTemaPlanCloneFormUnit.h"
 #include "CourseStructureForms.h"
 #include "CourseStructureTopicPicker.h"
 #include "CurriculaCheckForms.h"
 #include "CurriculaTableEvents.h"
+#include "CurriculumFormat.h"
+#include "genmessagesunit.h"
 #include "ModuleContract.h"
+#include "thematic_planning/ThematicPlanOpeners.h"
 #include "SelectMetaCourseToCourseFormUnit.h"
 #include "xpBookPPZEditFormUnit.h"
 #include "xpCurriculumModuleEditFormUnit.h"
@@ -23,6 +27,17 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
     registerCurriculumCompetenceForms(Registry);
     registerBookPPZEditForm(Registry);
     registerCourseStructureTopicPicker();
+    // The copy dialog and the converters of thematic plans, for the plans' list.
+    SetTemaPlanCloneDialog([](qint32 Plan, TTemaPlanCloneChoice &Choice) {
+        std::unique_ptr<TAskTemaPlanCloneForm> dialog(new TAskTemaPlanCloneForm(nullptr));
+        dialog->Prepare(Plan);
+        if (dialog->ShowModal() != mrOk)
+            return false;
+        dialog->GetResult(Choice.CopyLessons, Choice.TargetCid, Choice.TargetProgramme, Choice.Name, Choice.MappingSql);
+        return true;
+    });
+    SetTemaPlanUpgrades([](qint32 Plan) { return UpgradeTemaPlan(Plan); },
+                        [](qint32 Plan) { return UpgradeTemaPlanQuiet(Plan); });
     // The discipline picker of the staff file, which cannot name this module:
     // the keys to leave out come in Ids, the result goes back as properties.
     xp::TFormEntry picker;

@@ -16,6 +16,9 @@
 #include "xpFGOS_WPOEditFormUnit.h"
 #include "xpFGOS_WPOLookFormUnit.h"
 #include "xpLoadSetupFormUnit.h"
+#include "xpWorkPlanEditFormUnit.h"
+#include "xpHSDocumentsEditFormUnit.h"
+#include "xpHSDocumentsLookFormUnit.h"
 
 #include <memory>
 
@@ -32,6 +35,10 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
     // Competences and their achievement indicators.
     Registry.RegisterRecordForm<TxpCompIndicatorForm>(QStringLiteral("competence_indicators"));
     Registry.RegisterRecordForm<TxpCompCodesEditForm>(QStringLiteral("competence_codes"));
+    // The generalised disciplines of the curricula's list.
+    Registry.RegisterRecordForm<TxpWorkPlanEditForm>(QStringLiteral("meta_course"));
+    // The institution's documents; their scan folders lead back to them.
+    Registry.RegisterRecordForm<TxpHSDocumentsEditForm>(QStringLiteral("f_doc_hs"));
     Registry.RegisterTableRules<TxpTableEvents_EduDirection>(QStringLiteral("edu_direction"), QStringLiteral("program_name"));
     registerEducationalStandardsTableEvents(Registry);
     // The list of the standards; the command's Kind is the parameter text.
@@ -76,6 +83,24 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TCompetenceLayoutLookForm"), std::move(passports));
+    // The institution's documents, loaded as they open.
+    xp::TFormEntry documents;
+    documents.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        TxpHSDocumentsLookForm *f = CreateHSDocumentsLookForm(r.TableName, r.KeyField, r.Owner);
+        if (!r.Caption.isEmpty())
+            f->setWindowTitle(r.Caption);
+        if (!r.AccessGroup.isEmpty())
+            f->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            f->AccessObject = r.AccessSection;
+        f->AutoRefresh = r.AutoRefresh;
+        return f;
+    };
+    documents.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpHSDocumentsLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateHSDocumentsLookForm"), std::move(documents));
     // The load norms, shown modally by the main window.
     Registry.RegisterForm(QStringLiteral("TxpLoadSetupForm"),
                           {[](const xp::TFormRequest &r) -> QWidget * { return new TxpLoadSetupForm(r.Owner); }, nullptr});

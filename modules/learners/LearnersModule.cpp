@@ -68,6 +68,8 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
         if (!r.Caption.isEmpty())
             form->setWindowTitle(r.Caption);
         form->UnitName = QStringLiteral("xpSubGroupsLookFormUnit");
+        // The list's show loads it once, before any filter is chosen.
+        form->AutoRefresh = true;
         return form;
     };
     subgroups.Refresh = [](QWidget *w) {

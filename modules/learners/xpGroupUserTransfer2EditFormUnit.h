@@ -15,6 +15,9 @@ class TcxRxDBDateEdit;
 class TxpGroupUserTransfer2EditForm : public TxpEditForm
 {
     Q_OBJECT
+    // The learner, by name as well (the staff file hands PersonId).
+    Q_PROPERTY(int Mid MEMBER Mid)
+    Q_PROPERTY(int PersonId MEMBER Mid)
 public:
     explicit TxpGroupUserTransfer2EditForm(QObject *Owner = nullptr);
 

@@ -22,6 +22,13 @@ class TxpGroupUserTransferEditForm : public TxpEditForm
 {
     Q_OBJECT
     Q_PROPERTY(QString StatusType READ statusType)
+    // What an opener sets, by name as well: the staff file hands the
+    // learner and the earliest date as PersonId and EarliestDate.
+    Q_PROPERTY(int Mid MEMBER Mid)
+    Q_PROPERTY(int PersonId MEMBER Mid)
+    Q_PROPERTY(QDate MinDate MEMBER MinDate)
+    Q_PROPERTY(QDate EarliestDate READ earliestDate WRITE setEarliestDate)
+    Q_PROPERTY(bool EnrolmentFirst MEMBER EnrolmentFirst)
 public:
     explicit TxpGroupUserTransferEditForm(QObject *Owner = nullptr);
 
@@ -57,6 +64,13 @@ public:
     qint32 OrderSubType = 0;
 
     QString statusType() const { return StatusType; }
+    QDate earliestDate() const { return MinDate; }
+    // An invalid date (the person has none) leaves the earliest date as it is.
+    void setEarliestDate(const QDate &Date)
+    {
+        if (Date.isValid())
+            MinDate = Date;
+    }
 
     void FormCreate() override;
     void FormShow() override;

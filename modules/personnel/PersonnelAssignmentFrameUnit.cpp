@@ -14,6 +14,10 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpDeputy2EditFormUnit.h"
+#include "xpPersonnelEditFormUnit.h"
+#include "data_exchange/persons/PersonalDocumentsSync.h"
+#include "cxComboBox.h"
+#include "qdmButtonEdit.h"
 #include "xpEditFormUnit.h"
 #include "xpEventGuard.h"
 #include "xpMessageUnit.h"
@@ -21,6 +25,7 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -326,6 +331,8 @@ void TPersonnelAssignmentFrame::Setup(const QString &TableName, const QString &K
     m_actions[PositionDeleteButton] = [this] { PositionDeleteButtonClick(); };
     m_actions[CloneButton] = [this] { CloneButtonClick(); };
     m_actions[FamilyEditButton] = [this] { PositionEdit(); };
+    m_actions[PersonnelAddButton] = [this] { PersonnelAddButtonClick(); };
+    m_actions[PersonnelDeleteButton] = [this] { PersonnelDeleteButtonClick(); };
     m_actions[DeputyAddButton] = [this] { DeputyAddButtonClick(); };
     m_actions[DeputyDeleteButton] = [this] { DeputyDeleteButtonClick(); };
     m_actions[btnCancelDeputy] = [this] { btnCancelDeputyClick(); };
@@ -1434,4 +1441,168 @@ void TPersonnelAssignmentFrame::ReleaseLinkedPosition(qint32 Mode, qint32 OwnerI
                                    qint64(Person)});
         }
     }
+}
+
+// --- appointment and dismissal
+
+void TPersonnelAssignmentFrame::AppointPerson()
+{
+    const TStaffRow *row = SelectedRow();
+    if (!row || !row->IsVacant())
+        return;
+    const qint32 id = row->id;
+    TxpPersonnelEditForm form(this);
+    form.Action = 0;
+    form.UnitKind = FUnitKind;
+    form.UnitId = FOwnerId;
+    form.SlotId = id;
+    if (form.ShowModal() != mrOk)
+        return;
+    TxpDataModule &dm = dataModule();
+    const qint32 person = TxpPersonnelEditForm::Tag(form.edPerson);
+    const qint32 order = TxpPersonnelEditForm::Tag(form.edOrder);
+    const QString date = SqlStringLiteral(form.edOrderDate->Date().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString overlayType =
+        form.IsOverlay && form.OverlayType >= 0 ? QString::number(form.OverlayType) : QStringLiteral("NULL");
+    dm.ExecuteSQL(xp::format(QStringLiteral("update %0:s set mid = %3:d, date = %4:s, orderid = %5:d, pos_overlay = %8:s, "
+                                            "pos_overlay_type = %9:s where %1:s = %6:d and %2:s = %7:d;"),
+                             {FWorkTable, FKeyField, FOwnerField, qint64(person), date, qint64(order), qint64(id),
+                              qint64(FOwnerId), form.IsOverlay ? QStringLiteral("'TRUE'") : QStringLiteral("'FALSE'"),
+                              overlayType}));
+    QVariant pos;
+    dm.GetValueFromSQL(pos, xp::format(QStringLiteral("SELECT positionid FROM %0:s WHERE %1:s = %2:d"),
+                                       {FWorkTable, FKeyField, qint64(id)}));
+    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+    dm.ExecuteSQL(PersonOverrideSQL(person, id, FUnitKind, date, FWorkTable, FKeyField));
+    dm.ExecuteSQL(BuildRateSplitSQL(FWorkTable, FKeyField, FOwnerField, FMainField, id, form.NewRate));
+    QString overlay;
+    dm.GetStringFromSQL(overlay, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s WHERE "
+                                                           "positionid=%3:d AND %2:s=%4:d AND %1:s = %5:d"),
+                                            {FWorkTable, FKeyField, FOwnerField, qint64(position), qint64(FOwnerId),
+                                             qint64(id)}));
+    if (overlay == QStringLiteral("false"))
+        FPending << xp::format(QStringLiteral("update xp_personal_file set   \"Position\" = %d,   workstatus = 'Работает' "
+                                              "where mid = %d; "),
+                               {qint64(position), qint64(person)});
+    dm.ExecuteSQL(xp::format(QStringLiteral("INSERT INTO tmpPF (pid, mid) VALUES (%d, %d);"),
+                             {qint64(position), qint64(person)}));
+    FPending << xp::format(
+        QStringLiteral("INSERT INTO xp_teacher_stag (name, osnovanie, mid, datebeginstag, post, structpodr, sdid, positionid, "
+                       "idorder, is_overlay) SELECT 'Назначение на должность', concat('№ ', o.ordernum, ' от ', "
+                       "to_char(o.orderdate, 'DD.MM.YYYY')), w.mid, w.date, pos.name, u.%4:s, %5:d | %6:d, w.positionid, "
+                       "w.orderid, %7:s FROM %0:s w JOIN %1:s u ON u.%2:s = w.%3:s JOIN positions pos ON pos.pid = w.positionid "
+                       "JOIN orders o ON o.idorder = w.orderid WHERE w.positionid = %8:d AND w.%3:s = %5:d AND w.mid = %9:d; "),
+        {FWorkTable, FOwnerTable, FOwnerKeyField, FOwnerField, FOwnerNameField, qint64(FOwnerId), qint64(FUnitFlag),
+         overlay == QStringLiteral("true") ? QStringLiteral("true") : QStringLiteral("false"), qint64(position),
+         qint64(person)});
+    AssignLinkedPosition(FUnitKind, FOwnerId, person, position, order, FPending);
+    QVariant teachers;
+    dm.GetValueFromSQL(teachers, xp::format(QStringLiteral("SELECT COUNT(pid) FROM teachers WHERE mid = %0:d; "),
+                                            {qint64(person)}));
+    if (xp::varIsEmptyOrNull(teachers) || xp::varToInt64(teachers) == 0)
+        FPending << xp::format(QStringLiteral("INSERT INTO teachers (mid) VALUES (%0:d); "), {qint64(person)});
+    LoadTree();
+    MarkOwnerModified();
+}
+
+void TPersonnelAssignmentFrame::DismissPerson()
+{
+    QTreeWidgetItem *node = GridPersonnel->currentItem();
+    const TStaffRow *row = RowOf(node);
+    if (!row || row->IsVacant() || row->id < 0)
+        return;
+    const qint32 id = row->id;
+    const QString deputy = row->deputy;
+    TxpDataModule &dm = dataModule();
+    QVariant mid;
+    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
+                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
+                          QVariant(qint32(0)));
+    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+    if (!CheckSecurityAdmin(1, person))
+        return;
+    QString overlay;
+    dm.GetStringFromSQL(overlay, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s WHERE %1:s = %2:d"),
+                                            {FWorkTable, FKeyField, qint64(id)}));
+    FMovedRowOverlay = overlay == QStringLiteral("true");
+    QVariant pos;
+    dm.GetValueFromSQL(pos, xp::format(QStringLiteral("SELECT positionid FROM %0:s WHERE %1:s = %2:d"),
+                                       {FWorkTable, FKeyField, qint64(id)}));
+    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+    if (!FMovedRowOverlay) {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(OtherPositionsQuery(person, position));
+        if (!q->IsEmpty()) {
+            QString text = QStringLiteral("Невозможно уволить сотрудника с основной должности, так как он остаётся на "
+                                          "должности по совмещению ") +
+                           QStringLiteral("\r\n");
+            for (q->First(); !q->Eof(); q->Next())
+                text += QStringLiteral("\r\n") + staffText(*q, "name") + QStringLiteral(" (") + staffText(*q, "title") +
+                        QStringLiteral(")");
+            ShowWarning(text);
+            return;
+        }
+    }
+    TxpPersonnelEditForm form(this);
+    form.Action = 1;
+    form.UnitKind = FUnitKind;
+    form.UnitId = FOwnerId;
+    form.SlotId = id;
+    if (form.ShowModal() != mrOk)
+        return;
+    const QDate day = form.edOrderDate->Date();
+    const qint32 order = TxpPersonnelEditForm::Tag(form.edOrder);
+    const QVariant reasonKey = form.edReason->currentData();
+    const qint32 reason = xp::varIsEmptyOrNull(reasonKey) ? 0 : reasonKey.toInt();
+    const QString date = SqlStringLiteral(day.toString(QStringLiteral("yyyy-MM-dd")));
+    QString lesson;
+    if (!CheckTransferTeacher(person, xp::dateTimeToDays(QDateTime(day, QTime())), lesson)) {
+        if (!ConfirmYesNo(xp::format(QStringLiteral("Невозможно уволить сотрудника, поскольку он включен в список (%s). "
+                                                    "Очистить расписание?"),
+                                     {lesson})))
+            return;
+        if (!ClearTeacherSchedule(person, day))
+            return;
+    }
+    // The names are read now: a vacated part may be merged away before the save.
+    QString post;
+    QString unit;
+    dm.GetStringFromSQL(post, xp::format(QStringLiteral("SELECT name FROM positions WHERE pid = %d"), {qint64(position)}));
+    dm.GetStringFromSQL(unit, xp::format(QStringLiteral("SELECT %0:s FROM %1:s WHERE %2:s = %3:d"),
+                                         {FOwnerNameField, FOwnerTable, FOwnerKeyField, qint64(FOwnerId)}));
+    FPending << xp::format(
+        QStringLiteral("INSERT INTO xp_teacher_stag (name, osnovanie, mid, dateendstag, post, structpodr, fire_reason, sdid, "
+                       "positionid, idorder, is_overlay) SELECT 'Увольнение с должности', concat('№ ', o.ordernum, ' от ', "
+                       "to_char(o.orderdate, 'DD.MM.YYYY')), %0:d, %1:s::date, %2:s, %3:s, %4:d, %5:d | %6:d, %7:d, "
+                       "o.idorder, %8:s FROM orders o WHERE o.idorder = %9:d; "),
+        {qint64(person), date, SqlStringLiteral(post), SqlStringLiteral(unit), qint64(reason), qint64(FOwnerId),
+         qint64(FUnitFlag), qint64(position), FMovedRowOverlay ? QStringLiteral("true") : QStringLiteral("false"),
+         qint64(order)});
+    if (!FMovedRowOverlay) {
+        FPending << QStringLiteral("update xp_personal_file set \"Position\" = 0, workstatus = 'Уволен' where mid = ") +
+                        QString::number(person) + QStringLiteral("; ");
+        FPending << xp::format(QStringLiteral("DELETE FROM permission2mid WHERE mid = %0:d; "), {qint64(person)});
+        const TxpUserInfo *user = xpApp().GetUserInfo();
+        FPending << xp::format(QStringLiteral("UPDATE people SET blocked = 1, date_blocked = NOW(), block_mid = %1:d "
+                                              "WHERE mid = %0:d; "),
+                               {qint64(person), qint64(user ? user->Mid : 0)});
+        for (const char *head :
+             {"UPDATE faculty set \"AssistantDean\" = null WHERE \"AssistantDean\" = %0:d; ",
+              "UPDATE faculty set dean = 0 WHERE dean = %0:d; ",
+              "UPDATE faculty set \"EducationYearChief\" = 0 WHERE \"EducationYearChief\" = %0:d; ",
+              "UPDATE faculty set \"EducationYearOfficer\" = 0 WHERE \"EducationYearOfficer\" = %0:d; ",
+              "UPDATE cathedras set \"Chief\" = 0 WHERE \"Chief\" = %0:d; ",
+              "UPDATE struct_divisions set f_director_mid = 0 WHERE f_director_mid = %0:d; "})
+            FPending << xp::format(QString::fromUtf8(head), {qint64(person)});
+    }
+    dm.ExecuteSQL(xp::format(QStringLiteral("insert into tmppf (pid, mid) values (0, %d); "), {qint64(person)}));
+    ReleaseLinkedPosition(FUnitKind, FOwnerId, person, position, order, FPending);
+    dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
+    ReleaseVacatedPart(node);
+    if (!deputy.isEmpty()) {
+        ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {deputy}));
+        EditDeputy(false, day);
+    }
+    FReleasedMids << person;
+    LoadTree();
+    MarkOwnerModified();
 }

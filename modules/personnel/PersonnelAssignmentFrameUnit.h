@@ -208,6 +208,14 @@ public:
     QString CurrentDeputyQuery(qint32 Id) const;
     QString FutureDeputyQuery(qint32 Id) const;
 
+    // --- appointment and dismissal
+    // A person to the selected vacant row, through the movement form.
+    void AppointPerson();
+    void PersonnelAddButtonClick() { AppointPerson(); }
+    // The holder of the selected row leaves it, through the movement form.
+    void DismissPerson();
+    void PersonnelDeleteButtonClick() { DismissPerson(); }
+
     // --- people moving through the rows
     // The staff rows of the whole institution as the frame sees them: the
     // edited kind from its work table, the rest from the stored tables;

@@ -44,6 +44,35 @@ QVariant kadryStudyDate(const TField *Field)
     return Field->IsNull() ? QVariant() : QVariant(Field->AsDateTime().date());
 }
 
+// A history grid's columns and the query fields they show; a field the query
+// lacks leaves its column as it is.
+struct TKadryStudyColumn
+{
+    const char *Column;
+    const char16_t *Field;
+    bool Date;
+};
+const TKadryStudyColumn kadryGroupColumns[] = {
+    {"EduLerningIDColumn", u"xp_key", false}, {"EduYearColumn", u"xp_date", true},
+    {"TransYearColumn", u"transfer_year", false}, {"EduResultColumn", u"status", false},
+    {"EduPrikazColumn", u"prikaz", false}, {"EduGroupColumn", u"g_from", false},
+    {"EduGroupToColumn", u"g_to", false}, {"EduGroupToIDColumn", u"g_to_id", false},
+    {"EduGroupIDColumn", u"g_from_id", false}};
+const TKadryStudyColumn kadrySubgroupColumns[] = {
+    {"EduLerningIDColumn2", u"xp_key", false}, {"EduYearColumn2", u"xp_date", true},
+    {"EduCourseColumn2", u"title", false}, {"EduCIDColumn2", u"cid", false},
+    {"EduGroupColumn2", u"g_from", false}, {"EduGroupToColumn2", u"g_to", false},
+    {"EduClassColumn2", u"class_from", false}, {"EduClassToColumn2", u"class_to", false},
+    {"EduGroupToIDColumn2", u"g_to_id", false}};
+
+template<size_t N>
+void kadryStudyRow(TcxTreeList *Grid, TcxTreeListNode *Node, TqdmQuery &Row, const TKadryStudyColumn (&Columns)[N])
+{
+    for (const TKadryStudyColumn &c : Columns)
+        if (const TField *f = Row.FindField(c.Field))
+            kadryStudySet(Grid, Node, c.Column, c.Date ? kadryStudyDate(f) : f->AsVariant());
+}
+
 // The group history's columns without the school year: the read-back of one row.
 const char *const kadryGroupMovementColumns =
     "select gut.xp_key, xp_date, xp_status.name status, gut.prikaz, "
@@ -183,16 +212,7 @@ void TxpKadry2EditForm::LoadGroupHistory()
             "gut.group_to where mid > 0 AND mid = ")
         + QString::number(TabPersonKey()) + QStringLiteral("      and gut.cid = -1  order by gut.xp_date desc "));
     for (q->First(); !q->Eof(); q->Next()) {
-        TcxTreeListNode *node = EduLerningGrid->Add();
-        kadryStudySet(EduLerningGrid, node, "EduLerningIDColumn", q->FieldByName(u"xp_key")->AsVariant());
-        kadryStudySet(EduLerningGrid, node, "EduYearColumn", kadryStudyDate(q->FieldByName(u"xp_date")));
-        kadryStudySet(EduLerningGrid, node, "TransYearColumn", q->FieldByName(u"transfer_year")->AsVariant());
-        kadryStudySet(EduLerningGrid, node, "EduResultColumn", q->FieldByName(u"status")->AsVariant());
-        kadryStudySet(EduLerningGrid, node, "EduPrikazColumn", q->FieldByName(u"prikaz")->AsVariant());
-        kadryStudySet(EduLerningGrid, node, "EduGroupColumn", q->FieldByName(u"g_from")->AsVariant());
-        kadryStudySet(EduLerningGrid, node, "EduGroupToColumn", q->FieldByName(u"g_to")->AsVariant());
-        kadryStudySet(EduLerningGrid, node, "EduGroupToIDColumn", q->FieldByName(u"g_to_id")->AsVariant());
-        kadryStudySet(EduLerningGrid, node, "EduGroupIDColumn", q->FieldByName(u"g_from_id")->AsVariant());
+        kadryStudyRow(EduLerningGrid, EduLerningGrid->Add(), *q, kadryGroupColumns);
     }
 }
 
@@ -211,16 +231,7 @@ void TxpKadry2EditForm::LoadSubgroupHistory()
             "mid = ")
         + QString::number(TabPersonKey()) + QStringLiteral("      and gut.cid <> -1  order by gut.xp_date desc "));
     for (q->First(); !q->Eof(); q->Next()) {
-        TcxTreeListNode *node = EduLerningGrid2->Add();
-        kadryStudySet(EduLerningGrid2, node, "EduLerningIDColumn2", q->FieldByName(u"xp_key")->AsVariant());
-        kadryStudySet(EduLerningGrid2, node, "EduYearColumn2", kadryStudyDate(q->FieldByName(u"xp_date")));
-        kadryStudySet(EduLerningGrid2, node, "EduCourseColumn2", q->FieldByName(u"title")->AsVariant());
-        kadryStudySet(EduLerningGrid2, node, "EduCIDColumn2", q->FieldByName(u"cid")->AsVariant());
-        kadryStudySet(EduLerningGrid2, node, "EduGroupColumn2", q->FieldByName(u"g_from")->AsVariant());
-        kadryStudySet(EduLerningGrid2, node, "EduGroupToColumn2", q->FieldByName(u"g_to")->AsVariant());
-        kadryStudySet(EduLerningGrid2, node, "EduClassColumn2", q->FieldByName(u"class_from")->AsVariant());
-        kadryStudySet(EduLerningGrid2, node, "EduClassToColumn2", q->FieldByName(u"class_to")->AsVariant());
-        kadryStudySet(EduLerningGrid2, node, "EduGroupToIDColumn2", q->FieldByName(u"g_to_id")->AsVariant());
+        kadryStudyRow(EduLerningGrid2, EduLerningGrid2->Add(), *q, kadrySubgroupColumns);
     }
 }
 
@@ -347,14 +358,7 @@ void TxpKadry2EditForm::EditGroupTransfer(qint32 Key)
     TcxTreeListNode *node = Key == 0 ? EduLerningGrid->Add() : EduLerningGrid->GetFocusedNode();
     if (!node)
         return;
-    kadryStudySet(EduLerningGrid, node, "EduLerningIDColumn", q->FieldByName(u"xp_key")->AsVariant());
-    kadryStudySet(EduLerningGrid, node, "EduYearColumn", kadryStudyDate(q->FieldByName(u"xp_date")));
-    kadryStudySet(EduLerningGrid, node, "EduResultColumn", q->FieldByName(u"status")->AsVariant());
-    kadryStudySet(EduLerningGrid, node, "EduPrikazColumn", q->FieldByName(u"prikaz")->AsVariant());
-    kadryStudySet(EduLerningGrid, node, "EduGroupColumn", q->FieldByName(u"g_from")->AsVariant());
-    kadryStudySet(EduLerningGrid, node, "EduGroupToColumn", q->FieldByName(u"g_to")->AsVariant());
-    kadryStudySet(EduLerningGrid, node, "EduGroupToIDColumn", q->FieldByName(u"g_to_id")->AsVariant());
-    kadryStudySet(EduLerningGrid, node, "EduGroupIDColumn", q->FieldByName(u"g_from_id")->AsVariant());
+    kadryStudyRow(EduLerningGrid, node, *q, kadryGroupColumns);
     if (Key == 0)
         node->SetFocused();
 }
@@ -377,15 +381,7 @@ void TxpKadry2EditForm::EditSubgroupTransfer(qint32 Key)
     TcxTreeListNode *node = Key == 0 ? EduLerningGrid2->Add() : EduLerningGrid2->GetFocusedNode();
     if (!node)
         return;
-    kadryStudySet(EduLerningGrid2, node, "EduLerningIDColumn2", q->FieldByName(u"xp_key")->AsVariant());
-    kadryStudySet(EduLerningGrid2, node, "EduYearColumn2", kadryStudyDate(q->FieldByName(u"xp_date")));
-    kadryStudySet(EduLerningGrid2, node, "EduCourseColumn2", q->FieldByName(u"title")->AsVariant());
-    kadryStudySet(EduLerningGrid2, node, "EduCIDColumn2", q->FieldByName(u"cid")->AsVariant());
-    kadryStudySet(EduLerningGrid2, node, "EduGroupColumn2", q->FieldByName(u"g_from")->AsVariant());
-    kadryStudySet(EduLerningGrid2, node, "EduGroupToColumn2", q->FieldByName(u"g_to")->AsVariant());
-    kadryStudySet(EduLerningGrid2, node, "EduClassColumn2", q->FieldByName(u"class_from")->AsVariant());
-    kadryStudySet(EduLerningGrid2, node, "EduClassToColumn2", q->FieldByName(u"class_to")->AsVariant());
-    kadryStudySet(EduLerningGrid2, node, "EduGroupToIDColumn2", q->FieldByName(u"g_to_id")->AsVariant());
+    kadryStudyRow(EduLerningGrid2, node, *q, kadrySubgroupColumns);
     if (Key == 0)
         node->SetFocused();
 }

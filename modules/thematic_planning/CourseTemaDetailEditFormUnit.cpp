@@ -396,7 +396,10 @@ void TCourseTemaDetailEditForm::buildUi()
     page(FilesTab, "FilesTab", QStringLiteral("Файлы"));
     {
         auto *h = new QHBoxLayout(FilesTab);
-        auto *left = new QVBoxLayout;
+        FilesLeftPanel = new QWidget(FilesTab);
+        FilesLeftPanel->setObjectName(QStringLiteral("FilesLeftPanel"));
+        auto *left = new QVBoxLayout(FilesLeftPanel);
+        left->setContentsMargins(0, 0, 0, 0);
         fifTeacher = new TFilesInfoFrame(FilesTab);
         fifTeacher->setObjectName(QStringLiteral("fifTeacher"));
         fifTeacher->lCaption->setText(QStringLiteral("Файлы для преподавателей"));
@@ -405,7 +408,9 @@ void TCourseTemaDetailEditForm::buildUi()
         fifStudents->lCaption->setText(QStringLiteral("Файлы для обучающихся"));
         left->addWidget(fifTeacher);
         left->addWidget(fifStudents);
-        h->addLayout(left, 1);
+        h->addWidget(FilesLeftPanel);
+        // The halves follow the page's size.
+        FilesTab->installEventFilter(this);
         fifPlanTable = new TFilesInfoFrame(FilesTab);
         fifPlanTable->setObjectName(QStringLiteral("fifPlanTable"));
         fifPlanTable->lCaption->setText(QStringLiteral("Файлы для плановой таблицы тематического плана"));
@@ -1843,8 +1848,16 @@ void TCourseTemaDetailEditForm::PrintButtonClick(int Tag)
 
 // --- hover of the lesson book lists
 
+void TCourseTemaDetailEditForm::FilesTabResize()
+{
+    FilesLeftPanel->setFixedWidth(FilesTab->width() / 2);
+    fifTeacher->setFixedHeight(FilesTab->height() / 2);
+}
+
 bool TCourseTemaDetailEditForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == FilesTab && Event->type() == QEvent::Resize)
+        FilesTabResize();
     for (int type = 1; type <= 2; ++type) {
         QListWidget *list = lessonList(type);
         if (!list || Watched != list->viewport())

@@ -132,6 +132,7 @@ public:
     QPlainTextEdit *pContent = nullptr;
     QPlainTextEdit *pQuestion = nullptr;
     // files
+    QWidget *FilesLeftPanel = nullptr;
     TFilesInfoFrame *fifTeacher = nullptr;
     TFilesInfoFrame *fifStudents = nullptr;
     TFilesInfoFrame *fifPlanTable = nullptr;
@@ -238,6 +239,7 @@ public:
 
     // --- small handlers
     void rbProtocolClick();
+    void FilesTabResize();
     void FillContentMenu(QMenu *Menu, bool AllFrames, QPlainTextEdit *Target);
 
 protected:

@@ -4,6 +4,7 @@
 // lesson form opens it directly.
 #include "CourseTemaDetailEditFormUnit.h"
 #include "CourseTemaEditFormUnit.h"
+#include "CourseTemaLookFormUnit.h"
 #include "ListFormEntry.h"
 #include "LessonPlanLookFormUnit.h"
 #include "ModuleContract.h"
@@ -20,6 +21,10 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TTemaEditForm"), tema);
     Registry.RegisterRecordForm<TCourseTemaEditForm>(QStringLiteral("course_tema_plan"));
     Registry.RegisterRecordForm<TCourseTemaDetailEditForm>(QStringLiteral("course_tema_detail"));
+    Registry.RegisterForm(QStringLiteral("TCourseTemaLookForm"), xp::ListFormEntry<TCourseTemaLookForm>([](const xp::TFormRequest &r) {
+                              return new TCourseTemaLookForm(r.Owner);
+                          }));
+    Registry.RegisterTableRules<TxpTableEvents_course_tema_plan>(QStringLiteral("course_tema_plan"), QStringLiteral("name"));
     Registry.RegisterForm(QStringLiteral("TLessonPlanLookForm"), xp::ListFormEntry<TLessonPlanLookForm>([](const xp::TFormRequest &r) {
                               return new TLessonPlanLookForm(r.Owner);
                           }));

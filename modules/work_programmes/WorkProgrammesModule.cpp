@@ -3,10 +3,14 @@
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
+#include "misc/indTermEditFormUnit.h"
+#include "misc/xpEduDirectionLookFormUnit.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
 {
     registerCurriculumCourseForms(Registry);
+    registerEduDirectionLookForms(Registry);
+    registerIndTermForms(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

@@ -110,11 +110,11 @@ bool showsData(QWidget *Form)
     return false;
 }
 
-// Lists their design leaves unloaded until the user picks a filter and
-// presses "Обновить".
+// Lists their design leaves empty until the user picks a filter (and
+// presses "Обновить"): the lesson plans open with no school year chosen.
 bool loadsOnRefreshOnly(QWidget *Form)
 {
-    static const QSet<QString> lists{QStringLiteral("TCompetenceLayoutLookForm")};
+    static const QSet<QString> lists{QStringLiteral("TCompetenceLayoutLookForm"), QStringLiteral("TLessonPlanLookForm")};
     return lists.contains(QLatin1String(Form->metaObject()->className()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DateUtils.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,10 @@ int SelectFormerStudentToCopy(const QString &TableName);
 // or boolean 0; an empty text is a value) from the source person's file;
 // nothing unless both ids are above 0 and both have a personal file.
 void MergePersonalFile(int Target, int Source);
+
+// True when the teacher has no lesson on or after Date; else Text names the
+// first one ("Расписание. " and the lesson).
+bool CheckTransferTeacher(int Mid, TDateTime Date, QString &Text);
 
 namespace xp {
 // The query of the former-learner picker for the table.

@@ -7,6 +7,10 @@
 #include "FakeAccess.h"
 #include "cxComboBox.h"
 #include "xpLoadSetupFormUnit.h"
+#include "xpHSDocumentsLookFormUnit.h"
+#include "xpWorkPlanEditFormUnit.h"
+#include "cxTreeList.h"
+#include <QTreeWidget>
 #include <QLabel>
 #include "MaskEdit.h"
 #include "ModuleContract.h"
@@ -95,4 +99,27 @@ TEST_F(StandardTabsDemo, ThePassportOfTheSpecialistProgrammeAndTheLoadNormsHaveR
     EXPECT_GE(norms.grdType2Level->GetRowsCount(), 3);
     EXPECT_EQ(scalar(QStringLiteral("select load from c_load_type_level where discipline_type = 1 and ideducationlevel = 1")),
               QStringLiteral("720"));
+}
+
+TEST_F(StandardTabsDemo, TheDocumentsAndTheGeneralisedDisciplinesHaveTheirRows)
+{
+    TxpHSDocumentsLookForm *list = CreateHSDocumentsLookForm(QStringLiteral("f_doc_hs"), QStringLiteral("f_doc_hs"), nullptr);
+    std::unique_ptr<TxpHSDocumentsLookForm> own(list);
+    QString sql;
+    list->GetSQL(sql);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(f_doc_hs, ':', \"Статус\", ':', \"Срок действия\"), ',' order by "
+                                    "f_doc_hs) from (")
+                     + sql + QStringLiteral(") t")),
+              QStringLiteral("1:Закрыт:12.04.2021,2:Действует:бессрочно,3:Действует:бессрочно,4:Действует:31.08.2027,"
+                             "5:Действует:бессрочно"));
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("meta_course"), QStringLiteral("id"), nullptr, QString(), 2);
+    auto *f = qobject_cast<TxpWorkPlanEditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    m_refs.push_back(std::move(ref));
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    int exams = 0;
+    for (TcxTreeListNode *n = f->gdExams->GetFirstNode(); n; n = n->GetNextSibling())
+        ++exams;
+    EXPECT_EQ(exams, 3);
+    EXPECT_GT(f->lvCourses->topLevelItemCount(), 0);
 }

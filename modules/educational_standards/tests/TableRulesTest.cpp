@@ -28,7 +28,7 @@ TEST_F(Catalogue, CopiesOfOrdersDivisionsAndProgrammeLevelsGetUniqueNames)
 TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
 {
     const DeleteStatementCase cases[] = {
-        {"f_doc_hs", "insert into f_doc_hs(title) values ('D') returning f_doc_hs", "insert into l_doc_hs_train_dir values (%1, 1)",
+        {"f_doc_hs", "insert into f_doc_hs(name) values ('D') returning f_doc_hs", "insert into l_doc_hs_train_dir values (%1, 1)",
          "select count(*) from l_doc_hs_train_dir where f_doc_hs = %1"},
     };
     checkDeleteStatementCases(cases);

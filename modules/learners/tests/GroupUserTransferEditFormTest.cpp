@@ -538,6 +538,17 @@ TEST_F(StatusMovement, TheRegistryHandsTheCallersValuesAndReadsTheResultsBack)
     EXPECT_FALSE(g->EnrolmentFirst);
     EXPECT_TRUE(xp::SetFormRequestValue(request, QStringLiteral("EnrolmentFirst"), true));
     EXPECT_TRUE(request.EnrolmentFirst);
+    // An opener may set the values by name after making the form.
+    EXPECT_TRUE(g->setProperty("EarliestDate", QDate(2003, 5, 6)));
+    EXPECT_EQ(g->MinDate, QDate(2003, 5, 6));
+    g->setProperty("EarliestDate", QVariant());
+    EXPECT_EQ(g->MinDate, QDate(2003, 5, 6));
+    EXPECT_TRUE(g->setProperty("PersonId", 9501));
+    EXPECT_EQ(g->Mid, 9501);
+    EXPECT_TRUE(g->setProperty("EnrolmentFirst", true));
+    EXPECT_TRUE(g->EnrolmentFirst);
+    EXPECT_TRUE(g->setProperty("MinDate", QDate(2001, 1, 2)));
+    EXPECT_EQ(g->property("MinDate").toDate(), QDate(2001, 1, 2));
 }
 
 TEST_F(StatusMovement, ALearnersRoadThroughTheForms)

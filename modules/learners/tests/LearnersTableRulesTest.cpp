@@ -11,6 +11,7 @@ namespace xp::ds::testing {
 namespace {
 
 using LearnersRules = ModuleRulesTest<&registerLearnersModule>;
+using xp::testing::ModalDriver;
 
 TEST_F(LearnersRules, AStatusThatAMovementHoldsCannotBeDeleted)
 {
@@ -22,10 +23,30 @@ TEST_F(LearnersRules, AStatusThatAMovementHoldsCannotBeDeleted)
     checkUsageCases(cases);
 }
 
-TEST(LearnersRulesRegistry, TheStatusesHaveTheirKeyAndTitle)
+TEST_F(LearnersRules, AGroupWithLessonsIsKeptAndItsHistoryGoesWithItOrWithItsCopy)
+{
+    const ServerCheckCase checks[] = {
+        {"groupname", "insert into groupname(name) values ('Г-1') returning gid", "xp_checkgroups", "Есть занятия"},
+    };
+    checkServerCases(checks);
+    const DeleteStatementCase deletes[] = {
+        {"groupname", "insert into groupname(name) values ('G') returning gid", "insert into group_history(gid) values (%1)",
+         "select count(*) from group_history where gid = %1"},
+    };
+    checkDeleteStatementCases(deletes);
+    const int group = key(QStringLiteral("insert into groupname(name) values ('Г-9') returning gid"));
+    sql(QStringLiteral("insert into group_history(gid, school_year, name, year) values (%1, 3, 'Г-9', 1)").arg(group));
+    ModalDriver boxes;
+    boxes.press(Yes);
+    const int groupCopy = rules(QStringLiteral("groupname"))->CopyRecord(group, false);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', school_year, name, year) from group_history where gid = %1").arg(groupCopy)),
+              QStringLiteral("3|Г-9|1"));
+}
+
+TEST(LearnersRulesRegistry, TheStatusesAndGroupsHaveTheirKeyAndTitle)
 {
     LearnersRules::RegisterOnce();
-    const RegistryEntry entries[] = {{"xp_status", "xp_key", "name"}};
+    const RegistryEntry entries[] = {{"xp_status", "xp_key", "name"}, {"groupname", "gid", "name"}};
     expectRegisteredRules(entries);
 }
 

@@ -185,7 +185,9 @@ TEST_F(SubGroupsList, TheFiltersAtShowAndTheirChain)
         // A year without history.
         {&TxpSubGroupsLookForm::cbYear, "Будущий год", "Все", "", "", false},
     };
+    // Loaded once at show, with no group chosen: every row of groupname.
     const QStringList before = rows(f);
+    EXPECT_EQ(before.size(), 9);
     for (const Step &s : steps) {
         SCOPED_TRACE(s.choice);
         pick(f->*(s.filter), QString::fromUtf8(s.choice));
@@ -199,6 +201,19 @@ TEST_F(SubGroupsList, TheFiltersAtShowAndTheirChain)
         // The filters never reload the list.
         EXPECT_EQ(rows(f), before);
     }
+}
+
+TEST_F(SubGroupsList, NoYearIsChosenWhenNoneHasBegun)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update school_year set begdate = begdate + 1000, enddate = enddate + 1000"))
+                    .isEmpty());
+    TxpSubGroupsLookForm *f = open(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbYear->count(), 3);
+    EXPECT_EQ(f->cbYear->currentIndex(), -1);
+    EXPECT_EQ(f->cbKurs->currentText(), QStringLiteral("Все"));
+    EXPECT_EQ(f->ClassEdit->count(), 0);
+    EXPECT_FALSE(f->AddButton->isEnabled());
 }
 
 TEST_F(SubGroupsList, TheEducationLevelLimitsTheGroups)

@@ -36,7 +36,7 @@ const char *const DictionariesFixture =
     "(9012, 4, '09.05.01', 'Применение и эксплуатация автоматизированных систем', 'Инженер', 9011, 2);"
     "INSERT INTO training_directions (training_direct_id, training_index, training_direct, okso, \"Gen_GOS\") VALUES "
     "(9701, '09.05.01', 'Применение АСУ', 9012, '3++'), (9702, '11.05.02', 'Радиотехника', NULL, NULL);"
-    "INSERT INTO f_doc_hs (f_doc_hs, title, c_type_doc, num, date, num_seria, num_ser_n) VALUES "
+    "INSERT INTO f_doc_hs (f_doc_hs, name, c_type_doc, num, date, num_seria, num_ser_n) VALUES "
     "(9601, 'Лицензия', 1, '2417', '2016-11-01', '90Л01', '0009451'),"
     "(9602, 'Устав', 2, '112', '2019-03-15', 'У', '1'),"
     "(9603, 'Лицензия новая', 1, '2893', '2021-04-12', '90Л02', '0012087');"

@@ -3,6 +3,7 @@
 // information.
 
 #include "FakeAccess.h"
+#include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "PersonnelAssignmentFrameUnit.h"
@@ -146,6 +147,35 @@ TEST_F(StaffFrameDemo, TheDemoHasACurrentAndAFutureSubstitutionUnderPersonnelOrd
     });
     dialog.eOrderButtonClick();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("112-к"), QStringLiteral("131-к")}));
+}
+
+TEST_F(StaffFrameDemo, TheDemoHasMovementOrdersOfEachKindAndALinkedPartTimePost)
+{
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(code || '=' || n, ',' ORDER BY code) FROM (SELECT st.code, count(*) AS n "
+                                    "FROM orders o JOIN order_sub_type st ON st.order_sub_type = o.order_sub_type "
+                                    "WHERE o.order_type_id = 29 AND o.doc_type = 'O' GROUP BY st.code) q")),
+              QStringLiteral("21=3,22=1,24=2,25=1"));
+    TPersonnelAssignmentFrame office;
+    office.Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
+                 QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"), 0x10000000, 0);
+    office.PrepareWorkTables(1);
+    office.LoadTree();
+    // The head of the office takes the vacant combined half rate of a head of department with him.
+    QStringList pending;
+    QString caption;
+    ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        caption = w->windowTitle();
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker) << w->metaObject()->className();
+        picker->DataSource()->LocateID(1 | 0x10000000);
+        picker->SelectButton->click();
+    });
+    office.AssignLinkedPosition(0, 1, scalar(QStringLiteral("SELECT mid FROM people WHERE login = 'morozov'")).toInt(), 1, 0,
+                                pending);
+    EXPECT_EQ(caption, QStringLiteral("Связанная должность (24030 Начальник отдела), выберите назначение"));
+    EXPECT_EQ(pending.size(), 3);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "xpEditFormUnit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
@@ -102,7 +103,7 @@ QStringList boxTexts(const ModalDriver &Driver)
 {
     QStringList texts;
     for (const auto &seen : Driver.seen())
-        if (!qobject_cast<TxpDeputy2EditForm *>(seen.widget.data()))
+        if (seen.className != QLatin1String("TxpDeputy2EditForm"))
             texts << seen.text;
     return texts;
 }

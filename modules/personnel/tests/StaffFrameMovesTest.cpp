@@ -5,6 +5,7 @@
 
 #include "StaffFrameFixture.h"
 
+#include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "Format.h"

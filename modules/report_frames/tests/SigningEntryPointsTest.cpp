@@ -19,7 +19,7 @@ protected:
     {
         ModuleTest::SetUp();
         const QString error = db().errorOf(QStringLiteral(
-            "INSERT INTO xp_report (xp_rpt_id, name) VALUES (96601, 'Тематические планы'), (96602, 'Отчет \"д''Артаньяна\"');"));
+            "INSERT INTO xp_report (xp_rpt_id, name) VALUES (96602, 'Отчет \"д''Артаньяна\"');"));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     void TearDown() override
@@ -49,7 +49,9 @@ TEST_F(SigningEntryPoints, TheUniversalDialogGetsTheReportAndTheCommands)
     TxpMemParamManager params;
     EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Тематические планы"), params, &commands));
     ASSERT_EQ(m_runs.size(), 1);
-    EXPECT_EQ(m_runs[0].ReportId, 96601);
+    // The stored template of the plan print.
+    EXPECT_EQ(m_runs[0].ReportId, db().scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = 'Тематические планы'")).toInt());
+    EXPECT_GT(m_runs[0].ReportId, 0);
     ASSERT_TRUE(m_runs[0].Commands);
     EXPECT_EQ(m_runs[0].Commands->at(1).Text, QStringLiteral("Подсчет процентов"));
     EXPECT_EQ(params.GetParam(QStringLiteral("UCheked_UniversalOneIsChecked")).toString(), QStringLiteral("1"));

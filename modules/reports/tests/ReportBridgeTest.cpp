@@ -1,6 +1,7 @@
 // The report bridge against the real data service and PostgreSQL: the
 // look-up, the variables, the archive, the modes, the datasets with their
 // master/detail links and the signature table.
+#include "DemoReportTables.h"
 #include "ModuleTest.h"
 
 #include "ModalDriver.h"
@@ -941,19 +942,13 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
         db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE (whocreate = 'admin' OR name IN "
                                    "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка')) AND templatearh IS NOT NULL"))
             .split(u'|');
-    ASSERT_EQ(names.size(), 5);
+    ASSERT_EQ(names.size(), 7);
 
     TxpApp &app = xpApp();
     const QString oldName = app.GOUName;
     const auto restoreName = qScopeGuard([&] { app.GOUName = oldName; });
     app.GOUName = QStringLiteral("Военный институт связи и управления");
-    // The study card and the rating schema read the tables their callers fill.
-    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
-    dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_schema AS SELECT 0 AS id; "
-                                   "CREATE TEMPORARY TABLE tmp_indicators AS SELECT 1 AS dnum, '1'::text AS number, "
-                                   "'Учебная работа'::text AS title, 0.6::numeric AS weight"));
-    // The grade book's print reads the rows its form prepared.
-    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_gradebook(0, 0, false)"));
+    PrepareDemoReportTables(dm());
     for (const QString &name : names) {
         ModalDriver none; // any box fails the test
         TxpMemParamManager params;
@@ -964,6 +959,10 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
                 params.SetParam(QString::fromLatin1(key), QString());
             params.SetParam(QStringLiteral("GOU_Name"), app.GOUName);
         }
+        // What the review form hands over.
+        if (name.startsWith(QStringLiteral("Бланк отзыва из войск")))
+            for (const char *key : {"Year", "Adress", "GOU_Name_R"})
+                params.SetParam(QString::fromLatin1(key), QString());
         ShowReportWithParam(name, params, nullptr, 1);
         EXPECT_TRUE(none.seen().isEmpty()) << name.toStdString();
         EXPECT_GE(report().prepared().pageCount(), 1) << name.toStdString();

@@ -1,6 +1,7 @@
 // The template editor against the real data service and PostgreSQL: the
 // record, its checks and stamps, the query tree and its query form, the
 // designer with the template's datasets and the archive it stores.
+#include "DemoReportTables.h"
 #include "ModuleTest.h"
 
 #include "ModalDriver.h"
@@ -644,14 +645,9 @@ TEST_F(ReportEditor, EveryDemoTemplateOpensInTheDesignerWithItsDataSetsAndCloses
                                                   "xp_report WHERE (whocreate = 'admin' OR name IN "
                                                   "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка')) AND templatearh IS NOT NULL"))
                                 .split(u',');
-    ASSERT_EQ(ids.size(), 5);
-    // The card's and the rating schema's queries read the tables their callers fill.
-    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
-    dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_schema AS SELECT 0 AS id; "
-                                   "CREATE TEMPORARY TABLE tmp_indicators AS SELECT 1 AS dnum, '1'::text AS number, "
-                                   "'Учебная работа'::text AS title, 0.6::numeric AS weight"));
-    // The grade book's print reads the rows its form prepared.
-    dm().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_gradebook(0, 0, false)"));
+    ASSERT_EQ(ids.size(), 7);
+    // The templates' queries read the tables their callers fill.
+    PrepareDemoReportTables(dm());
     for (const QString &id : ids) {
         const QByteArray before = storedText(id.toInt());
         TxpEditFormRef f = open(id.toInt());

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QTest>
 #include <QComboBox>
@@ -296,6 +297,19 @@ TEST_F(CourseTemaDetailEdit, TheNumberEditsTakeDigitsOnly)
         QTest::keyClick(e, Qt::Key_Backspace);
         EXPECT_EQ(e->text(), QStringLiteral("12"));
         EXPECT_EQ(e->contextMenuPolicy(), Qt::NoContextMenu);
+    }
+}
+
+TEST_F(CourseTemaDetailEdit, TheFilesPageKeepsItsHalvesOnResize)
+{
+    TCourseTemaDetailEditForm *f = lesson(97961);
+    ASSERT_TRUE(f);
+    f->PageControl1->setCurrentWidget(f->FilesTab);
+    for (const QSize size : {QSize(1150, 760), QSize(1400, 900)}) {
+        f->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f->FilesLeftPanel->width(), f->FilesTab->width() / 2) << size.width();
+        EXPECT_EQ(f->fifTeacher->height(), f->FilesTab->height() / 2) << size.width();
     }
 }
 

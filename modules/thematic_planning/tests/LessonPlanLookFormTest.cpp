@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "CourseTemaLookFormUnit.h"
 #include "LessonPlanLookFormUnit.h"
 #include "ModuleContract.h"
 #include "cxComboBox.h"
@@ -166,6 +167,60 @@ TEST_F(LessonPlanList, AUserWithoutAdministratorRightsSeesOnlyHisDisciplines)
     ASSERT_TRUE(SelectComboByKey(f->cbYear, 99601));
     EXPECT_EQ(items(f->cbCourse), (QStringList{QStringLiteral("Все"), QStringLiteral("Топография (Б1.О.08)")}));
     EXPECT_EQ(rows(f), QString());
+}
+
+// The run command's demo: both lists of thematic planning show rows.
+class ThematicListsDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+        registerThematicPlanningModule(m_modules);
+    }
+    void TearDown() override
+    {
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+};
+
+TEST_F(ThematicListsDemo, ThePlansListShowsEveryStatus)
+{
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TCourseTemaLookForm");
+    std::unique_ptr<QWidget> w(m_modules.CreateForm(request));
+    auto *f = qobject_cast<TCourseTemaLookForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->show();
+    f->cbStudyYears->setCurrentIndex(0);
+    QString sql;
+    f->GetSQL(sql);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT \"Статус\", ',' ORDER BY \"Статус\") FROM (%1) t").arg(sql)),
+              QStringLiteral("Закрыт,Проект,Утвержден"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM course_tema_plan WHERE ver = 1")), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ThematicListsDemo, TheLessonPlansOfTheCurrentSchoolYearAreListed)
+{
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TLessonPlanLookForm");
+    std::unique_ptr<QWidget> w(m_modules.CreateForm(request));
+    auto *f = qobject_cast<TLessonPlanLookForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->show();
+    // The list opens with no school year chosen; the current one has plans in work.
+    ASSERT_TRUE(SelectComboByKey(f->cbYear, scalar(QStringLiteral("SELECT xp_fget_cur_school_year(now())")).toInt()));
+    QString sql;
+    f->GetSQL(sql);
+    EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM (%1) t").arg(sql)).toInt(), 0);
 }
 
 } // namespace

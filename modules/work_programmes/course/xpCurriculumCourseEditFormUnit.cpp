@@ -435,17 +435,19 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         caption(l, QStringLiteral("Для эффективного освоения учебной дисциплины обучающиеся должны изучить:"), StructPage);
         Splitter3 = new QSplitter(Qt::Horizontal, StructPage);
         Splitter3->setObjectName(QStringLiteral("Splitter3"));
-        reqGrid = tree("reqGrid", Splitter3);
+        reqGrid = new TVirtualStringTree(Splitter3);
+        reqGrid->setObjectName(QStringLiteral("reqGrid"));
         ReqDetail = new QPlainTextEdit(Splitter3);
         ReqDetail->setObjectName(QStringLiteral("ReqDetail"));
         Splitter3->addWidget(reqGrid);
         Splitter3->addWidget(ReqDetail);
         l->addWidget(Splitter3, 1);
         AddReq = courseEditButton("AddReq", QStringLiteral("Добавить дисциплину"), StructPage);
-        AddTemaReq = courseEditButton("AddTemaReq", QStringLiteral("Добавить тему"), StructPage);
+        AddTemaReq = courseEditButton("AddTemaReq", QStringLiteral("Добавить раздел/тему"), StructPage);
         AddCompReq = courseEditButton("AddCompReq", QStringLiteral("Добавить компетенцию"), StructPage);
         RemoveReq = courseEditButton("RemoveReq", QStringLiteral("Удалить"), StructPage);
         buttons(l, {AddReq, AddTemaReq, AddCompReq, RemoveReq});
+        setupRequirementGrid();
     }
     // Planned results.
     {
@@ -457,8 +459,13 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         RemoveNextCourse = courseEditButton("RemoveNextCourse", QStringLiteral("Удалить"), ResultPage);
         buttons(l, {AddNextCourse, RemoveNextCourse});
         caption(l, QStringLiteral("Компетенции"), ResultPage);
-        CompetenceGrid = tree("CompetenceGrid", ResultPage);
+        CompetenceGrid = new TVirtualStringTree(ResultPage);
+        CompetenceGrid->setObjectName(QStringLiteral("CompetenceGrid"));
         l->addWidget(CompetenceGrid, 2);
+        CompetenceAdd = courseEditButton("CompetenceAdd", QStringLiteral("Привязать компетенцию (показатель)"), ResultPage);
+        CompetenceDelete = courseEditButton("CompetenceDelete", QStringLiteral("Отвязать компетенцию (показатель)"), ResultPage);
+        buttons(l, {CompetenceAdd, CompetenceDelete});
+        setupCompetenceGrid();
         auto *results = new QGridLayout;
         const struct
         {

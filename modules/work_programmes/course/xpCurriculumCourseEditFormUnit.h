@@ -18,6 +18,7 @@
 class QCheckBox;
 class QFileDialog;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -69,6 +70,21 @@ struct TAttestationItemData
     qint32 Number = 0;
     QString Text;
     QString FileName;
+};
+
+// A row of the required disciplines' tree. Kind: 0 discipline, 1 theme,
+// 2 competence, 3 indicator; the text rows below a competence or indicator
+// -1 know, -2 be able, -3 master, -4 practical experience. Id is the stored
+// row's key, 0 for a row added since loading and for text rows.
+struct TRequirementNodeData
+{
+    qint32 Id = 0;
+    qint32 Ref = 0;
+    qint32 ReqCid = 0;
+    QString Code;
+    QString Name;
+    QString Description;
+    qint32 Kind = 0;
 };
 
 // A section or theme of the milestone control: the control type's name
@@ -137,7 +153,7 @@ public:
     std::unique_ptr<TqdmQuery> qryAuthor, qryEditor, qryApprove, qryPeopleSign, qryCathedra;
 
     // --- the other pages' controls
-    TcxTreeList *reqGrid = nullptr;
+    TVirtualStringTree *reqGrid = nullptr;
     QPlainTextEdit *ReqDetail = nullptr;
     QSplitter *Splitter3 = nullptr;
     QPushButton *AddReq = nullptr;
@@ -145,7 +161,10 @@ public:
     QPushButton *AddCompReq = nullptr;
     QPushButton *AddTemaReq = nullptr;
     TcxTreeList *NextCourseGrid = nullptr;
-    TcxTreeList *CompetenceGrid = nullptr;
+    TVirtualStringTree *CompetenceGrid = nullptr;
+    QPushButton *CompetenceAdd = nullptr;
+    QPushButton *CompetenceDelete = nullptr;
+    QMenu *pmCompetence = nullptr;
     QPushButton *AddNextCourse = nullptr;
     QPushButton *RemoveNextCourse = nullptr;
     TVirtualStringTree *PlanGrid = nullptr;
@@ -312,10 +331,52 @@ public:
     // writes nothing
     void LoadRequirements();
     void SaveRequirements();
+    // --- the required disciplines, themes, competences and indicators
+    static TRequirementNodeData *RequirementData(QTreeWidgetItem *Node);
+    void AddReqClick();
+    void RemoveReqClick();
+    void AddTemaReqClick();
+    void AddCompReqClick();
+    void ReqDetailChange();
+    void reqGridFocusChanging(QTreeWidgetItem *Node);
+    void reqGridFocusChanged(QTreeWidgetItem *Node);
+    void CollectRequirementIds(QTreeWidgetItem *Node, QString &Keys) const;
+    void AddDescriptionUpdates(QTreeWidgetItem *Node, QStringList &Statements) const;
+    // The practical-experience mode: the fourth text is the experience.
+    bool ExperienceMode() const { return EducationLevel == 1; }
     void LoadNextCourses();
     void SaveNextCourses();
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
+    // --- the linked competences and indicators with their learning results
+    // A node of CompetenceGrid. Kind: 0 category, 1 competence, 2 indicator,
+    // 3 the indicators' group, 4 result, 5 know, 6 be able, 7 master or
+    // experience. RowKey: the stored course row (0 linked since loading),
+    // the category of a category node, the competence's row of a group.
+    struct TCompetenceNodeData
+    {
+        quint8 Kind = 0;
+        QString Caption;
+        qint32 RowKey = 0;
+        qint32 DirKey = 0;
+        QString Value;
+    };
+    static TCompetenceNodeData *CompetenceData(QTreeWidgetItem *Node);
+    void CompetenceAddClick();
+    void CompetenceDeleteClick();
+    void pmCompetenceRevertAllClick();
+    void pmCompetenceRevertClick();
+    QTreeWidgetItem *AddCompetenceNode(qint32 CategoryKey, const QString &CategoryName, qint32 CompetenceKey, const QString &Code,
+                                       const QString &Result, const QString &Know, const QString &BeAble, const QString &Have,
+                                       const QString &Experience);
+    void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
+                          const QString &Know, const QString &BeAble, const QString &Have);
+    QTreeWidgetItem *FindCompetenceNode(qint32 CompetenceKey) const;
+    void CollectLinkedCompetences(QString &Competences, QString &Indicators) const;
+    // True when a text changed.
+    bool RevertCompetenceNode(QTreeWidgetItem *Node);
+    void AddCompetenceStatements(QTreeWidgetItem *Node, QString &Competences, QString &Indicators, QStringList &Statements) const;
+    void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     // True when the grid holds rows that have to be stored.
     bool LoadPlanGrid(bool WithIndicator);
     void SavePlanGrid();
@@ -469,6 +530,17 @@ private:
     void setAttestationButtons(bool Enabled);
     void setupAttestationLists();
     void setupThemeControlGrid();
+    void setupRequirementGrid();
+    void setupCompetenceGrid();
+    QTreeWidgetItem *addCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data);
+    void addCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result, const QString &Know,
+                              const QString &BeAble, const QString &Master, const QString &MasterCaption);
+    QTreeWidgetItem *addRequirementRow(QTreeWidgetItem *Parent, const TRequirementNodeData &Data);
+    // The know, be-able and master (or experience) rows of the non-empty texts.
+    void addRequirementTexts(QTreeWidgetItem *Row, const QString &Know, const QString &BeAble, const QString &Master,
+                             qint32 MasterKind, const QString &MasterCaption);
+    void countRequiredCourses();
+    void updateAddCompReq();
     void loadAttestationList(TVirtualStringTree *List);
     void saveAttestationList(TVirtualStringTree *List);
     void editAttestationItem(TVirtualStringTree *List, bool Add);
@@ -490,6 +562,8 @@ private:
     // Shown in its main curriculum: the further curricula may be changed.
     bool m_inMainCurriculum = true;
     bool m_pageSwitching = false;
+    // The requirement row whose description the memo shows.
+    QTreeWidgetItem *m_reqFocused = nullptr;
 };
 
 namespace xp {

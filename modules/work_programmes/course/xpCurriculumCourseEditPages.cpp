@@ -3,12 +3,8 @@
 // nothing for those pages.
 #include "xpCurriculumCourseEditFormUnit.h"
 
-void TxpCurriculumCourseEditForm::LoadRequirements() {}
-void TxpCurriculumCourseEditForm::SaveRequirements() {}
 void TxpCurriculumCourseEditForm::LoadNextCourses() {}
 void TxpCurriculumCourseEditForm::SaveNextCourses() {}
-void TxpCurriculumCourseEditForm::LoadCompetenceGrid() {}
-void TxpCurriculumCourseEditForm::SaveCompetenceGrid() {}
 void TxpCurriculumCourseEditForm::LoadReqThemes() {}
 void TxpCurriculumCourseEditForm::LoadNextThemes() {}
 void TxpCurriculumCourseEditForm::SaveThemeLinks() {}

@@ -1,0 +1,326 @@
+// The record form of an institution document: the reserved key and scan
+// folder of a new one, the captions by type, the validation order and texts,
+// the null dates, and a licence's training directions.
+#include "ModuleTest.h"
+
+#include "AdvGlowButton.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "QStringPrintTo.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxTreeList.h"
+#include "qdm_data_components.h"
+#include "xpEditFormUnit.h"
+#include "xpHSDocsAndTrainDirLinkEditFormUnit.h"
+#include "xpHSDocumentsEditFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QImage>
+#include <QPainter>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+
+void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+// A stored licence with one training direction, and a charter.
+const char *const kDocumentsSql = R"SQL(
+INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (14701, 1, 'Специалитет');
+INSERT INTO training_directions (training_direct_id, training_index, training_direct) VALUES
+  (14701, '11.05.01', 'Радиоэлектронные системы');
+INSERT INTO f_doc_hs (f_doc_hs, name, c_type_doc, num, date, num_seria, num_ser_n, stat, date_end) VALUES
+  (14701, 'Лицензия', 1, '2417', '2016-11-01', '90Л01', '0009451', 1, NULL),
+  (14702, 'Устав', 2, '112', '2015-03-15', NULL, NULL, 1, '2030-01-01');
+INSERT INTO l_doc_hs_train_dir (l_doc_hs_train_dir, f_doc_hs, f_training_directions, f_preparation_structure, period) VALUES
+  (14701, 14701, 14701, 14701, 5);
+SELECT setval('f_doc_hs_f_doc_hs_seq', 14710);
+)SQL";
+
+} // namespace
+
+class HSDocumentsEditForm : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QString::fromUtf8(kDocumentsSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerEducationalStandardsModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        for (TxpEditForm *f : m_open)
+            if (f) {
+                f->CloseWithoutQuestion = true;
+                f->close();
+            }
+        m_refs.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        ModuleTest::TearDown();
+    }
+    TxpHSDocumentsEditForm *open(qint32 Id)
+    {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("f_doc_hs"), QStringLiteral("f_doc_hs"), nullptr, QString(), Id);
+        auto *f = qobject_cast<TxpHSDocumentsEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        m_open.append(f);
+        m_refs.push_back(std::move(ref));
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        return f;
+    }
+    static void set(TxpHSDocumentsEditForm *f, const char *Name, const QVariant &Value)
+    {
+        if (f->Table->State() == dsBrowse)
+            f->Table->Edit();
+        TField *v = f->Table->FieldByName(QString::fromLatin1(Name));
+        if (Value.isNull())
+            v->Clear();
+        else
+            v->SetAsVariant(Value);
+        if (QLatin1String(Name) == QLatin1String("c_type_doc"))
+            f->TypeDocName_cxDBComboBoxcxComboBoxPropertiesChange();
+    }
+    // Presses "Сохранить"; the boxes on the way answered with Presses.
+    static QStringList save(TxpHSDocumentsEditForm *f, const QStringList &Presses)
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        for (const QString &p : Presses)
+            driver.press(p);
+        f->SaveButtonClick();
+        EXPECT_EQ(driver.pending(), 0);
+        QStringList texts;
+        for (const xp::testing::ModalSeen &s : driver.seen())
+            if (s.className != QLatin1String("TxpFindIndicatorForm"))
+                texts << s.text;
+        return texts;
+    }
+
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::vector<TxpEditFormRef> m_refs;
+    QList<QPointer<TxpEditForm>> m_open;
+};
+
+TEST_F(HSDocumentsEditForm, ScanFoldersLeadBackToTheirDocument)
+{
+    const std::pair<const char *, int> paths[] = {
+        {"HSDocuments\\5\\", 5}, {"HSDocuments\\5", 0}, {"HSDocuments\\x\\", 0}, {"edu_direct\\5\\", 0}};
+    for (const auto &[path, id] : paths)
+        EXPECT_EQ(TxpHSDocumentsEditForm::MatchRecordPath(QString::fromLatin1(path)), id) << path;
+}
+
+TEST_F(HSDocumentsEditForm, ANewDocumentTakesItsKeyAtOnceAndIsCheckedInOrder)
+{
+    TxpHSDocumentsEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    // The key is reserved: the scans uploaded now go to the saved record's folder.
+    EXPECT_EQ(f->DocumentKey, 14711);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("f_doc_hs"))->AsInteger(), 14711);
+    EXPECT_EQ(f->StatusCombo->currentText(), QStringLiteral("Действует"));
+    EXPECT_TRUE(f->EndlessRadioButton->isChecked());
+    EXPECT_TRUE(f->DateEndEdit->isHidden());
+    struct Step
+    {
+        const char *Field;
+        QVariant Value;
+        QString Warning;
+    };
+    const Step steps[] = {
+        {"c_type_doc", 1, QStringLiteral("Укажите тип документа.")},
+        {"name", QStringLiteral("Лицензия на образовательную деятельность"), QStringLiteral("Заполните поле \"Название\".")},
+        {"num", QStringLiteral("3001"), QStringLiteral("Заполните поле \"Регистрационный номер\".")},
+        {"date", QDate(2022, 5, 4), QStringLiteral("Заполните поле \"Дата регистрации\".")},
+        {"num_seria", QStringLiteral("90Л01"), QStringLiteral("Заполните поле \"Серия\".\nОно обязательно для лицензии.")},
+        {"num_ser_n", QStringLiteral("0012345"), QStringLiteral("Заполните поле \"Номер серии\".\nОно обязательно для лицензии.")},
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(save(f, {QStringLiteral("Ок")}), QStringList{s.Warning}) << s.Field;
+        set(f, s.Field, s.Value);
+    }
+    // A new licence offers its directions only after a save and a reopening.
+    EXPECT_FALSE(f->DirHint->isHidden());
+    EXPECT_TRUE(f->DirGrid->isHidden());
+    EXPECT_EQ(save(f, {}), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', name, stat, coalesce(date_end::text, '~')) from f_doc_hs where f_doc_hs = "
+                                    "14711")),
+              QStringLiteral("Лицензия на образовательную деятельность|1|~"));
+}
+
+TEST_F(HSDocumentsEditForm, CaptionsAndRequiredFieldsFollowTheType)
+{
+    TxpHSDocumentsEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    set(f, "c_type_doc", 2);
+    EXPECT_EQ(f->NumLabel->text(), QStringLiteral("Номер (регистрационный)"));
+    EXPECT_EQ(f->DateLabel->text(), QStringLiteral("Дата (регистрации)"));
+    EXPECT_EQ(f->EndLabel->text(), QStringLiteral("Срок действия документа"));
+    EXPECT_TRUE(f->ReasonMemo->isHidden());
+    EXPECT_TRUE(f->DirHint->isHidden());
+    set(f, "name", QStringLiteral("Устав"));
+    EXPECT_EQ(save(f, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Заполните поле \"Номер (регистрационный)\".")});
+    set(f, "num", QStringLiteral("7"));
+    EXPECT_EQ(save(f, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Заполните поле \"Дата (регистрации)\".")});
+    set(f, "date", QDate(2020, 1, 10));
+    // Without series: accepted for a type other than the licence. An end
+    // before the registration asks once; "Да" saves.
+    f->UntilRadioButton->setChecked(true);
+    set(f, "date_end", QDate(2019, 1, 1));
+    f->StatusCombo->setCurrentIndex(1);
+    EXPECT_EQ(save(f, {QStringLiteral("Да")}),
+              QStringList{QStringLiteral("Дата (регистрации) документа позднее срока окончания\nдействия документа. Сохранить в "
+                                         "таком виде?")});
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', stat, date_end) from f_doc_hs where name = 'Устав' and num = '7'")),
+              QStringLiteral("0|2019-01-01"));
+}
+
+TEST_F(HSDocumentsEditForm, AnExpiredDocumentInForceAsksAndEndlessStoresNoEnd)
+{
+    TxpHSDocumentsEditForm *f = open(14702);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->UntilRadioButton->isChecked());
+    set(f, "date_end", QDate(2020, 1, 1));
+    const QString expired =
+        QStringLiteral("Статус у документа \"Действует\", хотя срок окончания\nдействия документа истек. Сохранить в таком виде?");
+    EXPECT_EQ(save(f, {QStringLiteral("Нет")}), QStringList{expired});
+    EXPECT_EQ(f->ModalResult(), 0);
+    f->StatusCombo->setCurrentIndex(1);
+    EXPECT_EQ(save(f, {}), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', stat, date_end) from f_doc_hs where f_doc_hs = 14702")),
+              QStringLiteral("0|2020-01-01"));
+    // "бессрочно" after a typed end date stores none.
+    f = open(14702);
+    ASSERT_TRUE(f);
+    set(f, "date_end", QDate(2031, 1, 1));
+    f->EndlessRadioButton->setChecked(true);
+    EXPECT_TRUE(f->DateEndEdit->isHidden());
+    EXPECT_EQ(save(f, {}), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(date_end::text, '~') from f_doc_hs where f_doc_hs = 14702")), QStringLiteral("~"));
+}
+
+TEST_F(HSDocumentsEditForm, AStoredLicenceListsItsDirectionsAndLocksItsTypeWhileAnyIsLinked)
+{
+    TxpHSDocumentsEditForm *f = open(14701);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Изменение"));
+    EXPECT_FALSE(f->DirGrid->isHidden());
+    EXPECT_TRUE(f->DirHint->isHidden());
+    TcxTreeListNode *n = f->DirGrid->GetFirstNode();
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->getValue(f->EducProgLevColumn->ItemIndex()).toString(), QStringLiteral("Специалитет"));
+    EXPECT_EQ(n->getValue(f->PrepDirectColumn->ItemIndex()).toString(), QStringLiteral("11.05.01 Радиоэлектронные системы"));
+    EXPECT_EQ(n->getValue(f->UsingPeriodColumn->ItemIndex()).toString(), QStringLiteral("5"));
+    EXPECT_TRUE(f->TypeDocName_cxDBComboBox->ReadOnly());
+    EXPECT_EQ(f->TypeDocName_cxDBComboBox->toolTip(), QStringLiteral("Тип документа нельзя поменять, пока задано хотя бы "));
+    f->DirGrid->SetFocusedNode(n);
+    f->DirGrid->SetFocusedColumn(f->PrepDirectColumn);
+    // The focused cell and the other selected cells have their own backgrounds.
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TcxTreeListEditCellViewInfo info;
+    info.Node = n;
+    info.Column = f->PrepDirectColumn;
+    bool done = false;
+    f->DirGridCustomDrawDataCell(painter, &info, done);
+    EXPECT_EQ(painter.brush().color(), QColor(171, 202, 239));
+    info.Column = f->EducProgLevColumn;
+    info.Selected = true;
+    f->DirGridCustomDrawDataCell(painter, &info, done);
+    EXPECT_EQ(painter.brush().color(), QColor(201, 221, 254));
+    EXPECT_EQ(painter.pen().color(), f->palette().color(QPalette::WindowText));
+    painter.end();
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Нет"));
+        f->DirDeleteButtonClick();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701")), QStringLiteral("1"));
+    f->DirGrid->SetFocusedNode(f->DirGrid->GetFirstNode());
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        f->DirDeleteButtonClick();
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen().first().text, QStringLiteral("Удалить запись?"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701")), QStringLiteral("0"));
+    EXPECT_EQ(f->DirGrid->GetFirstNode(), nullptr);
+    EXPECT_FALSE(f->TypeDocName_cxDBComboBox->ReadOnly());
+    // Without links the type may change: the directions block goes.
+    set(f, "c_type_doc", 6);
+    EXPECT_TRUE(f->DirGrid->isHidden());
+    EXPECT_TRUE(f->DirLabel->isHidden());
+}
+
+TEST_F(HSDocumentsEditForm, TheLinkFormChecksItsFieldsAndTheNewLinkJoinsTheGrid)
+{
+    // The link form on its own: each missing field in turn.
+    {
+        auto link = std::make_unique<TxpHSDocsAndTrainDirLinkEditForm>();
+        link->ID = QVariant(qint32(0));
+        link->DocumentId = 14701;
+        ASSERT_TRUE(link->ShowIfUnlocked());
+        EXPECT_EQ(link->windowTitle(), QStringLiteral("Новая запись"));
+        const std::pair<const char *, QVariant> fill[] = {
+            {"f_preparation_structure", 14701}, {"f_training_directions", 14701}, {"period", QStringLiteral("3")}};
+        const QString warnings[] = {QStringLiteral("Укажите уровень образовательной программы."),
+                                    QStringLiteral("Укажите направление подготовки (специальность)."),
+                                    QStringLiteral("Укажите срок освоения.")};
+        for (int i = 0; i < 3; ++i) {
+            xp::testing::ModalDriver boxes;
+            boxes.press(QStringLiteral("Ок"));
+            link->SaveButtonClick();
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().first().text, warnings[i]);
+            link->Table->FieldByName(QString::fromLatin1(fill[i].first))->SetAsVariant(fill[i].second);
+        }
+        link->SaveButtonClick();
+        link->CloseWithoutQuestion = true;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701 and period = 3")),
+              QStringLiteral("1"));
+    // Through "Добавить": the stored link is read back into a new focused row.
+    TxpHSDocumentsEditForm *f = open(14701);
+    ASSERT_TRUE(f);
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            auto *link = qobject_cast<TxpHSDocsAndTrainDirLinkEditForm *>(w);
+            ASSERT_TRUE(link) << w->metaObject()->className();
+            EXPECT_EQ(link->DocumentId, 14701);
+            link->Table->FieldByName(QStringLiteral("f_preparation_structure"))->SetAsInteger(14701);
+            link->Table->FieldByName(QStringLiteral("f_training_directions"))->SetAsInteger(14701);
+            link->Table->FieldByName(QStringLiteral("period"))->SetAsString(QStringLiteral("4,5"));
+            link->SaveButtonClick();
+        });
+        f->DirAddButtonClick();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(period::text, ',' order by period) from l_doc_hs_train_dir "
+                                    "where f_doc_hs = 14701")),
+              QStringLiteral("3,4.5,5"));
+    int rows = 0;
+    for (TcxTreeListNode *n = f->DirGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        ++rows;
+    EXPECT_EQ(rows, 3);
+    ASSERT_TRUE(f->DirGrid->GetFocusedNode());
+    EXPECT_EQ(f->DirGrid->GetFocusedNode()->getValue(f->UsingPeriodColumn->ItemIndex()).toString(), QStringLiteral("4,5"));
+}

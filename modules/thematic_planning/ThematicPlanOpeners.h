@@ -1,0 +1,28 @@
+#pragma once
+
+// The curricula dialogs the list of thematic plans uses: the copy dialog of
+// a plan and the converters of an old-version plan. The curricula module
+// installs them from its entry point; not installed, the list names the
+// missing module and does nothing.
+
+#include <QString>
+
+#include <functional>
+
+struct TTemaPlanCloneChoice
+{
+    bool CopyLessons = false;
+    qint32 TargetCid = 0;
+    qint32 TargetProgramme = 0;
+    QString Name;
+    // Rows (old_term, old_oid, new_term, new_oid, skip_types).
+    QString MappingSql;
+};
+// Shows the copy dialog of the plan; true with the choice on OK.
+using TTemaPlanCloneDialog = std::function<bool(qint32 Plan, TTemaPlanCloneChoice &Choice)>;
+// Converts the plan to the current version; true when it was converted.
+using TTemaPlanUpgrade = std::function<bool(qint32 Plan)>;
+
+void SetTemaPlanCloneDialog(TTemaPlanCloneDialog Dialog);
+// The converter with its form, and its automatic mapping without one.
+void SetTemaPlanUpgrades(TTemaPlanUpgrade Upgrade, TTemaPlanUpgrade UpgradeQuiet);
