@@ -2,7 +2,7 @@
 
 #include "Field.h"
 #include "PoTranslator.h"
-#include "reports/ReportBridge.h"
+#include "ModuleContract.h"
 #include "StringList.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -111,6 +111,8 @@ void TxpRoleAccessForm::buildUi()
     level->Properties()->setColumnEditorClass(TColumnEditorClass::ceComboBox);
     for (int i = 0; i < 2; ++i)
         ObjectsList->CreateColumn()->setVisible(false);
+    SectionsList->ApplyBands(0);
+    ObjectsList->ApplyBands(0);
     split->addWidget(left);
     split->addWidget(ObjectsList);
     split->setStretchFactor(1, 1);

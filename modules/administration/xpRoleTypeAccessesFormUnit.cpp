@@ -63,6 +63,7 @@ void TxpRoleTypeAccessesForm::buildUi()
     }
     for (int i = 0; i < 3; ++i)
         Tree->CreateColumn()->setVisible(false);
+    Tree->ApplyBands(0);
     root->addWidget(Tree, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);

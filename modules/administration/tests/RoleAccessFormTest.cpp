@@ -5,6 +5,7 @@
 #include "qdm_data_components.h"
 #include "ModalDriver.h"
 #include "StringList.h"
+#include "TestModuleShell.h"
 #include "cxTreeList.h"
 #include "genmessagesunit.h"
 #include "reports/ReportBridge.h"
@@ -125,12 +126,11 @@ protected:
         dm().GetStringFromSQL(text, Sql);
         return text;
     }
-    QStringList texts(const QString &Operation)
+    static QStringList texts(const xp::testing::ModalDriver &Boxes)
     {
         QStringList out;
-        for (const auto &c : m_dialogs.calls())
-            if (c.operation == Operation)
-                out << c.texts.value(0);
+        for (const auto &seen : Boxes.seen())
+            out << seen.text;
         return out;
     }
 
@@ -138,6 +138,8 @@ protected:
     TReportShowRecorder m_reports;
     std::unique_ptr<TxpRoleAccessForm> m_form;
     qint32 m_oldMid = 0;
+    // Prints reach the bridge through the shell, as in the program.
+    xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
 };
 
 } // namespace
@@ -250,15 +252,23 @@ TEST_F(RoleAccessForm, BulkCommandKeepsOwnRightsRow)
     scalar(QStringLiteral("INSERT INTO xp_access (role, rasdel, value) VALUES (901, 5011, 'Полный'), (901, 5012, 'Полный')"));
     open({901});
     focusSection(QStringLiteral("Права"));
-    m_form->SetAllLevels(0);
-    EXPECT_EQ(texts(QStringLiteral("ShowWarning")), QStringList{QStringLiteral("Нельзя запретить настройку прав доступов для своей роли.")});
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        m_form->SetAllLevels(0);
+        EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Нельзя запретить настройку прав доступов для своей роли.")});
+    }
     EXPECT_EQ(shown(), (QStringList{"Настройка прав доступов=Полный", "Пароли=Нет"}));
     EXPECT_TRUE(m_form->btnSave->isEnabled());
 
     // Through a role not being edited the right is kept, so the row changes.
     scalar(QStringLiteral("INSERT INTO permission2mid (pmid, mid) VALUES (903, 7001)"));
     scalar(QStringLiteral("INSERT INTO xp_access (role, rasdel, value) VALUES (903, 5011, 'Полный')"));
-    m_form->SetAllLevels(1);
+    {
+        xp::testing::ModalDriver boxes;
+        m_form->SetAllLevels(1);
+        EXPECT_TRUE(boxes.seen().isEmpty());
+    }
     scalar(QStringLiteral("DELETE FROM permission2mid WHERE pmid = 903 AND mid = 7001"));
     EXPECT_EQ(shown(), (QStringList{"Настройка прав доступов=Чтение", "Пароли=Чтение"}));
 }
@@ -268,14 +278,17 @@ TEST_F(RoleAccessForm, FailingSaveRollsBackAndKeepsSaveEnabled)
     open({901});
     focusSection(QStringLiteral("Учебный процесс"));
     m_form->LevelChosen(row(QStringLiteral("Журнал")), LevelFull);
+    QStringList errors;
     {
         xp::testing::RefusingTrigger refuse(db(), QStringLiteral("xp_access"), QStringLiteral("INSERT"),
                                             QStringLiteral("запрещено"));
+        xp::testing::ModalDriver boxes;
+        boxes.closeWindow();
         EXPECT_ANY_THROW(m_form->SaveAccess());
+        errors = texts(boxes);
     }
-    const QStringList errors = texts(QStringLiteral("ShowErrorReport"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Ошибка ("))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Ошибка ("))) << errors[0].toStdString();
     EXPECT_TRUE(m_form->btnSave->isEnabled());
     EXPECT_FALSE(m_form->Saved());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_access WHERE role = 901")), QStringLiteral("0"));
@@ -295,9 +308,10 @@ TEST_F(RoleAccessForm, LostConnectionClosesWithoutWriting)
         dm().GetStringFromSQL(ignored, QStringLiteral("SELECT 1"));
     } catch (...) {
     }
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
     m_form->SaveAccess();
-    EXPECT_EQ(texts(QStringLiteral("ShowWarning")),
-              QStringList{QStringLiteral("Произошёл обрыв связи с сервером. Изменения не сохранены.")});
+    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Произошёл обрыв связи с сервером. Изменения не сохранены.")});
     EXPECT_FALSE(m_form->btnSave->isEnabled());
     EXPECT_FALSE(m_form->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_access WHERE role = 901")), QStringLiteral("0"));
@@ -309,20 +323,21 @@ TEST_F(RoleAccessForm, CloseQuestionAnswers)
                                             "\"Нет\" - выйти без сохранения.\n\r\"Отмена\" - не выходить.");
     struct Case
     {
-        TModalResult answer;
+        QString answer;
         bool open;
         QString stored;
     };
-    for (const Case &c : {Case{mrCancel, true, "0"}, Case{mrNo, false, "0"}, Case{mrYes, false, "1"}}) {
+    for (const Case &c : {Case{"Отмена", true, "0"}, Case{"Нет", false, "0"}, Case{"Да", false, "1"}}) {
         scalar(QStringLiteral("DELETE FROM xp_access WHERE role = 901"));
         open({901});
         focusSection(QStringLiteral("Учебный процесс"));
         m_form->LevelChosen(row(QStringLiteral("Журнал")), LevelFull);
-        m_dialogs.addAnswer(c.answer);
+        xp::testing::ModalDriver boxes;
+        boxes.press(c.answer);
         m_form->btnClose->click();
-        EXPECT_EQ(texts(QStringLiteral("WarningYesNoCancel")).value(0), question);
-        EXPECT_EQ(m_form->isVisible(), c.open) << c.answer;
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_access WHERE role = 901")), c.stored) << c.answer;
+        EXPECT_EQ(texts(boxes), QStringList{question});
+        EXPECT_EQ(m_form->isVisible(), c.open) << c.answer.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_access WHERE role = 901")), c.stored) << c.answer.toStdString();
         m_form.reset();
     }
 }
@@ -335,7 +350,7 @@ TEST_F(RoleAccessForm, PrintRunsTheStoredReport)
     EXPECT_EQ(m_reports.Calls[0].Name, QStringLiteral("Активные права доступов роли"));
     EXPECT_TRUE(m_reports.Calls[0].Params.isEmpty());
     EXPECT_TRUE(m_reports.Calls[0].TextParams.isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report WHERE name = 'Активные права доступов роли' AND template IS NOT NULL")),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report WHERE name = 'Активные права доступов роли' AND templatearh IS NOT NULL")),
               QStringLiteral("1"));
 }
 
@@ -366,10 +381,11 @@ TEST_F(RoleAccessForm, ComparisonWithTypicalRole)
                         "  Кафедра тактики|Полный|Выше рекомендуемого",
                         "  Учебный отдел|Нет|Будет добавлено",
                     }));
-    m_dialogs.addAnswer(true);
     cmp.show();
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Да"));
     cmp.btnApply->click();
-    EXPECT_EQ(texts(QStringLiteral("ConfirmYesNo")).value(0),
+    EXPECT_EQ(texts(boxes).value(0),
               QStringLiteral("Применить права типовой роли «Преподаватель»?\r\nБудет добавлено прав: 2.\r\n"
                              "Будет повышено прав: 1.\r\nСуществующие права пользователя не будут понижены или удалены."));
     EXPECT_TRUE(cmp.Accepted());
@@ -381,8 +397,9 @@ TEST_F(RoleAccessForm, ComparisonWithTypicalRole)
     // Now nothing is left to add or raise.
     TxpRoleTypeAccessesForm again(m_form.get(), m_form->RoleIds(), 1);
     again.show();
+    boxes.press(QStringLiteral("Ок"));
     again.btnApply->click();
-    EXPECT_EQ(texts(QStringLiteral("ShowInformation")).value(0),
+    EXPECT_EQ(texts(boxes).value(1),
               QStringLiteral("Права уже соответствуют типовой роли «Преподаватель» или превышают её.\r\nИзменение данных не требуется."));
     EXPECT_TRUE(again.isVisible());
     EXPECT_FALSE(again.Accepted());
@@ -401,9 +418,11 @@ TEST_F(RoleAccessForm, FailingApplyRollsBackAndConnectionGoesOn)
 TEST_F(RoleAccessForm, OrganisationRightsRoundTrip)
 {
     xpApp().ConsMode = true;
-    scalar(QStringLiteral("INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (207, 'Организации', 0) ON CONFLICT DO NOTHING"));
-    scalar(QStringLiteral("INSERT INTO xp_organizations (idorganization, orgname, orgdbname) VALUES "
-                          "(7301, ' Филиал\nСеверный ', 'north'), (7302, 'Без базы', '  ') ON CONFLICT DO NOTHING"));
+    const QString error = db().errorOf(
+        QStringLiteral("INSERT INTO xp_access_rasdel (xp_key, name, parent) VALUES (207, 'Организации', 0) ON CONFLICT (xp_key) DO UPDATE SET name = excluded.name, parent = 0; "
+                       "INSERT INTO xp_organizations (idorganization, orgname, orgdbname) VALUES "
+                       "(7301, ' Филиал\nСеверный ', 'north'), (7302, 'Без базы', '  ') ON CONFLICT DO NOTHING;"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     open({901});
     focusSection(QStringLiteral("Организации"));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Филиал Северный=Нет")});
