@@ -16,6 +16,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QStatusBar>
 
 #include <tuple>
 
