@@ -263,8 +263,10 @@ void TxpRoleAccessForm::fillSections()
         n->setValue(1, q->FieldByName(u"xp_key")->AsInteger());
     }
     SectionsList->EndUpdate();
+    // The first row is focused already, so no change of focus loads it.
     if (TcxTreeListNode *first = SectionsList->GetFirstNode())
         SectionsList->SetFocusedNode(first);
+    LoadObjects();
 }
 
 ObjectKind TxpRoleAccessForm::kindOf(TcxTreeListNode *Node)

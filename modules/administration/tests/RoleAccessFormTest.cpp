@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "StringList.h"
 #include "TestModuleShell.h"
+#include "cxStyle.h"
 #include "cxTreeList.h"
 #include "genmessagesunit.h"
 #include "reports/ReportBridge.h"
@@ -433,4 +434,74 @@ TEST_F(RoleAccessForm, OrganisationRightsRoundTrip)
     open({901});
     focusSection(QStringLiteral("Организации"));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Филиал Северный=Чтение")});
+}
+
+TEST_F(RoleAccessForm, LevelColoursAndSearchOnTheGrid)
+{
+    scalar(QStringLiteral("INSERT INTO xp_access (role, rasdel, value) VALUES (901, 5002, 'Полный'), (901, 5003, 'Чтение'), "
+                          "(902, 5002, 'Чтение')"));
+    open({901});
+    focusSection(QStringLiteral("Учебный процесс"));
+    TcxTreeListColumn *level = m_form->ObjectsList->Columns()[TxpRoleAccessForm::colLevel];
+    struct Case
+    {
+        const char *name;
+        qint32 colour;
+    };
+    for (const Case &c : {Case{"Журнал", 0x008000}, Case{"Расписание", 0xFF0000}, Case{"Ведомости", 0x0000FF}})
+        EXPECT_EQ(row(QString::fromUtf8(c.name))->GetContentStyle(level)->TextColor(), c.colour) << c.name;
+
+    m_form->edSearch->setText(QStringLiteral(" И "));
+    EXPECT_EQ(shown(), (QStringList{"Расписание=Чтение", "Ведомости=Нет", "Журнал=Полный"}));
+    m_form->edSearch->setText(QStringLiteral("жур"));
+    EXPECT_EQ(shown(), (QStringList{"Журнал=Полный", "Ведомости=Нет", "Расписание=Чтение"}));
+    m_form->edSearch->setText(QString());
+    EXPECT_EQ(shown(), (QStringList{"Ведомости=Нет", "Журнал=Полный", "Расписание=Чтение"}));
+
+    // "Разный" keeps the default colour.
+    open({901, 902});
+    focusSection(QStringLiteral("Учебный процесс"));
+    TcxTreeListColumn *mixed = m_form->ObjectsList->Columns()[TxpRoleAccessForm::colLevel];
+    EXPECT_EQ(row(QStringLiteral("Журнал"))->GetContentStyle(mixed)->TextColor(),
+              m_form->ObjectsList->Styles()->ContentDefault()->TextColor());
+}
+
+TEST_F(RoleAccessForm, ShowRoleAccessReturnsTheSavedFlag)
+{
+    struct Case
+    {
+        bool save;
+    };
+    for (const Case &c : {Case{false}, Case{true}}) {
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *f = qobject_cast<TxpRoleAccessForm *>(w);
+            ASSERT_TRUE(f);
+            // The first section's objects are listed at once.
+            ASSERT_GT(f->ObjectsList->Root()->GetCount(), 0);
+            if (c.save) {
+                f->LevelChosen(f->ObjectsList->Root()->getItem(0), LevelRead);
+                f->btnSave->click();
+            }
+            f->btnClose->click();
+        });
+        EXPECT_EQ(ShowRoleAccess(roles({901})), c.save);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+}
+
+TEST_F(RoleAccessForm, CancelledTypicalRolePickerDoesNothing)
+{
+    open({901});
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.closeWindow();
+    m_form->btnFillType->click();
+    QStringList pickers;
+    for (const auto &seen : driver.seen())
+        if (seen.className != QStringLiteral("TxpFindIndicatorForm"))
+            pickers << seen.title;
+    EXPECT_EQ(pickers, QStringList{QStringLiteral("Типовые роли")});
+    EXPECT_FALSE(m_form->btnSave->isEnabled());
+    EXPECT_EQ(work(QStringLiteral("SELECT count(*) FROM xp_Access_tmp WHERE role_id = 901")), QStringLiteral("0"));
 }
