@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,6 +114,8 @@ void TxpRoleAccessForm::buildUi()
         ObjectsList->CreateColumn()->setVisible(false);
     SectionsList->ApplyBands(0);
     ObjectsList->ApplyBands(0);
+    ObjectsList->setOptionsSelection(TcxTreeSelectionOptions{TcxTreeSelectionOption::CellSelect});
+    ObjectsList->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     split->addWidget(left);
     split->addWidget(ObjectsList);
     split->setStretchFactor(1, 1);
@@ -173,20 +176,37 @@ void TxpRoleAccessForm::buildUi()
                 st = m_styles[rank - 1].get();
         });
 
-    level->Properties()->setOnInitEditor([this](TcxTreeListNode *n, TcxTreeListColumn *c, IcxTreeColumnInterface *) {
+    level->Properties()->setOnInitEditor([this](TcxTreeListNode *n, TcxTreeListColumn *c, IcxTreeColumnInterface *e) {
         TStringList items;
         for (const QString &s : LevelItems(n))
             items.Add(s);
         c->Properties()->setItems(items);
+        if (auto *list = qobject_cast<QComboBox *>(c->Editor()); list && !list->property("levelHooked").toBool()) {
+            list->setProperty("levelHooked", true);
+            connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
+                if (m_initingEditor)
+                    return;
+                Guard(QStringLiteral("LevelEditValueChanged"),
+                      [this, list] { LevelChosen(ObjectsList->GetFocusedNode(), list->currentText()); });
+            });
+        }
+        // Filling the list moves its selection; that is not a choice.
+        m_initingEditor = true;
+        e->ApplyProperties(c->Properties());
+        if (n)
+            e->SetValue(n->getValue(colLevel));
+        m_initingEditor = false;
     });
-    level->Properties()->setOnEditValueChanged([this, level](QObject *) {
-        Guard(QStringLiteral("LevelEditValueChanged"), [this, level] {
-            QVariant v;
-            if (IcxTreeColumnInterface *e = cellEditorOf(level->Editor()))
-                e->GetValue(v);
-            LevelChosen(ObjectsList->GetFocusedNode(), v.toString());
-        });
-    });
+    // Focusing a "Доступ" cell opens its list at once.
+    auto editLevel = [this](TcxCustomTreeList *) {
+        TcxTreeListColumn *c = ObjectsList->GetFocusedColumn();
+        if (c && c->ItemIndex() == colLevel && ObjectsList->GetFocusedNode() && !ObjectsList->EditorMode())
+            ObjectsList->setEditorMode(true);
+    };
+    ObjectsList->setOnFocusedColumnChanged(
+        [editLevel](TcxCustomTreeList *g, TcxTreeListColumn *, TcxTreeListColumn *) { editLevel(g); });
+    ObjectsList->setOnFocusedNodeChanged(
+        [editLevel](TcxCustomTreeList *g, TcxTreeListNode *, TcxTreeListNode *) { editLevel(g); });
     SectionsList->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) {
         Guard(QStringLiteral("SectionsListFocusedNodeChanged"), [this] { LoadObjects(); });
     });
@@ -450,6 +470,14 @@ void TxpRoleAccessForm::LevelChosen(TcxTreeListNode *Node, const QString &Level)
     for (const QString &s : LevelItems(Node))
         items.Add(s);
     ObjectsList->Columns()[colLevel]->Properties()->setItems(items);
+    if (auto *list = qobject_cast<QComboBox *>(ObjectsList->Columns()[colLevel]->Editor()); list && Level != LevelMixed) {
+        const int mixed = list->findText(LevelMixed);
+        if (mixed >= 0) {
+            m_initingEditor = true;
+            list->removeItem(mixed);
+            m_initingEditor = false;
+        }
+    }
     enableSave();
 }
 

@@ -92,6 +92,7 @@ private:
     QString m_roleIdText;
     bool m_saved = false;
     bool m_closing = false;
+    bool m_initingEditor = false;
     // The loaded order of the object rows, for an empty search text.
     QStringList m_loadedNames;
     std::unique_ptr<TcxStyle> m_styles[3];

@@ -17,6 +17,7 @@
 #include "xpRoleTypeAccessesFormUnit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -504,4 +505,28 @@ TEST_F(RoleAccessForm, CancelledTypicalRolePickerDoesNothing)
     EXPECT_EQ(pickers, QStringList{QStringLiteral("Типовые роли")});
     EXPECT_FALSE(m_form->btnSave->isEnabled());
     EXPECT_EQ(work(QStringLiteral("SELECT count(*) FROM xp_Access_tmp WHERE role_id = 901")), QStringLiteral("0"));
+}
+
+TEST_F(RoleAccessForm, TheLevelListOfACellWritesTheChoice)
+{
+    scalar(QStringLiteral("INSERT INTO xp_access (role, rasdel, value) VALUES (901, 5002, 'Чтение'), (902, 5002, 'Полный')"));
+    open({901, 902});
+    focusSection(QStringLiteral("Учебный процесс"));
+    TcxTreeList *g = m_form->ObjectsList;
+    g->SetFocusedNode(row(QStringLiteral("Журнал")));
+    g->SetFocusedColumn(g->Columns()[TxpRoleAccessForm::colLevel]);
+    ASSERT_TRUE(g->EditorMode());
+    auto *list = qobject_cast<QComboBox *>(g->Editor());
+    ASSERT_NE(list, nullptr);
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Нет", "Чтение", "Полный", "Разный"}));
+    EXPECT_EQ(list->currentText(), LevelMixed);
+    list->setCurrentIndex(list->findText(LevelFull));
+    EXPECT_EQ(work(QStringLiteral("SELECT string_agg(Value, ',' ORDER BY role_id) FROM xp_Access_tmp WHERE Rasdel = 5002")),
+              QStringLiteral("Полный,Полный"));
+    EXPECT_EQ(list->findText(LevelMixed), -1);
+    EXPECT_EQ(list->currentText(), LevelFull);
+    EXPECT_TRUE(m_form->btnSave->isEnabled());
 }
