@@ -530,3 +530,23 @@ TEST_F(RoleAccessForm, TheLevelListOfACellWritesTheChoice)
     EXPECT_EQ(list->currentText(), LevelFull);
     EXPECT_TRUE(m_form->btnSave->isEnabled());
 }
+
+TEST_F(RoleAccessForm, BelowFullTheEditorIsReadOnly)
+{
+    struct Case
+    {
+        QString right;
+        bool saveEnabled;
+    };
+    for (const Case &c : {Case{"Чтение", false}, Case{"Полный", true}}) {
+        m_access.Levels.insert(QStringLiteral("Настройка прав доступов"), c.right);
+        open({901});
+        focusSection(QStringLiteral("Учебный процесс"));
+        m_form->LevelChosen(row(QStringLiteral("Журнал")), LevelFull);
+        EXPECT_EQ(m_form->ReadOnly, !c.saveEnabled) << c.right.toStdString();
+        EXPECT_EQ(m_form->btnSave->isEnabled(), c.saveEnabled) << c.right.toStdString();
+        m_form->SetAllLevels(1);
+        EXPECT_EQ(m_form->btnSave->isEnabled(), c.saveEnabled) << c.right.toStdString();
+        m_form.reset();
+    }
+}
