@@ -192,3 +192,26 @@ UPDATE xp_applicant SET child_mark_russ = 78, child_mark_math = 72, child_mark_p
        child_mark_disc_02 = 56
  WHERE xp_key IN (1, 2);
 UPDATE xp_applicant SET causefailure = 'Не годен по состоянию здоровья' WHERE xp_key = 4;
+
+-- The list of applicants: incoming numbers, two applicants of the current
+-- intake (year 3) registered three weeks ago, an officer candidate and a
+-- contract serviceman, in the same entrance groups; the first one with a
+-- former passport as well, for the state-exam request.
+UPDATE xp_applicant SET number_in = 'вх-' || lpad(xp_key::text, 3, '0'), Child_Is_Docs_Sent = 1 WHERE xp_key <= 6;
+INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, sex, child_birth, studyyear, date,
+                          category_aplicant, category, idcountry, basis_of_learning, education_level, faculty,
+                          training_direct, "MilitaryProfession", edu_program, pers_file_nr, number_in, group_nr,
+                          in_group_nr, state, DocumentType, DocumentSeria, DocumentNumber, olddocumenttype,
+                          olddocumentseria, olddocumentnumber, child_mark_russ, child_mark_math, phis_pod, vvk)
+SELECT v.id, v.ln, v.fn, v.mn, 'мужской', v.birth::date, 3, date_trunc('day', now()) - interval '21 days' + v.h * interval '1 hour',
+       v.cat, 'Полные семьи', 1, 790, 2562,
+       (SELECT c2.faculty FROM l_cath_milprof l JOIN cathedras c2 ON c2.idcathedra = l.f_cathedras
+         WHERE l.f_militaryprofession = v.mp ORDER BY c2.idcathedra LIMIT 1),
+       v.mp, v.mp, 1, v.nr, v.nin, v.grp, 1, 1, 0, v.ser, v.num, 0, v.oser, v.onum, v.russ, v.math, NULL, 'Годен'
+  FROM (VALUES (7, 'Фёдоров', 'Николай', 'Олегович', '1996-02-11', 10,
+                'кандидаты из числа офицеров', 2, '09002', 'вх-007', 1, '5016', '448120', '5011', '107733', 64, 59),
+               (8, 'Захаров', 'Егор', 'Ильич', '2001-09-30', 11,
+                'военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении половины срока военной службы, указанного в первом контракте, для получения высшего образования,-до достижения ими возраста 27 лет',
+                3, '10002', 'вх-008', 2, '4619', '552301', NULL, NULL, 71, 66))
+         v(id, ln, fn, mn, birth, h, cat, mp, nr, nin, grp, ser, num, oser, onum, russ, math);
+SELECT setval('xp_applicant_xp_key_seq', (SELECT max(xp_key) FROM xp_applicant));

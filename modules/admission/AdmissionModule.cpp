@@ -9,6 +9,7 @@
 #include "TxpReceivePlanForm.h"
 #include "applicantadvantageeditformunit.h"
 #include "xpApplicantEditFormUnit.h"
+#include "xpApplicantFormUnit.h"
 
 #include <exception>
 
@@ -50,6 +51,27 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TCompetitiveListForm"), competitive);
+    // The list of applicants of the main window; its rule deletes the
+    // applicant's satellite rows with the row.
+    xp::TFormEntry applicants;
+    applicants.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpApplicantForm(Request.Owner);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        if (!Request.TableName.isEmpty())
+            form->SetTableName(Request.TableName);
+        if (!Request.KeyField.isEmpty())
+            form->SetKeyField(Request.KeyField);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        return form;
+    };
+    applicants.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpApplicantForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpApplicantForm"), applicants);
+    registerApplicantTableRules(Registry);
     Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
     Registry.RegisterRecordForm<TxpApplicantEditForm>(QStringLiteral("xp_Applicant"));
     Registry.RegisterRecordForm<TApplicantAdvantageEditForm>(QStringLiteral("applicant_advantage"));

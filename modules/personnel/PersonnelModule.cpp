@@ -6,6 +6,7 @@
 #include "PersonalTaskLookFormUnit.h"
 #include "SportGroupEditFormUnit.h"
 #include "SportResultEditFormUnit.h"
+#include "StaffTableEvents.h"
 #include "TaskEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpAllTeachersFormUnit.h"
@@ -59,6 +60,7 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     checks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCheckStaff(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
     Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
+    Registry.RegisterTableRules<TxpTableEvents_staff>(QStringLiteral("staff"), QStringLiteral("staffname"));
     Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
     Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
     Registry.RegisterRecordForm<TxpSpecNoteEditForm>(QStringLiteral("personal_info"));
