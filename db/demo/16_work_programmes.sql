@@ -144,3 +144,12 @@ INSERT INTO edu_direction (name, training_direct_id, code, program_name, dir_reg
   ('ФГТ 2.3.3', 4, '2.3.3', 'Автоматизация и управление технологическими процессами', '812', '2018-05-14', '3+', 4, 4,
    false, 'Очное', 'нет');
 SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
+
+-- Enlarged groups of specialties of the current school year for the load
+-- calculation: the command and engineering specialties together, and the
+-- rear-service one of the secondary level on its own.
+INSERT INTO large_mil_prof (id, title, s_year_id, ideducationlevel) VALUES
+  (1, 'АСУ и радиотехника', xp_fget_cur_school_year(now()), 1),
+  (2, 'Тыловое обеспечение', xp_fget_cur_school_year(now()), 2);
+SELECT setval('large_mil_prof_id_seq', 2);
+INSERT INTO large_mil_prof_detail (large_mil_prof_id, mil_prof_id) VALUES (1, 1), (1, 2), (2, 3);

@@ -246,3 +246,17 @@ CREATE TABLE studyplan_dates (
   date_to date
 );
 CREATE INDEX studyplan_dates_studyplan_idx ON studyplan_dates (studyplan);
+-- Enlarged groups of specialties: several specialties of one education
+-- level and school year counted together for the teaching load.
+CREATE TABLE large_mil_prof (
+  id serial PRIMARY KEY,
+  title character varying(20),
+  s_year_id integer,
+  ideducationlevel integer
+);
+CREATE TABLE large_mil_prof_detail (
+  id serial PRIMARY KEY,
+  large_mil_prof_id integer NOT NULL,
+  mil_prof_id integer NOT NULL
+);
+CREATE INDEX large_mil_prof_detail_group_idx ON large_mil_prof_detail (large_mil_prof_id);

@@ -5,6 +5,7 @@
 #include "course/xpCurriculumCourseEditFormUnit.h"
 #include "misc/indTermEditFormUnit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
+#include "misc/xplargemilprofeditformunit.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
@@ -12,5 +13,6 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerCurriculumCourseForms(Registry);
     registerEduDirectionLookForms(Registry);
     registerIndTermForms(Registry);
+    registerLargeMilProfForms(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }
