@@ -19,6 +19,7 @@
 #include "xpDeputyEditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
 #include "xpSpecNoteEditFormUnit.h"
+#include "xpStaffLookFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
 
@@ -61,6 +62,23 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
     Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
     Registry.RegisterTableRules<TxpTableEvents_staff>(QStringLiteral("staff"), QStringLiteral("staffname"));
+    xp::TFormEntry staffLists;
+    staffLists.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpStaffLookForm(r.Owner);
+        form->SetTableName(r.TableName.isEmpty() ? QStringLiteral("staff") : r.TableName);
+        form->SetKeyField(r.KeyField.isEmpty() ? QStringLiteral("id") : r.KeyField);
+        form->SetTitleField(QStringLiteral("staffname"));
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        form->AccessObject = r.AccessSection;
+        form->AutoRefresh = true;
+        return form;
+    };
+    staffLists.Refresh = [](QWidget *w) {
+        if (auto *form = qobject_cast<TxpStaffLookForm *>(w))
+            form->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpStaffLookForm"), staffLists);
     Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
     Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
     Registry.RegisterRecordForm<TxpSpecNoteEditForm>(QStringLiteral("personal_info"));
