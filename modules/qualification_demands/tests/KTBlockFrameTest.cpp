@@ -191,6 +191,29 @@ TEST(KTBlockFrame, MovedFrameStandsBelowItsNeighbour)
     EXPECT_EQ(b->frame->y(), a->frame->y() + a->frame->height());
 }
 
+TEST(KTBlockFrame, CloneAddsTheSameKindWithTheNextOrderAndTheDesign)
+{
+    Page page;
+    int changes = 0;
+    page.maket->OnChange = [&changes](KTMaket *) { ++changes; };
+    KTParagraph *p = page.paragraph(1);
+    page.paragraph(2);
+    p->ptext = QStringLiteral("Срок обучения");
+    p->value_type = kvFixedList;
+    p->query = QStringLiteral("a\r\nb");
+    p->frame->BtnCloneBlock->click();
+    ASSERT_EQ(page.tab->BlockCount(), 3);
+    auto *copy = dynamic_cast<KTParagraph *>(page.tab->GetBlock(2));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->id, 0);
+    EXPECT_EQ(copy->order, 3);
+    EXPECT_EQ(copy->ptext, QStringLiteral("Срок обучения"));
+    EXPECT_EQ(copy->value_type, int(kvFixedList));
+    EXPECT_EQ(copy->query, QStringLiteral("a\r\nb"));
+    EXPECT_TRUE(copy->changed);
+    EXPECT_EQ(changes, 1);
+}
+
 class KTBlockFrameDb : public kttest::KTTest
 {
 };
