@@ -2,6 +2,7 @@
 // pass grades of a plan, opened from the main window's admission menu; the
 // applicant record and the advantage dictionary, opened by their tables.
 #include "CompetitiveListFormUnit.h"
+#include "GradesFormUnit.h"
 #include "ModuleContract.h"
 #include "TEGEPassEditForm.h"
 #include "TEGEPassGradeLookForm.h"
@@ -72,6 +73,13 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpApplicantForm"), applicants);
     registerApplicantTableRules(Registry);
+    // The grades of whole entrance groups; the menu item's tag is the mode.
+    xp::TFormEntry groupGrades;
+    groupGrades.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        const int mode = Request.Mode != 0 ? Request.Mode : Request.Tag.toInt();
+        return new TGradesForm(Request.Owner, mode);
+    };
+    Registry.RegisterForm(QStringLiteral("TGradesForm"), groupGrades);
     Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
     Registry.RegisterRecordForm<TxpApplicantEditForm>(QStringLiteral("xp_Applicant"));
     Registry.RegisterRecordForm<TApplicantAdvantageEditForm>(QStringLiteral("applicant_advantage"));

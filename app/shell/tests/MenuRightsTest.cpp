@@ -333,6 +333,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TCompetenceLayoutLookForm"), QStringLiteral("TCompetitiveListForm"),
                            QStringLiteral("TCourseTemaLookForm"), QStringLiteral("TCurriculumPracticeLookForm"),
                            QStringLiteral("TEGEPassGradeLookForm"), QStringLiteral("TExamScheduleLookForm"),
+                           QStringLiteral("TGradesForm"),
                            QStringLiteral("TLessonPlanLookForm"), QStringLiteral("TObjectsTFOLookForm"),
                            QStringLiteral("TPersonalTaskLookForm"), QStringLiteral("TPlanHoursCheckForm"),
                            QStringLiteral("TSelectMetaCourseToCourseForm"), QStringLiteral("TStreamJournalForm"),
@@ -363,7 +364,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpStructDivisionLookForm"),
                            QStringLiteral("TxpSubGroupsLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
-                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalForm"),
+                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalCertForm"),
+                           QStringLiteral("TxpqdmJournalForm"),
                            QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
                            QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
