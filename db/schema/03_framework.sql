@@ -18,7 +18,10 @@ CREATE TABLE qdm_fields (
   dataset_id integer NOT NULL REFERENCES qdm_datasets (dataset_id) ON DELETE CASCADE,
   fname character varying(100) NOT NULL,
   finprimarykey integer DEFAULT 0,
-  ftype character varying(50)
+  ftype character varying(50),
+  -- The key field and the description fields a list over the dataset shows.
+  fisidentity integer DEFAULT 0,
+  findescription boolean DEFAULT false
 );
 CREATE INDEX qdm_fields_dataset_idx ON qdm_fields (dataset_id);
 

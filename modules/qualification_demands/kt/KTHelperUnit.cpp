@@ -436,18 +436,6 @@ void KTTab::ResolveDependents(const KTLinkRegistry &Registry)
 
 // ---------------------------------------------------------------- frames
 
-void TKTBlockFrame::SetDesignMode(bool On)
-{
-    if (!block)
-        return;
-    if (On) {
-        block->MarkChanged();
-    } else if (KTMaket *m = block->Maket()) {
-        m->RegisterLinks();
-        m->ResolveDependents();
-    }
-}
-
 // ---------------------------------------------------------------- KTBlock
 
 KTBlock::KTBlock(KTTab *Tab, qint32 Id, qint32 DataId, int Order) : tab(Tab), order(Order), dataId(DataId)
@@ -477,7 +465,7 @@ void KTBlock::FreeFrame() { delete frame.data(); }
 void KTBlock::Save(TStringList *Log)
 {
     if (frame)
-        frame->StoreBlock();
+        frame->StoreValues();
     // A block shown on another tab never writes its own row.
     if (changed && !foreign)
         Update(Log);
@@ -495,7 +483,7 @@ void KTBlock::Relayout(QObject *Sender)
 {
     Q_UNUSED(Sender)
     if (frame)
-        frame->Relayout();
+        frame->Rearrange();
 }
 
 void KTBlock::Delete()

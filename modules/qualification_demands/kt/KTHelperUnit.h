@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "frmKTBlockUnit.h"
+
 #include <functional>
 #include <utility>
 
@@ -141,20 +143,6 @@ public:
     void ApplyLayout(QObject *Sender);
     void RegisterLinks(KTLinkRegistry &Registry);
     void ResolveDependents(const KTLinkRegistry &Registry);
-};
-
-// The editor frame of a block as the model sees it; the block frames of the
-// edit form derive from it. The base stores nothing.
-class TKTBlockFrame : public QWidget
-{
-public:
-    explicit TKTBlockFrame(QWidget *Parent = nullptr) : QWidget(Parent) {}
-    KTBlock *block = nullptr;
-    virtual void SetDesignMode(bool On);
-    virtual void ShowBlock() {}
-    virtual void StoreBlock() {}
-    virtual void Relayout() {}
-    virtual void ShowEditPanel(bool Visible) { Q_UNUSED(Visible) }
 };
 
 class KTBlock : public TKTObservervable
