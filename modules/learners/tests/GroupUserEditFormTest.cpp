@@ -1,0 +1,381 @@
+// The study group card against the real data service: the registry, a new
+// group and subgroup, a read-only owner, the mirrors of a stored group, the
+// mentor lists, the checks before a save and what a save writes.
+#include "ModalDriver.h"
+#include "ModuleTest.h"
+
+#include "Field.h"
+#include "ModuleContract.h"
+#include "QStringPrintTo.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "qdm_data_components.h"
+#include "xpEditFormUnit.h"
+#include "xpGroupUserEditFormUnit.h"
+#include "xpMemParamManagerUnit.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+
+void registerLearnersModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+// 9501 and 9503 work, 9502 no longer does; group 9701 (mentor 9502) has rows
+// in 2024/2025 and 2025/2026; 9702 has no letter; 9703 no history.
+const char *const CardFixture =
+    "insert into school_year (xp_key, name, begdate, enddate) values"
+    " (9001, '2024/2025', '2024-09-01', '2025-08-31'), (9002, '2025/2026', '2025-09-01', '2026-08-31'),"
+    " (9003, '2026/2027', '2026-09-01', '2027-08-31');"
+    "insert into studyyears (syid, number, name, school_year) values (9961, '2024', '2024 набор', 9001),"
+    " (9962, '2026', '2026 набор', 9003);"
+    "insert into educationyears (eyid, name, number) values (9951, '41 курс', 41), (9952, '42 курс', 42);"
+    "insert into people (mid, lastname, firstname, patronymic) values (9501, 'Андреев', 'Олег', 'Петрович'),"
+    " (9502, 'Борисов', 'Иван', 'Ильич'), (9503, 'Васильев', 'Пётр', 'Сергеевич');"
+    "insert into teachers (mid) values (9501), (9502), (9503);"
+    "insert into xp_personal_file (mid, workstatus) values (9501, 'Работает'), (9502, 'Уволен'), (9503, 'Работает');"
+    "insert into groupname (gid, cid, name, year, liter, owner_gid, class_teacher, class_teacher2, syid) values"
+    " (9701, -1, '211', 42, 'А', 0, 9502, 9501, 9961), (9702, -1, '212', 42, null, 0, 0, 0, 9961),"
+    " (9703, -1, '213', 41, 'В', 0, 0, 0, 9961);"
+    "insert into group_history (gid, school_year, name, year, liter) values"
+    " (9701, 9001, '111', 41, 'А'), (9701, 9002, '211', 42, 'А');";
+
+class GroupCard : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(CardFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EditFormRegistry().Clear();
+        registerLearnersModule(m_modules);
+    }
+    void TearDown() override
+    {
+        boxes.reset();
+        for (const QPointer<TxpEditForm> &f : m_open)
+            if (f) {
+                f->CloseWithoutQuestion = true;
+                f->close();
+            }
+        m_refs.clear();
+        EditFormRegistry().Clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ModuleTest::TearDown();
+    }
+    // As a list opens it: created, told its parameters and year, shown.
+    TxpGroupUserEditForm *open(qint32 Gid, const std::vector<std::pair<const char *, QVariant>> &Params = {},
+                               qint32 ViewSchoolYear = 0, QObject *Owner = nullptr, int Boxes = 0)
+    {
+        boxes.reset();
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), Owner, QString(), Gid);
+        auto *f = qobject_cast<TxpGroupUserEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        m_open.append(f);
+        m_refs.push_back(std::move(ref));
+        for (const auto &[name, value] : Params)
+            if (QByteArray(name) == "tema_plan")
+                f->setParam(QString::fromLatin1(name), value.toInt());
+            else
+                f->GetParamManager()->SetParam(QString::fromLatin1(name), value);
+        f->ViewSchoolYear = ViewSchoolYear;
+        boxes = std::make_unique<xp::testing::ModalDriver>();
+        for (int i = 0; i < Boxes; ++i)
+            boxes->press(QStringLiteral("Ок"));
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        return f;
+    }
+    QStringList items(const TcxComboBox *Box)
+    {
+        QStringList out;
+        for (int i = 0; i < Box->count(); ++i)
+            out << QStringLiteral("%1:%2").arg(Box->itemData(i).toInt()).arg(Box->itemText(i));
+        return out;
+    }
+    bool tabShown(TxpGroupUserEditForm *F, QWidget *Tab) { return F->PageControl->isTabVisible(F->PageControl->indexOf(Tab)); }
+    QString field(TxpGroupUserEditForm *F, const char *Name)
+    {
+        return F->Table->FieldByName(QString::fromLatin1(Name))->AsString();
+    }
+    void choose(TcxComboBox *Box, qint32 Key)
+    {
+        Box->setCurrentIndex(Box->findData(Key));
+        emit Box->activated(Box->currentIndex());
+    }
+
+    xp::TModuleRegistry m_modules;
+    QList<QPointer<TxpEditForm>> m_open;
+    std::vector<TxpEditFormRef> m_refs;
+    std::unique_ptr<xp::testing::ModalDriver> boxes;
+};
+
+TEST_F(GroupCard, TheRegistryGivesTheCardOnlyWithoutAParameterText)
+{
+    for (const char *param : {"", "0", "1", "2", "3", "4"}) {
+        SCOPED_TRACE(param);
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr,
+                                            QString::fromLatin1(param), 0);
+        const bool card = qobject_cast<TxpGroupUserEditForm *>(ref.get()) != nullptr;
+        EXPECT_EQ(card, *param == 0);
+    }
+}
+
+TEST_F(GroupCard, ANewGroupIsNamedByCourseAndLetterUntilTheUserTypesAName)
+{
+    TxpGroupUserEditForm *f = open(0, {{"tema_plan", 77}});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(field(f, "cid"), QStringLiteral("-1"));
+    EXPECT_EQ(field(f, "owner_gid"), QStringLiteral("0"));
+    EXPECT_EQ(field(f, "course_tema_plan"), QStringLiteral("77"));
+    EXPECT_FALSE(tabShown(f, f->tsMembers));
+    EXPECT_FALSE(tabShown(f, f->tsHistory));
+    EXPECT_EQ(f->edtYear->currentIndex(), -1);
+    EXPECT_FALSE(f->YearGraduationEdit->isVisibleTo(f));
+    EXPECT_TRUE(f->MentorEdit->isVisibleTo(f));
+    EXPECT_FALSE(f->TeachersRoomsPanel->isVisibleTo(f));
+
+    // the letter alone names nothing; a course then does
+    f->cxDBTextEdit2->setText(QStringLiteral(" Б "));
+    EXPECT_EQ(field(f, "name"), QString());
+    choose(f->edtYear, 41);
+    EXPECT_EQ(field(f, "name"), QStringLiteral("41 курс Б"));
+    choose(f->edtYear, 42);
+    EXPECT_EQ(field(f, "name"), QStringLiteral("42 курс Б"));
+    // a name typed by hand stays
+    f->NameEdit->setFocus();
+    f->NameEdit->selectAll();
+    f->NameEdit->setText(QString());
+    emit f->NameEdit->textEdited(QString());
+    f->Table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("ВИ-11"));
+    EXPECT_TRUE(f->NameTypedByHand);
+    f->cxDBTextEdit2->setText(QStringLiteral("В"));
+    choose(f->edtYear, 41);
+    EXPECT_EQ(field(f, "name"), QStringLiteral("ВИ-11"));
+}
+
+TEST_F(GroupCard, ANewSubgroupTakesItsParentsLetterAndCourse)
+{
+    struct Case
+    {
+        qint32 parent;
+        const char *liter;
+    };
+    for (const Case &c : {Case{9701, "А"}, Case{9702, " "}}) {
+        SCOPED_TRACE(c.parent);
+        TxpGroupUserEditForm *f = open(0, {{"ownergid", c.parent}, {"cid", 8}});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(field(f, "liter"), QString::fromUtf8(c.liter));
+        EXPECT_EQ(f->cxDBTextEdit2->text(), QString::fromUtf8(c.liter));
+        EXPECT_EQ(field(f, "year"), QStringLiteral("42"));
+        EXPECT_EQ(field(f, "cid"), QStringLiteral("8"));
+        for (QWidget *w : std::initializer_list<QWidget *>{f->MentorEdit, f->CuratorEdit, f->YearGraduationEdit,
+                                                           f->cxDBTextEdit2, f->edtYear, f->StatusEdit})
+            EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+        for (QWidget *w : std::initializer_list<QWidget *>{f->DateEdit, f->TransferInButton, f->TransferOutButton,
+                                                           f->TeachersRoomsPanel})
+            EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    }
+}
+
+TEST_F(GroupCard, AReadOnlyOwnerMakesTheCardReadOnlyAndCancelStillAsksForARefresh)
+{
+    for (bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly);
+        auto owner = std::make_unique<TxpForm>(nullptr);
+        owner->ReadOnly = readOnly;
+        TxpGroupUserEditForm *f = open(9703, {}, 0, owner.get(), 1); // no history: the information box
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->ReadOnly, readOnly);
+        EXPECT_EQ(f->Table->ReadOnly, readOnly);
+        for (QWidget *w : std::initializer_list<QWidget *>{f->StatusEdit, f->TransferInButton, f->TransferOutButton,
+                                                           f->btAddHistory, f->btDelHistory})
+            EXPECT_EQ(w->isEnabled(), !readOnly) << w->objectName().toStdString();
+        EXPECT_EQ(f->SyidEdit->isEnabled(), !readOnly); // no history yet
+        f->Accepted = false;
+        f->CancelEdit();
+        EXPECT_TRUE(f->Accepted);
+        f->CloseWithoutQuestion = true;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(GroupCard, AStoredGroupShowsTheHistoryRowOfTheListsYear)
+{
+    struct Case
+    {
+        qint32 gid, viewYear;
+        const char *name, *course, *liter, *label;
+        bool box;
+    };
+    const Case cases[] = {
+        {9701, 9001, "111", "41", "А", "на 2024/2025 учебный год", false},
+        {9701, 0, "211", "42", "А", "на 2025/2026 учебный год", false},
+        {9701, 9003, "", "", "", "", true},
+        {9703, 0, "", "", "", "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.gid).arg(c.viewYear).toStdString());
+        TxpGroupUserEditForm *f = open(c.gid, {}, c.viewYear, nullptr, c.box ? 1 : 0);
+        ASSERT_TRUE(f);
+        if (c.box) {
+            ASSERT_EQ(boxes->seen().size(), 1);
+            EXPECT_EQ(boxes->seen().first().text, QStringLiteral("Не найдена информация по группе за выбранный учебный год"));
+        } else {
+            EXPECT_TRUE(boxes->seen().isEmpty());
+            EXPECT_EQ(f->ViewYearLabel->text(), QString::fromUtf8(c.label));
+        }
+        EXPECT_EQ(f->edtHistName->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(f->edtHistYear->text(), QString::fromUtf8(c.course));
+        EXPECT_EQ(f->edtHistLiter->text(), QString::fromUtf8(c.liter));
+        EXPECT_FALSE(f->NameEdit->isVisibleTo(f));
+        EXPECT_FALSE(f->edtYear->isVisibleTo(f));
+        EXPECT_TRUE(f->edtHistName->isVisibleTo(f));
+        EXPECT_EQ(f->SyidEdit->isEnabled(), c.gid == 9703);
+        EXPECT_EQ(f->HistoryTag, 0);
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
+TEST_F(GroupCard, MentorListsHoldTheWorkingStaffAndTheChosenOnes)
+{
+    TxpGroupUserEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    QStringList list = items(f->MentorEdit);
+    EXPECT_TRUE(list.contains(QStringLiteral("9501:Андреев Олег Петрович")));
+    EXPECT_FALSE(list.contains(QStringLiteral("9502:Борисов Иван Ильич")));
+    EXPECT_EQ(list.last(), QStringLiteral("-1:"));
+    EXPECT_EQ(f->MentorEdit->currentIndex(), -1);
+
+    f = open(9701);
+    ASSERT_TRUE(f);
+    for (TcxComboBox *b : {f->MentorEdit, f->CuratorEdit}) {
+        list = items(b);
+        EXPECT_TRUE(list.contains(QStringLiteral("9502:Борисов Иван Ильич")));
+        EXPECT_TRUE(list.contains(QStringLiteral("9503:Васильев Пётр Сергеевич")));
+        EXPECT_EQ(list.last(), QStringLiteral("-1:"));
+    }
+    EXPECT_EQ(f->MentorEdit->currentData().toInt(), 9502);
+    EXPECT_EQ(f->CuratorEdit->currentData().toInt(), 9501);
+    // graduation: the empty item first, then the years newest first
+    list = items(f->YearGraduationEdit);
+    ASSERT_GE(list.size(), 4);
+    EXPECT_EQ(list[0], QStringLiteral("0:"));
+    EXPECT_EQ(list.indexOf(QStringLiteral("9003:2026/2027")) < list.indexOf(QStringLiteral("9001:2024/2025")), true);
+    EXPECT_EQ(f->YearGraduationEdit->currentIndex(), -1);
+    // no mentor chosen: 0 is stored
+    choose(f->MentorEdit, -1);
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', class_teacher, class_teacher2, yeargraduation) from groupname "
+                                    "where gid = 9701")),
+              QStringLiteral("0|9501|0"));
+}
+
+TEST_F(GroupCard, ChecksRefuseInOrderOnTheMainTab)
+{
+    struct Case
+    {
+        const char *name;
+        qint32 course, syid;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "Укажите название."},
+        {"311", 0, 0, "Укажите курс."},
+        {"311", 41, 0, "Укажите год набора."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        TxpGroupUserEditForm *f = open(0);
+        ASSERT_TRUE(f);
+        f->Table->FieldByName(QStringLiteral("name"))->SetAsString(QString::fromUtf8(c.name));
+        if (c.course)
+            choose(f->edtYear, c.course);
+        if (c.syid)
+            choose(f->SyidEdit, c.syid);
+        f->PageControl->setCurrentWidget(f->tsHistory);
+        boxes->press(QStringLiteral("Ок"));
+        EXPECT_FALSE(f->ValidateData());
+        ASSERT_EQ(boxes->seen().size(), 1);
+        EXPECT_EQ(boxes->seen().first().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
+    }
+}
+
+TEST_F(GroupCard, ANewGroupSavedWithItsIntakeGetsTheFirstHistoryRow)
+{
+    struct Case
+    {
+        const char *name;
+        const char *message;
+        const char *history;
+    };
+    const Case cases[] = {
+        {"311", "", "9001|311|41|Г"},
+        // another group holds the name in that school year
+        {"111", "В указанному учебном году уже существуют группы с таким названием", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TxpGroupUserEditForm *f = open(0);
+        ASSERT_TRUE(f);
+        choose(f->SyidEdit, 9961);
+        choose(f->edtYear, 41);
+        f->Table->FieldByName(QStringLiteral("liter"))->SetAsString(QStringLiteral("Г"));
+        f->Table->FieldByName(QStringLiteral("name"))->SetAsString(QString::fromUtf8(c.name));
+        if (*c.message)
+            boxes->press(QStringLiteral("Ок"));
+        const bool valid = f->ValidateData();
+        EXPECT_EQ(valid, *c.message == 0);
+        if (!valid) {
+            ASSERT_EQ(boxes->seen().size(), 1);
+            EXPECT_EQ(boxes->seen().first().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(f->PageControl->currentWidget(), f->tsHistory);
+            continue;
+        }
+        f->SaveData();
+        EXPECT_TRUE(f->Accepted);
+        const QString gid = scalar(QStringLiteral("select gid from groupname where name = '311'"));
+        ASSERT_FALSE(gid.isEmpty());
+        EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', school_year, name, year, liter), ';') from "
+                                        "group_history where gid = ") + gid),
+                  QString::fromUtf8(c.history));
+        EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', year, syid, class_teacher, class_teacher2, "
+                                        "coalesce(teachers::text, 'null')) from groupname where gid = ") + gid),
+                  QStringLiteral("41|9961|0|0|null"));
+    }
+}
+
+TEST_F(GroupCard, ASubgroupStoresItsTeachersAndRoomsInListOrder)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "insert into groupname (gid, cid, name, year, owner_gid, teachers) values (9711, 8, '211/1', 42, 9701, "
+        "array[9503,9501]);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpGroupUserEditForm *f = open(9711);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->TeachersList->count(), 2);
+    EXPECT_EQ(f->TeachersList->item(0)->text(), QStringLiteral("Андреев О.П."));
+    // removing needs a selected item
+    f->TeachersList->setCurrentRow(-1);
+    f->RemoveTeacherClick();
+    EXPECT_EQ(f->TeachersList->count(), 2);
+    f->TeachersList->setCurrentRow(0);
+    f->RemoveTeacherClick();
+    EXPECT_EQ(f->TeachersList->count(), 1);
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', teachers::text, coalesce(rooms::text, 'null'), year) from "
+                                    "groupname where gid = 9711")),
+              QStringLiteral("{9503}|null|42"));
+}
+
+} // namespace
