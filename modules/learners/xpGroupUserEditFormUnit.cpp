@@ -135,6 +135,11 @@ void TxpGroupUserEditForm::buildUi()
     YearGraduationEdit = combo("YearGraduationEdit");
     place(YearGraduationLabel, YearGraduationEdit);
 
+    ElectiveYearsLabel = label(QStringLiteral("Годы обучения"), "ElectiveYearsLabel");
+    ElectiveYearsEdit = new QListWidget(tsMain);
+    ElectiveYearsEdit->setObjectName(QStringLiteral("ElectiveYearsEdit"));
+    place(ElectiveYearsLabel, ElectiveYearsEdit);
+
     TeachersRoomsPanel = new QWidget(tsMain);
     TeachersRoomsPanel->setObjectName(QStringLiteral("TeachersRoomsPanel"));
     auto *tr = new QHBoxLayout(TeachersRoomsPanel);
@@ -255,6 +260,40 @@ void TxpGroupUserEditForm::FormCreate()
     }
     History.HistoryItems.clear();
     DismissalReason.clear();
+    if (xpDataModule())
+        m_electiveYears = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("select year yid, year from groupname where cid=-1 group by year order by year;"));
+}
+
+void TxpGroupUserEditForm::ShowElectiveYears()
+{
+    ElectiveYearsEdit->clear();
+    if (!m_electiveYears)
+        return;
+    TField *f = Table->FindField(QStringLiteral("electiveyears"));
+    const QStringList parts = f && !f->IsNull() ? f->AsString().split(u',', Qt::SkipEmptyParts) : QStringList();
+    for (m_electiveYears->First(); !m_electiveYears->Eof(); m_electiveYears->Next()) {
+        const QString yid = m_electiveYears->Fields()[0]->AsString();
+        auto *item = new QListWidgetItem(m_electiveYears->Fields()[1]->AsString(), ElectiveYearsEdit);
+        item->setData(Qt::UserRole, yid);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(parts.contains(yid) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TxpGroupUserEditForm::StoreElectiveYears()
+{
+    TField *f = Table->FindField(QStringLiteral("electiveyears"));
+    if (!f)
+        return;
+    QStringList ticked;
+    for (int i = 0; i < ElectiveYearsEdit->count(); ++i)
+        if (ElectiveYearsEdit->item(i)->checkState() == Qt::Checked)
+            ticked << ElectiveYearsEdit->item(i)->data(Qt::UserRole).toString();
+    if (ticked.isEmpty())
+        f->Clear();
+    else
+        f->SetAsString(ticked.join(u','));
 }
 
 void TxpGroupUserEditForm::FormShow()
@@ -309,7 +348,8 @@ void TxpGroupUserEditForm::ApplyGroupKind(qint32 Cid, qint32 OwnerGid, qint32 Is
         FillMentorLists();
         FillGraduationList();
     }
-    Q_UNUSED(IsElective);
+    ElectiveYearsEdit->setVisible(IsElective == -1);
+    ElectiveYearsLabel->setVisible(IsElective == -1);
 }
 
 void TxpGroupUserEditForm::FillMentorLists()
@@ -386,6 +426,7 @@ void TxpGroupUserEditForm::NewData()
         cxDBTextEdit2->setText(l);
         Table->FieldByName(QStringLiteral("year"))->SetAsInteger(VarToIntDef(year, 0));
     }
+    ShowElectiveYears();
     SyidEdit->setCurrentIndex(-1);
     m_settingName = true;
     edtYear->setCurrentIndex(-1);
@@ -399,6 +440,7 @@ void TxpGroupUserEditForm::LoadData()
     TxpEditForm::LoadData();
     edtYear->setCurrentIndex(edtYear->findData(FieldInt("year")));
     SyidEdit->setCurrentIndex(SyidEdit->findData(FieldInt("syid")));
+    ShowElectiveYears();
     LoadMembers();
     MentorEdit->clear();
     CuratorEdit->clear();
@@ -469,6 +511,7 @@ QList<qint32> TxpGroupUserEditForm::HistorySchoolYears() const
 
 void TxpGroupUserEditForm::LoadHistory()
 {
+    HistoryGrid->BeginUpdate();
     HistoryGrid->Clear();
     const QList<THistoryRowValues> rows = History.Load(dataModule(), FieldInt("gid"));
     for (const THistoryRowValues &r : rows) {
@@ -486,6 +529,7 @@ void TxpGroupUserEditForm::LoadHistory()
         n->setValue(gcTerm1ID, r.Data->Term1);
         n->setValue(gcTerm2ID, r.Data->Term2);
     }
+    HistoryGrid->EndUpdate();
     HistoryTag = 0;
 }
 
@@ -603,6 +647,7 @@ TcxTreeListNode *TxpGroupUserEditForm::AppendHistoryRow(const THistoryRowPlan &P
                                            : nullptr;
     THistoryData *d = History.Append(last);
     d->SchoolYear = Plan.SchoolYear;
+    HistoryGrid->BeginUpdate();
     TcxTreeListNode *n = HistoryGrid->Add();
     n->setData(d);
     n->setValue(gcSchoolYearName, Plan.SchoolYearName);
@@ -612,6 +657,7 @@ TcxTreeListNode *TxpGroupUserEditForm::AppendHistoryRow(const THistoryRowPlan &P
     n->setValue(gcLiter, Liter);
     if (TermType > 0)
         n->setValue(gcTermTypeID, TermType);
+    HistoryGrid->EndUpdate();
     HistoryTag = 1;
     UpdatePeriodStates();
     return n;
@@ -659,7 +705,7 @@ void TxpGroupUserEditForm::btDelHistoryClick()
         return;
     auto *d = static_cast<THistoryData *>(n->Data());
     const QString refusal = TxpGroupHistory::DeleteRefusal(dataModule(), FieldInt("gid"),
-                                                          n->Index() == HistoryRowCount() - 1, d ? d->SchoolYear : 0);
+                                                          n == HistoryRowNode(HistoryRowCount() - 1), d ? d->SchoolYear : 0);
     if (!refusal.isEmpty()) {
         ShowWarning(refusal);
         return;
@@ -668,7 +714,9 @@ void TxpGroupUserEditForm::btDelHistoryClick()
         return;
     if (d)
         TxpGroupHistory::Unlink(*d);
+    HistoryGrid->BeginUpdate();
     n->Delete();
+    HistoryGrid->EndUpdate();
     HistoryTag = 1;
     UpdatePeriodStates();
     MarkChanged();
@@ -762,6 +810,7 @@ void TxpGroupUserEditForm::SaveData()
     if (ChosenKey(SyidEdit) > 0)
         Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(ChosenKey(SyidEdit));
     Accepted = true;
+    StoreElectiveYears();
     TxpEditForm::SaveData();
     const qint32 gid = VarToIntDef(ID, 0);
     if (HistoryTag != 0)

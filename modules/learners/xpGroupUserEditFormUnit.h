@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +47,8 @@ public:
     QLabel *NameLabel = nullptr, *LiterLabel = nullptr, *YearLabel = nullptr, *SyidLabel = nullptr,
            *MentorLabel = nullptr, *CuratorLabel = nullptr, *YearGraduationLabel = nullptr, *ViewYearLabel = nullptr;
     QLineEdit *edtHistName = nullptr, *edtHistYear = nullptr, *edtHistLiter = nullptr;
+    QLabel *ElectiveYearsLabel = nullptr;
+    QListWidget *ElectiveYearsEdit = nullptr;
     // members tab (bound by the movements' handlers)
     TcxComboBox *StatusEdit = nullptr;
     QLabel *StatusLabel = nullptr, *DateLabel = nullptr;
@@ -107,6 +111,9 @@ public:
     void btAddHistoryClick();
     void btDelHistoryClick();
 
+    // ElectiveYears into the check list, and the ticked items back.
+    void ShowElectiveYears();
+    void StoreElectiveYears();
     // The mentor and curator lists for the chosen (or stored) persons.
     void FillMentorLists();
     void FillGraduationList();
@@ -131,6 +138,7 @@ private:
     TcxTreeListNode *AppendHistoryRow(const THistoryRowPlan &Plan, const QVariant &Name, const QVariant &Liter,
                                       qint32 TermType);
     qint32 FieldInt(const char *Name) const;
+    std::unique_ptr<TqdmQuery> m_electiveYears;
     bool m_settingName = false;
     qint32 m_savedCid = 0;
 };

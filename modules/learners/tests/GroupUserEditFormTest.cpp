@@ -9,6 +9,7 @@
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
+#include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 #include "xpGroupUserEditFormUnit.h"
@@ -79,6 +80,8 @@ protected:
         EXPECT_TRUE(f);
         if (!f)
             return nullptr;
+        // each case gets a card of its own
+        f->Reusable = false;
         m_open.append(f);
         m_refs.push_back(std::move(ref));
         for (const auto &[name, value] : Params)
@@ -376,6 +379,165 @@ TEST_F(GroupCard, ASubgroupStoresItsTeachersAndRoomsInListOrder)
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', teachers::text, coalesce(rooms::text, 'null'), year) from "
                                     "groupname where gid = 9711")),
               QStringLiteral("{9503}|null|42"));
+}
+
+TEST_F(GroupCard, ElectiveYearsTickTheStoredYearsAndStoreTheTickedOnes)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "insert into groupname (gid, cid, name, year, owner_gid) values (9706, -1, '313', 43, 0);"
+        "insert into groupname (gid, cid, name, year, owner_gid, iselective, electiveyears) values"
+        " (9721, 5, 'Факультатив', 0, 0, -1, '41,43');"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    struct Case
+    {
+        QList<int> tick;
+        const char *stored;
+    };
+    const Case cases[] = {{{}, "null"}, {{0, 2}, "41,43"}, {{1}, "42"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        db().errorOf(QStringLiteral("update groupname set electiveyears = '41,43' where gid = 9721"));
+        TxpGroupUserEditForm *f = open(9721);
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->ElectiveYearsEdit->isHidden());
+        QStringList shown;
+        for (int i = 0; i < f->ElectiveYearsEdit->count(); ++i)
+            shown << f->ElectiveYearsEdit->item(i)->text() +
+                         (f->ElectiveYearsEdit->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QString());
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("41+"), QStringLiteral("42"), QStringLiteral("43+")}));
+        for (int i = 0; i < f->ElectiveYearsEdit->count(); ++i)
+            f->ElectiveYearsEdit->item(i)->setCheckState(c.tick.contains(i) ? Qt::Checked : Qt::Unchecked);
+        f->SaveData();
+        EXPECT_EQ(scalar(QStringLiteral("select coalesce(electiveyears, 'null') from groupname where gid = 9721")),
+                  QString::fromUtf8(c.stored));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+    // a study group shows no elective years
+    TxpGroupUserEditForm *f = open(9701);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->ElectiveYearsEdit->isHidden());
+}
+
+TEST_F(GroupCard, AGraduationYearWithoutHistoryWarnsAndStillSaves)
+{
+    struct Case
+    {
+        qint32 year;
+        const char *changeWarning, *saveWarning;
+    };
+    const Case cases[] = {
+        {9003, "Необходимо добавить информацию об учебном годе в раздел \"История\"!",
+         "Необходимо добавить информацию об учебном годе в раздел \"История\" и статусы обучающимся!"},
+        {9002, "", ""},
+        {0, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        TxpGroupUserEditForm *f = open(9701);
+        ASSERT_TRUE(f);
+        if (*c.changeWarning)
+            boxes->press(QStringLiteral("Ок"));
+        choose(f->YearGraduationEdit, c.year);
+        QStringList seen;
+        for (const auto &m : boxes->seen())
+            seen << m.text;
+        EXPECT_EQ(seen, *c.changeWarning ? QStringList{QString::fromUtf8(c.changeWarning)} : QStringList());
+        if (*c.saveWarning)
+            boxes->press(QStringLiteral("Ок"));
+        f->SaveData();
+        seen.clear();
+        for (const auto &m : boxes->seen())
+            seen << m.text;
+        if (*c.saveWarning)
+            EXPECT_EQ(seen.last(), QString::fromUtf8(c.saveWarning));
+        else
+            EXPECT_TRUE(seen.isEmpty());
+        EXPECT_EQ(scalar(QStringLiteral("select yeargraduation from groupname where gid = 9701")), QString::number(c.year));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
+TEST_F(GroupCard, ACourseChangeOfAGroupWithMembersAsksForItsHistory)
+{
+    const QString error = db().errorOf(QStringLiteral("insert into groupuser (mid, gid, cid) values (9501, 9701, -1), (9502, 9703, -1);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    struct Case
+    {
+        qint32 gid, course;
+        bool touched, warned;
+    };
+    const Case cases[] = {
+        {9703, 42, true, true},   // members, no row of course 41
+        {9703, 42, false, false}, // not touched by the user
+        {9701, 42, true, false},  // the row of course 41 is there
+        {9702, 42, true, false},  // no members
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.gid).arg(c.touched).toStdString());
+        TxpGroupUserEditForm *f = open(c.gid, {}, 0, nullptr, c.gid == 9701 ? 0 : 1);
+        ASSERT_TRUE(f);
+        const qsizetype before = boxes->seen().size();
+        f->CourseTouched = false;
+        f->edtYear->setCurrentIndex(f->edtYear->findData(41));
+        f->CourseTouched = c.touched;
+        if (c.warned)
+            boxes->press(QStringLiteral("Ок"));
+        f->edtYear->setCurrentIndex(f->edtYear->findData(c.course));
+        ASSERT_EQ(boxes->seen().size() - before, c.warned ? 1 : 0);
+        if (c.warned)
+            EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Необходимо добавить информацию о группе в раздел \"История\"!"));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
+TEST_F(GroupCard, RowsAreAddedAfterTheLastAndOnlyTheLastIsDeleted)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "insert into edu_direction (edu_direct_id, name, p_mastering_y, p_mastering_m, p_mastering_w) values"
+        " (9871, 'Применение АСУ', 4, 0, 0);"
+        "insert into militaryprofession (mpid, shortname, name, edu_direct_id) values (9881, 'АСУ', 'Применение АСУ', 9871);"
+        "update groupname set f_militaryprofession = 9881 where gid = 9703;"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpGroupUserEditForm *f = open(9703, {}, 0, nullptr, 1);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->HistoryTag, 0);
+    f->PageControl->setCurrentWidget(f->tsHistory);
+    // one row: the focused one is the last; "Нет" keeps it, "Да" deletes it
+    f->btAddHistoryClick();
+    ASSERT_EQ(f->HistoryRowCount(), 1);
+    EXPECT_FALSE(f->SyidEdit->isEnabled());
+    for (const char *answer : {"Нет", "Да"}) {
+        boxes->press(QString::fromUtf8(answer));
+        f->btDelHistoryClick();
+        EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Удалить запись?"));
+    }
+    EXPECT_EQ(f->HistoryRowCount(), 0);
+    EXPECT_TRUE(f->SyidEdit->isEnabled());
+
+    f->btAddHistoryClick();
+    f->btAddHistoryClick();
+    ASSERT_EQ(f->HistoryRowCount(), 2);
+    EXPECT_EQ(f->HistorySchoolYears(), (QList<qint32>{9001, 9002}));
+    EXPECT_EQ(f->HistoryRowNode(0)->getValue(2).toString(), QStringLiteral("213"));
+    EXPECT_EQ(f->HistoryRowNode(1)->getValue(3).toInt(), 42);
+    EXPECT_EQ(f->HistoryRowNode(1)->getValue(4).toString(), QStringLiteral("В"));
+    EXPECT_EQ(f->HistoryTag, 1);
+    EXPECT_EQ(f->edtHistYear->text(), QStringLiteral("42"));
+    // the focused first row is not the last
+    ASSERT_EQ(f->HistoryGrid->GetFocusedNode(), f->HistoryRowNode(0));
+    boxes->press(QStringLiteral("Ок"));
+    f->btDelHistoryClick();
+    EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Удаление разрешено только для последней записи истории"));
+    EXPECT_EQ(f->HistoryRowCount(), 2);
+
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', school_year, name, year, liter), ';' order by "
+                                    "school_year) from group_history where gid = 9703")),
+              QStringLiteral("9001|213|41|В;9002|213|42|В"));
+    EXPECT_EQ(f->HistoryTag, 0);
 }
 
 } // namespace
