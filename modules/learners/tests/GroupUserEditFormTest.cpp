@@ -541,3 +541,48 @@ TEST_F(GroupCard, RowsAreAddedAfterTheLastAndOnlyTheLastIsDeleted)
 }
 
 } // namespace
+
+namespace {
+
+// The demo institution: a current study group with its mentor, curator and history.
+class GroupCardDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerLearnersModule(m_modules);
+    }
+    void TearDown() override
+    {
+        if (m_form) {
+            m_form->CloseWithoutQuestion = true;
+            m_form->close();
+        }
+        m_ref = {};
+        EditFormRegistry().Clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+    TxpEditFormRef m_ref;
+    QPointer<TxpGroupUserEditForm> m_form;
+};
+
+TEST_F(GroupCardDemo, TheFirstCourseGroupShowsItsMentorCuratorAndYear)
+{
+    m_ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr, QString(), 1);
+    m_form = qobject_cast<TxpGroupUserEditForm *>(m_ref.get());
+    ASSERT_TRUE(m_form);
+    xp::testing::ModalDriver boxes;
+    ASSERT_TRUE(m_form->ShowIfUnlocked());
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    EXPECT_EQ(m_form->MentorEdit->currentText(), QStringLiteral("Морозов Виктор Николаевич"));
+    EXPECT_EQ(m_form->CuratorEdit->currentText(), QStringLiteral("Ершова Галина Павловна"));
+    EXPECT_EQ(m_form->edtHistName->text(), QStringLiteral("ВИ-11"));
+    EXPECT_EQ(m_form->edtHistYear->text(), QStringLiteral("1"));
+    EXPECT_GE(m_form->HistoryRowCount(), 1);
+}
+
+} // namespace
