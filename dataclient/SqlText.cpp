@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "SqlScanner.h"
 #include "Streams.h"
+#include "Utf8.h"
 #include "VarUtils.h"
 
 #include <QRegularExpression>
@@ -206,6 +207,36 @@ QString VariantAsSQL(const QVariant &Value)
             return QString::number(Value.toLongLong());
         throw Exception(QStringLiteral("VariantAsSQL: Неверный тип ") + xp::varToStr(Value));
     }
+}
+
+QString SqlDateRangeCondition(TDateTime From, TDateTime To)
+{
+    if (From <= 2.0 && To <= 2.0)
+        return QStringLiteral(">='1900-01-01'");
+    return QStringLiteral("BETWEEN ") + SqlDateLiteral(From) + QStringLiteral(" AND ") + SqlDateLiteral(To);
+}
+
+QString Utf8DropRight(const QString &Text, int Count)
+{
+    if (Count <= 0)
+        return Text;
+    const qsizetype keep = xp::utf8Length(Text) - Count;
+    return keep > 0 ? xp::utf8Copy(Text, 1, keep) : QString();
+}
+
+int IndexOfText(const QString &Text, const QStringList &Array, bool IgnoreCase)
+{
+    const QString wanted = IgnoreCase ? Text.toLower() : Text;
+    for (qsizetype i = 0; i < Array.size(); ++i) {
+        if ((IgnoreCase ? Array.at(i).toLower() : Array.at(i)) == wanted)
+            return int(i);
+    }
+    return -1;
+}
+
+bool TextInArray(const QString &Text, const QStringList &Array, bool IgnoreCase)
+{
+    return IndexOfText(Text, Array, IgnoreCase) >= 0;
 }
 
 } // namespace qdmDataSet

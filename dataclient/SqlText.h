@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class TStream;
@@ -23,6 +24,9 @@ QString SqlDateLiteral(TDateTime Value);
 // 'yyyy-mm-dd hh:nn:ss': the date clamped as SqlDateLiteral does, the time of
 // day of the value passed in.
 QString SqlDateTimeLiteral(TDateTime Value);
+// ">='1900-01-01'" when both are empty (at most 2.0), else
+// "BETWEEN <from> AND <to>".
+QString SqlDateRangeCondition(TDateTime From, TDateTime To);
 // The PostgreSQL literal of a text: 'text', or E'text' with backslash
 // escapes when it holds backspace, tab, line feed, carriage return, Ctrl-Z
 // (written \x1A: PostgreSQL reads \Z as a plain Z), a double or single quote
@@ -63,6 +67,13 @@ QString IntArrayToCsvOrZero(const QList<int> &Values);
 // BoolToSqlStr; texts SqlStringLiteral. Other kinds raise Exception
 // "VariantAsSQL: Неверный тип " and the variant's text.
 QString VariantAsSQL(const QVariant &Value);
+
+// Small text helpers the literal writers' callers share.
+// The text without its last Count characters, counted as UTF-8 sequences.
+QString Utf8DropRight(const QString &Text, int Count);
+// Index of the first equal item, -1 when none.
+int IndexOfText(const QString &Text, const QStringList &Array, bool IgnoreCase);
+bool TextInArray(const QString &Text, const QStringList &Array, bool IgnoreCase);
 
 } // namespace qdmDataSet
 

@@ -53,6 +53,7 @@ bool TUpdaterSettings::ReadSettings(const QString &FileName)
         Database = xp::trim(ini.ReadString(database, QStringLiteral("Database"), QString()));
         const QString fictive = ini.ReadString(options, QStringLiteral("fictive"), QString());
         Fictive = fictive.isEmpty() ? false : fictive.at(0) == QLatin1Char('1');
+        PackagePassphrase = ini.ReadString(options, QStringLiteral("PackagePassphrase"), QString());
         const double minutes = xp::strToFloat(ini.ReadString(options, QStringLiteral("Interval"), QStringLiteral("30")));
         Interval = int(std::clamp(std::round(minutes * 60000.0), double(MinInterval), double(MaxInterval)));
         ConnectionTimeout = ini.ReadInteger(options, QStringLiteral("ConnectionTimeout"), 600);

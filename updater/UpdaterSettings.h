@@ -30,6 +30,8 @@ public:
     bool Log = true;
     // The demo run.
     bool Fictive = false;
+    // The key text of the enciphered packages' table of contents.
+    QString PackagePassphrase;
     // The publishing mode.
     const bool Admin;
 

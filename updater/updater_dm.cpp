@@ -8,7 +8,6 @@
 #include "Streams.h"
 #include "Clock.h"
 #include "UpdaterSettings.h"
-#include "XmlText.h"
 #include "loginformunit.h"
 #include "qdmXMLCommon.h"
 #include "qdmDBClient.h"
@@ -46,29 +45,6 @@ QString errorMessage(const std::exception &Error)
     if (const auto *e = dynamic_cast<const Exception *>(&Error))
         return e->message();
     return QString::fromUtf8(Error.what());
-}
-
-// The bytes of a version record as text: blanks trimmed, windows-1251.
-QString decodeCp1251(QByteArray Bytes)
-{
-    Bytes = Bytes.trimmed();
-    QString text(Bytes.size(), Qt::Uninitialized);
-    std::size_t in = std::size_t(Bytes.size());
-    std::size_t out = in;
-    const int n = Cp1251Decode(nullptr, Bytes.constData(), in, reinterpret_cast<char16_t *>(text.data()), out);
-    text.truncate(n);
-    return text.trimmed();
-}
-
-QDomDocument parseDocument(const QString &Text)
-{
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(Text, &message, &line, &column))
-        throw Exception(QStringLiteral("Ошибка разбора XML (строка %1, позиция %2): %3").arg(line).arg(column).arg(message));
-    return document;
 }
 
 // The text of the element's first child; empty for an absent element.
@@ -336,7 +312,7 @@ QString TUpdaterData::ReadVersionXml(const QString &SQL, const QString &VersionT
     if (!query->IsEmpty()) {
         query->First();
         VersionRowId = query->Fields()[0]->AsInteger();
-        const QDomDocument document = parseDocument(decodeCp1251(query->Fields()[1]->AsBytes()));
+        const QDomDocument document = xp::loadXml(query->Fields()[1]->AsBytes().trimmed());
         const QDomElement element = document.documentElement().firstChildElement(QStringLiteral("Version"));
         if (element.isNull())
             return QString();
@@ -546,11 +522,7 @@ void TUpdaterData::LoadServerFileList(TListKind Kind, const QString &Version, TU
     try {
         TMemoryStream stream;
         m_connection->DownloadFileDB(path, stream);
-        QString text;
-        QString error;
-        if (!ReadXmlText(stream.Bytes(), text, &error))
-            throw Exception(error);
-        document = parseDocument(text);
+        document = xp::loadXml(stream.Bytes());
     } catch (const std::exception &e) {
         Log(xp::format(QStringLiteral("Ошибка загрузки файла с описанием обновления %s.xml %s"),
                        {Version, errorMessage(e)}),

@@ -44,7 +44,7 @@ QString SqlDateTimeLiteral(TDateTime value);
 QString SqlDateTimeLiteral(const QDateTime &value);
 // ">='1900-01-01'" when both are empty (at most 2.0), else
 // "BETWEEN <from> AND <to>".
-QString SqlDateRangeCondition(TDateTime from, TDateTime to);
+using qdmDataSet::SqlDateRangeCondition;
 // "between <from date at from time> and <to date at to time>".
 QString SqlDateTimeRange(TDateTime fromDate, TDateTime toDate, TDateTime fromTime, TDateTime toTime);
 
@@ -148,7 +148,7 @@ int LineCount(const QString &text);
 // Non-overlapping occurrences.
 int CountOccurrences(const QString &fragment, const QString &text);
 QString Utf8DropLeft(const QString &text, int count);
-QString Utf8DropRight(const QString &text, int count);
+using qdmDataSet::Utf8DropRight;
 // "3+1/2", "1/2" or "3"; false (outputs untouched) when "/" stands before "+"
 // or "+" has no "/"; a part that is no 16-bit integer raises EConvertError.
 bool ParseMixedFraction(const QString &text, qint16 &whole, qint16 &numerator, qint16 &denominator);
@@ -305,8 +305,8 @@ QString DetectHtmlCharset(const QByteArray &html);
 // ---------------------------------------------------------------------------
 // Arrays, lists of items with ids, variants.
 
-int IndexOfText(const QString &text, const QStringList &array, bool ignoreCase);
-bool TextInArray(const QString &text, const QStringList &array, bool ignoreCase);
+using qdmDataSet::IndexOfText;
+using qdmDataSet::TextInArray;
 int IndexOfInt(int value, const QList<int> &array);
 bool IntInArray(int value, const QList<int> &array);
 QString ArrayItemOrEmpty(const QStringList &array, int index);

@@ -117,21 +117,6 @@ QString DetectHtmlCharset(const QByteArray &html)
     return QStringLiteral("UTF-8");
 }
 
-int IndexOfText(const QString &text, const QStringList &array, bool ignoreCase)
-{
-    const QString wanted = ignoreCase ? text.toLower() : text;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        if ((ignoreCase ? array.at(i).toLower() : array.at(i)) == wanted)
-            return int(i);
-    }
-    return -1;
-}
-
-bool TextInArray(const QString &text, const QStringList &array, bool ignoreCase)
-{
-    return IndexOfText(text, array, ignoreCase) >= 0;
-}
-
 int IndexOfInt(int value, const QList<int> &array)
 {
     return int(array.indexOf(value));

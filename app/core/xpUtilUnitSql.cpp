@@ -59,13 +59,6 @@ QString SqlDateTimeLiteral(const QDateTime &value)
     return SqlDateTimeLiteral(xp::dateTimeToDays(value));
 }
 
-QString SqlDateRangeCondition(TDateTime from, TDateTime to)
-{
-    if (from <= 2.0 && to <= 2.0)
-        return QStringLiteral(">='1900-01-01'");
-    return QStringLiteral("BETWEEN ") + SqlDateLiteral(from) + QStringLiteral(" AND ") + SqlDateLiteral(to);
-}
-
 QString SqlDateTimeRange(TDateTime fromDate, TDateTime toDate, TDateTime fromTime, TDateTime toTime)
 {
     return QStringLiteral("between ") + SqlDateTimeLiteral(ReplaceTimePart(fromDate, fromTime))

@@ -378,14 +378,6 @@ QString Utf8DropLeft(const QString &text, int count)
     return count <= 0 ? text : xp::utf8Delete(text, 1, count);
 }
 
-QString Utf8DropRight(const QString &text, int count)
-{
-    if (count <= 0)
-        return text;
-    const qsizetype keep = xp::utf8Length(text) - count;
-    return keep > 0 ? xp::utf8Copy(text, 1, keep) : QString();
-}
-
 bool ParseMixedFraction(const QString &text, qint16 &whole, qint16 &numerator, qint16 &denominator)
 {
     const qsizetype plus = text.indexOf(u'+');

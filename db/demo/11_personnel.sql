@@ -845,3 +845,89 @@ INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, po
                                 code3)
 VALUES (13, NULL, 1, 3, 0, 50, true, 0, '031', '01', '1');
 SELECT setval('division_personnel_dpid_seq', 13);
+
+-- Service histories the corrective actions of the staff frame find: Крылова
+-- was appointed office clerk two days ago (the appointment can be undone),
+-- Зайцев came to the office by a transfer from the planning department three
+-- days ago (the transfer can be undone; a vacant senior-engineer row waits
+-- there), and the dismissed teacher Григорьев of the tactics cathedra can be
+-- restored to one of its vacant teacher rows.
+INSERT INTO people (lastname, firstname, patronymic, birthdate, login, password, information, address, blocked) VALUES
+  ('Крылова', 'Светлана', 'Игоревна', '1990-06-11', 'krylova', NULL, '', '', 0),
+  ('Зайцев', 'Илья', 'Олегович', '1984-11-23', 'zaitsev', NULL, '', '', 0);
+INSERT INTO xp_personal_file (mid, workstatus, perstype, sex, birthday, number, "Position")
+SELECT p.mid, 'Работает', 'Гражданский персонал', t.sex, p.birthdate, t.number, t.pos
+  FROM people p
+  JOIN (VALUES ('krylova', 'женский', 'А-0007', 6), ('zaitsev', 'мужской', 'А-0008', 5)) t(login, sex, number, pos)
+    ON t.login = p.login;
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, date, orderid, rate, pos_overlay, code, code2,
+                                code3)
+SELECT v.dpid, NULL, v.sdid, v.pos, p.mid, current_date - v.ago, o.idorder, 100, false, v.code, '01', '1'
+  FROM (VALUES (14, 1, 6, 'krylova', 2, '98-к', '032'), (15, 1, 5, 'zaitsev', 3, '101-к', '050'))
+       v(dpid, sdid, pos, login, ago, num, code)
+  JOIN people p ON p.login = v.login
+  JOIN orders o ON o.ordernum = v.num;
+INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, pos_overlay, code, code2, code3)
+VALUES (16, NULL, 2, 4, 0, 100, false, '042', '02', '1');
+SELECT setval('division_personnel_dpid_seq', 16);
+INSERT INTO xp_teacher_stag (name, osnovanie, isped, ismo, mid, datebeginstag, dateendstag, post, structpodr, fire_reason,
+                             sdid, positionid, idorder, is_overlay, ispedscience, isscience)
+SELECT v.name, coalesce('№ ' || o.ordernum || ' от ' || to_char(o.orderdate, 'DD.MM.YYYY'), v.basis), 0, -1, p.mid,
+       v.b, v.e, pos.name, v.unit, coalesce((SELECT id FROM c_fire_reason WHERE code = v.reason), 0), v.code, v.pos,
+       o.idorder, false, 0, 0
+  FROM (VALUES
+    (1, 'krylova', 'Назначение на должность', '98-к', NULL, current_date - 2, NULL::date, 'Учебно-методическое управление', NULL, 1 | 268435456, 6),
+    (1, 'zaitsev', 'Назначение на должность', NULL, 'Приказ начальника института № 52', '2019-04-01'::date, NULL, 'Отдел планирования учебного процесса', NULL, 2 | 268435456, 4),
+    (2, 'zaitsev', 'Перевод', '101-к', NULL, current_date - 3, NULL, 'Учебно-методическое управление', NULL, 1 | 268435456, 5),
+    (1, 'grigoriev', 'Назначение на должность', NULL, 'Приказ начальника института № 214', '2012-09-01'::date, NULL, 'Кафедра тактики и общевойсковой подготовки', NULL, 1 | 536870912, 10),
+    (2, 'grigoriev', 'Увольнение с должности', '104-к', NULL, NULL, current_date - 20, 'Кафедра тактики и общевойсковой подготовки', '02', 1 | 536870912, 10)
+  ) v(n, login, name, num, basis, b, e, unit, reason, code, pos)
+  JOIN people p ON p.login = v.login
+  JOIN positions pos ON pos.pid = v.pos
+  LEFT JOIN orders o ON o.ordernum = v.num
+ ORDER BY v.login, v.n;
+
+-- Staff lists: the approved one in force since last September, the next one
+-- in preparation (a copy of it) and the cancelled one it replaced. The
+-- approved list holds the active units in hierarchy order with their posts.
+INSERT INTO staff (id, staffname, oldstaffname, ordername, datecreate, datestart, dateclose, status) VALUES
+  (1, '12/2025', '11/2022', 'Приказ начальника института № 205 от 25.08.2025', '2025-08-01', '2025-09-01', NULL, 3),
+  (2, '13/2027', '12/2025', NULL, '2026-12-01', NULL, NULL, 1),
+  (3, '11/2022', NULL, 'Приказ начальника института № 180 от 29.08.2022', '2022-08-01', '2022-09-01', '2025-09-01', 5);
+SELECT setval('staff_id_seq', 3);
+INSERT INTO staff_divisions (staffid, depid, sort)
+SELECT s.staffid, v.depid, v.sort
+  FROM (VALUES (268435457, 0), (268435458, 1), (2, 2), (536870916, 3), (536870914, 4), (268435459, 5), (1, 6),
+               (536870913, 7)) v(depid, sort),
+       (VALUES (1), (2)) s(staffid)
+UNION ALL
+SELECT 3, v.depid, v.sort FROM (VALUES (268435457, 0), (268435458, 1), (268435459, 2), (1, 3), (536870913, 4)) v(depid, sort);
+INSERT INTO staff_positions (staffid, depid, posid, quantity, code3, code3_1, code2, code, rankid, vus, comment,
+                             comment_code, sort)
+SELECT s.staffid, v.depid, v.pos, v.qty, v.code3, NULL, v.code2, v.code,
+       (SELECT id_mil_rank FROM military_rank WHERE name = v.rank), v.vus, v.note, v.note_code, v.sort
+  FROM (VALUES
+    (268435457, 1, 1, '24010', '01', '010', 'полковник', '021100', 'т. 45', '1', 0),
+    (268435457, 2, 1, NULL, '01', '020', 'подполковник', '021100', 'т. 40', '1', 1),
+    (268435457, 6, 2, NULL, '01', '030', NULL, NULL, NULL, NULL, 2),
+    (268435458, 3, 1, '24030', '02', '010', 'подполковник', '042400', 'т. 35', '1', 0),
+    (268435458, 4, 1, NULL, '02', '040', NULL, NULL, NULL, NULL, 1),
+    (268435458, 5, 2, NULL, '02', '050', NULL, NULL, NULL, NULL, 2),
+    (268435459, 3, 1, '24030', '03', '010', 'подполковник', '042400', 'т. 35', '1', 0),
+    (268435459, 4, 1, NULL, '03', '040', NULL, NULL, NULL, NULL, 1),
+    (268435459, 5, 2, NULL, '03', '050', NULL, NULL, NULL, NULL, 2),
+    (1, 7, 1, NULL, '04', '010', 'полковник', '021100', 'т. 50', '1', 0),
+    (1, 8, 1, NULL, '04', '020', 'подполковник', '021100', 'т. 45', '1', 1),
+    (1, 12, 2, NULL, '04', '060', NULL, NULL, NULL, NULL, 2),
+    (536870913, 9, 1, NULL, '0401', '010', 'полковник', '021100', 'т. 45', '1', 0),
+    (536870913, 10, 4, NULL, '0401', '030', 'майор', '021200', 'т. 38', '2', 1),
+    (536870913, 11, 1, NULL, '0401', '050', NULL, NULL, NULL, NULL, 2),
+    (536870914, 9, 1, NULL, '0110', '010', 'полковник', '042300', 'т. 45', '1', 0),
+    (536870914, 13, 2, NULL, '0110', '040', NULL, NULL, NULL, NULL, 1),
+    (536870916, 10, 2, NULL, '0502', '030', 'майор', '042200', 'т. 38', '2', 0)
+  ) v(depid, pos, qty, code3, code2, code, rank, vus, note, note_code, sort),
+       (VALUES (1), (2)) s(staffid)
+UNION ALL
+SELECT 3, v.depid, v.pos, v.qty, NULL, NULL, v.code2, v.code, NULL, NULL, NULL, NULL, v.sort
+  FROM (VALUES (268435457, 1, 1, '01', '010', 0), (268435458, 3, 1, '02', '010', 0), (268435459, 5, 1, '03', '050', 0),
+               (1, 7, 1, '04', '010', 0), (536870913, 10, 3, '0401', '030', 0)) v(depid, pos, qty, code2, code, sort);

@@ -192,3 +192,46 @@ UPDATE xp_applicant SET child_mark_russ = 78, child_mark_math = 72, child_mark_p
        child_mark_disc_02 = 56
  WHERE xp_key IN (1, 2);
 UPDATE xp_applicant SET causefailure = 'Не годен по состоянию здоровья' WHERE xp_key = 4;
+
+-- The list of applicants: incoming numbers, two applicants of the current
+-- intake (year 3) registered three weeks ago, an officer candidate and a
+-- contract serviceman, in the same entrance groups; the first one with a
+-- former passport as well, for the state-exam request.
+UPDATE xp_applicant SET number_in = 'вх-' || lpad(xp_key::text, 3, '0'), Child_Is_Docs_Sent = 1 WHERE xp_key <= 6;
+INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, sex, child_birth, studyyear, date,
+                          category_aplicant, category, idcountry, basis_of_learning, education_level, faculty,
+                          training_direct, "MilitaryProfession", edu_program, pers_file_nr, number_in, group_nr,
+                          in_group_nr, state, DocumentType, DocumentSeria, DocumentNumber, olddocumenttype,
+                          olddocumentseria, olddocumentnumber, child_mark_russ, child_mark_math, phis_pod, vvk)
+SELECT v.id, v.ln, v.fn, v.mn, 'мужской', v.birth::date, 3, date_trunc('day', now()) - interval '21 days' + v.h * interval '1 hour',
+       v.cat, 'Полные семьи', 1, 790, 2562,
+       (SELECT c2.faculty FROM l_cath_milprof l JOIN cathedras c2 ON c2.idcathedra = l.f_cathedras
+         WHERE l.f_militaryprofession = v.mp ORDER BY c2.idcathedra LIMIT 1),
+       v.mp, v.mp, 1, v.nr, v.nin, v.grp, 1, 1, 0, v.ser, v.num, 0, v.oser, v.onum, v.russ, v.math, NULL, 'Годен'
+  FROM (VALUES (7, 'Фёдоров', 'Николай', 'Олегович', '1996-02-11', 10,
+                'кандидаты из числа офицеров', 2, '09002', 'вх-007', 1, '5016', '448120', '5011', '107733', 64, 59),
+               (8, 'Захаров', 'Егор', 'Ильич', '2001-09-30', 11,
+                'военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении половины срока военной службы, указанного в первом контракте, для получения высшего образования,-до достижения ими возраста 27 лет',
+                3, '10002', 'вх-008', 2, '4619', '552301', NULL, NULL, 71, 66))
+         v(id, ln, fn, mn, birth, h, cat, mp, nr, nin, grp, ser, num, oser, onum, russ, math);
+SELECT setval('xp_applicant_xp_key_seq', (SELECT max(xp_key) FROM xp_applicant));
+
+-- Two candidates of the current intake (year 3) for the adjunct programme
+-- (speciality 2.3.5) in the entrance groups 1 and 2, for the grade entry of
+-- its first mode: one with the medical board and the physical test still to
+-- enter.
+INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, sex, child_birth, studyyear, date,
+                          category_aplicant, category, idcountry, basis_of_learning, education_level, faculty,
+                          training_direct, "MilitaryProfession", edu_program, pers_file_nr, number_in, group_nr,
+                          in_group_nr, state, vvk, phis_pod, gpp, child_mark_russ, child_mark_math, child_mark_info,
+                          f_courses_child_mark_01, f_courses_child_mark_02, child_mark_disc_01, child_mark_disc_02)
+SELECT v.id, v.ln, v.fn, v.mn, 'мужской', v.birth::date, 3,
+       date_trunc('day', now()) - interval '20 days' + v.h * interval '1 hour',
+       'кандидаты из числа офицеров', 'Полные семьи', 1, 790, 2562,
+       (SELECT c2.faculty FROM l_cath_milprof l JOIN cathedras c2 ON c2.idcathedra = l.f_cathedras
+         WHERE l.f_militaryprofession = 1 ORDER BY c2.idcathedra LIMIT 1),
+       4, 4, 4, v.nr, v.nin, v.grp, 2, 1, v.vvk, v.fp, v.gpp, v.russ, v.math, v.info, 11, 3, v.d1, v.d2
+  FROM (VALUES (9, 'Григорьев', 'Максим', 'Андреевич', '1993-07-21', 10, '23001', 'вх-009', 1, 'Годен', 72, 1, 68, 74, 70, 81, 77),
+               (10, 'Орлов', 'Виталий', 'Сергеевич', '1994-12-05', 11, '23002', 'вх-010', 2, NULL, NULL, 2, 61, 66, 59, 70, NULL))
+         v(id, ln, fn, mn, birth, h, nr, nin, grp, vvk, fp, gpp, russ, math, info, d1, d2);
+SELECT setval('xp_applicant_xp_key_seq', (SELECT max(xp_key) FROM xp_applicant));

@@ -169,3 +169,53 @@ INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num, d_date, state, inten
   ((SELECT max(q_demand_id) + 1 FROM qualif_demands), 1, 'Рабочий учебный план 09.05.01 (2025), проект', 'РУП-25/01',
    '2025-05-20', 4, 36);
 SELECT setval('qualif_demands_q_demand_id_seq', (SELECT max(q_demand_id) FROM qualif_demands));
+
+-- The template's document: the specialty (providing the link "spec"), its
+-- code computed by a stored query, the field of activity, and a table of the
+-- kinds of activity; project 1 (specialty 1) has its own values.
+UPDATE xp_kt_proekt SET version = 0 WHERE id IN (1, 2);
+INSERT INTO xp_kt_query (id, name, query, arguments) VALUES
+  (1, 'Код специальности', 'select shortname from militaryprofession where mpid={&prof} and status={&status}', 'prof, status');
+SELECT setval('xp_kt_query_id_seq', 1);
+INSERT INTO xp_kt_tab (id, id_xp_kt_maket, name, d_order) VALUES
+  (1, 1, 'Общие положения', 1), (2, 1, 'Требования к подготовке', 2);
+SELECT setval('xp_kt_tab_id_seq', 2);
+INSERT INTO xp_kt_paragraph (id, id_xp_kt_tab, d_order, ptext, sign, ptext_visible, sign_visible, value_visible, new_line,
+                             query, query_id, link_name, value_type) VALUES
+  (1, 1, 1, 'Военная специальность', '', true, false, true, false,
+   'select mpid as id, name from militaryprofession where status = 2 order by name', 0, 'spec', 6),
+  (2, 1, 2, 'Код специальности', 'по перечню специальностей', true, true, true, false, E'prof={&spec}\r\nstatus=2', 1, '', 7),
+  (3, 2, 1, 'Область профессиональной деятельности', '', true, false, true, true, '', 0, '', 1);
+SELECT setval('xp_kt_paragraph_id_seq', 3);
+INSERT INTO xp_kt_paragraph_data (kt_paragraph, mpid, value, value_id) VALUES
+  (1, 1, 'Применение и эксплуатация автоматизированных систем специального назначения', 1),
+  (2, 1, '09.05.01', 0),
+  (3, 1, 'Эксплуатация и применение автоматизированных систем управления войсками в мирное и военное время', 0);
+INSERT INTO xp_kt_table (id, id_xp_kt_tab, d_order, name, sign, ptext_visible, sign_visible, count_columns, depth, have_group, use_maket)
+  VALUES (1, 2, 2, 'Виды профессиональной деятельности', '', true, false, 3, 1, true, true);
+SELECT setval('xp_kt_table_id_seq', 1);
+INSERT INTO xp_kt_column_header (id, id_xp_kt_table, name, d_order, sql_query, query_id, is_link, link_name, field_type, multivalue, width) VALUES
+  (1, 1, 'Профессиональная задача', 1, '', 0, false, '', 1, false, 0),
+  (2, 1, 'Трудоёмкость, ч', 2, '', 0, false, '', 2, false, 0),
+  (3, 1, 'Форма контроля', 3, '', 0, false, '', 4, false, 0);
+SELECT setval('xp_kt_column_header_id_seq', 3);
+INSERT INTO xp_kt_table_group_desc (id, id_kt_table, level, name, link_name, query, query_id, field_type) VALUES
+  (1, 1, 1, 'Вид деятельности', '', '', 0, 0);
+SELECT setval('xp_kt_table_group_desc_id_seq', 1);
+INSERT INTO xp_kt_table_group_row (id, kt_table, mpid, is_root, id_parent, d_order, name, value_id, group_id) VALUES
+  (1, 1, 1, true, NULL, 0, NULL, 0, 0),
+  (2, 1, 1, false, 1, 1, 'Эксплуатационно-техническая', 0, 1),
+  (3, 1, 1, false, 1, 2, 'Организационно-управленческая', 0, 1);
+SELECT setval('xp_kt_table_group_row_id_seq', 3);
+INSERT INTO xp_kt_tablerow (id, id_xp_kt_table_group_row, d_order) VALUES (1, 2, 1), (2, 2, 2), (3, 3, 1);
+SELECT setval('xp_kt_tablerow_id_seq', 3);
+INSERT INTO xp_kt_tablerow_value (id_xp_tablerow, d_order, value, id_ref_table, id_ref_list) VALUES
+  (1, 1, 'Техническое обслуживание комплексов средств автоматизации', NULL, NULL),
+  (1, 2, '144', 1440000, NULL),
+  (1, 3, 'Экзамен', NULL, NULL),
+  (2, 1, 'Восстановление работоспособности после отказов', NULL, NULL),
+  (2, 2, '72', 720000, NULL),
+  (2, 3, 'Зачёт', NULL, NULL),
+  (3, 1, 'Руководство дежурной сменой командного пункта', NULL, NULL),
+  (3, 2, '36', 360000, NULL),
+  (3, 3, 'Зачёт', NULL, NULL);

@@ -72,6 +72,86 @@ INSERT INTO curriculum_course_question_results (id, id_cc_question, compet_code_
   (206, 206, 203, NULL), (207, 207, 203, NULL), (208, 208, 201, NULL), (209, 209, 202, 202);
 SELECT setval('curriculum_course_question_results_id_seq', (SELECT max(id) FROM curriculum_course_question_results));
 
+-- The two sheets of group 111 above get their dates, group, discipline,
+-- numbers and cathedra, as the sheet list writes them.
+UPDATE journalcertification jc
+   SET certdate = v.lesson_date, gid = v.main_gid, cid = v.cid, idcathedra = 1,
+       jnumber = coalesce(jc.jnumber, 'С-1')
+  FROM vw_schedule v
+ WHERE v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks AND jc.certdate IS NULL;
+
+-- The attestation of the demo week: group 111 sits the exam in general
+-- tactics on Wednesday and the graded credit test in military topography on
+-- Friday. One learner is not admitted to the credit test; the one who failed
+-- the exam retakes it on Saturday.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra)
+SELECT 1, v.day, p.lid, 4, v.cid, ARRAY[3], ARRAY[3], 2, 0, v.kind, 1
+  FROM (VALUES (3, 5, 1, 6), (5, 5, 4, 7)) v(day, n, cid, kind)
+  JOIN (SELECT lid, row_number() OVER (ORDER BY starttime, lid) AS n FROM periods) p ON p.n = v.n;
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra, retake)
+SELECT 1, 6, p.lid, 4, 1, ARRAY[3], ARRAY[3], 2, 0, 6, 1, 1
+  FROM (SELECT lid FROM periods ORDER BY starttime, lid OFFSET 1 LIMIT 1) p;
+INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
+                                  idcathedra, to_diplom)
+SELECT CASE s.pair_type_id WHEN 6 THEN 'Э-2' ELSE 'З-1' END, 0, 3, s.sheid, 3, s.cid, v.lesson_date, 4, 1, 1
+  FROM qdm_schedule s
+  JOIN vw_schedule v ON v.sheid = s.sheid AND v.week_id = 3
+ WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.pair_type_id IN (6, 7) AND coalesce(s.retake, 0) = 0;
+INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
+                                  idcathedra, root_jcid, retake)
+SELECT 'Э-2/1', 0, 3, s.sheid, 3, 1, v.lesson_date, 4, 1, m.jcid, 0
+  FROM qdm_schedule s
+  JOIN vw_schedule v ON v.sheid = s.sheid AND v.week_id = 3
+  JOIN journalcertification m ON m.jnumber = 'Э-2'
+ WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.pair_type_id = 6 AND s.retake = 1;
+INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
+SELECT jc.jcid, 3, NULL FROM journalcertification jc WHERE jc.jnumber IN ('Э-2', 'З-1', 'Э-2/1');
+
+-- Admissions and grades of the group's learners, in the term of the week.
+DROP TABLE IF EXISTS demo_cert_learners;
+CREATE TEMP TABLE demo_cert_learners AS
+SELECT gu.mid, row_number() OVER (ORDER BY pe.lastname, gu.mid) AS n, count(*) OVER () AS total
+  FROM groupuser gu JOIN people pe ON pe.mid = gu.mid
+ WHERE gu.gid = 4 AND coalesce(gu.cid, -1) = -1;
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT 0, l.mid, CASE WHEN l.n = l.total AND c.cid = 4 THEN 'False' ELSE 'True' END, 3, v.trmid, c.cid, 11,
+       v.lesson_date, 0
+  FROM demo_cert_learners l
+  CROSS JOIN (SELECT v.trmid, v.lesson_date FROM journalcertification jc
+                JOIN vw_schedule v ON v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks
+               WHERE jc.jnumber = 'Э-2') v
+  CROSS JOIN (VALUES (1), (4)) c(cid)
+ WHERE NOT EXISTS (SELECT 1 FROM term_grades g WHERE g.mid = l.mid AND g.cid = c.cid AND g.trmid = v.trmid
+                      AND g.trmtid = 11);
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT jc.jcid, l.mid,
+       CASE WHEN jc.jnumber = 'Э-2' THEN (ARRAY['2', '5', '4', '3', '4'])[1 + (l.n - 1) % 5]
+            ELSE (ARRAY['4', '5', '3', '4', '5'])[1 + (l.n - 1) % 5] END,
+       3, v.trmid, jc.cid, e.trmtid, jc.certdate, 0
+  FROM journalcertification jc
+  JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule
+  JOIN eventtools e ON e.typeid = s.pair_type_id
+  JOIN vw_schedule v ON v.sheid = s.sheid AND v.week_id = jc.f_qdm_weeks
+  JOIN demo_cert_learners l ON l.n < l.total OR jc.jnumber = 'Э-2'
+ WHERE jc.jnumber IN ('Э-2', 'З-1');
+-- The learner graded 2 retakes the exam and gets 4; the retake sheet is closed.
+INSERT INTO jc_retake_students (jcid, mid)
+SELECT r.jcid, g.mid
+  FROM journalcertification r
+  JOIN journalcertification m ON m.jcid = r.root_jcid
+  JOIN term_grades g ON g.jcid = m.jcid AND g.grade = '2'
+ WHERE r.jnumber = 'Э-2/1';
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT r.jcid, s.mid, '4', 3, v.trmid, 1, 9, r.certdate, 1
+  FROM journalcertification r
+  JOIN jc_retake_students s ON s.jcid = r.jcid
+  JOIN vw_schedule v ON v.sheid = r.f_qdm_schedule AND v.week_id = r.f_qdm_weeks
+ WHERE r.jnumber = 'Э-2/1';
+UPDATE journalcertification SET closed = 1 WHERE jnumber = 'Э-2/1';
+DROP TABLE demo_cert_learners;
+
 -- The learning results the general tactics programme promises for its two
 -- competences and their indicators: the directory's texts, the result of
 -- УК-1 reworded for the programme.

@@ -390,6 +390,17 @@ SELECT g.pmid, r.xp_key, 'Полный'
                                 ('Настройка', 'Привязка RFID-меток'), ('Отчётность', 'Портфолио')))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
+-- The attestation sheets of both modes and their administrator objects,
+-- full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Промежуточная аттестация', 'Промежуточная аттестация.Администратор',
+                                        'Итоговая аттестация', 'Итоговая аттестация. Администратор')
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
 -- The thematic plans' list: the administration group makes plans for a
 -- curriculum, and the rollback of a plan's data version is offered.
 INSERT INTO xp_access (role, rasdel, value)
@@ -401,3 +412,43 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 INSERT INTO options (name, value) VALUES ('ShowRollbackFunctions', convert_to('1', 'UTF8'))
   ON CONFLICT (name) DO NOTHING;
+
+-- The rights editor of the roles: its own object for the administration
+-- group, the school years and the organisations as top sections of their own,
+-- a teachers' role that reads a few journals (so that editing both roles shows
+-- "Разный"), and the typical role types the editor compares with.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.name = 'Настройка прав доступов'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+INSERT INTO xp_access_rasdel (xp_key, name, parent)
+SELECT v.k, v.n, 0 FROM (VALUES (337, 'Учебные годы (права по годам)'), (207, 'Организации (права по организациям)')) v(k, n)
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel r WHERE r.xp_key = v.k);
+SELECT setval(pg_get_serial_sequence('xp_access_rasdel', 'xp_key'), (SELECT max(xp_key) FROM xp_access_rasdel));
+INSERT INTO permission_groups (name, enablelogon, is_sec_admin, is_admin, type)
+VALUES ('Преподаватели кафедры тактики', 1, 0, 0, NULL);
+INSERT INTO xp_access (role, rasdel, value, syid)
+SELECT g.pmid, r.xp_key, 'Чтение', 0
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Преподаватели кафедры тактики'
+   AND r.name IN ('Журнал учета учебных занятий', 'Журнал контроля занятий', 'Карта дисциплин кафедры',
+                  'Выписки по преподавателям');
+INSERT INTO role_type (type_name, is_active, sorting) VALUES
+  ('Преподаватель', true, 1), ('Начальник кафедры', true, 2), ('Сотрудник учебного отдела', false, 3);
+INSERT INTO role_type_access (role_type_id, access_rasdel_id, access_value)
+SELECT t.id, r.xp_key, v.level
+  FROM (VALUES
+    ('Преподаватель', 'Журнал учета учебных занятий', 'Полный'),
+    ('Преподаватель', 'Ввод и корректировка оценок', 'Полный'),
+    ('Преподаватель', 'Карта дисциплин кафедры', 'Чтение'),
+    ('Преподаватель', 'Изменить пароль', 'Полный'),
+    ('Начальник кафедры', 'Журнал учета учебных занятий', 'Полный'),
+    ('Начальник кафедры', 'Журнал контроля занятий', 'Полный'),
+    ('Начальник кафедры', 'Карта дисциплин кафедры', 'Полный'),
+    ('Начальник кафедры', 'Выписки по преподавателям', 'Чтение'),
+    ('Сотрудник учебного отдела', 'График календарь учебного процесса', 'Полный'),
+    ('Сотрудник учебного отдела', 'Выписки по аудиториям', 'Чтение')
+  ) AS v(type_name, section, level)
+  JOIN role_type t ON t.type_name = v.type_name
+  JOIN xp_access_rasdel r ON r.name = v.section AND r.parent <> 0;

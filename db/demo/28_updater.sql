@@ -6,3 +6,7 @@ INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g, xp_access_rasdel r
  WHERE g.name = 'Группа администрирования' AND r.name = 'Синхронизация БД';
+-- Two scripts of the installed version that an earlier update ran.
+INSERT INTO updater_scripts_log (version_number, part_title, log_date) VALUES
+  (2, NULL, '2026-09-01 18:42:10'),
+  (2, 'справочники', '2026-09-01 18:43:27');

@@ -257,8 +257,9 @@ BEGIN
 END;
 $$;
 
--- Kind 7 term grade, 8 total, 9 exam, 11 admission; p_jcid 0 for the
--- journal's values without sheet.
+-- Any kind of term_grade_types (7 term grade, 8 total, 9 exam, 11 admission,
+-- and the kinds of the attestation sheets); p_jcid 0 for the journal's
+-- values without sheet. A grade of a closed sheet is refused.
 CREATE OR REPLACE FUNCTION xp_upsave_term_grades(p_trmid integer, p_kind integer, p_cid integer,
     p_grade character varying, p_mid integer, p_teacher integer, p_date timestamp without time zone,
     p_comment character varying, p_jcid integer, p_retake integer)
@@ -269,8 +270,13 @@ DECLARE
 BEGIN
   CREATE TEMPORARY TABLE IF NOT EXISTS ErrMsg (ErrMessage text);
   DELETE FROM pg_temp.ErrMsg;
-  IF p_kind NOT IN (7, 8, 9, 11) THEN
+  IF NOT EXISTS (SELECT 1 FROM term_grade_types k WHERE k.trmtid = p_kind) THEN
     INSERT INTO pg_temp.ErrMsg VALUES ('Неизвестный вид итоговой оценки.');
+    RETURN;
+  END IF;
+  IF coalesce(p_jcid, 0) > 0 AND EXISTS (SELECT 1 FROM journalcertification jc
+                                          WHERE jc.jcid = p_jcid AND coalesce(jc.closed, 0) = 1) THEN
+    INSERT INTO pg_temp.ErrMsg VALUES ('Ведомость закрыта. Изменение оценки недопустимо.');
     RETURN;
   END IF;
   IF coalesce(p_mid, 0) <= 0 OR NOT EXISTS (SELECT 1 FROM terms t WHERE t.trmid = p_trmid) THEN
@@ -282,12 +288,13 @@ BEGIN
      AND coalesce(g.jcid, 0) = coalesce(p_jcid, 0)
    ORDER BY g.id_term_grades DESC LIMIT 1;
   IF v_id IS NULL THEN
-    INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, gradecomment, grade_date)
+    INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, gradecomment, grade_date, "date", retake)
     VALUES (coalesce(p_jcid, 0), p_mid, nullif(p_grade, ''), p_teacher, p_trmid, p_cid, p_kind,
-            nullif(p_comment, ''), coalesce(p_date, now()));
+            nullif(p_comment, ''), coalesce(p_date, now()), coalesce(p_date, now()), p_retake);
   ELSE
     UPDATE term_grades SET grade = nullif(p_grade, ''), mid_teacher = p_teacher,
-           gradecomment = nullif(p_comment, ''), grade_date = coalesce(p_date, now())
+           gradecomment = nullif(p_comment, ''), grade_date = coalesce(p_date, now()),
+           "date" = coalesce(p_date, now()), retake = p_retake
      WHERE id_term_grades = v_id;
   END IF;
 END;

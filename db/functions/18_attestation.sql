@@ -56,3 +56,116 @@ BEGIN
   RETURN n;
 END;
 $$;
+
+-- The attestation form's session table "journal": one row per learner of
+-- the group and shown sheet of the period (by term when p_term > 0, else the
+-- lessons on p_date), and, when there are learners, three summary rows per
+-- sheet (mid -99999 grades given, -999999 mean, -9999999 absent). LessonID
+-- is the main sheet's lesson, so a lesson's retakes share it; retake is 0 on
+-- the main sheet, the early sheets negative, the retakes 1, 2, ... p_kinds is
+-- a comma list of lesson kinds, empty for all. The class journal fills a
+-- table of the same name with other columns: it is always made anew.
+CREATE OR REPLACE FUNCTION qdm_fill_journalcert(p_term integer, p_date date, p_cid integer, p_gid integer,
+                                                p_kinds text)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_begin date;
+  v_end date;
+BEGIN
+  DROP TABLE IF EXISTS journal;
+  CREATE TEMPORARY TABLE journal (
+    cid integer, gid integer, trmtid integer, trmid integer, jcid integer, sheid integer, week_id integer,
+    LessonID integer, typeid integer, LessonShortType text, LessonDate text, LessonFullDate date,
+    CourseName text, closed integer, retake integer, TeacherMid integer[],
+    isAllow text DEFAULT '0', mid integer, rfidid text DEFAULT '', Student text DEFAULT '',
+    ClassName text DEFAULT '', Grade text DEFAULT '', GradeMid integer, GradeDate timestamp without time zone,
+    period_begin date, period_end date
+  );
+
+  IF coalesce(p_term, 0) > 0 THEN
+    SELECT str_to_date(t.term_begin, '%d.%m.%Y'), str_to_date(t.term_end, '%d.%m.%Y')
+      INTO v_begin, v_end FROM terms t WHERE t.trmid = p_term;
+  ELSE
+    v_begin := p_date;
+    v_end := p_date;
+  END IF;
+
+  DROP TABLE IF EXISTS tmp_jc_sheets;
+  CREATE TEMPORARY TABLE tmp_jc_sheets AS
+  SELECT jc.jcid, coalesce(nullif(jc.cid, 0), v.cid) AS cid, p_gid AS gid, coalesce(et.trmtid, 0) AS trmtid,
+         coalesce(nullif(p_term, 0), v.trmid) AS trmid, v.sheid, v.week_id,
+         coalesce(jr.f_qdm_schedule, jc.f_qdm_schedule) AS lessonid, coalesce(s.pair_type_id, 0) AS typeid,
+         coalesce(et.alias, et.typename, '') AS shorttype, to_char(v.lesson_date, 'DD.MM.YYYY') AS lessondate,
+         v.lesson_date, coalesce(c.title, '') AS coursename, coalesce(jc.closed, 0) AS closed,
+         CASE WHEN nullif(jc.root_jcid, 0) IS NULL THEN 0 WHEN jc.retake < 0 THEN jc.retake ELSE jc.retake + 1 END AS retake,
+         coalesce(s.teacher_mid, '{}') AS teachers,
+         (nullif(jc.root_jcid, 0) IS NOT NULL
+          AND EXISTS (SELECT 1 FROM jc_retake_students r WHERE r.jcid = jc.jcid)) AS listed
+    FROM journalcertification jc
+    JOIN vw_schedule v ON v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks
+    JOIN qdm_schedule s ON s.sheid = v.sheid
+    LEFT JOIN journalcertification jr ON jr.jcid = nullif(jc.root_jcid, 0)
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN courses c ON c.cid = coalesce(nullif(jc.cid, 0), v.cid)
+   WHERE coalesce(jc.gid, v.main_gid) = p_gid
+     AND (coalesce(p_cid, 0) = 0 OR coalesce(nullif(jc.cid, 0), v.cid) = p_cid)
+     AND ((coalesce(p_term, 0) > 0 AND v.trmid = p_term) OR (coalesce(p_term, 0) <= 0 AND v.lesson_date = p_date))
+     AND (coalesce(p_kinds, '') = '' OR s.pair_type_id::text = ANY (string_to_array(p_kinds, ',')));
+
+  -- The members of the group in the period, with the dates of their coming
+  -- and leaving; those who left before the period are not shown.
+  DROP TABLE IF EXISTS tmp_jc_learners;
+  CREATE TEMPORARY TABLE tmp_jc_learners AS
+  SELECT m.mid, m.period_begin, m.period_end
+    FROM (SELECT l.mid,
+                 (SELECT max(t.xp_date) FROM groupuser_transfer t WHERE t.mid = l.mid AND t.group_to = p_gid) AS period_begin,
+                 (SELECT min(t.xp_date) FROM groupuser_transfer t
+                   WHERE t.mid = l.mid AND t.group_from = p_gid
+                     AND t.xp_date >= coalesce((SELECT max(i.xp_date) FROM groupuser_transfer i
+                                                 WHERE i.mid = l.mid AND i.group_to = p_gid), '-infinity'::date)) AS period_end
+            FROM (SELECT gu.mid FROM groupuser gu WHERE gu.gid = p_gid AND coalesce(gu.cid, -1) = -1
+                  UNION
+                  SELECT t.mid FROM groupuser_transfer t WHERE t.group_from = p_gid AND t.xp_date >= v_begin) l) m
+   WHERE m.period_end IS NULL OR v_begin IS NULL OR m.period_end >= v_begin;
+
+  INSERT INTO journal (cid, gid, trmtid, trmid, jcid, sheid, week_id, LessonID, typeid, LessonShortType, LessonDate,
+                       LessonFullDate, CourseName, closed, retake, TeacherMid, isAllow, mid, rfidid, Student,
+                       ClassName, Grade, GradeMid, GradeDate, period_begin, period_end)
+  SELECT sh.cid, sh.gid, sh.trmtid, sh.trmid, sh.jcid, sh.sheid, sh.week_id, sh.lessonid, sh.typeid, sh.shorttype,
+         sh.lessondate, sh.lesson_date, sh.coursename, sh.closed, sh.retake, sh.teachers,
+         CASE WHEN EXISTS (SELECT 1 FROM term_grades a WHERE a.mid = l.mid AND a.cid = sh.cid AND a.trmid = sh.trmid
+                              AND a.trmtid = 11 AND a.grade = 'True') THEN '1' ELSE '0' END,
+         l.mid, coalesce(pf.rfidid, ''), xp_format_fio(pe.lastname, pe.firstname, pe.patronymic, 1), '',
+         coalesce(g.grade, ''), g.mid_teacher, coalesce(g."date", g.grade_date), l.period_begin, l.period_end
+    FROM tmp_jc_sheets sh
+    JOIN tmp_jc_learners l ON NOT sh.listed
+                           OR EXISTS (SELECT 1 FROM jc_retake_students r WHERE r.jcid = sh.jcid AND r.mid = l.mid)
+    JOIN people pe ON pe.mid = l.mid
+    LEFT JOIN LATERAL (SELECT f.rfidid FROM xp_personal_file f WHERE f.mid = l.mid
+                        ORDER BY f.xp_pf_id LIMIT 1) pf ON true
+    LEFT JOIN LATERAL (SELECT * FROM term_grades tg
+                        WHERE tg.mid = l.mid AND tg.cid = sh.cid AND tg.jcid = sh.jcid AND tg.trmtid = sh.trmtid
+                        ORDER BY tg.id_term_grades DESC LIMIT 1) g ON true;
+
+  -- Numeric grades count towards the count and the mean; absence marks of
+  -- the scale towards the absent.
+  INSERT INTO journal (cid, gid, trmtid, trmid, jcid, sheid, week_id, LessonID, typeid, LessonShortType, LessonDate,
+                       LessonFullDate, CourseName, closed, retake, TeacherMid, mid, Student, Grade)
+  SELECT sh.cid, sh.gid, sh.trmtid, sh.trmid, sh.jcid, sh.sheid, sh.week_id, sh.lessonid, sh.typeid, sh.shorttype,
+         sh.lessondate, sh.lesson_date, sh.coursename, sh.closed, sh.retake, sh.teachers, k.mid, k.label,
+         CASE k.mid
+           WHEN -99999 THEN coalesce(nullif(count(j.grade) FILTER (WHERE j.grade ~ '^[0-9]+([.,][0-9]+)?$'), 0)::text, '')
+           WHEN -999999 THEN coalesce(to_char(avg(replace(j.grade, ',', '.')::numeric)
+                                               FILTER (WHERE j.grade ~ '^[0-9]+([.,][0-9]+)?$'), 'FM990.00'), '')
+           ELSE coalesce(nullif(count(j.grade) FILTER (WHERE EXISTS (SELECT 1 FROM schedule_grades_values v
+                                                             WHERE lower(v.value) = lower(j.grade)
+                                                               AND v.absent_sign = -1)), 0)::text, '')
+         END
+    FROM tmp_jc_sheets sh
+    JOIN journal j ON j.jcid = sh.jcid AND j.mid > 0
+    CROSS JOIN (VALUES (-99999, 'Кол-во оценок'), (-999999, 'Ср. балл'), (-9999999, 'Кол-во отсутствующих')) k(mid, label)
+   GROUP BY sh.cid, sh.gid, sh.trmtid, sh.trmid, sh.jcid, sh.sheid, sh.week_id, sh.lessonid, sh.typeid, sh.shorttype,
+            sh.lessondate, sh.lesson_date, sh.coursename, sh.closed, sh.retake, sh.teachers, k.mid, k.label;
+END
+$$;

@@ -779,3 +779,41 @@ ALTER TABLE xp_personal_file
 ALTER TABLE xp_teacher_awards
   ADD COLUMN IF NOT EXISTS okin_group character varying(50),
   ADD COLUMN IF NOT EXISTS president_code character varying(50);
+
+-- Staff lists of the institution: one date and order, its units (in their
+-- order) and the posts of each unit. status: the key of statuses (1 in
+-- preparation, 3 the approved list, 5 cancelled).
+CREATE TABLE staff (
+  id serial PRIMARY KEY,
+  staffname character varying(100) NOT NULL,
+  oldstaffname character varying(100),
+  ordername character varying(150),
+  datecreate date,
+  datestart date,
+  dateclose date,
+  status integer REFERENCES statuses (id)
+);
+CREATE TABLE staff_divisions (
+  id serial PRIMARY KEY,
+  staffid integer NOT NULL REFERENCES staff (id),
+  depid integer NOT NULL,
+  sort integer
+);
+CREATE INDEX staff_divisions_staffid ON staff_divisions (staffid);
+CREATE TABLE staff_positions (
+  id serial PRIMARY KEY,
+  staffid integer NOT NULL REFERENCES staff (id),
+  depid integer NOT NULL,
+  posid integer REFERENCES positions (pid),
+  quantity integer NOT NULL DEFAULT 1 CHECK (quantity BETWEEN 1 AND 10000),
+  code3 character varying(10),
+  code3_1 character varying(10),
+  code2 character varying(10),
+  code character varying(10),
+  rankid integer,
+  vus character varying(50),
+  comment character varying(255),
+  comment_code character varying(2),
+  sort integer
+);
+CREATE INDEX staff_positions_staffid ON staff_positions (staffid);

@@ -27,3 +27,121 @@ ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS num character varying(50);
 ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS mpid integer;
 ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS status integer;
 ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS range_volume boolean DEFAULT false;
+
+-- The KT document tree: a template's tabs, its paragraphs and tables, and the
+-- values of each military profession (mpid 0 for the template's own).
+ALTER TABLE xp_kt_maket ADD COLUMN IF NOT EXISTS protected boolean DEFAULT false;
+ALTER TABLE xp_kt_maket ADD COLUMN IF NOT EXISTS report_template bytea;
+-- Comma-separated names of the arguments a stored query takes.
+ALTER TABLE xp_kt_query ADD COLUMN IF NOT EXISTS arguments text;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS version integer DEFAULT 0;
+
+CREATE TABLE xp_kt_tab (
+  id serial PRIMARY KEY,
+  id_xp_kt_maket integer,
+  name character varying(255),
+  d_order integer
+);
+
+-- A block shown on a tab other than its home tab; block_id names a paragraph
+-- (block_type 1) or a table (2), so it carries no foreign key.
+CREATE TABLE xp_kt_tab_content (
+  id serial PRIMARY KEY,
+  block_type integer,
+  kt_tab integer,
+  block_id integer,
+  block_order integer
+);
+
+CREATE TABLE xp_kt_paragraph (
+  id serial PRIMARY KEY,
+  id_xp_kt_tab integer,
+  d_order integer,
+  ptext text,
+  sign text,
+  ptext_visible boolean DEFAULT true,
+  sign_visible boolean DEFAULT false,
+  value_visible boolean DEFAULT true,
+  new_line boolean DEFAULT true,
+  query text,
+  query_id integer DEFAULT 0,
+  link_name character varying(255),
+  value_type integer DEFAULT 0
+);
+
+CREATE TABLE xp_kt_paragraph_data (
+  id serial PRIMARY KEY,
+  kt_paragraph integer,
+  mpid integer DEFAULT 0,
+  value text,
+  value_id integer DEFAULT 0,
+  UNIQUE (kt_paragraph, mpid)
+);
+
+CREATE TABLE xp_kt_table (
+  id serial PRIMARY KEY,
+  id_xp_kt_tab integer,
+  d_order integer,
+  name text,
+  sign text,
+  ptext_visible boolean DEFAULT true,
+  sign_visible boolean DEFAULT false,
+  count_columns integer DEFAULT 0,
+  depth integer DEFAULT 0,
+  have_group boolean DEFAULT false,
+  use_maket boolean DEFAULT true
+);
+
+CREATE TABLE xp_kt_column_header (
+  id serial PRIMARY KEY,
+  id_xp_kt_table integer,
+  name text,
+  d_order integer,
+  sql_query text,
+  query_id integer DEFAULT 0,
+  is_link boolean DEFAULT false,
+  link_name character varying(255),
+  field_type integer DEFAULT 0,
+  multivalue boolean DEFAULT false,
+  width integer DEFAULT 0
+);
+
+CREATE TABLE xp_kt_table_group_desc (
+  id serial PRIMARY KEY,
+  id_kt_table integer,
+  level integer,
+  name text,
+  link_name character varying(255),
+  query text,
+  query_id integer DEFAULT 0,
+  field_type integer DEFAULT 0
+);
+
+CREATE TABLE xp_kt_table_group_row (
+  id serial PRIMARY KEY,
+  kt_table integer,
+  mpid integer DEFAULT 0,
+  is_root boolean DEFAULT false,
+  id_parent integer,
+  d_order integer,
+  name text,
+  value_id integer DEFAULT 0,
+  group_id integer
+);
+CREATE INDEX xp_kt_table_group_row_parent ON xp_kt_table_group_row (kt_table, id_parent);
+
+CREATE TABLE xp_kt_tablerow (
+  id serial PRIMARY KEY,
+  id_xp_kt_table_group_row integer,
+  d_order integer
+);
+
+CREATE TABLE xp_kt_tablerow_value (
+  id serial PRIMARY KEY,
+  id_xp_tablerow integer,
+  d_order integer,
+  value text,
+  id_ref_table integer,
+  id_ref_list text
+);
+CREATE INDEX xp_kt_tablerow_value_row ON xp_kt_tablerow_value (id_xp_tablerow);

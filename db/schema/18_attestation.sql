@@ -110,13 +110,22 @@ CREATE TABLE journalcertification (
   jcid serial PRIMARY KEY,
   jnumber character varying(50),
   closed integer DEFAULT 0,
+  -- null (or 0) on a main sheet; the main sheet of a retake or early sheet
   root_jcid integer,
   f_qdm_weeks integer,
   f_qdm_schedule integer,
   whocreate integer,
   cid integer,
-  -- set on a retake sheet
-  retake integer
+  -- 0, 1, ... the retakes, -1, -2, ... the early sheets; null or 0 on a main sheet
+  retake integer,
+  certdate date,
+  gid integer,
+  whencreate timestamp without time zone DEFAULT now(),
+  -- 1 prints the sheet with the law-school layout
+  template_JURV integer DEFAULT 0,
+  rid integer,
+  idcathedra integer,
+  to_diplom integer DEFAULT 0
 );
 
 CREATE TABLE journalcertificationmembers (
@@ -124,7 +133,7 @@ CREATE TABLE journalcertificationmembers (
   jcid integer NOT NULL,
   mid integer,
   -- the kind of a member who is not one of the lesson's teachers; empty for those
-  teachertype text
+  "teacherType" text
 );
 
 -- Changes of an exam sheet.
@@ -155,7 +164,10 @@ CREATE TABLE term_grades (
   trmtid integer,
   -- the journal's comment of a value without sheet (jcid 0)
   gradecomment text,
-  grade_date timestamp without time zone DEFAULT now()
+  grade_date timestamp without time zone DEFAULT now(),
+  -- the date and retake number a sheet grade was given with
+  "date" timestamp without time zone,
+  retake integer
 );
 
 CREATE TABLE theses (

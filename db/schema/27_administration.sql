@@ -149,3 +149,19 @@ CREATE TABLE xp_log (
   mid integer,
   changed timestamp without time zone DEFAULT now()
 );
+
+-- Typical role types and the level each recommends per access section; the
+-- rights editor raises the rights of roles to them.
+CREATE TABLE role_type (
+  id serial PRIMARY KEY,
+  type_name character varying(255),
+  is_active boolean DEFAULT true,
+  sorting integer DEFAULT 0
+);
+
+CREATE TABLE role_type_access (
+  id serial PRIMARY KEY,
+  role_type_id integer REFERENCES role_type (id) ON DELETE CASCADE,
+  access_rasdel_id integer,
+  access_value text
+);

@@ -14,8 +14,11 @@ SELECT setval('term_grade_types_trmtid_seq', 12);
 
 -- Curriculum-side dictionaries: the statuses of military specialities (the
 -- third one the archive) and the kind of absence absence marks default to.
+-- The staff lists use 1 (in preparation), 3 (approved) and 5 (cancelled).
 INSERT INTO statuses (id, title, title_f, sort) VALUES
+  (1, 'В разработке', 'В разработке', 0),
   (2, 'Действующий', 'Действующая', 1),
+  (3, 'Утверждённый', 'Утверждённая', 1),
   (4, 'Вводимый', 'Вводимая', 2),
   (5, 'Архив', 'Архив', 3);
 SELECT setval('statuses_id_seq', 5);

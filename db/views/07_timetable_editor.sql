@@ -15,7 +15,7 @@ CREATE OR REPLACE VIEW vw_schedule AS
     FROM (SELECT s.sheid, w.week_id, s.sh_var_id, (date_trunc('week', w.wstart_date)::date + s.day_of_week - 1) AS lesson_date, s.period, s.extra_periods,
                  s.gid AS main_gid, g.name AS groupname, s.cid, s.teacher_mid, s.rid, v.s_year_id AS school_year,
                  s.gid, CASE WHEN coalesce(g.owner_gid, 0) <> 0 THEN g.owner_gid ELSE s.gid END AS owner_gid,
-                 tw.trmid AS std_trmid
+                 tw.trmid AS std_trmid, s.pair_type_id
             FROM qdm_schedule s
             JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id
             LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = s.sh_var_id

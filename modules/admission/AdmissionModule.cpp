@@ -2,6 +2,7 @@
 // pass grades of a plan, opened from the main window's admission menu; the
 // applicant record and the advantage dictionary, opened by their tables.
 #include "CompetitiveListFormUnit.h"
+#include "GradesFormUnit.h"
 #include "ModuleContract.h"
 #include "TEGEPassEditForm.h"
 #include "TEGEPassGradeLookForm.h"
@@ -9,6 +10,7 @@
 #include "TxpReceivePlanForm.h"
 #include "applicantadvantageeditformunit.h"
 #include "xpApplicantEditFormUnit.h"
+#include "xpApplicantFormUnit.h"
 
 #include <exception>
 
@@ -50,6 +52,34 @@ void registerAdmissionModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TCompetitiveListForm"), competitive);
+    // The list of applicants of the main window; its rule deletes the
+    // applicant's satellite rows with the row.
+    xp::TFormEntry applicants;
+    applicants.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpApplicantForm(Request.Owner);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        if (!Request.TableName.isEmpty())
+            form->SetTableName(Request.TableName);
+        if (!Request.KeyField.isEmpty())
+            form->SetKeyField(Request.KeyField);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        return form;
+    };
+    applicants.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpApplicantForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpApplicantForm"), applicants);
+    registerApplicantTableRules(Registry);
+    // The grades of whole entrance groups; the menu item's tag is the mode.
+    xp::TFormEntry groupGrades;
+    groupGrades.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        const int mode = Request.Mode != 0 ? Request.Mode : Request.Tag.toInt();
+        return new TGradesForm(Request.Owner, mode);
+    };
+    Registry.RegisterForm(QStringLiteral("TGradesForm"), groupGrades);
     Registry.RegisterRecordForm<TEGEPassEditForm>(QStringLiteral("receive_pass_grade"));
     Registry.RegisterRecordForm<TxpApplicantEditForm>(QStringLiteral("xp_Applicant"));
     Registry.RegisterRecordForm<TApplicantAdvantageEditForm>(QStringLiteral("applicant_advantage"));

@@ -3,6 +3,7 @@
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
 #include "StudentTestResultFormUnit.h"
+#include "xpqdmJournalCertFormUnit.h"
 
 #include <exception>
 
@@ -25,4 +26,16 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TStudentTestResultForm"), result);
+
+    // The main window's two attestation commands: the caption base and the
+    // mode (2 intermediate, 3 final) are set before the form is shown.
+    xp::TFormEntry cert;
+    cert.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpqdmJournalCertForm(Request.Owner);
+        form->FCaptionBase = Request.Title;
+        form->FMode = Request.Mode == 3 ? 3 : 2;
+        form->setWindowTitle(Request.Title);
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpqdmJournalCertForm"), cert);
 }

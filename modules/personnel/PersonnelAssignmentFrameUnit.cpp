@@ -333,6 +333,11 @@ void TPersonnelAssignmentFrame::Setup(const QString &TableName, const QString &K
     m_actions[FamilyEditButton] = [this] { PositionEdit(); };
     m_actions[PersonnelAddButton] = [this] { PersonnelAddButtonClick(); };
     m_actions[PersonnelDeleteButton] = [this] { PersonnelDeleteButtonClick(); };
+    m_actions[PersonnelEditButton] = [this] { PersonnelEditButtonClick(); };
+    m_actions[PersonnelEditButton1] = [this] { PersonnelEditButton1Click(); };
+    m_actions[btnCancelAppointment] = [this] { btnCancelAppointmentClick(); };
+    m_actions[btnCancelTransfer] = [this] { btnCancelTransferClick(); };
+    m_actions[RestoreButton] = [this] { RestoreButtonClick(); };
     m_actions[DeputyAddButton] = [this] { DeputyAddButtonClick(); };
     m_actions[DeputyDeleteButton] = [this] { DeputyDeleteButtonClick(); };
     m_actions[btnCancelDeputy] = [this] { btnCancelDeputyClick(); };
@@ -1229,6 +1234,21 @@ QString staffKindSelect(const TStaffKindInfo &k, const char *Table, const QStrin
     return s + Where;
 }
 
+// The six updates that clear the person as a unit head.
+QStringList staffHeadClearing(qint32 Person)
+{
+    QStringList list;
+    for (const char *head :
+         {"UPDATE faculty set \"AssistantDean\" = null WHERE \"AssistantDean\" = %0:d; ",
+          "UPDATE faculty set dean = 0 WHERE dean = %0:d; ",
+          "UPDATE faculty set \"EducationYearChief\" = 0 WHERE \"EducationYearChief\" = %0:d; ",
+          "UPDATE faculty set \"EducationYearOfficer\" = 0 WHERE \"EducationYearOfficer\" = %0:d; ",
+          "UPDATE cathedras set \"Chief\" = 0 WHERE \"Chief\" = %0:d; ",
+          "UPDATE struct_divisions set f_director_mid = 0 WHERE f_director_mid = %0:d; "})
+        list << xp::format(QString::fromUtf8(head), {qint64(Person)});
+    return list;
+}
+
 QString staffToday()
 {
     return SqlStringLiteral(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -1585,14 +1605,7 @@ void TPersonnelAssignmentFrame::DismissPerson()
         FPending << xp::format(QStringLiteral("UPDATE people SET blocked = 1, date_blocked = NOW(), block_mid = %1:d "
                                               "WHERE mid = %0:d; "),
                                {qint64(person), qint64(user ? user->Mid : 0)});
-        for (const char *head :
-             {"UPDATE faculty set \"AssistantDean\" = null WHERE \"AssistantDean\" = %0:d; ",
-              "UPDATE faculty set dean = 0 WHERE dean = %0:d; ",
-              "UPDATE faculty set \"EducationYearChief\" = 0 WHERE \"EducationYearChief\" = %0:d; ",
-              "UPDATE faculty set \"EducationYearOfficer\" = 0 WHERE \"EducationYearOfficer\" = %0:d; ",
-              "UPDATE cathedras set \"Chief\" = 0 WHERE \"Chief\" = %0:d; ",
-              "UPDATE struct_divisions set f_director_mid = 0 WHERE f_director_mid = %0:d; "})
-            FPending << xp::format(QString::fromUtf8(head), {qint64(person)});
+        FPending << staffHeadClearing(person);
     }
     dm.ExecuteSQL(xp::format(QStringLiteral("insert into tmppf (pid, mid) values (0, %d); "), {qint64(person)}));
     ReleaseLinkedPosition(FUnitKind, FOwnerId, person, position, order, FPending);
@@ -1605,4 +1618,550 @@ void TPersonnelAssignmentFrame::DismissPerson()
     FReleasedMids << person;
     LoadTree();
     MarkOwnerModified();
+}
+
+// --- transfers
+
+namespace {
+
+QString staffDateLiteral(const QDate &Date)
+{
+    return SqlStringLiteral(Date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QDate staffIsoDate(const QString &Text)
+{
+    return QDate::fromString(Text.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// More than 7 calendar days before today.
+bool staffTooOld(const QDate &Date)
+{
+    return Date.isValid() && Date.daysTo(QDate::currentDate()) > 7;
+}
+
+const QString staffOrderText = QStringLiteral("concat('№ ', o.ordernum, ' от ', to_char(o.orderdate, 'DD.MM.YYYY'))");
+
+} // namespace
+
+void TPersonnelAssignmentFrame::saveAndCloseOwner()
+{
+    auto *owner = qobject_cast<TxpEditForm *>(window());
+    if (!owner)
+        return;
+    owner->SaveData();
+    owner->CloseWithoutQuestion = true;
+    owner->close();
+}
+
+void TPersonnelAssignmentFrame::appendTransferTarget(qint32 Kind, qint32 Unit, qint32 Row, qint32 Person,
+                                                     qint32 Position, const QString &Date, qint32 Order)
+{
+    const TStaffKindInfo &k = StaffKinds[Kind < 0 || Kind > 2 ? 0 : Kind];
+    // A vacant row may keep person 0 after its holder left: it is as vacant as a null one.
+    FPending << xp::format(QStringLiteral("update %0:s set   mid = %3:d,   date = %4:s,   orderid = %5:d "
+                                          "where COALESCE(mid, 0) = 0 and %1:s = %6:d and %2:s = %7:d; "),
+                           {QLatin1String(k.Stored), QLatin1String(k.Key), QLatin1String(k.Owner), qint64(Person), Date,
+                            qint64(Order), qint64(Row), qint64(Unit)});
+    if (k.Mode != 0)
+        FPending << xp::format(
+            QStringLiteral("insert into %0:s (%2:s, positionid, mid, date, orderid,rate,pos_overlay) select %3:d, p.pid, "
+                           "%5:d, %6:s, %7:d, dp2.rate,dp2.pos_overlay from positions p left outer join %0:s dp on "
+                           "dp.positionid = p.pid and dp.%2:s = %3:d and dp.mid = %5:d left outer join %0:s dp2 on "
+                           "dp2.%1:s = %8:d where p.pid = %4:d and dp.%1:s is null; "),
+            {QLatin1String(k.Stored), QLatin1String(k.Key), QLatin1String(k.Owner), qint64(Unit), qint64(Position),
+             qint64(Person), Date, qint64(Order), qint64(Row)});
+    // A combined post moved into a division leaves the personal file and the history alone.
+    if (k.Mode == 0 && FMovedRowOverlay)
+        return;
+    FPending << xp::format(QStringLiteral("update xp_personal_file set   \"Position\" = %d,   workstatus = 'Работает' "
+                                          "where mid = %d; "),
+                           {qint64(Position), qint64(Person)});
+    const bool overlay = k.Mode != 0 && FMovedRowOverlay;
+    FPending << xp::format(
+        QStringLiteral("INSERT INTO xp_teacher_stag (name, osnovanie, mid, datebeginstag, post, structpodr, sdid, positionid, "
+                       "idorder, is_overlay) SELECT 'Перевод', %0:s, %1:d, w.date, pos.name, u.%2:s, w.%3:s | %4:d, "
+                       "w.positionid, w.orderid, %5:s FROM %6:s w JOIN %7:s u ON u.%8:s = w.%3:s "
+                       "JOIN positions pos ON pos.pid = w.positionid LEFT JOIN orders o ON o.idorder = w.orderid "
+                       "WHERE w.%9:s = %10:d; "),
+        {staffOrderText, qint64(Person), QLatin1String(k.UnitName), QLatin1String(k.Owner), qint64(k.Flag),
+         overlay ? QStringLiteral("true") : QStringLiteral("false"), QLatin1String(k.Stored), QLatin1String(k.UnitTable),
+         QLatin1String(k.UnitKey), QLatin1String(k.Key), qint64(Row)});
+    if (k.Mode == 2)
+        dataModule().ExecuteSQL(
+            xp::format(QStringLiteral("INSERT INTO tmpPF(pid,mid) VALUES(%d,%d); "), {qint64(Position), qint64(Person)}));
+}
+
+void TPersonnelAssignmentFrame::TransferPerson()
+{
+    QTreeWidgetItem *node = GridPersonnel->currentItem();
+    const TStaffRow *row = RowOf(node);
+    if (!row || row->IsVacant() || row->id < 0)
+        return;
+    const qint32 id = row->id;
+    const QString deputy = row->deputy;
+    TxpDataModule &dm = dataModule();
+    QVariant mid;
+    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
+                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
+                          QVariant(qint32(0)));
+    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+    QString overlayText;
+    dm.GetStringFromSQL(overlayText, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s "
+                                                               "WHERE %1:s = %2:d"),
+                                                {FWorkTable, FKeyField, qint64(id)}));
+    FMovedRowOverlay = overlayText == QStringLiteral("true");
+
+    TxpPersonnelEditForm form(this);
+    form.Action = 2;
+    form.UnitKind = FUnitKind;
+    form.UnitId = FOwnerId;
+    form.SlotId = id;
+    if (form.ShowModal() != mrOk)
+        return;
+    const qint32 kind = form.edStructureUnitType->currentIndex() < 0 ? 0 : form.edStructureUnitType->currentIndex();
+    const qint32 unit = TxpPersonnelEditForm::Tag(form.edStructureUnit);
+    const qint32 target = TxpPersonnelEditForm::Tag(form.edPosition);
+    const QDate day = form.edOrderDate->Date();
+    const QString date = staffDateLiteral(day);
+    const qint32 order = TxpPersonnelEditForm::Tag(form.edOrder);
+    const bool overlay = form.IsOverlay;
+    const QString overlayType = overlay && form.OverlayType >= 0 ? QString::number(form.OverlayType) : QStringLiteral("NULL");
+
+    const QString staff = xp::format(InstitutionStaffQuery(), {qint64(FUnitKind), qint64(FOwnerId)});
+    QVariant pos;
+    dm.GetValueFromSQLDef(pos, xp::format(QStringLiteral("select positionid from (%0:s) t where mode=%1:d and structid=%3:d "
+                                                         "and id = %2:d;"),
+                                          {staff, qint64(kind), qint64(target), qint64(unit)}),
+                          QVariant(qint32(0)));
+    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+
+    dm.ExecuteSQL(xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d; "),
+                             {FWorkTable, FKeyField, qint64(id)}));
+    const TStaffKindInfo &k = StaffKinds[kind > 2 ? 0 : kind];
+    const bool inside = kind == FUnitKind && unit == FOwnerId;
+    const QString overlaySql = QStringLiteral("UPDATE %0:s SET pos_overlay = %3:s, pos_overlay_type = %4:s WHERE %1:s = %2:d; ");
+    const QString overlayFlag = overlay ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (inside) {
+        dm.ExecuteSQL(BuildRateSplitSQL(FWorkTable, FKeyField, FOwnerField, FMainField, target, form.NewRate));
+    } else {
+        FPending << BuildRateSplitSQL(QLatin1String(k.Stored), QLatin1String(k.Key), QLatin1String(k.Owner),
+                                      QLatin1String(k.Main), target, form.NewRate);
+        FPending << xp::format(overlaySql, {QLatin1String(k.Stored), QLatin1String(k.Key), qint64(target), overlayFlag,
+                                            overlayType});
+    }
+    // The target's key belongs to the work table of its kind: for another kind
+    // the edited unit's table may hold a row of the same key.
+    const QString targetWork = kind == FUnitKind ? FWorkTable : QLatin1String(k.Work);
+    const QString targetKey = kind == FUnitKind ? FKeyField : QLatin1String(k.Key);
+    dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
+    dm.ExecuteSQL(PersonOverrideSQL(person, target, kind, date, targetWork, targetKey));
+    dm.ExecuteSQL(xp::format(overlaySql, {targetWork, targetKey, qint64(target), overlayFlag, overlayType}));
+    appendTransferTarget(kind, unit, target, person, position, date, order);
+    ReleaseVacatedPart(node);
+    if (!deputy.isEmpty()) {
+        ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {deputy}));
+        EditDeputy(false, day);
+    }
+    LoadTree();
+    MarkOwnerModified();
+}
+
+void TPersonnelAssignmentFrame::TransferToNewPlace()
+{
+    QTreeWidgetItem *node = GridPersonnel->currentItem();
+    const TStaffRow *row = RowOf(node);
+    if (!row || row->IsVacant() || row->id < 0)
+        return;
+    const qint32 id = row->id;
+    const QString deputy = row->deputy;
+    TxpDataModule &dm = dataModule();
+    QVariant mid;
+    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
+                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
+                          QVariant(qint32(0)));
+    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+    if (!CheckSecurityAdmin(3, person))
+        return;
+    QString overlayText;
+    dm.GetStringFromSQL(overlayText, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s "
+                                                               "WHERE %1:s = %2:d"),
+                                                {FWorkTable, FKeyField, qint64(id)}));
+    FMovedRowOverlay = overlayText == QStringLiteral("true");
+    QVariant pos;
+    dm.GetValueFromSQL(pos, xp::format(QStringLiteral("SELECT positionid FROM %0:s WHERE %1:s = %2:d"),
+                                       {FWorkTable, FKeyField, qint64(id)}));
+    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+    if (!FMovedRowOverlay) {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(OtherPositionsQuery(person, position));
+        if (!q->IsEmpty()) {
+            QString text = QStringLiteral("Невозможно перевести сотрудника с основной должности, так как он остаётся на "
+                                          "должности по совмещению ") +
+                           QStringLiteral("\r\n");
+            for (q->First(); !q->Eof(); q->Next())
+                text += QStringLiteral("\r\n") + staffText(*q, "name") + QStringLiteral(" (") + staffText(*q, "title") +
+                        QStringLiteral(")");
+            ShowWarning(text);
+            return;
+        }
+    }
+    TxpPersonnelEditForm form(this);
+    form.Action = 3;
+    form.UnitKind = FUnitKind;
+    form.UnitId = FOwnerId;
+    form.SlotId = id;
+    if (form.ShowModal() != mrOk)
+        return;
+    const QDate day = form.edOrderDate->Date();
+    const QString date = staffDateLiteral(day);
+    const qint32 order = TxpPersonnelEditForm::Tag(form.edOrder);
+    const QString place = form.edStructureOutUnit->Text();
+    QString lesson;
+    if (!CheckTransferTeacher(person, xp::dateTimeToDays(QDateTime(day, QTime())), lesson)) {
+        if (!ConfirmYesNo(xp::format(QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (%s). "
+                                                    "Очистить расписание?"),
+                                     {lesson})))
+            return;
+        if (!ClearTeacherSchedule(person, day))
+            return;
+    }
+    // The names are read now: the row left may be merged away before the save.
+    QString post;
+    dm.GetStringFromSQL(post, xp::format(QStringLiteral("SELECT name FROM positions WHERE pid = %d"), {qint64(position)}));
+    FPending << xp::format(
+        QStringLiteral("INSERT INTO xp_teacher_stag (name, osnovanie, mid, dateendstag, post, structpodr, positionid, idorder, "
+                       "is_overlay) SELECT 'Перевод к новому месту службы', %0:s, %1:d, %2:s::date, %3:s, %4:s, %5:d, "
+                       "o.idorder, %6:s FROM orders o WHERE o.idorder = %7:d; "),
+        {staffOrderText, qint64(person), date, SqlStringLiteral(post), SqlStringLiteral(place), qint64(position),
+         FMovedRowOverlay ? QStringLiteral("true") : QStringLiteral("false"), qint64(order)});
+    FPending << QStringLiteral("update xp_personal_file set \"Position\" = 0, workstatus = 'Переведен к новому месту "
+                               "службы' where mid = ") +
+                    QString::number(person) + QStringLiteral("; ");
+    dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
+    FPending << xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d;"),
+                           {FWorkTable, FKeyField, qint64(id)});
+    if (!deputy.isEmpty()) {
+        ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {deputy}));
+        EditDeputy(false, day);
+    }
+    ReleaseVacatedPart(node);
+    LoadTree();
+    // The row being left is still stored, so a single stored position is this one.
+    QVariant count;
+    dm.GetValueFromSQL(count, xp::format(QStringLiteral("select count(1) from vw_staff s join positions p on p.pid = s.positionid "
+                                                        "where s.mid = %0:d"),
+                                         {qint64(person)}));
+    if (!xp::varIsEmptyOrNull(count) && xp::varToInt64(count) == 1) {
+        FPending << QStringLiteral("update xp_personal_file set workstatus = 'Переведен к новому месту службы' where mid = ") +
+                        QString::number(person) + QStringLiteral("; ");
+        FPending << QStringLiteral("delete from permission2mid where mid = ") + QString::number(person) +
+                        QStringLiteral("; ");
+        const TxpUserInfo *user = xpApp().GetUserInfo();
+        FPending << xp::format(QStringLiteral("update people set \"blocked\" = 1, block_mid = %0:d, date_blocked = %1:s "
+                                              "where mid = %2:d; "),
+                               {qint64(user ? user->Mid : 0), staffToday(), qint64(person)});
+        FPending << staffHeadClearing(person);
+    }
+    FPending << xp::format(QStringLiteral("update xp_personal_file set \"Position\" = 0 where mid = %0:d and \"Position\" = %1:d; "),
+                           {qint64(person), qint64(position)});
+    LoadTree();
+    MarkOwnerModified();
+}
+
+// --- corrections
+
+void TPersonnelAssignmentFrame::btnCancelAppointmentClick()
+{
+    if (!FPending.isEmpty()) {
+        ShowInformation(QStringLiteral("Перед отменой назначения сохраните или отмените все остальные изменения"));
+        return;
+    }
+    const TStaffRow *row = SelectedRow();
+    if (!row || row->IsVacant() || row->id <= 0)
+        return;
+    const qint32 id = row->id;
+    TxpDataModule &dm = dataModule();
+    QVariant mid;
+    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
+                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
+                          QVariant(qint32(0)));
+    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+    qint32 position = 0;
+    QString positionName, unitName, orderText;
+    bool overlay = false;
+    dm.GetRowFromSQL(xp::format(QStringLiteral("SELECT w.positionid, pos.name AS position_name, u.%0:s AS div_name, "
+                                               "coalesce(w.pos_overlay, false) AS pos_overlay, "
+                                               "concat('№ ', o.ordernum, ' от ', to_char(o.orderdate, 'DD.MM.YYYY')) as ordernum "
+                                               "FROM %1:s w JOIN %2:s u ON u.%3:s = w.%4:s "
+                                               "JOIN positions pos ON pos.pid = w.positionid "
+                                               "LEFT JOIN orders o ON o.idorder = w.orderid WHERE w.%5:s = %6:d"),
+                                {FOwnerNameField, FWorkTable, FOwnerTable, FOwnerKeyField, FOwnerField, FKeyField,
+                                 qint64(id)}),
+                     {&position, &positionName, &unitName, &overlay, &orderText});
+
+    qint32 historyKey = 0;
+    {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(xp::format(
+            QStringLiteral("SELECT s.xp_key,s.osnovanie,s.name, s.datebeginstag, coalesce(p.name,s.post) as post, "
+                           "coalesce(d.name,s.structpodr) as structpodr FROM xp_teacher_stag s "
+                           "LEFT JOIN positions p ON p.pid = s.positionid LEFT JOIN vw_divisions d ON d.id = s.sdid "
+                           "WHERE s.mid = %d and is_overlay=%s ORDER BY xp_key DESC LIMIT 1;"),
+            {qint64(person), overlay ? QStringLiteral("'true'") : QStringLiteral("'false'")}));
+        if (!q->IsEmpty()) {
+            q->First();
+            const QString basis = staffText(*q, "osnovanie");
+            const QString name = staffText(*q, "name");
+            const QString post = staffText(*q, "post");
+            const QString unit = staffText(*q, "structpodr");
+            if (post != positionName) {
+                ShowWarning(xp::format(QStringLiteral("Запись о назначении не последняя в истории (должность): %s и %s, "
+                                                      "приказ %s"),
+                                       {positionName, post, basis}));
+                return;
+            }
+            if (name != QStringLiteral("Прием") && name != QStringLiteral("Назначение на должность")) {
+                ShowWarning(xp::format(QStringLiteral("Невозможно отменить %s"), {name}));
+                return;
+            }
+            if (unit != unitName) {
+                ShowWarning(xp::format(QStringLiteral("Запись о назначении не последняя в истории (подразделение): %s и %s "),
+                                       {unitName, unit}));
+                return;
+            }
+            if (basis != orderText) {
+                ShowWarning(xp::format(QStringLiteral("Номера приказов не совпадают: %s и %s "), {orderText, basis}));
+                return;
+            }
+            TField &begin = staffField(*q, "datebeginstag");
+            const QDate started = begin.IsNull() ? QDate() : begin.AsDateTime().date();
+            if (staffTooOld(started) &&
+                !ConfirmYesNo(QStringLiteral("Назначение сделано СЛИШКОМ ДАВНО: ") +
+                              started.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("\r\n\r\n") +
+                              QStringLiteral("Всё равно отменить?")))
+                return;
+            historyKey = staffInt(*q, "xp_key");
+        }
+    }
+
+    {
+        TxpTransaction tx(dm, TxpTransaction::Upper());
+        try {
+            dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmpcp SET mid=null WHERE id = %1:d;INSERT INTO tmpcp(mode,pid,id) "
+                                                    "SELECT %2:d, %0:d, %1:d WHERE %1:d NOT IN (SELECT id FROM tmpCP);"),
+                                     {qint64(FOwnerId), qint64(id), qint64(FUnitKind)}));
+            dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmppf SET pid=0 WHERE mid=%0:d; insert into tmppf (pid, mid) "
+                                                    "SELECT 0, %0:d WHERE %0:d NOT IN (SELECT mid FROM tmppf); "),
+                                     {qint64(person)}));
+        } catch (const std::exception &e) {
+            // The box first; leaving the scope then rolls the work tables back.
+            ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), staffFrameErrorText(e)}));
+            return;
+        }
+        tx.Commit();
+    }
+    if (historyKey > 0)
+        FPending << QStringLiteral("DELETE FROM xp_teacher_stag WHERE xp_key = ") + QString::number(historyKey) +
+                        QStringLiteral(";");
+    FPending << QStringLiteral("UPDATE xp_personal_file SET \"Position\" = 0 WHERE mid = ") + QString::number(person) +
+                    QStringLiteral(";");
+    FPending << xp::format(QStringLiteral("UPDATE %0:s SET mid = NULL, date = NULL WHERE %1:s = %2:d;"),
+                           {FWorkTable, FKeyField, qint64(id)});
+    ShowInformation(QStringLiteral("Назначение отменено"));
+    saveAndCloseOwner();
+}
+
+void TPersonnelAssignmentFrame::btnCancelTransferClick()
+{
+    QTreeWidgetItem *node = GridPersonnel->currentItem();
+    const TStaffRow *row = RowOf(node);
+    if (!row || row->IsVacant() || row->id < 0)
+        return;
+    if (!row->main_position) {
+        ShowInformation(QStringLiteral("Невозможно отменить перевод, так как должность не основная"));
+        return;
+    }
+    const qint32 id = row->id;
+    const QString rowPosition = row->position;
+    TxpDataModule &dm = dataModule();
+    QVariant mid;
+    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
+                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
+                          QVariant(qint32(0)));
+    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+    const qint64 code = qint64(FOwnerId) | qint64(FUnitFlag);
+
+    QString kindName, posName, beginText, orderName;
+    qint32 sdid = 0, order = 0;
+    if (!dm.GetRowFromSQL(xp::format(QStringLiteral("SELECT ts.name AS ts_name, pos.name AS pos_name, ts.sdid, "
+                                                    "to_char(ts.datebeginstag, 'YYYY-MM-DD'), ts.idorder, o.nir_name "
+                                                    "FROM xp_teacher_stag ts LEFT JOIN positions pos ON pos.pid = ts.positionid "
+                                                    "LEFT JOIN orders o ON o.idorder = ts.idorder WHERE ts.mid = %0:d "
+                                                    "ORDER BY ts.xp_key DESC LIMIT 1"),
+                                     {qint64(person)}),
+                          {&kindName, &posName, &sdid, &beginText, &order, &orderName})) {
+        ShowInformation(QStringLiteral("Не найдена запись в стаже о переводе. "));
+        return;
+    }
+    if (kindName != QStringLiteral("Перевод")) {
+        ShowInformation(QStringLiteral("Последняя запись в стаже не о переводе. "));
+        return;
+    }
+    const QDate begin = staffIsoDate(beginText);
+    if (staffTooOld(begin) &&
+        !ConfirmYesNo(QStringLiteral("Перевод сделан СЛИШКОМ ДАВНО: ") + begin.toString(QStringLiteral("dd.MM.yyyy")) +
+                      QStringLiteral("\r\n\r\n") + QStringLiteral("Всё равно отменить?")))
+        return;
+    if (qint64(sdid) != code) {
+        ShowInformation(QStringLiteral("Последняя запись в штате не относится к текущему подразделению. "));
+        return;
+    }
+    if (posName != rowPosition) {
+        ShowInformation(QStringLiteral("Последняя запись в штате о должности ") + posName + QStringLiteral(", ") +
+                        QStringLiteral("а выделена ") + rowPosition);
+        return;
+    }
+    FMovedRowOverlay = !row->main_position;
+
+    TxpPersonnelEditForm form(this);
+    form.Action = 2;
+    form.SlotId = id;
+    form.UnitKind = FUnitKind;
+    form.UnitId = FOwnerId;
+    form.ClearOrder = false;
+    form.edOrderDate->setDate(begin);
+    form.edOrder->setText(orderName);
+    TxpPersonnelEditForm::SetTag(form.edOrder, order);
+    form.edOrderDate->setVisible(false);
+    form.edOrder->setVisible(false);
+    if (form.ShowModal() != mrOk)
+        return;
+    const qint32 kind = form.edStructureUnitType->currentIndex() < 0 ? 0 : form.edStructureUnitType->currentIndex();
+    const qint32 unit = TxpPersonnelEditForm::Tag(form.edStructureUnit);
+    const qint32 target = TxpPersonnelEditForm::Tag(form.edPosition);
+
+    {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(xp::format(
+            QStringLiteral("SELECT ts.sdid, vd.\"name\" AS division_name, pos.\"name\" AS pos_name "
+                           "FROM xp_teacher_stag ts LEFT JOIN vw_divisions vd ON vd.id = ts.sdid "
+                           "LEFT JOIN positions pos ON pos.pid = ts.positionid WHERE ts.mid = %0:d "
+                           "ORDER BY ts.xp_key DESC LIMIT 2"),
+            {qint64(person)}));
+        if (q->RecordCount() == 1) {
+            ShowInformation(QStringLiteral("Не найдена запись в стаже предшествующая отменяемому переводу. Стаж заполнен "
+                                           "некорректно. "));
+        } else if (q->RecordCount() > 1) {
+            q->First();
+            q->Next();
+            const qint32 before = staffInt(*q, "sdid") & ~(0x10000000 | 0x20000000);
+            if (before != unit &&
+                !ConfirmYesNo(QStringLiteral("Предпоследняя запись в стаже была о подразделении ") +
+                              staffText(*q, "division_name") + QStringLiteral("\r\n\r\n") + QStringLiteral("Продолжить? ")))
+                return;
+            if (form.edPosition->Text() != staffText(*q, "pos_name") &&
+                !ConfirmYesNo(QStringLiteral("Предпоследняя запись в стаже была о должности ") + staffText(*q, "pos_name") +
+                              QStringLiteral("\r\n\r\n") + QStringLiteral("Продолжить? ")))
+                return;
+        }
+    }
+
+    const QString date = staffDateLiteral(begin);
+    const QString staff = xp::format(InstitutionStaffQuery(), {qint64(FUnitKind), qint64(FOwnerId)});
+    QVariant pos;
+    dm.GetValueFromSQLDef(pos, xp::format(QStringLiteral("select positionid from (%0:s) t where mode=%1:d and structid=%3:d "
+                                                         "and id = %2:d;"),
+                                          {staff, qint64(kind), qint64(target), qint64(unit)}),
+                          QVariant(qint32(0)));
+    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+    FPending << xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d; "),
+                           {FWorkTable, FKeyField, qint64(id)});
+    const TStaffKindInfo &k = StaffKinds[kind > 2 ? 0 : kind];
+    const QString targetWork = kind == FUnitKind ? FWorkTable : QLatin1String(k.Work);
+    const QString targetKey = kind == FUnitKind ? FKeyField : QLatin1String(k.Key);
+    dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
+    dm.ExecuteSQL(PersonOverrideSQL(person, target, kind, date, targetWork, targetKey));
+    appendTransferTarget(kind, unit, target, person, position, date, order);
+    // After the return's history row: that row and the undone transfer go.
+    FPending << xp::format(QStringLiteral("DELETE FROM xp_teacher_stag \r\n  WHERE mid = %0:d \r\n  AND xp_key IN (SELECT "
+                                          "xp_key \r\n    FROM xp_teacher_stag \r\n    WHERE mid = %0:d \r\n    "
+                                          "ORDER BY xp_key DESC \r\n    LIMIT 2); "),
+                           {qint64(person)});
+    ReleaseVacatedPart(node);
+    LoadTree();
+    MarkOwnerModified();
+}
+
+void TPersonnelAssignmentFrame::RestoreButtonClick()
+{
+    const TStaffRow *row = SelectedRow();
+    if (!row)
+        return;
+    if (!row->IsVacant()) {
+        ShowInformation(QStringLiteral("На должность назначен сотрудник"));
+        return;
+    }
+    if (!FPending.isEmpty()) {
+        ShowInformation(QStringLiteral("Перед восстановлением сохраните или отмените все прочие изменения."));
+        return;
+    }
+    const qint32 id = row->id;
+    const qint32 position = row->pid;
+    const qint64 code = qint64(FOwnerId) | qint64(FUnitFlag);
+    TxpDataModule &dm = dataModule();
+    const QString candidates = xp::format(
+        QStringLiteral("SELECT ts.xp_key, xp_f_get_mid_fio(ts.mid, 0) AS \"ФИО\", pos.name AS \"Должность\", "
+                       "ts.dateendstag::date AS \"Дата увольнения\", "
+                       "concat(o.ordernum, ' от ', to_char(o.orderdate, 'DD.MM.YYYY')) AS \"Приказ\" "
+                       "FROM xp_teacher_stag ts JOIN positions pos ON pos.pid = ts.positionid "
+                       "LEFT JOIN orders o ON o.idorder = ts.idorder "
+                       "WHERE ts.\"name\" = 'Увольнение с должности' AND ts.positionid = %0:d AND ts.sdid = %1:d "
+                       "AND NOT EXISTS (SELECT 1 FROM xp_teacher_stag l WHERE l.mid = ts.mid AND l.xp_key > ts.xp_key) "
+                       "AND EXISTS (SELECT 1 FROM %2:s sp WHERE sp.%3:s = %4:d) "
+                       "ORDER BY ts.dateendstag"),
+        {qint64(position), code, FTableName, FOwnerField, qint64(FOwnerId)});
+    QString picked;
+    if (!SelectValues(candidates, QStringLiteral("xp_teacher_stag"), QStringLiteral("xp_key"), this, QVariant(), picked,
+                      QString(), QStringLiteral("Выберите сотрудника для восстановления на должности"), false, false, 0,
+                      QString(), QString(), QString(), false, false))
+        return;
+    bool ok = false;
+    const qint32 dismissal = picked.trimmed().toInt(&ok);
+    if (!ok || dismissal <= 0)
+        return;
+    qint32 person = 0, order = 0;
+    QString begin;
+    const bool found = dm.GetRowFromSQL(
+        xp::format(QStringLiteral("SELECT ts.mid, coalesce(ts.idorder, 0), to_char(ts.datebeginstag, 'YYYY-MM-DD') "
+                                  "FROM xp_teacher_stag ts JOIN xp_teacher_stag f ON f.xp_key = %0:d "
+                                  "WHERE ts.mid = f.mid AND ts.xp_key < f.xp_key "
+                                  "AND ts.\"name\" IN ('Назначение на должность', 'Перевод') "
+                                  "AND ts.positionid = %1:d AND ts.sdid = %2:d ORDER BY ts.xp_key DESC LIMIT 1"),
+                   {qint64(dismissal), qint64(position), code}),
+        {&person, &order, &begin});
+    if (!found || person <= 0) {
+        ShowInformation(QStringLiteral("Не удалось восстановить сотрудника на должности."));
+        return;
+    }
+    const QDate day = staffIsoDate(begin);
+    QStringList script;
+    script << xp::format(QStringLiteral("UPDATE %0:s SET mid = %3:d, date = %5:s, orderid = %4:d WHERE %1:s = %2:d"),
+                         {FTableName, FKeyField, qint64(id), qint64(person), qint64(order),
+                          day.isValid() ? staffDateLiteral(day) : QStringLiteral("NULL")});
+    script << xp::format(QStringLiteral("UPDATE xp_personal_file SET workstatus = 'Работает', \"Position\" = %1:d WHERE mid = %0:d"),
+                         {qint64(person), qint64(position)});
+    QVariant teachers;
+    dm.GetValueFromSQL(teachers, xp::format(QStringLiteral("SELECT COUNT(pid) FROM teachers WHERE mid = %0:d; "),
+                                            {qint64(person)}));
+    if (xp::varIsEmptyOrNull(teachers) || xp::varToInt64(teachers) == 0)
+        script << xp::format(QStringLiteral("INSERT INTO teachers (mid) VALUES (%0:d); "), {qint64(person)});
+    script << xp::format(QStringLiteral("DELETE FROM xp_teacher_stag WHERE xp_key = %0:d"), {qint64(dismissal)});
+    // All or nothing: the person is not back on the row while his file and
+    // history still say he left.
+    try {
+        TxpTransaction::RunBatch(dm, script, TxpTransaction::Upper());
+    } catch (const std::exception &e) {
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), staffFrameErrorText(e)}));
+        return;
+    }
+    ShowInformation(QStringLiteral("Сотрудник восстановлен на должности"));
+    saveAndCloseOwner();
 }

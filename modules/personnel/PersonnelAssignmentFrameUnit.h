@@ -216,6 +216,25 @@ public:
     void DismissPerson();
     void PersonnelDeleteButtonClick() { DismissPerson(); }
 
+    // --- transfers
+    // The holder of the selected row to another row of the institution.
+    void TransferPerson();
+    void PersonnelEditButtonClick() { TransferPerson(); }
+    // The holder of the selected row leaves for a new place of service.
+    void TransferToNewPlace();
+    void PersonnelEditButton1Click() { TransferToNewPlace(); }
+
+    // --- corrections
+    // Undoes the appointment of the selected row's holder; the owner is saved
+    // and closed.
+    void btnCancelAppointmentClick();
+    // Undoes the last transfer of the selected row's holder: he returns to a
+    // row picked in the movement form.
+    void btnCancelTransferClick();
+    // A dismissed person back on the selected vacant row; the owner is saved
+    // and closed.
+    void RestoreButtonClick();
+
     // --- people moving through the rows
     // The staff rows of the whole institution as the frame sees them: the
     // edited kind from its work table, the rest from the stored tables;
@@ -260,6 +279,12 @@ private:
     bool hasAction(const TAdvGlowButton *Button) const;
     qint32 headOfCode(const QString &Code);
     void clearTree();
+    // The statements of a person entering row Row of unit Unit of kind Kind,
+    // appended for the save (the tmpPF entry of a cathedra runs at once).
+    void appendTransferTarget(qint32 Kind, qint32 Unit, qint32 Row, qint32 Person, qint32 Position,
+                              const QString &Date, qint32 Order);
+    // The owner record's SaveData, then its form closes; nothing without an owner form.
+    void saveAndCloseOwner();
     // The first visible node gets the focus when none has it.
     void focusFirstWhenNone();
 

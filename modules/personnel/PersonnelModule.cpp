@@ -6,6 +6,7 @@
 #include "PersonalTaskLookFormUnit.h"
 #include "SportGroupEditFormUnit.h"
 #include "SportResultEditFormUnit.h"
+#include "StaffTableEvents.h"
 #include "TaskEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpAllTeachersFormUnit.h"
@@ -18,6 +19,7 @@
 #include "xpDeputyEditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
 #include "xpSpecNoteEditFormUnit.h"
+#include "xpStaffLookFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
 
@@ -59,6 +61,24 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     checks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCheckStaff(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
     Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
+    Registry.RegisterTableRules<TxpTableEvents_staff>(QStringLiteral("staff"), QStringLiteral("staffname"));
+    xp::TFormEntry staffLists;
+    staffLists.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpStaffLookForm(r.Owner);
+        form->SetTableName(r.TableName.isEmpty() ? QStringLiteral("staff") : r.TableName);
+        form->SetKeyField(r.KeyField.isEmpty() ? QStringLiteral("id") : r.KeyField);
+        form->SetTitleField(QStringLiteral("staffname"));
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        form->AccessObject = r.AccessSection;
+        form->AutoRefresh = true;
+        return form;
+    };
+    staffLists.Refresh = [](QWidget *w) {
+        if (auto *form = qobject_cast<TxpStaffLookForm *>(w))
+            form->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpStaffLookForm"), staffLists);
     Registry.RegisterRecordForm<TSportResultEditForm>(QStringLiteral("sport_results"));
     Registry.RegisterRecordForm<TSportGroupEditForm>(QStringLiteral("sport_groups"));
     Registry.RegisterRecordForm<TxpSpecNoteEditForm>(QStringLiteral("personal_info"));

@@ -4,6 +4,7 @@
 #include "FGOSDPOEditFormUnit.h"
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
+#include "kt/ktqueryeditformunit.h"
 #include "curricula/StandardFormsHook.h"
 #include "qdemand/xpQDemandAttEditFormUnit.h"
 #include "qdemand/xpQDemandCompEditFormUnit.h"
@@ -25,6 +26,7 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TFGOSDPOEditForm>(QStringLiteral("edu_direction"), QStringLiteral("dpo"));
     Registry.RegisterRecordForm<TxpCurriculumEditForm>(QStringLiteral("curriculum"));
     Registry.RegisterRecordForm<TxpCourseEditForm>(QStringLiteral("courses"));
+    Registry.RegisterRecordForm<TKTQueryEditForm>(QStringLiteral("xp_kt_query"));
     // The row dialogs of the demand form's working tables.
     Registry.RegisterRecordForm<TxpQDemandPracticeEditForm>(QStringLiteral("tmp_q_pract"));
     Registry.RegisterRecordForm<TxpQDemandTSUEditForm>(QStringLiteral("tmp_q_tsu"));

@@ -125,8 +125,8 @@ QString SyncExamSheetCommissions()
 {
     const QString m = QString::fromLatin1(CommissionPairs);
     return QStringLiteral("DELETE FROM journalcertificationmembers jm WHERE jm.jcid IN (SELECT p.jcid FROM (") + m +
-           QStringLiteral(") p) AND ((COALESCE(jm.teachertype, '') = '' AND jm.mid NOT IN (SELECT p.mid FROM (") + m +
-           QStringLiteral(") p WHERE p.jcid = jm.jcid)) OR (COALESCE(jm.teachertype, '') <> '' AND jm.mid IN "
+           QStringLiteral(") p) AND ((COALESCE(jm.\"teacherType\", '') = '' AND jm.mid NOT IN (SELECT p.mid FROM (") + m +
+           QStringLiteral(") p WHERE p.jcid = jm.jcid)) OR (COALESCE(jm.\"teacherType\", '') <> '' AND jm.mid IN "
                           "(SELECT p.mid FROM (") +
            m + QStringLiteral(") p WHERE p.jcid = jm.jcid)));\r\n") +
            QStringLiteral("INSERT INTO journalcertificationmembers (jcid, mid) SELECT p.jcid, p.mid FROM (") + m +

@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "CompetitiveListFormUnit.h"
+#include "GradesFormUnit.h"
 #include "TEGEPassEditForm.h"
 #include "cxRxDateEdit.h"
 #include "TEGEPassGradeLookForm.h"
@@ -234,6 +235,39 @@ TEST_F(AdmissionDemo, TheCompetitiveListRanksTheNextIntake)
     // Two admission orders lie in the window of the intake.
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM (") + CompetitiveOrdersSQL(4) + QStringLiteral(") o")),
               QStringLiteral("2"));
+}
+
+} // namespace
+
+namespace {
+
+// The rows the grade entry of a mode shows over every year, level and group.
+int gradeRows(TGradesForm *F)
+{
+    int rows = 0;
+    for (int y = 0; y < F->edtStudyYear->count(); ++y) {
+        F->edtStudyYear->setCurrentIndex(y);
+        for (int l = 0; l < F->comboEducationProgram->count(); ++l) {
+            F->comboEducationProgram->setCurrentIndex(l);
+            for (int g = 0; g < F->edtGroup->count(); ++g) {
+                F->edtGroup->setCurrentIndex(g);
+                F->LoadGrid();
+                for (TcxTreeListNode *n = F->Grid->GetFirstNode(); n; n = n->GetNextSibling())
+                    ++rows;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(AdmissionDemo, BothModesOfTheGradeEntryFindTheirCandidates)
+{
+    const std::pair<int, int> expected[] = {{1, 2}, {2, 8}};
+    for (const auto &[mode, rows] : expected) {
+        TGradesForm f(nullptr, mode);
+        f.show();
+        EXPECT_EQ(gradeRows(&f), rows) << mode;
+    }
 }
 
 } // namespace

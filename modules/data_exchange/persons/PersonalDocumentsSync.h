@@ -20,6 +20,9 @@ void SortedMidList(QString &Result, const QString &PersonalFileIds);
 // with old_mid, named by the caller's code): the chosen person id, 0 when
 // cancelled.
 int SelectFormerStudentToCopy(const QString &TableName);
+// The same former learners united with the staff who are no learners, not
+// yet copied into TableName.
+int SelectPersonToCopy(const QString &TableName);
 
 // Fills the target person's empty personal-file columns (NULL, or a number
 // or boolean 0; an empty text is a value) from the source person's file;
@@ -33,6 +36,7 @@ bool CheckTransferTeacher(int Mid, TDateTime Date, QString &Text);
 namespace xp {
 // The query of the former-learner picker for the table.
 QString SelectFormerStudentToCopySQL(const QString &TableName);
+QString SelectPersonToCopySQL(const QString &TableName);
 // The six statements SyncPersonalDocuments runs, in order.
 QStringList SyncPersonalDocumentsStatements(int Mid);
 } // namespace xp

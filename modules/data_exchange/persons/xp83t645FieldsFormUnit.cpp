@@ -653,6 +653,43 @@ QString xp::SelectFormerStudentToCopySQL(const QString &TableName)
         {TableName});
 }
 
+QString xp::SelectPersonToCopySQL(const QString &TableName)
+{
+    // The former learners as in the learners' picker, united with the staff
+    // who are no learners; the status of staff is the work status with the
+    // divisions of the main posts.
+    QString learners = xp::SelectFormerStudentToCopySQL(TableName);
+    learners.truncate(learners.lastIndexOf(QStringLiteral("order by 2, 3")));
+    return learners
+           + xp::format(
+               QStringLiteral(
+                   "union \r\n"
+                   "select p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0), \r\n"
+                   "  pf.birthday, pf.birthplace, pf.inn, pf.\"INILA\", pf.\"number\", \r\n"
+                   "  concat(pf.workstatus, ': ', (select string_agg(coalesce(nullif(d.shortname, ''), d.name), ',' "
+                   "order by d.name) \r\n"
+                   "    from vw_staff s join vw_divisions d on d.id = s.depid where s.mid = p.mid and s.is_main)) \r\n"
+                   "from people p \r\n"
+                   "left join lateral (select * from xp_personal_file f where f.mid = p.mid order by f.xp_pf_id limit 1) pf "
+                   "on true \r\n"
+                   "where p.mid in (select mid from teachers) and p.mid not in (select mid from students) \r\n"
+                   "  and p.mid not in (select x.old_mid from %0:s x where x.old_mid > 0) \r\n"
+                   "order by 2, 3"),
+               {TableName});
+}
+
+int SelectPersonToCopy(const QString &TableName)
+{
+    QString chosen;
+    if (!SelectValues(xp::SelectPersonToCopySQL(TableName), QStringLiteral("people"), QStringLiteral("mid"), nullptr,
+                      QVariant(), chosen, QStringLiteral("copy"), QString(), false, false, 0, QString(), QString(),
+                      QString(), false, false))
+        return 0;
+    bool ok = false;
+    const int mid = chosen.trimmed().toInt(&ok);
+    return ok ? mid : 0;
+}
+
 int SelectFormerStudentToCopy(const QString &TableName)
 {
     QString chosen;

@@ -67,4 +67,30 @@ TEST_F(PersonSelection, TheFormerLearnersAreThoseWhoLeftAndWereNotCopied)
     EXPECT_EQ(rows, QStringList{QStringLiteral("9504|Белова Анна Игоревна|770011223344|Выпущен 28.06.2024")});
 }
 
+// The applicants' picker adds the staff who are no learners: 9509 with two
+// main posts and an overlay, 9510 copied already, 9507 (staff and learner) in neither part.
+TEST_F(PersonSelection, ThePersonPickerAddsTheStaffNotYetCopied)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "insert into people (mid, lastname, firstname, patronymic) values (9509, 'Антонов', 'Глеб', 'Ильич'),"
+        " (9510, 'Яшин', 'Лев', 'Ильич');"
+        "insert into xp_personal_file (xp_pf_id, mid, workstatus) values (9609, 9509, 'Работает');"
+        "insert into teachers (mid, cid) values (9509, -1), (9510, -1);"
+        "insert into struct_divisions (sdid, divisionname, shortname) values (9901, 'Учебный отдел', 'УО'),"
+        " (9902, 'Отдел кадров', ''), (9903, 'Штаб', 'Ш');"
+        "insert into division_personnel (sdid, mid, pos_overlay) values (9901, 9509, false), (9902, 9509, false),"
+        " (9903, 9509, true);"
+        "insert into xp_applicant (child_lastname, old_mid) values ('Яшин', 9510);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    std::unique_ptr<TqdmQuery> q =
+        dataModule().CreateDataSetFromSQL(xp::SelectPersonToCopySQL(QStringLiteral("xp_applicant")));
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows << q->Fields()[0]->AsString() + QLatin1Char('|') + q->FieldByName(u"Фамилия Имя Отчество")->AsString()
+                    + QLatin1Char('|') + q->FieldByName(u"Статус")->AsString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("9509|Антонов Глеб Ильич|Работает: Отдел кадров,УО"),
+                                 QStringLiteral("9504|Белова Анна Игоревна|Выпущен 28.06.2024"),
+                                 QStringLiteral("9506|Данилов Роман Юрьевич|Выпущен 28.06.2024")}));
+}
+
 } // namespace

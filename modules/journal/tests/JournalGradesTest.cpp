@@ -444,7 +444,8 @@ TEST_F(JournalGrades, SaveFailuresAndRefusals)
     TxpqdmJournalForm *f = loadedJournal();
     // The server's refusal.
     f->SaveLessonGrade(99999, 3, 951, QStringLiteral("5"), QString(), 0, 0);
-    f->SaveTermGrade(QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("951"), QString());
+    // A kind that is no key of term_grade_types (12 is one: the sheets use it).
+    f->SaveTermGrade(QStringLiteral("99"), QStringLiteral("5"), QStringLiteral("951"), QString());
     // A failing statement: the grade is longer than its column.
     f->SaveLessonGrade(1057, 3, 951, QString(30, u'5'), QString(), 0, 0);
     const QStringList got = boxes();

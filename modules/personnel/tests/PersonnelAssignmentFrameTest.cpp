@@ -297,7 +297,7 @@ TEST_F(StaffFrame, TheCopyFieldTakesAtMostTwoDigits)
     EXPECT_EQ(edit->cursorPosition(), 2);
 }
 
-TEST_F(StaffFrame, OnlyThePositionDeputyAppointmentAndDismissalActionsAreBuiltSoFar)
+TEST_F(StaffFrame, EveryActionButtonIsEnabledForAnEditableOwner)
 {
     load(9301);
     m_frame->SetReadOnly(false);
@@ -305,11 +305,10 @@ TEST_F(StaffFrame, OnlyThePositionDeputyAppointmentAndDismissalActionsAreBuiltSo
     ASSERT_TRUE(m_frame->PanelPersonnelButtons->isEnabled());
     for (TAdvGlowButton *b : {m_frame->PositionAddButton, m_frame->PositionDeleteButton, m_frame->CloneButton,
                               m_frame->FamilyEditButton, m_frame->DeputyAddButton, m_frame->DeputyDeleteButton,
-                              m_frame->btnCancelDeputy, m_frame->PersonnelAddButton, m_frame->PersonnelDeleteButton})
-        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    for (TAdvGlowButton *b : {m_frame->PersonnelEditButton, m_frame->PersonnelEditButton1, m_frame->btnCancelAppointment,
+                              m_frame->btnCancelDeputy, m_frame->PersonnelAddButton, m_frame->PersonnelDeleteButton,
+                              m_frame->PersonnelEditButton, m_frame->PersonnelEditButton1, m_frame->btnCancelAppointment,
                               m_frame->btnCancelTransfer, m_frame->RestoreButton})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(m_frame->NumNewPos->isEnabled());
 }
 

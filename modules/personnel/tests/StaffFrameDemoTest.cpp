@@ -178,4 +178,58 @@ TEST_F(StaffFrameDemo, TheDemoHasMovementOrdersOfEachKindAndALinkedPartTimePost)
     EXPECT_EQ(pending.size(), 3);
 }
 
+TEST_F(StaffFrameDemo, TheUndoAndRestoreActionsFindTheirServiceRecordsInTheDemo)
+{
+    TPersonnelAssignmentFrame office;
+    office.Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
+                 QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"), 0x10000000, 0);
+    office.PrepareWorkTables(1);
+    office.LoadTree();
+    // The clerk appointed two days ago: the appointment undo passes its checks.
+    office.SelectNode(office.FindNodeById(14));
+    {
+        ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        office.btnCancelAppointment->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Назначение отменено"));
+    }
+    EXPECT_EQ(office.Pending().size(), 3);
+    // The engineer transferred three days ago: the movement form opens for the return.
+    office.PrepareWorkTables(1);
+    office.LoadTree();
+    office.SelectNode(office.FindNodeById(15));
+    {
+        ModalDriver boxes;
+        QString order;
+        boxes.then([&](QWidget *w) {
+            order = w->metaObject()->className();
+            w->close();
+        });
+        office.btnCancelTransfer->click();
+        EXPECT_EQ(order, QStringLiteral("TxpPersonnelEditForm"));
+    }
+    // The dismissed teacher is offered on a vacant teacher row of the tactics cathedra.
+    TPersonnelAssignmentFrame cathedra;
+    cathedra.Setup(QStringLiteral("cathedra_personnel"), QStringLiteral("cpid"), QStringLiteral("cid"),
+                   QStringLiteral("cathedra"), QStringLiteral("cathedras"), QStringLiteral("idcathedra"), 0x20000000, 2);
+    cathedra.PrepareWorkTables(1);
+    cathedra.LoadTree();
+    cathedra.SelectNode(cathedra.FindNodeById(3));
+    QString listed;
+    {
+        ModalDriver boxes;
+        boxes.passBusyWindows();
+        boxes.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker) << w->metaObject()->className();
+            listed = QString::number(picker->DataSource()->CurrentID());
+            picker->close();
+        });
+        cathedra.RestoreButton->click();
+    }
+    EXPECT_EQ(listed, scalar(QStringLiteral("SELECT s.xp_key FROM xp_teacher_stag s JOIN people p ON p.mid = s.mid "
+                                            "WHERE p.login = 'grigoriev' AND s.name = 'Увольнение с должности'")));
+}
+
 } // namespace

@@ -86,7 +86,7 @@ const char *const SaveFixture =
     "INSERT INTO term_grades (jcid, mid, grade) VALUES (9301, 9103, '5'), (9302, 9103, '4');"
     "INSERT INTO journalcertification_history (jcid, note) VALUES (9301, 'создана');"
     "INSERT INTO jc_retake_students (jcid, mid) VALUES (9302, 9103);"
-    "INSERT INTO journalcertificationmembers (jcid, mid, teachertype) VALUES (9301, 9101, NULL),"
+    "INSERT INTO journalcertificationmembers (jcid, mid, \"teacherType\") VALUES (9301, 9101, NULL),"
     " (9303, 9102, NULL), (9303, 9103, 'председатель'), (9303, 9101, 'член комиссии');";
 
 class WeeklySave : public WeeklyEditorSuite
@@ -205,7 +205,7 @@ TEST_F(WeeklySave, TheDisplayedVariantGetsTheWorkTable)
               QStringLiteral("null"));
     // The commission of 9303 follows the lesson's teacher 9101: the untyped
     // non-teacher and the typed teacher go, the teacher comes in untyped.
-    EXPECT_EQ(textOf(QStringLiteral("select string_agg(mid || ':' || coalesce(teachertype, ''), ',' order by mid) from "
+    EXPECT_EQ(textOf(QStringLiteral("select string_agg(mid || ':' || coalesce(\"teacherType\", ''), ',' order by mid) from "
                                     "journalcertificationmembers where jcid = 9303")),
               QStringLiteral("9101:,9103:председатель"));
     EXPECT_EQ(intOf(QStringLiteral("select xp_part from qdm_schedule where sheid = 9206")), 2) << "Is_lesson_pair is on";

@@ -1,0 +1,293 @@
+// Transfers on the staff frame through the movement form: inside the unit, to
+// another division, faculty or cathedra, and to a new place of service.
+
+#include "StaffFrameFixture.h"
+
+#include "AdvGlowButton.h"
+#include "ModalDriver.h"
+#include "QStringPrintTo.h"
+#include "VarUtils.h"
+#include "cxComboBox.h"
+#include "cxRxDateEdit.h"
+#include "qdmButtonEdit.h"
+#include "xpPersonnelEditFormUnit.h"
+
+#include <functional>
+
+namespace {
+
+using xp::testing::ModalDriver;
+
+// An order of 20 February 2030; a vacant full-rate engineer row 9408 here and
+// a vacant technician row 9409 in the other division; a faculty whose vacant
+// engineer row keeps person 0, a cathedra whose vacant technician row has a
+// null person; an outside organisation whose name holds quotes.
+const char *const TransferFixture =
+    "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
+    "SELECT 9981, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
+    "FROM order_sub_type st WHERE st.order_type_id = 29 AND st.code = '22';"
+    "INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay) VALUES "
+    "(9408, 9301, 9102, NULL, 100, false), (9409, 9302, 9103, NULL, 100, false);"
+    "INSERT INTO faculty (idfaculty, faculty) VALUES (9311, 'Факультет связи');"
+    "INSERT INTO faculty_personnel (fpid, facultyid, positionid, mid, rate, pos_overlay) VALUES (9601, 9311, 9102, 0, 100, false);"
+    "INSERT INTO cathedras (idcathedra, cathedra) VALUES (9321, 'Кафедра тактики');"
+    "INSERT INTO cathedra_personnel (cpid, cid, positionid, mid, rate, pos_overlay) VALUES (9701, 9321, 9103, NULL, 100, false);"
+    "INSERT INTO xp_clients (idclient, shortname, name) VALUES (9951, 'Вектор', 'ООО \"Вектор\" д''Арк');";
+
+class StaffTransfer : public StaffFrame
+{
+protected:
+    void SetUp() override
+    {
+        StaffFrame::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(TransferFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        load(9301);
+    }
+    QString work(const QString &Sql)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, Sql);
+        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
+    }
+    // The movement form filled by Fill and saved; the texts of the other boxes.
+    QStringList move(TAdvGlowButton *Button, qint32 Row, const std::function<void(TxpPersonnelEditForm *)> &Fill,
+                     const QStringList &Answers = {})
+    {
+        m_frame->SelectNode(m_frame->FindNodeById(Row));
+        ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *f = qobject_cast<TxpPersonnelEditForm *>(w);
+            ASSERT_TRUE(f) << w->metaObject()->className();
+            TxpPersonnelEditForm::SetTag(f->edOrder, 9981);
+            f->edOrderDate->setDate(QDate(2030, 3, 1));
+            Fill(f);
+            f->SaveButtonClick();
+        });
+        for (const QString &a : Answers)
+            driver.press(a);
+        Button->click();
+        QStringList texts;
+        for (const auto &seen : driver.seen())
+            if (seen.className != QLatin1String("TxpPersonnelEditForm"))
+                texts << seen.text;
+        return texts;
+    }
+    static std::function<void(TxpPersonnelEditForm *)> to(int Kind, qint32 Unit, qint32 Row, const char *Rate)
+    {
+        return [=](TxpPersonnelEditForm *f) {
+            f->edStructureUnitType->setCurrentIndex(Kind);
+            TxpPersonnelEditForm::SetTag(f->edStructureUnit, Unit);
+            TxpPersonnelEditForm::SetTag(f->edPosition, Row);
+            f->cxRate->setCurrentText(QString::fromUtf8(Rate));
+        };
+    }
+};
+
+TEST_F(StaffTransfer, InsideTheUnitTheTargetIsSplitTheRowLeftIsVacantAndTheDeputyEnds)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
+                                            "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9402"))
+                    .isEmpty());
+    load(9301);
+    const QStringList texts = move(m_frame->PersonnelEditButton, 9402,
+                                   [](TxpPersonnelEditForm *f) {
+                                       to(0, 9301, 9408, "0,5")(f);
+                                       f->cxOverlay->setCurrentIndex(1);
+                                       f->cxOverlayType->setCurrentIndex(1);
+                                   },
+                                   {QStringLiteral("Ок")});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
+                texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
+        << texts[0].toStdString();
+    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
+              QStringLiteral("9203:2030-03-01"));
+    EXPECT_EQ(work(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), rate, "
+                                  "pos_overlay, coalesce(pos_overlay_type, -1), coalesce(date::text, '-')), ',' ORDER BY dpid) "
+                                  "FROM tmp_division_personnel WHERE dpid IN (9402, 9408) OR main_dpid = 9408")),
+              QStringLiteral("9402:-1:0:100:f:-1:2030-03-01,9408:-1:9202:50:t:1:2030-03-01,9501:9408:-1:50:f:-1:-"));
+    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9408))->mid, 9202);
+    EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(9402))->IsVacant());
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(mid, 0), rate) FROM division_personnel "
+                                    "WHERE dpid IN (9402, 9408) ORDER BY dpid")),
+              QStringLiteral("0:100"));
+    EXPECT_EQ(stored(9301).contains(QStringLiteral("9408:50:9202")), true) << stored(9301).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, datebeginstag, post, structpodr, sdid, positionid, "
+                                    "idorder, is_overlay) FROM xp_teacher_stag WHERE mid = 9202")),
+              QStringLiteral("Перевод:№ 15 от 20.02.2030:2030-03-01:Инженер:Отдел кадров:%1:9102:9981:f").arg(9301 | 268435456));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = 9202")),
+              QStringLiteral("9102:Работает"));
+}
+
+TEST_F(StaffTransfer, ToAFacultyOrACathedraTheStoredVacantRowTakesThePersonWithHistoryAndPersonalFile)
+{
+    struct Case
+    {
+        int Kind;
+        qint32 Unit, Row, Position;
+        const char *Table, *Key, *Owner, *UnitName;
+        qint64 Code;
+    };
+    for (const Case &c : {Case{1, 9311, 9601, 9102, "faculty_personnel", "fpid", "facultyid", "Факультет связи", 9311},
+                          Case{2, 9321, 9701, 9103, "cathedra_personnel", "cpid", "cid", "Кафедра тактики",
+                               9321 | 0x20000000}}) {
+        SCOPED_TRACE(c.Table);
+        load(9301);
+        move(m_frame->PersonnelEditButton, 9402, to(c.Kind, c.Unit, c.Row, "1,00"));
+        EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 0);
+        EXPECT_EQ(work(QStringLiteral("SELECT string_agg(pid || ':' || mid, ',') FROM tmpPF")),
+                  c.Kind == 2 ? QStringLiteral("9103:9202") : QString());
+        m_frame->ApplyChanges();
+        // The row kept with person 0 (or null) is the one taken: no extra row.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', %2, mid, rate, date, orderid), ',') FROM %1 "
+                                        "WHERE %3 = %4 AND mid = 9202")
+                             .arg(QLatin1String(c.Table), QLatin1String(c.Key), QLatin1String(c.Owner))
+                             .arg(c.Unit)),
+                  QStringLiteral("%1:9202:100:2030-03-01:9981").arg(c.Row));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, datebeginstag, post, structpodr, sdid, "
+                                        "positionid, idorder, is_overlay) FROM xp_teacher_stag WHERE mid = 9202")),
+                      QStringLiteral("Перевод:№ 15 от 20.02.2030:2030-03-01:%1:%2:%3:%4:9981:f")
+                          .arg(c.Kind == 1 ? QStringLiteral("Инженер") : QStringLiteral("Техник"),
+                               QString::fromUtf8(c.UnitName))
+                          .arg(c.Code)
+                          .arg(c.Position));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = 9202")),
+                  QStringLiteral("%1:Работает").arg(c.Position));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(mid, 0) FROM division_personnel WHERE dpid = 9402")),
+                  QStringLiteral("0"));
+        // Back for the next case.
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET mid = 9202 WHERE dpid = 9402;"
+                                                "DELETE FROM xp_teacher_stag; UPDATE %1 SET mid = NULL WHERE %2 = %3")
+                                     .arg(QLatin1String(c.Table), QLatin1String(c.Key))
+                                     .arg(c.Row))
+                        .isEmpty());
+    }
+}
+
+TEST_F(StaffTransfer, ACombinedHolderMovedToADivisionTakesTheStoredRowWithoutHistoryOrPersonalFile)
+{
+    move(m_frame->PersonnelEditButton, 9403, to(0, 9302, 9409, "0,5"));
+    for (const QString &p : m_frame->Pending())
+        EXPECT_FALSE(p.contains(QLatin1String("xp_personal_file")) || p.contains(QLatin1String("xp_teacher_stag")))
+            << p.toStdString();
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', mid, rate, date, orderid) FROM division_personnel WHERE dpid = 9409")),
+              QStringLiteral("9203:50:2030-03-01:9981"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(mid, 0), rate) FROM division_personnel WHERE main_dpid = 9409")),
+              QStringLiteral("0:50"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_teacher_stag WHERE mid = 9203")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(\"Position\", 0) FROM xp_personal_file WHERE mid = 9203")),
+              QStringLiteral("0"));
+}
+
+TEST_F(StaffTransfer, AVacantRowIsNotMovedAndTransfersOutAreRefusedForAnAdministratorOrAKeptPost)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO permission_groups (pmid, name, is_sec_admin) VALUES "
+                                            "(9901, 'Администраторы безопасности', 1);"
+                                            "INSERT INTO permission2mid (pmid, mid) VALUES (9901, 9203)"))
+                    .isEmpty());
+    {
+        ModalDriver none;
+        m_frame->SelectNode(m_frame->FindNodeById(9405));
+        m_frame->PersonnelEditButton->click();
+        m_frame->PersonnelEditButton1->click();
+        EXPECT_TRUE(none.seen().isEmpty());
+    }
+    for (const auto &[row, text] :
+         {std::pair{9403, "Перевод пользователя с ролью \"Администратор безопасности информации\" невозможно. Сначала "
+                          "необходимо исключить из роли"},
+          std::pair{9401, "Невозможно перевести сотрудника с основной должности, так как он остаётся на должности по "
+                          "совмещению \r\n\r\nДиспетчер (Отдел кадров)"}}) {
+        m_frame->SelectNode(m_frame->FindNodeById(row));
+        ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        m_frame->PersonnelEditButton1->click();
+        ASSERT_EQ(driver.seen().size(), 1) << row;
+        EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8(text));
+    }
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+}
+
+TEST_F(StaffTransfer, ATransferOutBlocksTheLoginOnlyOfAPersonWhoHeldThisOneStoredPosition)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO permission_groups (pmid, name) VALUES (9902, 'Кадры');"
+                                            "INSERT INTO permission2mid (pmid, mid) VALUES (9902, 9202), (9902, 9203);"
+                                            "UPDATE struct_divisions SET f_director_mid = 9202 WHERE sdid = 9302;"
+                                            "UPDATE xp_personal_file SET \"Position\" = 9102 WHERE mid = 9202;"
+                                            "UPDATE xp_personal_file SET \"Position\" = 9101 WHERE mid = 9203"))
+                    .isEmpty());
+    xpApp().UserInfo->Mid = 9201;
+    // 9202 holds only the engineer row; 9203 keeps his head post in the other division.
+    struct Case
+    {
+        qint32 Row, Person;
+        const char *Overlay, *Blocked, *Roles, *Position;
+    };
+    for (const Case &c : {Case{9402, 9202, "f", "1:9201:t", "0", "0"}, Case{9403, 9203, "t", "0", "1", "0"}}) {
+        SCOPED_TRACE(c.Row);
+        load(9301);
+        move(m_frame->PersonnelEditButton1, c.Row,
+             [](TxpPersonnelEditForm *f) { TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
+                                           f->edStructureOutUnit->setText(QStringLiteral("ООО \"Вектор\" д'Арк")); });
+        EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(c.Row)) == nullptr ||
+                    m_frame->RowOf(m_frame->FindNodeById(c.Row))->IsVacant());
+        m_frame->ApplyChanges();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, dateendstag, post, structpodr, "
+                                        "coalesce(sdid, -1), idorder, is_overlay) FROM xp_teacher_stag WHERE mid = %1")
+                             .arg(c.Person)),
+                  QStringLiteral("Перевод к новому месту службы:№ 15 от 20.02.2030:2030-03-01:%1:ООО \"Вектор\" д'Арк:-1:9981:%2")
+                      .arg(QStringLiteral("Инженер"), QLatin1String(c.Overlay)));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = %1")
+                             .arg(c.Person)),
+                  QStringLiteral("%1:Переведен к новому месту службы").arg(QLatin1String(c.Position)));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(blocked, 0), block_mid, date_blocked = current_date) "
+                                        "FROM people WHERE mid = %1")
+                             .arg(c.Person)),
+                  QString::fromUtf8(c.Blocked));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM permission2mid WHERE mid = %1").arg(c.Person)),
+                  QString::fromUtf8(c.Roles));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM division_personnel WHERE dpid = %1 AND coalesce(mid, 0) > 0")
+                             .arg(c.Row)),
+                  QStringLiteral("0"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT f_director_mid FROM struct_divisions WHERE sdid = 9302")), QStringLiteral("0"));
+}
+
+TEST_F(StaffTransfer, LessonsAfterTheDateAreClearedOnlyWithTheOwnersSaveOrKeptWithNo)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (9901, 'Основной', 9801);"
+                                 "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES "
+                                 "(9901, '10 неделя', '2030-03-04', '2030-03-10', 9901);"
+                                 "INSERT INTO groupname (gid, name) VALUES (9961, 'СВ-21');"
+                                 "INSERT INTO group_history (gid, school_year, name) VALUES (9961, 9801, 'СВ-21');"
+                                 "INSERT INTO courses (cid, title) VALUES (9971, 'Тактика');"
+                                 "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES "
+                                 "(9951, 9901, 2, 1, 9961, 9971, ARRAY[9202, 9201]);"))
+                    .isEmpty());
+    auto out = [](TxpPersonnelEditForm *f) {
+        TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
+        f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
+    };
+    const QStringList kept = move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Нет")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith(QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (")) &&
+                kept[0].endsWith(QStringLiteral("). Очистить расписание?")))
+        << kept[0].toStdString();
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 9202);
+
+    move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Да")});
+    // The owner not saved yet (or cancelled): the lessons are still hers.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
+              QStringLiteral("9202/9201"));
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
+              QStringLiteral("9201"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT workstatus FROM xp_personal_file WHERE mid = 9202")),
+              QStringLiteral("Переведен к новому месту службы"));
+}
+
+} // namespace

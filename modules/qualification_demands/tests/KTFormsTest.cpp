@@ -1,0 +1,130 @@
+// The data-source query form of the KT templates and the range dialog of a
+// project's discipline volume.
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "ModuleTest.h"
+#include "QStringPrintTo.h"
+#include "TestModuleShell.h"
+#include "cxDBControls.h"
+#include "cxeditors.h"
+#include "kt/ktqueryeditformunit.h"
+#include "kt/xpKTDisciplineHoursEditFormUnit.h"
+#include "xpEditFormUnit.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+void registerQualificationDemandsModule(xp::TModuleRegistry &Registry);
+
+namespace ktformstest {
+namespace {
+
+class KTForms : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        m_boxes = std::make_unique<xp::testing::ModalDriver>();
+    }
+    void TearDown() override
+    {
+        m_boxes.reset();
+        ModuleTest::TearDown();
+    }
+    // The next N message boxes are answered with "Ок".
+    void expectBoxes(int N)
+    {
+        for (int i = 0; i < N; ++i)
+            m_boxes->press(QStringLiteral("Ок"));
+    }
+    // The texts of the windows met since the last call.
+    QStringList warnings()
+    {
+        QStringList out;
+        const auto &seen = m_boxes->seen();
+        for (qsizetype i = m_seen; i < seen.size(); ++i)
+            out << seen[i].text;
+        m_seen = seen.size();
+        return out;
+    }
+    std::unique_ptr<xp::testing::ModalDriver> m_boxes;
+    qsizetype m_seen = 0;
+};
+
+TEST_F(KTForms, QueryFormIsTheRecordFormOfTheTable)
+{
+    xp::TModuleRegistry registry;
+    registerQualificationDemandsModule(registry);
+    xp::testing::TestModuleShell shell(&registry);
+    m_boxes->passBusyWindows();
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_kt_query"), QStringLiteral("id"), nullptr, QString(), 0);
+    EXPECT_TRUE(qobject_cast<TKTQueryEditForm *>(ref.get()));
+}
+
+TEST_F(KTForms, QueryValidationRunsBothChecks)
+{
+    struct Case
+    {
+        const char *name, *query;
+        bool ok;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"Список", "select 1", true, {}},
+        {"   ", "select 1", true, {}}, // a name of blanks is a name
+        {"Список", " \r\n  ", false, {QStringLiteral("Введите текст запроса")}},
+        {"", "", false, {QStringLiteral("Введите название"), QStringLiteral("Введите текст запроса")}},
+        {"", "select 1", false, {QStringLiteral("Введите название")}},
+    };
+    for (const Case &c : cases) {
+        expectBoxes(int(c.warnings.size()));
+        TKTQueryEditForm form;
+        form.edtName->setText(QString::fromUtf8(c.name));
+        form.edtQuery->setPlainText(QString::fromUtf8(c.query));
+        EXPECT_EQ(form.ValidateData(), c.ok) << c.name << "/" << c.query;
+        EXPECT_EQ(warnings(), c.warnings) << c.name << "/" << c.query;
+    }
+}
+
+TEST_F(KTForms, RangeDialogAcceptsEqualValuesAndRefusesADescendingRange)
+{
+    struct Case
+    {
+        int from, to;
+        bool confirmed;
+    };
+    for (const Case &c : {Case{3, 3, true}, Case{2, 4, true}, Case{10, 5, false}}) {
+        TxpKTDisciplineHoursEditForm dialog;
+        EXPECT_FALSE(dialog.btnSaveTimeSummary->isEnabled());
+        dialog.show();
+        dialog.valueFrom->setValue(c.from);
+        dialog.valueTo->setValue(c.to);
+        EXPECT_TRUE(dialog.btnSaveTimeSummary->isEnabled());
+        expectBoxes(c.confirmed ? 0 : 1);
+        dialog.btnSaveTimeSummary->click();
+        EXPECT_EQ(dialog.FConfirmed, c.confirmed) << c.from << "-" << c.to;
+        EXPECT_EQ(dialog.isVisible(), !c.confirmed);
+        EXPECT_EQ(warnings(), c.confirmed ? QStringList()
+                                          : QStringList{QStringLiteral(
+                                                "Значение диапазона \"по\" должно быть больше или равно значению \"с\".")});
+    }
+}
+
+TEST_F(KTForms, RangeDialogClosedUnconfirmedLeavesTheFlagOff)
+{
+    TxpKTDisciplineHoursEditForm dialog;
+    dialog.show();
+    dialog.valueFrom->setValue(5);
+    dialog.btnCancel->click();
+    EXPECT_FALSE(dialog.FConfirmed);
+    EXPECT_FALSE(dialog.isVisible());
+    TxpKTDisciplineHoursEditForm closed;
+    closed.show();
+    closed.close();
+    EXPECT_FALSE(closed.FConfirmed);
+}
+
+} // namespace
+} // namespace ktformstest

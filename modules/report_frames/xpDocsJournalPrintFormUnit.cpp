@@ -1,0 +1,104 @@
+#include "xpDocsJournalPrintFormUnit.h"
+
+#include "Exception.h"
+
+#include <QFile>
+
+int DetectBOM(const QByteArray &Bytes)
+{
+    const auto at = [&Bytes](int i) { return static_cast<unsigned char>(Bytes.at(i)); };
+    if (Bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        return 1;
+    if (Bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE)
+        return 2;
+    if (Bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF)
+        return 3;
+    return 0;
+}
+
+bool IsUTF8Text(const QByteArray &Bytes)
+{
+    if (DetectBOM(Bytes) == 1)
+        return true;
+    int latin = 0, cyrillic = 0, other = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(Bytes.constData());
+    const int n = int(Bytes.size());
+    for (int i = 0; i < n;) {
+        const unsigned char b = p[i];
+        int len = 0;
+        char32_t cp = 0;
+        if (b < 0x80) {
+            len = 1;
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past the range do not decode.
+        static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0)
+            return false;
+        if (cp <= 127)
+            ++latin;
+        else if (cp >= 0x400 && cp <= 0x52F)
+            ++cyrillic;
+        else
+            ++other;
+        i += len;
+    }
+    return 2 * other < latin + cyrillic;
+}
+
+bool IsCP1251Text(const QByteArray &Bytes)
+{
+    int letters = 0;
+    for (const char c : Bytes) {
+        const int b = static_cast<unsigned char>(c);
+        if (b >= 192 || b == 168 || b == 184)
+            ++letters;
+        else if ((b >= 128 && b <= 167) || (b >= 169 && b <= 175))
+            return false;
+    }
+    return letters >= 2;
+}
+
+int DetectEncoding(const QByteArray &Bytes)
+{
+    if (IsUTF8Text(Bytes))
+        return 3;
+    if (IsCP1251Text(Bytes))
+        return 1;
+    return 0;
+}
+
+int DetectFileEncoding(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Не удаётся открыть файл \"%1\"").arg(FileName));
+    const QByteArray head = file.read(4000);
+    file.close();
+    switch (DetectEncoding(head)) {
+    case 1:
+        return 0;
+    case 3:
+        return 1;
+    default:
+        throw Exception(QStringLiteral("Незарегистрированный идентификатор кодировки!"));
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Which of the two text encodings users' import files come in: UTF-8 or
+// the Windows Cyrillic code page.
+
+// 1 for UTF-8 (a byte-order mark, or text that decodes as UTF-8), 0 for
+// Windows-1251, judged by the first 4000 bytes; raises
+// "Незарегистрированный идентификатор кодировки!" otherwise, and the file
+// error when the file cannot be opened.
+int DetectFileEncoding(const QString &FileName);
+// 3 (UTF-8), 1 (Windows-1251) or 0 (not recognised).
+int DetectEncoding(const QByteArray &Bytes);
+// 1 UTF-8 mark, 2 UTF-16 little-endian, 3 UTF-16 big-endian, else 0.
+int DetectBOM(const QByteArray &Bytes);
+bool IsUTF8Text(const QByteArray &Bytes);
+bool IsCP1251Text(const QByteArray &Bytes);

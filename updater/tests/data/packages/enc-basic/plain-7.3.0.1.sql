@@ -1,0 +1,1 @@
+INSERT INTO golden_marks (note) VALUES ('строка с \ и '' кавычкой');
