@@ -94,6 +94,12 @@ INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id, tr
 UPDATE group_history h SET trmid = 2 * h.school_year - 1, trmid2 = 2 * h.school_year
  WHERE h.school_year BETWEEN 1 AND 3 AND h.gid IN (SELECT gid FROM groupname WHERE cid = -1);
 UPDATE group_history h SET liter = g.liter FROM groupname g WHERE g.gid = h.gid AND h.liter IS NULL AND g.liter IS NOT NULL;
+-- The mentors and curators of the current study groups, among the working staff.
+UPDATE groupname g SET class_teacher = m.mid, class_teacher2 = c.mid
+  FROM (VALUES (1, 'morozov', 'ershova'), (2, 'titov', 'ivanova'), (4, 'kuznetsov', 'ershova')) v(gid, mentor, curator)
+  JOIN people m ON m.login = v.mentor
+  JOIN people c ON c.login = v.curator
+ WHERE g.gid = v.gid;
 
 -- A grade of a learner for the first tactics lesson of the main timetable in
 -- the current week: the variant then refuses to be overwritten by a copy.

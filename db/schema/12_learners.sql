@@ -15,13 +15,13 @@ CREATE TABLE groupname (
   gid serial PRIMARY KEY,
   cid integer DEFAULT -1,
   name character varying(255),
-  year integer,
+  year integer DEFAULT 0,
   owner_gid integer DEFAULT 0,
   idcathedra integer,
   class_teacher integer,
   f_militaryprofession integer,
   syid integer,
-  class_teacher2 integer,
+  class_teacher2 integer DEFAULT 0,
   idfaculty integer,
   -- the school year (school_year.xp_key) of graduation; 0 not fixed yet
   yeargraduation integer DEFAULT 0,
@@ -110,6 +110,8 @@ CREATE TABLE group_history (
 );
 
 CREATE INDEX group_history_gid_idx ON group_history (gid);
+-- one row per group and school year: the history's write adds a missing row only
+CREATE UNIQUE INDEX group_history_gid_school_year_uidx ON group_history (gid, school_year);
 
 -- Groups of additional education and their members.
 CREATE TABLE xp_group (

@@ -5,6 +5,7 @@
 // from the form (Accepted, ID and the property StatusType).
 #include "DateFormat.h"
 #include "ModuleContract.h"
+#include "xpGroupUserEditFormUnit.h"
 #include "xpGroupUserTransfer2EditFormUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
@@ -18,6 +19,7 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadryEditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("students"));
     Registry.RegisterRecordForm<TxpReviewEditForm>(QStringLiteral("qdm_review"));
+    Registry.RegisterRecordForm<TxpGroupUserEditForm>(QStringLiteral("groupname"));
     Registry.RegisterRecordForm<TxpTroopFormationEditForm>(QStringLiteral("xp_troop_formation"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {

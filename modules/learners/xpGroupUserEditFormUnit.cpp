@@ -1,0 +1,854 @@
+#include "xpGroupUserEditFormUnit.h"
+
+#include "AdvGlowButton.h"
+#include "Field.h"
+#include "Format.h"
+#include "VarUtils.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
+#include "xpUtilUnit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The history grid's columns.
+enum GueColumn {
+    gcSchoolYearName,
+    gcSchoolYearID,
+    gcName,
+    gcYear,
+    gcLiter,
+    gcTermTypeName,
+    gcTermTypeID,
+    gcTerm1Name,
+    gcTerm2Name,
+    gcTerm1ID,
+    gcTerm2ID,
+    gcCount
+};
+
+// A parameter the opener may leave out.
+QVariant gueParam(const TxpMemParamManager *Params, const char *Name)
+{
+    const QString name = QString::fromLatin1(Name);
+    return Params && Params->IndexOf(name) >= 0 ? Params->GetParam(name) : QVariant();
+}
+
+qint32 gueInt(const QVariant &V, qint32 Default)
+{
+    return V.isValid() && !V.isNull() ? VarToIntDef(V, Default) : Default;
+}
+
+} // namespace
+
+TxpGroupUserEditForm::TxpGroupUserEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+{
+    buildUi();
+    FinishCreate();
+}
+
+TxpGroupUserEditForm::~TxpGroupUserEditForm() = default;
+
+void TxpGroupUserEditForm::buildUi()
+{
+    setObjectName(QStringLiteral("xpGroupUserEditForm"));
+    setWindowTitle(QStringLiteral("Учебная группа"));
+    Table->SetTableName(QStringLiteral("groupname"));
+    Table->KeyField = QStringLiteral("gid");
+    UnitName = QStringLiteral("xpGroupUserEditFormUnit");
+
+    auto *layout = new QVBoxLayout(ClientPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl = new QTabWidget(ClientPanel);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl);
+    tsMain = xp::record_form::AddPage(PageControl, "tsMain", QStringLiteral("Главная"));
+    tsMembers = xp::record_form::AddPage(PageControl, "tsMembers", QStringLiteral("Состав"));
+    tsHistory = xp::record_form::AddPage(PageControl, "tsHistory", QStringLiteral("История"));
+
+    auto *grid = new QGridLayout(tsMain);
+    auto label = [this](const QString &Text, const char *Name) {
+        auto *l = new QLabel(Text, tsMain);
+        l->setObjectName(QString::fromLatin1(Name));
+        return l;
+    };
+    auto combo = [this](const char *Name) {
+        auto *c = new TcxComboBox(tsMain);
+        c->setObjectName(QString::fromLatin1(Name));
+        c->setStyle(TComboBoxStyle::csDropDownList);
+        return c;
+    };
+    int row = 0;
+    auto place = [&](QLabel *L, QWidget *W) {
+        grid->addWidget(L, row, 0);
+        grid->addWidget(W, row, 1);
+        ++row;
+    };
+    NameLabel = label(QStringLiteral("Название"), "NameLabel");
+    NameEdit = xp::record_form::DBText(tsMain, DataSource, "NameEdit", "name");
+    place(NameLabel, NameEdit);
+    YearLabel = label(QStringLiteral("Курс"), "YearLabel");
+    edtYear = combo("edtYear");
+    place(YearLabel, edtYear);
+    LiterLabel = label(QStringLiteral("Литера"), "LiterLabel");
+    cxDBTextEdit2 = xp::record_form::DBText(tsMain, DataSource, "cxDBTextEdit2", "liter");
+    place(LiterLabel, cxDBTextEdit2);
+    ViewYearLabel = label(QString(), "ViewYearLabel");
+    grid->addWidget(ViewYearLabel, row++, 0, 1, 2);
+    auto mirror = [this](const char *Name) {
+        auto *e = new QLineEdit(tsMain);
+        e->setObjectName(QString::fromLatin1(Name));
+        e->setReadOnly(true);
+        return e;
+    };
+    edtHistName = mirror("edtHistName");
+    place(label(QStringLiteral("Название"), "HistNameLabel"), edtHistName);
+    edtHistYear = mirror("edtHistYear");
+    place(label(QStringLiteral("Курс"), "HistYearLabel"), edtHistYear);
+    edtHistLiter = mirror("edtHistLiter");
+    place(label(QStringLiteral("Литера"), "HistLiterLabel"), edtHistLiter);
+    SyidLabel = label(QStringLiteral("Год набора"), "SyidLabel");
+    SyidEdit = combo("SyidEdit");
+    place(SyidLabel, SyidEdit);
+    MentorLabel = label(QStringLiteral("Наставник"), "MentorLabel");
+    MentorEdit = combo("MentorEdit");
+    place(MentorLabel, MentorEdit);
+    CuratorLabel = label(QStringLiteral("Куратор"), "CuratorLabel");
+    CuratorEdit = combo("CuratorEdit");
+    place(CuratorLabel, CuratorEdit);
+    YearGraduationLabel = label(QStringLiteral("Выпущен в учебном году"), "YearGraduationLabel");
+    YearGraduationEdit = combo("YearGraduationEdit");
+    place(YearGraduationLabel, YearGraduationEdit);
+
+    ElectiveYearsLabel = label(QStringLiteral("Годы обучения"), "ElectiveYearsLabel");
+    ElectiveYearsEdit = new QListWidget(tsMain);
+    ElectiveYearsEdit->setObjectName(QStringLiteral("ElectiveYearsEdit"));
+    place(ElectiveYearsLabel, ElectiveYearsEdit);
+
+    TeachersRoomsPanel = new QWidget(tsMain);
+    TeachersRoomsPanel->setObjectName(QStringLiteral("TeachersRoomsPanel"));
+    auto *tr = new QHBoxLayout(TeachersRoomsPanel);
+    auto box = [this, tr](const QString &Title, QListWidget *&List, const char *Name, TAdvGlowButton *&Remove) {
+        auto *g = new QGroupBox(Title, TeachersRoomsPanel);
+        auto *v = new QVBoxLayout(g);
+        List = new QListWidget(g);
+        List->setObjectName(QString::fromLatin1(Name));
+        v->addWidget(List);
+        Remove = new TAdvGlowButton(g);
+        Remove->setText(QStringLiteral("Удалить"));
+        v->addWidget(Remove);
+        tr->addWidget(g);
+    };
+    TAdvGlowButton *removeTeacher = nullptr, *removeRoom = nullptr;
+    box(QStringLiteral("Преподаватели (любой, если не указан)"), TeachersList, "TeachersList", removeTeacher);
+    box(QStringLiteral("Аудитории (любая, если не указана)"), RoomsList, "RoomsList", removeRoom);
+    connect(removeTeacher, &QAbstractButton::clicked, this, [this] { RemoveTeacherClick(); });
+    connect(removeRoom, &QAbstractButton::clicked, this, [this] { RemoveRoomClick(); });
+    grid->addWidget(TeachersRoomsPanel, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+
+    // members tab: the controls the movements bind
+    auto *members = new QGridLayout(tsMembers);
+    StatusLabel = new QLabel(QStringLiteral("Действие"), tsMembers);
+    StatusEdit = new TcxComboBox(tsMembers);
+    StatusEdit->setObjectName(QStringLiteral("StatusEdit"));
+    DateLabel = new QLabel(QStringLiteral("Дата"), tsMembers);
+    DateEdit = new QLineEdit(tsMembers);
+    DateEdit->setObjectName(QStringLiteral("DateEdit"));
+    auto button = [this](const QString &Text, const char *Name) {
+        auto *b = new TAdvGlowButton(tsMembers);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->setText(Text);
+        return b;
+    };
+    TransferButton = button(QStringLiteral("Выполнить"), "TransferButton");
+    TransferInButton = button(QStringLiteral("Зачислить"), "TransferInButton");
+    TransferOutButton = button(QStringLiteral("Отчислить"), "TransferOutButton");
+    members->addWidget(StatusLabel, 0, 0);
+    members->addWidget(StatusEdit, 0, 1);
+    members->addWidget(DateLabel, 1, 0);
+    members->addWidget(DateEdit, 1, 1);
+    members->addWidget(TransferButton, 2, 0);
+    members->addWidget(TransferInButton, 2, 1);
+    members->addWidget(TransferOutButton, 2, 2);
+
+    // history tab
+    auto *hist = new QVBoxLayout(tsHistory);
+    auto *bar = new QHBoxLayout;
+    btAddHistory = new TAdvGlowButton(tsHistory);
+    btAddHistory->setObjectName(QStringLiteral("btAddHistory"));
+    btAddHistory->setText(QStringLiteral("Добавить"));
+    btDelHistory = new TAdvGlowButton(tsHistory);
+    btDelHistory->setObjectName(QStringLiteral("btDelHistory"));
+    btDelHistory->setText(QStringLiteral("Удалить"));
+    bar->addWidget(btAddHistory);
+    bar->addWidget(btDelHistory);
+    bar->addStretch();
+    hist->addLayout(bar);
+    HistoryGrid = new TxpTreeList(tsHistory);
+    HistoryGrid->setObjectName(QStringLiteral("HistoryGrid"));
+    const char *captions[gcCount] = {"Учебный год", "", "Название", "Курс", "Литера", "Тип уч. периода", "",
+                                     "I семестр", "II семестр", "", ""};
+    for (int i = 0; i < gcCount; ++i) {
+        TcxTreeListColumn *c = HistoryGrid->CreateColumn();
+        c->Caption()->setText(QString::fromUtf8(captions[i]));
+        c->setVisible(captions[i][0] != 0 && i != gcTermTypeName);
+    }
+    hist->addWidget(HistoryGrid);
+    connect(btAddHistory, &QAbstractButton::clicked, this, [this] { btAddHistoryClick(); });
+    connect(btDelHistory, &QAbstractButton::clicked, this, [this] { btDelHistoryClick(); });
+
+    connect(NameEdit, &QLineEdit::textEdited, this, [this] { NameEditEditing(); });
+    connect(cxDBTextEdit2, &QLineEdit::textChanged, this, [this] { cxDBTextEdit2PropertiesChange(); });
+    connect(edtYear, &QComboBox::activated, this, [this] { CourseTouched = true; });
+    connect(edtYear, &QComboBox::currentIndexChanged, this, [this] { edtYearPropertiesChange(); });
+    connect(YearGraduationEdit, &QComboBox::activated, this, [this] { YearGraduationEditPropertiesChange(); });
+    connect(SyidEdit, &QComboBox::activated, this, [this] {
+        if (Table->Active() && Table->State() != dsBrowse)
+            Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(ChosenKey(SyidEdit));
+    });
+}
+
+QString TxpGroupUserEditForm::GetAccessGroup() const
+{
+    return QStringLiteral("Режимы");
+}
+
+qint32 TxpGroupUserEditForm::FieldInt(const char *Name) const
+{
+    TField *f = Table->FindField(QString::fromLatin1(Name));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+qint32 TxpGroupUserEditForm::ChosenKey(const TcxComboBox *Box) const
+{
+    const QVariant d = Box->currentData();
+    return Box->currentIndex() < 0 || !d.isValid() ? 0 : d.toInt();
+}
+
+qint32 TxpGroupUserEditForm::OwnerEducationLevel() const
+{
+    if (const auto *src = dynamic_cast<const IxpGroupLevelSource *>(Owner()))
+        return src->GroupEducationLevel();
+    return 0;
+}
+
+void TxpGroupUserEditForm::FormCreate()
+{
+    TxpEditForm::FormCreate();
+    edtYear->clear();
+    if (xpDataModule()) {
+        std::unique_ptr<TqdmQuery> q =
+            dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT number, name FROM educationyears ORDER BY number;"));
+        for (; !q->Eof(); q->Next())
+            AddComboItem(edtYear, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
+    }
+    History.HistoryItems.clear();
+    DismissalReason.clear();
+    if (xpDataModule())
+        m_electiveYears = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("select year yid, year from groupname where cid=-1 group by year order by year;"));
+}
+
+void TxpGroupUserEditForm::ShowElectiveYears()
+{
+    ElectiveYearsEdit->clear();
+    if (!m_electiveYears)
+        return;
+    TField *f = Table->FindField(QStringLiteral("electiveyears"));
+    const QStringList parts = f && !f->IsNull() ? f->AsString().split(u',', Qt::SkipEmptyParts) : QStringList();
+    for (m_electiveYears->First(); !m_electiveYears->Eof(); m_electiveYears->Next()) {
+        const QString yid = m_electiveYears->Fields()[0]->AsString();
+        auto *item = new QListWidgetItem(m_electiveYears->Fields()[1]->AsString(), ElectiveYearsEdit);
+        item->setData(Qt::UserRole, yid);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(parts.contains(yid) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TxpGroupUserEditForm::StoreElectiveYears()
+{
+    TField *f = Table->FindField(QStringLiteral("electiveyears"));
+    if (!f)
+        return;
+    QStringList ticked;
+    for (int i = 0; i < ElectiveYearsEdit->count(); ++i)
+        if (ElectiveYearsEdit->item(i)->checkState() == Qt::Checked)
+            ticked << ElectiveYearsEdit->item(i)->data(Qt::UserRole).toString();
+    if (ticked.isEmpty())
+        f->Clear();
+    else
+        f->SetAsString(ticked.join(u','));
+}
+
+void TxpGroupUserEditForm::FormShow()
+{
+    SyidEdit->clear();
+    if (xpDataModule()) {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("SELECT syid, name::varchar(254) FROM studyyears ORDER BY \"number\" desc;"));
+        for (; !q->Eof(); q->Next())
+            AddComboItem(SyidEdit, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
+    }
+    TxpEditForm::FormShow();
+    PageControl->setCurrentWidget(tsMain);
+    AccessObject = FieldInt("owner_gid") != 0 ? QStringLiteral("xpSubGroupsEditFormUnit")
+                                               : QStringLiteral("xpGroupUserEditFormUnit");
+}
+
+void TxpGroupUserEditForm::OnDoShow()
+{
+    TxpEditForm::OnDoShow();
+    TransferButton->setEnabled(!ReadOnly);
+    CourseTouched = false;
+}
+
+void TxpGroupUserEditForm::SetAccess()
+{
+    const TxpForm *owner = OwnerForm();
+    if (owner)
+        ReadOnly = owner->ReadOnly;
+    if (ReadOnly) {
+        if (Table->Active() && Table->State() != dsBrowse)
+            Table->Cancel();
+        Table->ReadOnly = true;
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{StatusEdit, TransferInButton, TransferOutButton, btAddHistory,
+                                                       btDelHistory})
+        w->setEnabled(!ReadOnly);
+}
+
+void TxpGroupUserEditForm::ApplyGroupKind(qint32 Cid, qint32 OwnerGid, qint32 IsElective)
+{
+    Q_UNUSED(OwnerGid);
+    const bool group = Cid == -1;
+    for (QWidget *w : std::initializer_list<QWidget *>{MentorEdit, MentorLabel, CuratorEdit, CuratorLabel,
+                                                       YearGraduationEdit, YearGraduationLabel, cxDBTextEdit2,
+                                                       LiterLabel, edtYear, YearLabel, StatusEdit, StatusLabel})
+        w->setVisible(group);
+    for (QWidget *w : std::initializer_list<QWidget *>{DateEdit, DateLabel, TransferInButton, TransferOutButton,
+                                                       TeachersRoomsPanel})
+        w->setVisible(!group);
+    if (group) {
+        FillMentorLists();
+        FillGraduationList();
+    }
+    ElectiveYearsEdit->setVisible(IsElective == -1);
+    ElectiveYearsLabel->setVisible(IsElective == -1);
+}
+
+void TxpGroupUserEditForm::FillMentorLists()
+{
+    QString cond = QStringLiteral(" AND pf.WorkStatus = 'Работает'");
+    if (!IsNewRecord()) {
+        const qint32 m = MentorEdit->count() ? ChosenKey(MentorEdit) : FieldInt("class_teacher");
+        const qint32 c = CuratorEdit->count() ? ChosenKey(CuratorEdit) : FieldInt("class_teacher2");
+        cond = xp::format(QStringLiteral(" AND (pf.WorkStatus = 'Работает' OR pf.mid in (%d,%d) )"),
+                          {m > 0 ? m : 0, c > 0 ? c : 0});
+    }
+    const QString sql =
+        QStringLiteral("select t.mid, CONCAT(p.LastName, ' ', p.FirstName, ' ', p.Patronymic)::varchar(200) as FIO "
+                       "from teachers t join people p on p.mid = t.mid left join xp_personal_file pf on pf.mid = t.mid "
+                       "where trim(coalesce(p.LastName, '')) <> ''") +
+        cond + QStringLiteral(" group by t.mid, CONCAT(p.LastName, ' ', p.FirstName, ' ', p.Patronymic) ORDER BY 2;");
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
+    for (TcxComboBox *b : {MentorEdit, CuratorEdit})
+        b->clear();
+    for (; !q->Eof(); q->Next())
+        for (TcxComboBox *b : {MentorEdit, CuratorEdit})
+            AddComboItem(b, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
+    for (TcxComboBox *b : {MentorEdit, CuratorEdit})
+        AddComboItem(b, -1, QString());
+    MentorEdit->setCurrentIndex(MentorEdit->findData(FieldInt("class_teacher") > 0 ? FieldInt("class_teacher") : -2));
+    CuratorEdit->setCurrentIndex(
+        CuratorEdit->findData(FieldInt("class_teacher2") > 0 ? FieldInt("class_teacher2") : -2));
+}
+
+void TxpGroupUserEditForm::FillGraduationList()
+{
+    YearGraduationEdit->clear();
+    dataModule().FillComboFromSQL(YearGraduationEdit,
+                                  QStringLiteral("select xp_key, Name from school_year ORDER BY begdate DESC"), false,
+                                  false);
+    YearGraduationEdit->insertItem(0, QString(), QVariant(qint32(0)));
+    const qint32 g = FieldInt("yeargraduation");
+    YearGraduationEdit->setCurrentIndex(g > 0 ? YearGraduationEdit->findData(g) : -1);
+}
+
+void TxpGroupUserEditForm::NewData()
+{
+    ReadOnly = ReadOnly || (OwnerForm() && OwnerForm()->ReadOnly);
+    TxpEditForm::NewData();
+    for (QWidget *w : std::initializer_list<QWidget *>{NameEdit, cxDBTextEdit2, edtYear})
+        w->setEnabled(!ReadOnly);
+    TxpMemParamManager *params = GetParamManager();
+    const qint32 ownerGid = gueInt(gueParam(params, "ownergid"), 0);
+    const qint32 cid = gueInt(gueParam(params, "cid"), -1);
+    const qint32 elective = gueInt(gueParam(params, "IsElective"), 0);
+    Table->FieldByName(QStringLiteral("owner_gid"))->SetAsInteger(ownerGid);
+    Table->FieldByName(QStringLiteral("cid"))->SetAsInteger(cid);
+    Table->FieldByName(QStringLiteral("iselective"))->SetAsInteger(elective);
+    const qint32 temaPlan = getParam(QStringLiteral("tema_plan"));
+    if (temaPlan > 0)
+        Table->FieldByName(QStringLiteral("course_tema_plan"))->SetAsInteger(temaPlan);
+    PageControl->setTabVisible(PageControl->indexOf(tsMembers), false);
+    PageControl->setTabVisible(PageControl->indexOf(tsHistory), false);
+    ApplyGroupKind(cid, ownerGid, elective);
+    YearGraduationEdit->setVisible(false);
+    YearGraduationLabel->setVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtHistName, edtHistYear, edtHistLiter, ViewYearLabel})
+        w->setVisible(false);
+    if (ownerGid > 0) {
+        QVariant year, liter;
+        dataModule().GetValueFromSQLDef(year, QStringLiteral("select year from groupname where gid = ") +
+                                                  QString::number(ownerGid), 0);
+        dataModule().GetValueFromSQLDef(liter, QStringLiteral("select liter from groupname where gid = ") +
+                                                   QString::number(ownerGid), QString());
+        QString l = liter.toString();
+        if (l.isEmpty())
+            l = QStringLiteral(" ");
+        Table->FieldByName(QStringLiteral("liter"))->SetAsString(l);
+        cxDBTextEdit2->setText(l);
+        Table->FieldByName(QStringLiteral("year"))->SetAsInteger(VarToIntDef(year, 0));
+    }
+    ShowElectiveYears();
+    SyidEdit->setCurrentIndex(-1);
+    m_settingName = true;
+    edtYear->setCurrentIndex(-1);
+    m_settingName = false;
+    NameTypedByHand = false;
+}
+
+void TxpGroupUserEditForm::LoadData()
+{
+    ReadOnly = ReadOnly || (OwnerForm() && OwnerForm()->ReadOnly);
+    TxpEditForm::LoadData();
+    edtYear->setCurrentIndex(edtYear->findData(FieldInt("year")));
+    SyidEdit->setCurrentIndex(SyidEdit->findData(FieldInt("syid")));
+    ShowElectiveYears();
+    LoadMembers();
+    MentorEdit->clear();
+    CuratorEdit->clear();
+    const qint32 cid = FieldInt("cid");
+    LoadHistory();
+    ApplyGroupKind(cid, FieldInt("owner_gid"), FieldInt("iselective"));
+    for (QWidget *w : std::initializer_list<QWidget *>{NameEdit, cxDBTextEdit2, edtYear})
+        w->setEnabled(false);
+    SyidEdit->setEnabled(!ReadOnly && HistoryRowCount() == 0);
+    const bool mirrors = cid == -1;
+    for (QWidget *w : std::initializer_list<QWidget *>{NameEdit, NameLabel, edtYear, YearLabel, cxDBTextEdit2,
+                                                       LiterLabel})
+        if (mirrors)
+            w->setVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtHistName, edtHistYear, edtHistLiter, ViewYearLabel})
+        w->setVisible(mirrors);
+    if (mirrors)
+        FillMirrors();
+    if (cid > 0)
+        LoadTeachersRooms();
+}
+
+void TxpGroupUserEditForm::FillMirrors()
+{
+    const QList<qint32> years = HistorySchoolYears();
+    int index = -1;
+    qint32 year = 0;
+    if (ViewSchoolYear > 0) {
+        year = TxpGroupHistory::ViewYearRow(dataModule(), ViewSchoolYear, years);
+        index = year > 0 ? int(years.indexOf(year)) : -1;
+        if (index >= 0)
+            ViewYearLabel->setText(TxpGroupHistory::ViewYearLabel(dataModule(), ViewSchoolYear));
+    } else if (!years.isEmpty()) {
+        index = int(years.size()) - 1;
+        ViewYearLabel->setText(QStringLiteral("на ") + HistoryRowNode(index)->getValue(gcSchoolYearName).toString() +
+                               QStringLiteral(" учебный год"));
+    }
+    if (index < 0) {
+        edtHistName->clear();
+        edtHistYear->clear();
+        edtHistLiter->clear();
+        ShowInformation(QStringLiteral("Не найдена информация по группе за выбранный учебный год"));
+        return;
+    }
+    TcxTreeListNode *n = HistoryRowNode(index);
+    edtHistName->setText(n->getValue(gcName).toString());
+    edtHistYear->setText(n->getValue(gcYear).toString());
+    edtHistLiter->setText(n->getValue(gcLiter).toString());
+}
+
+int TxpGroupUserEditForm::HistoryRowCount() const
+{
+    return HistoryGrid->Root()->GetCount();
+}
+
+TcxTreeListNode *TxpGroupUserEditForm::HistoryRowNode(int Index) const
+{
+    return HistoryGrid->Root()->getItem(Index);
+}
+
+QList<qint32> TxpGroupUserEditForm::HistorySchoolYears() const
+{
+    QList<qint32> years;
+    for (int i = 0; i < HistoryRowCount(); ++i)
+        years << VarToIntDef(HistoryRowNode(i)->getValue(gcSchoolYearID), 0);
+    return years;
+}
+
+void TxpGroupUserEditForm::LoadHistory()
+{
+    HistoryGrid->BeginUpdate();
+    HistoryGrid->Clear();
+    const QList<THistoryRowValues> rows = History.Load(dataModule(), FieldInt("gid"));
+    for (const THistoryRowValues &r : rows) {
+        TcxTreeListNode *n = HistoryGrid->Add();
+        n->setData(r.Data);
+        n->setValue(gcSchoolYearName, r.SchoolYearName);
+        n->setValue(gcSchoolYearID, r.Data->SchoolYear);
+        n->setValue(gcName, r.Name);
+        n->setValue(gcYear, r.Year);
+        n->setValue(gcLiter, r.Liter);
+        n->setValue(gcTermTypeName, r.TermTypeName);
+        n->setValue(gcTermTypeID, r.TermTypeId);
+        n->setValue(gcTerm1Name, r.TermName1);
+        n->setValue(gcTerm2Name, r.TermName2);
+        n->setValue(gcTerm1ID, r.Data->Term1);
+        n->setValue(gcTerm2ID, r.Data->Term2);
+    }
+    HistoryGrid->EndUpdate();
+    HistoryTag = 0;
+}
+
+void TxpGroupUserEditForm::UpdatePeriodStates()
+{
+    QList<THistoryData *> rows;
+    for (int i = 0; i < HistoryRowCount(); ++i)
+        if (auto *d = static_cast<THistoryData *>(HistoryRowNode(i)->Data()))
+            rows << d;
+    TxpGroupHistory::UpdatePeriodStates(rows);
+    HistoryGrid->update();
+}
+
+void TxpGroupUserEditForm::NameEditEditing()
+{
+    if (!m_settingName)
+        NameTypedByHand = true;
+}
+
+void TxpGroupUserEditForm::AutoName()
+{
+    if (!Table->Active() || FieldInt("gid") != 0 || FieldInt("owner_gid") != 0 || ReadOnly || NameTypedByHand)
+        return;
+    const QString liter = cxDBTextEdit2->text().trimmed();
+    if (edtYear->currentIndex() < 0 || liter.isEmpty())
+        return;
+    if (Table->State() == dsBrowse)
+        return;
+    m_settingName = true;
+    Table->FieldByName(QStringLiteral("name"))->SetAsString(edtYear->currentText().trimmed() + QStringLiteral(" ") + liter);
+    m_settingName = false;
+}
+
+void TxpGroupUserEditForm::cxDBTextEdit2PropertiesChange()
+{
+    AutoName();
+}
+
+void TxpGroupUserEditForm::edtYearPropertiesChange()
+{
+    if (m_settingName)
+        return;
+    if (CourseTouched && FieldInt("cid") == -1 && FieldInt("iselective") == 0 && edtYear->currentIndex() >= 0) {
+        const qint32 before = ChosenKey(edtYear) - 1;
+        bool held = false;
+        for (int i = 0; i < HistoryRowCount(); ++i)
+            held = held || VarToIntDef(HistoryRowNode(i)->getValue(gcYear), -1) == before;
+        QVariant members;
+        dataModule().GetValueFromSQLDef(
+            members, QStringLiteral("select count(*) from groupuser where gid = ") + QString::number(FieldInt("gid")), 0);
+        if (!held && VarToIntDef(members, 0) > 0)
+            ShowWarning(QStringLiteral("Необходимо добавить информацию о группе в раздел \"История\"!"));
+    }
+    AutoName();
+}
+
+void TxpGroupUserEditForm::YearGraduationEditPropertiesChange()
+{
+    const qint32 year = ChosenKey(YearGraduationEdit);
+    if (YearGraduationEdit->currentText().trimmed().isEmpty() || year <= 0)
+        return;
+    if (!TxpGroupHistory::GroupHoldsSchoolYear(dataModule(), FieldInt("gid"), year))
+        ShowWarning(QStringLiteral("Необходимо добавить информацию об учебном годе в раздел \"История\"!"));
+}
+
+void TxpGroupUserEditForm::RemoveTeacherClick()
+{
+    if (QListWidgetItem *i = TeachersList->currentItem())
+        delete i;
+}
+
+void TxpGroupUserEditForm::RemoveRoomClick()
+{
+    if (QListWidgetItem *i = RoomsList->currentItem())
+        delete i;
+}
+
+void TxpGroupUserEditForm::LoadTeachersRooms()
+{
+    const qint32 gid = FieldInt("gid");
+    auto fill = [gid](QListWidget *List, const QString &Sql) {
+        List->clear();
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(Sql, {gid}));
+        for (; !q->Eof(); q->Next()) {
+            auto *item = new QListWidgetItem(q->Fields()[1]->AsString(), List);
+            item->setData(Qt::UserRole, q->Fields()[0]->AsInteger());
+        }
+    };
+    fill(TeachersList, QStringLiteral("select p.mid, xp_format_fio(p.lastname,p.firstname,p.patronymic,1) as fio from "
+                                      "people p  join groupname g on p.mid=any(g.teachers) where g.gid=%0:d and p.mid "
+                                      "in (select mid from teachers) order by fio "));
+    fill(RoomsList, QStringLiteral("select r.rid, r.short_name from rooms r  left join roomtypes rt on rt.rtid=r.type  "
+                                   "join groupname g on r.rid=any(g.rooms) where g.gid=%0:d and r.status=1 and "
+                                   "coalesce(rt.purpose,'учебная')='учебная' order by r.short_name "));
+}
+
+void TxpGroupUserEditForm::WriteTeachersRooms(qint32 Gid)
+{
+    auto array = [](const QListWidget *List) {
+        QStringList keys;
+        for (int i = 0; i < List->count(); ++i)
+            keys << QString::number(List->item(i)->data(Qt::UserRole).toInt());
+        return keys.isEmpty() ? QStringLiteral("null")
+                              : xp::format(QStringLiteral("array[%s]::integer[]"), {keys.join(u',')});
+    };
+    dataModule().ExecuteSQL(
+        xp::format(QStringLiteral("update groupname set teachers=%s where gid=%d"), {array(TeachersList), Gid}));
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("update groupname set rooms=%s where gid=%d"), {array(RoomsList), Gid}));
+}
+
+TcxTreeListNode *TxpGroupUserEditForm::AppendHistoryRow(const THistoryRowPlan &Plan, const QVariant &Name,
+                                                         const QVariant &Liter, qint32 TermType)
+{
+    THistoryData *last = HistoryRowCount() ? static_cast<THistoryData *>(HistoryRowNode(HistoryRowCount() - 1)->Data())
+                                           : nullptr;
+    THistoryData *d = History.Append(last);
+    d->SchoolYear = Plan.SchoolYear;
+    HistoryGrid->BeginUpdate();
+    TcxTreeListNode *n = HistoryGrid->Add();
+    n->setData(d);
+    n->setValue(gcSchoolYearName, Plan.SchoolYearName);
+    n->setValue(gcSchoolYearID, Plan.SchoolYear);
+    n->setValue(gcName, Name);
+    n->setValue(gcYear, Plan.Course);
+    n->setValue(gcLiter, Liter);
+    if (TermType > 0)
+        n->setValue(gcTermTypeID, TermType);
+    HistoryGrid->EndUpdate();
+    HistoryTag = 1;
+    UpdatePeriodStates();
+    return n;
+}
+
+void TxpGroupUserEditForm::UpdateIntakeAndCourse()
+{
+    if (ReadOnly)
+        return;
+    const bool empty = HistoryRowCount() == 0;
+    SyidEdit->setEnabled(empty);
+    edtYear->setVisible(empty);
+    edtYear->setEnabled(empty && IsNewRecord());
+    edtHistYear->setVisible(!empty);
+    if (!empty)
+        edtHistYear->setText(HistoryRowNode(HistoryRowCount() - 1)->getValue(gcYear).toString());
+}
+
+void TxpGroupUserEditForm::btAddHistoryClick()
+{
+    const int count = HistoryRowCount();
+    TcxTreeListNode *lastNode = count ? HistoryRowNode(count - 1) : nullptr;
+    const THistoryData *last = lastNode ? static_cast<const THistoryData *>(lastNode->Data()) : nullptr;
+    const THistoryRowPlan plan = TxpGroupHistory::PlanNewRow(
+        dataModule(), FieldInt("f_militaryprofession"), count, last,
+        lastNode ? VarToIntDef(lastNode->getValue(gcYear), 0) : 0, ChosenKey(SyidEdit), edtYear->currentIndex() >= 0,
+        ChosenKey(edtYear), HistorySchoolYears());
+    if (!plan.Refusal.isEmpty()) {
+        ShowWarning(plan.Refusal);
+        return;
+    }
+    QVariant termType;
+    dataModule().GetValueFromSQLDef(termType, QStringLiteral("select xp_fget_default_term_type()"), 0);
+    AppendHistoryRow(plan, lastNode ? lastNode->getValue(gcName) : Table->FieldByName(QStringLiteral("name"))->AsVariant(),
+                     lastNode ? lastNode->getValue(gcLiter) : Table->FieldByName(QStringLiteral("liter"))->AsVariant(),
+                     VarToIntDef(termType, 0));
+    MarkChanged();
+    UpdateIntakeAndCourse();
+}
+
+void TxpGroupUserEditForm::btDelHistoryClick()
+{
+    TcxTreeListNode *n = HistoryGrid->GetFocusedNode();
+    if (!n)
+        return;
+    auto *d = static_cast<THistoryData *>(n->Data());
+    const QString refusal = TxpGroupHistory::DeleteRefusal(dataModule(), FieldInt("gid"),
+                                                          n == HistoryRowNode(HistoryRowCount() - 1), d ? d->SchoolYear : 0);
+    if (!refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return;
+    }
+    if (!ConfirmYesNo(QStringLiteral("Удалить запись?")))
+        return;
+    if (d)
+        TxpGroupHistory::Unlink(*d);
+    HistoryGrid->BeginUpdate();
+    n->Delete();
+    HistoryGrid->EndUpdate();
+    HistoryTag = 1;
+    UpdatePeriodStates();
+    MarkChanged();
+    UpdateIntakeAndCourse();
+}
+
+bool TxpGroupUserEditForm::CompleteAndTestHistory()
+{
+    const qint32 syid = ChosenKey(SyidEdit) > 0 ? ChosenKey(SyidEdit) : FieldInt("syid");
+    if (syid <= 0)
+        return true;
+    const qint32 first = TxpGroupHistory::MissingIntakeYear(dataModule(), syid, HistorySchoolYears());
+    if (first > 0) {
+        QVariant name, termType;
+        dataModule().GetValueFromSQLDef(name, xp::format(QStringLiteral("select name from school_year where xp_key=%d"),
+                                                         {first}),
+                                        QString());
+        dataModule().GetValueFromSQLDef(
+            termType, QStringLiteral("select term_type_id from term_types where term_type_name = 'Семестр'"), 0);
+        THistoryRowPlan plan;
+        plan.SchoolYear = first;
+        plan.SchoolYearName = name.toString();
+        plan.Course = ChosenKey(edtYear);
+        AppendHistoryRow(plan, Table->FieldByName(QStringLiteral("name"))->AsVariant(),
+                         Table->FieldByName(QStringLiteral("liter"))->AsVariant(), VarToIntDef(termType, 0));
+    }
+    QList<qint32> seen;
+    for (int i = 0; i < HistoryRowCount(); ++i) {
+        TcxTreeListNode *n = HistoryRowNode(i);
+        const qint32 year = VarToIntDef(n->getValue(gcSchoolYearID), 0);
+        if (year <= 0)
+            continue;
+        if (TxpGroupHistory::NameTakenInYear(dataModule(), year, FieldInt("gid"), n->getValue(gcName).toString())) {
+            PageControl->setTabVisible(PageControl->indexOf(tsHistory), true);
+            PageControl->setCurrentWidget(tsHistory);
+            HistoryGrid->SetFocusedNode(n);
+            ShowWarning(QStringLiteral("В указанному учебном году уже существуют группы с таким названием"));
+            return false;
+        }
+        if (seen.contains(year)) {
+            PageControl->setTabVisible(PageControl->indexOf(tsHistory), true);
+            PageControl->setCurrentWidget(tsHistory);
+            ShowWarning(QStringLiteral("Существует несколько записей по одному году обучения."));
+            return false;
+        }
+        seen << year;
+    }
+    return true;
+}
+
+bool TxpGroupUserEditForm::ValidateData()
+{
+    if (!TxpEditForm::ValidateData())
+        return false;
+    auto refuse = [this](const QString &Text, QWidget *Control) {
+        PageControl->setCurrentWidget(tsMain);
+        ShowWarning(Text);
+        Control->setFocus();
+        return false;
+    };
+    if (IsNewRecord() && !NameEdit->isHidden() && NameEdit->isEnabled() &&
+        Table->FieldByName(QStringLiteral("name"))->AsString().trimmed().isEmpty())
+        return refuse(QStringLiteral("Укажите название."), NameEdit);
+    if (IsNewRecord() && !edtYear->isHidden() && edtYear->isEnabled() && edtYear->currentIndex() < 0)
+        return refuse(QStringLiteral("Укажите курс."), edtYear);
+    if (ChosenKey(SyidEdit) < 1 && FieldInt("syid") < 1 && !SyidEdit->isHidden() && SyidEdit->isEnabled())
+        return refuse(QStringLiteral("Укажите год набора."), SyidEdit);
+    return CompleteAndTestHistory();
+}
+
+void TxpGroupUserEditForm::SaveData()
+{
+    if (Table->State() == dsBrowse)
+        Table->Edit();
+    TField *name = Table->FieldByName(QStringLiteral("name"));
+    name->SetAsString(name->AsString().trimmed());
+    m_savedCid = FieldInt("cid");
+    if (m_savedCid == -1) {
+        const qint32 mentor = ChosenKey(MentorEdit), curator = ChosenKey(CuratorEdit);
+        Table->FieldByName(QStringLiteral("class_teacher"))->SetAsInteger(mentor > 0 ? mentor : 0);
+        Table->FieldByName(QStringLiteral("class_teacher2"))->SetAsInteger(curator > 0 ? curator : 0);
+        const qint32 grad = ChosenKey(YearGraduationEdit);
+        Table->FieldByName(QStringLiteral("yeargraduation"))->SetAsInteger(grad > 0 ? grad : 0);
+        if (grad > 0 && !TxpGroupHistory::GroupHoldsSchoolYear(dataModule(), FieldInt("gid"), grad))
+            ShowWarning(
+                QStringLiteral("Необходимо добавить информацию об учебном годе в раздел \"История\" и статусы обучающимся!"));
+    }
+    // A new subgroup keeps its parent's course: the selector is hidden for it.
+    if (!edtYear->isHidden())
+        Table->FieldByName(QStringLiteral("year"))->SetAsInteger(ChosenKey(edtYear));
+    if (ChosenKey(SyidEdit) > 0)
+        Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(ChosenKey(SyidEdit));
+    Accepted = true;
+    StoreElectiveYears();
+    TxpEditForm::SaveData();
+    const qint32 gid = VarToIntDef(ID, 0);
+    if (HistoryTag != 0)
+        WriteHistory();
+    if (m_savedCid > 0)
+        WriteTeachersRooms(gid);
+}
+
+void TxpGroupUserEditForm::WriteHistory()
+{
+    QList<THistoryWriteRow> rows;
+    for (int i = 0; i < HistoryRowCount(); ++i) {
+        TcxTreeListNode *n = HistoryRowNode(i);
+        THistoryWriteRow r;
+        r.Data = static_cast<const THistoryData *>(n->Data());
+        r.Name = n->getValue(gcName);
+        r.Year = n->getValue(gcYear);
+        r.Liter = n->getValue(gcLiter);
+        rows << r;
+    }
+    TxpGroupHistory::Write(dataModule(), VarToIntDef(ID, 0), rows);
+    HistoryTag = 0;
+}
+
+void TxpGroupUserEditForm::CancelEdit()
+{
+    // Movements are written at once: the opener refreshes after Cancel too.
+    Accepted = true;
+    TxpEditForm::CancelEdit();
+    Accepted = true;
+}
+
+bool TxpGroupUserEditForm::CheckLaterStatus(qint32, QString &, bool) { return true; }
+bool TxpGroupUserEditForm::CheckGraduated(qint32, QString &) { return true; }
+bool TxpGroupUserEditForm::CheckLaterSubgroupEnrolment(qint32, QString &) { return true; }
+bool TxpGroupUserEditForm::CheckLaterGrades(qint32, QString &) { return true; }
+void TxpGroupUserEditForm::GetCandidateFilter(QString &) {}
+bool TxpGroupUserEditForm::CheckLaterTransfers(qint32, qint32, const QDate &) { return true; }
+bool TxpGroupUserEditForm::CheckLaterCurrentGrades(qint32, qint32, const QDate &) { return true; }
+bool TxpGroupUserEditForm::CheckLaterFinalGrades(qint32, qint32, const QDate &) { return true; }
+void TxpGroupUserEditForm::LoadMembers() {}

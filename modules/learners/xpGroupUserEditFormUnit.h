@@ -1,0 +1,144 @@
+#pragma once
+
+// The card of one study group or subgroup (a row of groupname): the main
+// fields, the members' tab (its handlers come with the movements) and the
+// history by school years, whose logic lives in TxpGroupHistory.
+
+#include "xpEditFormUnit.h"
+#include "xpGroupHistory.h"
+
+#include <QString>
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class TAdvGlowButton;
+class TcxComboBox;
+class TcxDBTextEdit;
+class TcxTreeListNode;
+class TxpTreeList;
+class TqdmQuery;
+
+// What a list of groups tells the card about itself: its education level.
+class IxpGroupLevelSource
+{
+public:
+    virtual ~IxpGroupLevelSource() = default;
+    virtual qint32 GroupEducationLevel() const = 0;
+};
+
+class TxpGroupUserEditForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TxpGroupUserEditForm(QObject *Owner = nullptr);
+    ~TxpGroupUserEditForm() override;
+
+    QTabWidget *PageControl = nullptr;
+    QWidget *tsMain = nullptr, *tsMembers = nullptr, *tsHistory = nullptr;
+    // main tab
+    TcxDBTextEdit *NameEdit = nullptr, *cxDBTextEdit2 = nullptr;
+    TcxComboBox *edtYear = nullptr, *SyidEdit = nullptr, *MentorEdit = nullptr, *CuratorEdit = nullptr,
+                *YearGraduationEdit = nullptr;
+    QLabel *NameLabel = nullptr, *LiterLabel = nullptr, *YearLabel = nullptr, *SyidLabel = nullptr,
+           *MentorLabel = nullptr, *CuratorLabel = nullptr, *YearGraduationLabel = nullptr, *ViewYearLabel = nullptr;
+    QLineEdit *edtHistName = nullptr, *edtHistYear = nullptr, *edtHistLiter = nullptr;
+    QLabel *ElectiveYearsLabel = nullptr;
+    QListWidget *ElectiveYearsEdit = nullptr;
+    // members tab (bound by the movements' handlers)
+    TcxComboBox *StatusEdit = nullptr;
+    QLabel *StatusLabel = nullptr, *DateLabel = nullptr;
+    QLineEdit *DateEdit = nullptr;
+    TAdvGlowButton *TransferButton = nullptr, *TransferInButton = nullptr, *TransferOutButton = nullptr;
+    // subgroup's teachers and rooms
+    QWidget *TeachersRoomsPanel = nullptr;
+    QListWidget *TeachersList = nullptr, *RoomsList = nullptr;
+    // history tab
+    TxpTreeList *HistoryGrid = nullptr;
+    TAdvGlowButton *btAddHistory = nullptr, *btDelHistory = nullptr;
+
+    // form state
+    qint32 ViewSchoolYear = 0;
+    bool NameTypedByHand = false;
+    bool CourseTouched = false;
+    qint32 OrderSubType = 0;
+    QString StatusType;
+    qint32 StatusTypeId = 0;
+    QString DismissalReason;
+    // The history-modified flag (the grid's Tag): a new card writes its history.
+    int HistoryTag = 1;
+    TxpGroupHistory History;
+
+    // The access object: the subgroups' one for a subgroup.
+    QString AccessObject = QStringLiteral("xpGroupUserEditFormUnit");
+
+    QString GetAccessGroup() const override;
+    void SetAccess() override;
+    void NewData() override;
+    void LoadData() override;
+    void SaveData() override;
+    void CancelEdit() override;
+    bool ValidateData() override;
+    void FormCreate() override;
+    void FormShow() override;
+    void OnDoShow() override;
+
+    virtual void UpdatePeriodStates();
+    virtual void ApplyGroupKind(qint32 Cid, qint32 OwnerGid, qint32 IsElective);
+    // Member rules and the members grid: bound with the movements.
+    virtual bool CheckLaterStatus(qint32 Mid, QString &Messages, bool Strict);
+    virtual bool CheckGraduated(qint32 Mid, QString &Messages);
+    virtual bool CheckLaterSubgroupEnrolment(qint32 Mid, QString &Messages);
+    virtual bool CheckLaterGrades(qint32 Mid, QString &Messages);
+    virtual void GetCandidateFilter(QString &Filter);
+    virtual bool CheckLaterTransfers(qint32 Mid, qint32 Cid, const QDate &Date);
+    virtual bool CheckLaterCurrentGrades(qint32 Mid, qint32 Cid, const QDate &Date);
+    virtual bool CheckLaterFinalGrades(qint32 Mid, qint32 Cid, const QDate &Date);
+    virtual void LoadMembers();
+
+    // handlers of the main tab
+    void NameEditEditing();
+    void edtYearPropertiesChange();
+    void cxDBTextEdit2PropertiesChange();
+    void YearGraduationEditPropertiesChange();
+    void RemoveTeacherClick();
+    void RemoveRoomClick();
+    // handlers of the history tab
+    void btAddHistoryClick();
+    void btDelHistoryClick();
+
+    // ElectiveYears into the check list, and the ticked items back.
+    void ShowElectiveYears();
+    void StoreElectiveYears();
+    // The mentor and curator lists for the chosen (or stored) persons.
+    void FillMentorLists();
+    void FillGraduationList();
+    // The owner's education level (0 for an owner that is no group list).
+    qint32 OwnerEducationLevel() const;
+    qint32 ChosenKey(const TcxComboBox *Box) const;
+    // The grid rows' school years in grid order.
+    QList<qint32> HistorySchoolYears() const;
+    TcxTreeListNode *HistoryRowNode(int Index) const;
+    int HistoryRowCount() const;
+
+private:
+    void buildUi();
+    void AutoName();
+    void LoadHistory();
+    void FillMirrors();
+    void UpdateIntakeAndCourse();
+    bool CompleteAndTestHistory();
+    void WriteHistory();
+    void WriteTeachersRooms(qint32 Gid);
+    void LoadTeachersRooms();
+    TcxTreeListNode *AppendHistoryRow(const THistoryRowPlan &Plan, const QVariant &Name, const QVariant &Liter,
+                                      qint32 TermType);
+    qint32 FieldInt(const char *Name) const;
+    std::unique_ptr<TqdmQuery> m_electiveYears;
+    bool m_settingName = false;
+    qint32 m_savedCid = 0;
+};
