@@ -1,5 +1,6 @@
 #include "xpRecordFormControls.h"
 
+#include "cxComboBox.h"
 #include "cxDBControls.h"
 
 #include <QGridLayout>
@@ -14,6 +15,28 @@ QWidget *AddPage(QTabWidget *Pages, const char *Name, const QString &Caption)
     page->setObjectName(QString::fromLatin1(Name));
     Pages->addTab(page, Caption);
     return page;
+}
+
+QLabel *Label(QWidget *Parent, const char *Name, const QString &Caption)
+{
+    auto *l = new QLabel(Caption, Parent);
+    l->setObjectName(QString::fromLatin1(Name));
+    return l;
+}
+
+TcxComboBox *Combo(QWidget *Parent, const char *Name)
+{
+    auto *c = new TcxComboBox(Parent);
+    c->setObjectName(QString::fromLatin1(Name));
+    return c;
+}
+
+TcxComboBox *FixedListCombo(QWidget *Parent, const char *Name)
+{
+    TcxComboBox *c = Combo(Parent, Name);
+    c->setStyle(TComboBoxStyle::csDropDownList);
+    c->Properties()->setDropDownListStyle(TcxEditDropDownListStyle::lsFixedList);
+    return c;
 }
 
 TcxDBTextEdit *DBText(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field, int MaxLength)

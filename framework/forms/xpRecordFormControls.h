@@ -7,9 +7,11 @@
 #include <QString>
 
 class QGridLayout;
+class QLabel;
 class QTabWidget;
 class QWidget;
 class TDataSource;
+class TcxComboBox;
 class TcxDBLookupComboBox;
 class TcxDBMemo;
 class TcxDBTextEdit;
@@ -18,6 +20,11 @@ class TcxRxDBDateEdit;
 namespace xp::record_form {
 
 QWidget *AddPage(QTabWidget *Pages, const char *Name, const QString &Caption);
+// A caption and a combo box with their object names, not bound to a field.
+QLabel *Label(QWidget *Parent, const char *Name, const QString &Caption);
+TcxComboBox *Combo(QWidget *Parent, const char *Name);
+// The same combo box as a fixed drop-down list (no typed text).
+TcxComboBox *FixedListCombo(QWidget *Parent, const char *Name);
 // MaxLength 0 leaves the length free.
 TcxDBTextEdit *DBText(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field, int MaxLength = 0);
 TcxDBMemo *DBMemo(QWidget *Parent, TDataSource *Source, const char *Name, const char *Field);

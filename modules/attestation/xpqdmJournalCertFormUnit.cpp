@@ -1,4 +1,5 @@
 #include "xpqdmJournalCertFormUnit.h"
+#include "xpRecordFormControls.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -93,16 +94,14 @@ void certSelect(TcxComboBox *combo, int index, const std::function<void()> &hand
 
 QLabel *certLabel(QWidget *parent, QGridLayout *grid, int row, int col, const char *name, const QString &text)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    QLabel *l = xp::record_form::Label(parent, name, text);
     grid->addWidget(l, row, col);
     return l;
 }
 
 TcxComboBox *certCombo(QWidget *parent, QGridLayout *grid, int row, int col, const char *name)
 {
-    auto *c = new TcxComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    TcxComboBox *c = xp::record_form::Combo(parent, name);
     grid->addWidget(c, row, col);
     return c;
 }

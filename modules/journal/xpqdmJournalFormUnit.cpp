@@ -1,4 +1,5 @@
 #include "xpqdmJournalFormUnit.h"
+#include "xpRecordFormControls.h"
 
 #include "GradeList.h"
 
@@ -109,16 +110,14 @@ int journalIndexOfKey(const QComboBox *combo, qint64 key)
 
 QLabel *journalLabel(QWidget *parent, QGridLayout *grid, int row, int col, const char *name, const QString &text)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    QLabel *l = xp::record_form::Label(parent, name, text);
     grid->addWidget(l, row, col);
     return l;
 }
 
 TcxComboBox *journalCombo(QWidget *parent, QGridLayout *grid, int row, int col, const char *name)
 {
-    auto *c = new TcxComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    TcxComboBox *c = xp::record_form::Combo(parent, name);
     grid->addWidget(c, row, col);
     return c;
 }

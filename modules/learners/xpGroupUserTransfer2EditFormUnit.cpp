@@ -33,18 +33,8 @@ void TxpGroupUserTransfer2EditForm::buildUi()
 
     auto *grid = new QGridLayout(ClientPanel);
     int row = 0;
-    auto label = [this](const char *Name, const QString &Caption) {
-        auto *l = new QLabel(Caption, ClientPanel);
-        l->setObjectName(QString::fromLatin1(Name));
-        return l;
-    };
-    auto combo = [this](const char *Name) {
-        auto *c = new TcxComboBox(ClientPanel);
-        c->setObjectName(QString::fromLatin1(Name));
-        c->setStyle(TComboBoxStyle::csDropDownList);
-        c->Properties()->setDropDownListStyle(TcxEditDropDownListStyle::lsFixedList);
-        return c;
-    };
+    auto label = [this](const char *Name, const QString &Caption) { return xp::record_form::Label(ClientPanel, Name, Caption); };
+    auto combo = [this](const char *Name) { return xp::record_form::FixedListCombo(ClientPanel, Name); };
     auto line = [&](QLabel *Label, QWidget *Editor, QWidget *Second = nullptr) {
         grid->addWidget(Label, row, 0);
         grid->addWidget(Editor, row, 1);

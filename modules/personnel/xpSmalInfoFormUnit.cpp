@@ -1,4 +1,5 @@
 #include "xpSmalInfoFormUnit.h"
+#include "xpRecordFormControls.h"
 
 #include "BufDataset.h"
 #include "Field.h"
@@ -25,9 +26,7 @@ QString smalInfoField(TBufDataset &ds, const char *name)
 
 QLabel *smalInfoLabel(QWidget *parent, const char *name, const QString &text)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return xp::record_form::Label(parent, name, text);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "QDemandItemEditForm.h"
+#include "xpRecordFormControls.h"
 
 #include "Field.h"
 #include "ModuleSql.h"
@@ -122,9 +123,7 @@ QVariant TxpQDemandItemEditForm::fieldValue(const QString &Name) const
 
 QLabel *TxpQDemandItemEditForm::label(const char *Name, const QString &Caption)
 {
-    auto *l = new QLabel(Caption, ClientPanel);
-    l->setObjectName(QString::fromLatin1(Name));
-    return l;
+    return xp::record_form::Label(ClientPanel, Name, Caption);
 }
 
 void TxpQDemandItemEditForm::addRow(QLabel *Label, QWidget *Editor)

@@ -1,4 +1,5 @@
 #include "xpQDemandDisciplines3EditFormUnit.h"
+#include "xpRecordFormControls.h"
 
 #include "Field.h"
 #include "ModuleSql.h"
@@ -44,11 +45,7 @@ TxpQDemandDisciplines3EditForm::TxpQDemandDisciplines3EditForm(QObject *Owner)
     // The entry is fixed by the caller: only the split is edited here.
     qdmBtDiscipline->setBtnVisible(false);
     auto *grid = qobject_cast<QGridLayout *>(ClientPanel->layout());
-    auto label = [this](const char *Name, const QString &Caption) {
-        auto *l = new QLabel(Caption, ClientPanel);
-        l->setObjectName(QString::fromLatin1(Name));
-        return l;
-    };
+    auto label = [this](const char *Name, const QString &Caption) { return xp::record_form::Label(ClientPanel, Name, Caption); };
     auto edit = [this](const char *Name, bool ReadOnly) {
         auto *e = new QLineEdit(ClientPanel);
         e->setObjectName(QString::fromLatin1(Name));
