@@ -238,7 +238,7 @@ void TxpqdmJournalCertForm::CloseJournalButtonClick()
         if (row->GetCell(column->GetItemIndex())->Closed)
             continue;
         const QString text = n->getValue(column->GetItemIndex()).toString();
-        const bool graded = !text.isEmpty() && text != QLatin1String("н/д");
+        const bool graded = !text.isEmpty() && text != QStringLiteral("н/д");
         if (!graded && !earlyMids.contains(QString::number(row->Mid)))
             complete = false;
     }
