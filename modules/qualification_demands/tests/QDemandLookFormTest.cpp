@@ -273,18 +273,41 @@ TEST_F(QDemandLook, DeleteIsRefusedWhileCurriculaUseTheDemand)
     EXPECT_TRUE(names.isEmpty());
 }
 
+// The fixture's second demand with every child row, under a key whose
+// store folder no other test touches (the copy test keeps a file in 14702's).
+const char *const OwnDemandSQL = R"SQL(
+INSERT INTO qualif_demands (q_demand_id, mpid, d_num, state) SELECT 14710, mpid, 'РУП-10', state FROM qualif_demands WHERE q_demand_id = 14702;
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity, dis_group_id, dis_cycle_id)
+  SELECT 14710, cid, hours, labour_intensity, dis_group_id, dis_cycle_id FROM q_demand_disciplines WHERE q_demand_id = 14702;
+INSERT INTO q_demand_practice (q_demand_id, cid, tlid, laborcontent, hours, weeks_duration, practice_type)
+  SELECT 14710, cid, tlid, laborcontent, hours, weeks_duration, practice_type FROM q_demand_practice WHERE q_demand_id = 14702;
+INSERT INTO qualif_summary (q_demand_id, eyid, weeks_total) SELECT 14710, eyid, weeks_total FROM qualif_summary WHERE q_demand_id = 14702;
+INSERT INTO q_demand_processes (q_demand, process, weeks, week_start, day_of_week, eyid)
+  SELECT 14710, process, weeks, week_start, day_of_week, eyid FROM q_demand_processes WHERE q_demand = 14702;
+INSERT INTO q_demand_req (q_demand_id, cid, labour_intensity) SELECT 14710, cid, labour_intensity FROM q_demand_req WHERE q_demand_id = 14702;
+INSERT INTO q_demand_tsu (q_demand_id, cid) SELECT 14710, cid FROM q_demand_tsu WHERE q_demand_id = 14702;
+INSERT INTO q_demand_ovp (q_demand_id, cid, labour_intensity, hours) SELECT 14710, cid, labour_intensity, hours FROM q_demand_ovp WHERE q_demand_id = 14702;
+INSERT INTO q_gos_attestat (q_demand_id, tlid, att_disciplines, laborcontent, hours)
+  SELECT 14710, tlid, att_disciplines, laborcontent, hours FROM q_gos_attestat WHERE q_demand_id = 14702;
+)SQL";
+
 TEST_F(QDemandLook, DeleteTakesTheChildRowsAndThenTheFiles)
 {
     // The store is the service's, shared by the tests: each test keeps to
-    // folders of its own. 14702 has no files.
+    // folders of its own. 14710 has no files.
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(OwnDemandSQL)).isEmpty());
+    for (const char *t : {"q_demand_disciplines", "q_demand_practice", "q_gos_attestat", "q_demand_ovp", "q_demand_req",
+                          "q_demand_tsu", "qualif_summary"})
+        ASSERT_NE(scalar(QStringLiteral("select count(*) from %1 where q_demand_id = 14710").arg(QLatin1String(t))), QStringLiteral("0"))
+            << t;
     storeFile(QStringLiteral("q_demand\\14703\\РУП-3.pdf"));
     storeFile(QStringLiteral("q_demand\\14703\\скан.png"));
     ASSERT_EQ(filesIn(14703), 2);
-    ASSERT_EQ(filesIn(14702), 0);
-    const int summaries = scalar(QStringLiteral("select count(*) from qualif_summary where q_demand_id = 14702")).toInt();
+    ASSERT_EQ(filesIn(14710), 0);
+    const int summaries = scalar(QStringLiteral("select count(*) from qualif_summary where q_demand_id = 14710")).toInt();
     TxpQDemandLookForm *list = openList();
     ASSERT_TRUE(list);
-    for (int id : {14702, 14703}) {
+    for (int id : {14710, 14703}) {
         list->cxCbxStatus->setCurrentIndex(0);
         list->Refresh();
         list->DataSource()->LocateID(id);
@@ -296,15 +319,15 @@ TEST_F(QDemandLook, DeleteTakesTheChildRowsAndThenTheFiles)
     }
     for (const char *t : {"q_demand_disciplines", "q_demand_practice", "q_gos_attestat", "q_demand_ovp", "q_demand_req",
                           "q_demand_tsu"})
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where q_demand_id in (14702, 14703)").arg(QLatin1String(t)))
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where q_demand_id in (14710, 14703)").arg(QLatin1String(t)))
                       .toStdString(),
                   "0")
             << t;
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from q_demand_processes where q_demand = 14702")).toStdString(), "0");
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qualif_demands where q_demand_id in (14702, 14703)")).toStdString(), "0");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from q_demand_processes where q_demand = 14710")).toStdString(), "0");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qualif_demands where q_demand_id in (14710, 14703)")).toStdString(), "0");
     // The time budget stays, as no key ties it to the demand.
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qualif_summary where q_demand_id = 14702")).toInt(), summaries);
-    EXPECT_EQ(filesIn(14702), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qualif_summary where q_demand_id = 14710")).toInt(), summaries);
+    EXPECT_EQ(filesIn(14710), 0);
     EXPECT_EQ(filesIn(14703), 0);
     // A demand in use keeps its rows and its files.
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qualif_demands (q_demand_id, mpid, d_num) VALUES (14709, 14531, 'РУП-9');"
