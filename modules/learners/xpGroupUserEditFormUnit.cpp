@@ -491,6 +491,7 @@ void TxpGroupUserEditForm::FormShow()
             AddComboItem(SyidEdit, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
     }
     TxpEditForm::FormShow();
+    StudentColumn->Caption()->setText(ApplyVocabulary(QStringLiteral("Обучающийся")));
     PageControl->setCurrentWidget(tsMain);
     AccessObject = FieldInt("owner_gid") != 0 ? QStringLiteral("xpSubGroupsEditFormUnit")
                                                : QStringLiteral("xpGroupUserEditFormUnit");

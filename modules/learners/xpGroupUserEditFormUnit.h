@@ -33,6 +33,8 @@ class TqdmQuery;
 class TxpGroupUserEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // An order form made from the order picker takes it as its sub-type.
+    Q_PROPERTY(int OrderSubType MEMBER OrderSubType)
 public:
     explicit TxpGroupUserEditForm(QObject *Owner = nullptr);
     ~TxpGroupUserEditForm() override;

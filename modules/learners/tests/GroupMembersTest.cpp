@@ -15,6 +15,7 @@
 #include "MemTable.h"
 #include "ModuleContract.h"
 #include "PgTestDatabase.h"
+#include "TestModuleShell.h"
 #include "PoTranslator.h"
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
@@ -506,6 +507,119 @@ TEST_F(GroupMembers, ASubgroupEnrolsFromItsParentAndExpelsByDate)
     });
     f->TransferInButtonClick();
     EXPECT_EQ(movements(9542), QStringLiteral("9801/0/2025-10-01/0/9733/0/0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GroupMembers, TheStatusRulesOfALearner)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
+                    " (9542, -1, 4, '2024-12-20', 9731, 0);"
+                    "insert into journalcertification (jcid, certdate) values (9951, '2025-10-20');"
+                    "insert into term_grades (jcid, mid, cid, trmtid, grade) values (9951, 9543, 9801, 1, '4'),"
+                    " (9951, 9541, 9801, 11, 'зач');"))
+                    .isEmpty());
+    TxpGroupUserEditForm *f = open(9731);
+    ASSERT_TRUE(f);
+    const QString fio41 = scalar(QStringLiteral("select xp_f_get_mid_fio(9541, 0)"));
+    struct Case {
+        bool strict;
+        QDate date;
+        qint32 year;
+        const char *reason;
+    };
+    // 9541's movements are of 2024/2025, the last on 01.09.2024
+    const Case cases[] = {
+        {true, QDate(2024, 12, 1), 9001, nullptr},
+        {false, QDate(2024, 12, 1), 9001, " уже имеет статус с более поздним годом"},
+        {false, QDate(2024, 12, 1), 9002, nullptr},
+        {true, QDate(2024, 9, 1), 9001, " уже имеет статус с более поздней датой"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason ? c.reason : "passes");
+        f->DateEdit->setDate(c.date);
+        f->cbSchoolYear->clear();
+        f->cbSchoolYear->addItem(QStringLiteral("год"), c.year);
+        f->cbSchoolYear->setCurrentIndex(0);
+        QString messages = QStringLiteral("m");
+        EXPECT_EQ(f->CheckLaterStatus(9541, messages, c.strict), c.reason == nullptr);
+        EXPECT_EQ(messages, c.reason ? QStringLiteral("m\r\n") + fio41 + QString::fromUtf8(c.reason) : QStringLiteral("m"));
+    }
+    // with an empty text the reason is shown at once
+    QString none;
+    boxes->press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f->CheckGraduated(9542, none));
+    EXPECT_EQ(boxes->seen().last().text, ApplyVocabulary(QStringLiteral("Обучающийся")) + QStringLiteral(" ") +
+                                             scalar(QStringLiteral("select xp_f_get_mid_fio(9542, 0)")) +
+                                             QStringLiteral(" уже имеет статус \"Выпуск\""));
+    EXPECT_TRUE(f->CheckGraduated(9541, none));
+    // term grades on a sheet after the date; the kind 11 does not count
+    f->DateEdit->setDate(QDate(2025, 10, 15));
+    QString messages = QStringLiteral("m");
+    EXPECT_FALSE(f->CheckLaterGrades(9543, messages));
+    EXPECT_EQ(messages, QStringLiteral("m\r\n") + scalar(QStringLiteral("select xp_f_get_mid_fio(9543, 0)")) +
+                            QStringLiteral(", существуют промежуточные/итоговые оценки с более поздней датой (Тактика)"));
+    EXPECT_TRUE(f->CheckLaterGrades(9541, messages));
+    f->DateEdit->setDate(QDate(2025, 10, 20));
+    EXPECT_TRUE(f->CheckLaterGrades(9543, messages)) << "on the sheet's day: not after";
+}
+
+TEST_F(GroupMembers, TheSubgroupExpelRules)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "insert into qdm_weeks (week_id, wstart_date, sh_var_id) values (9902, '2025-10-20', 9990);"
+                    "insert into qdm_schedule (sheid, gid, cid, day_of_week, sh_var_id) values (9912, 9733, 9801, 3, 9990);"
+                    "insert into qdm_sh_grades (student_mid, sheid, week_id, grade) values (9541, 9912, 9902, '4');"
+                    "insert into journalcertification (jcid, certdate) values (9952, '2025-12-25');"
+                    "insert into term_grades (jcid, mid, cid, trmtid, grade) values (9952, 9541, 9801, 2, 'доп');"))
+                    .isEmpty());
+    TxpGroupUserEditForm *f = open(9733);
+    ASSERT_TRUE(f);
+    struct Case {
+        QDate date;
+        int rule;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {QDate(2025, 10, 22), 1, "Перевод запрещен! Существуют текущие оценки с более поздней датой (22.10.2025)."},
+        {QDate(2025, 10, 23), 1, nullptr},
+        {QDate(2025, 12, 24), 2, "Перевод запрещен! Существуют итоговые оценки/допуск (Тактика)."},
+        {QDate(2025, 12, 25), 2, nullptr},
+        {QDate(2024, 9, 10), 0, "Есть переводы с более поздней датой 10.09.2024"},
+        {QDate(2024, 9, 11), 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        const qsizetype before = boxes->seen().size();
+        if (c.warning)
+            boxes->press(QStringLiteral("Ок"));
+        const bool ok = c.rule == 0   ? f->CheckLaterTransfers(9541, 9801, c.date)
+                        : c.rule == 1 ? f->CheckLaterCurrentGrades(9541, 9801, c.date)
+                                      : f->CheckLaterFinalGrades(9541, 9801, c.date);
+        EXPECT_EQ(ok, c.warning == nullptr);
+        ASSERT_EQ(boxes->seen().size() - before, c.warning ? 1 : 0);
+        if (c.warning)
+            EXPECT_EQ(boxes->seen().last().text, QString::fromUtf8(c.warning));
+    }
+}
+
+TEST_F(GroupMembers, AMemberOpensHisPersonalFileOrTheMissingModuleIsSaid)
+{
+    TxpGroupUserEditForm *f = open(9731);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->property("OrderSubType").toInt(), 0);
+    EXPECT_EQ(f->StudentColumn->Caption()->Text(), ApplyVocabulary(QStringLiteral("Обучающийся")));
+    xp::testing::TestModuleShell shell(&m_modules);
+    f->Grid->SetFocusedNode(f->Grid->Root()->getItem(0));
+    EditFormRegistry().Clear();
+    f->GridDblClick();
+    // the shell says it through the data module's dialogs
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowWarning"));
+    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("TxpKadryEditForm")));
 }
 
 } // namespace
