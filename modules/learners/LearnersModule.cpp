@@ -7,6 +7,7 @@
 #include "ModuleContract.h"
 #include "xpGroupUserEditFormUnit.h"
 #include "xpGroupUserTransfer2EditFormUnit.h"
+#include "xpGroupsUserHSLookFormUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
 #include "xpReviewEditFormUnit.h"
@@ -79,6 +80,24 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpSubGroupsLookForm"), subgroups);
+
+    // The study groups of one education level.
+    xp::TFormEntry groups;
+    groups.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpGroupsUserHSLookForm(r.Owner);
+        form->SetParamText(r.ParamText);
+        form->EducationLevel = r.EduLevel;
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        if (!r.Caption.isEmpty())
+            form->setWindowTitle(r.Caption);
+        return form;
+    };
+    groups.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpGroupsUserHSLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpGroupsUserHSLookForm"), groups);
 
     registerLearnersTableEvents(Registry);
 }

@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuRights, ::testing::ValuesIn(rows()),
 
 TEST(MenuRightsTable, HasEveryRowAndEveryItemExists)
 {
-    ASSERT_EQ(rows().size(), 219u);
+    ASSERT_EQ(rows().size(), 220u);
     xp::TShellServices services;
     TApplicationMainForm form(nullptr, &services);
     for (const RightsRow &r : rows())
@@ -348,7 +348,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
                            QStringLiteral("TxpGroupUserTransfer2EditForm"),
-                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpHomeWorkGradesForm"),
+                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpGroupsUserHSLookForm"),
+                           QStringLiteral("TxpHomeWorkGradesForm"),
                            QStringLiteral("TxpKadry2EditForm"), QStringLiteral("TxpKadryEditForm"),
                            QStringLiteral("TxpKoefAchievementForm"), QStringLiteral("TxpLargeMilProfLookForm"),
                            QStringLiteral("TxpLoadSetupForm"),
