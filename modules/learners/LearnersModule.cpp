@@ -6,6 +6,7 @@
 #include "DateFormat.h"
 #include "ModuleContract.h"
 #include "xpGroupUserEditFormUnit.h"
+#include "xpGroupUserHSEditFormUnit.h"
 #include "xpGroupUserTransfer2EditFormUnit.h"
 #include "xpGroupsUserHSLookFormUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
@@ -21,6 +22,9 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpKadryEditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("students"));
     Registry.RegisterRecordForm<TxpReviewEditForm>(QStringLiteral("qdm_review"));
     Registry.RegisterRecordForm<TxpGroupUserEditForm>(QStringLiteral("groupname"));
+    // The lists by education level open their records with the level's text.
+    for (const char *level : {"0", "1", "2", "3", "4"})
+        Registry.RegisterRecordForm<TxpGroupUserHSEditForm>(QStringLiteral("groupname"), QString::fromLatin1(level));
     Registry.RegisterRecordForm<TxpTroopFormationEditForm>(QStringLiteral("xp_troop_formation"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
