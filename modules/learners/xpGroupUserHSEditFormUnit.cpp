@@ -13,7 +13,9 @@
 #include "cxTreeList.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
+#include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpGroupMembers.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
@@ -1007,4 +1009,128 @@ void TxpGroupUserHSEditForm::SyncHistoryPeriods()
     ReportPeriodOverlaps();
     HistoryTag = 1;
     HistoryGrid->update();
+}
+
+void TxpGroupUserHSEditForm::StatusEditPropertiesChange()
+{
+    TxpGroupUserEditForm::StatusEditPropertiesChange();
+    QLabel *label = m_labels.value(QStringLiteral("Причина"));
+    const bool shown = ChosenKey(StatusEdit) != 0 && StatusType == QStringLiteral("Отчисление") && FieldInt("cid") == -1 &&
+                       FieldInt("owner_gid") == 0;
+    const qint32 key = ChosenKey(StatusEdit);
+    label->setText(key == 5 || key == 8 ? QStringLiteral("Причина") : QStringLiteral("Причина отчисления"));
+    label->setVisible(shown);
+    StatusDismiss->setVisible(shown);
+}
+
+QString TxpGroupUserHSEditForm::CandidatesSQL(const QDate &Date) const
+{
+    const qint32 level = edtEducationLevel->currentIndex() >= 0 ? ChosenKey(edtEducationLevel) : FieldInt("ideducationlevel");
+    const QString admitted = QStringLiteral(
+        "(p.mid in (select mid from students) and (select s.\"Type\" from groupuser_transfer t join xp_status s on s.xp_key = "
+        "t.xp_status where t.mid = p.mid order by t.xp_date desc, t.xp_key desc limit 1) = 'Поступление')");
+    QString cond = QStringLiteral("where p.LastName > ''");
+    if (level == 1 || level == 2)
+        cond += QStringLiteral(" and ") + admitted;
+    else if (level == 3)
+        cond += QStringLiteral(" and (") + admitted +
+                QStringLiteral(" or (p.mid in (select mid from teachers) and pf.workstatus in ('1', '4')))");
+    else if (level == 4)
+        cond += QStringLiteral(" and p.mid in (select mid from teachers)");
+    QStringList countries;
+    for (const QString &k : CountryIds.split(u',', Qt::SkipEmptyParts))
+        if (k.trimmed().toInt() > 0)
+            countries << QString::number(k.trimmed().toInt());
+    if (foreigncitizenEdit->isChecked())
+        cond += QStringLiteral(" and coalesce(pf.foreigncitizen, 0) <> 0") +
+                (countries.isEmpty() ? QString() : QStringLiteral(" and pf.residingcountry in (") + countries.join(u',') + QStringLiteral(")"));
+    else
+        cond += QStringLiteral(" and coalesce(pf.foreigncitizen, 0) = 0");
+    if (FieldInt("iselective") == 0) {
+        const qint32 owner = FieldInt("owner_gid");
+        if (owner != 0)
+            cond += xp::format(QStringLiteral(" and p.mid in (select mid from groupuser where gid = %0:d) and p.mid not in (select "
+                                              "gu.mid from groupuser gu join groupname g on g.gid = gu.gid where g.owner_gid = %0:d and "
+                                              "gu.cid = %1:d)"),
+                               {owner, FieldInt("cid")});
+        else
+            cond += xp::format(QStringLiteral(" and p.mid not in (select mid from groupuser where cid = -1) and p.mid not in (select "
+                                              "mid from groupuser_transfer where cid = -1 and xp_date > %s)"),
+                               {SqlDateLiteral(Date)});
+    }
+    return xp::format(QStringLiteral("select p.mid, xp_f_get_mid_fio(p.mid, 0) as \"ФИО\", p.Login as \"Логин\",\r\n"
+                                     "case when xp_fmid_is_teacher(p.mid) = 0 then %0:s else %1:s end as \"Тип\",\r\n"
+                                     "c.name as \"Категория\"\r\n"
+                                     "from people p join xp_personal_file pf on pf.mid = p.mid\r\n"
+                                     "left join prep_struc_category c on c.cid = pf.category\r\n"),
+                      {SqlStringLiteral(ApplyVocabulary(QStringLiteral("Переменный состав"))),
+                       SqlStringLiteral(ApplyVocabulary(QStringLiteral("Постоянный состав")))}) +
+           cond + QStringLiteral("\r\norder by 2, 1");
+}
+
+void TxpGroupUserHSEditForm::TransferButtonClick()
+{
+    if (!PrikazEdit->isHidden() && PrikazEdit->KeyValue() <= 0) {
+        ShowWarning(QStringLiteral("Выберите приказ."));
+        PrikazEdit->setFocus();
+        return;
+    }
+    if (!cbSchoolYear->isHidden() && ChosenKey(cbSchoolYear) == 0) {
+        ShowInformation(QStringLiteral("Укажите учебный год"));
+        PageControl->setCurrentWidget(tsMembers);
+        cbSchoolYear->setFocus();
+        return;
+    }
+    if (StatusEdit->currentText() != QStringLiteral("Включен в состав группы")) {
+        // only a chosen item is a reason; a typed text is none
+        const int i = StatusDismiss->currentIndex();
+        DismissalReason = i >= 0 && StatusDismiss->currentText() == StatusDismiss->itemText(i) ? StatusDismiss->itemText(i) : QString();
+        TxpGroupUserEditForm::TransferButtonClick();
+        if (!IsGroupLeaderInMembers())
+            MarkChanged();
+        return;
+    }
+    const QDate date = ActionDate();
+    if (!date.isValid()) {
+        ShowWarning(QStringLiteral("Укажите дату."));
+        DateEdit->setFocus();
+        return;
+    }
+    const qint32 gid = FieldInt("gid"), year = ChosenKey(cbSchoolYear);
+    QVariant text;
+    dataModule().GetValueFromSQLDef(text, TxpGroupMembers::GroupTextSQL(gid, year), QString());
+    QString chosen;
+    if (!SelectValues(CandidatesSQL(date), QStringLiteral("people"), QStringLiteral("mid"), this, QVariant(), chosen, QString(),
+                      ApplyVocabulary(QStringLiteral("Обучающиеся")), false, true, 0, GetAccessGroup(), QString(), QString(), false,
+                      false))
+        return;
+    TMovementRows rows;
+    for (const QString &k : chosen.split(u',', Qt::SkipEmptyParts))
+        if (k.trimmed().toInt() > 0)
+            rows.Mids << k.trimmed().toInt();
+    if (rows.Mids.isEmpty())
+        return;
+    QVariant names;
+    dataModule().GetValueFromSQLDef(names, QStringLiteral("SELECT get_peoples_name(ARRAY[") + TxpGroupMembers::KeyList(rows.Mids) +
+                                               QStringLiteral("], E'\\n')"),
+                                    QString());
+    if (names.toString().isEmpty())
+        return;
+    if (!ConfirmYesNo(QStringLiteral("Включить этих ") + ApplyVocabulary(QStringLiteral("обучающихся")) +
+                      QStringLiteral(" в состав группы?\r\n\r\n") + names.toString()))
+        return;
+    rows.GroupTo = gid;
+    rows.GroupToText = SqlStringLiteral(text.toString());
+    rows.Date = date;
+    rows.Status = ChosenKey(StatusEdit);
+    rows.Prikaz = PrikazEdit->Text();
+    rows.OrderId = PrikazEdit->KeyValue();
+    rows.Cid = FieldInt("cid");
+    const TxpUserInfo *user = xpApp().GetUserInfo();
+    rows.Who = user ? user->Mid : 0;
+    rows.TransferYear = year;
+    dataModule().ExecuteSQL(TxpGroupMembers::InsertSQL(rows));
+    LoadMembers();
+    if (!IsGroupLeaderInMembers())
+        MarkChanged();
 }

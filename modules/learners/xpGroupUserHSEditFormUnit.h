@@ -50,6 +50,10 @@ public:
     void ApplyGroupKind(qint32 Cid, qint32 OwnerGid, qint32 IsElective) override;
     void LoadMembers() override;
     void SaveButtonClick() override;
+    void StatusEditPropertiesChange() override;
+    void TransferButtonClick() override;
+    // The enrol picker's query by group type, nationality and membership.
+    QString CandidatesSQL(const QDate &Date) const;
 
     void edtFacultyPropertiesChange();
     void edtCathedrasPropertiesEditValueChanged();

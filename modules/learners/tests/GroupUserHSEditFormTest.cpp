@@ -8,7 +8,10 @@
 #include "Field.h"
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
+#include "PoTranslator.h"
 #include "cxComboBox.h"
+#include "qdmButtonEdit.h"
+#include "xpDataModuleUnit.h"
 #include "cxDBControls.h"
 #include "cxRxDateEdit.h"
 #include "cxTreeList.h"
@@ -318,6 +321,109 @@ TEST_F(GroupHsCard, OverlappingStudyPeriodsAreReportedAndBlockTheSave)
     EXPECT_EQ(d1->State1, 1);
     EXPECT_EQ(f->HistoryTag, 1);
     EXPECT_EQ(f->HistoryPeriodSignature, f->GetHistoryPeriodSignature());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GroupHsCard, EnrolmentCandidatesFollowTheGroupTypeAndNationality)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "insert into people (mid, lastname, firstname, patronymic) values (9583, 'Вега', 'Ана', 'Луис'),"
+                    " (9584, 'Нгуен', 'Ван', 'Тхи'), (9585, 'Громов', 'Олег', 'Ильич'), (9586, 'Дьяков', 'Ян', 'Ильич');"
+                    "insert into teachers (mid) values (9583), (9584), (9585);"
+                    "insert into students (mid) values (9586);"
+                    "insert into xp_personal_file (mid, workstatus, foreigncitizen, residingcountry) values"
+                    " (9582, '1', 0, null), (9583, '1', 1, 9801), (9584, '1', 1, 9802), (9585, '1', 0, null), (9586, null, 0, null);"
+                    "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
+                    " (9586, -1, 11, '2024-08-01', 0, 0);"))
+                    .isEmpty());
+    TxpGroupUserHSEditForm *f = open(9763, "4");
+    ASSERT_TRUE(f);
+    auto offered = [f] {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(f->CandidatesSQL(QDate(2025, 10, 1)));
+        QList<qint32> out;
+        for (; !q->Eof(); q->Next())
+            out << q->Fields()[0]->AsInteger();
+        return out;
+    };
+    struct Case {
+        bool foreign;
+        const char *countries;
+        QList<qint32> mids;
+    };
+    // staff only, not yet in a study group (9582 is a member)
+    const Case cases[] = {{false, "", {9585}}, {true, "9801", {9583}}, {true, "", {9583, 9584}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.countries);
+        f->foreigncitizenEdit->setChecked(c.foreign);
+        f->CountryIds = QString::fromLatin1(c.countries);
+        EXPECT_EQ(offered(), c.mids);
+    }
+    // a higher-education group offers the admitted learners
+    TxpGroupUserHSEditForm *higher = open(9762, "1", nullptr, 1);
+    ASSERT_TRUE(higher);
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(higher->CandidatesSQL(QDate(2025, 10, 1)));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0]->AsInteger(), 9586);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Тип"))->AsString(), ApplyVocabulary(QStringLiteral("Переменный состав")));
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+}
+
+TEST_F(GroupHsCard, AnExpulsionTakesTheChosenReasonAndTheActionNeedsItsOrderAndYear)
+{
+    TxpGroupUserHSEditForm *f = open(9763, "4");
+    ASSERT_TRUE(f);
+    auto choose = [f](qint32 Status) {
+        f->StatusEdit->setCurrentIndex(f->StatusEdit->findData(Status));
+        f->StatusEditPropertiesChange();
+    };
+    choose(6);
+    EXPECT_FALSE(f->StatusDismiss->isHidden());
+    EXPECT_EQ(f->LabelOf(QStringLiteral("Причина"))->text(), QStringLiteral("Причина отчисления"));
+    choose(5);
+    EXPECT_EQ(f->LabelOf(QStringLiteral("Причина"))->text(), QStringLiteral("Причина"));
+    choose(10);
+    EXPECT_TRUE(f->StatusDismiss->isHidden());
+    choose(5);
+    boxes->press(QStringLiteral("Ок"));
+    f->TransferButtonClick();
+    EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Выберите приказ."));
+    f->PrikazEdit->setKeyValue(7);
+    f->PrikazEdit->setText(QStringLiteral("12-у"));
+    f->cbSchoolYear->clear();
+    f->cbSchoolYear->addItem(QStringLiteral("неизвестен"), 0);
+    f->cbSchoolYear->setCurrentIndex(0);
+    boxes->press(QStringLiteral("Ок"));
+    f->TransferButtonClick();
+    EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Укажите учебный год"));
+    f->cbSchoolYear->clear();
+    f->cbSchoolYear->addItem(QStringLiteral("2025/2026"), 9003);
+    f->cbSchoolYear->setCurrentIndex(0);
+    // a date change clears the order: chosen again after it
+    f->DateEdit->setDate(QDate(2025, 10, 1));
+    EXPECT_EQ(f->PrikazEdit->KeyValue(), 0);
+    f->PrikazEdit->setKeyValue(7);
+    f->PrikazEdit->setText(QStringLiteral("12-у"));
+    f->cbSchoolYear->clear();
+    f->cbSchoolYear->addItem(QStringLiteral("2025/2026"), 9003);
+    f->cbSchoolYear->setCurrentIndex(0);
+    f->StatusDismiss->setCurrentIndex(f->StatusDismiss->findText(QStringLiteral("Неуспеваемость")));
+    f->cbMembersFilter->setCurrentIndex(0);
+    f->LoadMembers();
+    for (int i = 0; i < f->Grid->Root()->GetCount(); ++i)
+        f->Grid->Root()->getItem(i)->setValue(f->CheckBoxColumn->ItemIndex(),
+                                              f->Grid->Root()->getItem(i)->getValue(f->IDColumn->ItemIndex()).toInt() == 9581);
+    boxes->press(QStringLiteral("Да"));
+    f->TransferButtonClick();
+    EXPECT_EQ(f->DismissalReason, QStringLiteral("Неуспеваемость"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat(name, '/', gid) from dismissed_people where mid = 9581")),
+              QStringLiteral("Неуспеваемость/9763"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat(xp_status, '/', prikaz, '/', order_id) from groupuser_transfer where mid = 9581"
+                                    " and xp_status = 5")),
+              QStringLiteral("5/12-у/7"));
 }
 
 } // namespace
