@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,11 @@ void TxpGroupUserHSEditForm::buildHsUi()
     StatusDismiss->setVisible(false);
     ClassColumn->setVisible(false);
 
+    eDPOPlanNumber->installEventFilter(this);
+    eDPOGroupCode->installEventFilter(this);
+    HistoryGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) {
+        Guard(QStringLiteral("HistoryPeriodEdited"), [this, Column] { HistoryPeriodEdited(Column); });
+    });
     PeriodTimer = new QTimer(this);
     PeriodTimer->setInterval(500);
     connect(PeriodTimer, &QTimer::timeout, this, [this] { Guard(QStringLiteral("SyncHistoryPeriods"), [this] { SyncHistoryPeriods(); }); });
@@ -1133,4 +1139,67 @@ void TxpGroupUserHSEditForm::TransferButtonClick()
     LoadMembers();
     if (!IsGroupLeaderInMembers())
         MarkChanged();
+}
+
+bool TxpGroupUserHSEditForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(Watched);
+    if (edit && (edit == eDPOPlanNumber || edit == eDPOGroupCode)) {
+        const qint32 max = edit == eDPOPlanNumber ? 9999 : 99999;
+        if (Event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(Event);
+            if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || key->modifiers() & Qt::ControlModifier ||
+                key->key() == Qt::Key_Tab || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
+                return false;
+            // the selection replaced by the digit must stay 1..max
+            QString candidate = edit->text();
+            const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            candidate.replace(start, edit->hasSelectedText() ? edit->selectedText().size() : 0, key->text());
+            const bool digit = key->text().size() == 1 && key->text().at(0).isDigit();
+            return !(digit && AcceptsNumber(candidate, max));
+        }
+        if (Event->type() == QEvent::FocusOut)
+            edit == eDPOPlanNumber ? eDPOPlanNumberExit() : eDPOGroupCodeExit();
+    }
+    return TxpGroupUserEditForm::eventFilter(Watched, Event);
+}
+
+void TxpGroupUserHSEditForm::GridDblClick()
+{
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    if (!n)
+        return;
+    const qint32 mid = VarToIntDef(n->getValue(IDColumn->ItemIndex()), 0);
+    QVariant found;
+    dataModule().GetValueFromSQLDef(found, QStringLiteral("select mid from students where mid = ") + QString::number(mid), 0);
+    // staff rows do not open
+    if (VarToIntDef(found, 0) == mid && mid > 0)
+        TxpGroupUserEditForm::GridDblClick();
+}
+
+void TxpGroupUserHSEditForm::btDelHistoryClick()
+{
+    TxpGroupUserEditForm::btDelHistoryClick();
+    HistoryGridEdited(nullptr);
+    ReportPeriodOverlaps();
+}
+
+void TxpGroupUserHSEditForm::HistoryPeriodEdited(TcxTreeListColumn *Column)
+{
+    if (Column != hTermnameColumn && Column != hTerm2nameColumn) {
+        HistoryGridEdited(Column);
+        return;
+    }
+    TcxTreeListNode *n = HistoryGrid->GetFocusedNode();
+    auto *d = n ? static_cast<THistoryData *>(n->Data()) : nullptr;
+    if (d) {
+        QDate b, e;
+        const bool first = Column == hTermnameColumn;
+        if (hsSplitPeriod(n->getValue(first ? hsTerm1Name : hsTerm2Name).toString(), b, e)) {
+            (first ? d->Start1 : d->Start2) = b;
+            (first ? d->Finish1 : d->Finish2) = e;
+        }
+    }
+    ReportPeriodOverlaps();
+    HistoryTag = 1;
 }

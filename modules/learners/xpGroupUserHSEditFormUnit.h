@@ -51,6 +51,10 @@ public:
     void LoadMembers() override;
     void SaveButtonClick() override;
     void StatusEditPropertiesChange() override;
+    void GridDblClick() override;
+    void btDelHistoryClick() override;
+    // After an edit of a history cell: a period cell's two dates are taken.
+    void HistoryPeriodEdited(TcxTreeListColumn *Column);
     void TransferButtonClick() override;
     // The enrol picker's query by group type, nationality and membership.
     QString CandidatesSQL(const QDate &Date) const;
@@ -84,6 +88,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void buildHsUi();

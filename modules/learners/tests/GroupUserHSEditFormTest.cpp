@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 
 void registerLearnersModule(xp::TModuleRegistry &Registry);
 
@@ -424,6 +425,26 @@ TEST_F(GroupHsCard, AnExpulsionTakesTheChosenReasonAndTheActionNeedsItsOrderAndY
     EXPECT_EQ(scalar(QStringLiteral("select concat(xp_status, '/', prikaz, '/', order_id) from groupuser_transfer where mid = 9581"
                                     " and xp_status = 5")),
               QStringLiteral("5/12-у/7"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GroupHsCard, TheNumberFieldsIgnoreKeysThatWouldLeaveTheirRange)
+{
+    TxpGroupUserHSEditForm *f = open(9761, "3");
+    ASSERT_TRUE(f);
+    f->eDPOPlanNumber->clear();
+    QTest::keyClicks(f->eDPOPlanNumber, QStringLiteral("a0999"));
+    EXPECT_EQ(f->eDPOPlanNumber->text(), QStringLiteral("999")) << "a letter and a leading 0 are ignored";
+    QTest::keyClicks(f->eDPOPlanNumber, QStringLiteral("99"));
+    EXPECT_EQ(f->eDPOPlanNumber->text(), QStringLiteral("9999"));
+    QTest::keyClick(f->eDPOPlanNumber, Qt::Key_Backspace);
+    EXPECT_EQ(f->eDPOPlanNumber->text(), QStringLiteral("999"));
+    f->eDPOGroupCode->clear();
+    QTest::keyClicks(f->eDPOGroupCode, QStringLiteral("999999"));
+    EXPECT_EQ(f->eDPOGroupCode->text(), QStringLiteral("99999"));
 }
 
 } // namespace
