@@ -22,6 +22,7 @@
 #include "xpStaffPositionEditFormUnit.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -523,6 +524,187 @@ TEST_F(StaffEditForm, AnEditedPostEqualToASiblingIsMergedWithTheSummedQuantity)
     EXPECT_TRUE(f->StructureChanged());
     EXPECT_EQ(tree(f), QStringLiteral("Отдел кадров[Начальник отдела:1,Инженер:5]"));
     EXPECT_EQ(f->StructTreeView->FocusedNode(), node);
+}
+
+} // namespace
+
+namespace {
+
+// Assignments: three technicians of one group at 100, 50 and 25 %, three
+// engineers matching the stored engineer post, a head without a VUS, and a
+// head in the unit the list does not hold.
+const char *const StaffAssignments =
+    "INSERT INTO people (mid, lastname, firstname) VALUES (9751, 'Орлов', 'Иван');"
+    "INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate, vus, code, code2, code3, military_rank) VALUES "
+    "(9761, 9712, 9703, 9751, 100, '041100', '020', NULL, NULL, NULL), "
+    "(9762, 9712, 9703, 9751, 50, '041100 ', '020', NULL, NULL, NULL), "
+    "(9763, 9712, 9703, 9751, 25, '041100', ' 020', NULL, NULL, NULL), "
+    "(9764, 9712, 9701, 9751, 100, '021100', NULL, NULL, '24030', 9721), "
+    "(9765, 9712, 9701, 9751, 100, '021100', NULL, NULL, '24030', 9721), "
+    "(9766, 9712, 9701, 9751, 100, '021100', NULL, NULL, '24030', 9721), "
+    "(9767, 9712, 9702, 9751, 100, NULL, '010', '01', NULL, NULL), "
+    "(9768, 9711, 9702, 9751, 100, '031100', NULL, NULL, NULL, NULL), "
+    "(9769, 9712, 9703, NULL, 0, '041100', '020', NULL, NULL, NULL);";
+
+class StaffTransferToList : public StaffEditForm
+{
+protected:
+    void SetUp() override
+    {
+        StaffEditForm::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(StaffAssignments));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+};
+
+TEST_F(StaffTransferToList, GroupsAreCountedMatchedAgainstTheStoredPostsAndMissingUnitsNamed)
+{
+    TxpStaffEditForm *f = open(9731);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(boxes([&] { f->btnStaffLoad->click(); }, {QStringLiteral("Ок"), QStringLiteral("Ок")}),
+              (QStringList{QStringLiteral("Не найдены подразделения:\r\nУчебный отдел\r\n"),
+                           QStringLiteral("Структура обновлена.")}));
+    EXPECT_TRUE(f->StructureChanged());
+    // The engineers raise the stored post; the head without a VUS never
+    // matches the stored head post and comes as a new one; 100 + 50 + 25 %
+    // make two technicians.
+    EXPECT_EQ(tree(f), QStringLiteral("Отдел кадров[Инженер:3,Начальник отдела:1,Начальник отдела:1,Техник:2]"));
+    QTreeWidgetItem *tech = f->StructTreeView->topLevelItem(0)->child(3);
+    EXPECT_EQ(row(f->StructTreeView, tech, 8), QStringLiteral("Техник|гражд.|020|2||041100||"));
+    EXPECT_TRUE(f->StructTreeView->isExpanded(f->StructTreeView->indexFromItem(f->StructTreeView->topLevelItem(0))));
+
+    // Unsaved changes: asked first, Нет leaves the tree.
+    EXPECT_EQ(boxes([&] { f->btnStaffLoad->click(); }, {QStringLiteral("Нет")}),
+              QStringList{QStringLiteral("Необходимо сохранить изменения в структуре. Продолжить?")});
+    EXPECT_EQ(f->StructTreeView->topLevelItem(0)->childCount(), 4);
+
+    // Saved, and without the head that has no VUS and the unit the list
+    // lacks, nothing is left to change.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM division_personnel WHERE dpid IN (9767, 9768)")).isEmpty());
+    EXPECT_EQ(boxes([&] { f->btnStaffLoad->click(); }, {QStringLiteral("Да"), QStringLiteral("Ок")}),
+              (QStringList{QStringLiteral("Необходимо сохранить изменения в структуре. Продолжить?"),
+                           QStringLiteral("Отсутствуют данные для изменения.")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', posid, quantity), ',' ORDER BY sort) FROM "
+                                    "staff_positions WHERE staffid = 9731")),
+              QStringLiteral("9701:3,9702:1,9702:1,9703:2"));
+    EXPECT_FALSE(f->StructureChanged());
+}
+
+TEST_F(StaffTransferToList, AnEmptyStructureIsFilledAndSavedBeforeThePostsCome)
+{
+    TxpStaffEditForm *f = open(9733);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->StructTreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(boxes([&] { f->btnStaffLoad->click(); }, {QStringLiteral("Нет")}),
+              QStringList{QStringLiteral("Пустая структура организации. Заполнить и сохранить?")});
+    EXPECT_EQ(f->StructTreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(boxes([&] { f->btnStaffLoad->click(); }, {QStringLiteral("Да"), QStringLiteral("Ок")}),
+              (QStringList{QStringLiteral("Пустая структура организации. Заполнить и сохранить?"),
+                           QStringLiteral("Структура обновлена.")}));
+    // The units were stored before the posts came.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM staff_divisions WHERE staffid = 9733")),
+              scalar(QStringLiteral("SELECT count(*) FROM vw_divisions WHERE active")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM staff_positions WHERE staffid = 9733")), QStringLiteral("0"));
+    QStringList posts;
+    for (QTreeWidgetItem *u : f->StructTreeView->Children(nullptr))
+        if (u->childCount() > 0)
+            posts << f->StructTreeView->Text(u, 0) + u'=' + QString::number(u->childCount());
+    // No stored posts to match: every group is a new post.
+    EXPECT_EQ(posts, (QStringList{QStringLiteral("Учебный отдел=1"), QStringLiteral("Отдел кадров=3")}));
+}
+
+TEST_F(StaffTransferToList, AHeaderThatFailsItsChecksStopsTheTransfer)
+{
+    TxpStaffEditForm *f = open(9731);
+    ASSERT_TRUE(f);
+    f->edtStaffName->setText(QString());
+    EXPECT_EQ(boxes([&] { f->btnStaffLoad->click(); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Укажите номер.")});
+    EXPECT_EQ(tree(f), QStringLiteral("Отдел кадров[Инженер:2,Начальник отдела:1]"));
+}
+
+// The post dialog on its own.
+class StaffPostDialog : public StaffEditForm
+{
+protected:
+    // Shows the dialog with a VUS and a rank, runs Act on it.
+    bool run(const std::function<void(TxpStaffPositionEditForm *)> &Act, TxpStaffPositionEditForm &d)
+    {
+        d.Vus = QStringLiteral("021100");
+        d.RankId = 9722;
+        d.Quantity = 4;
+        ModalDriver driver;
+        driver.then([&](QWidget *) { Act(&d); });
+        d.ShowModal();
+        return d.Confirmed;
+    }
+};
+
+TEST_F(StaffPostDialog, CodeEditsKeepOnlyAWholeNumberOtherThanZero)
+{
+    TxpStaffPositionEditForm d;
+    for (const auto &[typed, kept] : std::vector<std::pair<QString, QString>>{{QStringLiteral("007"), QStringLiteral("007")},
+                                                                              {QStringLiteral("000"), QString()},
+                                                                              {QStringLiteral("1.2"), QString()},
+                                                                              {QStringLiteral("12"), QStringLiteral("12")},
+                                                                              {QStringLiteral(" 34 "), QStringLiteral("34")}}) {
+        d.edtcode3->setText(typed);
+        TxpStaffPositionEditForm::codestaffEditingDone(d.edtcode3);
+        EXPECT_EQ(d.edtcode3->text(), kept) << typed.toStdString();
+    }
+    // Typing takes digits and the point only.
+    d.edtcode2->clear();
+    QTest::keyClicks(d.edtcode2, QStringLiteral("1a.;2"));
+    EXPECT_EQ(d.edtcode2->text(), QStringLiteral("1.2"));
+}
+
+TEST_F(StaffPostDialog, ConfirmChecksTheVusOnlyWithTheOptionAndCancelReturnsUnconfirmed)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO vus_custom (code, name) VALUES ('777', 'Своя')")).isEmpty());
+    {
+        TxpStaffPositionEditForm d;
+        d.Vus = QStringLiteral("021100");
+        d.RankId = 9722;
+        d.Quantity = 4;
+        xpApp().CheckVus = true;
+        bool stayed = false;
+        ModalDriver driver;
+        driver.then([&](QWidget *) {
+            EXPECT_EQ(d.edtMilRank->currentText(), QStringLiteral("капитан"));
+            EXPECT_EQ(d.edtQuantity->value(), 4);
+            d.btnSaveStaffPos->click();
+        });
+        driver.press(QStringLiteral("Ок"));
+        driver.then([&](QWidget *) {
+            stayed = d.isVisible() && !d.Confirmed;
+            d.btnCancel->click();
+        });
+        d.ShowModal();
+        EXPECT_FALSE(d.Confirmed);
+        // The dialog, then the warning over it.
+        ASSERT_EQ(driver.seen().size(), 2);
+        EXPECT_EQ(driver.seen()[0].className, QStringLiteral("TxpStaffPositionEditForm"));
+        EXPECT_EQ(driver.seen()[1].text, QStringLiteral("ВУС отсутствует в справочнике военно-учетных специальностей"));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(d.Vus, QStringLiteral("021100"));
+    }
+    for (const auto &[check, vus] : {std::pair{true, "777"}, std::pair{false, "999"}}) {
+        TxpStaffPositionEditForm d;
+        xpApp().CheckVus = check;
+        EXPECT_TRUE(run(
+            [&](TxpStaffPositionEditForm *f) {
+                f->edtVUS->setText(QString::fromUtf8(vus));
+                f->edtQuantity->setValue(6);
+                f->edtMilRank->setCurrentIndex(f->edtMilRank->findText(QStringLiteral("майор")));
+                f->edtcode->setText(QStringLiteral("15"));
+                f->btnSaveStaffPos->click();
+            },
+            d))
+            << vus;
+        EXPECT_EQ(QStringList({d.Vus, QString::number(d.Quantity), QString::number(d.RankId), d.RankName, d.Code}),
+                  QStringList({QString::fromUtf8(vus), QStringLiteral("6"), QStringLiteral("9721"), QStringLiteral("майор"),
+                               QStringLiteral("15")}));
+    }
 }
 
 } // namespace
