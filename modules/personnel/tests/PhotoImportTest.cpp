@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -341,6 +342,201 @@ TEST_F(PhotoImport, ALearnersStoringErrorCarriesTheMessage)
     EXPECT_TRUE(errors[0].startsWith(head)) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("фото не принято"))) << errors[0].toStdString();
     EXPECT_TRUE(ok.isEmpty());
+}
+
+// The staff list's button and the certified-teachers list, made through the
+// registry as the main window and other forms make them.
+class PhotoImportForms : public PhotoImport
+{
+protected:
+    void SetUp() override
+    {
+        PhotoImport::SetUp();
+        registerPersonnelModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        xp::setFileDialogRunner(nullptr);
+        m_form.reset();
+        SetAccessService(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PhotoImport::TearDown();
+    }
+    template <class T> T *open(const char *Name)
+    {
+        xp::TFormRequest request;
+        request.Name = QString::fromLatin1(Name);
+        m_form.reset(m_modules.CreateForm(request));
+        auto *f = qobject_cast<T *>(m_form.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        f->DataSource()->ShowIndicator = false;
+        f->show();
+        QCoreApplication::processEvents();
+        m_modules.FindForm(request.Name)->Refresh(f);
+        return f;
+    }
+    static QString output(const char *Name)
+    {
+        QString folder = GetSpecialFolderPath(7) + QStringLiteral("QOVA");
+        folder.replace(u'\\', u'/');
+        return folder + u'/' + QString::fromLatin1(Name);
+    }
+    static QStringList lines(const QString &File)
+    {
+        QFile f(File);
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<none>")};
+        QStringList out = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        return out;
+    }
+    static QStringList rows(TxpAllTeachersForm *f)
+    {
+        QStringList out;
+        xp::MemTable *t = f->DataSource()->MemTable();
+        for (int r = 0; r < t->recordCount(); ++r)
+            out << t->value(r, 0).toString();
+        return out;
+    }
+
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<QWidget> m_form;
+};
+
+TEST_F(PhotoImportForms, TheStaffListsButtonStoresTheFolderAndWritesBothListsIntoDocuments)
+{
+    TxpAllTeachersForm *f = open<TxpAllTeachersForm>("TxpAllTeachersForm");
+    ASSERT_TRUE(f);
+    QString asked;
+    xp::setFileDialogRunner([&](QFileDialog &d) {
+        asked = d.windowTitle();
+        return QString();
+    });
+    f->PhotoImportClick();
+    EXPECT_EQ(asked, QStringLiteral("Выберите каталог с фотографиями"));
+    EXPECT_FALSE(QFileInfo::exists(output("teacher_photo_ok.txt")));
+    EXPECT_EQ(stored(), QString());
+
+    xp::setFileDialogRunner([](QFileDialog &) { return photoData("style1"); });
+    ModalDriver driver;
+    driver.passBusyWindows();
+    driver.press(QStringLiteral("Ок"));
+    f->PhotoImportClick();
+    QStringList boxes;
+    for (const auto &seen : driver.seen())
+        if (seen.className != QLatin1String("TxpFindIndicatorForm"))
+            boxes << seen.text;
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Список необработанных фотографий сохранён в \r\n") +
+                                 output("teacher_photo_error.txt")});
+    EXPECT_EQ(lines(output("teacher_photo_ok.txt")),
+              QStringList{photoData("style1/32_LOGO_ivanov.png") + QStringLiteral("\t=\t") + staffText(9501)});
+    EXPECT_EQ(lines(output("teacher_photo_error.txt")),
+              QStringList{photoData("style1/ivanov.jpg") + QStringLiteral("\t\t\t\tне найдено ФИО")});
+    EXPECT_EQ(stored(), QStringLiteral("9501"));
+}
+
+TEST_F(PhotoImportForms, NoErrorListMeansNoErrorFileAndNoWarning)
+{
+    TxpAllTeachersForm *f = open<TxpAllTeachersForm>("TxpAllTeachersForm");
+    ASSERT_TRUE(f);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(photoData("style1/32_LOGO_ivanov.png"), dir.filePath(QStringLiteral("32_logo_IVANOV.png"))));
+    ASSERT_TRUE(QFile::copy(photoData("style1/photo.ini"), dir.filePath(QStringLiteral("photo.ini"))));
+    xp::setFileDialogRunner([&](QFileDialog &) { return dir.path(); });
+    ModalDriver driver;
+    driver.passBusyWindows();
+    f->PhotoImportClick();
+    for (const auto &seen : driver.seen())
+        EXPECT_EQ(seen.className, QStringLiteral("TxpFindIndicatorForm"));
+    EXPECT_EQ(lines(output("teacher_photo_ok.txt")).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(output("teacher_photo_error.txt")));
+}
+
+TEST_F(PhotoImportForms, ABadTableFileDateEndsTheRunWithoutOutputFiles)
+{
+    TxpAllTeachersForm *f = open<TxpAllTeachersForm>("TxpAllTeachersForm");
+    ASSERT_TRUE(f);
+    xp::setFileDialogRunner([](QFileDialog &) { return photoData("month13"); });
+    EXPECT_THROW(f->PhotoImportClick(), std::exception);
+    EXPECT_FALSE(QFileInfo::exists(output("teacher_photo_ok.txt")));
+    EXPECT_FALSE(QFileInfo::exists(output("teacher_photo_error.txt")));
+}
+
+TEST_F(PhotoImportForms, TheCertifiedListNarrowsTheImportsCandidatesButNotItsRows)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO school_year (xp_key, name, main, begdate, enddate) VALUES "
+                                 "(9581, '2091/2092', NULL, '2091-09-01', '2092-08-31'), "
+                                 "(9582, '2092/2093', NULL, '2092-09-01', '2093-08-31');"
+                                 "INSERT INTO groupname (gid, name, ideducationlevel, active) VALUES "
+                                 "(9563, 'АД-1', 4, true), (9564, 'АД-0', 4, false);"
+                                 "INSERT INTO groupuser (mid, gid, cid) VALUES (9501, 9563, -1), (9502, 9564, -1);"
+                                 "INSERT INTO xp_teacher_certification (mid, date) VALUES (9502, '2092-10-10'), "
+                                 "(9501, '2019-05-05');"))
+                    .isEmpty());
+    TxpCertTeachersForm *f = open<TxpCertTeachersForm>("TxpCertTeachersForm");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Аттестуемые преподаватели"));
+    EXPECT_FALSE(f->cxWorkStatus->isVisible());
+    EXPECT_EQ(f->cxCertStatus->currentText(), QStringLiteral("Аттестуемые"));
+    ASSERT_GE(f->cbYear->count(), 3);
+    EXPECT_EQ(f->cbYear->currentIndex(), 0);
+    EXPECT_EQ(f->cbYear->itemText(0), QStringLiteral("любом"));
+    EXPECT_EQ(f->cbYear->itemData(0).toLongLong(), 0);
+    EXPECT_EQ(f->cbYear->itemText(1), QStringLiteral("2092/2093"));
+    EXPECT_EQ(f->cbYear->itemText(2), QStringLiteral("2091/2092"));
+    EXPECT_FALSE(f->AddButton->isEnabled());
+    EXPECT_FALSE(f->DeleteButton->isEnabled());
+    EXPECT_FALSE(f->CloneButton->isEnabled());
+    for (QWidget *w : {static_cast<QWidget *>(f->cxLabel_IN), static_cast<QWidget *>(f->cbYear),
+                       static_cast<QWidget *>(f->cxLabel_StudyYear)})
+        EXPECT_FALSE(w->isVisible());
+    const QStringList listed = rows(f);
+
+    // The candidates of "Иванов И П.jpg" under each choice.
+    // The candidates of "Иванов И П.jpg" under each choice: one is stored at
+    // once, two are offered (and the choice cancelled).
+    const auto candidates = [&](bool Offered) {
+        QStringList found;
+        QStringList files{photoData("style0/Иванов И П.jpg")}, errors, ok;
+        ModalDriver driver;
+        driver.passBusyWindows();
+        if (Offered)
+            driver.then([&](QWidget *w) {
+                if (auto *combo = w->findChild<QComboBox *>(QStringLiteral("ComboBox")))
+                    for (int i = 0; i < combo->count(); ++i)
+                        found << combo->itemText(i);
+                w->close();
+            });
+        ImportStaffPhotos(f, 0, files, errors, ok, f->PhotoJoin(), f->cxWorkStatus->currentText(), f->PhotoFilter());
+        for (const QString &line : ok)
+            found << line.section(u'\t', 2);
+        return std::set<QString>(found.begin(), found.end());
+    };
+    EXPECT_TRUE(f->PhotoJoin().contains(QStringLiteral("gn.ideducationlevel = 4")));
+    EXPECT_EQ(candidates(false), std::set<QString>{staffText(9501)});
+
+    f->cxCertStatus->setCurrentIndex(1);
+    EXPECT_TRUE(f->cbYear->isVisible());
+    EXPECT_TRUE(f->cxLabel_IN->isVisible());
+    EXPECT_TRUE(f->cxLabel_StudyYear->isVisible());
+    f->NextButton->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->PhotoJoin(), QStringLiteral(" inner join xp_teacher_certification tc ON tc.mid=p.mid\r\n"));
+    EXPECT_EQ(candidates(true), (std::set<QString>{staffText(9501), staffText(9502)}));
+
+    f->cbYear->setCurrentIndex(1);
+    f->NextButton->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->PhotoJoin().contains(QStringLiteral("sy.xp_key=9582  AND sy.main is null  AND tc.date BETWEEN")));
+    EXPECT_EQ(candidates(false), std::set<QString>{staffText(9502)});
+    EXPECT_EQ(rows(f), listed);
 }
 
 } // namespace
