@@ -341,3 +341,20 @@ SELECT p.mid, 'в/ч 71718', y.enddate + 90, f.id, '5', '4', '5', '4', '5', '5',
        'Больше занятий по эксплуатации современных средств связи.'
   FROM people p, school_year y, xp_troop_formation f
  WHERE p.login = 'tarasov' AND y.xp_key = 2 AND f.name = '20-я гвардейская общевойсковая армия';
+
+-- The adjuncts' group of the current year: Фёдоров of the staff studies in it,
+-- so he is among the teachers being certified.
+INSERT INTO education_levels (ideducationlevel, levelname, shortname, title)
+VALUES (4, 'Подготовка научно-педагогических кадров в адъюнктуре', 'Адъюнктура', 'Адъюнктура')
+ON CONFLICT (ideducationlevel) DO NOTHING;
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, active)
+VALUES ('А-31', 1, 1, 0, 4, true);
+INSERT INTO groupuser (mid, gid, cid)
+SELECT p.mid, g.gid, -1 FROM people p, groupname g WHERE p.login = 'fedorov' AND g.name = 'А-31';
+-- The languages of Белов, for his card.
+INSERT INTO xp_personal_file_lang (mid, language, course_name)
+SELECT p.mid, v.lang, v.course
+  FROM people p,
+       (VALUES ('Английский', 'Английский (читает и переводит со словарём)'),
+               ('Немецкий', 'Немецкий (начальный уровень)')) v(lang, course)
+ WHERE p.login = 'belov';

@@ -539,4 +539,64 @@ TEST_F(PhotoImportForms, TheCertifiedListNarrowsTheImportsCandidatesButNotItsRow
     EXPECT_EQ(rows(f), listed);
 }
 
+class PhotoImportDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(PhotoImportDemo, TheDemoAdjunctIsBeingCertifiedAndTheDemoCertificationsAreOfTheCurrentYear)
+{
+    xp::TModuleRegistry modules;
+    registerPersonnelModule(modules);
+    xp::testing::FakeAccess access{QStringLiteral("Полный")};
+    SetAccessService(&access);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpCertTeachersForm");
+    std::unique_ptr<QWidget> w(modules.CreateForm(request));
+    auto *f = qobject_cast<TxpCertTeachersForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->DataSource()->ShowIndicator = false;
+    f->show();
+    QCoreApplication::processEvents();
+    modules.FindForm(request.Name)->Refresh(f);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList files;
+    for (const char *name : {"Фёдоров.jpg", "Лебедев.jpg"}) {
+        files << dir.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(photoData("orient/orient1.jpg"), files.last()));
+    }
+    const auto run = [&](QStringList &Ok, QStringList &Errors) {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        ImportStaffPhotos(f, 0, files, Errors, Ok, f->PhotoJoin(), f->cxWorkStatus->currentText(), f->PhotoFilter());
+    };
+    const QString fedorov = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(mid, 0) FROM people WHERE login = 'fedorov'"));
+    const QString lebedev = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(mid, 0) FROM people WHERE login = 'lebedev'"));
+    {
+        QStringList ok, errors;
+        run(ok, errors);
+        ASSERT_EQ(ok.size(), 1);
+        EXPECT_TRUE(ok[0].startsWith(files[0] + QStringLiteral("\t=\t") + fedorov)) << ok[0].toStdString();
+        EXPECT_EQ(errors, QStringList{files[1] + QStringLiteral("\tЛебедев\t\t\tне найдено ФИО")});
+    }
+    f->cxCertStatus->setCurrentIndex(1);
+    const qint64 current = scalar(QStringLiteral("SELECT xp_key FROM school_year WHERE main IS NULL AND "
+                                                 "current_date BETWEEN begdate AND enddate"))
+                               .toLongLong();
+    ASSERT_GT(current, 0);
+    f->cbYear->setCurrentIndex(f->cbYear->findData(QVariant(current)));
+    f->NextButton->click();
+    QCoreApplication::processEvents();
+    {
+        QStringList ok, errors;
+        run(ok, errors);
+        ASSERT_EQ(ok.size(), 1);
+        EXPECT_TRUE(ok[0].startsWith(files[1] + QStringLiteral("\t=\t") + lebedev)) << ok[0].toStdString();
+        EXPECT_EQ(errors, QStringList{files[0] + QStringLiteral("\tФёдоров\t\t\tне найдено ФИО")});
+    }
+    w.reset();
+    SetAccessService(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
