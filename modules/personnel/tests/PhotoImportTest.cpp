@@ -13,11 +13,13 @@
 #include "cxComboBox.h"
 #include "xpCertTeachersFormUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpPhotoImportUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -207,8 +209,10 @@ TEST_F(PhotoImport, StaffByFullNameAskWhenTwoMatchAndListWhatIsLeft)
 
 TEST_F(PhotoImport, StaffChoiceCancelledIsNotFoundAndAllStatusesOfferTheDismissed)
 {
-    QStringList files{photoData("style0/Иванов И П.jpg")}, errors, ok;
+    // The text file is skipped; the picture is the second of two files.
+    QStringList files{photoData("style0/notes.txt"), photoData("style0/Иванов И П.jpg")}, errors, ok;
     QStringList offered;
+    QString progress;
     ModalDriver driver;
     driver.passBusyWindows();
     driver.then([&](QWidget *w) {
@@ -216,9 +220,18 @@ TEST_F(PhotoImport, StaffChoiceCancelledIsNotFoundAndAllStatusesOfferTheDismisse
         ASSERT_TRUE(combo);
         for (int i = 0; i < combo->count(); ++i)
             offered << combo->itemText(i);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TxpFindIndicatorForm *>(top))
+                progress = QStringLiteral("%1|%2|%3|%4|%5")
+                               .arg(p->Title(), p->Detail())
+                               .arg(p->GetMax())
+                               .arg(p->GetPosition())
+                               .arg(p->isVisible());
         w->close();
     });
     ImportStaffPhotos(nullptr, 0, files, errors, ok, QString(), QStringLiteral("Все"), AdminFilter);
+    // Hidden while the choice is asked, at (1 + 1) * 12 div 2.
+    EXPECT_EQ(progress, QStringLiteral("Загрузка фотографий...|") + files[1] + QStringLiteral("|12|12|0"));
     EXPECT_EQ(offered.size(), 3);
     EXPECT_TRUE(offered.contains(staffText(9506)));
     EXPECT_TRUE(ok.isEmpty());
