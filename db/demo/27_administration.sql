@@ -455,7 +455,8 @@ SELECT t.id, r.xp_key, v.level
 
 -- Roles and their members: the demo administrator is also a security
 -- administrator; the education office, the personnel office and the supply
--- service, whose division is closed now, have members among the staff; the
+-- service, whose division is closed now, have members among the staff (not
+-- ivanova, whose role's two cathedras the staff list's demo shows); the
 -- record form of a role has its own rights object.
 INSERT INTO permission2mid (pmid, mid)
 SELECT g.pmid, p.mid
@@ -467,7 +468,7 @@ INSERT INTO permission_groups (name, enablelogon, is_sec_admin, is_admin, type, 
   ('Служба материально-технического обеспечения', 0, 0, 0, NULL, ARRAY[4 | 268435456]);
 INSERT INTO permission2mid (pmid, mid)
 SELECT g.pmid, p.mid
-  FROM (VALUES ('Учебно-методическое управление', 'ivanova'), ('Учебно-методическое управление', 'ershova'),
+  FROM (VALUES ('Учебно-методическое управление', 'ershova'),
                ('Учебно-методическое управление', 'kuznetsov'), ('Отдел кадров', 'morozov'),
                ('Служба материально-технического обеспечения', 'titov'),
                ('Преподаватели кафедры тактики', 'kuznetsov'), ('Преподаватели кафедры тактики', 'titov')) v(role, login)
