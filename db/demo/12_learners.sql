@@ -190,6 +190,12 @@ SELECT a.mid, -1, v.status, y.begdate + v.shift, CASE WHEN v.status = 1 THEN c.g
   JOIN school_year y ON y.xp_key = c.first_year + v.year_step
   CROSS JOIN people adm
  WHERE adm.login = 'admin' AND c.first_year + v.year_step <= 3;
+-- Фролова moved from group 121 to 122 forty days into this school year.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT p.mid, -1, 2, y.begdate + 40, 7, 9, '121 (2 курс)', '122 (2 курс)', 3, a.mid, y.begdate + 40
+  FROM people p, people a, school_year y
+ WHERE p.lastname = 'Фролова' AND p.firstname = 'Дарья' AND a.login = 'admin' AND y.xp_key = 3;
 
 -- The learners' own homework tasks of the demo lecture (an individual test for
 -- Белов) and their fact tasks of the lecture of the week before.
