@@ -166,7 +166,7 @@ CREATE TABLE xp_personal_file_grades (
   grade text
 );
 CREATE TABLE xp_personal_file_lang (
-  id serial PRIMARY KEY,
+  xp_pf_l_id serial PRIMARY KEY,
   mid integer,
   language character varying(100),
   -- the language as the personal card shows it, with its level
