@@ -149,7 +149,7 @@ CREATE TABLE f_career (
 
 -- The learner's personal-file sections, portfolio, medical data, reviews, ratings and groups of additional education.
 CREATE TABLE xp_personal_file_dl (
-  id serial PRIMARY KEY,
+  xp_pf_dl serial PRIMARY KEY,
   mid integer,
   fio character varying(255)
 );

@@ -56,6 +56,7 @@ inline const char *const Fixture =
     "insert into xp_teacher_awards (mid, name) values (9534, 'Медаль «За отличие в учёбе»');"
     "insert into xp_personal_file_family (mid) values (9534);"
     "insert into portfolio_preveducation (mid) values (9534);"
+    "insert into xp_personal_file_dl (mid, fio) values (9534, 'Гусева Мария Ивановна');"
     "insert into xp_countries (idcountry, name, shortlist) values (9501, 'Беларусь', 1), (9502, 'Армения', 2);"
     "insert into docs_kinds_2 (dkid, title) values (9501, 'Диплом'), (9502, 'Аттестат');";
 
