@@ -544,5 +544,75 @@ TEST_F(FileAdmission, ThePositionPickerActsOnlyWhileTheRecordIsEdited)
     EXPECT_TRUE(f->Table->FieldByName(QStringLiteral("OfficialCapacity"))->IsNull());
 }
 
+// --- the demo institution ----------------------------------------------------------
+
+class FileDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerLearnersModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        for (const QPointer<TxpEditForm> &f : m_open)
+            if (f) {
+                f->CloseWithoutQuestion = true;
+                f->close();
+            }
+        m_refs.clear();
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::vector<TxpEditFormRef> m_refs;
+    QList<QPointer<TxpEditForm>> m_open;
+};
+
+TEST_F(FileDemo, TheLearnerWhoLogsInSeesHisFileAndTheFormerLearnerGivesANewOneHisData)
+{
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people b, people a where b.login = 'belov' and a.login = "
+                                    "'admin' and b.password = a.password")),
+              QStringLiteral("1"));
+    const int own = scalar(QStringLiteral("select xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                          "where p.login = 'belov'"))
+                        .toInt();
+    ASSERT_GT(own, 0);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpKadryEditForm");
+    request.KeyValue = own;
+    request.SelfView = true;
+    std::unique_ptr<QWidget> w(m_modules.FindForm(request.Name)->Create(request));
+    auto *f = qobject_cast<TxpKadryEditForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->CloseWithoutQuestion = true;
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("sport_rank_year"))->AsString(), QStringLiteral("2021"));
+    EXPECT_FALSE(f->SaveButton->isEnabled());
+    EXPECT_TRUE(f->CancelButton->isEnabled());
+    xp::testing::ModalDriver boxes;
+    boxes.passBusyWindows();
+    EXPECT_TRUE(f->ValidateData());
+    EXPECT_TRUE(boxes.seen().isEmpty());
+
+    const QString former = scalar(QStringLiteral("select mid from people where login = 'kovalev'"));
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
+                                        QStringLiteral("students"), 0);
+    auto *g = qobject_cast<TxpKadryEditForm *>(ref.get());
+    ASSERT_TRUE(g);
+    m_open.append(g);
+    m_refs.push_back(std::move(ref));
+    g->SourcePersonId = former.toInt();
+    ASSERT_TRUE(g->ShowIfUnlocked());
+    EXPECT_EQ(g->PeopleTable->FieldByName(QStringLiteral("LastName"))->AsString(), QStringLiteral("Ковалёв"));
+    EXPECT_EQ(g->Table->FieldByName(QStringLiteral("Birthplace"))->AsString(), QStringLiteral("г. Вологда"));
+    EXPECT_EQ(items(g->cxCheckComboLangs, true), QStringList{QStringLiteral("Французский")});
+}
+
 } // namespace
 } // namespace kadryfile
