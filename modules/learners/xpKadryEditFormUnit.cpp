@@ -718,6 +718,8 @@ void TxpKadryEditForm::buildBottomPanel()
         return b;
     };
     ChangePasswordButton = button("ChangePasswordButton", "Пароль");
+    connect(ChangePasswordButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("ChangePasswordButtonClick"), [this] { ChangePasswordButtonClick(); }); });
     btnDepersonalizePF = button("btnDepersonalizePF", "Обезличить л/д");
     btnDepersonalizePF->setVisible(false);
     btnPrintPass = button("btnPrintPass", "Печать пропуска");
@@ -727,6 +729,17 @@ void TxpKadryEditForm::buildBottomPanel()
     for (QWidget *w : std::initializer_list<QWidget *>{lblColor, btnRptColor, btnPrintPass, btnDepersonalizePF,
                                                        ChangePasswordButton, WhoChangeLabel, WhoCreateLabel})
         add(w);
+}
+
+void TxpKadryEditForm::mouseReleaseEvent(QMouseEvent *Event)
+{
+    // A click on the form (what its panels pass on) acts as the password
+    // button, within its rights: only while that button is shown and enabled.
+    if (Event->button() == Qt::LeftButton && ChangePasswordButton->isVisible() && ChangePasswordButton->isEnabled()) {
+        Guard(QStringLiteral("ChangePasswordButtonClick"), [this] { ChangePasswordButtonClick(); });
+        return;
+    }
+    TxpEditForm::mouseReleaseEvent(Event);
 }
 
 void TxpKadryEditForm::PeopleDataSourceDataChange()
@@ -895,15 +908,39 @@ void TxpKadryEditForm::PageControlChange()
             e->setEnabled(stateExam);
         pListenerScore->setVisible(!stateExam);
     }
-    if (page == PenaltyPage)
+    if (page == Grades2TabSheet)
+        LoadGrades();
+    else if (page == GradesTabSheet)
+        LoadOldGrades();
+    else if (page == PenaltyPage) {
+        LoadPenalties();
         AwardFrame->EnsureLoaded();
+    } else if (page == EducationPage) {
+        LoadGroupHistory();
+        LoadSubgroupHistory();
+        LoadAcademicDebts();
+    } else if (page == cxTabSheet2)
+        LoadEvents();
     else if (page == VacationPage)
         VacationFrame1->EnsureLoaded();
-    else if (page == CareerPage) {
+    else if (page == DossierPage1) {
+        LoadPrevEducation();
+        LoadScientific();
+        LoadSportArt();
+        LoadSocialLife();
+    } else if (page == CareerPage) {
         CareerFrame->EnsureLoaded();
         MilitaryActionFrame1->EnsureLoaded();
-    } else if (page == SportResultPage)
+    } else if (page == portfolioPage)
+        LoadPortfolioGrid();
+    else if (page == SportResultPage)
         SportEditFrame1->EnsureLoaded();
+    else if (page == SciencePage)
+        LoadScience();
+    else if (page == EquipmentPage)
+        LoadEquipment();
+    else if (page == TrainingPage)
+        SetTrainingFieldStates();
 }
 
 void TxpKadryEditForm::LerningPageControlChange()

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QEvent;
+class QMouseEvent;
 class QWheelEvent;
 class TApplicationExceptionHook;
 class TPECReader;
@@ -272,10 +273,27 @@ public:
     void LoadLanguages();
     void FillDistributionLists() {}
     void PenAddButtonClick() {}
+    // The pages' loaders, called on a page's showing after the load.
+    void LoadGrades() {}
+    void LoadOldGrades() {}
+    void LoadPenalties() {}
+    void LoadGroupHistory() {}
+    void LoadSubgroupHistory() {}
+    void LoadAcademicDebts() {}
+    void LoadEvents() {}
+    void LoadPrevEducation() {}
+    void LoadScientific() {}
+    void LoadSportArt() {}
+    void LoadSocialLife() {}
+    void LoadPortfolioGrid() {}
+    void LoadScience() {}
+    void LoadEquipment() {}
+    void SetTrainingFieldStates() {}
     void PenDeleteButtonClick() {}
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
 
 private:
     void buildUi();

@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace kadryfile {
 namespace {
@@ -240,16 +241,55 @@ TEST_F(FileFrame, TheOwnFileViewLeavesOnlyCancel)
     EXPECT_FALSE(f->CareerFrame->CareerGrid->OptionsData().contains(TcxTreeDataOption::tlEditing));
 }
 
-TEST_F(FileFrame, ThePasswordButtonAsksTheShellForTheLearnersAccount)
+TEST_F(FileFrame, ThePasswordButtonAndAClickOnTheFormAskTheShellForTheLearnersAccount)
 {
     xp::testing::TestModuleShell shell(&m_modules);
     shell.PasswordChanged = true;
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    f->ChangePasswordButtonClick();
+    ASSERT_TRUE(f->ChangePasswordButton->isVisible() && f->ChangePasswordButton->isEnabled());
+    f->ChangePasswordButton->click();
     ASSERT_EQ(shell.PasswordChanges.size(), 1);
     EXPECT_EQ(shell.PasswordChanges[0].first, 9531);
     EXPECT_EQ(shell.PasswordChanges[0].second, QStringLiteral("belov"));
+    // The form's own click: a click on a bare spot of a panel reaches it.
+    QPoint at;
+    bool found = false;
+    for (int y = 0; y < f->BottomPanel->height() && !found; ++y)
+        for (int x = 0; x < f->BottomPanel->width() && !found; ++x)
+            if (!f->BottomPanel->childAt(QPoint(x, y))) {
+                at = QPoint(x, y);
+                found = true;
+            }
+    ASSERT_TRUE(found);
+    QTest::mouseClick(f->BottomPanel, Qt::LeftButton, {}, at);
+    EXPECT_EQ(shell.PasswordChanges.size(), 2);
+    // Without the right the button is hidden, and the form's click does nothing.
+    f->ChangePasswordButton->setVisible(false);
+    QTest::mouseClick(f->BottomPanel, Qt::LeftButton, {}, at);
+    EXPECT_EQ(shell.PasswordChanges.size(), 2);
+}
+
+TEST_F(FileFrame, ALookupThatFailsToOpenIsTriedAgainOnTheNextPage)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    TqdmQuery *profiles = f->LookupQuery(QStringLiteral("qryProfile"));
+    ASSERT_TRUE(profiles);
+    const QString sql = profiles->SQL().Text();
+    profiles->SetSQL(QStringLiteral("select pid, name from no_such_table"));
+    f->PageControl->setCurrentWidget(f->EducationPage);
+    EXPECT_FALSE(f->OpenedLookups.contains(QStringLiteral("qryProfile")));
+    EXPECT_FALSE(profiles->Active());
+    profiles->SetSQL(sql);
+    f->PageControl->setCurrentWidget(f->MainPage);
+    f->PageControl->setCurrentWidget(f->EducationPage);
+    EXPECT_TRUE(f->OpenedLookups.contains(QStringLiteral("qryProfile")));
+    EXPECT_TRUE(profiles->Active());
+    EXPECT_EQ(f->OpenedLookups.count(QStringLiteral("qryProfile")), 1);
+    f->PageControl->setCurrentWidget(f->MainPage);
+    f->PageControl->setCurrentWidget(f->EducationPage);
+    EXPECT_EQ(f->OpenedLookups.count(QStringLiteral("qryProfile")), 1);
 }
 
 } // namespace
