@@ -243,6 +243,19 @@ void TxpCurriculumCourseEditForm::buildUi()
         bottom->insertWidget(bottom->indexOf(SaveButton), SaveAndWorkButton);
     connect(SaveAndWorkButton, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("SaveAndWorkButtonClick"), [this] { SaveAndWorkButtonClick(); }); });
+    PrintButton = new TAdvGlowButton(BottomPanel);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    PrintButton->setText(QStringLiteral("Печать рабочей программы"));
+    cbRepeatHeaderTable_III_2 = new QCheckBox(QStringLiteral("Повторять шапку таблицы III.2"), BottomPanel);
+    cbRepeatHeaderTable_III_2->setObjectName(QStringLiteral("cbRepeatHeaderTable_III_2"));
+    cbRepeatHeaderTable_III_2->setToolTip(QStringLiteral("Отмечено: на каждой странице печатается вся шапка таблицы III.2, "
+                                                         "иначе только строка нумерации её столбцов"));
+    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
+        bottom->insertWidget(0, PrintButton);
+        bottom->insertWidget(1, cbRepeatHeaderTable_III_2);
+    }
+    connect(PrintButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));

@@ -37,6 +37,7 @@ class TcxRxDBDateEdit;
 class TcxTreeList;
 class TqdmQuery;
 class TxpFilesFrame;
+class TxpMemParamManager;
 class TVirtualStringTree;
 class TContentTreeData;
 class QTreeWidgetItem;
@@ -121,6 +122,9 @@ public:
     QWidget *UMKPage = nullptr;
     QWidget *FilesPage = nullptr;
     TAdvGlowButton *SaveAndWorkButton = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    // The printout repeats the whole header of its table III.2 on each page.
+    QCheckBox *cbRepeatHeaderTable_III_2 = nullptr;
 
     // --- the main page
     TcxDBTextEdit *EditTitle = nullptr;
@@ -513,6 +517,10 @@ public:
     void LoadUmkDescription();
     void SaveUmkDescription();
     void edtUMKEditingDone();
+    // --- the printout: the session's temporary tables the stored report
+    // reads and its variables (the second list stays empty), then the report
+    void PrintButtonClick();
+    void PreparePrint(TxpMemParamManager &Params, TxpMemParamManager &TextParams);
 
 protected:
     void DoClose() override;
@@ -556,6 +564,9 @@ private:
     void endUmkEdit();
     void loadChangeLabel();
     QString fieldText(const char *Name) const;
+    void FillRequirementPrintTables();
+    void CreateThemeControlPrintTable();
+    void setPrintVariables(TxpMemParamManager &Params);
 
     std::vector<TDataSource *> m_lookupSources;
     QWidget *m_lastPage = nullptr;
