@@ -37,7 +37,7 @@ protected:
             "insert into xp_personal_file (mid, birthday, birthplace, enteravggrade, photo) values "
             "(7101, '2004-05-17', 'г. Тверь', 4.5, decode('") + QString::fromLatin1(png.toHex())
             + QStringLiteral("', 'hex')); "
-                             "insert into xp_personal_file_lang (id, mid, course_name) values "
+                             "insert into xp_personal_file_lang (xp_pf_l_id, mid, course_name) values "
                              "(97101, 7101, 'Английский (читает и переводит со словарём)'), (97102, 7101, 'Немецкий')"));
     }
     // Shows the card modally, keeps what it showed, closes it with a click.
