@@ -452,3 +452,13 @@ SELECT t.id, r.xp_key, v.level
   ) AS v(type_name, section, level)
   JOIN role_type t ON t.type_name = v.type_name
   JOIN xp_access_rasdel r ON r.name = v.section AND r.parent <> 0;
+
+-- The qualification-requirement projects under the modes, full for the demo
+-- administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name = 'Квалификационные требования'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
