@@ -150,6 +150,17 @@ SELECT r.jcid, s.mid, '4', 3, v.trmid, 1, 9, r.certdate, 1
   JOIN vw_schedule v ON v.sheid = r.f_qdm_schedule AND v.week_id = r.f_qdm_weeks
  WHERE r.jnumber = 'Э-2/1';
 UPDATE journalcertification SET closed = 1 WHERE jnumber = 'Э-2/1';
+-- The second learner sat the exam early on a sheet of its own, now closed;
+-- his grade is that sheet's, and the main sheet is not his.
+INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
+                                  idcathedra, root_jcid, retake)
+SELECT 'Э-2д', 1, m.f_qdm_weeks, m.f_qdm_schedule, 3, m.cid, m.certdate - 2, m.gid, m.idcathedra, m.jcid, -1
+  FROM journalcertification m WHERE m.jnumber = 'Э-2';
+INSERT INTO jc_retake_students (jcid, mid)
+SELECT e.jcid, l.mid FROM journalcertification e, demo_cert_learners l WHERE e.jnumber = 'Э-2д' AND l.n = 2;
+UPDATE term_grades g SET jcid = e.jcid, retake = -1, "date" = e.certdate
+  FROM journalcertification e, journalcertification m, demo_cert_learners l
+ WHERE e.jnumber = 'Э-2д' AND m.jnumber = 'Э-2' AND l.n = 2 AND g.jcid = m.jcid AND g.mid = l.mid;
 DROP TABLE demo_cert_learners;
 
 -- The learning results the general tactics programme promises for its two

@@ -221,6 +221,12 @@ public:
     // Delete: clears the focused grade after the edit rules and a question.
     void ClearFocusedGrade();
     void GradeMenuItemClick(QAction *Item);
+    // The grid's in-place editor is shown on that cell.
+    bool EditorOpenOn(TcxTreeListNode *Row, TcxTreeListColumn *Column) const;
+    // A menu grade picked while the editor is open: validated there, written
+    // into the cell and the editor closed, or the stored value put back;
+    // false when no editor is open on the popup cell.
+    bool CommitGradeEditor(const QString &Value);
     // The rules of the grade menu on a mouse release over a cell, with
     // their messages; true when the menu opens.
     bool GradeMenuAllowed(TcxTreeListNode *Row, TcxTreeListColumn *Column, Qt::MouseButton Button);

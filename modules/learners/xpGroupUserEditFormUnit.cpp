@@ -4,7 +4,10 @@
 #include "Field.h"
 #include "Format.h"
 #include "VarUtils.h"
+#include "StringList.h"
 #include "cxComboBox.h"
+#include "cxStyle.h"
+#include "xpLookupFormUnit.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
@@ -52,6 +55,42 @@ QVariant gueParam(const TxpMemParamManager *Params, const char *Name)
 qint32 gueInt(const QVariant &V, qint32 Default)
 {
     return V.isValid() && !V.isNull() ? VarToIntDef(V, Default) : Default;
+}
+
+// Colours are stored $00BBGGRR.
+constexpr TColor gueRgb(int R, int G, int B)
+{
+    return TColor(R | (G << 8) | (B << 16));
+}
+// The form's face colour of the header.
+constexpr TColor gueFormColor = 0xF0F0F0;
+
+// A pick list of the grid: the texts with their keys as objects.
+void guePickList(TcxTreeListColumn *Column, TxpDataModule &Dm, const QString &Sql)
+{
+    TStringList &items = Column->Properties()->Items();
+    items.Clear();
+    if (Sql.isEmpty())
+        return;
+    std::unique_ptr<TqdmQuery> q = Dm.CreateDataSetFromSQL(Sql);
+    for (; q && !q->Eof(); q->Next())
+        items.AddObject(q->Fields()[1]->AsString(), q->Fields()[0]->AsInteger());
+}
+
+// The key of a pick-list text; 0 when the list has no such text.
+qint32 guePickKey(const TcxTreeListColumn *Column, const QString &Text)
+{
+    const TStringList &items = Column->Properties()->Items();
+    const int i = items.IndexOf(Text);
+    return i >= 0 ? VarToIntDef(items.Objects(i), 0) : 0;
+}
+
+QString gueKeys(const QList<qint32> &Keys)
+{
+    QStringList keys{QStringLiteral("0")};
+    for (qint32 k : Keys)
+        keys << QString::number(k);
+    return keys.join(u',');
 }
 
 } // namespace
@@ -143,20 +182,27 @@ void TxpGroupUserEditForm::buildUi()
     TeachersRoomsPanel = new QWidget(tsMain);
     TeachersRoomsPanel->setObjectName(QStringLiteral("TeachersRoomsPanel"));
     auto *tr = new QHBoxLayout(TeachersRoomsPanel);
-    auto box = [this, tr](const QString &Title, QListWidget *&List, const char *Name, TAdvGlowButton *&Remove) {
+    auto box = [this, tr](const QString &Title, QListWidget *&List, const char *Name, TAdvGlowButton *&Add,
+                          TAdvGlowButton *&Remove) {
         auto *g = new QGroupBox(Title, TeachersRoomsPanel);
         auto *v = new QVBoxLayout(g);
         List = new QListWidget(g);
         List->setObjectName(QString::fromLatin1(Name));
         v->addWidget(List);
+        Add = new TAdvGlowButton(g);
+        Add->setText(QStringLiteral("Добавить"));
+        v->addWidget(Add);
         Remove = new TAdvGlowButton(g);
         Remove->setText(QStringLiteral("Удалить"));
         v->addWidget(Remove);
         tr->addWidget(g);
     };
     TAdvGlowButton *removeTeacher = nullptr, *removeRoom = nullptr;
-    box(QStringLiteral("Преподаватели (любой, если не указан)"), TeachersList, "TeachersList", removeTeacher);
-    box(QStringLiteral("Аудитории (любая, если не указана)"), RoomsList, "RoomsList", removeRoom);
+    box(QStringLiteral("Преподаватели (любой, если не указан)"), TeachersList, "TeachersList", AddTeacherButton,
+        removeTeacher);
+    box(QStringLiteral("Аудитории (любая, если не указана)"), RoomsList, "RoomsList", AddRoomButton, removeRoom);
+    connect(AddTeacherButton, &QAbstractButton::clicked, this, [this] { AddTeacherClick(); });
+    connect(AddRoomButton, &QAbstractButton::clicked, this, [this] { AddRoomClick(); });
     connect(removeTeacher, &QAbstractButton::clicked, this, [this] { RemoveTeacherClick(); });
     connect(removeRoom, &QAbstractButton::clicked, this, [this] { RemoveRoomClick(); });
     grid->addWidget(TeachersRoomsPanel, row++, 0, 1, 2);
@@ -202,12 +248,76 @@ void TxpGroupUserEditForm::buildUi()
     hist->addLayout(bar);
     HistoryGrid = new TxpTreeList(tsHistory);
     HistoryGrid->setObjectName(QStringLiteral("HistoryGrid"));
-    const char *captions[gcCount] = {"Учебный год", "", "Название", "Курс", "Литера", "Тип уч. периода", "",
-                                     "I семестр", "II семестр", "", ""};
-    for (int i = 0; i < gcCount; ++i) {
+    cxGrayHeaderStyleRep = new TcxStyleRepository(this);
+    cxGrayHeaderStyleRep->setObjectName(QStringLiteral("cxGrayHeaderStyleRep"));
+    {
+        using V = TcxStyleValue;
+        auto style = [this](const char *Name, TColor Color, TcxStyleValues Values) {
+            TcxStyle *st = cxGrayHeaderStyleRep->Styles().Add();
+            st->setName(QString::fromLatin1(Name));
+            st->setColor(Color);
+            st->setTextColor(clBlack);
+            st->setAssignedValues(Values);
+        };
+        style("GrayHeader", gueFormColor, {V::svColor, V::svTextColor});
+        style("StylePeriod", gueRgb(189, 238, 157), {V::svColor, V::svTextColor});
+        style("StylePeriodWrong", gueRgb(247, 189, 185), {V::svColor, V::svTextColor});
+    }
+    cxGrayHeaderStyleRep->setOnLoaded([this](QObject *) { cxGrayHeaderStyleRepLoaded(); });
+    cxGrayHeaderStyleRep->loaded();
+    HistoryGrid->setStyleRepository(cxGrayHeaderStyleRep);
+    HistoryGrid->Styles()->setHeader(QStringLiteral("GrayHeader"));
+    struct ColumnDef {
+        const char *Name, *Caption, *Type;
+        bool Visible, Editing;
+        TColumnEditorClass Editor;
+    };
+    using E = TColumnEditorClass;
+    const ColumnDef columns[gcCount] = {
+        {"hSchoolYearNameColumn", "Учебный год", "String", true, true, E::ceComboBox},
+        {"hSchoolYearIDColumn", "", "Integer", false, false, E::ceDefault},
+        {"hNameColumn", "Название", "String", true, true, E::ceDefault},
+        {"hYearColumn", "Курс", "Integer", true, true, E::ceComboBox},
+        {"hLiterColumn", "Литера", "String", true, true, E::ceDefault},
+        {"hTermTypeNameColumn", "Тип уч. периода", "String", false, true, E::ceComboBox},
+        {"hTermTypeIDColumn", "", "Integer", false, false, E::ceDefault},
+        {"hTermnameColumn", "I семестр", "String", true, true, E::ceButtonEdit},
+        {"hTerm2nameColumn", "II семестр", "String", true, true, E::ceButtonEdit},
+        {"hTermIDColumn", "", "Integer", false, false, E::ceDefault},
+        {"hTerm2IDColumn", "", "Integer", false, false, E::ceDefault},
+    };
+    for (const ColumnDef &d : columns) {
         TcxTreeListColumn *c = HistoryGrid->CreateColumn();
-        c->Caption()->setText(QString::fromUtf8(captions[i]));
-        c->setVisible(captions[i][0] != 0 && i != gcTermTypeName);
+        c->setName(QString::fromLatin1(d.Name));
+        c->Caption()->setText(QString::fromUtf8(d.Caption));
+        c->Caption()->setAlignHorz(taCenter);
+        c->Caption()->setMultiline(true);
+        c->DataBinding()->setValueType(QString::fromLatin1(d.Type));
+        c->Properties()->setColumnEditorClass(d.Editor);
+        c->setVisible(d.Visible);
+        if (d.Editing)
+            c->setOptions({TcxTreeDataOption::tlEditing});
+    }
+    HistoryGrid->setOptionsData({TcxTreeDataOption::tlEditing});
+    HistoryGrid->setOptionsSelection({TcxTreeSelectionOption::CellSelect});
+    HistoryGrid->setOnLoaded([this](QObject *) { HistoryGridLoaded(); });
+    HistoryGrid->loaded();
+    HistoryGrid->Styles()->setOnGetContentStyle(
+        [this](TcxCustomTreeList *, TcxTreeListColumn *Column, TcxTreeListNode *Node, TcxStyle *&Style) {
+            HistoryGridcxTreeListStylesGetContentStyle(Column, Node, Style);
+        });
+    HistoryGrid->setOnFocusedNodeChanged(
+        [this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *Node) { HistoryGridFocusedNodeChanged(Node); });
+    HistoryGrid->setOnEditValueChanged(
+        [this](TcxCustomTreeList *, TcxTreeListColumn *Column) { HistoryGridEditValueChanged(Column); });
+    HistoryGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) { HistoryGridEdited(Column); });
+    HistoryGrid->setOnNodeChanged(
+        [this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListColumn *) { HistoryGridDataChanged(); });
+    hSchoolYearNameColumn->Properties()->setOnEditValueChanged([this](QObject *) { HistoryYearChanged(); });
+    hTermTypeNameColumn->Properties()->setOnEditValueChanged([this](QObject *) { hTermTypeNameColumnPropertiesChange(); });
+    for (TcxTreeListColumn *c : {hTermnameColumn, hTerm2nameColumn}) {
+        c->Properties()->setOnEditValueChanged([this, c](QObject *) { HistoryTermChanged(c); });
+        c->Properties()->setOnButtonClick([this, c](QObject *) { SelectTerm(c); });
     }
     hist->addWidget(HistoryGrid);
     connect(btAddHistory, &QAbstractButton::clicked, this, [this] { btAddHistoryClick(); });
@@ -309,6 +419,9 @@ void TxpGroupUserEditForm::FormShow()
     PageControl->setCurrentWidget(tsMain);
     AccessObject = FieldInt("owner_gid") != 0 ? QStringLiteral("xpSubGroupsEditFormUnit")
                                                : QStringLiteral("xpGroupUserEditFormUnit");
+    // here the two are filled only by adding a row
+    hYearColumn->setOptions({});
+    hSchoolYearNameColumn->setOptions({});
 }
 
 void TxpGroupUserEditForm::OnDoShow()
@@ -445,6 +558,7 @@ void TxpGroupUserEditForm::LoadData()
     MentorEdit->clear();
     CuratorEdit->clear();
     const qint32 cid = FieldInt("cid");
+    LoadHistoryPickLists();
     LoadHistory();
     ApplyGroupKind(cid, FieldInt("owner_gid"), FieldInt("iselective"));
     for (QWidget *w : std::initializer_list<QWidget *>{NameEdit, cxDBTextEdit2, edtYear})
@@ -513,8 +627,10 @@ void TxpGroupUserEditForm::LoadHistory()
 {
     HistoryGrid->BeginUpdate();
     HistoryGrid->Clear();
+    m_storedYears.clear();
     const QList<THistoryRowValues> rows = History.Load(dataModule(), FieldInt("gid"));
     for (const THistoryRowValues &r : rows) {
+        m_storedYears.insert(r.Data, r.Data->SchoolYear);
         TcxTreeListNode *n = HistoryGrid->Add();
         n->setData(r.Data);
         n->setValue(gcSchoolYearName, r.SchoolYearName);
@@ -726,22 +842,39 @@ void TxpGroupUserEditForm::btDelHistoryClick()
 bool TxpGroupUserEditForm::CompleteAndTestHistory()
 {
     const qint32 syid = ChosenKey(SyidEdit) > 0 ? ChosenKey(SyidEdit) : FieldInt("syid");
-    if (syid <= 0)
-        return true;
-    const qint32 first = TxpGroupHistory::MissingIntakeYear(dataModule(), syid, HistorySchoolYears());
-    if (first > 0) {
-        QVariant name, termType;
-        dataModule().GetValueFromSQLDef(name, xp::format(QStringLiteral("select name from school_year where xp_key=%d"),
-                                                         {first}),
-                                        QString());
-        dataModule().GetValueFromSQLDef(
-            termType, QStringLiteral("select term_type_id from term_types where term_type_name = 'Семестр'"), 0);
-        THistoryRowPlan plan;
-        plan.SchoolYear = first;
-        plan.SchoolYearName = name.toString();
-        plan.Course = ChosenKey(edtYear);
-        AppendHistoryRow(plan, Table->FieldByName(QStringLiteral("name"))->AsVariant(),
-                         Table->FieldByName(QStringLiteral("liter"))->AsVariant(), VarToIntDef(termType, 0));
+    auto refuseOn = [this](TcxTreeListNode *Node) {
+        PageControl->setTabVisible(PageControl->indexOf(tsHistory), true);
+        PageControl->setCurrentWidget(tsHistory);
+        if (Node)
+            HistoryGrid->SetFocusedNode(Node);
+        return false;
+    };
+    // the intake's row and the names: only with an intake year
+    if (syid > 0) {
+        const qint32 first = TxpGroupHistory::MissingIntakeYear(dataModule(), syid, HistorySchoolYears());
+        if (first > 0) {
+            QVariant name, termType;
+            dataModule().GetValueFromSQLDef(
+                name, xp::format(QStringLiteral("select name from school_year where xp_key=%d"), {first}), QString());
+            dataModule().GetValueFromSQLDef(
+                termType, QStringLiteral("select term_type_id from term_types where term_type_name = 'Семестр'"), 0);
+            THistoryRowPlan plan;
+            plan.SchoolYear = first;
+            plan.SchoolYearName = name.toString();
+            plan.Course = ChosenKey(edtYear);
+            AppendHistoryRow(plan, Table->FieldByName(QStringLiteral("name"))->AsVariant(),
+                             Table->FieldByName(QStringLiteral("liter"))->AsVariant(), VarToIntDef(termType, 0));
+        }
+        for (int i = 0; i < HistoryRowCount(); ++i) {
+            TcxTreeListNode *n = HistoryRowNode(i);
+            const qint32 year = VarToIntDef(n->getValue(gcSchoolYearID), 0);
+            if (year > 0 &&
+                TxpGroupHistory::NameTakenInYear(dataModule(), year, FieldInt("gid"), n->getValue(gcName).toString())) {
+                refuseOn(n);
+                ShowWarning(QStringLiteral("В указанному учебном году уже существуют группы с таким названием"));
+                return false;
+            }
+        }
     }
     QList<qint32> seen;
     for (int i = 0; i < HistoryRowCount(); ++i) {
@@ -749,16 +882,10 @@ bool TxpGroupUserEditForm::CompleteAndTestHistory()
         const qint32 year = VarToIntDef(n->getValue(gcSchoolYearID), 0);
         if (year <= 0)
             continue;
-        if (TxpGroupHistory::NameTakenInYear(dataModule(), year, FieldInt("gid"), n->getValue(gcName).toString())) {
-            PageControl->setTabVisible(PageControl->indexOf(tsHistory), true);
-            PageControl->setCurrentWidget(tsHistory);
-            HistoryGrid->SetFocusedNode(n);
-            ShowWarning(QStringLiteral("В указанному учебном году уже существуют группы с таким названием"));
-            return false;
-        }
+        if (!TestRowCalendars(n))
+            return refuseOn(n);
         if (seen.contains(year)) {
-            PageControl->setTabVisible(PageControl->indexOf(tsHistory), true);
-            PageControl->setCurrentWidget(tsHistory);
+            refuseOn(nullptr);
             ShowWarning(QStringLiteral("Существует несколько записей по одному году обучения."));
             return false;
         }
@@ -804,8 +931,9 @@ void TxpGroupUserEditForm::SaveData()
             ShowWarning(
                 QStringLiteral("Необходимо добавить информацию об учебном годе в раздел \"История\" и статусы обучающимся!"));
     }
-    // A new subgroup keeps its parent's course: the selector is hidden for it.
-    if (!edtYear->isHidden())
+    // A new subgroup keeps its parent's course: the selector is hidden and
+    // cleared for it.
+    if (!edtYear->isHidden() || edtYear->currentIndex() >= 0)
         Table->FieldByName(QStringLiteral("year"))->SetAsInteger(ChosenKey(edtYear));
     if (ChosenKey(SyidEdit) > 0)
         Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(ChosenKey(SyidEdit));
@@ -841,6 +969,397 @@ void TxpGroupUserEditForm::CancelEdit()
     Accepted = true;
     TxpEditForm::CancelEdit();
     Accepted = true;
+}
+
+void TxpGroupUserEditForm::HistoryGridLoaded()
+{
+    auto col = [this](const char *Name) { return HistoryGrid->ColumnByName(QString::fromLatin1(Name)); };
+    hSchoolYearNameColumn = col("hSchoolYearNameColumn");
+    hSchoolYearIDColumn = col("hSchoolYearIDColumn");
+    hNameColumn = col("hNameColumn");
+    hYearColumn = col("hYearColumn");
+    hLiterColumn = col("hLiterColumn");
+    hTermTypeNameColumn = col("hTermTypeNameColumn");
+    hTermTypeIDColumn = col("hTermTypeIDColumn");
+    hTermnameColumn = col("hTermnameColumn");
+    hTerm2nameColumn = col("hTerm2nameColumn");
+    hTermIDColumn = col("hTermIDColumn");
+    hTerm2IDColumn = col("hTerm2IDColumn");
+}
+
+void TxpGroupUserEditForm::cxGrayHeaderStyleRepLoaded()
+{
+    const TcxStyleCollection &styles = cxGrayHeaderStyleRep->Styles();
+    GrayHeader = styles.FindByName(QStringLiteral("GrayHeader"));
+    StylePeriod = styles.FindByName(QStringLiteral("StylePeriod"));
+    StylePeriodWrong = styles.FindByName(QStringLiteral("StylePeriodWrong"));
+}
+
+void TxpGroupUserEditForm::HistoryGridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column,
+                                                                      TcxTreeListNode *Node, TcxStyle *&Style)
+{
+    if (!Node || (Column != hTermnameColumn && Column != hTerm2nameColumn))
+        return;
+    const auto *d = static_cast<const THistoryData *>(Node->Data());
+    if (!d)
+        return;
+    const qint32 state = Column == hTermnameColumn ? d->State1 : d->State2;
+    if (state == 1)
+        Style = StylePeriod;
+    else if (state == 2)
+        Style = StylePeriodWrong;
+}
+
+void TxpGroupUserEditForm::LoadHistoryPickLists()
+{
+    TxpDataModule &dm = dataModule();
+    guePickList(hSchoolYearNameColumn, dm,
+                QStringLiteral("select xp_key /* school_year_id */, name /* school_year */ from school_year order by BegDate;"));
+    guePickList(hTermTypeNameColumn, dm,
+                QStringLiteral("select term_type_id, term_type_name from term_types order by term_type_name;"));
+    guePickList(hTermnameColumn, dm,
+                QStringLiteral("select trmid, title from terms order by str_to_date(term_end,'dd.mm.yyyy') desc;"));
+    hTerm2nameColumn->Properties()->setItems(hTermnameColumn->Properties()->Items());
+    guePickList(hYearColumn, dm, QStringLiteral("select number, number::text as title from educationyears order by 1"));
+}
+
+void TxpGroupUserEditForm::FillTermPickLists(qint32 SchoolYear)
+{
+    guePickList(hTermnameColumn, dataModule(),
+                xp::format(QStringLiteral("select trmid,title from terms where year=%d order by to_date(term_begin,'dd.mm.yyyy')"),
+                           {SchoolYear}));
+    hTerm2nameColumn->Properties()->setItems(hTermnameColumn->Properties()->Items());
+}
+
+void TxpGroupUserEditForm::HistoryGridFocusedNodeChanged(TcxTreeListNode *Node)
+{
+    for (TcxTreeListColumn *c : {hTermnameColumn, hTerm2nameColumn, hSchoolYearNameColumn})
+        c->Properties()->Items().Clear();
+    if (!xpDataModule())
+        return;
+    QList<qint32> others;
+    for (int i = 0; i < HistoryRowCount(); ++i)
+        if (HistoryRowNode(i) != Node) {
+            const qint32 k = VarToIntDef(HistoryRowNode(i)->getValue(gcSchoolYearID), 0);
+            if (k > 0)
+                others << k;
+        }
+    guePickList(hSchoolYearNameColumn, dataModule(),
+                xp::format(QStringLiteral("select xp_key,name from school_year y where y.xp_key not in (%0:s)  and not "
+                                          "exists(select 1 from school_year y2   where y2.xp_key in (%0:s) and "
+                                          "(y2.begdate,y2.enddate) overlaps (y.begdate,y.enddate) ) order by "
+                                          "y.begdate,y.enddate "),
+                           {gueKeys(others)}));
+    const qint32 year = Node ? VarToIntDef(Node->getValue(gcSchoolYearID), 0) : 0;
+    if (year > 0)
+        FillTermPickLists(year);
+}
+
+void TxpGroupUserEditForm::HistoryYearChanged()
+{
+    TcxTreeListNode *n = HistoryGrid->GetFocusedNode();
+    auto *d = n ? static_cast<THistoryData *>(n->Data()) : nullptr;
+    if (!d)
+        return;
+    const qint32 year = guePickKey(hSchoolYearNameColumn, n->getValue(gcSchoolYearName).toString());
+    if (year <= 0)
+        return;
+    TxpDataModule &dm = dataModule();
+    d->SchoolYear = year;
+    d->Term1 = d->Term2 = d->Limit1 = d->Limit2 = 0;
+    d->Start1 = d->Start2 = d->Finish1 = d->Finish2 = QDate();
+    std::unique_ptr<TqdmQuery> q =
+        dm.CreateDataSetFromSQL(xp::format(QStringLiteral("select begdate, enddate from school_year where xp_key=%d"), {year}));
+    d->BegDate = q && !q->Eof() ? xp::fieldDate(*q, "begdate") : QDate();
+    d->EndDate = q && !q->Eof() ? xp::fieldDate(*q, "enddate") : QDate();
+    n->setValue(gcSchoolYearID, year);
+    FillTermPickLists(year);
+    // the two periods: the school year's first two terms by date
+    n->setValue(gcTerm1Name, QString());
+    n->setValue(gcTerm2Name, QString());
+    n->setValue(gcTerm1ID, 0);
+    n->setValue(gcTerm2ID, 0);
+    std::unique_ptr<TqdmQuery> terms = dm.CreateDataSetFromSQL(xp::format(
+        QStringLiteral("select trmid, term_begin, term_end from terms where year=%d order by to_date(term_begin,'dd.mm.yyyy') "
+                       "limit 2"),
+        {year}));
+    for (int period = 0; terms && !terms->Eof() && period < 2; ++period, terms->Next()) {
+        const qint32 trmid = xp::fieldInt(*terms, "trmid");
+        const QString begin = xp::fieldText(*terms, "term_begin"), end = xp::fieldText(*terms, "term_end");
+        const QDate start = QDate::fromString(begin, QStringLiteral("dd.MM.yyyy"));
+        const QDate finish = QDate::fromString(end, QStringLiteral("dd.MM.yyyy"));
+        (period == 0 ? d->Term1 : d->Term2) = trmid;
+        (period == 0 ? d->Start1 : d->Start2) = start;
+        (period == 0 ? d->Finish1 : d->Finish2) = finish;
+        n->setValue(period == 0 ? gcTerm1ID : gcTerm2ID, trmid);
+        n->setValue(period == 0 ? gcTerm1Name : gcTerm2Name, xp::format(QStringLiteral("%s-%s"), {begin, end}));
+    }
+    // the row takes the place its dates give it in the chain
+    TxpGroupHistory::Unlink(*d);
+    THistoryData *prev = nullptr, *next = nullptr;
+    for (int i = 0; i < HistoryRowCount(); ++i) {
+        auto *o = static_cast<THistoryData *>(HistoryRowNode(i)->Data());
+        if (!o || o == d)
+            continue;
+        if (o->EndDate.isValid() && d->BegDate.isValid() && o->EndDate < d->BegDate &&
+            (!prev || o->EndDate > prev->EndDate))
+            prev = o;
+        if (o->BegDate.isValid() && d->EndDate.isValid() && o->BegDate > d->EndDate &&
+            (!next || o->BegDate < next->BegDate))
+            next = o;
+    }
+    d->Prev = prev;
+    d->Next = next;
+    if (prev)
+        prev->Next = d;
+    if (next)
+        next->Prev = d;
+    HistoryTag = 1;
+    UpdatePeriodStates();
+}
+
+bool TxpGroupUserEditForm::TestRowCalendars(TcxTreeListNode *Node)
+{
+    const auto *d = Node ? static_cast<const THistoryData *>(Node->Data()) : nullptr;
+    // only a stored row's school year can have been changed
+    const qint32 stored = d ? m_storedYears.value(d, 0) : 0;
+    if (stored <= 0)
+        return true;
+    const QString warning =
+        TxpGroupHistory::ApprovedCalendarsWarning(dataModule(), Node->getValue(gcSchoolYearName).toString(), stored);
+    if (warning.isEmpty())
+        return true;
+    ShowWarning(warning);
+    return false;
+}
+
+void TxpGroupUserEditForm::HistoryGridEditValueChanged(TcxTreeListColumn *Column)
+{
+    TcxTreeListNode *n = HistoryGrid->GetFocusedNode();
+    if (!n)
+        return;
+    if (Column == hYearColumn) {
+        const QVariant course = n->getValue(gcYear);
+        bool taken = false;
+        for (int i = 0; i < HistoryRowCount(); ++i)
+            taken = taken || (HistoryRowNode(i) != n && VarToIntDef(HistoryRowNode(i)->getValue(gcYear), -1) ==
+                                                            VarToIntDef(course, -2));
+        if (!taken)
+            return;
+        ShowWarning(QStringLiteral("Нарушена ункальность курса!"));
+        if (FieldInt("gid") > 0) {
+            QVariant stored;
+            dataModule().GetValueFromSQLDef(
+                stored,
+                xp::format(QStringLiteral("select coalesce(year, 0) from group_history where (gid = %0:d) and (school_year = %1:d)"),
+                           {FieldInt("gid"), VarToIntDef(n->getValue(gcSchoolYearID), 0)}),
+                0);
+            n->setValue(gcYear, VarToIntDef(stored, 0));
+        }
+    } else if (Column == hSchoolYearNameColumn) {
+        const QString name = n->getValue(gcSchoolYearName).toString();
+        for (int i = 0; i < HistoryRowCount(); ++i)
+            if (HistoryRowNode(i) != n && HistoryRowNode(i)->getValue(gcSchoolYearName).toString() == name) {
+                ShowWarning(QStringLiteral("Существует несколько записей по одному году обучения"));
+                return;
+            }
+        TestRowCalendars(n);
+    }
+}
+
+void TxpGroupUserEditForm::HistoryGridEdited(TcxTreeListColumn *Column)
+{
+    Q_UNUSED(Column);
+    TcxTreeListNode *edited = HistoryGrid->GetFocusedNode();
+    QVariant cur;
+    dataModule().GetValueFromSQLDef(cur, QStringLiteral("select xp_fget_cur_school_year(CURRENT_DATE)"), 0);
+    const qint32 current = VarToIntDef(cur, 0);
+    TcxTreeListNode *row = nullptr, *latest = nullptr;
+    for (int i = 0; i < HistoryRowCount(); ++i) {
+        TcxTreeListNode *n = HistoryRowNode(i);
+        if (current > 0 && VarToIntDef(n->getValue(gcSchoolYearID), 0) == current)
+            row = n;
+        const auto *d = static_cast<const THistoryData *>(n->Data());
+        const auto *l = latest ? static_cast<const THistoryData *>(latest->Data()) : nullptr;
+        if (!latest || (d && l && d->BegDate >= l->BegDate))
+            latest = n;
+    }
+    if (!row)
+        row = latest;
+    if (row && row == edited && !ReadOnly && Table->Active()) {
+        if (Table->State() == dsBrowse)
+            Table->Edit();
+        m_settingName = true;
+        Table->FieldByName(QStringLiteral("name"))->SetAsString(row->getValue(gcName).toString());
+        Table->FieldByName(QStringLiteral("liter"))->SetAsString(row->getValue(gcLiter).toString());
+        const qint32 course = VarToIntDef(row->getValue(gcYear), 0);
+        // by key: the course numbers need not run 0, 1, 2 ...
+        if (course > 0 || edtYear->findData(course) >= 0)
+            edtYear->setCurrentIndex(edtYear->findData(course));
+        m_settingName = false;
+    }
+    HistoryTag = 1;
+    MarkChanged();
+}
+
+void TxpGroupUserEditForm::HistoryGridDataChanged()
+{
+    HistoryTag = 1;
+}
+
+void TxpGroupUserEditForm::hTermTypeNameColumnPropertiesChange()
+{
+    TcxTreeListNode *n = HistoryGrid->GetFocusedNode();
+    if (n)
+        n->setValue(gcTermTypeID, guePickKey(hTermTypeNameColumn, n->getValue(gcTermTypeName).toString()));
+    HistoryTag = 1;
+}
+
+void TxpGroupUserEditForm::HistoryTermChanged(TcxTreeListColumn *Column)
+{
+    TcxTreeListNode *n = HistoryGrid->GetFocusedNode();
+    auto *d = n ? static_cast<THistoryData *>(n->Data()) : nullptr;
+    if (!d)
+        return;
+    const bool first = Column == hTermnameColumn;
+    const qint32 trmid = guePickKey(Column, n->getValue(first ? gcTerm1Name : gcTerm2Name).toString());
+    if (trmid <= 0)
+        return;
+    // The chosen term becomes the row's term, as a whole term, so that the
+    // save writes what the cell shows.
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select term_begin, term_end from terms where trmid=%d"), {trmid}));
+    const QString begin = q && !q->Eof() ? xp::fieldText(*q, "term_begin") : QString();
+    const QString end = q && !q->Eof() ? xp::fieldText(*q, "term_end") : QString();
+    (first ? d->Term1 : d->Term2) = trmid;
+    (first ? d->Limit1 : d->Limit2) = 0;
+    (first ? d->Start1 : d->Start2) = QDate::fromString(begin, QStringLiteral("dd.MM.yyyy"));
+    (first ? d->Finish1 : d->Finish2) = QDate::fromString(end, QStringLiteral("dd.MM.yyyy"));
+    n->setValue(first ? gcTerm1ID : gcTerm2ID, trmid);
+    n->setValue(first ? gcTerm1Name : gcTerm2Name, xp::format(QStringLiteral("%s-%s"), {begin, end}));
+    UpdatePeriodStates();
+    HistoryTag = 1;
+    MarkChanged();
+}
+
+void TxpGroupUserEditForm::SelectTerm(TcxTreeListColumn *Column)
+{
+    TcxTreeListNode *n = HistoryGrid->GetFocusedNode();
+    auto *d = n ? static_cast<THistoryData *>(n->Data()) : nullptr;
+    if (!d)
+        return;
+    const bool first = Column == hTermnameColumn;
+    const qint32 trmid = first ? d->Term1 : d->Term2;
+    if (trmid <= 0)
+        return;
+    setParam(QStringLiteral("trmid"), trmid);
+    const QString sql = xp::format(
+        QStringLiteral("select id, \"Начало\", \"Окончание\" from (\r\n"
+                       "select 0 as id, to_date(t.term_begin,'dd.mm.yyyy') as \"Начало\", to_date(t.term_end,'dd.mm.yyyy') "
+                       "as \"Окончание\" from terms t where t.trmid=%0:d\r\n"
+                       "union all\r\n"
+                       "select l.id, l.period_start, l.period_finish from term_limits l where l.trmid=%0:d) x\r\n"
+                       "order by id <> 0, \"Начало\", id"),
+        {trmid});
+    QString chosen;
+    if (!SelectValues(sql, QStringLiteral("term_limits"), QStringLiteral("id"), this, QVariant(), chosen, QString(),
+                      QStringLiteral("Период"), true, false, first ? d->Limit1 : d->Limit2, GetAccessGroup(), QString(),
+                      QString(), false, false))
+        return;
+    if (chosen.isEmpty())
+        return;
+    const qint32 limit = chosen.toInt();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        limit > 0 ? QStringLiteral("select period_start,period_finish from term_limits where id=") + QString::number(limit)
+                  : xp::format(QStringLiteral("select to_date(term_begin,'dd.mm.yyyy') as period_start, "
+                                              "to_date(term_end,'dd.mm.yyyy') as period_finish from terms where trmid=%d"),
+                               {trmid}));
+    const QDate start = q && !q->Eof() ? xp::fieldDate(*q, "period_start") : QDate();
+    const QDate finish = q && !q->Eof() ? xp::fieldDate(*q, "period_finish") : QDate();
+    (first ? d->Limit1 : d->Limit2) = limit;
+    (first ? d->Start1 : d->Start2) = start;
+    (first ? d->Finish1 : d->Finish2) = finish;
+    n->setValue(first ? gcTerm1Name : gcTerm2Name,
+                xp::format(QStringLiteral("%s-%s"), {start.toString(QStringLiteral("dd.MM.yyyy")),
+                                                     finish.toString(QStringLiteral("dd.MM.yyyy"))}));
+    HistoryTag = 1;
+    MarkChanged();
+    UpdatePeriodStates();
+}
+
+QString TxpGroupUserEditForm::TeacherCandidatesSQL() const
+{
+    QStringList listed{QStringLiteral("0")};
+    for (int i = 0; i < TeachersList->count(); ++i)
+        listed << QString::number(TeachersList->item(i)->data(Qt::UserRole).toInt());
+    return xp::format(
+        QStringLiteral("select p.mid, xp_format_fio(p.lastname,p.firstname,p.patronymic,0) as \"ФИО\"\r\n"
+                       "from people p\r\n"
+                       "where exists (select 1 from xp_personal_file pf where pf.mid = p.mid)\r\n"
+                       "  and exists (select 1 from teachers t where t.mid = p.mid)\r\n"
+                       "  and p.mid not in (%0:s)\r\n"
+                       "order by\r\n"
+                       "  case when exists (select 1 from teachers t where t.mid = p.mid and t.cid = %1:d) then 0 else 1 end,\r\n"
+                       "  case when exists (select 1 from qdm_schedule s where s.cid = %1:d and s.gid = %2:d\r\n"
+                       "    and p.mid = any(s.teacher_mid)) then 0 else 1 end,\r\n"
+                       "  case when exists (select 1 from qdm_schedule s where s.cid = %1:d and p.mid = any(s.teacher_mid))"
+                       " then 0 else 1 end,\r\n"
+                       "  2, 1"),
+        {listed.join(u','), FieldInt("cid"), FieldInt("owner_gid")});
+}
+
+QString TxpGroupUserEditForm::RoomCandidatesSQL() const
+{
+    QStringList listed{QStringLiteral("0")};
+    for (int i = 0; i < RoomsList->count(); ++i)
+        listed << QString::number(RoomsList->item(i)->data(Qt::UserRole).toInt());
+    return xp::format(
+        QStringLiteral("select r.rid, r.short_name as \"Эл-т УМБ (аудитория)\"\r\n"
+                       "from rooms r left join roomtypes rt on rt.rtid = r.type\r\n"
+                       "where r.status = 1 and coalesce(rt.purpose,'учебная') = 'учебная'\r\n"
+                       "  and r.rid not in (%0:s)\r\n"
+                       "order by\r\n"
+                       "  case when exists (select 1 from rooms2course rc where rc.rid = r.rid and rc.cid = %1:d) then 0 else 1 end,\r\n"
+                       "  case when exists (select 1 from qdm_schedule s where s.cid = %1:d and s.gid = %2:d\r\n"
+                       "    and r.rid = any(s.rid)) then 0 else 1 end,\r\n"
+                       "  case when exists (select 1 from qdm_schedule s where s.cid = %1:d and r.rid = any(s.rid))"
+                       " then 0 else 1 end,\r\n"
+                       "  2, 1"),
+        {listed.join(u','), FieldInt("cid"), FieldInt("owner_gid")});
+}
+
+void TxpGroupUserEditForm::AddPicked(QListWidget *List, const QString &Sql, const QString &Caption, const QString &Table,
+                                     const QString &Key)
+{
+    QString chosen;
+    if (!SelectValues(Sql, Table, Key, this, QVariant(), chosen, QString(), Caption, false, true, 0, GetAccessGroup(),
+                      QString(), QString(), false, false))
+        return;
+    QStringList keys;
+    for (const QString &k : chosen.split(u',', Qt::SkipEmptyParts))
+        if (k.trimmed().toInt() > 0)
+            keys << QString::number(k.trimmed().toInt());
+    if (keys.isEmpty())
+        return;
+    // the names in the picker's order of the chosen keys
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("select * from (") + Sql + QStringLiteral(") c where c.") + Key + QStringLiteral(" in (") +
+        keys.join(u',') + QStringLiteral(")"));
+    for (; q && !q->Eof(); q->Next()) {
+        auto *item = new QListWidgetItem(q->Fields()[1]->AsString(), List);
+        item->setData(Qt::UserRole, q->Fields()[0]->AsInteger());
+    }
+}
+
+void TxpGroupUserEditForm::AddTeacherClick()
+{
+    AddPicked(TeachersList, TeacherCandidatesSQL(), QStringLiteral("Преподаватели"), QStringLiteral("people"),
+              QStringLiteral("mid"));
+}
+
+void TxpGroupUserEditForm::AddRoomClick()
+{
+    AddPicked(RoomsList, RoomCandidatesSQL(), QStringLiteral("Аудитории"), QStringLiteral("rooms"), QStringLiteral("rid"));
 }
 
 bool TxpGroupUserEditForm::CheckLaterStatus(qint32, QString &, bool) { return true; }

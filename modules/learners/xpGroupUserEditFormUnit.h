@@ -5,8 +5,10 @@
 // history by school years, whose logic lives in TxpGroupHistory.
 
 #include "xpEditFormUnit.h"
+#include "xpGroupLevelSource.h"
 #include "xpGroupHistory.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -19,17 +21,12 @@ class QTabWidget;
 class TAdvGlowButton;
 class TcxComboBox;
 class TcxDBTextEdit;
+class TcxStyle;
+class TcxStyleRepository;
+class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpTreeList;
 class TqdmQuery;
-
-// What a list of groups tells the card about itself: its education level.
-class IxpGroupLevelSource
-{
-public:
-    virtual ~IxpGroupLevelSource() = default;
-    virtual qint32 GroupEducationLevel() const = 0;
-};
 
 class TxpGroupUserEditForm : public TxpEditForm
 {
@@ -60,6 +57,14 @@ public:
     // history tab
     TxpTreeList *HistoryGrid = nullptr;
     TAdvGlowButton *btAddHistory = nullptr, *btDelHistory = nullptr;
+    TAdvGlowButton *AddTeacherButton = nullptr, *AddRoomButton = nullptr;
+    TcxTreeListColumn *hSchoolYearNameColumn = nullptr, *hSchoolYearIDColumn = nullptr, *hNameColumn = nullptr,
+                      *hYearColumn = nullptr, *hLiterColumn = nullptr, *hTermTypeNameColumn = nullptr,
+                      *hTermTypeIDColumn = nullptr, *hTermnameColumn = nullptr, *hTerm2nameColumn = nullptr,
+                      *hTermIDColumn = nullptr, *hTerm2IDColumn = nullptr;
+    // "GrayHeader" for the grid's header and the two period styles.
+    TcxStyleRepository *cxGrayHeaderStyleRep = nullptr;
+    TcxStyle *GrayHeader = nullptr, *StylePeriod = nullptr, *StylePeriodWrong = nullptr;
 
     // form state
     qint32 ViewSchoolYear = 0;
@@ -105,11 +110,28 @@ public:
     void edtYearPropertiesChange();
     void cxDBTextEdit2PropertiesChange();
     void YearGraduationEditPropertiesChange();
+    void AddTeacherClick();
     void RemoveTeacherClick();
+    void AddRoomClick();
     void RemoveRoomClick();
+    void cxGrayHeaderStyleRepLoaded();
     // handlers of the history tab
+    void HistoryGridLoaded();
+    void HistoryGridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node,
+                                                    TcxStyle *&Style);
+    void HistoryGridFocusedNodeChanged(TcxTreeListNode *Node);
+    void HistoryGridEdited(TcxTreeListColumn *Column);
+    void HistoryGridEditValueChanged(TcxTreeListColumn *Column);
+    void HistoryGridDataChanged();
+    void HistoryYearChanged();
+    void HistoryTermChanged(TcxTreeListColumn *Column);
+    void SelectTerm(TcxTreeListColumn *Column);
+    void hTermTypeNameColumnPropertiesChange();
     void btAddHistoryClick();
     void btDelHistoryClick();
+    // The candidates of the two pickers, the likely ones first.
+    QString TeacherCandidatesSQL() const;
+    QString RoomCandidatesSQL() const;
 
     // ElectiveYears into the check list, and the ticked items back.
     void ShowElectiveYears();
@@ -135,10 +157,18 @@ private:
     void WriteHistory();
     void WriteTeachersRooms(qint32 Gid);
     void LoadTeachersRooms();
+    void LoadHistoryPickLists();
+    void FillTermPickLists(qint32 SchoolYear);
+    bool TestRowCalendars(TcxTreeListNode *Node);
+    void AddPicked(QListWidget *List, const QString &Sql, const QString &Caption, const QString &Table,
+                   const QString &Key);
     TcxTreeListNode *AppendHistoryRow(const THistoryRowPlan &Plan, const QVariant &Name, const QVariant &Liter,
                                       qint32 TermType);
     qint32 FieldInt(const char *Name) const;
     std::unique_ptr<TqdmQuery> m_electiveYears;
     bool m_settingName = false;
+    // The school year each loaded row was stored with: a changed one is
+    // tested against approved calendars.
+    QHash<const THistoryData *, qint32> m_storedYears;
     qint32 m_savedCid = 0;
 };

@@ -19,6 +19,7 @@
 #include "xpDeputyEditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
 #include "xpSpecNoteEditFormUnit.h"
+#include "xpStaffEditFormUnit.h"
 #include "xpStaffLookFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
@@ -62,6 +63,7 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
     Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
     Registry.RegisterTableRules<TxpTableEvents_staff>(QStringLiteral("staff"), QStringLiteral("staffname"));
+    Registry.RegisterRecordForm<TxpStaffEditForm>(QStringLiteral("staff"));
     xp::TFormEntry staffLists;
     staffLists.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpStaffLookForm(r.Owner);

@@ -354,7 +354,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpPositionsLookForm"),
                            QStringLiteral("TxpReceivePlan2Form"), QStringLiteral("TxpReceivePlanForm"),
-                           QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpScheduleCathedraRoomsForm"),
+                           QStringLiteral("TxpRolesForm"), QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpScheduleCathedraRoomsForm"),
                            QStringLiteral("TxpScheduleCathedraRoomsTodayForm"),
                            QStringLiteral("TxpScheduleGroupLookForm"), QStringLiteral("TxpScheduleLabsAndTestsForm"),
                            QStringLiteral("TxpScheduleReplacedLessons"), QStringLiteral("TxpScheduleRoomLookForm"),
@@ -364,7 +364,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpSubGroupsLookForm"),
                            QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
-                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpqdmJournalCertForm"),
+                           QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
+                           QStringLiteral("TxpqdmJournalCertForm"),
                            QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmJournalStudentForm"),
                            QStringLiteral("TxpqdmScheduleTeachersForm"), QStringLiteral("TxpqdmSchedulingForm"),
                            QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));

@@ -16,6 +16,7 @@
 #include "cxTreeList.h"
 #include "FormatSettings.h"
 #include "cxeditors.h"
+#include "cxtreeeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -225,6 +226,26 @@ protected:
         for (TcxTreeListColumn *c : f->SheetColumns())
             out << c->Name() + u'=' + c->Caption()->Text();
         return out;
+    }
+    // Every statement that wrote term_grades, as the server got it.
+    void logGradeWrites()
+    {
+        const QString error = db().errorOf(QStringLiteral(
+            "CREATE TABLE cert_grade_writes (n serial, q text);\n"
+            "CREATE FUNCTION cert_log_grade_write() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "INSERT INTO cert_grade_writes (q) VALUES (current_query()); RETURN NULL; END $$;\n"
+            "CREATE TRIGGER cert_log_grade_write AFTER INSERT OR UPDATE ON term_grades "
+            "FOR EACH STATEMENT EXECUTE FUNCTION cert_log_grade_write();"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    QString gradeWrites()
+    {
+        return scalar(QStringLiteral("select coalesce(string_agg(q, ' | ' order by n), '') from cert_grade_writes"));
+    }
+    void stopLoggingGradeWrites()
+    {
+        db().errorOf(QStringLiteral("DROP TRIGGER cert_log_grade_write ON term_grades; DROP FUNCTION cert_log_grade_write(); "
+                                    "DROP TABLE cert_grade_writes;"));
     }
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     QList<QPointer<TxpqdmJournalCertForm>> m_forms;
@@ -804,6 +825,156 @@ TEST_F(JournalCert, ATypedGradeIsSavedForItsSheetAndCounted)
         QStringLiteral("Ошибка при сохранении итоговой оценки.Ведомость закрыта. Изменение оценки недопустимо.")))
         << boxes.seen().first().text.toStdString();
     dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 0 where jcid = 9603"));
+}
+
+TEST_F(JournalCert, TheGradeStatementCarriesTheLessonsTermAndCleanTexts)
+{
+    logGradeWrites();
+    const auto stop = qScopeGuard([this] { stopLoggingGradeWrites(); });
+    const auto type = [](TxpqdmJournalCertForm *f, const char *Grade) {
+        TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+        ASSERT_NE(main, nullptr) << f->windowTitle().toStdString();
+        ASSERT_NE(row(f, 9801), nullptr);
+        f->Grid->SetFocusedColumn(main);
+        f->Grid->SetFocusedNode(row(f, 9801));
+        row(f, 9801)->setValue(main->GetItemIndex(), QString::fromUtf8(Grade));
+        f->GridEditValueChanged(main);
+        f->GridEdited(main);
+    };
+    // Term mode: the term box's term; the client sends CALL as SELECT.
+    TxpqdmJournalCertForm *f = loaded();
+    type(f, "4");
+    EXPECT_EQ(gradeWrites(), QStringLiteral("SELECT xp_upsave_term_grades (9711,9,9751,'4',9801,9811,null,'',9601,0)"));
+    // Apostrophes leave grade and comment, and the comment is cut to 1000 characters.
+    db().errorOf(QStringLiteral("DELETE FROM cert_grade_writes"));
+    f->SaveGrade(f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601")), QStringLiteral("5'"), QStringLiteral("9801"),
+                 QStringLiteral("д'") + QString(1200, u'ж'));
+    EXPECT_EQ(gradeWrites(), QStringLiteral("SELECT xp_upsave_term_grades (9711,9,9751,'5',9801,9811,null,'д")
+                                 + QString(999, u'ж') + QStringLiteral("',9601,0)"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat(grade, ':', length(gradecomment)) from term_grades where jcid = 9601 and mid = 9801")),
+              QStringLiteral("5:1000"));
+    // Date mode: the group's term that holds the lesson date, whatever the term box says.
+    TxpqdmJournalCertForm *d = open();
+    SelectComboByKey(d->TrimestrEdit, 9712);
+    d->JournalRadioButton1->click();
+    d->BegDateEdit->setDate(QDate(2026, 12, 9));
+    SelectComboByKey(d->ClassNameEdit, 9741);
+    SelectComboByKey(d->PredmetEdit, 9751);
+    d->cbSeparateRetakes->setChecked(true);
+    d->RefreshButton->click();
+    db().errorOf(QStringLiteral("DELETE FROM cert_grade_writes"));
+    type(d, "3");
+    EXPECT_EQ(gradeWrites(), QStringLiteral("SELECT xp_upsave_term_grades (9711,9,9751,'3',9801,9811,null,'',9601,0)"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from term_grades where mid = 9801 and cid = 9751 and trmtid = 9 and trmid <> 9711")),
+              QStringLiteral("0"));
+}
+
+TEST_F(JournalCert, AColumnWithoutASheetGetsExactlyOneOnItsFirstGrade)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    const QString before = scalar(QStringLiteral("select count(*) from journalcertification"));
+    // The loader shows sheets only; a lesson column whose sheet is not made yet.
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    f->ColumnInfo(main)->Jcid = 0;
+    f->SaveGrade(main, QStringLiteral("5"), QStringLiteral("9801"), QString());
+    const qint32 sheet = f->ColumnInfo(main)->Jcid;
+    ASSERT_GT(sheet, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from journalcertification")), QString::number(before.toInt() + 1));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws(':', cid, certdate, gid, whocreate, closed, f_qdm_schedule, f_qdm_weeks) "
+                                    "from journalcertification where jcid = %1")
+                         .arg(sheet)),
+              QStringLiteral("9751:2026-12-09:9741:9811:0:9901:9791"));
+    // The second grade goes to the same new sheet.
+    f->SaveGrade(main, QStringLiteral("4"), QStringLiteral("9802"), QString());
+    EXPECT_EQ(f->ColumnInfo(main)->Jcid, sheet);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from journalcertification")), QString::number(before.toInt() + 1));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(mid, '=', grade), ',' order by mid) from term_grades where jcid = %1")
+                         .arg(sheet)),
+              QStringLiteral("9801=5,9802=4"));
+}
+
+TEST_F(JournalCert, ClosingAsksOnlyWhenALearnerOffTheEarlySheetsIsUngraded)
+{
+    // Left ungraded on the main sheet: Григорьев (not admitted, "н/д") and
+    // Дмитриев (left the group); Васильев is on the early sheet.
+    const struct {
+        const char *setup;
+        const char *shown;
+        bool asked;
+    } cases[] = {
+        {"INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES "
+         "(9601, 9804, 9751, 9711, 9, '3'), (9601, 9805, 9751, 9711, 9, '4')",
+         "3", false},
+        {"INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES (9601, 9805, 9751, 9711, 9, '4')", "н/д", true},
+        {"INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES (9601, 9805, 9751, 9711, 9, '4');"
+         "INSERT INTO jc_retake_students (jcid, mid) VALUES (9602, 9804)",
+         "н/д", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setup);
+        ASSERT_EQ(db().errorOf(QString::fromUtf8(c.setup)), QString());
+        const auto undo = qScopeGuard([this] {
+            db().errorOf(QStringLiteral("DELETE FROM term_grades WHERE jcid = 9601 AND mid IN (9804, 9805);"
+                                        "DELETE FROM jc_retake_students WHERE jcid = 9602 AND mid = 9804;"
+                                        "UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
+        });
+        TxpqdmJournalCertForm *f = loaded();
+        EXPECT_EQ(cell(f, 9804, "c9901c9751c9601"), QString::fromUtf8(c.shown));
+        f->Grid->SetFocusedColumn(f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601")));
+        xp::testing::ModalDriver boxes;
+        if (c.asked)
+            boxes.press(QStringLiteral("Да"));
+        boxes.press(QStringLiteral("Ок"));
+        f->CloseJournalButtonClick();
+        QStringList seen;
+        for (const auto &b : boxes.seen())
+            seen << b.text;
+        const QStringList expected = c.asked ? QStringList{"В ведомости отсутствуют оценки. Закрыть ведомость", "Ведомость закрыта."}
+                                             : QStringList{"Ведомость закрыта."};
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(scalar(QStringLiteral("select closed from journalcertification where jcid = 9601")), QStringLiteral("1"));
+    }
+}
+
+TEST_F(JournalCert, TheGradeMenuInsideTheOpenEditor)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    const auto stored = [this] {
+        return scalar(QStringLiteral("select grade from term_grades where jcid = 9601 and mid = 9801 and trmtid = 9"));
+    };
+    f->Grid->SetFocusedColumn(main);
+    f->Grid->SetFocusedNode(row(f, 9801));
+    f->Grid->setEditorMode(true);
+    ASSERT_TRUE(f->Grid->EditorVisible());
+    auto *editor = dynamic_cast<TCellEditorBase *>(cellEditorOf(f->Grid->Editor()));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->PopupMenu(), f->PopupMenu1);
+    EXPECT_EQ(f->FPopupNode, row(f, 9801));
+    EXPECT_EQ(f->FPopupColumn, main);
+    QAction *three = nullptr;
+    for (QAction *a : f->PopupMenu1->actions())
+        if (a->toolTip() == QLatin1String("3"))
+            three = a;
+    ASSERT_NE(three, nullptr);
+    xp::testing::ModalDriver boxes;
+    f->GradeMenuItemClick(three);
+    EXPECT_FALSE(f->Grid->EditorVisible());
+    EXPECT_EQ(cell(f, 9801, "c9901c9751c9601"), QStringLiteral("3"));
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+    // A value the scale does not hold: the editor shows the stored grade again.
+    f->Grid->setEditorMode(true);
+    ASSERT_TRUE(f->Grid->EditorVisible());
+    QAction seven(QStringLiteral("7"));
+    seven.setToolTip(QStringLiteral("7"));
+    f->GradeMenuItemClick(&seven);
+    QVariant shown;
+    cellEditorOf(f->Grid->Editor())->GetValue(shown);
+    EXPECT_EQ(shown.toString(), QStringLiteral("3"));
+    EXPECT_EQ(cell(f, 9801, "c9901c9751c9601"), QStringLiteral("3"));
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    f->Grid->setEditorMode(false);
 }
 
 TEST_F(JournalCert, ClosingAMainSheet)
