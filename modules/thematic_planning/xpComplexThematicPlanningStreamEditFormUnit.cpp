@@ -226,21 +226,7 @@ void TxpComplexThematicPlanningStreamEditForm::buildUi()
     TabByThemes = new QWidget(Pages);
     TabByThemes->setObjectName(QStringLiteral("TabByThemes"));
     Pages->addTab(TabByThemes, QStringLiteral("Схема изучения (СЛС)"));
-    auto *scheme = new QVBoxLayout(TabByThemes);
-    auto *schemeBar = new QHBoxLayout();
-    schemeBar->addWidget(new QLabel(QStringLiteral("Начало работы СЛС, неделя"), TabByThemes));
-    StartWeek = new TcxComboBox(TabByThemes);
-    StartWeek->setObjectName(QStringLiteral("StartWeek"));
-    StartWeek->setEditable(false);
-    schemeBar->addWidget(StartWeek);
-    ByThemesUpButton = streamButton(TabByThemes, schemeBar, "ByThemesUpButton", QStringLiteral("Вверх"));
-    ByThemesDownButton = streamButton(TabByThemes, schemeBar, "ByThemesDownButton", QStringLiteral("Вниз"));
-    ByThemesAddButton = streamButton(TabByThemes, schemeBar, "ByThemesAddButton", QStringLiteral("Добавить"));
-    ByThemesSubAddItemButton = streamButton(TabByThemes, schemeBar, "ByThemesSubAddItemButton", QStringLiteral("Добавить строку"));
-    ByThemesSubDeleteItemButton = streamButton(TabByThemes, schemeBar, "ByThemesSubDeleteItemButton", QStringLiteral("Удалить строку"));
-    schemeBar->addStretch(1);
-    scheme->addLayout(schemeBar);
-    scheme->addStretch(1);
+    buildSchemeUi();
 
     // --- "Предложения"
     tsProposal = new QWidget(Pages);
@@ -1479,27 +1465,6 @@ void TxpComplexThematicPlanningStreamEditForm::SaveNotes(QList<QPair<TcxTreeList
         del += QStringLiteral("  and ctpsn_id not in (") + xp::SafeKeyList(kept.join(u',')).replace(u',', QStringLiteral(", "))
                + QStringLiteral(")");
     dm.ExecuteSQL(del);
-}
-
-// --- the study scheme: its grids, checks and save come with the scheme
-
-void TxpComplexThematicPlanningStreamEditForm::EnableSchemeButtons()
-{
-    for (TAdvGlowButton *b : {ByThemesUpButton, ByThemesDownButton, ByThemesAddButton, ByThemesSubAddItemButton, ByThemesSubDeleteItemButton})
-        b->setEnabled(!ReadOnly);
-}
-
-bool TxpComplexThematicPlanningStreamEditForm::CheckThemeLinks()
-{
-    return true;
-}
-
-void TxpComplexThematicPlanningStreamEditForm::SaveSchemeItems()
-{
-}
-
-void TxpComplexThematicPlanningStreamEditForm::LoadScheme()
-{
 }
 
 // --- validation and saving

@@ -9,12 +9,24 @@
 #include "StreamHoursSourceUnit.h"
 #include "xpEditFormUnit.h"
 
+#include "StringList.h"
+
 #include <QDateTime>
 #include <QList>
+#include <QVariant>
+
+#include <map>
 #include <QPair>
 #include <QString>
 
 class QCheckBox;
+class QSpinBox;
+class TVirtualStringTree;
+class TVirtualNode;
+class TcxStyle;
+class TcxStyleRepository;
+class QTreeWidgetItem;
+using PVirtualNode = QTreeWidgetItem *;
 class QGroupBox;
 class QLineEdit;
 class QTabWidget;
@@ -25,6 +37,51 @@ class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpFilesFrame;
+
+// The hours per lesson kind not yet given to items of a study scheme.
+class TIntegerDictionary
+{
+public:
+    void Add(int Key, const QVariant &Value);
+    // Invalid when the key is absent.
+    QVariant GetValue(int Key) const;
+    // Present keys only: a number grows by Delta, an empty value becomes it.
+    void AddTo(int Key, const QVariant &Delta);
+    bool Contains(int Key) const { return m_entries.count(Key) > 0; }
+    void Clear() { m_entries.clear(); }
+
+private:
+    std::map<int, QVariant> m_entries;
+};
+
+// One item of a stream's study scheme, or one group row of it (a child
+// node: only the three lists are used).
+struct TSchemeItem
+{
+    int Kind = 0;
+    int Theme = 0;
+    int Lesson = 0;
+    QString Code;
+    QString Title;
+    QString KindName;
+    QString Groups;
+    double Hours = 0;
+    int LessonHours = 0;
+    QString Teachers;
+    QString Rooms;
+    int Works = 0;
+    bool CheckedWork = false;
+    // Read without any group row: saved back without one.
+    bool NoGroupRows = false;
+};
+
+// One row of the group rows grid of the item editor.
+struct TSchemeSubRow
+{
+    QString Groups;
+    QString Teachers;
+    QString Rooms;
+};
 
 class TxpComplexThematicPlanningStreamEditForm : public TxpEditForm
 {
@@ -181,11 +238,98 @@ public:
     // (row, id) and go into the grid once the save is committed.
     void SaveNotes(QList<QPair<TcxTreeListNode *, qint32>> &NewIds);
 
-    // --- scheme (the study scheme fills these in)
-    void EnableSchemeButtons();
+    // --- study scheme: the theme map
+    TcxStyleRepository *cxStyleRepository1 = nullptr;
+    TcxStyle *GrayStyle = nullptr;
+    TcxStyle *StyleComplete = nullptr;
+    TcxStyle *StyleTema = nullptr;
+    TcxTreeList *GridByThemesPlan = nullptr;
+    TcxTreeListColumn *ColByThemesPlanOid = nullptr;
+    TcxTreeListColumn *ColByThemesPlanCode = nullptr;
+    TcxTreeListColumn *ColByThemesPlanTitle = nullptr;
+    TcxTreeListColumn *ColByThemesPlanHoursLeftCol = nullptr;
+    TcxTreeListColumn *ColByThemesPlanType = nullptr;
+    TcxTreeListColumn *ColByThemesPlanTestEventToolsId = nullptr;
+    // The lesson-kind columns of band 2, with their kinds.
+    QList<QPair<TcxTreeListColumn *, int>> KindColumns;
+    // The link columns of band 1: (hidden id column, visible code column, course).
+    struct TLinkColumns
+    {
+        TcxTreeListColumn *Id = nullptr;
+        TcxTreeListColumn *Code = nullptr;
+        int Course = 0;
+    };
+    QList<TLinkColumns> LinkColumns;
+    TcxTreeListNode *SemesterRow = nullptr;
+    TIntegerDictionary RemainingHours;
+
+    void BuildThemeMap(int Version);
+    TcxTreeListNode *FindPlanRow(int Theme, int Lesson) const;
+    void AddHoursLeft(TcxTreeListNode *Row, double Hours);
+    TcxTreeListColumn *FindKindColumn(int Kind) const;
+    int KindOfColumn(const TcxTreeListColumn *Column) const;
+    const TLinkColumns *FindLinkColumn(int Course) const;
+    const TLinkColumns *LinkOfColumn(const TcxTreeListColumn *Column) const;
+    void FitTitleColumn();
+    TcxStyle *PlanRowStyle(TcxTreeListNode *Row) const;
+    // The link candidates of the row for the link column's course.
+    TStringList LinkCandidates(TcxTreeListNode *Row, const TLinkColumns &Link);
+    void ChooseLink(TcxTreeListNode *Row, const TLinkColumns &Link, int Key);
     bool CheckThemeLinks();
-    void SaveSchemeItems();
+
+    // --- study scheme: the items
+    TVirtualStringTree *GridByThemesItems = nullptr;
+    TVirtualStringTree *GridByThemesSub = nullptr;
+    TcxComboBox *ByThemesEventTools = nullptr;
+    TcxComboBox *ByThemesTheme = nullptr;
+    QSpinBox *ByThemesHours = nullptr;
+    TcxComboBox *ByThemesOneLessonHours = nullptr;
+    QSpinBox *ByThemesWorks = nullptr;
+    QCheckBox *ByThemesCheckedWork = nullptr;
+    QCheckBox *ByThemesTeacherShowAll = nullptr;
+    QCheckBox *ByThemesRoomShowAll = nullptr;
+    TAdvGlowButton *ByThemesChangeButton = nullptr;
+    TAdvGlowButton *ByThemesDeleteButton = nullptr;
+    TStringList StreamGroupList;
+    TStringList TeacherList;
+    TStringList RoomList;
+    QString UsedTeachers;
+    QString UsedRooms;
+
+    static TSchemeItem *Item(PVirtualNode Node);
+    static TSchemeSubRow *SubRow(PVirtualNode Node);
+    PVirtualNode TotalsNode() const;
+    QList<PVirtualNode> SchemeItems() const;
     void LoadScheme();
+    void LoadSchemeItems();
+    void FillSchemeEventKinds();
+    void FillSchemeThemes(int Theme, int Lesson);
+    void DecodeSchemeTheme(int &Theme, int &Lesson);
+    void ResetSubRows();
+    QString AllStreamGroups();
+    void FillStreamGroupList(const QString &Ids);
+    void GridByThemesApplyChanges(PVirtualNode Row);
+    void RefreshTeacherAndRoomLists(const QString &Teachers, const QString &Rooms);
+    void RefreshTeacherList(const QString &Ids);
+    void RefreshRoomList(const QString &Ids);
+    static QString IdsToNames(const TStringList &List, const QString &Ids);
+    QString ItemText(PVirtualNode Node, int Column) const;
+    void GridByThemesItemsFocusChanged();
+    void GridByThemesPlanClick(TcxTreeListNode *Row, TcxTreeListColumn *Column);
+    bool ApplyItemEditor(PVirtualNode Node);
+    double AvailableThemeHours(int Kind, int Theme, int Lesson) const;
+    void ByThemesAddButtonClick();
+    void ByThemesChangeButtonClick();
+    void ByThemesDeleteButtonClick();
+    void ByThemesUpButtonClick();
+    void ByThemesDownButtonClick();
+    void ByThemesSubAddItemButtonClick();
+    void ByThemesSubDeleteItemButtonClick();
+    void RecountSchemeTotals();
+    void RefreshKindHeaders();
+    int EnsureLinkGroup(int Group, int Course, int Theme, int Lesson);
+    void SaveSchemeItems();
+    void EnableSchemeButtons();
 
     // --- pages and saving
     void PagesChanging(bool &Allow);
@@ -198,6 +342,7 @@ public:
 
 private:
     void buildUi();
+    void buildSchemeUi();
     void selectLoneRow(TcxComboBox *Combo, const QString &Sql);
     void setAnchor(TcxComboBox *Combo, qint32 Key);
     qint32 key(const TcxComboBox *Combo) const;

@@ -130,7 +130,7 @@ TEST_F(StreamEdit, TheHoursSourceFollowsTheProgrammeVersion)
         QString rows;
     } cases[] = {
         {StreamHoursSource(1, 97183), QStringLiteral("0:0:0 97311:45:6 97311:51:10")},
-        {StreamHoursSource(0, 97182), QStringLiteral("0:0:0 97321:51:16")},
+        {StreamHoursSource(0, 97182), QStringLiteral("0:0:0 97321:47:12 97321:51:20")},
         {StreamHoursSourceFor(97183), QStringLiteral("0:0:0 97311:45:6 97311:51:10")},
         {StreamHoursSourceFor(97181), QStringLiteral("97301:45:0 97301:47:12 97301:51:20 97302:75:8")},
     };
@@ -219,7 +219,7 @@ TEST_F(StreamEdit, LessonKindsNeedHoursInTheSemesterAndAreWrittenInGridOrder)
               (QStringList{QStringLiteral("51|Лекция"), QStringLiteral("47|Семинар")}));
     EXPECT_EQ(rows(f->GridMainStreamEventTypes, {f->ColMainStreamEventTypesEventTypeId, f->ColMainStreamEventTypesEventType,
                                                  f->ColMainStreamEventTypesGroupingType, f->ColMainStreamEventHours}),
-              (QStringList{QStringLiteral("51|Лекция|Поток|20"), QStringLiteral("47|Семинар|Поток|12")}));
+              (QStringList{QStringLiteral("51|Лекция|Поток|40"), QStringLiteral("47|Семинар|Поток|24")}));
     EXPECT_TRUE(pick([f] { f->MainAddGroupingTypeButtonClick(); }, QString()).isEmpty()) << "all kinds with hours are listed";
     pick([f] { f->AddGroupClick(); }, QStringLiteral("97201"));
     f->SaveData();
@@ -375,7 +375,8 @@ TEST_F(StreamEdit, RemovingGroupsOfASavedStreamKeepsHiddenMembersAndTheirLessons
     EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97205:97181:-:-1"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(gid::text, ' ' order by id_ctpsi) from "
                                     "complex_thematic_planning_stream_items_groups where id_ctpsi in (97601, 97602)")),
-              QStringLiteral("{97201,97202,97205} {}"));
+              QStringLiteral("{97201,97202,97205}"))
+        << "the seminar of СВ-21 alone keeps no group row";
 }
 
 TEST_F(StreamEdit, AGroupRemovedAndAddedAgainKeepsItsLessons)

@@ -63,12 +63,17 @@ INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, vers
   (97183, 'РП по топографии', 97173, 1);
 INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES
   (97171, 97043, 60, 't'), (97172, 97043, 40, 't'), (97173, 97043, 20, 't');
-INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, "order",
+INSERT INTO organizations (oid, cid, title_index, title) VALUES
+  (97801, 97111, '1', 'Основы общевойскового боя'), (97802, 97111, '2', 'Оборона взвода'),
+  (97811, 97112, '1', 'Основы боя подразделений связи'), (97812, 97112, '2', 'Оборона узла связи');
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, "order", oid,
   lecturing, seminar, practical_training) VALUES
-  (97301, 97181, 97043, 1, NULL, NULL, NULL), (97302, 97181, 97044, 1, NULL, NULL, NULL),
-  (97311, 97183, 97043, 1, 10, 0, 6), (97321, 97182, 97043, 1, 16, NULL, NULL);
+  (97301, 97181, 97043, 1, 97801, NULL, NULL, NULL), (97303, 97181, 97043, 2, 97802, NULL, NULL, NULL),
+  (97302, 97181, 97044, 1, NULL, NULL, NULL, NULL),
+  (97311, 97183, 97043, 1, NULL, 10, 0, 6), (97321, 97182, 97043, 1, 97811, 20, 12, NULL),
+  (97322, 97182, 97043, 2, 97812, 20, 12, NULL);
 INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid, hours) VALUES
-  (97301, 51, 20), (97301, 47, 12), (97301, 45, 0), (97302, 75, 8);
+  (97301, 51, 20), (97301, 47, 12), (97301, 45, 0), (97303, 51, 20), (97303, 47, 12), (97302, 75, 8);
 INSERT INTO course_tema_plan (id, id_curriculum_course, cid, name, ver) VALUES
   (97401, 97181, 97111, 'ТП по общей тактике', 2), (97402, 97182, 97112, 'ТП по тактике подразделений', 2);
 INSERT INTO groupname (gid, name, syid, f_militaryprofession, idfaculty, idcathedra) VALUES
@@ -87,10 +92,20 @@ INSERT INTO complex_thematic_planning_stream (id_ctps, title, id_school_year, id
 INSERT INTO complex_thematic_planning_stream_groups (id_ctps, gid, id_curriculum_course, course_tema_plan, is_main) VALUES
   (97501, 97201, 97181, 97401, -1), (97501, 97202, 97181, 97401, 1), (97501, 97204, 97182, 97402, 0),
   (97501, 97205, 97181, NULL, -1);
-INSERT INTO complex_thematic_planning_stream_items (id_ctpsi, id_ctps, event_tools_id, hours, hours_per_lesson, "order") VALUES
-  (97601, 97501, 51, 4, 2, 1), (97602, 97501, 47, 2.5, 2, 2);
-INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsi, gid) VALUES
-  (97601, '{97201,97202,97204,97205}'), (97602, '{97204}');
+INSERT INTO course_tema_detail (id, course_tema_plan, id_curriculum_course_details, oid, eventtool, hours, num, tema) VALUES
+  (97901, 97401, 97301, 97801, 51, 4, 1, 'Современный общевойсковой бой'),
+  (97902, 97401, 97301, 97801, 51, 2, 3, 'Виды боя'),
+  (97911, 97402, 97321, 97811, 51, 4, 1, 'Бой подразделений связи');
+INSERT INTO rooms (rid, name, short_name) VALUES (97851, 'Аудитория 101', '101'), (97852, 'Класс тактики', 'КТ-1');
+INSERT INTO teachers (mid, cid) VALUES (97701, 97111);
+INSERT INTO complex_thematic_planning_stream_items (id_ctpsi, id_ctps, event_tools_id, hours, hours_per_lesson, "order",
+  ctpso_group) VALUES
+  (97601, 97501, 51, 4, 2, 1, 0), (97602, 97501, 47, 2.5, 2, 2, 1);
+INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsi, gid, mid, rid) VALUES
+  (97601, '{97201,97202,97204,97205}', '{97701}', '{97851}'), (97602, '{97204}', '{}', '{}');
+INSERT INTO complex_thematic_planning_stream_organizations (id_ctps, id_curriculum_course, oid, course_tema_detail, ctpso_group) VALUES
+  (97501, 97181, 97801, 97901, 0), (97501, 97182, 97811, 97911, 0), (97501, 97181, 97802, NULL, 1),
+  (97501, 97182, 97812, NULL, 1);
 INSERT INTO complex_thematic_planning (title, id_school_year, id_term, id_termslist, gid, id_curriculum_course) VALUES
   ('КТП МСВ-22: общая тактика', 97001, 97011, 97043, 97202, 97181);
 INSERT INTO complex_thematic_planning_stream_notes (id_ctps, mid, note, "date") VALUES
