@@ -30,6 +30,8 @@ class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpFilesFrame;
 class TxpTreeList;
+class TTableApplication;
+class TxpFindIndicatorForm;
 
 // The class journal has global classes of the same names: these stay here.
 namespace attestation {
@@ -234,6 +236,18 @@ public:
     // Tab and Shift+Tab down and up the column, wrapping to the next or
     // previous column; true when the key was consumed.
     bool GridKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // --- grade import
+    void XLSImportClick();
+    void ImportGrades(const QString &FileName, const QString &Sheet, int FirstRow, int FirstCol);
+    // The grades of the selected sheet of the reader; the problems go to
+    // Errors. Returns the number of grades saved.
+    int ImportSheetGrades(TTableApplication &Reader, QStringList &Errors, TxpFindIndicatorForm *Progress, int FirstCol,
+                          int FirstRow);
+    TcxTreeListNode *FindLearnerRowByName(const QString &Name);
+    // The latest sheet column of the discipline (and form of control).
+    TcxTreeListColumn *FindSheetColumn(const QString &Discipline, const QString &Control);
+    // The lesson is dated beyond the block (CertGradeBlockDays), no notice.
+    bool LessonDateBlocked(const attestation::TColumnInfo *Info) const;
     void RefreshButtonClick();
     void CancelButtonClick();
     void AdvGlowButton2Click();
