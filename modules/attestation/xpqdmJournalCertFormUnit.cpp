@@ -301,6 +301,8 @@ void TxpqdmJournalCertForm::buildUi()
     });
     clicked(CloseJournalButton, "CloseJournalButtonClick", &TxpqdmJournalCertForm::CloseJournalButtonClick);
     clicked(XLSImport, "XLSImportClick", &TxpqdmJournalCertForm::XLSImportClick);
+    clicked(PrintButton, "PrintButtonClick", &TxpqdmJournalCertForm::PrintButtonClick);
+    clicked(PrintJournalButton, "PrintJournalButtonClick", &TxpqdmJournalCertForm::PrintJournalButtonClick);
     Grid->setOnMouseUp([this](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
         Guard(QStringLiteral("GridMouseUp"), [=, this] { GridMouseUp(b, x, y); });
     });

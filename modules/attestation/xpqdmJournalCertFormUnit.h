@@ -248,6 +248,9 @@ public:
     TcxTreeListColumn *FindSheetColumn(const QString &Discipline, const QString &Control);
     // The lesson is dated beyond the block (CertGradeBlockDays), no notice.
     bool LessonDateBlocked(const attestation::TColumnInfo *Info) const;
+    // --- prints
+    void PrintButtonClick();
+    void PrintJournalButtonClick();
     void RefreshButtonClick();
     void CancelButtonClick();
     void AdvGlowButton2Click();
@@ -270,7 +273,14 @@ private:
     TcxStyleRepository *m_styleRepository = nullptr;
     QHash<QString, TcxStyle *> m_styles;
     int m_rowCounter = 0;
+    // The filler's statement of the last load, for the journal print.
+    QString m_fillCall;
 };
+
+// Prints one exam or credit sheet after the signing dialog (also the sheet
+// list's print); the caller is not used.
+void PrintExamSheet(qint32 Jcid, const QDate &SheetDate, const QString &TermText, const QString &GroupText, qint32 GroupKey,
+                    QObject *Caller);
 
 // The key of the attestation form's local settings (the class journal's).
 QString JournalCertLocalSettingsKey();
