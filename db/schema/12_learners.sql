@@ -149,7 +149,7 @@ CREATE TABLE f_career (
 
 -- The learner's personal-file sections, portfolio, medical data, reviews, ratings and groups of additional education.
 CREATE TABLE xp_personal_file_dl (
-  id serial PRIMARY KEY,
+  xp_pf_dl serial PRIMARY KEY,
   mid integer,
   fio character varying(255)
 );
@@ -166,7 +166,7 @@ CREATE TABLE xp_personal_file_grades (
   grade text
 );
 CREATE TABLE xp_personal_file_lang (
-  id serial PRIMARY KEY,
+  xp_pf_l_id serial PRIMARY KEY,
   mid integer,
   language character varying(100),
   -- the language as the personal card shows it, with its level
