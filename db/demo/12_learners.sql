@@ -385,3 +385,29 @@ SELECT p.mid, v.lang
        (VALUES ('orlova', 'Английский'), ('orlova', 'Немецкий'), ('kovalev', 'Французский'))
          v(login, lang)
  WHERE p.login = v.login;
+
+-- The groups of the lists by education level. The cathedras train their
+-- linked specialties now; an additional-education course of two teachers
+-- with its plan number, group code, study dates and leader; a certification
+-- group of two teachers; a foreign group of Belarus and Kazakhstan; course
+-- chiefs and officers of the first-course groups.
+UPDATE l_cath_milprof SET status = 2 WHERE status IS NULL;
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, dpo_plan_number, dpo_group_code,
+                       dpo_begin, dpo_end)
+SELECT 'ПК-24', 1, 1, 0, 3, 17, 2401, y.begdate + 45, y.begdate + 75 FROM school_year y WHERE y.xp_key = 3;
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel)
+VALUES ('АТ-1', 1, 1, 0, 4);
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, foreigngroup, array_country)
+VALUES ('И-11', 1, 2, 0, 1, 1, '{2,3}');
+INSERT INTO group_history (gid, school_year, name, year)
+SELECT g.gid, 3, g.name, 1 FROM groupname g WHERE g.name IN ('ПК-24', 'АТ-1', 'И-11') AND g.cid = -1;
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year, who, "when")
+SELECT t.mid, -1, 7, y.begdate + 45, 0, g.gid, g.name, 3, a.mid, y.begdate + 45
+  FROM (SELECT mid, row_number() OVER (ORDER BY mid) AS n FROM teachers WHERE mid NOT IN (SELECT mid FROM groupuser)) t
+  JOIN groupname g ON g.name = CASE WHEN t.n <= 2 THEN 'ПК-24' ELSE 'АТ-1' END AND g.cid = -1
+  CROSS JOIN school_year y CROSS JOIN people a
+ WHERE t.n <= 4 AND y.xp_key = 3 AND a.login = 'admin';
+UPDATE groupname g SET dpo_group_leader = (SELECT min(gu.mid) FROM groupuser gu WHERE gu.gid = g.gid AND gu.cid = -1)
+ WHERE g.name = 'ПК-24' AND g.cid = -1;
+UPDATE groupname SET class_teacher2 = (SELECT class_teacher2 FROM groupname WHERE gid = 4)
+ WHERE name IN ('112', 'И-11') AND cid = -1 AND coalesce(class_teacher2, 0) = 0;

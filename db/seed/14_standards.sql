@@ -4,10 +4,10 @@ INSERT INTO education_levels (ideducationlevel, levelname, shortname) VALUES
   (2, 'Среднее профессиональное образование', 'СПО'),
   (3, 'Дополнительное профессиональное образование', 'ДПО')
 ON CONFLICT (ideducationlevel) DO NOTHING;
--- The certification groups (their members are staff), and the titles the
--- group cards list the levels by.
+-- Level 4: the groups whose members are staff (the adjuncts' and the
+-- certification groups); and the titles the group cards list the levels by.
 INSERT INTO education_levels (ideducationlevel, levelname, shortname) VALUES
-  (4, 'Аттестация', 'Аттестация')
+  (4, 'Подготовка научно-педагогических кадров в адъюнктуре', 'Адъюнктура')
 ON CONFLICT (ideducationlevel) DO NOTHING;
 UPDATE education_levels SET title = shortname WHERE title IS NULL;
 SELECT setval('education_levels_ideducationlevel_seq', (SELECT max(ideducationlevel) FROM education_levels));

@@ -259,6 +259,10 @@ void TxpGroupUserHSEditForm::SetFieldInt(const char *Name, qint32 Value)
 void TxpGroupUserHSEditForm::FormShow()
 {
     TxpGroupUserEditForm::FormShow();
+    // the intake years by their names' numbers, newest first
+    const qint32 syid = ChosenKey(SyidEdit);
+    FillList(SyidEdit, QStringLiteral("SELECT syid, name::varchar(254) FROM studyyears ORDER BY For_Sorted_With_Numder4(name) DESC"),
+             syid > 0 ? syid : FieldInt("syid"));
     FillList(edtFaculty,
              xp::format(QStringLiteral("SELECT 0 as idFaculty, 'Все'::varchar(254) as Faculty, '0' as index_f UNION SELECT idFaculty, "
                                        "Faculty::varchar(254), For_Sorted_With_Numder4(Faculty) :: varchar (8) AS "
