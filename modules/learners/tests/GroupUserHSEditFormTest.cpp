@@ -448,3 +448,31 @@ TEST_F(GroupHsCard, TheNumberFieldsIgnoreKeysThatWouldLeaveTheirRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GroupHsCard, AnEditedPeriodCellIsTakenAndTested)
+{
+    TxpGroupUserHSEditForm *f = open(9762, "1", nullptr, 1);
+    ASSERT_TRUE(f);
+    f->PeriodTimer->stop();
+    // the row focused on a cell without an editor, which would write its own text back
+    TcxTreeListNode *n = f->HistoryRowNode(1);
+    f->HistoryGrid->FocusCell(f->hSchoolYearNameColumn->GridCol(), n->Row());
+    ASSERT_EQ(f->HistoryGrid->GetFocusedNode(), n);
+    n->setValue(f->hTermnameColumn->ItemIndex(), QStringLiteral("01.07.2024-31.12.2024"));
+    // row 2's second period still meets row 1's
+    boxes->press(QStringLiteral("Ок"));
+    f->HistoryPeriodEdited(f->hTermnameColumn);
+    auto *d = static_cast<THistoryData *>(n->Data());
+    EXPECT_EQ(d->Start1, QDate(2024, 7, 1));
+    EXPECT_EQ(d->Finish1, QDate(2024, 12, 31));
+    EXPECT_EQ(d->Start2, QDate(2024, 2, 1)) << "the other cell waits for its own edit or the watch";
+    EXPECT_EQ(d->State1, 1);
+    EXPECT_EQ(d->State2, 2);
+    EXPECT_EQ(f->HistoryTag, 1);
+    EXPECT_TRUE(boxes->seen().last().text.contains(QStringLiteral("  • II семестр (строка 1): 01.01.2024-30.06.2024\n"
+                                                                  "    пересекается с II семестром (строка 2): 01.02.2024-30.06.2024")));
+}
+
+} // namespace
