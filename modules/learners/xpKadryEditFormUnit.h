@@ -22,6 +22,7 @@ class TcxDBCombobox;
 class TcxDBImage;
 class QFrame;
 class QLabel;
+class QListWidget;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -116,6 +117,17 @@ public:
                 *EgeBiologyEdit = nullptr, *EgeGrade1 = nullptr, *EgeGrade2 = nullptr, *EgeGrade3 = nullptr,
                 *EgeGrade4 = nullptr, *cxTactTheory = nullptr, *cxTactPractice = nullptr;
     QFrame *pListenerScore = nullptr;
+    // The entrance disciplines: subject boxes and the applicant's captions.
+    TcxComboBox *cxEgeDisc1 = nullptr, *cxEgeDisc2 = nullptr, *cxEgeDisc3 = nullptr, *cxEgeDisc4 = nullptr;
+    QLabel *EnterDisc01 = nullptr, *EnterDisc02 = nullptr, *EnterDisc03 = nullptr, *EnterDisc04 = nullptr;
+    void FillEgeSubjects(TcxComboBox *Box);
+    // A grade text as an SQL value: NULL for empty, "0" or no integer.
+    static QString EgeValueSql(const QString &Text);
+    // True for an empty text or an integer from 1 to Maximum.
+    static bool ValidateEgeGrade(const QString &Text, int Maximum);
+    void EgeComboBoxPropertiesChange();
+    void EgeGradesOnlyNumber();
+    void edu_program_EditcxLookupComboBoxPropertiesChange();
     // The ten state-exam editors, in the order of the validation.
     QList<TcxTextEdit *> StateExamEdits() const;
 
@@ -126,6 +138,61 @@ public:
                     *MilPersIdentityExpireDateEdit = nullptr, *MilDocIssueDateEdit = nullptr,
                     *MilDocExpireDateEdit = nullptr, *DrivingLicenseIssueDateEdit = nullptr,
                     *DrivingLicenseExpireDateEdit = nullptr, *ContractDateEdit = nullptr;
+
+    // --- passports and document numbers
+    TcxDBTextEdit *DocumentTypeEdit = nullptr, *DocumentSeriaEdit = nullptr, *DocumentNumberEdit = nullptr,
+                  *DocumentWhoGiveEdit = nullptr, *PassportIssuerEntityCodeEdit = nullptr,
+                  *oldDocumentTypeEdit = nullptr, *oldDocumentSeriaEdit = nullptr, *oldDocumentNumberEdit = nullptr,
+                  *oldDocumentWhoGiveEdit = nullptr, *oldPassportIssuerEntityCodeEdit = nullptr,
+                  *MilPersIdentityNumberEdit = nullptr, *MilDocNumberEdit = nullptr, *MilDocTypeEdit = nullptr,
+                  *DrivingLicenseNumberEdit = nullptr, *DrivingLicenseTypeEdit = nullptr;
+    // The five number editors whose text must be an integer.
+    QList<TcxDBTextEdit *> IntValueEdits() const;
+    void CopyDataToOldBtnClick();
+    void IntValueEditingDone(TcxDBTextEdit *Edit);
+
+    // --- person type, category and the labels of required fields
+    TcxDBCombobox *cxPersType = nullptr;
+    QLabel *lbType = nullptr;
+    QLabel *lbNumber = nullptr, *lblCountry = nullptr, *lblSubject = nullptr, *lblNation = nullptr, *lblIndex = nullptr,
+           *lblCity = nullptr, *lblAddress = nullptr, *lblFamily = nullptr, *lblRegistration = nullptr,
+           *lblRank = nullptr, *lblCatSVO = nullptr, *lblLevel = nullptr, *lblGradDate = nullptr, *lblVUZ = nullptr,
+           *lblDiplom = nullptr, *lblSocial1 = nullptr, *lblSocial2 = nullptr, *lblDocType = nullptr,
+           *lblDocSeria = nullptr, *lblDocNumber = nullptr, *lblDocDate = nullptr, *lblDocGiver = nullptr,
+           *lblDocUnit = nullptr;
+    // The 23 labels in the order of the list of required fields.
+    QList<QLabel *> RequiredLabels() const;
+    void UpdateRequiredLabels();
+    void RefreshRankList();
+    void foreigncitizenEditcxCheckBoxPropertiesEditValueChanged();
+    void foreigncitizenEditClick() {}
+    void PhoneHomeEditChange() {}
+    void edtCategoryChange();
+    // The name of the record's category; empty without one.
+    QString CategoryName() const;
+    // Names.
+    QStringList SavedNames;
+    void cbPatronymicClick();
+    void PatronymicEditChange();
+    void FIOHistoryClick();
+    void btnDepersonalizePFClick();
+    // Distribution.
+    QListWidget *sMilitaryRegion = nullptr, *sMilitaryBranch = nullptr;
+    void sMilitaryRegionClick();
+    void sMilitaryBranchClick();
+    // Doctoral studies.
+    TcxDBCombobox *cxDBCombobox3 = nullptr, *cxDBCombobox4 = nullptr, *cxDBCombobox5 = nullptr,
+                  *cxDBCombobox6 = nullptr;
+    TcxDBCheckBox *cxDBCheckBox1 = nullptr;
+    TcxDBLookupComboBox *cxDBLookupComboBox3 = nullptr;
+    void UpdateDoctoralControls();
+    void cxDBCombobox3cxComboBoxPropertiesEditValueChanged();
+    void cxDBCheckBox1cxCheckBoxPropertiesEditValueChanged();
+    void edtEducationButtonClick();
+    void cxCheckComboLangs1CloseUp() {}
+    void cxCheckComboLangs1ItemChange() {}
+    // Set while the form is destroyed: the change events still fire then.
+    bool Destroying = false;
 
     // --- the rating-indicator labels
     QLabel *IndicatorDesc = nullptr, *IndConfName = nullptr, *IndConfDoc = nullptr, *IndConfGrif = nullptr,
@@ -225,7 +292,6 @@ public:
     bool CheckDateText(TcxRxDBDateEdit *Edit);
     bool CheckDateNotBeforeBirth(QWidget *Page, TcxRxDBDateEdit *Edit);
     bool CheckScoreField(TcxTextEdit *Edit, int Maximum, const QString &Message);
-    static bool IsIntInRange(const QString &Text, int Maximum);
     // The scanned pages.
     void LoadScanPages();
     void advGlBtNextClick();
@@ -252,15 +318,15 @@ public:
     QString TabLevel(QWidget *Tab) const;
 
     // --- steps the next parts of the file fill; empty until then
-    void LoadEgeGrades() {}
-    void LoadEntranceDisciplineCaptions() {}
+    void LoadEgeGrades();
+    void LoadEntranceDisciplineCaptions();
     void FillTermCombo() {}
     void InitFinalRating() {}
     void LoadFitnessLabels() {}
     void FillRatingSchemas() {}
     void ResolveImagesFolder();
-    void cxPersTypeChange() {}
-    virtual void SaveEgeGrades() {}
+    void cxPersTypeChange();
+    virtual void SaveEgeGrades();
     void LoadCurrentGroupInfo() {}
     // The save's hooks, in the order SaveData calls them after the post.
     virtual void SyncIdentityDocuments();
@@ -271,7 +337,7 @@ public:
     virtual void SaveLanguages();
     void FillFromSourcePerson();
     void LoadLanguages();
-    void FillDistributionLists() {}
+    void FillDistributionLists();
     void PenAddButtonClick() {}
     // The pages' loaders, called on a page's showing after the load.
     void LoadGrades() {}
@@ -288,7 +354,6 @@ public:
     void LoadPortfolioGrid() {}
     void LoadScience() {}
     void LoadEquipment() {}
-    void SetTrainingFieldStates() {}
     void PenDeleteButtonClick() {}
 
 protected:
