@@ -31,23 +31,37 @@ void learnerSelectKey(TcxComboBox *Box, qint64 Key)
 
 } // namespace
 
+namespace {
+
+// Digits only: no blank, no sign.
+bool learnerDigitsOnly(const QString &Text)
+{
+    if (Text.isEmpty() || Text.size() > 9)
+        return false;
+    for (QChar c : Text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool TxpKadryEditForm::ValidateEgeGrade(const QString &Text, int Maximum)
 {
     if (Text.isEmpty())
         return true;
-    bool ok = false;
-    const int value = Text.toInt(&ok);
-    return ok && value >= 1 && value <= Maximum;
+    if (!learnerDigitsOnly(Text))
+        return false;
+    const int value = Text.toInt();
+    return value >= 1 && value <= Maximum;
 }
 
 QString TxpKadryEditForm::EgeValueSql(const QString &Text)
 {
     // Written as the number parsed, never as the text typed.
-    bool ok = false;
-    const qint64 value = Text.toLongLong(&ok);
-    if (Text.isEmpty() || !ok || value == 0)
+    if (!learnerDigitsOnly(Text) || Text.toInt() == 0)
         return QStringLiteral("NULL");
-    return QString::number(value);
+    return QString::number(Text.toInt());
 }
 
 void TxpKadryEditForm::FillEgeSubjects(TcxComboBox *Box)
@@ -55,7 +69,7 @@ void TxpKadryEditForm::FillEgeSubjects(TcxComboBox *Box)
     dataModule().FillComboFromSQL(
         Box, QStringLiteral("SELECT id, name FROM meta_course mc WHERE InEntranceExamUse = 1 ORDER BY name"), false,
         false);
-    if (Box->count() == 0 || Box->itemData(0).toLongLong() != 0 || Box->itemText(0) != QLatin1String("Нет"))
+    if (Box->count() == 0 || Box->itemData(0).toLongLong() != 0 || Box->itemText(0) != QStringLiteral("Нет"))
         Box->insertItem(0, QStringLiteral("Нет"), QVariant(qint64(0)));
 }
 

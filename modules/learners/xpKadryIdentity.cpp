@@ -119,11 +119,7 @@ QString TxpKadryEditForm::CategoryName() const
     TField *category = Table->Active() ? Table->FindField(QStringLiteral("category")) : nullptr;
     if (!category || category->IsNull())
         return QString();
-    TqdmQuery *categories = LookupQuery(QStringLiteral("qryCategory"));
-    if (categories && categories->Active())
-        for (categories->First(); !categories->Eof(); categories->Next())
-            if (categories->FieldByName(QStringLiteral("cid"))->AsInteger() == category->AsInteger())
-                return categories->FieldByName(QStringLiteral("name"))->AsString();
+    // Asked of the table: walking the lookup's rows would move its bound combo.
     QString name;
     dataModule().GetStringFromSQL(name, QStringLiteral("SELECT name FROM prep_struc_category WHERE cid = ")
                                             + QString::number(category->AsInteger()));
@@ -152,7 +148,10 @@ void TxpKadryEditForm::RefreshRankList()
 
 void TxpKadryEditForm::cxPersTypeChange()
 {
-    IsMilitary = cxPersType->currentText() != QLatin1String("Гражданский");
+    // The type as stored; the box shows the same text.
+    TField *type = Table->Active() ? Table->FindField(QStringLiteral("PersType")) : nullptr;
+    const QString text = type && !type->IsNull() ? type->AsString() : cxPersType->currentText();
+    IsMilitary = text != QStringLiteral("Гражданский");
     UpdateRequiredLabels();
 }
 
@@ -163,10 +162,10 @@ void TxpKadryEditForm::edtCategoryChange()
     const int training = PageControl->indexOf(TrainingPage);
     const bool allowed = AccessObjecLocal(QStringLiteral("Справочники"),
                                           QStringLiteral("Переменный состав. ") + PageControl->tabText(training))
-                             .compare(QLatin1String("Нет"), Qt::CaseInsensitive)
+                             .compare(QStringLiteral("Нет"), Qt::CaseInsensitive)
                          != 0;
     PageControl->setTabVisible(training, key == 4 && allowed);
-    const bool dpo = CategoryName() == QLatin1String("Слушатель ДПО");
+    const bool dpo = CategoryName() == QStringLiteral("Слушатель ДПО");
     lbType->setVisible(dpo);
     cxPersType->setVisible(dpo);
     if (learnerRowEdited(Table)) {
@@ -182,7 +181,7 @@ void TxpKadryEditForm::edtCategoryChange()
 void TxpKadryEditForm::UpdateRequiredLabels()
 {
     QList<QLabel *> required = RequiredLabels();
-    const bool dpo = CategoryName() == QLatin1String("Слушатель ДПО");
+    const bool dpo = CategoryName() == QStringLiteral("Слушатель ДПО");
     const bool foreign = foreigncitizenEdit->isChecked();
     const auto drop = [&required](std::initializer_list<QLabel *> Labels) {
         for (QLabel *l : Labels)

@@ -192,7 +192,7 @@ bool TxpKadryEditForm::ValidateData()
         return refuse(MainPage, PatronymicEdit, QStringLiteral("Укажите отчество."));
     // 7.-8. login
     const QString login = LoginEdit->text();
-    if (login != QLatin1String("<Авто>") && !CheckLoginUnique(PersonId, login, QStringLiteral("student"))) {
+    if (login != QStringLiteral("<Авто>") && !CheckLoginUnique(PersonId, login, QStringLiteral("student"))) {
         showTab(MainPage);
         LoginEdit->setFocus();
         return false;
