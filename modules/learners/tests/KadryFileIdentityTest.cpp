@@ -9,6 +9,8 @@
 #include "cxDBControls.h"
 #include "cxeditors.h"
 #include "qdmButtonEdit.h"
+#include "personnel/fiochangeformunit.h"
+#include "personnel/xpDepersonalizePFunit.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -408,6 +410,66 @@ TEST_F(FileIdentity, ThePatronymicBoxFollowsItsEditorAndNamesLockOnceFilled)
     ASSERT_TRUE(g);
     EXPECT_FALSE(g->FirstNameEdit->ReadOnly());
     EXPECT_FALSE(g->FIOHistory->isEnabled());
+}
+
+TEST_F(FileIdentity, TheNameChangeDialogWritesTheNamesOncePerOpening)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    boxes->then([](QWidget *w) {
+        auto *d = qobject_cast<TFIOChangeForm *>(w);
+        ASSERT_TRUE(d);
+        d->CancekButton->click();
+    });
+    f->FIOHistoryClick();
+    EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Белов"));
+    EXPECT_TRUE(f->FIOHistory->isEnabled());
+    EXPECT_FALSE(f->Modified);
+    boxes->then([](QWidget *w) {
+        auto *d = qobject_cast<TFIOChangeForm *>(w);
+        ASSERT_TRUE(d);
+        d->edtLastName->setText(QStringLiteral("Белых"));
+        d->edtDate->setDate(QDate(2026, 6, 20));
+        d->edtReason->setText(QStringLiteral("Решение суда"));
+        d->OKButton->click();
+    });
+    f->FIOHistoryClick();
+    EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Белых"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "Patronymic"), QStringLiteral("Сергеевич"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "haspatronymic"), QStringLiteral("1"));
+    EXPECT_TRUE(f->Modified);
+    EXPECT_FALSE(f->FIOHistory->isEnabled());
+    EXPECT_GT(f->NameChangeId, 0);
+    EXPECT_EQ(q(QStringLiteral("select lastname from name_change_history where id = ") + QString::number(f->NameChangeId)),
+              QStringLiteral("Белов"));
+}
+
+TEST_F(FileIdentity, TheDepersonalisationWritesTheNamesAndSkipsTheNamesakeQuestion)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    boxes->then([](QWidget *w) {
+        auto *d = qobject_cast<TxpDepersonalizePFForm *>(w);
+        ASSERT_TRUE(d);
+        d->btnCancel->click();
+    });
+    f->btnDepersonalizePFClick();
+    EXPECT_FALSE(f->Depersonalised);
+    EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Белов"));
+    boxes->then([](QWidget *w) {
+        auto *d = qobject_cast<TxpDepersonalizePFForm *>(w);
+        ASSERT_TRUE(d);
+        d->edSurname->setText(QStringLiteral("Б*"));
+        d->edName->setText(QStringLiteral("И*"));
+        d->edPatronymic->setText(QStringLiteral("С*"));
+        d->btnConfirm->click();
+    });
+    f->btnDepersonalizePFClick();
+    EXPECT_TRUE(f->Depersonalised);
+    EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Б*"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "FirstName"), QStringLiteral("И*"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "Patronymic"), QStringLiteral("С*"));
+    EXPECT_FALSE(f->btnDepersonalizePF->isVisibleTo(f));
 }
 
 TEST_F(FileIdentity, TheSpecialityPickerActsOnlyOnAnEditedRow)
