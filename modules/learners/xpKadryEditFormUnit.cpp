@@ -277,7 +277,7 @@ void TxpKadryEditForm::buildUi()
     addLookup(QStringLiteral("qryCommDept"), QStringLiteral("SELECT idclient, name FROM xp_clients ORDER BY name"));
     addLookup(QStringLiteral("qryFaculty"),
               QStringLiteral("SELECT idfaculty, faculty FROM faculty WHERE coalesce(state, '') <> 'Закрыт' ORDER BY faculty"));
-    addLookup(QStringLiteral("qryedu_program"), QStringLiteral("SELECT edu_direct_id, name FROM edu_direction ORDER BY name"));
+    addLookup(QStringLiteral("qryedu_program"), QStringLiteral("SELECT ps_id, name FROM preparation_structure ORDER BY name"));
     addLookup(QStringLiteral("qrytraining_direct"),
               QStringLiteral("SELECT training_direct_id, training_index, training_direct FROM training_directions ORDER BY 2"));
     addLookup(QStringLiteral("qryMilitaryProfession"),
@@ -431,8 +431,21 @@ void TxpKadryEditForm::buildMainPage()
     lblAddress = b.caption("lblAddress", "Адрес фактического проживания");
     lblFamily = b.caption("lblFamily", "Семейное положение");
     lblRegistration = b.caption("lblRegistration", "Адрес по месту постоянной регистрации");
-    lblRank = b.caption("lblRank", "Текущее воинское звание");
-    lblCatSVO = b.caption("lblCatSVO", "Категория");
+    const auto mainLookup = [&](const char *LabelName, QLabel *&Label, const char *Caption, const char *Name,
+                                const char *Field, const char *Query, const char *Key, const char *List) {
+        auto *c = b.labelled<TcxDBLookupComboBox>(LabelName, Label, Caption, Name);
+        c->SetDataSource(DataSource);
+        c->SetDataField(QString::fromLatin1(Field));
+        for (const auto &l : m_lookups)
+            if (l->Name == QLatin1String(Query))
+                c->SetLookupSource(l->Source);
+        c->setKeyField(QString::fromLatin1(Key));
+        c->setListField(QString::fromLatin1(List));
+        return c;
+    };
+    MilitaryRankEdit = mainLookup("lblRank", lblRank, "Текущее воинское звание", "MilitaryRankEdit", "MilitaryRank",
+                                  "qryMRank2", "id_mil_rank", "title");
+    SVOCategory = mainLookup("lblCatSVO", lblCatSVO, "Категория", "SVOCategory", "SVORank", "qrySVOCat", "id", "code");
     PhoneHomeEdit = b.mask("PhoneHomeEdit", "Домашний телефон", learnerPhoneMask);
     PhoneCellEdit = b.mask("PhoneCellEdit", "Мобильный телефон", learnerPhoneMask);
     ResidenceRegPhoneEdit = b.mask("ResidenceRegPhoneEdit", "Телефон по месту регистрации", learnerPhoneMask);
@@ -508,6 +521,62 @@ void TxpKadryEditForm::buildAdmissionPage()
             Guard(QStringLiteral("cbCommissariatPropertiesEditValueChanged"),
                   [this] { cbCommissariatPropertiesEditValueChanged(); });
         });
+    // The applicant's record, shown only.
+    const auto applicantLookup = [&](const char *Name, const char *Caption, const char *Field, const char *Query,
+                                     const char *Key, const char *List) {
+        auto *c = lookup(Name, Caption, Field, Query, Key, List);
+        c->SetDataSource(dsApplicant);
+        c->setEnabled(false);
+        return c;
+    };
+    CourseYEarEdit = b.add<TcxDBCombobox>("CourseYEarEdit", "На какой курс поступает");
+    CourseYEarEdit->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("4"), QStringLiteral("5")});
+    categoryapplicantedit = b.add<TcxDBCombobox>("categoryapplicantedit", "Категория кандидата *");
+    categoryapplicantedit->addItems(
+        {QStringLiteral("граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет"),
+         QStringLiteral("граждане РФ, прошедшие военную службу, и военнослужащие, проходящие военную службу по "
+                        "призыву, - до достижения ими возраста 24 лет"),
+         QStringLiteral("военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении "
+                        "половины срока военной службы, указанного в первом контракте, для получения высшего "
+                        "образования,-до достижения ими возраста 27 лет"),
+         QStringLiteral("военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении "
+                        "половины срока военной службы, указанного в первом контракте, для получения среднего "
+                        "профессионального образования,-до достижения ими возраста 30 лет"),
+         QStringLiteral("кандидаты из числа офицеров"), QStringLiteral("кандидаты из числа иностранных граждан")});
+    for (const auto &[box, field] : {std::pair<TcxDBCombobox *, const char *>{CourseYEarEdit, "Child_Class"},
+                                     {categoryapplicantedit, "category_aplicant"}}) {
+        box->SetDataSource(dsApplicant);
+        box->SetDataField(QString::fromLatin1(field));
+        box->setEnabled(false);
+    }
+    cbFaculty = applicantLookup("cbFaculty", "Факультет для поступления *", "faculty", "qryFaculty", "idfaculty",
+                                "faculty");
+    edu_program_Edit = applicantLookup("edu_program_Edit", "Образов. программа *", "edu_program", "qryedu_program",
+                                       "ps_id", "name");
+    edu_program_Edit->Properties()->setOnEditValueChanged([this](QObject *) {
+        Guard(QStringLiteral("edu_program_EditcxLookupComboBoxPropertiesChange"),
+              [this] { edu_program_EditcxLookupComboBoxPropertiesChange(); });
+    });
+    training_directEdit = applicantLookup("training_directEdit", "Направление подготовки", "training_direct",
+                                          "qrytraining_direct", "training_direct_id", "training_direct");
+    militaryprofessionEdit = applicantLookup("militaryprofessionEdit", "Военная специальность", "MilitaryProfession",
+                                             "qryMilitaryProfession", "mpid", "name");
+    b.caption("lblApplicantGrades", "Оценки при поступлении");
+    ApplicantVVKEdit = b.text("ApplicantVVKEdit", "ВВК", dsApplicant, "vvk");
+    ApplicantPhisPodEdit = b.text("ApplicantPhisPodEdit", "Физическая подготовка", dsApplicant, "phis_pod");
+    ApplicantGPPEdit = b.text("ApplicantGPPEdit", "ГПП", dsApplicant, "gpp");
+    for (TcxDBTextEdit *e : {ApplicantVVKEdit, ApplicantPhisPodEdit, ApplicantGPPEdit})
+        e->SetReadOnly(true);
+    // The personal file's admission fields.
+    cbAdvantageToEnter = lookup("cbAdvantageToEnter", "Преимущественное право поступления", "advantage_to_enter",
+                                "qryAdvantageToEnter", "id_advantage", "name_advantage");
+    chkIndividualPlan = b.check("chkIndividualPlan", "Индивидуальный план", DataSource, "has_individual_plan");
+    chkIndividualPlan->SetValueChecked(QStringLiteral("1"));
+    chkIndividualPlan->SetValueUnchecked(QStringLiteral("0"));
+    cbBasicOfLearning = lookup("cbBasicOfLearning", "Основа обучения", "basis_of_learning", "qryBasicOfLearning", "id",
+                               "name");
+    EnterAvgGradeEdit = b.text("EnterAvgGradeEdit", "Ср. балл на момент поступления", DataSource, "EnterAvgGrade");
     edtRegistryDate = b.add<TcxRxDBDateEdit>("edtRegistryDate", "Дата постановки на учёт");
     edtRegistryDate->SetDataSource(DataSource);
     edtRegistryDate->SetDataField(QStringLiteral("registry_date"));
@@ -997,6 +1066,7 @@ void TxpKadryEditForm::FormCreate()
 
 void TxpKadryEditForm::FormDestroy()
 {
+    Destroying = true;
     if (Table->Active() && Table->State() != dsBrowse)
         Table->Cancel();
     m_errorHook.reset();

@@ -110,6 +110,13 @@ public:
     // --- admission: the commissariat, the registry date and the entrance scores
     TcxDBLookupComboBox *MilitaryDistrictArrivalEdit = nullptr, *cbCommissariat = nullptr,
                         *cxDBLookupComboBox2 = nullptr;
+    // The applicant's record (read only) and the file's admission fields.
+    TcxDBCombobox *CourseYEarEdit = nullptr, *categoryapplicantedit = nullptr;
+    TcxDBLookupComboBox *cbFaculty = nullptr, *edu_program_Edit = nullptr, *training_directEdit = nullptr,
+                        *militaryprofessionEdit = nullptr, *cbAdvantageToEnter = nullptr, *cbBasicOfLearning = nullptr;
+    TcxDBTextEdit *ApplicantVVKEdit = nullptr, *ApplicantPhisPodEdit = nullptr, *ApplicantGPPEdit = nullptr,
+                  *EnterAvgGradeEdit = nullptr;
+    TcxDBCheckBox *chkIndividualPlan = nullptr;
     TcxRxDBDateEdit *edtRegistryDate = nullptr;
     TcxTextEdit *EgeRusLangEdit = nullptr, *EgeMathemEdit = nullptr, *EgePhysicsEdit = nullptr,
                 *EgeInformatEdit = nullptr, *EgeHistoryEdit = nullptr, *EgeGeographicEdit = nullptr,
@@ -153,6 +160,7 @@ public:
 
     // --- person type, category and the labels of required fields
     TcxDBCombobox *cxPersType = nullptr;
+    TcxDBLookupComboBox *MilitaryRankEdit = nullptr, *SVOCategory = nullptr;
     QLabel *lbType = nullptr;
     QLabel *lbNumber = nullptr, *lblCountry = nullptr, *lblSubject = nullptr, *lblNation = nullptr, *lblIndex = nullptr,
            *lblCity = nullptr, *lblAddress = nullptr, *lblFamily = nullptr, *lblRegistration = nullptr,

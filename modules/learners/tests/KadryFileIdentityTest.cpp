@@ -24,7 +24,10 @@ const char *const AdmissionFixture =
     " (9573, 'Химия', 1), (9574, 'Биология', 1), (9575, 'Черчение', 0);"
     "insert into preparation_structure (ps_id, name, preparation_level) values (9591, 'Специалитет', 2);"
     "insert into xp_applicant (xp_key, edu_program, f_courses_child_mark_01, f_courses_child_mark_02,"
-    " f_courses_child_mark_03) values (9581, 9591, 9572, 9999, 9571);"
+    " f_courses_child_mark_03, child_class, category_aplicant) values (9581, 9591, 9572, 9999, 9571, 2,"
+    " 'военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении половины срока"
+    " военной службы, указанного в первом контракте, для получения высшего образования,-до достижения ими"
+    " возраста 27 лет');"
     "update xp_personal_file set applicantid = 9581, advantage_to_enter = 9502 where xp_pf_id = 9631;"
     "insert into advantage_to_enter (id_advantage, name_advantage, archive) values"
     " (9501, 'Победитель всероссийской олимпиады', 0), (9502, 'Выпускник суворовского училища', 1);"
@@ -166,6 +169,12 @@ TEST_F(FileIdentity, TheApplicantsDisciplinesLevelAndTheAdvantages)
     EXPECT_EQ(f->EnterDisc03->text(), QStringLiteral("Математика"));
     EXPECT_TRUE(f->EnterDisc04->text().isEmpty());
     EXPECT_EQ(f->cbPreparationLevel->currentData().toInt(), 2);
+    // The applicant's record, shown and not editable; the category by its text.
+    EXPECT_EQ(f->categoryapplicantedit->count(), 6);
+    EXPECT_EQ(f->categoryapplicantedit->currentIndex(), 2);
+    EXPECT_EQ(f->CourseYEarEdit->currentText(), QStringLiteral("2"));
+    EXPECT_FALSE(f->categoryapplicantedit->isEnabled());
+    EXPECT_FALSE(f->edu_program_Edit->isEnabled());
     EXPECT_FALSE(f->cbPreparationLevel->isEnabled());
     f->PageControl->setCurrentWidget(f->cxTabSheet1);
     TqdmQuery *advantages = f->LookupQuery(QStringLiteral("qryAdvantageToEnter"));
