@@ -418,7 +418,7 @@ CREATE TABLE awardkind (
 CREATE TABLE xp_teacher_certification (
   xp_key serial PRIMARY KEY,
   mid integer,
-  cert_date date
+  date date
 );
 -- Qualification improvement of a staff member: a course from dateedubegin
 -- to dateedu; inctraining (повышение квалификации) and profretraining

@@ -288,7 +288,10 @@ CREATE TABLE xp_group_transfer (
   id serial PRIMARY KEY,
   mid integer,
   xp_group integer,
-  xp_date date
+  xp_date date,
+  -- the grouping left and entered (0 none)
+  xp_group_from integer,
+  xp_group_to integer
 );
 -- A group still in use; the diagnostic tests offer only active groups.
 ALTER TABLE groupname ADD COLUMN IF NOT EXISTS active boolean DEFAULT true;

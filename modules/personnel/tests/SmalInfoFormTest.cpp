@@ -104,6 +104,26 @@ TEST_F(SmalInfoForm, TheTransferLineComesFromTheJournal)
                              "else DATE_FORMAT(transfer_date, '%d.%m.%Y') end )) as Transfer from journal where mid = 5"));
 }
 
+TEST_F(SmalInfoForm, TheOpenersFlagSuppressesTheTransferLine)
+{
+    dm().ExecuteSQL(QStringLiteral("create temporary table journal (mid integer, transfer_cause text, transfer_date date); "
+                                   "insert into journal values (7101, 'Отчислен', '2024-05-01');"));
+    TxpSmalInfoForm card;
+    card.Mid = 7101;
+    card.NoTransfer = true;
+    bool shown = true;
+    QString text = QStringLiteral("-");
+    QTimer::singleShot(0, &card, [&] {
+        shown = card.lbTransfer->isVisible();
+        text = card.lbTransfer->text();
+        QTest::mouseClick(card.LastNameLabel, Qt::LeftButton);
+    });
+    card.ShowModal();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(text.contains(QStringLiteral("Отчислен")));
+    EXPECT_FALSE(card.isVisible());
+}
+
 TEST_F(SmalInfoForm, EscClosesTheCard)
 {
     TxpSmalInfoForm card;
