@@ -866,8 +866,40 @@ void TxpKadryEditForm::buildCareerPage()
 void TxpKadryEditForm::buildSportPage()
 {
     TLearnerPageBuilder b(SportResultPage);
+    lblAge = b.add<QLabel>("lblAge", "Возраст:");
+    lblAgeCategory = b.add<QLabel>("lblAgeCategory", "Возрастная группа:");
+    lblStudentCategory = b.add<QLabel>("lblStudentCategory", "Категория военнослужащего:");
+    cxDBTextEdit1 = b.text("cxDBTextEdit1",
+                           "Сумма баллов/оценка \r\n(квалификационный уровень) \r\nпри поступлении в ВУЗ\r\n(заключении контракта)",
+                           DataSource, "sport_ball");
+    cxDBTextEdit1->setMaxLength(20);
+    cxDBComboBox1 = b.add<TcxDBCombobox>("cxDBComboBox1", "Вид спорта");
+    cxDBComboBox1->addItems({QStringLiteral("нет"), QStringLiteral("Лёгкая атлетика"), QStringLiteral("Плавание"),
+                             QStringLiteral("Лыжные гонки"), QStringLiteral("Гиревой спорт"),
+                             QStringLiteral("Военно-спортивное многоборье"), QStringLiteral("Рукопашный бой"),
+                             QStringLiteral("Стрельба"), QStringLiteral("Футбол"), QStringLiteral("Шахматы")});
+    cxDBComboBox1->SetDataSource(DataSource);
+    cxDBComboBox1->SetDataField(QStringLiteral("sport"));
+    cxDBComboBox2 = b.add<TcxDBCombobox>("cxDBComboBox2", "Спортивный разряд");
+    cxDBComboBox2->addItems(
+        {QStringLiteral("нет"), QStringLiteral("Заслуженный мастер спорта России"),
+         QStringLiteral("Мастер спорта России международного класса (Гроссмейстер России)"),
+         QStringLiteral("Мастер спорта России"), QStringLiteral("Кандидат в мастера спорта России"),
+         QStringLiteral("1-й спортивный разряд"), QStringLiteral("2-й спортивный разряд"),
+         QStringLiteral("3-й спортивный разряд"), QStringLiteral("4-й спортивный разряд по шахматам"),
+         QStringLiteral("1-й юношеский разряд"), QStringLiteral("2-й юношеский разряд"),
+         QStringLiteral("3-й юношеский разряд")});
+    cxDBComboBox2->SetDataSource(DataSource);
+    cxDBComboBox2->SetDataField(QStringLiteral("sport_rank"));
     cxDBTextEdit2 = b.text("cxDBTextEdit2", "Год выполнения", DataSource, "sport_rank_year");
     cxDBTextEdit2->setMaxLength(4);
+    // Only the user's editing ends here: focus leaving a shown value is no edit.
+    connect(cxDBTextEdit2, &QLineEdit::editingFinished, this, [this] {
+        if (!cxDBTextEdit2->isModified())
+            return;
+        cxDBTextEdit2->setModified(false);
+        Guard(QStringLiteral("cxDBTextEdit2EditingDone"), [this] { cxDBTextEdit2EditingDone(); });
+    });
     SportEditFrame1 = b.add<TSportEditFrame>("SportEditFrame1");
 }
 

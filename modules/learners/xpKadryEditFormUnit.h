@@ -97,8 +97,14 @@ public:
     TcxDBTextEdit *RFIDIDEdit = nullptr, *LoginEdit = nullptr, *MIdNEdit = nullptr, *BirthplaceEdit = nullptr,
                   *NomerEdit = nullptr;
     TcxDBCombobox *SexEdit = nullptr;
-    // The sport-rank year (sport tab).
-    TcxDBTextEdit *cxDBTextEdit2 = nullptr;
+    // The sport tab: age, age group and category labels, sport data.
+    TcxDBTextEdit *cxDBTextEdit2 = nullptr, *cxDBTextEdit1 = nullptr;
+    TcxDBCombobox *cxDBComboBox1 = nullptr, *cxDBComboBox2 = nullptr;
+    QLabel *lblAge = nullptr, *lblAgeCategory = nullptr, *lblStudentCategory = nullptr;
+    void cxDBTextEdit2EditingDone();
+    void SportFrameAddClick();
+    // The age group of an age in full years and a sex.
+    static QString AgeCategory(int Age, const QString &Sex);
     TcxDBImage *PhotoEdit = nullptr;
     TcxRxDBDateEdit *edtRankDate = nullptr, *edtCertificateNumberDate = nullptr;
     TAdvGlowButton *btGetDataFromCard = nullptr;
@@ -330,7 +336,7 @@ public:
     void LoadEntranceDisciplineCaptions();
     void FillTermCombo() {}
     void InitFinalRating() {}
-    void LoadFitnessLabels() {}
+    void LoadFitnessLabels();
     void FillRatingSchemas() {}
     void ResolveImagesFolder();
     void cxPersTypeChange();

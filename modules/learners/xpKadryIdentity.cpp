@@ -9,6 +9,8 @@
 #include "work_programmes/selectoksonewunit.h"
 
 #include "AdvGlowButton.h"
+#include "Clock.h"
+#include "personnel/sportframeunit.h"
 #include "Field.h"
 #include "Format.h"
 #include "VarUtils.h"
@@ -370,4 +372,88 @@ void TxpKadryEditForm::edtEducationButtonClick()
     Table->FieldByName(QStringLiteral("EducationalSpecialityID"))->SetAsInteger(id);
     Table->FieldByName(QStringLiteral("EducationalSpeciality"))->SetAsString(title);
     edtEducation->setText(title);
+}
+
+// --- physical fitness --------------------------------------------------------------
+
+QString TxpKadryEditForm::AgeCategory(int Age, const QString &Sex)
+{
+    if (Sex == QStringLiteral("женский")) {
+        if (Age < 0 || Age >= 45)
+            return QStringLiteral("6-я (женщины 45 лет и старше)");
+        if (Age <= 24)
+            return QStringLiteral("1-я (женщины до 25 лет)");
+        if (Age <= 29)
+            return QStringLiteral("2-я (женщины до 30 лет)");
+        if (Age <= 34)
+            return QStringLiteral("3-я (женщины до 35 лет)");
+        if (Age <= 39)
+            return QStringLiteral("4-я (женщины до 40 лет)");
+        return QStringLiteral("5-я (женщины до 45 лет)");
+    }
+    if (Age < 0)
+        return QStringLiteral("8-я (мужчины 55 лет и старше)");
+    static const char *const men[] = {"1-я (мужчины до 25 лет)", "2-я (мужчины до 30 лет)", "3-я (мужчины до 35 лет)",
+                                      "4-я (мужчины до 40 лет)", "5-я (мужчины до 45 лет)", "6-я (мужчины до 50 лет)",
+                                      "7-я (мужчины до 55 лет)"};
+    for (int i = 0; i < 7; ++i)
+        if (Age <= 24 + 5 * i)
+            return QString::fromUtf8(men[i]);
+    return QStringLiteral("8-я (мужчины 55 лет и старше)");
+}
+
+void TxpKadryEditForm::LoadFitnessLabels()
+{
+    TField *birthday = Table->FieldByName(QStringLiteral("Birthday"));
+    int age = 0;
+    if (!birthday->IsNull()) {
+        const QDate born = birthday->AsDateTime().date();
+        const QDate today = xp::now().date();
+        age = today.year() - born.year();
+        if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day()))
+            --age;
+    }
+    lblAge->setText(QString::number(age));
+    TField *sex = Table->FieldByName(QStringLiteral("sex"));
+    lblAgeCategory->setText(AgeCategory(age, sex->IsNull() ? QString() : sex->AsString()));
+    QVariant course;
+    dataModule().GetValueFromSQL(
+        course, xp::format(QStringLiteral("SELECT MIN(gh.year) FROM groupuser gu  JOIN groupname g ON g.gid=gu.gid AND "
+                                          "g.cid=-1 AND g.owner_gid=0   JOIN group_history gh ON gh.gid=g.gid    JOIN "
+                                          "school_year sy ON sy.xp_key=gh.school_year AND NOW() BETWEEN sy.BegDate AND "
+                                          "sy.EndDate WHERE gu.mid=%d AND gu.cid=-1"),
+                           {PersonId}));
+    if (xp::varIsEmptyOrNull(course))
+        lblStudentCategory->setText(QStringLiteral("Курсанты (слушатели)"));
+    else
+        lblStudentCategory->setText(xp::format(QStringLiteral("%s %d-го курса"),
+                                               {QStringLiteral("Курсанты (слушатели)"), VarToIntDef(course, 0)}));
+}
+
+void TxpKadryEditForm::cxDBTextEdit2EditingDone()
+{
+    TField *year = Table->FieldByName(QStringLiteral("sport_rank_year"));
+    const QString text = cxDBTextEdit2->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const int current = xp::now().date().year();
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (ok && value >= 1900 && value <= current)
+        return;
+    ShowWarning(QStringLiteral("Год выполнения спортивного разряда не может быть равен «") + text
+                + QStringLiteral("»,") + QStringLiteral("\r\n")
+                + QStringLiteral("так как допустимый год выражается целым числом ") + QStringLiteral("от 1900")
+                + QStringLiteral("\r\n") + QStringLiteral("до текущего года (") + QString::number(current)
+                + QStringLiteral(") включительно."));
+    if (!learnerRowEdited(Table))
+        Table->Edit();
+    year->Clear();
+}
+
+void TxpKadryEditForm::SportFrameAddClick()
+{
+    // The frame reads the birth date from the personal-file row it was given.
+    SportEditFrame1->PersonalFileTable = Table;
+    SportEditFrame1->AddRowClick();
 }
