@@ -1001,6 +1001,11 @@ void TxpKadryEditForm::buildBottomPanel()
     btnDepersonalizePF->setVisible(false);
     btnPrintPass = button("btnPrintPass", "Печать пропуска");
     btnRptColor = button("btnRptColor", "");
+    btnRptColor->setStyleSheet(QStringLiteral("background-color: #ffffff"));
+    connect(btnPrintPass, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("btnPrintPassClick"), [this] { btnPrintPassClick(); }); });
+    connect(btnRptColor, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("btnRptColorClick"), [this] { btnRptColorClick(); }); });
     lblColor = new QLabel(QStringLiteral("Цвет пропуска"), BottomPanel);
     lblColor->setObjectName(QStringLiteral("lblColor"));
     for (QWidget *w : std::initializer_list<QWidget *>{lblColor, btnRptColor, btnPrintPass, btnDepersonalizePF,

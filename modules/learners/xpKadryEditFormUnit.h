@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class QColor;
 class QEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -103,6 +104,12 @@ public:
     QLabel *lblAge = nullptr, *lblAgeCategory = nullptr, *lblStudentCategory = nullptr;
     void cxDBTextEdit2EditingDone();
     void SportFrameAddClick();
+    // The pass in the colour of btnRptColor (an RGB integer, shown as the
+    // button's colour); the colour dialog runs behind a seam for tests.
+    int PassColor = 0xFFFFFF;
+    std::function<bool(QColor &)> ColorDialogRunner;
+    void btnPrintPassClick();
+    void btnRptColorClick();
     // The age group of an age in full years and a sex.
     static QString AgeCategory(int Age, const QString &Sex);
     TcxDBImage *PhotoEdit = nullptr;

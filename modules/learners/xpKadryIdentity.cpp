@@ -10,6 +10,7 @@
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
+#include "xpPersonPass.h"
 #include "personnel/sportframeunit.h"
 #include "Field.h"
 #include "Format.h"
@@ -23,6 +24,7 @@
 #include "xpRoleAccessUnit.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
@@ -456,4 +458,27 @@ void TxpKadryEditForm::SportFrameAddClick()
     // The frame reads the birth date from the personal-file row it was given.
     SportEditFrame1->PersonalFileTable = Table;
     SportEditFrame1->AddRowClick();
+}
+
+// --- the pass --------------------------------------------------------------------------
+
+void TxpKadryEditForm::btnPrintPassClick()
+{
+    if (PersonId > 0)
+        PrintPass(PersonId, PassColor);
+}
+
+void TxpKadryEditForm::btnRptColorClick()
+{
+    QColor colour = QColor::fromRgb(QRgb(PassColor));
+    const bool chosen = ColorDialogRunner ? ColorDialogRunner(colour) : [&colour, this] {
+        const QColor picked = QColorDialog::getColor(colour, this);
+        if (picked.isValid())
+            colour = picked;
+        return picked.isValid();
+    }();
+    if (!chosen)
+        return;
+    PassColor = int(colour.rgb() & 0xFFFFFF);
+    btnRptColor->setStyleSheet(QStringLiteral("background-color: ") + colour.name());
 }

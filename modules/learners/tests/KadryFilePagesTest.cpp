@@ -7,6 +7,9 @@
 
 #include "AdvGlowButton.h"
 #include "PEC.h"
+#include "TestModuleShell.h"
+#include "xpMemParamManagerUnit.h"
+#include "qdmButtonEdit.h"
 #include "StringList.h"
 #include "Streams.h"
 #include "cxCheckComboBox.h"
@@ -23,6 +26,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpKadryScanViewer.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -223,6 +227,54 @@ TEST_F(FileFitnessTab, TheLabelsAndAWrongSportRankYear)
     f->cxDBTextEdit2EditingDone();
     EXPECT_EQ(f->Table->FieldByName(QStringLiteral("sport_rank_year"))->AsString(), QString::number(today.year()));
     EXPECT_EQ(shown().size(), 3);
+}
+
+// --- the pass -------------------------------------------------------------------------
+
+using FilePass = KadryFileTest;
+
+TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
+{
+    QList<xp::TReportRequest> printed;
+    QStringList params;
+    xp::testing::TestModuleShell shell(nullptr, [&](const xp::TReportRequest &R) {
+        printed << R;
+        if (R.Params)
+            for (int i = 0; i < R.Params->Count(); ++i)
+                params << R.Params->Name(i) + u'=' + R.Params->Value(i).toString();
+    });
+    q(QStringLiteral("update groupuser_transfer set group_from = 9731, group_from_text = '231 (2 курс)' where xp_key = 9862"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->ColorDialogRunner = [](QColor &C) {
+        C = QColor(0x12, 0x34, 0x56);
+        return true;
+    };
+    f->btnRptColor->click();
+    EXPECT_EQ(f->PassColor, 0x123456);
+    f->btnPrintPass->click();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].Name, QStringLiteral("Пропуск"));
+    EXPECT_EQ(params, QStringList{QStringLiteral("Color=") + QString::number(0x123456)});
+    QString row;
+    dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, \"FirstName\", \"Patronymic\", name) "
+                                              "from tmp_pass_rpt"));
+    EXPECT_EQ(row, QStringLiteral("Белов|Игорь|Сергеевич|231"));
+    // A learner who left: the group he left, though he is in none now.
+    TxpKadryEditForm *g = open(9634);
+    ASSERT_TRUE(g);
+    g->btnPrintPassClick();
+    ASSERT_EQ(printed.size(), 2);
+    dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
+    EXPECT_EQ(row, QStringLiteral("Гусев|231 (2 курс)"));
+    // A cancelled colour choice keeps the colour; a new file prints nothing.
+    f->ColorDialogRunner = [](QColor &) { return false; };
+    f->btnRptColor->click();
+    EXPECT_EQ(f->PassColor, 0x123456);
+    TxpKadryEditForm *n = open(0);
+    ASSERT_TRUE(n);
+    n->btnPrintPassClick();
+    EXPECT_EQ(printed.size(), 2);
 }
 
 // --- the card ------------------------------------------------------------------------
