@@ -162,3 +162,9 @@ CREATE TABLE IF NOT EXISTS xp_kt2_vus (
   vus_id integer NOT NULL
 );
 CREATE INDEX IF NOT EXISTS xp_kt2_vus_kt_idx ON xp_kt2_vus (kt_id);
+
+-- Who agreed and who approved a project, and when (the title page).
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS sogl_mid integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS utverd_mid integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS sogl_date date;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS utverd_date date;
