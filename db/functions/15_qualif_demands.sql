@@ -57,3 +57,24 @@ BEGIN
   RETURN 1;
 END
 $$;
+
+-- The first table of a printed KT document: the project's disciplines with
+-- their volumes in credit units (stored × 10000), the upper bound of a range
+-- when there is one.
+CREATE OR REPLACE FUNCTION fill_report_kt_table1_page(p_key integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_kt_table1_page;
+  CREATE TEMP TABLE tmp_kt_table1_page (
+    sort integer, code text, name text, labour numeric, labour_to numeric
+  );
+  INSERT INTO tmp_kt_table1_page
+  SELECT row_number() OVER (ORDER BY mc.code, mc.name)::integer, mc.code, mc.name,
+         round(k.labour / 10000.0, 2), nullif(round(coalesce(k.labour_to, 0) / 10000.0, 2), 0)
+    FROM kt_metacourses k
+    JOIN meta_course mc ON mc.id = k.meta_course
+   WHERE k.kt_project = p_key;
+  RETURN 1;
+END
+$$;
