@@ -553,7 +553,6 @@ void TKTEditForm::LoadData()
         false, false);
     if (cbYear->count() > 0)
         cbYear->setCurrentIndex(0);
-    m_shown = true;
 }
 
 void TKTEditForm::ShowSpecialtyInfo(qint32 Mpid, bool CopyDefaults)
@@ -630,6 +629,27 @@ void TKTEditForm::SetAccess()
         Table->ReadOnly = true;
     }
     cbDesign->setEnabled(!ReadOnly);
+    if (ReadOnly) {
+        // Nothing of the row can be changed: the edits read-only, the lists
+        // and the approval buttons disabled.
+        for (QWidget *panel : {MaketPanel, ProjectPanel}) {
+            for (QLineEdit *e : panel->findChildren<QLineEdit *>())
+                e->setReadOnly(true);
+            for (QComboBox *c : panel->findChildren<QComboBox *>())
+                c->setEnabled(false);
+            for (QToolButton *b : panel->findChildren<QToolButton *>())
+                b->setEnabled(false);
+            for (QCheckBox *c : panel->findChildren<QCheckBox *>())
+                c->setEnabled(false);
+        }
+    }
+}
+
+void TKTEditForm::FormShow()
+{
+    TxpEditForm::FormShow();
+    // From now on a change of specialty copies its defaults.
+    m_shown = true;
 }
 
 void TKTEditForm::cbDesignChange()

@@ -77,6 +77,7 @@ public:
     void SaveData() override;
     bool ValidateData() override;
     void SaveButtonClick() override;
+    void FormShow() override;
 
     void ShowModel();
     void LoadSpecialties();

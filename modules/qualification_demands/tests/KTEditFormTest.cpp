@@ -178,6 +178,8 @@ TEST_F(KTEditFormDb, TheKeyBitMakesATemplateReadOnlyTheStoredFlagStopsItsDeletio
     EXPECT_TRUE(marked->Table->ReadOnly);
     EXPECT_FALSE(marked->cbDesign->isEnabled());
     EXPECT_TRUE(marked->model->Protected);
+    EXPECT_TRUE(marked->edtMaketName->isReadOnly());
+    EXPECT_FALSE(marked->cbLevel->isEnabled());
 
     TxpTableEvents_xp_kt_maket rules(nullptr, QStringLiteral("xp_kt_maket"), QStringLiteral("id"), QStringLiteral("name"), QString());
     struct Case
@@ -283,6 +285,27 @@ TEST_F(KTEditFormDb, ProjectModeValidatesConvertsHoursAndStoresTheApprovals)
     EXPECT_EQ(scalar("select concat_ws('|', name, sogl_mid, sogl_date, utverd_mid, coalesce(utverd_date::text,'null'), status) "
                      "from xp_kt_proekt where id=15702"),
               QStringLiteral("Проект АСУ (ред.)|15791|2025-03-01|0|null|1"));
+}
+
+TEST_F(KTEditFormDb, ANewProjectTakesTheSpecialtysDefaultsOnceShown)
+{
+    TKTEditForm *f = open("xp_kt_proekt", "project", 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbStatus->currentText(), QStringLiteral("Проект"));
+    f->cbMaket->setCurrentIndex(f->cbMaket->findText(QStringLiteral("Макет редактора")));
+    f->cbMaketChange();
+    EXPECT_EQ(tabTexts(f->PageControl1), (QStringList{QStringLiteral("Основное"), QStringLiteral("Таблицы")}));
+    f->cbMilProf->setCurrentIndex(f->cbMilProf->findText(QStringLiteral("09.05.01")));
+    f->cbMilProfChange();
+    EXPECT_EQ(f->edtOOP->text(), QStringLiteral("300"));
+    EXPECT_EQ(f->roOOPHrs->text(), QStringLiteral("10800"));
+    EXPECT_EQ(f->edtYears->text(), QStringLiteral("5"));
+    f->edtName->setText(QStringLiteral("Новый проект"));
+    save(f);
+    EXPECT_EQ(scalar("select concat_ws('|', kt_maket, mpid, status, oop_volume) from xp_kt_proekt where name='Новый проект'"),
+              QStringLiteral("15701|15701|0|300"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt_paragraph_data where mpid=15701"), QStringLiteral("4"))
+        << "a new project's first save stores only its row";
 }
 
 TEST_F(KTEditFormDb, TwoProjectsOfOneTemplateAndSpecialtyShareTheirValues)
