@@ -99,7 +99,17 @@ CREATE TABLE curriculum_course_questions (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
   tlid integer,
-  question text
+  question text,
+  num integer,
+  title text,
+  razdel integer
+);
+
+-- Rows a programme kept of what was studied before it (the deletes of a
+-- programme name them).
+CREATE TABLE curriculum_course_before (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer
 );
 
 CREATE TABLE curriculum_course_hours (

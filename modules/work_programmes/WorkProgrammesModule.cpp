@@ -3,6 +3,7 @@
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
+#include "list/xpCurriculumCourseTableEvents.h"
 #include "misc/indTermEditFormUnit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
 #include "misc/xplargemilprofeditformunit.h"
@@ -14,5 +15,6 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerEduDirectionLookForms(Registry);
     registerIndTermForms(Registry);
     registerLargeMilProfForms(Registry);
+    registerCurriculumCourseTableRules(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }
