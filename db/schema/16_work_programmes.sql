@@ -193,7 +193,9 @@ CREATE TABLE curriculum_practice (
   cid integer,
   tlid integer,
   -- the kind of practice (qdm_nir)
-  nir_id integer
+  nir_id integer,
+  whochange_mid integer,
+  whenchange timestamp
 );
 -- A practice programme's hours per term and theme.
 CREATE TABLE curriculum_practice_details (

@@ -3,6 +3,7 @@
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
+#include "list/xpCurriculumCourseLookFormUnit.h"
 #include "list/xpCurriculumCourseTableEvents.h"
 #include "misc/indTermEditFormUnit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
@@ -16,5 +17,6 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerIndTermForms(Registry);
     registerLargeMilProfForms(Registry);
     registerCurriculumCourseTableRules(Registry);
+    registerCurriculumCourseLookForm(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

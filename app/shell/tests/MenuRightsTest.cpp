@@ -343,6 +343,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpCathedrasAttScheduleForm"), QStringLiteral("TxpCheckStaff"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
+                           QStringLiteral("TxpCurriculumCourseLookForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
