@@ -12,6 +12,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -164,8 +165,13 @@ TxpCurriculumCourseLookForm::TxpCurriculumCourseLookForm(QObject *Owner) : TxpLo
     FillButton = new TAdvGlowButton(BottomPanel);
     FillButton->setObjectName(QStringLiteral("FillButton"));
     FillButton->setCaption(QStringLiteral("Сформировать"));
-    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
+    AddCurrButton = new TAdvGlowButton(BottomPanel);
+    AddCurrButton->setObjectName(QStringLiteral("AddCurrButton"));
+    AddCurrButton->setCaption(QStringLiteral("Выбрать доп. УП"));
+    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
         bottom->insertWidget(0, FillButton);
+        bottom->insertWidget(1, AddCurrButton);
+    }
     GridPopupMenu = new QMenu(this);
     GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
     MenuItem1 = GridPopupMenu->addAction(QStringLiteral("Откат к предыдущей версии"));
@@ -188,6 +194,8 @@ TxpCurriculumCourseLookForm::TxpCurriculumCourseLookForm(QObject *Owner) : TxpLo
         });
     connect(RefreshButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
     connect(FillButton, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("FillButtonClick"), [this] { FillButtonClick(); }); });
+    connect(AddCurrButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("AddCurrButtonClick"), [this] { AddCurrButtonClick(); }); });
     connect(MenuItem1, &QAction::triggered, this, [this] { Guard(QStringLiteral("MenuItem1Click"), [this] { MenuItem1Click(); }); });
     connect(GridPopupMenu, &QMenu::aboutToShow, this, [this] { Guard(QStringLiteral("GridPopupMenuPopup"), [this] { GridPopupMenuPopup(); }); });
 
@@ -579,6 +587,126 @@ void TxpCurriculumCourseLookForm::FillButtonClick()
             {curriculum, course});
     dataModule().ExecuteSQL(sql);
     Refresh();
+}
+
+bool TxpCurriculumCourseLookForm::IsCompatible(qint64 Programme, qint64 MainCurriculum, qint64 Curriculum)
+{
+    const QString sets = QStringLiteral(
+        "  AND NOT EXISTS ((SELECT tlid, eyid, trim_time, tt_type FROM study_by_terms WHERE id_curr_detail = %1:s.id_curr_detail AND "
+        "trim_time > 0) EXCEPT (SELECT tlid, eyid, trim_time, tt_type FROM study_by_terms WHERE id_curr_detail = %2:s.id_curr_detail AND "
+        "trim_time > 0)) \r\n"
+        "  AND NOT EXISTS ((SELECT lesson_class, units FROM curr_detail_assign WHERE idcurriculum = %1:s.idcurriculum AND cid = %1:s.cid "
+        "AND units > 0) EXCEPT (SELECT lesson_class, units FROM curr_detail_assign WHERE idcurriculum = %2:s.idcurriculum AND cid = "
+        "%2:s.cid AND units > 0)) \r\n");
+    QString found;
+    dataModule().GetStringFromSQL(
+        found,
+        xp::format(QStringLiteral(
+                       "SELECT count(*) FROM curriculum_course cc \r\n"
+                       "JOIN curriculum_detail cd ON cd.id_curr_detail = ANY(cc.id_curr_detail || cc.id_curr_details) AND cd.idcurriculum = %1:d \r\n"
+                       "JOIN curriculum clm ON clm.idcurriculum = cd.idcurriculum \r\n"
+                       "JOIN qualif_demands qd ON qd.q_demand_id = clm.q_demand_id JOIN militaryprofession mp ON mp.mpid = qd.mpid \r\n"
+                       "JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id LEFT JOIN preparation_structure ps ON ps.ps_id = "
+                       "ed.program_level \r\n"
+                       "JOIN curriculum clm2 ON clm2.idcurriculum = %2:d \r\n"
+                       "JOIN qualif_demands qd2 ON qd2.q_demand_id = clm2.q_demand_id JOIN militaryprofession mp2 ON mp2.mpid = qd2.mpid \r\n"
+                       "JOIN edu_direction ed2 ON ed2.edu_direct_id = mp2.edu_direct_id LEFT JOIN preparation_structure ps2 ON ps2.ps_id = "
+                       "ed2.program_level \r\n"
+                       "JOIN curriculum_detail cd2 ON cd2.idcurriculum = clm2.idcurriculum AND cd2.cid = cd.cid \r\n"
+                       "WHERE cc.id_curriculum_course = %0:d \r\n"
+                       "  AND coalesce(ps.education_level,1) = coalesce(ps2.education_level,1) AND ed.\"Gen_GOS\" IS NOT DISTINCT FROM "
+                       "ed2.\"Gen_GOS\" \r\n"
+                       "  AND coalesce(cd.with_lecturer,0) = coalesce(cd2.with_lecturer,0) AND coalesce(cd.test,0) = coalesce(cd2.test,0) "
+                       "AND coalesce(cd.interm_test,0) = coalesce(cd2.interm_test,0) \r\n"
+                       "  AND coalesce(cd.fin_exam,'{}') = coalesce(cd2.fin_exam,'{}') AND coalesce(cd.fin_test,'{}') = "
+                       "coalesce(cd2.fin_test,'{}') \r\n"
+                       "  AND coalesce(cd.fin_test_with_grade,'{}') = coalesce(cd2.fin_test_with_grade,'{}') AND "
+                       "coalesce(cd.fin_test_work,'{}') = coalesce(cd2.fin_test_work,'{}') \r\n"
+                       "  AND (cd2.id_curr_detail = ANY(cc.id_curr_detail || cc.id_curr_details) OR clm2.close_date IS NULL) \r\n")
+                       + xp::format(sets, {0, QStringLiteral("cd"), QStringLiteral("cd2")})
+                       + xp::format(sets, {0, QStringLiteral("cd2"), QStringLiteral("cd")}),
+                   {Programme, MainCurriculum, Curriculum}));
+    return found.toLongLong() > 0;
+}
+
+void TxpCurriculumCourseLookForm::AddCurrButtonClick()
+{
+    QString selected;
+    if (DataSource())
+        DataSource()->SelectedIDs(selected);
+    if (selected.isEmpty()) {
+        ShowInformation(QStringLiteral("Выделите РПД"));
+        return;
+    }
+    QString chosen;
+    if (!SelectValues(xp::format(QStringLiteral("SELECT c.idcurriculum, c.cname AS \"Учебный план\", (SELECT string_agg(sy.name, ', ' "
+                                                "ORDER BY sy.name) FROM StudyYears2curriculum s JOIN StudyYears sy ON sy.syid = s.syid "
+                                                "WHERE s.idcurriculum = c.idcurriculum) AS \"Год(а) набора\" FROM curriculum c \r\n"
+                                                "WHERE c.close_date IS NULL AND EXISTS (SELECT 1 FROM curriculum_detail d JOIN "
+                                                "curriculum_detail pd ON pd.cid = d.cid JOIN curriculum_course cc ON cc.id_curr_detail = "
+                                                "pd.id_curr_detail WHERE d.idcurriculum = c.idcurriculum AND cc.id_curriculum_course IN "
+                                                "(%s)) ORDER BY 2"),
+                                 {selected}),
+                      QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), this, xp::varNull(), chosen, QString(),
+                      QStringLiteral("Выбор учебного плана"), false, true, 0, QString(), QString(), QString(), false, false)
+        || chosen.isEmpty())
+        return;
+    TxpUserInfo *user = xpApp().GetUserInfo();
+    const qint32 mid = user ? user->Mid : 0;
+    QStringList batch;
+    QString links, mismatches;
+    for (const QString &programmeText : selected.split(u',', Qt::SkipEmptyParts)) {
+        const qint64 programme = programmeText.toLongLong();
+        std::unique_ptr<TqdmQuery> p = dataModule().CreateDataSetFromSQL(
+            xp::format(QStringLiteral("SELECT cc.title, cd.cid, coalesce(cd.idcurriculum, 0) AS idcurriculum, c.title AS course FROM "
+                                      "curriculum_course cc LEFT JOIN curriculum_detail cd ON cd.id_curr_detail = cc.id_curr_detail "
+                                      "LEFT JOIN courses c ON c.cid = cd.cid WHERE cc.id_curriculum_course = %d"),
+                       {programme}));
+        if (p->Eof())
+            continue;
+        const QString title = p->FieldByName(QStringLiteral("title"))->AsString();
+        const QString course = p->FieldByName(QStringLiteral("course"))->AsString();
+        const qint64 cid = p->FieldByName(QStringLiteral("cid"))->IsNull() ? 0 : p->FieldByName(QStringLiteral("cid"))->AsInteger();
+        const qint64 main = p->FieldByName(QStringLiteral("idcurriculum"))->AsInteger();
+        for (const QString &curriculumText : chosen.split(u',', Qt::SkipEmptyParts)) {
+            const qint64 curriculum = curriculumText.toLongLong();
+            std::unique_ptr<TqdmQuery> d = dataModule().CreateDataSetFromSQL(
+                xp::format(QStringLiteral("SELECT cd.id_curr_detail, c.cname FROM curriculum_detail cd JOIN curriculum c ON c.idcurriculum = "
+                                          "cd.idcurriculum WHERE cd.idcurriculum = %d AND cd.cid = %d ORDER BY cd.id_curr_detail LIMIT 1"),
+                           {curriculum, cid}));
+            if (d->Eof())
+                continue;
+            const qint64 detail = d->FieldByName(QStringLiteral("id_curr_detail"))->AsInteger();
+            const QString name = d->FieldByName(QStringLiteral("cname"))->AsString();
+            if (IsCompatible(programme, main, curriculum)) {
+                batch << xp::format(QStringLiteral("UPDATE curriculum_course SET id_curr_details = ARRAY_APPEND(id_curr_details, %1:d), "
+                                                   "whochange_mid = %2:d, whenchange = now() WHERE id_curriculum_course = %0:d AND NOT "
+                                                   "%1:d IN (SELECT UNNEST(id_curr_detail || id_curr_details)); "),
+                                    {programme, detail, mid});
+                links += QStringLiteral("\r\n") + title + QStringLiteral(" связана с ") + name;
+            } else {
+                mismatches += QStringLiteral("\r\n") + title + QStringLiteral(" (") + course + QStringLiteral(")")
+                              + QStringLiteral(" для учебного плана: ") + name;
+            }
+        }
+    }
+    if (!batch.isEmpty()) {
+        bool linked = false;
+        try {
+            dataModule().ExecuteSQL(QStringLiteral("START TRANSACTION; ") + batch.join(QStringLiteral("\r\n")) + QStringLiteral("COMMIT; "));
+            linked = true;
+        } catch (const std::exception &) {
+            try {
+                dataModule().ExecuteSQL(QStringLiteral("ROLLBACK; "));
+            } catch (const std::exception &) {
+            }
+            ShowWarning(QStringLiteral("Не удалось связать дисциплины с УП"));
+        }
+        if (linked)
+            ShowInformation(QStringLiteral("Дисциплины связаны с дополнительным учебным планом: ") + links);
+    }
+    if (!mismatches.isEmpty())
+        ShowInformation(QStringLiteral("Не совпадает распределение часов для дисциплин учебных планов: ") + mismatches);
 }
 
 void TxpCurriculumCourseLookForm::GridPopupMenuPopup()

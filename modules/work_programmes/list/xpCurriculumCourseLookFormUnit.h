@@ -36,6 +36,7 @@ public:
     TcxComboBox *cbMetaCourse = nullptr;
     QPushButton *RefreshButton = nullptr;
     TAdvGlowButton *FillButton = nullptr;
+    TAdvGlowButton *AddCurrButton = nullptr;
     QMenu *GridPopupMenu = nullptr;
     QAction *MenuItem1 = nullptr;
 
@@ -60,6 +61,10 @@ public:
     void rbPracticeClick();
     void RefreshButtonClick();
     void FillButtonClick();
+    void AddCurrButtonClick();
+    // Whether the programme may serve the curriculum too: same level and
+    // standard, the same hours, terms and lesson classes of its discipline.
+    static bool IsCompatible(qint64 Programme, qint64 MainCurriculum, qint64 Curriculum);
     void GridPopupMenuPopup();
     void MenuItem1Click();
 

@@ -19,6 +19,8 @@
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "xpLookupFormUnit.h"
+#include "MemTable.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -58,6 +60,9 @@ INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer)
 INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status, version) VALUES
   (2850, 'РПД Радиосвязь', 28511, 2, 2), (2853, 'РПД Проводная связь', 28512, 1, -1), (2854, 'РПД Радиосвязь (архив)', 28511, 3, 2);
 INSERT INTO curriculum_course_details (id_curriculum_course, tlid, oid, interm_test) VALUES (2850, 1, 1, 2);
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, status) VALUES (2853, 'План связистов 2025 (сокращённый)', 2851, 1);
+INSERT INTO StudyYears2curriculum (idcurriculum, syid) VALUES (2853, 2892);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer) VALUES (28531, 2853, 2861, 30);
 )SQL";
 
 class CurriculumCourseLook : public xp::testing::ModuleTest
@@ -145,7 +150,7 @@ TEST_F(CurriculumCourseLook, TheCurrentIntakeIsChosenAndItsOnlyCurriculumSelects
                                                "Электропитание (Б1.О.42)"}));
     // All intakes: both curricula, "Все" kept.
     f->cbStudyYears->setCurrentIndex(0);
-    EXPECT_EQ(items(f->cbCurriculum), QStringList({"Все", "План связистов 2025", "План связистов 2026"}));
+    EXPECT_EQ(items(f->cbCurriculum), QStringList({"Все", "План связистов 2025", "План связистов 2025 (сокращённый)", "План связистов 2026"}));
     EXPECT_EQ(f->cbCurriculum->currentText(), QStringLiteral("План связистов 2026"));
 }
 
@@ -238,6 +243,53 @@ TEST_F(CurriculumCourseLook, AProgrammeOfTheCurrentVersionOpensAndOneMarkedForRo
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().first().text, QStringLiteral("Текущая рабочая программа была создана в старой версии программы. \r\n"
                                                          "Вы хотите обновить её до новой версии?"));
+}
+
+TEST_F(CurriculumCourseLook, AProgrammeIsLinkedToTheCompatibleCurriculaOnlyAndOnlyOnce)
+{
+    TxpCurriculumCourseLookForm *f = open();
+    ASSERT_TRUE(f);
+    f->Refresh();
+    f->DataSource()->LocateID(2850);
+    ASSERT_EQ(f->DataSource()->CurrentID(), 2850);
+    // Picks the curricula, closes the Boxes boxes that follow.
+    const auto link = [f](const QString &Pick, int Boxes) {
+        QStringList offered, texts;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *p = qobject_cast<TxpLookupForm *>(w);
+            if (!p) {
+                ADD_FAILURE() << xp::testing::ModalDriver::describe(w).className.toStdString() << " "
+                              << xp::testing::ModalDriver::describe(w).text.toStdString();
+                w->close();
+                return;
+            }
+            xp::MemTable *t = p->DataSource()->MemTable();
+            for (int r = 0; r < t->recordCount(); ++r)
+                offered << t->text(r, 0) + u'|' + t->text(r, 1) + u'|' + t->text(r, 2);
+            p->MarkKeys(Pick);
+            p->SelectButtonClick();
+        });
+        for (int i = 0; i < Boxes; ++i)
+            driver.then([](QWidget *w) { w->close(); });
+        f->AddCurrButton->click();
+        for (const auto &seen : driver.seen())
+            if (seen.className != QLatin1String("TxpFindIndicatorForm"))
+                texts << seen.text;
+        return offered + QStringList{QStringLiteral("--")} + texts.mid(1);
+    };
+    EXPECT_EQ(link(QStringLiteral("2852,2853"), 2),
+              QStringList({"2852|План связистов 2025|Набор 2025 (тест)", "2853|План связистов 2025 (сокращённый)|Набор 2025 (тест)",
+                           "2851|План связистов 2026|Набор 2026 (тест)", "--",
+                           "Дисциплины связаны с дополнительным учебным планом: \r\nРПД Радиосвязь связана с План связистов 2025",
+                           "Не совпадает распределение часов для дисциплин учебных планов: \r\nРПД Радиосвязь (Радиосвязь) для учебного "
+                           "плана: План связистов 2025 (сокращённый)"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', id_curr_details::text, whochange_mid) FROM curriculum_course WHERE id_curriculum_course = 2850")),
+              QStringLiteral("{28521}|") + QString::number(xpApp().GetUserInfo()->Mid));
+    link(QStringLiteral("2852"), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id_curr_details::text FROM curriculum_course WHERE id_curriculum_course = 2850")),
+              QStringLiteral("{28521}"));
 }
 
 } // namespace
