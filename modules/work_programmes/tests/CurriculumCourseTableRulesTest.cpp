@@ -245,4 +245,21 @@ TEST_F(CurriculumCourseTableRules, ACopyReplacesExactlyTheListedColumns)
                                     "b.id_curriculum_course = %1) t using (key) where s.value = t.value").arg(copy)));
 }
 
+TEST_F(CurriculumCourseTableRules, ChildRowsAreDuplicatedUnderNewKeysForTheOtherRecord)
+{
+    EXPECT_EQ(db().errorOf(QStringLiteral("SELECT duplicate_record_by_foreign('curriculum_course_homework_details', 'id', "
+                                          "'id_curriculum_course', 2750, 2755);")),
+              QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', oid, \"order\"), ' ' ORDER BY oid) FROM "
+                                    "curriculum_course_homework_details WHERE id_curriculum_course = 2755")),
+              QStringLiteral("2781:1 2782:2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT id) FROM curriculum_course_homework_details WHERE id_curriculum_course IN (2750, 2755)")),
+              QStringLiteral("4"));
+    // A name is an identifier, never SQL text.
+    EXPECT_NE(db().errorOf(QStringLiteral("SELECT duplicate_record_by_foreign('curriculum_course_rooms; DELETE FROM curriculum_course', "
+                                          "'id', 'id_curriculum_course', 2750, 2755);")),
+              QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM curriculum_course WHERE id_curriculum_course = 2750")), QStringLiteral("1"));
+}
+
 } // namespace
