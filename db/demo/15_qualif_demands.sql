@@ -174,6 +174,8 @@ SELECT setval('qualif_demands_q_demand_id_seq', (SELECT max(q_demand_id) FROM qu
 -- code computed by a stored query, the field of activity, and a table of the
 -- kinds of activity; project 1 (specialty 1) has its own values.
 UPDATE xp_kt_proekt SET version = 0 WHERE id IN (1, 2);
+-- The second is still a draft.
+UPDATE xp_kt_proekt SET status = 0 WHERE id = 2;
 INSERT INTO xp_kt_query (id, name, query, arguments) VALUES
   (1, 'Код специальности', 'select shortname from militaryprofession where mpid={&prof} and status={&status}', 'prof, status'),
   (2, 'Военные специальности', 'select mpid as id, name from militaryprofession where status={&st} order by name', 'st'),
@@ -270,3 +272,13 @@ INSERT INTO xp_kt_tablerow_value (id_xp_tablerow, d_order, value, id_ref_table, 
   (6, 1, 'Знать основные этапы военной истории России', NULL, NULL),
   (6, 2, '72', 720000, NULL),
   (6, 3, 'Зачёт', NULL, NULL);
+
+-- A project of generation 2.0 on the direction 09.05.01: its specialty (now
+-- tied to the direction), the level's volumes and two VUS numbers.
+UPDATE militaryprofession SET edu_direct_id = 1 WHERE mpid = 1 AND edu_direct_id IS NULL;
+INSERT INTO xp_kt_proekt (id, kt_maket, name, num, mpid, status, range_volume, version, edu_direct_id, military_specialization,
+                          qualification_override, budget_credits, budget_hours, fixed_part) VALUES
+  (3, NULL, 'Квалификационные требования 2.0 к выпускнику по специальности 09.05.01', 'КТ2-25/01', 1, 0, false, 1, 1,
+   'Применение автоматизированных систем управления войсками', 'инженер', 300, 10800, 240);
+SELECT setval('xp_kt_proekt_id_seq', 3);
+INSERT INTO xp_kt2_vus (kt_id, vus_id) SELECT 3, id FROM vus WHERE code IN ('042200', '042400');

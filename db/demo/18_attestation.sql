@@ -108,6 +108,10 @@ SELECT 'Э-2/1', 0, 3, s.sheid, 3, 1, v.lesson_date, 4, 1, m.jcid, 0
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.pair_type_id = 6 AND s.retake = 1;
 INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
 SELECT jc.jcid, 3, NULL FROM journalcertification jc WHERE jc.jnumber IN ('Э-2', 'З-1', 'Э-2/1');
+-- The head of the cathedra chairs the exam's and the credit test's commissions.
+INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
+SELECT jc.jcid, p.mid, 'Председатель комиссии'
+  FROM journalcertification jc, people p WHERE jc.jnumber IN ('Э-2', 'З-1') AND p.login = 'morozov';
 
 -- Admissions and grades of the group's learners, in the term of the week.
 DROP TABLE IF EXISTS demo_cert_learners;

@@ -490,3 +490,23 @@ SELECT g.pmid, r.xp_key, 'Полный'
 INSERT INTO people (lastname, firstname, patronymic, birthdate, login) VALUES
   ('Волков', 'Сергей', 'Иванович', '1991-03-15', 'volkov');
 INSERT INTO teachers (mid, cid) SELECT mid, -1 FROM people WHERE login = 'volkov';
+-- The qualification-requirement projects under the modes, full for the demo
+-- administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name = 'Квалификационные требования'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+-- The stream plans: their record form reads the rights of the section of
+-- its table; full rights on both sections for the demo administration group.
+UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning_stream'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0 AND r.parent = p.xp_key AND r.name = 'Комплексный тем.план (КТП) потоков';
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Комплексный тем.план (КТП) потоков', 'Комплексный тем.план (КТП) потоков. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -76,12 +76,17 @@ bool TxpqdmJournalCertForm::WasInGroupOnLessonDate(TcxTreeListNode *Row, TcxTree
     return !cell || !cell->PeriodEnd.isValid() || cell->PeriodEnd >= info->LessonDate;
 }
 
-bool TxpqdmJournalCertForm::DateBlocked(const TColumnInfo *Info)
+bool TxpqdmJournalCertForm::LessonDateBlocked(const TColumnInfo *Info) const
 {
     if (!Info || FBlockDays < 0)
         return false;
     const QDate server = QDate::fromString(FServerDate, QStringLiteral("dd.MM.yyyy"));
-    if (!server.isValid() || !(Info->LessonDate > server && Info->LessonDate > server.addDays(FBlockDays)))
+    return server.isValid() && Info->LessonDate > server && Info->LessonDate > server.addDays(FBlockDays);
+}
+
+bool TxpqdmJournalCertForm::DateBlocked(const TColumnInfo *Info)
+{
+    if (!LessonDateBlocked(Info))
         return false;
     if (FLastWarnedLessonDate != Info->LessonDate) {
         ShowInformation(QStringLiteral("Изменение оценки на дату занятия заблокировано"));

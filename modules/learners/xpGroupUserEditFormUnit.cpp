@@ -6,6 +6,8 @@
 #include "VarUtils.h"
 #include "StringList.h"
 #include "cxComboBox.h"
+#include "cxRxDateEdit.h"
+#include "qdmButtonEdit.h"
 #include "cxStyle.h"
 #include "xpLookupFormUnit.h"
 #include "cxDBControls.h"
@@ -17,8 +19,16 @@
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
+#include "ModuleContract.h"
+#include "ModuleSql.h"
+#include "PoTranslator.h"
+#include "xpAppUnit.h"
+#include "xpGroupMembers.h"
+#include "xpKadryEditFormUnit.h"
 
 #include <QGridLayout>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,14 +218,31 @@ void TxpGroupUserEditForm::buildUi()
     grid->addWidget(TeachersRoomsPanel, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
 
-    // members tab: the controls the movements bind
-    auto *members = new QGridLayout(tsMembers);
+    // members tab
+    auto *members = new QVBoxLayout(tsMembers);
+    auto *actions = new QGridLayout;
+    members->addLayout(actions);
     StatusLabel = new QLabel(QStringLiteral("Действие"), tsMembers);
     StatusEdit = new TcxComboBox(tsMembers);
     StatusEdit->setObjectName(QStringLiteral("StatusEdit"));
+    StatusEdit->setStyle(TComboBoxStyle::csDropDownList);
     DateLabel = new QLabel(QStringLiteral("Дата"), tsMembers);
-    DateEdit = new QLineEdit(tsMembers);
+    DateEdit = new TcxRxDateEdit(tsMembers);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
+    SchoolYearLabel = new QLabel(QStringLiteral("Учебный год"), tsMembers);
+    cbSchoolYear = new TcxComboBox(tsMembers);
+    cbSchoolYear->setObjectName(QStringLiteral("cbSchoolYear"));
+    cbSchoolYear->setStyle(TComboBoxStyle::csDropDownList);
+    PrikazLabel = new QLabel(QStringLiteral("Приказ"), tsMembers);
+    PrikazEdit = new TqdmButtonEdit(tsMembers);
+    PrikazEdit->setObjectName(QStringLiteral("PrikazEdit"));
+    ClassNameLabel = new QLabel(QStringLiteral("В группу"), tsMembers);
+    ClassNameEdit = new TcxComboBox(tsMembers);
+    ClassNameEdit->setObjectName(QStringLiteral("ClassNameEdit"));
+    ClassNameEdit->setStyle(TComboBoxStyle::csDropDownList);
+    ClassNameTextEdit = new QLineEdit(tsMembers);
+    ClassNameTextEdit->setObjectName(QStringLiteral("ClassNameTextEdit"));
+    ClassNameTextEdit->setReadOnly(true);
     auto button = [this](const QString &Text, const char *Name) {
         auto *b = new TAdvGlowButton(tsMembers);
         b->setObjectName(QString::fromLatin1(Name));
@@ -225,13 +252,61 @@ void TxpGroupUserEditForm::buildUi()
     TransferButton = button(QStringLiteral("Выполнить"), "TransferButton");
     TransferInButton = button(QStringLiteral("Зачислить"), "TransferInButton");
     TransferOutButton = button(QStringLiteral("Отчислить"), "TransferOutButton");
-    members->addWidget(StatusLabel, 0, 0);
-    members->addWidget(StatusEdit, 0, 1);
-    members->addWidget(DateLabel, 1, 0);
-    members->addWidget(DateEdit, 1, 1);
-    members->addWidget(TransferButton, 2, 0);
-    members->addWidget(TransferInButton, 2, 1);
-    members->addWidget(TransferOutButton, 2, 2);
+    bCheckAll = button(QStringLiteral("Выделить всех"), "bCheckAll");
+    actions->addWidget(StatusLabel, 0, 0);
+    actions->addWidget(StatusEdit, 0, 1);
+    actions->addWidget(DateLabel, 0, 2);
+    actions->addWidget(DateEdit, 0, 3);
+    actions->addWidget(SchoolYearLabel, 1, 0);
+    actions->addWidget(cbSchoolYear, 1, 1);
+    actions->addWidget(PrikazLabel, 1, 2);
+    actions->addWidget(PrikazEdit, 1, 3);
+    actions->addWidget(ClassNameLabel, 2, 0);
+    actions->addWidget(ClassNameEdit, 2, 1);
+    actions->addWidget(ClassNameTextEdit, 2, 2, 1, 2);
+    auto *memberBar = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{TransferButton, TransferInButton, TransferOutButton, bCheckAll})
+        memberBar->addWidget(w);
+    memberBar->addStretch();
+    members->addLayout(memberBar);
+    Grid = new TxpTreeList(tsMembers);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    {
+        struct MemberColumn {
+            const char *Name, *Caption, *Type;
+            bool Visible;
+        };
+        const MemberColumn columns[] = {
+            {"IDColumn", "", "Integer", false},        {"CheckBoxColumn", "", "Boolean", true},
+            {"StudentColumn", "Обучающийся", "String", true}, {"YearColumn", "Дата", "DateTime", true},
+            {"ResultColumn", "Статус", "String", true}, {"ClassColumn", "Класс", "String", true},
+        };
+        for (const MemberColumn &d : columns) {
+            TcxTreeListColumn *c = Grid->CreateColumn();
+            c->setName(QString::fromLatin1(d.Name));
+            c->Caption()->setText(QString::fromUtf8(d.Caption));
+            c->DataBinding()->setValueType(QString::fromLatin1(d.Type));
+            c->setVisible(d.Visible);
+        }
+    }
+    Grid->setOptionsData({TcxTreeDataOption::tlEditing});
+    Grid->setOnLoaded([this](QObject *) { GridLoaded(); });
+    Grid->loaded();
+    members->addWidget(Grid, 1);
+    connect(TransferButton, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("TransferButtonClick"), [this] { TransferButtonClick(); }); });
+    connect(TransferInButton, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("TransferInButtonClick"), [this] { TransferInButtonClick(); }); });
+    connect(TransferOutButton, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("TransferOutButtonClick"), [this] { TransferOutButtonClick(); }); });
+    connect(bCheckAll, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("bCheckAllClick"), [this] { bCheckAllClick(); }); });
+    connect(StatusEdit, &QComboBox::activated, this, [this] { Guard(QStringLiteral("StatusEditPropertiesChange"), [this] { StatusEditPropertiesChange(); }); });
+    connect(cbSchoolYear, &QComboBox::activated, this, [this] { Guard(QStringLiteral("cbSchoolYearChange"), [this] { cbSchoolYearChange(); }); });
+    connect(DateEdit, &QLineEdit::textChanged, this, [this] {
+        DateEditChange();
+        DateEditPropertiesEditValueChanged();
+    });
+    PrikazEdit->setOnButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("PrikazEditPropertiesButtonClick"), [this] { PrikazEditPropertiesButtonClick(); }); });
+    Grid->setOnClick([this](QObject *) { GridClick(); });
+    Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
 
     // history tab
     auto *hist = new QVBoxLayout(tsHistory);
@@ -416,6 +491,7 @@ void TxpGroupUserEditForm::FormShow()
             AddComboItem(SyidEdit, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
     }
     TxpEditForm::FormShow();
+    StudentColumn->Caption()->setText(ApplyVocabulary(QStringLiteral("Обучающийся")));
     PageControl->setCurrentWidget(tsMain);
     AccessObject = FieldInt("owner_gid") != 0 ? QStringLiteral("xpSubGroupsEditFormUnit")
                                                : QStringLiteral("xpGroupUserEditFormUnit");
@@ -429,6 +505,7 @@ void TxpGroupUserEditForm::OnDoShow()
     TxpEditForm::OnDoShow();
     TransferButton->setEnabled(!ReadOnly);
     CourseTouched = false;
+    PrepareActions();
 }
 
 void TxpGroupUserEditForm::SetAccess()
@@ -560,6 +637,7 @@ void TxpGroupUserEditForm::LoadData()
     const qint32 cid = FieldInt("cid");
     LoadHistoryPickLists();
     LoadHistory();
+    LoadActionSchoolYears();
     ApplyGroupKind(cid, FieldInt("owner_gid"), FieldInt("iselective"));
     for (QWidget *w : std::initializer_list<QWidget *>{NameEdit, cxDBTextEdit2, edtYear})
         w->setEnabled(false);
@@ -575,6 +653,11 @@ void TxpGroupUserEditForm::LoadData()
         FillMirrors();
     if (cid > 0)
         LoadTeachersRooms();
+    if (cid > -1) {
+        DateEdit->setVisible(true);
+        DateLabel->setVisible(true);
+    }
+    UpdateCheckAllButton();
 }
 
 void TxpGroupUserEditForm::FillMirrors()
@@ -1362,12 +1445,682 @@ void TxpGroupUserEditForm::AddRoomClick()
     AddPicked(RoomsList, RoomCandidatesSQL(), QStringLiteral("Аудитории"), QStringLiteral("rooms"), QStringLiteral("rid"));
 }
 
-bool TxpGroupUserEditForm::CheckLaterStatus(qint32, QString &, bool) { return true; }
-bool TxpGroupUserEditForm::CheckGraduated(qint32, QString &) { return true; }
-bool TxpGroupUserEditForm::CheckLaterSubgroupEnrolment(qint32, QString &) { return true; }
-bool TxpGroupUserEditForm::CheckLaterGrades(qint32, QString &) { return true; }
-void TxpGroupUserEditForm::GetCandidateFilter(QString &) {}
-bool TxpGroupUserEditForm::CheckLaterTransfers(qint32, qint32, const QDate &) { return true; }
-bool TxpGroupUserEditForm::CheckLaterCurrentGrades(qint32, qint32, const QDate &) { return true; }
-bool TxpGroupUserEditForm::CheckLaterFinalGrades(qint32, qint32, const QDate &) { return true; }
-void TxpGroupUserEditForm::LoadMembers() {}
+// --- members and their movements ----------------------------------------------------
+
+namespace {
+
+const QString gueNextCourse = QStringLiteral("Перевод на следующий курс");
+const QString gueNextCourseCond = QStringLiteral("Перевод на следующий курс условно");
+const QString gueOtherGroup = QStringLiteral("Перевод в другой класс");
+
+// The user who records a movement.
+qint32 gueWho()
+{
+    const TxpUserInfo *user = xpApp().GetUserInfo();
+    return user ? user->Mid : 0;
+}
+
+QString gueFio(qint32 Mid)
+{
+    QVariant v;
+    dataModule().GetValueFromSQLDef(v, xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d, 0)"), {Mid}), QString());
+    return v.toString();
+}
+
+} // namespace
+
+void TxpGroupUserEditForm::GridLoaded()
+{
+    auto col = [this](const char *Name) { return Grid->ColumnByName(QString::fromLatin1(Name)); };
+    IDColumn = col("IDColumn");
+    StudentColumn = col("StudentColumn");
+    YearColumn = col("YearColumn");
+    ResultColumn = col("ResultColumn");
+    ClassColumn = col("ClassColumn");
+    CheckBoxColumn = col("CheckBoxColumn");
+    CheckBoxColumn->setOptions({TcxTreeDataOption::tlEditing});
+    CheckBoxColumn->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+    CheckBoxColumn->setMaxWidth(32);
+    CheckBoxColumn->setWidth(32);
+}
+
+void TxpGroupUserEditForm::GridSelectionChanged() {}
+
+void TxpGroupUserEditForm::LoadMembers()
+{
+    Grid->BeginUpdate();
+    Grid->Clear();
+    if (xpDataModule() && FieldInt("gid") > 0) {
+        std::unique_ptr<TqdmQuery> q =
+            dataModule().CreateDataSetFromSQL(TxpGroupMembers::LoadSQL(FieldInt("gid"), FieldInt("cid")));
+        for (; q && !q->Eof(); q->Next()) {
+            TcxTreeListNode *n = Grid->Add();
+            n->setValue(IDColumn->ItemIndex(), xp::fieldInt(*q, "mid"));
+            n->setValue(StudentColumn->ItemIndex(), xp::fieldText(*q, "student"));
+            n->setValue(YearColumn->ItemIndex(), q->FieldByName(QStringLiteral("year"))->AsVariant());
+            n->setValue(ResultColumn->ItemIndex(), xp::fieldText(*q, "result"));
+            n->setValue(ClassColumn->ItemIndex(), xp::fieldText(*q, "RealClass"));
+            n->setValue(CheckBoxColumn->ItemIndex(), false);
+        }
+    }
+    Grid->EndUpdate();
+    Grid->FullExpand();
+    Grid->ApplyBestFit();
+    UpdateCheckAllButton();
+}
+
+QList<qint32> TxpGroupUserEditForm::MarkedMids() const
+{
+    QList<qint32> mids;
+    for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+        TcxTreeListNode *n = Grid->Root()->getItem(i);
+        if (n->getValue(CheckBoxColumn->ItemIndex()).toBool())
+            mids << VarToIntDef(n->getValue(IDColumn->ItemIndex()), 0);
+    }
+    return mids;
+}
+
+QDate TxpGroupUserEditForm::ActionDate() const
+{
+    return DateEdit->IsEmpty() ? QDate() : DateEdit->Date();
+}
+
+void TxpGroupUserEditForm::UpdateCheckAllButton()
+{
+    const int count = Grid->Root()->GetCount();
+    const bool all = count > 0 && MarkedMids().size() == count;
+    bCheckAll->setText(all ? QStringLiteral("Снять отметки") : QStringLiteral("Выделить всех"));
+}
+
+void TxpGroupUserEditForm::bCheckAllClick()
+{
+    const int count = Grid->Root()->GetCount();
+    const bool mark = !(count > 0 && MarkedMids().size() == count);
+    for (int i = 0; i < count; ++i) {
+        Grid->Root()->getItem(i)->setValue(CheckBoxColumn->ItemIndex(), mark);
+        Grid->Root()->getItem(i)->UpdateCell(CheckBoxColumn);
+    }
+    UpdateCheckAllButton();
+}
+
+void TxpGroupUserEditForm::GridClick()
+{
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    if (!n || Grid->GetFocusedColumn() != Grid->GetVisibleColumn(0))
+        return;
+    n->setValue(CheckBoxColumn->ItemIndex(), !n->getValue(CheckBoxColumn->ItemIndex()).toBool());
+    n->UpdateCell(CheckBoxColumn);
+    UpdateCheckAllButton();
+}
+
+void TxpGroupUserEditForm::GridDblClick()
+{
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    if (ReadOnly || !n)
+        return;
+    const qint32 mid = VarToIntDef(n->getValue(IDColumn->ItemIndex()), 0);
+    QVariant pf;
+    dataModule().GetValueFromSQLDef(
+        pf, QStringLiteral("SELECT COALESCE((select xp_pf_id from xp_Personal_File where mid = ") + QString::number(mid) +
+                QStringLiteral("), 0) AS F"),
+        0);
+    TxpEditFormRef form = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), this,
+                                         QStringLiteral("students"), VarToIntDef(pf, 0));
+    auto *file = qobject_cast<TxpKadryEditForm *>(form.get());
+    if (!file) {
+        if (xp::TModuleShell *shell = xp::moduleShell())
+            shell->ModuleMissing(QStringLiteral("TxpKadryEditForm"));
+        return;
+    }
+    file->ID = VarToIntDef(pf, 0);
+    file->PersonId = mid;
+    file->setWindowTitle(QStringLiteral("Личное дело. Изменение персональных данных."));
+    file->ShowModal();
+    const bool reload = file->Accepted || file->StatusChanged();
+    form.reset();
+    if (!reload)
+        return;
+    LoadMembers();
+    TcxTreeListNode *found = Grid->Root()->GetCount() ? Grid->Root()->getItem(0) : nullptr;
+    for (int i = 0; i < Grid->Root()->GetCount(); ++i)
+        if (VarToIntDef(Grid->Root()->getItem(i)->getValue(IDColumn->ItemIndex()), 0) == mid)
+            found = Grid->Root()->getItem(i);
+    if (found)
+        Grid->SetFocusedNode(found);
+}
+
+void TxpGroupUserEditForm::PrepareActions()
+{
+    FillTargetGroups();
+    StatusEdit->clear();
+    if (xpDataModule()) {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("select xp_key, Name from xp_status where \"Type\"<>'Поступление';"));
+        for (; q && !q->Eof(); q->Next())
+            AddComboItem(StatusEdit, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
+    }
+    AddComboItem(StatusEdit, 0, QString());
+    StatusEdit->setCurrentIndex(StatusEdit->count() - 1);
+    // not a date change: the loaded school years stay until one
+    const QSignalBlocker block(DateEdit);
+    DateEdit->setDate(xp::today());
+}
+
+void TxpGroupUserEditForm::FillTargetGroups()
+{
+    ClassNameEdit->clear();
+    if (xpDataModule()) {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            TxpGroupMembers::TargetGroupsSQL(ChosenKey(cbSchoolYear), OwnerEducationLevel()));
+        for (; q && !q->Eof(); q->Next())
+            AddComboItem(ClassNameEdit, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
+    }
+    AddComboItem(ClassNameEdit, 0, QString());
+    ClassNameEdit->setCurrentIndex(ClassNameEdit->count() - 1);
+}
+
+void TxpGroupUserEditForm::LoadActionSchoolYears()
+{
+    cbSchoolYear->clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select sy.xp_key, sy.name from group_history h join school_year sy on sy.xp_key = "
+                                  "h.school_year where h.gid = %d order by sy.begdate, sy.enddate"),
+                   {FieldInt("gid")}));
+    for (; q && !q->Eof(); q->Next())
+        AddComboItem(cbSchoolYear, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
+}
+
+void TxpGroupUserEditForm::FillActionSchoolYear()
+{
+    if (cbSchoolYear->isHidden() || !xpDataModule())
+        return;
+    cbSchoolYear->clear();
+    const QDate date = ActionDate();
+    qint32 year = 0;
+    if (date.isValid()) {
+        year = TxpGroupMembers::ChooseYear(TxpGroupMembers::ActionYears(dataModule(), FieldInt("gid"), date), StatusTypeId);
+        if (StatusTypeId == 1 && year > 0 && !TxpGroupMembers::HasFollowingYearRow(dataModule(), FieldInt("gid"), year))
+            year = 0;
+    }
+    if (year > 0) {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            xp::format(QStringLiteral("select xp_key,name from school_year where xp_key=%d "), {year}));
+        for (; q && !q->Eof(); q->Next())
+            AddComboItem(cbSchoolYear, q->Fields()[0]->AsInteger(), q->Fields()[1]->AsString());
+    }
+    if (cbSchoolYear->count() == 0)
+        AddComboItem(cbSchoolYear, 0, QStringLiteral("неизвестен"));
+    cbSchoolYear->setCurrentIndex(0);
+}
+
+void TxpGroupUserEditForm::StatusEditPropertiesChange()
+{
+    const qint32 status = ChosenKey(StatusEdit);
+    const bool group = FieldInt("cid") == -1;
+    if (status == 0) {
+        TransferButton->setVisible(false);
+        if (group) {
+            DateEdit->setVisible(false);
+            DateLabel->setVisible(false);
+        }
+        ClassNameEdit->setCurrentIndex(ClassNameEdit->findData(0));
+        ClassNameTextEdit->clear();
+        for (QWidget *w : std::initializer_list<QWidget *>{ClassNameEdit, ClassNameTextEdit, ClassNameLabel})
+            w->setVisible(false);
+        return;
+    }
+    const QString action = StatusEdit->currentText();
+    const bool archive = action == QStringLiteral("Архивная запись");
+    for (QWidget *w : std::initializer_list<QWidget *>{PrikazEdit, PrikazLabel, cbSchoolYear, SchoolYearLabel})
+        w->setVisible(!archive);
+    PrikazEdit->setText(QString());
+    PrikazEdit->setKeyValue(0);
+    const bool shown = !action.trimmed().isEmpty();
+    for (QWidget *w : std::initializer_list<QWidget *>{TransferButton, DateEdit, DateLabel})
+        w->setVisible(shown);
+    StatusType.clear();
+    StatusTypeId = 0;
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select \"Type\", coalesce(type_id, 0) as type_id from xp_status where xp_key = %d"), {status}));
+    if (q && !q->Eof()) {
+        StatusType = xp::fieldText(*q, "Type");
+        StatusTypeId = xp::fieldInt(*q, "type_id");
+    }
+    if (action == QStringLiteral("Включен в состав группы")) {
+        ClassNameEdit->setCurrentIndex(ClassNameEdit->findData(FieldInt("gid")));
+    } else if (StatusType == gueOtherGroup) {
+        ClassNameEdit->setVisible(true);
+        ClassNameLabel->setVisible(true);
+        ClassNameTextEdit->setVisible(false);
+    } else {
+        const bool next = action == QStringLiteral("Перевод в следующий класс");
+        ClassNameTextEdit->setVisible(next);
+        ClassNameLabel->setVisible(next);
+        if (next)
+            ClassNameTextEdit->setText(Table->FieldByName(QStringLiteral("name"))->AsString());
+        ClassNameEdit->setVisible(false);
+    }
+    FillActionSchoolYear();
+    if (!group) {
+        DateEdit->setVisible(true);
+        DateLabel->setVisible(true);
+    }
+    if (!ClassNameEdit->isHidden())
+        FillTargetGroups();
+}
+
+void TxpGroupUserEditForm::DateEditChange()
+{
+    FillActionSchoolYear();
+}
+
+void TxpGroupUserEditForm::DateEditPropertiesEditValueChanged()
+{
+    PrikazEdit->setText(QString());
+    PrikazEdit->setKeyValue(0);
+    FillTargetGroups();
+}
+
+void TxpGroupUserEditForm::cbSchoolYearChange()
+{
+    if (!ClassNameEdit->isHidden())
+        FillTargetGroups();
+}
+
+void TxpGroupUserEditForm::PrikazEditPropertiesButtonClick()
+{
+    const QString subType = TxpGroupMembers::OrderSubTypeName(ChosenKey(StatusEdit));
+    QVariant v;
+    dataModule().GetValueFromSQLDef(
+        v,
+        xp::format(QStringLiteral("SELECT COALESCE((SELECT  order_sub_type FROM order_sub_type WHERE order_type_id=3 AND name=%s),0)"),
+                   {SqlStringLiteral(subType)}),
+        0);
+    OrderSubType = VarToIntDef(v, 0);
+    const QDate date = ActionDate().isValid() ? ActionDate() : xp::today();
+    QString chosen;
+    if (!SelectValuesWithAccess(TxpGroupMembers::OrderPickerSQL(OrderSubType, date), QStringLiteral("orders"),
+                                QStringLiteral("idorder"), this, QVariant(), chosen, QStringLiteral("O"),
+                                QStringLiteral("Приказы"), true, false, PrikazEdit->KeyValue(), QStringLiteral("Режимы"),
+                                QStringLiteral("Приказы"), QString(), QString()))
+        return;
+    const qint32 key = chosen.split(u',').value(0).toInt();
+    if (key <= 0)
+        return;
+    PrikazEdit->setKeyValue(key);
+    QVariant num;
+    dataModule().GetValueFromSQLDef(
+        num, xp::format(QStringLiteral("select max(ordernum) from orders where idorder in (%s)"), {QString::number(key)}),
+        QString());
+    PrikazEdit->setText(num.toString());
+}
+
+void TxpGroupUserEditForm::ReportRule(qint32 Mid, QString &Messages, const QString &Appended, const QString &Shown)
+{
+    if (!Messages.isEmpty())
+        Messages += QStringLiteral("\r\n") + gueFio(Mid) + Appended;
+    else
+        ShowWarning(Shown);
+}
+
+bool TxpGroupUserEditForm::CheckLaterStatus(qint32 Mid, QString &Messages, bool Strict)
+{
+    const QString date = SqlDateLiteral(ActionDate());
+    QVariant n;
+    dataModule().GetValueFromSQL(
+        n, xp::format(QStringLiteral("select count(*) from groupuser_transfer where mid = %d and cid = -1 and xp_date >= %s"),
+                      {Mid, date}));
+    QString reason;
+    if (VarToIntDef(n, 0) > 0) {
+        reason = QStringLiteral(" уже имеет статус с более поздней датой");
+    } else {
+        dataModule().GetValueFromSQL(
+            n, xp::format(QStringLiteral("select count(*) from groupuser_transfer t join school_year y on y.xp_key = t.transfer_year "
+                                         "where t.mid = %d and t.cid = -1 and y.begdate %s (select begdate from school_year where "
+                                         "xp_key = %d)"),
+                          {Mid, Strict ? QStringLiteral(">") : QStringLiteral(">="), ChosenKey(cbSchoolYear)}));
+        if (VarToIntDef(n, 0) > 0)
+            reason = QStringLiteral(" уже имеет статус с более поздним годом");
+    }
+    if (reason.isEmpty())
+        return true;
+    ReportRule(Mid, Messages, reason, ApplyVocabulary(QStringLiteral("Обучающийся")) + QStringLiteral(" ") + gueFio(Mid) + reason);
+    return false;
+}
+
+bool TxpGroupUserEditForm::CheckGraduated(qint32 Mid, QString &Messages)
+{
+    QVariant n;
+    dataModule().GetValueFromSQL(n, xp::format(QStringLiteral("select count(*) from groupuser_transfer t join xp_status s on "
+                                                              "s.xp_key = t.xp_status where t.mid = %d and s.\"Type\" = 'Выпуск'"),
+                                               {Mid}));
+    if (VarToIntDef(n, 0) == 0)
+        return true;
+    const QString reason = QStringLiteral(" уже имеет статус \"Выпуск\"");
+    ReportRule(Mid, Messages, reason, ApplyVocabulary(QStringLiteral("Обучающийся")) + QStringLiteral(" ") + gueFio(Mid) + reason);
+    return false;
+}
+
+bool TxpGroupUserEditForm::CheckLaterSubgroupEnrolment(qint32 Mid, QString &Messages)
+{
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select count(*) as n, min(c.title) as title from groupuser_transfer t left join courses c on "
+                                  "c.cid = t.cid where t.mid = %d and t.cid > 0 and t.xp_date >= %s"),
+                   {Mid, SqlDateLiteral(ActionDate())}));
+    if (!q || q->Eof() || xp::fieldInt(*q, "n") == 0)
+        return true;
+    const QString title = xp::fieldText(*q, "title");
+    ReportRule(Mid, Messages, QStringLiteral(", существуют зачисления в подгруппу более поздней датой (") + title + QStringLiteral(")"),
+               QStringLiteral("Перевод запрещен! Существуют зачисления в подгруппу более поздней датой (") + title + QStringLiteral(")."));
+    return false;
+}
+
+bool TxpGroupUserEditForm::CheckLaterGrades(qint32 Mid, QString &Messages)
+{
+    const QString date = SqlDateLiteral(ActionDate());
+    const qint32 gid = FieldInt("gid");
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("select count(*) as n, min(c.title) as title from qdm_sh_grades g\r\n"
+                       "join qdm_schedule s on s.sheid = g.sheid\r\n"
+                       "join qdm_weeks w on w.week_id = g.week_id\r\n"
+                       "left join courses c on c.cid = s.cid\r\n"
+                       "where g.student_mid = %0:d and (s.gid = %1:d or s.gid in (select gid from groupname where owner_gid = %1:d))\r\n"
+                       "  and w.wstart_date + s.day_of_week - 1 - coalesce(w.day_start, weekday(w.wstart_date)) >= %2:s"),
+        {Mid, gid, date}));
+    if (q && !q->Eof() && xp::fieldInt(*q, "n") > 0) {
+        const QString title = xp::fieldText(*q, "title");
+        ReportRule(Mid, Messages, QStringLiteral(", существуют текущие оценки с более поздней датой (") + title + QStringLiteral(")"),
+                   QStringLiteral("Перевод запрещен! Существуют текущие оценки с более поздней датой (") + title + QStringLiteral(")."));
+        return false;
+    }
+    q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select count(*) as n, min(c.title) as title from term_grades tg\r\n"
+                                  "join journalcertification j on j.jcid = tg.jcid\r\n"
+                                  "left join courses c on c.cid = tg.cid\r\n"
+                                  "where tg.mid = %0:d and coalesce(tg.trmtid, 0) <> 11 and j.certdate > %1:s"),
+                   {Mid, date}));
+    if (q && !q->Eof() && xp::fieldInt(*q, "n") > 0) {
+        const QString title = xp::fieldText(*q, "title");
+        ReportRule(Mid, Messages,
+                   QStringLiteral(", существуют промежуточные/итоговые оценки с более поздней датой (") + title + QStringLiteral(")"),
+                   QStringLiteral("Перевод запрещен! Существуют промежуточные/итоговые оценки (") + title + QStringLiteral(")."));
+        return false;
+    }
+    return true;
+}
+
+void TxpGroupUserEditForm::GetCandidateFilter(QString &Filter)
+{
+    Filter = QStringLiteral(" AND mid IN (select mid FROM students) ");
+    if (FieldInt("iselective") != 0)
+        return;
+    const qint32 owner = FieldInt("owner_gid"), cid = FieldInt("cid");
+    if (owner > 0) {
+        Filter += xp::format(QStringLiteral(" AND mid IN (select mid from groupuser where gid = %0:d) AND mid NOT IN (select gu.mid "
+                                            "from groupuser gu join groupname g on g.gid = gu.gid where g.owner_gid = %0:d and "
+                                            "gu.cid = %1:d) "),
+                             {owner, cid});
+    } else if (cid == -1) {
+        Filter += xp::format(QStringLiteral(" AND mid NOT IN (select mid from groupuser where cid = -1) AND mid NOT IN (select mid "
+                                            "from groupuser_transfer where cid = -1 and xp_date > %s) AND (select \"Type\" from "
+                                            "xp_status where xp_key = xp_last_status(mid)) = 'Поступление' "),
+                             {SqlDateLiteral(ActionDate().isValid() ? ActionDate() : xp::today())});
+    }
+}
+
+bool TxpGroupUserEditForm::CheckLaterTransfers(qint32 Mid, qint32 Cid, const QDate &Date)
+{
+    QVariant first;
+    dataModule().GetValueFromSQL(first, xp::format(QStringLiteral("select min(xp_date) from groupuser_transfer where mid = %d and "
+                                                                  "cid in (-1, %d) and xp_date >= %s"),
+                                                   {Mid, Cid, SqlDateLiteral(Date)}));
+    if (xp::varIsEmptyOrNull(first))
+        return true;
+    ShowWarning(QStringLiteral("Есть переводы с более поздней датой ") + first.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    return false;
+}
+
+bool TxpGroupUserEditForm::CheckLaterCurrentGrades(qint32 Mid, qint32 Cid, const QDate &Date)
+{
+    QVariant last;
+    dataModule().GetValueFromSQL(
+        last, xp::format(QStringLiteral("select max(v.lesson_date) from qdm_sh_grades g join vw_schedule v on v.sheid = g.sheid and "
+                                        "v.week_id = g.week_id where g.student_mid = %d and v.gid = %d and v.cid = %d and "
+                                        "v.lesson_date >= %s"),
+                         {Mid, FieldInt("gid"), Cid, SqlDateLiteral(Date)}));
+    if (xp::varIsEmptyOrNull(last))
+        return true;
+    ShowWarning(QStringLiteral("Перевод запрещен! Существуют текущие оценки с более поздней датой (") +
+                last.toDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(")."));
+    return false;
+}
+
+bool TxpGroupUserEditForm::CheckLaterFinalGrades(qint32 Mid, qint32 Cid, const QDate &Date)
+{
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select count(*) as n, min(c.title) as title from term_grades tg join journalcertification j on "
+                                  "j.jcid = tg.jcid left join courses c on c.cid = tg.cid where tg.mid = %d and tg.cid = %d and "
+                                  "coalesce(tg.trmtid, 0) <> 11 and j.certdate > %s"),
+                   {Mid, Cid, SqlDateLiteral(Date)}));
+    if (!q || q->Eof() || xp::fieldInt(*q, "n") == 0)
+        return true;
+    ShowWarning(QStringLiteral("Перевод запрещен! Существуют итоговые оценки/допуск (") + xp::fieldText(*q, "title") +
+                QStringLiteral(")."));
+    return false;
+}
+
+QString TxpGroupUserEditForm::PickerPeopleSQL(const QString &Condition, bool WithClass) const
+{
+    return QStringLiteral("select mid, xp_format_fio(lastname, firstname, patronymic, 0) as \"ФИО\", login as \"Логин\"") +
+           (WithClass ? QStringLiteral(", xp_fget_student_groupname(mid) as \"Класс\"") : QString()) +
+           QStringLiteral(" from people where ") + Condition + QStringLiteral(" order by 2, 1");
+}
+
+QList<qint32> TxpGroupUserEditForm::PickPeople(const QString &Sql, bool AllowEdit)
+{
+    QString chosen;
+    if (!SelectValues(Sql, QStringLiteral("people"), QStringLiteral("mid"), this, QVariant(), chosen, QString(),
+                      ApplyVocabulary(QStringLiteral("Обучающиеся")), AllowEdit, true, 0, GetAccessGroup(), QString(),
+                      QString(), false, false))
+        return {};
+    QList<qint32> mids;
+    for (const QString &k : chosen.split(u',', Qt::SkipEmptyParts))
+        if (k.trimmed().toInt() > 0)
+            mids << k.trimmed().toInt();
+    return mids;
+}
+
+void TxpGroupUserEditForm::TransferButtonClick()
+{
+    RunAction();
+    LoadMembers();
+}
+
+void TxpGroupUserEditForm::RunAction()
+{
+    TransferButton->setFocus();
+    const QDate date = ActionDate();
+    if (!date.isValid()) {
+        ShowWarning(QStringLiteral("Укажите дату."));
+        DateEdit->setFocus();
+        return;
+    }
+    TxpDataModule &dm = dataModule();
+    const qint32 gid = FieldInt("gid"), cid = FieldInt("cid");
+    QString messages = QStringLiteral("Невозможно выполнить смену статуса, так как найдены следующие ограничения: ");
+    qint32 year = ChosenKey(cbSchoolYear);
+    QVariant text;
+    dm.GetValueFromSQLDef(text, TxpGroupMembers::GroupTextSQL(gid, year), QString());
+    const QString groupText = SqlStringLiteral(text.toString());
+    const QString action = StatusEdit->currentText();
+    TMovementRows rows;
+    rows.Date = date;
+    rows.Status = ChosenKey(StatusEdit);
+    rows.Prikaz = PrikazEdit->Text();
+    rows.OrderId = PrikazEdit->KeyValue();
+    rows.Cid = cid;
+    rows.Who = gueWho();
+    rows.TransferYear = year;
+    QString main, second;
+    if (action == QStringLiteral("Включен в состав группы")) {
+        QString filter;
+        GetCandidateFilter(filter);
+        const bool allowEdit = !(FieldInt("iselective") == 0 && FieldInt("owner_gid") > 0);
+        rows.Mids = PickPeople(PickerPeopleSQL(QStringLiteral("LastName > ''") + filter, false), allowEdit);
+        if (rows.Mids.isEmpty())
+            return;
+        QVariant names;
+        dm.GetValueFromSQLDef(names, QStringLiteral("SELECT get_peoples_name(ARRAY[") + TxpGroupMembers::KeyList(rows.Mids) +
+                                         QStringLiteral("], E'\\n')"),
+                              QString());
+        if (names.toString().isEmpty())
+            return;
+        if (!ConfirmYesNo(QStringLiteral("Включить этих ") + ApplyVocabulary(QStringLiteral("обучающихся")) +
+                          QStringLiteral(" в состав группы?\r\n\r\n") + names.toString()))
+            return;
+        rows.GroupTo = gid;
+        rows.GroupToText = groupText;
+        main = TxpGroupMembers::InsertSQL(rows);
+    } else {
+        const bool archive = action == QStringLiteral("Архивная запись");
+        QList<qint32> marked = MarkedMids();
+        if (archive) {
+            year = 0;
+            rows.TransferYear = 0;
+            for (qint32 mid : marked)
+                if (CheckLaterGrades(mid, messages))
+                    rows.Mids << mid;
+        } else {
+            if (marked.isEmpty()) {
+                TcxTreeListNode *n = Grid->GetFocusedNode();
+                if (!n) {
+                    ShowWarning(QStringLiteral("Укажите ") + ApplyVocabulary(QStringLiteral("обучающихся")));
+                    return;
+                }
+                n->setValue(CheckBoxColumn->ItemIndex(), true);
+                n->UpdateCell(CheckBoxColumn);
+                marked << VarToIntDef(n->getValue(IDColumn->ItemIndex()), 0);
+            }
+            if (!ConfirmYesNo(QStringLiteral("Выполнить смену статуса на «") + action + QStringLiteral("»\r\nдля выбранных ") +
+                              ApplyVocabulary(QStringLiteral("обучающихся")) + QStringLiteral("?")))
+                return;
+            const bool nextCourse = StatusType == gueNextCourse || StatusType == gueNextCourseCond;
+            const bool otherGroup = StatusType == gueOtherGroup;
+            for (qint32 mid : marked) {
+                // the first rule that refuses decides
+                bool ok = CheckLaterStatus(mid, messages, !nextCourse) && CheckGraduated(mid, messages);
+                if (ok && otherGroup)
+                    ok = CheckLaterSubgroupEnrolment(mid, messages) && CheckLaterGrades(mid, messages);
+                else if (ok && !nextCourse)
+                    ok = CheckLaterGrades(mid, messages);
+                if (ok)
+                    rows.Mids << mid;
+            }
+        }
+        if (rows.Mids.isEmpty()) {
+            ShowInformation(messages);
+            return;
+        }
+        if (StatusType == gueOtherGroup) {
+            const qint32 target = ChosenKey(ClassNameEdit);
+            if (target <= 0) {
+                ShowWarning(QStringLiteral("Укажите группу"));
+                ClassNameEdit->setFocus();
+                return;
+            }
+            rows.GroupFrom = gid;
+            rows.GroupFromText = groupText;
+            rows.GroupTo = target;
+            rows.GroupToText = xp::format(QStringLiteral("xp_fget_group_name(%d, %d)"), {target, year});
+            main = TxpGroupMembers::InsertSQL(rows);
+            if (cid == -1)
+                second = TxpGroupMembers::SubgroupExitsSQL(rows.Mids, gid, date, rows.Who);
+        } else if (StatusType == QStringLiteral("Отчисление") || StatusType == QStringLiteral("Выпуск")) {
+            rows.GroupFrom = gid;
+            rows.GroupFromText = groupText;
+            main = TxpGroupMembers::InsertSQL(rows);
+            if (StatusType == QStringLiteral("Отчисление") && !DismissalReason.isEmpty())
+                main += TxpGroupMembers::DismissedSQL(rows.Mids, DismissalReason, gid);
+            if (cid == -1)
+                second = TxpGroupMembers::SubgroupExitsSQL(rows.Mids, gid, date, rows.Who);
+            second += TxpGroupMembers::SecondGroupingExitsSQL(rows.Mids, date);
+        } else if (archive) {
+            rows.GroupFromText = groupText;
+            rows.GroupToText = SqlStringLiteral(ClassNameTextEdit->text());
+            main = TxpGroupMembers::InsertSQL(rows);
+        } else {
+            rows.GroupFrom = rows.GroupTo = gid;
+            rows.GroupFromText = rows.GroupToText = groupText;
+            main = TxpGroupMembers::InsertSQL(rows);
+        }
+    }
+    if (second.isEmpty()) {
+        dm.ExecuteSQL(main);
+        return;
+    }
+    // the movements and the exits stand or fall together
+    TxpTransaction tx(dm);
+    dm.ExecuteSQL(main);
+    dm.ExecuteSQL(second);
+    tx.Commit();
+}
+
+void TxpGroupUserEditForm::TransferInButtonClick()
+{
+    TransferInButton->setFocus();
+    const QDate date = ActionDate();
+    if (!date.isValid()) {
+        ShowWarning(QStringLiteral("Укажите дату."));
+        DateEdit->setFocus();
+        return;
+    }
+    const qint32 gid = FieldInt("gid"), cid = FieldInt("cid"), owner = FieldInt("owner_gid");
+    const bool elective = FieldInt("iselective") != 0;
+    QString cond = QStringLiteral("LastName > ''") + QStringLiteral(" AND mid IN (select mid FROM students) ");
+    if (elective) {
+        cond += xp::format(QStringLiteral(" AND mid NOT IN (select mid from groupuser where gid = %d) AND mid IN (select gu.mid from "
+                                          "groupuser gu join groupname g on g.gid = gu.gid where gu.cid = -1 and g.cid = -1 and "
+                                          "coalesce(g.yeargraduation, 0) = 0) "),
+                           {gid});
+    } else if (owner > 0) {
+        cond += xp::format(QStringLiteral(" AND mid IN (select mid from groupuser where gid = %0:d) AND mid NOT IN (select gu.mid "
+                                          "from groupuser gu join groupname g on g.gid = gu.gid where g.owner_gid = %0:d and "
+                                          "gu.cid = %1:d) AND (select max(t.xp_date) from groupuser_transfer t where t.mid = "
+                                          "people.mid and t.group_to = %0:d) <= %2:s "),
+                           {owner, cid, SqlDateLiteral(date)});
+    } else {
+        cond += QStringLiteral(" AND mid NOT IN (select mid from groupuser where cid = -1) ");
+    }
+    const QList<qint32> mids = PickPeople(PickerPeopleSQL(cond, elective), elective || owner <= 0);
+    if (mids.isEmpty())
+        return;
+    dataModule().ExecuteSQL(TxpGroupMembers::SubgroupEnrolSQL(mids, gid, cid, date, gueWho()));
+    LoadMembers();
+}
+
+void TxpGroupUserEditForm::TransferOutButtonClick()
+{
+    const QDate date = ActionDate();
+    if (!date.isValid()) {
+        ShowWarning(QStringLiteral("Укажите дату."));
+        DateEdit->setFocus();
+        return;
+    }
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    if (!n) {
+        ShowWarning(QStringLiteral("Укажите ") + ApplyVocabulary(QStringLiteral("обучающегося")));
+        return;
+    }
+    const qint32 mid = VarToIntDef(n->getValue(IDColumn->ItemIndex()), 0), cid = FieldInt("cid");
+    if (!CheckLaterTransfers(mid, cid, date) || !CheckLaterCurrentGrades(mid, cid, date) || !CheckLaterFinalGrades(mid, cid, date))
+        return;
+    TMovementRows rows;
+    rows.Mids = {mid};
+    rows.GroupFrom = FieldInt("gid");
+    rows.Date = date;
+    rows.Cid = cid;
+    rows.Who = gueWho();
+    dataModule().ExecuteSQL(TxpGroupMembers::InsertSQL(rows));
+    LoadMembers();
+}
+

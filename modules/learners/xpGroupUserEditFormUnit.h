@@ -21,6 +21,8 @@ class QTabWidget;
 class TAdvGlowButton;
 class TcxComboBox;
 class TcxDBTextEdit;
+class TcxRxDateEdit;
+class TqdmButtonEdit;
 class TcxStyle;
 class TcxStyleRepository;
 class TcxTreeListColumn;
@@ -31,6 +33,8 @@ class TqdmQuery;
 class TxpGroupUserEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // An order form made from the order picker takes it as its sub-type.
+    Q_PROPERTY(int OrderSubType MEMBER OrderSubType)
 public:
     explicit TxpGroupUserEditForm(QObject *Owner = nullptr);
     ~TxpGroupUserEditForm() override;
@@ -47,10 +51,17 @@ public:
     QLabel *ElectiveYearsLabel = nullptr;
     QListWidget *ElectiveYearsEdit = nullptr;
     // members tab (bound by the movements' handlers)
-    TcxComboBox *StatusEdit = nullptr;
-    QLabel *StatusLabel = nullptr, *DateLabel = nullptr;
-    QLineEdit *DateEdit = nullptr;
-    TAdvGlowButton *TransferButton = nullptr, *TransferInButton = nullptr, *TransferOutButton = nullptr;
+    TcxComboBox *StatusEdit = nullptr, *cbSchoolYear = nullptr, *ClassNameEdit = nullptr;
+    QLabel *StatusLabel = nullptr, *DateLabel = nullptr, *PrikazLabel = nullptr, *SchoolYearLabel = nullptr,
+           *ClassNameLabel = nullptr;
+    TcxRxDateEdit *DateEdit = nullptr;
+    TqdmButtonEdit *PrikazEdit = nullptr;
+    QLineEdit *ClassNameTextEdit = nullptr;
+    TAdvGlowButton *TransferButton = nullptr, *TransferInButton = nullptr, *TransferOutButton = nullptr,
+                   *bCheckAll = nullptr;
+    TxpTreeList *Grid = nullptr;
+    TcxTreeListColumn *IDColumn = nullptr, *StudentColumn = nullptr, *YearColumn = nullptr, *ResultColumn = nullptr,
+                      *ClassColumn = nullptr, *CheckBoxColumn = nullptr;
     // subgroup's teachers and rooms
     QWidget *TeachersRoomsPanel = nullptr;
     QListWidget *TeachersList = nullptr, *RoomsList = nullptr;
@@ -115,6 +126,28 @@ public:
     void AddRoomClick();
     void RemoveRoomClick();
     void cxGrayHeaderStyleRepLoaded();
+    // handlers of the members tab
+    void TransferButtonClick();
+    void TransferInButtonClick();
+    void TransferOutButtonClick();
+    void StatusEditPropertiesChange();
+    void PrikazEditPropertiesButtonClick();
+    void DateEditChange();
+    void DateEditPropertiesEditValueChanged();
+    void cbSchoolYearChange();
+    void GridClick();
+    void GridDblClick();
+    void GridLoaded();
+    void GridSelectionChanged();
+    void bCheckAllClick();
+    // Status list, target groups and today's date, on every show.
+    void PrepareActions();
+    void FillTargetGroups();
+    // The school year of the chosen action at the chosen date.
+    void FillActionSchoolYear();
+    void UpdateCheckAllButton();
+    QList<qint32> MarkedMids() const;
+    QDate ActionDate() const;
     // handlers of the history tab
     void HistoryGridLoaded();
     void HistoryGridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node,
@@ -160,6 +193,12 @@ private:
     void LoadHistoryPickLists();
     void FillTermPickLists(qint32 SchoolYear);
     bool TestRowCalendars(TcxTreeListNode *Node);
+    void RunAction();
+    void LoadActionSchoolYears();
+    // A rule's reason: appended to Messages when it holds text, else shown.
+    void ReportRule(qint32 Mid, QString &Messages, const QString &Appended, const QString &Shown);
+    QString PickerPeopleSQL(const QString &Condition, bool WithClass) const;
+    QList<qint32> PickPeople(const QString &Sql, bool AllowEdit);
     void AddPicked(QListWidget *List, const QString &Sql, const QString &Caption, const QString &Table,
                    const QString &Key);
     TcxTreeListNode *AppendHistoryRow(const THistoryRowPlan &Plan, const QVariant &Name, const QVariant &Liter,
