@@ -346,6 +346,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
+                           QStringLiteral("TxpCurriculumCourseLookForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
