@@ -498,6 +498,7 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel r ON r.name = 'Квалификационные требования'
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 -- The stream plans: their record form reads the rights of the section of
 -- its table; full rights on both sections for the demo administration group.
 UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning_stream'
