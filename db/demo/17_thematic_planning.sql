@@ -315,3 +315,25 @@ INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsi, gid, mid, r
   (431, ARRAY[14], ARRAY[7], ARRAY[3]), (432, ARRAY[14], ARRAY[7], ARRAY[3]), (433, ARRAY[14], ARRAY[7], ARRAY[3]);
 SELECT setval('complex_thematic_planning_stream_items_groups_id_ctpsig_seq',
               (SELECT max(id_ctpsig) FROM complex_thematic_planning_stream_items_groups));
+
+-- The group plans as their editor keeps them: the semester of each plan, the
+-- approved status, the history plans of 111 and 112 on the thematic plan of
+-- Russian history, the practical lessons of 111's physical training given to
+-- its subgroups, the hours to schedule of 111's history (a practical lesson
+-- added to the programme's lectures and seminars), two proposals and a file
+-- (db/demo/store/ctp/46).
+UPDATE complex_thematic_planning p SET id_termslist = v.tlid
+  FROM (VALUES (41, 1), (42, 1), (46, 1), (47, 1), (48, 1), (49, 1), (43, 3), (50, 3), (51, 3), (52, 3), (53, 3), (44, 5), (45, 5))
+       v(id, tlid)
+ WHERE p.id_ctp = v.id AND p.id_termslist IS NULL;
+UPDATE complex_thematic_planning SET status = 1 WHERE id_ctp BETWEEN 41 AND 53;
+UPDATE complex_thematic_planning SET status = 0 WHERE id_ctp IN (1, 54);
+UPDATE complex_thematic_planning SET course_tema_plan =
+  (SELECT id FROM course_tema_plan WHERE name = 'Тематический план по истории России (2026 г.)') WHERE id_ctp IN (46, 48);
+UPDATE complex_thematic_planning SET start_from_week = 0 WHERE start_from_week IS NULL;
+INSERT INTO complex_thematic_planning_grouping (id_ctp, id_event_type, grouping_type) VALUES (47, 3, 2);
+INSERT INTO complex_thematic_planning_sheduled (id_ctp, id_event_type, scheduled_hours) VALUES
+  (46, 1, 12), (46, 2, 12), (46, 3, 4), (48, 1, 12), (48, 2, 12);
+INSERT INTO complex_thematic_planning_notes (id_ctp, mid, note, date) VALUES
+  (46, 7, 'Семинары по истории ставить не раньше чем через два дня после лекции', '2026-09-03 10:30:00'),
+  (46, 8, 'Практическое занятие провести в музее института', '2026-09-04 14:00:00');
