@@ -1,6 +1,11 @@
 #include "xpqdmJournalCertEditFormUnit.h"
 
+#include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
+#include "TableEventsCatalogue.h"
+#include "xpAppUnit.h"
+#include "xpMessageUnit.h"
+#include "xpRoleAccessUnit.h"
 #include "Field.h"
 #include "ModuleSql.h"
 #include "TImageList.h"
@@ -15,6 +20,14 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using attestation::TCert;
@@ -111,7 +124,46 @@ void TxpqdmJournalCertEditForm::buildUi()
     setObjectName(QStringLiteral("xpqdmJournalCertEditForm"));
     Table->SetTableName(QStringLiteral("JournalCertification"));
     Table->KeyField = QStringLiteral("jcid");
-    Grades = new TCertGradesGrid(ClientArea(),
+    auto *layout = new QVBoxLayout(ClientPanel);
+    auto *fields = new QFormLayout;
+    layout->addLayout(fields);
+    const auto line = [this, fields](const char *Name, const QString &Label, bool Enabled) {
+        auto *e = new QLineEdit(ClientPanel);
+        e->setObjectName(QString::fromLatin1(Name));
+        e->setEnabled(Enabled);
+        fields->addRow(Label, e);
+        return e;
+    };
+    const auto check = [this, fields](const char *Name, const QString &Caption) {
+        auto *c = new QCheckBox(Caption, ClientPanel);
+        c->setObjectName(QString::fromLatin1(Name));
+        fields->addRow(QString(), c);
+        return c;
+    };
+    DateEdit = line("DateEdit", QStringLiteral("Дата"), false);
+    GroupEdit = new QComboBox(ClientPanel);
+    GroupEdit->setObjectName(QStringLiteral("GroupEdit"));
+    GroupEdit->setEnabled(false);
+    fields->addRow(QStringLiteral("Группа"), GroupEdit);
+    edtJNumber = line("edtJNumber", QStringLiteral("Номер ведомости"), true);
+    edtJNumber->setMaxLength(10);
+    roExamType = line("roExamType", QStringLiteral("Форма итогового контроля"), false);
+    cbIsClosed = check("cbIsClosed", QStringLiteral("Закрыта"));
+    ToDiplomEdit = check("ToDiplomEdit", QStringLiteral("Оценки в диплом"));
+    cbIsTemplateJURV = check("cbIsTemplateJURV", QStringLiteral("Шаблон ЮРВ"));
+    cbAllowance = check("cbAllowance", QStringLiteral("Допуск всей группе"));
+    lblNotAllAdmitted = new QLabel(QStringLiteral("Допущены не все обучающиеся в группе"), ClientPanel);
+    lblNotAllAdmitted->setObjectName(QStringLiteral("lblNotAllAdmitted"));
+    fields->addRow(QString(), lblNotAllAdmitted);
+    cxRetake = check("cxRetake", QStringLiteral("Пересдача"));
+    cxRetake->setChecked(true);
+    cxRetake->setVisible(false);
+    mExamPeople = new QPlainTextEdit(ClientPanel);
+    mExamPeople->setObjectName(QStringLiteral("mExamPeople"));
+    mExamPeople->setReadOnly(true);
+    mExamPeople->setMaximumHeight(60);
+    fields->addRow(QStringLiteral("Экзаменатор:"), mExamPeople);
+    Grades = new TCertGradesGrid(ClientPanel,
                                  [this](QPainter &P, int Col, int Row, const QRect &R) { GradesDrawCell(P, Col, Row, R); });
     Grades->setObjectName(QStringLiteral("Grades"));
     Grades->setColCount(4);
@@ -122,10 +174,30 @@ void TxpqdmJournalCertEditForm::buildUi()
     Grades->setColWidths(1, 30);
     Grades->setColWidths(2, 220);
     Grades->setColWidths(3, 60);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(ClientArea()->layout()))
-        layout->addWidget(Grades, 1);
-    else
-        (new QVBoxLayout(ClientArea()))->addWidget(Grades, 1);
+    layout->addWidget(Grades, 1);
+    RetakeButton = new TAdvGlowButton(BottomPanel);
+    RetakeButton->setObjectName(QStringLiteral("RetakeButton"));
+    ApplyButton = new TAdvGlowButton(BottomPanel);
+    ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
+    ApplyButton->setText(QStringLiteral("Сохранить и продолжить"));
+    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
+        bottom->insertWidget(0, RetakeButton);
+        bottom->insertWidget(1, ApplyButton);
+    }
+    connect(cbIsClosed, &QCheckBox::toggled, this,
+            [this] { Guard(QStringLiteral("cbIsClosedChange"), [this] { cbIsClosedChange(); }); });
+    connect(cbAllowance, &QCheckBox::toggled, this,
+            [this] { Guard(QStringLiteral("cbAllowanceChange"), [this] { cbAllowanceChange(); }); });
+    connect(cxRetake, &QCheckBox::toggled, this, [this] {
+        const QSignalBlocker block(cxRetake);
+        cxRetake->setChecked(true);
+    });
+    connect(ApplyButton, &QPushButton::clicked, this, [this] {
+        Guard(QStringLiteral("ApplyButtonClick"), [this] {
+            SaveData();
+            LoadData();
+        });
+    });
     CheckImages = new TImageList(this, 16, 16);
     CheckImages->Add(certCheckPicture(true));
     CheckImages->Add(certCheckPicture(false));
@@ -437,4 +509,390 @@ void TxpqdmJournalCertEditForm::GradesMouseDown(int Col, int Row)
         return;
     student->Selected = !student->Selected;
     Grades->viewport()->update();
+}
+
+// --- the record
+
+QString TxpqdmJournalCertEditForm::GetAccessGroup() const
+{
+    return QStringLiteral("Режимы");
+}
+
+QString TxpqdmJournalCertEditForm::GetAccessSection() const
+{
+    return QStringLiteral("Экзамен./зачётные ведомости");
+}
+
+namespace {
+
+qint32 certEditLevel(const QString &Level)
+{
+    if (Level.compare(QStringLiteral("Полный"), Qt::CaseInsensitive) == 0)
+        return 2;
+    return Level.compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+}
+
+qint32 certEditInt(TqdmTable *Table, const char *Name)
+{
+    TField *f = Table->Active() ? Table->FindField(QString::fromLatin1(Name)) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+QString certEditText(const QString &Sql)
+{
+    QString v;
+    dataModule().GetStringFromSQL(v, Sql);
+    return v;
+}
+
+} // namespace
+
+void TxpqdmJournalCertEditForm::LoadData()
+{
+    TxpEditForm::LoadData();
+    FHasRetakes = false;
+    FHasEarly = false;
+    FJcid = certEditInt(Table, "jcid");
+    const qint32 root = certEditInt(Table, "root_jcid");
+    const qint32 closed = certEditInt(Table, "closed");
+    TField *date = Table->FindField(QStringLiteral("certdate"));
+    DateEdit->setText(date && !date->IsNull() ? date->AsDateTime().date().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    GroupEdit->clear();
+    const qint32 gid = certEditInt(Table, "gid");
+    GroupEdit->addItem(certEditText(xp::format(QStringLiteral("SELECT xp_fget_group_name(%0:d, xp_fget_cur_school_year(coalesce("
+                                                              "(SELECT certdate FROM journalcertification WHERE jcid = %1:d), "
+                                                              "now()::date)))"),
+                                               {gid, FJcid})),
+                       gid);
+    LoadGrades();
+    UpdateAdmissionDisplay();
+    roExamType->setText(certEditText(xp::format(
+        QStringLiteral("SELECT  et.typename FROM journalcertification jc  join journalcertification j on "
+                       "j.jcid=coalesce(nullif(jc.root_jcid,0),jc.jcid)  JOIN qdm_schedule sh ON sh.sheid = j.f_qdm_schedule   "
+                       "JOIN eventtools et ON  et.typeid = sh.pair_type_id WHERE jc.jcid = %d "),
+        {FJcid})));
+    LoadExaminers();
+    cxRetake->setVisible(root > 0);
+    edtJNumber->setText(Table->FieldByName(QStringLiteral("jnumber"))->AsString());
+    {
+        const QSignalBlocker block(cbIsClosed);
+        cbIsClosed->setChecked(closed == 1);
+    }
+    ToDiplomEdit->setChecked(certEditInt(Table, "to_diplom") == 1);
+    cbIsTemplateJURV->setChecked(certEditInt(Table, "template_jurv") == 1);
+    // A main sheet takes its lesson's first room; no change of the user's.
+    const qint32 lesson = certEditInt(Table, "f_qdm_schedule");
+    if (root <= 0 && lesson > 0 && !ReadOnly && !Table->ReadOnly) {
+        const QString rid = certEditText(xp::format(QStringLiteral("SELECT rid[1] FROM qdm_schedule s WHERE s.sheid=%d"), {lesson}));
+        if (!rid.isEmpty() && rid.toInt() != certEditInt(Table, "rid")) {
+            if (Table->State() != dsEdit && Table->State() != dsInsert)
+                Table->Edit();
+            Table->FieldByName(QStringLiteral("rid"))->SetAsInteger(rid.toInt());
+            Modified = false;
+        }
+    }
+    FClosedChanged = false;
+    FAdmissionChanged = false;
+    if (closed != 1 && !FHasRetakes) {
+        RetakeButton->setText(QStringLiteral("Создать ведомость досрочной сдачи"));
+        FNewSheetKind = -1;
+    } else {
+        RetakeButton->setText(QStringLiteral("Создать ведомость пересдачи"));
+        FNewSheetKind = 1;
+    }
+}
+
+void TxpqdmJournalCertEditForm::LoadExaminers()
+{
+    FExaminers.clear();
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral(
+            "SELECT x.mid, xp_f_get_mid_fio(x.mid, 0) AS fio, x.ttype FROM (SELECT DISTINCT ON (y.mid) y.mid, y.ord, y.ttype "
+            "FROM (SELECT unnest(s.teacher_mid) AS mid, 0 AS ord, '' AS ttype FROM journalcertification jc JOIN qdm_schedule s "
+            "ON s.sheid = jc.f_qdm_schedule WHERE jc.jcid = %0:d UNION ALL SELECT m.mid, 1, m.\"teacherType\" FROM "
+            "journalcertificationmembers m WHERE m.jcid = %0:d AND trim(coalesce(m.\"teacherType\", '')) <> '') y "
+            "ORDER BY y.mid, y.ord) x ORDER BY x.ord, x.ttype, fio"),
+        {FJcid}));
+    QStringList names;
+    for (; !q->Eof(); q->Next()) {
+        TExaminer e;
+        e.Mid = q->FieldByName(QStringLiteral("mid"))->AsInteger();
+        e.Name = q->FieldByName(QStringLiteral("fio"))->AsString();
+        e.Type = q->FieldByName(QStringLiteral("ttype"))->AsString();
+        names << e.Name;
+        FExaminers << e;
+    }
+    mExamPeople->setPlainText(names.join(u'\n'));
+}
+
+void TxpqdmJournalCertEditForm::SetAccess()
+{
+    TxpEditForm::SetAccess();
+    FAdminLevel = certEditLevel(GetAccess(QStringLiteral("Режимы"), QStringLiteral("Экзамен./зачётные ведомости. Администратор")));
+    FCathedraLevel =
+        certEditLevel(GetAccess(QStringLiteral("Режимы"), QStringLiteral("Экзамен./зачётные ведомости. Ответственный кафедры")));
+    FSectionLevel = certEditLevel(GetAccess(QStringLiteral("Режимы"), QStringLiteral("Экзамен./зачётные ведомости")));
+    const qint32 user = xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
+    const qint32 cathedra = certEditInt(Table, "idcathedra");
+    bool responsible = false;
+    if (FCathedraLevel > 0)
+        responsible = certEditText(xp::format(
+                          QStringLiteral(
+                              "SELECT CASE WHEN EXISTS (SELECT 1 FROM permission2mid pm JOIN permission_groups pg ON pg.pmid = "
+                              "pm.pmid WHERE pm.mid = %0:d AND (pg.sdid = (%1:d | 536870912) OR pg.sdid IN (SELECT "
+                              "c2.idcathedra | 536870912 FROM course2cathedra c2 WHERE c2.cid = (SELECT cid FROM "
+                              "journalcertification WHERE jcid = %2:d)))) OR EXISTS (SELECT 1 FROM cathedra_personnel cp WHERE "
+                              "cp.mid = %0:d AND cp.idcathedra = %1:d) THEN 1 ELSE 0 END"),
+                          {user, cathedra, FJcid}))
+                      == QLatin1String("1");
+    const bool teaches =
+        certEditText(xp::format(QStringLiteral(
+                                    "SELECT CASE WHEN EXISTS (SELECT 1 FROM journalcertification jc JOIN qdm_schedule s ON s.sheid = "
+                                    "jc.f_qdm_schedule WHERE jc.jcid = %1:d AND %0:d = ANY (s.teacher_mid)) OR EXISTS (SELECT 1 "
+                                    "FROM journalcertification jc JOIN groupname g ON g.gid = jc.gid WHERE jc.jcid = %1:d AND %0:d "
+                                    "IN (g.class_teacher, g.class_teacher2)) OR EXISTS (SELECT 1 FROM journalcertificationmembers "
+                                    "m WHERE m.jcid = %1:d AND m.mid = %0:d) THEN 1 ELSE 0 END"),
+                                {user, FJcid}))
+        == QLatin1String("1");
+    const bool writable = FAdminLevel == 2 || (FCathedraLevel == 2 && responsible) || (FSectionLevel == 2 && teaches);
+    ReadOnly = !writable;
+    if (!writable && Table->Active()) {
+        if (Table->State() != dsBrowse)
+            Table->Cancel();
+        Table->ReadOnly = true;
+    }
+    const bool open = certEditInt(Table, "closed") != 1;
+    cbIsClosed->setEnabled(
+        writable
+        && (open || certEditLevel(GetAccess(QStringLiteral("Режимы"), QStringLiteral("Экзамен./зачетные ведомости. Право открыть"))) == 2));
+    cbAllowance->setEnabled(writable);
+    RetakeButton->setEnabled(writable);
+    ApplyButton->setVisible(writable);
+    ApplyButton->setEnabled(writable);
+}
+
+void TxpqdmJournalCertEditForm::UpdateAdmissionDisplay()
+{
+    bool all = true;
+    for (int r = 1; r < Grades->RowCount(); ++r)
+        if (const TStudent *s = StudentOf(r); s && s->Mid > 0 && !s->Admitted)
+            all = false;
+    const bool some = FStudentCount > 0 && !all;
+    lblNotAllAdmitted->setVisible(some);
+    const QSignalBlocker block(cbAllowance);
+    cbAllowance->setChecked(!some);
+}
+
+QList<QPair<qint32, QString>> TxpqdmJournalCertEditForm::ListControlDebtors()
+{
+    QList<QPair<qint32, QString>> out;
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral(
+            "SELECT p.mid, xp_f_get_mid_fio(p.mid, 1) AS fio FROM people p WHERE p.mid IN (%0:s) AND NOT EXISTS (SELECT 1 FROM "
+            "term_grades a WHERE a.mid = p.mid AND a.cid = %1:d AND a.trmid = %2:d AND a.trmtid = 11 AND lower(a.grade) = "
+            "'true') AND EXISTS (SELECT 1 FROM vw_schedule v JOIN qdm_sh_grades g ON g.sheid = v.sheid AND g.week_id = "
+            "v.week_id AND g.student_mid = p.mid CROSS JOIN LATERAL parse_grades(g.grade) pg(val) JOIN schedule_grades_values "
+            "sv ON sv.value = pg.val WHERE v.cid = %1:d AND v.trmid = %2:d AND ((sv.isgrade = -1 AND sv.positive_grade IS NOT "
+            "TRUE) OR (sv.absent_sign = -1 AND sv.good_reason = 1)) AND (EXISTS (SELECT 1 FROM qdm_sh_module_fact f WHERE "
+            "f.sheid = v.sheid AND f.week_id = v.week_id AND f.iscontrol = 1) OR EXISTS (SELECT 1 FROM qdm_schedule_modules m "
+            "WHERE m.sheid = v.sheid AND m.week_id = v.week_id AND m.iscontrol = 1))) ORDER BY fio"),
+        {xp::SafeKeyList(FAllStudents), certEditInt(Table, "cid"), FTermId}));
+    for (; !q->Eof(); q->Next())
+        out << qMakePair(q->FieldByName(QStringLiteral("mid"))->AsInteger(), q->FieldByName(QStringLiteral("fio"))->AsString());
+    return out;
+}
+
+void TxpqdmJournalCertEditForm::cbAllowanceChange()
+{
+    const bool checked = cbAllowance->isChecked();
+    const auto back = [this, checked] {
+        const QSignalBlocker block(cbAllowance);
+        cbAllowance->setChecked(!checked);
+    };
+    if (certEditInt(Table, "closed") == 1) {
+        ShowInformation(QStringLiteral("Ведомость закрыта, нельзя изменить допуск группе"));
+        return;
+    }
+    if (FStudentCount == 0) {
+        ShowInformation(QStringLiteral("В ведомости нет обучающихся, нельзя изменить допуск группе"));
+        back();
+        return;
+    }
+    FAdmissionList.clear();
+    if (!checked) {
+        // Grades already given keep the admission they were given under.
+        int col = -1;
+        for (int c = 4; c < Grades->ColCount() && col < 0; ++c)
+            if (CertOf(c) && CertOf(c)->Jcid == FJcid)
+                col = c;
+        for (int r = 1; col >= 0 && r < Grades->RowCount(); ++r)
+            if (const TStudent *s = StudentOf(r);
+                s && s->Mid > 0 && s->Admitted && GradeOf(col, r) && !Grades->Cells(col, r).trimmed().isEmpty()) {
+                ShowInformation(QStringLiteral("Есть оценка (или информация об отсутствии), нельзя изменить допуск группе"));
+                back();
+                return;
+            }
+        if (!ConfirmYesNo(QStringLiteral("Убрать допуск всей группе?"))) {
+            back();
+            return;
+        }
+        FAdmissionList = FAllStudents;
+    } else {
+        const QList<QPair<qint32, QString>> debtors = ListControlDebtors();
+        if (debtors.isEmpty()) {
+            if (!ConfirmYesNo(QStringLiteral("Выдать допуск всей группе?"))) {
+                back();
+                return;
+            }
+            FAdmissionList = FAllStudents;
+        } else {
+            QString names;
+            QList<qint32> debtorMids;
+            for (const auto &d : debtors) {
+                names += d.second + u'\n';
+                debtorMids << d.first;
+            }
+            const TModalResult answer = WarningYesNoCancel(
+                QStringLiteral("По данной дисциплине имеются курсанты, не прошедшие РК. Выдать допуск? \r\nДа - выдать всем. Нет - "
+                               "выдать всем, кроме не прошедших РК. Отмена - не выдавать никому. \r\n")
+                + names);
+            if (answer == mrYes) {
+                FAdmissionList = FAllStudents;
+            } else if (answer == mrNo) {
+                QStringList kept;
+                for (const QString &m : FAllStudents.split(u',', Qt::SkipEmptyParts))
+                    if (!debtorMids.contains(m.toInt()))
+                        kept << m;
+                FAdmissionList = kept.join(u',');
+            } else {
+                FAdmissionList.clear();
+                back();
+                return;
+            }
+        }
+    }
+    if (FAdmissionList.isEmpty())
+        return;
+    FAdmissionChanged = true;
+    const QStringList list = FAdmissionList.split(u',', Qt::SkipEmptyParts);
+    for (int r = 1; r < Grades->RowCount(); ++r)
+        if (TStudent *s = StudentOf(r); s && list.contains(QString::number(s->Mid))) {
+            s->Admitted = checked;
+            Grades->setCells(3, r, checked ? QStringLiteral("Допуск") : QStringLiteral("н/д"));
+        }
+    UpdateAdmissionDisplay();
+}
+
+bool TxpqdmJournalCertEditForm::CanCloseSheet()
+{
+    if (FStudentCount == 0) {
+        ShowInformation(QStringLiteral("В ведомости отсутствуют обучающиеся"));
+        return false;
+    }
+    bool anyAdmitted = false;
+    for (int r = 1; r < Grades->RowCount(); ++r)
+        if (const TStudent *s = StudentOf(r); s && s->Mid > 0 && s->Admitted)
+            anyAdmitted = true;
+    if (!anyAdmitted) {
+        ShowInformation(QStringLiteral("Нет ни одного допущенного обучающегося"));
+        return false;
+    }
+    const bool main = certEditInt(Table, "root_jcid") <= 0;
+    if (main
+        && !certEditText(xp::format(
+                             QStringLiteral("SELECT 1 FROM journalcertification jc WHERE root_jcid = %0:d AND retake < 0 AND closed = 0"),
+                             {FJcid}))
+                .isEmpty()) {
+        ShowInformation(QStringLiteral("Все досрочные ведомости должны быть закрыты"));
+        return false;
+    }
+    QStringList early;
+    if (main)
+        early = certEditText(xp::format(QStringLiteral("SELECT STRING_AGG(mid::varchar, ',') FROM jc_retake_students WHERE jcid IN "
+                                                       "(SELECT jcid FROM journalcertification WHERE root_jcid = %0:d AND retake < 0)"),
+                                        {FJcid}))
+                    .split(u',', Qt::SkipEmptyParts);
+    int col = -1;
+    for (int c = 4; c < Grades->ColCount() && col < 0; ++c)
+        if (CertOf(c) && CertOf(c)->Jcid == FJcid)
+            col = c;
+    for (int r = 1; col >= 0 && r < Grades->RowCount(); ++r) {
+        const TStudent *s = StudentOf(r);
+        if (!s || s->Mid <= 0 || !s->Admitted || early.contains(QString::number(s->Mid)))
+            continue;
+        if (Grades->Cells(col, r).trimmed().isEmpty()) {
+            ShowInformation(QStringLiteral("В ведомости не проставлены все оценки"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TxpqdmJournalCertEditForm::cbIsClosedChange()
+{
+    FClosedChanged = true;
+    if (cbIsClosed->isChecked() && !CanCloseSheet()) {
+        const QSignalBlocker block(cbIsClosed);
+        cbIsClosed->setChecked(false);
+    }
+}
+
+void TxpqdmJournalCertEditForm::SaveAdmission()
+{
+    QStringList admitted;
+    QStringList barred;
+    for (int r = 1; r < Grades->RowCount(); ++r)
+        if (const TStudent *s = StudentOf(r); s && s->Mid > 0)
+            (s->Admitted ? admitted : barred) << QString::number(s->Mid);
+    if (admitted.isEmpty() && barred.isEmpty())
+        return;
+    const qint32 cid = certEditInt(Table, "cid");
+    const qint32 user = xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
+    QStringList parts;
+    if (!barred.isEmpty())
+        parts << xp::format(QStringLiteral("UPDATE term_grades \r\nSET grade = 'False' \r\nWHERE mid IN (%0:s) \r\n  AND cid = "
+                                           "%1:d \r\n  AND trmid = %2:d \r\n  AND trmtid = 11; "),
+                            {xp::SafeKeyList(barred.join(u',')), cid, FTermId});
+    if (!admitted.isEmpty()) {
+        const QString list = xp::SafeKeyList(admitted.join(u','));
+        parts << xp::format(QStringLiteral("UPDATE term_grades \r\nSET grade = 'True' \r\nWHERE mid IN (%0:s) \r\n  AND cid = "
+                                           "%1:d \r\n  AND trmid = %2:d \r\n  AND trmtid = 11; "),
+                            {list, cid, FTermId});
+        parts << xp::format(
+            QStringLiteral("INSERT INTO term_grades(mid, cid, trmid, trmtid, grade, mid_teacher, date, jcid, retake) \r\nSELECT "
+                           "p.mid, %1:d, %2:d, 11, 'True', %3:d, NOW(), 0, 0 \r\nFROM people p \r\nLEFT JOIN term_grades tg ON "
+                           "tg.mid = p.mid AND tg.cid = %1:d AND tg.trmid = %2:d AND tg.trmtid = 11 \r\nWHERE p.mid IN (%0:s) "
+                           "\r\n  AND tg.mid IS NULL; "),
+            {list, cid, FTermId, user});
+    }
+    dataModule().ExecuteSQL(parts.join(QStringLiteral("\r\n")));
+}
+
+void TxpqdmJournalCertEditForm::SaveExaminers()
+{
+    QString script = xp::format(QStringLiteral("DELETE FROM journalcertificationmembers WHERE jcid = %s; "), {QString::number(FJcid)});
+    for (const TExaminer &e : FExaminers)
+        script += xp::format(QStringLiteral("INSERT INTO journalcertificationmembers (jcid, mid, \"teacherType\") VALUES (%0:d, %1:d, "
+                                            "%2:s); "),
+                             {FJcid, e.Mid, SqlStringLiteral(e.Type)});
+    dataModule().ExecuteSQL(script);
+}
+
+void TxpqdmJournalCertEditForm::SaveData()
+{
+    if (Table->State() != dsEdit && Table->State() != dsInsert)
+        Table->Edit();
+    if (FClosedChanged)
+        Table->FieldByName(QStringLiteral("closed"))->SetAsInteger(cbIsClosed->isChecked() ? 1 : 0);
+    Table->FieldByName(QStringLiteral("closed"))->SetAsInteger(cbIsClosed->isChecked() ? 1 : 0);
+    Table->FieldByName(QStringLiteral("jnumber"))->SetAsString(edtJNumber->text().left(10));
+    Table->FieldByName(QStringLiteral("to_diplom"))->SetAsInteger(ToDiplomEdit->isChecked() ? 1 : 0);
+    Table->FieldByName(QStringLiteral("template_jurv"))->SetAsInteger(cbIsTemplateJURV->isChecked() ? 1 : 0);
+    Accepted = true;
+    TxpEditForm::SaveData();
+    if (FAdmissionChanged) {
+        SaveAdmission();
+        FAdmissionChanged = false;
+    }
+    SaveExaminers();
 }

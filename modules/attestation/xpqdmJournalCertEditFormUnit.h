@@ -11,7 +11,13 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPainter;
+class QPlainTextEdit;
+class TAdvGlowButton;
 class TAdvStringGrid;
 class TImageList;
 
@@ -58,8 +64,57 @@ public:
     explicit TxpqdmJournalCertEditForm(QObject *Owner = nullptr);
     ~TxpqdmJournalCertEditForm() override;
 
+    QLineEdit *DateEdit = nullptr;
+    QComboBox *GroupEdit = nullptr;
+    QLineEdit *edtJNumber = nullptr;
+    QCheckBox *cbIsClosed = nullptr;
+    QCheckBox *ToDiplomEdit = nullptr;
+    QCheckBox *cbIsTemplateJURV = nullptr;
+    QLineEdit *roExamType = nullptr;
+    QCheckBox *cbAllowance = nullptr;
+    QLabel *lblNotAllAdmitted = nullptr;
+    QPlainTextEdit *mExamPeople = nullptr;
+    QCheckBox *cxRetake = nullptr;
     TAdvStringGrid *Grades = nullptr;
     TImageList *CheckImages = nullptr;
+    TAdvGlowButton *RetakeButton = nullptr;
+    TAdvGlowButton *ApplyButton = nullptr;
+
+    // --- state of the editing
+    // -1 the sheet button makes an early-exam sheet, 1 a retake sheet.
+    qint32 FNewSheetKind = -1;
+    QString FAdmissionList;
+    qint32 FAdminLevel = 0;
+    qint32 FCathedraLevel = 0;
+    qint32 FSectionLevel = 0;
+    bool FClosedChanged = false;
+    bool FAdmissionChanged = false;
+    // The examiners: mid, name, kind (empty for the lesson's teachers).
+    struct TExaminer
+    {
+        qint32 Mid = 0;
+        QString Name;
+        QString Type;
+    };
+    QList<TExaminer> FExaminers;
+
+    QString GetAccessGroup() const override;
+    QString GetAccessSection() const override;
+    void LoadData() override;
+    void SetAccess() override;
+    void SaveData() override;
+
+    void LoadExaminers();
+    // Shows whether every learner is admitted; the box set without its handler.
+    void UpdateAdmissionDisplay();
+    void cbAllowanceChange();
+    // Learners of the matrix without admission who failed a control lesson
+    // of the discipline in the term: mid and name, by name.
+    QList<QPair<qint32, QString>> ListControlDebtors();
+    void cbIsClosedChange();
+    bool CanCloseSheet();
+    void SaveAdmission();
+    void SaveExaminers();
 
     // The sheet of the record; its term and the control type of its main lesson.
     qint32 FJcid = 0;

@@ -1,0 +1,174 @@
+// The sheet editor on the sheets' fixture: what a sheet opens with, the
+// admission of the whole group, closing, and what saving writes.
+
+#include "JournalCertFixture.h"
+
+#include "xpEditFormUnit.h"
+#include "xpqdmJournalCertEditFormUnit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+class JournalCertEdit : public JournalCert
+{
+protected:
+    void SetUp() override
+    {
+        JournalCert::SetUp();
+        if (HasFatalFailure())
+            return;
+        EditFormRegistry().Clear();
+        RegisterEditForm<TxpqdmJournalCertEditForm>(QStringLiteral("JournalCertification"));
+        const QString error = db().errorOf(QStringLiteral(
+            "UPDATE schedule_grades_values SET positive_grade = value IN ('3', '4', '5'), good_reason = 0;"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        m_ref.reset();
+        EditFormRegistry().Clear();
+        JournalCert::TearDown();
+    }
+    TxpqdmJournalCertEditForm *edit(qint32 Jcid)
+    {
+        m_ref.reset();
+        m_ref = CreateEditForm(QStringLiteral("journalcertification"), QStringLiteral("jcid"), nullptr, QString(), Jcid);
+        auto *f = qobject_cast<TxpqdmJournalCertEditForm *>(m_ref.get());
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        QApplication::processEvents();
+        return f;
+    }
+    QString admissions()
+    {
+        return scalar(QStringLiteral("select string_agg(concat(mid, '=', grade), ',' order by mid) from term_grades "
+                                     "where cid = 9751 and trmid = 9711 and trmtid = 11"));
+    }
+    TxpEditFormRef m_ref;
+};
+
+TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
+{
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->ReadOnly);
+    EXPECT_EQ(f->DateEdit->text(), QStringLiteral("09.12.2026"));
+    EXPECT_EQ(f->edtJNumber->text(), QStringLiteral("Э-7"));
+    EXPECT_EQ(f->edtJNumber->maxLength(), 10);
+    EXPECT_EQ(f->roExamType->text(), QStringLiteral("Экзамен"));
+    EXPECT_EQ(f->mExamPeople->toPlainText(), QStringLiteral("Жуков Сергей Павлович"));
+    EXPECT_FALSE(f->cxRetake->isVisibleTo(f));
+    // It has retake sheets: the button makes one more.
+    EXPECT_EQ(f->RetakeButton->text(), QStringLiteral("Создать ведомость пересдачи"));
+    EXPECT_EQ(f->FNewSheetKind, 1);
+    // Григорьев is not admitted.
+    EXPECT_FALSE(f->cbAllowance->isChecked());
+    EXPECT_TRUE(f->lblNotAllAdmitted->isVisibleTo(f));
+    EXPECT_FALSE(f->Modified);
+    // A retake sheet shows "Пересдача".
+    f = edit(9603);
+    EXPECT_TRUE(f->cxRetake->isVisibleTo(f));
+    EXPECT_TRUE(f->cxRetake->isChecked());
+    EXPECT_TRUE(f->cbAllowance->isChecked());
+    EXPECT_FALSE(f->lblNotAllAdmitted->isVisibleTo(f));
+}
+
+TEST_F(JournalCertEdit, TheGroupAdmissionIsWrittenOnSaveOnce)
+{
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    const QString before = admissions();
+    EXPECT_EQ(before, QStringLiteral("9801=True,9802=True,9803=True,9804=False,9805=True"));
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Да"));
+        f->cbAllowance->setChecked(true);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Выдать допуск всей группе?"));
+    }
+    EXPECT_EQ(f->Grades->Cells(3, 4), QStringLiteral("Допуск"));
+    EXPECT_FALSE(f->lblNotAllAdmitted->isVisibleTo(f));
+    // Nothing is written before saving.
+    EXPECT_EQ(admissions(), before);
+    f->SaveData();
+    EXPECT_EQ(admissions(), QStringLiteral("9801=True,9802=True,9803=True,9804=True,9805=True"));
+    // A second save without a change writes no admission.
+    db().errorOf(QStringLiteral("UPDATE term_grades SET grade = 'False' WHERE mid = 9804 AND trmtid = 11 AND cid = 9751"));
+    f->SaveData();
+    EXPECT_EQ(admissions(), before);
+}
+
+TEST_F(JournalCertEdit, TheAdmissionIsNotTakenFromGradedLearners)
+{
+    // Андреев and Борисов are graded on the main sheet.
+    db().errorOf(QStringLiteral("UPDATE term_grades SET grade = 'True' WHERE mid = 9804 AND trmtid = 11 AND cid = 9751"));
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->cbAllowance->isChecked());
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->cbAllowance->setChecked(false);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text,
+                  QStringLiteral("Есть оценка (или информация об отсутствии), нельзя изменить допуск группе"));
+        EXPECT_TRUE(f->cbAllowance->isChecked());
+        EXPECT_FALSE(f->FAdmissionChanged);
+    }
+    // Without grades the question comes.
+    db().errorOf(QStringLiteral("DELETE FROM term_grades WHERE jcid = 9601"));
+    f = edit(9601);
+    xp::testing::ModalDriver again;
+    again.press(QStringLiteral("Нет"));
+    f->cbAllowance->setChecked(false);
+    ASSERT_EQ(again.seen().size(), 1);
+    EXPECT_EQ(again.seen().first().text, QStringLiteral("Убрать допуск всей группе?"));
+    EXPECT_TRUE(f->cbAllowance->isChecked());
+}
+
+TEST_F(JournalCertEdit, ClosingChecksTheSheetFirst)
+{
+    const struct {
+        const char *setup;
+        const char *message;
+    } cases[] = {
+        {"UPDATE journalcertification SET closed = 0 WHERE jcid = 9602", "Все досрочные ведомости должны быть закрыты"},
+        // Андреев admitted without a grade.
+        {"DELETE FROM term_grades WHERE jcid = 9601 AND mid = 9801", "В ведомости не проставлены все оценки"},
+        {"UPDATE term_grades SET grade = 'False' WHERE trmtid = 11 AND cid = 9751", "Нет ни одного допущенного обучающегося"},
+        // Васильев, on the early sheet, has no main-sheet grade; Григорьев is not admitted.
+        {"", nullptr},
+    };
+    const char *const undo = "UPDATE journalcertification SET closed = 1 WHERE jcid = 9602;"
+                             "DELETE FROM term_grades WHERE jcid = 9601 AND mid = 9801;"
+                             "INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES (9601, 9801, 9751, 9711, 9, '5');"
+                             "UPDATE term_grades SET grade = 'True' WHERE trmtid = 11 AND cid = 9751 AND mid <> 9804;";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setup);
+        const auto back = qScopeGuard([undo] { db().errorOf(QString::fromUtf8(undo)); });
+        if (*c.setup)
+            ASSERT_EQ(db().errorOf(QString::fromUtf8(c.setup)), QString());
+        TxpqdmJournalCertEditForm *f = edit(9601);
+        ASSERT_NE(f, nullptr);
+        xp::testing::ModalDriver boxes;
+        if (c.message)
+            boxes.press(QStringLiteral("Ок"));
+        f->cbIsClosed->setChecked(true);
+        ASSERT_EQ(boxes.seen().size(), c.message ? 1 : 0);
+        if (c.message)
+            EXPECT_EQ(boxes.seen().first().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(f->cbIsClosed->isChecked(), c.message == nullptr);
+        if (!c.message) {
+            f->SaveData();
+            EXPECT_EQ(scalar(QStringLiteral("select closed from journalcertification where jcid = 9601")), QStringLiteral("1"));
+            db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
+        }
+    }
+}
+
+} // namespace
