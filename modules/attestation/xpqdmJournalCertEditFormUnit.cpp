@@ -639,10 +639,10 @@ void TxpqdmJournalCertEditForm::SetAccess()
         responsible = certEditText(xp::format(
                           QStringLiteral(
                               "SELECT CASE WHEN EXISTS (SELECT 1 FROM permission2mid pm JOIN permission_groups pg ON pg.pmid = "
-                              "pm.pmid WHERE pm.mid = %0:d AND (pg.sdid = (%1:d | 536870912) OR pg.sdid IN (SELECT "
-                              "c2.idcathedra | 536870912 FROM course2cathedra c2 WHERE c2.cid = (SELECT cid FROM "
-                              "journalcertification WHERE jcid = %2:d)))) OR EXISTS (SELECT 1 FROM cathedra_personnel cp WHERE "
-                              "cp.mid = %0:d AND cp.idcathedra = %1:d) THEN 1 ELSE 0 END"),
+                              "pm.pmid WHERE pm.mid = %0:d AND ((%1:d | 536870912) = ANY (pg.sdid) OR EXISTS (SELECT 1 FROM "
+                              "course2cathedra c2 WHERE c2.cid = (SELECT cid FROM journalcertification WHERE jcid = %2:d) "
+                              "AND (c2.cathedraid | 536870912) = ANY (pg.sdid)))) OR EXISTS (SELECT 1 FROM cathedra_personnel cp WHERE "
+                              "cp.mid = %0:d AND cp.cid = %1:d) THEN 1 ELSE 0 END"),
                           {user, cathedra, FJcid}))
                       == QLatin1String("1");
     const bool teaches =
@@ -655,20 +655,19 @@ void TxpqdmJournalCertEditForm::SetAccess()
                                 {user, FJcid}))
         == QLatin1String("1");
     const bool writable = FAdminLevel == 2 || (FCathedraLevel == 2 && responsible) || (FSectionLevel == 2 && teaches);
-    ReadOnly = !writable;
-    if (!writable && Table->Active()) {
-        if (Table->State() != dsBrowse)
-            Table->Cancel();
-        Table->ReadOnly = true;
-    }
+    // The sheet's own rules decide, over the section's plain level.
+    ReadOnly = !writable || ParamText == QLatin1String("readonly");
+    if (ReadOnly && Table->Active() && Table->State() != dsBrowse)
+        Table->Cancel();
+    Table->ReadOnly = ReadOnly;
     const bool open = certEditInt(Table, "closed") != 1;
     cbIsClosed->setEnabled(
-        writable
+        !ReadOnly
         && (open || certEditLevel(GetAccess(QStringLiteral("Режимы"), QStringLiteral("Экзамен./зачетные ведомости. Право открыть"))) == 2));
-    cbAllowance->setEnabled(writable);
-    RetakeButton->setEnabled(writable);
-    ApplyButton->setVisible(writable);
-    ApplyButton->setEnabled(writable);
+    cbAllowance->setEnabled(!ReadOnly);
+    RetakeButton->setEnabled(!ReadOnly);
+    ApplyButton->setVisible(!ReadOnly);
+    ApplyButton->setEnabled(!ReadOnly);
 }
 
 void TxpqdmJournalCertEditForm::UpdateAdmissionDisplay()

@@ -171,4 +171,45 @@ TEST_F(JournalCertEdit, ClosingChecksTheSheetFirst)
     }
 }
 
+TEST_F(JournalCertEdit, WhoMayChangeASheet)
+{
+    // Зайцев is on the staff of the sheet's cathedra; Жуков teaches the lesson.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE journalcertification SET idcathedra = 9731 WHERE jcid = 9601;"
+                                          "INSERT INTO cathedra_personnel (cid, mid) VALUES (9731, 9812);")),
+              QString());
+    const struct {
+        const char *admin, *cathedra, *section;
+        qint32 user;
+        bool writable;
+    } cases[] = {
+        {"Полный", "Нет", "Нет", 9813, true},
+        {"Нет", "Полный", "Нет", 9812, true},
+        {"Нет", "Полный", "Нет", 9813, false},
+        {"Нет", "Нет", "Полный", 9811, true},
+        {"Нет", "Нет", "Полный", 9813, false},
+        {"Чтение", "Чтение", "Чтение", 9811, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.admin) + c.cathedra + c.section + std::to_string(c.user));
+        m_access.Levels.insert(QStringLiteral("Экзамен./зачётные ведомости. Администратор"), QString::fromUtf8(c.admin));
+        m_access.Levels.insert(QStringLiteral("Экзамен./зачётные ведомости. Ответственный кафедры"), QString::fromUtf8(c.cathedra));
+        m_access.Levels.insert(QStringLiteral("Экзамен./зачётные ведомости"), QString::fromUtf8(c.section));
+        xpApp().GetUserInfo()->Mid = c.user;
+        TxpqdmJournalCertEditForm *f = edit(9601);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->ReadOnly, !c.writable);
+        EXPECT_EQ(f->cbAllowance->isEnabled(), c.writable);
+        EXPECT_EQ(f->RetakeButton->isEnabled(), c.writable);
+        EXPECT_EQ(f->ApplyButton->isVisibleTo(f), c.writable);
+    }
+    // Reopening a closed sheet needs its own right.
+    m_access.Levels.clear();
+    db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 1 WHERE jcid = 9601"));
+    m_access.Levels.insert(QStringLiteral("Экзамен./зачетные ведомости. Право открыть"), QStringLiteral("Нет"));
+    EXPECT_FALSE(edit(9601)->cbIsClosed->isEnabled());
+    m_access.Levels.insert(QStringLiteral("Экзамен./зачетные ведомости. Право открыть"), QStringLiteral("Полный"));
+    EXPECT_TRUE(edit(9601)->cbIsClosed->isEnabled());
+    db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
+}
+
 } // namespace
