@@ -2,6 +2,9 @@
 
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
+#include "ModuleContract.h"
+#include "cxTreeList.h"
+#include "xpLookupFormUnit.h"
 #include "TableEventsCatalogue.h"
 #include "xpAppUnit.h"
 #include "xpMessageUnit.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using attestation::TCert;
@@ -155,6 +159,12 @@ void TxpqdmJournalCertEditForm::buildUi()
     lblNotAllAdmitted = new QLabel(QStringLiteral("Допущены не все обучающиеся в группе"), ClientPanel);
     lblNotAllAdmitted->setObjectName(QStringLiteral("lblNotAllAdmitted"));
     fields->addRow(QString(), lblNotAllAdmitted);
+    cbRoom = new QComboBox(ClientPanel);
+    cbRoom->setObjectName(QStringLiteral("cbRoom"));
+    fields->addRow(QStringLiteral("Аудитория"), cbRoom);
+    cxCathedra = new QComboBox(ClientPanel);
+    cxCathedra->setObjectName(QStringLiteral("cxCathedra"));
+    fields->addRow(QStringLiteral("Кафедра"), cxCathedra);
     cxRetake = check("cxRetake", QStringLiteral("Пересдача"));
     cxRetake->setChecked(true);
     cxRetake->setVisible(false);
@@ -174,16 +184,62 @@ void TxpqdmJournalCertEditForm::buildUi()
     Grades->setColWidths(1, 30);
     Grades->setColWidths(2, 220);
     Grades->setColWidths(3, 60);
-    layout->addWidget(Grades, 1);
+    Pages = new QTabWidget(ClientPanel);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages->addTab(Grades, QStringLiteral("Оценки"));
+    SostavPage = new QWidget(Pages);
+    SostavPage->setObjectName(QStringLiteral("SostavPage"));
+    auto *sostav = new QVBoxLayout(SostavPage);
+    Grid = new TcxTreeList(SostavPage);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    IDColumn = Grid->CreateColumn();
+    IDColumn->setName(QStringLiteral("IDColumn"));
+    IDColumn->setVisible(false);
+    TeacherColumn = Grid->CreateColumn();
+    TeacherColumn->setName(QStringLiteral("TeacherColumn"));
+    TeacherColumn->Caption()->setText(QStringLiteral("Фамилия И.О."));
+    TeacherColumn->setWidth(260);
+    TeacherTypeColumn = Grid->CreateColumn();
+    TeacherTypeColumn->setName(QStringLiteral("TeacherTypeColumn"));
+    TeacherTypeColumn->Caption()->setText(QStringLiteral("Преподаватель"));
+    TeacherTypeColumn->setWidth(160);
+    Grid->ApplyBands(0);
+    sostav->addWidget(Grid, 1);
+    auto *sostavButtons = new QHBoxLayout;
+    TransferInButton = new TAdvGlowButton(SostavPage);
+    TransferInButton->setObjectName(QStringLiteral("TransferInButton"));
+    TransferInButton->setText(QStringLiteral("Добавить"));
+    TransferOutButton = new TAdvGlowButton(SostavPage);
+    TransferOutButton->setObjectName(QStringLiteral("TransferOutButton"));
+    TransferOutButton->setText(QStringLiteral("Удалить"));
+    sostavButtons->addWidget(TransferInButton);
+    sostavButtons->addWidget(TransferOutButton);
+    sostavButtons->addStretch(1);
+    sostav->addLayout(sostavButtons);
+    Pages->addTab(SostavPage, QStringLiteral("Экзаменатор"));
+    layout->addWidget(Pages, 1);
     RetakeButton = new TAdvGlowButton(BottomPanel);
     RetakeButton->setObjectName(QStringLiteral("RetakeButton"));
     ApplyButton = new TAdvGlowButton(BottomPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setText(QStringLiteral("Сохранить и продолжить"));
+    EditButton = new TAdvGlowButton(BottomPanel);
+    EditButton->setObjectName(QStringLiteral("EditButton"));
+    // Its caption is two lines, "Перенести дату" over "промежуточного контроля".
+    EditButton->setText(QStringLiteral("Перенести дату\nпромежуточного контроля"));
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
         bottom->insertWidget(0, RetakeButton);
-        bottom->insertWidget(1, ApplyButton);
+        bottom->insertWidget(1, EditButton);
+        bottom->insertWidget(2, ApplyButton);
     }
+    connect(TransferInButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("TransferInButtonClick"), [this] { TransferInButtonClick(); }); });
+    connect(TransferOutButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("TransferOutButtonClick"), [this] { TransferOutButtonClick(); }); });
+    connect(RetakeButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("RetakeButtonClick"), [this] { RetakeButtonClick(); }); });
+    connect(EditButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("EditButtonClick"), [this] { EditButtonClick(); }); });
     connect(cbIsClosed, &QCheckBox::toggled, this,
             [this] { Guard(QStringLiteral("cbIsClosedChange"), [this] { cbIsClosedChange(); }); });
     connect(cbAllowance, &QCheckBox::toggled, this,
@@ -591,6 +647,15 @@ void TxpqdmJournalCertEditForm::LoadData()
             Modified = false;
         }
     }
+    cbRoom->setEnabled(root > 0);
+    {
+        const QSignalBlocker block(cbRoom);
+        dataModule().SetComboItemsFromSQL(
+            cbRoom, QStringLiteral("select rid,short_name::varchar(100), name::varchar(254)  from rooms order by short_name"),
+            false, false);
+        cbRoom->setCurrentIndex(cbRoom->findData(certEditInt(Table, "rid")));
+    }
+    EditButton->setEnabled(closed != 1);
     FClosedChanged = false;
     FAdmissionChanged = false;
     if (closed != 1 && !FHasRetakes) {
@@ -623,6 +688,13 @@ void TxpqdmJournalCertEditForm::LoadExaminers()
         FExaminers << e;
     }
     mExamPeople->setPlainText(names.join(u'\n'));
+    Grid->Clear();
+    for (const TExaminer &e : FExaminers) {
+        TcxTreeListNode *n = Grid->Add();
+        n->setValue(IDColumn->GetItemIndex(), e.Mid);
+        n->setValue(TeacherColumn->GetItemIndex(), e.Name);
+        n->setValue(TeacherTypeColumn->GetItemIndex(), e.Type);
+    }
 }
 
 void TxpqdmJournalCertEditForm::SetAccess()
@@ -884,6 +956,10 @@ void TxpqdmJournalCertEditForm::SaveData()
     if (FClosedChanged)
         Table->FieldByName(QStringLiteral("closed"))->SetAsInteger(cbIsClosed->isChecked() ? 1 : 0);
     Table->FieldByName(QStringLiteral("closed"))->SetAsInteger(cbIsClosed->isChecked() ? 1 : 0);
+    if (cxCathedra->currentIndex() >= 0 && cxCathedra->currentData().toInt() > 0)
+        Table->FieldByName(QStringLiteral("idcathedra"))->SetAsInteger(cxCathedra->currentData().toInt());
+    if (cbRoom->isEnabled() && cbRoom->currentIndex() >= 0)
+        Table->FieldByName(QStringLiteral("rid"))->SetAsInteger(cbRoom->currentData().toInt());
     Table->FieldByName(QStringLiteral("jnumber"))->SetAsString(edtJNumber->text().left(10));
     Table->FieldByName(QStringLiteral("to_diplom"))->SetAsInteger(ToDiplomEdit->isChecked() ? 1 : 0);
     Table->FieldByName(QStringLiteral("template_jurv"))->SetAsInteger(cbIsTemplateJURV->isChecked() ? 1 : 0);
@@ -894,4 +970,128 @@ void TxpqdmJournalCertEditForm::SaveData()
         FAdmissionChanged = false;
     }
     SaveExaminers();
+}
+
+void TxpqdmJournalCertEditForm::FormShow()
+{
+    TxpEditForm::FormShow();
+    EditButton->setEnabled(!ReadOnly && certEditInt(Table, "closed") != 1);
+    // A process that needs no admission.
+    cbAllowance->setVisible(
+        certEditText(xp::format(QStringLiteral("SELECT et.processtypeid FROM journalcertification jc JOIN journalcertification j ON "
+                                               "j.jcid = coalesce(nullif(jc.root_jcid, 0), jc.jcid) JOIN qdm_schedule s ON s.sheid = "
+                                               "j.f_qdm_schedule JOIN eventtools et ON et.typeid = s.pair_type_id WHERE jc.jcid = %0:d"),
+                                {FJcid}))
+        != QLatin1String("62"));
+    // The candidate cathedras: the lesson's, the group's, the teachers' and those teaching the discipline.
+    const QSignalBlocker block(cxCathedra);
+    dataModule().SetComboItemsFromSQL(
+        cxCathedra,
+        xp::format(QStringLiteral(
+                       "SELECT c.idcathedra, c.cathedra FROM cathedras c WHERE c.idcathedra IN (SELECT s.idcathedra FROM "
+                       "journalcertification jc JOIN journalcertification j ON j.jcid = coalesce(nullif(jc.root_jcid, 0), jc.jcid) "
+                       "JOIN qdm_schedule s ON s.sheid = j.f_qdm_schedule WHERE jc.jcid = %0:d UNION SELECT g.idcathedra FROM "
+                       "journalcertification jc JOIN groupname g ON g.gid = jc.gid WHERE jc.jcid = %0:d UNION SELECT cp.cid FROM "
+                       "journalcertification jc JOIN journalcertification j ON j.jcid = coalesce(nullif(jc.root_jcid, 0), jc.jcid) "
+                       "JOIN qdm_schedule s ON s.sheid = j.f_qdm_schedule JOIN cathedra_personnel cp ON cp.mid = ANY "
+                       "(s.teacher_mid) WHERE jc.jcid = %0:d UNION SELECT c2.cathedraid FROM journalcertification jc JOIN "
+                       "course2cathedra c2 ON c2.cid = jc.cid WHERE jc.jcid = %0:d) ORDER BY For_Sorted_With_Numder4(c.cathedra)"),
+                   {FJcid}),
+        false, false);
+    qint32 cathedra = certEditInt(Table, "idcathedra");
+    if (cathedra <= 0)
+        cathedra = certEditText(xp::format(QStringLiteral("SELECT s.idcathedra FROM journalcertification jc JOIN journalcertification j "
+                                                          "ON j.jcid = coalesce(nullif(jc.root_jcid, 0), jc.jcid) JOIN qdm_schedule "
+                                                          "s ON s.sheid = j.f_qdm_schedule WHERE jc.jcid = %0:d"),
+                                           {FJcid}))
+                       .toInt();
+    cxCathedra->setCurrentIndex(cxCathedra->findData(cathedra));
+    TransferInButton->setEnabled(!ReadOnly);
+    TransferOutButton->setEnabled(!ReadOnly);
+}
+
+void TxpqdmJournalCertEditForm::TransferInButtonClick()
+{
+    if (certEditInt(Table, "closed") == 1) {
+        ShowWarning(QStringLiteral("Ведомость закрыта, добавление невозможно"));
+        return;
+    }
+    QString chosen;
+    if (!SelectValues(
+            xp::format(QStringLiteral(
+                           "SELECT x.* FROM (SELECT p.mid, xp_f_get_mid_fio(p.mid, 1)::varchar AS \"ФИО\", coalesce((SELECT "
+                           "string_agg(DISTINCT coalesce(nullif(ps.shortname, ''), ps.name), ', ') FROM cathedra_personnel cp "
+                           "JOIN positions ps ON ps.pid = cp.positionid WHERE cp.mid = p.mid), '')::varchar AS \"Должность\", "
+                           "coalesce((SELECT string_agg(DISTINCT coalesce(nullif(c.shortname, ''), c.cathedra), ', ') FROM "
+                           "cathedra_personnel cp JOIN cathedras c ON c.idcathedra = cp.cid WHERE cp.mid = p.mid), '')::varchar "
+                           "AS \"Подразделение\" FROM people p WHERE EXISTS (SELECT 1 FROM xp_personal_file f WHERE f.mid = "
+                           "p.mid AND f.workstatus = 'Работает') AND EXISTS (SELECT 1 FROM teachers t WHERE t.mid = p.mid) AND "
+                           "NOT EXISTS (SELECT 1 FROM journalcertificationmembers m WHERE m.jcid = %0:d AND m.mid = p.mid)) x "
+                           "ORDER BY x.\"ФИО\""),
+                       {FJcid}),
+            QStringLiteral("people"), QStringLiteral("mid"), this, QVariant(), chosen, QString(),
+            QStringLiteral("Выбор экзаменатора"), false, true, 0, QString(), QString(), QString(), false, false))
+        return;
+    if (xp::SafeKeyList(chosen) == QLatin1String("0"))
+        return;
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("INSERT INTO JournalCertificationMembers (jcid, mid, \"teacherType\") \r\nSELECT "
+                                                      "%0:d, mid, 'Дополнительный' \r\nFROM people WHERE mid IN (%1:s); "),
+                                       {FJcid, xp::SafeKeyList(chosen)}));
+    LoadExaminers();
+}
+
+void TxpqdmJournalCertEditForm::TransferOutButtonClick()
+{
+    TcxTreeListNode *n = Grid->GetFocusedNode();
+    if (!n) {
+        ShowWarning(QStringLiteral("Выберите преподавателя"));
+        return;
+    }
+    if (certEditInt(Table, "closed") == 1) {
+        ShowWarning(QStringLiteral("Ведомость закрыта, удаление невозможно"));
+        return;
+    }
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM journalcertificationmembers WHERE jcid = %0:d AND mid = %1:d"),
+                                       {FJcid, n->getValue(IDColumn->GetItemIndex()).toInt()}));
+    LoadExaminers();
+}
+
+void TxpqdmJournalCertEditForm::RetakeButtonClick()
+{
+    if (FNewSheetKind == 1 && !cbIsClosed->isChecked()) {
+        ShowWarning(QStringLiteral("Закройте ведомость и сохраните изменения"));
+        return;
+    }
+    QStringList chosen;
+    for (int r = 1; r < Grades->RowCount(); ++r)
+        if (const TStudent *s = StudentOf(r); s && s->Mid > 0 && s->CanRetake && s->Selected)
+            chosen << QString::number(s->Mid);
+    if (chosen.isEmpty()) {
+        ShowWarning(QStringLiteral("Выберите обучающихся"));
+        return;
+    }
+    const QString open = certEditText(xp::format(
+        QStringLiteral("SELECT string_agg(DISTINCT jc.jnumber, ', ') FROM journalcertification jc JOIN jc_retake_students r ON "
+                       "r.jcid = jc.jcid WHERE jc.root_jcid = %0:d AND coalesce(jc.closed, 0) = 0 AND r.mid IN (%1:s)"),
+        {FJcid, xp::SafeKeyList(chosen.join(u','))}));
+    if (!open.isEmpty()) {
+        ShowInformation(xp::format(QStringLiteral("Есть незакрытые ведомости (%s) для выбранных обучающихся"), {open}));
+        return;
+    }
+    if (xp::TModuleShell *shell = xp::moduleShell())
+        shell->ModuleMissing(QStringLiteral("TJournalCertRetakeEditForm"));
+}
+
+void TxpqdmJournalCertEditForm::EditButtonClick()
+{
+    if (Modified) {
+        SaveData();
+        LoadData();
+    }
+    if (certEditInt(Table, "closed") == 1) {
+        ShowInformation(QStringLiteral("Ведомость закрыта, исправление невозможно"));
+        return;
+    }
+    if (xp::TModuleShell *shell = xp::moduleShell())
+        shell->ModuleMissing(QStringLiteral("TJournalCertRetakeEditForm"));
 }

@@ -18,7 +18,11 @@ class QLineEdit;
 class QPainter;
 class QPlainTextEdit;
 class TAdvGlowButton;
+class QTabWidget;
+class QWidget;
 class TAdvStringGrid;
+class TcxTreeList;
+class TcxTreeListColumn;
 class TImageList;
 
 namespace attestation {
@@ -77,8 +81,19 @@ public:
     QCheckBox *cxRetake = nullptr;
     TAdvStringGrid *Grades = nullptr;
     TImageList *CheckImages = nullptr;
+    QComboBox *cbRoom = nullptr;
+    QComboBox *cxCathedra = nullptr;
+    QTabWidget *Pages = nullptr;
+    QWidget *SostavPage = nullptr;
+    TcxTreeList *Grid = nullptr;
+    TcxTreeListColumn *IDColumn = nullptr;
+    TcxTreeListColumn *TeacherColumn = nullptr;
+    TcxTreeListColumn *TeacherTypeColumn = nullptr;
+    TAdvGlowButton *TransferInButton = nullptr;
+    TAdvGlowButton *TransferOutButton = nullptr;
     TAdvGlowButton *RetakeButton = nullptr;
     TAdvGlowButton *ApplyButton = nullptr;
+    TAdvGlowButton *EditButton = nullptr;
 
     // --- state of the editing
     // -1 the sheet button makes an early-exam sheet, 1 a retake sheet.
@@ -104,7 +119,14 @@ public:
     void SetAccess() override;
     void SaveData() override;
 
+    void FormShow() override;
     void LoadExaminers();
+    void TransferInButtonClick();
+    void TransferOutButtonClick();
+    // The new early-exam or retake sheet and the moved date go through the
+    // retake dialog, which is not in this build yet.
+    void RetakeButtonClick();
+    void EditButtonClick();
     // Shows whether every learner is admitted; the box set without its handler.
     void UpdateAdmissionDisplay();
     void cbAllowanceChange();

@@ -3,7 +3,11 @@
 
 #include "JournalCertFixture.h"
 
+#include "BufDataset.h"
 #include "xpEditFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+
 #include "xpqdmJournalCertEditFormUnit.h"
 
 #include <QLabel>
@@ -210,6 +214,79 @@ TEST_F(JournalCertEdit, WhoMayChangeASheet)
     m_access.Levels.insert(QStringLiteral("Экзамен./зачетные ведомости. Право открыть"), QStringLiteral("Полный"));
     EXPECT_TRUE(edit(9601)->cbIsClosed->isEnabled());
     db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
+}
+
+TEST_F(JournalCertEdit, ExaminersAreRemovedAtOnceAndRewrittenOnSave)
+{
+    // Жуков teaches the lesson; Зайцев and Иванов are members of the commission.
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO journalcertificationmembers (jcid, mid, \"teacherType\") VALUES "
+                                          "(9601, 9812, 'Председатель'), (9601, 9813, 'Дополнительный'), (9601, 9811, NULL);")),
+              QString());
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->mExamPeople->toPlainText(),
+              QStringLiteral("Жуков Сергей Павлович\nИванов Роман Ильич\nЗайцев Николай Олегович"));
+    QStringList rows;
+    for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling())
+        rows << n->getValue(f->IDColumn->GetItemIndex()).toString() + u'|' + n->getValue(f->TeacherTypeColumn->GetItemIndex()).toString();
+    EXPECT_EQ(rows, (QStringList{"9811|", "9813|Дополнительный", "9812|Председатель"}));
+    f->Grid->SetFocusedNode(f->Grid->getItem(1));
+    f->TransferOutButton->click();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid::text, ',' order by mid) from journalcertificationmembers where jcid = 9601")),
+              QStringLiteral("9811,9812"));
+    // Saving keeps the lesson's teacher with an empty kind and the typed member.
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(mid, ':', \"teacherType\"), ',' order by mid) from "
+                                    "journalcertificationmembers where jcid = 9601")),
+              QStringLiteral("9811:,9812:Председатель"));
+    // A closed sheet keeps its commission.
+    db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 1 WHERE jcid = 9601"));
+    f = edit(9601);
+    f->Grid->SetFocusedNode(f->Grid->getItem(0));
+    for (TAdvGlowButton *b : {f->TransferInButton, f->TransferOutButton}) {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        b->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, b == f->TransferInButton ? QStringLiteral("Ведомость закрыта, добавление невозможно")
+                                                                       : QStringLiteral("Ведомость закрыта, удаление невозможно"));
+    }
+    db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
+}
+
+TEST_F(JournalCertEdit, ANewSheetNeedsAClosedSheetAndChosenLearners)
+{
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->FNewSheetKind, 1);
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->RetakeButton->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Закройте ведомость и сохраните изменения"));
+    }
+    db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 1 WHERE jcid = 9601"));
+    f = edit(9601);
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->RetakeButton->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Выберите обучающихся"));
+    }
+    // Григорьев may sit again; an open retake sheet already lists him.
+    db().errorOf(QStringLiteral("INSERT INTO jc_retake_students (jcid, mid) VALUES (9603, 9804)"));
+    f->GradesMouseDown(0, 4);
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->RetakeButton->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Есть незакрытые ведомости (Э-7/1) для выбранных обучающихся"));
+    }
+    db().errorOf(QStringLiteral("DELETE FROM jc_retake_students WHERE jcid = 9603 AND mid = 9804;"
+                                "UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
 }
 
 } // namespace
