@@ -3,6 +3,7 @@
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
 #include "StudentTestResultFormUnit.h"
+#include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
 
 #include <exception>
@@ -38,4 +39,7 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalCertForm"), cert);
+
+    // The record form of a sheet, opened by table name.
+    Registry.RegisterRecordForm<TxpqdmJournalCertEditForm>(QStringLiteral("JournalCertification"));
 }

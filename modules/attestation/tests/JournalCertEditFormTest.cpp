@@ -25,7 +25,7 @@ protected:
         if (HasFatalFailure())
             return;
         EditFormRegistry().Clear();
-        RegisterEditForm<TxpqdmJournalCertEditForm>(QStringLiteral("JournalCertification"));
+        registerAttestationModule(m_registry);
         const QString error = db().errorOf(QStringLiteral(
             "UPDATE schedule_grades_values SET positive_grade = value IN ('3', '4', '5'), good_reason = 0;"));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -39,6 +39,7 @@ protected:
     TxpqdmJournalCertEditForm *edit(qint32 Jcid)
     {
         m_ref.reset();
+        // The table name in any letter case.
         m_ref = CreateEditForm(QStringLiteral("journalcertification"), QStringLiteral("jcid"), nullptr, QString(), Jcid);
         auto *f = qobject_cast<TxpqdmJournalCertEditForm *>(m_ref.get());
         EXPECT_NE(f, nullptr);
@@ -53,6 +54,7 @@ protected:
         return scalar(QStringLiteral("select string_agg(concat(mid, '=', grade), ',' order by mid) from term_grades "
                                      "where cid = 9751 and trmid = 9711 and trmtid = 11"));
     }
+    xp::TModuleRegistry m_registry;
     TxpEditFormRef m_ref;
 };
 
