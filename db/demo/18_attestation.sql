@@ -180,3 +180,15 @@ UPDATE curriculum_course_indicators r
    SET study_result = i.name, know = coalesce(i.know, ''), be_able = coalesce(i.be_able, ''), have = coalesce(i.have, '')
   FROM competence_indicators i
  WHERE i.id = r.indic_code_id AND r.id_curriculum_course = 1;
+
+-- The current-control questions of general tactics belong to its bank
+-- (discipline 1), two more of them are not linked yet, and the results of
+-- two linked questions name what they check: the competence's knowledge
+-- and the skill.
+UPDATE enroll_questions SET cid = 1 WHERE id IN (201, 202, 203, 204, 205, 209) AND cid IS NULL;
+INSERT INTO enroll_questions (id, q_name, question_text, score, status, cid) VALUES
+  (210, 'Охранение', 'Какие виды охранения организуются в обороне?', 2, 0, 1),
+  (211, 'Инженерное оборудование', 'Каков порядок инженерного оборудования опорного пункта взвода?', 2, 0, 1);
+SELECT setval('enroll_questions_id_seq', (SELECT max(id) FROM enroll_questions));
+UPDATE curriculum_course_question_results SET result_type = 0 WHERE id = 201;
+UPDATE curriculum_course_question_results SET result_type = 1 WHERE id = 202;

@@ -452,3 +452,61 @@ SELECT t.id, r.xp_key, v.level
   ) AS v(type_name, section, level)
   JOIN role_type t ON t.type_name = v.type_name
   JOIN xp_access_rasdel r ON r.name = v.section AND r.parent <> 0;
+
+-- Roles and their members: the demo administrator is also a security
+-- administrator; the education office, the personnel office and the supply
+-- service, whose division is closed now, have members among the staff (not
+-- ivanova, whose role's two cathedras the staff list's demo shows); the
+-- record form of a role has its own rights object.
+INSERT INTO permission2mid (pmid, mid)
+SELECT g.pmid, p.mid
+  FROM permission_groups g, people p
+ WHERE g.name = 'Администраторы безопасности информации' AND p.login = 'admin';
+INSERT INTO permission_groups (name, enablelogon, is_sec_admin, is_admin, type, sdid) VALUES
+  ('Учебно-методическое управление', 1, 0, 0, NULL, ARRAY[1 | 268435456, 2 | 268435456]),
+  ('Отдел кадров', 1, 0, 0, NULL, NULL),
+  ('Служба материально-технического обеспечения', 0, 0, 0, NULL, ARRAY[4 | 268435456]);
+INSERT INTO permission2mid (pmid, mid)
+SELECT g.pmid, p.mid
+  FROM (VALUES ('Учебно-методическое управление', 'ershova'),
+               ('Учебно-методическое управление', 'kuznetsov'), ('Отдел кадров', 'morozov'),
+               ('Служба материально-технического обеспечения', 'titov'),
+               ('Преподаватели кафедры тактики', 'kuznetsov'), ('Преподаватели кафедры тактики', 'titov')) v(role, login)
+  JOIN permission_groups g ON g.name = v.role
+  JOIN people p ON p.login = v.login;
+INSERT INTO xp_access_rasdel (name, parent, tablename)
+SELECT 'Роли пользователей', p.xp_key, 'permission_groups'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0
+   AND NOT EXISTS (SELECT 1 FROM xp_access_rasdel r WHERE r.parent = p.xp_key AND r.tablename = 'permission_groups');
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.tablename = 'permission_groups' AND r.parent = 2
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+-- A lecturer taken on whose personal file is not made yet: the member list of
+-- a role offers him and adds him to no role until it is. Added after every
+-- other demo person, so that no demo key moves.
+INSERT INTO people (lastname, firstname, patronymic, birthdate, login) VALUES
+  ('Волков', 'Сергей', 'Иванович', '1991-03-15', 'volkov');
+INSERT INTO teachers (mid, cid) SELECT mid, -1 FROM people WHERE login = 'volkov';
+-- The qualification-requirement projects under the modes, full for the demo
+-- administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name = 'Квалификационные требования'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+-- The stream plans: their record form reads the rights of the section of
+-- its table; full rights on both sections for the demo administration group.
+UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning_stream'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0 AND r.parent = p.xp_key AND r.name = 'Комплексный тем.план (КТП) потоков';
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Комплексный тем.план (КТП) потоков', 'Комплексный тем.план (КТП) потоков. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

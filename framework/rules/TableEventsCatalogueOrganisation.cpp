@@ -1,4 +1,4 @@
-// Rules of staff and personal files, roles, orders and data sets, and of
+// Rules of staff and personal files, orders and data sets, and of
 // the small dictionaries of groups and exports.
 
 #include "TableEventsCatalogueSupport.h"
@@ -99,77 +99,6 @@ private:
         if (!Sql.isEmpty() && !Sql.endsWith(QLatin1Char(';')))
             Sql += QLatin1Char(';');
         return Sql.isEmpty() ? Sql : Sql + CRLF;
-    }
-};
-
-const QString ProtectedRoles[] = {QStringLiteral("Администратор безопасности информации"),
-                                  QStringLiteral("Администраторы безопасности информации")};
-
-// The protected name as listed, empty when Name is none of them.
-QString ProtectedRole(const QString &Name)
-{
-    for (const QString &role : ProtectedRoles)
-        if (Name.compare(role, Qt::CaseInsensitive) == 0)
-            return role;
-    return QString();
-}
-
-class TxpTableEvents_permission_groups : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("pmid"); }
-
-    bool CanDelete(int Id) override
-    {
-        RecordTitle = GetRecordTitle(Id);
-        if (!ProtectedRole(RecordTitle).isEmpty()) {
-            ShowWarning(QStringLiteral("Роль «") + RecordTitle + QStringLiteral("» запрещена к удалению."));
-            return false;
-        }
-        return CheckUsage(Id, QStringLiteral("select exists(select mid from permission2mid where pmid = ") + QString::number(Id)
-                                  + QStringLiteral(") as f;"),
-                          QStringLiteral("Нельзя удалить роль %s, поскольку к ней привязаны пользователи."));
-    }
-
-    bool CanCopy(int Id) override
-    {
-        if (!TxpTableEvents::CanCopy(Id))
-            return false;
-        QString name;
-        qint32 secAdmin = 0, admin = 0;
-        xpDataModule()->GetRowFromSQL(
-            xp::format(QStringLiteral("SELECT name, is_sec_admin, is_admin FROM permission_groups WHERE pmid = %d"), {Id}),
-            {&name, &secAdmin, &admin});
-        const QString role = ProtectedRole(name);
-        if (!role.isEmpty()) {
-            ShowWarning(QStringLiteral("Роль «") + role + QStringLiteral("» запрещена к копированию."));
-            return false;
-        }
-        if (secAdmin == 1) {
-            ShowWarning(QStringLiteral("Роли администраторов безопасности запрещены к копированию!"));
-            return false;
-        }
-        if (admin == 1) {
-            ShowWarning(QStringLiteral("Роли администраторов запрещены к копированию!"));
-            return false;
-        }
-        if (!MakeCopyName(QStringLiteral("permission_groups"), QStringLiteral("name"), QStringLiteral("pmid"), Id, CopyName)) {
-            ShowInformation(CopyName);
-            return false;
-        }
-        return true;
-    }
-
-    void AfterCopy(int NewId, int OldId) override
-    {
-        Exec(xp::format(QStringLiteral("UPDATE permission_groups SET name = %0:s WHERE pmid = %1:d"),
-                        {SqlStringLiteral(CopyName), NewId}));
-        Exec(xp::format(QStringLiteral("insert into xp_access (rasdel, \"role\", \"value\", report_id, syid)\r\n"
-                                       "select x.rasdel, %0:d, x.value, x.report_id, x.syid\r\n"
-                                       "from xp_access x\r\n"
-                                       "where x.role = %1:d"),
-                        {NewId, OldId}));
     }
 };
 
@@ -274,7 +203,6 @@ void RegisterOrganisationTableEvents()
                        *PeopleRules());
     RegisterTableEvents<TxpTableEvents_xp_personal_file>(QStringLiteral("xp_personal_file"),
                                                          QStringLiteral("xp_f_get_mid_fio(mid,0)"));
-    RegisterTableEvents<TxpTableEvents_permission_groups>(QStringLiteral("permission_groups"), QStringLiteral("name"));
     RegisterTableEvents<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
     RegisterTableRules(QStringLiteral("qdm_datasets"), QStringLiteral("dsname"), *DatasetsRules());
     for (SimpleEntry &e : SimpleEntries())

@@ -42,8 +42,6 @@ const UsageCase UsageCases[] = {
     {"qdm_datasets", "insert into qdm_datasets(dsname, dstype) values ('rooms_copy', 't') returning dataset_id",
      "update qdm_datasets set dsname = 'rooms' where dataset_id = %1",
      "Нельзя удалить таблицу. Таблица присутствует в базе данных."},
-    {"permission_groups", "insert into permission_groups(name) values ('Кураторы') returning pmid",
-     "insert into permission2mid values (%1, 1)", "Нельзя удалить роль Кураторы, поскольку к ней привязаны пользователи."},
     {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('Лекция') returning kid",
      "insert into methodical_work_accounting(kind) values (%1)",
      "Нельзя удалить вид методической работы Лекция. Он указывается в методической работе."},
@@ -64,58 +62,7 @@ TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
 }
 
 // ---------------------------------------------------------------------------
-// Roles, orders, divisions, programme levels: copies
-
-TEST_F(Catalogue, ProtectedRoleInLowerCaseIsNeitherDeletedNorCopied)
-{
-    const int role = key(QStringLiteral("insert into permission_groups(name) values ('администратор безопасности информации') "
-                                        "returning pmid"));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("permission_groups"))->CanDelete(role));
-    boxes.press(Yes);
-    boxes.press(Ok);
-    EXPECT_EQ(rules(QStringLiteral("permission_groups"))->CopyRecord(role, false), 0);
-    EXPECT_EQ(texts(boxes), (QStringList{QStringLiteral("Роль «администратор безопасности информации» запрещена к удалению."),
-                                         QStringLiteral("Создать точную копию записи?"),
-                                         QStringLiteral("Роль «Администратор безопасности информации» запрещена к копированию.")}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from permission_groups where lower(name) like 'администратор%'")), 3);
-}
-
-TEST_F(Catalogue, AdministratorRolesAreNotCopied)
-{
-    const int sec = key(QStringLiteral("insert into permission_groups(name, is_sec_admin) values ('СБ', 1) returning pmid"));
-    const int adm = key(QStringLiteral("insert into permission_groups(name, is_admin) values ('Админы', 1) returning pmid"));
-    ModalDriver boxes;
-    boxes.press(Yes);
-    boxes.press(Ok);
-    boxes.press(Yes);
-    boxes.press(Ok);
-    EXPECT_EQ(rules(QStringLiteral("permission_groups"))->CopyRecord(sec, false), 0);
-    EXPECT_EQ(rules(QStringLiteral("permission_groups"))->CopyRecord(adm, false), 0);
-    const QStringList shown = texts(boxes);
-    ASSERT_EQ(shown.size(), 4);
-    EXPECT_EQ(shown.at(1), QStringLiteral("Роли администраторов безопасности запрещены к копированию!"));
-    EXPECT_EQ(shown.at(3), QStringLiteral("Роли администраторов запрещены к копированию!"));
-}
-
-TEST_F(Catalogue, RoleCopyGetsAUniqueNameAndEveryRightOfTheSource)
-{
-    const int role = key(QStringLiteral("insert into permission_groups(name) values ('Преподаватели') returning pmid"));
-    sql(QStringLiteral("insert into xp_access(role, rasdel, value, report_id, syid) values (%1, 11, 'Полный', null, null),"
-                       " (%1, 12, 'Чтение', 4, 2)")
-            .arg(role));
-    ModalDriver boxes;
-    boxes.press(Yes);
-    const int copy = rules(QStringLiteral("permission_groups"))->CopyRecord(role, false);
-    ASSERT_GT(copy, role);
-    EXPECT_EQ(scalar(QStringLiteral("select name from permission_groups where pmid = %1").arg(copy)),
-              QStringLiteral("Преподаватели_копия"));
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', rasdel, value, report_id, syid), ',' order by rasdel) "
-                                    "from xp_access where role = %1")
-                         .arg(copy)),
-              QStringLiteral("11:Полный,12:Чтение:4:2"));
-}
+// Orders, divisions, programme levels: copies
 
 TEST_F(Catalogue, CopiesOfOrdersDivisionsAndProgrammeLevelsGetUniqueNames)
 {
@@ -481,7 +428,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
     RegisterCatalogueTableEvents();
     const RegistryEntry entries[] = {
         {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
-        {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"}, {"permission_groups", "pmid", "name"},
+        {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"},
         {"orders", "idorder", "ordernum"}, {"qdm_datasets", "dataset_id", "dsname"},
         {"xp_export_fields", "idexpfield", ""}, {"xp_group", "xp_key", ""},
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},

@@ -1,9 +1,31 @@
-// Administration and security: the rights editor of the roles. Its forms are
-// reached from the role list, which registers here with the later forms of
-// the subsystem.
+// Administration and security: the roles with their members and rights.
 #include "ModuleContract.h"
+#include "xpRoleEditFormUnit.h"
+#include "xpRoleLookFormUnit.h"
+#include "xpUsersFormUnit.h"
+
+void registerRolesTableEvents(xp::TModuleRegistry &Registry);
 
 void registerAdministrationModule(xp::TModuleRegistry &Registry)
 {
-    (void)Registry;
+    xp::TFormEntry roles;
+    roles.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpRolesForm(Request.Owner); };
+    roles.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpRolesForm"), roles);
+
+    // The role picker of "Пользователи/Пароли/Доступы", loaded when asked.
+    xp::TFormEntry users;
+    users.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpUsersForm(Request.Owner);
+        if (Request.LoadRoles)
+            f->LoadRoles();
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpUsersForm"), users);
+
+    Registry.RegisterRecordForm<TxpRoleEditForm>(QStringLiteral("permission_groups"));
+    registerRolesTableEvents(Registry);
 }

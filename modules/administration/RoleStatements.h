@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// What the role forms share: the protected names and the division paths.
+namespace xp::roles {
+
+inline const QString DivisionStructTable = QStringLiteral("tmp_division_struct");
+inline const QString DivisionPickerStructTable = QStringLiteral("tmp_division_struct_1");
+
+// The protected name as listed when Name is one of them in any letter case,
+// else empty.
+QString protectedRoleName(const QString &Name);
+
+// Drops and builds the connection's table (id, division_struct) of every
+// division with staff and its path of names from a root, joined by " / ".
+QString divisionStructSql(const QString &Table);
+// Runs it on the data module.
+void buildDivisionStruct(const QString &Table);
+
+} // namespace xp::roles
