@@ -4,6 +4,7 @@
 #include "JournalCertFixture.h"
 
 #include "BufDataset.h"
+#include "TestModuleShell.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
@@ -289,6 +290,27 @@ TEST_F(JournalCertEdit, ANewSheetNeedsAClosedSheetAndChosenLearners)
     }
     db().errorOf(QStringLiteral("DELETE FROM jc_retake_students WHERE jcid = 9603 AND mid = 9804;"
                                 "UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
+}
+
+TEST_F(JournalCertEdit, TheCommissionButtonOpensTheFocusedSheet)
+{
+    xp::testing::TestModuleShell shell(&m_registry);
+    TxpqdmJournalCertForm *f = loaded();
+    f->Grid->SetFocusedColumn(f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603")));
+    qint32 opened = 0;
+    QString number;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *editor = qobject_cast<TxpqdmJournalCertEditForm *>(w);
+        ASSERT_NE(editor, nullptr);
+        opened = editor->FJcid;
+        number = editor->edtJNumber->text();
+        editor->CancelButton->click();
+    });
+    f->MembersButton->click();
+    EXPECT_EQ(opened, 9603);
+    EXPECT_EQ(number, QStringLiteral("Э-7/1"));
 }
 
 } // namespace
