@@ -1022,7 +1022,7 @@ void TxpqdmJournalCertEditForm::TransferInButtonClick()
                            "SELECT x.* FROM (SELECT p.mid, xp_f_get_mid_fio(p.mid, 1)::varchar AS \"ФИО\", coalesce((SELECT "
                            "string_agg(DISTINCT coalesce(nullif(ps.shortname, ''), ps.name), ', ') FROM cathedra_personnel cp "
                            "JOIN positions ps ON ps.pid = cp.positionid WHERE cp.mid = p.mid), '')::varchar AS \"Должность\", "
-                           "coalesce((SELECT string_agg(DISTINCT coalesce(nullif(c.shortname, ''), c.cathedra), ', ') FROM "
+                           "coalesce((SELECT string_agg(DISTINCT coalesce(nullif(c.\"ShortName\", ''), c.cathedra), ', ') FROM "
                            "cathedra_personnel cp JOIN cathedras c ON c.idcathedra = cp.cid WHERE cp.mid = p.mid), '')::varchar "
                            "AS \"Подразделение\" FROM people p WHERE EXISTS (SELECT 1 FROM xp_personal_file f WHERE f.mid = "
                            "p.mid AND f.workstatus = 'Работает') AND EXISTS (SELECT 1 FROM teachers t WHERE t.mid = p.mid) AND "

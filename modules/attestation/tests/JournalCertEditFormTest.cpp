@@ -11,6 +11,7 @@
 
 #include "xpqdmJournalCertEditFormUnit.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -77,6 +78,11 @@ TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
     EXPECT_FALSE(f->cbAllowance->isChecked());
     EXPECT_TRUE(f->lblNotAllAdmitted->isVisibleTo(f));
     EXPECT_FALSE(f->Modified);
+    // The group's cathedra is the one candidate; the room list is the rooms table's.
+    ASSERT_EQ(f->cxCathedra->count(), 1);
+    EXPECT_EQ(f->cxCathedra->itemText(0), QStringLiteral("Кафедра тактики"));
+    EXPECT_EQ(f->cbRoom->count(), scalar(QStringLiteral("select count(*) from rooms")).toInt());
+    EXPECT_FALSE(f->cbRoom->isEnabled());
     // A retake sheet shows "Пересдача".
     f = edit(9603);
     EXPECT_TRUE(f->cxRetake->isVisibleTo(f));
@@ -311,6 +317,42 @@ TEST_F(JournalCertEdit, TheCommissionButtonOpensTheFocusedSheet)
     f->MembersButton->click();
     EXPECT_EQ(opened, 9603);
     EXPECT_EQ(number, QStringLiteral("Э-7/1"));
+}
+
+TEST_F(JournalCertEdit, AddingOffersWorkingTeachersNotYetOnTheCommission)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO xp_personal_file (mid, workstatus) VALUES (9811, 'Работает'), "
+                                          "(9812, 'Работает'), (9813, 'Работает'), (9801, 'Работает');"
+                                          "INSERT INTO teachers (mid, cid) VALUES (9811, 9751), (9812, 9751), (9813, 9752);")),
+              QString());
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    const auto offer = [f](const QString &Mark) {
+        QStringList offered;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Выбор экзаменатора"));
+            xp::MemTable *t = picker->DataSource()->MemTable();
+            for (int r = 0; r < t->recordCount(); ++r)
+                offered << t->text(r, 1);
+            picker->MarkKeys(Mark);
+            picker->SelectButtonClick();
+        });
+        f->TransferInButton->click();
+        return offered;
+    };
+    EXPECT_EQ(offer(QStringLiteral("9812")), (QStringList{"Жуков С.П.", "Зайцев Н.О.", "Иванов Р.И."}));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(mid, ':', \"teacherType\"), ',') from journalcertificationmembers "
+                                    "where jcid = 9601")),
+              QStringLiteral("9812:Дополнительный"));
+    EXPECT_EQ(f->mExamPeople->toPlainText(), QStringLiteral("Жуков Сергей Павлович\nЗайцев Николай Олегович"));
+    // The second time nobody added the first time.
+    EXPECT_EQ(offer(QStringLiteral("9813")), (QStringList{"Жуков С.П.", "Иванов Р.И."}));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid::text, ',' order by mid) from journalcertificationmembers where jcid = 9601")),
+              QStringLiteral("9812,9813"));
 }
 
 } // namespace
