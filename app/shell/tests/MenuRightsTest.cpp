@@ -370,6 +370,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
+                           QStringLiteral("TxpqdmJournalCertEditForm"),
                            QStringLiteral("TxpqdmJournalCertForm"), QStringLiteral("TxpqdmJournalForm"),
                            QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
                            QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
