@@ -1,5 +1,7 @@
-// Administration and security: the roles with their members and rights.
+// Administration and security: the roles with their members and rights, the
+// global options.
 #include "ModuleContract.h"
+#include "xpOptionsFormUnit.h"
 #include "xpRoleEditFormUnit.h"
 #include "xpRoleLookFormUnit.h"
 #include "xpUsersFormUnit.h"
@@ -25,6 +27,11 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
         return f;
     };
     Registry.RegisterForm(QStringLiteral("TxpUsersForm"), users);
+
+    // "Общие настройки".
+    xp::TFormEntry options;
+    options.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpOptionsForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpOptionsForm"), options);
 
     Registry.RegisterRecordForm<TxpRoleEditForm>(QStringLiteral("permission_groups"));
     registerRolesTableEvents(Registry);
