@@ -590,3 +590,44 @@ TEST_F(OptionsForm, SmallHandlersOfTheForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptionsForm, APictureIsWrittenOnlyWhenChangedWithTheBytesOfItsFile)
+{
+    put(QStringLiteral("class_journal_style"), QStringLiteral("Новый"));
+    put(QStringLiteral("GOU_Name"), QStringLiteral("Академия"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("герб.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(file, "PNG"));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray bytes = read.readAll();
+    xp::setFileDialogRunner([&](QFileDialog &) { return file; });
+
+    TxpOptionsForm *f = open();
+    EXPECT_EQ(f->SaveStatements().size(), 90);
+    f->PhotoEdit->LoadFromFile();
+    ASSERT_TRUE(f->PhotoEdit->Modified());
+    const QStringList statements = f->SaveStatements();
+    ASSERT_EQ(statements.size(), 91);
+    EXPECT_TRUE(statements[34].startsWith(QStringLiteral("UPDATE options SET value=")));
+    EXPECT_EQ(TxpOptionsForm::Batches(statements).size(), 2);
+    EXPECT_EQ(boxes([&] { f->OkButton->click(); }), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT encode(value, 'hex') FROM options WHERE name = 'GOU_Logo'")),
+              QString::fromLatin1(bytes.toHex()));
+
+    f = open();
+    EXPECT_TRUE(f->PhotoEdit->HasPicture());
+    EXPECT_EQ(f->SaveStatements().size(), 90);
+    f->PhotoEdit->DeletePicture();
+    const QStringList cleared = f->SaveStatements();
+    ASSERT_EQ(cleared.size(), 91);
+    EXPECT_EQ(cleared[34], QStringLiteral("DELETE FROM Options WHERE name = 'GOU_Logo';"));
+    EXPECT_EQ(boxes([&] { f->OkButton->click(); }), QStringList());
+    EXPECT_EQ(stored(QStringLiteral("GOU_Logo")), QStringLiteral("<none>"));
+}
+
+} // namespace
